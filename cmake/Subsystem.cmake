@@ -1,0 +1,43 @@
+# One static library per source folder: every .cpp and .h directly in the calling folder.
+# tt_subsystem(<target> LINKS <targets...>)
+function(tt_subsystem target)
+    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+endfunction()
+
+# One test program per test folder: every .cpp directly in the calling folder, with the
+# shared test main (a QCoreApplication, or a QApplication on the offscreen platform with GUI).
+# tt_tests(<name> [GUI] LINKS <targets...>)
+function(tt_tests name)
+    cmake_parse_arguments(ARG "GUI" "" "LINKS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    set(target test_${name})
+    add_executable(${target} ${sources})
+    if(ARG_GUI)
+        target_link_libraries(${target} PRIVATE tt_testmain_gui)
+    else()
+        target_link_libraries(${target} PRIVATE tt_testmain)
+    endif()
+    target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    target_compile_definitions(${target} PRIVATE TT_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+    gtest_discover_tests(${target}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# One benchmark program per bench folder.
+# tt_bench(<name> LINKS <targets...>)
+function(tt_bench name)
+    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    set(target bench_${name})
+    add_executable(${target} ${sources})
+    target_link_libraries(${target} PRIVATE ${ARG_LINKS} benchmark::benchmark_main)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+endfunction()
