@@ -1,1 +1,99 @@
 #include "platform/widgets/QtDialogs.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QThread>
+
+namespace {
+
+QMessageBox::Icon toQt(Dialogs::Icon icon)
+{
+    switch (icon) {
+    case Dialogs::Icon::Information:
+        return QMessageBox::Information;
+    case Dialogs::Icon::Warning:
+        return QMessageBox::Warning;
+    case Dialogs::Icon::Error:
+        return QMessageBox::Critical;
+    case Dialogs::Icon::Question:
+        return QMessageBox::Question;
+    case Dialogs::Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+struct ButtonPair
+{
+    Dialogs::Button ours;
+    QMessageBox::StandardButton qt;
+};
+
+constexpr ButtonPair buttonPairs[] = {
+    {Dialogs::Button::Ok, QMessageBox::Ok},           {Dialogs::Button::Cancel, QMessageBox::Cancel},
+    {Dialogs::Button::Yes, QMessageBox::Yes},         {Dialogs::Button::No, QMessageBox::No},
+    {Dialogs::Button::Abort, QMessageBox::Abort},     {Dialogs::Button::Retry, QMessageBox::Retry},
+    {Dialogs::Button::Ignore, QMessageBox::Ignore},   {Dialogs::Button::YesToAll, QMessageBox::YesToAll},
+    {Dialogs::Button::NoToAll, QMessageBox::NoToAll}, {Dialogs::Button::Close, QMessageBox::Close},
+};
+
+} // namespace
+
+QtDialogs::QtDialogs(QWidget *parent)
+    : m_parent(parent)
+{
+}
+
+QString QtDialogs::defaultTitle()
+{
+    return QApplication::applicationName();
+}
+
+template <typename Result, typename Ask> Result QtDialogs::onGuiThread(Ask ask)
+{
+    if (QThread::currentThread() == qApp->thread())
+        return ask();
+    Result result{};
+    QMetaObject::invokeMethod(
+        qApp, [&] { result = ask(); }, Qt::BlockingQueuedConnection);
+    return result;
+}
+
+Dialogs::Button QtDialogs::message(const QString &title, const QString &text, Icon icon, Buttons buttons)
+{
+    return onGuiThread<Button>([&] {
+        QMessageBox box(toQt(icon), title.isEmpty() ? defaultTitle() : title, text, QMessageBox::NoButton,
+                        m_parent);
+        for (const ButtonPair &pair : buttonPairs) {
+            if (buttons.testFlag(pair.ours))
+                box.addButton(pair.qt);
+        }
+        const Button cautious = cautiousAnswer(buttons);
+        for (const ButtonPair &pair : buttonPairs) {
+            if (pair.ours == cautious)
+                box.setEscapeButton(pair.qt);
+        }
+        const int clicked = box.exec();
+        for (const ButtonPair &pair : buttonPairs) {
+            if (pair.qt == clicked)
+                return pair.ours;
+        }
+        return cautious;
+    });
+}
+
+std::optional<QString> QtDialogs::input(const QString &title, const QString &prompt, const QString &text,
+                                        bool hidden)
+{
+    return onGuiThread<std::optional<QString>>([&]() -> std::optional<QString> {
+        bool ok = false;
+        const QString answer =
+            QInputDialog::getText(m_parent, title.isEmpty() ? defaultTitle() : title, prompt,
+                                  hidden ? QLineEdit::Password : QLineEdit::Normal, text, &ok);
+        if (!ok)
+            return std::nullopt;
+        return answer;
+    });
+}

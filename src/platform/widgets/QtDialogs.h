@@ -1,1 +1,24 @@
 #pragma once
+
+#include "platform/Dialogs.h"
+
+class QWidget;
+
+// Dialogs as Qt message and input boxes, owned by the main window. Questions asked from another thread
+// are carried to the GUI thread and wait there for the answer.
+class QtDialogs : public Dialogs
+{
+public:
+    explicit QtDialogs(QWidget *parent = nullptr);
+
+    Button message(const QString &title, const QString &text, Icon icon, Buttons buttons) override;
+    std::optional<QString> input(const QString &title, const QString &prompt, const QString &text,
+                                 bool hidden = false) override;
+
+    static QString defaultTitle();
+
+private:
+    template <typename Result, typename Ask> Result onGuiThread(Ask ask);
+
+    QWidget *m_parent;
+};

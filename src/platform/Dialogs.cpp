@@ -1,0 +1,87 @@
+#include "platform/Dialogs.h"
+
+#include "platform/TextLog.h"
+
+#include <atomic>
+
+namespace {
+
+// Stands in while no service is installed: the question goes to the log, the cautious answer comes back.
+class HeadlessDialogs : public Dialogs
+{
+public:
+    Button message(const QString &title, const QString &text, Icon, Buttons buttons) override
+    {
+        const Button answer = cautiousAnswer(buttons);
+        LogFile().writeLine(QStringLiteral("Message without a display: ") + title + QStringLiteral(": ") +
+                            text);
+        return answer;
+    }
+    std::optional<QString> input(const QString &title, const QString &prompt, const QString &, bool) override
+    {
+        LogFile().writeLine(QStringLiteral("Input box without a display: ") + title + QStringLiteral(": ") +
+                            prompt);
+        return std::nullopt;
+    }
+};
+
+HeadlessDialogs &headless()
+{
+    static HeadlessDialogs instance;
+    return instance;
+}
+
+std::atomic<Dialogs *> &installed()
+{
+    static std::atomic<Dialogs *> current{nullptr};
+    return current;
+}
+
+} // namespace
+
+Dialogs::~Dialogs() = default;
+
+void Dialogs::showMessage(const QString &text)
+{
+    message(QString(), text, Icon::None, Button::Ok);
+}
+
+void Dialogs::showError(const QString &text)
+{
+    message(QString(), text, Icon::Error, Button::Ok);
+}
+
+bool Dialogs::confirm(const QString &text, const QString &title)
+{
+    return message(title, text, Icon::Question, Button::Yes | Button::No) == Button::Yes;
+}
+
+QString Dialogs::inputBox(const QString &title, const QString &prompt, const QString &defaultText)
+{
+    return input(title, prompt, defaultText).value_or(defaultText);
+}
+
+Dialogs::Button Dialogs::cautiousAnswer(Buttons buttons)
+{
+    for (const Button button : {Button::No, Button::Cancel, Button::Ok}) {
+        if (buttons.testFlag(button))
+            return button;
+    }
+    for (int bit = 0; bit < 16; ++bit) {
+        const auto button = static_cast<Button>(1 << bit);
+        if (buttons.testFlag(button))
+            return button;
+    }
+    return Button::None;
+}
+
+Dialogs &Dialogs::current()
+{
+    Dialogs *dialogs = installed().load();
+    return dialogs ? *dialogs : headless();
+}
+
+Dialogs *Dialogs::setCurrent(Dialogs *dialogs)
+{
+    return installed().exchange(dialogs);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QFlags>
+#include <QString>
+#include <optional>
+
+// The one way code below the windows asks or tells the user something: message boxes and input boxes.
+// The program installs the widget implementation at start-up; tests install ScriptedDialogs. Until one is
+// installed, a headless stand-in logs every question and gives the cautious answer, so a missing display
+// never stalls the feed or a test.
+class Dialogs
+{
+public:
+    enum class Icon { None, Information, Warning, Error, Question };
+    enum class Button {
+        None = 0,
+        Ok = 0x1,
+        Cancel = 0x2,
+        Yes = 0x4,
+        No = 0x8,
+        Abort = 0x10,
+        Retry = 0x20,
+        Ignore = 0x40,
+        YesToAll = 0x80,
+        NoToAll = 0x100,
+        Close = 0x200,
+    };
+    Q_DECLARE_FLAGS(Buttons, Button)
+
+    virtual ~Dialogs();
+
+    // A modal message with the given buttons; the button the user chose (closing the box counts as the
+    // cautious answer, see cautiousAnswer()).
+    virtual Button message(const QString &title, const QString &text, Icon icon, Buttons buttons) = 0;
+    // A modal input box; no value when the user cancelled. Hidden asks for a password-style entry.
+    virtual std::optional<QString> input(const QString &title, const QString &prompt, const QString &text,
+                                         bool hidden = false) = 0;
+
+    void showMessage(const QString &text);
+    void showError(const QString &text);
+    // A Yes/No confirmation; true on Yes.
+    bool confirm(const QString &text, const QString &title = {});
+    // The text typed, or the given default when cancelled.
+    QString inputBox(const QString &title, const QString &prompt, const QString &defaultText);
+
+    // The answer a box gives when nobody can click: No, else Cancel, else Ok, else the first button offered.
+    static Button cautiousAnswer(Buttons buttons);
+
+    static Dialogs &current();
+    // Installs a service (nullptr: the headless stand-in); returns the one installed before.
+    static Dialogs *setCurrent(Dialogs *dialogs);
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Dialogs::Buttons)
+
+// Installs a Dialogs service for the lifetime of the scope and restores the previous one after it.
+class DialogsScope
+{
+public:
+    explicit DialogsScope(Dialogs &dialogs)
+        : m_previous(Dialogs::setCurrent(&dialogs))
+    {
+    }
+    ~DialogsScope() { Dialogs::setCurrent(m_previous); }
+    DialogsScope(const DialogsScope &) = delete;
+    DialogsScope &operator=(const DialogsScope &) = delete;
+
+private:
+    Dialogs *m_previous;
+};

@@ -1,0 +1,58 @@
+#include "platform/ScriptedDialogs.h"
+
+void ScriptedDialogs::queueButton(Button answer)
+{
+    QMutexLocker lock(&m_mutex);
+    m_buttons.enqueue(answer);
+}
+
+void ScriptedDialogs::queueInput(std::optional<QString> answer)
+{
+    QMutexLocker lock(&m_mutex);
+    m_inputs.enqueue(std::move(answer));
+}
+
+Dialogs::Button ScriptedDialogs::message(const QString &title, const QString &text, Icon icon,
+                                         Buttons buttons)
+{
+    QMutexLocker lock(&m_mutex);
+    m_questions.append(Question{Kind::Message, title, text, icon, buttons, QString()});
+    return m_buttons.isEmpty() ? cautiousAnswer(buttons) : m_buttons.dequeue();
+}
+
+std::optional<QString> ScriptedDialogs::input(const QString &title, const QString &prompt,
+                                              const QString &text, bool)
+{
+    QMutexLocker lock(&m_mutex);
+    m_questions.append(Question{Kind::Input, title, prompt, Icon::None, Button::None, text});
+    return m_inputs.isEmpty() ? std::nullopt : m_inputs.dequeue();
+}
+
+QList<ScriptedDialogs::Question> ScriptedDialogs::questions() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_questions;
+}
+
+QStringList ScriptedDialogs::texts() const
+{
+    QMutexLocker lock(&m_mutex);
+    QStringList result;
+    for (const Question &question : m_questions)
+        result.append(question.text);
+    return result;
+}
+
+int ScriptedDialogs::pendingReplies() const
+{
+    QMutexLocker lock(&m_mutex);
+    return int(m_buttons.size() + m_inputs.size());
+}
+
+void ScriptedDialogs::clear()
+{
+    QMutexLocker lock(&m_mutex);
+    m_buttons.clear();
+    m_inputs.clear();
+    m_questions.clear();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+#include <QList>
+#include <QMutex>
+#include <QQueue>
+
+// Dialogs for tests: answers from queued replies and records every question asked. With no reply queued,
+// a message gets the cautious answer and an input box is cancelled.
+class ScriptedDialogs : public Dialogs
+{
+public:
+    enum class Kind { Message, Input };
+    struct Question
+    {
+        Kind kind;
+        QString title;
+        QString text; // the message, or the prompt of an input box
+        Icon icon = Icon::None;
+        Buttons buttons;
+        QString defaultText;
+    };
+
+    void queueButton(Button answer);
+    void queueInput(std::optional<QString> answer);
+
+    Button message(const QString &title, const QString &text, Icon icon, Buttons buttons) override;
+    std::optional<QString> input(const QString &title, const QString &prompt, const QString &text,
+                                 bool hidden = false) override;
+
+    QList<Question> questions() const;
+    // The texts of the questions asked, in order.
+    QStringList texts() const;
+    int pendingReplies() const;
+    void clear();
+
+private:
+    mutable QMutex m_mutex;
+    QQueue<Button> m_buttons;
+    QQueue<std::optional<QString>> m_inputs;
+    QList<Question> m_questions;
+};
