@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QByteArray>
+#include <stdexcept>
+
+// A numeric feed field that does not convert. Handlers let it fly; the dispatcher turns it into the
+// message's failure result, so one malformed line never stops the feed.
+class FeedFieldError : public std::runtime_error
+{
+public:
+    FeedFieldError(const QByteArray &field, bool hexadecimal);
+};

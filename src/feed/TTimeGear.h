@@ -1,0 +1,80 @@
+#pragma once
+
+#include "feed/FeedContext.h"
+#include "feed/FeedOptions.h"
+#include "feed/FeedResult.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+struct TCompetitorInfo;
+
+// The decoder of the `$`-line timing feed: its options and settings, the framer, the field conversions, the
+// dispatcher, and the state its message handlers share. One instance, `TimeGear`, lives for the program.
+//
+// Some callers name these fields otherwise: MessageCount = ProcessedCount, SteeringNotice = StatusText,
+// SecondNotice = StatusText2, LastMessage = CurrentMessage, FeedProtocolVersion = FeedVersionText,
+// LastHeartBeatTime = LastHeartbeatTime, LastSeriesHeartbeatTime = LastTrovanHeartbeatTime,
+// ZekloFeedSeen = HeartbeatSeen, TrovanFeedSeen = TrovanHeartbeatSeen, TelemetryFeedSeen = TelemetrySeen,
+// UseTrovanXTimes = useTrovanXTimes, TimeUnitsPerMs = TSessionInfo::TicksPerMs.
+class TTimeGear
+{
+public:
+    using Handler = FeedResult (TTimeGear::*)(const QByteArray &message);
+
+    explicit TTimeGear(const FeedContext &context);
+
+    // Loads the settings of `settingsFileBase` + ".ini" (or of the program's own ".ini" when only that
+    // exists), builds the options and sets the live time base. A missing file or section gives every default.
+    void Create(const QString &settingsFileBase);
+    void SaveSettings(const QString &settingsFileBase) const;
+    void FreeOptionBoxes();
+
+    // Cuts the next complete CR LF line that starts with "$" off `buffer` into `message` (empty when none
+    // yet).
+    static void ExtractMessage(QByteArray &message, QByteArray &buffer);
+    // Signed 32-bit value of a decimal or hexadecimal field; hexadecimal takes up to "FFFFFFFF" as two's
+    // complement. Throws FeedFieldError for an empty or malformed field.
+    static int FieldToInt(const QByteArray &field, bool hexadecimal);
+    static qint64 FieldToInt64(const QByteArray &field, bool hexadecimal);
+
+    // Takes one message off `buffer` (InputBuffer, under InputLock), filters and routes it.
+    FeedResult ProcessMessage(QByteArray &buffer);
+
+    // Ticks per millisecond and displayed decimals of the live session, from option "use 0.1ms".
+    void ApplyTimeBase();
+
+    int ErrorCount = 0;
+    QString StatusText;
+    QString StatusText2;
+    FeedOptions OptionBoxes;
+    int ProcessedCount = 0;    // reset by the configuration editor's input reset
+    int TotalMessageCount = 0; // never reset
+    QByteArray CurrentMessage;
+    double LastHeartbeatTime = 0;       // local date-time
+    double LastTrovanHeartbeatTime = 0; // local date-time
+    double LastTelemetryTime = 0;       // local date-time
+    QByteArray LastHeartbeatElapsed;
+    bool HeartbeatSeen = false;
+    bool TrovanHeartbeatSeen = false;
+    bool TelemetrySeen = false;
+    int MissCountThreshold = 0;
+    QByteArray FeedVersion;
+    QByteArray FeedVersionText;
+    bool TelemetryEnabled = false;
+    bool useTrovanXTimes = false;
+    int MaxTelemSize = 0;
+    QString EncryptionKey;
+    bool LogTelemetry = false; // the program-wide "LogTelemetry" switch, loaded and saved with the decoder
+    std::function<void(TCompetitorInfo &competitor, int laps)> OnCompletedLap;
+
+private:
+    bool passesSessionFilter(char letter, const QByteArray &message) const;
+    FeedResult processTelemetry(const QByteArray &message, QByteArray &buffer);
+    FeedResult processTrovanTimeline(const QByteArray &message);
+    void processVersion(const QByteArray &message);
+    FeedResult runHandler(char letter, const QByteArray &message);
+
+    FeedContext m_context;
+};
