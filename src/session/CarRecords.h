@@ -1,0 +1,146 @@
+#pragma once
+
+#include "session/RecordLayout.h"
+
+// Records a car holds besides its laps: stints, the bridge's pit stops and the drivers of its team.
+
+struct TStint
+{
+    static constexpr int PackedSize = 132;
+
+    // Session code (`Stints` column `SessionCode`).
+    QString SessionCode;
+    // Car number (`Number` column).
+    QString Number;
+    // Transponder (`TransponderID` column).
+    int32_t TransponderID = 0;
+    // Driver of the stint (`DriverName` column).
+    QString DriverName;
+    // First lap (`StartLap` column).
+    int32_t StartLap = 0;
+    // Last lap (`EndLap` column).
+    int32_t EndLap = 0;
+    // Start time of day (`StartTOD` column).
+    double StartTOD = 0.0;
+    // End time of day (`EndTOD` column).
+    double EndTOD = 0.0;
+    // Start elapsed time, ticks (`StartTime` column).
+    int32_t StartTime = 0;
+    // End elapsed time, ticks (`EndTime` column); not positive while the stint runs.
+    int32_t EndTime = 0;
+    Bytes<4> Reserved60{};
+    QString SpareString64;
+    // Position at the start (`StartRank` column).
+    int32_t StartRank = 0;
+    // Position at the end (`EndRank` column).
+    int32_t EndRank = 0;
+    Bytes<44> Reserved80{};
+    QString SpareString124;
+
+    template <class V, class R>
+    requires std::same_as<std::remove_const_t<R>, TStint>
+    static void fields(V &v, R &r)
+    {
+        v(0, "SessionCode", r.SessionCode);
+        v(8, "Number", r.Number);
+        v(16, "TransponderID", r.TransponderID);
+        v(20, "DriverName", r.DriverName);
+        v(28, "StartLap", r.StartLap);
+        v(32, "EndLap", r.EndLap);
+        v(36, "StartTOD", r.StartTOD);
+        v(44, "EndTOD", r.EndTOD);
+        v(52, "StartTime", r.StartTime);
+        v(56, "EndTime", r.EndTime);
+        v(60, "Reserved60", r.Reserved60);
+        v(64, "SpareString64", r.SpareString64);
+        v(72, "StartRank", r.StartRank);
+        v(76, "EndRank", r.EndRank);
+        v(80, "Reserved80", r.Reserved80);
+        v(124, "SpareString124", r.SpareString124);
+    }
+};
+
+struct TPitStop
+{
+    static constexpr int PackedSize = 72;
+
+    QString SpareString0;
+    // Car number of the stop.
+    QString Number;
+    Bytes<4> Reserved16{};
+    // Lap of the stop; a negative lap is ignored.
+    int32_t Lap = 0;
+    QString SpareString24;
+    Bytes<8> Reserved32{};
+    // Stop time, ticks; becomes the passage's `StopTime`.
+    int32_t StopTime = 0;
+    // Time in the pit lane, ticks; when positive it becomes the passage's `SectionTime`.
+    int32_t LaneTime = 0;
+    Bytes<8> Reserved48{};
+    QString SpareString56;
+    QString SpareString64;
+
+    template <class V, class R>
+    requires std::same_as<std::remove_const_t<R>, TPitStop>
+    static void fields(V &v, R &r)
+    {
+        v(0, "SpareString0", r.SpareString0);
+        v(8, "Number", r.Number);
+        v(16, "Reserved16", r.Reserved16);
+        v(20, "Lap", r.Lap);
+        v(24, "SpareString24", r.SpareString24);
+        v(32, "Reserved32", r.Reserved32);
+        v(40, "StopTime", r.StopTime);
+        v(44, "LaneTime", r.LaneTime);
+        v(48, "Reserved48", r.Reserved48);
+        v(56, "SpareString56", r.SpareString56);
+        v(64, "SpareString64", r.SpareString64);
+    }
+};
+
+struct TTeamDriver
+{
+    static constexpr int PackedSize = 92;
+
+    Bytes<4> Reserved0{};
+    // Driver id of the driver-id message.
+    int32_t DriverId = 0;
+    // Driver first name, copied from the car's `FirstName` by the driver-id message.
+    QString FirstName;
+    QString SpareString16;
+    // Driver last name, copied from the car's `LastName` by the driver-id message.
+    QString LastName;
+    QString SpareString32;
+    // Driver display name; the key by which a team driver is found (exact match).
+    QString DisplayName;
+    // Home town.
+    QString Hometown;
+    // Nationality.
+    QString Nationality;
+    // Grade.
+    QString Grade;
+    // Integer read by a results column writer; no writer.
+    int32_t DriverValue1 = 0;
+    // Second such integer.
+    int32_t DriverValue2 = 0;
+    Bytes<12> Reserved80{};
+
+    template <class V, class R>
+    requires std::same_as<std::remove_const_t<R>, TTeamDriver>
+    static void fields(V &v, R &r)
+    {
+        v(0, "Reserved0", r.Reserved0);
+        v(4, "DriverId", r.DriverId);
+        v(8, "FirstName", r.FirstName);
+        v(16, "SpareString16", r.SpareString16);
+        v(24, "LastName", r.LastName);
+        v(32, "SpareString32", r.SpareString32);
+        v(40, "DisplayName", r.DisplayName);
+        v(48, "Hometown", r.Hometown);
+        v(56, "Nationality", r.Nationality);
+        v(64, "Grade", r.Grade);
+        v(72, "DriverValue1", r.DriverValue1);
+        v(76, "DriverValue2", r.DriverValue2);
+        v(80, "Reserved80", r.Reserved80);
+    }
+};
