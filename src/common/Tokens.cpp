@@ -1,0 +1,35 @@
+#include "common/Tokens.h"
+
+namespace {
+
+template <typename Text> Text nextToken(Text delimiter, Text &source)
+{
+    constexpr char quote = '"';
+    if (!source.isEmpty() && source.front() == quote) {
+        source.remove(0, 1);
+        delimiter.prepend(quote);
+    }
+    const qsizetype at = delimiter.isEmpty() ? -1 : source.indexOf(delimiter);
+    if (at >= 0) {
+        Text token = source.left(at);
+        source.remove(0, at + delimiter.size());
+        return token;
+    }
+    Text token;
+    token.swap(source);
+    if (delimiter.size() >= 2 && delimiter.front() == quote && token.endsWith(quote))
+        token.chop(1);
+    return token;
+}
+
+} // namespace
+
+QString GetNextToken(QString delimiter, QString &source)
+{
+    return nextToken(std::move(delimiter), source);
+}
+
+QByteArray GetNextTokenAnsi(QByteArray delimiter, QByteArray &source)
+{
+    return nextToken(std::move(delimiter), source);
+}
