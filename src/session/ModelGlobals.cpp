@@ -1,0 +1,84 @@
+#include "session/ModelGlobals.h"
+
+#include "session/DisplayView.h"
+#include "session/ModelSettings.h"
+
+ArrayOfCompetitors LiveCompetitors;
+TCompetitorInfo TeamCar;
+int32_t TeamCarIndex = -1;
+TSessionInfo LiveSessionInfo;
+TTrackData Track;
+
+TArrayOfScoreboard ResultsOrder;
+TArrayOfScoreboard BestTimeOrder;
+TArrayOfScoreboard QualifyingOrder;
+TArrayOfScoreboard NonTowLapOrder;
+TArrayOfScoreboard ProjectedOrder;
+TArrayOfScoreboard LastLapOrder;
+TArrayOfScoreboard TrackOrder;
+TArrayOfScoreboard PitLaneOrder;
+TArrayOfScoreboard TrackAndPitOrder;
+
+ArrayOfLeaders ClassLeaders;
+DynArray<DynArray<TLapInfo>> LapOrderTable;
+DynArray<TAnnouncements> AnnouncementList;
+TLapTimes TheoreticalBestLap;
+TLapTimes ReferenceLap;
+TLapTimes IdealLap;
+ArrayOfFlagInfo FlagPeriods;
+DynArray<TLapDetails> LapDetails;
+DynArray<TLineCrossings> TimelineCrossings;
+DynArray<TSectionTimes> SectionDefaults;
+TLapTimesArray LapTemplate;
+ArrayOfTelemLog TelemetryLog;
+DynArray<TLapRange> CautionLapRanges;
+ArrayOfHeatMap HeatMap;
+DynArray<int32_t> GraphColors;
+int64_t LeaderAverageLapTime = 0;
+
+void ClearCompetitors()
+{
+    LiveCompetitors.clear();
+    ResultsOrder.setLength(1);
+    BestTimeOrder.setLength(1);
+    ClassLeaders.clear();
+}
+
+void ResetSessionInfo()
+{
+    ResetSessionInfo(LiveSessionInfo);
+    ClassLeaders.clear();
+}
+
+void ResetModelGlobals()
+{
+    LiveCompetitors = {};
+    TeamCar = {};
+    TeamCarIndex = -1;
+    LiveSessionInfo = {};
+    Track = {};
+    for (TArrayOfScoreboard *order :
+         {&ResultsOrder, &BestTimeOrder, &QualifyingOrder, &NonTowLapOrder, &ProjectedOrder, &LastLapOrder,
+          &TrackOrder, &PitLaneOrder, &TrackAndPitOrder})
+        *order = {};
+    ClassLeaders = {};
+    LapOrderTable = {};
+    AnnouncementList = {};
+    TheoreticalBestLap = {};
+    ReferenceLap = {};
+    IdealLap = {};
+    FlagPeriods = {};
+    LapDetails = {};
+    TimelineCrossings = {};
+    SectionDefaults = {};
+    LapTemplate = {};
+    TelemetryLog = {};
+    CautionLapRanges = {};
+    HeatMap = {};
+    GraphColors = {};
+    LeaderAverageLapTime = 0;
+
+    ResetModelSettings();
+    ReplayState = {};
+    SelectDisplayView();
+}

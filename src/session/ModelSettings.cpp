@@ -1,0 +1,18 @@
+#include "session/ModelSettings.h"
+
+qint32 LapsToAverage = 3;
+double FuelCapacity = 18.5;
+qint32 DefaultCarColor = 0x008000;
+QString PitLaneSectionName = QStringLiteral("L2");
+QString PitInTimeline;
+QString CrossingStatusText;
+
+void ResetModelSettings()
+{
+    LapsToAverage = 3;
+    FuelCapacity = 18.5;
+    DefaultCarColor = 0x008000;
+    PitLaneSectionName = QStringLiteral("L2");
+    PitInTimeline.clear();
+    CrossingStatusText.clear();
+}
