@@ -37,26 +37,25 @@ struct TStint
     Bytes<44> Reserved80{};
     QString SpareString124;
 
-    template <class V, class R>
-    requires std::same_as<std::remove_const_t<R>, TStint>
-    static void fields(V &v, R &r)
+    template <class V, class... R>
+    requires(std::same_as<std::remove_const_t<R>, TStint> &&...) static void fields(V &v, R &...r)
     {
-        v(0, "SessionCode", r.SessionCode);
-        v(8, "Number", r.Number);
-        v(16, "TransponderID", r.TransponderID);
-        v(20, "DriverName", r.DriverName);
-        v(28, "StartLap", r.StartLap);
-        v(32, "EndLap", r.EndLap);
-        v(36, "StartTOD", r.StartTOD);
-        v(44, "EndTOD", r.EndTOD);
-        v(52, "StartTime", r.StartTime);
-        v(56, "EndTime", r.EndTime);
-        v(60, "Reserved60", r.Reserved60);
-        v(64, "SpareString64", r.SpareString64);
-        v(72, "StartRank", r.StartRank);
-        v(76, "EndRank", r.EndRank);
-        v(80, "Reserved80", r.Reserved80);
-        v(124, "SpareString124", r.SpareString124);
+        v(0, "SessionCode", r.SessionCode...);
+        v(8, "Number", r.Number...);
+        v(16, "TransponderID", r.TransponderID...);
+        v(20, "DriverName", r.DriverName...);
+        v(28, "StartLap", r.StartLap...);
+        v(32, "EndLap", r.EndLap...);
+        v(36, "StartTOD", r.StartTOD...);
+        v(44, "EndTOD", r.EndTOD...);
+        v(52, "StartTime", r.StartTime...);
+        v(56, "EndTime", r.EndTime...);
+        v(60, "Reserved60", r.Reserved60...);
+        v(64, "SpareString64", r.SpareString64...);
+        v(72, "StartRank", r.StartRank...);
+        v(76, "EndRank", r.EndRank...);
+        v(80, "Reserved80", r.Reserved80...);
+        v(124, "SpareString124", r.SpareString124...);
     }
 };
 
@@ -80,21 +79,20 @@ struct TPitStop
     QString SpareString56;
     QString SpareString64;
 
-    template <class V, class R>
-    requires std::same_as<std::remove_const_t<R>, TPitStop>
-    static void fields(V &v, R &r)
+    template <class V, class... R>
+    requires(std::same_as<std::remove_const_t<R>, TPitStop> &&...) static void fields(V &v, R &...r)
     {
-        v(0, "SpareString0", r.SpareString0);
-        v(8, "Number", r.Number);
-        v(16, "Reserved16", r.Reserved16);
-        v(20, "Lap", r.Lap);
-        v(24, "SpareString24", r.SpareString24);
-        v(32, "Reserved32", r.Reserved32);
-        v(40, "StopTime", r.StopTime);
-        v(44, "LaneTime", r.LaneTime);
-        v(48, "Reserved48", r.Reserved48);
-        v(56, "SpareString56", r.SpareString56);
-        v(64, "SpareString64", r.SpareString64);
+        v(0, "SpareString0", r.SpareString0...);
+        v(8, "Number", r.Number...);
+        v(16, "Reserved16", r.Reserved16...);
+        v(20, "Lap", r.Lap...);
+        v(24, "SpareString24", r.SpareString24...);
+        v(32, "Reserved32", r.Reserved32...);
+        v(40, "StopTime", r.StopTime...);
+        v(44, "LaneTime", r.LaneTime...);
+        v(48, "Reserved48", r.Reserved48...);
+        v(56, "SpareString56", r.SpareString56...);
+        v(64, "SpareString64", r.SpareString64...);
     }
 };
 
@@ -125,22 +123,21 @@ struct TTeamDriver
     int32_t DriverValue2 = 0;
     Bytes<12> Reserved80{};
 
-    template <class V, class R>
-    requires std::same_as<std::remove_const_t<R>, TTeamDriver>
-    static void fields(V &v, R &r)
+    template <class V, class... R>
+    requires(std::same_as<std::remove_const_t<R>, TTeamDriver> &&...) static void fields(V &v, R &...r)
     {
-        v(0, "Reserved0", r.Reserved0);
-        v(4, "DriverId", r.DriverId);
-        v(8, "FirstName", r.FirstName);
-        v(16, "SpareString16", r.SpareString16);
-        v(24, "LastName", r.LastName);
-        v(32, "SpareString32", r.SpareString32);
-        v(40, "DisplayName", r.DisplayName);
-        v(48, "Hometown", r.Hometown);
-        v(56, "Nationality", r.Nationality);
-        v(64, "Grade", r.Grade);
-        v(72, "DriverValue1", r.DriverValue1);
-        v(76, "DriverValue2", r.DriverValue2);
-        v(80, "Reserved80", r.Reserved80);
+        v(0, "Reserved0", r.Reserved0...);
+        v(4, "DriverId", r.DriverId...);
+        v(8, "FirstName", r.FirstName...);
+        v(16, "SpareString16", r.SpareString16...);
+        v(24, "LastName", r.LastName...);
+        v(32, "SpareString32", r.SpareString32...);
+        v(40, "DisplayName", r.DisplayName...);
+        v(48, "Hometown", r.Hometown...);
+        v(56, "Nationality", r.Nationality...);
+        v(64, "Grade", r.Grade...);
+        v(72, "DriverValue1", r.DriverValue1...);
+        v(76, "DriverValue2", r.DriverValue2...);
+        v(80, "Reserved80", r.Reserved80...);
     }
 };

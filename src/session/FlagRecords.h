@@ -42,26 +42,25 @@ struct TFlagInfo
     // Comment (`Comment` column).
     QString Comment;
 
-    template <class V, class R>
-    requires std::same_as<std::remove_const_t<R>, TFlagInfo>
-    static void fields(V &v, R &r)
+    template <class V, class... R>
+    requires(std::same_as<std::remove_const_t<R>, TFlagInfo> &&...) static void fields(V &v, R &...r)
     {
-        v(0, "IDX", r.IDX);
-        v(4, "TrackStatus", r.TrackStatus);
-        v(12, "TOD", r.TOD);
-        v(20, "ElapsedTime", r.ElapsedTime);
-        v(24, "Leader", r.Leader);
-        v(32, "LeaderLap", r.LeaderLap);
-        v(36, "GreenTime", r.GreenTime);
-        v(40, "GreenLaps", r.GreenLaps);
-        v(44, "YellowTime", r.YellowTime);
-        v(48, "YellowLaps", r.YellowLaps);
-        v(52, "RedTime", r.RedTime);
-        v(56, "NumYellows", r.NumYellows);
-        v(60, "LeadChanges", r.LeadChanges);
-        v(64, "AverageSpeed", r.AverageSpeed);
-        v(72, "Duration", r.Duration);
-        v(80, "Comment", r.Comment);
+        v(0, "IDX", r.IDX...);
+        v(4, "TrackStatus", r.TrackStatus...);
+        v(12, "TOD", r.TOD...);
+        v(20, "ElapsedTime", r.ElapsedTime...);
+        v(24, "Leader", r.Leader...);
+        v(32, "LeaderLap", r.LeaderLap...);
+        v(36, "GreenTime", r.GreenTime...);
+        v(40, "GreenLaps", r.GreenLaps...);
+        v(44, "YellowTime", r.YellowTime...);
+        v(48, "YellowLaps", r.YellowLaps...);
+        v(52, "RedTime", r.RedTime...);
+        v(56, "NumYellows", r.NumYellows...);
+        v(60, "LeadChanges", r.LeadChanges...);
+        v(64, "AverageSpeed", r.AverageSpeed...);
+        v(72, "Duration", r.Duration...);
+        v(80, "Comment", r.Comment...);
     }
 };
 
@@ -80,14 +79,13 @@ struct TAnnouncements
     // Announcement text; an announcement with the delete action clears it.
     QString Text;
 
-    template <class V, class R>
-    requires std::same_as<std::remove_const_t<R>, TAnnouncements>
-    static void fields(V &v, R &r)
+    template <class V, class... R>
+    requires(std::same_as<std::remove_const_t<R>, TAnnouncements> &&...) static void fields(V &v, R &...r)
     {
-        v(0, "Reserved0", r.Reserved0);
-        v(4, "Time", r.Time);
-        v(12, "SpareString12", r.SpareString12);
-        v(20, "Info", r.Info);
-        v(28, "Text", r.Text);
+        v(0, "Reserved0", r.Reserved0...);
+        v(4, "Time", r.Time...);
+        v(12, "SpareString12", r.SpareString12...);
+        v(20, "Info", r.Info...);
+        v(28, "Text", r.Text...);
     }
 };

@@ -55,34 +55,33 @@ struct TSectionTimes
     // In pit-lane passages: the stop time of the bridge client's pit-stop record, ticks; 0 otherwise.
     int32_t StopTime = 0;
 
-    template <class V, class R>
-    requires std::same_as<std::remove_const_t<R>, TSectionTimes>
-    static void fields(V &v, R &r)
+    template <class V, class... R>
+    requires(std::same_as<std::remove_const_t<R>, TSectionTimes> &&...) static void fields(V &v, R &...r)
     {
-        v(0, "SpareString0", r.SpareString0);
-        v(8, "Lap", r.Lap);
-        v(12, "Section", r.Section);
-        v(20, "SectionTime", r.SectionTime);
-        v(28, "ElapsedTime", r.ElapsedTime);
-        v(36, "TOD", r.TOD);
-        v(44, "StartTime", r.StartTime);
-        v(52, "EndTime", r.EndTime);
-        v(60, "StartStamp", r.StartStamp);
-        v(68, "EndStamp", r.EndStamp);
-        v(76, "GapOnTrack", r.GapOnTrack);
-        v(80, "PriorCar", r.PriorCar);
-        v(88, "Status", r.Status);
-        v(96, "TrackStatus", r.TrackStatus);
-        v(104, "Rank", r.Rank);
-        v(108, "TimesPassed", r.TimesPassed);
-        v(112, "Passes", r.Passes);
-        v(116, "SectionFlag", r.SectionFlag);
-        v(117, "OT_Remain", r.OT_Remain);
-        v(121, "OT_Used", r.OT_Used);
-        v(125, "Brake", r.Brake);
-        v(133, "Throttle", r.Throttle);
-        v(141, "Reserved141", r.Reserved141);
-        v(153, "StopTime", r.StopTime);
+        v(0, "SpareString0", r.SpareString0...);
+        v(8, "Lap", r.Lap...);
+        v(12, "Section", r.Section...);
+        v(20, "SectionTime", r.SectionTime...);
+        v(28, "ElapsedTime", r.ElapsedTime...);
+        v(36, "TOD", r.TOD...);
+        v(44, "StartTime", r.StartTime...);
+        v(52, "EndTime", r.EndTime...);
+        v(60, "StartStamp", r.StartStamp...);
+        v(68, "EndStamp", r.EndStamp...);
+        v(76, "GapOnTrack", r.GapOnTrack...);
+        v(80, "PriorCar", r.PriorCar...);
+        v(88, "Status", r.Status...);
+        v(96, "TrackStatus", r.TrackStatus...);
+        v(104, "Rank", r.Rank...);
+        v(108, "TimesPassed", r.TimesPassed...);
+        v(112, "Passes", r.Passes...);
+        v(116, "SectionFlag", r.SectionFlag...);
+        v(117, "OT_Remain", r.OT_Remain...);
+        v(121, "OT_Used", r.OT_Used...);
+        v(125, "Brake", r.Brake...);
+        v(133, "Throttle", r.Throttle...);
+        v(141, "Reserved141", r.Reserved141...);
+        v(153, "StopTime", r.StopTime...);
     }
 };
 
@@ -126,29 +125,28 @@ struct TCrossingInfo
     // Date-time of the crossing: start date plus start time of day plus elapsed time.
     double TimeStamp = 0.0;
 
-    template <class V, class R>
-    requires std::same_as<std::remove_const_t<R>, TCrossingInfo>
-    static void fields(V &v, R &r)
+    template <class V, class... R>
+    requires(std::same_as<std::remove_const_t<R>, TCrossingInfo> &&...) static void fields(V &v, R &...r)
     {
-        v(0, "Number", r.Number);
-        v(8, "ElapsedTime", r.ElapsedTime);
-        v(16, "TOD", r.TOD);
-        v(24, "TrackStatus", r.TrackStatus);
-        v(32, "CrossingStatus", r.CrossingStatus);
-        v(40, "SpareString40", r.SpareString40);
-        v(48, "Lap", r.Lap);
-        v(52, "Reserved52", r.Reserved52);
-        v(56, "PriorCar", r.PriorCar);
-        v(64, "GapOnTrack", r.GapOnTrack);
-        v(72, "Reserved72", r.Reserved72);
-        v(73, "OT_Event", r.OT_Event);
-        v(77, "OT_Remain", r.OT_Remain);
-        v(81, "TimeLine", r.TimeLine);
-        v(89, "Brake", r.Brake);
-        v(97, "Throttle", r.Throttle);
-        v(105, "TrackPosition", r.TrackPosition);
-        v(109, "Reserved109", r.Reserved109);
-        v(117, "TimeStamp", r.TimeStamp);
+        v(0, "Number", r.Number...);
+        v(8, "ElapsedTime", r.ElapsedTime...);
+        v(16, "TOD", r.TOD...);
+        v(24, "TrackStatus", r.TrackStatus...);
+        v(32, "CrossingStatus", r.CrossingStatus...);
+        v(40, "SpareString40", r.SpareString40...);
+        v(48, "Lap", r.Lap...);
+        v(52, "Reserved52", r.Reserved52...);
+        v(56, "PriorCar", r.PriorCar...);
+        v(64, "GapOnTrack", r.GapOnTrack...);
+        v(72, "Reserved72", r.Reserved72...);
+        v(73, "OT_Event", r.OT_Event...);
+        v(77, "OT_Remain", r.OT_Remain...);
+        v(81, "TimeLine", r.TimeLine...);
+        v(89, "Brake", r.Brake...);
+        v(97, "Throttle", r.Throttle...);
+        v(105, "TrackPosition", r.TrackPosition...);
+        v(109, "Reserved109", r.Reserved109...);
+        v(117, "TimeStamp", r.TimeStamp...);
     }
 };
 
@@ -257,62 +255,61 @@ struct TLapTimes
     // Eight bytes copied into the lap-order table entry (`TLapInfo`); no code gives them a value.
     Bytes<8> LapMark{};
 
-    template <class V, class R>
-    requires std::same_as<std::remove_const_t<R>, TLapTimes>
-    static void fields(V &v, R &r)
+    template <class V, class... R>
+    requires(std::same_as<std::remove_const_t<R>, TLapTimes> &&...) static void fields(V &v, R &...r)
     {
-        v(0, "Rank", r.Rank);
-        v(4, "ClassRank", r.ClassRank);
-        v(8, "Lap", r.Lap);
-        v(12, "LapTime", r.LapTime);
-        v(20, "ElapsedTime", r.ElapsedTime);
-        v(28, "TOD", r.TOD);
-        v(36, "GapToLeader", r.GapToLeader);
-        v(44, "GapToPrevious", r.GapToPrevious);
-        v(52, "Reserved52", r.Reserved52);
-        v(68, "Passes", r.Passes);
-        v(72, "TimesPassed", r.TimesPassed);
-        v(76, "LapStatus", r.LapStatus);
-        v(84, "TrackStatus", r.TrackStatus);
-        v(92, "Driver", r.Driver);
-        v(100, "GapOnTrack", r.GapOnTrack);
-        v(104, "MinimumGap", r.MinimumGap);
-        v(108, "MinGapOnStraights", r.MinGapOnStraights);
-        v(112, "PriorCar", r.PriorCar);
-        v(120, "LapInfoText", r.LapInfoText);
-        v(128, "LeaderLap", r.LeaderLap);
-        v(132, "Reserved132", r.Reserved132);
-        v(136, "Brake", r.Brake);
-        v(144, "Throttle", r.Throttle);
-        v(152, "LapValue", r.LapValue);
-        v(156, "StintFuel", r.StintFuel);
-        v(164, "StintFuelMeasured", r.StintFuelMeasured);
-        v(165, "StintFuelSet", r.StintFuelSet);
-        v(166, "FuelUsed", r.FuelUsed);
-        v(174, "TireType", r.TireType);
-        v(182, "OT_Event", r.OT_Event);
-        v(186, "PushToPass", r.PushToPass);
-        v(190, "LapValue2", r.LapValue2);
-        v(194, "OT_Status", r.OT_Status);
-        v(195, "TowLap", r.TowLap);
-        v(196, "Reserved196", r.Reserved196);
-        v(200, "TrackTemp", r.TrackTemp);
-        v(208, "AmbTemp", r.AmbTemp);
-        v(216, "Humidity", r.Humidity);
-        v(224, "Pressure", r.Pressure);
-        v(232, "WindSpeed", r.WindSpeed);
-        v(240, "WindDirection", r.WindDirection);
-        v(248, "Reserved248", r.Reserved248);
-        v(256, "WindChill", r.WindChill);
-        v(264, "RainToday", r.RainToday);
-        v(272, "RainYesterday", r.RainYesterday);
-        v(280, "Reserved280", r.Reserved280);
-        v(288, "DewPoint", r.DewPoint);
-        v(296, "HeatIndex", r.HeatIndex);
-        v(304, "Sections", r.Sections);
-        v(312, "Crossings", r.Crossings);
-        v(320, "Telemetry", r.Telemetry);
-        v(328, "LapMark", r.LapMark);
+        v(0, "Rank", r.Rank...);
+        v(4, "ClassRank", r.ClassRank...);
+        v(8, "Lap", r.Lap...);
+        v(12, "LapTime", r.LapTime...);
+        v(20, "ElapsedTime", r.ElapsedTime...);
+        v(28, "TOD", r.TOD...);
+        v(36, "GapToLeader", r.GapToLeader...);
+        v(44, "GapToPrevious", r.GapToPrevious...);
+        v(52, "Reserved52", r.Reserved52...);
+        v(68, "Passes", r.Passes...);
+        v(72, "TimesPassed", r.TimesPassed...);
+        v(76, "LapStatus", r.LapStatus...);
+        v(84, "TrackStatus", r.TrackStatus...);
+        v(92, "Driver", r.Driver...);
+        v(100, "GapOnTrack", r.GapOnTrack...);
+        v(104, "MinimumGap", r.MinimumGap...);
+        v(108, "MinGapOnStraights", r.MinGapOnStraights...);
+        v(112, "PriorCar", r.PriorCar...);
+        v(120, "LapInfoText", r.LapInfoText...);
+        v(128, "LeaderLap", r.LeaderLap...);
+        v(132, "Reserved132", r.Reserved132...);
+        v(136, "Brake", r.Brake...);
+        v(144, "Throttle", r.Throttle...);
+        v(152, "LapValue", r.LapValue...);
+        v(156, "StintFuel", r.StintFuel...);
+        v(164, "StintFuelMeasured", r.StintFuelMeasured...);
+        v(165, "StintFuelSet", r.StintFuelSet...);
+        v(166, "FuelUsed", r.FuelUsed...);
+        v(174, "TireType", r.TireType...);
+        v(182, "OT_Event", r.OT_Event...);
+        v(186, "PushToPass", r.PushToPass...);
+        v(190, "LapValue2", r.LapValue2...);
+        v(194, "OT_Status", r.OT_Status...);
+        v(195, "TowLap", r.TowLap...);
+        v(196, "Reserved196", r.Reserved196...);
+        v(200, "TrackTemp", r.TrackTemp...);
+        v(208, "AmbTemp", r.AmbTemp...);
+        v(216, "Humidity", r.Humidity...);
+        v(224, "Pressure", r.Pressure...);
+        v(232, "WindSpeed", r.WindSpeed...);
+        v(240, "WindDirection", r.WindDirection...);
+        v(248, "Reserved248", r.Reserved248...);
+        v(256, "WindChill", r.WindChill...);
+        v(264, "RainToday", r.RainToday...);
+        v(272, "RainYesterday", r.RainYesterday...);
+        v(280, "Reserved280", r.Reserved280...);
+        v(288, "DewPoint", r.DewPoint...);
+        v(296, "HeatIndex", r.HeatIndex...);
+        v(304, "Sections", r.Sections...);
+        v(312, "Crossings", r.Crossings...);
+        v(320, "Telemetry", r.Telemetry...);
+        v(328, "LapMark", r.LapMark...);
     }
 };
 
@@ -335,16 +332,15 @@ struct TLapInfo
     // Copy of the lap's `LapMark`.
     Bytes<8> LapMark{};
 
-    template <class V, class R>
-    requires std::same_as<std::remove_const_t<R>, TLapInfo>
-    static void fields(V &v, R &r)
+    template <class V, class... R>
+    requires(std::same_as<std::remove_const_t<R>, TLapInfo> &&...) static void fields(V &v, R &...r)
     {
-        v(0, "Number", r.Number);
-        v(8, "TrackStatus", r.TrackStatus);
-        v(16, "LapStatus", r.LapStatus);
-        v(24, "ElapsedTime", r.ElapsedTime);
-        v(28, "FullElapsedTime", r.FullElapsedTime);
-        v(36, "LapMark", r.LapMark);
+        v(0, "Number", r.Number...);
+        v(8, "TrackStatus", r.TrackStatus...);
+        v(16, "LapStatus", r.LapStatus...);
+        v(24, "ElapsedTime", r.ElapsedTime...);
+        v(28, "FullElapsedTime", r.FullElapsedTime...);
+        v(36, "LapMark", r.LapMark...);
     }
 };
 
@@ -365,16 +361,15 @@ struct TLineCrossings
     // The crossings, in the order they arrived.
     DynArray<TCrossingInfo> Crossings;
 
-    template <class V, class R>
-    requires std::same_as<std::remove_const_t<R>, TLineCrossings>
-    static void fields(V &v, R &r)
+    template <class V, class... R>
+    requires(std::same_as<std::remove_const_t<R>, TLineCrossings> &&...) static void fields(V &v, R &...r)
     {
-        v(0, "TimeLine", r.TimeLine);
-        v(8, "LastNumber", r.LastNumber);
-        v(16, "LastElapsedTime", r.LastElapsedTime);
-        v(24, "LastTOD", r.LastTOD);
-        v(32, "LastCrossing", r.LastCrossing);
-        v(36, "Crossings", r.Crossings);
+        v(0, "TimeLine", r.TimeLine...);
+        v(8, "LastNumber", r.LastNumber...);
+        v(16, "LastElapsedTime", r.LastElapsedTime...);
+        v(24, "LastTOD", r.LastTOD...);
+        v(32, "LastCrossing", r.LastCrossing...);
+        v(36, "Crossings", r.Crossings...);
     }
 };
 
@@ -387,12 +382,11 @@ struct TLapDetails
     // Per timeline, the order in which the cars crossed it in this lap.
     DynArray<TLineCrossings> LineCrossings;
 
-    template <class V, class R>
-    requires std::same_as<std::remove_const_t<R>, TLapDetails>
-    static void fields(V &v, R &r)
+    template <class V, class... R>
+    requires(std::same_as<std::remove_const_t<R>, TLapDetails> &&...) static void fields(V &v, R &...r)
     {
-        v(0, "Value", r.Value);
-        v(8, "LineCrossings", r.LineCrossings);
+        v(0, "Value", r.Value...);
+        v(8, "LineCrossings", r.LineCrossings...);
     }
 };
 
@@ -405,12 +399,11 @@ struct TLapRange
     // Last lap of the range.
     int32_t EndLap = 0;
 
-    template <class V, class R>
-    requires std::same_as<std::remove_const_t<R>, TLapRange>
-    static void fields(V &v, R &r)
+    template <class V, class... R>
+    requires(std::same_as<std::remove_const_t<R>, TLapRange> &&...) static void fields(V &v, R &...r)
     {
-        v(0, "StartLap", r.StartLap);
-        v(4, "EndLap", r.EndLap);
+        v(0, "StartLap", r.StartLap...);
+        v(4, "EndLap", r.EndLap...);
     }
 };
 
@@ -424,13 +417,12 @@ struct THeatMap
     int32_t Color = 0;
     Bytes<4> Reserved12{};
 
-    template <class V, class R>
-    requires std::same_as<std::remove_const_t<R>, THeatMap>
-    static void fields(V &v, R &r)
+    template <class V, class... R>
+    requires(std::same_as<std::remove_const_t<R>, THeatMap> &&...) static void fields(V &v, R &...r)
     {
-        v(0, "Threshold", r.Threshold);
-        v(8, "Color", r.Color);
-        v(12, "Reserved12", r.Reserved12);
+        v(0, "Threshold", r.Threshold...);
+        v(8, "Color", r.Color...);
+        v(12, "Reserved12", r.Reserved12...);
     }
 };
 
@@ -445,11 +437,10 @@ struct TValuePair
     // The value, as a variant (stored by the snapshot serializer's variant rule).
     QVariant Value;
 
-    template <class V, class R>
-    requires std::same_as<std::remove_const_t<R>, TValuePair>
-    static void fields(V &v, R &r)
+    template <class V, class... R>
+    requires(std::same_as<std::remove_const_t<R>, TValuePair> &&...) static void fields(V &v, R &...r)
     {
-        v(0, "Name", r.Name);
-        v(8, "Value", r.Value);
+        v(0, "Name", r.Name...);
+        v(8, "Value", r.Value...);
     }
 };

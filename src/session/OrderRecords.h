@@ -16,13 +16,12 @@ struct TScoreboard
     // example `TrackTimeLineIndex` in the track orders, `CrossingLap` in `PitLaneOrder`).
     int32_t Value = 0;
 
-    template <class V, class R>
-    requires std::same_as<std::remove_const_t<R>, TScoreboard>
-    static void fields(V &v, R &r)
+    template <class V, class... R>
+    requires(std::same_as<std::remove_const_t<R>, TScoreboard> &&...) static void fields(V &v, R &...r)
     {
-        v(0, "SpareString0", r.SpareString0);
-        v(8, "Index", r.Index);
-        v(12, "Value", r.Value);
+        v(0, "SpareString0", r.SpareString0...);
+        v(8, "Index", r.Index...);
+        v(12, "Value", r.Value...);
     }
 };
 
@@ -62,25 +61,24 @@ struct TClassLeader
     // Second order list of the class.
     TArrayOfScoreboard ClassOrder2;
 
-    template <class V, class R>
-    requires std::same_as<std::remove_const_t<R>, TClassLeader>
-    static void fields(V &v, R &r)
+    template <class V, class... R>
+    requires(std::same_as<std::remove_const_t<R>, TClassLeader> &&...) static void fields(V &v, R &...r)
     {
-        v(0, "Class", r.Class);
-        v(8, "LeaderIndex", r.LeaderIndex);
-        v(12, "ClassValue1", r.ClassValue1);
-        v(16, "ClassValue2", r.ClassValue2);
-        v(20, "Color", r.Color);
-        v(24, "Reserved24", r.Reserved24);
-        v(36, "ClassLap", r.ClassLap);
-        v(372, "ClassLap2", r.ClassLap2);
-        v(708, "ClassReferenceLap", r.ClassReferenceLap);
-        v(1044, "ClassValue3", r.ClassValue3);
-        v(1048, "LspThreshold", r.LspThreshold);
-        v(1052, "MinimumDriveTime", r.MinimumDriveTime);
-        v(1056, "MaximumDriveTime", r.MaximumDriveTime);
-        v(1060, "ClassOrder", r.ClassOrder);
-        v(1068, "ClassOrder2", r.ClassOrder2);
+        v(0, "Class", r.Class...);
+        v(8, "LeaderIndex", r.LeaderIndex...);
+        v(12, "ClassValue1", r.ClassValue1...);
+        v(16, "ClassValue2", r.ClassValue2...);
+        v(20, "Color", r.Color...);
+        v(24, "Reserved24", r.Reserved24...);
+        v(36, "ClassLap", r.ClassLap...);
+        v(372, "ClassLap2", r.ClassLap2...);
+        v(708, "ClassReferenceLap", r.ClassReferenceLap...);
+        v(1044, "ClassValue3", r.ClassValue3...);
+        v(1048, "LspThreshold", r.LspThreshold...);
+        v(1052, "MinimumDriveTime", r.MinimumDriveTime...);
+        v(1056, "MaximumDriveTime", r.MaximumDriveTime...);
+        v(1060, "ClassOrder", r.ClassOrder...);
+        v(1068, "ClassOrder2", r.ClassOrder2...);
     }
 };
 

@@ -13,7 +13,8 @@
 #include <vector>
 
 // Field types of the packed session-model records. Every record describes its layout once, in a
-// static `fields(visitor, record)` that calls visitor(offset, name, field) for each field in offset order;
+// static `fields(visitor, records...)` that calls visitor(offset, name, fields...) for each field in offset
+// order (several records of one type are walked side by side, as Compare does);
 // the serializer, the layout check, the size count and Compare all walk that one description.
 
 // A one-byte Boolean that keeps the byte it was read with (non-zero = true), so records round-trip exactly.

@@ -200,102 +200,101 @@ struct TTelemetryData
     double Heading = 0.0;
     Bytes<8> Reserved658{};
 
-    template <class V, class R>
-    requires std::same_as<std::remove_const_t<R>, TTelemetryData>
-    static void fields(V &v, R &r)
+    template <class V, class... R>
+    requires(std::same_as<std::remove_const_t<R>, TTelemetryData> &&...) static void fields(V &v, R &...r)
     {
-        v(0, "SampleFlag", r.SampleFlag);
-        v(1, "ArrivalTime", r.ArrivalTime);
-        v(9, "SampleCount", r.SampleCount);
-        v(13, "TelemetryValue1", r.TelemetryValue1);
-        v(21, "TelemetryValue2", r.TelemetryValue2);
-        v(29, "Distance", r.Distance);
-        v(37, "Reserved37", r.Reserved37);
-        v(45, "Speed", r.Speed);
-        v(53, "RPM", r.RPM);
-        v(61, "Gear", r.Gear);
-        v(69, "Brake", r.Brake);
-        v(77, "Throttle", r.Throttle);
-        v(85, "Steering", r.Steering);
-        v(93, "TelemetryValue3", r.TelemetryValue3);
-        v(101, "FLP", r.FLP);
-        v(109, "FLT", r.FLT);
-        v(117, "FRP", r.FRP);
-        v(125, "FRT", r.FRT);
-        v(133, "RLP", r.RLP);
-        v(141, "RLT", r.RLT);
-        v(149, "RRP", r.RRP);
-        v(157, "RRT", r.RRT);
-        v(165, "SensorIdLF", r.SensorIdLF);
-        v(173, "SensorIdLR", r.SensorIdLR);
-        v(181, "SensorIdRF", r.SensorIdRF);
-        v(189, "SensorIdRR", r.SensorIdRR);
-        v(197, "FuelUsed", r.FuelUsed);
-        v(205, "OT_Remain", r.OT_Remain);
-        v(213, "FrontP", r.FrontP);
-        v(221, "HeartRate", r.HeartRate);
-        v(229, "RespRate", r.RespRate);
-        v(237, "TelemetryValue4", r.TelemetryValue4);
-        v(245, "SkinTemp", r.SkinTemp);
-        v(253, "LongAcc", r.LongAcc);
-        v(261, "LatAcc", r.LatAcc);
-        v(269, "VertAcc", r.VertAcc);
-        v(277, "sc1", r.sc1);
-        v(285, "TyreType", r.TyreType);
-        v(293, "OT_Event", r.OT_Event);
-        v(301, "OT_Status", r.OT_Status);
-        v(302, "OT_Enabled", r.OT_Enabled);
-        v(303, "ServerStatus", r.ServerStatus);
-        v(307, "FNF", r.FNF);
-        v(315, "HybridRemain", r.HybridRemain);
-        v(323, "DeployActive", r.DeployActive);
-        v(324, "RegenActive", r.RegenActive);
-        v(325, "FireBottlePressure", r.FireBottlePressure);
-        v(333, "FireBottleSwitch", r.FireBottleSwitch);
-        v(334, "LastLineDistance", r.LastLineDistance);
-        v(342, "TOD", r.TOD);
-        v(350, "CrossingValue", r.CrossingValue);
-        v(358, "Reserved358", r.Reserved358);
-        v(366, "SectionSpeedFactor", r.SectionSpeedFactor);
-        v(374, "TelemetryValue5", r.TelemetryValue5);
-        v(382, "CurrentSection", r.CurrentSection);
-        v(386, "LastTimeLineIndex", r.LastTimeLineIndex);
-        v(390, "TrackTimeLineIndex", r.TrackTimeLineIndex);
-        v(394, "LastLine", r.LastLine);
-        v(402, "LastTimelineNumber", r.LastTimelineNumber);
-        v(406, "LastLineTrackStatus", r.LastLineTrackStatus);
-        v(414, "LastCrossingTime", r.LastCrossingTime);
-        v(418, "TelemetryValue6", r.TelemetryValue6);
-        v(426, "TelemetryValue7", r.TelemetryValue7);
-        v(434, "TelemetryValue8", r.TelemetryValue8);
-        v(442, "TelemetryValue9", r.TelemetryValue9);
-        v(450, "BrakeCountedTo", r.BrakeCountedTo);
-        v(458, "ThrottleCountedTo", r.ThrottleCountedTo);
-        v(466, "SectionBrake", r.SectionBrake);
-        v(474, "SectionThrottle", r.SectionThrottle);
-        v(482, "SampleTimeOfDay", r.SampleTimeOfDay);
-        v(490, "TelemetryValue10", r.TelemetryValue10);
-        v(494, "TelemetryValue11", r.TelemetryValue11);
-        v(502, "TelemetryValue12", r.TelemetryValue12);
-        v(510, "ReceivedAt", r.ReceivedAt);
-        v(518, "TelemetryValue13", r.TelemetryValue13);
-        v(526, "TelemetryValue14", r.TelemetryValue14);
-        v(534, "TelemetryValue15", r.TelemetryValue15);
-        v(542, "TelemetryValue16", r.TelemetryValue16);
-        v(550, "Source", r.Source);
-        v(558, "GPSAltitude", r.GPSAltitude);
-        v(566, "GPSLatitude", r.GPSLatitude);
-        v(574, "GPSLongitude", r.GPSLongitude);
-        v(582, "BridgeTelemetry1", r.BridgeTelemetry1);
-        v(590, "BridgeTelemetry2", r.BridgeTelemetry2);
-        v(598, "BridgeTelemetry3", r.BridgeTelemetry3);
-        v(606, "Reserved606", r.Reserved606);
-        v(622, "GPSSpeed", r.GPSSpeed);
-        v(630, "GPSSatellites", r.GPSSatellites);
-        v(638, "LapNumber", r.LapNumber);
-        v(642, "LapFraction", r.LapFraction);
-        v(650, "Heading", r.Heading);
-        v(658, "Reserved658", r.Reserved658);
+        v(0, "SampleFlag", r.SampleFlag...);
+        v(1, "ArrivalTime", r.ArrivalTime...);
+        v(9, "SampleCount", r.SampleCount...);
+        v(13, "TelemetryValue1", r.TelemetryValue1...);
+        v(21, "TelemetryValue2", r.TelemetryValue2...);
+        v(29, "Distance", r.Distance...);
+        v(37, "Reserved37", r.Reserved37...);
+        v(45, "Speed", r.Speed...);
+        v(53, "RPM", r.RPM...);
+        v(61, "Gear", r.Gear...);
+        v(69, "Brake", r.Brake...);
+        v(77, "Throttle", r.Throttle...);
+        v(85, "Steering", r.Steering...);
+        v(93, "TelemetryValue3", r.TelemetryValue3...);
+        v(101, "FLP", r.FLP...);
+        v(109, "FLT", r.FLT...);
+        v(117, "FRP", r.FRP...);
+        v(125, "FRT", r.FRT...);
+        v(133, "RLP", r.RLP...);
+        v(141, "RLT", r.RLT...);
+        v(149, "RRP", r.RRP...);
+        v(157, "RRT", r.RRT...);
+        v(165, "SensorIdLF", r.SensorIdLF...);
+        v(173, "SensorIdLR", r.SensorIdLR...);
+        v(181, "SensorIdRF", r.SensorIdRF...);
+        v(189, "SensorIdRR", r.SensorIdRR...);
+        v(197, "FuelUsed", r.FuelUsed...);
+        v(205, "OT_Remain", r.OT_Remain...);
+        v(213, "FrontP", r.FrontP...);
+        v(221, "HeartRate", r.HeartRate...);
+        v(229, "RespRate", r.RespRate...);
+        v(237, "TelemetryValue4", r.TelemetryValue4...);
+        v(245, "SkinTemp", r.SkinTemp...);
+        v(253, "LongAcc", r.LongAcc...);
+        v(261, "LatAcc", r.LatAcc...);
+        v(269, "VertAcc", r.VertAcc...);
+        v(277, "sc1", r.sc1...);
+        v(285, "TyreType", r.TyreType...);
+        v(293, "OT_Event", r.OT_Event...);
+        v(301, "OT_Status", r.OT_Status...);
+        v(302, "OT_Enabled", r.OT_Enabled...);
+        v(303, "ServerStatus", r.ServerStatus...);
+        v(307, "FNF", r.FNF...);
+        v(315, "HybridRemain", r.HybridRemain...);
+        v(323, "DeployActive", r.DeployActive...);
+        v(324, "RegenActive", r.RegenActive...);
+        v(325, "FireBottlePressure", r.FireBottlePressure...);
+        v(333, "FireBottleSwitch", r.FireBottleSwitch...);
+        v(334, "LastLineDistance", r.LastLineDistance...);
+        v(342, "TOD", r.TOD...);
+        v(350, "CrossingValue", r.CrossingValue...);
+        v(358, "Reserved358", r.Reserved358...);
+        v(366, "SectionSpeedFactor", r.SectionSpeedFactor...);
+        v(374, "TelemetryValue5", r.TelemetryValue5...);
+        v(382, "CurrentSection", r.CurrentSection...);
+        v(386, "LastTimeLineIndex", r.LastTimeLineIndex...);
+        v(390, "TrackTimeLineIndex", r.TrackTimeLineIndex...);
+        v(394, "LastLine", r.LastLine...);
+        v(402, "LastTimelineNumber", r.LastTimelineNumber...);
+        v(406, "LastLineTrackStatus", r.LastLineTrackStatus...);
+        v(414, "LastCrossingTime", r.LastCrossingTime...);
+        v(418, "TelemetryValue6", r.TelemetryValue6...);
+        v(426, "TelemetryValue7", r.TelemetryValue7...);
+        v(434, "TelemetryValue8", r.TelemetryValue8...);
+        v(442, "TelemetryValue9", r.TelemetryValue9...);
+        v(450, "BrakeCountedTo", r.BrakeCountedTo...);
+        v(458, "ThrottleCountedTo", r.ThrottleCountedTo...);
+        v(466, "SectionBrake", r.SectionBrake...);
+        v(474, "SectionThrottle", r.SectionThrottle...);
+        v(482, "SampleTimeOfDay", r.SampleTimeOfDay...);
+        v(490, "TelemetryValue10", r.TelemetryValue10...);
+        v(494, "TelemetryValue11", r.TelemetryValue11...);
+        v(502, "TelemetryValue12", r.TelemetryValue12...);
+        v(510, "ReceivedAt", r.ReceivedAt...);
+        v(518, "TelemetryValue13", r.TelemetryValue13...);
+        v(526, "TelemetryValue14", r.TelemetryValue14...);
+        v(534, "TelemetryValue15", r.TelemetryValue15...);
+        v(542, "TelemetryValue16", r.TelemetryValue16...);
+        v(550, "Source", r.Source...);
+        v(558, "GPSAltitude", r.GPSAltitude...);
+        v(566, "GPSLatitude", r.GPSLatitude...);
+        v(574, "GPSLongitude", r.GPSLongitude...);
+        v(582, "BridgeTelemetry1", r.BridgeTelemetry1...);
+        v(590, "BridgeTelemetry2", r.BridgeTelemetry2...);
+        v(598, "BridgeTelemetry3", r.BridgeTelemetry3...);
+        v(606, "Reserved606", r.Reserved606...);
+        v(622, "GPSSpeed", r.GPSSpeed...);
+        v(630, "GPSSatellites", r.GPSSatellites...);
+        v(638, "LapNumber", r.LapNumber...);
+        v(642, "LapFraction", r.LapFraction...);
+        v(650, "Heading", r.Heading...);
+        v(658, "Reserved658", r.Reserved658...);
     }
 };
 
@@ -310,13 +309,13 @@ struct ArrayOfTelemetryData
     // The car's logged samples in arrival order.
     DynArray<TTelemetryData> Samples;
 
-    template <class V, class R>
-    requires std::same_as<std::remove_const_t<R>, ArrayOfTelemetryData>
-    static void fields(V &v, R &r)
+    template <class V, class... R>
+    requires(std::same_as<std::remove_const_t<R>, ArrayOfTelemetryData> &&...) static void fields(V &v,
+                                                                                                  R &...r)
     {
-        v(0, "Number", r.Number);
-        v(8, "SampleCount", r.SampleCount);
-        v(12, "Samples", r.Samples);
+        v(0, "Number", r.Number...);
+        v(8, "SampleCount", r.SampleCount...);
+        v(12, "Samples", r.Samples...);
     }
 };
 

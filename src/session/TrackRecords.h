@@ -43,27 +43,26 @@ struct TSectionData
     // Date-time of the last section time received.
     double LastSeen = 0.0;
 
-    template <class V, class R>
-    requires std::same_as<std::remove_const_t<R>, TSectionData>
-    static void fields(V &v, R &r)
+    template <class V, class... R>
+    requires(std::same_as<std::remove_const_t<R>, TSectionData> &&...) static void fields(V &v, R &...r)
     {
-        v(0, "Name", r.Name);
-        v(8, "Alias", r.Alias);
-        v(16, "Length", r.Length);
-        v(24, "StartDistance", r.StartDistance);
-        v(32, "LapDistance", r.LapDistance);
-        v(40, "Start", r.Start);
-        v(48, "End", r.End);
-        v(56, "SectionValue", r.SectionValue);
-        v(60, "X", r.X);
-        v(64, "Y", r.Y);
-        v(68, "Active", r.Active);
-        v(69, "Type", r.Type);
-        v(77, "EditorText1", r.EditorText1);
-        v(85, "EditorText2", r.EditorText2);
-        v(93, "EditorValue1", r.EditorValue1);
-        v(97, "EditorValue2", r.EditorValue2);
-        v(101, "LastSeen", r.LastSeen);
+        v(0, "Name", r.Name...);
+        v(8, "Alias", r.Alias...);
+        v(16, "Length", r.Length...);
+        v(24, "StartDistance", r.StartDistance...);
+        v(32, "LapDistance", r.LapDistance...);
+        v(40, "Start", r.Start...);
+        v(48, "End", r.End...);
+        v(56, "SectionValue", r.SectionValue...);
+        v(60, "X", r.X...);
+        v(64, "Y", r.Y...);
+        v(68, "Active", r.Active...);
+        v(69, "Type", r.Type...);
+        v(77, "EditorText1", r.EditorText1...);
+        v(85, "EditorText2", r.EditorText2...);
+        v(93, "EditorValue1", r.EditorValue1...);
+        v(97, "EditorValue2", r.EditorValue2...);
+        v(101, "LastSeen", r.LastSeen...);
     }
 };
 
@@ -104,26 +103,25 @@ struct TTimeLine
     // Date-time of the last crossing received.
     double LastSeen = 0.0;
 
-    template <class V, class R>
-    requires std::same_as<std::remove_const_t<R>, TTimeLine>
-    static void fields(V &v, R &r)
+    template <class V, class... R>
+    requires(std::same_as<std::remove_const_t<R>, TTimeLine> &&...) static void fields(V &v, R &...r)
     {
-        v(0, "Name", r.Name);
-        v(8, "TrackLine", r.TrackLine);
-        v(16, "LapDistance", r.LapDistance);
-        v(24, "Pit", r.Pit);
-        v(25, "Active", r.Active);
-        v(26, "LastElapsedTime", r.LastElapsedTime);
-        v(30, "LastTOD", r.LastTOD);
-        v(38, "LastNumber", r.LastNumber);
-        v(46, "MissCount", r.MissCount);
-        v(50, "TrackTemp", r.TrackTemp);
-        v(58, "TrackTempTime", r.TrackTempTime);
-        v(66, "TempLocation_X", r.TempLocation_X);
-        v(70, "TempLocation_Y", r.TempLocation_Y);
-        v(74, "PommetLoopIndex", r.PommetLoopIndex);
-        v(78, "PommetLoopName", r.PommetLoopName);
-        v(86, "LastSeen", r.LastSeen);
+        v(0, "Name", r.Name...);
+        v(8, "TrackLine", r.TrackLine...);
+        v(16, "LapDistance", r.LapDistance...);
+        v(24, "Pit", r.Pit...);
+        v(25, "Active", r.Active...);
+        v(26, "LastElapsedTime", r.LastElapsedTime...);
+        v(30, "LastTOD", r.LastTOD...);
+        v(38, "LastNumber", r.LastNumber...);
+        v(46, "MissCount", r.MissCount...);
+        v(50, "TrackTemp", r.TrackTemp...);
+        v(58, "TrackTempTime", r.TrackTempTime...);
+        v(66, "TempLocation_X", r.TempLocation_X...);
+        v(70, "TempLocation_Y", r.TempLocation_Y...);
+        v(74, "PommetLoopIndex", r.PommetLoopIndex...);
+        v(78, "PommetLoopName", r.PommetLoopName...);
+        v(86, "LastSeen", r.LastSeen...);
     }
 };
 
@@ -208,51 +206,50 @@ struct TTrackData
     // Timelines sorted by lap distance.
     DynArray<TTimeLine> TimeLines;
 
-    template <class V, class R>
-    requires std::same_as<std::remove_const_t<R>, TTrackData>
-    static void fields(V &v, R &r)
+    template <class V, class... R>
+    requires(std::same_as<std::remove_const_t<R>, TTrackData> &&...) static void fields(V &v, R &...r)
     {
-        v(0, "Reserved0", r.Reserved0);
-        v(2, "BridgeTrackValue1", r.BridgeTrackValue1);
-        v(6, "BridgeTrackValue2", r.BridgeTrackValue2);
-        v(10, "TrackIndex", r.TrackIndex);
-        v(14, "SpareString14", r.SpareString14);
-        v(22, "SessionCode", r.SessionCode);
-        v(30, "TrackName", r.TrackName);
-        v(38, "Venue", r.Venue);
-        v(46, "TrackLength", r.TrackLength);
-        v(54, "TrackLengthMetres", r.TrackLengthMetres);
-        v(62, "Sections", r.Sections);
-        v(66, "LSections", r.LSections);
-        v(70, "SPSections", r.SPSections);
-        v(74, "SSections", r.SSections);
-        v(78, "CustomSections", r.CustomSections);
-        v(82, "ControlLine", r.ControlLine);
-        v(90, "ControlLineIndex", r.ControlLineIndex);
-        v(94, "PitControlLine", r.PitControlLine);
-        v(102, "PitControlLineIndex", r.PitControlLineIndex);
-        v(106, "StartLine", r.StartLine);
-        v(114, "StartLineIndex", r.StartLineIndex);
-        v(118, "MinimumLapTime", r.MinimumLapTime);
-        v(122, "OutLap", r.OutLap);
-        v(130, "InLap", r.InLap);
-        v(138, "SpareString138", r.SpareString138);
-        v(146, "OutLapIndex", r.OutLapIndex);
-        v(150, "InLapIndex", r.InLapIndex);
-        v(154, "Reserved154", r.Reserved154);
-        v(158, "CustomDefined", r.CustomDefined);
-        v(159, "Reserved159", r.Reserved159);
-        v(160, "PitCrossesStartFinish", r.PitCrossesStartFinish);
-        v(161, "SavedToSession", r.SavedToSession);
-        v(162, "Oval", r.Oval);
-        v(163, "LastTrackMessage", r.LastTrackMessage);
-        v(171, "LastTimelineMessage", r.LastTimelineMessage);
-        v(179, "SectionList", r.SectionList);
-        v(187, "SpeedTraps", r.SpeedTraps);
-        v(195, "SpareSectionList195", r.SpareSectionList195);
-        v(203, "SpareSectionList203", r.SpareSectionList203);
-        v(211, "SSectionList", r.SSectionList);
-        v(219, "TimeLines", r.TimeLines);
+        v(0, "Reserved0", r.Reserved0...);
+        v(2, "BridgeTrackValue1", r.BridgeTrackValue1...);
+        v(6, "BridgeTrackValue2", r.BridgeTrackValue2...);
+        v(10, "TrackIndex", r.TrackIndex...);
+        v(14, "SpareString14", r.SpareString14...);
+        v(22, "SessionCode", r.SessionCode...);
+        v(30, "TrackName", r.TrackName...);
+        v(38, "Venue", r.Venue...);
+        v(46, "TrackLength", r.TrackLength...);
+        v(54, "TrackLengthMetres", r.TrackLengthMetres...);
+        v(62, "Sections", r.Sections...);
+        v(66, "LSections", r.LSections...);
+        v(70, "SPSections", r.SPSections...);
+        v(74, "SSections", r.SSections...);
+        v(78, "CustomSections", r.CustomSections...);
+        v(82, "ControlLine", r.ControlLine...);
+        v(90, "ControlLineIndex", r.ControlLineIndex...);
+        v(94, "PitControlLine", r.PitControlLine...);
+        v(102, "PitControlLineIndex", r.PitControlLineIndex...);
+        v(106, "StartLine", r.StartLine...);
+        v(114, "StartLineIndex", r.StartLineIndex...);
+        v(118, "MinimumLapTime", r.MinimumLapTime...);
+        v(122, "OutLap", r.OutLap...);
+        v(130, "InLap", r.InLap...);
+        v(138, "SpareString138", r.SpareString138...);
+        v(146, "OutLapIndex", r.OutLapIndex...);
+        v(150, "InLapIndex", r.InLapIndex...);
+        v(154, "Reserved154", r.Reserved154...);
+        v(158, "CustomDefined", r.CustomDefined...);
+        v(159, "Reserved159", r.Reserved159...);
+        v(160, "PitCrossesStartFinish", r.PitCrossesStartFinish...);
+        v(161, "SavedToSession", r.SavedToSession...);
+        v(162, "Oval", r.Oval...);
+        v(163, "LastTrackMessage", r.LastTrackMessage...);
+        v(171, "LastTimelineMessage", r.LastTimelineMessage...);
+        v(179, "SectionList", r.SectionList...);
+        v(187, "SpeedTraps", r.SpeedTraps...);
+        v(195, "SpareSectionList195", r.SpareSectionList195...);
+        v(203, "SpareSectionList203", r.SpareSectionList203...);
+        v(211, "SSectionList", r.SSectionList...);
+        v(219, "TimeLines", r.TimeLines...);
     }
 };
 
