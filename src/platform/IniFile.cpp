@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -282,7 +283,7 @@ bool IniFile::writeInteger(const QString &section, const QString &key, qint64 va
 
 bool IniFile::writeFloat(const QString &section, const QString &key, double value)
 {
-    return writeString(section, key, QString::number(value, 'g', 17));
+    return writeString(section, key, QString::number(value, 'g', QLocale::FloatingPointShortest));
 }
 
 bool IniFile::writeBool(const QString &section, const QString &key, bool value)

@@ -85,6 +85,7 @@ TEST(IniFile, RoundTripsEveryKindOfValue)
     EXPECT_EQ(ini.readString(QStringLiteral("V"), QStringLiteral("Text")), QStringLiteral("a=b; Zürich"));
     EXPECT_EQ(ini.readString(QStringLiteral("V"), QStringLiteral("Lines")), QStringLiteral("one  two"));
     EXPECT_EQ(ini.readFloat(QStringLiteral("V"), QStringLiteral("Float")), 0.1);
+    EXPECT_EQ(ini.readString(QStringLiteral("V"), QStringLiteral("Float")), QStringLiteral("0.1"));
     EXPECT_EQ(ini.readString(QStringLiteral("V"), QStringLiteral("Bool")), QStringLiteral("1"));
     EXPECT_EQ(ini.readDateTime(QStringLiteral("V"), QStringLiteral("When")), when);
     EXPECT_EQ(ini.keys(QStringLiteral("v")),
