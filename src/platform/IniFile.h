@@ -12,7 +12,8 @@
 // a half-written file.
 //
 // WriteThrough: every write is saved at once and reads see changes other writers saved meanwhile.
-// InMemory: the file is read once; writes stay in memory until flush().
+// InMemory: the file is read once; writes stay in memory until flush(). Use it for many writes in a row
+// (saving all settings): write-through rewrites the whole file at every write.
 //
 // One object is not meant to be shared between threads; open one per thread instead.
 class IniFile

@@ -134,6 +134,9 @@ TEST(IniFile, ReadsUtf16AndWesternCodePageFiles)
     utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
     EXPECT_EQ(IniFile(writeFile(dir, utf16)).readString(QStringLiteral("driver"), QStringLiteral("name")),
               QStringLiteral("Zoë"));
+    EXPECT_EQ(IniFile(writeFile(dir, "\xEF\xBB\xBF[Driver]\nName=Zo\xC3\xAB\n"))
+                  .readString(QStringLiteral("driver"), QStringLiteral("name")),
+              QStringLiteral("Zoë"));
     EXPECT_EQ(IniFile(writeFile(dir, "[Driver]\nName=Zo\xEB\n"))
                   .readString(QStringLiteral("driver"), QStringLiteral("name")),
               QStringLiteral("Zoë"));
