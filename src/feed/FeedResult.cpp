@@ -2,7 +2,12 @@
 
 FeedResult FeedResult::failure(const QString &error, bool reachesCaller)
 {
-    FeedResult result(Kind::EndPass);
+    return FeedResult(Kind::EndPass).withError(error, reachesCaller);
+}
+
+FeedResult FeedResult::withError(const QString &error, bool reachesCaller) const
+{
+    FeedResult result = *this;
     result.m_error = error;
     result.m_errorReachesCaller = reachesCaller;
     return result;

@@ -37,9 +37,11 @@ public:
     {
         return FeedResult(Kind::LineCrossed, competitorIndex);
     }
-    // A handler failure the dispatcher caught or let through; `reachesCaller` marks the failures that the
-    // input pass reports as its own error rather than silently ending the pass.
+    // A handler failure: EndPass with the error's text.
     static FeedResult failure(const QString &error, bool reachesCaller);
+    // The same error noted on a result that stands despite it. `reachesCaller` marks the failures that the
+    // input pass reports as its own error ("Error in ProcessInput") rather than only ending the pass.
+    FeedResult withError(const QString &error, bool reachesCaller) const;
 
     Kind kind() const { return m_kind; }
     int competitorIndex() const { return m_competitorIndex; }

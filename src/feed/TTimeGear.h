@@ -1,8 +1,8 @@
 #pragma once
 
-#include "feed/FeedContext.h"
 #include "feed/FeedOptions.h"
 #include "feed/FeedResult.h"
+#include "feed/FeedRoute.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,14 +21,11 @@ struct TCompetitorInfo;
 class TTimeGear
 {
 public:
-    using Handler = FeedResult (TTimeGear::*)(const QByteArray &message);
-
-    explicit TTimeGear(const FeedContext &context);
-
     // Loads the settings of `settingsFileBase` + ".ini" (or of the program's own ".ini" when only that
     // exists), builds the options and sets the live time base. A missing file or section gives every default.
     void Create(const QString &settingsFileBase);
-    void SaveSettings(const QString &settingsFileBase) const;
+    // Writes into `settingsFileBase` + ".ini" at once; false (and a log line) when it cannot be saved.
+    bool SaveSettings(const QString &settingsFileBase) const;
     void FreeOptionBoxes();
 
     // Cuts the next complete CR LF line that starts with "$" off `buffer` into `message` (empty when none
@@ -44,6 +41,12 @@ public:
 
     // Ticks per millisecond and displayed decimals of the live session, from option "use 0.1ms".
     void ApplyTimeBase();
+
+    // The rules and handlers of every message letter.
+    FeedRoutes &Routes() { return m_routes; }
+
+    // Message handlers, each in a file of its own, entered in the route table of FeedRoutes.cpp.
+    FeedResult ProcessVersion(const QByteArray &message);
 
     int ErrorCount = 0;
     QString StatusText;
@@ -71,10 +74,17 @@ public:
 
 private:
     bool passesSessionFilter(char letter, const QByteArray &message) const;
-    FeedResult processTelemetry(const QByteArray &message, QByteArray &buffer);
-    FeedResult processTrovanTimeline(const QByteArray &message);
-    void processVersion(const QByteArray &message);
-    FeedResult runHandler(char letter, const QByteArray &message);
+    FeedResult dispatchTo(const FeedRoute &route, const QByteArray &message);
+    FeedResult routeTelemetry(const QByteArray &message, QByteArray &buffer);
+    FeedResult unknownMessage(const QByteArray &message);
 
-    FeedContext m_context;
+    FeedRoutes m_routes;
 };
+
+// The program's decoder: created by the main window at its first settings load, freed when it closes.
+extern TTimeGear *TimeGear;
+
+// [TimeGear] "SessionFilter": while not empty, messages of other sessions are dropped.
+extern QByteArray SessionFilter;
+// Set by the replay jump while it seeks its target time: the dispatcher then handles only clock messages.
+extern bool JumpToPending;

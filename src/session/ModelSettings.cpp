@@ -6,6 +6,7 @@ qint32 DefaultCarColor = 0x008000;
 QString PitLaneSectionName = QStringLiteral("L2");
 QString PitInTimeline;
 QString CrossingStatusText;
+QString MapFileName;
 
 void ResetModelSettings()
 {
@@ -15,4 +16,5 @@ void ResetModelSettings()
     PitLaneSectionName = QStringLiteral("L2");
     PitInTimeline.clear();
     CrossingStatusText.clear();
+    MapFileName.clear();
 }

@@ -17,5 +17,8 @@ extern QString PitInTimeline;
 // One-line diagnostic the main window shows; the model sets it for failures the user should see.
 extern QString CrossingStatusText;
 
+// Path of the loaded track map outline; the track definition file is the same path with ".ini".
+extern QString MapFileName;
+
 // Start-up values of everything above.
 void ResetModelSettings();

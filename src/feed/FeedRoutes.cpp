@@ -1,0 +1,83 @@
+#include "feed/FeedRoute.h"
+#include "feed/TTimeGear.h"
+
+namespace {
+
+using Kind = FeedResult::Kind;
+using OnError = FeedRoute::OnError;
+
+// The rules of every letter; a letter without a handler yet is an unknown message.
+const FeedRoute Routes[] = {
+    {.letter = 'A',
+     .gate = FeedOption::Announcement,
+     .onError = OnError::Ignore,
+     .fixedResult = Kind::Announcement},
+    {.letter = 'B', .gate = FeedOption::Biometric, .onError = OnError::Ignore, .fixedResult = Kind::Nothing},
+    {.letter = 'C', .gate = FeedOption::CompletedLap},
+    {.letter = 'D',
+     .gate = FeedOption::DeleteLap,
+     .storesMessage = false,
+     .onError = OnError::ReachCaller,
+     .fixedResult = Kind::Nothing},
+    {.letter = 'E', .gate = FeedOption::Entry, .fixedResult = Kind::EntriesChanged},
+    {.letter = 'F', .gate = FeedOption::Flag, .fixedResult = Kind::Nothing},
+    {.letter = 'G',
+     .gate = FeedOption::PitStopTime,
+     .skippedWhileSeeking = false,
+     .fixedResult = Kind::Nothing},
+    {.letter = 'H',
+     .gate = FeedOption::HeartBeat,
+     .skippedWhileSeeking = false,
+     .fixedResult = Kind::Nothing},
+    {.letter = 'I', .gate = FeedOption::InvalidLap, .fixedResult = Kind::Nothing},
+    {.letter = 'L', .gate = FeedOption::LineCrossing, .copiesStatusText = true},
+    {.letter = 'M', .gate = FeedOption::TrovanMessage},
+    {.letter = 'N', .gate = FeedOption::NewLeader, .fixedResult = Kind::Nothing},
+    {.letter = 'O', .gate = FeedOption::Overall},
+    {.letter = 'P', .gate = FeedOption::Telemetry, .fixedResult = Kind::Telemetry},
+    {.letter = 'Q', .gate = FeedOption::Qualifying},
+    {.letter = 'R', .gate = FeedOption::RunInformation, .fixedResult = Kind::Nothing},
+    {.letter = 'S',
+     .gate = FeedOption::Section,
+     .openBeforeStart = true,
+     .onError = OnError::Ignore,
+     .fixedResult = Kind::SectionTime},
+    {.letter = 'T', .gate = FeedOption::Track, .fixedResult = Kind::Nothing},
+    {.letter = 'U',
+     .gate = FeedOption::TrovanTimeline,
+     .storesMessage = false,
+     .onlyOnLiveTrack = true,
+     .onError = OnError::ReachCaller},
+    {.letter = 'V',
+     .handler = &TTimeGear::ProcessVersion,
+     .gate = FeedOption::Version,
+     .storesMessage = false,
+     .onError = OnError::ReachCaller,
+     .fixedResult = Kind::Nothing},
+    {.letter = 'W', .fixedResult = Kind::WeatherChanged},
+    {.letter = 'X', .gate = FeedOption::SeriesHeartbeat},
+    {.letter = 'Y',
+     .skippedWhileSeeking = false,
+     .storesMessage = false,
+     .onError = OnError::Ignore,
+     .fixedResult = Kind::Nothing},
+};
+
+const FeedRoute DriverId = {
+    .letter = 'U', .skippedWhileSeeking = false, .storesMessage = false, .onError = OnError::ReachCaller};
+
+} // namespace
+
+FeedRoutes::FeedRoutes()
+    : m_driverId(DriverId)
+{
+    for (const FeedRoute &route : Routes)
+        m_byLetter[route.letter - 'A'] = route;
+}
+
+FeedRoute *FeedRoutes::of(char letter)
+{
+    if (letter < 'A' || letter > 'Z' || !m_byLetter[letter - 'A'])
+        return nullptr;
+    return &*m_byLetter[letter - 'A'];
+}
