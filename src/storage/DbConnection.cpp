@@ -1,0 +1,281 @@
+#include "storage/DbConnection.h"
+
+#include "platform/TextLog.h"
+#include "storage/DbTable.h"
+
+#include <QAtomicInt>
+#include <QSqlError>
+
+namespace {
+
+QAtomicInt connectionCounter;
+
+// Writers of other connections wait this long for the write lock before a statement fails.
+constexpr int BusyTimeoutMs = 5000;
+
+} // namespace
+
+DbConnection::DbConnection()
+    : m_name(QStringLiteral("tt_db_%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
+{
+}
+
+DbConnection::~DbConnection()
+{
+    close();
+}
+
+bool DbConnection::open(const DbFiles &files)
+{
+    close();
+    m_files = files;
+    m_lastError.clear();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(files.sessionFile);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_URI").arg(BusyTimeoutMs));
+        m_db = db;
+    }
+    if (!m_db.open()) {
+        setError(QStringLiteral("Cannot open %1: %2").arg(files.sessionFile, m_db.lastError().text()));
+        close();
+        return false;
+    }
+    // WAL keeps readers and the writer apart and survives a kill at any moment; NORMAL syncs at checkpoints.
+    bool ok = execSql(QStringLiteral("PRAGMA main.journal_mode=WAL")) &&
+              execSql(QStringLiteral("PRAGMA main.synchronous=NORMAL"));
+    if (ok && !files.weatherFile.isEmpty()) {
+        ok = execSql(QStringLiteral("ATTACH DATABASE ? AS weather"), {files.weatherFile}) &&
+             execSql(QStringLiteral("PRAGMA weather.journal_mode=WAL")) &&
+             execSql(QStringLiteral("PRAGMA weather.synchronous=NORMAL"));
+    }
+    if (ok && !files.memoryUri.isEmpty())
+        ok = execSql(QStringLiteral("ATTACH DATABASE ? AS mem"), {files.memoryUri});
+    if (!ok) {
+        const QString error = m_lastError;
+        close();
+        m_lastError = error;
+        return false;
+    }
+    m_tables.clear();
+    m_scratchDefs.clear();
+    for (const DbTableDef &def : sessionSchema()) {
+        m_tables.append(TableState{&def, schemaFor(def.group), false, 0, {}});
+        refreshTable(m_tables.size() - 1);
+    }
+    return true;
+}
+
+void DbConnection::close()
+{
+    if (m_db.isOpen())
+        commit();
+    m_passDepth = 0;
+    m_statements.clear();
+    m_tables.clear();
+    m_scratchDefs.clear();
+    if (m_db.isValid()) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+}
+
+DbTable DbConnection::table(QStringView name)
+{
+    const int id = tableId(name);
+    return id < 0 ? DbTable() : DbTable(this, id);
+}
+
+bool DbConnection::tableExists(QStringView name) const
+{
+    const int id = tableId(name);
+    return id >= 0 && m_tables.at(id).exists;
+}
+
+bool DbConnection::fieldExists(QStringView table, QStringView field) const
+{
+    const int id = tableId(table);
+    if (id < 0)
+        return false;
+    const int column = m_tables.at(id).def->columnIndex(field);
+    return column >= 0 && ((m_tables.at(id).presentColumns >> column) & 1u);
+}
+
+int DbConnection::tableId(QStringView name) const
+{
+    for (int i = 0; i < m_tables.size(); ++i) {
+        if (QStringView(m_tables.at(i).def->name).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString DbConnection::schemaFor(DbTableGroup group) const
+{
+    switch (group) {
+    case DbTableGroup::Session:
+        return m_files.sessionTablesInMemory ? QStringLiteral("mem") : QStringLiteral("main");
+    case DbTableGroup::Persistent:
+        return QStringLiteral("main");
+    case DbTableGroup::Weather:
+        if (m_files.weatherInMemory)
+            return QStringLiteral("mem");
+        return m_files.weatherFile.isEmpty() ? QStringLiteral("main") : QStringLiteral("weather");
+    case DbTableGroup::Scratch:
+        return QStringLiteral("temp");
+    }
+    return QStringLiteral("main");
+}
+
+QString DbConnection::qualified(int table) const
+{
+    const TableState &state = m_tables.at(table);
+    return state.schema + u'.' + quoteIdentifier(state.def->name);
+}
+
+void DbConnection::refreshTable(int table)
+{
+    TableState &state = m_tables[table];
+    state.exists = false;
+    state.presentColumns = 0;
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"));
+    query.addBindValue(state.def->name);
+    query.addBindValue(state.schema);
+    if (!query.exec())
+        return;
+    while (query.next()) {
+        state.exists = true;
+        const int column = state.def->columnIndex(query.value(0).toString());
+        if (column >= 0)
+            state.presentColumns |= quint64(1) << column;
+    }
+    // Statements prepared against the old shape of the table must not be reused.
+    m_statements.removeIf([table](const auto &it) { return it.key().table == table; });
+}
+
+bool DbConnection::createTable(QStringView name, bool recreate)
+{
+    const int id = tableId(name);
+    if (id < 0) {
+        setError(QStringLiteral("Unknown table %1").arg(name));
+        return false;
+    }
+    beginWrite();
+    bool ok = true;
+    if (recreate)
+        ok = execSql(QStringLiteral("DROP TABLE IF EXISTS ") + qualified(id));
+    for (const QString &statement : createStatements(id, m_tables.at(id).schema)) {
+        if (ok)
+            ok = execSql(statement);
+    }
+    refreshTable(id);
+    return ok;
+}
+
+QStringList DbConnection::createStatements(int table, const QString &schema) const
+{
+    const DbTableDef &def = *m_tables.at(table).def;
+    QStringList columns;
+    for (const DbColumn &column : def.columns)
+        columns.append(quoteIdentifier(column.name) + u' ' + column.sqlType());
+    QStringList statements{QStringLiteral("CREATE TABLE IF NOT EXISTS %1.%2 (%3)")
+                               .arg(schema, quoteIdentifier(def.name), columns.join(u", "))};
+    for (const DbIndex &index : def.indexes) {
+        if (index.primary || DbTableDef::isRowidOrder(index))
+            continue;
+        QStringList fields;
+        for (const DbIndexField &field : index.fields)
+            fields.append(quoteIdentifier(field.column) + (field.descending ? u" DESC" : u""));
+        statements.append(QStringLiteral("CREATE INDEX IF NOT EXISTS %1.%2 ON %3 (%4)")
+                              .arg(schema, quoteIdentifier(def.sqlIndexName(index)),
+                                   quoteIdentifier(def.name), fields.join(u", ")));
+    }
+    return statements;
+}
+
+bool DbConnection::createScratchTable(const DbTableDef &def)
+{
+    if (findSessionTable(def.name) || tableId(def.name) >= 0) {
+        setError(QStringLiteral("A table named %1 exists already").arg(def.name));
+        return false;
+    }
+    m_scratchDefs.push_back(def);
+    m_scratchDefs.back().group = DbTableGroup::Scratch;
+    m_tables.append(TableState{&m_scratchDefs.back(), schemaFor(DbTableGroup::Scratch), false, 0, {}});
+    return createTable(def.name);
+}
+
+void DbConnection::beginPass()
+{
+    ++m_passDepth;
+}
+
+bool DbConnection::endPass()
+{
+    if (m_passDepth == 0)
+        return true;
+    return --m_passDepth > 0 || commit();
+}
+
+bool DbConnection::commit()
+{
+    if (!m_inTransaction)
+        return true;
+    m_inTransaction = false;
+    if (execSql(QStringLiteral("COMMIT")))
+        return true;
+    // A failed commit keeps the transaction open in SQLite: roll it back so later writes are not held
+    // hostage.
+    const QString error = m_lastError;
+    execSql(QStringLiteral("ROLLBACK"));
+    setError(QStringLiteral("The rows of this pass were not saved: ") + error);
+    return false;
+}
+
+void DbConnection::beginWrite()
+{
+    if (m_passDepth > 0 && !m_inTransaction && m_db.isOpen())
+        m_inTransaction = execSql(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+bool DbConnection::execSql(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(m_db);
+    if (!query.prepare(sql)) {
+        setError(sql + QStringLiteral(": ") + query.lastError().text());
+        return false;
+    }
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    return run(query, sql);
+}
+
+QSqlQuery *DbConnection::cached(const StatementKey &key, const std::function<QString()> &sql)
+{
+    auto it = m_statements.find(key);
+    if (it != m_statements.end())
+        return &it.value();
+    QSqlQuery query(m_db);
+    const QString text = sql();
+    if (!query.prepare(text)) {
+        setError(text + QStringLiteral(": ") + query.lastError().text());
+        return nullptr;
+    }
+    return &m_statements.insert(key, query).value();
+}
+
+bool DbConnection::run(QSqlQuery &query, const QString &what)
+{
+    if (query.exec())
+        return true;
+    setError(what + QStringLiteral(": ") + query.lastError().text());
+    return false;
+}
+
+void DbConnection::setError(const QString &error)
+{
+    m_lastError = error;
+    LogFile().writeError(QStringLiteral("database"), error);
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "storage/DbSchema.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <deque>
+
+class DbTable;
+
+// What one connection opens: the session file as "main", the weather file attached as "weather", and,
+// while the in-memory option is on, the process's shared in-memory database attached as "mem".
+struct DbFiles
+{
+    QString sessionFile;
+    QString weatherFile;
+    QString memoryUri;
+    bool sessionTablesInMemory = false;
+    bool weatherInMemory = false;
+};
+
+// One SQLite connection with its cached prepared statements and the transaction of the input pass.
+// A connection belongs to the thread that opened it: a thread that writes opens its own on the same files.
+class DbConnection
+{
+public:
+    DbConnection();
+    ~DbConnection();
+    DbConnection(const DbConnection &) = delete;
+    DbConnection &operator=(const DbConnection &) = delete;
+
+    bool open(const DbFiles &files);
+    void close(); // commits a pending pass first
+    bool isOpen() const { return m_db.isOpen(); }
+    const DbFiles &files() const { return m_files; }
+
+    // A table of the catalogue (or a scratch table of this connection) by name, without regard to case;
+    // an invalid handle when the name is unknown.
+    DbTable table(QStringView name);
+    bool tableExists(QStringView name) const; // present in its database, not only in the catalogue
+    bool fieldExists(QStringView table, QStringView field) const;
+
+    // Creates the table with its indexes where its group lives; recreate drops an existing one first.
+    bool createTable(QStringView name, bool recreate = false);
+    // A window's own working table, defined in code, kept in this connection's private temporary schema.
+    bool createScratchTable(const DbTableDef &def);
+
+    // One transaction per input pass: the first write after beginPass() begins it, endPass() commits it.
+    // Writes outside a pass commit one by one. Passes nest; the outermost end commits.
+    void beginPass();
+    bool endPass();
+    // Commits the pass transaction now: before a restore, a snapshot load, reopening, clearing or closing.
+    bool commit();
+    bool inTransaction() const { return m_inTransaction; }
+
+    QString lastError() const { return m_lastError; }
+    QSqlDatabase database() const { return m_db; }
+
+private:
+    friend class DbTable;
+    friend class DbCursor;
+    friend QString FindOrCreateSortIndex(const QString &, const QString &, DbTable &);
+    friend bool CopyDatabase(const QString &, DbConnection &);
+
+    struct TableState
+    {
+        const DbTableDef *def = nullptr;
+        QString schema;
+        bool exists = false;
+        quint64 presentColumns = 0; // columns the table in the file has (an older file may lack some)
+        QList<DbIndex> sortIndexes; // made by FindOrCreateSortIndex
+    };
+
+    struct StatementKey
+    {
+        int kind = 0;
+        int table = 0;
+        quint64 mask = 0;
+        friend bool operator==(const StatementKey &, const StatementKey &) = default;
+        friend size_t qHash(const StatementKey &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.kind, key.table, key.mask);
+        }
+    };
+
+    int tableId(QStringView name) const;
+    QString schemaFor(DbTableGroup group) const;
+    QString qualified(int table) const;
+    void refreshTable(int table);
+    QStringList createStatements(int table, const QString &schema) const;
+    bool execSql(const QString &sql, const QVariantList &values = {});
+    QSqlQuery *cached(const StatementKey &key, const std::function<QString()> &sql);
+    bool run(QSqlQuery &query, const QString &what);
+    void beginWrite();
+    void setError(const QString &error);
+
+    QString m_name;
+    QSqlDatabase m_db;
+    DbFiles m_files;
+    QList<TableState> m_tables;
+    std::deque<DbTableDef> m_scratchDefs;
+    QHash<StatementKey, QSqlQuery> m_statements;
+    int m_passDepth = 0;
+    bool m_inTransaction = false;
+    QString m_lastError;
+};
+
+// Starts a pass on construction and commits it on destruction.
+class DbPass
+{
+public:
+    explicit DbPass(DbConnection &connection)
+        : m_connection(connection)
+    {
+        m_connection.beginPass();
+    }
+    ~DbPass() { m_connection.endPass(); }
+    DbPass(const DbPass &) = delete;
+    DbPass &operator=(const DbPass &) = delete;
+
+private:
+    DbConnection &m_connection;
+};

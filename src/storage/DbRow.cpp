@@ -1,0 +1,148 @@
+#include "storage/DbRow.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+bool fail(QString *error, const DbColumn &column, const QVariant &value, const char *why)
+{
+    if (error)
+        *error = QStringLiteral("%1: %2 (%3)").arg(column.name, QString::fromLatin1(why), value.toString());
+    return false;
+}
+
+bool toInteger(const DbColumn &column, const QVariant &value, QVariant &stored, QString *error)
+{
+    const bool is32 = column.type == DbColumnType::Integer;
+    double real = 0;
+    switch (value.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        real = value.toDouble();
+        break;
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+        bool ok = false;
+        const qlonglong whole = value.toString().trimmed().toLongLong(&ok);
+        if (ok) {
+            real = static_cast<double>(whole);
+            if (!is32) {
+                stored = whole;
+                return true;
+            }
+            break;
+        }
+        real = value.toString().trimmed().toDouble(&ok);
+        if (!ok)
+            return fail(error, column, value, "not a number");
+        break;
+    }
+    default: {
+        bool ok = false;
+        const qlonglong whole = value.toLongLong(&ok);
+        if (!ok)
+            return fail(error, column, value, "not a number");
+        if (is32 &&
+            (whole < std::numeric_limits<qint32>::min() || whole > std::numeric_limits<qint32>::max()))
+            return fail(error, column, value, "out of the 32-bit range");
+        stored = whole;
+        return true;
+    }
+    }
+    if (!std::isfinite(real))
+        return fail(error, column, value, "not a finite number");
+    // The default rounding mode rounds halves to even, as the model does everywhere.
+    const double rounded = std::nearbyint(real);
+    const double low = is32 ? std::numeric_limits<qint32>::min() : -9223372036854775808.0;
+    const double high = is32 ? std::numeric_limits<qint32>::max() : 9223372036854774784.0;
+    if (rounded < low || rounded > high)
+        return fail(error, column, value, is32 ? "out of the 32-bit range" : "out of the 64-bit range");
+    stored = static_cast<qlonglong>(rounded);
+    return true;
+}
+
+} // namespace
+
+bool toColumnValue(const DbColumn &column, const QVariant &value, QVariant &stored, QString *error)
+{
+    if (value.isNull()) {
+        stored = QVariant();
+        return true;
+    }
+    switch (column.type) {
+    case DbColumnType::AutoInc:
+        return fail(error, column, value, "assigned by the database");
+    case DbColumnType::String:
+        stored = value.toString().left(column.size);
+        return true;
+    case DbColumnType::Integer:
+    case DbColumnType::LargeInt:
+        return toInteger(column, value, stored, error);
+    case DbColumnType::Boolean:
+        stored = value.toBool() ? 1 : 0;
+        return true;
+    case DbColumnType::Float:
+    case DbColumnType::DateTime: {
+        bool ok = false;
+        const double real = value.toDouble(&ok);
+        if (!ok)
+            return fail(error, column, value, "not a number");
+        // SQLite stores NaN as NULL; say so instead of leaving a NaN that would read back as 0.
+        stored = std::isnan(real) ? QVariant() : QVariant(real);
+        return true;
+    }
+    }
+    return fail(error, column, value, "unknown column type");
+}
+
+DbRow::DbRow(const DbTableDef *table)
+    : m_table(table)
+{
+    if (m_table) {
+        Q_ASSERT(m_table->columns.size() <= 64);
+        m_values.resize(m_table->columns.size());
+    }
+}
+
+DbRow::DbRow(const DbTableDef *table, DbValues values)
+    : DbRow(table)
+{
+    for (const auto &[column, value] : values)
+        set(column, value);
+}
+
+DbRow &DbRow::set(QStringView column, const QVariant &value)
+{
+    if (!m_table)
+        return *this;
+    const int index = m_table->columnIndex(column);
+    if (index < 0) {
+        m_error = QStringLiteral("%1 has no column %2").arg(m_table->name, column);
+        return *this;
+    }
+    QString why;
+    if (!toColumnValue(m_table->columns.at(index), value, m_values[index], &why)) {
+        m_error = m_table->name + u'.' + why;
+        return *this;
+    }
+    m_setMask |= quint64(1) << index;
+    return *this;
+}
+
+DbRow &DbRow::setNull(QStringView column)
+{
+    return set(column, QVariant());
+}
+
+QVariant DbRow::value(QStringView column) const
+{
+    const int index = m_table ? m_table->columnIndex(column) : -1;
+    return index < 0 ? QVariant() : m_values.at(index);
+}
+
+void DbRow::setStored(int column, const QVariant &value)
+{
+    m_values[column] = value;
+    m_setMask |= quint64(1) << column;
+}

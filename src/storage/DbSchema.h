@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// Column types of the session tables; every table's first column is the AutoInc IDX.
+enum class DbColumnType { AutoInc, String, Integer, LargeInt, Float, Boolean, DateTime };
+
+struct DbColumn
+{
+    QString name;
+    DbColumnType type = DbColumnType::Integer;
+    int size = 0; // String(n): at most n characters are kept
+
+    QString sqlType() const;
+};
+
+struct DbIndexField
+{
+    QString column;
+    bool descending = false;
+    bool caseInsensitive = false;
+};
+
+struct DbIndex
+{
+    QString name; // the name the program uses ("Rank", "RRank"); in SQLite it is <Table>_<name>
+    QList<DbIndexField> fields;
+    bool primary = false;
+};
+
+// Which rule a table follows when the session database is opened.
+enum class DbTableGroup {
+    Session,    // follows the in-memory option and the clear flag
+    Persistent, // always on disk in the session file, never emptied on opening
+    Weather,    // follows the in-memory option, never emptied, lives in the weather database
+    Scratch,    // a window's own working table, private to one connection
+};
+
+struct DbTableDef
+{
+    QString name;
+    DbTableGroup group = DbTableGroup::Session;
+    QList<DbColumn> columns;
+    QList<DbIndex> indexes;
+    QString currentIndex; // the order a cursor walks in unless told otherwise; empty: IDX
+
+    int columnIndex(QStringView column) const; // case-insensitive like the original engine; -1 when absent
+    const DbIndex *index(QStringView indexName) const;
+    QString sqlIndexName(const DbIndex &index) const { return name + u'_' + index.name; }
+    // An index that only restates the IDX order has no SQLite index of its own: IDX is the rowid.
+    static bool isRowidOrder(const DbIndex &index);
+};
+
+// Field lists as the program writes them ("Laps,ElapsedTime", "Number, StartTime, EndTime",
+// "SessionCode;Number"): names split at ";" or "," with blanks trimmed.
+QStringList splitFieldList(QStringView fields);
+
+DbIndex makeIndex(const QString &name, QStringView fields, QStringView descendingFields = {},
+                  bool primary = false);
+
+// The fourteen tables of the session and weather databases, in the order they are prepared.
+const QList<DbTableDef> &sessionSchema();
+const DbTableDef *findSessionTable(QStringView name);
+
+// SQL text of an identifier from the catalogue; never called with data.
+QString quoteIdentifier(QStringView identifier);

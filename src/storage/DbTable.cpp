@@ -1,0 +1,277 @@
+#include "storage/DbTable.h"
+
+#include "storage/DbConnection.h"
+#include "storage/DbCursor.h"
+
+#include <QSqlRecord>
+
+namespace {
+
+enum StatementKind { Insert = 1, Update, Locate, Read, Remove, Empty, Count };
+
+QString placeholders(int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += i == 0 ? u"?" : u", ?";
+    return text;
+}
+
+} // namespace
+
+const DbTableDef &DbTable::def() const
+{
+    return *m_connection->m_tables.at(m_table).def;
+}
+
+bool DbTable::exists() const
+{
+    return m_connection && m_connection->m_tables.at(m_table).exists;
+}
+
+bool DbTable::hasField(QStringView column) const
+{
+    return m_connection && m_connection->fieldExists(def().name, column);
+}
+
+qint64 DbTable::insert(const DbRow &row)
+{
+    if (!checkRow(row))
+        return Failed;
+    const quint64 mask = row.setMask() & m_connection->m_tables.at(m_table).presentColumns;
+    QSqlQuery *query = m_connection->cached({Insert, m_table, mask}, [&] {
+        QStringList columns;
+        for (int i = 0; i < def().columns.size(); ++i) {
+            if ((mask >> i) & 1u)
+                columns.append(quoteIdentifier(def().columns.at(i).name));
+        }
+        if (columns.isEmpty())
+            return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_connection->qualified(m_table));
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(m_connection->qualified(m_table), columns.join(u", "), placeholders(columns.size()));
+    });
+    if (!query)
+        return Failed;
+    int position = 0;
+    for (int i = 0; i < def().columns.size(); ++i) {
+        if ((mask >> i) & 1u)
+            query->bindValue(position++, row.value(i));
+    }
+    m_connection->beginWrite();
+    if (!m_connection->run(*query, QStringLiteral("Insert into ") + name()))
+        return Failed;
+    return query->lastInsertId().toLongLong();
+}
+
+bool DbTable::checkRow(const DbRow &row) const
+{
+    if (!m_connection)
+        return false;
+    if (row.isValid() && row.table() == &def())
+        return true;
+    m_connection->setError(row.error().isEmpty() ? QStringLiteral("Row of another table written to ") + name()
+                                                 : row.error());
+    return false;
+}
+
+bool DbTable::makeKey(QStringView keyFields, const QVariantList &values, Key &key) const
+{
+    const QStringList fields = splitFieldList(keyFields);
+    if (fields.isEmpty() || fields.size() != values.size()) {
+        m_connection->setError(QStringLiteral("Locate on %1: %2 key fields for %3 values")
+                                   .arg(name())
+                                   .arg(fields.size())
+                                   .arg(values.size()));
+        return false;
+    }
+    QVariantList byColumn(def().columns.size());
+    for (int i = 0; i < fields.size(); ++i) {
+        const int column = def().columnIndex(fields.at(i));
+        if (column < 0 || ((key.mask >> column) & 1u)) {
+            m_connection->setError(
+                QStringLiteral("Locate on %1: bad key field %2").arg(name(), fields.at(i)));
+            return false;
+        }
+        // The key value is stored the way the column would store it, so a row written with "RA" into a
+        // String(1) column is found again with "RA".
+        QString why;
+        if (!toColumnValue(def().columns.at(column), values.at(i), byColumn[column], &why)) {
+            m_connection->setError(QStringLiteral("Locate on %1: %2").arg(name(), why));
+            return false;
+        }
+        key.mask |= quint64(1) << column;
+    }
+    for (int i = 0; i < byColumn.size(); ++i) {
+        if ((key.mask >> i) & 1u)
+            key.values.append(byColumn.at(i));
+    }
+    return true;
+}
+
+qint64 DbTable::locateKey(const Key &key)
+{
+    // A key column the table in an older file lacks holds NULL in every row.
+    const quint64 present = m_connection->m_tables.at(m_table).presentColumns;
+    QSqlQuery *query = m_connection->cached({Locate, m_table, key.mask}, [&] {
+        QStringList conditions;
+        for (int i = 0; i < def().columns.size(); ++i) {
+            if ((key.mask >> i) & 1u) {
+                conditions.append(((present >> i) & 1u) ? quoteIdentifier(def().columns.at(i).name) + u" IS ?"
+                                                        : QStringLiteral("NULL IS ?"));
+            }
+        }
+        return QStringLiteral("SELECT IDX FROM %1 WHERE %2 ORDER BY IDX LIMIT 1")
+            .arg(m_connection->qualified(m_table), conditions.join(u" AND "));
+    });
+    if (!query)
+        return Failed;
+    for (int i = 0; i < key.values.size(); ++i)
+        query->bindValue(i, key.values.at(i));
+    if (!m_connection->run(*query, QStringLiteral("Locate in ") + name()))
+        return Failed;
+    const qint64 idx = query->next() ? query->value(0).toLongLong() : NotFound;
+    query->finish();
+    return idx;
+}
+
+qint64 DbTable::locate(QStringView keyFields, const QVariantList &values)
+{
+    Key key;
+    if (!m_connection || !makeKey(keyFields, values, key))
+        return Failed;
+    return locateKey(key);
+}
+
+bool DbTable::update(qint64 idx, const DbRow &row)
+{
+    if (!checkRow(row))
+        return false;
+    const quint64 mask = row.setMask() & m_connection->m_tables.at(m_table).presentColumns;
+    if (mask == 0)
+        return true;
+    QSqlQuery *query = m_connection->cached({Update, m_table, mask}, [&] {
+        QStringList assignments;
+        for (int i = 0; i < def().columns.size(); ++i) {
+            if ((mask >> i) & 1u)
+                assignments.append(quoteIdentifier(def().columns.at(i).name) + u" = ?");
+        }
+        return QStringLiteral("UPDATE %1 SET %2 WHERE IDX = ?")
+            .arg(m_connection->qualified(m_table), assignments.join(u", "));
+    });
+    if (!query)
+        return false;
+    int position = 0;
+    for (int i = 0; i < def().columns.size(); ++i) {
+        if ((mask >> i) & 1u)
+            query->bindValue(position++, row.value(i));
+    }
+    query->bindValue(position, idx);
+    m_connection->beginWrite();
+    return m_connection->run(*query, QStringLiteral("Update of ") + name());
+}
+
+qint64 DbTable::write(QStringView keyFields, const QVariantList &keyValues, const DbRow &row)
+{
+    Key key;
+    if (!m_connection || !makeKey(keyFields, keyValues, key))
+        return Failed;
+    if (!checkRow(row))
+        return Failed;
+    // The pass transaction begins before the locate, so the row found is still the row edited.
+    m_connection->beginWrite();
+    const qint64 idx = locateKey(key);
+    if (idx == Failed)
+        return Failed;
+    if (idx != NotFound)
+        return update(idx, row) ? idx : Failed;
+    DbRow complete = row;
+    int position = 0;
+    for (int i = 0; i < def().columns.size(); ++i) {
+        if ((key.mask >> i) & 1u) {
+            if (!row.isSet(i))
+                complete.setStored(i, key.values.at(position));
+            ++position;
+        }
+    }
+    return insert(complete);
+}
+
+DbRow DbTable::read(qint64 idx)
+{
+    if (!m_connection)
+        return {};
+    const quint64 present = m_connection->m_tables.at(m_table).presentColumns;
+    QSqlQuery *query = m_connection->cached({Read, m_table, present}, [&] {
+        QStringList columns;
+        for (int i = 0; i < def().columns.size(); ++i) {
+            if ((present >> i) & 1u)
+                columns.append(quoteIdentifier(def().columns.at(i).name));
+        }
+        return QStringLiteral("SELECT %1 FROM %2 WHERE IDX = ?")
+            .arg(columns.join(u", "), m_connection->qualified(m_table));
+    });
+    if (!query)
+        return {};
+    query->bindValue(0, idx);
+    if (!m_connection->run(*query, QStringLiteral("Read from ") + name()) || !query->next()) {
+        query->finish();
+        return {};
+    }
+    DbRow row(&def());
+    int position = 0;
+    for (int i = 0; i < def().columns.size(); ++i) {
+        if (!((present >> i) & 1u))
+            continue;
+        const QVariant value = query->value(position++);
+        if (!value.isNull())
+            row.setStored(i, value);
+    }
+    query->finish();
+    return row;
+}
+
+bool DbTable::remove(qint64 idx)
+{
+    if (!m_connection)
+        return false;
+    QSqlQuery *query = m_connection->cached({Remove, m_table, 0}, [&] {
+        return QStringLiteral("DELETE FROM %1 WHERE IDX = ?").arg(m_connection->qualified(m_table));
+    });
+    if (!query)
+        return false;
+    query->bindValue(0, idx);
+    m_connection->beginWrite();
+    return m_connection->run(*query, QStringLiteral("Delete from ") + name());
+}
+
+bool DbTable::empty()
+{
+    if (!m_connection)
+        return false;
+    QSqlQuery *query = m_connection->cached({Empty, m_table, 0}, [&] {
+        return QStringLiteral("DELETE FROM %1").arg(m_connection->qualified(m_table));
+    });
+    if (!query)
+        return false;
+    m_connection->beginWrite();
+    return m_connection->run(*query, QStringLiteral("Emptying ") + name());
+}
+
+qint64 DbTable::count()
+{
+    if (!m_connection)
+        return Failed;
+    QSqlQuery *query = m_connection->cached({Count, m_table, 0}, [&] {
+        return QStringLiteral("SELECT COUNT(*) FROM %1").arg(m_connection->qualified(m_table));
+    });
+    if (!query || !m_connection->run(*query, QStringLiteral("Count of ") + name()))
+        return Failed;
+    const qint64 rows = query->next() ? query->value(0).toLongLong() : Failed;
+    query->finish();
+    return rows;
+}
+
+DbCursor DbTable::cursor() const
+{
+    return DbCursor(m_connection, m_table);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "storage/DbRow.h"
+
+class DbConnection;
+class DbCursor;
+
+// A table of an open connection: the "locate, edit or insert, set the columns, post" of the session tables.
+// Cheap to copy; valid while its connection stays open. Every value is a bound parameter.
+class DbTable
+{
+public:
+    static constexpr qint64 NotFound = 0; // IDX values start at 1
+    static constexpr qint64 Failed = -1;
+
+    DbTable() = default;
+    DbTable(DbConnection *connection, int table)
+        : m_connection(connection)
+        , m_table(table)
+    {
+    }
+
+    bool isValid() const { return m_connection != nullptr; }
+    const DbTableDef &def() const;
+    QString name() const { return def().name; }
+    bool exists() const;
+    bool hasField(QStringView column) const; // the table in the file has it
+
+    DbRow row() const { return DbRow(&def()); }
+    DbRow row(DbValues values) const { return DbRow(&def(), values); }
+
+    // The IDX of the new row, or Failed. Columns the table in an older file lacks are left out.
+    qint64 insert(const DbRow &row);
+    qint64 insert(DbValues values) { return insert(row(values)); }
+
+    // The IDX of the first row (in IDX order) whose key columns, named as "SessionCode;Number", equal the
+    // values exactly (a null value matches a NULL column); NotFound or Failed.
+    qint64 locate(QStringView keyFields, const QVariantList &values);
+
+    bool update(qint64 idx, const DbRow &row); // sets the row's columns on row IDX
+    bool update(qint64 idx, DbValues values) { return update(idx, row(values)); }
+
+    // Locate by the key, edit the row when found, insert one otherwise (with the key values the row does not
+    // set itself); the IDX of the row written, or Failed.
+    qint64 write(QStringView keyFields, const QVariantList &keyValues, const DbRow &row);
+    qint64 write(QStringView keyFields, const QVariantList &keyValues, DbValues values)
+    {
+        return write(keyFields, keyValues, row(values));
+    }
+
+    DbRow read(qint64 idx); // the row's non-NULL columns; a null row when absent
+    bool remove(qint64 idx);
+    bool empty();   // deletes every row
+    qint64 count(); // rows in the table, or Failed
+    DbCursor cursor() const;
+
+private:
+    friend QString FindOrCreateSortIndex(const QString &, const QString &, DbTable &);
+
+    struct Key
+    {
+        quint64 mask = 0;
+        QVariantList values; // in column order
+    };
+    bool checkRow(const DbRow &row) const;
+    bool makeKey(QStringView keyFields, const QVariantList &values, Key &key) const;
+    qint64 locateKey(const Key &key);
+
+    DbConnection *m_connection = nullptr;
+    int m_table = -1;
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "storage/DbConnection.h"
+#include "storage/DbTable.h"
+
+#include <QSqlDatabase>
+#include <memory>
+
+class QLockFile;
+
+struct SessionDatabaseSettings
+{
+    QString
+        databasePath;    // DatabasePath: where bare file names go (by default the data folder's "Databases/")
+    QString dataFolder;  // DataFolder: its "Databases/" folder is the fallback when a file cannot be made
+    QString programName; // base of the weather database's name: <programName>_Weather.abs
+    bool inMemory = false; // [Database] InMemory: the session tables and Weather live in memory
+    QString settingsFile;  // when set, InMemory is read from it at every opening
+};
+
+// The session database and the weather database of this process, opened on the main thread.
+// Other threads that write open a DbConnection of their own on files().
+class SessionDatabase
+{
+public:
+    explicit SessionDatabase(SessionDatabaseSettings settings);
+    ~SessionDatabase();
+    SessionDatabase(const SessionDatabase &) = delete;
+    SessionDatabase &operator=(const SessionDatabase &) = delete;
+
+    // Opens (creating when missing) the session file and the weather database and prepares the fourteen
+    // tables; clear empties the session group. A bare file name goes into the databases folder; a file held
+    // by another instance gives way to name_<pid>.abs beside it. False when nothing could be opened; the
+    // reason is in lastError() (and was shown through Dialogs when the Part's message applies).
+    bool OpenSessionDatabase(const QString &fileName, bool clear);
+    void close(); // commits and closes both databases
+
+    bool isOpen() const { return m_connection.isOpen(); }
+    DbConnection &connection() { return m_connection; }
+    DbTable table(QStringView name) { return m_connection.table(name); }
+    DbFiles files() const { return m_connection.files(); }
+    QString fileName() const { return m_connection.files().sessionFile; }
+    QString weatherFileName() const { return m_connection.files().weatherFile; }
+    QString lastError() const { return m_lastError; }
+
+    const SessionDatabaseSettings &settings() const { return m_settings; }
+    QString databasePath() const { return m_settings.databasePath; } // may move to the fallback folder
+    void setInMemory(bool inMemory) { m_settings.inMemory = inMemory; }
+
+    static QString withProcessId(const QString &fileName); // name.abs -> name_<pid>.abs
+
+private:
+    bool ensureFile(const QString &path) const;
+    QString fallbackPath(const QString &path) const;
+    bool claim(const QString &path, std::unique_ptr<QLockFile> &lock) const;
+    bool openWeatherFile(QString &file);
+    bool prepareTables(bool clear);
+    void showMessage(const QString &text);
+    void fail(const QString &error);
+
+    SessionDatabaseSettings m_settings;
+    DbConnection m_connection;
+    std::unique_ptr<QLockFile> m_sessionLock;
+    std::unique_ptr<QLockFile> m_weatherLock;
+    QSqlDatabase m_memoryKeeper; // keeps the shared in-memory database alive between openings
+    QString m_memoryUri;
+    int m_weatherInMemory = -1; // decided by the first opening, like the original's Weather table object
+    QString m_lastError;
+};

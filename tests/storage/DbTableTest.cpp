@@ -1,0 +1,185 @@
+#include "StorageTestSupport.h"
+#include "storage/DbCursor.h"
+
+namespace {
+
+class DbTableTest : public StorageTest
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_db.OpenSessionDatabase(QStringLiteral("t.abs"), true)); }
+
+    SessionDatabase m_db{settings()};
+};
+
+} // namespace
+
+TEST_F(DbTableTest, ValuesAreStoredTheWayTheColumnHoldsThem)
+{
+    struct Case
+    {
+        const char *column;
+        QVariant written;
+        QVariant stored;
+    };
+    const QList<Case> cases{
+        {"RunType", "RA", "R"}, // String(1) keeps its first character
+        {"EventName", "", ""},  // an empty text is not NULL
+        {"RunNr", 2.5, 2},      // reals into integer columns round half to even
+        {"QLaps", 3.5, 4},
+        {"PitLaps", -2.5, -2},
+        {"StartTime", 12345678901.6, Q_INT64_C(12345678902)},
+        {"Sections", "17", 17},
+        {"TrackLength", 2.5, 2.5},
+        {"StartDateTime", 46321.73456712963, 46321.73456712963},
+    };
+    DbTable info = m_db.table(u"SessionInfo");
+    DbRow row = info.row();
+    for (const Case &c : cases)
+        row.set(QString::fromLatin1(c.column), c.written);
+    ASSERT_TRUE(row.isValid()) << row.error().toStdString();
+    const qint64 idx = info.insert(row);
+    ASSERT_GT(idx, 0);
+    const DbRow stored = info.read(idx);
+    for (const Case &c : cases)
+        EXPECT_EQ(stored.value(QString::fromLatin1(c.column)), c.stored) << c.column;
+    EXPECT_TRUE(stored.value(u"Venue").isNull()); // never set: NULL, not an empty text
+}
+
+TEST_F(DbTableTest, AValueTheColumnCannotHoldFailsTheRowAndWritesNothing)
+{
+    DbTable laps = m_db.table(u"SessionLog");
+    ASSERT_GT(laps.insert({{"Number", "1"}, {"Laps", 1}}), 0);
+    for (const DbRow &bad : {laps.row({{"Laps", 3e10}}), laps.row({{"Laps", "fast"}}),
+                             laps.row({{"NoSuch", 1}}), laps.row({{"IDX", 5}})}) {
+        EXPECT_FALSE(bad.isValid());
+        EXPECT_EQ(laps.insert(bad), DbTable::Failed);
+    }
+    EXPECT_EQ(laps.count(), 1);
+}
+
+TEST_F(DbTableTest, LocateMatchesNullAgainstEmptyColumnsAndFindsTruncatedKeys)
+{
+    DbTable stints = m_db.table(u"Stints");
+    const qint64 running = stints.insert({{"Number", "7"}, {"StartLap", 10}, {"Status", "RUNNING"}});
+    const qint64 closed = stints.insert({{"Number", "7"}, {"StartLap", 1}, {"EndLap", 9}});
+
+    EXPECT_EQ(stints.locate(u"number;EndLap", {"7", QVariant()}), running);
+    EXPECT_EQ(stints.locate(u"Number;EndLap", {"7", 9}), closed);
+    EXPECT_EQ(stints.locate(u"Number;StartLap", {"8", 10}), DbTable::NotFound);
+    EXPECT_EQ(stints.locate(u"Number;StartLap", {"7"}), DbTable::Failed);
+    // "RUNNING..." is cut to String(10) when written and when looked for.
+    EXPECT_EQ(stints.locate(u"Status", {"RUNNINGXXXX"}), DbTable::NotFound);
+    stints.update(running, {{"Status", "COMPLETEDXX"}});
+    EXPECT_EQ(stints.locate(u"Status", {"COMPLETEDXY"}), running);
+}
+
+TEST_F(DbTableTest, WriteEditsTheLocatedRowOrInsertsOneWithTheKey)
+{
+    DbTable session = m_db.table(u"Session");
+    const qint64 first = session.write(u"SessionCode;Number", {"R1", "5"}, {{"Laps", 1}});
+    const qint64 again = session.write(u"SessionCode;Number", {"R1", "5"}, {{"Laps", 2}});
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(session.count(), 1);
+    const DbRow row = session.read(first);
+    EXPECT_EQ(row.value(u"Laps").toInt(), 2);
+    EXPECT_EQ(row.value(u"Number").toString(), "5");
+    EXPECT_EQ(row.value(u"SessionCode").toString(), "R1");
+}
+
+TEST_F(DbTableTest, ExactSearchOnADateTimeRoundTrips)
+{
+    DbTable info = m_db.table(u"SessionInfo");
+    const double start = 46321.0 + 1.0 / 3.0;
+    const qint64 idx = info.insert({{"SessionCode", "Q2"}, {"StartDateTime", start}});
+    EXPECT_EQ(info.locate(u"StartDateTime", {start}), idx);
+    DbCursor cursor = info.cursor().where(u"StartDateTime", start);
+    ASSERT_TRUE(cursor.open());
+    EXPECT_EQ(cursor.value(u"SessionCode").toString(), "Q2");
+}
+
+TEST_F(DbTableTest, CursorWalksInTheCurrentIndexOrderWithinItsFilter)
+{
+    DbTable session = m_db.table(u"Session");
+    struct Car
+    {
+        const char *number;
+        int rank;
+        int laps;
+        qint64 elapsed;
+    };
+    for (const Car &car :
+         {Car{"3", 2, 10, 500}, Car{"9", 1, 10, 900}, Car{"4", 3, 9, 100}, Car{"1", 0, 10, 700}})
+        session.insert({{"SessionCode", "R"},
+                        {"Number", car.number},
+                        {"Rank", car.rank},
+                        {"Laps", car.laps},
+                        {"ElapsedTime", car.elapsed}});
+    session.insert({{"SessionCode", "P"}, {"Number", "3"}, {"Rank", 1}});
+
+    auto numbers = [](DbCursor &cursor) {
+        QStringList seen;
+        for (; !cursor.eof(); cursor.next())
+            seen.append(cursor.value(u"Number").toString());
+        return seen;
+    };
+    DbCursor byRank = session.cursor().where(u"SessionCode", "R");
+    ASSERT_TRUE(byRank.open());
+    EXPECT_EQ(byRank.recordCount(), 4);
+    EXPECT_EQ(numbers(byRank), QStringList({"1", "9", "3", "4"}));
+
+    DbCursor rrank = session.cursor().where(u"SessionCode", "R").setIndexName(u"RRank");
+    ASSERT_TRUE(rrank.open());
+    EXPECT_EQ(numbers(rrank), QStringList({"4", "9", "1", "3"})); // laps ascending, elapsed descending
+
+    DbCursor ranked = session.cursor()
+                          .where(u"Rank", 0, DbCompare::Greater)
+                          .where(u"SessionCode", "R")
+                          .setIndexFieldNames(u"Rank DESC");
+    ASSERT_TRUE(ranked.open());
+    EXPECT_EQ(ranked.recNo(), 1);
+    EXPECT_EQ(numbers(ranked), QStringList({"4", "3", "9"}));
+
+    EXPECT_FALSE(session.cursor().setIndexName(u"NoSuchIndex").open());
+    EXPECT_FALSE(session.cursor().where(u"Nope", 1).open());
+}
+
+TEST_F(DbTableTest, RowsEditedWhileWalkingAreEachVisitedOnce)
+{
+    DbTable crossings = m_db.table(u"LineCrossingLog");
+    for (int i = 0; i < 50; ++i)
+        crossings.insert({{"Number", "1"}, {"ElapsedTime", i * 1000}, {"TrackStatus", "G"}});
+    DbPass pass(m_db.connection());
+    DbCursor cursor = crossings.cursor();
+    ASSERT_TRUE(cursor.open());
+    int visited = 0;
+    for (; !cursor.eof(); cursor.next(), ++visited)
+        ASSERT_TRUE(cursor.edit(crossings.row({{"TrackStatus", "Y"}})));
+    EXPECT_EQ(visited, 50);
+    DbCursor yellow = crossings.cursor().where(u"TrackStatus", "Y");
+    EXPECT_EQ(yellow.recordCount(), 50);
+}
+
+TEST_F(DbTableTest, APassCommitsAtItsEndAndAFailedRowKeepsTheRowsBeforeIt)
+{
+    DbConnection reader;
+    ASSERT_TRUE(reader.open(m_db.files()));
+    DbTable laps = m_db.table(u"SessionLog");
+    {
+        DbPass pass(m_db.connection());
+        ASSERT_GT(laps.insert({{"Number", "1"}, {"Laps", 1}}), 0);
+        EXPECT_TRUE(m_db.connection().inTransaction());
+        EXPECT_EQ(laps.insert({{"Laps", "not a number"}}), DbTable::Failed);
+        ASSERT_GT(laps.insert({{"Number", "1"}, {"Laps", 2}}), 0);
+        EXPECT_EQ(reader.table(u"SessionLog").count(), 0); // not committed yet
+    }
+    EXPECT_FALSE(m_db.connection().inTransaction());
+    EXPECT_EQ(reader.table(u"SessionLog").count(), 2);
+}
+
+TEST_F(DbTableTest, ReopeningCommitsThePendingPass)
+{
+    m_db.connection().beginPass();
+    ASSERT_GT(m_db.table(u"PitStops").insert({{"Number", "8"}, {"Lap", 20}}), 0);
+    ASSERT_TRUE(m_db.OpenSessionDatabase(QStringLiteral("t.abs"), true));
+    EXPECT_EQ(m_db.table(u"PitStops").count(), 1);
+}
