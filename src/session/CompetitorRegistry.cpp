@@ -1,0 +1,124 @@
+#include "session/CompetitorRegistry.h"
+
+#include "common/DataFolder.h"
+#include "platform/IniFile.h"
+#include "session/CarColors.h"
+#include "session/CarPictures.h"
+#include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
+#include "session/ModelText.h"
+#include "session/TrackLookups.h"
+
+namespace {
+
+const QString NoSettingsCar = QStringLiteral("PPS"); // the pace car's stand-in entry
+
+bool passesClass(const TCompetitorInfo &car, qint32 classFilter)
+{
+    return classFilter < 0 || car.ClassNr < 0 || car.ClassNr == classFilter;
+}
+
+bool passesQualifying(const TCompetitorInfo &car, qint32 qualifyingFilter)
+{
+    return qualifyingFilter < 0 || car.QualID <= 0 || car.QualID == qualifyingFilter;
+}
+
+void loadFuelEconomy(TCompetitorInfo &car)
+{
+    const IniFile file(DataFolder + QStringLiteral("FuelEconomy.ini"), IniFile::Mode::InMemory);
+    const QString defaults = QStringLiteral("FuelEconomy");
+    if (LiveSessionInfo.PaceLaps == 0)
+        LiveSessionInfo.PaceLaps = file.readInteger(defaults, QStringLiteral("PaceLaps"), 2);
+    const QString section = QStringLiteral("Car_") + car.Number;
+    const auto read = [&](const QString &key, double fallback) {
+        return file.readFloat(section, key, file.readFloat(defaults, key, fallback));
+    };
+    car.FuelEconomyGreen = read(QStringLiteral("Green"), 3.25);
+    car.FuelEconomyYellow = read(QStringLiteral("Yellow"), 7.0);
+    car.TankCapacity = read(QStringLiteral("Capacity"), FuelCapacity);
+}
+
+void loadPracticeTime(TCompetitorInfo &car)
+{
+    const IniFile file(DataFolder + QStringLiteral("PracticeTimes.ini"), IniFile::Mode::InMemory);
+    car.PrevBestTime = file.readInteger(car.Number, QStringLiteral("PracticeTime"), 0);
+}
+
+void loadPoints(TCompetitorInfo &car)
+{
+    const IniFile file(DataFolder + QStringLiteral("CurrentPoints.Txt"), IniFile::Mode::InMemory);
+    const QString section = QStringLiteral("CurrentPoints");
+    if (file.valueExists(section, car.Number))
+        car.Points = file.readInteger(section, car.Number, 0);
+}
+
+} // namespace
+
+void LoadCompetitorSettings(TCompetitorInfo &car)
+{
+    const IniFile colors(CarColorsFileName(), IniFile::Mode::InMemory);
+    const bool hasOwnColors = LoadCarColors(car, colors);
+    LoadCarNumberPicture(car, hasOwnColors,
+                         hasOwnColors ? colors.readString(car.Number, QStringLiteral("bitmap")) : QString());
+    loadFuelEconomy(car);
+    loadPracticeTime(car);
+    loadPoints(car);
+}
+
+qint32 FindCompetitor(const QString &Number, qint32 ClassFilter, bool AddIfMissing, qint32 TransponderFilter,
+                      qint32 QualifyingFilter, bool ReloadSettings)
+{
+    if (trimBlanks(Number).isEmpty())
+        return -1;
+    for (qsizetype i = LiveCompetitors.size() - 1; i >= 0; --i) {
+        TCompetitorInfo &car = LiveCompetitors[i];
+        if (car.Number != Number || !passesClass(car, ClassFilter) ||
+            !passesQualifying(car, QualifyingFilter))
+            continue;
+        if (TransponderFilter >= 0 && car.TransponderID != -1 && car.TransponderID != TransponderFilter)
+            continue;
+        if (ReloadSettings && Number != NoSettingsCar)
+            LoadCompetitorSettings(car);
+        return qint32(i);
+    }
+    if (!AddIfMissing)
+        return -1;
+
+    const qint32 pitInTimeLine = FindTimeLine(PitInTimeline, false);
+    LiveCompetitors.append(NewCompetitorInfo(Number, TransponderFilter, FindSection(PitLaneSectionName),
+                                             pitInTimeLine < 0 ? 0 : pitInTimeLine));
+    const qint32 index = qint32(LiveCompetitors.size() - 1);
+    if (Number != NoSettingsCar)
+        LoadCompetitorSettings(LiveCompetitors[index]);
+    return index;
+}
+
+qint32 FindCompetitors(const QString &Number, std::span<qint32> Indices, qint32 ClassFilter,
+                       qint32 TransponderFilter, qint32 QualifyingFilter)
+{
+    qint32 count = 0;
+    for (qsizetype i = 0; i < LiveCompetitors.size(); ++i) {
+        const TCompetitorInfo &car = LiveCompetitors[i];
+        if (car.Number != Number || !passesClass(car, ClassFilter) ||
+            !passesQualifying(car, QualifyingFilter))
+            continue;
+        if (TransponderFilter >= 0 && car.TransponderID >= 0 && car.TransponderID != TransponderFilter)
+            continue;
+        if (std::size_t(count) < Indices.size())
+            Indices[count] = qint32(i);
+        ++count;
+    }
+    return count;
+}
+
+qint32 FindTeamDriver(TCompetitorInfo &Competitor, const QString &DisplayName)
+{
+    for (qsizetype i = 0; i < Competitor.TeamDrivers.size(); ++i) {
+        if (Competitor.TeamDrivers[i].DisplayName == DisplayName)
+            return qint32(i);
+    }
+    TTeamDriver driver{};
+    driver.DisplayName = DisplayName;
+    Competitor.TeamDrivers.append(driver);
+    return qint32(Competitor.TeamDrivers.size() - 1);
+}

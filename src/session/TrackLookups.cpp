@@ -1,0 +1,55 @@
+#include "session/TrackLookups.h"
+
+#include "common/AsciiCase.h"
+#include "session/ModelGlobals.h"
+
+int FindSection(const TTrackData &track, const QString &name)
+{
+    const QString upperName = toUpperAscii(name);
+    for (qsizetype i = 0; i < track.SectionList.size(); ++i) {
+        if (toUpperAscii(track.SectionList[i].Name) == upperName)
+            return int(i);
+    }
+    return FindSectionByAlias(track, name);
+}
+
+int FindSection(const QString &name)
+{
+    return FindSection(Track, name);
+}
+
+int FindSectionByAlias(const TTrackData &track, const QString &alias)
+{
+    for (qsizetype i = 0; i < track.SectionList.size(); ++i) {
+        if (track.SectionList[i].Alias == alias)
+            return int(i);
+    }
+    return -1;
+}
+
+int FindSectionByAlias(const QString &alias)
+{
+    return FindSectionByAlias(Track, alias);
+}
+
+int FindTimeLine(TTrackData &track, const QString &name, bool add)
+{
+    if (name.isEmpty())
+        return -1;
+    for (qsizetype i = 0; i < track.TimeLines.size(); ++i) {
+        if (track.TimeLines[i].Name == name)
+            return int(i);
+    }
+    if (!add)
+        return -1;
+    TTimeLine timeLine{};
+    timeLine.Name = name;
+    timeLine.LapDistance = -1.0;
+    track.TimeLines.append(timeLine);
+    return int(track.TimeLines.size() - 1);
+}
+
+int FindTimeLine(const QString &name, bool add)
+{
+    return FindTimeLine(Track, name, add);
+}
