@@ -19,6 +19,9 @@
 qint32 FindCompetitor(const QString &Number, qint32 ClassFilter = -1, bool AddIfMissing = false,
                       qint32 TransponderFilter = -1, qint32 QualifyingFilter = -1,
                       bool ReloadSettings = false);
+// The class filter comes second: an add flag in its place would silently filter by class 0 or 1.
+template <class... Rest>
+qint32 FindCompetitor(const QString &Number, bool AddIfMissing, Rest... rest) = delete;
 
 // Every entry with that Number that passes the filters (as FindCompetitor, but a negative TransponderID
 // passes any transponder), in ascending order: the first ones go into Indices, up to its size; the result

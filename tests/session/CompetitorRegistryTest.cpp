@@ -168,6 +168,20 @@ TEST_F(CompetitorRegistryTest, TwoTranspondersOfOneCarNumber)
     EXPECT_EQ(indices[0], 1);
 }
 
+// The short form (number, add, transponder) does not compile: the class filter comes second.
+template <class Number>
+concept AddFlagSecond = requires
+{
+    FindCompetitor(Number(), true, 4711);
+};
+template <class Number>
+concept ClassFilterSecond = requires
+{
+    FindCompetitor(Number(), -1, true, 4711);
+};
+static_assert(!AddFlagSecond<QString>);
+static_assert(ClassFilterSecond<QString>);
+
 TEST_F(CompetitorRegistryTest, NumberIsTheKeyAsGiven)
 {
     EXPECT_EQ(FindCompetitor(QString(), -1, true), -1);
