@@ -173,16 +173,16 @@ qint64 checkedAdd(qint64 a, qint64 b)
 
 StreamWriter::StreamWriter(QIODevice &device)
     : m_device(device)
+    , m_buffer(new char[BufferSize])
 {
-    m_buffer.reserve(BufferSize);
 }
 
 void StreamWriter::flush()
 {
-    if (m_buffer.isEmpty())
+    if (m_used == 0)
         return;
-    writeThrough(m_buffer.constData(), m_buffer.size());
-    m_buffer.clear();
+    writeThrough(m_buffer.get(), m_used);
+    m_used = 0;
 }
 
 void StreamWriter::writeThrough(const void *data, qint64 size)

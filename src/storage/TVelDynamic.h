@@ -109,14 +109,20 @@ public:
     explicit StreamWriter(QIODevice &device);
     void write(const void *data, qint64 size)
     {
-        if (m_buffer.size() + size > BufferSize)
+        if (m_used + size > BufferSize)
             flush();
-        if (size > BufferSize)
+        if (size > BufferSize) {
             writeThrough(data, size);
-        else
-            m_buffer.append(static_cast<const char *>(data), size);
+            return;
+        }
+        std::memcpy(m_buffer.get() + m_used, data, std::size_t(size));
+        m_used += size;
     }
-    void writeZeros(qint64 size) { m_buffer.append(size, '\0'); }
+    void writeZeros(qint64 size)
+    {
+        static constexpr char zeros[8] = {};
+        write(zeros, size);
+    }
     void writeCount(quint64 value, int bytes) { write(&value, bytes); } // little-endian host
     void flush();
 
@@ -125,7 +131,8 @@ private:
     void writeThrough(const void *data, qint64 size);
 
     QIODevice &m_device;
-    QByteArray m_buffer;
+    std::unique_ptr<char[]> m_buffer;
+    qint64 m_used = 0;
 };
 
 // Reads through a window peeked from the device and consumes only what was used, so the device stands
