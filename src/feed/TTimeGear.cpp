@@ -30,6 +30,7 @@ QString settingsFileToRead(const QString &settingsFileBase)
 TTimeGear *TimeGear = nullptr;
 QByteArray SessionFilter;
 bool JumpToPending = false;
+bool LogTelemetry = false;
 
 void TTimeGear::Create(const QString &settingsFileBase)
 {

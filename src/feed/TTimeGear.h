@@ -69,7 +69,6 @@ public:
     bool useTrovanXTimes = false;
     int MaxTelemSize = 0;
     QString EncryptionKey;
-    bool LogTelemetry = false; // the program-wide "LogTelemetry" switch, loaded and saved with the decoder
     std::function<void(TCompetitorInfo &competitor, int laps)> OnCompletedLap;
 
 private:
@@ -86,5 +85,8 @@ extern TTimeGear *TimeGear;
 
 // [TimeGear] "SessionFilter": while not empty, messages of other sessions are dropped.
 extern QByteArray SessionFilter;
+// [TimeGear] "LogTelemetry", loaded and saved with the decoder: telemetry rows and logs are kept only while
+// set.
+extern bool LogTelemetry;
 // Set by the replay jump while it seeks its target time: the dispatcher then handles only clock messages.
 extern bool JumpToPending;

@@ -1,6 +1,7 @@
 #include "common/AsciiCase.h"
 #include "common/Tokens.h"
 #include "feed/FeedRoute.h"
+#include "feed/FeedText.h"
 #include "feed/TTimeGear.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
@@ -143,6 +144,6 @@ FeedResult TTimeGear::routeTelemetry(const QByteArray &message, QByteArray &buff
 
 FeedResult TTimeGear::unknownMessage(const QByteArray &message)
 {
-    CrossingStatusText += QStringLiteral(" Invalid Message:") + QString::fromLatin1(message);
+    CrossingStatusText += QStringLiteral(" Invalid Message:") + fromFeedText(message);
     return FeedResult(Kind::Nothing);
 }

@@ -21,6 +21,7 @@ struct DecoderFixture
         ResetModelGlobals();
         SessionFilter.clear();
         JumpToPending = false;
+        LogTelemetry = false;
     }
 
     // Puts a stand-in handler on a letter that records the messages it receives and returns `result`.

@@ -37,7 +37,7 @@ TEST_F(TimeGearSettings, MissingSectionGivesEveryDefault)
     EXPECT_EQ(gear.MaxTelemSize, 36000);
     EXPECT_EQ(gear.MissCountThreshold, 7); // the value it held before loading
     EXPECT_TRUE(gear.useTrovanXTimes);
-    EXPECT_FALSE(gear.LogTelemetry);
+    EXPECT_FALSE(LogTelemetry);
     EXPECT_TRUE(gear.EncryptionKey.isEmpty());
     EXPECT_EQ(fixture.session.TicksPerMs, 10);
     EXPECT_EQ(fixture.session.Decimals, 4);
@@ -55,7 +55,7 @@ TEST_F(TimeGearSettings, ReadsOptionsAndValuesWithoutRegardToCase)
     EXPECT_TRUE(gear.OptionBoxes.isChecked(FeedOption::LineCrossing));
     EXPECT_EQ(gear.MaxTelemSize, 500);
     EXPECT_EQ(gear.MissCountThreshold, 5);
-    EXPECT_TRUE(gear.LogTelemetry);
+    EXPECT_TRUE(LogTelemetry);
     EXPECT_FALSE(gear.useTrovanXTimes);
     EXPECT_EQ(gear.EncryptionKey, "abc");
     EXPECT_EQ(fixture.session.TicksPerMs, 1);

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+// Feed text is 8-bit in the Windows-1252 code page (the broken bar separator is byte 0xA6); the model's
+// texts are QString. Every feed field that becomes model text goes through here.
+QString fromFeedText(QByteArrayView text);
