@@ -6,7 +6,9 @@ namespace {
 using Kind = FeedResult::Kind;
 using OnError = FeedRoute::OnError;
 
-// The rules of every letter; a letter without a handler yet is an unknown message.
+// The rules of every letter. A handler is a TTimeGear member `FeedResult ProcessX(const QByteArray &message)`
+// in a file of its own, entered here as `.handler = &TTimeGear::ProcessX`; until then its letter is an
+// unknown message.
 const FeedRoute Routes[] = {
     {.letter = 'A',
      .gate = FeedOption::Announcement,
