@@ -26,6 +26,11 @@ QString DbColumn::sqlType() const
 
 int DbTableDef::columnIndex(QStringView column) const
 {
+    // Callers nearly always spell a name as the catalogue does; the exact pass is the cheap one.
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns.at(i).name == column)
+            return i;
+    }
     for (int i = 0; i < columns.size(); ++i) {
         if (QStringView(columns.at(i).name).compare(column, Qt::CaseInsensitive) == 0)
             return i;

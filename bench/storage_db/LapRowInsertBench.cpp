@@ -1,0 +1,85 @@
+#include "storage/SessionDatabase.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+// Lap rows as the completed-lap handler writes them, inserted into a session file on disk: one transaction
+// per input pass of the given number of rows against every row committing on its own (rowsPerPass 0).
+namespace {
+
+DbRow lapRow(DbTable &table, int lap)
+{
+    return table.row({{"SessionCode", "R1"},
+                      {"Number", QString::number(lap % 33)},
+                      {"TransponderID", 1000 + lap % 33},
+                      {"Class", "PRO"},
+                      {"Driver", "Driver Name"},
+                      {"Rank", lap % 33 + 1},
+                      {"Laps", lap / 33},
+                      {"ElapsedTime", qint64(lap) * 41234},
+                      {"TOD", qint64(lap) * 41234 + 36000000},
+                      {"LapTime", 41234 + lap % 500},
+                      {"LapStatus", "T"},
+                      {"FastTime", 40999},
+                      {"FastLap", 3},
+                      {"TimeBLeader", 1234},
+                      {"TimeBPrec", 234},
+                      {"Status", "Active"},
+                      {"TrackStatus", "G"},
+                      {"PitStops", 1},
+                      {"GapOnTrack", 812},
+                      {"PriorCar", "12"},
+                      {"TowLap", false},
+                      {"TimeStamp", 46321.5 + lap / 86400.0},
+                      {"FuelUsed", 12.5},
+                      {"Brake", 1520.0},
+                      {"Throttle", 30120.0},
+                      {"TireType", "P"},
+                      {"TrackTemp", 31.5},
+                      {"AmbTemp", 22.0}});
+}
+
+void BM_LapRowInserts(benchmark::State &state)
+{
+    const int rowsPerPass = int(state.range(0));
+    QTemporaryDir dir;
+    SessionDatabase db(
+        {dir.path() + QStringLiteral("/Databases"), dir.path(), QStringLiteral("Bench"), false, {}});
+    if (!db.OpenSessionDatabase(QStringLiteral("bench.abs"), true)) {
+        state.SkipWithError("cannot open the database");
+        return;
+    }
+    DbTable laps = db.table(u"SessionLog");
+    int lap = 0;
+    for (auto _ : state) {
+        if (rowsPerPass > 0) {
+            DbPass pass(db.connection());
+            for (int i = 0; i < rowsPerPass; ++i)
+                benchmark::DoNotOptimize(laps.insert(lapRow(laps, lap++)));
+        } else {
+            benchmark::DoNotOptimize(laps.insert(lapRow(laps, lap++)));
+        }
+    }
+    state.SetItemsProcessed(lap); // items per second = rows per second
+}
+
+} // namespace
+
+BENCHMARK(BM_LapRowInserts)
+    ->ArgName("rowsPerPass")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv); // Qt's SQL drivers load as plugins of the application
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
