@@ -1,10 +1,10 @@
 #include "session/DisplayView.h"
 
+#include "common/Saturate.h"
 #include "session/ModelSettings.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 TReplayState ReplayState;
 ListRef<ArrayOfCompetitors> DisplayCompetitors(LiveCompetitors);
@@ -27,11 +27,7 @@ bool isTeamCar(const TCompetitorInfo &car)
 // trunc(x) + 1 as a lap count; a projection far off the scale saturates instead of wrapping.
 int32_t lapsFrom(double x)
 {
-    const double laps = std::trunc(x) + 1.0;
-    if (std::isnan(laps))
-        return 0;
-    return int32_t(std::clamp(laps, double(std::numeric_limits<int32_t>::min()),
-                              double(std::numeric_limits<int32_t>::max())));
+    return SaturatingTrunc<int32_t>(std::trunc(x) + 1.0);
 }
 
 // Laps the car can start before its time runs out at SL seconds: (SL in ticks - elapsed) / lap time.
@@ -59,7 +55,7 @@ void updateGreenAverage(TCompetitorInfo &car)
         }
     }
     if (count > 0)
-        car.GreenAverageLapTime = int32_t(std::nearbyint(double(sum) / count));
+        car.GreenAverageLapTime = SaturatingRound<int32_t>(double(sum) / count);
 }
 
 void updateCarLapsToGo(TCompetitorInfo &car, const TSessionInfo &session)

@@ -3,6 +3,7 @@
 #include "session/ModelSettings.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -136,6 +137,12 @@ TEST_F(DisplayViewTest, FastestLapStandsInWithoutGreenLaps)
     RefreshDisplayState(LiveCompetitors[0]);
     EXPECT_EQ(LiveCompetitors[0].GreenAverageLapTime, 0);
     EXPECT_EQ(LiveCompetitors[0].CarLapsToGo, 21); // trunc(2600000 / 130000) + 1
+
+    // A projection beyond the 32-bit range saturates.
+    LiveCompetitors[0].FastTime = 1;
+    LiveSessionInfo.SessionLengthSeconds = 1e12;
+    RefreshDisplayState(LiveCompetitors[0]);
+    EXPECT_EQ(LiveCompetitors[0].CarLapsToGo, std::numeric_limits<int32_t>::max());
 }
 
 TEST_F(DisplayViewTest, GreenAverageCountsGreenPairsAndRoundsHalfToEven)
