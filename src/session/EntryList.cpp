@@ -124,11 +124,14 @@ QString decodeListText(const QByteArray &bytes)
 QString importTextList(TCompetitorInfo &car, const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (file.error() != QFile::NoError) {
         LogFile().writeError(QStringLiteral("ImportEntryList"), path + u": " + file.errorString());
         return QStringLiteral("Entry List ") + path + QStringLiteral(" could not be read.");
     }
-    QStringList lines = decodeListText(file.readAll()).split(u'\n');
+    QStringList lines = decodeListText(bytes).split(u'\n');
     for (QString &line : lines) {
         if (line.endsWith(u'\r'))
             line.chop(1);

@@ -113,4 +113,14 @@ TEST_F(EntryListTest, MissingClassOrList)
     EXPECT_TRUE(unknown.TeamName.isEmpty());
 }
 
+TEST_F(EntryListTest, UnreadableListIsReportedAndTheImportGoesOn)
+{
+    QDir(DataFolder).mkdir(QStringLiteral("Broken.txt")); // exists, but no file can be read there
+    TCompetitorInfo c = car(QStringLiteral("1"), QStringLiteral("Broken"));
+    EXPECT_EQ(ImportEntryList(c),
+              QStringLiteral("Entry List ") + path(QStringLiteral("Broken.txt")) + u" could not be read.");
+    TCompetitorInfo next = car(QStringLiteral("22"), QStringLiteral("LMP2"));
+    EXPECT_EQ(ImportEntryList(next), QString());
+}
+
 } // namespace
