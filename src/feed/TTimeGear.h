@@ -21,6 +21,10 @@ struct TCompetitorInfo;
 class TTimeGear
 {
 public:
+    TTimeGear() = default;
+    TTimeGear(const TTimeGear &) = delete;
+    TTimeGear &operator=(const TTimeGear &) = delete;
+
     // Loads the settings of `settingsFileBase` + ".ini" (or of the program's own ".ini" when only that
     // exists), builds the options and sets the live time base. A missing file or section gives every default.
     void Create(const QString &settingsFileBase);
@@ -55,8 +59,8 @@ public:
     QString StatusText;
     QString StatusText2;
     FeedOptions OptionBoxes;
-    int ProcessedCount = 0;    // reset by the configuration editor's input reset
-    int TotalMessageCount = 0; // never reset
+    qint64 ProcessedCount = 0;    // reset by the configuration editor's input reset
+    qint64 TotalMessageCount = 0; // never reset; 64-bit so a long telemetry feed cannot overflow it
     QByteArray CurrentMessage;
     double LastHeartbeatTime = 0;       // local date-time
     double LastTrovanHeartbeatTime = 0; // local date-time
