@@ -1,0 +1,68 @@
+#pragma once
+
+#include "feedsim/Entrants.h"
+#include "feedsim/FeedLine.h"
+#include "feedsim/TrackLayout.h"
+
+#include <QDateTime>
+#include <memory>
+
+namespace feedsim {
+
+enum class TrackKind { Oval, Road };
+enum class SessionKind { Race, Practice, Qualifying };
+
+struct SimulationConfig
+{
+    TrackKind track = TrackKind::Oval;
+    SessionKind session = SessionKind::Race;
+    int cars = 33;
+    int laps = 0;    // race length in laps (races only); 0 = by minutes, or the default
+    int minutes = 0; // session length; 0 = by laps, or the default
+    quint64 seed = 1;
+    double telemetryRate = 1.0; // samples per second per car; 0 = no telemetry
+    int telemetryCars = 0;      // cars that carry telemetry, from the front of the grid; 0 = all
+    int ticksPerMs = 10;        // the decoder's "use 0.1ms" option: 10 when on, 1 when off
+    int driversPerCar = 0;      // 0: two on a road course, one on an oval
+    int cautions = -1;          // -1: one per started 90 minutes of a race, none in practice and qualifying
+    QDateTime start;            // UTC date-time of the first line; invalid: a fixed afternoon
+};
+
+// Names of the session as its $R line and the raw log's file name give them.
+struct SessionDescription
+{
+    QByteArray eventName;
+    QByteArray eventShortName;
+    QByteArray runName;
+    QByteArray runType;
+    QByteArray sessionCode;
+    QByteArray trackName;
+    QDateTime start;
+};
+
+class Simulation;
+
+// Generates the `$`-line feed of one session line by line, in the order the timing system sends it.
+// The whole feed follows from the configuration: the same seed gives the same lines.
+class FeedSimulator
+{
+public:
+    explicit FeedSimulator(const SimulationConfig &config);
+    ~FeedSimulator();
+
+    // The next line, or false when the session has ended.
+    bool next(FeedLine &line);
+
+    const SessionDescription &description() const;
+    const TrackLayout &track() const;
+    const QList<Entrant> &entrants() const;
+    int ticksPerMs() const;
+
+private:
+    std::unique_ptr<Simulation> m_simulation;
+};
+
+// The whole feed of a session as one block of lines.
+QByteArray generateFeed(const SimulationConfig &config);
+
+} // namespace feedsim
