@@ -1,9 +1,9 @@
 #pragma once
 
+#include "storage/DbCursor.h"
 #include "storage/DbRow.h"
 
 class DbConnection;
-class DbCursor;
 
 // A table of an open connection: the "locate, edit or insert, set the columns, post" of the session tables.
 // Cheap to copy; valid while its connection stays open. Every value is a bound parameter.

@@ -1,7 +1,9 @@
 #include "storage/SessionDatabase.h"
 
+#include "common/DataFolder.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
+#include "session/ModelGlobals.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -43,6 +45,20 @@ bool isReadableDatabase(const QString &path)
 }
 
 } // namespace
+
+SessionDatabaseSettings SessionDatabaseSettings::forProgram(const QString &databasePath)
+{
+    SessionDatabaseSettings settings;
+    settings.dataFolder = DataFolder;
+    settings.databasePath = databasePath;
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    settings.programName = program.completeBaseName();
+    const QString own = program.absolutePath() + u'/' + program.completeBaseName() + QStringLiteral(".ini");
+    settings.settingsFile = SettingsFileBase + QStringLiteral(".ini");
+    if (!QFile::exists(settings.settingsFile) && QFile::exists(own))
+        settings.settingsFile = own;
+    return settings;
+}
 
 SessionDatabase::SessionDatabase(SessionDatabaseSettings settings)
     : m_settings(std::move(settings))
@@ -182,6 +198,8 @@ bool SessionDatabase::OpenSessionDatabase(const QString &fileName, bool clear)
         fail(m_connection.lastError());
         return false;
     }
+    // A fresh database holds no track: the next track update writes it again.
+    Track.SavedToSession = false;
     if (!prepareTables(clear)) {
         m_lastError = m_connection.lastError();
         return false;

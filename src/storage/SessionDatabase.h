@@ -16,6 +16,10 @@ struct SessionDatabaseSettings
     QString programName; // base of the weather database's name: <programName>_Weather.abs
     bool inMemory = false; // [Database] InMemory: the session tables and Weather live in memory
     QString settingsFile;  // when set, InMemory is read from it at every opening
+
+    // The program's own: DataFolder, the program file's name, and the main settings file (the settings
+    // base with ".ini", else the program's path with ".ini" when only that exists).
+    static SessionDatabaseSettings forProgram(const QString &databasePath);
 };
 
 // The session database and the weather database of this process, opened on the main thread.
@@ -31,7 +35,8 @@ public:
     // Opens (creating when missing) the session file and the weather database and prepares the fourteen
     // tables; clear empties the session group. A bare file name goes into the databases folder; a file held
     // by another instance gives way to name_<pid>.abs beside it. False when nothing could be opened; the
-    // reason is in lastError() (and was shown through Dialogs when the Part's message applies).
+    // reason is in lastError() (and was shown through Dialogs where the user must be told). Clears the
+    // track's SavedToSession mark, so the track is written into the new database.
     bool OpenSessionDatabase(const QString &fileName, bool clear);
     void close(); // commits and closes both databases
 

@@ -1,5 +1,6 @@
 #include "StorageTestSupport.h"
 #include "platform/ScriptedDialogs.h"
+#include "session/ModelGlobals.h"
 
 #include <QCoreApplication>
 #include <QFile>
