@@ -201,6 +201,12 @@ bool DbConnection::createScratchTable(const DbTableDef &def)
         setError(QStringLiteral("A table named %1 exists already").arg(def.name));
         return false;
     }
+    // Row buffers keep one bit per column.
+    if (def.columns.isEmpty() || def.columns.size() > 64 ||
+        def.columns.first().type != DbColumnType::AutoInc) {
+        setError(QStringLiteral("%1 must start with IDX and have at most 64 columns").arg(def.name));
+        return false;
+    }
     m_scratchDefs.push_back(def);
     m_scratchDefs.back().group = DbTableGroup::Scratch;
     m_tables.append(TableState{&m_scratchDefs.back(), schemaFor(DbTableGroup::Scratch), false, 0, {}});

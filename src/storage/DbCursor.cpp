@@ -65,7 +65,8 @@ bool DbCursor::fail(const QString &error)
 
 bool DbCursor::buildWhere(QString &sql, QVariantList &values)
 {
-    const DbTableDef &def = *m_connection->m_tables.at(m_table).def;
+    const auto &state = m_connection->m_tables.at(m_table);
+    const DbTableDef &def = *state.def;
     QStringList conditions;
     for (const Condition &condition : m_conditions) {
         const int column = def.columnIndex(condition.column);
@@ -75,8 +76,10 @@ bool DbCursor::buildWhere(QString &sql, QVariantList &values)
         QString why;
         if (!toColumnValue(def.columns.at(column), condition.value, stored, &why))
             return fail(def.name + u'.' + why);
-        conditions.append(quoteIdentifier(def.columns.at(column).name) + u' ' +
-                          sqlOperator(condition.compare) + QStringLiteral(" ?"));
+        // A column the table in an older file lacks is NULL in every row.
+        const bool present = (state.presentColumns >> column) & 1u;
+        conditions.append((present ? quoteIdentifier(def.columns.at(column).name) : QStringLiteral("NULL")) +
+                          u' ' + sqlOperator(condition.compare) + QStringLiteral(" ?"));
         values.append(stored);
     }
     if (!conditions.isEmpty())
@@ -111,6 +114,8 @@ bool DbCursor::buildOrder(QString &sql)
         const int column = def.columnIndex(field.column);
         if (column < 0)
             return fail(QStringLiteral("%1 has no column %2").arg(def.name, field.column));
+        if (!((state.presentColumns >> column) & 1u))
+            continue;
         terms.append(quoteIdentifier(def.columns.at(column).name) +
                      (field.caseInsensitive ? QStringLiteral(" COLLATE NOCASE") : QString()) +
                      (field.descending ? QStringLiteral(" DESC") : QString()));

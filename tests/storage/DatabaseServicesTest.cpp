@@ -107,3 +107,25 @@ TEST_F(DatabaseServicesTest, FieldAsInt64ReadsByNameAndGivesZeroForMissingOrNull
     EXPECT_EQ(FieldAsInt64(cursor, u"NoSuchField"), 0);
     EXPECT_EQ(FieldAsInt64(cursor.row(), u"ElapsedTime"), Q_INT64_C(9000000000));
 }
+
+TEST_F(DatabaseServicesTest, AScratchTableOfAWindowSortsByItsOwnColumns)
+{
+    DbConnection &connection = m_db.connection();
+    const DbTableDef trapSpeeds{QStringLiteral("TrapSpeeds"),
+                                DbTableGroup::Scratch,
+                                {{QStringLiteral("IDX"), DbColumnType::AutoInc},
+                                 {QStringLiteral("Number"), DbColumnType::String, 4},
+                                 {QStringLiteral("TopSpeed"), DbColumnType::Float}},
+                                {},
+                                {}};
+    ASSERT_TRUE(connection.createScratchTable(trapSpeeds)) << connection.lastError().toStdString();
+    EXPECT_FALSE(connection.createScratchTable(trapSpeeds)); // one definition per name
+    DbTable table = connection.table(u"TrapSpeeds");
+    for (const auto &[number, speed] : {std::pair{"1", 180.5}, std::pair{"2", 190.25}, std::pair{"3", 185.0}})
+        table.insert({{"Number", number}, {"TopSpeed", speed}});
+
+    DbCursor fastest =
+        table.cursor().setIndexName(FindOrCreateSortIndex(QStringLiteral("TopSpeed DESC"), {}, table));
+    ASSERT_TRUE(fastest.open());
+    EXPECT_EQ(fastest.value(u"Number").toString(), "2");
+}

@@ -135,6 +135,10 @@ TEST_F(StorageTest, AnOlderFileGetsItsMissingTablesAndKeepsItsOwn)
     ASSERT_GT(idx, 0);
     EXPECT_EQ(session.read(idx).value(u"Laps").toInt(), 13);
     EXPECT_EQ(session.count(), 1);
+    // Filters and orders on the missing column read it as NULL.
+    DbCursor unset = session.cursor().where(u"QLaps", QVariant()).setIndexFieldNames(u"QLaps;Laps");
+    ASSERT_TRUE(unset.open()) << unset.lastError().toStdString();
+    EXPECT_EQ(unset.recordCount(), 1);
 }
 
 TEST_F(StorageTest, AFileHeldByAnotherInstanceGivesWayToNameWithProcessId)
