@@ -25,8 +25,8 @@ struct SessionDatabaseSettings
 // The session database and the weather database of this process, opened on the main thread.
 // Other threads that write open a DbConnection of their own on files().
 //
-//   DbPass pass(db.connection());                      // the input pass: one transaction, committed at its
-//   end db.table(u"SessionLog").insert({{"SessionCode", code}, {"Number", number}, {"Laps", laps}});
+//   DbPass pass(db.connection()); // the input pass: one transaction, committed at its end
+//   db.table(u"SessionLog").insert({{"SessionCode", code}, {"Number", number}, {"Laps", laps}});
 //   db.table(u"Session").write(u"SessionCode;Number;TransponderID", {code, number, transponder},
 //                              {{"Rank", rank}, {"Laps", laps}});  // locate, edit or insert
 //   DbCursor rows = db.table(u"Stints").cursor().where(u"Number", number).setIndexName(u"Lap");

@@ -1,0 +1,73 @@
+#include "StorageTestSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QThread>
+
+namespace {
+
+const char WriterFolderVariable[] = "TT_STORAGE_WRITER_FOLDER";
+constexpr int RowsPerPass = 10;
+
+SessionDatabaseSettings writerSettings(const QString &folder)
+{
+    return {folder + QStringLiteral("/Databases"), folder, QStringLiteral("Pellumo"), false, {}};
+}
+
+} // namespace
+
+// Run by the test below as a separate process: logs lap rows pass after pass until it is killed.
+TEST(KilledWriterProcess, WritesPassesUntilKilled)
+{
+    const QString folder = qEnvironmentVariable(WriterFolderVariable);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "only run as the writer of AKilledWriterLeavesWholePassesAndItsLockIsTakenOver";
+    SessionDatabase db(writerSettings(folder));
+    ASSERT_TRUE(db.OpenSessionDatabase(QStringLiteral("race.abs"), true));
+    DbTable laps = db.table(u"SessionLog");
+    QElapsedTimer running;
+    running.start();
+    for (int pass = 0; running.elapsed() < 30000; ++pass) {
+        {
+            DbPass scope(db.connection());
+            for (int lap = 0; lap < RowsPerPass; ++lap)
+                laps.insert({{"Number", "1"}, {"Laps", pass * RowsPerPass + lap}});
+        }
+        if (pass == 5) {
+            QFile started(folder + QStringLiteral("/started"));
+            started.open(QIODevice::WriteOnly);
+        }
+    }
+}
+
+TEST_F(StorageTest, AKilledWriterLeavesWholePassesAndItsLockIsTakenOver)
+{
+    QProcess writer;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(WriterFolderVariable), m_dir.path());
+    writer.setProcessEnvironment(environment);
+    writer.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=KilledWriterProcess.WritesPassesUntilKilled")});
+    ASSERT_TRUE(writer.waitForStarted());
+    QElapsedTimer waiting;
+    waiting.start();
+    while (!QFile::exists(path("started")) && waiting.elapsed() < 20000)
+        QThread::msleep(10);
+    ASSERT_TRUE(QFile::exists(path("started")));
+    QThread::msleep(50);
+    writer.kill();
+    writer.waitForFinished();
+
+    SessionDatabase db(writerSettings(m_dir.path()));
+    ASSERT_TRUE(db.OpenSessionDatabase(QStringLiteral("race.abs"), false));
+    EXPECT_EQ(db.fileName(), path("Databases/race.abs")); // the dead writer's lock does not count
+    const qint64 rows = db.table(u"SessionLog").count();
+    EXPECT_GE(rows, 6 * RowsPerPass);
+    EXPECT_EQ(rows % RowsPerPass, 0) << "a pass was cut in half";
+    QSqlQuery check(db.connection().database());
+    ASSERT_TRUE(check.exec(QStringLiteral("PRAGMA integrity_check")) && check.next());
+    EXPECT_EQ(check.value(0).toString(), "ok");
+}
