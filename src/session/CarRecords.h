@@ -28,13 +28,28 @@ struct TStint
     int32_t StartTime = 0;
     // End elapsed time, ticks (`EndTime` column); not positive while the stint runs.
     int32_t EndTime = 0;
-    Bytes<4> Reserved60{};
-    QString SpareString64;
+    // EndTime - StartTime, ticks; 0 while EndTime is not after StartTime.
+    int32_t StintTime = 0;
+    // Tyre type of the car during the stint.
+    QString TireType;
     // Position at the start (`StartRank` column).
     int32_t StartRank = 0;
     // Position at the end (`EndRank` column).
     int32_t EndRank = 0;
-    Bytes<44> Reserved80{};
+    // Green laps with a positive time in the stint (pit laps included).
+    int32_t GreenLaps = 0;
+    // Laps with a positive time that are not green.
+    int32_t OtherLaps = 0;
+    // Lap number of the stint's fastest lap.
+    int32_t BestLap = 0;
+    // Average of all lap times, seconds.
+    double AverageLap = 0.0;
+    // Average of the green laps that are neither in- nor out-laps, seconds; 0 when none.
+    double GreenAverage = 0.0;
+    // Average of the other laps, seconds; 0 when none.
+    double OtherAverage = 0.0;
+    // Fastest lap time of the stint, seconds.
+    double BestTime = 0.0;
     QString SpareString124;
 
     template <class V, class... R>
@@ -50,11 +65,17 @@ struct TStint
         v(44, "EndTOD", r.EndTOD...);
         v(52, "StartTime", r.StartTime...);
         v(56, "EndTime", r.EndTime...);
-        v(60, "Reserved60", r.Reserved60...);
-        v(64, "SpareString64", r.SpareString64...);
+        v(60, "StintTime", r.StintTime...);
+        v(64, "TireType", r.TireType...);
         v(72, "StartRank", r.StartRank...);
         v(76, "EndRank", r.EndRank...);
-        v(80, "Reserved80", r.Reserved80...);
+        v(80, "GreenLaps", r.GreenLaps...);
+        v(84, "OtherLaps", r.OtherLaps...);
+        v(88, "BestLap", r.BestLap...);
+        v(92, "AverageLap", r.AverageLap...);
+        v(100, "GreenAverage", r.GreenAverage...);
+        v(108, "OtherAverage", r.OtherAverage...);
+        v(116, "BestTime", r.BestTime...);
         v(124, "SpareString124", r.SpareString124...);
     }
 };
@@ -77,7 +98,8 @@ struct TPitStop
     int32_t LaneTime = 0;
     Bytes<8> Reserved48{};
     QString SpareString56;
-    QString SpareString64;
+    // Tyre type of the car during the stint.
+    QString TireType;
 
     template <class V, class... R>
     requires(std::same_as<std::remove_const_t<R>, TPitStop> &&...) static void fields(V &v, R &...r)
@@ -92,10 +114,11 @@ struct TPitStop
         v(44, "LaneTime", r.LaneTime...);
         v(48, "Reserved48", r.Reserved48...);
         v(56, "SpareString56", r.SpareString56...);
-        v(64, "SpareString64", r.SpareString64...);
+        v(64, "TireType", r.TireType...);
     }
 };
 
+// Other names met for these fields: FullName = DisplayName.
 struct TTeamDriver
 {
     static constexpr int PackedSize = 92;

@@ -10,7 +10,7 @@ TCompetitorInfo NewCompetitorInfo(const QString &number, int32_t transponderId, 
     c.ClassNr = -1;
     c.ElapsedTime = -1;
     c.OverallMessageValue = -1;
-    c.Spare4516 = -1;
+    c.StintStartTime = -1;
     c.Spare5377 = 1;
     c.Status = QStringLiteral("IN PIT");
     c.Telemetry.ServerStatus = 5;

@@ -6,6 +6,20 @@
 
 // One car of the session.
 
+// Other names met for these fields: LapMessageId = LastLapKey; FullName = Driver; TireNumber =
+// TireChangeLap; AverageTime = AverageLapTime; TimeBLeader = GapToLeader; TimeBPrec = GapToPrevious;
+// GapToLeader = TimeBLeader; GapToPrevious = TimeBPrec; GapText = GapOnTrackText; PriorCarDriver =
+// LapInfoText; LastLapSpeed = LapSpeed; FastLapSpeed = FastSpeed; LapSpeedDelta = AverageSpeed; EntryInfo =
+// TextList; LapTimes = LapList; SortedLaps = LapsByTime; BestSectionsTotal = BestSections.LapTime;
+// BestSections = BestSections.Sections; FirstFullLap = AverageSections; FuelEconomy_G = FuelEconomyGreen;
+// FuelEconomy_Y = FuelEconomyYellow; CurrentLap = CrossingLap; LastSFElapsed = LapStartTime;
+// LastCrossingElapsed = LastLineTime; QualifyingEntry = QualID; PitCommitCode = CrossingText;
+// PitCommitElapsed = CrossingValue; LastCrossingAt = Telemetry.CrossingValue (typed there as a date-
+// time/Double); LastTimeline = Telemetry.LastTimeLineIndex; LastTrackLine = Telemetry.TrackTimeLineIndex;
+// LastLineFlag = Telemetry.LastLineTrackStatus; LastLineElapsed = Telemetry.LastCrossingTime; InvertSteering
+// = TelemetryFlag; ChangedTelemetry = PrevTelemetry; TelemetrySamples = LapTelemetry; ReferenceTelemetryLap
+// = FastLapWithTelemetry; FirstTelemetryLap = TelemetryReferenceLap; GreenTelemetryLap =
+// GreenLapWithTelemetry; FastTelemetryLap = FastLapTelemetry.
 struct TCompetitorInfo
 {
     static constexpr int PackedSize = 7536;
@@ -271,7 +285,8 @@ struct TCompetitorInfo
     int32_t GraphSize = 0;
     // Chart line width; -1 = automatic.
     int32_t GraphWidth = 0;
-    int32_t Spare4516 = 0;
+    // Start time of the current stint, ticks; -1 when the competitor is added.
+    int32_t StintStartTime = 0;
     Bytes<8> Reserved4520{};
     // Stints of the car; the last one is open while its end time is not positive.
     DynArray<TStint> Stints;
@@ -551,7 +566,7 @@ struct TCompetitorInfo
         v(4504, "GraphShape", r.GraphShape...);
         v(4508, "GraphSize", r.GraphSize...);
         v(4512, "GraphWidth", r.GraphWidth...);
-        v(4516, "Spare4516", r.Spare4516...);
+        v(4516, "StintStartTime", r.StintStartTime...);
         v(4520, "Reserved4520", r.Reserved4520...);
         v(4528, "Stints", r.Stints...);
         v(4536, "LapStartTime", r.LapStartTime...);

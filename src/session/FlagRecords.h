@@ -66,6 +66,7 @@ struct TFlagInfo
 
 using ArrayOfFlagInfo = DynArray<TFlagInfo>;
 
+// Other names met for these fields: Code = Info.
 struct TAnnouncements
 {
     static constexpr int PackedSize = 36;

@@ -4,6 +4,8 @@
 
 // One lap of a car with its section times and line crossings, and the small records that index laps.
 
+// Other names met for these fields: StartElapsed = StartTime; EndElapsed = EndTime; StartDateTime =
+// StartStamp; EndDateTime = EndStamp; PushToPassUsed = SectionFlag; PushToPass = OT_Remain.
 struct TSectionTimes
 {
     static constexpr int PackedSize = 157;
@@ -51,7 +53,9 @@ struct TSectionTimes
     double Brake = 0.0;
     // Throttle value (`Throttle` column).
     double Throttle = 0.0;
-    Bytes<12> Reserved141{};
+    // Steering moments counted in this section of this lap.
+    int32_t SteeringMoments = 0;
+    Bytes<8> Reserved145{};
     // In pit-lane passages: the stop time of the bridge client's pit-stop record, ticks; 0 otherwise.
     int32_t StopTime = 0;
 
@@ -80,7 +84,8 @@ struct TSectionTimes
         v(121, "OT_Used", r.OT_Used...);
         v(125, "Brake", r.Brake...);
         v(133, "Throttle", r.Throttle...);
-        v(141, "Reserved141", r.Reserved141...);
+        v(141, "SteeringMoments", r.SteeringMoments...);
+        v(145, "Reserved145", r.Reserved145...);
         v(153, "StopTime", r.StopTime...);
     }
 };
@@ -100,7 +105,7 @@ struct TCrossingInfo
     QString TrackStatus;
     // "T" on track, "P" in the pit lane (`CrossingStatus` column).
     QString CrossingStatus;
-    QString SpareString40;
+    QString Source;
     // Lap number in which the car crossed.
     int32_t Lap = 0;
     Bytes<4> Reserved52{};
@@ -133,7 +138,7 @@ struct TCrossingInfo
         v(16, "TOD", r.TOD...);
         v(24, "TrackStatus", r.TrackStatus...);
         v(32, "CrossingStatus", r.CrossingStatus...);
-        v(40, "SpareString40", r.SpareString40...);
+        v(40, "Source", r.Source...);
         v(48, "Lap", r.Lap...);
         v(52, "Reserved52", r.Reserved52...);
         v(56, "PriorCar", r.PriorCar...);
@@ -150,6 +155,9 @@ struct TCrossingInfo
     }
 };
 
+// Other names met for these fields: TimeBLeader = GapToLeader; TimeBPrec = GapToPrevious; PriorCarDriver =
+// LapInfoText; SteeringMoments = LapValue; LapFuel = StintFuel; DP2P = LapValue2; PushToPassUsed =
+// OT_Status; SectionTimes = Sections.
 struct TLapTimes
 {
     static constexpr int PackedSize = 336;
@@ -315,6 +323,7 @@ struct TLapTimes
 
 using TLapTimesArray = DynArray<TLapTimes>;
 
+// Other names met for these fields: TOD = FullElapsedTime.
 struct TLapInfo
 {
     static constexpr int PackedSize = 44;
@@ -344,6 +353,8 @@ struct TLapInfo
     }
 };
 
+// Other names met for these fields: Number = LastNumber; LastElapsed = LastElapsedTime; LastTime = LastTOD;
+// Count = LastCrossing.
 struct TLineCrossings
 {
     static constexpr int PackedSize = 44;

@@ -4,11 +4,13 @@
 
 // Order lists (1-based: slot 0 holds no car, slot i position i) and the class records with their orders.
 
+// Other names met for these fields: CompetitorIndex = Index; Laps = Value.
 struct TScoreboard
 {
     static constexpr int PackedSize = 16;
 
-    QString SpareString0;
+    // Car number of the slot.
+    QString Number;
     // Index of the competitor in the list the order belongs to (`DisplayCompetitors` for the display orders,
     // `LiveCompetitors` otherwise); -1 = empty slot.
     int32_t Index = 0;
@@ -19,7 +21,7 @@ struct TScoreboard
     template <class V, class... R>
     requires(std::same_as<std::remove_const_t<R>, TScoreboard> &&...) static void fields(V &v, R &...r)
     {
-        v(0, "SpareString0", r.SpareString0...);
+        v(0, "Number", r.Number...);
         v(8, "Index", r.Index...);
         v(12, "Value", r.Value...);
     }

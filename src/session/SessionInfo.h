@@ -4,6 +4,13 @@
 
 // The session state and the session-wide settings.
 
+// Other names met for these fields: RunTitle = Venue; LastRacingFlag = FlagStatus; SessionState =
+// SessionStatus; SessionNumber = RunNr; SessionElapsed = ElapsedSeconds; TimeToGo = TimeToGoSeconds;
+// SessionEnd = SessionLengthSeconds; FeedDateTime = TimeOfDay; TimeOfDayOffset = ElapsedOffset; GreenTime =
+// GreenSeconds; YellowTime = YellowSeconds; RedTime = RedSeconds; FlagPeriodStart = FlagStartSeconds;
+// PitLaneState = PitStatus; TimeUnitsPerMs = TicksPerMs; SessionTime = TimeOfDayTicks; TimeOfDayOffsetHours
+// = TimeZoneHours; WeatherTime = WeatherValue2; SessionTelemetryLap = SessionLap; DefaultTelemetryLap =
+// TelemetryReferenceLap; TelemetryTimeOfDay = TelemetryTimeOfDayMs.
 struct TSessionInfo
 {
     static constexpr int PackedSize = 1209;

@@ -4,6 +4,21 @@
 
 // A car's telemetry sample as held in the competitor record and the per-car telemetry log.
 
+// Other names met for these fields: LiveTelemetry = SampleFlag; ReceivedAt = ArrivalTime; FirstSampleAt =
+// TelemetryValue1 (typed there as a date-time/Double); rpm = RPM; gear = Gear; steering = Steering; tyretype
+// = TyreType; serverstatus = ServerStatus; LastCrossingAt = CrossingValue (typed there as a date-
+// time/Double); SectionPace = SectionSpeedFactor; MaxBrake = TelemetryValue5; LastTimeline =
+// LastTimeLineIndex; LastTrackLine = TrackTimeLineIndex; LastLineFlag = LastLineTrackStatus; LastLineElapsed
+// = LastCrossingTime; MaxSpeed = TelemetryValue6 (typed there as a date-time/Double); MaxSpeedDistance =
+// TelemetryValue7 (typed there as a date-time/Double); MaxRPM = TelemetryValue8 (typed there as a date-
+// time/Double); MaxRPMDistance = TelemetryValue9 (typed there as a date-time/Double); BrakeAppliedAt =
+// BrakeCountedTo; ThrottleAppliedAt = ThrottleCountedTo; BrakeOnTime = SectionBrake; ThrottleOnTime =
+// SectionThrottle; TimeOfDay = SampleTimeOfDay; SteeringMoments = TelemetryValue10; DistanceChangedAt =
+// TelemetryValue11 (typed there as a date-time/Double); SpeedChangedAt = TelemetryValue12 (typed there as a
+// date-time/Double); RpmChangedAt = ReceivedAt; GearChangedAt = TelemetryValue13 (typed there as a date-
+// time/Double); BrakeChangedAt = TelemetryValue14 (typed there as a date-time/Double); ThrottleChangedAt =
+// TelemetryValue15 (typed there as a date-time/Double); SteeringChangedAt = TelemetryValue16 (typed there as
+// a date-time/Double); TelemetrySource = Source.
 struct TTelemetryData
 {
     static constexpr int PackedSize = 666;
@@ -304,8 +319,8 @@ struct ArrayOfTelemetryData
 
     // Car number of the log.
     QString Number;
-    // Number of valid entries of `Samples` (the list may hold spare capacity).
-    int32_t SampleCount = 0;
+    // Next write position of the sample ring; the number of samples until it wraps.
+    int32_t Count = 0;
     // The car's logged samples in arrival order.
     DynArray<TTelemetryData> Samples;
 
@@ -314,7 +329,7 @@ struct ArrayOfTelemetryData
                                                                                                   R &...r)
     {
         v(0, "Number", r.Number...);
-        v(8, "SampleCount", r.SampleCount...);
+        v(8, "Count", r.Count...);
         v(12, "Samples", r.Samples...);
     }
 };

@@ -4,6 +4,8 @@
 
 // The track model: sections and timing lines, and one point of a map outline.
 
+// Other names met for these fields: EndDistance = LapDistance; Valid = Active; SectionKind = Type;
+// LastSeenAt = LastSeen.
 struct TSectionData
 {
     static constexpr int PackedSize = 109;
@@ -66,6 +68,8 @@ struct TSectionData
     }
 };
 
+// Other names met for these fields: Distance = LapDistance; Seen = Active; LastElapsed = LastElapsedTime;
+// LastTime = LastTOD; LastCar = LastNumber; LastSeenAt = LastSeen.
 struct TTimeLine
 {
     static constexpr int PackedSize = 94;
@@ -125,6 +129,12 @@ struct TTimeLine
     }
 };
 
+// Other names met for these fields: SectionCount = Sections; LSectionCount = LSections; TSectionCount =
+// SPSections; SSectionCount = SSections; SFName = ControlLine; SFIndex = ControlLineIndex; SFPName =
+// PitControlLine; SFPIndex = PitControlLineIndex; OutLapSection = OutLap; InLapSection = InLap;
+// OutLapSectionIndex = OutLapIndex; InLapSectionIndex = InLapIndex; SeparatePitControlLine =
+// PitCrossesStartFinish; TrackInDatabase = SavedToSession; IsOval = Oval; TrackTag = LastTimelineMessage;
+// TSections = SpeedTraps; TimelineList = TimeLines.
 struct TTrackData
 {
     static constexpr int PackedSize = 227;

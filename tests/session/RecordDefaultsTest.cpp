@@ -13,7 +13,7 @@ TEST(NewCompetitorInfo, SetsTheAddDefaults)
     EXPECT_EQ(c.ClassNr, -1);
     EXPECT_EQ(c.ElapsedTime, -1);
     EXPECT_EQ(c.OverallMessageValue, -1);
-    EXPECT_EQ(c.Spare4516, -1);
+    EXPECT_EQ(c.StintStartTime, -1);
     EXPECT_EQ(c.Spare5377, 1);
     EXPECT_EQ(c.Status, QStringLiteral("IN PIT"));
     EXPECT_EQ(c.Laps, 0);

@@ -341,7 +341,7 @@ TEST(TVelDynamic, EightBitStringsAndStaticArrays)
 
     StaticArrayRecord record;
     record.Count = 2;
-    record.Slots[1].SpareString0 = QStringLiteral("x");
+    record.Slots[1].Number = QStringLiteral("x");
     record.Slots[1].Index = 7;
     const QByteArray bytes = writeBlock(record, {});
     EXPECT_EQ(bytes.size(), 4 + 4 + 2 * (4 + 8) + 2);
