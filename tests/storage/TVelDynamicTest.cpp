@@ -368,3 +368,56 @@ TEST(TVelDynamic, HeaderlessFormsTakeTheOptionsFromTheCaller)
     EXPECT_EQ(in.pos(), bytes.size());
     EXPECT_TRUE(TVelDynamic::Compare(read, flags));
 }
+
+namespace {
+// A device that cannot seek or tell its size, as a socket is.
+class SequentialDevice : public QIODevice
+{
+public:
+    explicit SequentialDevice(QByteArray data)
+        : m_data(std::move(data))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_data.size() - m_pos + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = std::min(maxSize, m_data.size() - m_pos);
+        std::memcpy(data, m_data.constData() + m_pos, size_t(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_pos = 0;
+};
+} // namespace
+
+TEST(TVelDynamic, SequentialStreamsReadBlockAfterBlock)
+{
+    const ArrayOfCompetitors cars{sampleCompetitor(4, 30, 6, 4)};
+    SequentialDevice device(writeBlock(cars) + writeBlock(ArrayOfFlagInfo{sampleFlag()}));
+    ArrayOfCompetitors readCars;
+    EXPECT_FALSE(TVelDynamic::ReadFrom(device, readCars, 7)); // rejected: nothing consumed
+    ASSERT_TRUE(TVelDynamic::ReadFrom(device, readCars, 1));
+    EXPECT_TRUE(TVelDynamic::Compare(readCars, cars));
+    ArrayOfFlagInfo flags;
+    ASSERT_TRUE(TVelDynamic::ReadFrom(device, flags, 1));
+    EXPECT_TRUE(TVelDynamic::Compare(flags, ArrayOfFlagInfo{sampleFlag()}));
+    EXPECT_THROW(TVelDynamic::ReadFrom(device, flags, 1), EStreamError);
+
+    // Without a size to hold a count against, memory grows only with the data actually read.
+    QByteArray forged = writeBlock(DynArray<int32_t>{});
+    forged.replace(4, 8, QByteArray::fromHex("00ffff7f00000000"));
+    SequentialDevice forgedDevice(forged);
+    DynArray<int32_t> numbers;
+    EXPECT_THROW(TVelDynamic::ReadFrom(forgedDevice, numbers, 1), EStreamError);
+    forged.replace(4, 8, QByteArray::fromHex("0000000001000000"));
+    SequentialDevice overCap(forged);
+    EXPECT_THROW(TVelDynamic::ReadFrom(overCap, numbers, 1), EVelDynamicLimit);
+}
