@@ -54,6 +54,11 @@ DbCursor &DbCursor::setIndexFieldNames(QStringView fields) &
     return *this;
 }
 
+bool DbCursor::onTable() const
+{
+    return m_connection && m_table >= 0 && m_table < m_connection->m_tables.size();
+}
+
 bool DbCursor::fail(const QString &error)
 {
     m_lastError = error;
@@ -131,7 +136,7 @@ bool DbCursor::open()
 {
     close();
     m_lastError.clear();
-    if (!m_connection || m_table < 0)
+    if (!onTable())
         return fail(QStringLiteral("Cursor on no table"));
     const auto &state = m_connection->m_tables.at(m_table);
     const DbTableDef &def = *state.def;
@@ -187,7 +192,7 @@ bool DbCursor::next()
 
 qint64 DbCursor::recordCount()
 {
-    if (!m_connection || m_table < 0)
+    if (!onTable())
         return -1;
     QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + m_connection->qualified(m_table);
     QVariantList values;
@@ -211,7 +216,7 @@ qint64 DbCursor::idx() const
 
 bool DbCursor::hasField(QStringView column) const
 {
-    if (!m_connection || m_table < 0)
+    if (!onTable())
         return false;
     return m_connection->fieldExists(m_connection->m_tables.at(m_table).def->name, column);
 }

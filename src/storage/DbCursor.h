@@ -58,6 +58,7 @@ private:
     bool buildWhere(QString &sql, QVariantList &values);
     bool buildOrder(QString &sql);
     bool fail(const QString &error);
+    bool onTable() const;
 
     DbConnection *m_connection = nullptr;
     int m_table = -1;

@@ -19,19 +19,25 @@ QString placeholders(int count)
 
 } // namespace
 
+bool DbTable::isValid() const
+{
+    return m_connection && m_table >= 0 && m_table < m_connection->m_tables.size();
+}
+
 const DbTableDef &DbTable::def() const
 {
-    return *m_connection->m_tables.at(m_table).def;
+    static const DbTableDef none;
+    return isValid() ? *m_connection->m_tables.at(m_table).def : none;
 }
 
 bool DbTable::exists() const
 {
-    return m_connection && m_connection->m_tables.at(m_table).exists;
+    return isValid() && m_connection->m_tables.at(m_table).exists;
 }
 
 bool DbTable::hasField(QStringView column) const
 {
-    return m_connection && m_connection->fieldExists(def().name, column);
+    return isValid() && m_connection->fieldExists(def().name, column);
 }
 
 qint64 DbTable::insert(const DbRow &row)
@@ -65,7 +71,7 @@ qint64 DbTable::insert(const DbRow &row)
 
 bool DbTable::checkRow(const DbRow &row) const
 {
-    if (!m_connection)
+    if (!isValid())
         return false;
     if (row.isValid() && row.table() == &def())
         return true;
@@ -137,7 +143,7 @@ qint64 DbTable::locateKey(const Key &key)
 qint64 DbTable::locate(QStringView keyFields, const QVariantList &values)
 {
     Key key;
-    if (!m_connection || !makeKey(keyFields, values, key))
+    if (!isValid() || !makeKey(keyFields, values, key))
         return Failed;
     return locateKey(key);
 }
@@ -173,7 +179,7 @@ bool DbTable::update(qint64 idx, const DbRow &row)
 qint64 DbTable::write(QStringView keyFields, const QVariantList &keyValues, const DbRow &row)
 {
     Key key;
-    if (!m_connection || !makeKey(keyFields, keyValues, key))
+    if (!isValid() || !makeKey(keyFields, keyValues, key))
         return Failed;
     if (!checkRow(row))
         return Failed;
@@ -198,7 +204,7 @@ qint64 DbTable::write(QStringView keyFields, const QVariantList &keyValues, cons
 
 DbRow DbTable::read(qint64 idx)
 {
-    if (!m_connection)
+    if (!isValid())
         return {};
     const quint64 present = m_connection->m_tables.at(m_table).presentColumns;
     QSqlQuery *query = m_connection->cached({Read, m_table, present}, [&] {
@@ -232,7 +238,7 @@ DbRow DbTable::read(qint64 idx)
 
 bool DbTable::remove(qint64 idx)
 {
-    if (!m_connection)
+    if (!isValid())
         return false;
     QSqlQuery *query = m_connection->cached({Remove, m_table, 0}, [&] {
         return QStringLiteral("DELETE FROM %1 WHERE IDX = ?").arg(m_connection->qualified(m_table));
@@ -246,7 +252,7 @@ bool DbTable::remove(qint64 idx)
 
 bool DbTable::empty()
 {
-    if (!m_connection)
+    if (!isValid())
         return false;
     QSqlQuery *query = m_connection->cached({Empty, m_table, 0}, [&] {
         return QStringLiteral("DELETE FROM %1").arg(m_connection->qualified(m_table));
@@ -259,7 +265,7 @@ bool DbTable::empty()
 
 qint64 DbTable::count()
 {
-    if (!m_connection)
+    if (!isValid())
         return Failed;
     QSqlQuery *query = m_connection->cached({Count, m_table, 0}, [&] {
         return QStringLiteral("SELECT COUNT(*) FROM %1").arg(m_connection->qualified(m_table));

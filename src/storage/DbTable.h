@@ -20,7 +20,9 @@ public:
     {
     }
 
-    bool isValid() const { return m_connection != nullptr; }
+    // False once its connection closed or reopened without it (a scratch table is gone after a reopening;
+    // the session tables keep their handles across reopenings).
+    bool isValid() const;
     const DbTableDef &def() const;
     QString name() const { return def().name; }
     bool exists() const;

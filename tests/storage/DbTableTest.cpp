@@ -183,3 +183,22 @@ TEST_F(DbTableTest, ReopeningCommitsThePendingPass)
     ASSERT_TRUE(m_db.OpenSessionDatabase(QStringLiteral("t.abs"), true));
     EXPECT_EQ(m_db.table(u"PitStops").count(), 1);
 }
+
+TEST_F(DbTableTest, HandlesOfSessionTablesOutliveAReopeningAndOthersTurnInvalid)
+{
+    DbTable laps = m_db.table(u"SessionLog");
+    ASSERT_TRUE(m_db.connection().createScratchTable({QStringLiteral("Scratch"),
+                                                      DbTableGroup::Scratch,
+                                                      {{QStringLiteral("IDX"), DbColumnType::AutoInc}},
+                                                      {},
+                                                      {}}));
+    DbTable scratch = m_db.connection().table(u"Scratch");
+    ASSERT_TRUE(scratch.isValid());
+
+    ASSERT_TRUE(m_db.OpenSessionDatabase(QStringLiteral("t.abs"), true));
+    EXPECT_GT(laps.insert({{"Number", "1"}}), 0);
+    EXPECT_FALSE(scratch.isValid());
+    EXPECT_EQ(scratch.insert(scratch.row()), DbTable::Failed);
+    EXPECT_FALSE(scratch.cursor().open());
+    EXPECT_FALSE(m_db.table(u"NoSuchTable").isValid());
+}
