@@ -1,5 +1,6 @@
 #include "StorageTestSupport.h"
 #include "storage/DbCursor.h"
+#include "storage/DbFieldReaders.h"
 
 namespace {
 
@@ -201,4 +202,33 @@ TEST_F(DbTableTest, HandlesOfSessionTablesOutliveAReopeningAndOthersTurnInvalid)
     EXPECT_EQ(scratch.insert(scratch.row()), DbTable::Failed);
     EXPECT_FALSE(scratch.cursor().open());
     EXPECT_FALSE(m_db.table(u"NoSuchTable").isValid());
+}
+
+TEST_F(DbTableTest, ReadingIntoTheModelSkipsNullsRoundsRealsAndRejectsWhatDoesNotFit)
+{
+    DbTable flags = m_db.table(u"FlagTimes");
+    flags.insert({{"ElapsedTime", 1234.5}, {"LeaderLap", 7}, {"Leader", "12"}});
+    flags.insert({{"ElapsedTime", 3e9}});
+    DbCursor cursor = flags.cursor().setIndexName(u"Primary");
+    ASSERT_TRUE(cursor.open());
+
+    int32_t elapsed = -1, leaderLap = -1, greenTime = -1;
+    QString leader = QStringLiteral("kept"), comment = QStringLiteral("kept");
+    EXPECT_TRUE(applyColumn(cursor, u"ElapsedTime", elapsed));
+    EXPECT_TRUE(applyColumn(cursor, u"LeaderLap", leaderLap));
+    EXPECT_TRUE(applyColumn(cursor, u"GreenTime", greenTime));
+    EXPECT_TRUE(applyColumn(cursor, u"Leader", leader));
+    EXPECT_TRUE(applyColumn(cursor, u"Comment", comment));
+    EXPECT_EQ(elapsed, 1234); // Float column into a 32-bit field: rounded, half to even
+    EXPECT_EQ(leaderLap, 7);
+    EXPECT_EQ(greenTime, -1); // NULL: the field keeps its value
+    EXPECT_EQ(leader, "12");
+    EXPECT_EQ(comment, "kept");
+
+    ASSERT_TRUE(cursor.next());
+    EXPECT_FALSE(applyColumn(cursor, u"ElapsedTime", elapsed));
+    EXPECT_EQ(elapsed, 1234);
+    int64_t wide = 0;
+    EXPECT_TRUE(applyColumn(cursor.row(), u"ElapsedTime", wide));
+    EXPECT_EQ(wide, Q_INT64_C(3000000000));
 }
