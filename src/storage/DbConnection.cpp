@@ -68,9 +68,9 @@ bool DbConnection::open(const DbFiles &files)
 
 void DbConnection::close()
 {
+    // A pass that reopens the database commits here and goes on in the new file.
     if (m_db.isOpen())
         commit();
-    m_passDepth = 0;
     m_statements.clear();
     m_tables.clear();
     m_scratchDefs.clear();

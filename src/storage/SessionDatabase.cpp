@@ -236,8 +236,8 @@ bool SessionDatabase::openWeatherFile(QString &file)
 
 bool SessionDatabase::prepareTables(bool clear)
 {
-    // One transaction for the whole preparation: tens of statements, one commit.
-    DbPass pass(m_connection);
+    // One transaction for the whole preparation: tens of statements, one commit, even inside a pass.
+    m_connection.beginPass();
     bool ok = true;
     for (const DbTableDef &def : sessionSchema()) {
         switch (def.group) {
@@ -258,7 +258,8 @@ bool SessionDatabase::prepareTables(bool clear)
             break;
         }
     }
-    return ok;
+    m_connection.endPass();
+    return m_connection.commit() && ok;
 }
 
 void SessionDatabase::close()
