@@ -36,6 +36,13 @@ int FeedSimulator::ticksPerMs() const
     return m_simulation->ticksPerMs;
 }
 
+SimulationConfig threeHourRace()
+{
+    SimulationConfig config;
+    config.minutes = 180;
+    return config;
+}
+
 QByteArray generateFeed(const SimulationConfig &config)
 {
     FeedSimulator simulator(config);

@@ -62,6 +62,9 @@ private:
     std::unique_ptr<Simulation> m_simulation;
 };
 
+// The reference input of the feed benchmarks: a three-hour oval race of 33 cars with telemetry at 1 Hz.
+SimulationConfig threeHourRace();
+
 // The whole feed of a session as one block of lines.
 QByteArray generateFeed(const SimulationConfig &config);
 
