@@ -48,13 +48,6 @@ FeedLineBuilder &FeedLineBuilder::hex64(qint64 value)
     return *this;
 }
 
-FeedLineBuilder &FeedLineBuilder::hexPadded(qint64 value, int digits)
-{
-    separator();
-    appendHex(m_line, quint64(value), digits);
-    return *this;
-}
-
 FeedLineBuilder &FeedLineBuilder::dec(qint64 value)
 {
     separator();

@@ -33,7 +33,6 @@ public:
     FeedLineBuilder &hex(qint64 value);
     // Like hex, with negative values as 64-bit two's complement.
     FeedLineBuilder &hex64(qint64 value);
-    FeedLineBuilder &hexPadded(qint64 value, int digits);
     FeedLineBuilder &dec(qint64 value);
     // Fixed-point decimal with "." whatever the locale.
     FeedLineBuilder &fixed(double value, int decimals);

@@ -461,6 +461,7 @@ void Simulation::completeLap(int index, SimTime time, bool atPitLine)
         m_random.chance(0.3)) {
         car.pushToPassRemain = qMax(0, car.pushToPassRemain - m_random.range(5, 15));
         ++car.pushToPassEvents;
+        car.pushToPassLap = car.laps;
     }
 
     // First to complete a lap leads it.
@@ -1028,6 +1029,7 @@ void Simulation::emitTelemetry(int index, SimTime time)
         (track.type == "R" && car.tyreSet % 2 == 0 ? "A" : "P") + QByteArray::number(car.tyreSet);
     condition.pushToPassRemain = car.pushToPassRemain;
     condition.pushToPassEvents = car.pushToPassEvents;
+    condition.pushToPassActive = car.pushToPassLap == car.laps;
     condition.sensorBase = 0x4A00 + index * 4;
     emitLine(time, sampleTelemetry(track, car.plan, time, todMs(time), condition, m_random).format());
 }

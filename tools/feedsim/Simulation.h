@@ -85,6 +85,7 @@ private:
         double fuelUsed = 0;
         int pushToPassRemain = 0;
         int pushToPassEvents = 0;
+        int pushToPassLap = -1; // the lap on which the driver uses push-to-pass
         bool telemetry = false;
         double stopSeconds = 0;
         bool driverChange = false;

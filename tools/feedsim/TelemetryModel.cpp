@@ -67,7 +67,8 @@ TelemetryMessage sampleTelemetry(const TrackLayout &track, const LapPlan &plan, 
     sample.tyre = car.tyre;
     sample.pushToPassEvents = car.pushToPassEvents;
     sample.pushToPassRemain = car.pushToPassRemain;
-    sample.pushToPassActive = car.pushToPassActive;
+    // Push-to-pass is pressed on the straights of the lap the driver chose to use it.
+    sample.pushToPassActive = car.pushToPassActive && pace > 1.2;
 
     // The track drawn as an ellipse around its reference point.
     const double angle = 2 * M_PI * distance / track.lapLength();

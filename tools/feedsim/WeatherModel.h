@@ -16,7 +16,6 @@ public:
     void advance(double seconds, Random &random);
 
     double ambientF() const { return m_ambientF; }
-    double trackC() const { return m_trackC; }
     double sensorC(int sensor) const { return m_trackC + (sensor == 0 ? 0.6 : -0.9); }
     double humidity() const { return m_humidity; } // percent
     double pressureInHg() const { return m_pressure; }
