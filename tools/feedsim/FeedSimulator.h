@@ -12,11 +12,14 @@ namespace feedsim {
 enum class TrackKind { Oval, Road };
 enum class SessionKind { Race, Practice, Qualifying };
 
+// Car numbers are drawn from 2 to 999.
+inline constexpr int MaxCars = 200;
+
 struct SimulationConfig
 {
     TrackKind track = TrackKind::Oval;
     SessionKind session = SessionKind::Race;
-    int cars = 33;
+    int cars = 33;   // 1 to MaxCars
     int laps = 0;    // race length in laps (races only); 0 = by minutes, or the default
     int minutes = 0; // session length; 0 = by laps, or the default
     quint64 seed = 1;

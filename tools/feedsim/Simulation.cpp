@@ -37,7 +37,7 @@ Simulation::Simulation(const SimulationConfig &config)
     const bool oval = config.track == TrackKind::Oval;
     track = oval ? ovalTrack() : roadCourse();
     const int drivers = config.driversPerCar > 0 ? config.driversPerCar : (oval ? 1 : 2);
-    entrants = makeEntrants(qMax(1, config.cars), drivers, oval, m_random);
+    entrants = makeEntrants(qBound(1, config.cars, MaxCars), drivers, oval, m_random);
 
     const QDateTime start = config.start.isValid() ? config.start.toUTC() : defaultStart();
     m_startUnix = start.toSecsSinceEpoch();

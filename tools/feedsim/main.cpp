@@ -84,6 +84,8 @@ int main(int argc, char **argv)
         !readCount(parser, "drivers", 1, config.driversPerCar) ||
         !readCount(parser, "cautions", 0, config.cautions))
         return fail("counts must be whole numbers (cars, laps, minutes and drivers at least 1)");
+    if (config.cars > MaxCars)
+        return fail(QString("--cars must be at most %1").arg(MaxCars));
     config.seed = quint64(seed);
     bool ok = false;
     config.telemetryRate = parser.value("telemetry-rate").toDouble(&ok);
