@@ -1,0 +1,25 @@
+#pragma once
+
+#include "session/TrackRecords.h"
+
+#include <QString>
+
+// The track model rebuild: after anything changed the sections or timelines of a track, derives the lap
+// distances, section kinds, order, track lines, the STOPTIME section and the counts, then the reference
+// times and control lines (TrackReference.h). Every caller passes Track.
+void BuildTrackSections(TTrackData &track);
+
+inline constexpr double MetresPerMile = 1609.344;
+
+// Upper-cases the letters a to z only, as every kind rule of the track model compares.
+QString UpperAZ(const QString &text);
+
+// A section that takes part in the rebuild: named, and not the inserted STOPTIME section.
+bool IsNamedSection(const TSectionData &section);
+
+// Appends a copy of the section (with its kind of this moment) to SpeedTraps and makes it a speed trap.
+void MarkSpeedTrap(TTrackData &track, int sectionIndex);
+
+// Brings a distance above `limit` down by whole laps until it is at most `limit`; the result lies in
+// (limit - lapMetres, limit]. A lap length that is not positive leaves the distance as it is.
+double WrapDownToLimit(double distance, double lapMetres, double limit);

@@ -1,0 +1,37 @@
+#include "session/TrackSettings.h"
+
+#include <QFileInfo>
+
+QString MapFileName;
+QString BlendLine = QStringLiteral("PO");
+QString BlendTrack;
+QString StintStartLine;
+QString StintEndLine;
+
+QString PitOutTimeline;
+int PitEntryPointIndex = -1;
+int PitLaneStartIndex = -1;
+int PitLaneEndIndex = -1;
+
+QString TrackDefinitionFileName()
+{
+    if (MapFileName.isEmpty())
+        return {};
+    const QString name = QFileInfo(MapFileName).fileName();
+    const int dot = name.lastIndexOf(u'.');
+    const qsizetype cut = dot < 0 ? 0 : name.size() - dot;
+    return MapFileName.left(MapFileName.size() - cut) + QStringLiteral(".ini");
+}
+
+void ResetTrackSettings()
+{
+    MapFileName.clear();
+    BlendLine = QStringLiteral("PO");
+    BlendTrack.clear();
+    StintStartLine.clear();
+    StintEndLine.clear();
+    PitOutTimeline.clear();
+    PitEntryPointIndex = -1;
+    PitLaneStartIndex = -1;
+    PitLaneEndIndex = -1;
+}

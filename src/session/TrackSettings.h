@@ -1,0 +1,26 @@
+#pragma once
+
+#include "session/ModelSettings.h"
+
+#include <QString>
+
+// Track-definition settings and the pit-lane labels and indexes that every track rebuild derives, beside
+// PitLaneSectionName and PitInTimeline of the model settings. Loaded by the track definition (configuration
+// editor, track map); read and written by the track model.
+
+extern QString MapFileName;    // loaded map outline file; the track definition file lies beside it
+extern QString BlendLine;      // [Track] "BlendLine", default "PO"
+extern QString BlendTrack;     // [Track] "BlendTrack"
+extern QString StintStartLine; // [Track] "StintStart"
+extern QString StintEndLine;   // [Track] "StintEnd"
+
+extern QString PitOutTimeline; // end timeline of the pit-lane section
+extern int PitEntryPointIndex; // index of the pit-lane section in SectionList; -1 = none
+extern int PitLaneStartIndex;  // index of PitInTimeline in TimeLines; -1 = none
+extern int PitLaneEndIndex;    // index of PitOutTimeline in TimeLines; -1 = none
+
+// MapFileName with its extension changed to ".ini"; empty while no map is loaded.
+QString TrackDefinitionFileName();
+
+// Start-up values of everything above.
+void ResetTrackSettings();
