@@ -1,0 +1,232 @@
+#include "storage/TrackSessionStore.h"
+
+#include "common/AsciiCase.h"
+#include "platform/IniFile.h"
+#include "session/ModelGlobals.h"
+#include "session/TrackLookups.h"
+#include "session/TrackModel.h"
+#include "session/TrackSettings.h"
+#include "storage/DbConnection.h"
+#include "storage/DbCursor.h"
+#include "storage/DbTable.h"
+
+#include <limits>
+#include <optional>
+
+namespace {
+
+constexpr double InchesPerMile = 63360;
+
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+// Replaces this session's section rows only: other sessions kept in the same file keep theirs.
+void removeSessionSections(DbTable &sections, const QString &sessionCode)
+{
+    QList<qint64> rows;
+    DbCursor cursor = sections.cursor();
+    cursor.where(u"SessionCode", sessionCode);
+    if (cursor.open()) {
+        for (; !cursor.eof(); cursor.next())
+            rows.append(cursor.idx());
+    }
+    cursor.close();
+    for (qint64 idx : rows)
+        sections.remove(idx);
+}
+
+double storedTrackLength(const QVariant &value)
+{
+    const double length = value.toDouble();
+    return length > 100 ? length / 1000 : length;
+}
+
+// A LargeInt column read into a 32-bit field: a value that does not fit leaves the field as it is.
+void readInt32(const DbRow &row, QStringView column, int32_t &field)
+{
+    const QVariant value = row.value(column);
+    if (value.isNull())
+        return;
+    const qint64 number = value.toLongLong();
+    if (number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max())
+        field = int32_t(number);
+}
+
+void applySessionRow(const DbRow &row)
+{
+    const auto text = [&](QStringView column, QString &field) {
+        const QVariant value = row.value(column);
+        if (!value.isNull())
+            field = value.toString();
+    };
+    text(u"TrackName", LiveSessionInfo.TrackName);
+    text(u"TrackName", Track.TrackName);
+    text(u"Venue", LiveSessionInfo.Venue);
+    text(u"Venue", Track.Venue);
+    text(u"SessionCode", Track.SessionCode);
+    const QVariant length = row.value(u"TrackLength");
+    if (!length.isNull()) {
+        LiveSessionInfo.TrackLength = storedTrackLength(length);
+        Track.TrackLength = LiveSessionInfo.TrackLength;
+        // The metres of another track must not survive into this one's rebuild.
+        Track.TrackLengthMetres = Track.TrackLength * MetresPerMile;
+    }
+    readInt32(row, u"PitLaps", LiveSessionInfo.PitLaps);
+    readInt32(row, u"StartTime", LiveSessionInfo.StartTime);
+    readInt32(row, u"StartDate", LiveSessionInfo.StartDate);
+    const QVariant startDateTime = row.value(u"StartDateTime");
+    if (!startDateTime.isNull())
+        LiveSessionInfo.StartDateTime = startDateTime.toDouble();
+    Track.Oval = Track.Oval || Track.Venue == QStringLiteral("O") || Track.Venue == QStringLiteral("I");
+    readInt32(row, u"Sections", Track.Sections);
+}
+
+void deriveRestoredKind(int index)
+{
+    TSectionData &sec = Track.SectionList[index];
+    const QString &name = sec.Name;
+    const QString upper = toUpperAscii(name);
+    if (name.startsWith(u'S') && upper != QStringLiteral("SPD") && upper != QStringLiteral("SPS") &&
+        upper != QStringLiteral("STOPTIME")) {
+        const bool logical =
+            (name.size() == 2 && FindSection(name + u'A') >= 0 && FindSection(name + u'B') >= 0) ||
+            name.contains(u'A') || name.size() == name.indexOf(u'B') + 2;
+        sec.Type = logical ? QStringLiteral("L") : QStringLiteral("S");
+        ++(logical ? Track.LSections : Track.SSections);
+    } else if ((name.size() == 2 && (name.startsWith(u'T') || name.startsWith(u'P'))) ||
+               name == QStringLiteral("TSF") || name == QStringLiteral("SFT") ||
+               upper == QStringLiteral("SPD") || (name.size() == 3 && name.startsWith(u'P'))) {
+        ++Track.SPSections;
+        MarkSpeedTrap(Track, index);
+    } else if (name.startsWith(u'I') && name != QStringLiteral("IL")) {
+        sec.Type = QStringLiteral("I");
+    }
+    TSectionData &kind = Track.SectionList[index];
+    if (kind.Type.isEmpty()) {
+        kind.Type = QStringLiteral("L");
+        ++Track.LSections;
+    }
+    if (kind.Name.contains(u'P') || kind.Start.contains(u'P') || kind.End.contains(u'P'))
+        kind.Type += u'P';
+}
+
+void restoreSection(const DbRow &row)
+{
+    const QString name = row.value(u"Name").toString();
+    int index = FindSection(name);
+    if (index < 0) {
+        Track.SectionList.append(TSectionData{});
+        index = int(Track.SectionList.size()) - 1;
+    }
+    TSectionData &sec = Track.SectionList[index];
+    sec.Name = name;
+    sec.Length = row.value(u"Length").toDouble() / InchesPerMile;
+    if (const QVariant start = row.value(u"Start"); !start.isNull())
+        sec.Start = start.toString();
+    if (const QVariant end = row.value(u"End"); !end.isNull())
+        sec.End = end.toString();
+    sec.LapDistance = -1;
+    sec.StartDistance = -1;
+    deriveRestoredKind(index);
+}
+
+QList<DbRow> sessionSectionRows(DbConnection &db, const QString &sessionCode)
+{
+    QList<DbRow> rows;
+    DbCursor cursor = db.table(u"SectionInfo").cursor();
+    // Older files written before sessions kept their own rows have them under no usable code.
+    if (!sessionCode.isEmpty())
+        cursor.where(u"SessionCode", sessionCode);
+    if (cursor.open()) {
+        for (; !cursor.eof(); cursor.next())
+            rows.append(cursor.row());
+    }
+    return rows;
+}
+
+} // namespace
+
+bool SaveTrackToSession(DbConnection &db, QString *error)
+{
+    const QString sessionCode = LiveSessionInfo.SessionCode;
+    DbTable sessionInfo = db.table(u"SessionInfo");
+    DbTable sections = db.table(u"SectionInfo");
+    if (!sessionInfo.isValid() || !sections.isValid())
+        return fail(error, QStringLiteral("Track not saved: the session database is not open"));
+
+    std::optional<IniFile> definition;
+    if (const QString fileName = TrackDefinitionFileName(); !fileName.isEmpty())
+        definition.emplace(fileName, IniFile::Mode::InMemory);
+
+    DbPass pass(db);
+    const qint64 written = sessionInfo.write(u"SessionCode", {sessionCode},
+                                             {{QStringLiteral("SessionCode"), sessionCode},
+                                              {QStringLiteral("Venue"), Track.Venue},
+                                              {QStringLiteral("TrackLength"), Track.TrackLength},
+                                              {QStringLiteral("Sections"), Track.Sections},
+                                              {QStringLiteral("TrackName"), Track.TrackName}});
+    if (written == DbTable::Failed)
+        return fail(error, QStringLiteral("Track not saved to SessionInfo: ") + db.lastError());
+    Track.SavedToSession = true;
+
+    removeSessionSections(sections, sessionCode);
+    for (int i = 0; i < int(Track.SectionList.size()); ++i) {
+        const TSectionData &sec = Track.SectionList[i];
+        if (definition)
+            definition->writeString(QStringLiteral("Alias"), sec.Name, sec.Alias);
+        const qint64 row = sections.insert({{QStringLiteral("SessionCode"), sessionCode},
+                                            {QStringLiteral("ID"), i},
+                                            {QStringLiteral("Name"), sec.Name},
+                                            {QStringLiteral("Length"), sec.Length * InchesPerMile},
+                                            {QStringLiteral("Start"), sec.Start},
+                                            {QStringLiteral("End"), sec.End}});
+        if (row == DbTable::Failed)
+            return fail(error, QStringLiteral("Track not saved to SectionInfo: ") + db.lastError());
+        // A section without both labels is incomplete: the next track update saves it again.
+        if (sec.Start.isEmpty() || sec.End.isEmpty())
+            Track.SavedToSession = false;
+    }
+    if (definition && !definition->flush())
+        return fail(error, QStringLiteral("Track definition file not written: ") + definition->errorString());
+    return true;
+}
+
+void RestoreTrackFromSession(DbConnection &db, const DbRow &sessionRow)
+{
+    DbRow row = sessionRow;
+    if (row.isNull() || row.table()->name.compare(QStringLiteral("SessionInfo"), Qt::CaseInsensitive) != 0) {
+        DbCursor cursor = db.table(u"SessionInfo").cursor();
+        row = cursor.open() && !cursor.eof() ? cursor.row() : DbRow{};
+    }
+    if (!row.isNull())
+        applySessionRow(row);
+
+    const QList<DbRow> rows = sessionSectionRows(db, Track.SessionCode);
+    if (!rows.isEmpty()) {
+        Track.LSections = 0;
+        Track.SPSections = 0;
+        Track.SSections = 0;
+        Track.SectionList.clear();
+        Track.TimeLines.clear();
+        Track.LastTrackMessage.clear();
+        Track.LastTimelineMessage.clear();
+        int named = 0;
+        for (const DbRow &section : rows) {
+            if (section.value(u"Name").isNull())
+                continue;
+            restoreSection(section);
+            ++named;
+        }
+        Track.Sections = named;
+        try {
+            BuildTrackSections(Track);
+        } catch (...) {
+            // The sections read stay in place; the next track change rebuilds them.
+        }
+    }
+    Track.SavedToSession = true;
+}
