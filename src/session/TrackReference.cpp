@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 TrackRebuildCompetitorSteps TrackRebuildSteps;
@@ -20,9 +21,22 @@ namespace {
 constexpr double MilesPerSecondAt250 = 0.06944444444444445;
 constexpr double FiveMinutes = 0.003472222222222222; // days
 
+// Rounds half to even; a length from a broken feed or file saturates instead of overflowing.
+template <class Int> Int roundSaturated(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double rounded = std::nearbyint(value);
+    if (rounded >= double(std::numeric_limits<Int>::max()))
+        return std::numeric_limits<Int>::max();
+    if (rounded <= double(std::numeric_limits<Int>::min()))
+        return std::numeric_limits<Int>::min();
+    return Int(rounded);
+}
+
 qint64 roundTicks(double value)
 {
-    return qint64(std::nearbyint(value));
+    return roundSaturated<qint64>(value);
 }
 
 // Time in ticks to run `miles` at `mph`.
@@ -143,8 +157,8 @@ void setControlLines(TTrackData &track, double chainEnd)
 
     track.OutLapIndex = namedSection(track, track.OutLap);
     track.InLapIndex = namedSection(track, track.InLap);
-    const double minimum = std::nearbyint(track.TrackLength / 250 * 3600000 * LiveSessionInfo.TicksPerMs);
-    track.MinimumLapTime = minimum >= INT32_MAX ? INT32_MAX : minimum <= INT32_MIN ? INT32_MIN : int(minimum);
+    track.MinimumLapTime =
+        roundSaturated<int32_t>(track.TrackLength / 250 * 3600000 * LiveSessionInfo.TicksPerMs);
 
     if (PitEntryPointIndex >= 0 && PitLaneStartIndex >= 0 && PitLaneEndIndex >= 0) {
         const auto trackEquivalent = [](QString pitLine) {
