@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 
-QString MapFileName;
 QString BlendLine = QStringLiteral("PO");
 QString BlendTrack;
 QString StintStartLine;
@@ -25,7 +24,6 @@ QString TrackDefinitionFileName()
 
 void ResetTrackSettings()
 {
-    MapFileName.clear();
     BlendLine = QStringLiteral("PO");
     BlendTrack.clear();
     StintStartLine.clear();

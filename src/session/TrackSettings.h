@@ -5,10 +5,9 @@
 #include <QString>
 
 // Track-definition settings and the pit-lane labels and indexes that every track rebuild derives, beside
-// PitLaneSectionName and PitInTimeline of the model settings. Loaded by the track definition (configuration
-// editor, track map); read and written by the track model.
+// PitLaneSectionName, PitInTimeline and MapFileName of the model settings. Loaded by the track definition
+// (configuration editor, track map); read and written by the track model.
 
-extern QString MapFileName;    // loaded map outline file; the track definition file lies beside it
 extern QString BlendLine;      // [Track] "BlendLine", default "PO"
 extern QString BlendTrack;     // [Track] "BlendTrack"
 extern QString StintStartLine; // [Track] "StintStart"
