@@ -2,6 +2,7 @@
 
 #include "common/DataFolder.h"
 #include "common/FileNames.h"
+#include "common/Saturate.h"
 #include "platform/IniFile.h"
 #include "session/ModelGlobals.h"
 #include "session/TrackLookups.h"
@@ -11,7 +12,6 @@
 #include <QDateTime>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 TrackRebuildCompetitorSteps TrackRebuildSteps;
@@ -21,22 +21,10 @@ namespace {
 constexpr double MilesPerSecondAt250 = 0.06944444444444445;
 constexpr double FiveMinutes = 0.003472222222222222; // days
 
-// Rounds half to even; a length from a broken feed or file saturates instead of overflowing.
-template <class Int> Int roundSaturated(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    const double rounded = std::nearbyint(value);
-    if (rounded >= double(std::numeric_limits<Int>::max()))
-        return std::numeric_limits<Int>::max();
-    if (rounded <= double(std::numeric_limits<Int>::min()))
-        return std::numeric_limits<Int>::min();
-    return Int(rounded);
-}
-
+// A length from a broken feed or file saturates instead of overflowing.
 qint64 roundTicks(double value)
 {
-    return roundSaturated<qint64>(value);
+    return SaturatingRound<qint64>(value);
 }
 
 // Time in ticks to run `miles` at `mph`.
@@ -158,7 +146,7 @@ void setControlLines(TTrackData &track, double chainEnd)
     track.OutLapIndex = namedSection(track, track.OutLap);
     track.InLapIndex = namedSection(track, track.InLap);
     track.MinimumLapTime =
-        roundSaturated<int32_t>(track.TrackLength / 250 * 3600000 * LiveSessionInfo.TicksPerMs);
+        SaturatingRound<int32_t>(track.TrackLength / 250 * 3600000 * LiveSessionInfo.TicksPerMs);
 
     if (PitEntryPointIndex >= 0 && PitLaneStartIndex >= 0 && PitLaneEndIndex >= 0) {
         const auto trackEquivalent = [](QString pitLine) {
