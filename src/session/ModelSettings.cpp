@@ -7,6 +7,8 @@ QString PitLaneSectionName = QStringLiteral("L2");
 QString PitInTimeline;
 QString CrossingStatusText;
 QString MapFileName;
+bool ShowMinutes = false;
+qint32 LiveSectionsDigits = 4;
 
 void ResetModelSettings()
 {
@@ -17,4 +19,6 @@ void ResetModelSettings()
     PitInTimeline.clear();
     CrossingStatusText.clear();
     MapFileName.clear();
+    ShowMinutes = false;
+    LiveSectionsDigits = 4;
 }

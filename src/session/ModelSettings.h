@@ -14,6 +14,10 @@ extern qint32 DefaultCarColor; // colour ($00BBGGRR) of cars without their own c
 extern QString PitLaneSectionName;
 extern QString PitInTimeline;
 
+// Display options of the main window the order passes read.
+extern bool ShowMinutes;          // gap texts with minutes (option "m:ss.nnn")
+extern qint32 LiveSectionsDigits; // decimals of the live-sections grid ([LiveSections] "Digits")
+
 // One-line diagnostic the main window shows; the model sets it for failures the user should see.
 extern QString CrossingStatusText;
 

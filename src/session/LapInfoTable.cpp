@@ -1,0 +1,156 @@
+#include "session/LapInfoTable.h"
+
+#include "common/Saturate.h"
+#include "session/ModelGlobals.h"
+#include "session/OrderView.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Rows for more laps than any race runs would only come from a wild lap count.
+constexpr qint32 MaxLapRows = 10000;
+
+void fill(TLapInfo &entry, const TCompetitorInfo &car, const TLapTimes &lap)
+{
+    entry.Number = car.Number;
+    entry.TrackStatus = lap.TrackStatus;
+    entry.LapStatus = lap.LapStatus;
+    entry.ElapsedTime = SaturatingTrunc<qint32>(double(lap.ElapsedTime));
+    entry.LapMark = lap.LapMark;
+}
+
+void clearCar(TLapInfo &entry)
+{
+    entry.Number.clear();
+    entry.TrackStatus.clear();
+    entry.LapStatus.clear();
+    entry.ElapsedTime = 0;
+}
+
+// Grows the table to the scheduled laps or the leader's laps, whichever is more; rows are never shortened.
+void sizeTable()
+{
+    const qint32 leaderLaps = ResultsOrder[1].Value;
+    const qint32 totalLaps = LiveSessionInfo.TotalLaps;
+    if (LapOrderTable.size() > totalLaps && LapOrderTable.size() > leaderLaps)
+        return;
+    const qint32 rows = std::clamp(std::max(totalLaps, leaderLaps), 0, MaxLapRows - 1) + 1;
+    if (LapOrderTable.size() < rows)
+        LapOrderTable.setLength(rows);
+    const qsizetype slots = LiveCompetitors.size() + 1;
+    for (DynArray<TLapInfo> &row : LapOrderTable) {
+        row.setLength(slots);
+        for (TLapInfo &entry : row)
+            entry.Number.clear();
+    }
+}
+
+void fillRowFromRanks(qsizetype k)
+{
+    DynArray<TLapInfo> &row = LapOrderTable[k];
+    qint32 top = 0;
+    for (const TCompetitorInfo &car : LiveCompetitors) {
+        if (!car.LapList.isValidIndex(k))
+            continue;
+        const TLapTimes &lap = car.LapList[k];
+        const qint32 pos = lap.Rank;
+        if (pos < 0 || pos > MaxOrderSlots)
+            continue;
+        top = std::max(top, pos);
+        if (row.size() <= pos)
+            row.setLength(pos + 1);
+        fill(row[pos], car, lap);
+        if (pos != 1)
+            continue;
+        if (LapTemplate.size() < LapOrderTable.size())
+            LapTemplate.setLength(LapOrderTable.size());
+        // The first leader stored for a lap stays, even when a reorder makes another car its leader.
+        if (LapTemplate[k].LapTime < 1)
+            LapTemplate[k] = lap;
+    }
+    for (qsizetype p = top + 1; p < row.size(); ++p) {
+        clearCar(row[p]);
+        row[p].FullElapsedTime = 0;
+    }
+}
+
+const TLapTimes *timedLap(const TCompetitorInfo &car, qint32 lap)
+{
+    if (!car.LapList.isValidIndex(lap) || car.LapList[lap].ElapsedTime < 1)
+        return nullptr;
+    return &car.LapList[lap];
+}
+
+// Cars with a time for the lap by that time, equal times and the others in list order. Insert, don't
+// std::sort: a car without a time is passed by every timed car inserted after it, which is no total order.
+std::vector<qint32> carsByLapTime(qint32 lap)
+{
+    std::vector<qint32> order;
+    order.reserve(std::size_t(LiveCompetitors.size()));
+    for (qint32 i = 0; i < LiveCompetitors.size(); ++i) {
+        order.push_back(i);
+        const TLapTimes *own = timedLap(LiveCompetitors[i], lap);
+        if (!own)
+            continue;
+        for (std::size_t j = order.size() - 1; j > 0; --j) {
+            const TCompetitorInfo &before = LiveCompetitors[order[j - 1]];
+            const bool beats = !before.LapList.isValidIndex(lap) || before.LapList[lap].ElapsedTime == 0 ||
+                               before.LapList[lap].ElapsedTime > own->ElapsedTime;
+            if (!beats)
+                break;
+            std::swap(order[j], order[j - 1]);
+        }
+    }
+    return order;
+}
+
+void sortLap(qint32 lap)
+{
+    if (LapOrderTable.size() <= lap)
+        LapOrderTable.setLength(lap + 1);
+    const std::vector<qint32> order = carsByLapTime(lap);
+    DynArray<TLapInfo> &row = LapOrderTable[lap];
+    if (row.size() < LiveCompetitors.size() + 1)
+        row.setLength(LiveCompetitors.size() + 1);
+    // A row longer than the field (kept from a larger field) has no car for its last slots.
+    for (qsizetype p = 1; p < row.size(); ++p) {
+        TCompetitorInfo *car =
+            std::size_t(p) <= order.size() ? &LiveCompetitors[order[std::size_t(p - 1)]] : nullptr;
+        if (car && timedLap(*car, lap)) {
+            TLapTimes &own = car->LapList[lap];
+            fill(row[p], *car, own);
+            own.Rank = qint32(p);
+        } else {
+            clearCar(row[p]);
+        }
+    }
+}
+
+} // namespace
+
+void BuildLapInfoTable(bool SortByTime)
+{
+    if (LiveSessionInfo.RunType != u"R" || ResultsOrder.size() < 2 || LiveCompetitors.isEmpty())
+        return;
+    sizeTable();
+    if (SortByTime) {
+        SortLapInfoByLap(-1);
+        return;
+    }
+    for (qsizetype k = 0; k < LapOrderTable.size(); ++k)
+        fillRowFromRanks(k);
+}
+
+void SortLapInfoByLap(qint32 Lap)
+{
+    if (Lap >= MaxLapRows)
+        return;
+    if (Lap >= 0) {
+        sortLap(Lap);
+        return;
+    }
+    for (qint32 k = 1; k < LapOrderTable.size(); ++k)
+        sortLap(k);
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "session/OrderView.h"
+
+// Gaps of every car in the view's running order to the leader and to the car above (laps, ticks and the
+// texts the grids show), then LeaderNumber and, in a race, LeaderLap of the view's session record and of
+// the record it was taken from. Part of BuildRunningOrder; the order must be filled.
+void UpdateRunningOrderGaps(const OrderView &view);
+
+// A gap of Ticks as the grids show it: time text with minutes when ShowMinutes is on, else seconds with
+// exactly the session's Decimals (7 significant digits, like 83.457).
+QString GapTimeText(qint64 Ticks, const TSessionInfo &Session);

@@ -1,0 +1,141 @@
+#include "session/LapInfoTable.h"
+
+#include "OrderTestModel.h"
+
+namespace {
+
+class LapInfoTableTest : public OrderTestModel
+{
+protected:
+    void SetUp() override
+    {
+        OrderTestModel::SetUp();
+        LiveSessionInfo.RunType = QStringLiteral("R");
+    }
+
+    // A car whose lap k ended at elapsed[k] in position ranks[k] (lap 0 included).
+    static TCompetitorInfo &carWithLaps(const char *number, std::vector<qint64> elapsed,
+                                        std::vector<qint32> ranks)
+    {
+        TCompetitorInfo &car = addCar(QString::fromLatin1(number));
+        car.LapList.setLength(qsizetype(elapsed.size()));
+        for (std::size_t k = 0; k < elapsed.size(); ++k) {
+            TLapTimes &lap = car.LapList[qsizetype(k)];
+            lap.ElapsedTime = elapsed[k];
+            lap.LapTime = 1000;
+            lap.Rank = k < ranks.size() ? ranks[k] : 0;
+            lap.TrackStatus = QStringLiteral("G");
+            lap.LapStatus = QStringLiteral("T");
+        }
+        return car;
+    }
+
+    static void leaderOnLap(qint32 laps)
+    {
+        ResultsOrder.setLength(2);
+        ResultsOrder[1].Index = 0;
+        ResultsOrder[1].Value = laps;
+    }
+
+    static std::vector<QString> row(qsizetype lap)
+    {
+        std::vector<QString> numbers;
+        const DynArray<TLapInfo> &entries = LapOrderTable[lap];
+        for (qsizetype p = 1; p < entries.size(); ++p)
+            numbers.push_back(entries[p].Number);
+        return numbers;
+    }
+};
+
+} // namespace
+
+TEST_F(LapInfoTableTest, TableIsSizedForTheScheduledOrTheLeadersLaps)
+{
+    struct Case
+    {
+        const char *runType;
+        qint32 totalLaps;
+        qint32 leaderLaps;
+        qsizetype rows;
+    };
+    const Case cases[] = {
+        {"R", 200, 12, 201},
+        {"R", 0, 12, 13},
+        {"R", 2000000000, 12, 10000},
+        {"P", 200, 12, 0},
+    };
+    for (const Case &c : cases) {
+        ResetModelGlobals();
+        LiveSessionInfo.RunType = QString::fromLatin1(c.runType);
+        LiveSessionInfo.TotalLaps = c.totalLaps;
+        addCars({"1", "2"});
+        leaderOnLap(c.leaderLaps);
+        BuildLapInfoTable(false);
+        ASSERT_EQ(LapOrderTable.size(), c.rows) << c.totalLaps;
+        if (c.rows > 0)
+            EXPECT_EQ(LapOrderTable[c.rows - 1].size(), 3);
+    }
+
+    ResetModelGlobals();
+    LiveSessionInfo.RunType = QStringLiteral("R");
+    addCars({"1"});
+    leaderOnLap(12);
+    BuildLapInfoTable(false);
+    leaderOnLap(13); // grows as the leader completes laps
+    BuildLapInfoTable(false);
+    EXPECT_EQ(LapOrderTable.size(), 14);
+}
+
+TEST_F(LapInfoTableTest, RowsFollowTheLapRanks)
+{
+    carWithLaps("1", {0, 1000, 2000}, {0, 1, 2});
+    carWithLaps("2", {0, 1010, 1990}, {0, 2, 1});
+    carWithLaps("3", {0, 1020}, {-3, 2}); // a negative rank is skipped; same position later wins
+    LiveCompetitors[0].LapList[2].LapMark[0] = 7;
+    leaderOnLap(2);
+
+    BuildLapInfoTable(false);
+
+    ASSERT_EQ(LapOrderTable.size(), 3);
+    EXPECT_EQ(LapOrderTable[0][0].Number, QStringLiteral("2")); // rank 0 writes slot 0
+    EXPECT_EQ(row(1), listOf({"1", "3", ""}));
+    EXPECT_EQ(row(2), listOf({"2", "1", ""}));
+    EXPECT_EQ(LapOrderTable[2][2].ElapsedTime, 2000);
+    EXPECT_EQ(LapOrderTable[2][2].LapMark[0], 7);
+    ASSERT_EQ(LapTemplate.size(), 3);
+    EXPECT_EQ(LapTemplate[2].ElapsedTime, 1990);
+
+    // A later leader of the same lap does not replace the stored record.
+    LiveCompetitors[0].LapList[2].Rank = 1;
+    LiveCompetitors[1].LapList[2].Rank = 2;
+    BuildLapInfoTable(false);
+    EXPECT_EQ(row(2), listOf({"1", "2", ""}));
+    EXPECT_EQ(LapTemplate[2].ElapsedTime, 1990);
+}
+
+TEST_F(LapInfoTableTest, SortByLapOrdersByElapsedTimeAndLeavesUntimedSlotsEmpty)
+{
+    carWithLaps("1", {0, 1000}, {0, 9});
+    carWithLaps("2", {0}, {0});
+    carWithLaps("3", {0, 990}, {0, 9});
+    carWithLaps("4", {0, 0}, {0, 4});
+    carWithLaps("5", {0, 1000}, {0, 9});
+    leaderOnLap(1);
+
+    BuildLapInfoTable(true);
+
+    EXPECT_EQ(row(1), listOf({"3", "1", "5", "", ""}));
+    EXPECT_EQ(LiveCompetitors[2].LapList[1].Rank, 1);
+    EXPECT_EQ(LiveCompetitors[0].LapList[1].Rank, 2);
+    EXPECT_EQ(LiveCompetitors[4].LapList[1].Rank, 3);
+    EXPECT_EQ(LiveCompetitors[3].LapList[1].Rank, 4); // untimed: keeps its rank
+
+    // A row longer than the field keeps no car in its extra slots.
+    LapOrderTable[1].setLength(8);
+    LapOrderTable[1][7].Number = QStringLiteral("old");
+    SortLapInfoByLap(1);
+    EXPECT_TRUE(LapOrderTable[1][7].Number.isEmpty());
+
+    SortLapInfoByLap(4); // any session, grows the table
+    EXPECT_EQ(LapOrderTable.size(), 5);
+}
