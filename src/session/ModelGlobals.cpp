@@ -35,6 +35,9 @@ DynArray<TLapRange> CautionLapRanges;
 ArrayOfHeatMap HeatMap;
 DynArray<int32_t> GraphColors;
 int64_t LeaderAverageLapTime = 0;
+bool NewLapData = false;
+bool NewFastLap = false;
+bool NewSectionData = false;
 
 void ClearCompetitors()
 {
@@ -77,6 +80,9 @@ void ResetModelGlobals()
     HeatMap = {};
     GraphColors = {};
     LeaderAverageLapTime = 0;
+    NewLapData = false;
+    NewFastLap = false;
+    NewSectionData = false;
 
     ResetModelSettings();
     ReplayState = {};

@@ -46,6 +46,12 @@ extern ArrayOfHeatMap HeatMap;                     // colour stages of the delta
 extern DynArray<int32_t> GraphColors;              // default chart series colours
 extern int64_t LeaderAverageLapTime;               // ticks, set by RefreshDisplayState
 
+// Change flags: the feed and the model set them, the display pass refreshes the windows that need it and
+// clears them.
+extern bool NewLapData;
+extern bool NewFastLap;
+extern bool NewSectionData;
+
 // Empties the competitor list: the order lists that index it drop to one empty slot, the classes go too.
 // Pictures and telemetry lists go with their records; a copy held elsewhere (TeamCar, the replay copy)
 // keeps its own references, so nothing is freed under it.

@@ -3,6 +3,13 @@
 qint32 LapsToAverage = 3;
 double FuelCapacity = 18.5;
 qint32 DefaultCarColor = 0x008000;
+qint32 CautionLapsToAverage = 1;
+bool IgnoreInLapSectionTimes = false;
+bool TowFilter = false;
+qint32 TowThreshold = 0;
+bool UseIndividualMaxLaps = false;
+bool UseTelemetryFuel = true;
+qint32 MinimumPitStopTime = 0;
 QString PitLaneSectionName = QStringLiteral("L2");
 QString PitInTimeline;
 QString CrossingStatusText;
@@ -15,6 +22,13 @@ void ResetModelSettings()
     LapsToAverage = 3;
     FuelCapacity = 18.5;
     DefaultCarColor = 0x008000;
+    CautionLapsToAverage = 1;
+    IgnoreInLapSectionTimes = false;
+    TowFilter = false;
+    TowThreshold = 0;
+    UseIndividualMaxLaps = false;
+    UseTelemetryFuel = true;
+    MinimumPitStopTime = 0;
     PitLaneSectionName = QStringLiteral("L2");
     PitInTimeline.clear();
     CrossingStatusText.clear();

@@ -10,6 +10,17 @@ extern qint32 LapsToAverage;   // green laps averaged for a car's lap time ([Ses
 extern double FuelCapacity;    // default tank capacity, US gallons ([PitStops] "FuelCapacity")
 extern qint32 DefaultCarColor; // colour ($00BBGGRR) of cars without their own colours ([TrackMap] "CarColor")
 
+// Section bests and tow laps.
+extern qint32 CautionLapsToAverage; // yellow laps averaged into the caution reference (no setting changes it)
+extern bool IgnoreInLapSectionTimes; // best sections only from laps whose LapStatus is "T"
+extern bool TowFilter;               // best sections leave out sections run in another car's tow
+extern qint32 TowThreshold;          // ticks; a gap on track at or below it counts as a tow
+
+// Fuel and pit-window planning.
+extern bool UseIndividualMaxLaps; // a car's final lap is its own laps plus its laps to go
+extern bool UseTelemetryFuel;     // lap fuel from the cars' fuel readings when they send them
+extern qint32 MinimumPitStopTime; // ticks ([PitStops] "MinimumTime"); a shorter pit-lane time is no stop
+
 // Track labels: the pit-lane section and the timeline that starts it (the track rebuild keeps them).
 extern QString PitLaneSectionName;
 extern QString PitInTimeline;
