@@ -1,0 +1,247 @@
+#include "session/SectionBests.h"
+
+#include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
+
+#include <algorithm>
+
+namespace {
+
+int64_t oneHour()
+{
+    return int64_t(3600000) * std::max(1, LiveSessionInfo.TicksPerMs);
+}
+
+const TSectionTimes *sectionEntry(const TLapTimes &lap, int section)
+{
+    return lap.Sections.isValidIndex(section) ? &lap.Sections[section] : nullptr;
+}
+
+QString sectionType(int section)
+{
+    return Track.SectionList.isValidIndex(section) ? Track.SectionList[section].Type : QString();
+}
+
+void ensureSections(DynArray<TSectionTimes> &sections, int count)
+{
+    if (sections.size() < count)
+        sections.setLength(count);
+}
+
+bool isGreenFlag(const QString &trackStatus)
+{
+    return trackStatus.isEmpty() || trackStatus.startsWith(u'G');
+}
+
+// Flags under which a section time may be a best; red and the others never give one.
+bool mayGiveBest(const QString &trackStatus)
+{
+    if (trackStatus.isEmpty())
+        return true;
+    const QChar flag = trackStatus.front();
+    return flag == u'C' || flag == u'G' || flag == u'K' || flag == u'W' || flag == u'Y';
+}
+
+// Step of the green average: the last LapsToAverage usable green times of the section, from lap `from` down.
+void updateGreenAverage(TCompetitorInfo &c, int section, int from)
+{
+    const TSectionTimes *held = sectionEntry(c.AverageSections, section);
+    const int64_t average = held ? held->SectionTime : 0;
+    const bool pitSection = sectionType(section).contains(u'P');
+    int64_t sum = 0;
+    int count = 0;
+    for (int lap = from; lap >= 1 && count < LapsToAverage; --lap) {
+        const TLapTimes &l = c.LapList[lap];
+        const TSectionTimes *e = sectionEntry(l, section);
+        if (!e || e->SectionTime < 1 || pitSection)
+            continue;
+        if (!(l.LapStatus == u"T" || l.LapStatus.isEmpty()) || !isGreenFlag(e->TrackStatus))
+            continue;
+        // A time far above the running average (a slow-down, a spin) would drag it away from the car's pace.
+        if (average != 0 && !(double(e->SectionTime) < 1.5 * double(average)))
+            continue;
+        sum += e->SectionTime;
+        ++count;
+    }
+    if (count == 0)
+        return;
+    ensureSections(c.AverageSections.Sections, section + 1);
+    c.AverageSections.Sections[section].SectionTime = sum / count;
+    c.AverageSections.Sections[section].Lap = c.Laps + 1;
+    c.AverageSections.Lap = c.Laps + 1;
+    if (!ReferenceLap.Sections.isValidIndex(section)) {
+        ReferenceLap.Sections.setLength(section + 1);
+        if (Track.SectionList.isValidIndex(section))
+            ReferenceLap.Sections[section].Section = Track.SectionList[section].Name;
+    }
+}
+
+// Step of the caution reference: the leader's yellow pace, or any car's while the reference has no time.
+void updateCautionReference(const TCompetitorInfo &c, int section, int from)
+{
+    const TSectionTimes *held = sectionEntry(IdealLap, section);
+    if (held && held->SectionTime != 0 && c.Rank != 1)
+        return;
+    int64_t sum = 0;
+    int count = 0;
+    for (int lap = from; lap >= 1 && count < CautionLapsToAverage; --lap) {
+        const TSectionTimes *e = sectionEntry(c.LapList[lap], section);
+        if (!e || e->SectionTime <= 0 || e->Status != u"T" || e->TrackStatus != u"Y")
+            continue;
+        sum += e->SectionTime;
+        ++count;
+    }
+    if (count == 0)
+        return;
+    const qsizetype oldLength = IdealLap.Sections.size();
+    ensureSections(IdealLap.Sections, section + 1);
+    for (qsizetype k = oldLength; k < IdealLap.Sections.size(); ++k) {
+        if (Track.SectionList.isValidIndex(k))
+            IdealLap.Sections[k].Section = Track.SectionList[k].Name;
+    }
+    IdealLap.Sections[section].SectionTime = sum / count;
+    int64_t lapTime = 0;
+    for (qsizetype k = 0; k < IdealLap.Sections.size(); ++k) {
+        if (sectionType(int(k)) == u"S")
+            lapTime += IdealLap.Sections[k].SectionTime;
+    }
+    IdealLap.LapTime = lapTime;
+}
+
+bool isTowExcluded(const TLapTimes &lap, const TSectionTimes &entry)
+{
+    return TowFilter && lap.TowLap && entry.GapOnTrack <= TowThreshold;
+}
+
+void recalculateOneSection(TCompetitorInfo &c, int section)
+{
+    if (section >= Track.SectionList.size())
+        return; // a section the track no longer has
+    if (!c.BestSections.Sections.isValidIndex(section))
+        c.BestSections.Sections.setLength(Track.SectionList.size());
+    TSectionTimes &best = c.BestSections.Sections[section];
+
+    int64_t bestTime = oneHour(); // the "no time" placeholder: a time must be below it to count
+    int bestLap = 0;
+    const int last = std::min<qsizetype>(qsizetype(c.Laps) + 1, c.LapList.size() - 1);
+    for (int lap = 1; lap <= last; ++lap) {
+        const TLapTimes &l = c.LapList[lap];
+        if (IgnoreInLapSectionTimes && l.LapStatus != u"T")
+            continue;
+        const TSectionTimes *e = sectionEntry(l, section);
+        if (!e || e->SectionTime <= 0 || e->SectionTime >= bestTime || isTowExcluded(l, *e) ||
+            !mayGiveBest(e->TrackStatus))
+            continue;
+        bestTime = e->SectionTime;
+        bestLap = lap;
+        best.Lap = lap;
+        best.ElapsedTime = e->ElapsedTime;
+        best.TOD = e->TOD;
+    }
+    if (bestLap == 0 || best.SectionTime == bestTime)
+        return;
+    best.SectionTime = bestTime;
+    best.Lap = bestLap;
+    UpdateSessionBestSection(c, section);
+    c.BestSections.LapTime = TheoreticalBestSum(c.BestSections.Sections);
+    NewSectionData = true;
+}
+
+} // namespace
+
+bool CountsTowardTheoreticalBest(const TSectionData &section)
+{
+    return section.Type.contains(u'S') && !section.Type.contains(u'P');
+}
+
+int64_t TheoreticalBestSum(const DynArray<TSectionTimes> &sections)
+{
+    const int64_t placeholder = oneHour();
+    int64_t sum = 0;
+    for (qsizetype k = 0; k < Track.SectionList.size(); ++k) {
+        if (!CountsTowardTheoreticalBest(Track.SectionList[k]))
+            continue;
+        const int64_t time = sections.isValidIndex(k) ? sections[k].SectionTime : 0;
+        if (time <= 0 || time >= placeholder)
+            return 0;
+        sum += time;
+    }
+    return sum;
+}
+
+void UpdateSectionBests(TCompetitorInfo &competitor, int section)
+{
+    if (section < 0)
+        return;
+    int lap = int(std::min<qsizetype>(competitor.LapList.size() - 1,
+                                      std::max(competitor.Laps, competitor.CrossingLap)));
+    if (lap < 0)
+        return;
+    auto hasTime = [&](int l) {
+        const TSectionTimes *e = sectionEntry(competitor.LapList[l], section);
+        return e && e->SectionTime >= 1;
+    };
+    while (lap >= 1 && !hasTime(lap))
+        --lap;
+
+    const TSectionTimes *entry = sectionEntry(competitor.LapList[lap], section);
+    const bool ovalQualifying = Track.Oval && LiveSessionInfo.RunType == u"Q";
+    if (entry && (isGreenFlag(entry->TrackStatus) || ovalQualifying))
+        updateGreenAverage(competitor, section, lap);
+    else
+        updateCautionReference(competitor, section, lap);
+}
+
+void RecalculateBestSection(TCompetitorInfo &competitor, int section)
+{
+    if (section >= 0) {
+        recalculateOneSection(competitor, section);
+        return;
+    }
+    for (int k = 0; k < Track.SectionList.size(); ++k)
+        recalculateOneSection(competitor, k);
+    const int64_t before = competitor.BestSections.LapTime;
+    competitor.BestSections.LapTime = TheoreticalBestSum(competitor.BestSections.Sections);
+    if (competitor.BestSections.LapTime != before)
+        NewSectionData = true;
+}
+
+void UpdateSessionBestSection(const TCompetitorInfo &competitor, int section)
+{
+    ensureSections(TheoreticalBestLap.Sections, int(Track.SectionList.size()));
+    const TSectionTimes *car = sectionEntry(competitor.BestSections, section);
+    if (!car || car->SectionTime <= 0 || !TheoreticalBestLap.Sections.isValidIndex(section))
+        return;
+    TSectionTimes &session = TheoreticalBestLap.Sections[section];
+    if (session.SectionTime != 0 && session.SectionTime <= car->SectionTime)
+        return;
+    session.Section = competitor.Number;
+    session.SectionTime = car->SectionTime;
+    session.Lap = car->Lap;
+    session.ElapsedTime = car->ElapsedTime;
+    TheoreticalBestLap.LapTime = TheoreticalBestSum(TheoreticalBestLap.Sections);
+}
+
+void SetReferenceLap(const TCompetitorInfo &competitor)
+{
+    const TLapTimes &fast = competitor.FastLapTimes;
+    if (competitor.Rank != 1 || fast.LapTime <= 0)
+        return;
+    // Own copies: the reference's times to the lines must not rewrite the car's fast lap.
+    ReferenceLap.Sections = fast.Sections.copy();
+    ReferenceLap.Crossings = fast.Crossings.copy();
+    ReferenceLap.LapTime = fast.LapTime;
+
+    auto baseAt = [](int line) -> int64_t {
+        return ReferenceLap.Crossings.isValidIndex(line) ? ReferenceLap.Crossings[line].TOD : 0;
+    };
+    int64_t base = baseAt(Track.ControlLineIndex);
+    if (base <= 0)
+        base = baseAt(Track.PitControlLineIndex);
+    if (base <= 0)
+        return;
+    for (TCrossingInfo &crossing : ReferenceLap.Crossings) {
+        if (crossing.TOD >= base)
+            crossing.ElapsedTime = crossing.TOD - base;
+    }
+}
