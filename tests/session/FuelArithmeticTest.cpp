@@ -122,7 +122,7 @@ TEST_F(FuelArithmetic, CarThatCannotCompleteALapGetsOneStopOnTheNextLap)
     EXPECT_EQ(list(car.FuelStops), (QList<int32_t>{11}));
 }
 
-TEST_F(FuelArithmetic, PlanningStaysBoundedOnAHugeFinalLap)
+TEST_F(FuelArithmetic, Issue6PlanningStaysBoundedOnAHugeFinalLap)
 {
     withLaps(10);
     car.TankCapacity = 0.8; // one lap per tank
@@ -210,7 +210,7 @@ TEST_F(FuelArithmetic, FuelUsedSinceStopNeedsSaneReadings)
     EXPECT_FALSE(FuelUsedSinceStop(car, 6, fuel));
 }
 
-TEST_F(FuelArithmetic, UpdateLapFuelFillsALongUnsetStintWithoutRecursion)
+TEST_F(FuelArithmetic, Issue6UpdateLapFuelFillsALongUnsetStintWithoutRecursion)
 {
     const int laps = 9000;
     withLaps(laps);
@@ -221,7 +221,7 @@ TEST_F(FuelArithmetic, UpdateLapFuelFillsALongUnsetStintWithoutRecursion)
     EXPECT_FALSE(car.LapList[laps].StintFuelMeasured);
 }
 
-TEST_F(FuelArithmetic, FuelUpdateNeverLengthensTheLapListPastTheBound)
+TEST_F(FuelArithmetic, Issue6FuelUpdateNeverLengthensTheLapListPastTheBound)
 {
     withLaps(5);
     UpdateLapFuel(car, std::numeric_limits<int32_t>::max());

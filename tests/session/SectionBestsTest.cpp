@@ -60,7 +60,7 @@ protected:
     TCompetitorInfo car;
 };
 
-TEST_F(SectionBests, TheoreticalBestSumCountsPhysicalSectionsAndRefusesPlaceholders)
+TEST_F(SectionBests, Issue6TheoreticalBestSumCountsPhysicalSectionsAndRefusesPlaceholders)
 {
     struct Case
     {

@@ -112,7 +112,7 @@ TEST_F(Stints, ChequeredCarGetsNoNewRow)
     EXPECT_EQ(rows().size(), 1);
 }
 
-TEST_F(Stints, RowsOfAnotherSessionAreNeverTouched)
+TEST_F(Stints, Issue6RowsOfAnotherSessionAreNeverTouched)
 {
     DbTable table = m_db->table(u"Stints");
     ASSERT_GT(table.insert({{QStringLiteral("SessionCode"), QStringLiteral("Q2")},
@@ -196,7 +196,7 @@ TEST_F(Stints, AveragesCountTheFirstGreenLapAfterAYellowAsOther)
     EXPECT_DOUBLE_EQ(stint.BestTime, 92.0);
 }
 
-TEST_F(Stints, AveragesDoNotOverflowOnLongLapTimes)
+TEST_F(Stints, Issue6AveragesDoNotOverflowOnLongLapTimes)
 {
     const int64_t long_ = 2000000000; // two such laps pass the 32-bit range
     withLaps({{"G", 0}, {"G", long_}, {"G", long_}, {"G", long_}});
