@@ -87,18 +87,22 @@ const TLapTimes *timedLap(const TCompetitorInfo &car, qint32 lap)
 // std::sort: a car without a time is passed by every timed car inserted after it, which is no total order.
 std::vector<qint32> carsByLapTime(qint32 lap)
 {
+    // Elapsed time of each car at the end of the lap; 0 when it has no such lap, like a lap without a time.
+    std::vector<qint64> times;
+    times.reserve(std::size_t(LiveCompetitors.size()));
+    for (const TCompetitorInfo &car : LiveCompetitors)
+        times.push_back(car.LapList.isValidIndex(lap) ? car.LapList[lap].ElapsedTime : 0);
+
     std::vector<qint32> order;
-    order.reserve(std::size_t(LiveCompetitors.size()));
-    for (qint32 i = 0; i < LiveCompetitors.size(); ++i) {
+    order.reserve(times.size());
+    for (qint32 i = 0; i < qint32(times.size()); ++i) {
         order.push_back(i);
-        const TLapTimes *own = timedLap(LiveCompetitors[i], lap);
-        if (!own)
+        const qint64 own = times[std::size_t(i)];
+        if (own < 1)
             continue;
         for (std::size_t j = order.size() - 1; j > 0; --j) {
-            const TCompetitorInfo &before = LiveCompetitors[order[j - 1]];
-            const bool beats = !before.LapList.isValidIndex(lap) || before.LapList[lap].ElapsedTime == 0 ||
-                               before.LapList[lap].ElapsedTime > own->ElapsedTime;
-            if (!beats)
+            const qint64 before = times[std::size_t(order[j - 1])];
+            if (before != 0 && before <= own)
                 break;
             std::swap(order[j], order[j - 1]);
         }
