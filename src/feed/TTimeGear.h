@@ -3,11 +3,14 @@
 #include "feed/FeedOptions.h"
 #include "feed/FeedResult.h"
 #include "feed/FeedRoute.h"
+#include "feed/TrackDefinitionServices.h"
+#include "storage/DbTable.h"
 
 #include <QByteArray>
 #include <QString>
 #include <functional>
 
+class DbConnection;
 struct TCompetitorInfo;
 
 // The decoder of the `$`-line timing feed: its options and settings, the framer, the field conversions, the
@@ -52,8 +55,38 @@ public:
     // The rules and handlers of every message letter.
     FeedRoutes &Routes() { return m_routes; }
 
+    // A starred filter is looked for in the upper-cased session code as written; a plain one must equal the
+    // whole code without regard to case.
+    static bool MatchesSessionFilter(const QByteArray &filter, const QByteArray &sessionCode);
+
     // Message handlers, each in a file of its own, entered in the route table of FeedRoutes.cpp.
     FeedResult ProcessVersion(const QByteArray &message);
+    FeedResult ProcessHeartBeat(const QByteArray &message);
+    FeedResult ProcessFlag(const QByteArray &message);
+    FeedResult ProcessTrackInformation(const QByteArray &message);
+    FeedResult ProcessAnnouncement(const QByteArray &message);
+    FeedResult ProcessInvalidLap(const QByteArray &message);
+    FeedResult ProcessNewLeader(const QByteArray &message);
+    FeedResult ProcessRunInformation(const QByteArray &message);
+
+    // Timeline and section validation (TimelineValidation.cpp). ValidateSections marks what reported after
+    // `referenceDate` (0: today at midnight); ValidateTimelines counts misses against crossings since tick
+    // `t` while "Monitor Timelines" is on; ValidateSF moves the control lines to where a lap really ended.
+    void ValidateSections(double referenceDate);
+    void ValidateTimelines(int t);
+    void ValidateSF(const TCompetitorInfo &competitor);
+
+    // The session database the handlers write their rows into, set by its owner while it is open; none:
+    // no rows are written.
+    DbConnection *Database = nullptr;
+    // A table of Database that exists, or an invalid handle.
+    DbTable sessionTable(QStringView name) const;
+
+    // Shows the clock warning of the heartbeat as a notice that does not block: called on the thread of the
+    // application object, once per episode of a feed clock ahead of the computer's. None: only logged.
+    std::function<void(const QString &text)> OnClockWarning;
+    // What the start/finish check asks of the track definition and the maps.
+    TrackDefinitionServices TrackDefinition;
 
     int ErrorCount = 0;
     QString StatusText;
@@ -83,8 +116,13 @@ private:
     FeedResult dispatchTo(const FeedRoute &route, const QByteArray &message);
     FeedResult routeTelemetry(const QByteArray &message, QByteArray &buffer);
     FeedResult unknownMessage(const QByteArray &message);
+    bool applyHeartbeat(const class FeedFields &fields);
+    void warnClock(double feedDateTime);
+    void checkControlLine(int timeline);
+    void setControlLines(const QString &line, const QString &pitLine);
 
     FeedRoutes m_routes;
+    bool m_clockWarned = false; // the clock warning of the present episode was given
 };
 
 // The program's decoder: created by the main window at its first settings load, freed when it closes.

@@ -29,21 +29,19 @@ bool isFilteredLetter(char letter)
     return QByteArrayView("ACDEFILNORSTUVX").contains(letter);
 }
 
-// A starred filter is a substring of the upper-cased session code and is itself taken as written; a plain
-// filter matches the whole code without regard to case.
-bool matchesSessionFilter(const QByteArray &filter, const QByteArray &sessionCode)
-{
-    if (filter.contains('*'))
-        return toUpperAscii(sessionCode).contains(QByteArray(filter).replace("*", ""));
-    return toUpperAscii(filter) == toUpperAscii(sessionCode);
-}
-
 QString errorText(char letter, const char *what)
 {
     return QLatin1Char('$') + QLatin1Char(letter) + QStringLiteral(": ") + QString::fromLocal8Bit(what);
 }
 
 } // namespace
+
+bool TTimeGear::MatchesSessionFilter(const QByteArray &filter, const QByteArray &sessionCode)
+{
+    if (filter.contains('*'))
+        return toUpperAscii(sessionCode).contains(QByteArray(filter).replace("*", ""));
+    return toUpperAscii(filter) == toUpperAscii(sessionCode);
+}
 
 void TTimeGear::ApplyTimeBase()
 {
@@ -86,8 +84,8 @@ bool TTimeGear::passesSessionFilter(char letter, const QByteArray &message) cons
         return true;
     if (letter == 'Q')
         return LiveSessionInfo.RunType == QLatin1String("Q") &&
-               matchesSessionFilter(SessionFilter, field(message, 3));
-    return !isFilteredLetter(letter) || matchesSessionFilter(SessionFilter, field(message, 3));
+               MatchesSessionFilter(SessionFilter, field(message, 3));
+    return !isFilteredLetter(letter) || MatchesSessionFilter(SessionFilter, field(message, 3));
 }
 
 FeedResult TTimeGear::dispatchTo(const FeedRoute &route, const QByteArray &message)

@@ -13,6 +13,8 @@ qint32 MinimumPitStopTime = 0;
 QString PitLaneSectionName = QStringLiteral("L2");
 QString PitInTimeline;
 QString CrossingStatusText;
+bool WriteToDatabase = true;
+QByteArray CustomTrackInfo;
 QString MapFileName;
 bool ShowMinutes = false;
 qint32 LiveSectionsDigits = 4;
@@ -32,6 +34,8 @@ void ResetModelSettings()
     PitLaneSectionName = QStringLiteral("L2");
     PitInTimeline.clear();
     CrossingStatusText.clear();
+    WriteToDatabase = true;
+    CustomTrackInfo.clear();
     MapFileName.clear();
     ShowMinutes = false;
     LiveSectionsDigits = 4;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -31,6 +32,13 @@ extern qint32 LiveSectionsDigits; // decimals of the live-sections grid ([LiveSe
 
 // One-line diagnostic the main window shows; the model sets it for failures the user should see.
 extern QString CrossingStatusText;
+
+// Database rows are written only while set; a replay without database writing clears it, and the model is
+// still updated.
+extern bool WriteToDatabase;
+
+// Track message text set in the configuration editor; while not empty it replaces every received one.
+extern QByteArray CustomTrackInfo;
 
 // Path of the loaded track map outline; the track definition file is the same path with ".ini".
 extern QString MapFileName;

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QDateTime>
+
+// Date-time values as the model and the database keep them: days since 1899-12-30 with the time of day as
+// the fraction, on the local clock unless said otherwise.
+
+double ToDateTimeValue(const QDateTime &dateTime);
+// The local date-time of a value; a value that is not finite gives an invalid QDateTime.
+QDateTime FromDateTimeValue(double value);
+
+double NowDateTimeValue();   // the computer's local clock
+double TodayDateTimeValue(); // today at midnight, local
+
+// The time of day of a value as "h:mm:ss" with the current time separator (FormatSettings).
+QString ClockTimeText(double value);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "session/FlagRecords.h"
+#include "storage/DbRow.h"
+
+class DbTable;
+
+// What the heartbeat and the flag message share about flag periods.
+
+// The flag letters the flag message knows, with their texts ("GREEN" ...); empty for any other.
+QString FlagText(QChar letter);
+
+// Copies the session's flag totals into a period (times as whole ticks) and, when slot 1 of the results
+// order holds a car, its current lap as the leader's lap.
+void CopySessionTotals(TFlagInfo &period);
+
+// The FlagTimes row of a period: its totals, leader lap and the duration so far, keyed to the live session
+// so that a restore finds it again.
+DbRow FlagTimesRow(const DbTable &table, const TFlagInfo &period);
+
+// IDX of the latest FlagTimes row of the live session, or DbTable::NotFound / DbTable::Failed.
+qint64 LastFlagTimesRow(const DbTable &table);

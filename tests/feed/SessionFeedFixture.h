@@ -1,0 +1,43 @@
+#pragma once
+
+#include "DecoderFixture.h"
+#include "FeedLine.h"
+#include "platform/FormatSettings.h"
+#include "storage/DbCursor.h"
+#include "storage/SessionDatabase.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// The real handlers over a fresh model and a session database of their own, fed whole `$`-lines.
+class SessionFeedTest : public testing::Test, protected DecoderFixture
+{
+protected:
+    void SetUp() override
+    {
+        FormatSettings::set({u'.', u'/', u':'});
+        SessionDatabaseSettings settings;
+        settings.dataFolder = m_dir.path();
+        settings.databasePath = m_dir.path() + QStringLiteral("/Databases");
+        settings.programName = QStringLiteral("Pellumo");
+        m_db = std::make_unique<SessionDatabase>(settings);
+        ASSERT_TRUE(m_db->OpenSessionDatabase(QStringLiteral("t.abs"), true));
+        gear.Database = &m_db->connection();
+        gear.OptionBoxes.setChecked(FeedOption::TenthMs, false); // whole milliseconds unless a test says
+        gear.ApplyTimeBase();
+    }
+    void TearDown() override { FormatSettings::resetToSystem(); }
+
+    // Every row of a table in IDX order.
+    QList<DbRow> rows(QStringView table)
+    {
+        QList<DbRow> result;
+        DbCursor cursor = m_db->table(table).cursor().setIndexFieldNames(u"IDX");
+        for (cursor.open(); !cursor.eof(); cursor.next())
+            result.append(cursor.row());
+        return result;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<SessionDatabase> m_db;
+};
