@@ -1,6 +1,7 @@
 #include "session/TrackStatusLists.h"
 
 #include "common/AsciiCase.h"
+#include "common/Saturate.h"
 #include "session/TrackSettings.h"
 
 #include <algorithm>
@@ -37,11 +38,11 @@ bool ovalQualifying()
 qint64 crossingKey(const TCompetitorInfo &car)
 {
     if (ovalQualifying())
-        return qint64(car.LastCrossingStamp * 86400000.0);
+        return SaturatingTrunc<qint64>(car.LastCrossingStamp * 86400000.0);
     return car.Telemetry.LastCrossingTime;
 }
 
-// A pit line whose own track line is itself stands for the track position.
+// When the latest line is itself a track line, it is where the car is on the track.
 void correctTrackLine(TCompetitorInfo &car)
 {
     TTelemetryData &sample = car.Telemetry;
@@ -77,19 +78,18 @@ bool earlierPitIn(const TCompetitorInfo &a, const TCompetitorInfo &b)
 }
 
 // Position in the pit lane: past the pit-lane start before cars short of it, then the further line, then
-// the later telemetry arrival. The answer is the exchange, or nothing when the insertion stops.
-enum class Step { Exchange, Stop };
-Step pitLaneStep(const TCompetitorInfo &a, const TCompetitorInfo &b)
+// the later telemetry arrival behind.
+bool aheadInPitLane(const TCompetitorInfo &a, const TCompetitorInfo &b)
 {
     const qint32 lineA = a.Telemetry.TrackTimeLineIndex;
     const qint32 lineB = b.Telemetry.TrackTimeLineIndex;
     const bool pastA = lineA >= PitLaneStartIndex;
     const bool pastB = lineB >= PitLaneStartIndex;
     if (pastA != pastB)
-        return pastA ? Step::Exchange : Step::Stop;
+        return pastA;
     if (lineA != lineB)
-        return lineA > lineB ? Step::Exchange : Step::Stop;
-    return b.Telemetry.ArrivalTime > a.Telemetry.ArrivalTime ? Step::Exchange : Step::Stop;
+        return lineA > lineB;
+    return b.Telemetry.ArrivalTime > a.Telemetry.ArrivalTime;
 }
 
 class TrackLists
@@ -165,7 +165,7 @@ private:
             if (m_mergePitLane) {
                 if (earlierPitIn(a, b))
                     std::swap(slot.Index, before.Index);
-            } else if (pitLaneStep(a, b) == Step::Exchange) {
+            } else if (aheadInPitLane(a, b)) {
                 std::swap(slot.Index, before.Index);
             } else {
                 break;

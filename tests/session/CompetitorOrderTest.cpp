@@ -40,7 +40,7 @@ TEST_F(CompetitorOrderTest, SortsByCarNumberWithoutXAndT)
     }
 }
 
-TEST_F(CompetitorOrderTest, DropsOnlyEntriesWithoutNumberOrWithoutAnyData)
+TEST_F(CompetitorOrderTest, Issue9DropsOnlyEntriesWithoutNumberOrWithoutAnyData)
 {
     struct Case
     {
@@ -79,7 +79,7 @@ TEST_F(CompetitorOrderTest, DropsOnlyEntriesWithoutNumberOrWithoutAnyData)
     }
 }
 
-TEST_F(CompetitorOrderTest, RanksFillTheirSlotsAndUnclaimedSlotsHoldNoCar)
+TEST_F(CompetitorOrderTest, Issue9RanksFillTheirSlotsAndUnclaimedSlotsHoldNoCar)
 {
     addCars({"1", "2", "3", "4", "5"});
     for (qint32 i = 0; i < 5; ++i)
@@ -101,7 +101,7 @@ TEST_F(CompetitorOrderTest, RanksFillTheirSlotsAndUnclaimedSlotsHoldNoCar)
     }
 }
 
-TEST_F(CompetitorOrderTest, OutOfRangeRanksAndClassesAreSkipped)
+TEST_F(CompetitorOrderTest, Issue9OutOfRangeRanksAndClassesAreSkipped)
 {
     addCars({"1", "2", "3"});
     LiveCompetitors[0].OverallRank = 3;
@@ -127,7 +127,7 @@ TEST_F(CompetitorOrderTest, OutOfRangeRanksAndClassesAreSkipped)
     EXPECT_TRUE(ClassLeaders[3].Class.isEmpty());
 }
 
-TEST_F(CompetitorOrderTest, TeamCarIndexFollowsItsCarThroughDropAndSort)
+TEST_F(CompetitorOrderTest, Issue9TeamCarIndexFollowsItsCarThroughDropAndSort)
 {
     addCars({"33", "", "21", "4"});
     LiveCompetitors[1].CarNumber.clear();
@@ -144,7 +144,7 @@ TEST_F(CompetitorOrderTest, TeamCarIndexFollowsItsCarThroughDropAndSort)
     EXPECT_EQ(TeamCarIndex, -1);
 }
 
-TEST_F(CompetitorOrderTest, DeleteCompetitorMovesLaterEntriesDownAndIgnoresBadIndexes)
+TEST_F(CompetitorOrderTest, Issue9DeleteCompetitorMovesLaterEntriesDownAndIgnoresBadIndexes)
 {
     addCars({"1", "2", "3"});
     for (qint32 index : {-1, 3, 99})

@@ -101,7 +101,7 @@ TEST_F(GapOnTrackTest, BiggestMoverIsTheBetterPlacedOnEqualGains)
     EXPECT_EQ(FindBiggestMover(liveView()), 0);
 }
 
-TEST_F(GapOnTrackTest, LastCarOnLeadLapWalksBackFromTheLeaderRoundTheCircuit)
+TEST_F(GapOnTrackTest, Issue9LastCarOnLeadLapWalksBackRoundTheCircuitAndNeverAnswersABadSlot)
 {
     LiveSessionInfo.RunType = QStringLiteral("R");
     runningCar("1").ProjectedRank = 1;

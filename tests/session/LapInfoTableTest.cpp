@@ -49,7 +49,7 @@ protected:
 
 } // namespace
 
-TEST_F(LapInfoTableTest, TableIsSizedForTheScheduledOrTheLeadersLaps)
+TEST_F(LapInfoTableTest, Issue9TableIsSizedForTheScheduledOrTheLeadersLapsWithinACap)
 {
     struct Case
     {
@@ -86,7 +86,7 @@ TEST_F(LapInfoTableTest, TableIsSizedForTheScheduledOrTheLeadersLaps)
     EXPECT_EQ(LapOrderTable.size(), 14);
 }
 
-TEST_F(LapInfoTableTest, RowsFollowTheLapRanks)
+TEST_F(LapInfoTableTest, Issue9RowsFollowTheLapRanksAndSkipNegativeOnes)
 {
     carWithLaps("1", {0, 1000, 2000}, {0, 1, 2});
     carWithLaps("2", {0, 1010, 1990}, {0, 2, 1});

@@ -35,7 +35,7 @@ protected:
 
 } // namespace
 
-TEST_F(RunningOrderTest, StartingGridBeforeTheRaceStarts)
+TEST_F(RunningOrderTest, Issue9StartingGridBeforeTheRaceStartsLeavesUnclaimedSlotsEmpty)
 {
     LiveSessionInfo.RunType = QStringLiteral(" r ");
     LiveSessionInfo.TrackStatus = QStringLiteral("U");
@@ -215,7 +215,7 @@ TEST_F(RunningOrderTest, LapsBehindCountsWhereTheCarIsOnTheRoad)
     }
 }
 
-TEST_F(RunningOrderTest, TotalLapsIsLeftAloneOutsideRaces)
+TEST_F(RunningOrderTest, Issue9TotalLapsIsLeftAloneOutsideRaces)
 {
     LiveSessionInfo.RunType = QStringLiteral("P");
     LiveSessionInfo.TotalLaps = 200;
@@ -229,7 +229,7 @@ TEST_F(RunningOrderTest, TotalLapsIsLeftAloneOutsideRaces)
     EXPECT_EQ(LiveSessionInfo.LeaderNumber, QStringLiteral("1"));
 }
 
-TEST_F(RunningOrderTest, ReplayViewOrdersTheReplayCopyOnly)
+TEST_F(RunningOrderTest, Issue9ReplayViewOrdersTheReplayCopyOnly)
 {
     raceCar("1", 5, 500);
     raceCar("2", 6, 600);

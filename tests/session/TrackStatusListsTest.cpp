@@ -163,7 +163,7 @@ TEST_F(TrackStatusListsTest, RaceListStartsWithTheLeaderOnTheRoad)
     }
 }
 
-TEST_F(TrackStatusListsTest, WithoutALeaderOnTheRoadTheTrackOrderIsKept)
+TEST_F(TrackStatusListsTest, Issue9WithoutALeaderOnTheRoadTheTrackOrderIsKept)
 {
     raceWithLeaderOnLap(0, "U");
     trackCar("1", 3, 100).Rank = 2;
