@@ -3,13 +3,13 @@
 #include "feed/TTimeGear.h"
 #include "session/ModelGlobals.h"
 #include "session/TrackLookups.h"
+#include "session/TrackModel.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
 namespace {
 
-constexpr double MetresPerMile = 1609.344;
 constexpr double CombinedSectionMph = 250.0;
 constexpr int MinimumMissLimit = 20;
 
