@@ -55,7 +55,7 @@ TEST_F(AnnouncementMessages, RepeatClearsTheStatusLineAndDeleteEmptiesTheEntry)
     EXPECT_EQ(crossingStatusText, "[0]14:05:30-> DELETE DEBRIS T3");
 }
 
-TEST_F(AnnouncementMessages, MalformedNumberChangesNoEntry)
+TEST_F(AnnouncementMessages, Issue8MalformedNumberChangesNoEntry)
 {
     for (const char *number : {"", "x1", "FFFFFFFF", "7FFFFFFF"}) {
         EXPECT_EQ(process(announcement("N", number, "TEXT")).code(), 5) << number;
@@ -117,6 +117,12 @@ TEST_F(InvalidLapMessage, OnlyANewMessageInvalidatesItsLap)
     WriteToDatabase = true;
     EXPECT_EQ(process(feed("$I|N|1|R1|7|1234|5B8D80")).code(), 0);
     EXPECT_EQ(status(), "Invalidated");
+}
+
+TEST_F(InvalidLapMessage, Issue8KeyTextIsAValueNotSql)
+{
+    process(feed("$I|N|1|R1|7' OR '1'='1|1234|5B8D80"));
+    EXPECT_EQ(status(), "Active");
 }
 
 TEST_F(AnnouncementMessages, NewLeaderIsAccepted)

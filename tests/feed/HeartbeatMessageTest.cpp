@@ -89,7 +89,7 @@ TEST_F(HeartbeatMessage, ZeroTimeToGoEndsTheSessionOnlyUnderTheFinishFlag)
     EXPECT_DOUBLE_EQ(session.SessionLengthSeconds, 3600.0);
 }
 
-TEST_F(HeartbeatMessage, RaceFlagChangeOpensOnePeriodWithItsRow)
+TEST_F(HeartbeatMessage, Issue8RaceFlagChangeOpensOnePeriodWithARowOfTheLiveSession)
 {
     process(heartbeat("G"));
     process(heartbeat("Y"));
@@ -143,7 +143,7 @@ TEST_F(HeartbeatMessage, SessionFilter)
     }
 }
 
-TEST_F(HeartbeatMessage, ClockWarningIsOneQueuedNoticePerEpisode)
+TEST_F(HeartbeatMessage, Issue8ClockWarningIsOneQueuedNoticePerEpisode)
 {
     QStringList notices;
     gear.OnClockWarning = [&notices](const QString &text) { notices << text; };

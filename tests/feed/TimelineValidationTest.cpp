@@ -58,6 +58,9 @@ protected:
         lap.Sections.setLength(3);
         lap.Crossings = {crossing("SF", 100000, 10), crossing("T1", 110000, 9), crossing("T2", 120000, 8)};
         LiveCompetitors[0].LapList = {TLapTimes(), lap};
+        lap.Crossings = {crossing("SF", 100000, 10), crossing("T1", 110000, 9),
+                         TCrossingInfo()}; // T2 not reached
+        LiveCompetitors[2].LapList = {lap};
     }
 
     // Validates once with SF crossed since tick 1000 and T1 missed.
@@ -85,7 +88,7 @@ TEST_F(TimelineValidation, MissLimit)
     }
 }
 
-TEST_F(TimelineValidation, DroppedTimelineIsBridgedByACombinedSection)
+TEST_F(TimelineValidation, Issue8DroppedTimelineIsBridgedByACombinedSectionTimedOnlyWhereBothLinesWereCrossed)
 {
     validate();
     ASSERT_EQ(Track.SectionList.size(), 4);
@@ -117,6 +120,9 @@ TEST_F(TimelineValidation, DroppedTimelineIsBridgedByACombinedSection)
     EXPECT_EQ(lapEntry.OT_Remain, 10);
     EXPECT_EQ(lapEntry.OT_Used, -2);
     EXPECT_TRUE(LiveCompetitors[0].LapList[0].Sections.isEmpty()); // an empty lap stays empty
+    const TSectionTimes &unfinished = LiveCompetitors[2].LapList[0].Sections[1];
+    EXPECT_EQ(unfinished.Lap, -1);
+    EXPECT_EQ(unfinished.SectionTime, 0);
     EXPECT_EQ(LiveCompetitors[1].BestSections.Sections.size(), 4);
     EXPECT_EQ(LiveCompetitors[1].BestSections.Sections[1].Lap, -1);
     EXPECT_TRUE(TheoreticalBestLap.Sections[1].Section.isEmpty()); // its entries name holders

@@ -111,7 +111,7 @@ TEST_F(TrackMessage, FewerSectionsThanAnnouncedAreKept)
     EXPECT_EQ(content.track.Sections, 2);
 }
 
-TEST_F(TrackMessage, MalformedMessageLeavesTheTrackInPlace)
+TEST_F(TrackMessage, Issue8MalformedMessageLeavesTheTrackInPlace)
 {
     process(feed(Oval));
     const QString before = Track.LastTrackMessage;
