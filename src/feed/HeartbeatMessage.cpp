@@ -9,7 +9,6 @@
 #include "session/ModelSettings.h"
 
 #include <QCoreApplication>
-#include <QDate>
 #include <QLocale>
 #include <cmath>
 
