@@ -4,7 +4,9 @@
 #include "common/FileNames.h"
 #include "common/Saturate.h"
 #include "platform/IniFile.h"
+#include "session/CurrentSection.h"
 #include "session/ModelGlobals.h"
+#include "session/SectionBests.h"
 #include "session/TrackLookups.h"
 #include "session/TrackModel.h"
 #include "session/TrackSettings.h"
@@ -13,8 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-TrackRebuildCompetitorSteps TrackRebuildSteps;
 
 namespace {
 
@@ -200,15 +200,13 @@ void reseatCompetitors(const TTrackData &track)
     TheoreticalBestLap.Sections.clear();
     for (TCompetitorInfo &competitor : LiveCompetitors) {
         try {
-            if (TrackRebuildSteps.updateCurrentSection)
-                TrackRebuildSteps.updateCurrentSection(competitor);
+            UpdateCurrentSection(competitor);
             for (TSectionTimes &best : competitor.BestSections.Sections)
                 best.SectionTime = 0;
             const int last = std::min<int>(competitor.Laps, int(competitor.LapList.size()) - 1);
             for (int lap = 0; lap <= last; ++lap)
                 reseatSectionTimes(track, competitor.LapList[lap]);
-            if (TrackRebuildSteps.recalculateAllBestSections)
-                TrackRebuildSteps.recalculateAllBestSections(competitor);
+            RecalculateBestSection(competitor, -1);
         } catch (...) {
             // One competitor's broken laps must not keep the others on the old section order.
         }

@@ -158,17 +158,17 @@ TEST_F(TrackReferenceTest, LapSectionTimesFollowTheNewSectionOrder)
         DynArray<TSectionTimes>{entry(QStringLiteral("S3"), 300), entry(QStringLiteral("S1"), 100),
                                 entry(QStringLiteral("GONE"), 999), entry(QStringLiteral("S2"), 200)};
     car.LapList = DynArray<TLapTimes>{TLapTimes{}, lap};
-    car.BestSections.Sections = DynArray<TSectionTimes>{entry(QStringLiteral("S1"), 100)};
+    car.BestSections.Sections = DynArray<TSectionTimes>{entry(QStringLiteral("S3"), 1)};
     LiveCompetitors.append(car);
-    TTrackData t =
-        track(2.0,
-              {section(QStringLiteral("S1"), QStringLiteral("SF"), QStringLiteral("T1"), 0.5),
-               section(QStringLiteral("S2"), QStringLiteral("T1"), QStringLiteral("T2"), 1.0),
-               section(QStringLiteral("S3"), QStringLiteral("T2"), QStringLiteral("SF"), 0.5),
-               section(QStringLiteral("S4"), QStringLiteral("T2"), QStringLiteral("SF"), 0.5)},
-              {line(QStringLiteral("SF"), 0), line(QStringLiteral("T1")), line(QStringLiteral("T2"))});
+    // The bests and current sections follow the global track, as for every caller.
+    Track = track(2.0,
+                  {section(QStringLiteral("S1"), QStringLiteral("SF"), QStringLiteral("T1"), 0.5),
+                   section(QStringLiteral("S2"), QStringLiteral("T1"), QStringLiteral("T2"), 1.0),
+                   section(QStringLiteral("S3"), QStringLiteral("T2"), QStringLiteral("SF"), 0.5),
+                   section(QStringLiteral("S4"), QStringLiteral("T2"), QStringLiteral("SF"), 0.5)},
+                  {line(QStringLiteral("SF"), 0), line(QStringLiteral("T1")), line(QStringLiteral("T2"))});
 
-    BuildTrackSections(t);
+    BuildTrackSections(Track);
 
     // S1 and S3 move past each other: both times must survive.
     const TLapTimes &moved = LiveCompetitors[0].LapList[1];
@@ -176,17 +176,19 @@ TEST_F(TrackReferenceTest, LapSectionTimesFollowTheNewSectionOrder)
         const TSectionTimes &times = moved.Sections[k];
         if (times.Section.isEmpty())
             continue;
-        EXPECT_EQ(times.Section, t.SectionList[k].Name);
+        EXPECT_EQ(times.Section, Track.SectionList[k].Name);
     }
     const auto timeOf = [&](const QString &name) {
-        return moved.Sections[sectionIndex(t, name)].SectionTime;
+        return moved.Sections[sectionIndex(Track, name)].SectionTime;
     };
     EXPECT_EQ(timeOf(QStringLiteral("S1")), 100);
     EXPECT_EQ(timeOf(QStringLiteral("S2")), 200);
     EXPECT_EQ(timeOf(QStringLiteral("S3")), 300);
     for (const TSectionTimes &times : moved.Sections)
         EXPECT_NE(times.Section, QStringLiteral("GONE"));
-    EXPECT_EQ(LiveCompetitors[0].BestSections.Sections[0].SectionTime, 0);
+    // The car's bests are derived anew from the moved times.
+    EXPECT_EQ(LiveCompetitors[0].BestSections.Sections[sectionIndex(Track, QStringLiteral("S3"))].SectionTime,
+              300);
 }
 
 TEST_F(TrackReferenceTest, StaleTrackTemperaturesAreCleared)
