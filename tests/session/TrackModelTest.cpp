@@ -170,7 +170,7 @@ TEST_F(TrackModelTest, CustomSectionsAreMeasuredBetweenTheirLines)
     EXPECT_EQ(sectionNamed(t, QStringLiteral("C2")).Length, 0); // ends before it starts
 }
 
-TEST_F(TrackModelTest, HugeDistanceOnATinyLapWrapsAtOnce)
+TEST_F(TrackModelTest, HugeDistanceOnATinyLapWrapsAtOnceIssue7)
 {
     TTrackData t =
         track(1e-9, {section(QStringLiteral("S1"), QStringLiteral("SF"), QStringLiteral("T1"), 1e-10)},

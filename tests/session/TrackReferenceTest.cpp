@@ -142,7 +142,7 @@ TEST_F(TrackReferenceTest, PitLaneAcrossTheControlLine)
     EXPECT_FALSE(t.PitCrossesStartFinish);
 }
 
-TEST_F(TrackReferenceTest, LapSectionTimesFollowTheNewSectionOrder)
+TEST_F(TrackReferenceTest, LapSectionTimesFollowTheNewSectionOrderIssue7)
 {
     TCompetitorInfo car;
     car.Number = QStringLiteral("7");
@@ -211,7 +211,7 @@ TEST_F(TrackReferenceTest, StaleTrackTemperaturesAreCleared)
     EXPECT_EQ(lineNamed(t, fresh).TrackTemp, 31);
 }
 
-TEST(DefaultLapFileName, TrackNameIsMadeSafe)
+TEST(DefaultLapFileName, TrackNameIsMadeSafeIssue7)
 {
     DataFolder = QStringLiteral("/data/");
     EXPECT_EQ(DefaultLapFileName(QStringLiteral("  A/B: C  ")),

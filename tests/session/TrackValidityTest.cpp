@@ -74,7 +74,7 @@ TEST_F(TrackValidityTest, SectionThatStoppedReportingEndsThePhysicalChain)
     EXPECT_FALSE(sectionNamed(Track, QStringLiteral("A3")).Type.contains(u'S')); // beyond the gap
 }
 
-TEST_F(TrackValidityTest, LoopOfLabelsAwayFromTheStartLineEnds)
+TEST_F(TrackValidityTest, LoopOfLabelsAwayFromTheStartLineEndsIssue7)
 {
     setTrack(now());
     Track.SectionList.append(section(QStringLiteral("X1"), QStringLiteral("T2"), QStringLiteral("A"), 0.1));

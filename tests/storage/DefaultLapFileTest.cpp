@@ -123,7 +123,7 @@ TEST_F(DefaultLapFileTest, WritingTwiceGivesTheSameFileAndKeepsOtherKeys)
     EXPECT_EQ(written().readInteger(QStringLiteral("S9"), QStringLiteral("SectionTime")), 12345);
 }
 
-TEST_F(DefaultLapFileTest, TrackNameFromTheFeedCannotLeaveTheDataFolder)
+TEST_F(DefaultLapFileTest, TrackNameFromTheFeedCannotLeaveTheDataFolderIssue7)
 {
     Track.TrackName = QStringLiteral("../Road/Course");
 

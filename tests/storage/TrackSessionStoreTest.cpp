@@ -49,7 +49,7 @@ protected:
     std::unique_ptr<SessionDatabase> m_database;
 };
 
-TEST_F(TrackSessionStoreTest, SavingTwiceReplacesOnlyThisSessionsRows)
+TEST_F(TrackSessionStoreTest, SavingTwiceReplacesOnlyThisSessionsRowsIssue7)
 {
     ASSERT_NE(db().table(u"SectionInfo")
                   .insert({{QStringLiteral("SessionCode"), QStringLiteral("Q1")},
