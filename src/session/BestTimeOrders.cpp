@@ -1,0 +1,163 @@
+#include "session/BestTimeOrders.h"
+
+#include "session/DisplayView.h"
+#include "session/ModelSettings.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// Appends each car that the filter lists, in competitor-list order, and moves it up past every car it goes
+// ahead of; an insertion stops at the first car it does not pass, so ties keep list order. Returns n, the
+// number of cars listed in slots 1 to n; the list is cut to n + 1 slots.
+template <class Cars, class Listed, class GoesAhead>
+int insertionOrder(TArrayOfScoreboard &order, Cars &cars, Listed listed, GoesAhead goesAhead)
+{
+    order.setLength(cars.size() + 1);
+    int n = 0;
+    for (int i = 0; i < cars.size(); ++i) {
+        if (!listed(cars[i]))
+            continue;
+        ++n;
+        order[n].Index = i;
+        for (int j = n; j > 1 && goesAhead(cars[order[j].Index], cars[order[j - 1].Index]); --j)
+            std::swap(order[j].Index, order[j - 1].Index);
+    }
+    order.setLength(n + 1);
+    return n;
+}
+
+// The rule of both best-time orders on a time where 0 means none.
+template <class Time> bool goesAheadByTime(Time a, Time b, const TCompetitorInfo &A, const TCompetitorInfo &B)
+{
+    if (a > 0 && (b == 0 || a < b))
+        return true;
+    if (a != 0 || b != 0)
+        return false;
+    if (A.Laps != B.Laps)
+        return A.Laps > B.Laps;
+    return A.ElapsedTime < B.ElapsedTime;
+}
+
+// A lap of a qualifying run: green, timed and not run in another car's tow.
+bool countsForRun(const TCompetitorInfo &car, int lap)
+{
+    if (!car.LapList.isValidIndex(lap))
+        return false;
+    const TLapTimes &l = car.LapList[lap];
+    return l.LapTime > 0 && l.LapStatus == QLatin1String("T") && l.TrackStatus == QLatin1String("G") &&
+           l.GapOnTrack > TowThreshold;
+}
+
+} // namespace
+
+void SortByOverallBestTime()
+{
+    const ArrayOfCompetitors &cars = *DisplayCompetitors;
+    const int n = insertionOrder(
+        BestTimeOrder, cars,
+        [](const TCompetitorInfo &c) {
+            return !c.CarNumber.isEmpty() && !(c.OverallBestTime <= 0 && c.ElapsedTime < 0);
+        },
+        [](const TCompetitorInfo &a, const TCompetitorInfo &b) {
+            return goesAheadByTime(a.OverallBestTime, b.OverallBestTime, a, b);
+        });
+    for (int k = 1; k <= n; ++k) {
+        TCompetitorInfo &car = (*DisplayCompetitors)[BestTimeOrder[k].Index];
+        car.OverallRank = k;
+        BestTimeOrder[k].Value = car.Laps;
+    }
+}
+
+void SortByBestNonTowLap()
+{
+    const ArrayOfCompetitors &cars = *DisplayCompetitors;
+    const int n = insertionOrder(
+        NonTowLapOrder, cars,
+        [](const TCompetitorInfo &c) {
+            return !c.CarNumber.isEmpty() && !(c.BestNonTowTime <= 0 && c.ElapsedTime < 0);
+        },
+        [](const TCompetitorInfo &a, const TCompetitorInfo &b) {
+            return goesAheadByTime(a.BestNonTowTime, b.BestNonTowTime, a, b);
+        });
+    for (int k = 1; k <= n; ++k)
+        (*DisplayCompetitors)[NonTowLapOrder[k].Index].NonTowRank = k;
+}
+
+void CalcRollingLapAverage(TCompetitorInfo &competitor, int32_t FromLap)
+{
+    const int runLaps = LiveSessionInfo.QLaps;
+    TCompetitorInfo &c = competitor;
+    // The fixed 4 is the search window of a whole-session search, whatever the run length.
+    const int first = FromLap != 0 && FromLap <= c.Laps - 4 ? FromLap : std::max(1, c.Laps - runLaps + 1);
+    // A run of no laps is no run: it would otherwise store a total of 0.
+    for (int s = first; runLaps >= 1 && s <= c.Laps; ++s) {
+        if (!countsForRun(c, s))
+            continue;
+        int64_t total = 0;
+        int added = 0;
+        for (int lap = s; added < runLaps && countsForRun(c, lap); ++lap, ++added)
+            total += c.LapList[lap].LapTime;
+        if (added == runLaps && (c.QTime == 0 || total < c.QTime)) {
+            c.QTime = int32_t(std::min<int64_t>(total, std::numeric_limits<int32_t>::max()));
+            c.QFirstLap = s;
+        }
+    }
+
+    if (c.QFirstLap < 1 || !c.LapList.isValidIndex(int64_t(c.QFirstLap) + runLaps)) {
+        c.QStatus = QStringLiteral("N/A");
+        return;
+    }
+    c.QLaps = runLaps;
+    if (c.QualifyingLaps.size() < runLaps + 1)
+        c.QualifyingLaps.setLength(runLaps + 1);
+    for (int k = 0; k <= runLaps; ++k)
+        c.QualifyingLaps[k] = c.LapList[c.QFirstLap - 1 + k];
+    c.QStatus = QStringLiteral("Calc.");
+}
+
+void SortByRollingAverage()
+{
+    if (LiveCompetitors.isEmpty())
+        return;
+    const int runLaps = LiveSessionInfo.QLaps;
+    ArrayOfCompetitors &cars = LiveCompetitors;
+    const auto complete = [runLaps](const TCompetitorInfo &c) { return c.QTime >= 1 && c.QLaps == runLaps; };
+    const auto goesAhead = [&](const TCompetitorInfo &a, const TCompetitorInfo &b) {
+        if (complete(a) && (b.QLaps < runLaps || b.QTime == 0 || a.QTime < b.QTime ||
+                            (a.QTime == b.QTime && a.Rank < b.Rank)))
+            return true;
+        return a.QLaps < runLaps && b.QLaps < runLaps && a.Rank < b.Rank;
+    };
+
+    // First pass: ranked cars by insertion. A car never timed and standing in the pit, and a car numbered
+    // "P...", wait for the second pass.
+    int n = insertionOrder(
+        QualifyingOrder, cars,
+        [](TCompetitorInfo &c) {
+            const bool takesPart = !c.CarNumber.isEmpty() &&
+                                   (c.ElapsedTime >= 0 || c.Status.isEmpty() || !c.Status.startsWith(u'I'));
+            c.QualifyingPosition = takesPart && !c.Number.startsWith(u'P') ? 1 : 0;
+            return c.QualifyingPosition != 0;
+        },
+        goesAhead);
+    QualifyingOrder.setLength(cars.size() + 1);
+    for (int i = 0; i < cars.size(); ++i) {
+        if (cars[i].QualifyingPosition != 0)
+            continue;
+        ++n;
+        QualifyingOrder[n].Index = i;
+        QualifyingOrder[n].Value = 0;
+    }
+
+    QualifyingOrder.setLength(n + 1);
+    BestTimeOrder.setLength(n + 1);
+    for (int k = 1; k <= n; ++k) {
+        TCompetitorInfo &car = cars[QualifyingOrder[k].Index];
+        car.QualifyingPosition = k;
+        QualifyingOrder[k].Value = car.QLaps;
+        BestTimeOrder[k].Index = QualifyingOrder[k].Index;
+        BestTimeOrder[k].Value = car.QLaps;
+    }
+}

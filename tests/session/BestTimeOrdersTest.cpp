@@ -1,0 +1,141 @@
+#include "session/BestTimeOrders.h"
+
+#include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class BestTimeOrdersTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ResetModelGlobals(); }
+    void TearDown() override { ResetModelGlobals(); }
+
+    static TCompetitorInfo &add(const char *number, int64_t bestTime, int laps, int64_t elapsed)
+    {
+        TCompetitorInfo c = NewCompetitorInfo(QString::fromLatin1(number), -1, -1, 0);
+        c.OverallBestTime = bestTime;
+        c.BestNonTowTime = int32_t(bestTime);
+        c.Laps = laps;
+        c.ElapsedTime = elapsed;
+        LiveCompetitors.append(c);
+        return LiveCompetitors.last();
+    }
+
+    static QStringList numbers(const TArrayOfScoreboard &order)
+    {
+        QStringList result;
+        for (int k = 1; k < order.size(); ++k)
+            result << LiveCompetitors[order[k].Index].Number;
+        return result;
+    }
+
+    // A lap of a qualifying run: green, timed and clear of other cars unless said otherwise.
+    static TLapTimes lap(int64_t time, const char *flag = "G")
+    {
+        TLapTimes l;
+        l.LapTime = time;
+        l.LapStatus = QStringLiteral("T");
+        l.TrackStatus = QString::fromLatin1(flag);
+        l.GapOnTrack = 5000;
+        return l;
+    }
+};
+
+} // namespace
+
+// Equal best times keep list order; cars without one follow by laps, then elapsed time.
+TEST_F(BestTimeOrdersTest, BestTimeOrder)
+{
+    add("1", 0, 3, 300000);
+    add("2", 91000, 5, 450000);
+    add("3", 90000, 5, 455000);
+    add("4", 91000, 5, 460000);
+    add("5", 0, 3, 290000);
+    add("6", 0, 4, 400000);
+    add("7", 0, 0, -1); // no time at all
+    add("8", 89000, 5, 0).CarNumber.clear();
+
+    SortByOverallBestTime();
+    EXPECT_EQ(numbers(BestTimeOrder), (QStringList{"3", "2", "4", "6", "5", "1"}));
+    EXPECT_EQ(LiveCompetitors[2].OverallRank, 1);
+    EXPECT_EQ(LiveCompetitors[0].OverallRank, 6);
+    EXPECT_EQ(BestTimeOrder[4].Value, 4);
+
+    SortByBestNonTowLap();
+    EXPECT_EQ(numbers(NonTowLapOrder), numbers(BestTimeOrder));
+    EXPECT_EQ(LiveCompetitors[3].NonTowRank, 3);
+}
+
+TEST_F(BestTimeOrdersTest, RollingAverageFindsTheBestRun)
+{
+    LiveSessionInfo.QLaps = 4;
+    TowThreshold = 1000;
+    TCompetitorInfo &c = add("9", 0, 7, 700000);
+    c.LapList = {lap(0),     lap(91000, "Y"), lap(92000, "Y"), lap(90000),
+                 lap(90500), lap(90200),      lap(90100),      lap(99000, "Y")};
+
+    CalcRollingLapAverage(c, 1);
+    EXPECT_EQ(c.QTime, 90000 + 90500 + 90200 + 90100);
+    EXPECT_EQ(c.QFirstLap, 3);
+    EXPECT_EQ(c.QLaps, 4);
+    EXPECT_EQ(c.QStatus, QStringLiteral("Calc."));
+    ASSERT_EQ(c.QualifyingLaps.size(), 5);
+    EXPECT_EQ(c.QualifyingLaps[0].LapTime, 92000);
+    EXPECT_EQ(c.QualifyingLaps[4].LapTime, 90100);
+
+    // From lap 0 only the latest four laps can form a run, and lap 7 breaks it; the best found stays.
+    CalcRollingLapAverage(c, 0);
+    EXPECT_EQ(c.QTime, 90000 + 90500 + 90200 + 90100);
+}
+
+TEST_F(BestTimeOrdersTest, RunsBrokenOrEndingOnTheLastLap)
+{
+    LiveSessionInfo.QLaps = 4;
+    TowThreshold = 1000;
+    TCompetitorInfo &c = add("9", 0, 4, 400000);
+    c.LapList = {lap(0), lap(90000), lap(90000), lap(90000), lap(90000)};
+    CalcRollingLapAverage(c, 1);
+    EXPECT_EQ(c.QTime, 360000);
+    EXPECT_EQ(c.QStatus, QStringLiteral("N/A")); // no lap after the run
+
+    for (const auto &broken : {lap(90000, "Y"), lap(0), lap(90000)}) {
+        TCompetitorInfo &d = add("10", 0, 5, 500000);
+        d.LapList = {lap(0), lap(90000), lap(90000), broken, lap(90000), lap(90000)};
+        if (broken.LapTime == 90000 && broken.TrackStatus == QLatin1String("G"))
+            d.LapList[3].LapStatus = QStringLiteral("P");
+        CalcRollingLapAverage(d, 1);
+        EXPECT_EQ(d.QTime, 0);
+        d.LapList[3] = lap(90000);
+        d.LapList[3].GapOnTrack = 1000; // a tow
+        CalcRollingLapAverage(d, 1);
+        EXPECT_EQ(d.QTime, 0);
+    }
+}
+
+TEST_F(BestTimeOrdersTest, QualifyingOrderListsEveryCarOnce)
+{
+    LiveSessionInfo.QLaps = 2;
+    const auto qualify = [](TCompetitorInfo &c, int32_t time, int32_t laps, int32_t rank) {
+        c.QTime = time;
+        c.QLaps = laps;
+        c.Rank = rank;
+    };
+    qualify(add("P1", 0, 3, 1000), 100, 2, 1); // numbers with "P" come last
+    qualify(add("11", 0, 3, 1000), 190000, 2, 4);
+    qualify(add("12", 0, 3, 1000), 180000, 2, 3);
+    qualify(add("13", 0, 1, 1000), 0, 1, 1);      // no complete run
+    qualify(add("14", 0, 0, -1), 0, 0, 2);        // never timed, in the pit
+    qualify(add("15", 0, 3, 1000), 180000, 2, 2); // same time, better rank
+    LiveCompetitors[0].OverallRank = 9;
+
+    SortByRollingAverage();
+    EXPECT_EQ(numbers(QualifyingOrder), (QStringList{"15", "12", "11", "13", "P1", "14"}));
+    EXPECT_EQ(numbers(BestTimeOrder), numbers(QualifyingOrder));
+    EXPECT_EQ(LiveCompetitors[5].QualifyingPosition, 1);
+    EXPECT_EQ(LiveCompetitors[4].QualifyingPosition, 6);
+    EXPECT_EQ(QualifyingOrder[1].Value, 2);
+    EXPECT_EQ(LiveCompetitors[0].OverallRank, 9);
+}
