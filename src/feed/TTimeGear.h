@@ -7,10 +7,12 @@
 #include "storage/DbTable.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <functional>
 
 class DbConnection;
+struct CompletedLap;
 struct TCompetitorInfo;
 
 // The decoder of the `$`-line timing feed: its options and settings, the framer, the field conversions, the
@@ -68,6 +70,8 @@ public:
     FeedResult ProcessInvalidLap(const QByteArray &message);
     FeedResult ProcessNewLeader(const QByteArray &message);
     FeedResult ProcessRunInformation(const QByteArray &message);
+    FeedResult ProcessCompletedLap(const QByteArray &message);
+    FeedResult ProcessEntry(const QByteArray &message);
 
     // Timeline and section validation (TimelineValidation.cpp). ValidateSections marks what reported after
     // `referenceDate` (0: today at midnight); ValidateTimelines counts misses against crossings since tick
@@ -109,6 +113,7 @@ public:
     bool useTrovanXTimes = false;
     int MaxTelemSize = 0;
     QString EncryptionKey;
+    // Called once for every new lap, after its SessionLog row is written.
     std::function<void(TCompetitorInfo &competitor, int laps)> OnCompletedLap;
 
 private:
@@ -120,9 +125,12 @@ private:
     void warnClock(double feedDateTime);
     void checkControlLine(int timeline);
     void setControlLines(const QString &line, const QString &pitLine);
+    // The Session and SessionLog rows of a completed lap; false when the handling ends there.
+    bool writeCompletedLapRows(CompletedLap &message);
 
     FeedRoutes m_routes;
-    bool m_clockWarned = false; // the clock warning of the present episode was given
+    bool m_clockWarned = false;             // the clock warning of the present episode was given
+    QSet<QString> m_carsWithoutClassLogged; // "number/transponder" of cars whose missing class was logged
 };
 
 // The program's decoder: created by the main window at its first settings load, freed when it closes.

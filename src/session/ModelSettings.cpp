@@ -18,6 +18,11 @@ QByteArray CustomTrackInfo;
 QString MapFileName;
 bool ShowMinutes = false;
 qint32 LiveSectionsDigits = 4;
+qint32 MaxTrackTime = 180000;
+qint32 ResultsDigits = 4;
+bool HideInactive = false;
+const QString DefaultTowTimeLines = QStringLiteral(",SF,SFT,T1,T1T,BS,T3,T3T,FS,");
+QString TowTimeLines = DefaultTowTimeLines;
 
 void ResetModelSettings()
 {
@@ -39,4 +44,8 @@ void ResetModelSettings()
     MapFileName.clear();
     ShowMinutes = false;
     LiveSectionsDigits = 4;
+    MaxTrackTime = 180000;
+    ResultsDigits = 4;
+    HideInactive = false;
+    TowTimeLines = DefaultTowTimeLines;
 }

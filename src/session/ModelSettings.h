@@ -43,5 +43,12 @@ extern QByteArray CustomTrackInfo;
 // Path of the loaded track map outline; the track definition file is the same path with ".ini".
 extern QString MapFileName;
 
+// Read by the completed-lap handling.
+// Ticks ([SessionResults] "MaxTrackTime"): on a track without pit lines a longer lap is a pit stop.
+extern qint32 MaxTrackTime;
+extern qint32 ResultsDigits; // decimals of the results grid ([SessionResults] "Digits")
+extern bool HideInactive;    // option "Hide Inactive": cars overdue for a lap are marked "(Active)"
+extern QString TowTimeLines; // timelines whose gaps decide a tow, each framed by commas; empty = every one
+
 // Start-up values of everything above.
 void ResetModelSettings();

@@ -1,0 +1,72 @@
+#include "feed/TTimeGear.h"
+#include "feedsim/FeedSimulator.h"
+#include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
+#include "storage/SessionDatabase.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The entry and completed-lap lines of the three-hour race: every car's laps, the rows they write.
+const QList<QByteArray> &raceLapLines()
+{
+    static const QList<QByteArray> lines = [] {
+        QList<QByteArray> kept;
+        for (const QByteArray &line : feedsim::generateFeed(feedsim::threeHourRace()).split('\n')) {
+            if (line.startsWith("$C") || line.startsWith("$E"))
+                kept.append(line.trimmed() + "\r\n");
+        }
+        return kept;
+    }();
+    return lines;
+}
+
+// Decoding with database writing on, into a session file on disk, one transaction per input pass of 64
+// messages as the input timer drains a busy buffer.
+void BM_CompletedLapsWithDatabase(benchmark::State &state)
+{
+    const QList<QByteArray> &lines = raceLapLines();
+    constexpr int MessagesPerPass = 64;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetModelGlobals();
+        QTemporaryDir dir;
+        SessionDatabaseSettings settings;
+        settings.dataFolder = dir.path();
+        settings.databasePath = dir.path() + QStringLiteral("/Databases/");
+        settings.programName = QStringLiteral("Pellumo");
+        SessionDatabase database(settings);
+        if (!database.OpenSessionDatabase(QStringLiteral("race.abs"), true)) {
+            state.SkipWithError(qPrintable(database.lastError()));
+            return;
+        }
+        TTimeGear gear;
+        gear.OptionBoxes.buildDefaults();
+        gear.Database = &database.connection();
+        QByteArray buffer;
+        state.ResumeTiming();
+
+        qint64 laps = 0;
+        for (qsizetype at = 0; at < lines.size(); at += MessagesPerPass) {
+            database.connection().beginPass();
+            for (qsizetype i = at; i < qMin(at + MessagesPerPass, lines.size()); ++i) {
+                buffer = lines[i];
+                laps += gear.ProcessMessage(buffer).kind() == FeedResult::Kind::LapCompleted;
+            }
+            database.connection().endPass();
+        }
+        benchmark::DoNotOptimize(laps);
+
+        state.PauseTiming();
+        database.close();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * lines.size());
+    state.counters["messages/s"] =
+        benchmark::Counter(double(state.iterations() * lines.size()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CompletedLapsWithDatabase)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,101 @@
+#include "common/DateTimeValue.h"
+#include "common/Tokens.h"
+#include "feed/CompletedLap.h"
+#include "session/CompetitorRegistry.h"
+
+namespace {
+
+using Kind = FeedResult::Kind;
+
+// A code of 3 to 5 characters with a "." is a session code; anything else stands for the live session.
+QString sessionCodeOf(const QByteArray &field)
+{
+    if (field.size() >= 3 && field.size() <= 5 && field.contains('.'))
+        return fromFeedText(field);
+    return LiveSessionInfo.SessionCode;
+}
+
+// Times longer than 15 characters are not times the timing system sends.
+void zeroOverlongTime(QByteArray &field)
+{
+    if (field.size() > 15)
+        field = "0";
+}
+
+int32_t transponderOf(const QByteArray &field)
+{
+    const QByteArray trimmed = field.trimmed();
+    if (trimmed.isEmpty())
+        return -1;
+    try {
+        return TTimeGear::FieldToInt(trimmed, true);
+    } catch (const FeedFieldError &) {
+        return -1;
+    }
+}
+
+// Laps and ranks size lists later on; a value outside what a session can hold fails the message.
+void checkRange(const CompletedLap &lap, CompletedLap::Field f, const char *what, int max)
+{
+    const int32_t value = lap.hex(f);
+    if (value < 0 || value > max)
+        throw std::runtime_error(
+            QStringLiteral("%1 %2 outside 0..%3").arg(QLatin1String(what)).arg(value).arg(max).toStdString());
+}
+
+} // namespace
+
+TLapTimes *CompletedLap::lap() const
+{
+    TCompetitorInfo &c = car();
+    return c.LapList.isValidIndex(c.Laps) ? &c.LapList[c.Laps] : nullptr;
+}
+
+// $C: a car completed a lap, or the timing system repeats its last one. Every message updates the car's
+// standings and its Session row; a new lap also builds the lap record and the SessionLog row.
+FeedResult TTimeGear::ProcessCompletedLap(const QByteArray &message)
+{
+    CompletedLap lap;
+    lap.startedAt = NowDateTimeValue();
+    const QByteArray separator(1, FeedFieldSeparator);
+    QByteArray rest = message;
+    for (QByteArray &field : lap.field)
+        field = GetNextTokenAnsi(separator, rest);
+
+    lap.sessionCode = sessionCodeOf(lap.field[CompletedLap::SessionCode]);
+    if (lap.isEmpty(CompletedLap::Status))
+        lap.field[CompletedLap::Status] = "Active";
+    if (lap.isEmpty(CompletedLap::LapsLed))
+        return FeedResult(lap.field[CompletedLap::Mode] == "U" ? Kind::OrderChanged : Kind::EndPass);
+    zeroOverlongTime(lap.field[CompletedLap::LapTime]);
+    zeroOverlongTime(lap.field[CompletedLap::Elapsed]);
+    lap.transponder = transponderOf(lap.field[CompletedLap::Transponder]);
+    lap.overallRanks = !OptionBoxes.isChecked(FeedOption::Overall) &&
+                       !OptionBoxes.isChecked(FeedOption::Qualifying) &&
+                       !OptionBoxes.isChecked(FeedOption::SeriesHeartbeat);
+
+    lap.index = FindCompetitor(lap.text(CompletedLap::Number), -1, true, lap.transponder, -1, false);
+    if (lap.index < 0)
+        return FeedResult::failure(QStringLiteral("$C: no car number"), false);
+    lap.car().Number = lap.text(CompletedLap::Number);
+
+    checkRange(lap, CompletedLap::Laps, "laps", CompletedLap::MaxLaps);
+    checkRange(lap, CompletedLap::Rank, "rank", CompletedLap::MaxRank);
+    if (!lap.isEmpty(CompletedLap::OverallRank))
+        checkRange(lap, CompletedLap::OverallRank, "overall rank", CompletedLap::MaxRank);
+
+    UpdateCompletedLapStandings(lap);
+    if (!lap.lapChanged) {
+        UpdateRepeatedLapGapTexts(lap);
+    } else {
+        PrepareCompletedLapRecord(lap);
+        CaptureCompletedLapTelemetry(lap);
+        FillCompletedLapRecord(lap);
+        UpdateCompletedLapFuel(lap);
+        UpdateNewLapOrders(*this, lap);
+    }
+    UpdateCompletedLapOrders(*this, lap);
+    if (writeCompletedLapRows(lap))
+        MarkInactiveAfterLap(lap);
+    return FeedResult::lapCompleted(lap.index);
+}

@@ -1,0 +1,265 @@
+#include "LapFeedFixture.h"
+#include "platform/TextLog.h"
+#include "session/CompetitorRegistry.h"
+#include "session/ModelSettings.h"
+
+namespace {
+
+using Kind = FeedResult::Kind;
+
+class CompletedLapTest : public LapFeedTest
+{
+protected:
+    // Adds car 7 with its class, as its entry message would.
+    static void classify()
+    {
+        TCompetitorInfo &c = LiveCompetitors[FindCompetitor(QStringLiteral("7"), -1, true, 26)];
+        c.Class = QStringLiteral("PRO");
+        c.Status = QStringLiteral("Active"); // out of the pit lane, as its crossings would have it
+    }
+};
+
+} // namespace
+
+TEST_F(CompletedLapTest, TooShortMessageChangesNothing)
+{
+    EXPECT_EQ(process(lapLine({}, 24)).code(), -1);
+    EXPECT_EQ(process(lapLine({{1, "U"}}, 24)).code(), 2);
+    EXPECT_EQ(process(lapLine({{24, ""}})).code(), -1);
+    EXPECT_TRUE(LiveCompetitors.isEmpty());
+    EXPECT_EQ(rowCount(u"Session"), 0);
+}
+
+TEST_F(CompletedLapTest, NewLapUpdatesStandingsLapRecordAndBothRows)
+{
+    int events = 0;
+    gear.OnCompletedLap = [&](TCompetitorInfo &c, int laps) {
+        ++events;
+        EXPECT_EQ(c.Number, QStringLiteral("7"));
+        EXPECT_EQ(laps, 1);
+    };
+    const FeedResult result = process(lapLine());
+    ASSERT_EQ(result.kind(), Kind::LapCompleted) << result.error().toStdString();
+    EXPECT_EQ(result.code(), 100);
+
+    const TCompetitorInfo &c = car();
+    EXPECT_EQ(c.Laps, 1);
+    EXPECT_EQ(c.LapTime, 90000);
+    EXPECT_EQ(c.ElapsedTime, 90000);
+    EXPECT_EQ(c.TransponderID, 26);
+    EXPECT_EQ(c.Driver, QStringLiteral("Ann Driver"));
+    EXPECT_EQ(c.PushToPass, 10);
+    ASSERT_EQ(c.LapList.size(), 2);
+    EXPECT_EQ(c.LapList[1].Lap, 1);
+    EXPECT_EQ(c.LapList[1].LapTime, 90000);
+    EXPECT_EQ(c.LapList[1].Driver, QStringLiteral("Ann Driver"));
+    EXPECT_EQ(events, 1);
+
+    const QList<DbRow> logged = rows(u"SessionLog");
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_EQ(logged[0].value(u"Laps").toInt(), 1);
+    EXPECT_EQ(logged[0].value(u"LapTime").toLongLong(), 90000);
+    EXPECT_EQ(logged[0].value(u"Driver").toString(), QStringLiteral("Ann Driver"));
+    EXPECT_EQ(logged[0].value(u"TransponderID").toInt(), 26);
+    const QList<DbRow> standing = rows(u"Session");
+    ASSERT_EQ(standing.size(), 1);
+    EXPECT_EQ(standing[0].value(u"Status").toString(), QStringLiteral("Active"));
+}
+
+// The same id, laps, elapsed and lap time is a repeat: the Session row is edited, no lap is logged again.
+TEST_F(CompletedLapTest, RepeatedMessageEditsTheSessionRowOnly)
+{
+    int events = 0;
+    gear.OnCompletedLap = [&](TCompetitorInfo &, int) { ++events; };
+    process(lapLine());
+    const FeedResult repeat = process(lapLine({{19, "IN PIT"}}));
+    EXPECT_EQ(repeat.code(), 100);
+    EXPECT_EQ(rowCount(u"SessionLog"), 1);
+    const QList<DbRow> standing = rows(u"Session");
+    ASSERT_EQ(standing.size(), 1);
+    EXPECT_EQ(standing[0].value(u"Status").toString(), QStringLiteral("IN PIT"));
+    EXPECT_EQ(events, 1);
+
+    // A later elapsed time or another message id is a new lap even without more laps.
+    process(lapLine({{8, "15F91"}}));
+    process(lapLine({{2, "2"}, {8, "15F91"}}));
+    EXPECT_EQ(rowCount(u"SessionLog"), 3);
+    EXPECT_EQ(rowCount(u"Session"), 1);
+}
+
+TEST_F(CompletedLapTest, SessionCodeOfTheRows)
+{
+    struct Case
+    {
+        QByteArray field;
+        QString written;
+    };
+    const QList<Case> cases{{"12.3", "12.3"}, {"1234", LiveCode}, {"1.2345", LiveCode}, {"AB", LiveCode}};
+    for (const Case &c : cases) {
+        DecoderFixture::reset();
+        SetUp();
+        process(lapLine({{3, c.field}}));
+        // A second message of another session's code finds the row it wrote instead of adding one.
+        process(lapLine({{3, c.field}, {2, "2"}, {7, "2"}}));
+        const QList<DbRow> standing = rows(u"Session");
+        ASSERT_EQ(standing.size(), 1) << c.field.constData();
+        EXPECT_EQ(standing[0].value(u"SessionCode").toString(), c.written) << c.field.constData();
+        EXPECT_EQ(rows(u"SessionLog").value(1).value(u"SessionCode").toString(), c.written);
+    }
+}
+
+TEST_F(CompletedLapTest, FieldConversions)
+{
+    process(lapLine({{9, "12345678901234567"}}));
+    EXPECT_EQ(car().LapTime, 0);
+
+    for (const auto &[field, transponder] :
+         std::initializer_list<std::pair<QByteArray, int>>{{" 1A ", 26}, {"ZZ", -1}, {"", -1}}) {
+        DecoderFixture::reset();
+        SetUp();
+        process(lapLine({{6, field}}));
+        EXPECT_EQ(car().TransponderID, transponder) << field.constData();
+        EXPECT_EQ(rows(u"Session").value(0).value(u"TransponderID").toInt(), transponder);
+    }
+}
+
+// Laps and ranks size lists: out of range, the message fails before any list grows.
+TEST_F(CompletedLapTest, LapsAndRanksOutsideTheirRangeFailTheMessage)
+{
+    const QList<std::map<int, QByteArray>> cases{
+        {{7, "2711"}}, {{7, "FFFFFFFF"}}, {{4, "10000"}}, {{17, "10000"}}};
+    for (const auto &fields : cases) {
+        const FeedResult result = process(lapLine(fields));
+        EXPECT_EQ(result.kind(), Kind::EndPass);
+        EXPECT_FALSE(result.error().isEmpty());
+        EXPECT_EQ(car().LapList.size(), 0);
+    }
+    EXPECT_EQ(rowCount(u"Session"), 0);
+    // An empty laps field fails too, after the car was added with its number.
+    EXPECT_EQ(process(lapLine({{5, "9"}, {7, ""}})).code(), -1);
+    EXPECT_EQ(car(1).Number, QStringLiteral("9"));
+    EXPECT_EQ(process(lapLine({{7, "2710"}})).code(), 100);
+}
+
+TEST_F(CompletedLapTest, StatusRules)
+{
+    struct Case
+    {
+        const char *held;
+        QByteArray received;
+        const char *kept;
+    };
+    const QList<Case> cases{
+        {"IN PIT", "Active", "IN PIT"},     {"In Pit", "Active", "In Pit"},
+        {"(Active)", "Active", "(Active)"}, {"Off-Track", "Active", "Off-Track"},
+        {"Active", "Unknown", "Active"},    {"(Active)", "IN PIT", "IN PIT"},
+        {"IN PIT", "", "IN PIT"},           {"Active", "Off-Track", "Off-Track"},
+    };
+    process(lapLine());
+    for (const Case &c : cases) {
+        car().Status = QString::fromLatin1(c.held);
+        process(lapLine({{19, c.received}}));
+        EXPECT_EQ(car().Status, QString::fromLatin1(c.kept)) << c.held << " <- " << c.received.constData();
+    }
+}
+
+// Without pit lines, a lap longer than MaxTrackTime is a pit stop, counted once and marked "P".
+TEST_F(CompletedLapTest, PitStopOnATrackWithoutPitLines)
+{
+    Track.Sections = 2;
+    MaxTrackTime = 180000;
+    process(lapLine({{7, "2"}, {8, "4A380"}, {9, "30D40"}})); // lap 2 of 200 s
+    EXPECT_EQ(car().PitStops, 1);
+    EXPECT_EQ(car().LastPitLap, 2);
+    EXPECT_EQ(car().LapStatus, QStringLiteral("P"));
+    EXPECT_EQ(car().LapList[2].LapStatus, QStringLiteral("P"));
+    process(lapLine({{7, "2"}, {8, "4A380"}, {9, "30D40"}}));
+    EXPECT_EQ(car().PitStops, 1);
+
+    Track.Sections = 3;
+    process(lapLine({{7, "3"}, {8, "7B0C0"}, {9, "30D40"}}));
+    EXPECT_EQ(car().PitStops, 1);
+    EXPECT_EQ(car().LapStatus, QStringLiteral("T"));
+}
+
+TEST_F(CompletedLapTest, PitLapListTakesOneEntryPerPitLap)
+{
+    process(lapLine({{21, "1"}, {22, "1"}}));
+    process(lapLine({{2, "2"}, {7, "2"}, {8, "2BF20"}, {21, "1"}, {22, "1"}}));
+    EXPECT_EQ(car().PitStopList.size(), 1);
+    EXPECT_EQ(car().PitStopList[0].Lap, 1);
+    // Under the chequered flag the pit lap is not taken.
+    process(lapLine({{2, "3"}, {7, "3"}, {8, "41EB0"}, {20, "K"}, {21, "2"}, {22, "3"}}));
+    EXPECT_EQ(car().LastPitLap, 1);
+}
+
+TEST_F(CompletedLapTest, GapTexts)
+{
+    LiveSessionInfo.RunType = QStringLiteral("P");
+    ResultsDigits = 3;
+    process(lapLine());
+    process(lapLine({{13, "1F4"}, {14, "0"}}));
+    EXPECT_EQ(car().TimeBLeader, 500);
+    EXPECT_EQ(car().GapToLeader, QStringLiteral("0.500"));
+    process(lapLine({{14, "2"}}));
+    EXPECT_EQ(car().LapsBLeader, 2);
+    EXPECT_EQ(car().GapToLeader, QStringLiteral("2 L"));
+
+    // A new lap at ten ticks per millisecond: 10000 ticks behind the car ahead is one second.
+    gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
+    process(lapLine({{2, "5"}, {7, "2"}, {8, "2BF20"}, {15, "2710"}, {16, "0"}}));
+    EXPECT_EQ(LiveSessionInfo.Decimals, 4);
+    EXPECT_EQ(car().GapToPrevious, QStringLiteral("1.000"));
+    EXPECT_EQ(car().LapList[2].GapToPrevious, QStringLiteral("1.000"));
+}
+
+TEST_F(CompletedLapTest, OverdueCarIsMarkedActiveInParentheses)
+{
+    struct Case
+    {
+        bool hideInactive;
+        QByteArray lastPitLap;
+        const char *status;
+    };
+    // The car's 90 s lap ended 300 s ago.
+    const QList<Case> cases{{true, "0", "(Active)"}, {false, "0", "Active"}, {true, "1", "Active"}};
+    for (const Case &c : cases) {
+        DecoderFixture::reset();
+        SetUp();
+        HideInactive = c.hideInactive;
+        LiveSessionInfo.ElapsedSeconds = 390;
+        classify();
+        process(lapLine({{22, c.lastPitLap}}));
+        EXPECT_EQ(car().Status, QString::fromLatin1(c.status)) << c.hideInactive << c.lastPitLap.constData();
+    }
+}
+
+// A car whose entry message has not come yet keeps its laps in the database; its missing class is logged
+// once.
+TEST_F(CompletedLapTest, CarWithoutClassGetsItsRowsAndEvent)
+{
+    LogFile().clearRecentLines();
+    int events = 0;
+    gear.OnCompletedLap = [&](TCompetitorInfo &, int) { ++events; };
+    process(lapLine());
+    car().GapOnTrack = 1200;
+    process(lapLine({{2, "2"}, {7, "2"}, {8, "2BF20"}}));
+    EXPECT_EQ(rowCount(u"Session"), 1);
+    EXPECT_EQ(rowCount(u"SessionLog"), 2);
+    EXPECT_EQ(events, 2);
+    EXPECT_EQ(car().MinimumGap, 1200);
+    EXPECT_EQ(car().MinGapOnStraights, 1200);
+    EXPECT_EQ(LogFile().recentLines().filter(QStringLiteral("car 7 has no class")).size(), 1);
+}
+
+TEST_F(CompletedLapTest, WithoutDatabaseWritingTheModelStillChanges)
+{
+    WriteToDatabase = false;
+    int events = 0;
+    gear.OnCompletedLap = [&](TCompetitorInfo &, int) { ++events; };
+    EXPECT_EQ(process(lapLine()).code(), 100);
+    WriteToDatabase = true;
+    EXPECT_EQ(car().Laps, 1);
+    EXPECT_EQ(rowCount(u"Session"), 0);
+    EXPECT_EQ(events, 0);
+}
