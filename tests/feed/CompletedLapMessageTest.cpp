@@ -87,7 +87,7 @@ TEST_F(CompletedLapTest, RepeatedMessageEditsTheSessionRowOnly)
     EXPECT_EQ(rowCount(u"Session"), 1);
 }
 
-TEST_F(CompletedLapTest, SessionCodeOfTheRows)
+TEST_F(CompletedLapTest, Issue10SessionRowIsFoundByTheCodeItIsWrittenWith)
 {
     struct Case
     {
@@ -124,7 +124,7 @@ TEST_F(CompletedLapTest, FieldConversions)
 }
 
 // Laps and ranks size lists: out of range, the message fails before any list grows.
-TEST_F(CompletedLapTest, LapsAndRanksOutsideTheirRangeFailTheMessage)
+TEST_F(CompletedLapTest, Issue10LapsAndRanksOutsideTheirRangeFailTheMessage)
 {
     const QList<std::map<int, QByteArray>> cases{
         {{7, "2711"}}, {{7, "FFFFFFFF"}}, {{4, "10000"}}, {{17, "10000"}}};
@@ -236,7 +236,7 @@ TEST_F(CompletedLapTest, OverdueCarIsMarkedActiveInParentheses)
 
 // A car whose entry message has not come yet keeps its laps in the database; its missing class is logged
 // once.
-TEST_F(CompletedLapTest, CarWithoutClassGetsItsRowsAndEvent)
+TEST_F(CompletedLapTest, Issue10CarWithoutClassGetsItsRowsAndEvent)
 {
     LogFile().clearRecentLines();
     int events = 0;

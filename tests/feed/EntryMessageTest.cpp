@@ -47,7 +47,7 @@ TEST_F(EntryMessageTest, EntrantAndItsCompetitorsRow)
     EXPECT_EQ(row.value(u"Engine").toString(), QStringLiteral("Honda"));
 }
 
-TEST_F(EntryMessageTest, OneWordNameAndEmptyStartPosition)
+TEST_F(EntryMessageTest, Issue10OneWordNameAndEmptyStartPositionStillEntered)
 {
     ASSERT_EQ(process(entryLine("5", "1", "Mononym", "", items())).code(), 1);
     EXPECT_EQ(car().FirstName, QStringLiteral("Mononym"));
@@ -129,7 +129,7 @@ TEST_F(EntryMessageTest, RowsByCarSessionAndTransponder)
     EXPECT_EQ(rowCount(u"Competitors"), 2);
 }
 
-TEST_F(EntryMessageTest, MalformedItemListsWriteNoRow)
+TEST_F(EntryMessageTest, Issue10ItemIndexesOutsideTheMessageWriteNoRow)
 {
     const QList<QByteArray> lines{
         // more items claimed than sent, then a count that would size a huge list

@@ -101,6 +101,13 @@ TEST_F(BestTimeOrdersTest, RunsBrokenOrEndingOnTheLastLap)
     EXPECT_EQ(c.QTime, 360000);
     EXPECT_EQ(c.QStatus, QStringLiteral("N/A")); // no lap after the run
 
+    // A run length of no laps finds no run rather than a total of 0.
+    LiveSessionInfo.QLaps = 0;
+    c.QTime = 0;
+    CalcRollingLapAverage(c, 1);
+    EXPECT_EQ(c.QTime, 0);
+    LiveSessionInfo.QLaps = 4;
+
     for (const auto &broken : {lap(90000, "Y"), lap(0), lap(90000)}) {
         TCompetitorInfo &d = add("10", 0, 5, 500000);
         d.LapList = {lap(0), lap(90000), lap(90000), broken, lap(90000), lap(90000)};
