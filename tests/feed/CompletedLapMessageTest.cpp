@@ -1,4 +1,5 @@
 #include "LapFeedFixture.h"
+#include "feed/CompletedLap.h"
 #include "platform/TextLog.h"
 #include "session/CompetitorRegistry.h"
 #include "session/ModelSettings.h"
@@ -262,4 +263,28 @@ TEST_F(CompletedLapTest, WithoutDatabaseWritingTheModelStillChanges)
     EXPECT_EQ(car().Laps, 1);
     EXPECT_EQ(rowCount(u"Session"), 0);
     EXPECT_EQ(events, 0);
+}
+
+// Fixed-point within the significant digits: digits past them show as zeros, a longer integer part as an
+// exponent.
+TEST_F(CompletedLapTest, GapTextKeepsItsSignificantDigits)
+{
+    LiveSessionInfo.TicksPerMs = 1;
+    struct Case
+    {
+        qint64 ticks;
+        int precision, decimals;
+        const char *text;
+    };
+    const QList<Case> cases{
+        {500, 6, 3, "0.500"},
+        {0, 6, 3, "0.000"},
+        {1234567, 6, 3, "1234.570"},
+        {123456789, 6, 3, "123457.000"},
+        {1234567890, 6, 3, "1.23457E+06"},
+        {-1500, 7, 2, "-1.50"},
+        {61000, 6, 0, "61"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(GapText(c.ticks, c.precision, c.decimals), QString::fromLatin1(c.text)) << c.ticks;
 }
