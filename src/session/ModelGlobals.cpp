@@ -2,6 +2,7 @@
 
 #include "session/DisplayView.h"
 #include "session/ModelSettings.h"
+#include "session/TrackSettings.h"
 
 ArrayOfCompetitors LiveCompetitors;
 TCompetitorInfo TeamCar;
@@ -85,6 +86,7 @@ void ResetModelGlobals()
     NewSectionData = false;
 
     ResetModelSettings();
+    ResetTrackSettings();
     ReplayState = {};
     SelectDisplayView();
 }

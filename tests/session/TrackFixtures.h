@@ -98,14 +98,12 @@ protected:
     {
         ASSERT_TRUE(m_folder.isValid());
         ResetModelGlobals();
-        ResetTrackSettings();
         DataFolder = m_folder.path() + u'/';
         MapFileName = m_folder.filePath(QStringLiteral("track.csv"));
     }
     void TearDown() override
     {
         ResetModelGlobals();
-        ResetTrackSettings();
     }
 
     QString filePath(const QString &name) const { return m_folder.filePath(name); }

@@ -18,7 +18,6 @@ protected:
     static void resetModel()
     {
         ResetModelGlobals();
-        ResetTrackSettings();
         LiveSessionInfo.RunType = QStringLiteral("P");
         Track.TimeLines.setLength(4);
         for (qint32 i = 0; i < 4; ++i) {
