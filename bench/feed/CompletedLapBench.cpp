@@ -23,8 +23,9 @@ const QList<QByteArray> &raceLapLines()
     return lines;
 }
 
-// Decoding with database writing on, into a session file on disk, one transaction per input pass of 64
-// messages as the input timer drains a busy buffer.
+// Decoding with database writing on, one transaction per input pass of 64 messages as the input timer
+// drains a busy buffer: into a session file on disk (argument 0, where the commits' syncs dominate) or with
+// the session tables in memory (argument 1: the decoder and its SQL alone).
 void BM_CompletedLapsWithDatabase(benchmark::State &state)
 {
     const QList<QByteArray> &lines = raceLapLines();
@@ -37,6 +38,7 @@ void BM_CompletedLapsWithDatabase(benchmark::State &state)
         settings.dataFolder = dir.path();
         settings.databasePath = dir.path() + QStringLiteral("/Databases/");
         settings.programName = QStringLiteral("Pellumo");
+        settings.inMemory = state.range(0) == 1;
         SessionDatabase database(settings);
         if (!database.OpenSessionDatabase(QStringLiteral("race.abs"), true)) {
             state.SkipWithError(qPrintable(database.lastError()));
@@ -67,6 +69,6 @@ void BM_CompletedLapsWithDatabase(benchmark::State &state)
     state.counters["messages/s"] =
         benchmark::Counter(double(state.iterations() * lines.size()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_CompletedLapsWithDatabase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompletedLapsWithDatabase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,4 +1,3 @@
-#include "common/DateTimeValue.h"
 #include "common/Saturate.h"
 #include "feed/CompletedLap.h"
 #include "platform/TextLog.h"
@@ -94,7 +93,8 @@ bool TTimeGear::writeCompletedLapRows(CompletedLap &message)
         }
     }
 
-    const double now = NowDateTimeValue();
+    // The local clock is read once per message: it costs as much as a row.
+    const double now = message.startedAt;
     const TLapTimes *lap = message.lap();
     DbRow standing = session.row();
     setStandings(standing, message, c, now);
