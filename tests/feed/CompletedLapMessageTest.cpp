@@ -288,3 +288,42 @@ TEST_F(CompletedLapTest, GapTextKeepsItsSignificantDigits)
     for (const Case &c : cases)
         EXPECT_EQ(GapText(c.ticks, c.precision, c.decimals), QString::fromLatin1(c.text)) << c.ticks;
 }
+
+TEST_F(CompletedLapTest, LapRecordOfANewLap)
+{
+    TSectionData lapSection;
+    lapSection.Name = QStringLiteral("LAP");
+    Track.SectionList = {TSectionData(), lapSection};
+    Track.Sections = 2;
+    for (const char *name : {"SF", "T1", "T2"}) {
+        TTimeLine line;
+        line.Name = QString::fromLatin1(name);
+        Track.TimeLines.append(line);
+    }
+    TowTimeLines = QStringLiteral(",SF,T1,");
+    classify();
+    process(lapLine()); // lap 1, push-to-pass 10
+
+    // Lap 2 was built by the car's crossings: its gaps to the car ahead at SF, T1 and T2.
+    TCompetitorInfo &c = car();
+    c.LapList.setLength(3);
+    c.LapList[2].Crossings.setLength(3);
+    c.LapList[2].Crossings[1].GapOnTrack = 900;
+    c.LapList[2].Crossings[2].GapOnTrack = 700;
+    c.GapOnTrack = 1200;
+    process(lapLine({{2, "2"}, {7, "2"}, {8, "80000000"}, {10, "In Pit"}, {26, "7"}}));
+
+    EXPECT_LT(c.ElapsedTime, 0);
+    const TLapTimes &lap = c.LapList[2];
+    EXPECT_EQ(lap.ElapsedTime, Q_INT64_C(0x80000000));
+    EXPECT_EQ(lap.Sections.size(), 2);
+    EXPECT_EQ(lap.Sections[1].Section, QStringLiteral("LAP"));
+    EXPECT_EQ(lap.Sections[1].SectionTime, 90000);
+    EXPECT_EQ(lap.Sections[1].Status, QStringLiteral("P"));
+    EXPECT_TRUE(Track.SectionList[1].Active);
+    EXPECT_EQ(lap.LapValue2, 3); // push-to-pass used: 10 left before, 7 now
+    EXPECT_TRUE(lap.OT_Status);
+    EXPECT_EQ(lap.MinimumGap, 700);
+    EXPECT_EQ(lap.MinGapOnStraights, 900); // T2 is no tow timeline
+    EXPECT_EQ(rows(u"SessionLog").value(1).value(u"DP2P").toInt(), 3);
+}
