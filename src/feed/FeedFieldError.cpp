@@ -2,11 +2,17 @@
 
 namespace {
 
+// A field is quoted up to this length, so a runaway one cannot flood the log and the status line.
+constexpr qsizetype QuotedLength = 40;
+
 std::string describe(const QByteArray &field, bool hexadecimal)
 {
     QByteArray text("'");
-    text.append(field).append(hexadecimal ? "' is not a valid hexadecimal integer value"
-                                          : "' is not a valid integer value");
+    text.append(field.left(QuotedLength));
+    if (field.size() > QuotedLength)
+        text.append("...");
+    text.append(hexadecimal ? "' is not a valid hexadecimal integer value"
+                            : "' is not a valid integer value");
     return text.toStdString();
 }
 

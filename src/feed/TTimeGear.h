@@ -48,7 +48,8 @@ public:
     // Takes one message off `buffer` (InputBuffer; the caller holds InputLock), filters it and hands it to
     // its letter's handler. The input pass calls it while more than four characters wait, acts on kind(), and
     // stops at EndPass; a result's error() names a failed handler, and errorReachesCaller() asks the pass to
-    // report it as its own error. Never throws.
+    // report it as its own error. A line that outgrows any message without its CR LF is dropped with an
+    // error. Never throws.
     FeedResult ProcessMessage(QByteArray &buffer);
 
     // Ticks per millisecond and displayed decimals of the live session, from option "use 0.1ms".

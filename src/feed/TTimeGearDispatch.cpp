@@ -11,6 +11,8 @@ namespace {
 using Kind = FeedResult::Kind;
 
 constexpr qsizetype MinimumMessageLength = 8;
+// Far longer than any message: a line still without its CR LF at this length is broken, not incomplete.
+constexpr qsizetype MaximumLineLength = 1 << 20;
 // From this many waiting characters on, telemetry is shed unread so the buffer cannot grow without bound.
 constexpr qsizetype TelemetryBacklog = 100000;
 
@@ -55,6 +57,13 @@ FeedResult TTimeGear::ProcessMessage(QByteArray &buffer)
     CrossingStatusText = QStringLiteral(">");
     QByteArray message;
     ExtractMessage(message, buffer);
+    if (message.isEmpty() && buffer.size() > MaximumLineLength) {
+        // Waiting on would grow the buffer without bound and glue every later message onto the broken line.
+        const QString error =
+            QStringLiteral("Feed line of %1 characters without CR LF dropped").arg(buffer.size());
+        buffer.clear();
+        return FeedResult::failure(error, false);
+    }
     if (message.size() < MinimumMessageLength || message[0] != '$')
         return FeedResult(Kind::EndPass);
 
