@@ -91,7 +91,8 @@ public:
                 break;
             case 5:
                 field = pick(std::array{"G", "0x1F", " 12", "1.5e308", "nan", "inf", "1e9999", "-inf", "12 ",
-                                        "ZZZZ", ".", "1,5", "*", "$", ":"});
+                                        "ZZZZ", ".", "1,5", "*", "$", ":", "x'); DROP TABLE FlagTimes; --",
+                                        "%", "\\"});
                 break;
             case 6:
                 for (int k = 0, extra = below(8) == 0 ? 2000 : 1 + below(6); k < extra; ++k)
@@ -209,6 +210,7 @@ TEST_P(FeedRobustness, BrokenLinesNeverEscapeTheDispatcherNorLoseHeldData)
     EXPECT_GT(m_failures, 0) << "the broken lines reached the handlers' failure paths";
     EXPECT_TRUE(m_db->connection().isOpen());
     EXPECT_FALSE(rows(u"FlagTimes").isEmpty());
+    EXPECT_FALSE(rows(u"SessionInfo").isEmpty());
 }
 
 using BrokenFeed = SessionFeedTest;
