@@ -85,8 +85,9 @@ void IniFile::load() const
     m_loadedSize = info.exists() ? info.size() : -1;
     m_loadedModified = info.exists() ? info.lastModified() : QDateTime();
 
+    // No file name (no map loaded, say) reads as an empty file.
     QFile file(m_fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (m_fileName.isEmpty() || !file.open(QIODevice::ReadOnly))
         return;
     const QString text = decodeIniText(file.readAll());
     const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));

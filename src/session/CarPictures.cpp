@@ -1,5 +1,6 @@
 #include "session/CarPictures.h"
 
+#include "common/FileNames.h"
 #include "common/ProgramEnvironment.h"
 #include "platform/TextLog.h"
 #include "session/ModelSettings.h"
@@ -71,7 +72,9 @@ void LoadCarNumberPicture(TCompetitorInfo &car, bool hasOwnColors, const QString
     const std::array<PictureFile, 3> order =
         hasOwnColors ? std::array{Bmp, Png, Jpg} : std::array{Png, Jpg, Bmp};
     for (const PictureFile &file : order) {
-        const QString path = CarNumbersFolder() + car.Number + QString::fromUtf16(file.extension);
+        // The number comes from the feed: it names a file in the folder, never a path out of it.
+        const QString path =
+            CarNumbersFolder() + SanitizeFileName(car.Number) + QString::fromUtf16(file.extension);
         if (!QFile::exists(path))
             continue;
         if (!loadPicture(car, path, file.format) && hasOwnColors && file.format == Jpg.format)

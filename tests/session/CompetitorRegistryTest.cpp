@@ -117,8 +117,8 @@ TEST_F(CompetitorRegistryTest, PictureChoice)
         int width; // 0: no picture
     };
     // 21 has no colour section: .png before .bmp. 7 has one: .bmp first. 8 names a missing "bitmap" file,
-    // so its .bmp in CarNumbers is not tried.
-    const Case cases[] = {{"21", 2}, {"7", 3}, {"8", 0}};
+    // so its .bmp in CarNumbers is not tried. A number from the feed never names a path out of the folder.
+    const Case cases[] = {{"21", 2}, {"7", 3}, {"8", 0}, {"../CarNumbers/21", 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.number);
         const TCompetitorInfo &car = added(QString::fromLatin1(c.number));
