@@ -105,6 +105,22 @@ QString SessionDatabase::fallbackPath(const QString &path) const
     return m_settings.dataFolder + QStringLiteral("Databases/") + QFileInfo(path).fileName();
 }
 
+bool SessionDatabase::ensureFileOrFallback(QString &file)
+{
+    if (ensureFile(file))
+        return true;
+    const QString fallback = fallbackPath(file);
+    if (!ensureFile(fallback)) {
+        showMessage(QStringLiteral("Could not create database %1. Please check database path and file for "
+                                   "write permission")
+                        .arg(fallback));
+        fail(m_lastError);
+        return false;
+    }
+    file = fallback;
+    return true;
+}
+
 bool SessionDatabase::claim(const QString &path, std::unique_ptr<QLockFile> &lock) const
 {
     lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
@@ -156,16 +172,8 @@ bool SessionDatabase::OpenSessionDatabase(const QString &fileName, bool clear)
         claim(file, m_sessionLock);
     }
     if (!ensureFile(file)) {
-        const QString fallback = fallbackPath(file);
-        if (!ensureFile(fallback)) {
-            showMessage(
-                QStringLiteral("Could not create database %1. Please check database path and file for "
-                               "write permission")
-                    .arg(fallback));
-            fail(m_lastError);
+        if (!ensureFileOrFallback(file))
             return false;
-        }
-        file = fallback;
         claim(file, m_sessionLock);
     }
 
@@ -210,21 +218,11 @@ bool SessionDatabase::OpenSessionDatabase(const QString &fileName, bool clear)
 bool SessionDatabase::openWeatherFile(QString &file)
 {
     file = m_settings.databasePath + m_settings.programName + QStringLiteral("_Weather.abs");
-    if (!ensureFile(file)) {
-        const QString fallback = fallbackPath(file);
-        if (!ensureFile(fallback)) {
-            showMessage(
-                QStringLiteral("Could not create database %1. Please check database path and file for "
-                               "write permission")
-                    .arg(fallback));
-            fail(m_lastError);
-            return false;
-        }
-        file = fallback;
-    }
+    if (!ensureFileOrFallback(file))
+        return false;
     if (!claim(file, m_weatherLock)) {
-        file = m_settings.databasePath + m_settings.programName + QStringLiteral("_Weather_") +
-               QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".abs");
+        file =
+            withProcessId(m_settings.databasePath + m_settings.programName + QStringLiteral("_Weather.abs"));
         claim(file, m_weatherLock);
     }
     if (!ensureFile(file)) {

@@ -63,6 +63,7 @@ public:
 private:
     bool ensureFile(const QString &path) const;
     QString fallbackPath(const QString &path) const;
+    bool ensureFileOrFallback(QString &file); // the file, else its name in the data folder's Databases
     bool claim(const QString &path, std::unique_ptr<QLockFile> &lock) const;
     bool openWeatherFile(QString &file);
     bool prepareTables(bool clear);
