@@ -42,7 +42,7 @@ bool TTimeGear::MatchesSessionFilter(const QByteArray &filter, const QByteArray 
 {
     if (filter.contains('*'))
         return toUpperAscii(sessionCode).contains(QByteArray(filter).replace("*", ""));
-    return toUpperAscii(filter) == toUpperAscii(sessionCode);
+    return sameTextAscii(filter, sessionCode);
 }
 
 void TTimeGear::ApplyTimeBase()

@@ -42,9 +42,8 @@ qint32 FindClass(const QString &ClassName, bool AddIfMissing)
     const QString name = trimBlanks(ClassName);
     if (name.isEmpty())
         return -1;
-    const QString upperName = toUpperAscii(name);
     for (qsizetype i = 0; i < ClassLeaders.size(); ++i) {
-        if (toUpperAscii(trimBlanks(ClassLeaders[i].Class)) == upperName)
+        if (sameTextAscii(trimBlanks(ClassLeaders[i].Class), name))
             return qint32(i);
     }
     if (!AddIfMissing)

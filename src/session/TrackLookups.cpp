@@ -5,9 +5,8 @@
 
 int FindSection(const TTrackData &track, const QString &name)
 {
-    const QString upperName = toUpperAscii(name);
     for (qsizetype i = 0; i < track.SectionList.size(); ++i) {
-        if (toUpperAscii(track.SectionList[i].Name) == upperName)
+        if (sameTextAscii(track.SectionList[i].Name, name))
             return int(i);
     }
     return FindSectionByAlias(track, name);
