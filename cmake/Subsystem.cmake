@@ -41,3 +41,15 @@ function(tt_bench name)
     target_link_libraries(${target} PRIVATE ${ARG_LINKS} benchmark::benchmark_main)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 endfunction()
+
+# Adds every folder below the calling one that has a CMakeLists.txt (tests, benchmarks and tools each
+# build one program per such folder).
+function(tt_add_program_folders)
+    file(GLOB_RECURSE lists_files CONFIGURE_DEPENDS LIST_DIRECTORIES false
+        ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+    list(SORT lists_files)
+    foreach(lists ${lists_files})
+        get_filename_component(folder ${lists} DIRECTORY)
+        add_subdirectory(${folder})
+    endforeach()
+endfunction()

@@ -122,8 +122,11 @@ double FuelPerLapPlanned(const TCompetitorInfo &competitor, int32_t lap, int32_t
     return economy > 0 ? length / economy : 0.0;
 }
 
-int32_t LapsOnFuelForward(const TCompetitorInfo &competitor, int32_t startLap, int32_t currentLap,
-                          double fuel)
+namespace {
+
+// Laps the fuel lasts, walking from `first` by `step` while the lap has not passed `last`.
+int32_t lapsOnFuel(const TCompetitorInfo &competitor, int64_t first, int64_t last, int step,
+                   int32_t currentLap, double fuel)
 {
     const double length = LiveSessionInfo.TrackLength;
     if (competitor.FuelEconomyGreen <= 0 || length <= 0)
@@ -131,7 +134,7 @@ int32_t LapsOnFuelForward(const TCompetitorInfo &competitor, int32_t startLap, i
     if (CautionLapRanges.isEmpty())
         return clampLaps(std::trunc(fuel * competitor.FuelEconomyGreen / length));
     int32_t laps = 0;
-    for (int64_t lap = int64_t(startLap) + 1; laps < MaxPlanningLaps && lap <= INT32_MAX; ++lap) {
+    for (int64_t lap = first; laps < MaxPlanningLaps && (last - lap) * step >= 0; lap += step) {
         const double f = FuelPerLapPlanned(competitor, int32_t(lap), currentLap);
         if (f <= 0 || fuel < f)
             break;
@@ -141,22 +144,17 @@ int32_t LapsOnFuelForward(const TCompetitorInfo &competitor, int32_t startLap, i
     return laps;
 }
 
+} // namespace
+
+int32_t LapsOnFuelForward(const TCompetitorInfo &competitor, int32_t startLap, int32_t currentLap,
+                          double fuel)
+{
+    return lapsOnFuel(competitor, int64_t(startLap) + 1, INT32_MAX, 1, currentLap, fuel);
+}
+
 int32_t LapsOnFuelBackward(const TCompetitorInfo &competitor, int32_t endLap, int32_t currentLap, double fuel)
 {
-    const double length = LiveSessionInfo.TrackLength;
-    if (competitor.FuelEconomyGreen <= 0 || length <= 0)
-        return 0;
-    if (CautionLapRanges.isEmpty())
-        return clampLaps(std::trunc(fuel * competitor.FuelEconomyGreen / length));
-    int32_t laps = 0;
-    for (int32_t lap = endLap; lap >= 1 && laps < MaxPlanningLaps; --lap) {
-        const double f = FuelPerLapPlanned(competitor, lap, currentLap);
-        if (f <= 0 || fuel < f)
-            break;
-        ++laps;
-        fuel -= f;
-    }
-    return laps;
+    return lapsOnFuel(competitor, endLap, 1, -1, currentLap, fuel);
 }
 
 bool IsCountedPitStop(const TCompetitorInfo &competitor, int index)

@@ -40,6 +40,7 @@ struct Rebuild
     double wrapped(double metres) const { return WrapDownToLimit(metres, lapMetres(), lapMetres()); }
 
     void appendBlendLines();
+    void appendBlendLine(const QString &name, const QString &sameDistanceAs);
     void fillFromKnownEnd(TSectionData &sec, int s, int e, bool keepLogicalLines);
     void fillFromKnownStart(TSectionData &sec, int s, int e, bool keepLogicalLines);
     void classifyPhysical(TSectionData &sec, int &plain, int &logical);
@@ -54,24 +55,21 @@ struct Rebuild
 
 void Rebuild::appendBlendLines()
 {
-    if (!BlendLine.isEmpty() && timeLine(BlendLine) < 0) {
-        TTimeLine line{};
-        line.Name = BlendLine;
-        line.TrackLine = BlendTrack;
-        const int trackLine = timeLine(BlendTrack);
-        line.LapDistance = trackLine >= 0 ? distance(trackLine) : -1.0;
-        line.Active = 1;
-        track.TimeLines.append(line);
-    }
-    if (!BlendTrack.isEmpty() && timeLine(BlendTrack) < 0) {
-        TTimeLine line{};
-        line.Name = BlendTrack;
-        line.TrackLine = BlendTrack;
-        const int blend = timeLine(BlendLine);
-        line.LapDistance = blend >= 0 ? distance(blend) : -1.0;
-        line.Active = 1;
-        track.TimeLines.append(line);
-    }
+    if (!BlendLine.isEmpty() && timeLine(BlendLine) < 0)
+        appendBlendLine(BlendLine, BlendTrack);
+    if (!BlendTrack.isEmpty() && timeLine(BlendTrack) < 0)
+        appendBlendLine(BlendTrack, BlendLine);
+}
+
+void Rebuild::appendBlendLine(const QString &name, const QString &sameDistanceAs)
+{
+    TTimeLine line{};
+    line.Name = name;
+    line.TrackLine = BlendTrack;
+    const int other = timeLine(sameDistanceAs);
+    line.LapDistance = other >= 0 ? distance(other) : -1.0;
+    line.Active = 1;
+    track.TimeLines.append(line);
 }
 
 // In the backward pass, sections named "L..." (logical, pit lane) do not place their lines.
