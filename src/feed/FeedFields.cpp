@@ -4,6 +4,25 @@
 #include "feed/FeedFieldError.h"
 #include "feed/FeedText.h"
 #include "feed/TTimeGear.h"
+#include "platform/FormatSettings.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+std::optional<double> plainDecimal(const char *begin, const char *end)
+{
+    if (end - begin > 1 && *begin == '+' && begin[1] != '-' && begin[1] != '+')
+        ++begin;
+    double value = 0;
+    const auto [stop, error] = std::from_chars(begin, end, value, std::chars_format::general);
+    if (error != std::errc() || stop != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
 
 FeedFields::FeedFields(const QByteArray &message, int count)
     : m_rest(message)
@@ -42,4 +61,19 @@ int FeedFields::hexOr(int index, int fallback) const
     } catch (const FeedFieldError &) {
         return fallback;
     }
+}
+
+std::optional<double> FeedFields::decimalOf(QByteArrayView field)
+{
+    field = field.trimmed();
+    if (field.isEmpty())
+        return std::nullopt;
+    if (const std::optional<double> value = plainDecimal(field.begin(), field.end()))
+        return value;
+    const QChar separator = FormatSettings::decimalSeparator();
+    if (separator == u'.' || separator.unicode() > 0x7f || !field.contains(char(separator.unicode())))
+        return std::nullopt;
+    QByteArray dotted = field.toByteArray();
+    dotted.replace(char(separator.unicode()), '.');
+    return plainDecimal(dotted.cbegin(), dotted.cend());
 }

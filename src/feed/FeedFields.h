@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <optional>
 
 // The first fields of one message, cut off front to back at the broken bar as every handler reads them
 // (GetNextTokenAnsi); a field beyond the end of the message reads as empty.
@@ -22,6 +24,12 @@ public:
     qint64 hex64(int index) const;
     // The same, or `fallback` for an empty or malformed field.
     int hexOr(int index, int fallback) const;
+    // Decimal field; see decimalOf.
+    std::optional<double> decimal(int index) const { return decimalOf((*this)[index]); }
+
+    // A decimal number written with "." or with the program's decimal separator, blanks around it allowed;
+    // none for an empty, malformed or non-finite text. The feed writes ".", whatever the computer's locale.
+    static std::optional<double> decimalOf(QByteArrayView field);
 
 private:
     QList<QByteArray> m_fields;
