@@ -50,8 +50,8 @@ void refreshIndexes(TTrackData &track)
 {
     track.ControlLineIndex = std::max(0, FindTimeLine(track, track.ControlLine));
     track.PitControlLineIndex = std::max(0, FindTimeLine(track, track.PitControlLine));
-    track.OutLapIndex = FindSection(track, track.OutLap);
-    track.InLapIndex = FindSection(track, track.InLap);
+    track.OutLapIndex = FindNamedSection(track, track.OutLap);
+    track.InLapIndex = FindNamedSection(track, track.InLap);
     track.PitCrossesStartFinish = track.ControlLine != track.PitControlLine;
     if (track.StartLine.isEmpty())
         track.StartLine = track.ControlLine;
@@ -163,9 +163,9 @@ bool applyFallbacks()
             Track.PitControlLine = QStringLiteral("SFP");
     }
     fallBack(FindTimeLine(Track, Track.StartLine) < 0, Track.StartLine, Track.ControlLine);
-    fallBack(FindSection(Track, PitLaneSectionName) < 0, PitLaneSectionName, QStringLiteral("L2"));
-    fallBack(FindSection(Track, Track.OutLap) < 0, Track.OutLap, QStringLiteral("L3"));
-    fallBack(FindSection(Track, Track.InLap) < 0, Track.InLap, QStringLiteral("L4"));
+    fallBack(FindNamedSection(Track, PitLaneSectionName) < 0, PitLaneSectionName, QStringLiteral("L2"));
+    fallBack(FindNamedSection(Track, Track.OutLap) < 0, Track.OutLap, QStringLiteral("L3"));
+    fallBack(FindNamedSection(Track, Track.InLap) < 0, Track.InLap, QStringLiteral("L4"));
     return applied;
 }
 

@@ -17,6 +17,11 @@ int FindSection(const QString &name)
     return FindSection(Track, name);
 }
 
+int FindNamedSection(const TTrackData &track, const QString &name)
+{
+    return name.isEmpty() ? -1 : FindSection(track, name);
+}
+
 int FindSectionByAlias(const TTrackData &track, const QString &alias)
 {
     for (qsizetype i = 0; i < track.SectionList.size(); ++i) {

@@ -12,6 +12,10 @@
 int FindSection(const TTrackData &track, const QString &name);
 int FindSection(const QString &name);
 
+// FindSection for a section that a setting names: an empty name finds no section (-1) rather than the
+// first unnamed or alias-less one, such as the inserted STOPTIME section.
+int FindNamedSection(const TTrackData &track, const QString &name);
+
 // Index of the first section whose Alias equals the text exactly, or -1.
 int FindSectionByAlias(const TTrackData &track, const QString &alias);
 int FindSectionByAlias(const QString &alias);

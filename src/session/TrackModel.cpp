@@ -39,6 +39,7 @@ struct Rebuild
     // "Wrapped down" and "reduced while above the lap length": the same bounded arithmetic.
     double wrapped(double metres) const { return WrapDownToLimit(metres, lapMetres(), lapMetres()); }
 
+    void addSectionLines(const TSectionData &sec);
     void appendBlendLines();
     void appendBlendLine(const QString &name, const QString &sameDistanceAs);
     void fillFromKnownEnd(TSectionData &sec, int s, int e, bool keepLogicalLines);
@@ -52,6 +53,19 @@ struct Rebuild
     void insertStopTime();
     void measureCustomSections();
 };
+
+// A track message brings sections without timelines: each section's lines are added at an unknown
+// distance for the later passes to place. Both lines of the pit lane lie in the pit.
+void Rebuild::addSectionLines(const TSectionData &sec)
+{
+    const bool pitLane = sec.Type == QStringLiteral("P");
+    for (const QString &name : {sec.Start, sec.End}) {
+        const qsizetype before = track.TimeLines.size();
+        const int line = FindTimeLine(track, name, true);
+        if (line >= 0 && track.TimeLines.size() > before)
+            track.TimeLines[line].Pit = pitLane;
+    }
+}
 
 void Rebuild::appendBlendLines()
 {
@@ -398,6 +412,7 @@ void BuildTrackSections(TTrackData &track)
     for (TSectionData &sec : sections) {
         if (!IsNamedSection(sec))
             continue;
+        rebuild.addSectionLines(sec);
         const int s = rebuild.timeLine(sec.Start);
         if (s >= 0 && rebuild.distance(s) > -1) {
             sec.StartDistance = rebuild.distance(s);

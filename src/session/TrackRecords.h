@@ -167,12 +167,12 @@ struct TTrackData
     int32_t SSections = 0;
     // Number of custom ("C") sections.
     int32_t CustomSections = 0;
-    // Label of the start/finish control timeline (default "SF").
-    QString ControlLine;
+    // Label of the start/finish control timeline.
+    QString ControlLine = QStringLiteral("SF");
     // Index of `ControlLine` in `TimeLines`; 0 when missing.
     int32_t ControlLineIndex = 0;
-    // Label of the pit control timeline (default "SFP").
-    QString PitControlLine;
+    // Label of the pit control timeline.
+    QString PitControlLine = QStringLiteral("SFP");
     // Index of `PitControlLine` in `TimeLines`; 0 when missing.
     int32_t PitControlLineIndex = 0;
     // Timeline where the lap chain starts; `ControlLine` when empty.
@@ -183,14 +183,14 @@ struct TTrackData
     // Ticks of one lap at 250 mph.
     int32_t MinimumLapTime = 0;
     // Name of the out-lap section.
-    QString OutLap;
+    QString OutLap = QStringLiteral("L3");
     // Name of the in-lap section.
-    QString InLap;
+    QString InLap = QStringLiteral("L4");
     QString SpareString138;
-    // Index of `OutLap` in `SectionList`.
-    int32_t OutLapIndex = 0;
-    // Index of `InLap` in `SectionList`.
-    int32_t InLapIndex = 0;
+    // Index of `OutLap` in `SectionList`; -1 = none.
+    int32_t OutLapIndex = -1;
+    // Index of `InLap` in `SectionList`; -1 = none.
+    int32_t InLapIndex = -1;
     Bytes<4> Reserved154{};
     // The track comes from the user's track definition.
     ByteBool CustomDefined;

@@ -118,21 +118,15 @@ int indexOrZero(int index)
     return index < 0 ? 0 : index;
 }
 
-// A section name that names nothing must not pick the first section without alias.
-int namedSection(const TTrackData &track, const QString &name)
-{
-    return name.isEmpty() ? -1 : FindSection(track, name);
-}
-
 void setControlLines(TTrackData &track, double chainEnd)
 {
     track.ControlLineIndex = indexOrZero(FindTimeLine(track, track.ControlLine, false));
     track.PitControlLineIndex = indexOrZero(FindTimeLine(track, track.PitControlLine, false));
-    if (namedSection(track, PitLaneSectionName) < 0)
+    if (FindNamedSection(track, PitLaneSectionName) < 0)
         PitLaneSectionName = QStringLiteral("L2");
     PitLaneStartIndex = FindTimeLine(track, PitInTimeline, false);
     PitLaneEndIndex = FindTimeLine(track, PitOutTimeline, false);
-    PitEntryPointIndex = namedSection(track, PitLaneSectionName);
+    PitEntryPointIndex = FindNamedSection(track, PitLaneSectionName);
 
     for (const QString &stintLine : {StintStartLine, StintEndLine}) {
         if (!stintLine.isEmpty() && FindTimeLine(track, stintLine, false) < 0) {
@@ -143,8 +137,8 @@ void setControlLines(TTrackData &track, double chainEnd)
         }
     }
 
-    track.OutLapIndex = namedSection(track, track.OutLap);
-    track.InLapIndex = namedSection(track, track.InLap);
+    track.OutLapIndex = FindNamedSection(track, track.OutLap);
+    track.InLapIndex = FindNamedSection(track, track.InLap);
     track.MinimumLapTime =
         SaturatingRound<int32_t>(track.TrackLength / 250 * 3600000 * LiveSessionInfo.TicksPerMs);
 

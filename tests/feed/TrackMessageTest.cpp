@@ -2,6 +2,7 @@
 
 #include "SessionFeedFixture.h"
 #include "session/TrackLookups.h"
+#include "session/TrackModel.h"
 #include "session/TrackSettings.h"
 
 namespace {
@@ -136,9 +137,8 @@ TEST_F(TrackMessage, Issue8MalformedMessageLeavesTheTrackInPlace)
 TEST_F(TrackMessage, RepeatedTextOnlyRefreshesTheIndexes)
 {
     process(feed(Oval));
-    FindTimeLine(QStringLiteral("T1"), true);
-    const int sf = FindTimeLine(QStringLiteral("SF"), true);
-    ASSERT_GT(sf, 0);
+    const int sf = FindTimeLine(QStringLiteral("SF"));
+    ASSERT_GE(sf, 0);
     const DynArray<TSectionData> sections = Track.SectionList;
     Track.StartLine.clear();
     Track.ControlLineIndex = 99;
@@ -181,6 +181,61 @@ TEST_F(TrackMessage, DefaultNamesForLinesAndSectionsTheTrackLacks)
         EXPECT_EQ(Track.OutLap, "L3");
         EXPECT_EQ(Track.InLap, "L4");
     }
+}
+
+// The track's timelines come from its sections: each known by name, placed along the lap.
+TEST_F(TrackMessage, Issue14TimelinesAndSpecialSectionsFromTheSections)
+{
+    const double mile = MetresPerMile;
+    ResetModelGlobals(); // the control lines and special sections as a fresh model names them
+    ASSERT_EQ(process(feed("$T|N|1|R1|Oval|O|2.5|6|S1|52800|SF|I1|S2|52800|I1|I2|S3|52800|I2|SF|"
+                           "L2|15840|PI|PO|L3|58080|SFP|I1|L4|58080|I2|SFP"))
+                  .code(),
+              0);
+    const auto line = [](const char *name) -> const TTimeLine & {
+        const int index = FindTimeLine(QString::fromLatin1(name));
+        EXPECT_GE(index, 0) << name;
+        return Track.TimeLines[std::max(index, 0)];
+    };
+    EXPECT_DOUBLE_EQ(line("SF").LapDistance, 0);
+    EXPECT_NEAR(line("I1").LapDistance, 2.5 / 3 * mile, 1e-6);
+    EXPECT_NEAR(line("I2").LapDistance, 5.0 / 3 * mile, 1e-6);
+    EXPECT_DOUBLE_EQ(line("SFP").LapDistance, 0);
+    EXPECT_TRUE(line("SFP").Pit);
+    EXPECT_EQ(line("SFP").TrackLine, "SF");
+    for (const char *pit : {"PI", "PO"}) {
+        EXPECT_TRUE(line(pit).Pit) << pit;
+        EXPECT_GE(line(pit).LapDistance, 0) << pit;
+        EXPECT_LE(line(pit).LapDistance, Track.TrackLengthMetres) << pit;
+    }
+    EXPECT_EQ(Track.TimeLines[Track.ControlLineIndex].Name, "SF");
+    EXPECT_EQ(Track.TimeLines[Track.PitControlLineIndex].Name, "SFP");
+    ASSERT_GE(Track.OutLapIndex, 0);
+    ASSERT_GE(Track.InLapIndex, 0);
+    EXPECT_EQ(Track.SectionList[Track.OutLapIndex].Name, "L3");
+    EXPECT_EQ(Track.SectionList[Track.InLapIndex].Name, "L4");
+    for (const TSectionData &section : Track.SectionList) {
+        if (section.Name != QLatin1String("STOPTIME"))
+            EXPECT_GE(section.StartDistance, 0) << section.Name.toStdString();
+    }
+
+    // A road course with a speed trap, and without out-lap or in-lap sections.
+    ASSERT_EQ(process(feed("$T|N|1|R1|Road|R|3|4|S1|63360|SF|I1|S2|126720|I1|SF|SPD|1584|SPA|SPB|"
+                           "L2|31680|PI|PO"))
+                  .code(),
+              0);
+    EXPECT_DOUBLE_EQ(line("SF").LapDistance, 0);
+    EXPECT_NEAR(line("I1").LapDistance, mile, 1e-6);
+    for (const char *trapLine : {"SPA", "SPB"})
+        EXPECT_GE(FindTimeLine(QString::fromLatin1(trapLine)), 0) << trapLine;
+    EXPECT_EQ(kinds(Track.SpeedTraps), "SPD=T");
+    EXPECT_EQ(Track.TimeLines[Track.ControlLineIndex].Name, "SF");
+    EXPECT_EQ(Track.OutLap, "L3");
+    EXPECT_EQ(Track.OutLapIndex, -1); // never the STOPTIME section
+    EXPECT_EQ(Track.InLapIndex, -1);
+    Track.OutLap.clear();
+    process(feed("$T|N|1|R1|Road|R|3|4|S1|63360|SF|I1|S2|126720|I1|SF|SPD|1584|SPA|SPB|L2|31680|PI|PO"));
+    EXPECT_EQ(Track.OutLapIndex, -1); // an empty name finds no section
 }
 
 } // namespace
