@@ -54,6 +54,13 @@ public:
     bool commit();
     bool inTransaction() const { return m_inTransaction; }
 
+    // A group of writes inside the pass that lands all or not at all: begin starts the pass transaction
+    // when needed and sets a savepoint; release keeps the group's writes, rollBack undoes them and leaves
+    // the rest of the pass in place. DbSavepoint is the scoped form.
+    bool beginSavepoint();
+    bool releaseSavepoint();
+    void rollBackSavepoint();
+
     QString lastError() const { return m_lastError; }
     QSqlDatabase database() const { return m_db; }
 
@@ -102,6 +109,7 @@ private:
     std::deque<DbTableDef> m_scratchDefs;
     QHash<StatementKey, QSqlQuery> m_statements;
     int m_passDepth = 0;
+    int m_savepointDepth = 0;
     bool m_inTransaction = false;
     QString m_lastError;
 };
@@ -121,4 +129,36 @@ public:
 
 private:
     DbConnection &m_connection;
+};
+
+// A savepoint inside a pass: the writes made while it lives are undone unless release() was called.
+class DbSavepoint
+{
+public:
+    explicit DbSavepoint(DbConnection &connection)
+        : m_connection(connection)
+    {
+        m_connection.beginPass();
+        m_active = m_connection.beginSavepoint();
+    }
+    ~DbSavepoint()
+    {
+        if (m_active)
+            m_connection.rollBackSavepoint();
+        m_connection.endPass();
+    }
+    DbSavepoint(const DbSavepoint &) = delete;
+    DbSavepoint &operator=(const DbSavepoint &) = delete;
+
+    bool isActive() const { return m_active; }
+    bool release()
+    {
+        const bool released = m_active && m_connection.releaseSavepoint();
+        m_active = false;
+        return released;
+    }
+
+private:
+    DbConnection &m_connection;
+    bool m_active = false;
 };

@@ -134,6 +134,13 @@ void restoreSection(const DbRow &row)
     deriveRestoredKind(index);
 }
 
+// The rebuild's own pit-stop section, also as the four letters that older files kept of its name.
+bool isStopTime(const QString &name)
+{
+    const QString upper = toUpperAscii(name);
+    return upper == QStringLiteral("STOPTIME") || upper == QStringLiteral("STOP");
+}
+
 QList<DbRow> sessionSectionRows(DbConnection &db, const QString &sessionCode)
 {
     QList<DbRow> rows;
@@ -162,7 +169,11 @@ bool SaveTrackToSession(DbConnection &db, QString *error)
     if (const QString fileName = TrackDefinitionFileName(); !fileName.isEmpty())
         definition.emplace(fileName, IniFile::Mode::InMemory);
 
-    DbPass pass(db);
+    // All or nothing: a failure part-way leaves the session's rows as they were, and the track unsaved.
+    Track.SavedToSession = false;
+    DbSavepoint savepoint(db);
+    if (!savepoint.isActive())
+        return fail(error, QStringLiteral("Track not saved: ") + db.lastError());
     const qint64 written = sessionInfo.write(u"SessionCode", {sessionCode},
                                              {{QStringLiteral("SessionCode"), sessionCode},
                                               {QStringLiteral("Venue"), Track.Venue},
@@ -171,15 +182,18 @@ bool SaveTrackToSession(DbConnection &db, QString *error)
                                               {QStringLiteral("TrackName"), Track.TrackName}});
     if (written == DbTable::Failed)
         return fail(error, QStringLiteral("Track not saved to SessionInfo: ") + db.lastError());
-    Track.SavedToSession = true;
 
+    bool complete = true;
     removeSessionSections(sections, sessionCode);
-    for (int i = 0; i < int(Track.SectionList.size()); ++i) {
-        const TSectionData &sec = Track.SectionList[i];
+    int id = 0;
+    for (const TSectionData &sec : Track.SectionList) {
+        // Every rebuild inserts STOPTIME anew; a stored one would come back as a section of its own.
+        if (isStopTime(sec.Name))
+            continue;
         if (definition)
             definition->writeString(QStringLiteral("Alias"), sec.Name, sec.Alias);
         const qint64 row = sections.insert({{QStringLiteral("SessionCode"), sessionCode},
-                                            {QStringLiteral("ID"), i},
+                                            {QStringLiteral("ID"), id++},
                                             {QStringLiteral("Name"), sec.Name},
                                             {QStringLiteral("Length"), sec.Length * InchesPerMile},
                                             {QStringLiteral("Start"), sec.Start},
@@ -188,8 +202,11 @@ bool SaveTrackToSession(DbConnection &db, QString *error)
             return fail(error, QStringLiteral("Track not saved to SectionInfo: ") + db.lastError());
         // A section without both labels is incomplete: the next track update saves it again.
         if (sec.Start.isEmpty() || sec.End.isEmpty())
-            Track.SavedToSession = false;
+            complete = false;
     }
+    if (!savepoint.release())
+        return fail(error, QStringLiteral("Track not saved: ") + db.lastError());
+    Track.SavedToSession = complete;
     if (definition && !definition->flush())
         return fail(error, QStringLiteral("Track definition file not written: ") + definition->errorString());
     return true;
@@ -216,7 +233,8 @@ void RestoreTrackFromSession(DbConnection &db, const DbRow &sessionRow)
         Track.LastTimelineMessage.clear();
         int named = 0;
         for (const DbRow &section : rows) {
-            if (section.value(u"Name").isNull())
+            const QVariant name = section.value(u"Name");
+            if (name.isNull() || isStopTime(name.toString()))
                 continue;
             restoreSection(section);
             ++named;

@@ -2,9 +2,12 @@
 
 #include "platform/IniFile.h"
 #include "session/TrackFixtures.h"
+#include "session/TrackLookups.h"
+#include "session/TrackModel.h"
 #include "storage/DbCursor.h"
 #include "storage/SessionDatabase.h"
 
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -151,6 +154,106 @@ TEST_F(TrackSessionStoreTest, EmptySectionTableKeepsTheTrack)
     EXPECT_EQ(sectionNames(Track), QStringList{QStringLiteral("S1")});
     EXPECT_EQ(lineNames(Track), QStringList{QStringLiteral("SF")});
     EXPECT_TRUE(Track.SavedToSession);
+}
+
+// A road course with a pit lane, and one car whose lap has a time in every section.
+void roadCourseWithOneCar()
+{
+    PitLaneSectionName = QStringLiteral("L2");
+    Track = track(2.0, {section(QStringLiteral("S1"), QStringLiteral("SF"), QStringLiteral("T1"), 0.5),
+                        section(QStringLiteral("S2"), QStringLiteral("T1"), QStringLiteral("SF"), 1.5),
+                        section(QStringLiteral("L2"), QStringLiteral("PI"), QStringLiteral("PO"), 0.3,
+                                QStringLiteral("LP"))}); // the kind its name and lines give
+    Track.TrackName = QStringLiteral("Road Course");
+    Track.Sections = 3;
+    BuildTrackSections(Track);
+    TCompetitorInfo car;
+    car.Number = QStringLiteral("7");
+    car.Laps = 1;
+    car.LapList.setLength(2);
+    TLapTimes &lap = car.LapList[1];
+    lap.Lap = 1;
+    lap.LapStatus = QStringLiteral("T");
+    lap.Sections.setLength(Track.SectionList.size());
+    const int64_t times[] = {30000, 60000, 25000};
+    const char *names[] = {"S1", "S2", "L2"};
+    for (int k = 0; k < 3; ++k) {
+        TSectionTimes &entry = lap.Sections[FindSection(Track, QString::fromLatin1(names[k]))];
+        entry.Section = QString::fromLatin1(names[k]);
+        entry.SectionTime = times[k];
+    }
+    LiveCompetitors.append(car);
+    BuildTrackSections(Track);
+}
+
+QStringList sectionsAndKinds(const TTrackData &track)
+{
+    QStringList list;
+    for (const TSectionData &sec : track.SectionList)
+        list << sec.Name + u'=' + sec.Type;
+    return list;
+}
+
+TEST_F(TrackSessionStoreTest, Issue14SavedTrackRestoresAsItWas)
+{
+    roadCourseWithOneCar();
+    const QStringList before = sectionsAndKinds(Track);
+    const int64_t theoreticalBest = LiveCompetitors[0].BestSections.LapTime;
+    ASSERT_EQ(theoreticalBest, 90000);
+    ASSERT_TRUE(before.contains(QStringLiteral("STOPTIME=P")));
+    const int32_t plain = Track.SSections;
+    const int32_t count = Track.Sections;
+
+    ASSERT_TRUE(SaveTrackToSession(db()));
+    QStringList stored;
+    for (const DbRow &row : sectionRows(QStringLiteral("R1")))
+        stored << row.value(u"Name").toString();
+    QStringList named = sectionNames(Track);
+    named.removeAll(QStringLiteral("STOPTIME"));
+    EXPECT_EQ(stored, named);
+
+    // A file written before STOPTIME was left out holds it as "STOP": read as the rebuild's own section.
+    ASSERT_GT(db().table(u"SectionInfo")
+                  .insert({{QStringLiteral("SessionCode"), QStringLiteral("R1")},
+                           {QStringLiteral("ID"), 3},
+                           {QStringLiteral("Name"), QStringLiteral("STOPTIME")},
+                           {QStringLiteral("Start"), QStringLiteral("PO")},
+                           {QStringLiteral("End"), QStringLiteral("PO")}}),
+              0);
+
+    Track = {};
+    RestoreTrackFromSession(db());
+    BuildTrackSections(Track);
+
+    EXPECT_EQ(sectionsAndKinds(Track), before);
+    EXPECT_EQ(Track.SSections, plain);
+    EXPECT_EQ(Track.Sections, count);
+    EXPECT_EQ(LiveCompetitors[0].BestSections.LapTime, theoreticalBest);
+}
+
+TEST_F(TrackSessionStoreTest, Issue14SaveThatFailsPartWayKeepsTheOldRows)
+{
+    Track = track(2.0, {section(QStringLiteral("S1"), QStringLiteral("SF"), QStringLiteral("T1"), 0.5),
+                        section(QStringLiteral("S2"), QStringLiteral("T1"), QStringLiteral("SF"), 1.5)});
+    Track.TrackName = QStringLiteral("Old");
+    ASSERT_TRUE(SaveTrackToSession(db()));
+    QSqlQuery refuse(db().database());
+    ASSERT_TRUE(
+        refuse.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON SectionInfo "
+                                   "WHEN NEW.Name = 'S3' BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+
+    Track.TrackName = QStringLiteral("New");
+    Track.SectionList.append(section(QStringLiteral("S3"), QStringLiteral("T1"), QStringLiteral("SF"), 1.0));
+    QString error;
+    EXPECT_FALSE(SaveTrackToSession(db(), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("refused"))) << error.toStdString();
+
+    EXPECT_FALSE(Track.SavedToSession);
+    EXPECT_EQ(db().table(u"SessionInfo").read(1).value(u"TrackName").toString(), QStringLiteral("Old"));
+    QStringList stored;
+    for (const DbRow &row : sectionRows(QStringLiteral("R1")))
+        stored << row.value(u"Name").toString();
+    EXPECT_EQ(stored, (QStringList{QStringLiteral("S1"), QStringLiteral("S2")}));
 }
 
 } // namespace
