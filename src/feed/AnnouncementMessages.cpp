@@ -47,14 +47,17 @@ void readWeather(const QString &text)
     QString rest = text.mid(text.indexOf(u':') + 1);
     const QString comma = QStringLiteral(",");
     auto next = [&rest](const QString &separator) { return GetNextToken(separator, rest).trimmed(); };
+    bool taken = false; // the last read took a value from this message
     auto read = [&](const QString &separator, double &target) {
         const QString item = next(separator);
+        taken = false;
         if (item.isEmpty())
             return true;
         const std::optional<double> value = number(item);
         if (value)
             target = *value;
-        return value.has_value();
+        taken = value.has_value();
+        return taken;
     };
     if (!read(comma, session.AmbTemp) || !read(comma, session.TrackTemp))
         return;
@@ -66,7 +69,8 @@ void readWeather(const QString &text)
     }
     if (!read(comma, session.Humidity))
         return;
-    if (session.Humidity > 1.0)
+    // A percentage of this message becomes a fraction; the fraction already held stays as it is.
+    if (taken && session.Humidity > 1.0)
         session.Humidity /= 100.0;
     if (!read(comma, session.Pressure))
         return;

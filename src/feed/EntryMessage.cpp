@@ -18,6 +18,7 @@ using Kind = FeedResult::Kind;
 
 // Entry items with a meaning of their own.
 enum Item { ClassItem = 0, DescriptionItem = 3, TeamItem = 5, EngineItem = 7, HomeTownItem = 9 };
+constexpr int32_t MaxItemIndex = 1000;
 
 QString maker(QChar letter)
 {
@@ -139,12 +140,11 @@ FeedResult TTimeGear::ProcessEntry(const QByteArray &message)
             c.StartPosition = hexOr(field[7], int32_t(c.StartPosition));
 
         const int32_t lastItem = FieldToInt(field[8], true);
-        // The item count comes from the feed: it may not claim more items than the message holds.
-        const qsizetype received = rest.isEmpty() ? 0 : rest.count(FeedFieldSeparator) + 1;
-        if (lastItem >= received)
-            throw std::runtime_error(
-                QStringLiteral("item %1 of %2 items received").arg(lastItem).arg(received).toStdString());
-        c.TextList.setLength(lastItem + 1);
+        // Items the message does not hold read as empty; the list is sized from the feed, so a count
+        // beyond any entry's is a broken field.
+        if (lastItem > MaxItemIndex)
+            throw std::runtime_error(QStringLiteral("last item index %1").arg(lastItem).toStdString());
+        c.TextList.setLength(std::max(lastItem + 1, 0));
         for (int i = 0; i <= lastItem; ++i)
             c.TextList[i] = fromFeedText(GetNextTokenAnsi(QByteArray(1, FeedFieldSeparator), rest).trimmed());
 

@@ -1,5 +1,7 @@
 #include "platform/IniFile.h"
 
+#include "platform/TextDecoding.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,15 +19,7 @@ QString decodeIniText(const QByteArray &bytes)
 {
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
         return QStringDecoder(QStringDecoder::Utf16).decode(bytes);
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    // Files written by older tools are in the Western 8-bit code page.
-    QStringDecoder western("windows-1252");
-    if (western.isValid())
-        return western.decode(bytes);
-    return QString::fromLatin1(bytes);
+    return DecodeEightBitText(bytes);
 }
 
 // A line break inside a value would split it into two lines of the file.

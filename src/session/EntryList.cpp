@@ -4,12 +4,12 @@
 #include "common/FileNames.h"
 #include "common/Tokens.h"
 #include "platform/IniFile.h"
+#include "platform/TextDecoding.h"
 #include "platform/TextLog.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelText.h"
 
 #include <QFile>
-#include <QStringDecoder>
 #include <algorithm>
 
 namespace {
@@ -112,15 +112,6 @@ void importDelimitedLine(TCompetitorInfo &car, const QString &separator, QString
     car.Tires = nextField(separator, rest);
 }
 
-QString decodeListText(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(bytes);
-    // Lists saved by older tools are in the Windows code page; read those as Latin-1 rather than lose
-    // letters.
-    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
-}
-
 QString importTextList(TCompetitorInfo &car, const QString &path)
 {
     QFile file(path);
@@ -131,7 +122,7 @@ QString importTextList(TCompetitorInfo &car, const QString &path)
         LogFile().writeError(QStringLiteral("ImportEntryList"), path + u": " + file.errorString());
         return QStringLiteral("Entry List ") + path + QStringLiteral(" could not be read.");
     }
-    QStringList lines = decodeListText(bytes).split(u'\n');
+    QStringList lines = DecodeEightBitText(bytes).split(u'\n');
     for (QString &line : lines) {
         if (line.endsWith(u'\r'))
             line.chop(1);

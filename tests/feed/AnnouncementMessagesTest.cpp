@@ -85,6 +85,10 @@ TEST_F(AnnouncementMessages, WeatherFromTemperatureText)
     EXPECT_DOUBLE_EQ(session.TrackTemp, 98.0); // empty items are skipped
     EXPECT_DOUBLE_EQ(session.Humidity, 0.45);
     EXPECT_DOUBLE_EQ(session.WindSpeed, 12.0); // reading ended at the malformed pressure
+
+    session.Humidity = 45.0; // held as the weather message gave it: only a value of this text is divided
+    process(announcement("N", "4", "TEMP: 71, 97, 14:35, , 29.9"));
+    EXPECT_DOUBLE_EQ(session.Humidity, 45.0);
 }
 
 class InvalidLapMessage : public SessionFeedTest

@@ -13,6 +13,14 @@ QList<QByteArray> items(const QByteArray &code = "D1H1H1F", int count = 10)
 
 class EntryMessageTest : public LapFeedTest
 {
+protected:
+    // A line of car 5 whose last item index is replaced.
+    static QByteArray withLastItem(const QByteArray &index, const QList<QByteArray> &sent = items())
+    {
+        const QByteArray announced = '\xa6' + QByteArray::number(sent.size() - 1) + '\xa6';
+        return entryLine("5", "1", "Ann Driver", "1", sent)
+            .replace(announced, QByteArray('\xa6' + index + '\xa6'));
+    }
 };
 
 } // namespace
@@ -129,26 +137,30 @@ TEST_F(EntryMessageTest, RowsByCarSessionAndTransponder)
     EXPECT_EQ(rowCount(u"Competitors"), 2);
 }
 
-TEST_F(EntryMessageTest, Issue10ItemIndexesOutsideTheMessageWriteNoRow)
+TEST_F(EntryMessageTest, Issue14ItemsBeyondTheMessageReadAsEmpty)
+{
+    process(withLastItem("C")); // items 10 to 12 were not sent
+    ASSERT_EQ(rowCount(u"Competitors"), 1);
+    EXPECT_EQ(car().TextList.size(), 13);
+    EXPECT_EQ(car().TextList[12], QString());
+    EXPECT_EQ(rows(u"Competitors")[0].value(u"HomeTown").toString(), QStringLiteral("Oakridge"));
+
+    reset();
+    process(withLastItem("9", items("D1H1F", 4))); // team, engine and home town were not sent
+    ASSERT_EQ(rowCount(u"Competitors"), 1);
+    EXPECT_EQ(car().Class, QStringLiteral("PRO"));
+    EXPECT_EQ(car().TeamName, QString());
+    EXPECT_EQ(car().Engine, QStringLiteral("Honda")); // from the description code
+    EXPECT_EQ(rows(u"Competitors")[0].value(u"Chassis").toString(), QStringLiteral("D1H1F"));
+}
+
+TEST_F(EntryMessageTest, Issue10BrokenItemCountsAndStartPositionsWriteNoRow)
 {
     const QList<QByteArray> lines{
-        // more items claimed than sent, then a count that would size a huge list
-        entryLine("5", "1", "Ann Driver", "1", items())
-            .replace("\xa6"
-                     "9\xa6",
-                     "\xa6"
-                     "A\xa6"),
-        entryLine("5", "1", "Ann Driver", "1", items())
-            .replace("\xa6"
-                     "9\xa6",
-                     "\xa6"
-                     "FFFFFFF\xa6"),
-        entryLine("5", "1", "Ann Driver", "1", items("D1H1F", 3)),
-        entryLine("5", "1", "Ann Driver", "1", items())
-            .replace("\xa6"
-                     "9\xa6",
-                     "\xa6"
-                     "Z\xa6"),
+        withLastItem("3E9"),     // beyond any entry: no list is sized from it
+        withLastItem("FFFFFFF"), // likewise
+        entryLine("5", "1", "Ann Driver", "1", items("D1H1F", 3)), // no description code
+        withLastItem("Z"),
         entryLine("5", "1", "Ann Driver", "Q", items()),
     };
     for (const QByteArray &line : lines) {

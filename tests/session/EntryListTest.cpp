@@ -123,4 +123,22 @@ TEST_F(EntryListTest, UnreadableListIsReportedAndTheImportGoesOn)
     EXPECT_EQ(ImportEntryList(next), QString());
 }
 
+TEST_F(EntryListTest, Issue14ListInTheWindowsCodePageKeepsItsLetters)
+{
+    QFile list(path(QStringLiteral("GT3.txt")));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(
+        "\"Nr\",\"Class\",\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"Make\",\"Note\",\"Team\",\"Sponsor\"\r\n"
+        "\"8\",\"GT3\",,,,,,,\"\x8A"
+        "koda\",\"Driver\x92s car\",\"\xC9quipe \x80uro\",\"\x93"
+        "Best\x94\"\r\n");
+    list.close();
+    TCompetitorInfo c = car(QStringLiteral("8"), QStringLiteral("GT3"));
+    EXPECT_EQ(ImportEntryList(c), QString());
+    EXPECT_EQ(c.CarDescription, QStringLiteral("Škoda"));
+    EXPECT_EQ(c.EntryNote, QStringLiteral("Driver’s car"));
+    EXPECT_EQ(c.TeamName, QStringLiteral("Équipe €uro"));
+    EXPECT_EQ(c.Sponsor, QStringLiteral("“Best”"));
+}
+
 } // namespace
