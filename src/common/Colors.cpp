@@ -25,9 +25,8 @@ int roundedChannel(double value)
 
 template <typename Adjust> TColor adjustChannels(TColor color, Adjust adjust)
 {
-    const TColor rgb = ColorToRgb(color);
-    return RgbColor(roundedChannel(adjust(RedOf(rgb))), roundedChannel(adjust(GreenOf(rgb))),
-                    roundedChannel(adjust(BlueOf(rgb))));
+    return RgbColor(roundedChannel(adjust(RedOf(color))), roundedChannel(adjust(GreenOf(color))),
+                    roundedChannel(adjust(BlueOf(color))));
 }
 
 double brightness(int red, int green, int blue)
@@ -131,14 +130,12 @@ THsb RgbToHsb(int red, int green, int blue)
 
 THsb ColorToHsb(TColor color)
 {
-    const TColor rgb = ColorToRgb(color);
-    return RgbToHsb(RedOf(rgb), GreenOf(rgb), BlueOf(rgb));
+    return RgbToHsb(RedOf(color), GreenOf(color), BlueOf(color));
 }
 
 double ColorBrightness(TColor color)
 {
-    const TColor rgb = ColorToRgb(color);
-    return brightness(RedOf(rgb), GreenOf(rgb), BlueOf(rgb));
+    return brightness(RedOf(color), GreenOf(color), BlueOf(color));
 }
 
 TColor BrightenColorByPercent(TColor color, int percent)

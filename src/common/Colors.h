@@ -41,6 +41,8 @@ TColor HsvToColor(double hue, double saturation, double value);
 // Standard HSL with every value a fraction 0..1.
 TColor HslToColor(float hue, float saturation, float lightness);
 THsb RgbToHsb(int red, int green, int blue);
+// These and the brighten, lighten and darken routines take the three low bytes of the value as they are,
+// without resolving a system colour.
 THsb ColorToHsb(TColor color);
 // Perceived brightness in percent: (R + 2G + B) / 4 scaled to 0..100.
 double ColorBrightness(TColor color);

@@ -1,5 +1,6 @@
 #include "session/FuelArithmetic.h"
 
+#include "common/Saturate.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "session/TrackLookups.h"
@@ -417,11 +418,8 @@ int32_t DefaultMinimumPitStopTime()
     const double length = Track.SectionList[section].Length;
     if (!(length > 0))
         return 0;
-    const double ticks = (length / 50 * 3600 + 5) * 1000 * LiveSessionInfo.TicksPerMs;
-    // A pit lane of absurd length must not wrap into a negative minimum.
-    if (!(ticks < double(std::numeric_limits<int32_t>::max())))
-        return std::numeric_limits<int32_t>::max();
-    return int32_t(std::nearbyint(ticks)); // the default rounding mode: halves to even
+    // A pit lane of absurd length or a damaged time unit takes the nearest limit instead of wrapping.
+    return SaturatingRound<int32_t>((length / 50 * 3600 + 5) * 1000 * LiveSessionInfo.TicksPerMs);
 }
 
 void RecalculateAllPitWindows()

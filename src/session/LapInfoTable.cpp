@@ -51,12 +51,14 @@ void fillRowFromRanks(qsizetype k)
 {
     DynArray<TLapInfo> &row = LapOrderTable[k];
     qint32 top = 0;
+    // Positions run from 0 to the number of cars: a larger rank from the feed would size every row by it.
+    const qsizetype fieldSize = LiveCompetitors.size();
     for (const TCompetitorInfo &car : LiveCompetitors) {
         if (!car.LapList.isValidIndex(k))
             continue;
         const TLapTimes &lap = car.LapList[k];
         const qint32 pos = lap.Rank;
-        if (pos < 0 || pos > MaxOrderSlots)
+        if (pos < 0 || pos > fieldSize)
             continue;
         top = std::max(top, pos);
         if (row.size() <= pos)

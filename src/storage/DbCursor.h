@@ -8,8 +8,8 @@ class DbConnection;
 
 enum class DbCompare { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };
 
-// A walk over the rows of a table: the original's "filter" becomes where() and its "current index"
-// setIndexName() / setIndexFieldNames(); both turn into a bound WHERE and an ORDER BY of catalogue names.
+// A walk over the rows of a table, filtered by where() and ordered by setIndexName() or
+// setIndexFieldNames(); both turn into a bound WHERE and an ORDER BY of catalogue names.
 // Without an index the walk follows the table's current index of the catalogue, then IDX.
 class DbCursor
 {

@@ -8,7 +8,7 @@
 
 using DbValues = std::initializer_list<std::pair<QString, QVariant>>;
 
-// Converts a value to what a column of this type stores, as the original engine did: String(n) keeps its
+// Converts a value to what a column of this type stores, as the session files expect: String(n) keeps its
 // first n characters, a real written to an integer column is rounded half to even, a Boolean is 0 or 1,
 // a null QVariant (or NaN) stays NULL. Returns false, with a reason, for a value the column cannot hold.
 bool toColumnValue(const DbColumn &column, const QVariant &value, QVariant &stored, QString *error = nullptr);

@@ -45,7 +45,7 @@ struct DbTableDef
     QList<DbIndex> indexes;
     QString currentIndex; // the order a cursor walks in unless told otherwise; empty: IDX
 
-    int columnIndex(QStringView column) const; // case-insensitive like the original engine; -1 when absent
+    int columnIndex(QStringView column) const; // case-insensitive, as SQL names are; -1 when absent
     const DbIndex *index(QStringView indexName) const;
     QString sqlIndexName(const DbIndex &index) const { return name + u'_' + index.name; }
     // An index that only restates the IDX order has no SQLite index of its own: IDX is the rowid.

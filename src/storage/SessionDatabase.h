@@ -76,6 +76,6 @@ private:
     std::unique_ptr<QLockFile> m_weatherLock;
     QSqlDatabase m_memoryKeeper; // keeps the shared in-memory database alive between openings
     QString m_memoryUri;
-    int m_weatherInMemory = -1; // decided by the first opening, like the original's Weather table object
+    int m_weatherInMemory = -1; // decided by the first opening and kept for the life of this object
     QString m_lastError;
 };

@@ -60,6 +60,22 @@ enum HeaderFlag : uint8_t {
     CodePageFlag = 0x08,
     CpuArchFlag = 0x10,
 };
+
+// Reads `count` elements of a text into `text`. On a stream that cannot say how many bytes are left, the
+// text grows with the bytes that actually arrive, so a forged length ends in a read error rather than in
+// an allocation of gigabytes.
+template <class Text> void readGrowing(StreamReader &in, Text &text, qint64 count)
+{
+    constexpr qint64 elementSize = sizeof(*text.data());
+    const qint64 step = in.remaining() >= 0 ? count : PeekSize;
+    text.resize(0);
+    for (qint64 done = 0; done < count;) {
+        const qint64 n = std::min(count - done, step);
+        text.resize(done + n);
+        in.read(reinterpret_cast<char *>(text.data()) + done * elementSize, n * elementSize);
+        done += n;
+    }
+}
 } // namespace
 
 Format::Format(TVelDynamicOptions options)
@@ -272,13 +288,12 @@ void Reader::readText(QString &text)
         return;
     }
     if (m_format.utf8) {
-        QByteArray bytes(checkedCount(stored, 1), Qt::Uninitialized);
-        m_in.read(bytes.data(), bytes.size());
+        QByteArray bytes;
+        readGrowing(m_in, bytes, checkedCount(stored, 1));
         text = fromUtf8(bytes);
         return;
     }
-    text.resize(checkedCount(stored, 2));
-    m_in.read(text.data(), 2 * text.size());
+    readGrowing(m_in, text, checkedCount(stored, 2));
 }
 
 void Reader::readAnsi(AnsiString &text)
@@ -288,8 +303,7 @@ void Reader::readAnsi(AnsiString &text)
         text = AnsiString();
         return;
     }
-    text.Bytes.resize(checkedCount(stored, 1));
-    m_in.read(text.Bytes.data(), text.Bytes.size());
+    readGrowing(m_in, text.Bytes, checkedCount(stored, 1));
     if (m_format.codePage)
         m_in.read(&text.CodePage, 2);
 }

@@ -40,6 +40,17 @@ TEST(Colors, BrightnessAndPercentages)
     EXPECT_EQ(DarkenColorByPercent(TColor(0xFF123456), 100), clBlack);
 }
 
+TEST(Colors, Issue14OnlyReadableTextColorResolvesSystemColors)
+{
+    const TColor buttonFace = TColor(0xFF00000F); // index 15 of the scheme; its low bytes are 0F 00 00
+    EXPECT_EQ(BrightenColorByPercent(TColor(0xFF000005), 0), 0x000005);
+    EXPECT_EQ(LightenColorByPercent(buttonFace, 0), 0x00000F);
+    EXPECT_EQ(DarkenColorByPercent(buttonFace, 0), 0x00000F);
+    EXPECT_DOUBLE_EQ(ColorBrightness(buttonFace), ColorBrightness(0x00000F));
+    EXPECT_DOUBLE_EQ(ColorToHsb(buttonFace).Brightness, ColorToHsb(0x00000F).Brightness);
+    EXPECT_EQ(ColorToRgb(buttonFace), 0xF0F0F0);
+}
+
 TEST(Colors, HsvAndHsl)
 {
     EXPECT_EQ(HsvToColor(0, 1, 100), 0x0000FF);

@@ -148,6 +148,7 @@ TEST_F(FuelArithmetic, DefaultMinimumPitStopTimeDrivesThePitLaneAtFiftyMphPlusFi
         {0.25, 10, 230000},
         {0.0, 1, 0},
         {1e12, 10, std::numeric_limits<int32_t>::max()},
+        {1e12, -10, std::numeric_limits<int32_t>::min()}, // a damaged time unit: issue 14
     };
     for (const Case &c : cases) {
         Track.SectionList = {};

@@ -90,7 +90,8 @@ TEST_F(LapInfoTableTest, Issue9RowsFollowTheLapRanksAndSkipNegativeOnes)
 {
     carWithLaps("1", {0, 1000, 2000}, {0, 1, 2});
     carWithLaps("2", {0, 1010, 1990}, {0, 2, 1});
-    carWithLaps("3", {0, 1020}, {-3, 2}); // a negative rank is skipped; same position later wins
+    carWithLaps("3", {0, 1020}, {-3, 2});             // a negative rank is skipped; same position later wins
+    carWithLaps("4", {0, 1030, 2030}, {-1, 9999, 5}); // beyond the field of four cars: skipped (issue 14)
     LiveCompetitors[0].LapList[2].LapMark[0] = 7;
     leaderOnLap(2);
 
@@ -98,8 +99,8 @@ TEST_F(LapInfoTableTest, Issue9RowsFollowTheLapRanksAndSkipNegativeOnes)
 
     ASSERT_EQ(LapOrderTable.size(), 3);
     EXPECT_EQ(LapOrderTable[0][0].Number, QStringLiteral("2")); // rank 0 writes slot 0
-    EXPECT_EQ(row(1), listOf({"1", "3", ""}));
-    EXPECT_EQ(row(2), listOf({"2", "1", ""}));
+    EXPECT_EQ(row(1), listOf({"1", "3", "", ""}));
+    EXPECT_EQ(row(2), listOf({"2", "1", "", ""}));
     EXPECT_EQ(LapOrderTable[2][2].ElapsedTime, 2000);
     EXPECT_EQ(LapOrderTable[2][2].LapMark[0], 7);
     ASSERT_EQ(LapTemplate.size(), 3);
@@ -109,7 +110,7 @@ TEST_F(LapInfoTableTest, Issue9RowsFollowTheLapRanksAndSkipNegativeOnes)
     LiveCompetitors[0].LapList[2].Rank = 1;
     LiveCompetitors[1].LapList[2].Rank = 2;
     BuildLapInfoTable(false);
-    EXPECT_EQ(row(2), listOf({"1", "2", ""}));
+    EXPECT_EQ(row(2), listOf({"1", "2", "", ""}));
     EXPECT_EQ(LapTemplate[2].ElapsedTime, 1990);
 }
 

@@ -420,4 +420,12 @@ TEST(TVelDynamic, SequentialStreamsReadBlockAfterBlock)
     forged.replace(4, 8, QByteArray::fromHex("0000000001000000"));
     SequentialDevice overCap(forged);
     EXPECT_THROW(TVelDynamic::ReadFrom(overCap, numbers, 1), EVelDynamicLimit);
+
+    // A text length is held to the same rule (issue 14): a ten-byte stream claiming 2 GiB of text.
+    QByteArray forgedText = writeBlock(QStringLiteral("ab"));
+    forgedText.replace(4, 4, QByteArray::fromHex("f0ffff7f"));
+    SequentialDevice textDevice(forgedText);
+    QString text = QStringLiteral("kept");
+    EXPECT_THROW(TVelDynamic::ReadFrom(textDevice, text, 1), EStreamError);
+    EXPECT_EQ(text, QStringLiteral("kept"));
 }
