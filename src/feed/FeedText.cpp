@@ -22,3 +22,25 @@ QString fromFeedText(QByteArrayView text)
     }
     return result;
 }
+
+QByteArray toFeedText(QStringView text)
+{
+    QByteArray result(text.size(), Qt::Uninitialized);
+    char *out = result.data();
+    for (QChar c : text) {
+        const char16_t unicode = c.unicode();
+        char byte = '?';
+        if (unicode < 0x80 || (unicode >= 0xA0 && unicode <= 0xFF)) {
+            byte = char(unicode);
+        } else {
+            for (int i = 0; i < 32; ++i) {
+                if (HighControls[i] == unicode) {
+                    byte = char(0x80 + i);
+                    break;
+                }
+            }
+        }
+        *out++ = byte;
+    }
+    return result;
+}

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
 // Feed text is 8-bit in the Windows-1252 code page (the broken bar separator is byte 0xA6); the model's
 // texts are QString. Every feed field that becomes model text goes through here.
 QString fromFeedText(QByteArrayView text);
+// The other way: a character the code page lacks becomes "?".
+QByteArray toFeedText(QStringView text);

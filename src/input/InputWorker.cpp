@@ -1,0 +1,234 @@
+#include "input/InputWorker.h"
+
+#include "input/InputBuffer.h"
+#include "input/RawLog.h"
+#include "platform/TextLog.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+// Bytes the socket holds for us while we do not read (a pause); beyond it TCP pushes back on the server.
+constexpr qint64 SocketReadBufferSize = 4 << 20;
+
+} // namespace
+
+InputWorker::InputWorker(const InputSettings &settings, RawLog &rawLog, InputBuffer &buffer, int cycleMs)
+    : m_rawLog(rawLog)
+    , m_buffer(buffer)
+    , m_cycleMs(cycleMs)
+    , m_settings(settings)
+{
+    m_state.endpoint = settings.primary;
+}
+
+InputWorker::~InputWorker() = default;
+
+FeedConnectionState InputWorker::connectionState() const
+{
+    QMutexLocker lock(&m_stateMutex);
+    return m_state;
+}
+
+void InputWorker::setEndpoint(const FeedEndpoint &endpoint)
+{
+    QMutexLocker lock(&m_stateMutex);
+    m_state.endpoint = endpoint;
+}
+
+InputSettings InputWorker::settings() const
+{
+    QMutexLocker lock(&m_stateMutex);
+    return m_settings;
+}
+
+bool InputWorker::saveServerSettings(const QString &settingsFileBase)
+{
+    QMutexLocker lock(&m_stateMutex);
+    return m_settings.saveServerSettings(m_state.endpoint, settingsFileBase);
+}
+
+void InputWorker::start()
+{
+    runGuarded(QStringLiteral("InputThread.Execute"), [this] {
+        const FeedEndpoint endpoint = connectionState().endpoint;
+        m_rawLog.setEndpoint(endpoint.address, endpoint.port);
+        if (m_rawLog.isOpen())
+            m_rawLog.closeWith(m_rawLog.threadStartComment());
+        const QString error = m_rawLog.newSession();
+        if (!error.isEmpty())
+            Q_EMIT logFileError(error);
+        m_timer = new QTimer(this);
+        m_timer->setTimerType(Qt::PreciseTimer);
+        m_timer->setInterval(m_cycleMs);
+        connect(m_timer, &QTimer::timeout, this, &InputWorker::cycle);
+        m_timer->start();
+    });
+}
+
+void InputWorker::pause()
+{
+    m_paused = true;
+}
+
+void InputWorker::resume()
+{
+    m_paused = false;
+    // What arrived during the pause waits in the socket.
+    if (m_socket && !m_stopped)
+        readLines();
+}
+
+void InputWorker::closeConnection()
+{
+    if (m_socket)
+        m_socket->abort();
+}
+
+void InputWorker::shutdown()
+{
+    m_stopped = true;
+    delete m_timer;
+    m_timer = nullptr;
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->abort();
+        delete m_socket;
+        m_socket = nullptr;
+    }
+    setConnected(false);
+}
+
+FeedSocketPhase InputWorker::phase() const
+{
+    if (!m_socket)
+        return FeedSocketPhase::None;
+    switch (m_socket->state()) {
+    case QAbstractSocket::UnconnectedState:
+        return FeedSocketPhase::Closed;
+    case QAbstractSocket::ConnectedState:
+        return FeedSocketPhase::Connected;
+    default:
+        return FeedSocketPhase::Connecting;
+    }
+}
+
+void InputWorker::cycle()
+{
+    if (m_paused || m_stopped)
+        return;
+    runGuarded(QStringLiteral("InputThread.Execute"), [this] {
+        const int timeout = settings().idleTimeout;
+        const WatchdogStep step = watchdogTick(m_idleCount, timeout, phase(), m_bridgeConnected);
+        m_idleCount = step.idleCount;
+        switch (step.action) {
+        case WatchdogAction::Nothing:
+            break;
+        case WatchdogAction::CloseForBridge:
+            m_socket->abort();
+            break;
+        case WatchdogAction::CloseSilent: {
+            const RawLogSession session = m_rawLog.session();
+            const QDateTime now = QDateTime::currentDateTime();
+            // The text says 5 seconds whatever the setting: the log readers look for it as it stands.
+            LogFile().writeLine(QStringLiteral("SocketClosing @ ") +
+                                now.toString(QStringLiteral("H:mm:ss.zzz")) +
+                                QStringLiteral(" - no data for 5 seconds  - ") + session.eventName + u" - " +
+                                session.runName + u" (" + session.sessionCode + u") @" +
+                                now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            m_socket->abort();
+            break;
+        }
+        case WatchdogAction::Reconnect:
+            reconnect();
+            break;
+        case WatchdogAction::ResetHung:
+            m_socket->abort();
+            m_rawLog.writeStatus(RawLog::Status::ResetIdle);
+            break;
+        }
+    });
+}
+
+void InputWorker::reconnect()
+{
+    FeedEndpoint endpoint;
+    {
+        QMutexLocker lock(&m_stateMutex);
+        if (m_socket)
+            m_settings.primary =
+                adoptSocketEndpoint(m_settings.primary, m_settings.secondary, m_state.endpoint);
+        m_state.endpoint = m_settings.primary;
+        endpoint = m_state.endpoint;
+    }
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->abort();
+        m_socket->deleteLater();
+    }
+    m_splitter.take();
+    m_socket = new QTcpSocket(this);
+    m_socket->setReadBufferSize(SocketReadBufferSize);
+    QTcpSocket *socket = m_socket;
+    connect(socket, &QTcpSocket::readyRead, this, &InputWorker::readLines);
+    connect(socket, &QTcpSocket::stateChanged, this,
+            [this, socket](QAbstractSocket::SocketState state) { socketStateChanged(socket, state); });
+    const QString localAddress = settings().localAddress;
+    const QHostAddress local(localAddress);
+    if (!local.isNull() && !socket->bind(local, 0))
+        LogFile().writeLine(QStringLiteral("Feed connection cannot bind to ") + localAddress + u": " +
+                            socket->errorString());
+    m_rawLog.setEndpoint(endpoint.address, endpoint.port);
+    socket->connectToHost(endpoint.address, endpoint.port.toUShort());
+    m_rawLog.writeStatus(RawLog::Status::StartLog);
+}
+
+void InputWorker::socketStateChanged(QTcpSocket *socket, QAbstractSocket::SocketState state)
+{
+    if (state == QAbstractSocket::ConnectedState) {
+        setConnected(true);
+        if (socket == m_socket)
+            m_rawLog.writeStatus(RawLog::Status::Connected);
+    } else if (state == QAbstractSocket::UnconnectedState) {
+        setConnected(false);
+        m_rawLog.writeStatus(RawLog::Status::Closed);
+        // A line cut off by the disconnect would otherwise be glued to the next connection's first line.
+        const qsizetype partial = m_splitter.take().size();
+        if (partial > 0)
+            LogFile().writeLine(
+                QStringLiteral("Feed connection closed inside a line: %1 bytes dropped").arg(partial));
+    }
+}
+
+void InputWorker::setConnected(bool connected)
+{
+    QMutexLocker lock(&m_stateMutex);
+    m_state.connected = connected;
+}
+
+void InputWorker::readLines()
+{
+    if (m_paused || m_stopped || !m_socket)
+        return;
+    const QByteArray bytes = m_socket->readAll();
+    if (bytes.isEmpty())
+        return;
+    m_splitter.feed(bytes, [this](QByteArrayView line) { handleLine(line); });
+    if (const qsizetype dropped = m_splitter.takeDroppedCount())
+        LogFile().writeLine(QStringLiteral("Feed line of %1 bytes without CR LF dropped").arg(dropped));
+}
+
+void InputWorker::handleLine(QByteArrayView line)
+{
+    m_idleCount = 0;
+    {
+        QMutexLocker lock(&m_stateMutex);
+        m_state.lastDataTime = QDateTime::currentDateTime();
+        m_state.connected = true;
+    }
+    m_rawLog.writeFeedLine(line);
+    m_buffer.append(line);
+    Q_EMIT lineReceived(line.toByteArray());
+}

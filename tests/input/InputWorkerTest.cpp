@@ -1,0 +1,152 @@
+#include "InputTestSupport.h"
+#include "input/InputBuffer.h"
+#include "input/InputThread.h"
+#include "input/RawLog.h"
+#include "platform/TextLog.h"
+
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A feed server on 127.0.0.1 and an input thread connected to it with a fast watchdog.
+class InputWorkerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *client = server.nextPendingConnection())
+                clients.append(client);
+        });
+        log.setSession({QStringLiteral("Indy"), QStringLiteral("Speedway"), QStringLiteral("Race"),
+                        QStringLiteral("R1"), QStringLiteral("Cup"), QStringLiteral("G")});
+        LogFile().clearRecentLines();
+    }
+
+    void start(int idleTimeout = 10)
+    {
+        InputSettings settings;
+        settings.primary = {QStringLiteral("127.0.0.1"), QString::number(server.serverPort())};
+        settings.idleTimeout = idleTimeout;
+        thread = std::make_unique<InputThread>(settings, log, buffer, 20);
+        QObject::connect(&thread->worker(), &InputWorker::lineReceived, &server,
+                         [this](const QByteArray &line) { received.append(line); });
+        thread->resume();
+    }
+
+    QByteArray bufferBytes()
+    {
+        InputBuffer::Lock lock(buffer);
+        return lock.bytes();
+    }
+
+    bool logged(const QString &text)
+    {
+        for (const QString &line : LogFile().recentLines())
+            if (line.contains(text))
+                return true;
+        return false;
+    }
+
+    QTemporaryDir dir;
+    QTcpServer server;
+    QList<QTcpSocket *> clients;
+    RawLog log{QStringLiteral("Pellumo"), QStringLiteral("0.1.0"), dir.path() + u'/', dir.path() + u'/'};
+    InputBuffer buffer;
+    std::unique_ptr<InputThread> thread;
+    QList<QByteArray> received;
+};
+
+TEST_F(InputWorkerTest, EveryLineReachesTheLogTheBufferAndTheRelayByteForByte)
+{
+    start();
+    ASSERT_TRUE(waitUntil([this] { return !clients.isEmpty(); }));
+    const QList<QByteArray> segments = {"$A\xA6x\r", "\n$B\xE9\xFF", "\xA6y\nz\r\n$C\r\n", "$D"};
+    for (const QByteArray &segment : segments) {
+        clients[0]->write(segment);
+        clients[0]->flush();
+        QThread::msleep(5);
+    }
+    const QList<QByteArray> lines = {"$A\xA6x\r\n", "$B\xE9\xFF\xA6y\nz\r\n", "$C\r\n"};
+    ASSERT_TRUE(waitUntil([this] { return received.size() == 3; }));
+    EXPECT_EQ(received, lines);
+    EXPECT_EQ(bufferBytes(), lines.join());
+    EXPECT_TRUE(thread->connectionState().connected);
+    EXPECT_TRUE(thread->connectionState().lastDataTime.isValid());
+
+    const QByteArray raw = contents(log.fileName());
+    EXPECT_TRUE(raw.startsWith("*** New Session - Indy (R1) (127.0.0.1:"));
+    const qsizetype connected = raw.indexOf("Connected (127.0.0.1:");
+    ASSERT_GT(connected, raw.indexOf("Start Log (127.0.0.1:"));
+    EXPECT_TRUE(raw.endsWith(lines.join())) << raw.constData();
+}
+
+TEST_F(InputWorkerTest, ALineCutOffByADisconnectIsDroppedNotGluedToTheNextConnection)
+{
+    start();
+    ASSERT_TRUE(waitUntil([this] { return !clients.isEmpty(); }));
+    clients[0]->write("$A\r\n$B half");
+    clients[0]->flush();
+    ASSERT_TRUE(waitUntil([this] { return received.size() == 1; }));
+    clients[0]->disconnectFromHost();
+    ASSERT_TRUE(waitUntil([this] { return clients.size() == 2; }));
+    clients[1]->write("$C\r\n");
+    ASSERT_TRUE(waitUntil([this] { return received.size() == 2; }));
+    EXPECT_EQ(bufferBytes(), "$A\r\n$C\r\n");
+    EXPECT_TRUE(logged(QStringLiteral("7 bytes dropped")));
+    EXPECT_TRUE(contents(log.fileName()).contains("Closed (127.0.0.1:"));
+}
+
+TEST_F(InputWorkerTest, ASilentConnectionIsClosedAndOpenedAgain)
+{
+    start(2);
+    ASSERT_TRUE(waitUntil([this] { return !clients.isEmpty(); }));
+    clients[0]->write("$A\r\n");
+    ASSERT_TRUE(waitUntil([this] { return clients.size() == 2; }));
+    EXPECT_TRUE(logged(QStringLiteral(" - no data for 5 seconds  - Indy - Race (R1) @")));
+}
+
+TEST_F(InputWorkerTest, ARefusedServerGetsANewAttemptEveryCycle)
+{
+    server.close();
+    start();
+    const QString name = dir.path() + u"/Indy(Speedway)-Race_(R1)_" +
+                         QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + u".log";
+    ASSERT_TRUE(waitUntil([&name] { return contents(name).count("Start Log (") >= 3; }));
+    EXPECT_FALSE(thread->connectionState().connected);
+}
+
+TEST_F(InputWorkerTest, APausedWorkerLeavesTheLinesInTheSocketUntilResumed)
+{
+    start();
+    ASSERT_TRUE(waitUntil([this] { return !clients.isEmpty() && thread->connectionState().connected; }));
+    thread->suspend();
+    clients[0]->write("$A\r\n");
+    clients[0]->flush();
+    EXPECT_FALSE(waitUntil([this] { return !received.isEmpty(); }, 200));
+    thread->resume();
+    ASSERT_TRUE(waitUntil([this] { return received.size() == 1; }));
+    EXPECT_EQ(bufferBytes(), "$A\r\n");
+}
+
+TEST_F(InputWorkerTest, StoppingClosesTheConnectionFromTheWorkersThread)
+{
+    start();
+    ASSERT_TRUE(waitUntil([this] { return !clients.isEmpty() && thread->connectionState().connected; }));
+    thread->stop();
+    EXPECT_FALSE(thread->connectionState().connected);
+    EXPECT_TRUE(waitUntil([this] { return clients[0]->state() == QAbstractSocket::UnconnectedState; }));
+}
+
+} // namespace
