@@ -36,6 +36,7 @@ DynArray<TLapRange> CautionLapRanges;
 ArrayOfHeatMap HeatMap;
 DynArray<int32_t> GraphColors;
 int64_t LeaderAverageLapTime = 0;
+int32_t BiggestMoverIndex = -1;
 bool NewLapData = false;
 bool NewFastLap = false;
 bool NewSectionData = false;
@@ -81,6 +82,7 @@ void ResetModelGlobals()
     HeatMap = {};
     GraphColors = {};
     LeaderAverageLapTime = 0;
+    BiggestMoverIndex = -1;
     NewLapData = false;
     NewFastLap = false;
     NewSectionData = false;

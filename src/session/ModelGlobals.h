@@ -45,6 +45,7 @@ extern DynArray<TLapRange> CautionLapRanges;       // expected caution laps of t
 extern ArrayOfHeatMap HeatMap;                     // colour stages of the delta heat map
 extern DynArray<int32_t> GraphColors;              // default chart series colours
 extern int64_t LeaderAverageLapTime;               // ticks, set by RefreshDisplayState
+extern int32_t BiggestMoverIndex;                  // FindBiggestMover after each pass and load; -1 = none
 
 // Change flags: the feed and the model set them, the display pass refreshes the windows that need it and
 // clears them.

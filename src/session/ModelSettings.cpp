@@ -19,6 +19,7 @@ QString MapFileName;
 bool ShowMinutes = false;
 qint32 LiveSectionsDigits = 4;
 qint32 MaxTrackTime = 180000;
+qint32 MaxLapTime = 120000;
 qint32 ResultsDigits = 4;
 bool HideInactive = false;
 const QString DefaultTowTimeLines = QStringLiteral(",SF,SFT,T1,T1T,BS,T3,T3T,FS,");
@@ -45,6 +46,7 @@ void ResetModelSettings()
     ShowMinutes = false;
     LiveSectionsDigits = 4;
     MaxTrackTime = 180000;
+    MaxLapTime = 120000;
     ResultsDigits = 4;
     HideInactive = false;
     TowTimeLines = DefaultTowTimeLines;

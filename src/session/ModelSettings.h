@@ -46,6 +46,8 @@ extern QString MapFileName;
 // Read by the completed-lap handling.
 // Ticks ([SessionResults] "MaxTrackTime"): on a track without pit lines a longer lap is a pit stop.
 extern qint32 MaxTrackTime;
+// Ticks ([SessionResults] "MaxLapTime"): laps at or above it are left out of lap-time averages.
+extern qint32 MaxLapTime;
 extern qint32 ResultsDigits; // decimals of the results grid ([SessionResults] "Digits")
 extern bool HideInactive;    // option "Hide Inactive": cars overdue for a lap are marked "(Active)"
 extern QString TowTimeLines; // timelines whose gaps decide a tow, each framed by commas; empty = every one

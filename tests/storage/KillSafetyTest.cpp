@@ -1,4 +1,7 @@
+#include "SampleSession.h"
 #include "StorageTestSupport.h"
+#include "session/ModelGlobals.h"
+#include "storage/SessionSnapshotFile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -70,4 +73,63 @@ TEST_F(StorageTest, AKilledWriterLeavesWholePassesAndItsLockIsTakenOver)
     QSqlQuery check(db.connection().database());
     ASSERT_TRUE(check.exec(QStringLiteral("PRAGMA integrity_check")) && check.next());
     EXPECT_EQ(check.value(0).toString(), "ok");
+}
+
+namespace {
+
+const char SnapshotFolderVariable[] = "TT_SNAPSHOT_WRITER_FOLDER";
+
+void fillSnapshotSession(int cars)
+{
+    ResetModelGlobals();
+    LiveSessionInfo.SessionCode = QStringLiteral("R1");
+    for (int car = 1; car <= cars; ++car)
+        LiveCompetitors.append(sampleCompetitor(car, 40, 6, 4));
+}
+
+} // namespace
+
+// Run by the test below as a separate process: writes the same snapshot file over and over until killed.
+TEST(KilledSnapshotWriterProcess, WritesSnapshotsUntilKilled)
+{
+    const QString folder = qEnvironmentVariable(SnapshotFolderVariable);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "only run as the writer of AKilledSnapshotWriterLeavesThePreviousFileWhole";
+    QElapsedTimer running;
+    running.start();
+    for (int round = 0; running.elapsed() < 30000; ++round) {
+        fillSnapshotSession(20 + round % 5);
+        ASSERT_TRUE(SaveSessionSnapshotFile(folder + QStringLiteral("/race.bin")));
+        if (round == 2) {
+            QFile started(folder + QStringLiteral("/started"));
+            started.open(QIODevice::WriteOnly);
+        }
+    }
+}
+
+TEST_F(StorageTest, AKilledSnapshotWriterLeavesThePreviousFileWhole)
+{
+    QProcess writer;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(SnapshotFolderVariable), m_dir.path());
+    writer.setProcessEnvironment(environment);
+    writer.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=KilledSnapshotWriterProcess.WritesSnapshotsUntilKilled")});
+    ASSERT_TRUE(writer.waitForStarted());
+    QElapsedTimer waiting;
+    waiting.start();
+    while (!QFile::exists(path("started")) && waiting.elapsed() < 20000)
+        QThread::msleep(10);
+    ASSERT_TRUE(QFile::exists(path("started")));
+    QThread::msleep(30);
+    writer.kill();
+    writer.waitForFinished();
+
+    ResetModelGlobals();
+    SessionDatabase db(settings());
+    QString error;
+    ASSERT_TRUE(LoadSessionSnapshotFile(path("race.bin"), db, &error)) << error.toStdString();
+    EXPECT_GE(LiveCompetitors.size(), 20);
+    EXPECT_LE(LiveCompetitors.size(), 24);
+    ResetModelGlobals();
 }

@@ -1,0 +1,194 @@
+#include "storage/SessionSnapshot.h"
+
+#include "common/FileNames.h"
+#include "platform/Dialogs.h"
+#include "platform/TextLog.h"
+#include "session/BestTimeOrders.h"
+#include "session/Classes.h"
+#include "session/CompetitorOrder.h"
+#include "session/DisplayView.h"
+#include "session/GapOnTrack.h"
+#include "session/LapAverages.h"
+#include "session/LapInfoTable.h"
+#include "session/RunningOrder.h"
+#include "session/SectionBests.h"
+#include "session/Stints.h"
+#include "session/TrackModel.h"
+#include "storage/SessionDatabase.h"
+
+#include <QIODevice>
+#include <optional>
+
+namespace {
+
+constexpr qsizetype MaxDatabaseNameLength = 200;
+
+template <class T> void writeBlock(QIODevice &stream, const T &value)
+{
+    TVelDynamic::WriteTo(stream, value, SnapshotVersion, SnapshotOptions, true);
+}
+
+template <class T> void readBlock(QIODevice &stream, T &value, const char *name)
+{
+    if (!TVelDynamic::ReadFrom(stream, value, SnapshotVersion))
+        throw EVelDynamic(QStringLiteral("the %1 block is of another version").arg(QLatin1StringView(name)));
+}
+
+QString checkLimits(const SessionSnapshot &snapshot)
+{
+    const TTrackData &track = snapshot.Track;
+    for (const auto *sections : {&track.SectionList, &track.SpeedTraps, &track.SpareSectionList195,
+                                 &track.SpareSectionList203, &track.SSectionList}) {
+        if (sections->size() > MaxSnapshotSections)
+            return QStringLiteral("the track holds %1 sections (at most %2)")
+                .arg(sections->size())
+                .arg(MaxSnapshotSections);
+    }
+    if (track.TimeLines.size() > MaxSnapshotTimelines)
+        return QStringLiteral("the track holds %1 timelines (at most %2)")
+            .arg(track.TimeLines.size())
+            .arg(MaxSnapshotTimelines);
+    for (const TCompetitorInfo &c : snapshot.Competitors) {
+        // Entry n of a lap list is lap n, so lap 0 takes one entry more.
+        for (const TLapTimesArray *laps : {&c.LapList, &c.LapsByTime, &c.QualifyingLaps}) {
+            if (laps->size() > MaxSnapshotLaps + 1)
+                return QStringLiteral("car %1 holds %2 laps (at most %3)")
+                    .arg(c.Number)
+                    .arg(laps->size())
+                    .arg(MaxSnapshotLaps);
+        }
+    }
+    return {};
+}
+
+// The second-best lap follows the fastest in time order; a lap without a time is never one.
+void updateSecondBestLap(TCompetitorInfo &c)
+{
+    const TLapTimesArray &sorted = c.LapsByTime;
+    qsizetype j = 0;
+    while (j < sorted.size() && sorted[j].LapTime < c.FastTime)
+        ++j;
+    if (j + 1 < sorted.size() && sorted[j + 1].LapTime > 0) {
+        c.SecondBestLap = sorted[j + 1].Lap;
+        c.SecondBestTime = sorted[j + 1].LapTime;
+    }
+}
+
+void rebuildCompetitor(TCompetitorInfo &c)
+{
+    if (!c.Class.isEmpty())
+        c.ClassNr = FindClass(c.Class, true);
+    if (!c.LapList.isEmpty()) {
+        c.AverageLapTime = AverageLapTime(c.LapList, 0, QString(), QString());
+        updateSecondBestLap(c);
+    }
+    RecalculateBestSection(c, -1);
+}
+
+void attachDatabase(SessionDatabase &database)
+{
+    const QString name = SnapshotDatabaseName(LiveSessionInfo);
+    if (!database.OpenSessionDatabase(name, false))
+        LogFile().writeError(QStringLiteral("LoadSessionSnapshot"),
+                             QStringLiteral("session database %1: %2").arg(name, database.lastError()));
+}
+
+// Everything the live model derives from the four loaded values, in the order each step needs the ones
+// before it. Steps that only refresh derived data drop their own errors.
+void rebuildAfterLoad(SessionDatabase &database)
+{
+    BuildTrackSections(Track);
+    attachDatabase(database);
+    runGuarded(QStringLiteral("UpdateClassRank"), [] { UpdateClassRank(); });
+    DisplayCompetitors.referTo(LiveCompetitors);
+    runGuarded(QStringLiteral("BuildRunningOrder"), [] { BuildRunningOrder(); });
+    runGuarded(QStringLiteral("SortByOverallBestTime"), [] { SortByOverallBestTime(); });
+    SortLapInfoByLap(-1);
+
+    // The rows of the rebuild go in one transaction.
+    std::optional<DbPass> pass;
+    if (database.isOpen())
+        pass.emplace(database.connection());
+    for (TCompetitorInfo &c : LiveCompetitors)
+        rebuildCompetitor(c);
+    BiggestMoverIndex = FindBiggestMover();
+    SaveStintsTable(false);
+}
+
+} // namespace
+
+QString SnapshotDatabaseName(const TSessionInfo &session)
+{
+    return SanitizeFileName(session.EventName + u'_' + session.SessionCode).left(MaxDatabaseNameLength) +
+           QStringLiteral(".abs");
+}
+
+bool SaveSessionSnapshot(QIODevice &stream, QString *error)
+{
+    try {
+        writeBlock(stream, Track);
+        // Value pairs hold variants, which no block can store: the copy goes without them.
+        TSessionInfo session = LiveSessionInfo;
+        session.Values.clear();
+        writeBlock(stream, session);
+        writeBlock(stream, LiveCompetitors);
+        writeBlock(stream, FlagPeriods);
+        return true;
+    } catch (const std::exception &e) {
+        const QString reason = QString::fromUtf8(e.what());
+        LogFile().writeError(QStringLiteral("SaveSessionSnapshot"), reason);
+        if (error)
+            *error = reason;
+    }
+    return false;
+}
+
+bool DecodeSessionSnapshot(QIODevice &stream, SessionSnapshot &snapshot, QString &error)
+{
+    try {
+        SessionSnapshot decoded;
+        readBlock(stream, decoded.Track, "track");
+        readBlock(stream, decoded.SessionInfo, "session");
+        readBlock(stream, decoded.Competitors, "competitors");
+        readBlock(stream, decoded.FlagPeriods, "flag periods");
+        error = checkLimits(decoded);
+        if (!error.isEmpty())
+            return false;
+        snapshot = std::move(decoded);
+        return true;
+    } catch (const std::bad_alloc &) {
+        error = QStringLiteral("out of memory");
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    return false;
+}
+
+bool LoadSessionSnapshot(QIODevice &stream, SessionDatabase &database, QString *error)
+{
+    SessionSnapshot snapshot;
+    QString reason;
+    if (!DecodeSessionSnapshot(stream, snapshot, reason)) {
+        reason = QStringLiteral("Session snapshot refused: ") + reason;
+        LogFile().writeError(QStringLiteral("LoadSessionSnapshot"), reason);
+        if (error)
+            *error = reason;
+        return false;
+    }
+    if (database.isOpen())
+        database.connection().commit();
+    Track = std::move(snapshot.Track);
+    LiveSessionInfo = std::move(snapshot.SessionInfo);
+    LiveCompetitors = std::move(snapshot.Competitors);
+    FlagPeriods = std::move(snapshot.FlagPeriods);
+    try {
+        rebuildAfterLoad(database);
+        return true;
+    } catch (const std::exception &e) {
+        reason = QString::fromUtf8(e.what());
+        LogFile().writeError(QStringLiteral("LoadSessionSnapshot"), reason);
+        if (error)
+            *error = reason;
+    }
+    return false;
+}

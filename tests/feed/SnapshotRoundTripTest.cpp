@@ -1,0 +1,133 @@
+#include "LapFeedFixture.h"
+#include "storage/SessionSnapshot.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <set>
+
+namespace {
+
+// The names of the fields in which two values differ, walked through the record descriptions:
+// "LiveCompetitors.LapList[].Rank".
+class FieldDifferences
+{
+public:
+    std::set<std::string> names;
+
+    template <class F> void operator()(int, const char *name, const F &a, const F &b)
+    {
+        const std::string outer = m_path;
+        m_path += std::string(".") + name;
+        compare(a, b);
+        m_path = outer;
+    }
+
+    template <class F> void compare(const F &a, const F &b)
+    {
+        if constexpr (layout::PackedRecord<F>) {
+            F::fields(*this, a, b);
+        } else if constexpr (layout::IsDynArray<F>::value) {
+            if (a.size() != b.size()) {
+                names.insert(m_path + "[size]");
+                return;
+            }
+            const std::string outer = m_path;
+            m_path += "[]";
+            for (qsizetype i = 0; i < a.size(); ++i)
+                compare(a[i], b[i]);
+            m_path = outer;
+        } else if (!veldynamic::Comparer().equal(a, b)) {
+            names.insert(m_path);
+        }
+    }
+
+    void start(const std::string &path) { m_path = path; }
+
+private:
+    std::string m_path;
+};
+
+QByteArray savedStream()
+{
+    QBuffer stream;
+    stream.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(SaveSessionSnapshot(stream));
+    return stream.data();
+}
+
+} // namespace
+
+class SnapshotRoundTripTest : public LapFeedTest
+{
+protected:
+    bool load(const QByteArray &bytes)
+    {
+        QBuffer stream;
+        stream.setData(bytes);
+        stream.open(QIODevice::ReadOnly);
+        QString error;
+        const bool loaded = LoadSessionSnapshot(stream, *m_db, &error);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        return loaded;
+    }
+};
+
+// The simulator's race decoded, saved and loaded into an empty model: every field comes back except
+// those the load derives anew; saving and loading again is byte-stable.
+TEST_F(SnapshotRoundTripTest, SimulatedRaceLoadsBackAndSavesIdentically)
+{
+    QFile log(QStringLiteral(TT_TEST_DATA_DIR "/feeds/race.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
+    for (QByteArray line : log.readAll().split('\n')) {
+        line = line.trimmed();
+        if (line.startsWith('$'))
+            process(line);
+    }
+    ASSERT_GE(LiveCompetitors.size(), 2);
+
+    const QByteArray first = savedStream();
+    const TTrackData track = Track;
+    TSessionInfo session = LiveSessionInfo;
+    session.Values.clear();
+    const ArrayOfCompetitors competitors = LiveCompetitors.copy();
+    const ArrayOfFlagInfo flags = FlagPeriods.copy();
+
+    ResetModelGlobals();
+    ASSERT_TRUE(load(first));
+    FieldDifferences differences;
+    differences.start("Track");
+    differences.compare(track, Track);
+    differences.start("LiveSessionInfo");
+    differences.compare(session, LiveSessionInfo);
+    // The load sorts the list by car number.
+    ASSERT_EQ(LiveCompetitors.size(), competitors.size());
+    for (const TCompetitorInfo &saved : competitors) {
+        const auto loaded = std::find_if(LiveCompetitors.begin(), LiveCompetitors.end(),
+                                         [&](const TCompetitorInfo &c) { return c.Number == saved.Number; });
+        ASSERT_NE(loaded, LiveCompetitors.end()) << saved.Number.toStdString();
+        differences.start("LiveCompetitors[]");
+        differences.compare(saved, *loaded);
+    }
+    differences.start("FlagPeriods");
+    differences.compare(flags, *&FlagPeriods);
+    // Fields the load derives anew from the rest of the model.
+    const std::set<std::string> derived = {
+        // The running order writes the gaps from the standings and names the leader.
+        "LiveCompetitors[].GapToLeader",
+        "LiveCompetitors[].GapToPrevious",
+        "LiveCompetitors[].TimeBLeader",
+        "LiveCompetitors[].TimeBPrec",
+        "LiveSessionInfo.LeaderNumber",
+        // The track rebuild places each car in its current section.
+        "LiveCompetitors[].Telemetry.CurrentSection",
+        // Best sections are recomputed from the laps, one per track section.
+        "LiveCompetitors[].BestSections.Sections[size]",
+    };
+    for (const std::string &name : differences.names)
+        EXPECT_TRUE(derived.count(name)) << name << " changed by the load";
+
+    const QByteArray second = savedStream();
+    ASSERT_TRUE(load(second));
+    EXPECT_EQ(savedStream(), second);
+}

@@ -1,0 +1,215 @@
+#include "storage/SessionSnapshot.h"
+
+#include "ModelStorageTest.h"
+#include "SampleSession.h"
+#include "session/DisplayView.h"
+#include "storage/SessionSnapshotFile.h"
+
+#include <QFileInfo>
+
+namespace {
+
+class SessionSnapshotTest : public ModelStorageTest
+{
+protected:
+    static QByteArray saved()
+    {
+        QBuffer stream;
+        stream.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(SaveSessionSnapshot(stream));
+        return stream.data();
+    }
+
+    bool load(const QByteArray &bytes, QString *error = nullptr)
+    {
+        QBuffer stream;
+        return LoadSessionSnapshot(*readable(stream, bytes), *m_db, error);
+    }
+
+    // A small session: two cars with laps, sections, crossings and stints, and one flag period.
+    static void fillSession(const QString &trackName = QStringLiteral("Lime Rock"))
+    {
+        Track.TrackName = trackName;
+        LiveSessionInfo.EventName = QStringLiteral("Spring Event");
+        LiveSessionInfo.SessionCode = QStringLiteral("R1");
+        LiveCompetitors = {sampleCompetitor(7, 3, 2, 2), sampleCompetitor(12, 2, 2, 2)};
+        TFlagInfo flag;
+        flag.TrackStatus = QStringLiteral("G");
+        flag.Comment = QStringLiteral("start");
+        FlagPeriods = {flag};
+    }
+};
+
+QByteArray header()
+{
+    return QByteArray::fromHex("02090100");
+}
+
+// A model to compare with after a refused load: nothing of it may change.
+void fillOtherSession()
+{
+    Track.TrackName = QStringLiteral("Before");
+    LiveSessionInfo.SessionCode = QStringLiteral("Q9");
+    LiveCompetitors = {sampleCompetitor(99, 1, 1, 1)};
+}
+
+} // namespace
+
+TEST_F(SessionSnapshotTest, EmptySessionIsFourBlocksOfKnownSize)
+{
+    const QByteArray empty = saved();
+    ASSERT_EQ(empty.size(), 1280);
+    EXPECT_EQ(empty.left(4), header());
+    const QByteArray emptyList = header() + QByteArray(8, '\0');
+    EXPECT_EQ(empty.right(24), emptyList + emptyList);
+
+    FlagPeriods = {TFlagInfo{}};
+    EXPECT_EQ(saved().size(), 1280 + 76);
+}
+
+TEST_F(SessionSnapshotTest, ValuePairsAreLeftOutOfTheStreamAndKeptLive)
+{
+    const qsizetype withoutPairs = saved().size();
+    TValuePair pair;
+    pair.Name = QStringLiteral("Key");
+    pair.Value = 42;
+    LiveSessionInfo.Values = {pair};
+
+    const QByteArray stream = saved();
+    EXPECT_EQ(stream.size(), withoutPairs);
+    ASSERT_EQ(LiveSessionInfo.Values.size(), 1);
+    EXPECT_EQ(LiveSessionInfo.Values[0].Value.toInt(), 42);
+
+    ASSERT_TRUE(load(stream));
+    EXPECT_TRUE(LiveSessionInfo.Values.isEmpty());
+}
+
+// A stream that fails anywhere changes nothing: no value moves, no rebuild runs, no database opens.
+TEST_F(SessionSnapshotTest, Issue20BrokenOrForeignStreamsAreRefusedWithTheModelUntouched)
+{
+    fillSession();
+    const QByteArray good = saved();
+    TSessionInfo session = LiveSessionInfo;
+    session.Values.clear();
+    const qint64 block3 =
+        TVelDynamic::GetSize(Track, SnapshotOptions) + TVelDynamic::GetSize(session, SnapshotOptions);
+
+    QByteArray version2 = good;
+    version2[block3 + 2] = 2;
+    QByteArray hugeCount = good;
+    const quint64 count = quint64(1) << 40;
+    hugeCount.replace(block3 + 4, 8, QByteArray(reinterpret_cast<const char *>(&count), 8));
+    TTrackData crowded = Track;
+    crowded.SectionList.setLength(MaxSnapshotSections + 1);
+    QBuffer crowdedStream;
+    crowdedStream.open(QIODevice::WriteOnly);
+    TVelDynamic::WriteTo(crowdedStream, crowded, SnapshotVersion, SnapshotOptions);
+    const QByteArray crowdedTrack =
+        crowdedStream.data() + good.mid(TVelDynamic::GetSize(Track, SnapshotOptions));
+
+    const std::pair<const char *, QByteArray> cases[] = {
+        {"empty", QByteArray()},
+        {"header only", good.left(4)},
+        {"cut inside the competitors", good.left(block3 + 100)},
+        {"one byte short", good.chopped(1)},
+        {"caller version 2", version2},
+        {"2^40 competitors", hugeCount},
+        {"1001 sections", crowdedTrack},
+    };
+    for (const auto &[name, bytes] : cases) {
+        ResetModelGlobals();
+        fillOtherSession();
+        const QByteArray before = saved();
+        QString error;
+        EXPECT_FALSE(load(bytes, &error)) << name;
+        EXPECT_FALSE(error.isEmpty()) << name;
+        EXPECT_EQ(saved(), before) << name;
+        EXPECT_FALSE(m_db->isOpen()) << name;
+    }
+}
+
+TEST_F(SessionSnapshotTest, LoadRebuildsSecondBestLapsAverageAndStints)
+{
+    fillSession();
+    // Car 7: only lap 1 has a time. Car 12: laps 2 and 3 share the fastest time.
+    TCompetitorInfo &only = LiveCompetitors[0];
+    only.LapList.setLength(2);
+    only.LapList[0].LapTime = 0;
+    only.LapList[1].LapTime = 90000;
+    only.FastTime = 90000;
+    only.FastLap = 1;
+    only.SecondBestLap = 7;
+    only.SecondBestTime = 123;
+    TCompetitorInfo &tied = LiveCompetitors[1];
+    tied.LapList.setLength(5);
+    const int64_t times[] = {0, 91000, 90000, 90000, 92000};
+    for (int lap = 0; lap < 5; ++lap) {
+        tied.LapList[lap].Lap = lap;
+        tied.LapList[lap].LapTime = times[lap];
+    }
+    tied.FastTime = 90000;
+    tied.FastLap = 2;
+    for (TCompetitorInfo &c : LiveCompetitors) {
+        std::vector<TLapTimes> sorted(c.LapList.begin(), c.LapList.end());
+        std::stable_sort(sorted.begin(), sorted.end(), [](const TLapTimes &a, const TLapTimes &b) {
+            return (a.LapTime > 0 ? a.LapTime : INT64_MAX) < (b.LapTime > 0 ? b.LapTime : INT64_MAX);
+        });
+        c.LapsByTime = TLapTimesArray(std::move(sorted));
+    }
+    const QByteArray stream = saved();
+    ResetModelGlobals();
+
+    ASSERT_TRUE(load(stream));
+    ASSERT_EQ(LiveCompetitors.size(), 2);
+    EXPECT_EQ(LiveCompetitors[0].SecondBestLap, 7);
+    EXPECT_EQ(LiveCompetitors[0].SecondBestTime, 123);
+    EXPECT_EQ(LiveCompetitors[0].AverageLapTime, 90000);
+    EXPECT_EQ(LiveCompetitors[1].SecondBestLap, 3);
+    EXPECT_EQ(LiveCompetitors[1].SecondBestTime, 90000);
+    EXPECT_EQ(LiveCompetitors[1].AverageLapTime, 90750);
+    EXPECT_TRUE(DisplayCompetitors.refersTo(LiveCompetitors));
+    EXPECT_EQ(m_db->table(u"Stints").count(), 2);
+}
+
+TEST_F(SessionSnapshotTest, EventDatabaseNameIsSafeForAFile)
+{
+    LiveSessionInfo.EventName = QStringLiteral("Spring/Event: 1");
+    LiveSessionInfo.SessionCode = QStringLiteral("R1");
+    const QByteArray stream = saved();
+    ResetModelGlobals();
+
+    ASSERT_TRUE(load(stream));
+    ASSERT_TRUE(m_db->isOpen());
+    const QFileInfo file(m_db->fileName());
+    EXPECT_EQ(file.fileName(), QStringLiteral("Spring_Event_ 1_R1.abs"));
+    EXPECT_EQ(file.absolutePath(), QFileInfo(settings().databasePath).absoluteFilePath());
+
+    LiveSessionInfo.EventName = QString(300, u'x');
+    EXPECT_EQ(SnapshotDatabaseName(LiveSessionInfo).size(), 200 + 4);
+}
+
+TEST_F(SessionSnapshotTest, FilesAndBytesRoundTripAndRefuseWhatIsNoSnapshot)
+{
+    fillSession();
+    const QByteArray before = saved();
+    const QString file = path(QStringLiteral("race.bin"));
+    ASSERT_TRUE(SaveSessionSnapshotFile(file));
+    const QByteArray bytes = SessionSnapshotBytes();
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_LT(bytes.size(), before.size());
+
+    ResetModelGlobals();
+    ASSERT_TRUE(LoadSessionSnapshotFile(file, *m_db));
+    EXPECT_EQ(LiveCompetitors.size(), 2);
+    EXPECT_EQ(Track.TrackName, QStringLiteral("Lime Rock"));
+
+    fillOtherSession();
+    const QByteArray other = saved();
+    QString error;
+    EXPECT_FALSE(LoadSessionSnapshotBytes(before, *m_db, &error)); // not compressed
+    EXPECT_FALSE(LoadSessionSnapshotBytes(bytes.left(bytes.size() / 2), *m_db, &error));
+    EXPECT_FALSE(LoadSessionSnapshotFile(path(QStringLiteral("missing.bin")), *m_db, &error));
+    EXPECT_EQ(saved(), other);
+    ASSERT_TRUE(LoadSessionSnapshotBytes(bytes, *m_db));
+    EXPECT_EQ(Track.TrackName, QStringLiteral("Lime Rock"));
+}
