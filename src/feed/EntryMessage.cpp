@@ -1,4 +1,5 @@
 #include "common/Tokens.h"
+#include "feed/EquipmentCode.h"
 #include "feed/FeedFieldError.h"
 #include "feed/FeedFields.h"
 #include "feed/FeedText.h"
@@ -20,54 +21,21 @@ using Kind = FeedResult::Kind;
 enum Item { ClassItem = 0, DescriptionItem = 3, TeamItem = 5, EngineItem = 7, HomeTownItem = 9 };
 constexpr int32_t MaxItemIndex = 1000;
 
-QString maker(QChar letter)
-{
-    switch (letter.unicode()) {
-    case 'C':
-        return QStringLiteral("Chevy");
-    case 'D':
-        return QStringLiteral("Dallara");
-    case 'H':
-        return QStringLiteral("Honda");
-    case 'L':
-        return QStringLiteral("Lotus");
-    }
-    return letter;
-}
-
-QString engineMaker(QChar letter)
-{
-    return letter == u'D' ? QString(letter) : maker(letter);
-}
-
-QString tyreSupplier(QChar letter)
-{
-    switch (letter.unicode()) {
-    case 'B':
-        return QStringLiteral("Bridgestone");
-    case 'C':
-        return QStringLiteral("Cooper Tire");
-    case 'F':
-        return QStringLiteral("Firestone");
-    }
-    return letter;
-}
-
 // The car description code: maker, aero, engine and tyre letters by position, by code length.
 void decodeDescription(const QString &code, TCompetitorInfo &c)
 {
     if (code.size() == 5 || code.size() == 6) {
         if (!c.Engine.isEmpty())
             return;
-        c.Tires = tyreSupplier(code[4]);
-        c.Engine = engineMaker(code[2]);
-        c.Chassis = maker(code[0]);
+        c.Tires = TyreSupplier(code[4]);
+        c.Engine = EngineMaker(code[2]);
+        c.Chassis = EquipmentMaker(code[0]);
     } else if (code.size() >= 7) {
-        c.Tires = tyreSupplier(code[6]);
-        if (c.Engine.isEmpty() && QStringView(u"CHL").contains(code[4]))
-            c.Engine = engineMaker(code[4]);
-        c.Aero = maker(code[2]);
-        c.Chassis = maker(code[0]);
+        c.Tires = TyreSupplier(code[6]);
+        if (c.Engine.isEmpty() && IsEngineLetter(code[4]))
+            c.Engine = EngineMaker(code[4]);
+        c.Aero = EquipmentMaker(code[2]);
+        c.Chassis = EquipmentMaker(code[0]);
     }
 }
 

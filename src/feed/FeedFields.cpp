@@ -77,3 +77,13 @@ std::optional<double> FeedFields::decimalOf(QByteArrayView field)
     dotted.replace(char(separator.unicode()), '.');
     return plainDecimal(dotted.cbegin(), dotted.cend());
 }
+
+int FeedFields::number(int index, bool decimal) const
+{
+    return TTimeGear::FieldToInt((*this)[index], !decimal);
+}
+
+int FeedFields::fieldsLeft() const
+{
+    return m_rest.isEmpty() ? 0 : int(m_rest.count(FeedFieldSeparator)) + 1;
+}

@@ -30,6 +30,10 @@ public:
     // A decimal number written with "." or with the program's decimal separator, blanks around it allowed;
     // none for an empty, malformed or non-finite text. The feed writes ".", whatever the computer's locale.
     static std::optional<double> decimalOf(QByteArrayView field);
+    // A number that is decimal or hexadecimal by the feed's protocol (TTimeGear::decimalProtocol).
+    int number(int index, bool decimal) const;
+    // How many fields the text after the fields taken still holds.
+    int fieldsLeft() const;
 
 private:
     QList<QByteArray> m_fields;

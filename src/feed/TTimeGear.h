@@ -73,6 +73,23 @@ public:
     FeedResult ProcessRunInformation(const QByteArray &message);
     FeedResult ProcessCompletedLap(const QByteArray &message);
     FeedResult ProcessEntry(const QByteArray &message);
+    FeedResult ProcessWeather(const QByteArray &message);
+    FeedResult ProcessLiveRank(const QByteArray &message);
+    FeedResult ProcessBiometric(const QByteArray &message);
+    FeedResult ProcessSeriesHeartbeat(const QByteArray &message);
+    FeedResult ProcessTextMessage(const QByteArray &message);
+    FeedResult ProcessTrackTimeline(const QByteArray &message);
+    FeedResult ProcessDriverId(const QByteArray &message);
+    FeedResult ProcessDeleteLap(const QByteArray &message);
+    FeedResult ProcessPitStopTime(const QByteArray &message);
+    FeedResult ProcessQualifying(const QByteArray &message);
+    FeedResult ProcessOverall(const QByteArray &message);
+
+    // From protocol "1.5.3" on the series heartbeat, text, qualifying and overall messages send decimal
+    // numbers, before it hexadecimal ones (an empty version sorts before it).
+    bool decimalProtocol() const { return FeedVersionText >= "1.5.3"; }
+    // Index of the first competitor with that transponder, or -1.
+    static int FindCompetitorByTransponder(int transponder);
 
     // Timeline and section validation (TimelineValidation.cpp). ValidateSections marks what reported after
     // `referenceDate` (0: today at midnight); ValidateTimelines counts misses against crossings since tick

@@ -1,5 +1,7 @@
 #include "session/ModelSettings.h"
 
+#include "common/DataFolder.h"
+
 qint32 LapsToAverage = 3;
 double FuelCapacity = 18.5;
 qint32 DefaultCarColor = 0x008000;
@@ -24,6 +26,7 @@ qint32 ResultsDigits = 4;
 bool HideInactive = false;
 const QString DefaultTowTimeLines = QStringLiteral(",SF,SFT,T1,T1T,BS,T3,T3T,FS,");
 QString TowTimeLines = DefaultTowTimeLines;
+QString LogPath = DataFolder + QStringLiteral("Logfiles/");
 
 void ResetModelSettings()
 {
@@ -50,4 +53,5 @@ void ResetModelSettings()
     ResultsDigits = 4;
     HideInactive = false;
     TowTimeLines = DefaultTowTimeLines;
+    LogPath = DataFolder + QStringLiteral("Logfiles/");
 }

@@ -52,5 +52,8 @@ extern qint32 ResultsDigits; // decimals of the results grid ([SessionResults] "
 extern bool HideInactive;    // option "Hide Inactive": cars overdue for a lap are marked "(Active)"
 extern QString TowTimeLines; // timelines whose gaps decide a tow, each framed by commas; empty = every one
 
+// Folder of the program's day logs ([Log] "Path"), ending with "/"; default: the data folder's "Logfiles/".
+extern QString LogPath;
+
 // Start-up values of everything above.
 void ResetModelSettings();
