@@ -139,7 +139,7 @@ void writeSessionRow(TTimeGear &decoder, const TCompetitorInfo &c, const QString
                         {QStringLiteral("QTime"), c.QTime},
                         {QStringLiteral("QLaps"), c.QLaps},
                         {QStringLiteral("QStatus"), statusCode},
-                        {QStringLiteral("TimeStamp"), QDateTime::currentDateTime()},
+                        {QStringLiteral("TimeStamp"), NowDateTimeValue()},
                     }));
     if (written == DbTable::Failed)
         LogFile().writeError(QStringLiteral("ProcessQualifying"), QStringLiteral("Session row not written"));

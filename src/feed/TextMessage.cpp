@@ -48,7 +48,8 @@ FeedResult TTimeGear::ProcessTextMessage(const QByteArray &message)
 {
     const FeedFields fields(message, FieldCount);
     TSessionInfo &session = LiveSessionInfo;
-    double dateTime = -1;
+    // An unreadable time shows as midnight.
+    double dateTime = TodayDateTimeValue();
     try {
         dateTime = UnixTimeToDateTime(fields.number(Time, decimalProtocol()));
     } catch (const FeedFieldError &) {

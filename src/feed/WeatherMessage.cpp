@@ -86,7 +86,7 @@ void writeWeatherRow(TTimeGear &decoder)
     const double tod = s.TimeOfDay > 0 ? s.TimeOfDay : double(s.TimeOfDayTicks) / 1000 / s.TicksPerMs / 86400;
     const qint64 written = table.insert({
         {QStringLiteral("TrackStatus"), s.TrackStatus},
-        {QStringLiteral("TOD"), FromDateTimeValue(tod)},
+        {QStringLiteral("TOD"), tod},
         {QStringLiteral("ElapsedTime"), s.ElapsedSeconds},
         {QStringLiteral("TrackTemp"), s.TrackTemp},
         {QStringLiteral("AmbientTemp"), s.AmbTemp},

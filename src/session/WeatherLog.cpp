@@ -98,9 +98,15 @@ bool WeatherLog::write(const TSessionInfo &session, bool writeHeader)
     return true;
 }
 
-void WriteWeatherLog(const TSessionInfo &session, bool writeHeader)
+WeatherLog &ProgramWeatherLog()
 {
     static WeatherLog log(QCoreApplication::applicationName());
+    return log;
+}
+
+void WriteWeatherLog(const TSessionInfo &session, bool writeHeader)
+{
+    WeatherLog &log = ProgramWeatherLog();
     static bool failureLogged = false;
     if (log.write(session, writeHeader))
         failureLogged = false;

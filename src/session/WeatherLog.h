@@ -29,5 +29,7 @@ private:
     QFile m_file;
 };
 
-// The program's weather log; logs once when its file cannot be opened.
+// The program's weather log, opened by its first reading.
+WeatherLog &ProgramWeatherLog();
+// Appends to the program's weather log; a file that cannot be opened is logged once.
 void WriteWeatherLog(const TSessionInfo &session, bool writeHeader);

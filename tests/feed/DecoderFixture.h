@@ -5,6 +5,7 @@
 #include "session/ModelSettings.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 
 // A decoder with default options over a freshly reset model.
 struct DecoderFixture
@@ -22,6 +23,14 @@ struct DecoderFixture
         SessionFilter.clear();
         JumpToPending = false;
         LogTelemetry = false;
+        LogPath = testLogPath();
+    }
+
+    // The day logs of the whole test program go to one temporary folder, never the working folder.
+    static QString testLogPath()
+    {
+        static QTemporaryDir folder;
+        return folder.path() + u'/';
     }
 
     // Puts a stand-in handler on a letter that records the messages it receives and returns `result`.
