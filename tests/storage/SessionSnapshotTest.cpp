@@ -57,6 +57,10 @@ void fillOtherSession()
 
 TEST_F(SessionSnapshotTest, EmptySessionIsFourBlocksOfKnownSize)
 {
+    // The track's default line and lap-section labels: "SF", "SFP", "L3", "L4".
+    EXPECT_EQ(saved().size(), 1280 + 2 * (2 + 3 + 2 + 2));
+    for (QString *text : {&Track.ControlLine, &Track.PitControlLine, &Track.OutLap, &Track.InLap})
+        text->clear();
     const QByteArray empty = saved();
     ASSERT_EQ(empty.size(), 1280);
     EXPECT_EQ(empty.left(4), header());
