@@ -63,6 +63,7 @@ const FeedRoute Routes[] = {
      .gate = FeedOption::RunInformation,
      .fixedResult = Kind::Nothing},
     {.letter = 'S',
+     .handler = &TTimeGear::ProcessSection,
      .gate = FeedOption::Section,
      .openBeforeStart = true,
      .onError = OnError::Ignore,

@@ -90,6 +90,7 @@ public:
     bool decimalProtocol() const { return FeedVersionText >= "1.5.3"; }
     // Index of the first competitor with that transponder, or -1.
     static int FindCompetitorByTransponder(int transponder);
+    FeedResult ProcessSection(const QByteArray &message);
 
     // Timeline and section validation (TimelineValidation.cpp). ValidateSections marks what reported after
     // `referenceDate` (0: today at midnight); ValidateTimelines counts misses against crossings since tick

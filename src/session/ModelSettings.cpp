@@ -27,6 +27,8 @@ bool HideInactive = false;
 const QString DefaultTowTimeLines = QStringLiteral(",SF,SFT,T1,T1T,BS,T3,T3T,FS,");
 QString TowTimeLines = DefaultTowTimeLines;
 QString LogPath = DataFolder + QStringLiteral("Logfiles/");
+QString FollowedCars;
+bool SectionRankByPercent = false;
 
 void ResetModelSettings()
 {
@@ -54,4 +56,6 @@ void ResetModelSettings()
     HideInactive = false;
     TowTimeLines = DefaultTowTimeLines;
     LogPath = DataFolder + QStringLiteral("Logfiles/");
+    FollowedCars.clear();
+    SectionRankByPercent = false;
 }

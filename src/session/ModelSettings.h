@@ -51,6 +51,10 @@ extern qint32 MaxLapTime;
 extern qint32 ResultsDigits; // decimals of the results grid ([SessionResults] "Digits")
 extern bool HideInactive;    // option "Hide Inactive": cars overdue for a lap are marked "(Active)"
 extern QString TowTimeLines; // timelines whose gaps decide a tow, each framed by commas; empty = every one
+extern QString FollowedCars; // the user's own car first, then other followed cars, comma-separated
+
+// Section deltas as a share of the section time rather than in ticks (option "Section Rank By %").
+extern bool SectionRankByPercent;
 
 // Folder of the program's day logs ([Log] "Path"), ending with "/"; default: the data folder's "Logfiles/".
 extern QString LogPath;
