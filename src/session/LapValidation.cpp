@@ -80,6 +80,9 @@ void validateCar(TCompetitorInfo &c, int64_t hour)
     c.BestNonTowLap = -1;
     c.NonTowRank = 0;
     c.BestNonTowLapTimes = TLapTimes();
+    // A car whose bests were never sized (laps restored, no section time yet) gets them from its laps too.
+    if (c.BestSections.Sections.size() < Track.SectionList.size())
+        c.BestSections.Sections.setLength(Track.SectionList.size());
     for (TSectionTimes &e : c.BestSections.Sections)
         e.SectionTime = hour;
 
