@@ -19,7 +19,17 @@ namespace {
 
 using Kind = FeedResult::Kind;
 
-enum Field { Mode = 1, SessionCode = 3, Number, Transponder, Section, TimeOfDay, SectionTime, Laps, FieldCount };
+enum Field {
+    Mode = 1,
+    SessionCode = 3,
+    Number,
+    Transponder,
+    Section,
+    TimeOfDay,
+    SectionTime,
+    Laps,
+    FieldCount
+};
 
 // The lap list is sized from the lap field: a lap no session reaches is a broken message.
 constexpr int MaxLapIndex = 10000;

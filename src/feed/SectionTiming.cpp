@@ -41,7 +41,8 @@ TSectionTimes &sectionOf(TLapTimes &lap, int section, const QString &name)
 }
 
 // The average of the section's times from `lap` down that `counts`, over at most `laps` laps; 0 when none.
-template <class Counts> int64_t averageFrom(const TCompetitorInfo &c, int lap, int section, int laps, Counts counts)
+template <class Counts>
+int64_t averageFrom(const TCompetitorInfo &c, int lap, int section, int laps, Counts counts)
 {
     int64_t sum = 0;
     int count = 0;
@@ -104,8 +105,8 @@ void UpdateSectionPace(int competitor, int lapIndex, int sectionIndex)
     const DynArray<TSectionTimes> &fast = c.FastLapTimes.Sections;
     const TSectionTimes *last = entryAt(c, c.Laps, sectionIndex);
     const TSectionTimes *filled = entryAt(c, lapIndex, sectionIndex);
-    if (fast.isValidIndex(sectionIndex) && fast[sectionIndex].SectionTime > 0 && last && last->SectionTime > 0 &&
-        filled && c.Telemetry.LastCrossingTime <= filled->ElapsedTime)
+    if (fast.isValidIndex(sectionIndex) && fast[sectionIndex].SectionTime > 0 && last &&
+        last->SectionTime > 0 && filled && c.Telemetry.LastCrossingTime <= filled->ElapsedTime)
         pace = double(fast[sectionIndex].SectionTime) / double(last->SectionTime);
     c.Telemetry.SectionSpeedFactor = pace;
 }
@@ -115,9 +116,10 @@ void UpdateSectionAverages(int competitor, int endOfLapIndex, int sectionIndex, 
     const TCompetitorInfo &c = LiveCompetitors[competitor];
     const TSectionTimes *latest = entryAt(c, endOfLapIndex, sectionIndex);
     if (latest && isGreen(*latest)) {
-        const int64_t average = averageFrom(c, endOfLapIndex, sectionIndex, LapsToAverage, [](const TSectionTimes &e) {
-            return (e.Status == u"T" || e.Status == u"Active") && isGreen(e);
-        });
+        const int64_t average =
+            averageFrom(c, endOfLapIndex, sectionIndex, LapsToAverage, [](const TSectionTimes &e) {
+                return (e.Status == u"T" || e.Status == u"Active") && isGreen(e);
+            });
         if (average == 0)
             return;
         TCompetitorInfo &car = LiveCompetitors[competitor];
@@ -152,9 +154,9 @@ void RecordPitLaneSection(int competitor, int lapIndex, int sectionIndex, const 
 
     // One entry per passage: where the pit lane crosses the control line a passage spans two laps.
     const bool separatePitLine = Track.ControlLine != Track.PitControlLine;
-    const bool newEntry = c.PitStopList.isEmpty() ||
-                          (separatePitLine ? c.PitStopList.last().Lap < lapIndex - 1
-                                           : c.PitStopList.last().Lap < lapIndex);
+    const bool newEntry =
+        c.PitStopList.isEmpty() ||
+        (separatePitLine ? c.PitStopList.last().Lap < lapIndex - 1 : c.PitStopList.last().Lap < lapIndex);
     if (newEntry)
         c.PitStopList.append(TSectionTimes());
     TSectionTimes &stop = c.PitStopList.last();

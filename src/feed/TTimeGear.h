@@ -84,13 +84,13 @@ public:
     FeedResult ProcessPitStopTime(const QByteArray &message);
     FeedResult ProcessQualifying(const QByteArray &message);
     FeedResult ProcessOverall(const QByteArray &message);
+    FeedResult ProcessSection(const QByteArray &message);
 
     // From protocol "1.5.3" on the series heartbeat, text, qualifying and overall messages send decimal
     // numbers, before it hexadecimal ones (an empty version sorts before it).
     bool decimalProtocol() const { return FeedVersionText >= "1.5.3"; }
     // Index of the first competitor with that transponder, or -1.
     static int FindCompetitorByTransponder(int transponder);
-    FeedResult ProcessSection(const QByteArray &message);
 
     // Timeline and section validation (TimelineValidation.cpp). ValidateSections marks what reported after
     // `referenceDate` (0: today at midnight); ValidateTimelines counts misses against crossings since tick

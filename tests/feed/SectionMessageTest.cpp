@@ -266,9 +266,12 @@ TEST_F(SectionMessageTest, SimulatorRaceLogsOneRowPerSectionKey)
 
     std::map<Key, std::pair<qint64, int>> logged;
     for (const DbRow &row : rows(u"SectionLog")) {
-        const Key key{row.value(u"SessionCode").toString(), row.value(u"Number").toString(),
-                      row.value(u"TransponderID").toInt(),  row.value(u"Section").toString(),
-                      row.value(u"Lap").toInt(),            row.value(u"SectionTime").toInt()};
+        const Key key{row.value(u"SessionCode").toString(),
+                      row.value(u"Number").toString(),
+                      row.value(u"TransponderID").toInt(),
+                      row.value(u"Section").toString(),
+                      row.value(u"Lap").toInt(),
+                      row.value(u"SectionTime").toInt()};
         EXPECT_FALSE(logged.contains(key)) << "two rows for one key";
         logged[key] = {row.value(u"TOD").toLongLong(), row.value(u"SectionTime").toInt()};
     }

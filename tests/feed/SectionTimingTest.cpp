@@ -1,5 +1,6 @@
-#include "DecoderFixture.h"
 #include "feed/SectionTiming.h"
+
+#include "DecoderFixture.h"
 #include "session/TrackSettings.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,8 @@ protected:
     }
 
     // The car's entry of the section in `lap`, with the lap list grown to it.
-    static TSectionTimes &entry(int car, int lap, int64_t time, const char *flag = "G", const char *status = "T")
+    static TSectionTimes &entry(int car, int lap, int64_t time, const char *flag = "G",
+                                const char *status = "T")
     {
         TCompetitorInfo &c = LiveCompetitors[car];
         if (c.LapList.size() <= lap)

@@ -1,5 +1,6 @@
-#include "OrderTestModel.h"
 #include "session/LapValidation.h"
+
+#include "OrderTestModel.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ protected:
     }
 
     // Lap `lap` of the car: its time, both section times, and the gap at T1.
-    static TLapTimes &lap(TCompetitorInfo &car, int lap, int64_t time, int64_t s1, int64_t s2, int64_t gapAtT1 = 2000)
+    static TLapTimes &lap(TCompetitorInfo &car, int lap, int64_t time, int64_t s1, int64_t s2,
+                          int64_t gapAtT1 = 2000)
     {
         if (car.LapList.size() <= lap)
             car.LapList.setLength(lap + 1);
