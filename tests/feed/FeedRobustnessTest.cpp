@@ -235,7 +235,7 @@ TEST_F(BrokenFeed, LineWithoutLineEndIsDroppedOnceItOutgrowsAnyMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(SimulatorFeeds, FeedRobustness,
-                         testing::Values("race.log", "practice.log", "qualifying.log"),
+                         testing::Values("race.log", "practice.log", "qualifying.log", "layouts.log"),
                          [](const testing::TestParamInfo<const char *> &info) {
                              return QString::fromLatin1(info.param).section(u'.', 0, 0).toStdString();
                          });

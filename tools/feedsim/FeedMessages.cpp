@@ -18,13 +18,21 @@ QByteArrayView flagText(bool on)
     return on ? "1" : "0";
 }
 
-// A status code of -1 stands for no qualifying status: the decoder then keeps the status empty.
-void statusCode(FeedLineBuilder &line, qint64 code)
+// A number written in the base the message's protocol selects.
+FeedLineBuilder &number(FeedLineBuilder &line, qint64 value, bool decimal)
 {
-    if (code < 0)
+    return decimal ? line.dec(value) : line.hex(value);
+}
+
+// A status code of -1 stands for no qualifying status: the decoder then keeps the status empty.
+void statusCode(FeedLineBuilder &line, const Standing &s, bool decimal)
+{
+    if (!s.statusText.isEmpty())
+        line.text(s.statusText);
+    else if (s.qualifyingStatus < 0)
         line.empty();
     else
-        line.hex(code);
+        number(line, s.qualifyingStatus, decimal);
 }
 
 } // namespace
@@ -99,22 +107,29 @@ QByteArray HeartbeatMessage::format() const
 
 QByteArray SeriesHeartbeatMessage::format() const
 {
-    return start("$X", head)
-        .text(eventName)
-        .text(trackName)
-        .fixed(lengthMiles, 3)
-        .text(trackType)
-        .hex(greenSeconds)
-        .hex(yellowSeconds)
-        .hex(redSeconds)
-        .text(flag)
-        .hex64(flagStartElapsed)
-        .hex(timeToGoSeconds)
-        .hex(totalLaps)
-        .hex(clockUnix)
-        .hex(elapsedSeconds)
-        .hex(startTimeOfDay)
-        .finish();
+    const bool d = head.decimal;
+    auto line = start("$X", head);
+    line.text(eventName).text(trackName).fixed(lengthMiles, 3).text(trackType);
+    number(line, greenSeconds, d);
+    number(line, yellowSeconds, d);
+    number(line, redSeconds, d);
+    line.text(flag);
+    number(line, flagStartElapsed, d);
+    number(line, timeToGoSeconds, d);
+    if (!longLayout) {
+        number(line, totalLaps, d);
+        number(line, clockUnix, d);
+        number(line, elapsedSeconds, d);
+        number(line, startTimeOfDay, d);
+        return line.finish();
+    }
+    line.empty().empty();
+    number(line, clockUnix, d);
+    number(line, elapsedSeconds, d);
+    number(line, totalLaps, d);
+    number(line, completedLaps, d);
+    line.text(series).text(runType).text(sessionStatus).empty().text(clockText);
+    return line.finish();
 }
 
 QByteArray FlagMessage::format() const
@@ -141,7 +156,8 @@ QByteArray AnnouncementMessage::format() const
 
 QByteArray TextMessage::format() const
 {
-    return start("$M", head).hex(timeUnix).empty().text(category).text(text).finish();
+    auto line = start("$M", head);
+    return number(line, timeUnix, head.decimal).empty().text(category).text(text).finish();
 }
 
 QByteArray NewLeaderMessage::format() const
@@ -303,39 +319,87 @@ QByteArray QualifyingMessage::format() const
     for (qint64 time : s.qualifyingLaps)
         line.hex(time);
     line.hex(s.qualifyingTime);
-    statusCode(line, s.qualifyingStatus);
+    statusCode(line, s, head.decimal);
     line.text(s.behindLeader).text(s.behindPrevious).text(flagText(s.onTrack));
     line.hex(s.pitStops).hex(s.lastPitLap).hex(qMax<qint64>(0, s.laps - s.lastPitLap)).text(s.trackStatus);
     line.text(s.number).text(s.firstName).text(s.lastName).text(s.className).text(s.equipment);
     line.text(s.licence).text(s.team).hex(s.points).hex(s.points).empty().hex(0).hex(0);
+    if (layout == Layout::Fields45) {
+        // The attempt stands in the off-track field: this layout has no field of its own for it.
+        line.hex(s.qualifyingAttempt).text("0").hex(s.qualifyingId).hex(s.qualifyingDay);
+        return line.finish();
+    }
     line.text(flagText(s.offTrack)).empty().empty().empty();
-    line.text("0") // present field 45 selects the 53-field layout
-        .hex(0)    // times passed
-        .empty()
-        .empty()
-        .hex(s.qualifyingAttempt)
-        .text("0") // highlight mark
-        .hex(s.qualifyingId)
-        .hex(s.qualifyingDay);
+    line.text("0"); // present field 45: not the 45-field layout
+    number(line, s.timesPassed, head.decimal).empty().empty();
+    switch (layout) {
+    case Layout::Fields55:
+        line.dec(s.driverId)
+            .text("1.0")
+            .hex(s.qualifyingAttempt)
+            .text("0")
+            .hex(s.qualifyingId)
+            .hex(s.qualifyingDay);
+        break;
+    case Layout::TextStatus:
+        line.empty().dec(s.driverId).empty().hex(s.qualifyingDay);
+        break;
+    default:
+        line.hex(s.qualifyingAttempt).text("0").hex(s.qualifyingId).hex(s.qualifyingDay);
+        break;
+    }
     return line.finish();
 }
 
 QByteArray OverallMessage::format() const
 {
     const Standing &s = standing;
+    const bool d = head.decimal;
     auto line = start("$O", head);
-    line.hex(s.transponder).text("0").text("0");
-    line.hex(s.rank).hex(s.qualifyingRank).hex(s.startPosition);
-    line.hex(s.bestLapTime).hex(s.bestLap).hex(s.lastLapTime).hex(s.laps).hex(s.totalTime);
+    number(line, s.transponder, d).text("0").text("0");
+    for (qint64 value : {s.rank, s.qualifyingRank, s.startPosition, s.bestLapTime, s.bestLap, s.lastLapTime,
+                         s.laps, s.totalTime})
+        number(line, value, d);
     for (qint64 time : s.qualifyingLaps)
-        line.hex(time);
-    line.hex(s.qualifyingTime);
-    statusCode(line, s.qualifyingStatus);
+        number(line, time, d);
+    number(line, s.qualifyingTime, d);
+    statusCode(line, s, d);
     line.text(s.behindLeader).text(s.behindPrevious).text(flagText(s.onTrack));
-    line.hex(s.pitStops).hex(s.lastPitLap).hex(qMax<qint64>(0, s.laps - s.lastPitLap)).text(s.trackStatus);
+    number(line, s.pitStops, d);
+    number(line, s.lastPitLap, d);
+    number(line, qMax<qint64>(0, s.laps - s.lastPitLap), d).text(s.trackStatus);
     line.text(s.number).text(s.firstName).text(s.lastName).text(s.className).text(s.equipment);
-    line.text(s.licence).text(s.team).hex(s.points).hex(s.points).empty().hex(0).hex(0);
-    line.text(flagText(s.offTrack));
+    line.text(s.licence).text(s.team);
+    number(line, s.points, d);
+    number(line, s.points, d).empty();
+    number(line, 0, d);
+    number(line, 0, d);
+    switch (layout) {
+    case Layout::Fields42:
+        line.text(flagText(s.offTrack));
+        break;
+    case Layout::Full:
+        line.text(flagText(s.offTrack));
+        number(line, s.pushToPass, d).text("0").text(s.tyre);
+        line.fixed(s.bestLapSpeed, 3).fixed(s.lastLapSpeed, 3).empty().text("0").empty().dec(s.driverId);
+        break;
+    case Layout::Passes:
+        line.text(flagText(s.offTrack)).empty().empty().empty();
+        number(line, s.passes, d);
+        number(line, s.pushToPass, d).text(s.tyre);
+        break;
+    case Layout::Compact:
+        line.text(flagText(s.offTrack)).empty().empty().empty();
+        number(line, s.passes, d);
+        number(line, s.timesPassed, d);
+        number(line, s.pushToPass, d).text(s.tyre.left(1)).dec(s.driverId).fixed(s.lastLapSpeed, 3);
+        break;
+    case Layout::TextStatus:
+        // The full layout without its off-track field.
+        number(line, s.pushToPass, d).text("0").text(s.tyre);
+        line.fixed(s.bestLapSpeed, 3).fixed(s.lastLapSpeed, 3).empty().text("0").text("0").dec(s.driverId);
+        break;
+    }
     return line.finish();
 }
 

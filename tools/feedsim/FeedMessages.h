@@ -15,6 +15,9 @@ struct MessageHead
     char mode = 'N';
     qint64 id = 0;
     QByteArray sessionCode;
+    // From protocol "1.5.3" on the series heartbeat, text, qualifying and overall messages write decimal
+    // numbers where they wrote hexadecimal ones.
+    bool decimal = false;
 };
 
 // $V: feed version; fields 4 and 5 give the version, field 7 the protocol that selects hex or decimal.
@@ -110,9 +113,11 @@ struct HeartbeatMessage
     QByteArray format() const;
 };
 
-// $X: series heartbeat, short layout (fields 0 to 17).
+// $X: series heartbeat, short layout (fields 0 to 17), or the long one (fields 0 to 24) that carries the
+// clock and elapsed time in fields 16 and 17, the completed laps in 19 and the session texts after them.
 struct SeriesHeartbeatMessage
 {
+    bool longLayout = false;
     MessageHead head;
     QByteArray eventName;
     QByteArray trackName;
@@ -128,6 +133,11 @@ struct SeriesHeartbeatMessage
     qint64 clockUnix = 0;
     qint64 elapsedSeconds = 0;
     qint64 startTimeOfDay = 0; // ticks of the day at elapsed 0
+    qint64 completedLaps = 0;  // long layout
+    QByteArray series;
+    QByteArray runType;
+    QByteArray sessionStatus;
+    QByteArray clockText; // "h:mm:ss.00"
     QByteArray format() const;
 };
 
@@ -372,19 +382,42 @@ struct Standing
     qint64 qualifyingAttempt = 1;
     qint64 qualifyingId = 1;
     qint64 qualifyingDay = 1;
+    QByteArray statusText; // a status sent as text (text-status layouts); empty: the code
+    qint64 driverId = 0;
+    qint64 pushToPass = 0;
+    QByteArray tyre; // tyre type code
+    double bestLapSpeed = 0;
+    double lastLapSpeed = 0;
+    qint64 passes = 0;
+    qint64 timesPassed = 0;
 };
 
-// $Q: qualifying standing, 53-field reference layout.
+// $Q: qualifying standing in one of its layouts.
 struct QualifyingMessage
 {
+    enum class Layout {
+        Fields53,   // the reference layout
+        Fields45,   // attempt, highlight, id and day in fields 41 to 44
+        Fields55,   // decimal driver id in 49, attempt to day in 51 to 54
+        TextStatus, // the status as text, driver id in 50
+    };
+    Layout layout = Layout::Fields53;
     MessageHead head;
     Standing standing;
     QByteArray format() const;
 };
 
-// $O: overall results, the 42-field layout that timing systems and the program's own output use.
+// $O: overall results in one of its layouts.
 struct OverallMessage
 {
+    enum class Layout {
+        Fields42,   // what timing systems and the program's own output send
+        Full,       // push to pass, tyre and speeds in 42 to 46, driver id in 50 (51 fields)
+        Passes,     // field 48 empty: passes in 45, push to pass in 46, tyre in 47
+        Compact,    // field 48 a tyre letter: passes 45, times passed 46, push to pass 47, driver id 49
+        TextStatus, // the status as text and the full layout's 42 to 50 one field later
+    };
+    Layout layout = Layout::Fields42;
     MessageHead head;
     Standing standing;
     QByteArray format() const;

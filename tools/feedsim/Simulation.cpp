@@ -203,6 +203,7 @@ void Simulation::openSession()
 {
     VersionMessage version;
     version.head = head('R');
+    version.protocol = m_config.protocol;
     version.text = "Timing feed simulator";
     emitLine(0, version.format());
     emitTrack(0);
@@ -247,6 +248,15 @@ void Simulation::startGreen(SimTime time)
     setFlag(time, 'G');
     announce(time, race() ? "GREEN FLAG - THE RACE IS ON" : "GREEN FLAG - THE SESSION IS OPEN");
     if (race()) {
+        textMessage(time, "X", "Manufacturer Points: Chevy 120, Honda 98");
+        // The pre-race announcements are withdrawn once the race is on.
+        AnnouncementMessage withdrawn;
+        withdrawn.head = head();
+        withdrawn.number = 1;
+        withdrawn.action = "D";
+        withdrawn.code = "1";
+        withdrawn.timeUnix = unixAt(time);
+        emitLine(time, withdrawn.format());
         // Rolling start: the field crosses the line two by two behind the leader.
         for (int i = 0; i < m_cars.size(); ++i) {
             Car &car = m_cars[i];
@@ -548,6 +558,14 @@ void Simulation::completeLap(int index, SimTime time, bool atPitLine)
             invalid.transponder = car.entrant.transponder;
             invalid.elapsed = elapsedTicks(time);
             emitLine(time, invalid.format());
+            // Race control takes the practice lap away altogether, after its $C.
+            DeleteLapMessage deleted;
+            deleted.head = head('D');
+            deleted.transponder = car.entrant.transponder;
+            deleted.number = car.entrant.number;
+            deleted.lap = car.laps;
+            deleted.elapsed = elapsedTicks(time);
+            emitLine(time, deleted.format());
         }
         announce(time, "CAR " + car.entrant.number + " LAP " + QByteArray::number(car.laps) +
                            " TIME DELETED - TRACK LIMITS TURN 7");
@@ -717,7 +735,7 @@ int Simulation::rankOf(int car, const QList<int> &order) const
 
 MessageHead Simulation::head(char mode)
 {
-    return {mode, ++m_messageId, description.sessionCode};
+    return {mode, ++m_messageId, description.sessionCode, m_config.protocol >= "1.5.3"};
 }
 
 void Simulation::emitLine(SimTime time, QByteArray bytes)
@@ -781,6 +799,15 @@ void Simulation::emitSeriesHeartbeat(SimTime time)
     heartbeat.clockUnix = unixAt(time);
     heartbeat.elapsedSeconds = qMax<SimTime>(0, time - m_green) / Second;
     heartbeat.startTimeOfDay = todTicks(m_green);
+    // Every other heartbeat comes in the long layout, with the session's laps and texts.
+    heartbeat.longLayout = ++m_seriesHeartbeats % 2 == 0;
+    heartbeat.completedLaps = m_leader >= 0 ? m_cars[m_leader].laps : 0;
+    heartbeat.series = "Sim Series";
+    heartbeat.runType = description.runType;
+    heartbeat.sessionStatus = m_chequered ? "Finished" : "Running";
+    heartbeat.clockText =
+        QDateTime::fromSecsSinceEpoch(heartbeat.clockUnix, QTimeZone::utc()).toString("h:mm:ss").toLatin1() +
+        ".00";
     emitLine(time, heartbeat.format());
 }
 
@@ -941,6 +968,14 @@ Standing Simulation::standingOf(int index, const QList<int> &order) const
     standing.licence = entrant.licence;
     standing.team = entrant.team;
     standing.points = qMax(0, 50 - standing.rank);
+    standing.driverId = entrant.transponder % 100000 + 1;
+    standing.pushToPass = qMax(0, 200 - 4 * car.laps);
+    standing.tyre = QByteArray::number(car.laps % 4);
+    const double lap = track.lengthMiles * 3600.0;
+    standing.lastLapSpeed = car.lastLapTime > 0 ? lap / (double(car.lastLapTime) / Second) : 0;
+    standing.bestLapSpeed = car.fastTime > 0 ? lap / (double(car.fastTime) / Second) : 0;
+    standing.passes = car.laps / 3;
+    standing.timesPassed = car.laps / 5;
     return standing;
 }
 
@@ -951,6 +986,10 @@ void Simulation::emitStandings(SimTime time)
         OverallMessage overall;
         overall.head = head();
         overall.standing = standingOf(index, order);
+        // Each car's timing system sends one of the layouts.
+        overall.layout = OverallMessage::Layout(index % 5);
+        if (overall.layout == OverallMessage::Layout::TextStatus)
+            overall.standing.statusText = "Running";
         emitLine(time, overall.format());
     }
 }
@@ -960,6 +999,10 @@ void Simulation::emitQualifying(int index, SimTime time)
     QualifyingMessage qualifying;
     qualifying.head = head();
     qualifying.standing = standingOf(index, standings());
+    qualifying.layout = QualifyingMessage::Layout(index % 4);
+    if (qualifying.layout == QualifyingMessage::Layout::TextStatus)
+        qualifying.standing.statusText =
+            qualifying.standing.qualifyingStatus == 103 ? "Qualified" : "On Track";
     emitLine(time, qualifying.format());
 }
 

@@ -185,6 +185,7 @@ private:
     int m_leader = -1;
     int m_leadChanges = 0;
     qint64 m_announcement = 0;
+    int m_seriesHeartbeats = 0;
     int m_qualifyingNext = 0; // oval qualifying: the next car to run
 };
 

@@ -52,6 +52,8 @@ int main(int argc, char **argv)
         {"drivers", "Drivers per car (default 2 on the road course, 1 on the oval).", "n"},
         {"cautions", "Number of caution periods in a race.", "n"},
         {"ms", "Write times in milliseconds (the decoder's \"use 0.1ms\" option off)."},
+        {"protocol", "Feed protocol announced by $V: 1.4.0, or 1.5.3 for decimal $X $M $Q $O numbers.",
+         "version", "1.4.0"},
         {"start", "UTC date and time of the first line, yyyy-MM-ddThh:mm:ss.", "time"},
         {"out", "Raw feed log to write, - for standard output (default: the program's log file name).",
          "file"},
@@ -92,6 +94,10 @@ int main(int argc, char **argv)
     if (!ok || config.telemetryRate < 0 || config.telemetryRate > 100)
         return fail("--telemetry-rate must be a number from 0 to 100");
     config.ticksPerMs = parser.isSet("ms") ? 1 : 10;
+    const QString protocol = parser.value("protocol");
+    if (protocol != "1.4.0" && protocol != "1.5.3")
+        return fail("--protocol must be 1.4.0 or 1.5.3");
+    config.protocol = protocol.toLatin1();
     if (parser.isSet("start")) {
         config.start = QDateTime::fromString(parser.value("start"), Qt::ISODate);
         if (!config.start.isValid())

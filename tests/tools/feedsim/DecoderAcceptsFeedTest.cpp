@@ -3,6 +3,7 @@
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace feedsim;
@@ -14,6 +15,7 @@ struct SessionCase
     const char *name;
     TrackKind track;
     SessionKind session;
+    const char *protocol = "1.4.0";
 };
 
 class DecoderAcceptsFeed : public ::testing::TestWithParam<SessionCase>
@@ -27,6 +29,8 @@ protected:
         SessionFilter.clear();
         JumpToPending = false;
         LogTelemetry = false;
+        static QTemporaryDir logs; // the weather log of the whole test program
+        LogPath = logs.path() + u'/';
     }
 };
 
@@ -44,6 +48,7 @@ TEST_P(DecoderAcceptsFeed, EveryLineFramesAndDispatches)
     SimulationConfig config;
     config.track = GetParam().track;
     config.session = GetParam().session;
+    config.protocol = GetParam().protocol;
     config.cars = 5;
     config.laps = 8;
     config.minutes = config.session == SessionKind::Race ? 0 : 8;
@@ -68,8 +73,10 @@ TEST_P(DecoderAcceptsFeed, EveryLineFramesAndDispatches)
 
         QByteArray buffer = line.bytes;
         const FeedResult result = gear.ProcessMessage(buffer);
-        ASSERT_NE(result.kind(), FeedResult::Kind::EndPass)
-            << "line " << count << ": " << line.bytes.constData() << " " << result.error().toStdString();
+        // A manufacturer points message ends the pass by design; every other line is taken.
+        if (!line.bytes.contains("Manufacturer Points:"))
+            ASSERT_NE(result.kind(), FeedResult::Kind::EndPass)
+                << "line " << count << ": " << line.bytes.constData() << " " << result.error().toStdString();
         ASSERT_TRUE(result.error().isEmpty())
             << line.bytes.constData() << " " << result.error().toStdString();
         ASSERT_TRUE(buffer.isEmpty());
@@ -89,5 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SessionCase{"RoadRace", TrackKind::Road, SessionKind::Race},
                       SessionCase{"RoadPractice", TrackKind::Road, SessionKind::Practice},
                       SessionCase{"OvalQualifying", TrackKind::Oval, SessionKind::Qualifying},
-                      SessionCase{"RoadQualifying", TrackKind::Road, SessionKind::Qualifying}),
+                      SessionCase{"RoadQualifying", TrackKind::Road, SessionKind::Qualifying},
+                      SessionCase{"RoadRaceDecimal", TrackKind::Road, SessionKind::Race, "1.5.3"},
+                      SessionCase{"RoadQualifyingDecimal", TrackKind::Road, SessionKind::Qualifying,
+                                  "1.5.3"}),
     [](const ::testing::TestParamInfo<SessionCase> &info) { return std::string(info.param.name); });

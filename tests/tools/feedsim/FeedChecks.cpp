@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <cctype>
 
 namespace feedchecks {
 
@@ -29,8 +30,18 @@ const QHash<QByteArray, int> &fixedCounts()
 {
     static const QHash<QByteArray, int> counts = {{"$A", 9},  {"$B", 10}, {"$C", 27}, {"$D", 9}, {"$F", 15},
                                                   {"$H", 9},  {"$I", 7},  {"$L", 11}, {"$M", 8}, {"$N", 9},
-                                                  {"$O", 42}, {"$P", 37}, {"$Q", 53}, {"$R", 9}, {"$S", 10},
-                                                  {"$V", 9},  {"$X", 18}, {"$Y", 9}};
+                                                  {"$P", 37}, {"$R", 9},  {"$S", 10}, {"$V", 9}, {"$Y", 9}};
+    return counts;
+}
+
+// Letters sent in several layouts, each with its own field count.
+const QHash<QByteArray, QList<int>> &layoutCounts()
+{
+    static const QHash<QByteArray, QList<int>> counts = {
+        {"$O", {42, 48, 50, 51}}, // short, passes, text status, full and compact
+        {"$Q", {45, 53, 55}},
+        {"$X", {18, 25}}, // short and long
+    };
     return counts;
 }
 
@@ -50,14 +61,14 @@ const QHash<QByteArray, QList<int>> &hexFields()
         {"$M", {2, 4}},
         {"$N", {2, 6, 7, 8}},
         {"$O", {2, 4, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 25, 26, 27, 36, 37, 39, 40}},
-        {"$Q", {2,  4,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
-                19, 20, 25, 26, 27, 36, 37, 39, 40, 46, 49, 51, 52}},
+        {"$Q", {2, 4, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 25, 26, 27, 36, 37, 39, 40}},
         {"$R", {2, 8}},
         {"$S", {2, 5, 7, 8, 9}},
         {"$T", {2, 7}},
         {"$U", {2, 7}},
         {"$W", {2, 4, 5, 6, 7, 8, 9}},
         {"$X", {2, 8, 9, 10, 13, 14, 15, 16, 17}},
+        {"$X25", {2, 8, 9, 10, 13, 16, 17, 18, 19}},
         {"$Y", {2, 5, 6, 7, 8}}};
     return hex;
 }
@@ -95,6 +106,8 @@ QString checkLine(const QByteArray &line)
         return f.size() == 6 ? QString() : QString("driver-id line with %1 fields").arg(f.size());
 
     int expected = fixedCounts().value(letter, -1);
+    if (layoutCounts().value(letter).contains(f.size()))
+        expected = int(f.size());
     if (letter == "$V" && f.size() == 7)
         expected = 7; // the program's own status line in a raw log
     else if (letter == "$E" && f.size() > 8 && isHex(f[8], 8))
@@ -112,10 +125,10 @@ QString checkLine(const QByteArray &line)
     if (f.size() != expected)
         return QString("%1 fields, expected %2").arg(f.size()).arg(expected);
 
-    for (int index : hexFields().value(letter)) {
+    // Numbers of protocol 1.5.3 are decimal: digits only, which read as hexadecimal too.
+    const QByteArray hexKey = letter == "$X" && f.size() == 25 ? "$X25" : letter;
+    for (int index : hexFields().value(hexKey)) {
         if (!isHex(f[index], 8) || f[index].toLongLong(nullptr, 16) >= 0x80000000LL) {
-            if (letter == "$Q" && index == 21 && f[index].isEmpty())
-                continue; // no qualifying status
             return QString("field %1 is not a 32-bit hex number: \"%2\"")
                 .arg(index)
                 .arg(QString::fromLatin1(f[index]));
@@ -144,6 +157,9 @@ QString checkLine(const QByteArray &line)
         for (int index : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 30, 31, 34, 35, 36})
             if (!isDecimal(f[index]))
                 return QString("telemetry field %1 is not a decimal number").arg(index);
+    if ((letter == "$Q" || letter == "$O") && !f[21].isEmpty() && !isHex(f[21], 4) &&
+        !std::isupper(uchar(f[21].at(0))))
+        return "qualifying status is neither a code nor a text";
     if (letter == "$L" && f[10] != "T" && f[10] != "P")
         return "crossing status is neither T nor P";
     if ((letter == "$C" || letter == "$L" || letter == "$S" || letter == "$H") && f[3].size() > 5)
