@@ -71,7 +71,13 @@ FeedResult TTimeGear::ProcessTrackTimeline(const QByteArray &message)
         return FeedResult(Kind::Nothing);
 
     const FeedFields head(message, FieldCount);
-    const int count = std::clamp(head.hexOr(Count, 0), 0, head.fieldsLeft() / 3);
+    int count = 0;
+    try {
+        count = FieldToInt(head[Count].trimmed(), true);
+    } catch (const std::exception &) {
+        // An unreadable count is a message without timelines.
+    }
+    count = std::clamp(count, 0, head.fieldsLeft() / 3);
     if (const std::optional<double> length = head.decimal(TrackLength))
         Track.TrackLength = *length;
     const double lap = Track.TrackLength * MetresPerMile;

@@ -55,9 +55,10 @@ TEST_F(TrackTimeline, StartFinishLabelsForTheCaller)
         const char *status;
     } cases[] = {
         {"$U|N|1|R1|||1.5|1|T1|T|100", Kind::ControlLines, ","},
-        {"$U|N|1|R1|||1.5|1|T1|T|100", Kind::ControlLines, ","}, // nothing marked: handled every time
+        {"$U|N|1|R1|||1.5| 1 |T1|T|100", Kind::ControlLines, ","}, // nothing marked: handled every time
         {"$U|N|1|R1|||1.5|1|T1*|P|0", Kind::ControlLines, "T1,T1"},
         {"$U|N|1|R1|||1.5|1|XX*|T|0", Kind::Nothing, "$U SF Line XX not found."},
+        {"$U|N|1|R1|||1.5|zz|XX*|T|0", Kind::ControlLines, ","}, // unreadable count: no timelines
     };
     for (const auto &c : cases) {
         EXPECT_EQ(process(feed(c.line)).kind(), c.kind) << c.line;
