@@ -53,7 +53,8 @@ Simulation::Simulation(const SimulationConfig &config)
         break;
     case SessionKind::Practice:
         description.runName = "Practice 1";
-        description.runType = "P";
+        // Some timing systems spell the run type out; the decoder then names the run by its first letter.
+        description.runType = "PR";
         description.sessionCode = "P1.I";
         break;
     case SessionKind::Qualifying:

@@ -149,8 +149,10 @@ TEST_P(FeedEndToEnd, SessionDecodedWhole)
     ASSERT_FALSE(record.lastStanding.isEmpty());
     if (config.session == SessionKind::Race)
         EXPECT_FALSE(record.stops.empty());
-    if (config.session == SessionKind::Practice)
+    if (config.session == SessionKind::Practice) {
         EXPECT_FALSE(record.deletions.isEmpty());
+        EXPECT_EQ(LiveSessionInfo.RunName, "Practice");
+    }
     for (auto it = record.lastStanding.cbegin(); it != record.lastStanding.cend(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
         const QList<QByteArray> &f = it.value();
