@@ -10,8 +10,10 @@
 #include "session/GapOnTrack.h"
 #include "session/LapAverages.h"
 #include "session/LapInfoTable.h"
+#include "session/LapValidation.h"
 #include "session/RunningOrder.h"
 #include "session/SectionBests.h"
+#include "session/SectionRanks.h"
 #include "session/Stints.h"
 #include "session/TrackModel.h"
 #include "storage/SessionDatabase.h"
@@ -109,8 +111,10 @@ void rebuildAfterLoad(SessionDatabase &database)
     std::optional<DbPass> pass;
     if (database.isOpen())
         pass.emplace(database.connection());
+    runGuarded(QStringLiteral("ValidateLaps"), [] { ValidateLaps(); });
     for (TCompetitorInfo &c : LiveCompetitors)
         rebuildCompetitor(c);
+    runGuarded(QStringLiteral("RecalculateAllSectionStats"), [] { RecalculateAllSectionStats(); });
     BiggestMoverIndex = FindBiggestMover();
     SaveStintsTable(false);
 }
