@@ -212,7 +212,11 @@ void InputWorker::readLines()
 {
     if (m_paused || m_stopped || !m_socket)
         return;
-    const QByteArray bytes = m_socket->readAll();
+    receive(m_socket->readAll());
+}
+
+void InputWorker::receive(QByteArrayView bytes)
+{
     if (bytes.isEmpty())
         return;
     m_splitter.feed(bytes, [this](QByteArrayView line) { handleLine(line); });

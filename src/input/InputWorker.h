@@ -44,6 +44,9 @@ public:
     // While set, the direct connection gives way to the bridge feed.
     void setBridgeConnected(bool connected) { m_bridgeConnected = connected; }
 
+    // The line path of bytes read from the feed: cut into lines, each logged, buffered and announced.
+    void receive(QByteArrayView bytes);
+
 public Q_SLOTS:
     // Run in the input thread: closes a log still open, opens the session's log, starts the watchdog.
     void start();

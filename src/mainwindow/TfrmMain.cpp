@@ -1,14 +1,41 @@
 #include "mainwindow/TfrmMain.h"
 
+#include "platform/Announcements.h"
+
+#include <QDockWidget>
+#include <QListView>
+
 TfrmMain::TfrmMain(QWidget *parent)
     : QMainWindow(parent)
+    , lstAnnouncements(new QListView)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(applicationTitle());
     resize(1280, 800);
+
+    lstAnnouncements->setObjectName(QStringLiteral("lstAnnouncements"));
+    lstAnnouncements->setMinimumHeight(8);
+    lstAnnouncements->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstAnnouncements->setModel(&Announcements::program().model());
+    auto *dock = new QDockWidget(this);
+    dock->setObjectName(QStringLiteral("dockAnnouncements"));
+    dock->setTitleBarWidget(new QWidget(dock));
+    dock->setWidget(lstAnnouncements);
+    addDockWidget(Qt::BottomDockWidgetArea, dock);
+    connect(&Announcements::program(), &Announcements::announced, this, [this] {
+        lstAnnouncements->scrollToTop();
+        QPalette palette = lstAnnouncements->palette();
+        palette.setColor(QPalette::Base, AnnouncementHighlightColor);
+        lstAnnouncements->setPalette(palette);
+    });
 }
 
 QString TfrmMain::applicationTitle()
 {
     return QStringLiteral("Tarvosk Pellumo T&S Analysis Module");
+}
+
+void TfrmMain::InsertAnnouncement(const QString &text)
+{
+    Announcements::program().post(text);
 }

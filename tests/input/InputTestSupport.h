@@ -1,7 +1,12 @@
 #pragma once
 
+#include "input/InputSettings.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 
 // Runs the event loop until `done` holds or `ms` pass; whether it held.
@@ -17,3 +22,33 @@ template <typename Done> bool waitUntil(Done done, int ms = 5000)
     }
     return true;
 }
+
+inline QByteArray fileContents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A feed server on 127.0.0.1 that keeps every client it accepted.
+struct LocalFeedServer
+{
+    QTcpServer server;
+    QList<QTcpSocket *> clients;
+
+    bool listen()
+    {
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *client = server.nextPendingConnection())
+                clients.append(client);
+        });
+        return server.listen(QHostAddress::LocalHost, 0);
+    }
+
+    InputSettings settings(int idleTimeout = 10) const
+    {
+        InputSettings settings;
+        settings.primary = {QStringLiteral("127.0.0.1"), QString::number(server.serverPort())};
+        settings.idleTimeout = idleTimeout;
+        return settings;
+    }
+};

@@ -4,19 +4,10 @@
 #include "input/RawLog.h"
 #include "platform/TextLog.h"
 
-#include <QFile>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A feed server on 127.0.0.1 and an input thread connected to it with a fast watchdog.
 class InputWorkerTest : public ::testing::Test
@@ -24,11 +15,7 @@ class InputWorkerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-        QObject::connect(&server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket *client = server.nextPendingConnection())
-                clients.append(client);
-        });
+        ASSERT_TRUE(feed.listen());
         log.setSession({QStringLiteral("Indy"), QStringLiteral("Speedway"), QStringLiteral("Race"),
                         QStringLiteral("R1"), QStringLiteral("Cup"), QStringLiteral("G")});
         LogFile().clearRecentLines();
@@ -36,11 +23,8 @@ protected:
 
     void start(int idleTimeout = 10)
     {
-        InputSettings settings;
-        settings.primary = {QStringLiteral("127.0.0.1"), QString::number(server.serverPort())};
-        settings.idleTimeout = idleTimeout;
-        thread = std::make_unique<InputThread>(settings, log, buffer, 20);
-        QObject::connect(&thread->worker(), &InputWorker::lineReceived, &server,
+        thread = std::make_unique<InputThread>(feed.settings(idleTimeout), log, buffer, 20);
+        QObject::connect(&thread->worker(), &InputWorker::lineReceived, &feed.server,
                          [this](const QByteArray &line) { received.append(line); });
         thread->resume();
     }
@@ -60,8 +44,8 @@ protected:
     }
 
     QTemporaryDir dir;
-    QTcpServer server;
-    QList<QTcpSocket *> clients;
+    LocalFeedServer feed;
+    QList<QTcpSocket *> &clients = feed.clients;
     RawLog log{QStringLiteral("Pellumo"), QStringLiteral("0.1.0"), dir.path() + u'/', dir.path() + u'/'};
     InputBuffer buffer;
     std::unique_ptr<InputThread> thread;
@@ -85,7 +69,7 @@ TEST_F(InputWorkerTest, EveryLineReachesTheLogTheBufferAndTheRelayByteForByte)
     EXPECT_TRUE(thread->connectionState().connected);
     EXPECT_TRUE(thread->connectionState().lastDataTime.isValid());
 
-    const QByteArray raw = contents(log.fileName());
+    const QByteArray raw = fileContents(log.fileName());
     EXPECT_TRUE(raw.startsWith("*** New Session - Indy (R1) (127.0.0.1:"));
     const qsizetype connected = raw.indexOf("Connected (127.0.0.1:");
     ASSERT_GT(connected, raw.indexOf("Start Log (127.0.0.1:"));
@@ -105,7 +89,7 @@ TEST_F(InputWorkerTest, ALineCutOffByADisconnectIsDroppedNotGluedToTheNextConnec
     ASSERT_TRUE(waitUntil([this] { return received.size() == 2; }));
     EXPECT_EQ(bufferBytes(), "$A\r\n$C\r\n");
     EXPECT_TRUE(logged(QStringLiteral("7 bytes dropped")));
-    EXPECT_TRUE(contents(log.fileName()).contains("Closed (127.0.0.1:"));
+    EXPECT_TRUE(fileContents(log.fileName()).contains("Closed (127.0.0.1:"));
 }
 
 TEST_F(InputWorkerTest, ASilentConnectionIsClosedAndOpenedAgain)
@@ -119,11 +103,11 @@ TEST_F(InputWorkerTest, ASilentConnectionIsClosedAndOpenedAgain)
 
 TEST_F(InputWorkerTest, ARefusedServerGetsANewAttemptEveryCycle)
 {
-    server.close();
+    feed.server.close();
     start();
     const QString name = dir.path() + u"/Indy(Speedway)-Race_(R1)_" +
                          QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + u".log";
-    ASSERT_TRUE(waitUntil([&name] { return contents(name).count("Start Log (") >= 3; }));
+    ASSERT_TRUE(waitUntil([&name] { return fileContents(name).count("Start Log (") >= 3; }));
     EXPECT_FALSE(thread->connectionState().connected);
 }
 

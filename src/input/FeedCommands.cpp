@@ -1,0 +1,127 @@
+#include "input/FeedCommands.h"
+
+#include "feed/FeedText.h"
+#include "feed/TTimeGear.h"
+#include "input/CloseSession.h"
+#include "input/InputBuffer.h"
+#include "input/InputThread.h"
+#include "input/RawLog.h"
+#include "platform/Dialogs.h"
+#include "platform/IniFile.h"
+#include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
+
+#include <QCoreApplication>
+
+void ReportRawLogError(const QString &message)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [message] { Dialogs::current().showError(message); },
+        Qt::QueuedConnection);
+}
+
+FeedCommands::FeedCommands(RawLog &rawLog, InputBuffer &buffer, CloseSession &closing,
+                           const QString &settingsFileBase)
+    : m_rawLog(rawLog)
+    , m_buffer(buffer)
+    , m_closing(closing)
+    , m_settingsFileBase(settingsFileBase)
+{
+}
+
+FeedCommands::~FeedCommands() = default;
+
+void FeedCommands::ConnectToTimingScoring(bool checked, bool fromMenu)
+{
+    if (!m_input) {
+        m_input = std::make_unique<InputThread>(InputSettings::read(m_settingsFileBase), m_rawLog, m_buffer,
+                                                inputCycleMs);
+        QObject::connect(&m_input->worker(), &InputWorker::logFileError, QCoreApplication::instance(),
+                         &ReportRawLogError);
+    }
+    if (!checked) {
+        if (m_input->connectionState().connected) {
+            m_input->closeConnection();
+            if (!m_input->connectionState().connected)
+                m_buffer.clear();
+        }
+        m_input.reset();
+        return;
+    }
+    if (m_input->connectionState().connected)
+        return;
+    FeedEndpoint endpoint = m_input->connectionState().endpoint;
+    if (fromMenu || endpoint.address.isEmpty() || endpoint.port.toUShort() == 0) {
+        const QString title = QStringLiteral("Timing and Scoring Server");
+        Dialogs &dialogs = Dialogs::current();
+        endpoint.address = dialogs.inputBox(
+            title, QStringLiteral("Please enter the Timing and Scoring IP Address."), endpoint.address);
+        endpoint.port = dialogs.inputBox(
+            title, QStringLiteral("Please enter the Timing and Scoring Port Number"), endpoint.port);
+        m_input->worker().setEndpoint(endpoint);
+    }
+    m_input->worker().saveServerSettings(m_settingsFileBase);
+    if (toggleRelayServer)
+        toggleRelayServer();
+    m_rawLog.setSession(RawLogSession::of(LiveSessionInfo));
+    m_input->resume();
+}
+
+void FeedCommands::NewLogfile(TSessionInfo &session)
+{
+    if (!m_input)
+        return;
+    m_rawLog.setSession(RawLogSession::of(session));
+    if (m_rawLog.isOpen()) {
+        m_rawLog.writeLine(m_rawLog.newLogFileComment());
+        m_closing.run(session, true, m_input.get());
+        m_rawLog.close();
+    }
+    m_rawLog.setSession(RawLogSession::of(session));
+    const QString error = m_rawLog.newSession();
+    if (!error.isEmpty())
+        ReportRawLogError(error);
+}
+
+QString FeedCommands::SetSessionCode(bool ask)
+{
+    if (ask)
+        SessionFilter = toFeedText(Dialogs::current()
+                                       .inputBox(QStringLiteral("Session Filter"),
+                                                 QStringLiteral("Only process data for session (clear to "
+                                                                "disable filter):"),
+                                                 fromFeedText(SessionFilter))
+                                       .toUpper());
+    const QString filter = fromFeedText(SessionFilter);
+    IniFile settings(m_settingsFileBase + QStringLiteral(".ini"), IniFile::Mode::InMemory);
+    const QString section = QStringLiteral("TimeGear");
+    const QString key = QStringLiteral("SessionFilter");
+    if (filter.contains(u'*') &&
+        Dialogs::current().confirm(QStringLiteral("Save SessionFilter (restore filter between sessions)?")))
+        settings.writeString(section, key, filter);
+    else
+        settings.deleteKey(section, key);
+    settings.flush();
+    return filter.isEmpty() ? QStringLiteral("Filter Session (disabled)")
+                            : QStringLiteral("Filter Session (") + filter + u')';
+}
+
+void FeedCommands::InsertMessage()
+{
+    const QString text = Dialogs::current().inputBox(QStringLiteral("Add Comment"),
+                                                     QStringLiteral("Insert Message in Logfile"), {});
+    if (m_input)
+        m_rawLog.writeLine(RawLog::userComment(text));
+}
+
+void FeedCommands::DisableDB(bool checked)
+{
+    WriteToDatabase = !checked;
+}
+
+void FeedCommands::HideAllCars(ArrayOfCompetitors &competitors)
+{
+    for (TCompetitorInfo &competitor : competitors)
+        competitor.Status =
+            competitor.Status == u"Active" ? QStringLiteral("(Active)") : QStringLiteral("(Pit)");
+}

@@ -1,0 +1,206 @@
+#include "input/CloseSession.h"
+
+#include "InputTestSupport.h"
+#include "common/DateTimeValue.h"
+#include "common/ZipArchive.h"
+#include "input/InputBuffer.h"
+#include "input/InputThread.h"
+#include "input/RawLog.h"
+#include "platform/Announcements.h"
+#include "session/SessionInfo.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// pyftpdlib on 127.0.0.1, serving `root`, for as long as the object lives.
+class FtpTestServer
+{
+public:
+    FtpTestServer(const QString &root, const char *mode)
+    {
+        // The system's Python, which the python3-pyftpdlib package serves.
+        const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
+                                   ? QStringLiteral("/usr/bin/python3")
+                                   : QStringLiteral("python3");
+        m_process.start(python,
+                        {QStringLiteral(TT_TEST_DATA_DIR "/../input/FtpTestServer.py"), root,
+                         QStringLiteral("timing"), QStringLiteral("s3cret"), QString::fromLatin1(mode)});
+        if (m_process.waitForReadyRead(10000))
+            m_port = m_process.readLine().trimmed().toInt();
+    }
+    ~FtpTestServer()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    int port() const { return m_port; }
+
+private:
+    QProcess m_process;
+    int m_port = 0;
+};
+
+class CloseSessionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(logFolder);
+        session.EventName = QStringLiteral("Indy");
+        session.TrackName = QStringLiteral("Speedway");
+        session.RunName = QStringLiteral("Race");
+        session.SessionCode = QStringLiteral("R1");
+        session.TimeOfDay = ToDateTimeValue(QDateTime(QDate(2026, 5, 24), QTime(9, 3, 7)));
+        log.setSession(RawLogSession::of(session));
+        closing.hooks().saveSessionSnapshot = [this] { calls << QStringLiteral("snapshot"); };
+        closing.hooks().saveDefaultLapFile = [this] { calls << QStringLiteral("lap file"); };
+        closing.hooks().autoSaveCsv = [] { return true; };
+        closing.hooks().saveCsv = [this] { calls << QStringLiteral("csv"); };
+    }
+
+    void writeLoggingConfig(const QString &host)
+    {
+        QFile config(dir.filePath(QStringLiteral("logging.config")));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write("[FTP]\r\nHostName=" + host.toUtf8() +
+                     "\r\nUserName=timing\r\nPassword=s3cret\r\nPassive=1\r\nHostDirName=logs\r\n");
+    }
+
+    // An input thread connected to a local feed, its session log open.
+    void connectInput()
+    {
+        ASSERT_TRUE(feed.listen());
+        input = std::make_unique<InputThread>(feed.settings(), log, buffer, 20);
+        input->resume();
+        ASSERT_TRUE(waitUntil([this] { return input->connectionState().connected; }));
+    }
+
+    QString today() const { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+    QTemporaryDir dir;
+    QString logFolder = dir.filePath(QStringLiteral("Logfiles")) + u'/';
+    RawLog log{QStringLiteral("Pellumo"), QStringLiteral("0.1.0"), logFolder, dir.path() + u'/'};
+    Announcements announcements;
+    CloseSession closing{log, announcements, dir.filePath(QStringLiteral("Pellumo")), dir.path() + u'/'};
+    TSessionInfo session;
+    QStringList calls;
+    LocalFeedServer feed;
+    InputBuffer buffer;
+    std::unique_ptr<InputThread> input;
+};
+
+TEST_F(CloseSessionTest, WithoutAConnectionOnlyTheLogIsClosedAndTheSessionSaved)
+{
+    InputThread idle(InputSettings{}, log, buffer);
+    ASSERT_TRUE(log.newSession().isEmpty());
+    const QString name = log.fileName();
+    writeLoggingConfig(QStringLiteral("127.0.0.1:1"));
+
+    closing.run(session, false, &idle);
+    EXPECT_EQ(calls, (QStringList{"snapshot", "lap file", "csv"}));
+    EXPECT_FALSE(log.isOpen());
+    EXPECT_EQ(log.fileName(), name);
+    const QList<QByteArray> lines = fileContents(name).split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[lines.size() - 2].startsWith("*** Close Session - Indy (R1) Pellumo 0.1.0 @"));
+    EXPECT_EQ(QDir(logFolder).entryList(QDir::Files).size(), 1);
+
+    // A failing snapshot ends that step: the lap file is not written, the CSV export still is.
+    calls.clear();
+    closing.hooks().saveSessionSnapshot = [] { throw std::runtime_error("disk full"); };
+    closing.run(session, false, nullptr);
+    EXPECT_EQ(calls, QStringList{"csv"});
+}
+
+TEST_F(CloseSessionTest, AConnectedSessionIsMovedToItsStampedNameArchivedAndFollowedByTheIntersessionLog)
+{
+    connectInput();
+    const QString opened = log.fileName();
+    writeLoggingConfig({}); // no host: archived, not uploaded
+
+    closing.run(session, true, input.get());
+    EXPECT_EQ(session.RunName, QStringLiteral("Race(2026-05-24_90307)"));
+    const QString finished = logFolder + u"Indy(Speedway)-Race(2026-05-24_90307)_(R1)_" + today() + u".log";
+    EXPECT_FALSE(QFile::exists(opened));
+    const QByteArray logged = fileContents(finished);
+    EXPECT_TRUE(logged.startsWith("*** New Session - Indy (R1)"));
+    EXPECT_TRUE(logged.contains("\r\n*** Close Session - Indy (R1) Pellumo 0.1.0 @"));
+
+    const QString archive = logFolder + u"Indy(Speedway)-Race(2026-05-24_90307)_(R1)_" + today() + u".zip";
+    EXPECT_EQ(ZipArchive::readEntry(archive, QFileInfo(finished).fileName()), logged);
+
+    EXPECT_EQ(log.fileName(), logFolder + u"Pellumo_" + today() + u".log");
+    EXPECT_TRUE(log.isOpen());
+    EXPECT_TRUE(fileContents(log.fileName())
+                    .startsWith("*** Log Intersession - Indy - Race(2026-05-24_90307) (R1) @"));
+    closing.waitForUploads();
+    EXPECT_TRUE(announcements.texts().isEmpty());
+}
+
+TEST_F(CloseSessionTest, TheArchiveIsUploadedAndTheResultAnnounced)
+{
+    const QString root = dir.filePath(QStringLiteral("ftp"));
+    QDir().mkpath(root + u"/logs");
+    FtpTestServer server(root, "ok");
+    ASSERT_NE(server.port(), 0);
+    connectInput();
+    writeLoggingConfig(QStringLiteral("127.0.0.1:%1").arg(server.port()));
+
+    closing.run(session, false, input.get());
+    closing.waitForUploads();
+    ASSERT_TRUE(waitUntil([this] { return !announcements.texts().isEmpty(); }));
+    const QString zipName = u"Indy(Speedway)-Race_(R1)_" + today() + u".zip";
+    EXPECT_TRUE(announcements.texts()[0].startsWith(u"File " + logFolder + zipName + u" Sent to 127.0.0.1:" +
+                                                    QString::number(server.port()) + u":logs/" + zipName +
+                                                    u" @ " + today() + u' '))
+        << announcements.texts()[0].toStdString();
+    EXPECT_EQ(fileContents(root + u"/logs/" + zipName), fileContents(logFolder + zipName));
+}
+
+TEST(FtpUpload, ReportsTheRetryAFailureAndAMissingServer)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Race.zip"));
+    QFile zip(file);
+    ASSERT_TRUE(zip.open(QIODevice::WriteOnly));
+    zip.write("PK\x05\x06 some bytes");
+    zip.close();
+    struct Case
+    {
+        const char *mode; // nullptr: no server at all
+        FtpUploadResult::Outcome outcome;
+        QString announcement;
+    };
+    const Case cases[] = {
+        {"failfirst", FtpUploadResult::Outcome::SentOnRetry, "/logs/Race.zip on 2nd attempt. @ "},
+        {"failall", FtpUploadResult::Outcome::NotSent, u"File " + file + u" NOT Sent."},
+        {nullptr, FtpUploadResult::Outcome::CouldNotConnect,
+         "NOT Sent. Could not connect to server: 127.0.0.1:"},
+    };
+    for (const Case &c : cases) {
+        const QString root = dir.filePath(QStringLiteral("ftp"));
+        QDir().mkpath(root + u"/logs");
+        std::unique_ptr<FtpTestServer> server;
+        int port = 1;
+        if (c.mode) {
+            server = std::make_unique<FtpTestServer>(root, c.mode);
+            port = server->port();
+            ASSERT_NE(port, 0);
+        }
+        FtpSettings settings{QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("timing"),
+                             QStringLiteral("s3cret"), true, QStringLiteral("/logs")};
+        const FtpUploadResult result = UploadFile(settings, file);
+        EXPECT_EQ(result.outcome, c.outcome) << c.mode << result.error.toStdString();
+        EXPECT_TRUE(UploadAnnouncement(result, settings.hostName, file).contains(c.announcement))
+            << UploadAnnouncement(result, settings.hostName, file).toStdString();
+        EXPECT_EQ(QFile::exists(root + u"/logs/Race.zip"),
+                  c.outcome == FtpUploadResult::Outcome::SentOnRetry);
+        QDir(root).removeRecursively();
+    }
+}
+
+} // namespace
