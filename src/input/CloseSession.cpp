@@ -1,5 +1,6 @@
 #include "input/CloseSession.h"
 
+#include "common/DatePattern.h"
 #include "common/DateTimeValue.h"
 #include "common/ZipArchive.h"
 #include "input/InputThread.h"
@@ -41,7 +42,7 @@ void CloseSession::waitForUploads()
 QString CloseSession::stampedRunName(const TSessionInfo &session)
 {
     const QDateTime timeOfDay = FromDateTimeValue(session.TimeOfDay);
-    return session.RunName + u'(' + timeOfDay.toString(QStringLiteral("yyyy-MM-dd_Hmmss")) + u')';
+    return session.RunName + u'(' + FormatDatePattern(QStringLiteral("yyyy-mm-dd_hnnss"), timeOfDay) + u')';
 }
 
 void CloseSession::run(TSessionInfo &session, bool stampRunName, InputThread *input)

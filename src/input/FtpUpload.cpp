@@ -1,5 +1,6 @@
 #include "input/FtpUpload.h"
 
+#include "common/DatePattern.h"
 #include "platform/IniFile.h"
 
 #include <QDateTime>
@@ -41,7 +42,7 @@ bool isConnectError(CURLcode code)
 
 QString now()
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd H:mm:ss"));
+    return FormatDatePattern(QStringLiteral("yyyy-mm-dd h:nn:ss"), QDateTime::currentDateTime());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "input/InputWorker.h"
 
+#include "common/DatePattern.h"
 #include "input/InputBuffer.h"
 #include "input/RawLog.h"
 #include "platform/TextLog.h"
@@ -134,10 +135,10 @@ void InputWorker::cycle()
             const QDateTime now = QDateTime::currentDateTime();
             // The text says 5 seconds whatever the setting: the log readers look for it as it stands.
             LogFile().writeLine(QStringLiteral("SocketClosing @ ") +
-                                now.toString(QStringLiteral("H:mm:ss.zzz")) +
+                                FormatDatePattern(QStringLiteral("h:nn:ss.zzz"), now) +
                                 QStringLiteral(" - no data for 5 seconds  - ") + session.eventName + u" - " +
                                 session.runName + u" (" + session.sessionCode + u") @" +
-                                now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                                FormatDatePattern(QStringLiteral("yyyy-mm-dd hh:nn:ss"), now));
             m_socket->abort();
             break;
         }

@@ -1,5 +1,6 @@
 #include "input/RawLog.h"
 
+#include "common/DatePattern.h"
 #include "common/FileNames.h"
 #include "feed/FeedText.h"
 #include "session/SessionInfo.h"
@@ -12,11 +13,6 @@ namespace {
 
 const QByteArray Separator("\xA6");
 
-QString localTime(const QString &pattern)
-{
-    return QDateTime::currentDateTime().toString(pattern);
-}
-
 // A line of the program's own in the log's code page, with its line end.
 QByteArray lineBytes(const QString &line)
 {
@@ -27,7 +23,7 @@ QByteArray lineBytes(const QString &line)
 
 QString dayText(const QDate &day)
 {
-    return day.toString(QStringLiteral("yyyy-MM-dd"));
+    return FormatDatePattern(QStringLiteral("yyyy-mm-dd"), QDateTime(day, QTime()));
 }
 
 } // namespace
@@ -103,7 +99,7 @@ bool RawLog::isOpen() const
 
 QString RawLog::stamp()
 {
-    return localTime(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return FormatDatePattern(QStringLiteral("yyyy-mm-dd hh:nn:ss"), QDateTime::currentDateTime());
 }
 
 QString RawLog::sessionFileName(const RawLogSession &session, const QDate &day) const
