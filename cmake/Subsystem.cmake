@@ -7,6 +7,18 @@ function(tt_subsystem target)
         ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    # Ninja's moc step only watches the headers it already knew: when the folder gains or loses a file, its
+    # stamp goes, so moc looks at every header again.
+    string(REPLACE ";" "\n" source_list "${sources}")
+    set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+    set(known_list "")
+    if(EXISTS ${list_file})
+        file(READ ${list_file} known_list)
+    endif()
+    if(NOT known_list STREQUAL source_list)
+        file(WRITE ${list_file} "${source_list}")
+        file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+    endif()
     target_link_libraries(${target} PUBLIC ${ARG_LINKS})
 endfunction()
 
