@@ -5,6 +5,7 @@
 #include "input/InputThread.h"
 #include "input/RawLog.h"
 #include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -50,6 +51,7 @@ TEST(LiveFeed, ARaceFromTheFeedServerReachesTheLogAndTheDecoderWhole)
     EXPECT_EQ(feedLines.join(), expected);
 
     ResetModelGlobals();
+    LogPath = dir.path() + u'/'; // the decoder's weather log, never the working folder
     TTimeGear gear;
     gear.OptionBoxes.buildDefaults();
     InputBuffer::Lock lock(buffer);
