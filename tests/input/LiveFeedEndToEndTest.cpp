@@ -58,8 +58,9 @@ TEST(LiveFeed, ARaceFromTheFeedServerReachesTheLogAndTheDecoderWhole)
     QByteArray &bytes = lock.bytes();
     int messages = 0;
     while (bytes.size() > 4) {
+        const qsizetype before = bytes.size();
         const FeedResult result = gear.ProcessMessage(bytes);
-        ASSERT_NE(result.kind(), FeedResult::Kind::EndPass) << messages;
+        ASSERT_LT(bytes.size(), before) << "message " << messages << " was not taken";
         ASSERT_TRUE(result.error().isEmpty()) << result.error().toStdString();
         ++messages;
     }
