@@ -132,6 +132,9 @@ public:
     bool useTrovanXTimes = false;
     int MaxTelemSize = 0;
     QString EncryptionKey;
+    // Takes a line for the top of the main window's announcements list (the handling time of a slow
+    // start/finish check); the main window queues it to its own thread. None: the line goes to the text log.
+    std::function<void(const QString &line)> OnAnnouncementLine;
     // Called once for every new lap, after its SessionLog row is written.
     std::function<void(TCompetitorInfo &competitor, int laps)> OnCompletedLap;
 
