@@ -9,26 +9,37 @@
 
 namespace {
 
-// The entry and completed-lap lines of the three-hour race: every car's laps, the rows they write.
+// The lines of the three-hour race whose letters are in `letters`, in feed order.
+QList<QByteArray> raceLines(QByteArrayView letters)
+{
+    QList<QByteArray> kept;
+    for (const QByteArray &line : feedsim::generateFeed(feedsim::threeHourRace()).split('\n')) {
+        if (line.size() > 2 && line[0] == '$' && letters.contains(line[1]))
+            kept.append(line.trimmed() + "\r\n");
+    }
+    return kept;
+}
+
+// The entry and completed-lap lines: every car's laps, the rows they write.
 const QList<QByteArray> &raceLapLines()
 {
-    static const QList<QByteArray> lines = [] {
-        QList<QByteArray> kept;
-        for (const QByteArray &line : feedsim::generateFeed(feedsim::threeHourRace()).split('\n')) {
-            if (line.startsWith("$C") || line.startsWith("$E"))
-                kept.append(line.trimmed() + "\r\n");
-        }
-        return kept;
-    }();
+    static const QList<QByteArray> lines = raceLines("CE");
+    return lines;
+}
+
+// The track, entry, completed-lap and section lines: section entries, bests, averages and SectionLog rows
+// beside the laps.
+const QList<QByteArray> &raceSectionLines()
+{
+    static const QList<QByteArray> lines = raceLines("TECS");
     return lines;
 }
 
 // Decoding with database writing on, one transaction per input pass of 64 messages as the input timer
 // drains a busy buffer: into a session file on disk (argument 0, where the commits' syncs dominate) or with
 // the session tables in memory (argument 1: the decoder and its SQL alone).
-void BM_CompletedLapsWithDatabase(benchmark::State &state)
+void decodeWithDatabase(benchmark::State &state, const QList<QByteArray> &lines)
 {
-    const QList<QByteArray> &lines = raceLapLines();
     constexpr int MessagesPerPass = 64;
     for (auto _ : state) {
         state.PauseTiming();
@@ -69,6 +80,17 @@ void BM_CompletedLapsWithDatabase(benchmark::State &state)
     state.counters["messages/s"] =
         benchmark::Counter(double(state.iterations() * lines.size()), benchmark::Counter::kIsRate);
 }
+
+void BM_CompletedLapsWithDatabase(benchmark::State &state)
+{
+    decodeWithDatabase(state, raceLapLines());
+}
 BENCHMARK(BM_CompletedLapsWithDatabase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_SectionTimesWithDatabase(benchmark::State &state)
+{
+    decodeWithDatabase(state, raceSectionLines());
+}
+BENCHMARK(BM_SectionTimesWithDatabase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
