@@ -3,6 +3,7 @@
 #include "platform/Announcements.h"
 
 #include <QDockWidget>
+#include <QFontDialog>
 #include <QListView>
 
 TfrmMain::TfrmMain(QWidget *parent)
@@ -38,4 +39,12 @@ QString TfrmMain::applicationTitle()
 void TfrmMain::InsertAnnouncement(const QString &text)
 {
     Announcements::program().post(text);
+}
+
+void TfrmMain::SetAnnouncementFont()
+{
+    bool chosen = false;
+    const QFont font = QFontDialog::getFont(&chosen, lstAnnouncements->font(), this);
+    if (chosen)
+        lstAnnouncements->setFont(font);
 }

@@ -17,6 +17,8 @@ public:
 
     // Posts an announcement from any thread; it becomes the top line of lstAnnouncements.
     static void InsertAnnouncement(const QString &text);
+    // Lets the user choose the announcement list's font.
+    void SetAnnouncementFont();
 
     // The announcements, newest first; a new one scrolls it to the top and colours it.
     QListView *lstAnnouncements;
