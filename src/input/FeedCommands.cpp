@@ -38,6 +38,9 @@ void FeedCommands::ConnectToTimingScoring(bool checked, bool fromMenu)
                                                 inputCycleMs);
         QObject::connect(&m_input->worker(), &InputWorker::logFileError, QCoreApplication::instance(),
                          &ReportRawLogError);
+        // Later day logs (the weather log) follow the raw log where a failed create moved it.
+        QObject::connect(&m_input->worker(), &InputWorker::logFolderSettled, QCoreApplication::instance(),
+                         [](const QString &folder) { LogPath = folder; });
     }
     if (!checked) {
         if (m_input->connectionState().connected) {
@@ -81,6 +84,7 @@ void FeedCommands::NewLogfile(TSessionInfo &session)
     const QString error = m_rawLog.newSession();
     if (!error.isEmpty())
         ReportRawLogError(error);
+    LogPath = m_rawLog.logFolder();
 }
 
 QString FeedCommands::SetSessionCode(bool ask)

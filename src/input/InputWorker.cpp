@@ -61,6 +61,7 @@ void InputWorker::start()
         const QString error = m_rawLog.newSession();
         if (!error.isEmpty())
             Q_EMIT logFileError(error);
+        Q_EMIT logFolderSettled(m_rawLog.logFolder());
         m_timer = new QTimer(this);
         m_timer->setTimerType(Qt::PreciseTimer);
         m_timer->setInterval(m_cycleMs);

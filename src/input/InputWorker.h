@@ -64,6 +64,8 @@ Q_SIGNALS:
     void lineReceived(const QByteArray &line);
     // No raw log could be opened: the text for the user.
     void logFileError(const QString &message);
+    // The folder the raw log opened in, which a failed create moves to the data folder's "Logfiles/".
+    void logFolderSettled(const QString &folder);
 
 private:
     FeedSocketPhase phase() const;

@@ -11,6 +11,7 @@
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -96,6 +97,16 @@ TEST_F(FeedCommandsTest, UncheckingDisconnectsAndEmptiesTheInputBuffer)
     EXPECT_EQ(buffer.size(), 0);
     EXPECT_EQ(commands.inputThread(), nullptr);
     EXPECT_TRUE(waitUntil([this] { return feed.clients[0]->state() == QAbstractSocket::UnconnectedState; }));
+}
+
+TEST_F(FeedCommandsTest, TheDayLogsFollowTheRawLogIntoTheFallbackFolder)
+{
+    QFile blocker(dir.filePath(QStringLiteral("blocked")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    log.setLogFolder(blocker.fileName() + u'/');
+    connectToLocalFeed();
+    ASSERT_TRUE(waitUntil([this] { return LogPath == dir.path() + u"/Logfiles/"; }));
+    EXPECT_TRUE(log.fileName().startsWith(LogPath));
 }
 
 TEST_F(FeedCommandsTest, EveryNewLogfileStampsTheRunNameAgain)
