@@ -3,6 +3,7 @@
 #include <cmath>
 #include <concepts>
 #include <limits>
+#include <utility>
 
 // Double to integer without undefined behaviour: a value beyond the type takes the nearest limit and NaN
 // gives 0, where a plain cast would be undefined.
@@ -21,4 +22,14 @@ template <std::integral I> constexpr I SaturatingTrunc(double value)
 template <std::integral I> I SaturatingRound(double value)
 {
     return SaturatingTrunc<I>(std::nearbyint(value));
+}
+
+// An integer into a narrower integer type: a value beyond the type takes the nearest limit.
+template <std::integral To, std::integral From> constexpr To SaturatingNarrow(From value)
+{
+    if (std::cmp_less(value, std::numeric_limits<To>::min()))
+        return std::numeric_limits<To>::min();
+    if (std::cmp_greater(value, std::numeric_limits<To>::max()))
+        return std::numeric_limits<To>::max();
+    return static_cast<To>(value);
 }

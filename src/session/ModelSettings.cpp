@@ -29,6 +29,7 @@ QString TowTimeLines = DefaultTowTimeLines;
 QString LogPath = DataFolder + QStringLiteral("Logfiles/");
 QString FollowedCars;
 bool SectionRankByPercent = false;
+bool UseSectionTime = false;
 
 void ResetModelSettings()
 {
@@ -58,4 +59,5 @@ void ResetModelSettings()
     LogPath = DataFolder + QStringLiteral("Logfiles/");
     FollowedCars.clear();
     SectionRankByPercent = false;
+    UseSectionTime = false;
 }

@@ -58,6 +58,9 @@ extern bool SectionRankByPercent;
 
 // Folder of the program's day logs ([Log] "Path"), ending with "/"; default: the data folder's "Logfiles/".
 extern QString LogPath;
+// Read by the crossing projections: the lap time so far is summed from section times ([Application]
+// "UseSectionTime").
+extern bool UseSectionTime;
 
 // Start-up values of everything above.
 void ResetModelSettings();

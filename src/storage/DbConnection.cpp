@@ -302,6 +302,15 @@ QSqlQuery *DbConnection::cached(const StatementKey &key, const std::function<QSt
     return &m_statements.insert(key, query).value();
 }
 
+QSqlQuery *DbConnection::statement(int kind, QStringView table,
+                                   const std::function<QString(const QString &)> &sql)
+{
+    const int id = tableId(table);
+    if (id < 0 || kind < CallerStatement)
+        return nullptr;
+    return cached({kind, id, 0}, [&] { return sql(qualified(id)); });
+}
+
 bool DbConnection::run(QSqlQuery &query, const QString &what)
 {
     if (query.exec())

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <deque>
+#include <functional>
 
 class DbTable;
 
@@ -63,6 +64,12 @@ public:
 
     QString lastError() const { return m_lastError; }
     QSqlDatabase database() const { return m_db; }
+
+    // A query of the caller's own over one table (a join, say), prepared once per opening of the table:
+    // sql gets the table's qualified name and binds every value. kind tells the caller's statements apart
+    // (any number from CallerStatement up). Null for an unknown table or SQL that does not prepare.
+    static constexpr int CallerStatement = 1000;
+    QSqlQuery *statement(int kind, QStringView table, const std::function<QString(const QString &)> &sql);
 
 private:
     friend class DbTable;

@@ -1,0 +1,7 @@
+#include "session/CrossingLogSave.h"
+
+bool SaveLineCrossingsToDatabase(const ProgressCallback &progress)
+{
+    Q_UNUSED(progress);
+    return true;
+}

@@ -1,0 +1,4 @@
+#include "session/CrossingRows.h"
+
+SectionLogRows *SectionLogTable = nullptr;
+CrossingLogStore *LineCrossingLogTable = nullptr;

@@ -1,0 +1,5 @@
+#include "session/FlagStamps.h"
+
+void ApplyFlagPeriods()
+{
+}

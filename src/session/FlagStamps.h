@@ -1,0 +1,6 @@
+#pragma once
+
+// Re-stamps every lap, section time and crossing of the live model with the flag in force when it happened,
+// the laps' leader lap and gap to the leader from the lap-order table, and the flags of the live session's
+// crossing log rows.
+void ApplyFlagPeriods();

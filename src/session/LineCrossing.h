@@ -1,0 +1,15 @@
+#pragma once
+
+#include "session/CompetitorInfo.h"
+
+// A car's line crossings become section times: every section that starts at the crossed line opens in the
+// car's current lap, every section that ends there closes in the lap that opened it. A closed section gives
+// its SectionLog row, the car's and the session's best sections, the car's green average and the caution
+// reference; the same pass records pit-lane passages and opens and closes stints.
+
+// The crossing just stored in lap CrossingLap at the car's LastTimeLineIndex (regenerate off), or every lap's
+// section times rebuilt from the crossings already stored (regenerate on: no rows, passages or stints).
+void ProcessLineCrossing(TCompetitorInfo &competitor, bool regenerate);
+
+// One crossing of the car, as ProcessLineCrossing hands it on.
+void ProcessCrossing(TCompetitorInfo &competitor, const TCrossingInfo &crossing);

@@ -1,0 +1,5 @@
+#include "session/ProjectedOrders.h"
+
+void SortByProjectedPosition()
+{
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Rebuilds ProjectedOrder from the projections of the cars.
+void SortByProjectedPosition();
