@@ -76,7 +76,7 @@ QList<PassingCrossing> DbCrossingLogStore::passingCrossings(const QString &sessi
         return result;
     // A car that crossed both lines strictly between the car's own two crossings: after it at the previous
     // line and before it at this one. Distinct on this line's row, however often the car crossed the other.
-    QSqlQuery *query = m_connection.statement(PassingCrossings, LineCrossingLog, [](const QString &table) {
+    QSqlQuery *query = m_connection.statement(PassingCrossings, LineCrossingLog, [](const QString &table) -> QString {
         return QStringLiteral("SELECT DISTINCT L1.Number, L1.Lap, L1.ElapsedTime, L1.TrackStatus FROM ") + table +
                QStringLiteral(" L1 INNER JOIN ") + table +
                QStringLiteral(" L2 ON L2.Number = L1.Number AND L2.SessionCode IS L1.SessionCode"
