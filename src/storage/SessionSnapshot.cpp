@@ -6,10 +6,12 @@
 #include "session/BestTimeOrders.h"
 #include "session/Classes.h"
 #include "session/CompetitorOrder.h"
+#include "session/CrossingLogSave.h"
 #include "session/DisplayView.h"
 #include "session/GapOnTrack.h"
 #include "session/LapAverages.h"
 #include "session/LapInfoTable.h"
+#include "session/LapSorting.h"
 #include "session/LapValidation.h"
 #include "session/RunningOrder.h"
 #include "session/SectionBests.h"
@@ -24,6 +26,20 @@
 namespace {
 
 constexpr qsizetype MaxDatabaseNameLength = 200;
+
+SnapshotCaptionHook &captionHook()
+{
+    static SnapshotCaptionHook hook;
+    return hook;
+}
+
+void showCaption(const QString &caption)
+{
+    if (captionHook())
+        captionHook()(caption);
+    else
+        LogFile().writeLine(caption);
+}
 
 template <class T> void writeBlock(QIODevice &stream, const T &value)
 {
@@ -70,7 +86,7 @@ void updateSecondBestLap(TCompetitorInfo &c)
     qsizetype j = 0;
     while (j < sorted.size() && sorted[j].LapTime < c.FastTime)
         ++j;
-    if (j + 1 < sorted.size() && sorted[j + 1].LapTime > 0) {
+    if (j + 1 < sorted.size() && sorted[j + 1].LapTime > 0 && sorted[j + 1].LapTime < NoLapTime) {
         c.SecondBestLap = sorted[j + 1].Lap;
         c.SecondBestTime = sorted[j + 1].LapTime;
     }
@@ -81,6 +97,8 @@ void rebuildCompetitor(TCompetitorInfo &c)
     if (!c.Class.isEmpty())
         c.ClassNr = FindClass(c.Class, true);
     if (!c.LapList.isEmpty()) {
+        c.LapsByTime = c.LapList.copy();
+        SortLapsByTime(c.LapsByTime);
         c.AverageLapTime = AverageLapTime(c.LapList, 0, QString(), QString());
         updateSecondBestLap(c);
     }
@@ -107,10 +125,21 @@ void rebuildAfterLoad(SessionDatabase &database)
     runGuarded(QStringLiteral("SortByOverallBestTime"), [] { SortByOverallBestTime(); });
     SortLapInfoByLap(-1);
 
+    const bool saveCrossings =
+        Dialogs::current().confirm(QStringLiteral("Save Line Crossing Log? Used with Line Chart"));
     // The rows of the rebuild go in one transaction.
     std::optional<DbPass> pass;
     if (database.isOpen())
         pass.emplace(database.connection());
+    if (saveCrossings) {
+        showCaption(QStringLiteral("Saving Line Crossings to database."));
+        if (!SaveLineCrossingsToDatabase([](const QString &caption) {
+                showCaption(caption);
+                return true;
+            }))
+            LogFile().writeError(QStringLiteral("SaveLineCrossingsToDatabase"));
+        showCaption(QStringLiteral("Saved Line Crossings to database."));
+    }
     runGuarded(QStringLiteral("ValidateLaps"), [] { ValidateLaps(); });
     for (TCompetitorInfo &c : LiveCompetitors)
         rebuildCompetitor(c);
@@ -120,6 +149,11 @@ void rebuildAfterLoad(SessionDatabase &database)
 }
 
 } // namespace
+
+void setSnapshotCaptionHook(SnapshotCaptionHook hook)
+{
+    captionHook() = std::move(hook);
+}
 
 QString SnapshotDatabaseName(const TSessionInfo &session)
 {

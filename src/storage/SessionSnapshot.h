@@ -3,6 +3,8 @@
 #include "session/ModelGlobals.h"
 #include "storage/TVelDynamic.h"
 
+#include <functional>
+
 class QIODevice;
 class SessionDatabase;
 
@@ -37,9 +39,15 @@ bool SaveSessionSnapshot(QIODevice &stream, QString *error = nullptr);
 // that is cut short, corrupt, of another version or beyond the limits.
 bool DecodeSessionSnapshot(QIODevice &stream, SessionSnapshot &snapshot, QString &error);
 
+// Where the load tells the user what it is doing (the main window's caption); without one the texts go to
+// the log.
+using SnapshotCaptionHook = std::function<void(const QString &caption)>;
+void setSnapshotCaptionHook(SnapshotCaptionHook hook);
+
 // Loads a snapshot into the live model: decodes and checks it whole, and only then replaces the track,
 // session record, competitors and flag periods, attaches the event's session database (database) and
-// rebuilds what derives from them. A refused stream returns false, logs why and changes nothing. Runs on
+// rebuilds what derives from them; asks whether the stored crossings go into the crossing log. A refused
+// stream returns false, logs why and changes nothing. Runs on
 // the main thread between input passes.
 bool LoadSessionSnapshot(QIODevice &stream, SessionDatabase &database, QString *error = nullptr);
 

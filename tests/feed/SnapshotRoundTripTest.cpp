@@ -135,6 +135,11 @@ TEST_F(SnapshotRoundTripTest, SimulatedRaceLoadsBackAndSavesIdentically)
         // rebuild's new order moves them (known fault of the load, noted for the track model).
         "LiveCompetitors[].LapList[].Sections",
         "LiveCompetitors[].BestSections.Sections",
+        // The load sorts the whole lap list anew (with the lap in progress) and takes the second-best lap
+        // from it.
+        "LiveCompetitors[].LapsByTime",
+        "LiveCompetitors[].SecondBestLap",
+        "LiveCompetitors[].SecondBestTime",
         // Lap validation recomputes each lap's minimum gaps, the best laps and the non-tow order.
         "LiveCompetitors[].LapList[].MinimumGap",
         "LiveCompetitors[].LapList[].MinGapOnStraights",

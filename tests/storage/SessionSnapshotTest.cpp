@@ -2,6 +2,7 @@
 
 #include "ModelStorageTest.h"
 #include "SampleSession.h"
+#include "platform/ScriptedDialogs.h"
 #include "session/DisplayView.h"
 #include "storage/SessionSnapshotFile.h"
 
@@ -153,13 +154,8 @@ TEST_F(SessionSnapshotTest, LoadRebuildsSecondBestLapsAverageAndStints)
     }
     tied.FastTime = 90000;
     tied.FastLap = 2;
-    for (TCompetitorInfo &c : LiveCompetitors) {
-        std::vector<TLapTimes> sorted(c.LapList.begin(), c.LapList.end());
-        std::stable_sort(sorted.begin(), sorted.end(), [](const TLapTimes &a, const TLapTimes &b) {
-            return (a.LapTime > 0 ? a.LapTime : INT64_MAX) < (b.LapTime > 0 ? b.LapTime : INT64_MAX);
-        });
-        c.LapsByTime = TLapTimesArray(std::move(sorted));
-    }
+    for (TCompetitorInfo &c : LiveCompetitors)
+        c.LapsByTime = {}; // the load sorts the laps anew
     const QByteArray stream = saved();
     ResetModelGlobals();
 
@@ -216,4 +212,31 @@ TEST_F(SessionSnapshotTest, FilesAndBytesRoundTripAndRefuseWhatIsNoSnapshot)
     EXPECT_EQ(saved(), other);
     ASSERT_TRUE(LoadSessionSnapshotBytes(bytes, *m_db));
     EXPECT_EQ(Track.TrackName, QStringLiteral("Lime Rock"));
+}
+
+TEST_F(SessionSnapshotTest, CrossingLogIsWrittenOnlyWhenTheUserSaysYes)
+{
+    fillSession();
+    const QByteArray stream = saved();
+    for (const auto answer : {Dialogs::Button::No, Dialogs::Button::Yes}) {
+        ScriptedDialogs dialogs;
+        DialogsScope scope(dialogs);
+        dialogs.queueButton(answer);
+        QStringList captions;
+        setSnapshotCaptionHook([&](const QString &caption) { captions << caption; });
+        ASSERT_TRUE(load(stream));
+        setSnapshotCaptionHook({});
+        EXPECT_EQ(dialogs.texts(),
+                  QStringList{QStringLiteral("Save Line Crossing Log? Used with Line Chart")});
+        const qint64 rows = m_db->table(u"LineCrossingLog").count();
+        if (answer == Dialogs::Button::No) {
+            EXPECT_EQ(rows, 0);
+            EXPECT_TRUE(captions.isEmpty());
+        } else {
+            EXPECT_GT(rows, 0);
+            ASSERT_GE(captions.size(), 2);
+            EXPECT_EQ(captions.first(), QStringLiteral("Saving Line Crossings to database."));
+            EXPECT_EQ(captions.last(), QStringLiteral("Saved Line Crossings to database."));
+        }
+    }
 }
