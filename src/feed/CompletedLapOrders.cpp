@@ -5,6 +5,7 @@
 #include "platform/TextLog.h"
 #include "session/BestTimeOrders.h"
 #include "session/DisplayView.h"
+#include "session/LapSorting.h"
 #include "session/LastLapOrder.h"
 #include "session/ModelSettings.h"
 #include "session/SectionBests.h"
@@ -27,6 +28,23 @@ bool isValidSectionTime(int64_t time)
 int32_t to32(int64_t value)
 {
     return SaturatingTrunc<int32_t>(double(value));
+}
+
+// The car's laps in time order, and its second-best lap: the lap after the first one not faster than its
+// fast time.
+void sortLaps(TCompetitorInfo &c)
+{
+    if (c.LapList.isEmpty())
+        return;
+    c.LapsByTime = c.LapList.copy();
+    SortLapsByTime(c.LapsByTime);
+    qsizetype j = 0;
+    while (j < c.LapsByTime.size() && c.LapsByTime[j].LapTime < c.FastTime)
+        ++j;
+    if (c.LapsByTime.isValidIndex(j + 1)) {
+        c.SecondBestLap = c.LapsByTime[j + 1].Lap;
+        c.SecondBestTime = c.LapsByTime[j + 1].LapTime;
+    }
 }
 
 // In a race, the car's place in the order the cars completed this lap; the leader's lap is the template.
@@ -138,6 +156,7 @@ void copyLapWithSection(const TCompetitorInfo &c, int section, TLapTimes &target
 void UpdateNewLapOrders(TTimeGear &decoder, CompletedLap &message)
 {
     TCompetitorInfo &c = message.car();
+    sortLaps(c);
     RefreshDisplayState(c);
     updateLapOrder(message);
     if (c.Laps > 0)

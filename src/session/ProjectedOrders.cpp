@@ -1,5 +1,53 @@
 #include "session/ProjectedOrders.h"
 
+#include "session/DisplayView.h"
+#include "session/InsertionOrder.h"
+
+namespace {
+
+Placing aheadIf(bool ahead)
+{
+    return ahead ? Placing::Ahead : Placing::Stop;
+}
+
+// On the road: further round (lap, then line), then first at the same line, then first at the last lap end.
+Placing raceRule(const TCompetitorInfo &a, const TCompetitorInfo &b)
+{
+    if (a.CrossingLap != b.CrossingLap)
+        return aheadIf(a.CrossingLap > b.CrossingLap);
+    const int32_t lineA = a.Telemetry.LastTimeLineIndex;
+    const int32_t lineB = b.Telemetry.LastTimeLineIndex;
+    if (lineA < 0 || lineB < 0)
+        return Placing::Stop;
+    if (lineA != lineB)
+        return aheadIf(lineA > lineB);
+    if (a.LastLineTime != b.LastLineTime)
+        return aheadIf(a.LastLineTime < b.LastLineTime);
+    return aheadIf(a.TOD < b.TOD);
+}
+
+// By projected best time; a car without one never moves forward.
+Placing projectedBestRule(const TCompetitorInfo &a, const TCompetitorInfo &b)
+{
+    return aheadIf(a.ProjectedBestTime > 0 &&
+                   (b.ProjectedBestTime == 0 || a.ProjectedBestTime < b.ProjectedBestTime));
+}
+
+} // namespace
+
 void SortByProjectedPosition()
 {
+    const TSessionInfo &s = DisplaySessionInfo;
+    // Before the start and under a closed course the projection means nothing: the order stays.
+    if (s.TrackStatus.isEmpty() || s.TrackStatus.front() == u'C' || s.TrackStatus.front() == u'U')
+        return;
+    const bool race = s.RunType == u"R";
+    InsertionOrder(
+        ProjectedOrder, *DisplayCompetitors, [](const TCompetitorInfo &c) { return !c.CarNumber.isEmpty(); },
+        race ? raceRule : projectedBestRule,
+        [race](TCompetitorInfo &c, int k) {
+            c.ProjectedOrderRank = k;
+            if (race)
+                c.ProjectedRank = k;
+        });
 }

@@ -78,3 +78,26 @@ TEST_F(LapFeedTest, SlowStartFinishCheckIsReported)
     EXPECT_TRUE(lines[0].startsWith(u"ValidateSF @")) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].contains(u"s) SF=SF, SFP=SFP")) << lines[0].toStdString();
 }
+
+// Laps in time order: the second-best lap follows the first one not faster than the fast time.
+TEST_F(LapFeedTest, SecondBestLapFromTheLapsInTimeOrder)
+{
+    TCompetitorInfo &c = LiveCompetitors[FindCompetitor(QStringLiteral("7"), -1, true, 26)];
+    const int64_t times[] = {0, 0, 95000, 93000, 97000};
+    c.LapList.setLength(5);
+    for (int lap = 0; lap < 5; ++lap) {
+        c.LapList[lap].Lap = lap;
+        c.LapList[lap].LapTime = times[lap];
+    }
+    c.Laps = 4;
+    c.FastTime = 93000;
+    c.FastLap = 3;
+    CompletedLap message;
+    message.index = 0;
+    UpdateNewLapOrders(gear, message);
+    ASSERT_EQ(c.LapsByTime.size(), 5);
+    EXPECT_EQ(c.LapsByTime[0].LapTime, 93000);
+    EXPECT_EQ(c.SecondBestLap, 2);
+    EXPECT_EQ(c.SecondBestTime, 95000);
+    EXPECT_EQ(c.LapList[0].LapTime, 0) << "the laps themselves keep their times";
+}
