@@ -1,0 +1,479 @@
+#include "input/InputPass.h"
+
+#include "feed/FeedLine.h"
+#include "feed/TTimeGear.h"
+#include "input/InputBuffer.h"
+#include "platform/Announcements.h"
+#include "platform/ScriptedDialogs.h"
+#include "platform/TextLog.h"
+#include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
+#include "storage/SessionDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records what the pass asks of the windows; Play may try a pass of its own, as a window event could.
+struct RecordingServices : PassServices
+{
+    void setCaption(const QString &text) override { calls << u"caption " + text; }
+    bool replayLoaded() const override { return replay; }
+    void togglePlay() override
+    {
+        calls << QStringLiteral("play");
+        if (onPlay)
+            onPlay();
+    }
+    bool layoutChecked(const QString &layout) const override { return checkedLayouts.contains(layout); }
+    void loadLayout(const QString &layout) override { calls << u"layout " + layout; }
+    void sessionCleared() override { calls << QStringLiteral("cleared"); }
+
+    bool replay = false;
+    QStringList checkedLayouts;
+    QStringList calls;
+    std::function<void()> onPlay;
+};
+
+class InputPassTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetModelGlobals();
+        LogPath = m_dir.path() + u'/';
+        gear.OptionBoxes.buildDefaults();
+        SessionDatabaseSettings settings;
+        settings.dataFolder = m_dir.path();
+        settings.databasePath = m_dir.path() + QStringLiteral("/Databases");
+        settings.programName = QStringLiteral("Pellumo");
+        database = std::make_unique<SessionDatabase>(settings);
+        ASSERT_TRUE(database->OpenSessionDatabase(QStringLiteral("Pellumo.abs"), true));
+        pass = std::make_unique<InputPass>(gear, buffer, *database, announcements, services);
+        pass->setDefaultDatabase(QStringLiteral("Pellumo.abs"));
+        LogFile().clearRecentLines();
+    }
+    void TearDown() override
+    {
+        pass.reset();
+        ResetModelGlobals();
+    }
+
+    // Makes `letter` a plain route whose handler runs `effect` on the model and returns `result`.
+    void on(char letter, std::function<void(const QByteArray &)> effect, FeedResult result = {})
+    {
+        FeedRoute &route = *gear.Routes().of(letter);
+        route.fixedResult.reset();
+        route.copiesStatusText = false;
+        route.onError = FeedRoute::OnError::ReachCaller;
+        route.handler = [effect, result](TTimeGear &, const QByteArray &message) {
+            effect(message);
+            return result;
+        };
+    }
+    // A message whose handler sets the session code, flag, run type or track message to its last field.
+    void routeModelFields()
+    {
+        auto last = [](const QByteArray &message) {
+            return QString::fromLatin1(message.split('\xa6').last());
+        };
+        on('R', [last](const QByteArray &m) { LiveSessionInfo.SessionCode = last(m); });
+        on('F', [last](const QByteArray &m) { LiveSessionInfo.TrackStatus = last(m); });
+        on('B', [last](const QByteArray &m) { LiveSessionInfo.RunType = last(m); });
+        on('T', [last](const QByteArray &m) { Track.LastTrackMessage = last(m); });
+    }
+    void append(std::initializer_list<const char *> lines)
+    {
+        for (const char *line : lines)
+            buffer.append(QByteArray(feed(line) + "\r\n"));
+    }
+    QStringList logLinesStartingWith(const QString &prefix) const
+    {
+        QStringList lines = LogFile().recentLines();
+        lines.removeIf([&prefix](const QString &line) { return !line.contains(prefix); });
+        return lines;
+    }
+    int newSessionAnnouncements() const
+    {
+        return int(announcements.texts().filter(QStringLiteral("Clear Data - New Session found. ")).size());
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<SessionDatabase> database;
+    TTimeGear gear;
+    InputBuffer buffer;
+    Announcements announcements;
+    RecordingServices services;
+    ScriptedDialogs dialogs;
+    DialogsScope dialogsScope{dialogs};
+    std::unique_ptr<InputPass> pass;
+};
+
+TEST_F(InputPassTest, ANewSessionCodeClearsTheSessionUnlessItComesFromNothingOrATestSession)
+{
+    struct Case
+    {
+        const char *previous;
+        const char *line;
+        bool newSession;
+    };
+    const Case cases[] = {
+        {"", "$R|N|1|x|R1.I", false},     {"P1.I", "$R|N|1|x|", true},      {"P1.I", "$R|N|1|x|R1.I", true},
+        {"P1.I", "$R|N|1|x|P1.I", false}, {"XT01", "$R|N|1|x|R1.I", false}, {"XT00", "$R|N|1|x|", false},
+    };
+    routeModelFields();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        services.calls.clear();
+        announcements.clear();
+        LiveSessionInfo.SessionCode = QString::fromLatin1(c.previous);
+        LiveCompetitors.append(TCompetitorInfo{});
+        append({c.line});
+        ASSERT_TRUE(pass->run());
+        EXPECT_EQ(services.calls.contains(QStringLiteral("cleared")), c.newSession);
+        EXPECT_EQ(LiveCompetitors.isEmpty(), c.newSession);
+        EXPECT_FALSE(pass->isRunning());
+        EXPECT_FALSE(pass->clearingData);
+        ClearCompetitors();
+    }
+}
+
+TEST_F(InputPassTest, ALiveNewSessionClosesTheFinishedOneOnlyAfterItsChequeredOrColdFlag)
+{
+    struct Case
+    {
+        const char *flagBefore;
+        const char *flagWithNewCode;
+        const char *logLine;
+    };
+    const Case cases[] = {
+        {"G", "COLD", "CloseSession @ "},
+        {"Y", "C", "CloseSession @ "},
+        {"G", "G", "*** new session without calling CloseSession @ "},
+        {"", "COLD", "*** new session without calling CloseSession @ "},
+    };
+    routeModelFields();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.flagBefore) + " -> " + c.flagWithNewCode);
+        LogFile().clearRecentLines();
+        LiveSessionInfo.SessionCode = QStringLiteral("P1.I");
+        LiveSessionInfo.TrackStatus = QString::fromLatin1(c.flagBefore);
+        on('R', [&c](const QByteArray &) {
+            LiveSessionInfo.SessionCode = QStringLiteral("R1.I");
+            LiveSessionInfo.TrackStatus = QString::fromLatin1(c.flagWithNewCode);
+        });
+        append({"$R|N|1|x|R1.I"});
+        pass->run();
+        EXPECT_EQ(logLinesStartingWith(QString::fromLatin1(c.logLine)).size(), 1)
+            << LogFile().recentLines().join(u'\n').toStdString();
+        EXPECT_EQ(newSessionAnnouncements(), 1 - (announcements.texts().isEmpty() ? 1 : 0));
+    }
+}
+
+TEST_F(InputPassTest, AReplayAsksBeforeClearingAndNoKeepsTheOldSession)
+{
+    routeModelFields();
+    services.replay = true;
+
+    LiveSessionInfo.SessionCode = QStringLiteral("P1.I");
+    LiveCompetitors.append(TCompetitorInfo{});
+    dialogs.queueButton(Dialogs::Button::No);
+    append({"$R|N|1|x|R1.I", "$F|N|1|x|G"});
+    pass->run();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral(
+                                   "New Session Starting (R1.I), okay to clear previous session (P1.I)?")});
+    EXPECT_EQ(buffer.size(), 0);
+    EXPECT_EQ(LiveSessionInfo.SessionCode, u"P1.I");
+    EXPECT_EQ(LiveSessionInfo.TrackStatus, u"");                    // the flag line went with the buffer
+    EXPECT_EQ(services.calls, QStringList{QStringLiteral("play")}); // paused, and left paused
+    EXPECT_EQ(LiveCompetitors.size(), 1);
+
+    // Yes clears and resumes; a pass tried meanwhile is refused, and the clearing leaves the guard set.
+    QList<bool> refused;
+    services.onPlay = [&] { refused << (pass->isRunning() && !pass->run()); };
+    dialogs.queueButton(Dialogs::Button::Yes);
+    append({"$R|N|1|x|R1.I"});
+    pass->run();
+    EXPECT_EQ(services.calls.mid(1), (QStringList{"play", "cleared", "play"}));
+    EXPECT_EQ(refused, (QList<bool>{true, true}));
+    EXPECT_TRUE(LiveCompetitors.isEmpty());
+
+    // "Ignore New Session Prompt" answers Yes without asking.
+    dialogs.clear();
+    pass->options().ignoreNewSessionPrompt = true;
+    LiveSessionInfo.SessionCode = QStringLiteral("R1.I");
+    LiveCompetitors.append(TCompetitorInfo{});
+    append({"$R|N|1|x|R2.I"});
+    pass->run();
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+    EXPECT_TRUE(LiveCompetitors.isEmpty());
+}
+
+TEST_F(InputPassTest, CombinedQualifyingKeepsTheLapsAndRestartsTheStandings)
+{
+    routeModelFields();
+    pass->options().combineQSessions = true;
+    LiveSessionInfo.SessionCode = QStringLiteral("Q1.I");
+    LiveSessionInfo.RunType = QStringLiteral("Q");
+    TCompetitorInfo car;
+    car.Number = QStringLiteral("17");
+    car.Laps = 5;
+    car.Rank = 3;
+    car.LapStartTime = 1000;
+    car.Telemetry.LastLine = QStringLiteral("SF");
+    LiveCompetitors.append(car);
+    ResultsOrder.setLength(2);
+    append({"$R|N|1|x|Q2.I"});
+    pass->run();
+    ASSERT_EQ(LiveCompetitors.size(), 1);
+    EXPECT_EQ(LiveCompetitors[0].Laps, 5);
+    EXPECT_EQ(LiveCompetitors[0].Rank, 0);
+    EXPECT_EQ(LiveCompetitors[0].LapStartTime, -1);
+    EXPECT_TRUE(LiveCompetitors[0].Telemetry.LastLine.isEmpty());
+    EXPECT_TRUE(ResultsOrder.isEmpty());
+    EXPECT_FALSE(services.calls.contains(QStringLiteral("cleared")));
+}
+
+TEST_F(InputPassTest, TheAutomaticLayoutFollowsTheRunTypeAndTheTrackKind)
+{
+    struct Case
+    {
+        const char *venue;
+        const char *runType;
+        const char *series;
+        QString layout;
+        int qLaps;
+    };
+    const Case cases[] = {
+        {"O", "P", "PRO", "Practice Oval", 2},   {"I", "Q", "Brambo", "Qualifying Oval", 4},
+        {"O", "R", "PRO-AM", "Race Oval", 0},    {"R", "P", "PRO", "Practice Road", 0},
+        {"R", "Q", "PRO", "Qualifying Road", 0}, {"R", "Race", "PRO", "Race Road", 0},
+        {"R", "X", "PRO", QString(), 0},
+    };
+    routeModelFields();
+    pass->options().autoTemplate = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.layout.toStdString());
+        ResetModelGlobals();
+        services.calls.clear();
+        LiveSessionInfo.Series = QString::fromLatin1(c.series);
+        on('V', [&c](const QByteArray &) { Track.Venue = QString::fromLatin1(c.venue); });
+        append({"$V|N|1|x|1", (std::string("$B|N|1|x|") + c.runType).c_str()});
+        pass->run();
+        EXPECT_EQ(services.calls, c.layout.isEmpty() ? QStringList() : QStringList{u"layout " + c.layout});
+        EXPECT_EQ(LiveSessionInfo.QLaps, c.qLaps);
+    }
+
+    // An oval stays an oval after a road layout; a layout already checked is not loaded again.
+    services.calls.clear();
+    services.checkedLayouts = {QStringLiteral("Race Road")};
+    append({"$B|N|1|x|P"});
+    pass->run();
+    EXPECT_EQ(services.calls, QStringList{QStringLiteral("layout Practice Road")});
+    on('V', [](const QByteArray &) { Track.Venue = QStringLiteral("O"); });
+    append({"$V|N|1|x|1"});
+    pass->run();
+    on('V', [](const QByteArray &) { Track.Venue = QStringLiteral("R"); });
+    append({"$V|N|1|x|1"});
+    pass->run();
+    EXPECT_TRUE(Track.Oval);
+}
+
+TEST_F(InputPassTest, ASessionEndIsReportedOnce)
+{
+    routeModelFields();
+    LiveSessionInfo.TrackStatus = QStringLiteral("G");
+    append({"$F|N|1|x|COLD", "$F|N|1|x|COLD", "$F|N|1|x|C"});
+    pass->run();
+    // COLD ends the green session; C after COLD ends it again only as a change to "C".
+    EXPECT_EQ(logLinesStartingWith(QStringLiteral("CloseSession - Session COLD @ ")).size(), 2);
+    LogFile().clearRecentLines();
+    append({"$F|N|1|x|C", "$F|N|1|x|C"});
+    pass->run();
+    EXPECT_TRUE(logLinesStartingWith(QStringLiteral("CloseSession - Session COLD @ ")).isEmpty());
+}
+
+TEST_F(InputPassTest, ANewTrackOpensTheSessionDatabaseNamedAfterEventAndCode)
+{
+    routeModelFields();
+    LiveSessionInfo.EventName = QStringLiteral("Harbour: City?");
+    LiveSessionInfo.SessionCode = QStringLiteral("R1.I");
+    append({"$T|N|1|x|oval"});
+    pass->run();
+    EXPECT_EQ(QFileInfo(database->fileName()).fileName(), u"Harbour_ City__R1.I.abs");
+    EXPECT_TRUE(pass->fixMapPending);
+
+    // Another session's database stays open at a later track message.
+    LiveSessionInfo.EventName = QStringLiteral("Other");
+    append({"$T|N|1|x|road"});
+    pass->run();
+    EXPECT_EQ(QFileInfo(database->fileName()).fileName(), u"Harbour_ City__R1.I.abs");
+
+    // A long name is cut before its extension.
+    pass->clearData();
+    LiveSessionInfo.EventName = QString(300, u'e');
+    LiveSessionInfo.SessionCode = QStringLiteral("R1.I");
+    append({"$T|N|1|x|oval"});
+    pass->run();
+    EXPECT_EQ(QFileInfo(database->fileName()).fileName(), QString(200, u'e') + u".abs");
+}
+
+TEST_F(InputPassTest, AFailedTrackUpdateEndsThePassAndIsTriedAgain)
+{
+    // Folders stand where the session's database and its stand-in for a locked file would be made.
+    const QString file = database->databasePath() + QStringLiteral("E_R1.abs");
+    const QStringList blockers{file, SessionDatabase::withProcessId(file)};
+    for (const QString &blocker : blockers)
+        ASSERT_TRUE(QDir().mkpath(blocker + QStringLiteral("/x")));
+
+    routeModelFields();
+    LiveSessionInfo.EventName = QStringLiteral("E");
+    LiveSessionInfo.SessionCode = QStringLiteral("R1");
+    append({"$T|N|1|x|oval", "$F|N|1|x|G"});
+    pass->run();
+    EXPECT_TRUE(services.calls.contains(QStringLiteral("caption Error in UpdateTrackDefintion")));
+    EXPECT_EQ(logLinesStartingWith(QStringLiteral("*** Error in UpdateTrackDefinition")).size(), 1);
+    EXPECT_TRUE(LiveSessionInfo.TrackStatus.isEmpty()); // the flag line waits for the next pass
+
+    for (const QString &blocker : blockers)
+        ASSERT_TRUE(QDir(blocker).removeRecursively());
+    pass->run();
+    EXPECT_EQ(QFileInfo(database->fileName()).fileName(), u"E_R1.abs");
+    EXPECT_EQ(LiveSessionInfo.TrackStatus, u"G");
+}
+
+TEST_F(InputPassTest, AnnouncementsArePostedOnceAndSetThePitLane)
+{
+    struct Case
+    {
+        QString text;
+        bool posted;
+        QChar pits;
+    };
+    const Case cases[] = {
+        {QStringLiteral("12:00 -> PITS ARE OPEN"), true, u'O'},
+        {QStringLiteral("12:00 -> PITS ARE OPEN"), false, QChar()}, // already in the list
+        {QStringLiteral("12:01 -> Pits are closed"), true, u'C'},
+        {QStringLiteral("12:02 -> TEMP: 21C PITS ARE OPEN"), false, QChar()},
+        {QStringLiteral("12:03 ->*PITS ARE OPEN"), false, QChar()},
+        {QStringLiteral("12:04 ->"), false, QChar()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        LiveSessionInfo.PitStatus = QChar();
+        const QStringList before = announcements.texts();
+        on(
+            'A', [&c](const QByteArray &) { CrossingStatusText = c.text; },
+            FeedResult(FeedResult::Kind::Announcement));
+        append({"$A|N|1|x|1"});
+        pass->run();
+        EXPECT_EQ(announcements.texts().size(), before.size() + (c.posted ? 1 : 0));
+        EXPECT_EQ(LiveSessionInfo.PitStatus, c.pits);
+        EXPECT_TRUE(CrossingStatusText.isEmpty());
+    }
+}
+
+TEST_F(InputPassTest, ResultsOfLapsControlLinesAndErrors)
+{
+    // A lap of a car outside the list still counts as a change.
+    on(
+        'C', [](const QByteArray &) {}, FeedResult::lapCompleted(7));
+    BiggestMoverIndex = 42;
+    append({"$C|N|1|x|1"});
+    pass->run();
+    EXPECT_NE(BiggestMoverIndex, 42);
+
+    // Control lines from a "_PQ" map change nothing and stay for the next message.
+    on(
+        'C', [](const QByteArray &) { CrossingStatusText = QStringLiteral("SF2, SFP2"); },
+        FeedResult(FeedResult::Kind::ControlLines));
+    MapFileName = QStringLiteral("/maps/Track_PQ.csv");
+    append({"$C|N|1|x|1"});
+    pass->run();
+    EXPECT_FALSE(pass->fixMapPending);
+    EXPECT_EQ(CrossingStatusText, u"SF2, SFP2");
+    MapFileName = QStringLiteral("/maps/Track.csv");
+    append({"$C|N|1|x|1"});
+    pass->run();
+    EXPECT_TRUE(pass->fixMapPending);
+
+    // A failing handler ends the pass; the rest waits.
+    on('C', [](const QByteArray &) { throw std::runtime_error("broken"); });
+    append({"$C|N|1|x|1", "$F|N|1|x|1"});
+    pass->run();
+    EXPECT_TRUE(services.calls.contains(QStringLiteral("caption Error in ProcessInput")));
+    EXPECT_GT(buffer.size(), 4);
+}
+
+TEST_F(InputPassTest, QualifyingRanksGoIntoTheBestTimeOrder)
+{
+    pass->options().sortByQRank = true;
+    gear.OptionBoxes.setChecked(FeedOption::Qualifying, true);
+    for (int rank : {2, 0, 1}) {
+        TCompetitorInfo car;
+        car.Laps = 10 + rank;
+        car.QualifyingPosition = rank;
+        LiveCompetitors.append(car);
+    }
+    ResultsOrder.setLength(4);
+    for (int slot = 1; slot <= 3; ++slot)
+        ResultsOrder[slot].Index = slot - 1;
+    ResultsOrder[0].Index = -1;
+    on(
+        'L', [](const QByteArray &) {}, FeedResult(FeedResult::Kind::OrderChanged));
+    append({"$L|N|1|x|1"});
+    pass->run();
+    ASSERT_GE(BestTimeOrder.size(), 3);
+    EXPECT_EQ(BestTimeOrder[1].Index, 2);
+    EXPECT_EQ(BestTimeOrder[1].Value, 11);
+    EXPECT_EQ(BestTimeOrder[2].Index, 0);
+    EXPECT_EQ(LiveCompetitors[0].OverallRank, 2);
+}
+
+int sessionLogRows(const QString &file)
+{
+    int rows = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("count"));
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery query(QStringLiteral("SELECT COUNT(*) FROM SessionLog"), db);
+            if (query.next())
+                rows = query.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("count"));
+    return rows;
+}
+
+TEST_F(InputPassTest, PracticeThenRaceGiveADatabasePerSession)
+{
+    int posted = 0;
+    QObject::connect(&announcements, &Announcements::announced, [&posted](const QString &text) {
+        posted += text.startsWith(QStringLiteral("Clear Data - New Session found. ")) ? 1 : 0;
+    });
+    QList<int> laps;
+    for (const char *name : {"practice.log", "race.log"}) {
+        QFile log(QStringLiteral(TT_TEST_DATA_DIR "/feeds/") + QString::fromLatin1(name));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QByteArray bytes = log.readAll();
+        laps << int(bytes.count("\n$C\xa6"));
+        buffer.append(bytes);
+    }
+    for (int ticks = 0; ticks < 1000 && buffer.size() > 4; ++ticks)
+        pass->tick();
+    EXPECT_LE(buffer.size(), 4);
+    EXPECT_EQ(posted, 1);
+    database->close();
+    const QString folder = database->databasePath();
+    EXPECT_EQ(sessionLogRows(folder + QStringLiteral("Vanterra Sports Car Classic_P1.I.abs")), laps[0]);
+    EXPECT_EQ(sessionLogRows(folder + QStringLiteral("Harbour City 500_R1.I.abs")), laps[1]);
+}
+
+} // namespace
