@@ -10,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "platform/TextLog.h"
 #include "session/BestTimeOrders.h"
+#include "session/CrossingRows.h"
 #include "session/GapOnTrack.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
@@ -88,9 +89,13 @@ InputPass::InputPass(TTimeGear &gear, InputBuffer &buffer, SessionDatabase &data
     , m_announcements(announcements)
     , m_services(services)
     , m_stintRows(database.connection())
+    , m_sectionRows(database.connection())
+    , m_crossingRows(database.connection())
 {
     m_gear.Database = &database.connection();
     StintsTable = &m_stintRows;
+    SectionLogTable = &m_sectionRows;
+    LineCrossingLogTable = &m_crossingRows;
 }
 
 InputPass::~InputPass()
@@ -99,6 +104,10 @@ InputPass::~InputPass()
         m_gear.Database = nullptr;
     if (StintsTable == &m_stintRows)
         StintsTable = nullptr;
+    if (SectionLogTable == &m_sectionRows)
+        SectionLogTable = nullptr;
+    if (LineCrossingLogTable == &m_crossingRows)
+        LineCrossingLogTable = nullptr;
 }
 
 void InputPass::setRawLog(RawLog *rawLog, InputThread *input)

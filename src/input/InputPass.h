@@ -1,6 +1,7 @@
 #pragma once
 
 #include "input/PassServices.h"
+#include "storage/DbCrossingRows.h"
 #include "storage/DbStintRows.h"
 
 #include <QString>
@@ -34,8 +35,8 @@ struct InputPassOptions
 class InputPass
 {
 public:
-    // Attaches the session database to the decoder and to the stint operations; both follow it through
-    // every reopening, and are detached again when the pass goes.
+    // Attaches the session database to the decoder and to the stint, section and crossing row stores; all
+    // follow it through every reopening, and are detached again when the pass goes.
     InputPass(TTimeGear &gear, InputBuffer &buffer, SessionDatabase &database, Announcements &announcements,
               PassServices &services);
     ~InputPass();
@@ -87,6 +88,8 @@ private:
     Announcements &m_announcements;
     PassServices &m_services;
     DbStintRows m_stintRows;
+    DbSectionLogRows m_sectionRows;
+    DbCrossingLogStore m_crossingRows;
     CloseSession *m_closeSession = nullptr;
     RawLog *m_rawLog = nullptr;
     InputThread *m_input = nullptr;
