@@ -1,6 +1,11 @@
 #include "mainwindow/TfrmMain.h"
 
+#include "input/CloseSession.h"
+#include "input/FeedCommands.h"
+#include "input/RawLog.h"
+#include "mainwindow/FeedActions.h"
 #include "platform/Announcements.h"
+#include "storage/SessionDatabase.h"
 
 #include <QDockWidget>
 #include <QFontDialog>
@@ -30,6 +35,8 @@ TfrmMain::TfrmMain(QWidget *parent)
         lstAnnouncements->setPalette(palette);
     });
 }
+
+TfrmMain::~TfrmMain() = default;
 
 QString TfrmMain::applicationTitle()
 {

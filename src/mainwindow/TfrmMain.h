@@ -2,8 +2,14 @@
 
 #include <QColor>
 #include <QMainWindow>
+#include <memory>
 
+class CloseSession;
+class FeedActions;
+class FeedCommands;
 class QListView;
+class RawLog;
+class SessionDatabase;
 
 // The program's main window: the results grid, the menus and the host of the docked analysis windows.
 class TfrmMain : public QMainWindow
@@ -12,6 +18,7 @@ class TfrmMain : public QMainWindow
 
 public:
     explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
 
     static QString applicationTitle();
 
@@ -20,7 +27,34 @@ public:
     // Lets the user choose the announcement list's font.
     void SetAnnouncementFont();
 
+    // The first show completes start-up: the day-log folder, the session database "lastdatabase.abs", the
+    // raw log and the feed commands with their menu items, and the feed connection when automatic
+    // connection is on. Runs once; later shows change nothing.
+    void FormShow();
+    bool startupComplete() const { return m_startupComplete; }
+
+    RawLog *rawLog() const { return m_rawLog.get(); }
+    SessionDatabase *sessionDatabase() const { return m_database.get(); }
+    FeedCommands *feedCommands() const { return m_feedCommands.get(); }
+    FeedActions *feedActions() const { return m_feedActions; }
+
     // The announcements, newest first; a new one scrolls it to the top and colours it.
     QListView *lstAnnouncements;
     QColor AnnouncementHighlightColor = QColor(255, 255, 160);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void openSessionDatabase();
+    void createFeedCommands();
+
+    // Declared in the order they are made, so the feed commands (and the input thread with them) end before
+    // the raw log they write.
+    std::unique_ptr<SessionDatabase> m_database;
+    std::unique_ptr<RawLog> m_rawLog;
+    std::unique_ptr<CloseSession> m_closeSession;
+    std::unique_ptr<FeedCommands> m_feedCommands;
+    FeedActions *m_feedActions = nullptr;
+    bool m_startupComplete = false;
 };

@@ -1,0 +1,62 @@
+#include "common/DataFolder.h"
+#include "common/ProgramFiles.h"
+#include "input/CloseSession.h"
+#include "input/FeedCommands.h"
+#include "input/InputBuffer.h"
+#include "input/InputSettings.h"
+#include "input/RawLog.h"
+#include "mainwindow/FeedActions.h"
+#include "mainwindow/StartupOptions.h"
+#include "mainwindow/TfrmMain.h"
+#include "platform/Announcements.h"
+#include "platform/IniFile.h"
+#include "session/ModelSettings.h"
+#include "storage/SessionDatabase.h"
+
+#include <QAction>
+#include <QCoreApplication>
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_startupComplete)
+        FormShow();
+}
+
+void TfrmMain::FormShow()
+{
+    if (m_startupComplete)
+        return;
+    const IniFile settings(MainSettingsFileToRead(SettingsFileBase), IniFile::Mode::InMemory);
+    LogPath =
+        LogFolderFromSetting(settings.readString(QStringLiteral("Log"), QStringLiteral("Path")), DataFolder);
+    m_database =
+        std::make_unique<SessionDatabase>(SessionDatabaseSettings::forProgram(DatabaseFolderFromSetting(
+            settings.readString(QStringLiteral("Database"), QStringLiteral("Path")), DataFolder)));
+    openSessionDatabase();
+    createFeedCommands();
+
+    m_feedActions->mnuConnecttoTimingScoring->setChecked(
+        AutomaticConnectionAllowed(QCoreApplication::arguments()));
+    if (m_feedActions->mnuConnecttoTimingScoring->isChecked())
+        m_feedCommands->ConnectToTimingScoring(true, false);
+    m_startupComplete = true;
+}
+
+void TfrmMain::openSessionDatabase()
+{
+    if (!m_database->OpenSessionDatabase(QStringLiteral("lastdatabase.abs"), false))
+        InsertAnnouncement(QStringLiteral("The session database could not be opened: ") +
+                           m_database->lastError());
+}
+
+void TfrmMain::createFeedCommands()
+{
+    m_rawLog = std::make_unique<RawLog>(
+        applicationTitle(), GetFileVersionText(QCoreApplication::applicationFilePath()), LogPath, DataFolder);
+    m_closeSession =
+        std::make_unique<CloseSession>(*m_rawLog, Announcements::program(), SettingsFileBase, DataFolder);
+    m_feedCommands =
+        std::make_unique<FeedCommands>(*m_rawLog, LiveInputBuffer, *m_closeSession, SettingsFileBase);
+    m_feedActions = new FeedActions(*this, *m_feedCommands);
+}
