@@ -21,7 +21,13 @@ FeedServer::FeedServer(const SimulationConfig &config, double speed, QObject *pa
     connect(&m_timer, &QTimer::timeout, this, &FeedServer::sendDueLines);
 }
 
-FeedServer::~FeedServer() = default;
+FeedServer::~FeedServer()
+{
+    // The listening server owns the client sockets and closes them as it goes; their disconnection must not
+    // reach this half-destroyed object.
+    for (QTcpSocket *client : std::as_const(m_clients))
+        client->disconnect(this);
+}
 
 bool FeedServer::listen(const QHostAddress &address, quint16 port)
 {
