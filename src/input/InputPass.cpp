@@ -190,7 +190,25 @@ bool InputPass::run()
         m_services.notifyExcelNewLaps();
     }
     m_passRunning = false;
+    for (const QString &line : std::exchange(m_queuedTrackMessages, {}))
+        injectTrackMessage(line);
     return true;
+}
+
+void InputPass::injectTrackMessage(const QString &line)
+{
+    if (m_passRunning) {
+        m_queuedTrackMessages.append(line);
+        return;
+    }
+    const bool taken = m_gear.OptionBoxes.isChecked(FeedOption::Track);
+    m_gear.OptionBoxes.setChecked(FeedOption::Track, true);
+    QByteArray own = line.toLatin1() + "\r\n"; // the feed's 8-bit text
+    {
+        DbPass dbPass(m_database.connection());
+        m_gear.ProcessMessage(own);
+    }
+    m_gear.OptionBoxes.setChecked(FeedOption::Track, taken);
 }
 
 void InputPass::handleNewSession(PassState &state)

@@ -56,6 +56,10 @@ public:
     bool run();
     bool isRunning() const { return m_passRunning; }
 
+    // Decodes a track line typed or built elsewhere (the track editor, the map's track loader) from a buffer
+    // of its own, with track messages taken for it; during a pass it waits for the pass to end.
+    void injectTrackMessage(const QString &line);
+
     // Empties the session model and reopens the default database (a new session, the New Session command).
     void clearData();
     // Opens the session's own database after a new track message; false when it could not be opened.
@@ -100,4 +104,5 @@ private:
     // A failed track update is tried again at the next message, also of a later pass.
     bool m_trackUpdateFailed = false;
     QString m_trackMessageBeforeFailure;
+    QStringList m_queuedTrackMessages;
 };

@@ -436,6 +436,26 @@ TEST_F(InputPassTest, QualifyingRanksGoIntoTheBestTimeOrder)
     EXPECT_EQ(LiveCompetitors[0].OverallRank, 2);
 }
 
+TEST_F(InputPassTest, AnInjectedTrackLineIsDecodedOutsideAnyPass)
+{
+    QStringList handled;
+    on('T',
+       [&handled](const QByteArray &m) { handled << u"T " + QString::fromLatin1(m.split('\xa6').last()); });
+    on('F', [&](const QByteArray &) {
+        handled << QStringLiteral("F");
+        pass->injectTrackMessage(QStringLiteral("$T\u00a6N\u00a61\u00a6x\u00a6queued"));
+    });
+    gear.OptionBoxes.setChecked(FeedOption::Track, false);
+    append({"$F|N|1|x|G", "$F|N|1|x|G"});
+    pass->run();
+    EXPECT_EQ(handled, (QStringList{"F", "F", "T queued", "T queued"}));
+    EXPECT_FALSE(gear.OptionBoxes.isChecked(FeedOption::Track));
+
+    handled.clear();
+    pass->injectTrackMessage(QStringLiteral("$T\u00a6N\u00a61\u00a6x\u00a6now"));
+    EXPECT_EQ(handled, QStringList{"T now"});
+}
+
 int sessionLogRows(const QString &file)
 {
     int rows = -1;
