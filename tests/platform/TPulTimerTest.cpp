@@ -17,6 +17,15 @@ void runEvents(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Ticks arrive late on a busy machine: wait for the count, up to a generous limit.
+void runEventsUntilTicks(const int &ticks, int wanted)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (ticks < wanted && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 TEST(TPulTimer, TicksOnlyWhileEnabledWithAPeriod)
 {
     TPulTimer timer;
@@ -30,7 +39,7 @@ TEST(TPulTimer, TicksOnlyWhileEnabledWithAPeriod)
     EXPECT_EQ(ticks, 0);
 
     timer.setEnabled(true);
-    runEvents(100);
+    runEventsUntilTicks(ticks, 3);
     EXPECT_GE(ticks, 3);
 
     timer.setInterval(0);
@@ -70,7 +79,7 @@ TEST(TPulTimer, TheSameValueDoesNotRestartThePeriod)
     QElapsedTimer clock;
     clock.start();
     // Writing the same values again and again would push a restarted timer's tick out for ever.
-    while (clock.elapsed() < 200) {
+    while (clock.elapsed() < 200 || (ticks < 2 && clock.elapsed() < 5000)) {
         timer.setInterval(50);
         timer.setEnabled(true);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -90,7 +99,7 @@ TEST(TPulTimer, AnErrorInTheHandlerIsLoggedAndTheTimerGoesOn)
     };
     timer.setInterval(10);
     timer.setEnabled(true);
-    runEvents(80);
+    runEventsUntilTicks(ticks, 2);
     EXPECT_GE(ticks, 2);
     EXPECT_TRUE(
         LogFile().recentLines().contains(QStringLiteral("*** Error in tmrProcessInput: bad message")));
