@@ -1,7 +1,9 @@
 #include "mainwindow/TfrmMain.h"
 
+#include "feed/TTimeGear.h"
 #include "input/CloseSession.h"
 #include "input/FeedCommands.h"
+#include "input/InputPass.h"
 #include "input/RawLog.h"
 #include "mainwindow/FeedActions.h"
 #include "platform/Announcements.h"
@@ -36,7 +38,12 @@ TfrmMain::TfrmMain(QWidget *parent)
     });
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain()
+{
+    tmrProcessInput.setEnabled(false);
+    if (TimeGear == m_timeGear.get())
+        TimeGear = nullptr;
+}
 
 QString TfrmMain::applicationTitle()
 {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "input/PassServices.h"
+#include "platform/TPulTimer.h"
+
 #include <QColor>
 #include <QMainWindow>
 #include <memory>
@@ -7,12 +10,14 @@
 class CloseSession;
 class FeedActions;
 class FeedCommands;
+class InputPass;
 class QListView;
 class RawLog;
 class SessionDatabase;
+class TTimeGear;
 
 // The program's main window: the results grid, the menus and the host of the docked analysis windows.
-class TfrmMain : public QMainWindow
+class TfrmMain : public QMainWindow, public PassServices
 {
     Q_OBJECT
 
@@ -28,8 +33,8 @@ public:
     void SetAnnouncementFont();
 
     // The first show completes start-up: the day-log folder, the session database "lastdatabase.abs", the
-    // raw log and the feed commands with their menu items, and the feed connection when automatic
-    // connection is on. Runs once; later shows change nothing.
+    // raw log and the feed commands with their menu items, the decoder and the input pass with its 125 ms
+    // timer, and the feed connection when automatic connection is on. Runs once; later shows change nothing.
     void FormShow();
     bool startupComplete() const { return m_startupComplete; }
 
@@ -37,6 +42,8 @@ public:
     SessionDatabase *sessionDatabase() const { return m_database.get(); }
     FeedCommands *feedCommands() const { return m_feedCommands.get(); }
     FeedActions *feedActions() const { return m_feedActions; }
+
+    void setCaption(const QString &caption) override { setWindowTitle(caption); }
 
     // The announcements, newest first; a new one scrolls it to the top and colours it.
     QListView *lstAnnouncements;
@@ -48,6 +55,7 @@ protected:
 private:
     void openSessionDatabase();
     void createFeedCommands();
+    void startInputPass();
 
     // Declared in the order they are made, so the feed commands (and the input thread with them) end before
     // the raw log they write.
@@ -56,5 +64,8 @@ private:
     std::unique_ptr<CloseSession> m_closeSession;
     std::unique_ptr<FeedCommands> m_feedCommands;
     FeedActions *m_feedActions = nullptr;
+    std::unique_ptr<TTimeGear> m_timeGear;
+    std::unique_ptr<InputPass> m_inputPass;
+    TPulTimer tmrProcessInput;
     bool m_startupComplete = false;
 };

@@ -1,8 +1,10 @@
 #include "common/DataFolder.h"
 #include "common/ProgramFiles.h"
+#include "feed/TTimeGear.h"
 #include "input/CloseSession.h"
 #include "input/FeedCommands.h"
 #include "input/InputBuffer.h"
+#include "input/InputPass.h"
 #include "input/InputSettings.h"
 #include "input/RawLog.h"
 #include "mainwindow/FeedActions.h"
@@ -15,6 +17,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFileInfo>
 
 void TfrmMain::showEvent(QShowEvent *event)
 {
@@ -35,6 +38,7 @@ void TfrmMain::FormShow()
             settings.readString(QStringLiteral("Database"), QStringLiteral("Path")), DataFolder)));
     openSessionDatabase();
     createFeedCommands();
+    startInputPass();
 
     m_feedActions->mnuConnecttoTimingScoring->setChecked(
         AutomaticConnectionAllowed(QCoreApplication::arguments()));
@@ -59,4 +63,23 @@ void TfrmMain::createFeedCommands()
     m_feedCommands =
         std::make_unique<FeedCommands>(*m_rawLog, LiveInputBuffer, *m_closeSession, SettingsFileBase);
     m_feedActions = new FeedActions(*this, *m_feedCommands);
+}
+
+void TfrmMain::startInputPass()
+{
+    m_timeGear = std::make_unique<TTimeGear>();
+    m_timeGear->OptionBoxes.buildDefaults();
+    TimeGear = m_timeGear.get();
+    m_inputPass = std::make_unique<InputPass>(*m_timeGear, LiveInputBuffer, *m_database,
+                                              Announcements::program(), *this);
+    m_inputPass->setCloseSession(m_closeSession.get());
+    m_inputPass->setDefaultDatabase(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
+                                    QStringLiteral(".abs"));
+    tmrProcessInput.setInterval(125);
+    tmrProcessInput.OnTimer = [this] {
+        // The connect command makes a new input thread at every connection.
+        m_inputPass->setRawLog(m_rawLog.get(), m_feedCommands->inputThread());
+        m_inputPass->tick();
+    };
+    tmrProcessInput.setEnabled(true);
 }

@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -36,6 +38,24 @@ bool holdsRunLine(const QString &folder)
             return true;
     }
     return false;
+}
+
+// The rows of the session database's lap log, read as another process reads it.
+int sessionLogRows(const QString &fileName)
+{
+    int rows = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+        db.setDatabaseName(fileName);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery query(QStringLiteral("SELECT COUNT(*) FROM SessionLog"), db);
+            if (query.next())
+                rows = query.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+    return rows;
 }
 
 // The program copied into a run folder of its own (its data folder) with a home of its own, started
@@ -71,7 +91,7 @@ struct ProgramRun
     }
 };
 
-TEST(LiveRun, TheProgramConnectsToTheFeedByItselfAndLogsIt)
+TEST(LiveRun, TheProgramConnectsToTheFeedByItselfLogsItAndDecodesItIntoTheSessionDatabase)
 {
     feedsim::SimulationConfig config;
     feedsim::FeedServer simulator(config, 20);
@@ -80,9 +100,12 @@ TEST(LiveRun, TheProgramConnectsToTheFeedByItselfAndLogsIt)
     run.start(simulator.port());
 
     EXPECT_TRUE(waitUntil([&] { return simulator.clientCount() > 0; }, 30000));
-    EXPECT_TRUE(
-        waitUntil([&] { return holdsRunLine(run.runFolder + QStringLiteral("/Logfiles")); }, 30000));
+    EXPECT_TRUE(waitUntil([&] { return holdsRunLine(run.runFolder + QStringLiteral("/Logfiles")); }, 30000));
     EXPECT_TRUE(QFile::exists(run.runFolder + QStringLiteral("/Databases/lastdatabase.abs")));
+    // The input pass decodes the feed into it.
+    EXPECT_TRUE(waitUntil(
+        [&] { return sessionLogRows(run.runFolder + QStringLiteral("/Databases/lastdatabase.abs")) > 0; },
+        30000));
     EXPECT_EQ(run.process.state(), QProcess::Running) << run.process.readAllStandardError().toStdString();
 }
 
