@@ -33,3 +33,29 @@ template <std::integral To, std::integral From> constexpr To SaturatingNarrow(Fr
         return std::numeric_limits<To>::max();
     return static_cast<To>(value);
 }
+
+// Integer sum, difference and product that take the nearest limit where the exact result would not fit:
+// feed numbers meet other feed numbers in them, and either may be at the end of its range.
+template <std::integral I> constexpr I SaturatingAdd(I a, I b)
+{
+    I result{};
+    if (!__builtin_add_overflow(a, b, &result))
+        return result;
+    return b > 0 ? std::numeric_limits<I>::max() : std::numeric_limits<I>::min();
+}
+
+template <std::integral I> constexpr I SaturatingSub(I a, I b)
+{
+    I result{};
+    if (!__builtin_sub_overflow(a, b, &result))
+        return result;
+    return b < 0 ? std::numeric_limits<I>::max() : std::numeric_limits<I>::min();
+}
+
+template <std::integral I> constexpr I SaturatingMul(I a, I b)
+{
+    I result{};
+    if (!__builtin_mul_overflow(a, b, &result))
+        return result;
+    return (a < 0) == (b < 0) ? std::numeric_limits<I>::max() : std::numeric_limits<I>::min();
+}

@@ -36,9 +36,9 @@ void fillLapSection(TCompetitorInfo &c, TLapTimes &lap)
     section.SectionTime = lap.LapTime;
     section.ElapsedTime = lap.ElapsedTime;
     section.TOD = lap.TOD;
-    section.StartTime = lap.ElapsedTime - lap.LapTime;
+    section.StartTime = SaturatingSub(lap.ElapsedTime, lap.LapTime);
     section.EndTime = lap.ElapsedTime;
-    section.StartStamp = s.StartDateTime + double(lap.ElapsedTime - lap.LapTime) / TicksPerDay / s.TicksPerMs;
+    section.StartStamp = s.StartDateTime + double(section.StartTime) / TicksPerDay / s.TicksPerMs;
     section.EndStamp = s.StartDateTime + double(lap.ElapsedTime) / TicksPerDay / s.TicksPerMs;
     section.Status = sectionStatusOf(lap.LapStatus);
     section.TrackStatus = lap.TrackStatus;
@@ -65,8 +65,8 @@ void updatePushToPassUse(const TCompetitorInfo &c, TLapTimes &lap)
 {
     const int32_t before = c.Laps >= 2 ? c.LapList[c.Laps - 1].PushToPass : 0;
     const bool used = c.Laps >= 2 && lap.PushToPass < before;
-    lap.LapValue2 = used ? before - lap.PushToPass : 0; // DP2P
-    lap.OT_Status = used;                               // push-to-pass used
+    lap.LapValue2 = used ? SaturatingSub(before, lap.PushToPass) : 0; // DP2P
+    lap.OT_Status = used;                                             // push-to-pass used
 }
 
 // The smallest gaps to the car ahead during the lap: on every timeline, and on the tow timelines only.
@@ -182,7 +182,7 @@ void FillCompletedLapRecord(CompletedLap &message)
     lap.LapTime = message.hex(F::LapTime);
     // 64-bit here: an elapsed time past 80000000 stays positive in the lap record.
     lap.ElapsedTime = message.hex64(F::Elapsed);
-    lap.TOD = lap.ElapsedTime + s.StartTime + s.ElapsedOffset;
+    lap.TOD = SaturatingAdd<int64_t>(SaturatingAdd<int64_t>(lap.ElapsedTime, s.StartTime), s.ElapsedOffset);
     lap.LapStatus = message.text(F::LapStatus);
     if (lap.TrackStatus.isEmpty())
         lap.TrackStatus = c.TrackStatus;

@@ -20,7 +20,8 @@ void setStandings(DbRow &row, const CompletedLap &message, const TCompetitorInfo
         .set(u"Class", c.Class)
         .set(u"Laps", c.Laps)
         .set(u"ElapsedTime", qint64(c.ElapsedTime))
-        .set(u"TOD", qint64(c.ElapsedTime + s.StartTime + s.ElapsedOffset))
+        .set(u"TOD", qint64(SaturatingAdd<int64_t>(SaturatingAdd<int64_t>(c.ElapsedTime, s.StartTime),
+                                                   s.ElapsedOffset)))
         .set(u"LapTime", qint64(c.LapTime))
         .set(u"LapStatus", c.LapStatus)
         .set(u"FastTime", qint64(c.FastTime))
@@ -122,7 +123,7 @@ bool TTimeGear::writeCompletedLapRows(CompletedLap &message)
         setLapValues(logged, c, *lap);
         if (c.Laps > 0) {
             const TLapTimes &before = c.LapList[c.Laps - 1];
-            logged.set(u"DP2P", before.PushToPass - lap->PushToPass)
+            logged.set(u"DP2P", SaturatingSub(before.PushToPass, lap->PushToPass))
                 .set(u"LapFuelUsed", lap->FuelUsed - before.FuelUsed);
         }
     }
@@ -143,12 +144,12 @@ void MarkInactiveAfterLap(CompletedLap &message)
     if (!HideInactive || c.Status != QLatin1String("Active"))
         return;
     const int64_t now = ticksNow();
-    const int64_t since = now - c.ElapsedTime;
+    const int64_t since = SaturatingSub(now, c.ElapsedTime);
     const bool fewLines = Track.TimeLines.size() <= 2;
     const bool overdue =
-        c.LapTime >= 1 &&
-        (since > 3 * c.LapTime || (fewLines && (since > 1.5 * double(c.LapTime) ||
-                                                (c.FastTime >= 1 && since > 1.5 * double(c.FastTime)))));
+        c.LapTime >= 1 && (since > SaturatingMul<int64_t>(3, c.LapTime) ||
+                           (fewLines && (since > 1.5 * double(c.LapTime) ||
+                                         (c.FastTime >= 1 && since > 1.5 * double(c.FastTime)))));
     if (overdue && c.LastPitLap < c.Laps) {
         c.Status = QStringLiteral("(Active)");
         return;
@@ -156,6 +157,7 @@ void MarkInactiveAfterLap(CompletedLap &message)
     if (c.LapTime > 0 || ResultsOrder.size() <= 1 || !LiveCompetitors.isValidIndex(ResultsOrder[1].Index))
         return;
     const TCompetitorInfo &leader = LiveCompetitors[ResultsOrder[1].Index];
-    if (leader.LapTime >= 1 && now - c.Telemetry.LastCrossingTime > 3 * leader.LapTime)
+    if (leader.LapTime >= 1 &&
+        SaturatingSub<int64_t>(now, c.Telemetry.LastCrossingTime) > SaturatingMul<int64_t>(3, leader.LapTime))
         c.Status = QStringLiteral("(Active)");
 }

@@ -62,7 +62,8 @@ void updateElapsedAndLeaderLap(const CompletedLap &lap, TCompetitorInfo &c)
         return;
     }
     c.ElapsedTime = lap.hex(F::Elapsed);
-    c.TOD = c.ElapsedTime + s.StartTime + SaturatingRound<int64_t>(s.RedSeconds * s.TicksPerMs * 1000);
+    c.TOD = SaturatingAdd<int64_t>(SaturatingAdd<int64_t>(c.ElapsedTime, s.StartTime),
+                                   SaturatingRound<int64_t>(s.RedSeconds * s.TicksPerMs * 1000));
     c.CrossingLap = c.Laps + 1;
     const bool race = s.RunType == QLatin1String("R");
     if (!race || c.Rank == 1) {

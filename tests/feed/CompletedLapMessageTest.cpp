@@ -327,3 +327,33 @@ TEST_F(CompletedLapTest, LapRecordOfANewLap)
     EXPECT_EQ(lap.MinGapOnStraights, 900); // T2 is no tow timeline
     EXPECT_EQ(rows(u"SessionLog").value(1).value(u"DP2P").toInt(), 3);
 }
+
+// Extreme numbers of one message meet those of the next in the lap arithmetic: each sum or difference takes
+// the nearest limit instead of overflowing (the sanitizer run catches any that would).
+TEST_F(CompletedLapTest, Issue14ExtremeNumbersCarriedIntoTheNextMessage)
+{
+    const QList<QList<QByteArray>> sequences{
+        // a red-flag time near 2^63 in the flag message, then a lap
+        {feed("$F|N|2B|RA.1|R||0|0|0|0|7FFFFFFFFFFFFFFF|0|7|3|145.5"), lapLine()},
+        {feed("$F|N|2B|RA.1|G||0|0|0|0|8000000000000000|0|7|3|145.5"), lapLine()},
+        // push-to-pass counts at both ends of 32 bits on two laps of one car
+        {lapLine({{26, "7FFFFFFF"}}), lapLine({{7, "2"}, {8, "2BF20"}, {26, "80000000"}})},
+        {lapLine({{26, "80000000"}}), lapLine({{7, "2"}, {8, "2BF20"}, {26, "7FFFFFFF"}})},
+        // a heartbeat elapsed time at either end of 64 bits, then laps timed at the other
+        {feed("$H|N|1A|RA.1|G||7FFFFFFFFFFFFFFF|14|1B7740"), lapLine({{8, "8000000000000000"}})},
+        {feed("$H|N|1A|RA.1|G||8000000000000000|14|1B7740"), lapLine({{8, "7FFFFFFFFFFFFFFF"}})},
+        // one lap: an elapsed time at the lower end and a lap time at the upper
+        {lapLine({{8, "8000000000000000"}, {9, "7FFFFFFFFFFFFFFF"}, {11, "7FFFFFFFFFFFFFFF"}}),
+         lapLine({{7, "2"}, {8, "7FFFFFFFFFFFFFFF"}, {9, "8000000000000000"}})},
+    };
+    for (const QList<QByteArray> &lines : sequences) {
+        DecoderFixture::reset();
+        SetUp();
+        HideInactive = true;
+        classify();
+        for (const QByteArray &line : lines)
+            EXPECT_NO_THROW(process(line)) << line.constData();
+        EXPECT_EQ(car().Laps, lines.size() - 1 + (lines[0].startsWith("$C") ? 1 : 0)) << lines[0].constData();
+        EXPECT_TRUE(car().LapList.isValidIndex(car().Laps));
+    }
+}
