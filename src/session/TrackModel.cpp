@@ -268,13 +268,15 @@ void Rebuild::orderTimeLines()
             }
         }
     }
-    // Among lines at one distance, track lines go before pit lines ("P" in the name).
+    // Among lines at one distance, track lines go before pit lines ("P" in the name); pit lines keep their
+    // order, so rebuilding a rebuilt track changes nothing.
     for (int i = 1; i < int(lines.size()); ++i) {
         for (int j = i; j > 0; --j) {
             const TTimeLine &before = lines[j - 1];
             const TTimeLine &moving = lines[j];
             const bool after = before.LapDistance > moving.LapDistance ||
-                               (before.LapDistance == moving.LapDistance && before.Name.contains(u'P'));
+                               (before.LapDistance == moving.LapDistance && before.Name.contains(u'P') &&
+                                !moving.Name.contains(u'P'));
             if (!after)
                 break;
             std::swap(lines[j - 1], lines[j]);
