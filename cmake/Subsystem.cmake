@@ -51,7 +51,7 @@ function(tt_bench name)
     set(target bench_${name})
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE ${ARG_LINKS} benchmark::benchmark_main)
-    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/bench)
 endfunction()
 
 # Adds every folder below the calling one that has a CMakeLists.txt (tests, benchmarks and tools each

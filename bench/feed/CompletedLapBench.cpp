@@ -3,9 +3,11 @@
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "storage/SessionDatabase.h"
+#include "support/RawSessionLog.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 namespace {
 
@@ -35,12 +37,38 @@ const QList<QByteArray> &raceSectionLines()
     return lines;
 }
 
+// Seconds that plain SQLite takes to insert `rows` lap rows into a session file on disk, in passes of 100.
+double plainRowSeconds(qsizetype rows)
+{
+    QTemporaryDir dir;
+    SessionDatabaseSettings settings;
+    settings.dataFolder = dir.path();
+    settings.databasePath = dir.path() + QStringLiteral("/Databases/");
+    settings.programName = QStringLiteral("Pellumo");
+    QString file;
+    {
+        SessionDatabase database(settings);
+        if (!database.OpenSessionDatabase(QStringLiteral("plain.abs"), true))
+            return 0;
+        file = database.connection().files().sessionFile;
+    }
+    RawSessionLog raw(file);
+    double seconds = 0;
+    for (qsizetype at = 0; raw.isValid() && at < rows; at += 100)
+        seconds += raw.insertPass(int(at), int(qMin<qsizetype>(100, rows - at)));
+    return seconds;
+}
+
 // Decoding with database writing on, one transaction per input pass of 64 messages as the input timer
 // drains a busy buffer: into a session file on disk (argument 0, where the commits' syncs dominate) or with
-// the session tables in memory (argument 1: the decoder and its SQL alone).
+// the session tables in memory (argument 1: the decoder and its SQL alone). "ratio" is the message rate over
+// the rate at which plain SQLite inserts lap rows into a file on disk, measured alongside: a completed lap
+// writes two rows, so about 0.5 is the limit.
 void decodeWithDatabase(benchmark::State &state, const QList<QByteArray> &lines)
 {
     constexpr int MessagesPerPass = 64;
+    double decodeSeconds = 0;
+    double plainSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         ResetModelGlobals();
@@ -60,6 +88,7 @@ void decodeWithDatabase(benchmark::State &state, const QList<QByteArray> &lines)
         gear.Database = &database.connection();
         QByteArray buffer;
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
 
         qint64 laps = 0;
         for (qsizetype at = 0; at < lines.size(); at += MessagesPerPass) {
@@ -71,11 +100,15 @@ void decodeWithDatabase(benchmark::State &state, const QList<QByteArray> &lines)
             database.connection().endPass();
         }
         benchmark::DoNotOptimize(laps);
+        decodeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
         state.PauseTiming();
         database.close();
+        plainSeconds += plainRowSeconds(lines.size());
         state.ResumeTiming();
     }
+    if (decodeSeconds > 0)
+        state.counters["ratio"] = plainSeconds / decodeSeconds;
     state.SetItemsProcessed(state.iterations() * lines.size());
     state.counters["messages/s"] =
         benchmark::Counter(double(state.iterations() * lines.size()), benchmark::Counter::kIsRate);

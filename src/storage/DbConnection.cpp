@@ -4,7 +4,9 @@
 #include "storage/DbTable.h"
 
 #include <QAtomicInt>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <sqlite3.h>
 
 namespace {
 
@@ -41,6 +43,14 @@ bool DbConnection::open(const DbFiles &files)
         close();
         return false;
     }
+    const QVariant handle = m_db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        m_handle = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!m_handle) {
+        setError(QStringLiteral("Cannot open %1: no SQLite connection").arg(files.sessionFile));
+        close();
+        return false;
+    }
     // WAL keeps readers and the writer apart and survives a kill at any moment; NORMAL syncs at checkpoints.
     bool ok = execSql(QStringLiteral("PRAGMA main.journal_mode=WAL")) &&
               execSql(QStringLiteral("PRAGMA main.synchronous=NORMAL"));
@@ -72,6 +82,9 @@ void DbConnection::close()
     if (m_db.isOpen())
         commit();
     m_statements.clear();
+    // Statements left open would keep SQLite from closing the connection.
+    finalizePrepared();
+    m_handle = nullptr;
     m_tables.clear();
     m_scratchDefs.clear();
     if (m_db.isValid()) {
@@ -153,6 +166,7 @@ void DbConnection::refreshTable(int table)
     }
     // Statements prepared against the old shape of the table must not be reused.
     m_statements.removeIf([table](const auto &it) { return it.key().table == table; });
+    finalizePrepared(table);
 }
 
 bool DbConnection::createTable(QStringView name, bool recreate)
@@ -309,6 +323,98 @@ QSqlQuery *DbConnection::statement(int kind, QStringView table,
     if (id < 0 || kind < CallerStatement)
         return nullptr;
     return cached({kind, id, 0}, [&] { return sql(qualified(id)); });
+}
+
+sqlite3_stmt *DbConnection::prepare(const StatementKey &key, const QString &sql)
+{
+    sqlite3_stmt *statement = nullptr;
+    if (!m_handle) {
+        setError(sql + QStringLiteral(": the database is not open"));
+        return nullptr;
+    }
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) {
+        setError(sql + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(m_handle)));
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    m_prepared.insert(key, statement);
+    return statement;
+}
+
+bool DbConnection::bind(sqlite3_stmt *statement, int position, const QVariant &value)
+{
+    int result = SQLITE_OK;
+    switch (value.metaType().id()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+        result = sqlite3_bind_null(statement, position);
+        break;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+        result = sqlite3_bind_int64(statement, position, value.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        result = sqlite3_bind_double(statement, position, value.toDouble());
+        break;
+    case QMetaType::QString: {
+        // The row keeps the text alive until the statement has run.
+        const QString *text = static_cast<const QString *>(value.constData());
+        result =
+            sqlite3_bind_text16(statement, position, text->utf16(), int(text->size() * 2), SQLITE_STATIC);
+        break;
+    }
+    default: {
+        if (value.isNull()) {
+            result = sqlite3_bind_null(statement, position);
+            break;
+        }
+        const QByteArray text = value.toString().toUtf8();
+        result = sqlite3_bind_text(statement, position, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+    if (result == SQLITE_OK)
+        return true;
+    setError(QStringLiteral("Binding a value: ") + QString::fromUtf8(sqlite3_errmsg(m_handle)));
+    return false;
+}
+
+bool DbConnection::stepDone(sqlite3_stmt *statement)
+{
+    const int result = sqlite3_step(statement);
+    if (result != SQLITE_DONE && result != SQLITE_ROW)
+        return false;
+    sqlite3_reset(statement);
+    return true;
+}
+
+bool DbConnection::stepFailed(sqlite3_stmt *statement, const QString &what)
+{
+    // sqlite3_reset repeats the error of the failed step.
+    sqlite3_reset(statement);
+    setError(what + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(m_handle)));
+    return false;
+}
+
+qint64 DbConnection::lastInsertRowId() const
+{
+    return m_handle ? sqlite3_last_insert_rowid(m_handle) : 0;
+}
+
+void DbConnection::finalizePrepared(int table)
+{
+    for (auto it = m_prepared.begin(); it != m_prepared.end();) {
+        if (table >= 0 && it.key().table != table) {
+            ++it;
+            continue;
+        }
+        sqlite3_finalize(it.value());
+        it = m_prepared.erase(it);
+    }
 }
 
 bool DbConnection::run(QSqlQuery &query, const QString &what)

@@ -9,6 +9,8 @@
 #include <functional>
 
 class DbTable;
+struct sqlite3;
+struct sqlite3_stmt;
 
 // What one connection opens: the session file as "main", the weather file attached as "weather", and,
 // while the in-memory option is on, the process's shared in-memory database attached as "mem".
@@ -106,6 +108,24 @@ private:
     bool execSql(const QString &sql, const QVariantList &values = {});
     QSqlQuery *cached(const StatementKey &key, const std::function<QString()> &sql);
     bool run(QSqlQuery &query, const QString &what);
+    // The row writes and the key lookup bind straight into SQLite statements of the same connection: no
+    // per-row conversion through the SQL module. Each statement is prepared once per key.
+    template <class Sql> sqlite3_stmt *prepared(const StatementKey &key, Sql sql)
+    {
+        const auto it = m_prepared.constFind(key);
+        return it != m_prepared.cend() ? it.value() : prepare(key, sql());
+    }
+    sqlite3_stmt *prepare(const StatementKey &key, const QString &sql);
+    bool bind(sqlite3_stmt *statement, int position, const QVariant &value);
+    // Runs a write to its end; false, with the error under `what` (built only then), when it failed.
+    template <class What> bool step(sqlite3_stmt *statement, What what)
+    {
+        return stepDone(statement) || stepFailed(statement, what());
+    }
+    bool stepDone(sqlite3_stmt *statement);
+    bool stepFailed(sqlite3_stmt *statement, const QString &what);
+    qint64 lastInsertRowId() const;
+    void finalizePrepared(int table = -1); // every table's statements when -1
     void beginWrite();
     void setError(const QString &error);
 
@@ -115,6 +135,8 @@ private:
     QList<TableState> m_tables;
     std::deque<DbTableDef> m_scratchDefs;
     QHash<StatementKey, QSqlQuery> m_statements;
+    sqlite3 *m_handle = nullptr;
+    QHash<StatementKey, sqlite3_stmt *> m_prepared;
     int m_passDepth = 0;
     int m_savepointDepth = 0;
     bool m_inTransaction = false;

@@ -4,6 +4,8 @@
 #include "storage/DbCursor.h"
 
 #include <QSqlRecord>
+#include <bit>
+#include <sqlite3.h>
 
 namespace {
 
@@ -45,7 +47,7 @@ qint64 DbTable::insert(const DbRow &row)
     if (!checkRow(row))
         return Failed;
     const quint64 mask = row.setMask() & m_connection->m_tables.at(m_table).presentColumns;
-    QSqlQuery *query = m_connection->cached({Insert, m_table, mask}, [&] {
+    sqlite3_stmt *statement = m_connection->prepared({Insert, m_table, mask}, [&] {
         QStringList columns;
         for (int i = 0; i < def().columns.size(); ++i) {
             if ((mask >> i) & 1u)
@@ -56,17 +58,23 @@ qint64 DbTable::insert(const DbRow &row)
         return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
             .arg(m_connection->qualified(m_table), columns.join(u", "), placeholders(columns.size()));
     });
-    if (!query)
+    if (!statement || !bindColumns(statement, row, mask))
         return Failed;
-    int position = 0;
-    for (int i = 0; i < def().columns.size(); ++i) {
-        if ((mask >> i) & 1u)
-            query->bindValue(position++, row.value(i));
-    }
     m_connection->beginWrite();
-    if (!m_connection->run(*query, QStringLiteral("Insert into ") + name()))
+    if (!m_connection->step(statement,
+                            [this]() -> QString { return QStringLiteral("Insert into ") + name(); }))
         return Failed;
-    return query->lastInsertId().toLongLong();
+    return m_connection->lastInsertRowId();
+}
+
+bool DbTable::bindColumns(sqlite3_stmt *statement, const DbRow &row, quint64 mask) const
+{
+    int position = 0;
+    for (int i = 0; mask >> i; ++i) {
+        if (((mask >> i) & 1u) && !m_connection->bind(statement, ++position, row.value(i)))
+            return false;
+    }
+    return true;
 }
 
 bool DbTable::checkRow(const DbRow &row) const
@@ -118,7 +126,7 @@ qint64 DbTable::locateKey(const Key &key)
 {
     // A key column the table in an older file lacks holds NULL in every row.
     const quint64 present = m_connection->m_tables.at(m_table).presentColumns;
-    QSqlQuery *query = m_connection->cached({Locate, m_table, key.mask}, [&] {
+    sqlite3_stmt *statement = m_connection->prepared({Locate, m_table, key.mask}, [&] {
         QStringList conditions;
         for (int i = 0; i < def().columns.size(); ++i) {
             if ((key.mask >> i) & 1u) {
@@ -129,14 +137,19 @@ qint64 DbTable::locateKey(const Key &key)
         return QStringLiteral("SELECT IDX FROM %1 WHERE %2 ORDER BY IDX LIMIT 1")
             .arg(m_connection->qualified(m_table), conditions.join(u" AND "));
     });
-    if (!query)
+    if (!statement)
         return Failed;
-    for (int i = 0; i < key.values.size(); ++i)
-        query->bindValue(i, key.values.at(i));
-    if (!m_connection->run(*query, QStringLiteral("Locate in ") + name()))
+    for (int i = 0; i < key.values.size(); ++i) {
+        if (!m_connection->bind(statement, i + 1, key.values.at(i)))
+            return Failed;
+    }
+    const int result = sqlite3_step(statement);
+    if (result != SQLITE_ROW && result != SQLITE_DONE) {
+        m_connection->stepFailed(statement, QStringLiteral("Locate in ") + name());
         return Failed;
-    const qint64 idx = query->next() ? query->value(0).toLongLong() : NotFound;
-    query->finish();
+    }
+    const qint64 idx = result == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : NotFound;
+    sqlite3_reset(statement);
     return idx;
 }
 
@@ -155,7 +168,7 @@ bool DbTable::update(qint64 idx, const DbRow &row)
     const quint64 mask = row.setMask() & m_connection->m_tables.at(m_table).presentColumns;
     if (mask == 0)
         return true;
-    QSqlQuery *query = m_connection->cached({Update, m_table, mask}, [&] {
+    sqlite3_stmt *statement = m_connection->prepared({Update, m_table, mask}, [&] {
         QStringList assignments;
         for (int i = 0; i < def().columns.size(); ++i) {
             if ((mask >> i) & 1u)
@@ -164,16 +177,12 @@ bool DbTable::update(qint64 idx, const DbRow &row)
         return QStringLiteral("UPDATE %1 SET %2 WHERE IDX = ?")
             .arg(m_connection->qualified(m_table), assignments.join(u", "));
     });
-    if (!query)
+    if (!statement || !bindColumns(statement, row, mask) ||
+        sqlite3_bind_int64(statement, std::popcount(mask) + 1, idx) != SQLITE_OK)
         return false;
-    int position = 0;
-    for (int i = 0; i < def().columns.size(); ++i) {
-        if ((mask >> i) & 1u)
-            query->bindValue(position++, row.value(i));
-    }
-    query->bindValue(position, idx);
     m_connection->beginWrite();
-    return m_connection->run(*query, QStringLiteral("Update of ") + name());
+    return m_connection->step(statement,
+                              [this]() -> QString { return QStringLiteral("Update of ") + name(); });
 }
 
 qint64 DbTable::write(QStringView keyFields, const QVariantList &keyValues, const DbRow &row)

@@ -4,6 +4,7 @@
 #include "storage/DbRow.h"
 
 class DbConnection;
+struct sqlite3_stmt;
 
 // A table of an open connection: the "locate, edit or insert, set the columns, post" of the session tables.
 // Cheap to copy; valid while its connection stays open. Every value is a bound parameter.
@@ -65,6 +66,7 @@ private:
         QVariantList values; // in column order
     };
     bool checkRow(const DbRow &row) const;
+    bool bindColumns(sqlite3_stmt *statement, const DbRow &row, quint64 mask) const;
     bool makeKey(QStringView keyFields, const QVariantList &values, Key &key) const;
     qint64 locateKey(const Key &key);
 

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QString>
+#include <chrono>
+#include <cstdio>
+#include <sqlite3.h>
+
+// The baseline the storage benchmarks are measured against: lap rows inserted into the SessionLog table of a
+// session file with the SQLite C interface alone (one prepared statement, values bound from plain
+// variables, WAL and synchronous=NORMAL as the session files use), in passes of one transaction.
+class RawSessionLog
+{
+public:
+    // `sessionFile` already holds the SessionLog table (a session file made by SessionDatabase).
+    explicit RawSessionLog(const QString &sessionFile)
+    {
+        if (sqlite3_open_v2(sessionFile.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) !=
+            SQLITE_OK)
+            return;
+        sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(
+            m_db,
+            "INSERT INTO SessionLog (SessionCode, Number, TransponderID, Class, Driver, Rank, Laps, "
+            "ElapsedTime, TOD, LapTime, LapStatus, FastTime, FastLap, TimeBLeader, TimeBPrec, "
+            "Status, TrackStatus, PitStops, GapOnTrack, PriorCar, TowLap, TimeStamp, FuelUsed, "
+            "Brake, Throttle, TireType, TrackTemp, AmbTemp) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            -1, &m_insert, nullptr);
+    }
+    ~RawSessionLog()
+    {
+        sqlite3_finalize(m_insert);
+        sqlite3_close(m_db);
+    }
+    RawSessionLog(const RawSessionLog &) = delete;
+    RawSessionLog &operator=(const RawSessionLog &) = delete;
+
+    bool isValid() const { return m_insert != nullptr; }
+
+    // Inserts rows `first` .. `first + count - 1` in one transaction; the seconds it took.
+    double insertPass(int first, int count)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (int lap = first; lap < first + count; ++lap)
+            insertRow(lap);
+        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+private:
+    // The values of LapRowInsertBench's lapRow().
+    void insertRow(int lap)
+    {
+        char number[12];
+        const int numberLength = std::snprintf(number, sizeof number, "%d", lap % 33);
+        sqlite3_stmt *s = m_insert;
+        int i = 0;
+        const auto text = [&](const char *value, int length = -1) {
+            sqlite3_bind_text(s, ++i, value, length, SQLITE_STATIC);
+        };
+        text("R1");
+        text(number, numberLength);
+        sqlite3_bind_int(s, ++i, 1000 + lap % 33);
+        text("PRO");
+        text("Driver Name");
+        sqlite3_bind_int(s, ++i, lap % 33 + 1);
+        sqlite3_bind_int(s, ++i, lap / 33);
+        sqlite3_bind_int64(s, ++i, sqlite3_int64(lap) * 41234);
+        sqlite3_bind_int64(s, ++i, sqlite3_int64(lap) * 41234 + 36000000);
+        sqlite3_bind_int64(s, ++i, 41234 + lap % 500);
+        text("T");
+        sqlite3_bind_int64(s, ++i, 40999);
+        sqlite3_bind_int(s, ++i, 3);
+        sqlite3_bind_int64(s, ++i, 1234);
+        sqlite3_bind_int64(s, ++i, 234);
+        text("Active");
+        text("G");
+        sqlite3_bind_int(s, ++i, 1);
+        sqlite3_bind_int(s, ++i, 812);
+        text("12");
+        sqlite3_bind_int(s, ++i, 0);
+        sqlite3_bind_double(s, ++i, 46321.5 + lap / 86400.0);
+        sqlite3_bind_double(s, ++i, 12.5);
+        sqlite3_bind_double(s, ++i, 1520.0);
+        sqlite3_bind_double(s, ++i, 30120.0);
+        text("P");
+        sqlite3_bind_double(s, ++i, 31.5);
+        sqlite3_bind_double(s, ++i, 22.0);
+        sqlite3_step(s);
+        sqlite3_reset(s);
+    }
+
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_insert = nullptr;
+};
