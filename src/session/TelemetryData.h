@@ -4,21 +4,13 @@
 
 // A car's telemetry sample as held in the competitor record and the per-car telemetry log.
 
-// Other names met for these fields: LiveTelemetry = SampleFlag; ReceivedAt = ArrivalTime; FirstSampleAt =
-// TelemetryValue1 (typed there as a date-time/Double); rpm = RPM; gear = Gear; steering = Steering; tyretype
-// = TyreType; serverstatus = ServerStatus; LastCrossingAt = CrossingValue (typed there as a date-
-// time/Double); SectionPace = SectionSpeedFactor; MaxBrake = TelemetryValue5; LastTimeline =
-// LastTimeLineIndex; LastTrackLine = TrackTimeLineIndex; LastLineFlag = LastLineTrackStatus; LastLineElapsed
-// = LastCrossingTime; MaxSpeed = TelemetryValue6 (typed there as a date-time/Double); MaxSpeedDistance =
-// TelemetryValue7 (typed there as a date-time/Double); MaxRPM = TelemetryValue8 (typed there as a date-
-// time/Double); MaxRPMDistance = TelemetryValue9 (typed there as a date-time/Double); BrakeAppliedAt =
-// BrakeCountedTo; ThrottleAppliedAt = ThrottleCountedTo; BrakeOnTime = SectionBrake; ThrottleOnTime =
-// SectionThrottle; TimeOfDay = SampleTimeOfDay; SteeringMoments = TelemetryValue10; DistanceChangedAt =
-// TelemetryValue11 (typed there as a date-time/Double); SpeedChangedAt = TelemetryValue12 (typed there as a
-// date-time/Double); RpmChangedAt = ReceivedAt; GearChangedAt = TelemetryValue13 (typed there as a date-
-// time/Double); BrakeChangedAt = TelemetryValue14 (typed there as a date-time/Double); ThrottleChangedAt =
-// TelemetryValue15 (typed there as a date-time/Double); SteeringChangedAt = TelemetryValue16 (typed there as
-// a date-time/Double); TelemetrySource = Source.
+// Other names met for these fields: LiveTelemetry = SampleFlag; ReceivedAt = ArrivalTime; rpm = RPM; gear =
+// Gear; steering = Steering; tyretype = TyreType; serverstatus = ServerStatus; LastCrossingAt = CrossingValue
+// (typed there as a date-time/Double); SectionPace = SectionSpeedFactor; MaxBrake = TelemetryValue5;
+// LastTimeline = LastTimeLineIndex; LastTrackLine = TrackTimeLineIndex; LastLineFlag = LastLineTrackStatus;
+// LastLineElapsed = LastCrossingTime; BrakeAppliedAt = BrakeCountedTo; ThrottleAppliedAt = ThrottleCountedTo;
+// BrakeOnTime = SectionBrake; ThrottleOnTime = SectionThrottle; TimeOfDay = SampleTimeOfDay; SteeringMoments
+// = TelemetryValue10; RpmChangedAt = ReceivedAt; TelemetrySource = Source.
 struct TTelemetryData
 {
     static constexpr int PackedSize = 666;
@@ -29,8 +21,8 @@ struct TTelemetryData
     double ArrivalTime = 0.0;
     // Samples received; restarts at 1 after the largest Int32.
     int32_t SampleCount = 0;
-    // 0 when the competitor is added; written by the telemetry handlers.
-    int64_t TelemetryValue1 = 0;
+    // Local date-time of the first sample counted in `SampleCount`.
+    double FirstSampleAt = 0.0;
     // 0 when the competitor is added; written by the telemetry handlers.
     int64_t TelemetryValue2 = 0;
     // Lap distance (`Telemetry` column `Distance`).
@@ -149,14 +141,14 @@ struct TTelemetryData
     QString LastLineTrackStatus;
     // Elapsed time of the latest crossing, ticks.
     int32_t LastCrossingTime = 0;
-    // Value written by the telemetry handlers and copied into the telemetry object.
-    int64_t TelemetryValue6 = 0;
-    // Such a value.
-    int64_t TelemetryValue7 = 0;
-    // Such a value.
-    int64_t TelemetryValue8 = 0;
-    // Such a value.
-    int64_t TelemetryValue9 = 0;
+    // Greatest speed seen.
+    double MaxSpeed = 0.0;
+    // Lap distance at `MaxSpeed`.
+    double MaxSpeedDistance = 0.0;
+    // Greatest engine speed seen.
+    double MaxRPM = 0.0;
+    // Lap distance at `MaxRPM`.
+    double MaxRPMDistance = 0.0;
     // `SampleTimeOfDay` up to which `SectionBrake` has been counted.
     double BrakeCountedTo = 0.0;
     // `SampleTimeOfDay` up to which `SectionThrottle` has been counted.
@@ -174,20 +166,20 @@ struct TTelemetryData
     double SampleTimeOfDay = 0.0;
     // Integer copied into the telemetry object.
     int32_t TelemetryValue10 = 0;
-    // 0 when the competitor is added.
-    int64_t TelemetryValue11 = 0;
-    // 0 when the competitor is added.
-    int64_t TelemetryValue12 = 0;
+    // Local date-time at which the distance last changed.
+    double DistanceChangedAt = 0.0;
+    // Local date-time at which the speed last changed.
+    double SpeedChangedAt = 0.0;
     // Local date-time set by the telemetry handler.
     double ReceivedAt = 0.0;
-    // Value of the telemetry handler.
-    int64_t TelemetryValue13 = 0;
-    // Value of the telemetry handler.
-    int64_t TelemetryValue14 = 0;
-    // Value of the telemetry handler.
-    int64_t TelemetryValue15 = 0;
-    // Value of the telemetry handler.
-    int64_t TelemetryValue16 = 0;
+    // Local date-time at which the gear last changed.
+    double GearChangedAt = 0.0;
+    // Local date-time at which the brake value last changed.
+    double BrakeChangedAt = 0.0;
+    // Local date-time at which the throttle value last changed.
+    double ThrottleChangedAt = 0.0;
+    // Local date-time at which the steering value last changed.
+    double SteeringChangedAt = 0.0;
     // Telemetry source name ("TVTelem", "X2", "LoA" or "---"; "Odran" for samples of the bridge client).
     QString Source;
     // GPS altitude (`GPSAltitude`).
@@ -221,7 +213,7 @@ struct TTelemetryData
         v(0, "SampleFlag", r.SampleFlag...);
         v(1, "ArrivalTime", r.ArrivalTime...);
         v(9, "SampleCount", r.SampleCount...);
-        v(13, "TelemetryValue1", r.TelemetryValue1...);
+        v(13, "FirstSampleAt", r.FirstSampleAt...);
         v(21, "TelemetryValue2", r.TelemetryValue2...);
         v(29, "Distance", r.Distance...);
         v(37, "Reserved37", r.Reserved37...);
@@ -279,23 +271,23 @@ struct TTelemetryData
         v(402, "LastTimelineNumber", r.LastTimelineNumber...);
         v(406, "LastLineTrackStatus", r.LastLineTrackStatus...);
         v(414, "LastCrossingTime", r.LastCrossingTime...);
-        v(418, "TelemetryValue6", r.TelemetryValue6...);
-        v(426, "TelemetryValue7", r.TelemetryValue7...);
-        v(434, "TelemetryValue8", r.TelemetryValue8...);
-        v(442, "TelemetryValue9", r.TelemetryValue9...);
+        v(418, "MaxSpeed", r.MaxSpeed...);
+        v(426, "MaxSpeedDistance", r.MaxSpeedDistance...);
+        v(434, "MaxRPM", r.MaxRPM...);
+        v(442, "MaxRPMDistance", r.MaxRPMDistance...);
         v(450, "BrakeCountedTo", r.BrakeCountedTo...);
         v(458, "ThrottleCountedTo", r.ThrottleCountedTo...);
         v(466, "SectionBrake", r.SectionBrake...);
         v(474, "SectionThrottle", r.SectionThrottle...);
         v(482, "SampleTimeOfDay", r.SampleTimeOfDay...);
         v(490, "TelemetryValue10", r.TelemetryValue10...);
-        v(494, "TelemetryValue11", r.TelemetryValue11...);
-        v(502, "TelemetryValue12", r.TelemetryValue12...);
+        v(494, "DistanceChangedAt", r.DistanceChangedAt...);
+        v(502, "SpeedChangedAt", r.SpeedChangedAt...);
         v(510, "ReceivedAt", r.ReceivedAt...);
-        v(518, "TelemetryValue13", r.TelemetryValue13...);
-        v(526, "TelemetryValue14", r.TelemetryValue14...);
-        v(534, "TelemetryValue15", r.TelemetryValue15...);
-        v(542, "TelemetryValue16", r.TelemetryValue16...);
+        v(518, "GearChangedAt", r.GearChangedAt...);
+        v(526, "BrakeChangedAt", r.BrakeChangedAt...);
+        v(534, "ThrottleChangedAt", r.ThrottleChangedAt...);
+        v(542, "SteeringChangedAt", r.SteeringChangedAt...);
         v(550, "Source", r.Source...);
         v(558, "GPSAltitude", r.GPSAltitude...);
         v(566, "GPSLatitude", r.GPSLatitude...);

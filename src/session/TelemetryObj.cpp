@@ -55,10 +55,10 @@ std::unique_ptr<TTelemetryObj> TTelemetryObj::fromSample(const TTelemetryData &s
     obj->LastLine = sample.LastLine;
     obj->LastLineTrackStatus = sample.LastLineTrackStatus;
     obj->LastCrossingTime = sample.LastCrossingTime;
-    obj->TelemetryValue6 = sample.TelemetryValue6;
-    obj->TelemetryValue7 = sample.TelemetryValue7;
-    obj->TelemetryValue8 = sample.TelemetryValue8;
-    obj->TelemetryValue9 = sample.TelemetryValue9;
+    obj->MaxSpeed = sample.MaxSpeed;
+    obj->MaxSpeedDistance = sample.MaxSpeedDistance;
+    obj->MaxRPM = sample.MaxRPM;
+    obj->MaxRPMDistance = sample.MaxRPMDistance;
     obj->BrakeCountedTo = sample.BrakeCountedTo;
     obj->ThrottleCountedTo = sample.ThrottleCountedTo;
     obj->SectionBrake = sample.SectionBrake;

@@ -56,10 +56,10 @@ public:
     QString LastLine;
     QString LastLineTrackStatus;
     int32_t LastCrossingTime = 0;
-    int64_t TelemetryValue6 = 0;
-    int64_t TelemetryValue7 = 0;
-    int64_t TelemetryValue8 = 0;
-    int64_t TelemetryValue9 = 0;
+    double MaxSpeed = 0.0;
+    double MaxSpeedDistance = 0.0;
+    double MaxRPM = 0.0;
+    double MaxRPMDistance = 0.0;
     double BrakeCountedTo = 0.0;
     double ThrottleCountedTo = 0.0;
     double SectionBrake = 0.0;
