@@ -56,7 +56,7 @@ const FeedRoute Routes[] = {
      .gate = FeedOption::NewLeader,
      .fixedResult = Kind::Nothing},
     {.letter = 'O', .handler = &TTimeGear::ProcessOverall, .gate = FeedOption::Overall},
-    {.letter = 'P', .gate = FeedOption::Telemetry, .fixedResult = Kind::Telemetry},
+    {.letter = 'P', .handler = &TTimeGear::ProcessTelemetry, .gate = FeedOption::Telemetry},
     {.letter = 'Q', .handler = &TTimeGear::ProcessQualifying, .gate = FeedOption::Qualifying},
     {.letter = 'R',
      .handler = &TTimeGear::ProcessRunInformation,

@@ -85,6 +85,7 @@ public:
     FeedResult ProcessQualifying(const QByteArray &message);
     FeedResult ProcessOverall(const QByteArray &message);
     FeedResult ProcessSection(const QByteArray &message);
+    FeedResult ProcessTelemetry(const QByteArray &message);
 
     // From protocol "1.5.3" on the series heartbeat, text, qualifying and overall messages send decimal
     // numbers, before it hexadecimal ones (an empty version sorts before it).

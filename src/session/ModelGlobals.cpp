@@ -32,6 +32,7 @@ DynArray<TLineCrossings> TimelineCrossings;
 DynArray<TSectionTimes> SectionDefaults;
 TLapTimesArray LapTemplate;
 ArrayOfTelemLog TelemetryLog;
+uint8_t TelemetrySourceState = 0;
 DynArray<TLapRange> CautionLapRanges;
 ArrayOfHeatMap HeatMap;
 DynArray<int32_t> GraphColors;
@@ -78,6 +79,7 @@ void ResetModelGlobals()
     SectionDefaults = {};
     LapTemplate = {};
     TelemetryLog = {};
+    TelemetrySourceState = 0;
     CautionLapRanges = {};
     HeatMap = {};
     GraphColors = {};

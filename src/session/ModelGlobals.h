@@ -47,6 +47,10 @@ extern DynArray<int32_t> GraphColors;              // default chart series colou
 extern int64_t LeaderAverageLapTime;               // ticks, set by RefreshDisplayState
 extern int32_t BiggestMoverIndex;                  // FindBiggestMover after each pass and load; -1 = none
 
+// Kind of the telemetry that arrived last: 1 short feed lines with core values, 2 and 3 long feed lines (the
+// bridge client sets 3). Short lines without core values count only after the kind 1.
+extern uint8_t TelemetrySourceState;
+
 // Change flags: the feed and the model set them, the display pass refreshes the windows that need it and
 // clears them.
 extern bool NewLapData;

@@ -30,6 +30,9 @@ QString LogPath = DataFolder + QStringLiteral("Logfiles/");
 QString FollowedCars;
 bool SectionRankByPercent = false;
 bool UseSectionTime = false;
+qint32 BrakeThreshold = 40;
+qint32 ThrottleThreshold = 3;
+double SteeringThreshold = 0.15;
 
 void ResetModelSettings()
 {
@@ -60,4 +63,7 @@ void ResetModelSettings()
     FollowedCars.clear();
     SectionRankByPercent = false;
     UseSectionTime = false;
+    BrakeThreshold = 40;
+    ThrottleThreshold = 3;
+    SteeringThreshold = 0.15;
 }

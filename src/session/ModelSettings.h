@@ -62,5 +62,10 @@ extern QString LogPath;
 // "UseSectionTime").
 extern bool UseSectionTime;
 
+// Driving events from telemetry ([Telemetry] section).
+extern qint32 BrakeThreshold;    // a brake value at or above it counts as braking
+extern qint32 ThrottleThreshold; // a throttle value at or above it counts as throttle applied
+extern double SteeringThreshold; // a steering change between two samples larger than it is a steering moment
+
 // Start-up values of everything above.
 void ResetModelSettings();

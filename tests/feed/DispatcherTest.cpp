@@ -111,7 +111,8 @@ TEST_F(Dispatcher, ResultCodesOfHandledMessages)
         {"$M|N|1|R1|x", FeedResult(Kind::Announcement), 5},
         {"$N|N|1|R1|x", FeedResult(Kind::EntriesChanged), 0},
         {"$O|N|1|R1|x", FeedResult::lapCompleted(2), 102},
-        {"$P|N|1|R1|x", FeedResult(), -10},
+        {"$P|N|1|R1|x", FeedResult(Kind::Telemetry), -10},
+        {"$P|N|1|R1|x", FeedResult(Kind::EndPass), -1},
         {"$Q|N|1|R1|x", FeedResult::lapCompleted(0), 100},
         {"$R|N|1|R1|x", FeedResult(Kind::EntriesChanged), 0},
         {"$S|N|1|R1|x", FeedResult(), 4},
@@ -274,7 +275,7 @@ class TelemetryShedding : public Dispatcher
 protected:
     TelemetryShedding()
     {
-        handle('P');
+        handle('P', FeedResult(FeedResult::Kind::Telemetry));
         handle('C', FeedResult::lapCompleted(0));
         session.TrackName = "Oval";
     }
