@@ -1,0 +1,162 @@
+#include "feed/TTimeGear.h"
+#include "feedsim/FeedSimulator.h"
+#include "session/CompetitorRegistry.h"
+#include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
+#include "session/TelemetryLog.h"
+#include "session/TelemetryObj.h"
+#include "storage/SessionDatabase.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <set>
+
+namespace {
+
+constexpr int MessagesPerPass = 64;
+
+// Entries, laps and telemetry of a session with telemetry at 10 Hz, as the decoder gets them.
+QList<QByteArray> telemetryFeed(const feedsim::SimulationConfig &config)
+{
+    QList<QByteArray> kept;
+    for (const QByteArray &line : feedsim::generateFeed(config).split('\n')) {
+        if (line.startsWith("$P") || line.startsWith("$C") || line.startsWith("$E"))
+            kept.append(line.trimmed() + "\r\n");
+    }
+    return kept;
+}
+
+// Twenty minutes of the three-hour race's field, eight cars sending telemetry.
+const QList<QByteArray> &shortSessionLines()
+{
+    static const QList<QByteArray> lines = [] {
+        feedsim::SimulationConfig config = feedsim::threeHourRace();
+        config.minutes = 20;
+        config.laps = 0;
+        config.telemetryRate = 10;
+        config.telemetryCars = 8;
+        return telemetryFeed(config);
+    }();
+    return lines;
+}
+
+struct Session
+{
+    explicit Session(bool inMemory)
+    {
+        ResetModelGlobals();
+        SessionDatabaseSettings settings;
+        settings.dataFolder = dir.path();
+        settings.databasePath = dir.path() + QStringLiteral("/Databases/");
+        settings.programName = QStringLiteral("Pellumo");
+        settings.inMemory = inMemory;
+        database = std::make_unique<SessionDatabase>(settings);
+        opened = database->OpenSessionDatabase(QStringLiteral("telemetry.abs"), true);
+        gear.OptionBoxes.buildDefaults();
+        gear.Database = &database->connection();
+        gear.MaxTelemSize = 36000;
+    }
+
+    // Decodes the lines in input passes of 64 messages; the number of `$P` messages.
+    qint64 decode(const QList<QByteArray> &lines)
+    {
+        qint64 telemetry = 0;
+        QByteArray buffer;
+        for (qsizetype at = 0; at < lines.size(); at += MessagesPerPass) {
+            DbPass pass(database->connection());
+            for (qsizetype i = at; i < qMin(at + MessagesPerPass, lines.size()); ++i) {
+                buffer = lines[i];
+                telemetry += gear.ProcessMessage(buffer).kind() == FeedResult::Kind::Telemetry;
+            }
+        }
+        return telemetry;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<SessionDatabase> database;
+    bool opened = false;
+    TTimeGear gear;
+};
+
+// `$P` decoding among the session's entry and lap messages: LogTelemetry off (argument 0), or on with its
+// Telemetry rows and logs (argument 1; the session tables in memory, so the decoder and its SQL alone).
+void BM_TelemetryDecoding(benchmark::State &state)
+{
+    const QList<QByteArray> &lines = shortSessionLines();
+    qint64 telemetry = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto session = std::make_unique<Session>(true);
+        if (!session->opened) {
+            state.SkipWithError("cannot open the database");
+            return;
+        }
+        LogTelemetry = state.range(0) == 1;
+        state.ResumeTiming();
+
+        telemetry = session->decode(lines);
+
+        state.PauseTiming();
+        session.reset();
+        state.ResumeTiming();
+    }
+    LogTelemetry = false;
+    state.counters["messages/s"] =
+        benchmark::Counter(double(state.iterations() * lines.size()), benchmark::Counter::kIsRate);
+    state.counters["$P share"] = double(telemetry) / double(lines.size());
+}
+BENCHMARK(BM_TelemetryDecoding)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+qint64 listBytes(const TelemetryListRef &list)
+{
+    return list ? qint64(list->capacity() * sizeof(std::unique_ptr<TTelemetryObj>) +
+                         list->size() * sizeof(TTelemetryObj))
+                : 0;
+}
+
+// Memory a car's telemetry holds after a three-hour race at 10 Hz with LogTelemetry on and no database
+// writing: its log ring and its lap sample lists (each shared list counted once).
+void BM_TelemetryBytesPerCar(benchmark::State &state)
+{
+    feedsim::SimulationConfig config = feedsim::threeHourRace();
+    config.telemetryRate = 10;
+    config.telemetryCars = 1;
+    const QList<QByteArray> lines = telemetryFeed(config);
+    qint64 ringBytes = 0;
+    qint64 lapBytes = 0;
+    qint64 samples = 0;
+    for (auto _ : state) {
+        Session session(true);
+        LogTelemetry = true;
+        WriteToDatabase = false;
+        samples = session.decode(lines);
+        LogTelemetry = false;
+        WriteToDatabase = true;
+
+        const ArrayOfTelemetryData *log = TelemetryLog.isEmpty() ? nullptr : &TelemetryLog[0];
+        ringBytes = log ? qint64(log->Samples.size() * sizeof(TTelemetryData)) : 0;
+        lapBytes = 0;
+        if (log) {
+            const TCompetitorInfo &car =
+                LiveCompetitors[FindCompetitor(log->Number, -1, false, -1, -1, false)];
+            std::set<const TTelemetryList *> counted;
+            auto count = [&](const TelemetryListRef &list) {
+                if (list && counted.insert(list.get()).second)
+                    lapBytes += listBytes(list);
+            };
+            for (const TLapTimes &lap : car.LapList)
+                count(lap.Telemetry);
+            for (const TelemetryListRef *list :
+                 {&car.LapTelemetry, &car.LastLapTelemetry, &car.FastLapWithTelemetry.Telemetry,
+                  &car.TelemetryReferenceLap.Telemetry, &car.GreenLapWithTelemetry.Telemetry,
+                  &car.FastLapTelemetry.Telemetry})
+                count(*list);
+        }
+    }
+    state.counters["$P messages"] = double(samples);
+    state.counters["ring MB"] = double(ringBytes) / 1e6;
+    state.counters["lap lists MB"] = double(lapBytes) / 1e6;
+}
+BENCHMARK(BM_TelemetryBytesPerCar)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
