@@ -386,7 +386,8 @@ protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
         const qint64 n = std::min(maxSize, m_data.size() - m_pos);
-        std::memcpy(data, m_data.constData() + m_pos, size_t(n));
+        if (data) // QIODevice::skip reads into no buffer
+            std::memcpy(data, m_data.constData() + m_pos, size_t(n));
         m_pos += n;
         return n;
     }
