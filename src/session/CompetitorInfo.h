@@ -14,8 +14,8 @@
 // BestSections = BestSections.Sections; FirstFullLap = AverageSections; FuelEconomy_G = FuelEconomyGreen;
 // FuelEconomy_Y = FuelEconomyYellow; CurrentLap = CrossingLap; LastSFElapsed = LapStartTime;
 // LastCrossingElapsed = LastLineTime; QualifyingEntry = QualID; PitCommitCode = CrossingText;
-// PitCommitElapsed = CrossingValue; LastCrossingAt = Telemetry.CrossingValue (typed there as a date-
-// time/Double); LastTimeline = Telemetry.LastTimeLineIndex; LastTrackLine = Telemetry.TrackTimeLineIndex;
+// PitCommitElapsed = CrossingValue; LastCrossingAt = Telemetry.LastCrossingAt;
+// LastTimeline = Telemetry.LastTimeLineIndex; LastTrackLine = Telemetry.TrackTimeLineIndex;
 // LastLineFlag = Telemetry.LastLineTrackStatus; LastLineElapsed = Telemetry.LastCrossingTime; InvertSteering
 // = TelemetryFlag; ChangedTelemetry = PrevTelemetry; TelemetrySamples = LapTelemetry; ReferenceTelemetryLap
 // = FastLapWithTelemetry; FirstTelemetryLap = TelemetryReferenceLap; GreenTelemetryLap =

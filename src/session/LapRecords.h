@@ -367,9 +367,9 @@ struct TLineCrossings
     int64_t LastElapsedTime = 0;
     // Time of the latest crossing: its elapsed time plus the session's `StartTime`, ticks.
     int64_t LastTOD = 0;
-    // Index of the last used entry of `Crossings` (entries 0 to `LastCrossing` are valid).
+    // Number of crossings held: entries 1 to `LastCrossing` of `Crossings`; entry 0 stays empty.
     int32_t LastCrossing = 0;
-    // The crossings, in the order they arrived.
+    // The crossings in ascending elapsed time.
     DynArray<TCrossingInfo> Crossings;
 
     template <class V, class... R>

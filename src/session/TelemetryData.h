@@ -5,8 +5,8 @@
 // A car's telemetry sample as held in the competitor record and the per-car telemetry log.
 
 // Other names met for these fields: LiveTelemetry = SampleFlag; ReceivedAt = ArrivalTime; rpm = RPM; gear =
-// Gear; steering = Steering; tyretype = TyreType; serverstatus = ServerStatus; LastCrossingAt = CrossingValue
-// (typed there as a date-time/Double); SectionPace = SectionSpeedFactor; MaxBrake = TelemetryValue5;
+// Gear; steering = Steering; tyretype = TyreType; serverstatus = ServerStatus;
+// SectionPace = SectionSpeedFactor; MaxBrake = TelemetryValue5;
 // LastTimeline = LastTimeLineIndex; LastTrackLine = TrackTimeLineIndex; LastLineFlag = LastLineTrackStatus;
 // LastLineElapsed = LastCrossingTime; BrakeAppliedAt = BrakeCountedTo; ThrottleAppliedAt = ThrottleCountedTo;
 // BrakeOnTime = SectionBrake; ThrottleOnTime = SectionThrottle; TimeOfDay = SampleTimeOfDay; SteeringMoments
@@ -117,8 +117,8 @@ struct TTelemetryData
     // `SampleTimeOfDay` less the whole minutes (or, for a time given as text with colons, whole hours) by
     // which it differs from the heartbeat's time of day; 0 while no heartbeat time is known.
     double TOD = 0.0;
-    // Value set by the line-crossing handler.
-    int64_t CrossingValue = 0;
+    // Local date-time of the car's latest crossing of a known timeline.
+    double LastCrossingAt = 0.0;
     Bytes<8> Reserved358{};
     // Ratio set by the section handler from the last section time (1 when reset).
     double SectionSpeedFactor = 0.0;
@@ -260,7 +260,7 @@ struct TTelemetryData
         v(333, "FireBottleSwitch", r.FireBottleSwitch...);
         v(334, "LastLineDistance", r.LastLineDistance...);
         v(342, "TOD", r.TOD...);
-        v(350, "CrossingValue", r.CrossingValue...);
+        v(350, "LastCrossingAt", r.LastCrossingAt...);
         v(358, "Reserved358", r.Reserved358...);
         v(366, "SectionSpeedFactor", r.SectionSpeedFactor...);
         v(374, "TelemetryValue5", r.TelemetryValue5...);

@@ -6,6 +6,7 @@ QString BlendLine = QStringLiteral("PO");
 QString BlendTrack;
 QString StintStartLine;
 QString StintEndLine;
+QString PitInCommitLine;
 
 QString PitOutTimeline;
 int PitEntryPointIndex = -1;
@@ -28,6 +29,7 @@ void ResetTrackSettings()
     BlendTrack.clear();
     StintStartLine.clear();
     StintEndLine.clear();
+    PitInCommitLine.clear();
     PitOutTimeline.clear();
     PitEntryPointIndex = -1;
     PitLaneStartIndex = -1;

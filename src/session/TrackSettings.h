@@ -12,6 +12,8 @@ extern QString BlendLine;      // [Track] "BlendLine", default "PO"
 extern QString BlendTrack;     // [Track] "BlendTrack"
 extern QString StintStartLine; // [Track] "StintStart"
 extern QString StintEndLine;   // [Track] "StintEnd"
+// [Track] "PitInCommit": the timeline past which a car is committed to the pit lane; empty = none.
+extern QString PitInCommitLine;
 
 extern QString PitOutTimeline; // end timeline of the pit-lane section
 extern int PitEntryPointIndex; // index of the pit-lane section in SectionList; -1 = none
