@@ -1,37 +1,18 @@
 #include "common/DateTimeValue.h"
 #include "common/Tokens.h"
 #include "feed/CompletedLap.h"
+#include "feed/FeedHead.h"
 #include "session/CompetitorRegistry.h"
 
 namespace {
 
 using Kind = FeedResult::Kind;
 
-// A code of 3 to 5 characters with a "." is a session code; anything else stands for the live session.
-QString sessionCodeOf(const QByteArray &field)
-{
-    if (field.size() >= 3 && field.size() <= 5 && field.contains('.'))
-        return fromFeedText(field);
-    return LiveSessionInfo.SessionCode;
-}
-
 // Times longer than 15 characters are not times the timing system sends.
 void zeroOverlongTime(QByteArray &field)
 {
     if (field.size() > 15)
         field = "0";
-}
-
-int32_t transponderOf(const QByteArray &field)
-{
-    const QByteArray trimmed = field.trimmed();
-    if (trimmed.isEmpty())
-        return -1;
-    try {
-        return TTimeGear::FieldToInt(trimmed, true);
-    } catch (const FeedFieldError &) {
-        return -1;
-    }
 }
 
 // Laps and ranks size lists later on; a value outside what a session can hold fails the message.
@@ -62,14 +43,14 @@ FeedResult TTimeGear::ProcessCompletedLap(const QByteArray &message)
     for (QByteArray &field : lap.field)
         field = GetNextTokenAnsi(separator, rest);
 
-    lap.sessionCode = sessionCodeOf(lap.field[CompletedLap::SessionCode]);
+    lap.sessionCode = FeedSessionCode(lap.field[CompletedLap::SessionCode]);
     if (lap.isEmpty(CompletedLap::Status))
         lap.field[CompletedLap::Status] = "Active";
     if (lap.isEmpty(CompletedLap::LapsLed))
         return FeedResult(lap.field[CompletedLap::Mode] == "U" ? Kind::OrderChanged : Kind::EndPass);
     zeroOverlongTime(lap.field[CompletedLap::LapTime]);
     zeroOverlongTime(lap.field[CompletedLap::Elapsed]);
-    lap.transponder = transponderOf(lap.field[CompletedLap::Transponder]);
+    lap.transponder = FeedTransponder(lap.field[CompletedLap::Transponder]);
     lap.overallRanks = !OptionBoxes.isChecked(FeedOption::Overall) &&
                        !OptionBoxes.isChecked(FeedOption::Qualifying) &&
                        !OptionBoxes.isChecked(FeedOption::SeriesHeartbeat);

@@ -86,6 +86,7 @@ public:
     FeedResult ProcessOverall(const QByteArray &message);
     FeedResult ProcessSection(const QByteArray &message);
     FeedResult ProcessTelemetry(const QByteArray &message);
+    FeedResult ProcessLineCrossing(const QByteArray &message);
 
     // From protocol "1.5.3" on the series heartbeat, text, qualifying and overall messages send decimal
     // numbers, before it hexadecimal ones (an empty version sorts before it).
@@ -138,6 +139,8 @@ public:
     std::function<void(const QString &line)> OnAnnouncementLine;
     // Called once for every new lap, after its SessionLog row is written.
     std::function<void(TCompetitorInfo &competitor, int laps)> OnCompletedLap;
+    // Diagnostic trace of crossings that arrive out of order or twice; none: the texts are dropped.
+    std::function<void(const QString &text)> DebugTrace;
 
 private:
     bool passesSessionFilter(char letter, const QByteArray &message) const;

@@ -1,0 +1,190 @@
+#include "LineCrossingFixture.h"
+
+namespace {
+
+using Kind = FeedResult::Kind;
+
+TEST_F(LineCrossingTest, SessionCodeOfTheRowFollowsTheCodeRule)
+{
+    const struct
+    {
+        QByteArray code;
+        QString expected;
+    } cases[] = {{"1.R", "1.R"}, {"R1", "RA.1"}, {"ABCDEF", "RA.1"}, {"", "RA.1"}};
+    for (const auto &c : cases)
+        process(crossing("5", "T1", 1000, "G", "T", "1A", c.code));
+    const QList<DbRow> logged = crossingRows();
+    ASSERT_EQ(logged.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(logged[i].value(u"SessionCode").toString(), cases[i].expected) << i;
+}
+
+TEST_F(LineCrossingTest, CrossingTimeIsTicksOrADateTimeStamp)
+{
+    // The feed clock of the last heartbeat is 20 s past 15:10; a stamp is taken to within a minute of it.
+    session.TimeOfDay = StartDateTime + (10 * 60 + 20) / 86400.0;
+    const auto stamp = [](double secondsAfterStart) {
+        const double microseconds = (StartDateTime - 25569) * 86400e6 + secondsAfterStart * 1e6 + 500;
+        return QByteArray::number(qint64(microseconds), 16);
+    };
+    const struct
+    {
+        QByteArray transponder;
+        QByteArray time;
+        qint64 elapsed;
+    } cases[] = {
+        {"1A", "00012345", 0x12345},      // 8 characters: ticks
+        {"1A", "000012345", 0},           // 9 characters: a stamp of 1970, far off the feed clock
+        {"-1", stamp(605), 605000},       // no transponder: a stamp at 15:10:05
+        {"1A", stamp(620 + 190), 630000}, // 3 min 10 s ahead of the feed clock: moved back 3 min
+        {"1A", "XYZ", 0},
+    };
+    for (const auto &c : cases) {
+        QList<QByteArray> f{"$L", "N", "1", "RA.1", "5", c.transponder, "T1", "1", c.time, "G", "T"};
+        EXPECT_EQ(process(f.join('\xa6')).kind(), Kind::LineCrossed);
+    }
+    const QList<DbRow> logged = crossingRows();
+    ASSERT_EQ(logged.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(logged[i].value(u"ElapsedTime").toLongLong(), cases[i].elapsed) << i;
+}
+
+TEST_F(LineCrossingTest, EmptyCrossingStatusFollowsTheTimelineName)
+{
+    process(crossing("5", "PO", 1000, "G", ""));
+    process(crossing("5", "SF", 2000, "G", ""));
+    const QList<DbRow> logged = crossingRows();
+    ASSERT_EQ(logged.size(), 2);
+    EXPECT_EQ(logged[0].value(u"CrossingStatus").toString(), "P");
+    EXPECT_EQ(logged[1].value(u"CrossingStatus").toString(), "T");
+}
+
+TEST_F(LineCrossingTest, UnknownTimelineStillAddsTheCar)
+{
+    const FeedResult result = cross("5", "XX", 1000);
+    EXPECT_EQ(result.kind(), Kind::UnknownCrossing);
+    EXPECT_EQ(result.code(), 999);
+    EXPECT_EQ(LiveCompetitors.size(), 1);
+    EXPECT_TRUE(crossingRows().isEmpty());
+
+    const FeedResult known = cross("7", "T1", 2000);
+    EXPECT_EQ(known.code(), 1001);
+}
+
+TEST_F(LineCrossingTest, TwoCarsOfOneNumberGoToTheOneInAQualifyingRun)
+{
+    for (const QString &run : {QStringLiteral("Qualifying"), QStringLiteral("Brambo Qualifying")}) {
+        DecoderFixture::reset();
+        SetUp();
+        session.RunName = run;
+        const int first = FindCompetitor(QStringLiteral("12"), -1, true, 0x1A);
+        const int second = FindCompetitor(QStringLiteral("12"), -1, true, 0x1B);
+        LiveCompetitors[first].QStatus = QStringLiteral("Qualifying");
+        const FeedResult result = process(crossing("12", "T1", 1000, "G", "T", ""));
+        EXPECT_EQ(result.competitorIndex(), run == QLatin1String("Qualifying") ? first : second)
+            << run.toStdString();
+    }
+}
+
+TEST_F(LineCrossingTest, GapOnTrackToTheCarThatCrossedBefore)
+{
+    cross("5", "T1", 100000);
+    cross("7", "T1", 100900);
+    EXPECT_EQ(car("7").GapOnTrack, 900);
+    EXPECT_EQ(car("7").PriorCar, "5");
+
+    cross("9", "T1", 100500); // after a later crossing of the same line
+    EXPECT_EQ(car("9").GapOnTrack, 0);
+    EXPECT_EQ(car("9").PriorCar, "");
+    const TTimeLine &t1 = Track.TimeLines[line("T1")];
+    EXPECT_EQ(t1.LastElapsedTime, 100900);
+    EXPECT_EQ(t1.LastNumber, "9");
+    ASSERT_EQ(traces.size(), 1);
+    EXPECT_EQ(traces[0], "Negative GapOnTrack: #9 LAP:0 TL:T1 Previous Time:100900 Current Time:100500");
+    EXPECT_EQ(crossingRows().last().value(u"GapOnTrack").toInt(), 0);
+}
+
+TEST_F(LineCrossingTest, PitLineGapCountsOnlyInARace)
+{
+    Track.TimeLines[line("PO")].Pit = true;
+    for (const char *runType : {"P", "R"}) {
+        for (TTimeLine &l : Track.TimeLines)
+            l.LastElapsedTime = 0;
+        session.RunType = QString::fromLatin1(runType);
+        car("7").GapOnTrack = 1234;
+        cross("5", "PO", 100000);
+        cross("7", "PO", 100400);
+        EXPECT_EQ(car("7").GapOnTrack, session.RunType == "R" ? 400 : 1234) << runType;
+    }
+}
+
+TEST_F(LineCrossingTest, SmallestGapOnTheTowTimelines)
+{
+    TowTimeLines = QStringLiteral(",SF,SFT,T1,");
+    const struct
+    {
+        const char *timeline;
+        int before;
+        int after;
+    } cases[] = {{"T3", 900, 900}, {"T1", 900, 700}, {"T1", 0, 700}, {"T1", 500, 500}};
+    qint64 t = 100000;
+    for (const auto &c : cases) {
+        cross("5", c.timeline, t);
+        car("7").MinGapOnStraights = c.before;
+        cross("7", c.timeline, t + 700);
+        EXPECT_EQ(car("7").MinGapOnStraights, c.after) << c.timeline << " " << c.before;
+        t += 100000;
+    }
+}
+
+TEST_F(LineCrossingTest, LostDistanceOfTheLastLineBeforeTheControlLine)
+{
+    setTimelines({{"SF", 0}, {"T1", 1200}, {"FS", 0}});
+    TCompetitorInfo &c = car("5");
+    c.Telemetry.LastTimeLineIndex = line("FS");
+    cross("5", "SF", 100000);
+    EXPECT_DOUBLE_EQ(Track.TimeLines[line("FS")].LapDistance, 1.5 * 1609.344 - 10);
+}
+
+TEST_F(LineCrossingTest, LateCrossingJoinsItsLapAndTheFlagOfItsTime)
+{
+    for (const auto &[elapsed, flag] : {std::pair{0, "G"}, std::pair{40000, "Y"}, std::pair{80000, "G"}}) {
+        TFlagInfo period;
+        period.ElapsedTime = elapsed;
+        period.TrackStatus = QString::fromLatin1(flag);
+        FlagPeriods.append(period);
+    }
+    session.ElapsedSeconds = 120;
+    session.TimeOfDay = StartDateTime + 50 / 86400.0;
+    const auto prepare = [this] {
+        TCompetitorInfo &c = car("5");
+        c.LapList.setLength(6);
+        c.LapList[2].ElapsedTime = 45000;
+        c.LapList[3].ElapsedTime = 60000;
+        c.CrossingLap = 4;
+        c.LastLineTime = 90000;
+    };
+    prepare();
+    process(crossing("5", "T1", 50000));
+    // With no transponder the time is a stamp (here of the same 50 s), and the crossing is never late.
+    prepare();
+    const qint64 stamp = qint64((StartDateTime - 25569) * 86400e6 + 50e6 + 500);
+    process(crossing("5", "T1", stamp, "G", "T", "-1"));
+
+    const QList<DbRow> logged = crossingRows();
+    ASSERT_EQ(logged.size(), 2);
+    EXPECT_EQ(logged[0].value(u"Lap").toInt(), 3);
+    EXPECT_EQ(logged[0].value(u"TrackStatus").toString(), "Y");
+    EXPECT_EQ(logged[1].value(u"ElapsedTime").toLongLong(), 50000);
+    EXPECT_EQ(logged[1].value(u"Lap").toInt(), 4);
+    EXPECT_EQ(logged[1].value(u"TrackStatus").toString(), "G");
+}
+
+TEST_F(LineCrossingTest, LapBeyondWhatASessionHoldsFailsTheMessage)
+{
+    car("5").CrossingLap = LineCrossing::MaxLaps + 1;
+    EXPECT_EQ(cross("5", "T1", 1000).kind(), Kind::EndPass);
+    EXPECT_TRUE(car("5").LapList.isEmpty());
+}
+
+} // namespace
