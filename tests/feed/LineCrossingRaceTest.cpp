@@ -1,0 +1,90 @@
+#include "LapFeedFixture.h"
+
+#include <QFile>
+#include <QSet>
+
+namespace {
+
+// The timelines the track message names: the start and end line of each section.
+QSet<QByteArray> timelinesOf(const QList<QByteArray> &track)
+{
+    QSet<QByteArray> names;
+    for (qsizetype i = 8; i + 3 < track.size(); i += 4)
+        names << track[i + 2] << track[i + 3];
+    return names;
+}
+
+struct ExpectedCrossing
+{
+    QByteArray number;
+    QByteArray timeline;
+    qint64 elapsed = 0;
+    QByteArray flag;
+    QByteArray status;
+    int lap = -1; // -1: before the car's first or after its last `$C`
+};
+
+} // namespace
+
+// The simulator's race decoded whole: one LineCrossingLog row per crossing of a timeline the track message
+// names, in the log's order, and laps that agree with the completed-lap messages around them.
+TEST_F(LapFeedTest, LineCrossingsOfTheSimulatorRace)
+{
+    QFile log(QStringLiteral(TT_TEST_DATA_DIR "/feeds/race.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
+
+    QSet<QByteArray> timelines;
+    QList<ExpectedCrossing> expected;
+    std::map<QByteArray, int> lapsOfLastLap;         // car → laps of its latest `$C`
+    std::map<QByteArray, QList<qsizetype>> openRows; // car → its rows since that `$C`
+    for (QByteArray line : log.readAll().split('\n')) {
+        line = line.trimmed();
+        if (!line.startsWith('$'))
+            continue;
+        const FeedResult result = process(line);
+        ASSERT_NE(result.kind(), FeedResult::Kind::EndPass)
+            << line.constData() << result.error().toStdString();
+        const QList<QByteArray> f = line.split('\xa6');
+        if (line.startsWith("$T"))
+            timelines = timelinesOf(f);
+        if (line.startsWith("$C")) {
+            const int laps = f[7].toInt(nullptr, 16);
+            // The car's rows since its previous `$C` lie between two: the control-line crossing that ended
+            // this lap is on the next one, the other lines on the lap the previous `$C` began.
+            for (const qsizetype k : openRows[f[5]])
+                expected[k].lap = expected[k].timeline == "SF" ? laps + 1 : lapsOfLastLap[f[5]] + 1;
+            openRows[f[5]].clear();
+            lapsOfLastLap[f[5]] = laps;
+        }
+        if (!line.startsWith("$L"))
+            continue;
+        if (!timelines.contains(f[6])) {
+            EXPECT_EQ(result.kind(), FeedResult::Kind::UnknownCrossing) << line.constData();
+            continue;
+        }
+        EXPECT_EQ(result.kind(), FeedResult::Kind::LineCrossed) << line.constData();
+        expected.append({f[4], f[6], f[8].toLongLong(nullptr, 16), f[9], f[10]});
+        if (lapsOfLastLap.count(f[4]))
+            openRows[f[4]].append(expected.size() - 1);
+    }
+    ASSERT_GT(expected.size(), 40);
+
+    EXPECT_GT(std::count_if(expected.begin(), expected.end(), [](const auto &e) { return e.lap >= 1; }), 40);
+    const QList<DbRow> logged = rows(u"LineCrossingLog");
+    ASSERT_EQ(logged.size(), expected.size());
+    for (qsizetype i = 0; i < logged.size(); ++i) {
+        const DbRow &row = logged[i];
+        const ExpectedCrossing &e = expected[i];
+        const std::string where =
+            std::to_string(i) + " car " + e.number.toStdString() + " at " + e.timeline.toStdString();
+        EXPECT_EQ(row.value(u"Number").toByteArray(), e.number) << where;
+        EXPECT_EQ(row.value(u"TimeLine").toByteArray(), e.timeline) << where;
+        EXPECT_EQ(row.value(u"ElapsedTime").toLongLong(), e.elapsed) << where;
+        EXPECT_EQ(row.value(u"TrackStatus").toByteArray(), e.flag) << where;
+        EXPECT_EQ(row.value(u"CrossingStatus").toByteArray(), e.status) << where;
+        if (e.lap >= 0) {
+            EXPECT_EQ(row.value(u"Lap").toInt(), e.lap) << where;
+        }
+    }
+}
