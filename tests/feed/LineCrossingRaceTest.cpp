@@ -1,4 +1,5 @@
 #include "LapFeedFixture.h"
+#include "session/TrackLookups.h"
 
 #include <QFile>
 #include <QSet>
@@ -14,6 +15,15 @@ QSet<QByteArray> timelinesOf(const QList<QByteArray> &track)
     return names;
 }
 
+// The timelines a timeline message lays out: name (a "*" marks a control line), kind, distance.
+QSet<QByteArray> timelinesOfLayout(const QList<QByteArray> &layout)
+{
+    QSet<QByteArray> names;
+    for (qsizetype i = 8; i + 2 < layout.size(); i += 3)
+        names << QByteArray(layout[i]).replace('*', "");
+    return names;
+}
+
 struct ExpectedCrossing
 {
     QByteArray number;
@@ -26,8 +36,9 @@ struct ExpectedCrossing
 
 } // namespace
 
-// The simulator's race decoded whole: one LineCrossingLog row per crossing of a timeline the track message
-// names, in the log's order, and laps that agree with the completed-lap messages around them.
+// The simulator's race decoded whole: one LineCrossingLog row per crossing of a timeline the track and
+// timeline messages name, in the log's order, and laps that agree with the completed-lap messages around
+// them.
 TEST_F(LapFeedTest, LineCrossingsOfTheSimulatorRace)
 {
     QFile log(QStringLiteral(TT_TEST_DATA_DIR "/feeds/race.log"));
@@ -48,6 +59,12 @@ TEST_F(LapFeedTest, LineCrossingsOfTheSimulatorRace)
         const QList<QByteArray> f = line.split('\xa6');
         if (line.startsWith("$T"))
             timelines = timelinesOf(f);
+        if (line.startsWith("$U")) {
+            for (const QByteArray &name : timelinesOfLayout(f)) {
+                if (FindTimeLine(QString::fromLatin1(name)) >= 0) // laid out, once the message is handled
+                    timelines << name;
+            }
+        }
         if (line.startsWith("$C")) {
             const int laps = f[7].toInt(nullptr, 16);
             // The car's rows since its previous `$C` lie between two: the control-line crossing that ended
