@@ -3,6 +3,7 @@
 #include "feed/FeedText.h"
 #include "feed/LineCrossing.h"
 #include "session/GapOnTrack.h"
+#include "session/LineCrossing.h"
 #include "session/ModelSettings.h"
 #include "session/TrackLookups.h"
 #include "session/TrackSettings.h"
@@ -111,4 +112,5 @@ void UpdateCarLineState(TTimeGear &decoder, LineCrossing &crossing)
     UpdateTrackStatusLists(false);
     // The stored copy carries the car's place on the road; the message's own record keeps 0.
     c.LapList[crossing.workingLap].Crossings[crossing.timelineIndex].TrackPosition = c.TrackPosition;
+    ::ProcessLineCrossing(c, false);
 }

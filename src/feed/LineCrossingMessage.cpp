@@ -6,6 +6,7 @@
 #include "feed/FeedText.h"
 #include "feed/LineCrossing.h"
 #include "session/CompetitorRegistry.h"
+#include "session/ProjectedCrossing.h"
 #include "session/TrackLookups.h"
 
 #include <array>
@@ -136,6 +137,7 @@ FeedResult TTimeGear::ProcessLineCrossing(const QByteArray &message)
     if (!WriteLineCrossingRow(*this, crossing))
         return FeedResult::lineCrossed(crossing.index);
     UpdateCarLineState(*this, crossing);
+    UpdateProjectedCrossing(crossing.car());
     AddToTimelineCrossings(crossing);
     return FeedResult::lineCrossed(crossing.index);
 }
