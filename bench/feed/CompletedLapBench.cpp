@@ -37,6 +37,14 @@ const QList<QByteArray> &raceSectionLines()
     return lines;
 }
 
+// The track, entry, completed-lap and line-crossing lines: every crossing finds its lap, writes its
+// LineCrossingLog row and runs the model's crossing processing and projection.
+const QList<QByteArray> &raceCrossingLines()
+{
+    static const QList<QByteArray> lines = raceLines("TECL");
+    return lines;
+}
+
 // Seconds that plain SQLite takes to insert `rows` lap rows into a session file on disk, in passes of 100.
 double plainRowSeconds(qsizetype rows)
 {
@@ -125,5 +133,11 @@ void BM_SectionTimesWithDatabase(benchmark::State &state)
     decodeWithDatabase(state, raceSectionLines());
 }
 BENCHMARK(BM_SectionTimesWithDatabase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_LineCrossingsWithDatabase(benchmark::State &state)
+{
+    decodeWithDatabase(state, raceCrossingLines());
+}
+BENCHMARK(BM_LineCrossingsWithDatabase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
