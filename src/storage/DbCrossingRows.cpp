@@ -13,14 +13,18 @@ const QString LineCrossingLog = QStringLiteral("LineCrossingLog");
 
 enum Statement { PassingCrossings = DbConnection::CallerStatement };
 
+// The table a row goes to; invalid when the connection is closed or the file lacks the table.
+DbTable writableTable(DbConnection &connection, const QString &name)
+{
+    return connection.isOpen() ? connection.table(name) : DbTable();
+}
+
 } // namespace
 
 bool DbSectionLogRows::insert(const SectionLogRow &r)
 {
-    if (!m_connection.isOpen())
-        return false;
-    DbTable table = m_connection.table(SectionLog);
-    if (!table.isValid() || !table.exists())
+    DbTable table = writableTable(m_connection, SectionLog);
+    if (!table.exists())
         return false;
     DbRow row = table.row();
     row.set(u"SessionCode", r.SessionCode)
@@ -115,10 +119,8 @@ void DbCrossingLogStore::endSave()
 
 bool DbCrossingLogStore::save(const CrossingLogRow &r)
 {
-    if (!m_connection.isOpen())
-        return false;
-    DbTable table = m_connection.table(LineCrossingLog);
-    if (!table.isValid() || !table.exists())
+    DbTable table = writableTable(m_connection, LineCrossingLog);
+    if (!table.exists())
         return false;
     DbRow row = table.row();
     row.set(u"SessionCode", r.SessionCode)
