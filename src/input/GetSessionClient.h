@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class Announcements;
+class QTcpSocket;
+class QTimer;
+class SessionDatabase;
+
+// "Get Session": asks another instance's relay server for its session ("$GETSESSION COMPRESSED"), receives
+// the compressed snapshot the "SIZE:" line announces and loads it in place of the live session. Runs on the
+// GUI thread without waiting in loops: the connection gets one second, a silent peer thirty. While a
+// download runs the input passes stay off (the busy mark). Whatever goes wrong ends the download the way
+// Abort does and leaves the live session as it was.
+class GetSessionClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr qint64 MaxSize = 256 * 1024 * 1024;
+    static constexpr int ConnectWaitMs = 1000;
+    static constexpr int SilenceMs = 30000;
+    // Lines before the size line are relayed feed lines; one this long without an end is no feed line.
+    static constexpr qint64 MaxHeaderLine = 1024 * 1024;
+
+    GetSessionClient(SessionDatabase &database, Announcements &announcements, QObject *parent = nullptr);
+    ~GetSessionClient() override;
+
+    // [ClientSocket] Addr and Port; the prompts change them.
+    QString address() const { return m_address; }
+    QString port() const { return m_port; }
+    void setEndpoint(const QString &address, const QString &port);
+
+    // Sets and clears the input pass's busy mark.
+    std::function<void(bool busy)> setBusy;
+    // Runs after a session was loaded: the team car selection is applied again.
+    std::function<void()> sessionLoaded;
+    // Tests shorten the waits.
+    int connectWaitMs = ConnectWaitMs;
+    int silenceMs = SilenceMs;
+
+    // The menu command: during a download asks whether to go on (OK) or stop (Abort); otherwise asks for
+    // the server and starts a request.
+    void run();
+    // Ends a running download: the socket closed, the buffer freed, the busy mark cleared.
+    void abort();
+
+    bool isDownloading() const;
+    // "Get Session - Receiving: ..." while the body arrives, for the display tick; empty otherwise.
+    QString progressText() const;
+    // The status line's text.
+    QString status() const { return m_status; }
+
+Q_SIGNALS:
+    void statusChanged(const QString &status);
+    // A download ended: whether the session was loaded.
+    void finished(bool loaded);
+
+private:
+    void request();
+    void connected();
+    void readData();
+    bool readHeader();
+    void complete();
+    void fail(const QString &reason);
+    void endDownload();
+    void setStatus(const QString &status);
+    QString figures() const;
+
+    SessionDatabase &m_database;
+    Announcements &m_announcements;
+    QTcpSocket *m_socket;
+    QTimer *m_connectWait;
+    QTimer *m_silence;
+    QString m_address;
+    QString m_port = QStringLiteral("50005");
+    bool m_busy = false;
+    qint64 m_expected = -1;
+    qint64 m_received = 0;
+    QByteArray m_buffer;
+    QElapsedTimer m_started;
+    QString m_status;
+};

@@ -1,0 +1,360 @@
+#include "input/RelayServer.h"
+
+#include "common/Compression.h"
+#include "input/InputWatchdog.h"
+#include "input/TransferTexts.h"
+#include "platform/Announcements.h"
+#include "platform/Dialogs.h"
+#include "platform/TextLog.h"
+#include "storage/SessionSnapshot.h"
+
+#include <QBuffer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <memory>
+
+RelayServer::RelayServer(Announcements &announcements, QObject *parent)
+    : QObject(parent)
+    , m_announcements(announcements)
+    , m_server(new QTcpServer(this))
+{
+    m_server->setMaxPendingConnections(15);
+    connect(m_server, &QTcpServer::newConnection, this, &RelayServer::acceptClients);
+}
+
+RelayServer::~RelayServer()
+{
+    // A compression still running delivers into this object: wait for it rather than leave it dangling.
+    for (const QPointer<QThread> &thread : std::as_const(m_compressions))
+        if (thread) {
+            thread->wait();
+            delete thread;
+        }
+    closeServer();
+}
+
+void RelayServer::setEndpoint(const QString &address, const QString &port)
+{
+    m_address = address;
+    m_port = port;
+    setCaption(QStringLiteral("Relay Server (") + m_port + u')');
+}
+
+bool RelayServer::isListening() const
+{
+    return m_server->isListening();
+}
+
+quint16 RelayServer::serverPort() const
+{
+    return m_server->serverPort();
+}
+
+QList<int> RelayServer::clientTags() const
+{
+    QList<int> tags;
+    for (const Client &client : m_clients)
+        tags.append(client.tag);
+    return tags;
+}
+
+void RelayServer::setCaption(const QString &caption)
+{
+    m_caption = caption;
+    Q_EMIT captionChanged(caption);
+}
+
+void RelayServer::announce(const QString &text)
+{
+    m_announcements.post(text);
+}
+
+void RelayServer::toggle(bool fromMenu, const std::optional<FeedEndpoint> &feed)
+{
+    const QString idle = QStringLiteral("Relay Server");
+    if (!m_checked) {
+        setCaption(idle);
+        closeServer();
+        return;
+    }
+    if (fromMenu) {
+        closeServer();
+        setCaption(idle);
+        Dialogs &dialogs = Dialogs::current();
+        m_address = dialogs.inputBox(QStringLiteral("Relay Server IP Address"),
+                                     QStringLiteral("Set Relay Server Listen Address (0.0.0.0 for all IP's)"),
+                                     m_address);
+        m_port = dialogs.inputBox(QStringLiteral("Relay Server Port"), QStringLiteral("Set Relay Server Listen Port"),
+                                  m_port);
+        setCaption(QStringLiteral("Relay Server (") + m_port + u')');
+    }
+    if (feed && feed->port == m_port &&
+        (feed->address.toLower() == u"localhost" || feed->address == u"127.0.0.1")) {
+        m_checked = false;
+        Q_EMIT checkedChanged(false);
+        setCaption(idle);
+        closeServer();
+        Dialogs::current().showError(QStringLiteral("RelayServer (") + m_port +
+                                     QStringLiteral(") and T&&S Connection (") + feed->address + u':' +
+                                     feed->port + QStringLiteral(") cannot be the same.\r\n") +
+                                     QStringLiteral("RelayServer disabled. Please select a different "
+                                                    "RelayServer Port and/or change the T&&S Server IP"));
+        return;
+    }
+    if (!m_server->isListening() && !listen()) {
+        m_checked = false;
+        Q_EMIT checkedChanged(false);
+        setCaption(idle);
+    }
+}
+
+bool RelayServer::listen()
+{
+    bool portOk = false;
+    const quint16 port = m_port.trimmed().toUShort(&portOk);
+    QHostAddress address;
+    if (!portOk || !address.setAddress(m_address.trimmed())) {
+        LogFile().writeError(QStringLiteral("RelayServer"),
+                             QStringLiteral("no listen address ") + m_address + u':' + m_port);
+        return false;
+    }
+    if (m_server->listen(address, port))
+        return true;
+    LogFile().writeError(QStringLiteral("RelayServer"), m_server->errorString());
+    return false;
+}
+
+void RelayServer::closeServer()
+{
+    m_server->close();
+    const QList<Client> clients = m_clients;
+    m_clients.clear();
+    for (const Client &client : clients) {
+        freeSlot(client.tag);
+        client.socket->disconnect(this);
+        client.socket->abort();
+        client.socket->deleteLater();
+    }
+    // Transfers still being compressed find their client gone.
+}
+
+void RelayServer::acceptClients()
+{
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        const QString peer = socket->peerAddress().toString();
+        if (m_clients.size() >= MaxClients) {
+            LogFile().writeLine(QStringLiteral("Relay Server: refused ") + peer + QStringLiteral(", ") +
+                                QString::number(MaxClients) + QStringLiteral(" clients connected"));
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        Client client;
+        client.socket = socket;
+        client.peer = peer;
+        m_clients.append(client);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequests(socket); });
+        connect(socket, &QTcpSocket::bytesWritten, this,
+                [this, socket](qint64 bytes) { bytesWritten(socket, bytes); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { clientGone(socket); });
+        socket->write(Banner);
+        setCaption(QStringLiteral("Relay Server (") + m_port + QStringLiteral(") - ") +
+                   QString::number(m_clients.size()));
+    }
+}
+
+RelayServer::Client *RelayServer::clientOf(QTcpSocket *socket)
+{
+    for (Client &client : m_clients)
+        if (client.socket == socket)
+            return &client;
+    return nullptr;
+}
+
+void RelayServer::relayLine(const QByteArray &line)
+{
+    if (!m_checked)
+        return;
+    for (qsizetype i = 0; i < m_clients.size();) {
+        Client &client = m_clients[i];
+        if (client.tag > 0) {
+            ++i;
+            continue;
+        }
+        if (client.socket->bytesToWrite() > MaxBacklog) {
+            LogFile().writeLine(QStringLiteral("Relay Server: dropped ") + client.peer +
+                                QStringLiteral(", too far behind the feed"));
+            dropClient(client.socket);
+            continue;
+        }
+        client.socket->write(line);
+        ++i;
+    }
+}
+
+void RelayServer::readRequests(QTcpSocket *socket)
+{
+    while (Client *client = clientOf(socket)) {
+        if (!socket->canReadLine()) {
+            if (socket->bytesAvailable() > MaxRequestLine) {
+                LogFile().writeLine(QStringLiteral("Relay Server: closed ") + client->peer +
+                                    QStringLiteral(", request line too long"));
+                dropClient(socket);
+            }
+            return;
+        }
+        const QByteArray line = socket->readLine(MaxRequestLine + 1);
+        if (!line.endsWith('\n')) {
+            LogFile().writeLine(QStringLiteral("Relay Server: closed ") + client->peer +
+                                QStringLiteral(", request line too long"));
+            dropClient(socket);
+            return;
+        }
+        // One transfer per connection: a repeated request is not served again.
+        if (line.contains("$GETSESSION") && client->tag <= 0)
+            startTransfer(*client);
+    }
+}
+
+void RelayServer::startTransfer(Client &client)
+{
+    QTcpSocket *socket = client.socket;
+    int tag = -1;
+    int running = 0;
+    for (qsizetype i = 1; i < m_slots.size(); ++i) {
+        if (m_slots[i])
+            ++running;
+        else if (tag < 0)
+            tag = int(i);
+    }
+    if (running >= MaxTransfers) {
+        LogFile().writeLine(QStringLiteral("Relay Server: refused a session request of ") + client.peer +
+                            QStringLiteral(", ") + QString::number(MaxTransfers) +
+                            QStringLiteral(" transfers running"));
+        dropClient(socket);
+        return;
+    }
+    if (tag < 0) {
+        tag = int(m_slots.size());
+        m_slots.append(false);
+    }
+    m_slots[tag] = true;
+    client.tag = tag;
+    client.requested.start();
+    const QString peer = client.peer;
+    announce(QStringLiteral("Session requested by: ") + peer + QStringLiteral(" Creating Snapshot ") +
+             TransferTexts::stamp());
+
+    // The snapshot is written here, between input passes; only the compression leaves the GUI thread.
+    QBuffer snapshot;
+    snapshot.open(QIODevice::WriteOnly);
+    QString error;
+    if (!SaveSessionSnapshot(snapshot, &error)) {
+        sendBody(socket, {}, error);
+        return;
+    }
+    announce(QStringLiteral("Session Save: ") + peer + QStringLiteral(" Session Saved (") +
+             QString::number(snapshot.size()) + QStringLiteral(" bytes @ ") + TransferTexts::clock() +
+             QStringLiteral(" (") + TransferTexts::seconds(client.requested.elapsed()) + u')');
+
+    auto result = std::make_shared<std::pair<QByteArray, QString>>();
+    QThread *thread = QThread::create([raw = snapshot.data(), result] {
+        try {
+            result->first = zlibCompress(raw);
+        } catch (const std::exception &e) {
+            result->second = QString::fromUtf8(e.what());
+        }
+    });
+    m_compressions.append(thread);
+    QPointer<QTcpSocket> target(socket);
+    connect(thread, &QThread::finished, this, [this, thread, target, result] {
+        m_compressions.removeAll(thread);
+        thread->deleteLater();
+        // A client gone meanwhile gave its slot back as it left.
+        if (target)
+            sendBody(target, result->first, result->second);
+    });
+    thread->start();
+}
+
+void RelayServer::sendBody(QTcpSocket *socket, const QByteArray &body, const QString &error)
+{
+    Client *client = clientOf(socket);
+    if (!client)
+        return;
+    if (body.isEmpty()) {
+        LogFile().writeError(QStringLiteral("RelayServer"),
+                             QStringLiteral("no session for ") + client->peer + QStringLiteral(": ") + error);
+        dropClient(socket);
+        return;
+    }
+    announce(QStringLiteral("Session Save: ") + client->peer + QStringLiteral(" Session Compressed ") +
+             TransferTexts::clock() + QStringLiteral(" (") +
+             TransferTexts::seconds(client->requested.elapsed()) + u')');
+    socket->write("SIZE:" + QByteArray::number(body.size()) + "\r\n");
+    client->bodyStartWritten = client->written + socket->bytesToWrite();
+    client->bodyStarted.start();
+    client->bodyQueued = true;
+    socket->write(body);
+    announce(QStringLiteral("Session requested by: ") + client->peer + QStringLiteral(" Sending ") +
+             QString::number(body.size()) + QStringLiteral(" bytes @ ") + TransferTexts::clock());
+}
+
+void RelayServer::bytesWritten(QTcpSocket *socket, qint64 bytes)
+{
+    Client *client = clientOf(socket);
+    if (!client)
+        return;
+    client->written += bytes;
+    if (!client->bodyQueued || socket->bytesToWrite() > 0)
+        return;
+    client->bodyQueued = false;
+    const qint64 sent = client->written - client->bodyStartWritten;
+    const QString peer = client->peer;
+    const qint64 elapsed = client->bodyStarted.elapsed();
+    socket->write("TRANSFER COMPLETE.\r\n");
+    // The connection ends once the closing line is out; the slot is free now.
+    removeClient(socket);
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    socket->disconnectFromHost();
+    announce(QStringLiteral("Session Sent to: ") + peer + QStringLiteral(" (") + QString::number(sent) +
+             QStringLiteral(" bytes in ") + TransferTexts::seconds(elapsed) + QStringLiteral(" s) @ ") +
+             TransferTexts::clock());
+    setCaption(QStringLiteral("Relay Server (Port ") + m_port + QStringLiteral(") - ") +
+               QString::number(m_clients.size()));
+}
+
+void RelayServer::clientGone(QTcpSocket *socket)
+{
+    if (!clientOf(socket))
+        return;
+    removeClient(socket);
+    socket->deleteLater();
+    setCaption(QStringLiteral("Relay Server (Port ") + m_port + QStringLiteral(") - ") +
+               QString::number(m_clients.size()));
+}
+
+void RelayServer::removeClient(QTcpSocket *socket)
+{
+    for (qsizetype i = 0; i < m_clients.size(); ++i)
+        if (m_clients[i].socket == socket) {
+            freeSlot(m_clients[i].tag);
+            m_clients.removeAt(i);
+            break;
+        }
+    socket->disconnect(this);
+}
+
+void RelayServer::dropClient(QTcpSocket *socket)
+{
+    removeClient(socket);
+    socket->abort();
+    socket->deleteLater();
+}
+
+void RelayServer::freeSlot(int tag)
+{
+    if (tag > 0 && tag < m_slots.size())
+        m_slots[tag] = false;
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <optional>
+
+class Announcements;
+class QTcpServer;
+class QTcpSocket;
+class QThread;
+struct FeedEndpoint;
+
+// Serves other instances: every raw feed line taken in, live or replayed, goes to each connected client that
+// is not receiving a session; a client line containing "$GETSESSION" is answered with "SIZE:" and the byte
+// count, that many bytes of the compressed session snapshot and "TRANSFER COMPLETE.", after which the
+// connection is closed. Runs on the GUI thread; only the compression runs in a thread of its own.
+class RelayServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int MaxClients = 32;
+    static constexpr int MaxTransfers = 4;
+    static constexpr qint64 MaxRequestLine = 4 * 1024;
+    // A client this far behind the feed is dropped rather than kept in memory.
+    static constexpr qint64 MaxBacklog = 8 * 1024 * 1024;
+    static inline const QByteArray Banner = QByteArrayLiteral("Pellumo Relay Server\r\n");
+
+    explicit RelayServer(Announcements &announcements, QObject *parent = nullptr);
+    ~RelayServer() override;
+
+    // [RelayServer] Address and Port.
+    QString address() const { return m_address; }
+    QString port() const { return m_port; }
+    void setEndpoint(const QString &address, const QString &port);
+
+    // The state of the "Relay Server" item: whether the server is wanted.
+    bool isChecked() const { return m_checked; }
+    void setChecked(bool checked) { m_checked = checked; }
+    QString caption() const { return m_caption; }
+
+    // Starts or stops the server by the item's check. fromMenu asks for the listen address and port first;
+    // feed is the input connection's endpoint while an input thread exists, which the relay must not
+    // listen on.
+    void toggle(bool fromMenu, const std::optional<FeedEndpoint> &feed);
+
+    bool isListening() const;
+    quint16 serverPort() const;
+    int clientCount() const { return int(m_clients.size()); }
+
+    // A raw feed line was taken in, live or from a replay: it goes unchanged to every idle client.
+    void relayLine(const QByteArray &line);
+
+    // The slot of each client in connection order: -1 while idle, the transfer slot while sending.
+    QList<int> clientTags() const;
+
+Q_SIGNALS:
+    void captionChanged(const QString &caption);
+    // The item lost its check (a conflict or a failed listen).
+    void checkedChanged(bool checked);
+
+private:
+    struct Client
+    {
+        QTcpSocket *socket = nullptr;
+        QString peer;
+        int tag = -1;
+        bool bodyQueued = false;
+        qint64 written = 0;
+        qint64 bodyStartWritten = 0;
+        QElapsedTimer requested;
+        QElapsedTimer bodyStarted;
+    };
+
+    void setCaption(const QString &caption);
+    void closeServer();
+    bool listen();
+    void acceptClients();
+    void readRequests(QTcpSocket *socket);
+    void startTransfer(Client &client);
+    void sendBody(QTcpSocket *socket, const QByteArray &body, const QString &error);
+    void bytesWritten(QTcpSocket *socket, qint64 bytes);
+    void clientGone(QTcpSocket *socket);
+    // Takes the client off the list, giving its slot back; dropClient also closes and deletes the socket.
+    void removeClient(QTcpSocket *socket);
+    void dropClient(QTcpSocket *socket);
+    void freeSlot(int tag);
+    Client *clientOf(QTcpSocket *socket);
+    void announce(const QString &text);
+
+    Announcements &m_announcements;
+    QTcpServer *m_server;
+    QString m_address = QStringLiteral("0.0.0.0");
+    QString m_port = QStringLiteral("9000");
+    bool m_checked = false;
+    QString m_caption = QStringLiteral("Relay Server");
+    QList<Client> m_clients;
+    // Index 0 is never used; a taken slot is reserved from the request until its transfer ends.
+    QList<bool> m_slots{false};
+    QList<QPointer<QThread>> m_compressions;
+};

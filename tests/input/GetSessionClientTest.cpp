@@ -1,0 +1,195 @@
+#include "input/GetSessionClient.h"
+
+#include "SessionTransferFixture.h"
+#include "input/RelayServer.h"
+#include "storage/SessionSnapshotFile.h"
+
+#include <QTcpServer>
+
+namespace {
+
+// A session server on 127.0.0.1 that answers as each test scripts it.
+struct ScriptedServer
+{
+    QTcpServer server;
+    QTcpSocket *peer = nullptr;
+    QByteArray request;
+
+    ScriptedServer()
+    {
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            peer = server.nextPendingConnection();
+            QObject::connect(peer, &QTcpSocket::readyRead, [this] { request += peer->readAll(); });
+        });
+        server.listen(QHostAddress::LocalHost, 0);
+    }
+    void send(const QByteArray &bytes)
+    {
+        peer->write(bytes);
+        peer->flush();
+    }
+};
+
+class GetSessionClientTest : public SessionTransferTest
+{
+protected:
+    void SetUp() override
+    {
+        SessionTransferTest::SetUp();
+        client = std::make_unique<GetSessionClient>(*m_db, announcements);
+        client->setBusy = [this](bool busy) { busyMarks.append(busy); };
+        client->silenceMs = 300;
+        QObject::connect(client.get(), &GetSessionClient::finished, [this](bool loaded) { results.append(loaded); });
+    }
+
+    // Runs the menu command against the port, answering its two prompts.
+    void start(quint16 port)
+    {
+        dialogs.queueInput(QStringLiteral("127.0.0.1"));
+        dialogs.queueInput(QString::number(port));
+        client->run();
+    }
+    // Starts a download from the scripted server and waits until the request is there.
+    void startScripted()
+    {
+        start(server.server.serverPort());
+        ASSERT_TRUE(waitUntil([&] { return server.request.endsWith("\r\n"); }));
+        EXPECT_EQ(server.request, "$GETSESSION COMPRESSED\r\n");
+        EXPECT_TRUE(client->isDownloading());
+    }
+
+    ScriptedServer server;
+    std::unique_ptr<GetSessionClient> client;
+    QList<bool> busyMarks;
+    QList<bool> results;
+};
+
+} // namespace
+
+TEST_F(GetSessionClientTest, BodyInAnyPiecesCompletesOnceAfterTheFeedLinesAreDropped)
+{
+    fillSession();
+    const QByteArray model = savedModel();
+    const QByteArray body = SessionSnapshotBytes();
+    const QByteArray header = "$H\xa6U\xa6" "1\r\nnoise\r\nSIZE:" + QByteArray::number(body.size()) + "\r\n";
+    const QByteArray end = "TRANSFER COMPLETE.\r\n";
+    const QList<QByteArrayList> pieces = {
+        {header + body + end},
+        {header + body.left(body.size() / 2), body.mid(body.size() / 2) + end},
+        {header.left(8), header.mid(8) + body.chopped(1), body.right(1), end},
+    };
+    for (const QByteArrayList &script : pieces) {
+        fillOtherSession();
+        busyMarks.clear();
+        results.clear();
+        startScripted();
+        for (const QByteArray &piece : script) {
+            server.send(piece);
+            waitUntil([] { return false; }, 30);
+        }
+        ASSERT_TRUE(waitUntil([&] { return !results.isEmpty(); }));
+        waitUntil([] { return false; }, 50);
+        EXPECT_EQ(results, QList<bool>{true});
+        EXPECT_EQ(busyMarks, (QList<bool>{true, false}));
+        EXPECT_EQ(savedModel(), model);
+        EXPECT_TRUE(client->status().startsWith(u"Get Session - Processed: "));
+        EXPECT_EQ(fileContents(DataFolder + u"instream.bin"), body);
+        server.request.clear();
+    }
+    EXPECT_TRUE(announcements.texts().first().startsWith(u"Session Processed: "));
+}
+
+TEST_F(GetSessionClientTest, OkKeepsTheDownloadAndAbortEndsIt)
+{
+    startScripted();
+    server.send("SIZE:1000\r\n");
+    ASSERT_TRUE(waitUntil([&] { return client->status() == u"Get Session - Size:1000"; }));
+
+    dialogs.queueButton(Dialogs::Button::Ok);
+    client->run();
+    EXPECT_EQ(dialogs.texts().last(), u"Get Session in progress. Downloading current session from server: "
+                                      "127.0.0.1\r\nOK to continue download, ABORT to stop download.");
+    EXPECT_TRUE(client->isDownloading());
+    EXPECT_EQ(busyMarks, QList<bool>{true});
+
+    dialogs.queueButton(Dialogs::Button::Abort);
+    client->run();
+    EXPECT_FALSE(client->isDownloading());
+    EXPECT_EQ(busyMarks, (QList<bool>{true, false}));
+    EXPECT_TRUE(client->status().startsWith(u"Get Session - Aborted: 0.000/1.000 KB ("));
+    EXPECT_TRUE(announcements.texts().first().startsWith(u"Get Session Aborted @ "));
+    EXPECT_TRUE(waitUntil([&] { return server.peer->state() == QAbstractSocket::UnconnectedState; }));
+}
+
+TEST_F(GetSessionClientTest, BrokenAnswersEndTheDownloadWithTheModelUnchanged)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray answer;
+        bool close;
+    } cases[] = {
+        {"letters", "SIZE:abc\r\n", false},
+        {"negative", "SIZE:-5\r\n", false},
+        {"zero", "SIZE:0\r\n", false},
+        {"over the cap", "SIZE:268435457\r\n", false},
+        {"early close", "SIZE:100\r\n0123456789", true},
+        {"garbage body", "SIZE:10\r\n0123456789", false},
+        {"silence", "", false},
+    };
+    for (const auto &c : cases) {
+        fillOtherSession();
+        const QByteArray before = savedModel();
+        busyMarks.clear();
+        results.clear();
+        startScripted();
+        server.send(c.answer);
+        if (c.close)
+            server.peer->disconnectFromHost();
+        ASSERT_TRUE(waitUntil([&] { return !results.isEmpty(); })) << c.name;
+        EXPECT_EQ(results, QList<bool>{false}) << c.name;
+        EXPECT_EQ(busyMarks, (QList<bool>{true, false})) << c.name;
+        EXPECT_FALSE(client->isDownloading()) << c.name;
+        EXPECT_EQ(savedModel(), before) << c.name;
+        EXPECT_TRUE(announcements.texts().first().startsWith(u"Get Session failed: ")) << c.name;
+        server.request.clear();
+    }
+}
+
+TEST_F(GetSessionClientTest, CancelledPromptOrNoServerStartsNothing)
+{
+    dialogs.queueInput(std::nullopt);
+    client->run();
+    EXPECT_EQ(dialogs.texts(), QStringList{"Session Server IP Address"});
+
+    server.server.close();
+    client->connectWaitMs = 200;
+    start(server.server.serverPort());
+    waitUntil([] { return false; }, 400);
+    EXPECT_FALSE(client->isDownloading());
+    EXPECT_TRUE(busyMarks.isEmpty());
+    EXPECT_TRUE(results.isEmpty());
+}
+
+TEST_F(GetSessionClientTest, SessionLoadedFromAnotherInstanceEqualsTheSessionSent)
+{
+    RelayServer relay(announcements);
+    relay.setEndpoint(QStringLiteral("127.0.0.1"), QStringLiteral("0"));
+    relay.setChecked(true);
+    relay.toggle(false, std::nullopt);
+    fillSession();
+    const QByteArray sent = savedModel();
+    int loads = 0;
+    client->sessionLoaded = [&] { ++loads; };
+
+    start(relay.serverPort());
+    // The snapshot is taken when the request arrives; the live model changes after that.
+    ASSERT_TRUE(waitUntil([&] { return relay.clientTags().contains(1); }));
+    fillOtherSession();
+    relay.relayLine("$H\xa6U\r\n");
+    ASSERT_TRUE(waitUntil([&] { return !results.isEmpty(); }, 10000));
+    EXPECT_EQ(results, QList<bool>{true});
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(savedModel(), sent);
+    EXPECT_TRUE(waitUntil([&] { return relay.clientCount() == 0; }));
+}

@@ -1,0 +1,185 @@
+#include "input/RelayServer.h"
+
+#include "SessionTransferFixture.h"
+#include "common/Compression.h"
+#include "input/InputWatchdog.h"
+
+namespace {
+
+class RelayServerTest : public SessionTransferTest
+{
+protected:
+    void SetUp() override
+    {
+        SessionTransferTest::SetUp();
+        relay.setEndpoint(QStringLiteral("127.0.0.1"), QStringLiteral("0"));
+        relay.setChecked(true);
+        relay.toggle(false, std::nullopt);
+        ASSERT_TRUE(relay.isListening());
+    }
+
+    std::unique_ptr<RecordingClient> connectClient()
+    {
+        auto client = std::make_unique<RecordingClient>(relay.serverPort());
+        const int before = relay.clientCount();
+        EXPECT_TRUE(waitUntil([&] {
+            return relay.clientCount() > before && client->received.startsWith(RelayServer::Banner);
+        }));
+        return client;
+    }
+
+    RelayServer relay{announcements};
+};
+
+// What a finished transfer left with the client: the inflated snapshot, or empty when the bytes were not
+// "SIZE:n", n bytes and "TRANSFER COMPLETE." after the banner.
+QByteArray transferBody(const QByteArray &received)
+{
+    QByteArray rest = received.mid(RelayServer::Banner.size());
+    const qsizetype end = rest.indexOf("\r\n");
+    if (!rest.startsWith("SIZE:") || end < 0)
+        return {};
+    const qsizetype size = rest.mid(5, end - 5).toLongLong();
+    rest.remove(0, end + 2);
+    if (rest.size() != size + 20 || !rest.endsWith("TRANSFER COMPLETE.\r\n"))
+        return {};
+    return zlibInflate(rest.left(size));
+}
+
+} // namespace
+
+TEST_F(RelayServerTest, BannerThenEveryLineByteExactToEveryIdleClient)
+{
+    auto first = connectClient();
+    auto second = connectClient();
+    EXPECT_EQ(relay.caption(), u"Relay Server (0) - 2");
+
+    const QByteArray lines[] = {"$H\xa6U\xa6" "1\r\n", "$C\xa6U\xa6\xe9\r\n", "\r\n", "$X\xa6U\r\n"};
+    QByteArray expected = RelayServer::Banner;
+    for (const QByteArray &line : lines) {
+        relay.relayLine(line);
+        expected += line;
+    }
+    ASSERT_TRUE(waitUntil([&] {
+        return first->received.size() >= expected.size() && second->received.size() >= expected.size();
+    }));
+    EXPECT_EQ(first->received, expected);
+    EXPECT_EQ(second->received, expected);
+
+    // Switched off, the server relays nothing and lets its clients go.
+    relay.setChecked(false);
+    relay.toggle(false, std::nullopt);
+    EXPECT_EQ(relay.caption(), u"Relay Server");
+    EXPECT_FALSE(relay.isListening());
+    EXPECT_TRUE(waitUntil([&] { return first->closed() && second->closed(); }));
+}
+
+TEST_F(RelayServerTest, SessionRequestSendsTheCompressedSnapshotAndClosesWithNoFeedLinesInBetween)
+{
+    fillSession();
+    const QByteArray model = savedModel();
+    auto idle = connectClient();
+    auto client = connectClient();
+    client->socket.write("xx $GETSESSION yy\r\n");
+    ASSERT_TRUE(waitUntil([&] { return relay.clientTags().contains(1); }));
+    int relayed = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        relay.relayLine("$H\xa6U\r\n");
+        ++relayed;
+        return client->closed();
+    }, 10000));
+    client->received += client->socket.readAll();
+
+    const QByteArray snapshot = transferBody(client->received);
+    ASSERT_FALSE(snapshot.isEmpty());
+    fillOtherSession();
+    QBuffer stream;
+    stream.setData(snapshot);
+    stream.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(LoadSessionSnapshot(stream, *m_db));
+    EXPECT_EQ(savedModel(), model);
+
+    // The idle client got every line meanwhile.
+    EXPECT_TRUE(waitUntil([&] { return idle->received.count("$H") == relayed; }));
+    EXPECT_EQ(relay.clientTags(), QList<int>{-1});
+    const QStringList texts = announcements.texts();
+    ASSERT_EQ(texts.size(), 5);
+    EXPECT_TRUE(texts[4].startsWith(u"Session requested by: 127.0.0.1 Creating Snapshot "));
+    EXPECT_TRUE(texts[3].startsWith(u"Session Save: 127.0.0.1 Session Saved ("));
+    EXPECT_TRUE(texts[2].startsWith(u"Session Save: 127.0.0.1 Session Compressed "));
+    EXPECT_TRUE(texts[1].startsWith(u"Session requested by: 127.0.0.1 Sending "));
+    EXPECT_TRUE(texts[0].startsWith(u"Session Sent to: 127.0.0.1 ("));
+}
+
+TEST_F(RelayServerTest, ConcurrentRequestsTakeTheFirstFreeSlotsAndGiveThemBack)
+{
+    fillSession();
+    auto first = connectClient();
+    auto second = connectClient();
+    first->socket.write("$GETSESSION\r\n");
+    ASSERT_TRUE(waitUntil([&] { return relay.clientTags() == QList<int>{1, -1}; }));
+    second->socket.write("$GETSESSION COMPRESSED\r\n");
+    // A repeated request on a connection in transfer takes no further slot.
+    first->socket.write("$GETSESSION\r\n");
+    ASSERT_TRUE(waitUntil([&] { return relay.clientTags() == QList<int>{1, 2} || first->closed(); }));
+    ASSERT_TRUE(waitUntil([&] { return first->closed() && second->closed(); }, 10000));
+    EXPECT_FALSE(transferBody(first->received + first->socket.readAll()).isEmpty());
+    EXPECT_FALSE(transferBody(second->received + second->socket.readAll()).isEmpty());
+
+    auto third = connectClient();
+    third->socket.write("$GETSESSION\r\n");
+    EXPECT_TRUE(waitUntil([&] { return relay.clientTags() == QList<int>{1}; }));
+}
+
+TEST_F(RelayServerTest, OverLongRequestLineClosesTheConnection)
+{
+    auto client = connectClient();
+    client->socket.write(QByteArray(RelayServer::MaxRequestLine + 10, 'x'));
+    EXPECT_TRUE(waitUntil([&] { return client->closed(); }));
+    EXPECT_EQ(relay.clientCount(), 0);
+}
+
+TEST_F(RelayServerTest, RelayOnTheFeedPortOfThisComputerIsRefused)
+{
+    const struct
+    {
+        const char *address;
+        const char *port;
+        bool refused;
+    } cases[] = {
+        {"LOCALHOST", "9000", true}, {"127.0.0.1", "9000", true}, {"10.0.0.7", "9000", false},
+        {"localhost", "9001", false}, {"127.0.0.01", "9000", false},
+    };
+    for (const auto &c : cases) {
+        dialogs.clear();
+        relay.setChecked(false);
+        relay.toggle(false, std::nullopt);
+        relay.setEndpoint(QStringLiteral("127.0.0.1"), QStringLiteral("9000"));
+        relay.setChecked(true);
+        relay.toggle(false, FeedEndpoint{QString::fromLatin1(c.address), QString::fromLatin1(c.port)});
+        EXPECT_EQ(!relay.isChecked(), c.refused) << c.address << ':' << c.port;
+        if (c.refused) {
+            EXPECT_FALSE(relay.isListening());
+            EXPECT_EQ(relay.caption(), u"Relay Server");
+            ASSERT_EQ(dialogs.texts().size(), 1);
+            EXPECT_EQ(dialogs.texts()[0],
+                      u"RelayServer (9000) and T&&S Connection (" + QString::fromLatin1(c.address) +
+                          u":9000) cannot be the same.\r\nRelayServer disabled. Please select a different "
+                          "RelayServer Port and/or change the T&&S Server IP");
+        } else {
+            EXPECT_TRUE(dialogs.texts().isEmpty());
+        }
+    }
+}
+
+TEST_F(RelayServerTest, MenuAsksForAddressAndPortAndAFailedListenUnchecks)
+{
+    dialogs.queueInput(QStringLiteral("127.0.0.1"));
+    dialogs.queueInput(QStringLiteral("not a port"));
+    relay.toggle(true, std::nullopt);
+    ASSERT_EQ(dialogs.texts(), (QStringList{"Set Relay Server Listen Address (0.0.0.0 for all IP's)",
+                                            "Set Relay Server Listen Port"}));
+    EXPECT_FALSE(relay.isChecked());
+    EXPECT_FALSE(relay.isListening());
+    EXPECT_EQ(relay.caption(), u"Relay Server");
+}

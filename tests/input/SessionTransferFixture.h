@@ -1,0 +1,73 @@
+#pragma once
+
+#include "InputTestSupport.h"
+#include "platform/Announcements.h"
+#include "platform/ScriptedDialogs.h"
+#include "storage/ModelStorageTest.h"
+#include "storage/SampleSession.h"
+#include "storage/SessionSnapshot.h"
+
+#include <QTcpSocket>
+
+// A live model of two cars over a test data folder, the dialogs answered by script and the announcements
+// kept apart from the program's.
+class SessionTransferTest : public ModelStorageTest
+{
+protected:
+    // The session as a load leaves it (derived values rebuilt), so that a session sent and loaded again
+    // saves the same bytes.
+    void fillSession()
+    {
+        fillRawSession();
+        QBuffer stream;
+        stream.setData(savedModel());
+        stream.open(QIODevice::ReadOnly);
+        ASSERT_TRUE(LoadSessionSnapshot(stream, *m_db));
+    }
+    static void fillRawSession()
+    {
+        Track.TrackName = QStringLiteral("Lime Rock");
+        LiveSessionInfo.EventName = QStringLiteral("Spring Event");
+        LiveSessionInfo.SessionCode = QStringLiteral("R1");
+        LiveCompetitors = {sampleCompetitor(7, 3, 2, 2), sampleCompetitor(12, 2, 2, 2)};
+        TFlagInfo flag;
+        flag.TrackStatus = QStringLiteral("G");
+        FlagPeriods = {flag};
+    }
+
+    // A different model, to see that a refused load leaves it alone.
+    static void fillOtherSession()
+    {
+        ResetModelGlobals();
+        Track.TrackName = QStringLiteral("Before");
+        LiveSessionInfo.SessionCode = QStringLiteral("Q9");
+        LiveCompetitors = {sampleCompetitor(99, 1, 1, 1)};
+    }
+
+    // The live model as its uncompressed snapshot, to compare models by.
+    static QByteArray savedModel()
+    {
+        QBuffer stream;
+        stream.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(SaveSessionSnapshot(stream));
+        return stream.data();
+    }
+
+    ScriptedDialogs dialogs;
+    DialogsScope dialogsScope{dialogs};
+    Announcements announcements;
+};
+
+// A client connected to 127.0.0.1 that keeps every byte it received.
+struct RecordingClient
+{
+    QTcpSocket socket;
+    QByteArray received;
+
+    explicit RecordingClient(quint16 port)
+    {
+        QObject::connect(&socket, &QTcpSocket::readyRead, [this] { received += socket.readAll(); });
+        socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    }
+    bool closed() const { return socket.state() == QAbstractSocket::UnconnectedState; }
+};
