@@ -3,6 +3,7 @@
 #include "feed/FeedText.h"
 #include "feed/TTimeGear.h"
 #include "input/CloseSession.h"
+#include "input/FeedLineTap.h"
 #include "input/InputBuffer.h"
 #include "input/InputThread.h"
 #include "input/RawLog.h"
@@ -38,6 +39,8 @@ void FeedCommands::ConnectToTimingScoring(bool checked, bool fromMenu)
                                                 inputCycleMs);
         QObject::connect(&m_input->worker(), &InputWorker::logFileError, QCoreApplication::instance(),
                          &ReportRawLogError);
+        QObject::connect(&m_input->worker(), &InputWorker::lineReceived, QCoreApplication::instance(),
+                         &feedLineTaken);
         // Later day logs (the weather log) follow the raw log where a failed create moved it.
         QObject::connect(&m_input->worker(), &InputWorker::logFolderSettled, QCoreApplication::instance(),
                          [](const QString &folder) { LogPath = folder; });

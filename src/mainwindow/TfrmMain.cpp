@@ -3,6 +3,7 @@
 #include "feed/TTimeGear.h"
 #include "input/CloseSession.h"
 #include "input/FeedCommands.h"
+#include "input/FeedLineTap.h"
 #include "input/InputPass.h"
 #include "input/RawLog.h"
 #include "mainwindow/FeedActions.h"
@@ -41,6 +42,7 @@ TfrmMain::TfrmMain(QWidget *parent)
 TfrmMain::~TfrmMain()
 {
     tmrProcessInput.setEnabled(false);
+    setFeedLineTap({});
     if (TimeGear == m_timeGear.get())
         TimeGear = nullptr;
 }

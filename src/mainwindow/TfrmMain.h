@@ -10,9 +10,12 @@
 class CloseSession;
 class FeedActions;
 class FeedCommands;
+class GetSessionClient;
+class IniFile;
 class InputPass;
 class QListView;
 class RawLog;
+class RelayServer;
 class SessionDatabase;
 class TTimeGear;
 
@@ -42,6 +45,8 @@ public:
     SessionDatabase *sessionDatabase() const { return m_database.get(); }
     FeedCommands *feedCommands() const { return m_feedCommands.get(); }
     FeedActions *feedActions() const { return m_feedActions; }
+    RelayServer *relayServer() const { return m_relayServer; }
+    GetSessionClient *getSessionClient() const { return m_getSession; }
 
     void setCaption(const QString &caption) override { setWindowTitle(caption); }
 
@@ -56,6 +61,7 @@ private:
     void openSessionDatabase();
     void createFeedCommands();
     void startInputPass();
+    void createSessionTransfer(const IniFile &settings);
 
     // Declared in the order they are made, so the feed commands (and the input thread with them) end before
     // the raw log they write.
@@ -67,5 +73,7 @@ private:
     std::unique_ptr<TTimeGear> m_timeGear;
     std::unique_ptr<InputPass> m_inputPass;
     TPulTimer tmrProcessInput;
+    RelayServer *m_relayServer = nullptr;
+    GetSessionClient *m_getSession = nullptr;
     bool m_startupComplete = false;
 };

@@ -39,6 +39,7 @@ void TfrmMain::FormShow()
     openSessionDatabase();
     createFeedCommands();
     startInputPass();
+    createSessionTransfer(settings);
 
     m_feedActions->mnuConnecttoTimingScoring->setChecked(
         AutomaticConnectionAllowed(QCoreApplication::arguments()));

@@ -4,6 +4,7 @@
 #include "common/DateTimeValue.h"
 #include "feed/TTimeGear.h"
 #include "input/CloseSession.h"
+#include "input/FeedLineTap.h"
 #include "input/InputBuffer.h"
 #include "input/InputThread.h"
 #include "input/RawLog.h"
@@ -87,10 +88,15 @@ TEST_F(FeedCommandsTest, ConnectingWithoutAKnownPortAsksForTheServerAndSavesIt)
 
 TEST_F(FeedCommandsTest, UncheckingDisconnectsAndEmptiesTheInputBuffer)
 {
+    QList<QByteArray> tapped;
+    setFeedLineTap([&tapped](const QByteArray &line) { tapped.append(line); });
     connectToLocalFeed();
     EXPECT_TRUE(dialogs.texts().isEmpty());
     feed.clients[0]->write("$A\r\n$B");
     ASSERT_TRUE(waitUntil([this] { return buffer.size() == 4; }));
+    // Each whole line also goes to the relay, on the GUI thread.
+    EXPECT_TRUE(waitUntil([&tapped] { return tapped == QList<QByteArray>{"$A\r\n"}; }));
+    setFeedLineTap({});
     commands.ConnectToTimingScoring(true, true); // already connected: nothing is asked
     EXPECT_TRUE(dialogs.texts().isEmpty());
     commands.ConnectToTimingScoring(false, true);
