@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QString>
+
+// Text sizes in pixels of the font a grid draws with. The grids size columns and lay out print pages through
+// it, so the layout is tested with a fixed-width stand-in and drawn with the real font.
+class TextMetrics
+{
+public:
+    virtual ~TextMetrics() = default;
+    virtual int width(const QString &text) const = 0;
+    virtual int height(const QString &text) const = 0;
+};
+
+class FontTextMetrics : public TextMetrics
+{
+public:
+    explicit FontTextMetrics(const QFont &font)
+        : m_metrics(font)
+    {
+    }
+    int width(const QString &text) const override { return m_metrics.horizontalAdvance(text); }
+    int height(const QString &) const override { return m_metrics.height(); }
+
+private:
+    QFontMetrics m_metrics;
+};
+
+// Every character equally wide and every text equally high: layouts computed with it are exact numbers.
+class FixedTextMetrics : public TextMetrics
+{
+public:
+    explicit FixedTextMetrics(int characterWidth = 7, int textHeight = 13)
+        : m_characterWidth(characterWidth)
+        , m_textHeight(textHeight)
+    {
+    }
+    int width(const QString &text) const override { return int(text.size()) * m_characterWidth; }
+    int height(const QString &) const override { return m_textHeight; }
+
+private:
+    int m_characterWidth;
+    int m_textHeight;
+};
