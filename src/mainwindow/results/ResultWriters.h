@@ -1,0 +1,43 @@
+#pragma once
+
+#include "mainwindow/results/ResultsOptions.h"
+
+#include <QImage>
+#include <QString>
+
+struct TCompetitorInfo;
+struct TSessionInfo;
+struct TTrackData;
+
+// One cell of the results grid as its writer leaves it: a text, which may carry the mark characters the cell
+// colours read ("*" personal best, "**" session best, a leading "-" or "+", flag letters), or a picture drawn
+// in place of the text. An empty text empties the cell.
+struct CellOut
+{
+    QString text;
+    QImage picture;
+};
+
+// What a writer reads. The car and the session record are copies taken for the row; a writer changes
+// nothing in the model and returns exactly one CellOut.
+struct WriterArgs
+{
+    int column = 0;
+    int row = 0;
+    const TCompetitorInfo &car;
+    const TSessionInfo &session;
+    const ResultsOptions &options;
+    const TTrackData &track;
+    int columnWidth = 0;
+    int number = 0;   // n of the numbered families ("LAP_12", "3rdFTime", "TOP_5")
+    int section = -1; // the section of the section columns
+};
+
+// A column writer. Writers are pure functions of their arguments (and of the model lists they read);
+// one that throws leaves its cell empty and the row writer goes on with the next column.
+using ResultWriter = CellOut (*)(const WriterArgs &);
+
+// The writer of a catalogue rule (ResultFieldCodes.h); nullptr while a rule has no writer yet, so its cells
+// stay empty. New writers are added to the table in ResultWriters.cpp, one entry per rule; codes that share
+// a writer list it under each rule.
+ResultWriter ResultWriterFor(int rule);

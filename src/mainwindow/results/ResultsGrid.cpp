@@ -1,0 +1,86 @@
+#include "mainwindow/results/ResultsGrid.h"
+
+#include "mainwindow/results/ResultFieldCodes.h"
+#include "mainwindow/results/ResultWriters.h"
+#include "platform/grid/GridModel.h"
+#include "session/DisplayView.h"
+
+#include <algorithm>
+#include <exception>
+
+ResultsGrid::ResultsGrid(GridModel &grid)
+    : m_grid(grid)
+{
+}
+
+void ResultsGrid::setCaption(const QString &caption) const
+{
+    if (m_caption)
+        m_caption(caption);
+}
+
+int ResultsGrid::carNumberColumn() const
+{
+    const int column = m_grid.findTitle(QStringLiteral("Nr"), Qt::CaseInsensitive);
+    return column >= 0 ? column : 2;
+}
+
+int ResultsGrid::resolveRow(const TCompetitorInfo &car, int row) const
+{
+    if (row < 1) {
+        if (m_options.sortByQRank && BestTimeOrder.size() > 1)
+            row = car.QualifyingPosition >= 1 ? car.QualifyingPosition : int(BestTimeOrder.size());
+        else
+            row = car.Rank;
+    }
+    // A rank from the feed must not grow the grid beyond one row per displayed car.
+    const qsizetype lastRow = std::max(DisplayCompetitors.size(), DisplayOrder.size()) + 1;
+    return row >= 1 && row <= lastRow ? row : 0;
+}
+
+void ResultsGrid::UpdateResultLine(const TCompetitorInfo &car, int row)
+{
+    row = resolveRow(car, row);
+    if (row < 1)
+        return;
+    const TSessionInfo session = ReplayState.Active ? ReplayState.SessionInfo : LiveSessionInfo;
+    GridUpdate update(m_grid);
+    m_grid.ensureRow(row);
+    const int numberColumn = carNumberColumn();
+    if (m_grid.cell(numberColumn, row) != car.Number)
+        m_grid.setCell(numberColumn, row, car.Number);
+    for (int column = 0; column < m_grid.columnCount(); ++column)
+        writeCell(column, row, car, session);
+}
+
+void ResultsGrid::writeCell(int column, int row, const TCompetitorInfo &car, const TSessionInfo &session)
+{
+    const QString code = m_grid.title(column);
+    try {
+        const ResultFieldMatch match = MatchResultField(code, car.Laps, Track);
+        const ResultWriter writer = match.valid ? m_writerFor(match.rule) : nullptr;
+        if (!writer) {
+            m_grid.setCell(column, row, QString());
+            return;
+        }
+        const WriterArgs args{column,   row,   car, session, m_options, Track, m_grid.columnWidth(column),
+                              match.number, match.section};
+        const CellOut out = writer(args);
+        if (out.picture.isNull())
+            m_grid.setCell(column, row, out.text);
+        else
+            m_grid.setPicture(column, row, out.picture);
+    } catch (const std::exception &) {
+        // One failing writer costs its own cell only; the rest of the row stays fresh.
+        m_grid.setCell(column, row, QString());
+        setCaption(QStringLiteral("Error UpdateResultLine for each column - %1:%2 - %3 column")
+                       .arg(column)
+                       .arg(row)
+                       .arg(code));
+    }
+}
+
+void ResultsGrid::ClearLine(int row)
+{
+    m_grid.clearRow(row);
+}
