@@ -1,6 +1,10 @@
 #include "common/ZipArchive.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <sys/stat.h>
 #include <zip.h>
 
 namespace {
@@ -12,6 +16,28 @@ QString zipError(int code)
     const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
     zip_error_fini(&error);
     return text;
+}
+
+// An entry name that stays inside the folder it is extracted into; empty when it would not.
+QString safeRelativePath(const QString &entryName)
+{
+    QString name = entryName;
+    name.replace(u'\\', u'/');
+    if (name.isEmpty() || name.startsWith(u'/') || (name.size() >= 2 && name.at(1) == u':'))
+        return {};
+    const QStringList steps = name.split(u'/', Qt::SkipEmptyParts);
+    if (steps.isEmpty() || steps.contains(QStringLiteral("..")))
+        return {};
+    return steps.join(u'/') + (name.endsWith(u'/') ? QStringLiteral("/") : QString());
+}
+
+bool isSymbolicLink(zip_t *zip, zip_uint64_t index)
+{
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(zip, index, 0, &system, &attributes) != 0)
+        return false;
+    return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
 }
 
 } // namespace
@@ -43,6 +69,25 @@ bool ZipArchive::addFile(const QString &path, const QString &entryName)
         zip_file_add(m_zip, entryName.toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
     if (index < 0) {
         zip_source_free(source);
+        m_error = entryName + u": " + QString::fromLocal8Bit(zip_strerror(m_zip));
+        return false;
+    }
+    zip_set_file_compression(m_zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
+    return true;
+}
+
+bool ZipArchive::addData(const QByteArray &bytes, const QString &entryName)
+{
+    if (!m_zip)
+        return false;
+    m_data.append(bytes);
+    zip_source_t *source = zip_source_buffer(m_zip, m_data.last().constData(), zip_uint64_t(bytes.size()), 0);
+    const zip_int64_t index = source ? zip_file_add(m_zip, entryName.toUtf8().constData(), source,
+                                                    ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8)
+                                     : -1;
+    if (index < 0) {
+        if (source)
+            zip_source_free(source);
         m_error = entryName + u": " + QString::fromLocal8Bit(zip_strerror(m_zip));
         return false;
     }
@@ -96,4 +141,64 @@ QByteArray ZipArchive::readEntry(const QString &fileName, const QString &entryNa
     }
     zip_discard(zip);
     return bytes;
+}
+
+ZipArchive::Extraction ZipArchive::extract(const QString &fileName, const QString &folder,
+                                           const std::function<bool(const QString &)> &accept,
+                                           qint64 maxBytes)
+{
+    Extraction result;
+    int code = 0;
+    zip_t *zip = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &code);
+    if (!zip) {
+        result.error = fileName + u": " + zipError(code);
+        return result;
+    }
+    struct Entry
+    {
+        zip_uint64_t index;
+        QString path;
+        zip_uint64_t size;
+    };
+    QList<Entry> entries;
+    qint64 total = 0;
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < count && result.error.isEmpty(); ++i) {
+        const QString name = QString::fromUtf8(zip_get_name(zip, zip_uint64_t(i), 0));
+        const QString path = safeRelativePath(name);
+        zip_stat_t stat;
+        if (path.isEmpty() || isSymbolicLink(zip, zip_uint64_t(i)))
+            result.error = QStringLiteral("Refused zip entry outside its folder: ") + name;
+        else if (accept && !accept(name))
+            continue;
+        else if (zip_stat_index(zip, zip_uint64_t(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+            result.error = name + u": " + QString::fromLocal8Bit(zip_strerror(zip));
+        else if ((total += qint64(stat.size)) > maxBytes || qint64(stat.size) < 0)
+            result.error =
+                QStringLiteral("Refused zip archive larger than %1 bytes: ").arg(maxBytes) + fileName;
+        else if (!path.endsWith(u'/'))
+            entries.append({zip_uint64_t(i), path, stat.size});
+    }
+    const QDir target(folder);
+    for (const Entry &entry : std::as_const(entries)) {
+        if (!result.error.isEmpty())
+            break;
+        const QString path = target.filePath(entry.path);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QByteArray bytes(qsizetype(entry.size), Qt::Uninitialized);
+        zip_file_t *file = zip_fopen_index(zip, entry.index, 0);
+        const bool read = file && zip_fread(file, bytes.data(), entry.size) == zip_int64_t(entry.size);
+        if (file)
+            zip_fclose(file);
+        QSaveFile out(path);
+        if (!read || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+            result.error =
+                entry.path + u": " + (read ? out.errorString() : QString::fromLocal8Bit(zip_strerror(zip)));
+            break;
+        }
+        result.files.append(path);
+    }
+    zip_discard(zip);
+    result.ok = result.error.isEmpty();
+    return result;
 }

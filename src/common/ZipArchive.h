@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 typedef struct zip zip_t;
 
@@ -18,6 +20,8 @@ public:
 
     // Adds the file at `path` under `entryName`; the file is read when the archive is closed.
     bool addFile(const QString &path, const QString &entryName);
+    // Adds `bytes` under `entryName`.
+    bool addData(const QByteArray &bytes, const QString &entryName);
     bool close();
     QString errorString() const { return m_error; }
 
@@ -26,7 +30,24 @@ public:
     // One entry's bytes; empty when it is missing or cannot be read.
     static QByteArray readEntry(const QString &fileName, const QString &entryName);
 
+    // What an extraction wrote, or why it wrote nothing.
+    struct Extraction
+    {
+        bool ok = false;
+        QStringList files; // the paths written, in entry order
+        QString error;
+    };
+    static constexpr qint64 MaxExtractedBytes = qint64(1) << 30;
+    // Extracts the entries `accept` takes (all when none is given) into `folder`, replacing files of the
+    // same name. An archive is refused whole, before anything is written, when any of its entries would
+    // land outside the folder (an absolute path, a drive letter, a ".." step) or is a symbolic link, or the
+    // entries taken add up to more than `maxBytes`.
+    static Extraction extract(const QString &fileName, const QString &folder,
+                              const std::function<bool(const QString &entryName)> &accept = {},
+                              qint64 maxBytes = MaxExtractedBytes);
+
 private:
     zip_t *m_zip = nullptr;
     QString m_error;
+    QList<QByteArray> m_data; // the bytes of addData, kept until the archive is written
 };

@@ -1,8 +1,11 @@
 #include "common/ZipArchive.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zip.h>
 
 namespace {
 
@@ -44,6 +47,78 @@ TEST(ZipArchive, AMissingFileFailsTheCloseAndLeavesNoArchive)
     }
     EXPECT_FALSE(QFile::exists(archive));
     EXPECT_TRUE(ZipArchive::entryNames(archive).isEmpty());
+}
+
+// An archive of the given entries; a name starting with "@" becomes a symbolic link to the entry's text.
+QString archiveOf(const QTemporaryDir &dir, const QList<std::pair<QString, QByteArray>> &entries)
+{
+    const QString path = dir.filePath(QStringLiteral("in.zip"));
+    int code = 0;
+    zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    for (const auto &[name, bytes] : entries) {
+        const bool link = name.startsWith(u'@');
+        zip_source_t *source = zip_source_buffer(zip, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        const zip_int64_t index =
+            zip_file_add(zip, (link ? name.mid(1) : name).toUtf8().constData(), source, 0);
+        if (link)
+            zip_file_set_external_attributes(zip, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                             zip_uint32_t(S_IFLNK | 0777) << 16);
+    }
+    zip_close(zip);
+    return path;
+}
+
+TEST(ZipArchive, ExtractsIntoItsFolderAndSubfolders)
+{
+    QTemporaryDir dir;
+    const QString zip = archiveOf(dir, {{QStringLiteral("race.log"), "$H\r\n"},
+                                        {QStringLiteral("maps/track.ini"), "[Track]\r\n"},
+                                        {QStringLiteral("notes.txt"), "old"}});
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    QFile existing(out + QStringLiteral("/notes.txt"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("replaced");
+    existing.close();
+
+    const ZipArchive::Extraction all = ZipArchive::extract(zip, out);
+    ASSERT_TRUE(all.ok) << all.error.toStdString();
+    EXPECT_EQ(all.files,
+              (QStringList{out + QStringLiteral("/race.log"), out + QStringLiteral("/maps/track.ini"),
+                           out + QStringLiteral("/notes.txt")}));
+    EXPECT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), QByteArray("old"));
+
+    const ZipArchive::Extraction some = ZipArchive::extract(
+        zip, out, [](const QString &name) { return name.endsWith(QStringLiteral(".log")); });
+    EXPECT_EQ(some.files, QStringList{out + QStringLiteral("/race.log")});
+}
+
+TEST(ZipArchive, AnEntryOutsideTheFolderOrTooLargeRefusesTheWholeArchive)
+{
+    const std::pair<const char *, qint64> cases[] = {
+        {"../x.log", ZipArchive::MaxExtractedBytes},
+        {"/x.log", ZipArchive::MaxExtractedBytes},
+        {"a/../../x.log", ZipArchive::MaxExtractedBytes},
+        {"..\\x.log", ZipArchive::MaxExtractedBytes},
+        {"C:/x.log", ZipArchive::MaxExtractedBytes},
+        {"@link.log", ZipArchive::MaxExtractedBytes},
+        {"big.log", 10},
+    };
+    for (const auto &[name, cap] : cases) {
+        SCOPED_TRACE(name);
+        QTemporaryDir dir;
+        const QString zip = archiveOf(dir, {{QStringLiteral("first.log"), "$H\r\n"},
+                                            {QString::fromUtf8(name), QByteArray("/etc/passwd........")}});
+        const QString out = dir.filePath(QStringLiteral("a/b"));
+        QDir().mkpath(out);
+        const ZipArchive::Extraction result = ZipArchive::extract(zip, out, {}, cap);
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.error.isEmpty());
+        EXPECT_TRUE(result.files.isEmpty());
+        EXPECT_TRUE(QDir(out).isEmpty());
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("a/x.log"))));
+    }
 }
 
 } // namespace

@@ -1,0 +1,89 @@
+#include "mainwindow/SettingsArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray read(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(SettingsArchive, ExportPacksTheFolderOwnSettingsFilesWithoutSecrets)
+{
+    QTemporaryDir data;
+    write(data.filePath(QStringLiteral("Pellumo.ini")), "[Feed]\r\nHost=1.2.3.4\r\nPassword=hunter2\r\n");
+    write(data.filePath(QStringLiteral("RemoteSupport.ini")), "[Remote]\r\nKey=x\r\n");
+    write(data.filePath(QStringLiteral("Results.dbg")), "grid");
+    write(data.filePath(QStringLiteral("logging.config")), "Secret=s\r\nLevel=2\r\n");
+    write(data.filePath(QStringLiteral("Results.fields")), "Pos,Car");
+    write(data.filePath(QStringLiteral("Logs/old.ini")), "[x]");
+    write(data.filePath(QStringLiteral("Databases/Race.abs")), "db");
+    write(data.filePath(QStringLiteral("notes.txt")), "n");
+
+    QTemporaryDir out;
+    const QString zip = SettingsArchive::proposedName(data.filePath(QStringLiteral("Pellumo")));
+    EXPECT_EQ(zip, data.filePath(QStringLiteral("Pellumo_Settings.zip")));
+    QString error;
+    const QString archive = out.filePath(QStringLiteral("Pellumo_Settings.zip"));
+    ASSERT_TRUE(SettingsArchive::exportTo(archive, data.path(), &error)) << error.toStdString();
+    EXPECT_EQ(ZipArchive::entryNames(archive),
+              (QStringList{QStringLiteral("Pellumo.ini"), QStringLiteral("Results.dbg"),
+                           QStringLiteral("logging.config"), QStringLiteral("Results.fields")}));
+    EXPECT_EQ(ZipArchive::readEntry(archive, QStringLiteral("Pellumo.ini")),
+              QByteArray("[Feed]\r\nHost=1.2.3.4\r\nPassword=\r\n"));
+    EXPECT_EQ(ZipArchive::readEntry(archive, QStringLiteral("logging.config")),
+              QByteArray("Secret=\r\nLevel=2\r\n"));
+    EXPECT_EQ(read(data.filePath(QStringLiteral("Pellumo.ini"))),
+              QByteArray("[Feed]\r\nHost=1.2.3.4\r\nPassword=hunter2\r\n"));
+}
+
+TEST(SettingsArchive, ImportReplacesSettingsFilesAndSkipsEverythingElse)
+{
+    QTemporaryDir source;
+    write(source.filePath(QStringLiteral("Pellumo.ini")), "[Display]\r\nTheme=Dark\r\n");
+    write(source.filePath(QStringLiteral("Race.tee")), "chart");
+    QTemporaryDir out;
+    const QString archive = out.filePath(QStringLiteral("s.zip"));
+    {
+        ZipArchive zip(archive);
+        zip.addFile(source.filePath(QStringLiteral("Pellumo.ini")), QStringLiteral("Pellumo.ini"));
+        zip.addFile(source.filePath(QStringLiteral("Race.tee")), QStringLiteral("Race.tee"));
+        zip.addData("x", QStringLiteral("Logs/day.ini"));
+        zip.addData("x", QStringLiteral("program.exe"));
+        ASSERT_TRUE(zip.close());
+    }
+    QTemporaryDir data;
+    write(data.filePath(QStringLiteral("Pellumo.ini")), "[Display]\r\nTheme=Light\r\n");
+    const ZipArchive::Extraction result = SettingsArchive::importFrom(archive, data.path());
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.files.size(), 2);
+    EXPECT_EQ(read(data.filePath(QStringLiteral("Pellumo.ini"))), QByteArray("[Display]\r\nTheme=Dark\r\n"));
+    EXPECT_EQ(read(data.filePath(QStringLiteral("Race.tee"))), QByteArray("chart"));
+    EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("program.exe"))));
+    EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("Logs/day.ini"))));
+
+    {
+        ZipArchive zip(archive);
+        zip.addData("[Display]\r\nTheme=Evil\r\n", QStringLiteral("Pellumo.ini"));
+        zip.addData("x", QStringLiteral("../outside.ini"));
+        ASSERT_TRUE(zip.close());
+    }
+    EXPECT_FALSE(SettingsArchive::importFrom(archive, data.path()).ok);
+    EXPECT_EQ(read(data.filePath(QStringLiteral("Pellumo.ini"))), QByteArray("[Display]\r\nTheme=Dark\r\n"));
+    EXPECT_FALSE(QFile::exists(QFileInfo(data.path()).dir().filePath(QStringLiteral("outside.ini"))));
+}
+
+} // namespace
