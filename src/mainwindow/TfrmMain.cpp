@@ -6,13 +6,24 @@
 #include "input/FeedLineTap.h"
 #include "input/InputPass.h"
 #include "input/RawLog.h"
-#include "mainwindow/FeedActions.h"
+#include "mainwindow/MainMenu.h"
 #include "platform/Announcements.h"
 #include "storage/SessionDatabase.h"
 
+#include <QAction>
 #include <QDockWidget>
 #include <QFontDialog>
+#include <QEvent>
 #include <QListView>
+#include <QMenu>
+#include <QStatusBar>
+
+namespace {
+
+constexpr int DisplayIntervalMs = 500;
+constexpr int StatusIntervalMs = 1000;
+
+} // namespace
 
 TfrmMain::TfrmMain(QWidget *parent)
     : QMainWindow(parent)
@@ -21,11 +32,16 @@ TfrmMain::TfrmMain(QWidget *parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(applicationTitle());
     resize(1280, 800);
+    m_menu = std::make_unique<MainMenu>(*this);
 
     lstAnnouncements->setObjectName(QStringLiteral("lstAnnouncements"));
     lstAnnouncements->setMinimumHeight(8);
     lstAnnouncements->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstAnnouncements->setModel(&Announcements::program().model());
+    lstAnnouncements->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lstAnnouncements, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
+        menu(QStringLiteral("ppmAnnouncements"))->popup(lstAnnouncements->viewport()->mapToGlobal(position));
+    });
     auto *dock = new QDockWidget(this);
     dock->setObjectName(QStringLiteral("dockAnnouncements"));
     dock->setTitleBarWidget(new QWidget(dock));
@@ -37,6 +53,14 @@ TfrmMain::TfrmMain(QWidget *parent)
         palette.setColor(QPalette::Base, AnnouncementHighlightColor);
         lstAnnouncements->setPalette(palette);
     });
+
+    // Single shot: a tick re-arms it when it ends, so ticks never overlap or queue up.
+    tmrDisplay.setSingleShot(true);
+    tmrDisplay.setInterval(DisplayIntervalMs);
+    connect(&tmrDisplay, &QTimer::timeout, this, &TfrmMain::triggerUpdateDisplays);
+    tmrDisplay.start();
+    tmrStatus.setInterval(StatusIntervalMs);
+    connect(&tmrStatus, &QTimer::timeout, this, &TfrmMain::tmrStatusTimer);
 }
 
 TfrmMain::~TfrmMain()
@@ -63,4 +87,33 @@ void TfrmMain::SetAnnouncementFont()
     const QFont font = QFontDialog::getFont(&chosen, lstAnnouncements->font(), this);
     if (chosen)
         lstAnnouncements->setFont(font);
+}
+
+QAction *TfrmMain::menuItem(const QString &name) const
+{
+    return m_menu->action(name);
+}
+
+QMenu *TfrmMain::menu(const QString &name) const
+{
+    return m_menu->menu(name);
+}
+
+bool TfrmMain::isChecked(const QString &itemName) const
+{
+    const QAction *item = m_menu->action(itemName);
+    return item && item->isChecked();
+}
+
+void TfrmMain::showAnnouncement(const QString &text)
+{
+    statusBar()->showMessage(text);
+}
+
+void TfrmMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // Every activation keeps the status tick running.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !tmrStatus.isActive())
+        tmrStatus.start();
 }

@@ -1,23 +1,29 @@
 #pragma once
 
 #include "input/PassServices.h"
+#include "mainwindow/DisplayPass.h"
 #include "platform/TPulTimer.h"
 
 #include <QColor>
 #include <QMainWindow>
+#include <QTimer>
 #include <memory>
 
 class CloseSession;
-class FeedActions;
 class FeedCommands;
 class GetSessionClient;
 class IniFile;
 class InputPass;
+class MainMenu;
+class QAction;
 class QListView;
+class QMenu;
+class QTableView;
 class RawLog;
 class RelayServer;
 class SessionDatabase;
 class TTimeGear;
+struct CaptionState;
 
 // The program's main window: the results grid, the menus and the host of the docked analysis windows.
 class TfrmMain : public QMainWindow, public PassServices
@@ -36,40 +42,90 @@ public:
     void SetAnnouncementFont();
 
     // The first show completes start-up: the day-log folder, the session database "lastdatabase.abs", the
-    // raw log and the feed commands with their menu items, the decoder and the input pass with its 125 ms
-    // timer, and the feed connection when automatic connection is on. Runs once; later shows change nothing.
+    // raw log and the feed commands, the decoder and the input pass with its 125 ms timer, and the feed
+    // connection when automatic connection is on. Runs once; later shows change nothing.
     void FormShow();
     bool startupComplete() const { return m_startupComplete; }
 
     RawLog *rawLog() const { return m_rawLog.get(); }
     SessionDatabase *sessionDatabase() const { return m_database.get(); }
     FeedCommands *feedCommands() const { return m_feedCommands.get(); }
-    FeedActions *feedActions() const { return m_feedActions; }
     RelayServer *relayServer() const { return m_relayServer; }
     GetSessionClient *getSessionClient() const { return m_getSession; }
+    InputPass *inputPass() const { return m_inputPass.get(); }
 
-    void setCaption(const QString &caption) override { setWindowTitle(caption); }
+    // The menus and items, found by object name ("mnuConnecttoTimingScoring", "ppmLiveSections").
+    const MainMenu &menus() const { return *m_menu; }
+    QAction *menuItem(const QString &name) const;
+    QMenu *menu(const QString &name) const;
+    bool isChecked(const QString &itemName) const;
+
+    // Menu commands.
+    // Applies the option items to the program; later windows add what each option steers.
+    void toggleMenuItem(QAction *item);
+    // "Refresh" and "Refresh All": the model's orders and statistics anew, then the grids.
+    void refreshGrids(bool all);
+    void mnuHideTrackmapClick();
+    void mnuHideColumnClick();
+    void toggleOdranBridge();
+    // The light or dark look, by "Dark Theme".
+    void applyTheme();
+
+    // The display cycle: tmrDisplay fires once, 500 ms after the end of the last tick, and is re-armed.
+    void triggerUpdateDisplays();
+    // The render pass: the caption and one display pass; skipped while hidden or while a replay plays at
+    // full speed with Play checked.
+    void UpdateDisplays();
+    // The one-second status tick (running from the first activation).
+    void tmrStatusTimer();
+    DisplayPass &displayPass() { return m_display; }
+    // What the caption is composed of now.
+    CaptionState captionState() const;
+
+    // The grid and column the last popup menu was opened over.
+    QTableView *PopupGrid = nullptr;
+    int SelectedColumn = -1;
 
     // The announcements, newest first; a new one scrolls it to the top and colours it.
     QListView *lstAnnouncements;
     QColor AnnouncementHighlightColor = QColor(255, 255, 160);
+    QString VersionText;
+    // Replay speed factor; at exactly 99 with Play checked nothing is redrawn.
+    double PlaybackSpeed = 1.0;
+
+    QTimer tmrDisplay;
+    QTimer tmrStatus;
+
+    // What the input pass asks of the window.
+    void setCaption(const QString &caption) override { setWindowTitle(caption); }
+    void showAnnouncement(const QString &text) override;
+    bool layoutChecked(const QString &name) const override { return isChecked(name); }
+    void refreshEventDrivenWindows() override { m_display.RefreshEventDrivenWindows(); }
+    void refreshSplitWindows() override { m_display.RefreshSplitWindows(); }
+    void refreshChartWindows() override { m_display.RefreshChartWindows(); }
+    void refreshBestLapWindows() override { m_display.RefreshBestLapWindows(); }
+    void notifyExcelNewLaps() override { m_display.noteExcelNewLaps(); }
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void openSessionDatabase();
     void createFeedCommands();
     void startInputPass();
     void createSessionTransfer(const IniFile &settings);
+    // The menu checks the input pass reads, copied before each pass.
+    void updatePassOptions();
 
+    std::unique_ptr<MainMenu> m_menu;
+    DisplayPass m_display;
     // Declared in the order they are made, so the feed commands (and the input thread with them) end before
     // the raw log they write.
     std::unique_ptr<SessionDatabase> m_database;
     std::unique_ptr<RawLog> m_rawLog;
     std::unique_ptr<CloseSession> m_closeSession;
     std::unique_ptr<FeedCommands> m_feedCommands;
-    FeedActions *m_feedActions = nullptr;
     std::unique_ptr<TTimeGear> m_timeGear;
     std::unique_ptr<InputPass> m_inputPass;
     TPulTimer tmrProcessInput;

@@ -7,7 +7,8 @@
 #include "input/InputPass.h"
 #include "input/InputSettings.h"
 #include "input/RawLog.h"
-#include "mainwindow/FeedActions.h"
+#include "mainwindow/ForcedMenuStates.h"
+#include "mainwindow/MainMenu.h"
 #include "mainwindow/StartupOptions.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/Announcements.h"
@@ -41,9 +42,10 @@ void TfrmMain::FormShow()
     startInputPass();
     createSessionTransfer(settings);
 
-    m_feedActions->mnuConnecttoTimingScoring->setChecked(
-        AutomaticConnectionAllowed(QCoreApplication::arguments()));
-    if (m_feedActions->mnuConnecttoTimingScoring->isChecked())
+    ApplyForcedMenuStates(*m_menu);
+    QAction *connectItem = menuItem(QStringLiteral("mnuConnecttoTimingScoring"));
+    connectItem->setChecked(AutomaticConnectionAllowed(QCoreApplication::arguments()));
+    if (connectItem->isChecked())
         m_feedCommands->ConnectToTimingScoring(true, false);
     m_startupComplete = true;
 }
@@ -63,7 +65,6 @@ void TfrmMain::createFeedCommands()
         std::make_unique<CloseSession>(*m_rawLog, Announcements::program(), SettingsFileBase, DataFolder);
     m_feedCommands =
         std::make_unique<FeedCommands>(*m_rawLog, LiveInputBuffer, *m_closeSession, SettingsFileBase);
-    m_feedActions = new FeedActions(*this, *m_feedCommands);
 }
 
 void TfrmMain::startInputPass()
@@ -80,7 +81,20 @@ void TfrmMain::startInputPass()
     tmrProcessInput.OnTimer = [this] {
         // The connect command makes a new input thread at every connection.
         m_inputPass->setRawLog(m_rawLog.get(), m_feedCommands->inputThread());
+        updatePassOptions();
         m_inputPass->tick();
     };
     tmrProcessInput.setEnabled(true);
+}
+
+void TfrmMain::updatePassOptions()
+{
+    InputPassOptions &options = m_inputPass->options();
+    options.combineQSessions = isChecked(QStringLiteral("mnuCombineQ"));
+    options.ignoreNewSessionPrompt = isChecked(QStringLiteral("mnuIgnoreNewSessionPrompt"));
+    options.autoTemplate = isChecked(QStringLiteral("mnuAutoTemplate"));
+    options.mergePitLane = isChecked(QStringLiteral("mnuMergePitLane"));
+    options.monitorSteering = isChecked(QStringLiteral("mnuMonitorSteering"));
+    options.sortByQRank = isChecked(QStringLiteral("mnuSortbyQRank"));
+    options.calculateQRollingAverage = isChecked(QStringLiteral("mnuCalculateQRollingLapAverage"));
 }

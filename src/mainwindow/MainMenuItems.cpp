@@ -1,0 +1,208 @@
+#include "input/FeedCommands.h"
+#include "mainwindow/MainMenu.h"
+#include "mainwindow/TfrmMain.h"
+#include "session/ModelGlobals.h"
+
+#include <QAction>
+
+// The main window's menus and items. Later windows add their rows here; an item's name is its settings key
+// and the name other windows ask for it by.
+
+namespace {
+
+using Check = MenuItemSpec::Check;
+
+void toggleOption(TfrmMain &window, QAction &item)
+{
+    window.toggleMenuItem(&item);
+}
+
+} // namespace
+
+const QList<MenuSpec> &MainMenus()
+{
+    static const QList<MenuSpec> menus = {
+        {QStringLiteral("mnuFile"), QStringLiteral("&File"), {}},
+        {QStringLiteral("mnuNew"), QStringLiteral("New"), QStringLiteral("mnuFile")},
+        {QStringLiteral("mnuPopUps"), QStringLiteral("&PopUps"), {}},
+        {QStringLiteral("mnuTelemetryPopup"), QStringLiteral("&Telemetry"), {}},
+        {QStringLiteral("mnuLayout"), QStringLiteral("&Layout"), {}},
+        {QStringLiteral("mnuOptions"), QStringLiteral("&Options"), {}},
+        {QStringLiteral("mnuWindows"), QStringLiteral("&Windows"), {}},
+        {QStringLiteral("mnuReplay"), QStringLiteral("&Replay"), {}},
+        {QStringLiteral("mnuHelp"), QStringLiteral("&Help"), {}},
+        {QStringLiteral("mnuTest"), QStringLiteral("Test Options"), QStringLiteral("mnuHelp")},
+        // Context menus of the results grid, the live sections grid, the best splits grid and the
+        // announcement list.
+        {QStringLiteral("ppmSessionResults"), QString(), QStringLiteral("popup")},
+        {QStringLiteral("ppmLiveSections"), QString(), QStringLiteral("popup")},
+        {QStringLiteral("mnuLiveSectionClasses"), QStringLiteral("Classes"), QStringLiteral("ppmLiveSections")},
+        {QStringLiteral("ppmFastestSplits"), QString(), QStringLiteral("popup")},
+        {QStringLiteral("ppmAnnouncements"), QString(), QStringLiteral("popup")},
+    };
+    return menus;
+}
+
+const QList<MenuItemSpec> &MainMenuItems()
+{
+    static const QList<MenuItemSpec> items = {
+        // File
+        {QStringLiteral("mnuConnecttoTimingScoring"), QStringLiteral("Connect T&&S"), QStringLiteral("mnuFile"),
+         QKeySequence(Qt::SHIFT | Qt::Key_F10),
+         [](TfrmMain &window, QAction &item) {
+             if (FeedCommands *commands = window.feedCommands())
+                 commands->ConnectToTimingScoring(item.isChecked(), true);
+         },
+         Check::Off},
+        {QStringLiteral("mnuUrvoWebSocket"), QStringLiteral("Urvo WebSocket"), QStringLiteral("mnuFile"), {},
+         nullptr, Check::Off},
+        {QStringLiteral("mnuOdranBridge"), QStringLiteral("Odran Bridge"), QStringLiteral("mnuFile"),
+         QKeySequence(Qt::CTRL | Qt::Key_F10), [](TfrmMain &window, QAction &) { window.toggleOdranBridge(); }},
+        {QStringLiteral("mnuNewLogfile"), QStringLiteral("Logfile"), QStringLiteral("mnuNew"), {},
+         [](TfrmMain &window, QAction &) {
+             if (FeedCommands *commands = window.feedCommands())
+                 commands->NewLogfile(LiveSessionInfo);
+         }},
+        {QStringLiteral("mnuRefresh"), QStringLiteral("Refresh"), QStringLiteral("mnuFile"),
+         QKeySequence(Qt::Key_F5), [](TfrmMain &window, QAction &) { window.refreshGrids(false); }},
+        {QStringLiteral("mnuRefreshAll"), QStringLiteral("Refresh All"), QStringLiteral("mnuFile"),
+         QKeySequence(Qt::CTRL | Qt::Key_F5), [](TfrmMain &window, QAction &) { window.refreshGrids(true); },
+         Check::None, {}, QStringLiteral("Reset Results Columns")},
+
+        // Layout
+        {QStringLiteral("mnuAutoTemplate"), QStringLiteral("Auto"), QStringLiteral("mnuLayout"), {}, toggleOption,
+         Check::On},
+        {QStringLiteral("mnuRaceOval"), QStringLiteral("Race Oval"), QStringLiteral("mnuLayout"), {}, nullptr,
+         Check::Off, QStringLiteral("Layouts")},
+        {QStringLiteral("mnuRaceRoad"), QStringLiteral("Race Road"), QStringLiteral("mnuLayout"), {}, nullptr,
+         Check::Off, QStringLiteral("Layouts")},
+        {QStringLiteral("mnuPracticeOval"), QStringLiteral("Practice Oval"), QStringLiteral("mnuLayout"), {},
+         nullptr, Check::Off, QStringLiteral("Layouts")},
+        {QStringLiteral("mnuPracticeRoad"), QStringLiteral("Practice Road"), QStringLiteral("mnuLayout"), {},
+         nullptr, Check::Off, QStringLiteral("Layouts")},
+        {QStringLiteral("mnuQualifyingOval"), QStringLiteral("Qualifying Oval"), QStringLiteral("mnuLayout"), {},
+         nullptr, Check::Off, QStringLiteral("Layouts")},
+        {QStringLiteral("mnuQualifyingRoad"), QStringLiteral("Qualifying Road"), QStringLiteral("mnuLayout"), {},
+         nullptr, Check::Off, QStringLiteral("Layouts")},
+        {QStringLiteral("mnuHideAnnouncements"), QStringLiteral("Hide Announcements"), QStringLiteral("mnuLayout"),
+         {}, toggleOption, Check::Off},
+        {QStringLiteral("mnuHideTrackmap"), QStringLiteral("Hide Trackmap"), QStringLiteral("mnuLayout"), {},
+         [](TfrmMain &window, QAction &) { window.mnuHideTrackmapClick(); }, Check::Off},
+        {QStringLiteral("mnuDarkTheme"), QStringLiteral("Dark Theme"), QStringLiteral("mnuLayout"), {},
+         [](TfrmMain &window, QAction &) { window.applyTheme(); }, Check::Off},
+
+        // Options: the option items; the code each steers reads its check.
+        {QStringLiteral("mnuShowMinutes"), QStringLiteral("m:ss.nnn"), QStringLiteral("mnuOptions"), {},
+         toggleOption, Check::On},
+        {QStringLiteral("mnuShadeRows"), QStringLiteral("Shade Rows"), QStringLiteral("mnuOptions"), {},
+         toggleOption, Check::On},
+        {QStringLiteral("mnuCarColorRows"), QStringLiteral("Car Color Rows"), QStringLiteral("mnuOptions"), {},
+         toggleOption, Check::Off},
+        {QStringLiteral("mnuGridborders"), QStringLiteral("Grid borders"), QStringLiteral("mnuOptions"), {},
+         toggleOption, Check::On},
+        {QStringLiteral("mnuUseAlternateSectionNames"), QStringLiteral("Use Alternate Section Names"),
+         QStringLiteral("mnuOptions"), {}, toggleOption, Check::Off},
+        {QStringLiteral("mnuDeltaPercentage"), QStringLiteral("Delta %"), QStringLiteral("mnuOptions"), {},
+         toggleOption, Check::Off},
+        {QStringLiteral("mnuSectionRankByPercent"), QStringLiteral("Section Rank By %"),
+         QStringLiteral("mnuOptions"), {}, toggleOption, Check::Off},
+        {QStringLiteral("mnuExcludeOtherClasses"), QStringLiteral("Exclude Other Classes"),
+         QStringLiteral("mnuOptions"), {}, toggleOption, Check::On},
+        {QStringLiteral("mnuMetric"), QStringLiteral("Metric (L, Km)"), QStringLiteral("mnuOptions"), {},
+         toggleOption, Check::Off},
+        {QStringLiteral("mnuTimeDistanceRace"), QStringLiteral("Time/Distance Race"), QStringLiteral("mnuOptions"),
+         {}, toggleOption, Check::On, QStringLiteral("RaceLength")},
+        {QStringLiteral("mnuDistanceRace"), QStringLiteral("Distance Race"), QStringLiteral("mnuOptions"), {},
+         toggleOption, Check::Off, QStringLiteral("RaceLength")},
+        {QStringLiteral("mnuTimedRace"), QStringLiteral("Timed Race"), QStringLiteral("mnuOptions"), {},
+         toggleOption, Check::Off, QStringLiteral("RaceLength")},
+        {QStringLiteral("mnuUseIndividualMaxLaps"), QStringLiteral("Use Individual MaxLaps"),
+         QStringLiteral("mnuOptions"), {}, toggleOption, Check::Off},
+        {QStringLiteral("mnuCombineQ"), QStringLiteral("Combine Q Sessions"), QStringLiteral("mnuOptions"), {},
+         toggleOption, Check::Off},
+        {QStringLiteral("mnuTowFilter"), QStringLiteral("Tow Filter"), QStringLiteral("mnuOptions"), {},
+         toggleOption, Check::Off},
+        {QStringLiteral("mnuHideInactive"), QStringLiteral("Hide Inactive"), QStringLiteral("mnuOptions"), {},
+         toggleOption, Check::Off},
+        {QStringLiteral("mnuUpdateLineChart"), QStringLiteral("Update LineChart"), QStringLiteral("mnuOptions"),
+         {}, toggleOption, Check::Off},
+        {QStringLiteral("mnuCalculateQRollingLapAverage"), QStringLiteral("Calculate Q Rolling Lap Average"),
+         QStringLiteral("mnuOptions"), {}, nullptr, Check::Off},
+        {QStringLiteral("mnuSortScoreboard"), QStringLiteral("Sort Scoreboard"), QStringLiteral("mnuOptions"), {},
+         nullptr, Check::Off},
+        {QStringLiteral("mnuLiveGapOnTrack"), QStringLiteral("LiveGapOnTrack"), QStringLiteral("mnuOptions"), {},
+         nullptr, Check::Off},
+        {QStringLiteral("mnuIgnoreXElapsedTIme"), QStringLiteral("Ignore $X ElapsedTime"),
+         QStringLiteral("mnuOptions"), {}, toggleOption, Check::Off},
+        {QStringLiteral("mnuMergePitLane"), QStringLiteral("Merge Pit Lane"), QStringLiteral("mnuOptions"), {},
+         nullptr, Check::Off, {},
+         QStringLiteral("Treat Pit Lane as single section, sort cars using Pit In Time")},
+        {QStringLiteral("mnuMonitorDataFeed"), QStringLiteral("Monitor Data Feed"), QStringLiteral("mnuOptions"),
+         {}, nullptr, Check::Off},
+        {QStringLiteral("mnuResetFlagTimesonFirstFlag"), QStringLiteral("Reset Flag Times on First Flag"),
+         QStringLiteral("mnuOptions"), {}, nullptr, Check::Off, {},
+         QStringLiteral("Reset Flag Times when track transitions from UNFLAGGED or CHECKERED to GREEN/YELLOW/RED "
+                        "flag.")},
+        {QStringLiteral("mnuBasicCSV"), QStringLiteral("Basic CSV"), QStringLiteral("mnuOptions"), {}, nullptr,
+         Check::Off},
+        {QStringLiteral("mnuFilterSession"), QStringLiteral("Filter Session"), QStringLiteral("mnuOptions"), {},
+         [](TfrmMain &window, QAction &item) {
+             if (FeedCommands *commands = window.feedCommands())
+                 item.setText(commands->SetSessionCode(true));
+         }},
+        {QStringLiteral("mnuHideAllCars"), QStringLiteral("Hide All Cars"), QStringLiteral("mnuOptions"), {},
+         [](TfrmMain &, QAction &) { FeedCommands::HideAllCars(LiveCompetitors); }},
+
+        // Telemetry
+        {QStringLiteral("mnuLogTelemetry"), QStringLiteral("Log Telemetry"), QStringLiteral("mnuTelemetryPopup"),
+         {}, toggleOption, Check::Off},
+
+        // Replay
+        {QStringLiteral("mnuDisableDB"), QStringLiteral("Disable DB"), QStringLiteral("mnuReplay"), {},
+         [](TfrmMain &, QAction &item) { FeedCommands::DisableDB(item.isChecked()); }, Check::Off, {},
+         QStringLiteral("Speeds up replay function by not logging results to session ABS file."), false},
+        {QStringLiteral("mnuIgnoreNewSessionPrompt"), QStringLiteral("Ignore New Session Prompt"),
+         QStringLiteral("mnuReplay"), {}, nullptr, Check::Off},
+
+        // Help
+        {QStringLiteral("mnuInsertMessage"), QStringLiteral("Insert Message"), QStringLiteral("mnuHelp"),
+         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I),
+         [](TfrmMain &window, QAction &) {
+             if (FeedCommands *commands = window.feedCommands())
+                 commands->InsertMessage();
+         }},
+        {QStringLiteral("mnuOpenAllPopups"), QStringLiteral("Open all popups"), QStringLiteral("mnuHelp")},
+        {QStringLiteral("mnuUseThread"), QStringLiteral("Use ProcessInputThread"), QStringLiteral("mnuTest"), {},
+         nullptr, Check::Off},
+        {QStringLiteral("mnuDisplayRenderTimes"), QStringLiteral("Display Render Times"),
+         QStringLiteral("mnuTest"), {}, nullptr, Check::Off},
+
+        // Items of the menu bar itself
+        {QStringLiteral("mnuMinimize"), QStringLiteral("Minimize"), {}, {},
+         [](TfrmMain &window, QAction &) { window.showMinimized(); }},
+        {QStringLiteral("mnuDisableDocking"), QStringLiteral("Docking Locked"), {}, {}, toggleOption, Check::On},
+
+        // Results grid popup
+        {QStringLiteral("mnuSessionTime"), QStringLiteral("Session Time"), QStringLiteral("ppmSessionResults"), {},
+         toggleOption, Check::Off, {}, QStringLiteral("Display Session Time instead of Elapsed Time")},
+        {QStringLiteral("mnuSortbyQRank"), QStringLiteral("Sort by QRank"), QStringLiteral("ppmSessionResults"),
+         {}, toggleOption, Check::Off},
+        {QStringLiteral("mnuSortByQRankPlus"), QStringLiteral("Sort by QRank+"),
+         QStringLiteral("ppmSessionResults"), {}, nullptr, Check::Off},
+
+        // Live sections popup
+        {QStringLiteral("mnuHideColumn"), QStringLiteral("Hide Column"), QStringLiteral("ppmLiveSections"), {},
+         [](TfrmMain &window, QAction &) { window.mnuHideColumnClick(); }},
+        {QStringLiteral("mnuTelemetry"), QStringLiteral("Telemetry Fields"), QStringLiteral("ppmLiveSections"),
+         {}, toggleOption, Check::Off},
+        {QStringLiteral("mnuResetonNewSession"), QStringLiteral("Reset on NewSession"),
+         QStringLiteral("ppmLiveSections"), {}, toggleOption, Check::On},
+        {QStringLiteral("mnuLiveSectionsExcludeOtherClasses"), QStringLiteral("Exclude Other Classes"),
+         QStringLiteral("ppmLiveSections"), {}, toggleOption, Check::On},
+
+        // Announcement popup
+        {QStringLiteral("mnuMonitorSteering"), QStringLiteral("Monitor Steering"),
+         QStringLiteral("ppmAnnouncements"), {}, nullptr, Check::Off},
+    };
+    return items;
+}

@@ -1,0 +1,90 @@
+#include "feed/TTimeGear.h"
+#include "input/FeedCommands.h"
+#include "input/InputBuffer.h"
+#include "input/InputPass.h"
+#include "input/InputSettings.h"
+#include "input/InputThread.h"
+#include "mainwindow/MainCaption.h"
+#include "mainwindow/StatusTick.h"
+#include "mainwindow/TfrmMain.h"
+#include "common/DateTimeValue.h"
+#include "platform/TextLog.h"
+#include "session/DisplayView.h"
+#include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
+
+#include <QAction>
+
+void TfrmMain::triggerUpdateDisplays()
+{
+    tmrDisplay.stop();
+    // A tick during an input pass would draw a half-applied message; it waits for the next beat instead.
+    const bool inputBusy = m_inputPass && (m_inputPass->isRunning() || m_inputPass->clearingData);
+    if (isVisible() && !inputBusy) {
+        try {
+            SelectDisplayView();
+            UpdateDisplays();
+        } catch (const std::exception &error) {
+            m_display.DisplayBusy = false;
+            LogFile().writeLine(QStringLiteral("*** Error in triggerUpdateDisplays: ") +
+                                QString::fromLocal8Bit(error.what()));
+        }
+    }
+    tmrDisplay.start();
+}
+
+void TfrmMain::UpdateDisplays()
+{
+    const bool fullSpeedReplay = PlaybackSpeed == 99;
+    if (!isVisible() || (fullSpeedReplay && isChecked(QStringLiteral("mnuPlay"))))
+        return;
+    if (m_display.DisplayBusy) {
+        m_display.run({});
+        return;
+    }
+    setWindowTitle(MainCaption(captionState()));
+    m_display.run({.replayGate = fullSpeedReplay && replayLoaded(),
+                   .timeCardsWaiting = m_inputPass && !m_inputPass->newLapCars.isEmpty()});
+    // The time cards took the waiting cars during the notice.
+    if (m_inputPass)
+        m_inputPass->newLapCars.clear();
+}
+
+CaptionState TfrmMain::captionState() const
+{
+    CaptionState state;
+    state.title = applicationTitle();
+    state.version = VersionText;
+    state.trackType = Track.Oval ? QStringLiteral("Oval") : QStringLiteral("Road");
+    state.runName = DisplaySessionInfo.RunName;
+    state.sessionCode = DisplaySessionInfo.SessionCode;
+    state.metric = DisplaySessionInfo.Metric;
+    state.ticksPerMs = DisplaySessionInfo.TicksPerMs;
+    if (m_feedCommands) {
+        if (InputThread *input = m_feedCommands->inputThread()) {
+            const FeedConnectionState connection = input->connectionState();
+            state.feedSocketExists = true;
+            state.feedConnected = connection.connected;
+            state.feedAddress = connection.endpoint.address;
+        }
+    }
+    state.defaultFeedAddress = DefaultFeedAddress;
+    if (m_timeGear) {
+        state.zekloFeedSeen = m_timeGear->HeartbeatSeen;
+        state.trovanFeedSeen = m_timeGear->TrovanHeartbeatSeen;
+        state.telemetryFeedSeen = m_timeGear->TelemetrySeen;
+    }
+    state.sessionFilter = QString::fromLatin1(SessionFilter);
+    state.towFilter = TowFilter;
+    state.towThreshold = TowThreshold;
+    return state;
+}
+
+void TfrmMain::tmrStatusTimer()
+{
+    try {
+        StatusTick(LiveInputBuffer, NowDateTimeValue());
+    } catch (const std::exception &) {
+        setWindowTitle(QStringLiteral("error StatusTimer"));
+    }
+}

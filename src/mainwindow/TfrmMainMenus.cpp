@@ -1,0 +1,58 @@
+#include "mainwindow/MainMenu.h"
+#include "mainwindow/Theme.h"
+#include "mainwindow/TfrmMain.h"
+#include "session/BestTimeOrders.h"
+#include "session/CompetitorOrder.h"
+#include "session/GapOnTrack.h"
+#include "session/LapValidation.h"
+#include "session/LastLapOrder.h"
+#include "session/ModelGlobals.h"
+#include "session/RunningOrder.h"
+#include "session/SectionRanks.h"
+
+#include <QAction>
+#include <QTableView>
+
+void TfrmMain::toggleMenuItem(QAction *)
+{
+    UpdateDisplays();
+}
+
+void TfrmMain::refreshGrids(bool all)
+{
+    // Each step stands alone: a failing one leaves the others to bring the display as far as they can.
+    for (void (*step)() : {+[] { UpdateClassRank(); }, +[] { BuildRunningOrder(); },
+                           +[] { SortByOverallBestTime(); }, +[] { ValidateLaps(); },
+                           +[] { RecalculateAllSectionStats(); }, +[] { SortByLastLapTime(); }}) {
+        try {
+            step();
+        } catch (const std::exception &) {
+        }
+    }
+    BiggestMoverIndex = FindBiggestMover();
+    Q_UNUSED(all) // the results grid widens its columns to their contents on "Refresh All"
+    Q_EMIT DisplayNotice::program().changed(DisplayChange::Scoreboard);
+}
+
+void TfrmMain::mnuHideTrackmapClick()
+{
+    if (auto *panel = findChild<QWidget *>(QStringLiteral("pnlTrackMap")))
+        panel->setVisible(!isChecked(QStringLiteral("mnuHideTrackmap")));
+}
+
+void TfrmMain::mnuHideColumnClick()
+{
+    if (SelectedColumn >= 0 && PopupGrid && PopupGrid->objectName() == u"sgdLiveSections")
+        PopupGrid->setColumnWidth(SelectedColumn, 0);
+}
+
+void TfrmMain::toggleOdranBridge()
+{
+    if (auto *bridge = findChild<QWidget *>(QStringLiteral("frmOdranModule")))
+        bridge->show();
+}
+
+void TfrmMain::applyTheme()
+{
+    ApplyTheme(isChecked(QStringLiteral("mnuDarkTheme")));
+}
