@@ -12,6 +12,9 @@ qint32 TowThreshold = 0;
 bool UseIndividualMaxLaps = false;
 bool UseTelemetryFuel = true;
 qint32 MinimumPitStopTime = 0;
+qint32 PitStopTime = 150000;
+qint32 PitStopRange = 0;
+double FuelFlowRate = 0.0;
 QString PitLaneSectionName = QStringLiteral("L2");
 QString PitInTimeline;
 QString CrossingStatusText;
@@ -23,6 +26,9 @@ qint32 LiveSectionsDigits = 4;
 qint32 MaxTrackTime = 180000;
 qint32 MaxLapTime = 120000;
 qint32 ResultsDigits = 4;
+qint32 LapFactor = 5;
+double HoldTime = 50000;
+qint32 QRankLap = -1;
 bool HideInactive = false;
 const QString DefaultTowTimeLines = QStringLiteral(",SF,SFT,T1,T1T,BS,T3,T3T,FS,");
 QString TowTimeLines = DefaultTowTimeLines;
@@ -46,6 +52,9 @@ void ResetModelSettings()
     UseIndividualMaxLaps = false;
     UseTelemetryFuel = true;
     MinimumPitStopTime = 0;
+    PitStopTime = 150000;
+    PitStopRange = 0;
+    FuelFlowRate = 0.0;
     PitLaneSectionName = QStringLiteral("L2");
     PitInTimeline.clear();
     CrossingStatusText.clear();
@@ -57,6 +66,9 @@ void ResetModelSettings()
     MaxTrackTime = 180000;
     MaxLapTime = 120000;
     ResultsDigits = 4;
+    LapFactor = 5;
+    HoldTime = 50000;
+    QRankLap = -1;
     HideInactive = false;
     TowTimeLines = DefaultTowTimeLines;
     LogPath = DataFolder + QStringLiteral("Logfiles/");
@@ -66,4 +78,15 @@ void ResetModelSettings()
     BrakeThreshold = 40;
     ThrottleThreshold = 3;
     SteeringThreshold = 0.15;
+}
+
+QString NormalizeFollowedCars(const QString &cars)
+{
+    // The four replacements the settings have always been read with, so lists typed by hand read the same.
+    QString list = cars;
+    list.replace(QLatin1Char(','), QLatin1Char(' '));
+    list = list.trimmed();
+    list.replace(QLatin1Char(' '), QLatin1Char(','));
+    list.replace(QStringLiteral(",,"), QStringLiteral(","));
+    return list;
 }
