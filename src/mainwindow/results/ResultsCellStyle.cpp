@@ -1,6 +1,6 @@
 #include "mainwindow/results/ResultsCellStyle.h"
 
-#include "mainwindow/results/GridClicks.h"
+#include "mainwindow/results/ResultsClicks.h"
 #include "mainwindow/results/ResultsPaintContext.h"
 #include "platform/grid/GridModel.h"
 #include "session/TrackLookups.h"

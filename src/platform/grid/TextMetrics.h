@@ -21,6 +21,11 @@ public:
         : m_metrics(font)
     {
     }
+    // The font as it measures on a printer or another paint device.
+    FontTextMetrics(const QFont &font, const QPaintDevice *device)
+        : m_metrics(font, device)
+    {
+    }
     int width(const QString &text) const override { return m_metrics.horizontalAdvance(text); }
     int height(const QString &) const override { return m_metrics.height(); }
 

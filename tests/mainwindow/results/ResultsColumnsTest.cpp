@@ -1,4 +1,4 @@
-#include "mainwindow/results/GridClicks.h"
+#include "mainwindow/results/ResultsClicks.h"
 #include "mainwindow/results/ResultsColumns.h"
 #include "platform/IniFile.h"
 #include "platform/grid/GridModel.h"

@@ -1,18 +1,9 @@
 #pragma once
 
+#include "platform/grid/GridClick.h"
+
 #include <QString>
 #include <QStringList>
-#include <Qt>
-
-// A mouse-down in one of the main window's grids as the grid layer reports it: the cell (row 0 is the
-// title row; -1, -1 outside the cells), the button and the keys held.
-struct GridClick
-{
-    Qt::MouseButton button = Qt::LeftButton;
-    Qt::KeyboardModifiers modifiers;
-    int column = -1;
-    int row = -1;
-};
 
 // The command a click in the results grid carries.
 struct GridClickCommand

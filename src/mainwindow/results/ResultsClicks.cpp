@@ -1,4 +1,4 @@
-#include "mainwindow/results/GridClicks.h"
+#include "mainwindow/results/ResultsClicks.h"
 
 namespace {
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/grid/GridPrintLayout.h"
+
+class QFont;
+class QPainter;
+
+// Draws a laid-out grid print: one printer page per layout page, the font scaled as the layout says.
+void PaintGridPrint(QPainter &painter, const GridPrintLayout &layout, const QFont &font,
+                    const std::function<void()> &newPage);
+
+// Prints the grid into a PDF file through QPrinter; false with the reason in error when it cannot.
+bool PrintGridToPdf(const GridModel &grid, const CellStyler &styler, const QFont &font, const QString &fileName,
+                    const PrintMargins &margins, const GridPrintOptions &options, QString *error = nullptr);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+class GridModel;
+
+// A GridModel as a Qt table model: grid row 0 is the horizontal header, grid row r is model row r - 1. One
+// change notice of the grid becomes one reset (when the counts changed) or one data change over the whole
+// table, so a display pass repaints the view once.
+class GridTableModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit GridTableModel(GridModel &grid, QObject *parent = nullptr);
+
+    GridModel &grid() const { return m_grid; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+Q_SIGNALS:
+    // After the model took the grid's change: the view follows widths and heights.
+    void gridChanged();
+
+private:
+    void takeChange();
+
+    GridModel &m_grid;
+    int m_rows = 0;
+    int m_columns = 0;
+};
