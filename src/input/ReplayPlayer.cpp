@@ -2,6 +2,7 @@
 
 #include "common/TimeText.h"
 #include "feed/TTimeGear.h"
+#include "input/FeedLineTap.h"
 #include "input/InputBuffer.h"
 #include "input/InputPass.h"
 #include "platform/Dialogs.h"
@@ -119,7 +120,9 @@ void ReplayPlayer::runSlice()
                 break;
             }
             const QByteArray line = withoutLineEnd(m_file.readLine());
-            m_buffer.append(QByteArray(line + "\r\n"));
+            const QByteArray taken = line + "\r\n";
+            m_buffer.append(taken);
+            feedLineTaken(taken);
             Q_EMIT lineReplayed(line);
             m_pass.run();
             int wait = 0;
@@ -199,7 +202,6 @@ void ReplayPlayer::finishRun()
 {
     m_running = false;
     m_playing = false;
-    Q_EMIT inputResumeRequested();
     Q_EMIT mapTimerStopped(false);
     Q_EMIT mapReplaySpeedChanged(1.0);
     Q_EMIT stateChanged();

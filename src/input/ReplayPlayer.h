@@ -75,17 +75,17 @@ public:
     QString menuCaption() const;
 
 Q_SIGNALS:
+    // A line went into the buffer (it also reaches the relay through the feed line tap).
     void lineReplayed(const QByteArray &line);
     // Loaded, playing or closed: the Replay items follow.
     void stateChanged();
     void captionChanged(const QString &caption);
     // Progress of a flat-out run, for the Replay menu's caption.
     void progressChanged(const QString &caption);
-    // Loading a file drops the live feed connection; the input thread pauses while a file is loaded and
-    // once more during each run.
+    // Loading a file drops the live feed connection, and the input thread stays paused from then on (a
+    // new connection makes a new thread), so no live line mixes with the replayed ones.
     void liveFeedDropRequested();
     void inputSuspendRequested();
-    void inputResumeRequested();
     // The primary map moves its cars at replay speed and stops its own refresh for runs above 30.
     void mapReplaySpeedChanged(double speed);
     void mapTimerStopped(bool stopped);

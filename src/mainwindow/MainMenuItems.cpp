@@ -1,4 +1,6 @@
 #include "input/FeedCommands.h"
+#include "input/ReplayPlayer.h"
+#include "mainwindow/ReplayActions.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/TfrmMain.h"
 #include "session/ModelGlobals.h"
@@ -15,6 +17,13 @@ using Check = MenuItemSpec::Check;
 void toggleOption(TfrmMain &window, QAction &item)
 {
     window.toggleMenuItem(&item);
+}
+
+// A command of the replay player, once it exists.
+template <void (ReplayPlayer::*command)()> void replayCommand(TfrmMain &window, QAction &)
+{
+    if (ReplayPlayer *player = window.replayPlayer())
+        (player->*command)();
 }
 
 } // namespace
@@ -157,12 +166,43 @@ const QList<MenuItemSpec> &MainMenuItems()
         {QStringLiteral("mnuLogTelemetry"), QStringLiteral("Log Telemetry"), QStringLiteral("mnuTelemetryPopup"),
          {}, toggleOption, Check::Off},
 
+        // Layout
+        {QStringLiteral("mnuExportSettings"), QStringLiteral("Export Settings"), QStringLiteral("mnuLayout"), {},
+         [](TfrmMain &window, QAction &) { window.mnuExportSettingsClick(); }, Check::None, {},
+         QStringLiteral("Export Settings")},
+        {QStringLiteral("mnuImportSettings"), QStringLiteral("Import Settings"), QStringLiteral("mnuLayout"), {},
+         [](TfrmMain &window, QAction &) { window.mnuImportSettingsClick(); }, Check::None, {},
+         QStringLiteral("Import Program Settings")},
+
         // Replay
+        {QStringLiteral("mnuLoadFile"), QStringLiteral("Load File"), QStringLiteral("mnuReplay"),
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L),
+         [](TfrmMain &window, QAction &) {
+             if (ReplayActions *replay = window.replayActions())
+                 replay->LoadFile();
+         }},
+        {QStringLiteral("mnuPlay"), QStringLiteral("Play"), QStringLiteral("mnuReplay"),
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), replayCommand<&ReplayPlayer::togglePlay>, Check::None,
+         {}, {}, false},
+        {QStringLiteral("mnuPlaybackSpeed"), QStringLiteral("Speed"), QStringLiteral("mnuReplay"),
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), replayCommand<&ReplayPlayer::askSpeed>},
+        {QStringLiteral("mnuCloseFile"), QStringLiteral("Close File"), QStringLiteral("mnuReplay"), {},
+         replayCommand<&ReplayPlayer::closeFile>, Check::None, {}, {}, false},
+        {QStringLiteral("mnuPlayUntil"), QStringLiteral("Play Until"), QStringLiteral("mnuReplay"),
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G), replayCommand<&ReplayPlayer::askStopPoint>, Check::None,
+         {}, QStringLiteral("Process replay file up to defined point."), false},
+        {QStringLiteral("mnuJumpTo"), QStringLiteral("Jump To..."), QStringLiteral("mnuReplay"),
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J), replayCommand<&ReplayPlayer::askJumpTo>, Check::None,
+         {}, QStringLiteral("Skip processing of file up to defined point."), false},
         {QStringLiteral("mnuDisableDB"), QStringLiteral("Disable DB"), QStringLiteral("mnuReplay"), {},
          [](TfrmMain &, QAction &item) { FeedCommands::DisableDB(item.isChecked()); }, Check::Off, {},
          QStringLiteral("Speeds up replay function by not logging results to session ABS file."), false},
         {QStringLiteral("mnuIgnoreNewSessionPrompt"), QStringLiteral("Ignore New Session Prompt"),
          QStringLiteral("mnuReplay"), {}, nullptr, Check::Off},
+
+        // File, at its end
+        {QStringLiteral("mnuExit"), QStringLiteral("Exit"), QStringLiteral("mnuFile"), {},
+         [](TfrmMain &window, QAction &) { window.mnuExitClick(); }},
 
         // Help
         {QStringLiteral("mnuInsertMessage"), QStringLiteral("Insert Message"), QStringLiteral("mnuHelp"),

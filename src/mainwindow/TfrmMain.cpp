@@ -6,6 +6,7 @@
 #include "input/FeedLineTap.h"
 #include "input/InputPass.h"
 #include "input/RawLog.h"
+#include "input/ReplayPlayer.h"
 #include "mainwindow/MainMenu.h"
 #include "platform/Announcements.h"
 #include "storage/SessionDatabase.h"

@@ -21,6 +21,8 @@ class QMenu;
 class QTableView;
 class RawLog;
 class RelayServer;
+class ReplayActions;
+class ReplayPlayer;
 class SessionDatabase;
 class TTimeGear;
 struct CaptionState;
@@ -86,6 +88,18 @@ public:
     QTableView *PopupGrid = nullptr;
     int SelectedColumn = -1;
 
+    ReplayPlayer *replayPlayer() const { return m_replayPlayer.get(); }
+    ReplayActions *replayActions() const { return m_replayActions; }
+    // The replay player answers the input pass: a loaded file, the flat-out gate, and Play.
+    bool replayLoaded() const override;
+    bool replayGate() const override;
+    void togglePlay() override;
+
+    // Layout > Export Settings and Import Settings, File > Exit.
+    void mnuExportSettingsClick();
+    void mnuImportSettingsClick();
+    void mnuExitClick();
+
     // The announcements, newest first; a new one scrolls it to the top and colours it.
     QListView *lstAnnouncements;
     QColor AnnouncementHighlightColor = QColor(255, 255, 160);
@@ -117,6 +131,7 @@ private:
     void createSessionTransfer(const IniFile &settings);
     // The menu checks the input pass reads, copied before each pass.
     void updatePassOptions();
+    void createReplay();
 
     std::unique_ptr<MainMenu> m_menu;
     DisplayPass m_display;
@@ -128,6 +143,8 @@ private:
     std::unique_ptr<FeedCommands> m_feedCommands;
     std::unique_ptr<TTimeGear> m_timeGear;
     std::unique_ptr<InputPass> m_inputPass;
+    std::unique_ptr<ReplayPlayer> m_replayPlayer;
+    ReplayActions *m_replayActions = nullptr;
     TPulTimer tmrProcessInput;
     RelayServer *m_relayServer = nullptr;
     GetSessionClient *m_getSession = nullptr;

@@ -4,6 +4,7 @@
 #include "input/InputPass.h"
 #include "input/InputSettings.h"
 #include "input/InputThread.h"
+#include "input/ReplayPlayer.h"
 #include "mainwindow/MainCaption.h"
 #include "mainwindow/StatusTick.h"
 #include "mainwindow/TfrmMain.h"
@@ -36,7 +37,7 @@ void TfrmMain::triggerUpdateDisplays()
 void TfrmMain::UpdateDisplays()
 {
     const bool fullSpeedReplay = PlaybackSpeed == 99;
-    if (!isVisible() || (fullSpeedReplay && isChecked(QStringLiteral("mnuPlay"))))
+    if (!isVisible() || (fullSpeedReplay && m_replayPlayer && m_replayPlayer->isPlaying()))
         return;
     if (m_display.DisplayBusy) {
         m_display.run({});

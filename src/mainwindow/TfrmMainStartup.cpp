@@ -41,6 +41,7 @@ void TfrmMain::FormShow()
     createFeedCommands();
     startInputPass();
     createSessionTransfer(settings);
+    createReplay();
 
     ApplyForcedMenuStates(*m_menu);
     QAction *connectItem = menuItem(QStringLiteral("mnuConnecttoTimingScoring"));

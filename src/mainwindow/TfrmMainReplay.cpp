@@ -1,0 +1,42 @@
+#include "feed/TTimeGear.h"
+#include "input/FeedCommands.h"
+#include "input/InputBuffer.h"
+#include "input/InputPass.h"
+#include "input/InputThread.h"
+#include "input/ReplayPlayer.h"
+#include "mainwindow/ReplayActions.h"
+#include "mainwindow/TfrmMain.h"
+
+// The replay player on the live path, and the Replay menu following it.
+void TfrmMain::createReplay()
+{
+    m_replayPlayer = std::make_unique<ReplayPlayer>(*m_timeGear, LiveInputBuffer, *m_inputPass, *m_database);
+    m_replayPlayer->setApplicationTitle(applicationTitle());
+    m_replayPlayer->setSpeed(PlaybackSpeed);
+    m_replayActions = new ReplayActions([this](const QString &name) { return menuItem(name); },
+                                        menu(QStringLiteral("mnuReplay")), *m_replayPlayer, this);
+    connect(m_replayPlayer.get(), &ReplayPlayer::captionChanged, this, &TfrmMain::setCaption);
+    auto followSpeed = [this] { PlaybackSpeed = m_replayPlayer->speed(); };
+    connect(m_replayPlayer.get(), &ReplayPlayer::stateChanged, this, followSpeed);
+    connect(m_replayPlayer.get(), &ReplayPlayer::mapReplaySpeedChanged, this, followSpeed);
+    connect(m_replayPlayer.get(), &ReplayPlayer::inputSuspendRequested, this, [this] {
+        if (InputThread *input = m_feedCommands->inputThread())
+            input->suspend();
+    });
+}
+
+bool TfrmMain::replayLoaded() const
+{
+    return m_replayPlayer && m_replayPlayer->isLoaded();
+}
+
+bool TfrmMain::replayGate() const
+{
+    return replayLoaded() && m_replayPlayer->speed() == 99;
+}
+
+void TfrmMain::togglePlay()
+{
+    if (m_replayPlayer)
+        m_replayPlayer->togglePlay();
+}

@@ -1,0 +1,45 @@
+#include "common/DataFolder.h"
+#include "mainwindow/SettingsArchive.h"
+#include "mainwindow/TfrmMain.h"
+#include "platform/Dialogs.h"
+
+#include <QFileDialog>
+
+namespace {
+
+const QString ZipFilter = QStringLiteral("Zip Files (*.zip);;All Files (*)");
+
+} // namespace
+
+void TfrmMain::mnuExportSettingsClick()
+{
+    QString zip = QFileDialog::getSaveFileName(this, QStringLiteral("Export program settings"),
+                                               SettingsArchive::proposedName(SettingsFileBase), ZipFilter);
+    if (zip.isEmpty())
+        return;
+    if (!zip.contains(u'.'))
+        zip += QStringLiteral(".zip");
+    QString error;
+    if (!SettingsArchive::exportTo(zip, DataFolder, &error))
+        Dialogs::current().showError(error);
+}
+
+void TfrmMain::mnuImportSettingsClick()
+{
+    const QString zip =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Import program settings"),
+                                     SettingsArchive::proposedName(SettingsFileBase), ZipFilter);
+    if (zip.isEmpty())
+        return;
+    const ZipArchive::Extraction extraction = SettingsArchive::importFrom(zip, DataFolder);
+    if (!extraction.ok) {
+        Dialogs::current().showError(extraction.error);
+        return;
+    }
+    FormShow();
+}
+
+void TfrmMain::mnuExitClick()
+{
+    close();
+}
