@@ -2,7 +2,6 @@
 
 #include "common/Colors.h"
 
-#include <QList>
 #include <QString>
 
 // Settings of the main window and of the grids drawn from it, read from and written to the main settings
@@ -52,12 +51,6 @@ struct FontSetting
     TColor color = clBlack;
 };
 
-struct ColumnSetting
-{
-    QString title;
-    int width = 0;
-};
-
 // The main window's own settings.
 struct MainFormSettings
 {
@@ -87,9 +80,6 @@ struct MainFormSettings
     int Graphs = 0;
     int ExcelInterfaces = 0;
     FontSetting LiveSectionsFont;
-    QList<ColumnSetting> ResultsColumns;
-    QList<ColumnSetting> LiveSectionsColumns;
-    int NrColumn = -1; // index of the results column titled "Nr"; -1 none
 };
 extern MainFormSettings MainForm;
 

@@ -248,11 +248,6 @@ void writeKey(IniFile &file, const MainSettingKey &key)
     }
 }
 
-QString indexed(const char *key, int index)
-{
-    return QString::fromLatin1(key) + QString::number(index);
-}
-
 } // namespace
 
 const QList<MainSettingKey> &MainSettingKeys()
@@ -278,51 +273,15 @@ void ReadMainSettings(const IniFile &file)
     ReportDigits = 4;
     PitStopDigits = 4;
     HoldTime = 50000;
-    MainForm.NrColumn = -1;
-    ReadResultsColumns(file, MainForm.ResultsColumns);
-    for (int i = 0; i < MainForm.ResultsColumns.size(); ++i) {
-        if (MainForm.ResultsColumns.at(i).title == QStringLiteral("Nr"))
-            MainForm.NrColumn = i;
-    }
     SetTrackLabelsForMap(MapFileName);
 }
 
 void WriteMainSettings(IniFile &file)
 {
-    file.eraseSection(QStringLiteral("LiveSections"));
-    file.eraseSection(QStringLiteral("SessionResults"));
     for (const MainSettingKey &key : MainSettingKeys()) {
         if (key.use != SettingUse::Read)
             writeKey(file, key);
     }
-    for (int i = 0; i < MainForm.LiveSectionsColumns.size(); ++i) {
-        const ColumnSetting &column = MainForm.LiveSectionsColumns.at(i);
-        file.writeInteger(QStringLiteral("LiveSections"), indexed("ColumnWidth_", i), column.width);
-        file.writeString(QStringLiteral("LiveSections"), indexed("ColumnTitle_", i), column.title);
-    }
-    for (int i = 0; i < MainForm.ResultsColumns.size(); ++i) {
-        const ColumnSetting &column = MainForm.ResultsColumns.at(i);
-        file.writeString(QStringLiteral("SessionResults"), indexed("ColumnTitle_", i), column.title);
-        file.writeInteger(QStringLiteral("SessionResults"), indexed("ColumnWidth_", i), column.width);
-    }
-}
-
-bool ReadResultsColumns(const IniFile &file, QList<ColumnSetting> &columns)
-{
-    const QString section = QStringLiteral("SessionResults");
-    int i = 0;
-    for (; file.valueExists(section, indexed("ColumnWidth_", i)); ++i) {
-        const ColumnSetting held = i < columns.size() ? columns.at(i) : ColumnSetting{};
-        QString title = file.readString(section, indexed("ColumnTitle_", i), held.title);
-        if (title.isEmpty())
-            continue;
-        if (title == QStringLiteral("LastTime"))
-            title = QStringLiteral("LapTime");
-        if (columns.size() <= i)
-            columns.resize(i + 1);
-        columns[i] = {title, file.readInteger(section, indexed("ColumnWidth_", i), held.width)};
-    }
-    return i > 0;
 }
 
 void SetTrackLabelsForMap(const QString &mapFileName)

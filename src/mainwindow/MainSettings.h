@@ -6,7 +6,6 @@
 #include <variant>
 
 class IniFile;
-struct ColumnSetting;
 
 // The program-wide keys of the main settings file, once, as a table: where each key lives, how its value is
 // written, what a missing key reads as, how a read value is put right, and the setting it fills.
@@ -38,19 +37,14 @@ struct MainSettingKey
 const QList<MainSettingKey> &MainSettingKeys();
 
 // Reads every readable key of the table into its setting, then the values the main window fixes at every
-// load (the report and pit-stop digits, the hold time, the session's ticks per millisecond and the track's
-// timeline labels) and the stored results columns into MainForm.
+// load: the report and pit-stop digits, the hold time, the session's ticks per millisecond and the track's
+// timeline labels. The grids read their column sets themselves.
 void ReadMainSettings(const IniFile &file);
 
-// Writes every writable key of the table and the column sets of the results and live-sections grids into
-// the file in memory. [SessionResults] and [LiveSections] are emptied first so columns of an older,
-// wider layout do not survive. The caller flushes.
+// Writes every writable key of the table into the file in memory; keys it does not know stay as they are.
+// The grids write their column sets themselves, dropping the keys of columns they no longer have. The
+// caller flushes.
 void WriteMainSettings(IniFile &file);
-
-// The stored results columns over `columns`: column i takes "ColumnTitle_" + i and "ColumnWidth_" + i for
-// as long as "ColumnWidth_" + i exists; an empty title leaves the column as it is, "LastTime" reads as
-// "LapTime". False when the file holds no column at all, so the caller applies its default columns.
-bool ReadResultsColumns(const IniFile &file, QList<ColumnSetting> &columns);
 
 // The track's control-line labels after a map load: a map file named with "_PQ" keeps those of its track
 // definition, any other gets "SF" and "SFP"; the in-lap and out-lap sections are always "L4" and "L3".

@@ -3,6 +3,8 @@
 #include "common/DataFolder.h"
 #include "feed/TTimeGear.h"
 #include "mainwindow/DisplaySettings.h"
+#include "mainwindow/results/ResultsColumns.h"
+#include "platform/grid/GridModel.h"
 #include "platform/IniFile.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
@@ -130,32 +132,23 @@ TEST_F(MainSettingsTest, ReadValuesArePutRight)
 
 TEST_F(MainSettingsTest, StoredResultsColumnsSkipEmptyTitlesAndRenameLastTime)
 {
-    QList<ColumnSetting> columns = {{"Pos", 30}, {"Car", 40}};
+    GridModel grid(2, 1);
+    grid.setTitles({QStringLiteral("Pos"), QStringLiteral("Car")});
+    grid.setColumnWidth(1, 40);
     const IniFile file(settingsFile("[SessionResults]\n"
                                     "ColumnTitle_0=Nr\nColumnWidth_0=50\n"
                                     "ColumnTitle_1=\nColumnWidth_1=99\n"
                                     "ColumnTitle_2=LastTime\nColumnWidth_2=70\n"
                                     "ColumnTitle_4=Gap\nColumnWidth_4=80\n"),
                        IniFile::Mode::InMemory);
-    EXPECT_TRUE(ReadResultsColumns(file, columns));
-    ASSERT_EQ(columns.size(), 3); // column 3 has no width key, so the stored set ends there
-    EXPECT_EQ(columns[0].title, QStringLiteral("Nr"));
-    EXPECT_EQ(columns[0].width, 50);
-    EXPECT_EQ(columns[1].title, QStringLiteral("Car"));
-    EXPECT_EQ(columns[1].width, 40);
-    EXPECT_EQ(columns[2].title, QStringLiteral("LapTime"));
-    EXPECT_EQ(columns[2].width, 70);
-
-    QList<ColumnSetting> untouched = {{"Pos", 30}};
-    EXPECT_FALSE(ReadResultsColumns(IniFile(settingsFile("[SessionResults]\nColumnTitle_0=Nr\n"),
-                                            IniFile::Mode::InMemory),
-                                    untouched));
-    EXPECT_EQ(untouched.size(), 1);
-
-    ReadMainSettings(IniFile(settingsFile("[SessionResults]\nColumnTitle_0=Pos\nColumnWidth_0=5\n"
-                                          "ColumnTitle_1=Nr\nColumnWidth_1=5\n"),
-                             IniFile::Mode::InMemory));
-    EXPECT_EQ(MainForm.NrColumn, 1);
+    ASSERT_TRUE(LoadResultsColumns(grid, file));
+    ASSERT_EQ(grid.columnCount(), 3); // column 3 has no width key, so the stored set ends there
+    EXPECT_EQ(grid.title(0), QStringLiteral("Nr"));
+    EXPECT_EQ(grid.columnWidth(0), 50);
+    EXPECT_EQ(grid.title(1), QStringLiteral("Car"));
+    EXPECT_EQ(grid.columnWidth(1), 40);
+    EXPECT_EQ(grid.title(2), QStringLiteral("LapTime"));
+    EXPECT_EQ(grid.columnWidth(2), 70);
 }
 
 TEST_F(MainSettingsTest, SaveKeepsHandSetKeysAndDropsStaleColumns)
@@ -170,12 +163,14 @@ TEST_F(MainSettingsTest, SaveKeepsHandSetKeysAndDropsStaleColumns)
     }
     EXPECT_EQ(PitStopTime, 99000);
     EXPECT_EQ(TeamFontGrow, 3);
-    MainForm.ResultsColumns = {{"Pos", 30}, {"Nr", 40}};
+    GridModel results(2, 1);
+    results.setTitles({QStringLiteral("Pos"), QStringLiteral("Nr")});
     PrintRightMargin = 0.5;
 
     for (int save = 0; save < 2; ++save) {
         IniFile file(name, IniFile::Mode::InMemory);
         WriteMainSettings(file);
+        SaveResultsColumns(results, file);
         ASSERT_TRUE(file.flush());
     }
 

@@ -6,6 +6,7 @@
 #include "platform/grid/TextMetrics.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -192,11 +193,13 @@ void SaveResultsColumns(const GridModel &grid, IniFile &settings)
         settings.writeString(Section, titleKey(column), grid.title(column));
         settings.writeInteger(Section, widthKey(column), grid.columnWidth(column));
     }
-    for (int column = grid.columnCount(); settings.valueExists(Section, widthKey(column))
-                                          || settings.valueExists(Section, titleKey(column));
-         ++column) {
-        settings.deleteKey(Section, titleKey(column));
-        settings.deleteKey(Section, widthKey(column));
+    // Every column key beyond the set goes, also after a gap, so an older, wider layout leaves nothing.
+    static const QRegularExpression columnKey(QStringLiteral("^Column(Title|Width)_(\\d+)$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    for (const QString &key : settings.keys(Section)) {
+        const QRegularExpressionMatch match = columnKey.match(key);
+        if (match.hasMatch() && match.captured(2).toInt() >= grid.columnCount())
+            settings.deleteKey(Section, key);
     }
 }
 
@@ -212,6 +215,9 @@ bool LoadResultsColumns(GridModel &grid, const IniFile &settings)
     grid.ensureRow(0);
     for (int column = 0; column < count; ++column) {
         QString code = settings.readString(Section, titleKey(column));
+        // A column saved without a title keeps what the grid holds there.
+        if (code.isEmpty())
+            continue;
         if (code == QLatin1String("LastTime"))
             code = QStringLiteral("LapTime");
         grid.setTitle(column, code);

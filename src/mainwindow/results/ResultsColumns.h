@@ -53,5 +53,5 @@ private:
 // columns do not come back at the next start.
 void SaveResultsColumns(const GridModel &grid, IniFile &settings);
 // The saved set (n = 0, 1, ... while "ColumnWidth_" + n exists); false when none is saved. "LastTime"
-// comes back as "LapTime".
+// comes back as "LapTime"; a column saved with an empty title keeps the grid's title and width.
 bool LoadResultsColumns(GridModel &grid, const IniFile &settings);
