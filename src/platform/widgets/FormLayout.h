@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+class IniFile;
+class QWidget;
+
+// Every window remembers how the user left it: bounds, state, font and colours in a section named after
+// the window, and the values of its named controls by kind: checkable actions, check boxes, line edits,
+// timers, button groups, radio buttons, combo boxes and splitters in the window's section; checkable lists,
+// labels and plain named frames (panels) in sections of their own. Unnamed controls, and windows of their
+// own inside this one (a docked window keeps its own section), are left out.
+
+// Writes the window's layout into the file and flushes it. Without saveBounds the keys "Top" to
+// "BorderWidth" are left out; labels are written only with saveLabels. A minimised or maximised window is
+// written with its normal bounds, minimised as "WindowState" 0, and keeps its state.
+bool SaveFormLayout(QWidget *window, IniFile &file, bool saveBounds = true, bool saveLabels = false);
+
+// Reads what SaveFormLayout wrote; every missing key leaves its property as it is. Check boxes are set
+// with their signals blocked, so restoring runs none of their handlers; radio buttons run theirs. Without
+// restoreControlLayout the bounds of panels and the splitter positions are not read.
+void RestoreFormLayout(QWidget *window, const IniFile &file, bool keepOnDesktop = true,
+                       bool restoreLabels = false, bool restoreControlLayout = true);
+
+// Moves a window whose top-left corner lies off the desktop (all screens together) back onto it.
+void KeepFormOnDesktop(QWidget *window);
+// The bounds moved so that their top-left corner lies on the desktop: above or left of it, to its edge;
+// at or beyond its bottom or right edge, so that the window's own edge meets it.
+QRect KeepOnDesktop(QRect bounds, const QRect &desktop);
+
+// A combo box's item list as the layout file holds it: every item followed by "<CRLF>".
+QString ComboItemsSetting(const QStringList &items);
+// The item list from that value, or from a plain comma list typed by hand ("a,b,c"); an empty value gives
+// no list.
+QStringList ComboItemsFromSetting(const QString &value);
