@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+
+class QTcpServer;
+class QTcpSocket;
+
+// A listening server that pushes lines to its clients, as the two feed output servers do: a new client is
+// offered to the owner first (which sends it the current state) and then gets the banner line. What clients
+// send is read and thrown away. At most MaxClients are served; a client too far behind is dropped rather
+// than held in memory.
+class LineServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int MaxClients = 32;
+    static constexpr qint64 MaxBacklog = 8 * 1024 * 1024;
+
+    LineServer(const QByteArray &banner, QObject *parent = nullptr);
+    ~LineServer() override;
+
+    // Closes the server and its clients, then listens on the address and port when `on`; false when it
+    // should listen and cannot.
+    bool toggle(bool on, const QString &address, const QString &port);
+    bool isListening() const;
+    quint16 serverPort() const;
+    int clientCount() const { return int(m_clients.size()); }
+
+    // An empty line is not sent. Without a client the line goes to every connected client.
+    void send(const QByteArray &line, QTcpSocket *client = nullptr);
+
+Q_SIGNALS:
+    // A client connected; the banner follows once the handlers of this signal have run.
+    void clientConnected(QTcpSocket *client);
+
+private:
+    void accept();
+    void drop(QTcpSocket *client);
+
+    QByteArray m_banner;
+    QTcpServer *m_server;
+    QList<QTcpSocket *> m_clients;
+};

@@ -1,0 +1,426 @@
+#include "input/ZekloLines.h"
+
+#include "common/Saturate.h"
+#include "feed/FeedText.h"
+
+#include <cmath>
+
+namespace ZekloLines {
+
+namespace {
+
+constexpr double InchesPerMile = 63360.0;
+constexpr double MetresPerMile = 1609.344;
+constexpr double UnixEpochDays = 25569.0;
+
+// A line under construction: "$" and the letter, the mode, then the fields given.
+class Line
+{
+public:
+    Line(const char *type, const char *mode)
+        : m_bytes(type)
+    {
+        add(QByteArray(mode));
+    }
+    Line &add(const QByteArray &field)
+    {
+        m_bytes += '\xa6';
+        m_bytes += field;
+        return *this;
+    }
+    Line &text(const QString &value) { return add(toFeedText(value)); }
+    Line &dec(qint64 value) { return add(QByteArray::number(value)); }
+    Line &hex(qint32 value) { return add(ZekloLines::hex(value)); }
+    Line &hex64(qint64 value) { return add(ZekloLines::hex64(value)); }
+    QByteArray end() const { return m_bytes + "\r\n"; }
+
+private:
+    QByteArray m_bytes;
+};
+
+QByteArray fixed3(double value)
+{
+    return QByteArray::number(value, 'f', 3);
+}
+
+qint64 trunc64(double value)
+{
+    return SaturatingTrunc<qint64>(value);
+}
+
+qint64 inches(double miles)
+{
+    return trunc64(miles * InchesPerMile);
+}
+
+// The heartbeat's status: the session's own state where it has one, else the flag.
+QString statusLetter(const TSessionInfo &session)
+{
+    if (session.SessionStatus == u"WARM")
+        return QStringLiteral("U");
+    if (session.SessionStatus == u"CHECKERED")
+        return QStringLiteral("K");
+    if (session.SessionStatus == u"COLD")
+        return QStringLiteral("C");
+    return session.TrackStatus;
+}
+
+// The fields of a completed lap that come from the lap or from the car.
+struct LapValues
+{
+    qint32 lap;
+    qint32 rank;
+    qint64 elapsed;
+    qint64 lapTime;
+    qint64 timeBehindLeader;
+    qint32 lapsBehindLeader;
+    qint64 timeBehindPreceding;
+    qint32 lapsBehindPreceding;
+    qint32 overallRank;
+    QString status;
+    QString trackStatus;
+    QString driver;
+};
+
+QByteArray completedLapLine(const TCompetitorInfo &car, const LapValues &v, const TSessionInfo &session)
+{
+    return Line("$C", "U")
+        .add(hex(car.ResultId) + hex(v.lap).rightJustified(4, '0'))
+        .text(session.SessionCode)
+        .hex(v.rank)
+        .text(car.Number)
+        .hex(car.TransponderID)
+        .hex(v.lap)
+        .hex64(v.elapsed)
+        .hex64(v.lapTime)
+        .text(car.LapStatus)
+        .hex64(car.FastTime)
+        .hex(car.FastLap)
+        .hex64(v.timeBehindLeader)
+        .hex(v.lapsBehindLeader)
+        .hex64(v.timeBehindPreceding)
+        .hex(v.lapsBehindPreceding)
+        .hex(v.overallRank)
+        .hex64(car.OverallBestTime)
+        .text(v.status)
+        .text(v.trackStatus)
+        .hex64(car.PitStops)
+        .hex64(car.LastPitLap)
+        .hex64(car.StartPosition)
+        .hex64(car.LapsLed)
+        .text(v.driver)
+        .hex(car.PushToPass)
+        .end();
+}
+
+} // namespace
+
+QByteArray hex(qint32 value)
+{
+    return QByteArray::number(quint32(value), 16).toUpper();
+}
+
+QByteArray hex64(qint64 value)
+{
+    return QByteArray::number(quint64(value), 16).toUpper();
+}
+
+qint64 ticks(double seconds, const TSessionInfo &session)
+{
+    return trunc64(seconds * 1000.0 * session.TicksPerMs);
+}
+
+qint64 unixSeconds(double dateTimeValue)
+{
+    return trunc64((dateTimeValue - UnixEpochDays) * 86400.0);
+}
+
+int windSector(const QString &direction)
+{
+    static const char *const compass[] = {"N",  "NNE", "NE", "ENE", "E",  "ESE", "SE", "SSE",
+                                          "S",  "SSW", "SW", "WSW", "W",  "WNW", "NW", "NNW"};
+    for (int i = 0; i < 16; ++i)
+        if (direction == QLatin1String(compass[i]))
+            return i * 16 + 8;
+    return 0;
+}
+
+QByteArray version()
+{
+    return QByteArrayLiteral("$V\xa6R\xa6" "1\xa6O.D\xa6" "1\xa6" "3\xa6Odran Zeklo Feed by Zembrit\r\n");
+}
+
+QByteArray run(const TSessionInfo &session)
+{
+    return Line("$R", "U")
+        .add("000")
+        .text(session.SessionCode)
+        .text(session.EventName)
+        .text(session.EventShortName)
+        .text(session.RunName)
+        .text(session.RunType)
+        .hex(session.StartTime)
+        .end();
+}
+
+QByteArray track(const TTrackData &track, const TSessionInfo &session)
+{
+    Line line("$T", "U");
+    line.hex(track.TrackIndex)
+        .text(session.SessionCode)
+        .text(track.TrackName)
+        .text(track.Venue)
+        .add(fixed3(track.TrackLength))
+        .hex(qint32(track.SectionList.size()));
+    for (const TSectionData &section : track.SectionList)
+        line.text(section.Name).dec(inches(section.Length)).text(section.Start).text(section.End);
+    return line.end();
+}
+
+QByteArray trackTimelines(const TTrackData &track, const TSessionInfo &session)
+{
+    Line line("$U", "U");
+    line.add("0")
+        .text(session.SessionCode)
+        .text(track.TrackName)
+        .text(track.Venue)
+        .add(QByteArray::number(track.TrackLength, 'g', 15))
+        .hex64(track.TimeLines.size());
+    for (const TTimeLine &timeline : track.TimeLines) {
+        const bool controlLine = timeline.Name == track.ControlLine || timeline.Name == track.PitControlLine;
+        line.text(controlLine ? timeline.Name + u'*' : timeline.Name)
+            .add(timeline.Pit ? "P" : "T")
+            .dec(inches(timeline.LapDistance / MetresPerMile));
+    }
+    return line.end();
+}
+
+QByteArray flag(const TFlagInfo &period, const TSessionInfo &session)
+{
+    return Line("$F", "U")
+        .hex(period.IDX)
+        .text(session.SessionCode)
+        .text(period.TrackStatus)
+        .hex(period.LeaderLap)
+        .hex(period.GreenTime)
+        .hex(period.GreenLaps)
+        .hex(period.YellowTime)
+        .hex(period.YellowLaps)
+        .hex(period.RedTime)
+        .hex(period.NumYellows)
+        .text(period.Leader)
+        .hex(period.LeadChanges)
+        .add(fixed3(period.AverageSpeed))
+        .end();
+}
+
+QByteArray weather(const TSessionInfo &session, const QList<TrackTemperature> &temperatures)
+{
+    Line line("$W", "U");
+    line.add("0")
+        .text(session.SessionCode)
+        .hex64(ticks(session.ElapsedSeconds, session))
+        .hex64(trunc64(session.AmbTemp))
+        .hex64(trunc64(session.Humidity * 100.0))
+        .hex64(trunc64(session.Pressure * 100.0))
+        .hex64(trunc64(session.WindSpeed))
+        .hex(windSector(session.WindDirection))
+        .dec(temperatures.size());
+    for (const TrackTemperature &row : temperatures)
+        line.text(row.loopName).hex64(trunc64(row.fahrenheit * 10.0));
+    return line.hex64(trunc64(session.HeatIndex)).hex64(trunc64(session.DewPoint)).end();
+}
+
+QByteArray entry(const TCompetitorInfo &car, const TSessionInfo &session)
+{
+    if (car.Number.isEmpty())
+        return {};
+    Line line("$E", "U");
+    line.hex(car.TransponderID)
+        .text(session.SessionCode)
+        .text(car.Number)
+        .hex(car.TransponderID)
+        .text(car.Driver)
+        .hex64(car.StartPosition)
+        .hex64(std::max<qint64>(car.TextList.size() - 1, 0));
+    if (car.TextList.isEmpty())
+        line.add({});
+    for (const QString &text : car.TextList)
+        line.text(text);
+    return line.end();
+}
+
+QByteArray liveRank(const TCompetitorInfo &car, const TSessionInfo &session)
+{
+    return Line("$Y", "U")
+        .hex(car.TransponderID)
+        .text(session.SessionCode)
+        .text(car.Number)
+        .hex(car.TrackPosition)
+        .hex64(car.TimeBLeader)
+        .hex(car.GapOnTrack)
+        .add({})
+        .end();
+}
+
+QByteArray completedLap(const TCompetitorInfo &car, const TSessionInfo &session)
+{
+    return completedLapLine(car,
+                            {car.Laps, car.Rank, car.ElapsedTime, car.LapTime, car.TimeBLeader, car.LapsBLeader,
+                             car.TimeBPrec, car.LapsBPrec, car.OverallRank, car.Status, car.TrackStatus,
+                             car.Driver},
+                            session);
+}
+
+QByteArray completedLap(const TCompetitorInfo &car, const TLapTimes &lap, const TSessionInfo &session)
+{
+    // A lap keeps its gaps only as texts: the numbers of the car stand in for them.
+    return completedLapLine(car,
+                            {lap.Lap, lap.Rank, lap.ElapsedTime, lap.LapTime, car.TimeBLeader, car.LapsBLeader,
+                             car.TimeBPrec, car.LapsBPrec, car.OverallRank, lap.LapStatus, lap.TrackStatus,
+                             lap.Driver.isEmpty() ? car.Driver : lap.Driver},
+                            session);
+}
+
+QByteArray section(const QString &number, const TSectionTimes &time, const TSessionInfo &session)
+{
+    if (time.Section.isEmpty() || time.SectionTime < 1)
+        return {};
+    return Line("$S", "U")
+        .add("0")
+        .text(session.SessionCode)
+        .text(number)
+        .add("0")
+        .text(time.Section)
+        .hex64(time.ElapsedTime)
+        .hex64(time.SectionTime)
+        .hex(time.Lap - 1)
+        .end();
+}
+
+QByteArray lineCrossing(const TCrossingInfo &crossing, const TSessionInfo &session)
+{
+    if (crossing.TimeLine.isEmpty() || crossing.TOD <= 0)
+        return {};
+    return Line("$L", "U")
+        .add("0")
+        .text(session.SessionCode)
+        .text(crossing.Number)
+        .add("0")
+        .text(crossing.TimeLine)
+        .text(crossing.Source)
+        .hex64(crossing.ElapsedTime)
+        .text(crossing.TrackStatus)
+        .text(crossing.CrossingStatus)
+        .end();
+}
+
+QByteArray overallResults(const TCompetitorInfo &car, const TSessionInfo &session)
+{
+    Line line("$O", "U");
+    line.add(hex(car.Laps).rightJustified(4, '0'))
+        .text(session.SessionCode)
+        .hex(car.TransponderID)
+        .add("0")
+        .add("0")
+        .hex(car.Rank)
+        .hex(car.OverallRank)
+        .hex64(car.StartPosition)
+        .hex64(car.FastTime)
+        .hex(car.FastLap)
+        .hex64(car.LapTime)
+        .hex(car.Laps)
+        .hex64(car.ElapsedTime);
+    for (int i = 15; i <= 21; ++i)
+        line.add({});
+    line.text(car.GapToLeader)
+        .text(car.GapToPrevious)
+        .add(car.Status.toUpper().contains(u"PIT") ? "0" : "1")
+        .hex64(car.PitStops)
+        .hex64(car.LastPitLap)
+        .hex64(std::max<qint64>(car.Laps - car.LastPitLap, 0))
+        .text(car.TrackStatus)
+        .text(car.Number)
+        .text(car.FirstName)
+        .text(car.LastName)
+        .text(car.Class)
+        .text(car.Chassis + u'/' + car.Engine + u'/' + car.Tires)
+        .add(car.Rookie ? "Rookie" : "Veteran")
+        .text(car.TeamName)
+        .hex(car.EntrantPoints)
+        .hex(car.DriverPoints)
+        .add({})
+        .hex(car.ChassisPoints)
+        .hex(car.EnginePoints)
+        .add(car.OffTrack ? "1" : "0");
+    return line.end();
+}
+
+QByteArray heartbeat(quint64 counter, const TSessionInfo &session, const QDateTime &now)
+{
+    const qint64 timeOfDay = session.TimeOfDay > 0
+                                 ? unixSeconds(session.TimeOfDay)
+                                 : now.toSecsSinceEpoch() + qint64(session.TimeZoneHours) * 3600;
+    return Line("$H", "U")
+        .hex64(qint64(counter))
+        .text(session.SessionCode)
+        .text(statusLetter(session))
+        .hex64(timeOfDay)
+        .hex64(ticks(session.ElapsedSeconds, session))
+        .hex(session.LapsToGo)
+        .hex64(ticks(session.TimeToGoSeconds, session))
+        .end();
+}
+
+QByteArray seriesHeartbeat(quint64 counter, const TSessionInfo &session, const TTrackData &track)
+{
+    return Line("$X", "U")
+        .add(hex64(qint64(counter)).rightJustified(16, '0'))
+        .text(session.SessionCode)
+        .text(session.EventName)
+        .text(track.TrackName)
+        .add(fixed3(track.TrackLength))
+        .text(track.Venue)
+        .hex64(trunc64(session.GreenSeconds))
+        .hex64(trunc64(session.YellowSeconds))
+        .hex64(trunc64(session.RedSeconds))
+        .text(session.TrackStatus)
+        .hex64(ticks(session.FlagStartSeconds, session))
+        .hex64(trunc64(session.TimeToGoSeconds))
+        .hex(session.TotalLaps)
+        .hex64(unixSeconds(session.TimeOfDay))
+        .hex64(ticks(session.ElapsedSeconds, session))
+        .hex(session.StartTime)
+        .end();
+}
+
+QByteArray message(quint64 counter, const TSessionInfo &session)
+{
+    return Line("$M", "U").add(hex64(qint64(counter)).rightJustified(16, '0')).text(session.SessionCode).end();
+}
+
+QByteArray invalidLap(const TCompetitorInfo &car, const TLapTimes &lap, const TSessionInfo &session)
+{
+    return Line("$I", "U")
+        .hex(car.TransponderID)
+        .text(session.SessionCode)
+        .text(car.Number)
+        .hex(car.TransponderID)
+        .hex64(lap.ElapsedTime)
+        .end();
+}
+
+QByteArray deletedLap(const TCompetitorInfo &car, const TLapTimes &lap, const TSessionInfo &session)
+{
+    return Line("$D", "I")
+        .hex(car.TransponderID)
+        .text(session.SessionCode)
+        .hex(car.ResultId)
+        .add({})
+        .text(car.Number)
+        .hex(lap.Lap)
+        .hex64(lap.ElapsedTime)
+        .end();
+}
+
+} // namespace ZekloLines

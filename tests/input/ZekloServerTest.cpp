@@ -1,0 +1,261 @@
+#include "input/ZekloServer.h"
+
+#include "SessionTransferFixture.h"
+#include "feed/TTimeGear.h"
+#include "platform/FormatSettings.h"
+#include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
+
+#include <QTcpSocket>
+#include <gtest/gtest.h>
+
+using namespace ZekloLines;
+
+namespace {
+
+QList<QByteArray> fieldsOf(const QByteArray &line)
+{
+    EXPECT_TRUE(line.endsWith("\r\n")) << line.constData();
+    return line.chopped(2).split('\xa6');
+}
+
+QList<QByteArray> linesOf(const QByteArray &bytes)
+{
+    QList<QByteArray> lines;
+    for (const QByteArray &line : bytes.split('\n'))
+        if (!line.isEmpty())
+            lines.append(line + '\n');
+    return lines;
+}
+
+QByteArray letterOf(const QByteArray &line)
+{
+    return line.left(2);
+}
+
+class ZekloServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetModelGlobals();
+        LiveSessionInfo.SessionCode = QStringLiteral("R1");
+        LiveSessionInfo.TicksPerMs = 1;
+        LiveSessionInfo.EventName = QStringLiteral("Spring Event");
+        LiveSessionInfo.RunName = QStringLiteral("Race");
+        LiveSessionInfo.RunType = QStringLiteral("R");
+        LiveSessionInfo.TrackStatus = QStringLiteral("G");
+        LiveSessionInfo.ElapsedSeconds = 1.5;
+        LiveSessionInfo.WindDirection = QStringLiteral("NNW");
+        Track.TrackName = QStringLiteral("Lime Rock");
+        Track.Venue = QStringLiteral("R");
+        Track.TrackLength = 1.5;
+        Track.SectionList.setLength(2);
+        Track.SectionList[0] = section(QStringLiteral("S1"), QStringLiteral("SF"), QStringLiteral("T1"), 0.75);
+        Track.SectionList[1] = section(QStringLiteral("S2"), QStringLiteral("T1"), QStringLiteral("SF"), 0.75);
+        Track.TimeLines.setLength(2);
+        Track.TimeLines[0].Name = QStringLiteral("SF");
+        Track.TimeLines[1].Name = QStringLiteral("T1");
+        Track.TimeLines[1].LapDistance = 1609.344;
+
+        TCompetitorInfo car;
+        car.Number = QStringLiteral("7");
+        car.TransponderID = 7007;
+        car.ResultId = 26;
+        car.Laps = 5;
+        car.Driver = QStringLiteral("Zoë Brand");
+        car.StartPosition = -1;
+        car.ElapsedTime = 500000;
+        car.LapList.setLength(6);
+        for (int lap = 0; lap < 6; ++lap) {
+            TLapTimes &l = car.LapList[lap];
+            l.Lap = lap;
+            l.LapTime = 100000;
+            l.ElapsedTime = qint64(lap) * 100000;
+            l.Sections.setLength(1);
+            l.Sections[0].Section = QStringLiteral("S1");
+            l.Sections[0].Lap = lap;
+            l.Sections[0].SectionTime = lap > 0 ? 50000 : 0;
+            l.Crossings.setLength(1);
+            l.Crossings[0].Number = car.Number;
+            l.Crossings[0].TimeLine = QStringLiteral("T1");
+            l.Crossings[0].TOD = 36000000 + l.ElapsedTime;
+        }
+        TCompetitorInfo noLaps;
+        noLaps.Number = QStringLiteral("12");
+        noLaps.TransponderID = 1212;
+        noLaps.TextList = {QStringLiteral("Team A"), QStringLiteral("Chevrolet")};
+        LiveCompetitors = {car, noLaps};
+    }
+    void TearDown() override
+    {
+        ResetModelGlobals();
+        FormatSettings::resetToSystem();
+    }
+
+    static TSectionData section(const QString &name, const QString &start, const QString &end, double miles)
+    {
+        TSectionData s;
+        s.Name = name;
+        s.Start = start;
+        s.End = end;
+        s.Length = miles;
+        return s;
+    }
+
+    // The lines a new client receives, banner included.
+    QList<QByteArray> newClientLines()
+    {
+        RecordingClient client(zeklo.server().serverPort());
+        EXPECT_TRUE(waitUntil([&] { return client.received.endsWith("Zembrit Zeklo Server\r\n"); }));
+        return linesOf(client.received);
+    }
+
+    void listen()
+    {
+        ASSERT_TRUE(zeklo.server().toggle(true, QStringLiteral("127.0.0.1"), QStringLiteral("0")));
+    }
+
+    ZekloServer zeklo;
+};
+
+} // namespace
+
+TEST_F(ZekloServerTest, NumbersAndFieldsAsTheFeedWritesThem)
+{
+    EXPECT_EQ(hex(0), "0");
+    EXPECT_EQ(hex(26), "1A");
+    EXPECT_EQ(hex(-1), "FFFFFFFF");
+    EXPECT_EQ(hex64(-1), "FFFFFFFFFFFFFFFF");
+    const struct
+    {
+        const char *direction;
+        int sector;
+    } winds[] = {{"N", 8}, {"NNW", 248}, {"E", 72}, {"nnw", 0}, {"", 0}, {"North", 0}};
+    for (const auto &w : winds)
+        EXPECT_EQ(windSector(QString::fromLatin1(w.direction)), w.sector) << w.direction;
+
+    const TCompetitorInfo &car = LiveCompetitors[0];
+    const QList<QByteArray> lap = fieldsOf(completedLap(car, LiveSessionInfo));
+    ASSERT_EQ(lap.size(), 27);
+    EXPECT_EQ(lap[2], "1A0005");
+    EXPECT_EQ(lap[23], "FFFFFFFFFFFFFFFF");
+    EXPECT_EQ(lap[25], "Zo\xeb Brand"); // Windows-1252, as the feed
+
+    const QList<QByteArray> entryFields = fieldsOf(entry(car, LiveSessionInfo));
+    EXPECT_EQ(entryFields.size(), 10);
+    EXPECT_EQ(entryFields[8], "0");
+    EXPECT_EQ(entryFields[9], "");
+    const QList<QByteArray> withData = fieldsOf(entry(LiveCompetitors[1], LiveSessionInfo));
+    EXPECT_EQ(withData.mid(8), (QList<QByteArray>{"1", "Team A", "Chevrolet"}));
+    EXPECT_TRUE(entry(TCompetitorInfo{}, LiveSessionInfo).isEmpty());
+
+    LiveSessionInfo.WindDirection = QStringLiteral("Variable");
+    EXPECT_EQ(fieldsOf(weather(LiveSessionInfo, {}))[9], "0");
+    const QList<QByteArray> temps = fieldsOf(weather(LiveSessionInfo, {{QStringLiteral("L1"), 98.76}}));
+    EXPECT_EQ(temps.mid(10), (QList<QByteArray>{"1", "L1", "3DB", "0", "0"}));
+
+    // Decimals carry "." whatever the computer's separator.
+    FormatSettings::setDecimalSeparator(u',');
+    EXPECT_EQ(fieldsOf(track(Track, LiveSessionInfo))[6], "1.500");
+    EXPECT_EQ(fieldsOf(trackTimelines(Track, LiveSessionInfo)).mid(6),
+              (QList<QByteArray>{"1.5", "2", "SF*", "T", "0", "T1", "T", "63360"}));
+    EXPECT_EQ(fieldsOf(track(Track, LiveSessionInfo)).mid(7, 5),
+              (QList<QByteArray>{"2", "S1", "47520", "SF", "T1"}));
+}
+
+TEST_F(ZekloServerTest, NewClientGetsTheStateInOrderWithTheBannerLast)
+{
+    zeklo.options.entry = true;
+    listen();
+    QList<QByteArray> letters;
+    for (const QByteArray &line : newClientLines())
+        letters.append(letterOf(line));
+    // No flag period yet: no $F. Car 12 has no lap record: no $C or $O.
+    EXPECT_EQ(letters, (QList<QByteArray>{"$V", "$R", "$T", "$U", "$E", "$Y", "$C", "$O", "$E", "$Y", "$W",
+                                          "Ze"}));
+
+    FlagPeriods = {TFlagInfo{}};
+    FlagPeriods.append(TFlagInfo{});
+    FlagPeriods.last().IDX = 2;
+    zeklo.options.entry = false;
+    zeklo.options.weather = false;
+    letters.clear();
+    QByteArray flagLine;
+    for (const QByteArray &line : newClientLines()) {
+        letters.append(letterOf(line));
+        if (line.startsWith("$F"))
+            flagLine = line;
+    }
+    EXPECT_EQ(letters, (QList<QByteArray>{"$V", "$R", "$T", "$U", "$F", "$Y", "$C", "$O", "$Y", "Ze"}));
+    EXPECT_EQ(fieldsOf(flagLine)[2], "2");
+}
+
+TEST_F(ZekloServerTest, TriggersPushTheirLines)
+{
+    listen();
+    RecordingClient client(zeklo.server().serverPort());
+    ASSERT_TRUE(waitUntil([&] { return client.received.endsWith("Server\r\n"); }));
+    client.received.clear();
+
+    zeklo.options.heartbeat = true;
+    zeklo.options.seriesHeartbeat = true;
+    zeklo.sendHeartbeats();
+    zeklo.sendHeartbeats();
+    TCrossingInfo crossing = LiveCompetitors[0].LapList[5].Crossings[0];
+    zeklo.onLineCrossing(crossing);
+    ASSERT_TRUE(waitUntil([&] { return linesOf(client.received).size() == 6; }));
+    const QList<QByteArray> lines = linesOf(client.received);
+    EXPECT_EQ(fieldsOf(lines[0])[2], "0");
+    EXPECT_EQ(fieldsOf(lines[1])[2], "0000000000000001");
+    EXPECT_EQ(fieldsOf(lines[2])[2], "1");
+    EXPECT_EQ(letterOf(lines[4]), "$L");
+    EXPECT_EQ(letterOf(lines[5]), "$Y");
+    EXPECT_EQ(fieldsOf(lines[5])[4], "7");
+
+    // Refresh All: every lap of car 7 with its section (lap 0 has none) and crossing, then its results.
+    client.received.clear();
+    zeklo.sendHistory();
+    ASSERT_TRUE(waitUntil([&] { return !zeklo.historyRunning(); }));
+    ASSERT_TRUE(waitUntil([&] { return client.received.contains("$W"); }));
+    QList<QByteArray> letters;
+    QList<QByteArray> lapIds;
+    for (const QByteArray &line : linesOf(client.received)) {
+        letters.append(letterOf(line));
+        if (line.startsWith("$C"))
+            lapIds.append(fieldsOf(line)[2]);
+    }
+    EXPECT_EQ(lapIds, (QList<QByteArray>{"1A0000", "1A0001", "1A0002", "1A0003", "1A0004", "1A0005"}));
+    EXPECT_EQ(letters.count("$S"), 5);
+    EXPECT_EQ(letters.count("$L"), 6);
+    EXPECT_EQ(letters.mid(4, 4), (QList<QByteArray>{"$Y", "$C", "$L", "$C"}));
+    EXPECT_EQ(letters.last(), "$W");
+}
+
+TEST_F(ZekloServerTest, TheProgramsOwnDecoderReadsTheStateBackExceptTheOverallLines)
+{
+    zeklo.options.entry = true;
+    // A start position of -1 goes out as sixteen F, which the decoder reads as 32 bits and refuses.
+    LiveCompetitors[0].StartPosition = 3;
+    FlagPeriods = {TFlagInfo{}};
+    FlagPeriods[0].TrackStatus = QStringLiteral("G");
+    listen();
+    const QList<QByteArray> lines = newClientLines();
+    ResetModelGlobals();
+    TTimeGear gear;
+    gear.OptionBoxes.buildDefaults();
+    int overall = 0;
+    for (const QByteArray &line : lines.mid(0, lines.size() - 1)) {
+        QByteArray buffer = line;
+        const FeedResult result = gear.ProcessMessage(buffer);
+        if (line.startsWith("$O")) {
+            // The decoder needs the fields 15 to 21 that this server leaves empty.
+            EXPECT_EQ(result.kind(), FeedResult::Kind::EndPass);
+            ++overall;
+            continue;
+        }
+        EXPECT_NE(result.kind(), FeedResult::Kind::EndPass) << line.constData() << result.error().toStdString();
+    }
+    EXPECT_EQ(overall, 1);
+    ResetModelGlobals();
+}
