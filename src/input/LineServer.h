@@ -3,9 +3,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QTcpSocket>
 
 class QTcpServer;
-class QTcpSocket;
 
 // A listening server that pushes lines to its clients, as the two feed output servers do: a new client is
 // offered to the owner first (which sends it the current state) and then gets the banner line. What clients

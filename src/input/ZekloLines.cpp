@@ -48,22 +48,6 @@ qint64 trunc64(double value)
     return SaturatingTrunc<qint64>(value);
 }
 
-qint64 inches(double miles)
-{
-    return trunc64(miles * InchesPerMile);
-}
-
-// The heartbeat's status: the session's own state where it has one, else the flag.
-QString statusLetter(const TSessionInfo &session)
-{
-    if (session.SessionStatus == u"WARM")
-        return QStringLiteral("U");
-    if (session.SessionStatus == u"CHECKERED")
-        return QStringLiteral("K");
-    if (session.SessionStatus == u"COLD")
-        return QStringLiteral("C");
-    return session.TrackStatus;
-}
 
 // The fields of a completed lap that come from the lap or from the car.
 struct LapValues
@@ -123,6 +107,22 @@ QByteArray hex(qint32 value)
 QByteArray hex64(qint64 value)
 {
     return QByteArray::number(quint64(value), 16).toUpper();
+}
+
+qint64 inches(double miles)
+{
+    return trunc64(miles * InchesPerMile);
+}
+
+QString statusLetter(const TSessionInfo &session)
+{
+    if (session.SessionStatus == u"WARM")
+        return QStringLiteral("U");
+    if (session.SessionStatus == u"CHECKERED")
+        return QStringLiteral("K");
+    if (session.SessionStatus == u"COLD")
+        return QStringLiteral("C");
+    return session.TrackStatus;
 }
 
 qint64 ticks(double seconds, const TSessionInfo &session)

@@ -28,6 +28,10 @@ QByteArray hex64(qint64 value);
 qint64 ticks(double seconds, const TSessionInfo &session);
 // A date-time value (days since 1899-12-30) as seconds since 1970-01-01, truncated.
 qint64 unixSeconds(double dateTimeValue);
+// The heartbeats' status letter: "U" warming up, "K" chequered, "C" cold, else the flag.
+QString statusLetter(const TSessionInfo &session);
+// Miles as whole inches, truncated.
+qint64 inches(double miles);
 // The compass sector of a wind direction text ("N" = 8 ... "NNW" = 248); 0 for any other text.
 int windSector(const QString &direction);
 
