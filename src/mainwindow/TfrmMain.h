@@ -15,6 +15,7 @@ class GetSessionClient;
 class IniFile;
 class InputPass;
 class MainMenu;
+class OutputServers;
 class QAction;
 class QListView;
 class QMenu;
@@ -55,6 +56,8 @@ public:
     RelayServer *relayServer() const { return m_relayServer; }
     GetSessionClient *getSessionClient() const { return m_getSession; }
     InputPass *inputPass() const { return m_inputPass.get(); }
+    // The bridge hands its decoded crossings and results records to the output servers here.
+    OutputServers *outputServers() const { return m_outputServers; }
 
     // The menus and items, found by object name ("mnuConnecttoTimingScoring", "ppmLiveSections").
     const MainMenu &menus() const { return *m_menu; }
@@ -148,5 +151,6 @@ private:
     TPulTimer tmrProcessInput;
     RelayServer *m_relayServer = nullptr;
     GetSessionClient *m_getSession = nullptr;
+    OutputServers *m_outputServers = nullptr;
     bool m_startupComplete = false;
 };

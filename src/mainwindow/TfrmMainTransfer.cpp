@@ -4,13 +4,14 @@
 #include "input/InputPass.h"
 #include "input/InputSettings.h"
 #include "input/InputThread.h"
+#include "input/OutputServers.h"
 #include "input/RelayServer.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/Announcements.h"
 #include "platform/IniFile.h"
 
-// The relay server, which every feed line taken in reaches, and the Get Session client, whose download
-// holds the input passes off.
+// The relay server, which every feed line taken in reaches, the Get Session client, whose download holds
+// the input passes off, and the two feed output servers, off until their settings switch them on.
 void TfrmMain::createSessionTransfer(const IniFile &settings)
 {
     m_relayServer = new RelayServer(Announcements::program(), this);
@@ -32,4 +33,7 @@ void TfrmMain::createSessionTransfer(const IniFile &settings)
     m_getSession->setBusy = [this](bool busy) { m_inputPass->clearingData = busy; };
     connect(m_getSession, &GetSessionClient::statusChanged, this,
             [this](const QString &status) { showAnnouncement(status); });
+
+    m_outputServers = new OutputServers(this);
+    m_outputServers->apply(OutputServerSettings::read(settings));
 }

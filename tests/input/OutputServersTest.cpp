@@ -1,0 +1,51 @@
+#include "input/OutputServers.h"
+
+#include "InputTestSupport.h"
+#include "platform/IniFile.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(OutputServersTest, SettingsComeFromTheBridgeSectionWithBothServersOffByDefault)
+{
+    QTemporaryDir dir;
+    IniFile ini(dir.filePath(QStringLiteral("settings.ini")), IniFile::Mode::InMemory);
+    const OutputServerSettings defaults = OutputServerSettings::read(ini);
+    EXPECT_FALSE(defaults.zekloOn);
+    EXPECT_FALSE(defaults.rmonOn);
+    EXPECT_EQ(defaults.zekloPort, u"50003");
+    EXPECT_EQ(defaults.rmonPort, u"50001");
+    EXPECT_EQ(defaults.rmonAddress, u"0.0.0.0");
+    EXPECT_EQ(defaults.refreshSeconds, 30);
+    EXPECT_TRUE(defaults.zeklo.completedLap);
+    EXPECT_FALSE(defaults.zeklo.entry);
+    EXPECT_FALSE(defaults.zeklo.heartbeat);
+    EXPECT_TRUE(defaults.rmon.racePosition);
+
+    const QString section = QStringLiteral("frmOdranModule");
+    ini.writeString(section, QStringLiteral("ckZeklo"), QStringLiteral("1"));
+    ini.writeString(section, QStringLiteral("edtZekloServerIP"), QStringLiteral("127.0.0.1"));
+    ini.writeString(section, QStringLiteral("edtZekloServerPort"), QStringLiteral("0"));
+    ini.writeString(section, QStringLiteral("ckH"), QStringLiteral("1"));
+    ini.writeString(section, QStringLiteral("ckeRMONG"), QStringLiteral("0"));
+    ini.writeString(section, QStringLiteral("edtRefreshInterval"), QStringLiteral("-4"));
+    const OutputServerSettings read = OutputServerSettings::read(ini);
+    EXPECT_TRUE(read.zekloOn);
+    EXPECT_TRUE(read.zeklo.heartbeat);
+    EXPECT_FALSE(read.rmon.racePosition);
+    EXPECT_EQ(read.refreshSeconds, 0);
+
+    // Switched on, the server listens where the settings say; the status check restarts one that stopped
+    // and stops one switched off.
+    OutputServers servers;
+    servers.apply(read);
+    ASSERT_TRUE(servers.zeklo().server().isListening());
+    EXPECT_FALSE(servers.rmon().server().isListening());
+    servers.zeklo().server().toggle(false, {}, {});
+    servers.statusTick();
+    EXPECT_TRUE(servers.zeklo().server().isListening());
+    OutputServerSettings off = read;
+    off.zekloOn = false;
+    servers.apply(off);
+    EXPECT_FALSE(servers.zeklo().server().isListening());
+}
