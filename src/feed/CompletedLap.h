@@ -3,6 +3,7 @@
 #include "feed/FeedFieldError.h"
 #include "feed/FeedText.h"
 #include "feed/TTimeGear.h"
+#include "session/GapText.h"
 #include "session/ModelGlobals.h"
 
 #include <QByteArray>
@@ -91,6 +92,3 @@ void UpdateCompletedLapOrders(TTimeGear &decoder, CompletedLap &lap);
 // Marks a car that is still "Active" but overdue for a lap as "(Active)" while HideInactive is on.
 void MarkInactiveAfterLap(CompletedLap &lap);
 
-// The gap text of a time in ticks: seconds in fixed-point with `decimals` decimals and at most `precision`
-// significant digits, with the program's decimal separator.
-QString GapText(qint64 ticks, int precision, int decimals);

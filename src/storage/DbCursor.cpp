@@ -40,6 +40,12 @@ DbCursor &DbCursor::where(QStringView column, const QVariant &value, DbCompare c
     return *this;
 }
 
+DbCursor &DbCursor::clearWhere() &
+{
+    m_conditions.clear();
+    return *this;
+}
+
 DbCursor &DbCursor::setIndexName(QStringView indexName) &
 {
     m_indexName = indexName.toString();

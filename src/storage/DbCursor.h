@@ -20,6 +20,7 @@ public:
 
     // Equal and NotEqual treat NULL as a value ("IS ?"): a null value matches a NULL column.
     DbCursor &where(QStringView column, const QVariant &value, DbCompare compare = DbCompare::Equal) &;
+    DbCursor &clearWhere() &; // the next open() walks every row again
     DbCursor &setIndexName(QStringView indexName) &;
     DbCursor &setIndexFieldNames(QStringView fields) &; // "Laps;ElapsedTime DESC"
     // The same on a temporary, so a cursor is set up in one expression: table.cursor().where(...).

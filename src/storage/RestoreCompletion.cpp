@@ -1,0 +1,82 @@
+#include "session/CompetitorRegistry.h"
+#include "session/LapAverages.h"
+#include "session/LapSorting.h"
+#include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
+#include "session/SectionBests.h"
+#include "storage/RestoreContext.h"
+
+void RestoreTeamCar(RestoreContext &context)
+{
+    TeamCarIndex = -1;
+    if (FollowedCars.isEmpty())
+        return;
+    TeamCarIndex = FindCompetitor(FollowedCars.section(u',', 0, 0).trimmed(), -1, true);
+    if (TeamCarIndex < 0)
+        return;
+    RestoreLapTimes(context, TeamCarIndex);
+    RestoreSectionTimes(context, TeamCarIndex);
+    TeamCar = LiveCompetitors[TeamCarIndex];
+}
+
+void RecalculateRestoredCar(int car)
+{
+    TCompetitorInfo &c = LiveCompetitors[car];
+    if (c.FastLap >= 0 && c.FastLap < c.LapList.size())
+        c.FastLapTimes = c.LapList[c.FastLap];
+    c.BestSections.LapTime = TheoreticalBestSum(c.BestSections.Sections);
+
+    if (c.QualifyingPosition >= 1) {
+        if (QualifyingOrder.size() < c.QualifyingPosition + 1)
+            QualifyingOrder.setLength(c.QualifyingPosition + 1);
+        TScoreboard &slot = QualifyingOrder[c.QualifyingPosition];
+        slot.Number = c.Number;
+        slot.Index = car;
+        slot.Value = c.Laps;
+    }
+
+    if (c.LapList.isEmpty())
+        return;
+    c.LapsByTime = c.LapList.copy();
+    SortLapsByTime(c.LapsByTime);
+    c.AverageLapTime = AverageLapTime(c.LapList, 0, QString(), QString());
+    // The lap after the first one at or above the fast time is the second best.
+    qsizetype k = 0;
+    while (k < c.LapsByTime.size() && c.LapsByTime[k].LapTime < c.FastTime)
+        ++k;
+    ++k;
+    if (k < c.LapsByTime.size()) {
+        c.SecondBestLap = c.LapsByTime[k].Lap;
+        c.SecondBestTime = c.LapsByTime[k].LapTime;
+    }
+}
+
+void RestoreFlagPeriods(RestoreContext &context)
+{
+    FlagPeriods.clear();
+    DbCursor &row = context.flagTimes;
+    row.clearWhere().where(u"SessionCode", LiveSessionInfo.SessionCode).setIndexFieldNames(u"TOD;IDX");
+    if (!row.open())
+        throw RestoreError(row.lastError());
+    for (; !row.eof(); row.next()) {
+        TFlagInfo period;
+        readColumn(row, u"IDX", period.IDX);
+        readColumn(row, u"TrackStatus", period.TrackStatus);
+        readColumn(row, u"TOD", period.TOD);
+        readColumn(row, u"ElapsedTime", period.ElapsedTime);
+        readColumn(row, u"Leader", period.Leader);
+        readColumn(row, u"LeaderLap", period.LeaderLap);
+        readColumn(row, u"GreenTime", period.GreenTime);
+        readColumn(row, u"GreenLaps", period.GreenLaps);
+        readColumn(row, u"YellowTime", period.YellowTime);
+        readColumn(row, u"YellowLaps", period.YellowLaps);
+        readColumn(row, u"RedTime", period.RedTime);
+        readColumn(row, u"NumYellows", period.NumYellows);
+        readColumn(row, u"LeadChanges", period.LeadChanges);
+        readColumn(row, u"AverageSpeed", period.AverageSpeed);
+        readColumn(row, u"Duration", period.Duration);
+        readColumn(row, u"Comment", period.Comment);
+        FlagPeriods.append(period);
+    }
+    row.close();
+}

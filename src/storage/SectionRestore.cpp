@@ -1,0 +1,224 @@
+#include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
+#include "session/TrackLookups.h"
+#include "storage/DbConnection.h"
+#include "storage/DbTable.h"
+#include "storage/RestoreContext.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+QString sectionProgressText(const RestoreContext &context)
+{
+    const QString percent = percentText(context.percentDone);
+    if (context.percentDone <= 0)
+        return QStringLiteral("Restoring Session ") + context.displayName + u' ' + percent + u'%';
+    return QStringLiteral("Restoring Session") + CrLf + context.displayName + u' ' + percent + QStringLiteral("% ") +
+           CrLf + QStringLiteral("Phase 3 - section times ") + CrLf + QStringLiteral("Elapsed: ") +
+           durationText(context.secondsSinceStart()) + CrLf + QStringLiteral(" Estimated: ") +
+           durationText(context.phaseEstimate());
+}
+
+void selectCarRows(DbCursor &cursor, const TCompetitorInfo &c)
+{
+    cursor.clearWhere()
+        .where(u"SessionCode", LiveSessionInfo.SessionCode)
+        .where(u"Number", c.Number)
+        .where(u"TransponderID", c.TransponderID)
+        .setIndexFieldNames(u"IDX");
+}
+
+// The car's best and the session's best of the section; an equal time never replaces a best.
+void offerSectionBests(TCompetitorInfo &c, const TLapTimes &lap, int section, const TSectionTimes &time)
+{
+    DynArray<TSectionTimes> &best = c.BestSections.Sections;
+    if (section >= best.size())
+        best.setLength(section + 1);
+    if (!IgnoreInLapSectionTimes || lap.LapStatus == u"T") {
+        TSectionTimes &own = best[section];
+        if (own.SectionTime == 0 || own.SectionTime > time.SectionTime) {
+            own.Lap = time.Lap;
+            own.SectionTime = time.SectionTime;
+            own.Section = time.Section;
+            own.ElapsedTime = time.ElapsedTime;
+        }
+    }
+    DynArray<TSectionTimes> &session = TheoreticalBestLap.Sections;
+    if (section >= session.size())
+        session.setLength(section + 1);
+    TSectionTimes &holder = session[section];
+    if (holder.SectionTime == 0 || holder.SectionTime > time.SectionTime) {
+        holder.Lap = time.Lap;
+        holder.SectionTime = time.SectionTime;
+        holder.Section = c.Number;
+        holder.ElapsedTime = time.ElapsedTime;
+    }
+}
+
+void restoreSectionRow(const DbCursor &row, TCompetitorInfo &c, int32_t lapNumber)
+{
+    const QVariant name = row.value(u"Section");
+    if (name.isNull())
+        return;
+    const QString sectionName = name.toString();
+    const int section = FindSection(sectionName);
+    const int trackSections = int(Track.SectionList.size());
+    if (section < 0 || section >= trackSections)
+        return;
+    TLapTimes &lap = c.LapList[lapNumber];
+    if (section >= lap.Sections.size())
+        lap.Sections.setLength(std::max(section + 1, trackSections));
+    TSectionTimes &time = lap.Sections[section];
+    time.Lap = lapNumber;
+    time.Section = sectionName;
+    int64_t value = 0;
+    readColumn(row, u"SectionTime", value);
+    if (value > 0)
+        time.SectionTime = value;
+    value = 0;
+    readColumn(row, u"ElapsedTime", value);
+    if (value > 0)
+        time.ElapsedTime = value;
+    readColumn(row, u"Status", time.Status);
+    readColumn(row, u"TrackStatus", time.TrackStatus);
+    readColumn(row, u"GapOnTrack", time.GapOnTrack);
+    readColumn(row, u"PriorCar", time.PriorCar);
+    readColumn(row, u"TOD", time.TOD);
+    readColumn(row, u"Brake", time.Brake);
+    readColumn(row, u"Throttle", time.Throttle);
+
+    // A passage of the pit lane, unless the chequered flag was out; every row is a passage of its own.
+    if (sectionName == PitLaneSectionName && lap.TrackStatus != u"K") {
+        TSectionTimes stop;
+        stop.Lap = lapNumber;
+        stop.Section = sectionName;
+        stop.SectionTime = time.SectionTime;
+        stop.ElapsedTime = time.ElapsedTime;
+        stop.TrackStatus = time.TrackStatus;
+        stop.GapOnTrack = time.GapOnTrack;
+        stop.TOD = time.TOD;
+        c.PitStopList.append(stop);
+        c.LastPitLap = lapNumber;
+        c.PitStops = c.PitStopList.size();
+    }
+    if (time.SectionTime > 0)
+        offerSectionBests(c, lap, section, time);
+}
+
+void restoreCrossingRow(const DbCursor &row, TCompetitorInfo &c, int32_t lapNumber)
+{
+    const QVariant name = row.value(u"TimeLine");
+    if (name.isNull())
+        return;
+    const int timeline = FindTimeLine(name.toString(), false);
+    const int trackTimelines = int(Track.TimeLines.size());
+    if (timeline < 0 || timeline >= trackTimelines)
+        return;
+    TLapTimes &lap = c.LapList[lapNumber];
+    if (timeline >= lap.Crossings.size())
+        lap.Crossings.setLength(std::max(trackTimelines, timeline + 1));
+    TCrossingInfo &crossing = lap.Crossings[timeline];
+    crossing.Lap = lapNumber;
+    crossing.Number = c.Number;
+    readColumn(row, u"ElapsedTime", crossing.ElapsedTime);
+    readColumn(row, u"TOD", crossing.TOD);
+    readColumn(row, u"TrackStatus", crossing.TrackStatus);
+    readColumn(row, u"CrossingStatus", crossing.CrossingStatus);
+    readColumn(row, u"GapOnTrack", crossing.GapOnTrack);
+    readColumn(row, u"OT_Event", crossing.OT_Event);
+    readColumn(row, u"OT_Remain", crossing.OT_Remain);
+    crossing.TimeLine = name.toString();
+    readColumn(row, u"Brake", crossing.Brake);
+    readColumn(row, u"Throttle", crossing.Throttle);
+}
+
+// The lap of a row of every lap of the car, growing the lap list to reach it; -1 to skip the row.
+int32_t rowLap(const DbCursor &row, TCompetitorInfo &c, const QString &table)
+{
+    const QVariant lap = row.value(u"Lap");
+    if (lap.isNull() || !acceptedLap(lap, c.Number, table))
+        return -1;
+    const int32_t number = lap.toInt();
+    if (number >= c.LapList.size())
+        c.LapList.setLength(number + 10);
+    return number;
+}
+
+void openRows(DbCursor &cursor)
+{
+    if (!cursor.open())
+        throw RestoreError(cursor.lastError());
+}
+
+// Files from before the crossing log restore their section times without crossings.
+bool openCrossingRows(RestoreContext &context)
+{
+    if (!context.db.table(u"LineCrossingLog").exists())
+        return false;
+    openRows(context.lineCrossingLog);
+    return true;
+}
+
+} // namespace
+
+void RestoreSectionTimes(RestoreContext &context, int car)
+{
+    context.percentDone = context.totalLaps > 0 ? double(context.lapsDone) / context.totalLaps * 100 : 0;
+    context.showProgress(sectionProgressText(context));
+    RestoreCompetitorSections(context, car);
+    context.lapsDone += LiveCompetitors[car].Laps + 1;
+}
+
+void RestoreCompetitorSections(RestoreContext &context, int car)
+{
+    TCompetitorInfo &c = LiveCompetitors[car];
+    DbCursor &sections = context.sectionLog;
+    selectCarRows(sections, c);
+    openRows(sections);
+    for (; !sections.eof() && !context.cancelled(); sections.next()) {
+        const int32_t lap = rowLap(sections, c, QStringLiteral("SectionLog"));
+        if (lap >= 0)
+            restoreSectionRow(sections, c, lap);
+    }
+    sections.close();
+
+    DbCursor &crossings = context.lineCrossingLog;
+    selectCarRows(crossings, c);
+    if (!openCrossingRows(context))
+        return;
+    for (; !crossings.eof(); crossings.next()) {
+        const int32_t lap = rowLap(crossings, c, QStringLiteral("LineCrossingLog"));
+        if (lap >= 0)
+            restoreCrossingRow(crossings, c, lap);
+    }
+    crossings.close();
+}
+
+void RestoreLapSections(RestoreContext &context, int car, int32_t lap)
+{
+    TCompetitorInfo &c = LiveCompetitors[car];
+    if (!acceptedLap(lap, c.Number, QStringLiteral("Session")))
+        return;
+    if (lap >= c.LapList.size())
+        c.LapList.setLength(lap + 10);
+
+    DbCursor &sections = context.sectionLog;
+    selectCarRows(sections, c);
+    sections.where(u"Lap", lap);
+    openRows(sections);
+    for (; !sections.eof() && !context.cancelled(); sections.next())
+        restoreSectionRow(sections, c, lap);
+    sections.close();
+
+    DbCursor &crossings = context.lineCrossingLog;
+    selectCarRows(crossings, c);
+    crossings.where(u"Lap", lap);
+    if (!openCrossingRows(context))
+        return;
+    for (; !crossings.eof(); crossings.next())
+        restoreCrossingRow(crossings, c, lap);
+    crossings.close();
+}
