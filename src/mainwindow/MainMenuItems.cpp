@@ -72,6 +72,11 @@ const QList<MenuItemSpec> &MainMenuItems()
              if (FeedCommands *commands = window.feedCommands())
                  commands->NewLogfile(LiveSessionInfo);
          }},
+        {QStringLiteral("mnuRelayServer"), QStringLiteral("Relay Server"), QStringLiteral("mnuFile"), {},
+         [](TfrmMain &window, QAction &) { window.toggleRelayServer(true); }, Check::Off},
+        {QStringLiteral("mnuGetSession"), QStringLiteral("Get Session"), QStringLiteral("mnuFile"),
+         QKeySequence(Qt::CTRL | Qt::Key_G), [](TfrmMain &window, QAction &) { window.mnuGetSessionClick(); },
+         Check::None, {}, QStringLiteral("Request Session Data from Server")},
         {QStringLiteral("mnuRefresh"), QStringLiteral("Refresh"), QStringLiteral("mnuFile"),
          QKeySequence(Qt::Key_F5), [](TfrmMain &window, QAction &) { window.refreshGrids(false); }},
         {QStringLiteral("mnuRefreshAll"), QStringLiteral("Refresh All"), QStringLiteral("mnuFile"),

@@ -73,6 +73,11 @@ public:
     void mnuHideTrackmapClick();
     void mnuHideColumnClick();
     void toggleOdranBridge();
+    // "Relay Server": starts or stops the relay by the item's check; from the menu it asks for the listen
+    // address and port first. The feed connection calls it too.
+    void toggleRelayServer(bool fromMenu);
+    // "Get Session".
+    void mnuGetSessionClick();
     // The light or dark look, by "Dark Theme".
     void applyTheme();
 

@@ -37,6 +37,8 @@ TEST(MainMenu, ItemsCarryTheirNamesCaptionsShortcutsAndChecks)
         {"mnuConnecttoTimingScoring", "Connect T&&S", "mnuFile", QKeySequence(Qt::SHIFT | Qt::Key_F10), true,
          false},
         {"mnuOdranBridge", "Odran Bridge", "mnuFile", QKeySequence(Qt::CTRL | Qt::Key_F10), false, false},
+        {"mnuRelayServer", "Relay Server", "mnuFile", {}, true, false},
+        {"mnuGetSession", "Get Session", "mnuFile", QKeySequence(Qt::CTRL | Qt::Key_G), false, false},
         {"mnuRefresh", "Refresh", "mnuFile", QKeySequence(Qt::Key_F5), false, false},
         {"mnuRefreshAll", "Refresh All", "mnuFile", QKeySequence(Qt::CTRL | Qt::Key_F5), false, false},
         {"mnuNewLogfile", "Logfile", "mnuNew", {}, false, false},

@@ -1,8 +1,16 @@
 #include "mainwindow/TfrmMain.h"
 
+#include "common/DataFolder.h"
+#include "input/RelayServer.h"
+#include "mainwindow/DisplaySettings.h"
 #include "platform/Announcements.h"
+#include "platform/IniFile.h"
+#include "platform/ScriptedDialogs.h"
+#include "session/ModelGlobals.h"
 
+#include <QAction>
 #include <QListView>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(TfrmMain, CarriesTheProgramTitle)
@@ -23,4 +31,43 @@ TEST(TfrmMain, ShowsAnnouncementsNewestFirst)
     EXPECT_EQ(model->index(0, 0).data().toString(), QStringLiteral("Green flag"));
     EXPECT_EQ(window.lstAnnouncements->palette().color(QPalette::Base), window.AnnouncementHighlightColor);
     Announcements::program().clear();
+}
+
+TEST(TfrmMain, RelayServerItemStartsTheRelayWhereThePromptsSay)
+{
+    QTemporaryDir dir;
+    const QString dataFolder = DataFolder;
+    const QString settingsBase = SettingsFileBase;
+    DataFolder = dir.path() + u'/';
+    SettingsFileBase = dir.filePath(QStringLiteral("Pellumo"));
+    {
+        IniFile settings(SettingsFileBase + u".ini");
+        settings.writeString(QStringLiteral("Primary"), QStringLiteral("Addr"), QStringLiteral("127.0.0.1"));
+        settings.writeString(QStringLiteral("Primary"), QStringLiteral("Port"), QStringLiteral("1"));
+        settings.writeString(QStringLiteral("RelayServer"), QStringLiteral("Port"), QStringLiteral("9123"));
+    }
+    ScriptedDialogs dialogs;
+    DialogsScope scope(dialogs);
+    {
+        TfrmMain window;
+        window.FormShow();
+        // The feed connection of the start asked the relay to start; unchecked, it stays closed.
+        QAction *item = window.menuItem(QStringLiteral("mnuRelayServer"));
+        EXPECT_EQ(item->text(), u"Relay Server");
+        EXPECT_FALSE(window.relayServer()->isListening());
+        EXPECT_EQ(window.relayServer()->port(), u"9123");
+
+        dialogs.queueInput(QStringLiteral("127.0.0.1"));
+        dialogs.queueInput(QStringLiteral("0"));
+        item->trigger();
+        EXPECT_TRUE(window.relayServer()->isListening());
+        EXPECT_EQ(item->text(), u"Relay Server (0)");
+        EXPECT_EQ(MainForm.RelayPort, u"0");
+        item->trigger();
+        EXPECT_FALSE(window.relayServer()->isListening());
+        EXPECT_EQ(item->text(), u"Relay Server");
+    }
+    DataFolder = dataFolder;
+    SettingsFileBase = settingsBase;
+    ResetModelGlobals();
 }
