@@ -1,3 +1,4 @@
+#include "FieldDifferences.h"
 #include "LapFeedFixture.h"
 #include "storage/SessionSnapshot.h"
 
@@ -7,46 +8,6 @@
 #include <vector>
 
 namespace {
-
-// The names of the fields in which two values differ, walked through the record descriptions:
-// "LiveCompetitors.LapList[].Rank".
-class FieldDifferences
-{
-public:
-    std::set<std::string> names;
-
-    template <class F> void operator()(int, const char *name, const F &a, const F &b)
-    {
-        const std::string outer = m_path;
-        m_path += std::string(".") + name;
-        compare(a, b);
-        m_path = outer;
-    }
-
-    template <class F> void compare(const F &a, const F &b)
-    {
-        if constexpr (layout::PackedRecord<F>) {
-            F::fields(*this, a, b);
-        } else if constexpr (layout::IsDynArray<F>::value) {
-            if (a.size() != b.size()) {
-                names.insert(m_path + "[size]");
-                return;
-            }
-            const std::string outer = m_path;
-            m_path += "[]";
-            for (qsizetype i = 0; i < a.size(); ++i)
-                compare(a[i], b[i]);
-            m_path = outer;
-        } else if (!veldynamic::Comparer().equal(a, b)) {
-            names.insert(m_path);
-        }
-    }
-
-    void start(const std::string &path) { m_path = path; }
-
-private:
-    std::string m_path;
-};
 
 QByteArray savedStream()
 {
@@ -156,14 +117,8 @@ TEST_F(SnapshotRoundTripTest, SimulatedRaceLoadsBackAndSavesIdentically)
         "LiveCompetitors[].BestSectionsToOptimal",
         "LiveCompetitors[].FastLapDelta",
     };
-    for (const std::string &name : differences.names) {
-        EXPECT_TRUE(std::any_of(derived.begin(), derived.end(),
-                                [&](const std::string &field) {
-                                    return name == field || name.starts_with(field + "[") ||
-                                           name.starts_with(field + ".");
-                                }))
-            << name << " changed by the load";
-    }
+    for (const std::string &name : differences.unexpected(derived))
+        ADD_FAILURE() << name << " changed by the load";
 
     const QByteArray second = savedStream();
     ASSERT_TRUE(load(second));
