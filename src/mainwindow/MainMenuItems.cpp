@@ -172,6 +172,10 @@ const QList<MenuItemSpec> &MainMenuItems()
          {}, toggleOption, Check::Off},
 
         // Layout
+        {QStringLiteral("mnuSaveSettings"), QStringLiteral("Save Settings"), QStringLiteral("mnuLayout"), {},
+         [](TfrmMain &window, QAction &) { window.saveProgramSettings(); }},
+        {QStringLiteral("mnuLoadSettings"), QStringLiteral("Load Settings"), QStringLiteral("mnuLayout"), {},
+         [](TfrmMain &window, QAction &item) { window.LoadSettings(&item); }},
         {QStringLiteral("mnuExportSettings"), QStringLiteral("Export Settings"), QStringLiteral("mnuLayout"), {},
          [](TfrmMain &window, QAction &) { window.mnuExportSettingsClick(); }, Check::None, {},
          QStringLiteral("Export Settings")},

@@ -2,6 +2,7 @@
 
 #include "input/PassServices.h"
 #include "mainwindow/DisplayPass.h"
+#include "mainwindow/SettingsParticipants.h"
 #include "platform/TPulTimer.h"
 
 #include <QColor>
@@ -108,6 +109,24 @@ public:
     void mnuImportSettingsClick();
     void mnuExitClick();
 
+    // The main settings file. InitForm reads it into the program: the settings, this window's layout and
+    // menu checks, and the items' captions; the sender is this window at the first show, the Load Settings
+    // item after that.
+    void InitForm(QObject *sender);
+    // "Save Settings": the decoder's and the car colours' own files, then every program setting, this
+    // window's layout and the sections of the registered windows, gathered in one copy of the file in memory
+    // and written once. The progress shows in the caption.
+    void saveProgramSettings();
+    // "Load Settings": asks for a settings file (the main one, without asking, when the sender is this
+    // window) and applies it.
+    void LoadSettings(QObject *sender);
+    // Applies a settings file to the whole program: InitForm (unless the sender is this window), then the
+    // registered windows' loaders. DataFolder and SettingsFileBase are the file's own meanwhile and come
+    // back afterwards however the load ends. False when a loader failed; the user is told.
+    bool LoadSettingsFile(const QString &fileName, QObject *sender);
+    // The windows and grids with sections of their own in the main settings file.
+    SettingsParticipants &settingsParticipants() { return m_settingsParticipants; }
+
     // The announcements, newest first; a new one scrolls it to the top and colours it.
     QListView *lstAnnouncements;
     QColor AnnouncementHighlightColor = QColor(255, 255, 160);
@@ -143,6 +162,7 @@ private:
 
     std::unique_ptr<MainMenu> m_menu;
     DisplayPass m_display;
+    SettingsParticipants m_settingsParticipants;
     // Declared in the order they are made, so the feed commands (and the input thread with them) end before
     // the raw log they write.
     std::unique_ptr<SessionDatabase> m_database;

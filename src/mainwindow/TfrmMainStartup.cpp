@@ -31,6 +31,8 @@ void TfrmMain::FormShow()
 {
     if (m_startupComplete)
         return;
+    InitForm(this);
+    LoadSettings(this);
     const IniFile settings(MainSettingsFileToRead(SettingsFileBase), IniFile::Mode::InMemory);
     LogPath =
         LogFolderFromSetting(settings.readString(QStringLiteral("Log"), QStringLiteral("Path")), DataFolder);

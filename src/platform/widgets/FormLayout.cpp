@@ -342,6 +342,12 @@ int borderStyle(const QWidget *window)
 
 bool SaveFormLayout(QWidget *window, IniFile &file, bool saveBounds, bool saveLabels)
 {
+    WriteFormLayout(window, file, saveBounds, saveLabels);
+    return file.flush();
+}
+
+void WriteFormLayout(QWidget *window, IniFile &file, bool saveBounds, bool saveLabels)
+{
     const QString section = window->objectName();
     writeDocking(window, file, section);
     if (saveBounds) {
@@ -361,7 +367,6 @@ bool SaveFormLayout(QWidget *window, IniFile &file, bool saveBounds, bool saveLa
     file.writeBool(section, QStringLiteral("Visible"), window->isVisible());
     for (QObject *control : controlsOf(window))
         saveControl(control, file, section, saveLabels);
-    return file.flush();
 }
 
 void RestoreFormLayout(QWidget *window, const IniFile &file, bool keepOnDesktop, bool restoreLabels,

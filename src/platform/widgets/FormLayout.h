@@ -13,10 +13,13 @@ class QWidget;
 // labels and plain named frames (panels) in sections of their own. Unnamed controls, and windows of their
 // own inside this one (a docked window keeps its own section), are left out.
 
-// Writes the window's layout into the file and flushes it. Without saveBounds the keys "Top" to
-// "BorderWidth" are left out; labels are written only with saveLabels. A minimised or maximised window is
-// written with its normal bounds, minimised as "WindowState" 0, and keeps its state.
+// Writes the window's layout into the file and flushes it; false when the file could not be saved.
+// Without saveBounds the keys "Top" to "BorderWidth" are left out; labels are written only with saveLabels.
+// A minimised or maximised window is written with its normal bounds, minimised as "WindowState" 0, and
+// keeps its state.
 bool SaveFormLayout(QWidget *window, IniFile &file, bool saveBounds = true, bool saveLabels = false);
+// The same without the flush, for a save that gathers more into the file before writing it once.
+void WriteFormLayout(QWidget *window, IniFile &file, bool saveBounds = true, bool saveLabels = false);
 
 // Reads what SaveFormLayout wrote; every missing key leaves its property as it is. Check boxes are set
 // with their signals blocked, so restoring runs none of their handlers; radio buttons run theirs. Without

@@ -1,0 +1,252 @@
+#include "common/DataFolder.h"
+#include "common/FileTypes.h"
+#include "common/ProgramFiles.h"
+#include "feed/TTimeGear.h"
+#include "input/GetSessionClient.h"
+#include "input/InputSettings.h"
+#include "input/RelayServer.h"
+#include "mainwindow/DisplaySettings.h"
+#include "mainwindow/MainSettings.h"
+#include "mainwindow/TfrmMain.h"
+#include "mainwindow/results/ResultsPaintContext.h"
+#include "platform/Dialogs.h"
+#include "platform/IniFile.h"
+#include "platform/widgets/FormLayout.h"
+#include "session/CarColors.h"
+#include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QListView>
+#include <exception>
+
+namespace {
+
+TColor colorValue(const QColor &color)
+{
+    return color.red() | (color.green() << 8) | (color.blue() << 16);
+}
+
+QColor colorOf(TColor value)
+{
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+FontSetting fontSetting(const QWidget *widget)
+{
+    const QFont font = widget->font();
+    return {font.family(), font.pointSize(),
+            (font.bold() ? 1 : 0) | (font.italic() ? 2 : 0) | (font.underline() ? 4 : 0) |
+                (font.strikeOut() ? 8 : 0),
+            colorValue(widget->palette().color(QPalette::Text))};
+}
+
+void applyFont(QWidget *widget, const FontSetting &setting)
+{
+    if (setting.name.isEmpty())
+        return;
+    QFont font = widget->font();
+    font.setFamily(setting.name);
+    if (setting.size > 0)
+        font.setPointSize(setting.size);
+    font.setBold(setting.style & 1);
+    font.setItalic(setting.style & 2);
+    font.setUnderline(setting.style & 4);
+    font.setStrikeOut(setting.style & 8);
+    if (font != widget->font())
+        widget->setFont(font);
+}
+
+// The save's progress: seconds since it began and since the previous step, three decimals each.
+class SaveClock
+{
+public:
+    SaveClock() { m_clock.start(); }
+    QString total() const { return QString::number(m_clock.elapsed() / 1000.0, 'f', 3); }
+    QString step()
+    {
+        const qint64 now = m_clock.elapsed();
+        const QString text = QString::number((now - m_last) / 1000.0, 'f', 3);
+        m_last = now;
+        return text;
+    }
+    QString both() { return total() + QStringLiteral(" (") + step() + QLatin1Char(')'); }
+
+private:
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+};
+
+// Puts DataFolder and SettingsFileBase back however a settings load ends.
+class SettingsPlaceGuard
+{
+public:
+    SettingsPlaceGuard()
+        : m_dataFolder(DataFolder)
+        , m_settingsFileBase(SettingsFileBase)
+    {
+    }
+    ~SettingsPlaceGuard()
+    {
+        DataFolder = m_dataFolder;
+        SettingsFileBase = m_settingsFileBase;
+    }
+    SettingsPlaceGuard(const SettingsPlaceGuard &) = delete;
+    SettingsPlaceGuard &operator=(const SettingsPlaceGuard &) = delete;
+
+private:
+    QString m_dataFolder;
+    QString m_settingsFileBase;
+};
+
+} // namespace
+
+void TfrmMain::InitForm(QObject *sender)
+{
+    const IniFile settings(MainSettingsFileToRead(SettingsFileBase), IniFile::Mode::InMemory);
+    VersionText = GetFileVersionText(QCoreApplication::applicationFilePath());
+    MainForm.Version = VersionText;
+    MainForm.AnnouncementsFont = fontSetting(lstAnnouncements);
+    MainForm.AnnouncementsHeight = lstAnnouncements->height();
+    MainForm.ApplicationColor = colorValue(palette().color(QPalette::Window));
+    // The menu checks and the window's layout first: several settings below follow the options.
+    RestoreFormLayout(this, settings);
+    ReadMainSettings(settings);
+
+    PlaybackSpeed = MainForm.PlaybackSpeed;
+    AnnouncementHighlightColor = colorOf(MainForm.AnnouncementHighlightColor);
+    applyFont(lstAnnouncements, MainForm.AnnouncementsFont);
+    if (auto *dock = qobject_cast<QDockWidget *>(lstAnnouncements->parentWidget());
+        dock && MainForm.AnnouncementsHeight > 0)
+        resizeDocks({dock}, {MainForm.AnnouncementsHeight}, Qt::Vertical);
+    const auto caption = [this](const QString &item, const QString &text) {
+        if (QAction *action = menuItem(item))
+            action->setText(text);
+    };
+    caption(QStringLiteral("mnuPlaybackSpeed"), PlaybackSpeedCaption(PlaybackSpeed));
+    caption(QStringLiteral("mnuFilterSession"), FilterSessionCaption(SessionFilter));
+    caption(QStringLiteral("mnuSetTeamCar"), TeamCarCaption(FollowedCars));
+    caption(QStringLiteral("mnuRelayServer"), RelayServerCaption(MainForm.RelayPort));
+    if (m_relayServer)
+        m_relayServer->setEndpoint(MainForm.RelayAddress, MainForm.RelayPort);
+    if (m_getSession)
+        m_getSession->setEndpoint(MainForm.ClientAddress, MainForm.ClientPort);
+
+    // Options the model reads as globals follow their items.
+    TowFilter = isChecked(QStringLiteral("mnuTowFilter"));
+    LiveSessionInfo.Metric = isChecked(QStringLiteral("mnuMetric"));
+    HideInactive = isChecked(QStringLiteral("mnuHideInactive"));
+    ShowMinutes = isChecked(QStringLiteral("mnuShowMinutes"));
+    LogTelemetry = isChecked(QStringLiteral("mnuLogTelemetry"));
+    LiveSessionInfo.ElapsedText = QStringLiteral("0:00:00");
+    HeatMap = DefaultHeatMapStages();
+    Q_UNUSED(sender) // the decoder, initialised once at the first show, is not touched here
+}
+
+void TfrmMain::saveProgramSettings()
+{
+    SaveClock clock;
+    const auto progress = [this](const QString &text) { setWindowTitle(text); };
+    if (TimeGear)
+        TimeGear->SaveSettings(SettingsFileBase);
+    progress(QStringLiteral("Saved Input Settings: ") + clock.total() + QLatin1Char('.'));
+    clock.step();
+    progress(windowTitle() + QStringLiteral(" Saving Car Color Settings."));
+    for (const TCompetitorInfo &car : LiveCompetitors)
+        SaveCarColors(car);
+    progress(QStringLiteral("Saved Car Color Settings: ") + clock.both() + QLatin1Char('.'));
+
+    // Everything below goes into one copy of the file, written once at the end: a failure before that
+    // leaves the file as it was.
+    IniFile file(SettingsFileBase + QStringLiteral(".ini"), IniFile::Mode::InMemory);
+    for (const SettingsParticipant &part : m_settingsParticipants.parts) {
+        if (!part.save)
+            continue;
+        progress(windowTitle() + QStringLiteral(" Saving ") + part.name + QStringLiteral(" Settings."));
+        part.save(file);
+        progress(QStringLiteral("Saved ") + part.name + QStringLiteral(" Settings: ") + clock.both());
+    }
+
+    QDir::setCurrent(QFileInfo(SettingsFileBase).absolutePath());
+    WriteFormLayout(this, file);
+    progress(QStringLiteral("Saved Form Settings: ") + clock.both());
+
+    progress(windowTitle() + QStringLiteral(" Saving Application Configuration Settings."));
+    MainForm.Version = VersionText;
+    MainForm.WindowState = isMaximized() ? 2 : isMinimized() ? 1 : 0;
+    MainForm.PlaybackSpeed = PlaybackSpeed;
+    MainForm.AnnouncementHighlightColor = colorValue(AnnouncementHighlightColor);
+    MainForm.AnnouncementsFont = fontSetting(lstAnnouncements);
+    MainForm.AnnouncementsHeight = lstAnnouncements->height();
+    MainForm.ApplicationColor = colorValue(palette().color(QPalette::Window));
+    if (m_relayServer) {
+        MainForm.RelayAddress = m_relayServer->address();
+        MainForm.RelayPort = m_relayServer->port();
+    }
+    if (m_getSession) {
+        MainForm.ClientAddress = m_getSession->address();
+        MainForm.ClientPort = m_getSession->port();
+    }
+    WriteMainSettings(file);
+    progress(QStringLiteral("Saved Application Configuration Settings: ") + clock.both());
+
+    const auto saveGroup = [&](const QString &name, const QList<QPointer<QWidget>> &windows, const QString &prefix,
+                               bool visibleOnly, int &count) {
+        progress(windowTitle() + QStringLiteral(" Saving ") + name + QStringLiteral(" Settings."));
+        count = SaveWindowGroup(file, windows, prefix, visibleOnly);
+        file.writeInteger(QStringLiteral("Application"), name, count);
+        progress(QStringLiteral("Saved ") + name + QStringLiteral(" Settings: ") + clock.both());
+    };
+    saveGroup(QStringLiteral("TimingWindows"), m_settingsParticipants.TimingWindows,
+              QStringLiteral("TimingWindow_"), true, MainForm.TimingWindows);
+    saveGroup(QStringLiteral("Maps"), m_settingsParticipants.ExtraTrackMaps, QStringLiteral("ExtraMap_"), true,
+              MainForm.Maps);
+    saveGroup(QStringLiteral("Graphs"), m_settingsParticipants.GraphWindows, QStringLiteral("GraphWindow_"),
+              false, MainForm.Graphs);
+
+    if (!file.flush()) {
+        showAnnouncement(QStringLiteral("The settings could not be saved: ") + file.errorString());
+        return;
+    }
+    progress(QStringLiteral("Saved Settings: ") + clock.both());
+}
+
+void TfrmMain::LoadSettings(QObject *sender)
+{
+    QString fileName = MainSettingsFileToRead(SettingsFileBase);
+    if (sender != this) {
+        fileName = QFileDialog::getOpenFileName(
+            this, QStringLiteral("Load Settings"), fileName,
+            FileDialogNameFilters(QStringLiteral("Configuration|*.ini|All Files|*.*")).join(QStringLiteral(";;")));
+        if (fileName.isEmpty())
+            return;
+    }
+    LoadSettingsFile(fileName, sender);
+}
+
+bool TfrmMain::LoadSettingsFile(const QString &fileName, QObject *sender)
+{
+    const SettingsPlaceGuard guard;
+    const QFileInfo info(fileName);
+    DataFolder = info.absolutePath() + u'/';
+    SettingsFileBase = info.absolutePath() + u'/' + info.completeBaseName();
+    try {
+        if (sender != this)
+            InitForm(sender);
+        const IniFile settings(fileName, IniFile::Mode::InMemory);
+        for (const SettingsParticipant &part : m_settingsParticipants.parts) {
+            if (part.load)
+                part.load(settings);
+        }
+    } catch (const std::exception &error) {
+        Dialogs::current().showError(QStringLiteral("Load Settings: ") + QString::fromUtf8(error.what()));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,156 @@
+#include "mainwindow/TfrmMain.h"
+
+#include "common/DataFolder.h"
+#include "feed/TTimeGear.h"
+#include "mainwindow/DisplaySettings.h"
+#include "platform/IniFile.h"
+#include "platform/ScriptedDialogs.h"
+#include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+// A main window over a temporary data folder whose main settings file is "main.ini".
+class TfrmMainSettingsTest : public ::testing::Test
+{
+protected:
+    TfrmMainSettingsTest()
+    {
+        ResetModelGlobals();
+        ResetDisplaySettings();
+        SessionFilter.clear();
+        DataFolder = m_dir.path() + u'/';
+        SettingsFileBase = DataFolder + QStringLiteral("main");
+    }
+    ~TfrmMainSettingsTest() override
+    {
+        ResetModelGlobals();
+        ResetDisplaySettings();
+        SessionFilter.clear();
+        DataFolder.clear();
+        SettingsFileBase.clear();
+    }
+
+    void write(const QString &name, const QByteArray &text) const
+    {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+    QString mainFile() const { return SettingsFileBase + QStringLiteral(".ini"); }
+
+    QTemporaryDir m_dir;
+    ScriptedDialogs m_scripted;
+    DialogsScope m_dialogs{m_scripted};
+};
+
+// A scoreboard-like window that saves into the section it is given.
+class SectionWindow : public QWidget, public SectionSettings
+{
+public:
+    void saveSettings(IniFile &file, const QString &section) override
+    {
+        file.writeString(section, QStringLiteral("Owner"), objectName());
+    }
+};
+
+} // namespace
+
+TEST_F(TfrmMainSettingsTest, InitFormReadsSettingsMenuChecksAndCaptions)
+{
+    write(mainFile(), "[Playback]\nSpeed=-2\n"
+                      "[Team]\nTeamCars=,12, 5,,7,\n"
+                      "[TimeGear]\nSessionFilter=R\n"
+                      "[Colors]\nAnnouncement=255\n"
+                      "[frmMain]\nmnuTowFilter=1\nmnuHideInactive=1\n");
+    TfrmMain window;
+    window.InitForm(&window);
+    EXPECT_DOUBLE_EQ(window.PlaybackSpeed, 1.0);
+    EXPECT_EQ(window.menuItem(QStringLiteral("mnuPlaybackSpeed"))->text(), QStringLiteral("Speed [1x]"));
+    EXPECT_EQ(window.menuItem(QStringLiteral("mnuFilterSession"))->text(), QStringLiteral("Filter Session (R)"));
+    EXPECT_EQ(FollowedCars, QStringLiteral("12,5,7"));
+    EXPECT_EQ(window.AnnouncementHighlightColor, QColor(255, 0, 0));
+    EXPECT_TRUE(window.isChecked(QStringLiteral("mnuTowFilter")));
+    EXPECT_TRUE(TowFilter);
+    EXPECT_TRUE(HideInactive);
+    EXPECT_EQ(HeatMap.size(), 14);
+}
+
+TEST_F(TfrmMainSettingsTest, SaveWritesTheWindowStateTheVisibleTimingWindowsAndKeepsOtherKeys)
+{
+    write(mainFile(), "[Team]\nGrowFont=3\n");
+    TfrmMain window;
+    window.InitForm(&window);
+    window.setWindowState(Qt::WindowMaximized);
+    SectionWindow timing[3];
+    for (int i = 0; i < 3; ++i) {
+        timing[i].setObjectName(QStringLiteral("F7_%1").arg(i));
+        window.settingsParticipants().TimingWindows.append(&timing[i]);
+    }
+    timing[0].show();
+    timing[2].show();
+    int partSaves = 0;
+    window.settingsParticipants().parts.append(
+        {QStringLiteral("Graph Analysis"), [&](IniFile &file) {
+             ++partSaves;
+             file.writeInteger(QStringLiteral("frmGraphAnalysis"), QStringLiteral("Zoom"), 2);
+         }, {}});
+
+    window.saveProgramSettings();
+
+    const IniFile saved(mainFile(), IniFile::Mode::InMemory);
+    EXPECT_EQ(saved.readInteger(QStringLiteral("Application"), QStringLiteral("WindowState")), 2);
+    EXPECT_EQ(saved.readInteger(QStringLiteral("frmMain"), QStringLiteral("WindowState")), 2);
+    EXPECT_TRUE(window.isMaximized());
+    EXPECT_EQ(saved.readInteger(QStringLiteral("Application"), QStringLiteral("TimingWindows")), 2);
+    EXPECT_EQ(saved.readString(QStringLiteral("TimingWindow_0"), QStringLiteral("Owner")), QStringLiteral("F7_0"));
+    EXPECT_EQ(saved.readString(QStringLiteral("TimingWindow_1"), QStringLiteral("Owner")), QStringLiteral("F7_2"));
+    EXPECT_FALSE(saved.sectionExists(QStringLiteral("TimingWindow_2")));
+    EXPECT_EQ(partSaves, 1);
+    EXPECT_EQ(saved.readInteger(QStringLiteral("frmGraphAnalysis"), QStringLiteral("Zoom")), 2);
+    EXPECT_EQ(saved.readInteger(QStringLiteral("Team"), QStringLiteral("GrowFont")), 3);
+    EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("Saved Settings: ")));
+}
+
+TEST_F(TfrmMainSettingsTest, LoadingAnotherFileAppliesItAndPutsTheDataFolderBack)
+{
+    const QString otherFolder = m_dir.path() + QStringLiteral("/other");
+    ASSERT_TRUE(QDir().mkpath(otherFolder));
+    const QString other = otherFolder + QStringLiteral("/team.ini");
+    write(other, "[PitStops]\nTime=777\n[frmMain]\nmnuTowFilter=1\n");
+    const QString dataFolder = DataFolder;
+    const QString settingsFileBase = SettingsFileBase;
+    TfrmMain window;
+    QString folderDuringLoad;
+    window.settingsParticipants().parts.append(
+        {QStringLiteral("Lap Chart"), {}, [&](const IniFile &file) {
+             folderDuringLoad = DataFolder;
+             if (file.readInteger(QStringLiteral("PitStops"), QStringLiteral("Time")) == 777)
+                 throw std::runtime_error("broken lap chart section");
+         }});
+
+    QAction *loadItem = window.menuItem(QStringLiteral("mnuLoadSettings"));
+    ASSERT_NE(loadItem, nullptr);
+    EXPECT_FALSE(window.LoadSettingsFile(other, loadItem));
+
+    EXPECT_EQ(PitStopTime, 777);
+    EXPECT_TRUE(window.isChecked(QStringLiteral("mnuTowFilter")));
+    EXPECT_EQ(folderDuringLoad, otherFolder + u'/');
+    EXPECT_EQ(DataFolder, dataFolder);
+    EXPECT_EQ(SettingsFileBase, settingsFileBase);
+    ASSERT_EQ(m_scripted.texts().size(), 1);
+    EXPECT_TRUE(m_scripted.texts().first().contains(QStringLiteral("broken lap chart section")));
+
+    // The next save goes to the main settings file, not to the one loaded.
+    window.saveProgramSettings();
+    EXPECT_TRUE(QFile::exists(mainFile()));
+    EXPECT_EQ(IniFile(other).readInteger(QStringLiteral("PitStops"), QStringLiteral("Time")), 777);
+    EXPECT_FALSE(IniFile(other).sectionExists(QStringLiteral("Application")));
+}
