@@ -36,7 +36,9 @@ void TfrmMain::mnuImportSettingsClick()
         Dialogs::current().showError(extraction.error);
         return;
     }
-    FormShow();
+    // The rest of start-up has run already; the settings are read and applied anew.
+    InitForm(this);
+    LoadSettings(this);
 }
 
 void TfrmMain::mnuExitClick()
