@@ -6,6 +6,7 @@
 #include "input/InputSettings.h"
 #include "input/RelayServer.h"
 #include "mainwindow/DisplaySettings.h"
+#include "mainwindow/ForcedMenuStates.h"
 #include "mainwindow/MainSettings.h"
 #include "mainwindow/TfrmMain.h"
 #include "mainwindow/results/ResultsPaintContext.h"
@@ -115,8 +116,10 @@ void TfrmMain::InitForm(QObject *sender)
     MainForm.AnnouncementsFont = fontSetting(lstAnnouncements);
     MainForm.AnnouncementsHeight = lstAnnouncements->height();
     MainForm.ApplicationColor = colorValue(palette().color(QPalette::Window));
-    // The menu checks and the window's layout first: several settings below follow the options.
+    // The menu checks and the window's layout first: several settings below follow the options. Some
+    // items start in one state whatever the file says (docking locked, ...).
     RestoreFormLayout(this, settings);
+    ApplyForcedMenuStates(*m_menu);
     ReadMainSettings(settings);
 
     PlaybackSpeed = MainForm.PlaybackSpeed;

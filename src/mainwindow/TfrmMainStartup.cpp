@@ -7,7 +7,6 @@
 #include "input/InputPass.h"
 #include "input/InputSettings.h"
 #include "input/RawLog.h"
-#include "mainwindow/ForcedMenuStates.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/StartupOptions.h"
 #include "mainwindow/TfrmMain.h"
@@ -45,7 +44,6 @@ void TfrmMain::FormShow()
     createSessionTransfer(settings);
     createReplay();
 
-    ApplyForcedMenuStates(*m_menu);
     QAction *connectItem = menuItem(QStringLiteral("mnuConnecttoTimingScoring"));
     connectItem->setChecked(AutomaticConnectionAllowed(QCoreApplication::arguments()));
     if (connectItem->isChecked())

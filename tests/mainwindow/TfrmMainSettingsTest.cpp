@@ -69,7 +69,7 @@ TEST_F(TfrmMainSettingsTest, InitFormReadsSettingsMenuChecksAndCaptions)
                       "[Team]\nTeamCars=,12, 5,,7,\n"
                       "[TimeGear]\nSessionFilter=R\n"
                       "[Colors]\nAnnouncement=255\n"
-                      "[frmMain]\nmnuTowFilter=1\nmnuHideInactive=1\n");
+                      "[frmMain]\nmnuTowFilter=1\nmnuHideInactive=1\nmnuDisableDocking=0\n");
     TfrmMain window;
     window.InitForm(&window);
     EXPECT_DOUBLE_EQ(window.PlaybackSpeed, 1.0);
@@ -80,6 +80,7 @@ TEST_F(TfrmMainSettingsTest, InitFormReadsSettingsMenuChecksAndCaptions)
     EXPECT_TRUE(window.isChecked(QStringLiteral("mnuTowFilter")));
     EXPECT_TRUE(TowFilter);
     EXPECT_TRUE(HideInactive);
+    EXPECT_TRUE(window.isChecked(QStringLiteral("mnuDisableDocking"))); // docking always starts locked
     EXPECT_EQ(HeatMap.size(), 14);
 }
 
