@@ -12,6 +12,7 @@
 #include "mainwindow/results/ResultsPaintContext.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
+#include "platform/grid/CellStyle.h"
 #include "platform/widgets/FormLayout.h"
 #include "session/CarColors.h"
 #include "session/ModelGlobals.h"
@@ -31,20 +32,13 @@ namespace {
 
 TColor colorValue(const QColor &color)
 {
-    return color.red() | (color.green() << 8) | (color.blue() << 16);
-}
-
-QColor colorOf(TColor value)
-{
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+    return RgbColor(color.red(), color.green(), color.blue());
 }
 
 FontSetting fontSetting(const QWidget *widget)
 {
     const QFont font = widget->font();
-    return {font.family(), font.pointSize(),
-            (font.bold() ? 1 : 0) | (font.italic() ? 2 : 0) | (font.underline() ? 4 : 0) |
-                (font.strikeOut() ? 8 : 0),
+    return {font.family(), font.pointSize(), FontStyleBits(font),
             colorValue(widget->palette().color(QPalette::Text))};
 }
 
@@ -56,10 +50,7 @@ void applyFont(QWidget *widget, const FontSetting &setting)
     font.setFamily(setting.name);
     if (setting.size > 0)
         font.setPointSize(setting.size);
-    font.setBold(setting.style & 1);
-    font.setItalic(setting.style & 2);
-    font.setUnderline(setting.style & 4);
-    font.setStrikeOut(setting.style & 8);
+    SetFontStyleBits(font, setting.style);
     if (font != widget->font())
         widget->setFont(font);
 }
@@ -123,7 +114,7 @@ void TfrmMain::InitForm(QObject *sender)
     ReadMainSettings(settings);
 
     PlaybackSpeed = MainForm.PlaybackSpeed;
-    AnnouncementHighlightColor = colorOf(MainForm.AnnouncementHighlightColor);
+    AnnouncementHighlightColor = ToQColor(MainForm.AnnouncementHighlightColor);
     applyFont(lstAnnouncements, MainForm.AnnouncementsFont);
     if (auto *dock = qobject_cast<QDockWidget *>(lstAnnouncements->parentWidget());
         dock && MainForm.AnnouncementsHeight > 0)

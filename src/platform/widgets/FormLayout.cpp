@@ -38,18 +38,12 @@ QColor colorFromValue(qint64 value)
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 
-int fontStyle(const QFont &font)
-{
-    return (font.bold() ? 1 : 0) | (font.italic() ? 2 : 0) | (font.underline() ? 4 : 0) |
-           (font.strikeOut() ? 8 : 0);
-}
-
 void writeFont(IniFile &file, const QString &section, const QWidget *widget)
 {
     const QFont font = widget->font();
     file.writeString(section, QStringLiteral("FontName"), font.family());
     file.writeInteger(section, QStringLiteral("FontSize"), font.pointSize());
-    file.writeInteger(section, QStringLiteral("FontStyle"), fontStyle(font));
+    file.writeInteger(section, QStringLiteral("FontStyle"), FontStyleBits(font));
     file.writeInteger(section, QStringLiteral("FontColor"),
                       colorValue(widget->palette().color(widget->foregroundRole())));
 }
@@ -63,11 +57,7 @@ void readFont(const IniFile &file, const QString &section, QWidget *widget)
     const int size = file.readInteger(section, QStringLiteral("FontSize"), font.pointSize());
     if (size > 0)
         font.setPointSize(size);
-    const int style = file.readInteger(section, QStringLiteral("FontStyle"), fontStyle(font));
-    font.setBold(style & 1);
-    font.setItalic(style & 2);
-    font.setUnderline(style & 4);
-    font.setStrikeOut(style & 8);
+    SetFontStyleBits(font, file.readInteger(section, QStringLiteral("FontStyle"), FontStyleBits(font)));
     if (font != widget->font())
         widget->setFont(font);
     const QColor color = widget->palette().color(widget->foregroundRole());
@@ -421,6 +411,20 @@ void KeepFormOnDesktop(QWidget *window)
     const QRect kept = KeepOnDesktop(bounds, desktop);
     if (kept != bounds)
         window->move(kept.topLeft());
+}
+
+int FontStyleBits(const QFont &font)
+{
+    return (font.bold() ? 1 : 0) | (font.italic() ? 2 : 0) | (font.underline() ? 4 : 0) |
+           (font.strikeOut() ? 8 : 0);
+}
+
+void SetFontStyleBits(QFont &font, int style)
+{
+    font.setBold(style & 1);
+    font.setItalic(style & 2);
+    font.setUnderline(style & 4);
+    font.setStrikeOut(style & 8);
 }
 
 QString ComboItemsSetting(const QStringList &items)

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class IniFile;
+class QFont;
 class QWidget;
 
 // Every window remembers how the user left it: bounds, state, font and colours in a section named after
@@ -32,6 +33,10 @@ void KeepFormOnDesktop(QWidget *window);
 // The bounds moved so that their top-left corner lies on the desktop: above or left of it, to its edge;
 // at or beyond its bottom or right edge, so that the window's own edge meets it.
 QRect KeepOnDesktop(QRect bounds, const QRect &desktop);
+
+// Font styles as the settings files keep them: bold 1, italic 2, underline 4, strike-out 8.
+int FontStyleBits(const QFont &font);
+void SetFontStyleBits(QFont &font, int style);
 
 // A combo box's item list as the layout file holds it: every item followed by "<CRLF>".
 QString ComboItemsSetting(const QStringList &items);
