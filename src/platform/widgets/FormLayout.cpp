@@ -364,10 +364,9 @@ void RestoreFormLayout(QWidget *window, const IniFile &file, bool keepOnDesktop,
 {
     const QString section = window->objectName();
     const QRect bounds = readBounds(file, section, window->geometry());
-    if (bounds != window->geometry()) {
-        window->move(bounds.topLeft());
-        window->resize(bounds.size());
-    }
+    // Client-area bounds both ways, so a window does not creep by its frame at every save and restore.
+    if (bounds != window->geometry())
+        window->setGeometry(bounds);
     const bool onTop = window->windowFlags() & Qt::WindowStaysOnTopHint;
     if ((file.readInteger(section, QStringLiteral("FormStyle"), onTop ? 3 : 0) == 3) != onTop)
         window->setWindowFlag(Qt::WindowStaysOnTopHint, !onTop);
@@ -410,7 +409,7 @@ void KeepFormOnDesktop(QWidget *window)
     const QRect bounds = window->geometry();
     const QRect kept = KeepOnDesktop(bounds, desktop);
     if (kept != bounds)
-        window->move(kept.topLeft());
+        window->setGeometry(kept);
 }
 
 int FontStyleBits(const QFont &font)

@@ -62,6 +62,22 @@ TEST_F(FormLayoutTest, MinimisedAndMaximisedWindowsAreSavedWithTheirNormalBounds
     }
 }
 
+TEST_F(FormLayoutTest, BoundsComeBackWhereTheyWere)
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmTest"));
+    window.setGeometry(40, 50, 300, 200);
+    window.show();
+    IniFile file(path(), IniFile::Mode::InMemory);
+    SaveFormLayout(&window, file);
+    window.setGeometry(0, 0, 100, 100);
+    for (int round = 0; round < 2; ++round) {
+        RestoreFormLayout(&window, file);
+        EXPECT_EQ(window.geometry(), QRect(40, 50, 300, 200));
+        SaveFormLayout(&window, file);
+    }
+}
+
 TEST_F(FormLayoutTest, ADockedWindowNamesItsSiteAndItsParentsKind)
 {
     QMainWindow host;
