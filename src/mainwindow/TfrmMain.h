@@ -25,6 +25,7 @@ class RawLog;
 class RelayServer;
 class ReplayActions;
 class ReplayPlayer;
+class TfrmReplayRemote;
 class SessionDatabase;
 class TTimeGear;
 struct CaptionState;
@@ -99,7 +100,11 @@ public:
 
     ReplayPlayer *replayPlayer() const { return m_replayPlayer.get(); }
     ReplayActions *replayActions() const { return m_replayActions; }
-    // The replay player answers the input pass: a loaded file, the flat-out gate, and Play.
+    TfrmReplayRemote *frmReplayRemote() const { return m_replayRemote; }
+    // Replay > Remote Control (βeta): shows the replay remote.
+    void mnuRemoteControlClick();
+    // The replay player answers the input pass: a loaded file (or the replay remote shown, so a new session's
+    // database takes the replay name too), the flat-out gate, and Play.
     bool replayLoaded() const override;
     bool replayGate() const override;
     void togglePlay() override;
@@ -173,6 +178,7 @@ private:
     std::unique_ptr<InputPass> m_inputPass;
     std::unique_ptr<ReplayPlayer> m_replayPlayer;
     ReplayActions *m_replayActions = nullptr;
+    TfrmReplayRemote *m_replayRemote = nullptr;
     TPulTimer tmrProcessInput;
     RelayServer *m_relayServer = nullptr;
     GetSessionClient *m_getSession = nullptr;

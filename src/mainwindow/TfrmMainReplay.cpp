@@ -6,8 +6,9 @@
 #include "input/ReplayPlayer.h"
 #include "mainwindow/ReplayActions.h"
 #include "mainwindow/TfrmMain.h"
+#include "mainwindow/replay/TfrmReplayRemote.h"
 
-// The replay player on the live path, and the Replay menu following it.
+// The replay player on the live path, the Replay menu following it, and the replay remote.
 void TfrmMain::createReplay()
 {
     m_replayPlayer = std::make_unique<ReplayPlayer>(*m_timeGear, LiveInputBuffer, *m_inputPass, *m_database);
@@ -19,15 +20,28 @@ void TfrmMain::createReplay()
     auto followSpeed = [this] { PlaybackSpeed = m_replayPlayer->speed(); };
     connect(m_replayPlayer.get(), &ReplayPlayer::stateChanged, this, followSpeed);
     connect(m_replayPlayer.get(), &ReplayPlayer::mapReplaySpeedChanged, this, followSpeed);
+    m_replayRemote = new TfrmReplayRemote(this);
+    m_replayRemote->refreshWindows = [this] {
+        m_display.RefreshEventDrivenWindows();
+        m_display.RefreshSplitWindows();
+        m_display.RefreshBestLapWindows();
+        m_display.RefreshChartWindows();
+    };
     connect(m_replayPlayer.get(), &ReplayPlayer::inputSuspendRequested, this, [this] {
         if (InputThread *input = m_feedCommands->inputThread())
             input->suspend();
     });
 }
 
+void TfrmMain::mnuRemoteControlClick()
+{
+    if (m_replayRemote)
+        m_replayRemote->show();
+}
+
 bool TfrmMain::replayLoaded() const
 {
-    return m_replayPlayer && m_replayPlayer->isLoaded();
+    return (m_replayPlayer && m_replayPlayer->isLoaded()) || (m_replayRemote && m_replayRemote->isVisible());
 }
 
 bool TfrmMain::replayGate() const

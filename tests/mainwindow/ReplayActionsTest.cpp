@@ -92,6 +92,8 @@ TEST(ReplayActions, TheMenuTableHoldsTheReplayItemsInOrder)
         {"mnuPlay", "Play", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), "", false},
         {"mnuPlaybackSpeed", "Speed", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), "", true},
         {"mnuCloseFile", "Close File", {}, "", false},
+        {"mnuRemoteControl", "Remote Control (\u03b2eta)", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), "",
+         true},
         {"mnuPlayUntil", "Play Until", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G),
          "Process replay file up to defined point.", false},
         {"mnuJumpTo", "Jump To...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J),
@@ -111,7 +113,7 @@ TEST(ReplayActions, TheMenuTableHoldsTheReplayItemsInOrder)
     for (int i = 0; i < replayItems.size(); ++i) {
         const MenuItemSpec &spec = replayItems[i];
         EXPECT_EQ(spec.name, QLatin1String(expected[i].name));
-        EXPECT_EQ(spec.caption, QLatin1String(expected[i].caption));
+        EXPECT_EQ(spec.caption, QString::fromUtf8(expected[i].caption));
         EXPECT_EQ(spec.shortcut, expected[i].shortcut) << expected[i].name;
         EXPECT_EQ(spec.hint, QLatin1String(expected[i].hint));
         EXPECT_EQ(spec.enabled, expected[i].enabled) << expected[i].name;
