@@ -1,7 +1,9 @@
 #include "mainwindow/ReplayActions.h"
 
+#include "common/FileTypes.h"
 #include "input/ReplayArchive.h"
 #include "input/ReplayPlayer.h"
+#include "mainwindow/DisplaySettings.h"
 #include "platform/Dialogs.h"
 
 #include <QAction>
@@ -11,8 +13,8 @@
 
 namespace {
 
-const QString ReplayFilter = QStringLiteral("Replay Files (*.log *.txt)");
-const QString OpenFilter = ReplayFilter + QStringLiteral(";;Zipped Files (*.zip);;All Files (*)");
+const QString ReplayFilter = QStringLiteral("Replay Files|*.log;*.txt");
+const QString OpenFilter = ReplayFilter + QStringLiteral("|Zipped Files|*.zip|All Files|*.*");
 
 } // namespace
 
@@ -24,7 +26,8 @@ ReplayActions::ReplayActions(std::function<QAction *(const QString &)> item, QMe
     , m_player(player)
 {
     chooseFile = [](const QString &title, const QString &filter, const QString &folder) {
-        return QFileDialog::getOpenFileName(nullptr, title, folder, filter);
+        return QFileDialog::getOpenFileName(nullptr, title, folder,
+                                            FileDialogNameFilters(filter).join(QStringLiteral(";;")));
     };
     if (QAction *disableDb = m_item(QStringLiteral("mnuDisableDB")))
         connect(disableDb, &QAction::toggled, &player, &ReplayPlayer::setDatabaseDisabled);
@@ -42,7 +45,7 @@ ReplayActions::ReplayActions(std::function<QAction *(const QString &)> item, QMe
 
 void ReplayActions::LoadFile()
 {
-    QString file = chooseFile(QStringLiteral("Open Replay File"), OpenFilter, m_importFolder);
+    QString file = chooseFile(QStringLiteral("Open Replay File"), OpenFilter, ImportFolder);
     if (file.isEmpty())
         return;
     if (QFileInfo(file).suffix() == u"zip") {
@@ -59,8 +62,14 @@ void ReplayActions::LoadFile()
         if (file.isEmpty())
             return;
     }
-    m_importFolder = QFileInfo(file).absolutePath();
+    ImportFolder = QFileInfo(file).absolutePath();
     m_player.load(file);
+}
+
+void ReplayActions::refreshCaption()
+{
+    if (m_menu)
+        m_menu->setTitle(m_player.menuCaption());
 }
 
 void ReplayActions::updateItems()
@@ -72,7 +81,6 @@ void ReplayActions::updateItems()
     if (QAction *play = m_item(QStringLiteral("mnuPlay")))
         play->setText(m_player.isPlaying() ? QStringLiteral("&Pause") : QStringLiteral("Play"));
     if (QAction *speed = m_item(QStringLiteral("mnuPlaybackSpeed")))
-        speed->setText(QStringLiteral("Speed [") + QString::number(m_player.speed()) + QStringLiteral("x]"));
-    if (m_menu)
-        m_menu->setTitle(m_player.menuCaption());
+        speed->setText(PlaybackSpeedCaption(m_player.speed()));
+    refreshCaption();
 }

@@ -21,12 +21,14 @@ public:
     ReplayActions(std::function<QAction *(const QString &name)> item, QMenu *replayMenu, ReplayPlayer &player,
                   QObject *parent = nullptr);
 
-    // Asks for a file to open: title, filter, folder; empty when cancelled. The file dialog unless replaced.
+    // Asks for a file to open: title, filter ("Name|*.a;*.b|..."), folder; empty when cancelled. The file dialog unless replaced.
     std::function<QString(const QString &title, const QString &filter, const QString &folder)> chooseFile;
 
     // Replay > Load File: a ".zip" is extracted beside itself and its log (or text) file is played; when it
     // holds neither, the file is asked for again.
     void LoadFile();
+    // The Replay menu's caption: the file's progress while one is loaded.
+    void refreshCaption();
 
 private:
     void updateItems();
@@ -34,5 +36,4 @@ private:
     std::function<QAction *(const QString &)> m_item;
     QMenu *m_menu;
     ReplayPlayer &m_player;
-    QString m_importFolder; // the folder of the last file loaded
 };

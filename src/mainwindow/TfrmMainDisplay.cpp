@@ -6,6 +6,7 @@
 #include "input/InputThread.h"
 #include "input/ReplayPlayer.h"
 #include "mainwindow/MainCaption.h"
+#include "mainwindow/ReplayActions.h"
 #include "mainwindow/StatusTick.h"
 #include "mainwindow/TfrmMain.h"
 #include "common/DateTimeValue.h"
@@ -44,6 +45,8 @@ void TfrmMain::UpdateDisplays()
         return;
     }
     setWindowTitle(MainCaption(captionState()));
+    if (m_replayActions)
+        m_replayActions->refreshCaption();
     m_display.run({.replayGate = fullSpeedReplay && replayLoaded(),
                    .timeCardsWaiting = m_inputPass && !m_inputPass->newLapCars.isEmpty()});
     // The time cards took the waiting cars during the notice.

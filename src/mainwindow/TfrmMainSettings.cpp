@@ -5,6 +5,7 @@
 #include "input/GetSessionClient.h"
 #include "input/InputSettings.h"
 #include "input/RelayServer.h"
+#include "input/ReplayPlayer.h"
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/ForcedMenuStates.h"
 #include "mainwindow/MainSettings.h"
@@ -114,6 +115,8 @@ void TfrmMain::InitForm(QObject *sender)
     ReadMainSettings(settings);
 
     PlaybackSpeed = MainForm.PlaybackSpeed;
+    if (m_replayPlayer)
+        m_replayPlayer->setSpeed(PlaybackSpeed);
     AnnouncementHighlightColor = ToQColor(MainForm.AnnouncementHighlightColor);
     applyFont(lstAnnouncements, MainForm.AnnouncementsFont);
     if (auto *dock = qobject_cast<QDockWidget *>(lstAnnouncements->parentWidget());

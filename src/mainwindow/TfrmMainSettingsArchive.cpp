@@ -1,4 +1,6 @@
 #include "common/DataFolder.h"
+#include "common/FileTypes.h"
+#include "input/InputSettings.h"
 #include "mainwindow/SettingsArchive.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/Dialogs.h"
@@ -7,7 +9,8 @@
 
 namespace {
 
-const QString ZipFilter = QStringLiteral("Zip Files (*.zip);;All Files (*)");
+const QString ZipFilter =
+    FileDialogNameFilters(QStringLiteral("Zip Files|*.zip|All Files|*.*")).join(QStringLiteral(";;"));
 
 } // namespace
 

@@ -160,7 +160,7 @@ TEST(ReplayActions, AZipIsPlayedFromItsLogAndTheFileItemsFollowTheFile)
     w.answers << other;
     w.replay->LoadFile();
     EXPECT_EQ(w.asked.size(), 2);
-    EXPECT_TRUE(w.asked.last().startsWith(QStringLiteral("Open Replay File Replay Files (*.log *.txt)")));
+    EXPECT_EQ(w.asked.last(), QStringLiteral("Open Replay File Replay Files|*.log;*.txt"));
     EXPECT_FALSE(w.player->isLoaded());
     EXPECT_TRUE(QFile::exists(w.dir.filePath(QStringLiteral("readme.md"))));
 }
