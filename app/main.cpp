@@ -1,5 +1,6 @@
-#include "common/DataFolder.h"
+#include "mainwindow/ProgramMain.h"
 #include "mainwindow/TfrmMain.h"
+#include "platform/widgets/QtDialogs.h"
 
 #include <QApplication>
 
@@ -8,10 +9,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Korvane"));
     QApplication::setApplicationName(TfrmMain::applicationTitle());
-    if (!InitDataFolderAndVersionRegistry())
-        return 0;
-
-    TfrmMain mainWindow;
-    mainWindow.show();
-    return app.exec();
+    QtDialogs dialogs;
+    const DialogsScope scope(dialogs);
+    return ProgramMain();
 }

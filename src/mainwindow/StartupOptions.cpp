@@ -1,5 +1,9 @@
 #include "mainwindow/StartupOptions.h"
 
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+
 namespace {
 
 QString FolderOrDefault(const QString &path, const QString &defaultFolder)
@@ -28,5 +32,36 @@ bool AutomaticConnectionAllowed(const QStringList &arguments)
         if (upper == QStringLiteral("-OFFLINE") || upper == QStringLiteral("-ODRAN"))
             return false;
     }
+    return true;
+}
+
+QString UsableFolder(const QString &folder, const QString &fallback, const QString &dataFolder)
+{
+    for (const QString &candidate : {folder, fallback})
+        if (!candidate.isEmpty() && QDir().mkpath(candidate))
+            return candidate;
+    return dataFolder;
+}
+
+bool KeepPreviousDatabase(const QString &databaseFolder, const QString &fileName)
+{
+    const QString previous = databaseFolder + fileName;
+    const QString last = databaseFolder + QStringLiteral("lastdatabase.abs");
+    if (!QFile::exists(previous))
+        return false;
+    QLockFile previousLock(previous + QStringLiteral(".lock"));
+    QLockFile lastLock(last + QStringLiteral(".lock"));
+    // Only a live holder counts: the lock of a killed run is taken over.
+    previousLock.setStaleLockTime(0);
+    lastLock.setStaleLockTime(0);
+    if (!previousLock.tryLock(0) || !lastLock.tryLock(0))
+        return false;
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(last + suffix);
+    if (!QFile::rename(previous, last))
+        return false;
+    // A killed run's last transactions may still be in the write-ahead log; it moves with its file.
+    QFile::rename(previous + QStringLiteral("-wal"), last + QStringLiteral("-wal"));
+    QFile::remove(previous + QStringLiteral("-shm"));
     return true;
 }

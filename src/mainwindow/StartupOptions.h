@@ -14,3 +14,12 @@ QString DatabaseFolderFromSetting(const QString &path, const QString &dataFolder
 // Whether the main window connects the timing feed by itself: yes, unless a command-line parameter (the
 // program path included) is, whole and in any case, "-offline" or "-odran".
 bool AutomaticConnectionAllowed(const QStringList &arguments);
+
+// The first of `folder` and `fallback` that exists or can be made, else the data folder, which always exists.
+QString UsableFolder(const QString &folder, const QString &fallback, const QString &dataFolder);
+
+// Keeps the previous run's session database: the program's own database `fileName` in `databaseFolder`,
+// with its write-ahead log, becomes "lastdatabase.abs" there, in place of the older one. Nothing moves while
+// a running instance holds either file (its lock file), since the move would pull a live database away from
+// it. True when the file was moved.
+bool KeepPreviousDatabase(const QString &databaseFolder, const QString &fileName);

@@ -8,10 +8,13 @@
 #include "input/RawLog.h"
 #include "input/ReplayPlayer.h"
 #include "mainwindow/MainMenu.h"
+#include "mainwindow/SingleInstance.h"
+#include "platform/IniFile.h"
 #include "platform/Announcements.h"
 #include "storage/SessionDatabase.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QFontDialog>
 #include <QEvent>
@@ -32,6 +35,8 @@ TfrmMain::TfrmMain(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(applicationTitle());
+    CommandLine = QCoreApplication::arguments();
+    m_programFile = QCoreApplication::applicationFilePath();
     resize(1280, 800);
     m_menu = std::make_unique<MainMenu>(*this);
 
@@ -66,6 +71,7 @@ TfrmMain::TfrmMain(QWidget *parent)
 
 TfrmMain::~TfrmMain()
 {
+    FormDestroy();
     tmrProcessInput.setEnabled(false);
     setFeedLineTap({});
     if (TimeGear == m_timeGear.get())
@@ -114,7 +120,13 @@ void TfrmMain::showAnnouncement(const QString &text)
 void TfrmMain::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    // Every activation keeps the status tick running.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !tmrStatus.isActive())
-        tmrStatus.start();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+QWidget *TfrmMain::programWindow(const QString &key) const
+{
+    if (key == u"frmMain")
+        return const_cast<TfrmMain *>(this);
+    return m_programWindows.value(key);
 }

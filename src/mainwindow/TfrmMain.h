@@ -6,7 +6,9 @@
 #include "platform/TPulTimer.h"
 
 #include <QColor>
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 #include <memory>
 
@@ -22,6 +24,8 @@ class QListView;
 class QMenu;
 class QTableView;
 class RawLog;
+class SingleInstance;
+struct ProgramEnvironment;
 class RelayServer;
 class ReplayActions;
 class ReplayPlayer;
@@ -46,11 +50,33 @@ public:
     // Lets the user choose the announcement list's font.
     void SetAnnouncementFont();
 
+    // The window's create step, before any other window exists: the single-instance rule after an install
+    // or update, the data folder and version registry, the drivers file, the settings file's version stamp,
+    // the log and database folders, the theme, a clean session record and a fresh session database (the
+    // previous one kept as "lastdatabase.abs"). False when start-up must not go on.
+    bool registerVersion(const ProgramEnvironment &environment);
+    bool StartupAllowed = false;
+
     // The first show completes start-up: the day-log folder, the session database "lastdatabase.abs", the
     // raw log and the feed commands, the decoder and the input pass with its 125 ms timer, and the feed
     // connection when automatic connection is on. Runs once; later shows change nothing.
     void FormShow();
     bool startupComplete() const { return m_startupComplete; }
+    // Every activation: reconnects the feed when it should be connected and keeps the status tick running.
+    void FormActivate();
+
+    // The close step: the question, then the machinery stopped in order, the settings saved when the user
+    // wants them, the snapshot when the session saw racing, and the databases and decoder released.
+    bool FormCloseQuery();
+    void FormClose();
+    // At the very end: writes Drivers.txt.
+    void FormDestroy();
+    // Writes every program setting into the main settings file.
+    void saveProgramSettings();
+
+    // The database the program keeps between sessions: the program file's name with ".abs".
+    QString programDatabaseName() const;
+    QString databasePath() const { return m_databasePath; }
 
     RawLog *rawLog() const { return m_rawLog.get(); }
     SessionDatabase *sessionDatabase() const { return m_database.get(); }
@@ -60,6 +86,11 @@ public:
     InputPass *inputPass() const { return m_inputPass.get(); }
     // The bridge hands its decoded crossings and results records to the output servers here.
     OutputServers *outputServers() const { return m_outputServers; }
+    CloseSession *closeSession() const { return m_closeSession.get(); }
+
+    // The program's windows made at start-up, by instance name ("frmAlert"); itself as "frmMain".
+    QWidget *programWindow(const QString &key) const;
+    void registerProgramWindow(const QString &key, QWidget *window) { m_programWindows.insert(key, window); }
 
     // The menus and items, found by object name ("mnuConnecttoTimingScoring", "ppmLiveSections").
     const MainMenu &menus() const { return *m_menu; }
@@ -136,6 +167,11 @@ public:
     QListView *lstAnnouncements;
     QColor AnnouncementHighlightColor = QColor(255, 255, 160);
     QString VersionText;
+    int QRankLap = -1; // lap of "Sort by QRank+"; -1 off
+    // The command line start-up and activation read; tests set their own.
+    QStringList CommandLine;
+    // Drivers.txt, open for the whole run and written at the end.
+    std::unique_ptr<IniFile> DriversIni;
     // Replay speed factor; at exactly 99 with Play checked nothing is redrawn.
     double PlaybackSpeed = 1.0;
 
@@ -155,6 +191,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void openSessionDatabase();
@@ -165,6 +202,7 @@ private:
     void updatePassOptions();
     void createReplay();
 
+    std::unique_ptr<SingleInstance> m_singleInstance;
     std::unique_ptr<MainMenu> m_menu;
     DisplayPass m_display;
     SettingsParticipants m_settingsParticipants;
@@ -180,6 +218,9 @@ private:
     ReplayActions *m_replayActions = nullptr;
     TfrmReplayRemote *m_replayRemote = nullptr;
     TPulTimer tmrProcessInput;
+    QString m_databasePath;
+    QString m_programFile;
+    QHash<QString, QPointer<QWidget>> m_programWindows;
     RelayServer *m_relayServer = nullptr;
     GetSessionClient *m_getSession = nullptr;
     OutputServers *m_outputServers = nullptr;

@@ -48,7 +48,7 @@ void TfrmMain::mnuHideColumnClick()
 
 void TfrmMain::toggleOdranBridge()
 {
-    if (auto *bridge = findChild<QWidget *>(QStringLiteral("frmOdranModule")))
+    if (QWidget *bridge = programWindow(QStringLiteral("frmOdranModule")))
         bridge->show();
 }
 

@@ -6,18 +6,62 @@
 #include "input/InputBuffer.h"
 #include "input/InputPass.h"
 #include "input/InputSettings.h"
+#include "input/InputThread.h"
 #include "input/RawLog.h"
 #include "mainwindow/MainMenu.h"
+#include "mainwindow/SingleInstance.h"
 #include "mainwindow/StartupOptions.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/Announcements.h"
 #include "platform/IniFile.h"
+#include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "storage/SessionDatabase.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QThread>
+
+bool TfrmMain::registerVersion(const ProgramEnvironment &environment)
+{
+    if (CommandLineHas(CommandLine, QStringLiteral("INSTALLING")) ||
+        CommandLineHas(CommandLine, QStringLiteral("UPDATING"))) {
+        m_singleInstance = std::make_unique<SingleInstance>(applicationTitle());
+        m_singleInstance->raiseWindow = [this] {
+            showNormal();
+            raise();
+            activateWindow();
+        };
+        if (!m_singleInstance->ensure())
+            return StartupAllowed = false;
+    }
+    VersionText = environment.version;
+    m_programFile = environment.programFile;
+    // An update that launched its new copy ends here: this copy must not take the databases over.
+    StartupAllowed = InitDataFolderAndVersionRegistry(environment);
+    if (!StartupAllowed)
+        return false;
+    DriversIni = std::make_unique<IniFile>(DataFolder + QStringLiteral("Drivers.txt"), IniFile::Mode::InMemory);
+
+    IniFile settings(MainSettingsFileToRead(SettingsFileBase), IniFile::Mode::InMemory);
+    settings.writeString(QStringLiteral("Application"), QStringLiteral("Version"), VersionText);
+    settings.flush();
+    QRankLap = settings.readInteger(QStringLiteral("QRank"), QStringLiteral("Lap"), -1);
+    LogPath = UsableFolder(
+        LogFolderFromSetting(settings.readString(QStringLiteral("Log"), QStringLiteral("Path")), DataFolder),
+        DataFolder + QStringLiteral("Logfiles/"), DataFolder);
+    m_databasePath = UsableFolder(
+        DatabaseFolderFromSetting(settings.readString(QStringLiteral("Database"), QStringLiteral("Path")),
+                                  DataFolder),
+        DataFolder + QStringLiteral("Databases/"), DataFolder);
+    LapsToAverage = settings.readInteger(QStringLiteral("SessionResults"), QStringLiteral("LapsToAverage"), 3);
+    applyTheme();
+    ResetSessionInfo();
+    openSessionDatabase();
+    setWindowTitle(QStringLiteral("ThreadID:") + QString::number(quintptr(QThread::currentThreadId())));
+    return true;
+}
 
 void TfrmMain::showEvent(QShowEvent *event)
 {
@@ -33,27 +77,44 @@ void TfrmMain::FormShow()
     InitForm(this);
     LoadSettings(this);
     const IniFile settings(MainSettingsFileToRead(SettingsFileBase), IniFile::Mode::InMemory);
-    LogPath =
-        LogFolderFromSetting(settings.readString(QStringLiteral("Log"), QStringLiteral("Path")), DataFolder);
-    m_database =
-        std::make_unique<SessionDatabase>(SessionDatabaseSettings::forProgram(DatabaseFolderFromSetting(
-            settings.readString(QStringLiteral("Database"), QStringLiteral("Path")), DataFolder)));
-    openSessionDatabase();
+    if (!m_database) {
+        m_databasePath = DatabaseFolderFromSetting(
+            settings.readString(QStringLiteral("Database"), QStringLiteral("Path")), DataFolder);
+        openSessionDatabase();
+    }
     createFeedCommands();
     startInputPass();
     createSessionTransfer(settings);
     createReplay();
 
     QAction *connectItem = menuItem(QStringLiteral("mnuConnecttoTimingScoring"));
-    connectItem->setChecked(AutomaticConnectionAllowed(QCoreApplication::arguments()));
+    connectItem->setChecked(AutomaticConnectionAllowed(CommandLine));
     if (connectItem->isChecked())
         m_feedCommands->ConnectToTimingScoring(true, false);
     m_startupComplete = true;
 }
 
+void TfrmMain::FormActivate()
+{
+    const bool feedClosed = !m_feedCommands || !m_feedCommands->inputThread() ||
+                            !m_feedCommands->inputThread()->connectionState().connected;
+    if (m_startupComplete && isChecked(QStringLiteral("mnuConnecttoTimingScoring")) && feedClosed &&
+        !CommandLineHas(CommandLine, QStringLiteral("ODRAN")))
+        m_feedCommands->ConnectToTimingScoring(true, false);
+    if (!tmrStatus.isActive())
+        tmrStatus.start();
+}
+
+QString TfrmMain::programDatabaseName() const
+{
+    return QFileInfo(m_programFile).completeBaseName() + QStringLiteral(".abs");
+}
+
 void TfrmMain::openSessionDatabase()
 {
-    if (!m_database->OpenSessionDatabase(QStringLiteral("lastdatabase.abs"), false))
+    KeepPreviousDatabase(m_databasePath, programDatabaseName());
+    m_database = std::make_unique<SessionDatabase>(SessionDatabaseSettings::forProgram(m_databasePath));
+    if (!m_database->OpenSessionDatabase(programDatabaseName(), true))
         InsertAnnouncement(QStringLiteral("The session database could not be opened: ") +
                            m_database->lastError());
 }
@@ -76,8 +137,7 @@ void TfrmMain::startInputPass()
     m_inputPass = std::make_unique<InputPass>(*m_timeGear, LiveInputBuffer, *m_database,
                                               Announcements::program(), *this);
     m_inputPass->setCloseSession(m_closeSession.get());
-    m_inputPass->setDefaultDatabase(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
-                                    QStringLiteral(".abs"));
+    m_inputPass->setDefaultDatabase(programDatabaseName());
     tmrProcessInput.setInterval(125);
     tmrProcessInput.OnTimer = [this] {
         // The connect command makes a new input thread at every connection.

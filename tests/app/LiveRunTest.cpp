@@ -1,4 +1,5 @@
 #include "feedsim/FeedServer.h"
+#include "feedsim/FeedSimulator.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,22 +41,39 @@ bool holdsRunLine(const QString &folder)
     return false;
 }
 
-// The rows of the session database's lap log, read as another process reads it.
-int sessionLogRows(const QString &fileName)
+// The answer of one query on a database file, read as another process reads it.
+QString queryFile(const QString &fileName, const QString &sql, bool readOnly = true)
 {
-    int rows = 0;
+    QString answer;
+    if (!QFile::exists(fileName))
+        return answer;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
         db.setDatabaseName(fileName);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (readOnly)
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (db.open()) {
-            QSqlQuery query(QStringLiteral("SELECT COUNT(*) FROM SessionLog"), db);
+            QSqlQuery query(sql, db);
             if (query.next())
-                rows = query.value(0).toInt();
+                answer = query.value(0).toString();
         }
     }
     QSqlDatabase::removeDatabase(QStringLiteral("reader"));
-    return rows;
+    return answer;
+}
+
+int sessionLogRows(const QString &fileName)
+{
+    return queryFile(fileName, QStringLiteral("SELECT COUNT(*) FROM SessionLog")).toInt();
+}
+
+// The database the program names after the simulated session: "<event>_<code>.abs".
+QString sessionDatabase(const QString &runFolder, const feedsim::SimulationConfig &config)
+{
+    const feedsim::FeedSimulator simulator(config);
+    const feedsim::SessionDescription &session = simulator.description();
+    return runFolder + QStringLiteral("/Databases/") + QString::fromLatin1(session.eventName) + u'_' +
+           QString::fromLatin1(session.sessionCode) + QStringLiteral(".abs");
 }
 
 // The program copied into a run folder of its own (its data folder) with a home of its own, started
@@ -91,7 +109,7 @@ struct ProgramRun
     }
 };
 
-TEST(LiveRun, TheProgramConnectsToTheFeedByItselfLogsItAndDecodesItIntoTheSessionDatabase)
+TEST(LiveRun, TheProgramConnectsByItselfDecodesIntoTheSessionsDatabaseAndItSurvivesAKill)
 {
     feedsim::SimulationConfig config;
     feedsim::FeedServer simulator(config, 20);
@@ -101,12 +119,16 @@ TEST(LiveRun, TheProgramConnectsToTheFeedByItselfLogsItAndDecodesItIntoTheSessio
 
     EXPECT_TRUE(waitUntil([&] { return simulator.clientCount() > 0; }, 30000));
     EXPECT_TRUE(waitUntil([&] { return holdsRunLine(run.runFolder + QStringLiteral("/Logfiles")); }, 30000));
-    EXPECT_TRUE(QFile::exists(run.runFolder + QStringLiteral("/Databases/lastdatabase.abs")));
-    // The input pass decodes the feed into it.
-    EXPECT_TRUE(waitUntil(
-        [&] { return sessionLogRows(run.runFolder + QStringLiteral("/Databases/lastdatabase.abs")) > 0; },
-        30000));
-    EXPECT_EQ(run.process.state(), QProcess::Running) << run.process.readAllStandardError().toStdString();
+    // The program's own database holds the time between sessions; the session gets a database of its own.
+    EXPECT_TRUE(QFile::exists(run.runFolder + QStringLiteral("/Databases/tarvosk-analysis.abs")));
+    const QString database = sessionDatabase(run.runFolder, config);
+    EXPECT_TRUE(waitUntil([&] { return sessionLogRows(database) > 0; }, 30000)) << database.toStdString();
+    ASSERT_EQ(run.process.state(), QProcess::Running) << run.process.readAllStandardError().toStdString();
+
+    run.process.kill();
+    run.process.waitForFinished();
+    EXPECT_EQ(queryFile(database, QStringLiteral("PRAGMA integrity_check"), false), QStringLiteral("ok"));
+    EXPECT_GT(sessionLogRows(database), 0);
 }
 
 TEST(LiveRun, OfflineKeepsTheProgramFromConnecting)
@@ -115,10 +137,16 @@ TEST(LiveRun, OfflineKeepsTheProgramFromConnecting)
     feedsim::FeedServer simulator(config, 20);
     ASSERT_TRUE(simulator.listen(QHostAddress::LocalHost, 0));
     ProgramRun run;
+    // The previous run's database is kept as lastdatabase.abs.
+    QDir().mkpath(run.runFolder + QStringLiteral("/Databases"));
+    QFile previous(run.runFolder + QStringLiteral("/Databases/tarvosk-analysis.abs"));
+    ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+    previous.close();
     run.start(simulator.port(), {QStringLiteral("-offline")});
 
     EXPECT_FALSE(waitUntil([&] { return simulator.clientCount() > 0; }, 3000));
     EXPECT_EQ(run.process.state(), QProcess::Running) << run.process.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFile::exists(run.runFolder + QStringLiteral("/Databases/lastdatabase.abs")));
 }
 
 } // namespace

@@ -1,5 +1,9 @@
 #include "mainwindow/StartupOptions.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(StartupOptions, FoldersEndWithASlashAndFallBackToTheDataFolder)
@@ -40,4 +44,51 @@ TEST(StartupOptions, OnlyAWholeOfflineOrOdranParameterStopsTheAutomaticConnectio
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
         EXPECT_EQ(AutomaticConnectionAllowed(c.arguments), c.allowed);
     }
+}
+
+TEST(StartupOptions, AFolderThatCannotBeMadeFallsBackThenToTheDataFolder)
+{
+    QTemporaryDir dir;
+    const QString data = dir.path() + u'/';
+    QFile blocker(data + QStringLiteral("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString unmakeable = data + QStringLiteral("file/sub/");
+    EXPECT_EQ(UsableFolder(data + QStringLiteral("logs/"), data + QStringLiteral("Logfiles/"), data),
+              data + QStringLiteral("logs/"));
+    EXPECT_TRUE(QFileInfo(data + QStringLiteral("logs")).isDir());
+    EXPECT_EQ(UsableFolder(unmakeable, data + QStringLiteral("Databases/"), data),
+              data + QStringLiteral("Databases/"));
+    EXPECT_EQ(UsableFolder(unmakeable, unmakeable, data), data);
+}
+
+TEST(StartupOptions, ThePreviousDatabaseIsKeptUnlessARunningInstanceHoldsIt)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/';
+    const auto write = [&](const QString &name, const QByteArray &content) {
+        QFile file(folder + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    };
+    const auto read = [&](const QString &name) {
+        QFile file(folder + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
+    };
+    EXPECT_FALSE(KeepPreviousDatabase(folder, QStringLiteral("pellumo.abs"))); // nothing to keep
+
+    write(QStringLiteral("pellumo.abs"), "previous");
+    write(QStringLiteral("pellumo.abs-wal"), "its log");
+    write(QStringLiteral("lastdatabase.abs"), "older");
+    {
+        QLockFile running(folder + QStringLiteral("pellumo.abs.lock"));
+        ASSERT_TRUE(running.tryLock(0));
+        EXPECT_FALSE(KeepPreviousDatabase(folder, QStringLiteral("pellumo.abs")));
+        EXPECT_EQ(read(QStringLiteral("lastdatabase.abs")), "older");
+        EXPECT_EQ(read(QStringLiteral("pellumo.abs")), "previous");
+    }
+    EXPECT_TRUE(KeepPreviousDatabase(folder, QStringLiteral("pellumo.abs")));
+    EXPECT_EQ(read(QStringLiteral("lastdatabase.abs")), "previous");
+    EXPECT_EQ(read(QStringLiteral("lastdatabase.abs-wal")), "its log");
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("pellumo.abs")));
 }

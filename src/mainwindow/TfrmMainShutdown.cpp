@@ -1,0 +1,113 @@
+#include "feed/TTimeGear.h"
+#include "input/CloseSession.h"
+#include "input/FeedCommands.h"
+#include "input/InputPass.h"
+#include "mainwindow/TfrmMain.h"
+#include "platform/Dialogs.h"
+#include "platform/IniFile.h"
+#include "session/ModelGlobals.h"
+#include "storage/DefaultLapFile.h"
+#include "storage/SessionDatabase.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+
+namespace {
+
+const QString Closing = QStringLiteral("Pellumo closing... ");
+
+QString seconds(const QElapsedTimer &clock)
+{
+    return QString::number(clock.nsecsElapsed() / 1e9, 'f', 3);
+}
+
+// A close step whose failure must not keep the program from ending.
+template <typename Step> void tolerant(Step &&step)
+{
+    try {
+        step();
+    } catch (const std::exception &) {
+    }
+}
+
+} // namespace
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+bool TfrmMain::FormCloseQuery()
+{
+    const QAction *play = menuItem(QStringLiteral("mnuPlay"));
+    const bool playing = play && play->text().contains(u"Pause");
+    if (playing)
+        togglePlay();
+    const bool close = Dialogs::current().confirm(QStringLiteral("Close Pellumo?"));
+    if (playing && !close)
+        togglePlay();
+    return close;
+}
+
+void TfrmMain::FormClose()
+{
+    QElapsedTimer clock;
+    clock.start();
+    setWindowTitle(Closing + QStringLiteral("Saving settings..."));
+    tmrDisplay.stop();
+    tmrProcessInput.setEnabled(false);
+    tmrStatus.stop();
+
+    setWindowTitle(Closing + QStringLiteral("Saving settings... Closing Input - ") + seconds(clock));
+    if (m_feedCommands && m_feedCommands->inputThread())
+        tolerant([this] { m_feedCommands->ConnectToTimingScoring(false, false); });
+    setWindowTitle(Closing + QStringLiteral("Input Thread Terminated. ") + seconds(clock));
+
+    if (Dialogs::current().confirm(QStringLiteral("Save Settings"))) {
+        clock.restart();
+        setWindowTitle(Closing + QStringLiteral("Saving settings... Saving Program Settings - ") + seconds(clock));
+        tolerant([this] { saveProgramSettings(); });
+    }
+
+    setWindowTitle(Closing + QStringLiteral("Saving settings... Saving Track Map - ") + seconds(clock));
+    if (!LiveCompetitors.isEmpty() && m_inputPass && m_inputPass->sessionFlagSeen) {
+        setWindowTitle(Closing + QStringLiteral("Saving settings... Saving Session - ") + seconds(clock));
+        tolerant([this] {
+            if (m_closeSession && m_closeSession->hooks().saveSessionSnapshot)
+                m_closeSession->hooks().saveSessionSnapshot();
+            SaveDefaultLapFile();
+        });
+    }
+
+    // The session data go; the program's database is opened once more with its session tables emptied, so
+    // the next start keeps an empty "lastdatabase.abs" after a clean end.
+    if (m_inputPass)
+        m_inputPass->clearData();
+    else if (m_database)
+        m_database->OpenSessionDatabase(programDatabaseName(), true);
+    if (m_closeSession)
+        m_closeSession->waitForUploads();
+    if (m_database)
+        m_database->close();
+    if (m_timeGear)
+        m_timeGear->FreeOptionBoxes();
+    setWindowTitle(Closing + QStringLiteral("Settings Saved. - ") + seconds(clock));
+}
+
+void TfrmMain::saveProgramSettings()
+{
+}
+
+void TfrmMain::FormDestroy()
+{
+    if (DriversIni) {
+        DriversIni->flush();
+        DriversIni.reset();
+    }
+}

@@ -1,0 +1,184 @@
+#include "mainwindow/ProgramMain.h"
+#include "mainwindow/ProgramWindows.h"
+#include "mainwindow/TfrmMain.h"
+
+#include "common/DataFolder.h"
+#include "input/CloseSession.h"
+#include "input/InputPass.h"
+#include "platform/IniFile.h"
+#include "platform/ScriptedDialogs.h"
+#include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
+#include "storage/SessionDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProgramStartTest : public ::testing::Test
+{
+protected:
+    ProgramStartTest() { ResetModelGlobals(); }
+    ~ProgramStartTest() override
+    {
+        ResetModelGlobals();
+        ResetModelSettings();
+    }
+
+    // A program file in the given folder of the temporary tree, with the user's folders beside it.
+    ProgramEnvironment environment(const QString &folder, const QString &version = QStringLiteral("2.0.0.1"))
+    {
+        ProgramEnvironment env;
+        env.programFile = file(folder + QStringLiteral("/pellumo"), "program");
+        env.applicationTitle = TfrmMain::applicationTitle();
+        env.version = version;
+        env.appDataRoot = m_root.filePath(QStringLiteral("home/data"));
+        env.configRoot = m_root.filePath(QStringLiteral("home/config"));
+        env.launch = [](const QString &) { return true; };
+        return env;
+    }
+
+    QString file(const QString &relative, const QByteArray &content)
+    {
+        const QString path = m_root.filePath(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        out.write(content);
+        return path;
+    }
+
+    static QByteArray contentOf(const QString &path)
+    {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+
+    QTemporaryDir m_root;
+    ScriptedDialogs m_dialogs;
+    DialogsScope m_scope{m_dialogs};
+};
+
+int sessionLogRows(const QString &fileName)
+{
+    int rows = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+        db.setDatabaseName(fileName);
+        if (db.open()) {
+            QSqlQuery query(QStringLiteral("SELECT COUNT(*) FROM SessionLog"), db);
+            if (query.next())
+                rows = query.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+    return rows;
+}
+
+} // namespace
+
+TEST_F(ProgramStartTest, EveryWindowOnceInItsOrderTheConfigurationEditorLast)
+{
+    const QList<WindowRegistration> &windows = ProgramWindows();
+    ASSERT_EQ(windows.size(), 36);
+    EXPECT_EQ(windows[0].key, QStringLiteral("frmMain"));
+    EXPECT_EQ(windows[34].key, QStringLiteral("frmSetup"));
+    EXPECT_EQ(windows[35].key, QStringLiteral("frmCarTracker"));
+    EXPECT_EQ(windows[35].creation, WindowRegistration::Creation::OnDemand);
+    EXPECT_EQ(FindWindowRegistration(QStringLiteral("F7"))->className, QStringLiteral("TF7"));
+    EXPECT_EQ(FindWindowRegistration(QStringLiteral("F7"))->shortcut, QKeySequence(Qt::Key_F7));
+}
+
+TEST_F(ProgramStartTest, StartupNotAllowedMakesThreeWindowsAndRunsNoLoop)
+{
+    // An older installed copy the user lets this one replace: the new copy is launched and this one ends.
+    const ProgramEnvironment env = environment(QStringLiteral("download"));
+    IniFile registry(env.registryFileName());
+    registry.writeString(QStringLiteral("1.0.0.0"), QStringLiteral("FileLocation"),
+                         file(QStringLiteral("installed/pellumo"), "old program"));
+    m_dialogs.queueButton(Dialogs::Button::Yes);
+    {
+        ProgramRun run(env);
+        EXPECT_FALSE(run.startupAllowed());
+        EXPECT_EQ(run.created(),
+                  (QStringList{QStringLiteral("frmMain"), QStringLiteral("frmAlert"), QStringLiteral("frmOdranModule")}));
+        EXPECT_NE(run.window(QStringLiteral("frmAlert")), nullptr);
+    }
+    // The same through the program block, with a newer download: it returns at once, without a message loop.
+    m_dialogs.queueButton(Dialogs::Button::Yes);
+    EXPECT_EQ(ProgramMain(environment(QStringLiteral("download2"), QStringLiteral("3.0.0.0"))), 0);
+}
+
+TEST_F(ProgramStartTest, AllowedStartupMakesEveryWindowAndSettlesFoldersAndTheDatabase)
+{
+    const ProgramEnvironment env = environment(QStringLiteral("race"));
+    file(QStringLiteral("race/pellumo.ini"), "[Log]\r\nPath=" + m_root.filePath(QStringLiteral("logs")).toUtf8() +
+                                                 "\r\n[SessionResults]\r\nLapsToAverage=5\r\n");
+    file(QStringLiteral("race/Databases/pellumo.abs"), "previous run");
+    ProgramRun run(env);
+    ASSERT_TRUE(run.startupAllowed());
+    EXPECT_EQ(run.created().size(), 35);
+    EXPECT_EQ(run.created().last(), QStringLiteral("frmSetup"));
+    EXPECT_TRUE(run.window(QStringLiteral("frmAlert"))->isVisible()); // "Loading ..."
+
+    EXPECT_EQ(LogPath, m_root.filePath(QStringLiteral("logs/")));
+    EXPECT_EQ(LapsToAverage, 5);
+    EXPECT_EQ(IniFile(env.programFile + QStringLiteral(".ini")).readString(QStringLiteral("Application"),
+                                                                           QStringLiteral("Version")),
+              QStringLiteral("2.0.0.1"));
+    const QString databases = m_root.filePath(QStringLiteral("race/Databases/"));
+    EXPECT_EQ(contentOf(databases + QStringLiteral("lastdatabase.abs")), "previous run");
+    EXPECT_EQ(run.mainWindow().sessionDatabase()->fileName(), databases + QStringLiteral("pellumo.abs"));
+    EXPECT_TRUE(run.mainWindow().windowTitle().startsWith(u"ThreadID:"));
+}
+
+TEST_F(ProgramStartTest, CloseSavesTheSnapshotOnlyAfterRacingAndEmptiesTheDatabase)
+{
+    for (const bool flagSeen : {false, true}) {
+        SCOPED_TRACE(flagSeen);
+        const QString name = flagSeen ? QStringLiteral("racing") : QStringLiteral("practice");
+        const QDir folder(m_root.filePath(name));
+        const ProgramEnvironment env = environment(name);
+        const QString settingsFile = file(name + QStringLiteral("/pellumo.ini"), "[Primary]\r\nPort=1\r\n");
+        QStringList captions;
+        int snapshots = 0;
+        {
+            TfrmMain window;
+            window.CommandLine = {env.programFile, QStringLiteral("-offline")};
+            ASSERT_TRUE(window.registerVersion(env));
+            window.FormShow();
+            const QByteArray settingsBefore = contentOf(settingsFile);
+            window.closeSession()->hooks().saveSessionSnapshot = [&snapshots] { ++snapshots; };
+            window.DriversIni->writeString(QStringLiteral("12"), QStringLiteral("Driver"), QStringLiteral("Ann"));
+            LiveCompetitors.append(TCompetitorInfo());
+            window.inputPass()->sessionFlagSeen = flagSeen;
+            window.sessionDatabase()->table(u"SessionLog").insert({{"SessionCode", QStringLiteral("R")}});
+            QObject::connect(&window, &QWidget::windowTitleChanged, [&captions](QString caption) {
+                captions.append(caption.remove(QRegularExpression(QStringLiteral("( -)? \\d+\\.\\d{3}$"))));
+            });
+
+            m_dialogs.queueButton(Dialogs::Button::No); // "Save Settings"
+            window.FormClose();
+            EXPECT_EQ(contentOf(settingsFile), settingsBefore);
+            EXPECT_EQ(m_dialogs.texts().last(), QStringLiteral("Save Settings"));
+            EXPECT_TRUE(LiveCompetitors.isEmpty());
+        }
+        EXPECT_EQ(snapshots, flagSeen ? 1 : 0);
+        QStringList expected = {QStringLiteral("Pellumo closing... Saving settings..."),
+                                QStringLiteral("Pellumo closing... Saving settings... Closing Input"),
+                                QStringLiteral("Pellumo closing... Input Thread Terminated."),
+                                QStringLiteral("Pellumo closing... Saving settings... Saving Track Map"),
+                                QStringLiteral("Pellumo closing... Saving settings... Saving Session"),
+                                QStringLiteral("Pellumo closing... Settings Saved.")};
+        if (!flagSeen)
+            expected.removeAt(4);
+        EXPECT_EQ(captions, expected);
+        EXPECT_EQ(sessionLogRows(folder.filePath(QStringLiteral("Databases/pellumo.abs"))), 0);
+        EXPECT_TRUE(contentOf(folder.filePath(QStringLiteral("Drivers.txt"))).contains("Driver=Ann"));
+    }
+}

@@ -1,0 +1,31 @@
+#include "mainwindow/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+TEST(CommandLineHas, SearchesTheParametersButNotTheProgramInAnyCase)
+{
+    const QStringList arguments = {QStringLiteral("/opt/UPDATING/pellumo"), QStringLiteral("-Installing")};
+    EXPECT_TRUE(CommandLineHas(arguments, QStringLiteral("installing")));
+    EXPECT_TRUE(CommandLineHas(arguments, QStringLiteral("STALL")));
+    EXPECT_FALSE(CommandLineHas(arguments, QStringLiteral("UPDATING")));
+}
+
+TEST(SingleInstance, ALaterInstanceGivesWayAndRaisesTheOlderOne)
+{
+    const QString title = QUuid::createUuid().toString();
+    SingleInstance older(title);
+    int raised = 0;
+    older.raiseWindow = [&raised] { ++raised; };
+    ASSERT_TRUE(older.ensure(1));
+
+    SingleInstance later(title);
+    EXPECT_FALSE(later.ensure(1));
+    QElapsedTimer clock;
+    clock.start();
+    while (raised == 0 && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(raised, 1);
+}
