@@ -32,12 +32,14 @@ QVariant existingFolder(const QVariant &value)
 
 QVariant logFolder(const QVariant &value)
 {
-    return LogFolderFromSetting(value.toString(), DataFolder);
+    return UsableFolder(LogFolderFromSetting(value.toString(), DataFolder), DataFolder + QStringLiteral("Logfiles/"),
+                        DataFolder);
 }
 
 QVariant databaseFolder(const QVariant &value)
 {
-    return DatabaseFolderFromSetting(value.toString(), DataFolder);
+    return UsableFolder(DatabaseFolderFromSetting(value.toString(), DataFolder),
+                        DataFolder + QStringLiteral("Databases/"), DataFolder);
 }
 
 QVariant followedCars(const QVariant &value)

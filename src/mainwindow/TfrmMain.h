@@ -71,12 +71,9 @@ public:
     void FormClose();
     // At the very end: writes Drivers.txt.
     void FormDestroy();
-    // Writes every program setting into the main settings file.
-    void saveProgramSettings();
 
     // The database the program keeps between sessions: the program file's name with ".abs".
     QString programDatabaseName() const;
-    QString databasePath() const { return m_databasePath; }
 
     RawLog *rawLog() const { return m_rawLog.get(); }
     SessionDatabase *sessionDatabase() const { return m_database.get(); }
@@ -218,7 +215,6 @@ private:
     ReplayActions *m_replayActions = nullptr;
     TfrmReplayRemote *m_replayRemote = nullptr;
     TPulTimer tmrProcessInput;
-    QString m_databasePath;
     QString m_programFile;
     QHash<QString, QPointer<QWidget>> m_programWindows;
     RelayServer *m_relayServer = nullptr;

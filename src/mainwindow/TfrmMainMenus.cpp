@@ -1,7 +1,9 @@
+#include "mainwindow/DisplaySettings.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/TfrmMain.h"
 #include "session/BestTimeOrders.h"
+#include "session/ColorPalette.h"
 #include "session/CompetitorOrder.h"
 #include "session/GapOnTrack.h"
 #include "session/LapValidation.h"
@@ -12,6 +14,12 @@
 
 #include <QAction>
 #include <QTableView>
+
+namespace {
+
+constexpr int GraphColorCount = 99;
+
+} // namespace
 
 void TfrmMain::toggleMenuItem(QAction *)
 {
@@ -54,5 +62,14 @@ void TfrmMain::toggleOdranBridge()
 
 void TfrmMain::applyTheme()
 {
-    ApplyTheme(isChecked(QStringLiteral("mnuDarkTheme")));
+    const bool dark = isChecked(QStringLiteral("mnuDarkTheme"));
+    ApplyTheme(dark);
+    const ThemeColors colors = ThemeColorsFor(dark);
+    ShadedRowColor = colors.shadedRow;
+    TitleColor = colors.title;
+    // Chart colours are made anew, so switching back and forth never brightens them twice.
+    BuildColorPalette(GraphColorCount);
+    if (colors.graphBrighten > 0)
+        for (int32_t &color : GraphColors)
+            color = BrightenColorByPercent(color, colors.graphBrighten);
 }

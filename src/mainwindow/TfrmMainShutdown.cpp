@@ -100,10 +100,6 @@ void TfrmMain::FormClose()
     setWindowTitle(Closing + QStringLiteral("Settings Saved. - ") + seconds(clock));
 }
 
-void TfrmMain::saveProgramSettings()
-{
-}
-
 void TfrmMain::FormDestroy()
 {
     if (DriversIni) {

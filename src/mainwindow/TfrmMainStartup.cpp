@@ -8,6 +8,7 @@
 #include "input/InputSettings.h"
 #include "input/InputThread.h"
 #include "input/RawLog.h"
+#include "mainwindow/DisplaySettings.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/SingleInstance.h"
 #include "mainwindow/StartupOptions.h"
@@ -51,7 +52,7 @@ bool TfrmMain::registerVersion(const ProgramEnvironment &environment)
     LogPath = UsableFolder(
         LogFolderFromSetting(settings.readString(QStringLiteral("Log"), QStringLiteral("Path")), DataFolder),
         DataFolder + QStringLiteral("Logfiles/"), DataFolder);
-    m_databasePath = UsableFolder(
+    DatabasePath = UsableFolder(
         DatabaseFolderFromSetting(settings.readString(QStringLiteral("Database"), QStringLiteral("Path")),
                                   DataFolder),
         DataFolder + QStringLiteral("Databases/"), DataFolder);
@@ -77,11 +78,8 @@ void TfrmMain::FormShow()
     InitForm(this);
     LoadSettings(this);
     const IniFile settings(MainSettingsFileToRead(SettingsFileBase), IniFile::Mode::InMemory);
-    if (!m_database) {
-        m_databasePath = DatabaseFolderFromSetting(
-            settings.readString(QStringLiteral("Database"), QStringLiteral("Path")), DataFolder);
+    if (!m_database)
         openSessionDatabase();
-    }
     createFeedCommands();
     startInputPass();
     createSessionTransfer(settings);
@@ -112,8 +110,8 @@ QString TfrmMain::programDatabaseName() const
 
 void TfrmMain::openSessionDatabase()
 {
-    KeepPreviousDatabase(m_databasePath, programDatabaseName());
-    m_database = std::make_unique<SessionDatabase>(SessionDatabaseSettings::forProgram(m_databasePath));
+    KeepPreviousDatabase(DatabasePath, programDatabaseName());
+    m_database = std::make_unique<SessionDatabase>(SessionDatabaseSettings::forProgram(DatabasePath));
     if (!m_database->OpenSessionDatabase(programDatabaseName(), true))
         InsertAnnouncement(QStringLiteral("The session database could not be opened: ") +
                            m_database->lastError());
