@@ -124,7 +124,8 @@ void ReplayPlayer::runSlice()
             m_buffer.append(taken);
             feedLineTaken(taken);
             Q_EMIT lineReplayed(line);
-            m_pass.run();
+            // A failing pass is logged and the replay goes on with the next line, as the live feed does.
+            runGuarded(QStringLiteral("ProcessingInString"), [this] { m_pass.run(); });
             int wait = 0;
             const Pace paced = pace(line, wait);
             if (paced == Pace::Next)

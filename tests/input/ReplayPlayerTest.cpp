@@ -438,6 +438,19 @@ TEST(ReplayPlayer, ClosingWhilePlayingEndsTheRunWithoutItsTime)
     EXPECT_TRUE(rig.dialogs.texts().filter(QStringLiteral("Replay took")).isEmpty());
 }
 
+TEST(ReplayPlayer, AFileOfGarbagePlaysToItsEndAndLeavesTheModelAlone)
+{
+    ReplayRig rig;
+    QByteArray garbage;
+    for (int i = 0; i < 5000; ++i)
+        garbage += char((i * 7919) % 256);
+    garbage += "\r\n$C\xa6\xa6\xa6\r\n$H\xa6N\r\n" + QByteArray(200000, '$') + "\n$L\r\n";
+    rig.playToEnd(writeFile(rig.m_dir.filePath(QStringLiteral("garbage.log")), garbage), 99);
+    EXPECT_FALSE(rig.player->isLoaded());
+    EXPECT_TRUE(LiveCompetitors.isEmpty());
+    EXPECT_TRUE(rig.dialogs.texts().last().startsWith(QStringLiteral("Replay took: ")));
+}
+
 TEST(ReplayPlayer, ARecordedSessionIsReplayedIntoADatabaseOfItsOwn)
 {
     ReplayRig rig;
