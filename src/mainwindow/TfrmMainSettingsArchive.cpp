@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace {
 
@@ -20,7 +21,7 @@ void TfrmMain::mnuExportSettingsClick()
                                                SettingsArchive::proposedName(SettingsFileBase), ZipFilter);
     if (zip.isEmpty())
         return;
-    if (!zip.contains(u'.'))
+    if (QFileInfo(zip).suffix().isEmpty())
         zip += QStringLiteral(".zip");
     QString error;
     if (!SettingsArchive::exportTo(zip, DataFolder, &error))
