@@ -17,14 +17,6 @@ constexpr QByteArrayView RaiseRequest = "raise\n";
 
 } // namespace
 
-bool CommandLineHas(const QStringList &arguments, const QString &text)
-{
-    for (qsizetype i = 1; i < arguments.size(); ++i)
-        if (arguments[i].contains(text, Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
 SingleInstance::SingleInstance(const QString &title)
     : m_name(instanceName(title))
     , m_lock(QDir::temp().filePath(m_name + QStringLiteral(".lock")))

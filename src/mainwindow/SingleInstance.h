@@ -3,13 +3,8 @@
 #include <QLocalServer>
 #include <QLockFile>
 #include <QString>
-#include <QStringList>
 #include <functional>
 #include <memory>
-
-// Whether a command-line parameter after the program path contains `text`, in any case ("installing" is
-// found in "-INSTALLING").
-bool CommandLineHas(const QStringList &arguments, const QString &text);
 
 // The mark of a running instance started by an install or an update: a lock file named after the title,
 // held for the life of the process, and a local server by the same name that brings this instance's main

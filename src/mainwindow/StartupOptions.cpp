@@ -25,6 +25,20 @@ QString DatabaseFolderFromSetting(const QString &path, const QString &dataFolder
     return FolderOrDefault(path, dataFolder + QStringLiteral("Databases/"));
 }
 
+bool CommandLineHas(const QStringList &arguments, const QString &text)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        if (arguments[i].contains(text, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+bool ActivationConnectsFeed(bool connectChecked, bool feedClosed, bool bridgeConnected,
+                            const QStringList &arguments)
+{
+    return connectChecked && feedClosed && !bridgeConnected && !CommandLineHas(arguments, QStringLiteral("ODRAN"));
+}
+
 bool AutomaticConnectionAllowed(const QStringList &arguments)
 {
     for (const QString &argument : arguments) {

@@ -11,6 +11,10 @@ QString LogFolderFromSetting(const QString &path, const QString &dataFolder);
 // data folder's "Databases/" when none is given.
 QString DatabaseFolderFromSetting(const QString &path, const QString &dataFolder);
 
+// Whether a command-line parameter after the program path contains `text`, in any case ("installing" is
+// found in "-INSTALLING").
+bool CommandLineHas(const QStringList &arguments, const QString &text);
+
 // Whether the main window connects the timing feed by itself: yes, unless a command-line parameter (the
 // program path included) is, whole and in any case, "-offline" or "-odran".
 bool AutomaticConnectionAllowed(const QStringList &arguments);
@@ -23,3 +27,8 @@ QString UsableFolder(const QString &folder, const QString &fallback, const QStri
 // a running instance holds either file (its lock file), since the move would pull a live database away from
 // it. True when the file was moved.
 bool KeepPreviousDatabase(const QString &databaseFolder, const QString &fileName);
+
+// Whether an activation of the main window connects the feed again: the connect item is checked, the feed is
+// closed, the bridge does not carry the timing and no parameter contains "ODRAN" (the bridge is meant to).
+bool ActivationConnectsFeed(bool connectChecked, bool feedClosed, bool bridgeConnected,
+                            const QStringList &arguments);

@@ -2,6 +2,7 @@
 
 #include "input/PassServices.h"
 #include "mainwindow/DisplayPass.h"
+#include "mainwindow/MainCaption.h"
 #include "mainwindow/SettingsParticipants.h"
 #include "platform/TPulTimer.h"
 
@@ -32,7 +33,6 @@ class ReplayPlayer;
 class TfrmReplayRemote;
 class SessionDatabase;
 class TTimeGear;
-struct CaptionState;
 
 // The program's main window: the results grid, the menus and the host of the docked analysis windows.
 class TfrmMain : public QMainWindow, public PassServices
@@ -121,6 +121,9 @@ public:
     DisplayPass &displayPass() { return m_display; }
     // What the caption is composed of now.
     CaptionState captionState() const;
+
+    // The bridge module's state the caption and the activation read; the bridge fills it.
+    BridgeIndicators Bridge;
 
     // The grid and column the last popup menu was opened over.
     QTableView *PopupGrid = nullptr;

@@ -73,6 +73,7 @@ CaptionState TfrmMain::captionState() const
         }
     }
     state.defaultFeedAddress = DefaultFeedAddress;
+    state.bridge = Bridge;
     if (m_timeGear) {
         state.zekloFeedSeen = m_timeGear->HeartbeatSeen;
         state.trovanFeedSeen = m_timeGear->TrovanHeartbeatSeen;

@@ -96,8 +96,9 @@ void TfrmMain::FormActivate()
 {
     const bool feedClosed = !m_feedCommands || !m_feedCommands->inputThread() ||
                             !m_feedCommands->inputThread()->connectionState().connected;
-    if (m_startupComplete && isChecked(QStringLiteral("mnuConnecttoTimingScoring")) && feedClosed &&
-        !CommandLineHas(CommandLine, QStringLiteral("ODRAN")))
+    if (m_startupComplete &&
+        ActivationConnectsFeed(isChecked(QStringLiteral("mnuConnecttoTimingScoring")), feedClosed,
+                               Bridge.timingConnected, CommandLine))
         m_feedCommands->ConnectToTimingScoring(true, false);
     if (!tmrStatus.isActive())
         tmrStatus.start();

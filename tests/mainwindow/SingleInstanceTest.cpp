@@ -5,14 +5,6 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
-TEST(CommandLineHas, SearchesTheParametersButNotTheProgramInAnyCase)
-{
-    const QStringList arguments = {QStringLiteral("/opt/UPDATING/pellumo"), QStringLiteral("-Installing")};
-    EXPECT_TRUE(CommandLineHas(arguments, QStringLiteral("installing")));
-    EXPECT_TRUE(CommandLineHas(arguments, QStringLiteral("STALL")));
-    EXPECT_FALSE(CommandLineHas(arguments, QStringLiteral("UPDATING")));
-}
-
 TEST(SingleInstance, ALaterInstanceGivesWayAndRaisesTheOlderOne)
 {
     const QString title = QUuid::createUuid().toString();

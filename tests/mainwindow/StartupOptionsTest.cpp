@@ -92,3 +92,24 @@ TEST(StartupOptions, ThePreviousDatabaseIsKeptUnlessARunningInstanceHoldsIt)
     EXPECT_EQ(read(QStringLiteral("lastdatabase.abs-wal")), "its log");
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("pellumo.abs")));
 }
+
+TEST(CommandLineHas, SearchesTheParametersButNotTheProgramInAnyCase)
+{
+    const QStringList arguments = {QStringLiteral("/opt/UPDATING/pellumo"), QStringLiteral("-Installing")};
+    EXPECT_TRUE(CommandLineHas(arguments, QStringLiteral("installing")));
+    EXPECT_TRUE(CommandLineHas(arguments, QStringLiteral("STALL")));
+    EXPECT_FALSE(CommandLineHas(arguments, QStringLiteral("UPDATING")));
+}
+
+TEST(StartupOptions, ActivationReconnectsOnlyAClosedFeedWithoutBridgeOrOdranParameter)
+{
+    const QStringList plain = {QStringLiteral("pellumo")};
+    const QStringList odran = {QStringLiteral("pellumo"), QStringLiteral("--with-odran-feed")};
+    EXPECT_TRUE(ActivationConnectsFeed(true, true, false, plain));
+    EXPECT_FALSE(ActivationConnectsFeed(false, true, false, plain)); // the connect item unchecked
+    EXPECT_FALSE(ActivationConnectsFeed(true, false, false, plain)); // already connected
+    EXPECT_FALSE(ActivationConnectsFeed(true, true, true, plain));   // the bridge carries the timing
+    // Such a parameter leaves the automatic connection of the first show on, but keeps activations off.
+    EXPECT_TRUE(AutomaticConnectionAllowed(odran));
+    EXPECT_FALSE(ActivationConnectsFeed(true, true, false, odran));
+}
