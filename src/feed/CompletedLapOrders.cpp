@@ -36,7 +36,7 @@ void sortLaps(TCompetitorInfo &c)
 {
     if (c.LapList.isEmpty())
         return;
-    c.LapsByTime = c.LapList.copy();
+    c.LapsByTime = c.LapList;
     SortLapsByTime(c.LapsByTime);
     qsizetype j = 0;
     while (j < c.LapsByTime.size() && c.LapsByTime[j].LapTime < c.FastTime)

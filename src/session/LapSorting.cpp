@@ -12,21 +12,33 @@ void SortIntegers(QList<int32_t> &values, int last)
 
 void SortLapsByTime(TLapTimesArray &laps)
 {
-    if (laps.size() < 2)
+    if (laps.size() < 2) {
+        laps = laps.copy();
         return;
-    // Storage of its own first: the lap list this was copied from keeps its order and its zero times.
-    laps = laps.copy();
-    for (TLapTimes &lap : laps) {
-        if (lap.LapTime == 0)
-            lap.LapTime = NoLapTime;
     }
-    // "No time" goes last even where a real lap is slower (seven minutes at ten ticks per millisecond);
-    // stable, so equal times keep their lap order.
-    std::stable_sort(laps.begin(), laps.end(), [](const TLapTimes &a, const TLapTimes &b) {
-        const bool aTimed = a.LapTime != NoLapTime;
-        const bool bTimed = b.LapTime != NoLapTime;
-        if (aTimed != bTimed)
-            return aTimed;
-        return a.LapTime < b.LapTime;
-    });
+    // The order is worked out on keys and each lap copied once into storage of its own: a lap record is
+    // large, and this runs at every completed lap of every car. The list copied from keeps its order and
+    // its zero times. "No time" goes last even where a real lap is slower (seven minutes at ten ticks per
+    // millisecond); the lap's index breaks ties, so equal times keep their lap order.
+    struct Key
+    {
+        bool untimed;
+        int64_t time;
+        qsizetype index;
+        auto operator<=>(const Key &) const = default;
+    };
+    std::vector<Key> order;
+    order.reserve(std::size_t(laps.size()));
+    for (qsizetype i = 0; i < laps.size(); ++i) {
+        const int64_t time = laps[i].LapTime == 0 ? NoLapTime : laps[i].LapTime;
+        order.push_back({time == NoLapTime, time, i});
+    }
+    std::sort(order.begin(), order.end());
+    std::vector<TLapTimes> sorted;
+    sorted.reserve(order.size());
+    for (const Key &key : order) {
+        sorted.push_back(laps[key.index]);
+        sorted.back().LapTime = key.time;
+    }
+    laps = TLapTimesArray(std::move(sorted));
 }

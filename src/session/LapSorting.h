@@ -11,5 +11,5 @@ constexpr int64_t NoLapTime = 3599999;
 void SortIntegers(QList<int32_t> &values, int last);
 
 // Sorts the laps by LapTime, fastest first; laps without a time get NoLapTime and go last, equal times
-// keep their order.
+// keep their order. The sorted laps are copies in storage of their own.
 void SortLapsByTime(TLapTimesArray &laps);

@@ -116,7 +116,7 @@ DbRow &DbRow::set(QStringView column, const QVariant &value)
 {
     if (!m_table)
         return *this;
-    const int index = m_table->columnIndex(column);
+    const int index = m_table->columnIndex(column, m_nextColumn);
     if (index < 0) {
         m_error = QStringLiteral("%1 has no column %2").arg(m_table->name, column);
         return *this;
@@ -127,6 +127,7 @@ DbRow &DbRow::set(QStringView column, const QVariant &value)
         return *this;
     }
     m_setMask |= quint64(1) << index;
+    m_nextColumn = index + 1;
     return *this;
 }
 

@@ -44,5 +44,6 @@ private:
     const DbTableDef *m_table = nullptr;
     QVariantList m_values;
     quint64 m_setMask = 0;
+    int m_nextColumn = 0; // where set() looks for its column first
     QString m_error;
 };

@@ -24,14 +24,17 @@ QString DbColumn::sqlType() const
     return {};
 }
 
-int DbTableDef::columnIndex(QStringView column) const
+int DbTableDef::columnIndex(QStringView column, int from) const
 {
-    // Callers nearly always spell a name as the catalogue does; the exact pass is the cheap one.
-    for (int i = 0; i < columns.size(); ++i) {
+    // Callers nearly always spell a name as the catalogue does, and mostly set a row's columns in table
+    // order: the exact pass starts at `from` and wraps round.
+    const int count = int(columns.size());
+    const int start = from > 0 && from < count ? from : 0;
+    for (int n = 0, i = start; n < count; ++n, i = i + 1 < count ? i + 1 : 0) {
         if (columns.at(i).name == column)
             return i;
     }
-    for (int i = 0; i < columns.size(); ++i) {
+    for (int i = 0; i < count; ++i) {
         if (QStringView(columns.at(i).name).compare(column, Qt::CaseInsensitive) == 0)
             return i;
     }

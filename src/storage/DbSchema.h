@@ -45,7 +45,9 @@ struct DbTableDef
     QList<DbIndex> indexes;
     QString currentIndex; // the order a cursor walks in unless told otherwise; empty: IDX
 
-    int columnIndex(QStringView column) const; // case-insensitive, as SQL names are; -1 when absent
+    // Case-insensitive, as SQL names are; -1 when absent. `from` is where the search starts: the column
+    // after the one set last is the likely next one.
+    int columnIndex(QStringView column, int from = 0) const;
     const DbIndex *index(QStringView indexName) const;
     QString sqlIndexName(const DbIndex &index) const { return name + u'_' + index.name; }
     // An index that only restates the IDX order has no SQLite index of its own: IDX is the rowid.

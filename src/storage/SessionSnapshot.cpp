@@ -97,7 +97,7 @@ void rebuildCompetitor(TCompetitorInfo &c)
     if (!c.Class.isEmpty())
         c.ClassNr = FindClass(c.Class, true);
     if (!c.LapList.isEmpty()) {
-        c.LapsByTime = c.LapList.copy();
+        c.LapsByTime = c.LapList;
         SortLapsByTime(c.LapsByTime);
         c.AverageLapTime = AverageLapTime(c.LapList, 0, QString(), QString());
         updateSecondBestLap(c);
