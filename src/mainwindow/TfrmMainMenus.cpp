@@ -2,6 +2,7 @@
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/TfrmMain.h"
+#include "platform/widgets/FormLayout.h"
 #include "session/BestTimeOrders.h"
 #include "session/ColorPalette.h"
 #include "session/CompetitorOrder.h"
@@ -38,8 +39,9 @@ void TfrmMain::refreshGrids(bool all)
         }
     }
     BiggestMoverIndex = FindBiggestMover();
-    Q_UNUSED(all) // the results grid widens its columns to their contents on "Refresh All"
     Q_EMIT DisplayNotice::program().changed(DisplayChange::Scoreboard);
+    if (all)
+        KeepFormOnDesktop(this);
 }
 
 void TfrmMain::mnuHideTrackmapClick()

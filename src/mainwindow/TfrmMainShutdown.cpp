@@ -2,6 +2,7 @@
 #include "input/CloseSession.h"
 #include "input/FeedCommands.h"
 #include "input/InputPass.h"
+#include "input/ReplayPlayer.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
@@ -9,7 +10,6 @@
 #include "storage/DefaultLapFile.h"
 #include "storage/SessionDatabase.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 
@@ -45,13 +45,15 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 bool TfrmMain::FormCloseQuery()
 {
-    const QAction *play = menuItem(QStringLiteral("mnuPlay"));
-    const bool playing = play && play->text().contains(u"Pause");
+    // A playing replay waits while the user is asked; a loaded one is closed unless it resumes.
+    const bool playing = m_replayPlayer && m_replayPlayer->isPlaying();
     if (playing)
         togglePlay();
     const bool close = Dialogs::current().confirm(QStringLiteral("Close Pellumo?"));
     if (playing && !close)
         togglePlay();
+    else if (m_replayPlayer && m_replayPlayer->isLoaded())
+        m_replayPlayer->closeFile();
     return close;
 }
 

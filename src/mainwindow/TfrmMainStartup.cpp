@@ -10,6 +10,7 @@
 #include "input/RawLog.h"
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/MainMenu.h"
+#include "mainwindow/TfrmAlert.h"
 #include "mainwindow/SingleInstance.h"
 #include "mainwindow/StartupOptions.h"
 #include "mainwindow/TfrmMain.h"
@@ -22,7 +23,14 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLabel>
 #include <QThread>
+
+namespace {
+
+constexpr int SplashSeconds = 10;
+
+} // namespace
 
 bool TfrmMain::registerVersion(const ProgramEnvironment &environment)
 {
@@ -84,6 +92,12 @@ void TfrmMain::FormShow()
     startInputPass();
     createSessionTransfer(settings);
     createReplay();
+    if (auto *alert = qobject_cast<TfrmAlert *>(programWindow(QStringLiteral("frmAlert")))) {
+        QFont font = alert->txtAlert->font();
+        font.setPointSize(12);
+        alert->txtAlert->setFont(font);
+        alert->ShowAlert(applicationTitle() + u' ' + VersionText, SplashSeconds);
+    }
 
     QAction *connectItem = menuItem(QStringLiteral("mnuConnecttoTimingScoring"));
     connectItem->setChecked(AutomaticConnectionAllowed(CommandLine));
