@@ -290,6 +290,34 @@ TEST(ReplayPlayer, HeartbeatsPaceTheRunAtLowSpeeds)
     }
 }
 
+TEST(ReplayPlayer, FastRunsUpdateTheWindowsOnceASecondOrEveryFiveSeconds)
+{
+    const qsizetype lines = raceBytes().count('\n');
+    for (const auto &[speed, interval] : {std::pair{45.0, 1000}, std::pair{99.0, 5000}}) {
+        SCOPED_TRACE(speed);
+        ReplayRig rig;
+        rig.lineCost = 10;
+        QStringList progress;
+        QObject::connect(rig.player.get(), &ReplayPlayer::progressChanged,
+                         [&progress](const QString &caption) { progress << caption; });
+        int slices = 0;
+        ASSERT_TRUE(rig.player->load(RaceLog));
+        rig.player->setSpeed(speed);
+        rig.player->togglePlay();
+        while (rig.player->pendingSlice()) {
+            ++slices;
+            rig.player->runSlice();
+        }
+        const qsizetype expected = lines * rig.lineCost / interval;
+        EXPECT_NEAR(slices, expected, 2);
+        if (speed == 99) {
+            EXPECT_NEAR(progress.size(), expected, 2);
+            EXPECT_TRUE(progress.first().startsWith(QStringLiteral("Replay (")));
+            EXPECT_EQ(progress.last(), QStringLiteral("Replay"));
+        }
+    }
+}
+
 TEST(ReplayPlayer, TheSeriesHeartbeatPacesWhenItIsTheOnlyHeartbeatOption)
 {
     const QByteArray log = "$X\xa6N\xa6"
