@@ -1,7 +1,6 @@
 #include "input/RelayServer.h"
 
 #include "common/Compression.h"
-#include "input/InputWatchdog.h"
 #include "input/TransferTexts.h"
 #include "platform/Announcements.h"
 #include "platform/Dialogs.h"

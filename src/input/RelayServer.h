@@ -1,5 +1,7 @@
 #pragma once
 
+#include "input/InputWatchdog.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -12,7 +14,6 @@ class Announcements;
 class QTcpServer;
 class QTcpSocket;
 class QThread;
-struct FeedEndpoint;
 
 // Serves other instances: every raw feed line taken in, live or replayed, goes to each connected client that
 // is not receiving a session; a client line containing "$GETSESSION" is answered with "SIZE:" and the byte

@@ -1,5 +1,6 @@
 #include "feed/TTimeGear.h"
 #include "input/FeedCommands.h"
+#include "input/GetSessionClient.h"
 #include "input/InputBuffer.h"
 #include "input/InputPass.h"
 #include "input/InputSettings.h"
@@ -9,6 +10,7 @@
 #include "mainwindow/ReplayActions.h"
 #include "mainwindow/StatusTick.h"
 #include "mainwindow/TfrmMain.h"
+
 #include "common/DateTimeValue.h"
 #include "platform/TextLog.h"
 #include "session/DisplayView.h"
@@ -47,6 +49,9 @@ void TfrmMain::UpdateDisplays()
     setWindowTitle(MainCaption(captionState()));
     if (m_replayActions)
         m_replayActions->refreshCaption();
+    // A session download shows how far it has come.
+    if (const QString progress = m_getSession ? m_getSession->progressText() : QString(); !progress.isEmpty())
+        showAnnouncement(progress);
     m_display.run({.replayGate = fullSpeedReplay && replayLoaded(),
                    .timeCardsWaiting = m_inputPass && !m_inputPass->newLapCars.isEmpty()});
     // The time cards took the waiting cars during the notice.
