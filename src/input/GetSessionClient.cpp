@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTimer>
 #include <new>
@@ -73,7 +74,8 @@ GetSessionClient::GetSessionClient(SessionDatabase &database, Announcements &ann
     connect(m_socket, &QTcpSocket::errorOccurred, this,
             [this] { setStatus(QStringLiteral("Get Session - Error")); });
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {
-        if (m_busy)
+        // The server closes once the body is out; by then the load may already be running.
+        if (m_busy && !m_loading)
             fail(QStringLiteral("the server closed the connection before the session was complete"));
     });
 }
@@ -117,6 +119,9 @@ QString GetSessionClient::progressText() const
 
 void GetSessionClient::run()
 {
+    // A question of the load itself is open: the download ends with it.
+    if (m_loading)
+        return;
     Dialogs &dialogs = Dialogs::current();
     if (m_busy) {
         const Dialogs::Button answer = dialogs.message(
@@ -167,7 +172,7 @@ void GetSessionClient::connected()
 
 void GetSessionClient::readData()
 {
-    if (!m_busy) {
+    if (!m_busy || m_loading) {
         // What follows the body (the closing line) is not needed.
         m_socket->readAll();
         m_socket->abort();
@@ -214,6 +219,10 @@ bool GetSessionClient::readHeader()
 
 void GetSessionClient::complete()
 {
+    // The load may ask the user a question, and socket events run meanwhile: they must not complete or fail
+    // this download again.
+    m_loading = true;
+    const auto loaded = qScopeGuard([this] { m_loading = false; });
     m_silence->stop();
     setStatus(QStringLiteral("Get Session - Receiving: ") + figures());
     QSaveFile copy(DataFolder + QStringLiteral("instream.bin"));

@@ -79,6 +79,7 @@ private:
     QString m_address;
     QString m_port = QStringLiteral("50005");
     bool m_busy = false;
+    bool m_loading = false;
     qint64 m_expected = -1;
     qint64 m_received = 0;
     QByteArray m_buffer;

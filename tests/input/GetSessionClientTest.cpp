@@ -5,6 +5,7 @@
 #include "storage/SessionSnapshotFile.h"
 
 #include <QTcpServer>
+#include <QTimer>
 
 namespace {
 
@@ -192,4 +193,42 @@ TEST_F(GetSessionClientTest, SessionLoadedFromAnotherInstanceEqualsTheSessionSen
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(savedModel(), sent);
     EXPECT_TRUE(waitUntil([&] { return relay.clientCount() == 0; }));
+}
+
+namespace {
+
+// A message box that, like a modal one, runs the event loop while it is open.
+class ModalDialogs : public ScriptedDialogs
+{
+public:
+    Button message(const QString &title, const QString &text, Icon icon, Buttons buttons) override
+    {
+        waitUntil([] { return false; }, 200);
+        return ScriptedDialogs::message(title, text, icon, buttons);
+    }
+};
+
+} // namespace
+
+TEST_F(GetSessionClientTest, SocketEventsDuringTheLoadsQuestionDoNotEndTheDownloadTwice)
+{
+    fillSession();
+    const QByteArray model = savedModel();
+    const QByteArray body = SessionSnapshotBytes();
+    fillOtherSession();
+    startScripted();
+    ModalDialogs modal;
+    DialogsScope scope(modal);
+    // The load asks about the crossing log; meanwhile the closing line comes and the server hangs up.
+    server.send("SIZE:" + QByteArray::number(body.size()) + "\r\n" + body);
+    QTimer::singleShot(50, [this] {
+        server.send("TRANSFER COMPLETE.\r\n");
+        server.peer->disconnectFromHost();
+    });
+    ASSERT_TRUE(waitUntil([&] { return !results.isEmpty(); }));
+    waitUntil([] { return false; }, 100);
+    EXPECT_EQ(results, QList<bool>{true});
+    EXPECT_EQ(busyMarks, (QList<bool>{true, false}));
+    EXPECT_EQ(savedModel(), model);
+    EXPECT_FALSE(modal.texts().isEmpty());
 }
