@@ -195,6 +195,9 @@ protected:
 
 private:
     void openSessionDatabase();
+    // What the model and storage below the windows hand up: car pictures decoded as images, and the
+    // snapshot progress shown in the caption.
+    void installModelHooks();
     void createFeedCommands();
     void startInputPass();
     void createSessionTransfer(const IniFile &settings);

@@ -9,6 +9,7 @@
 #include "session/ModelGlobals.h"
 #include "storage/DefaultLapFile.h"
 #include "storage/SessionDatabase.h"
+#include "storage/SessionSnapshot.h"
 
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -104,6 +105,7 @@ void TfrmMain::FormClose()
 
 void TfrmMain::FormDestroy()
 {
+    setSnapshotCaptionHook({});
     if (DriversIni) {
         DriversIni->flush();
         DriversIni.reset();

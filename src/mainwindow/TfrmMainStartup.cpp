@@ -16,13 +16,16 @@
 #include "mainwindow/TfrmMain.h"
 #include "platform/Announcements.h"
 #include "platform/IniFile.h"
+#include "session/CarPictures.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "storage/SessionDatabase.h"
+#include "storage/SessionSnapshot.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QThread>
 
@@ -66,10 +69,20 @@ bool TfrmMain::registerVersion(const ProgramEnvironment &environment)
         DataFolder + QStringLiteral("Databases/"), DataFolder);
     LapsToAverage = settings.readInteger(QStringLiteral("SessionResults"), QStringLiteral("LapsToAverage"), 3);
     applyTheme();
+    installModelHooks();
     ResetSessionInfo();
     openSessionDatabase();
     setWindowTitle(QStringLiteral("ThreadID:") + QString::number(quintptr(QThread::currentThreadId())));
     return true;
+}
+
+void TfrmMain::installModelHooks()
+{
+    SetCarPictureDecoder([](const QString &path, const char *format) -> CarNumberImageRef {
+        auto image = std::make_shared<QImage>();
+        return image->load(path, format) ? image : nullptr;
+    });
+    setSnapshotCaptionHook([this](const QString &caption) { setWindowTitle(caption); });
 }
 
 void TfrmMain::showEvent(QShowEvent *event)
@@ -146,6 +159,8 @@ void TfrmMain::startInputPass()
 {
     m_timeGear = std::make_unique<TTimeGear>();
     m_timeGear->OptionBoxes.buildDefaults();
+    m_timeGear->OnClockWarning = &TfrmMain::InsertAnnouncement;
+    m_timeGear->OnAnnouncementLine = &TfrmMain::InsertAnnouncement;
     TimeGear = m_timeGear.get();
     m_inputPass = std::make_unique<InputPass>(*m_timeGear, LiveInputBuffer, *m_database,
                                               Announcements::program(), *this);

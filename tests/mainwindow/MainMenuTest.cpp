@@ -1,10 +1,12 @@
 #include "mainwindow/ForcedMenuStates.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/TfrmMain.h"
+#include "mainwindow/DisplaySettings.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <gtest/gtest.h>
@@ -107,4 +109,26 @@ TEST(ForcedMenuStates, AppliedByNameWithoutHandlersAndUnknownNamesSkipped)
     const QAction *combineQ = window.menuItem(QStringLiteral("mnuCombineQ"));
     EXPECT_TRUE(combineQ->isVisible() && combineQ->isEnabled() && combineQ->isChecked());
     EXPECT_TRUE(window.menuItem(QStringLiteral("mnuOdranBridge"))->isVisible());
+}
+
+TEST(MainMenu, DarkThemeSetsGridColoursAndBrightensTheChartColoursOnce)
+{
+    TfrmMain window;
+    QAction *dark = window.menuItem(QStringLiteral("mnuDarkTheme"));
+    window.applyTheme();
+    EXPECT_EQ(ShadedRowColor, 12632256);
+    EXPECT_EQ(TitleColor, 8421504);
+    const int32_t light = GraphColors[0];
+
+    dark->trigger();
+    EXPECT_EQ(ShadedRowColor, 6908265);
+    EXPECT_EQ(TitleColor, 0);
+    EXPECT_EQ(GraphColors[0], BrightenColorByPercent(light, 50));
+    window.applyTheme(); // again: no second brightening
+    EXPECT_EQ(GraphColors[0], BrightenColorByPercent(light, 50));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(Qt::black));
+
+    dark->trigger();
+    EXPECT_EQ(GraphColors[0], light);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(Qt::white));
 }
