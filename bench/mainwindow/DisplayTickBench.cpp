@@ -1,9 +1,8 @@
-#include "support/RaceModel.h"
-
 #include "mainwindow/DisplayPass.h"
 #include "mainwindow/MainCaption.h"
 #include "session/CompetitorOrder.h"
 #include "session/RunningOrder.h"
+#include "support/RaceModel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,7 +34,8 @@ void DisplayTick(benchmark::State &state)
     BuildRunningOrder();
     DisplayNotice notice;
     DisplayChanges received;
-    QObject::connect(&notice, &DisplayNotice::changed, [&received](DisplayChanges changes) { received = changes; });
+    QObject::connect(&notice, &DisplayNotice::changed,
+                     [&received](DisplayChanges changes) { received = changes; });
     DisplayPass pass(notice);
     for (auto _ : state) {
         NewLapData = NewFastLap = NewSectionData = lapCompleted;

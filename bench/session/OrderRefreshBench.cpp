@@ -1,10 +1,9 @@
-#include "support/RaceModel.h"
-
 #include "session/CompetitorOrder.h"
 #include "session/GapOnTrack.h"
 #include "session/LapInfoTable.h"
 #include "session/RunningOrder.h"
 #include "session/TrackStatusLists.h"
+#include "support/RaceModel.h"
 
 #include <benchmark/benchmark.h>
 

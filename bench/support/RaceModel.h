@@ -57,4 +57,3 @@ inline void buildRace()
     }
     SelectDisplayView();
 }
-

@@ -50,7 +50,8 @@ bool DisplayPass::run(const Inputs &inputs)
     try {
         Q_EMIT m_notice.changed(std::exchange(m_pending, {}));
     } catch (const std::exception &error) {
-        LogFile().writeLine(QStringLiteral("*** Error in UpdateDisplays: ") + QString::fromLocal8Bit(error.what()));
+        LogFile().writeLine(QStringLiteral("*** Error in UpdateDisplays: ") +
+                            QString::fromLocal8Bit(error.what()));
     }
     DisplayBusy = false;
     return true;

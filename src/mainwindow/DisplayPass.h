@@ -7,15 +7,15 @@
 // the parts named in it (a hidden window marks itself stale and catches up when shown).
 enum class DisplayChange : quint32 {
     Caption = 0x1,
-    SessionStatus = 0x2,       // the session status grid
-    Scoreboard = 0x4,          // the results grid
-    LiveSections = 0x8,        // the live sections grid
-    PitStops = 0x10,           // the pit windows
-    TimeCards = 0x20,          // time cards of the cars in the main window's NewLapCars
-    ChartWindows = 0x40,       // a lap was completed: lap charts, graphs, lap times
-    BestLapWindows = 0x80,     // a best lap changed: best lap map and analysis
-    ExcelLaps = 0x100,         // the spreadsheet window has new laps to take
-    SplitWindows = 0x200,      // section times changed: split maps and analysis, trap speeds
+    SessionStatus = 0x2,        // the session status grid
+    Scoreboard = 0x4,           // the results grid
+    LiveSections = 0x8,         // the live sections grid
+    PitStops = 0x10,            // the pit windows
+    TimeCards = 0x20,           // time cards of the cars in the main window's NewLapCars
+    ChartWindows = 0x40,        // a lap was completed: lap charts, graphs, lap times
+    BestLapWindows = 0x80,      // a best lap changed: best lap map and analysis
+    ExcelLaps = 0x100,          // the spreadsheet window has new laps to take
+    SplitWindows = 0x200,       // section times changed: split maps and analysis, trap speeds
     EventDrivenWindows = 0x400, // line chart, running order, linear map, timeline audit
 };
 Q_DECLARE_FLAGS(DisplayChanges, DisplayChange)

@@ -6,13 +6,13 @@
 struct BridgeIndicators
 {
     bool exists = false;
-    bool active = false;                 // the bridge runs
-    bool liveRun = false;                // its "live run" box is checked
-    bool timingConnected = false;        // its timing socket is connected
-    bool timingServerConnected = false;  // the timing bridge reached its server
-    bool telemetryConnected = false;     // the telemetry bridge reached its server
-    QString serverAddress;               // its first server address box
-    QString telemetryServerAddress;      // its second server address box
+    bool active = false;                // the bridge runs
+    bool liveRun = false;               // its "live run" box is checked
+    bool timingConnected = false;       // its timing socket is connected
+    bool timingServerConnected = false; // the timing bridge reached its server
+    bool telemetryConnected = false;    // the telemetry bridge reached its server
+    QString serverAddress;              // its first server address box
+    QString telemetryServerAddress;     // its second server address box
 };
 
 // Everything the main window's caption is made of.

@@ -18,7 +18,8 @@ ProgramRun::ProgramRun(const ProgramEnvironment &environment)
             break;
         QWidget *made = create(registration.key, registration.create);
         if (auto *alert = qobject_cast<TfrmAlert *>(made))
-            alert->ShowAlert(QStringLiteral("Loading ") + TfrmMain::applicationTitle() + QStringLiteral("..."), 0);
+            alert->ShowAlert(
+                QStringLiteral("Loading ") + TfrmMain::applicationTitle() + QStringLiteral("..."), 0);
     }
 }
 

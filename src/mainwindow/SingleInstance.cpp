@@ -10,7 +10,8 @@ namespace {
 QString instanceName(const QString &title)
 {
     return QStringLiteral("tarvosk-") +
-           QString::fromLatin1(QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+           QString::fromLatin1(
+               QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
 }
 
 constexpr QByteArrayView RaiseRequest = "raise\n";

@@ -36,7 +36,8 @@ bool CommandLineHas(const QStringList &arguments, const QString &text)
 bool ActivationConnectsFeed(bool connectChecked, bool feedClosed, bool bridgeConnected,
                             const QStringList &arguments)
 {
-    return connectChecked && feedClosed && !bridgeConnected && !CommandLineHas(arguments, QStringLiteral("ODRAN"));
+    return connectChecked && feedClosed && !bridgeConnected &&
+           !CommandLineHas(arguments, QStringLiteral("ODRAN"));
 }
 
 bool AutomaticConnectionAllowed(const QStringList &arguments)

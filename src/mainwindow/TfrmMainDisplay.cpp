@@ -1,3 +1,4 @@
+#include "common/DateTimeValue.h"
 #include "feed/TTimeGear.h"
 #include "input/FeedCommands.h"
 #include "input/GetSessionClient.h"
@@ -10,8 +11,6 @@
 #include "mainwindow/ReplayActions.h"
 #include "mainwindow/StatusTick.h"
 #include "mainwindow/TfrmMain.h"
-
-#include "common/DateTimeValue.h"
 #include "platform/TextLog.h"
 #include "session/DisplayView.h"
 #include "session/ModelGlobals.h"

@@ -1,7 +1,7 @@
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/MainMenu.h"
-#include "mainwindow/Theme.h"
 #include "mainwindow/TfrmMain.h"
+#include "mainwindow/Theme.h"
 #include "platform/widgets/FormLayout.h"
 #include "session/BestTimeOrders.h"
 #include "session/ColorPalette.h"
@@ -30,9 +30,9 @@ void TfrmMain::toggleMenuItem(QAction *)
 void TfrmMain::refreshGrids(bool all)
 {
     // Each step stands alone: a failing one leaves the others to bring the display as far as they can.
-    for (void (*step)() : {+[] { UpdateClassRank(); }, +[] { BuildRunningOrder(); },
-                           +[] { SortByOverallBestTime(); }, +[] { ValidateLaps(); },
-                           +[] { RecalculateAllSectionStats(); }, +[] { SortByLastLapTime(); }}) {
+    for (void (*step)() :
+         {+[] { UpdateClassRank(); }, +[] { BuildRunningOrder(); }, +[] { SortByOverallBestTime(); },
+          +[] { ValidateLaps(); }, +[] { RecalculateAllSectionStats(); }, +[] { SortByLastLapTime(); }}) {
         try {
             step();
         } catch (const std::exception &) {

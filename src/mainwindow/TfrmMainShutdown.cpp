@@ -74,7 +74,8 @@ void TfrmMain::FormClose()
 
     if (Dialogs::current().confirm(QStringLiteral("Save Settings"))) {
         clock.restart();
-        setWindowTitle(Closing + QStringLiteral("Saving settings... Saving Program Settings - ") + seconds(clock));
+        setWindowTitle(Closing + QStringLiteral("Saving settings... Saving Program Settings - ") +
+                       seconds(clock));
         tolerant([this] { saveProgramSettings(); });
     }
 

@@ -10,9 +10,9 @@
 #include "input/RawLog.h"
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/MainMenu.h"
-#include "mainwindow/TfrmAlert.h"
 #include "mainwindow/SingleInstance.h"
 #include "mainwindow/StartupOptions.h"
+#include "mainwindow/TfrmAlert.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/Announcements.h"
 #include "platform/IniFile.h"
@@ -54,7 +54,8 @@ bool TfrmMain::registerVersion(const ProgramEnvironment &environment)
     StartupAllowed = InitDataFolderAndVersionRegistry(environment);
     if (!StartupAllowed)
         return false;
-    DriversIni = std::make_unique<IniFile>(DataFolder + QStringLiteral("Drivers.txt"), IniFile::Mode::InMemory);
+    DriversIni =
+        std::make_unique<IniFile>(DataFolder + QStringLiteral("Drivers.txt"), IniFile::Mode::InMemory);
 
     IniFile settings(MainSettingsFileToRead(SettingsFileBase), IniFile::Mode::InMemory);
     settings.writeString(QStringLiteral("Application"), QStringLiteral("Version"), VersionText);
@@ -63,11 +64,12 @@ bool TfrmMain::registerVersion(const ProgramEnvironment &environment)
     LogPath = UsableFolder(
         LogFolderFromSetting(settings.readString(QStringLiteral("Log"), QStringLiteral("Path")), DataFolder),
         DataFolder + QStringLiteral("Logfiles/"), DataFolder);
-    DatabasePath = UsableFolder(
-        DatabaseFolderFromSetting(settings.readString(QStringLiteral("Database"), QStringLiteral("Path")),
-                                  DataFolder),
-        DataFolder + QStringLiteral("Databases/"), DataFolder);
-    LapsToAverage = settings.readInteger(QStringLiteral("SessionResults"), QStringLiteral("LapsToAverage"), 3);
+    DatabasePath =
+        UsableFolder(DatabaseFolderFromSetting(
+                         settings.readString(QStringLiteral("Database"), QStringLiteral("Path")), DataFolder),
+                     DataFolder + QStringLiteral("Databases/"), DataFolder);
+    LapsToAverage =
+        settings.readInteger(QStringLiteral("SessionResults"), QStringLiteral("LapsToAverage"), 3);
     applyTheme();
     installModelHooks();
     ResetSessionInfo();
@@ -123,9 +125,8 @@ void TfrmMain::FormActivate()
 {
     const bool feedClosed = !m_feedCommands || !m_feedCommands->inputThread() ||
                             !m_feedCommands->inputThread()->connectionState().connected;
-    if (m_startupComplete &&
-        ActivationConnectsFeed(isChecked(QStringLiteral("mnuConnecttoTimingScoring")), feedClosed,
-                               Bridge.timingConnected, CommandLine))
+    if (m_startupComplete && ActivationConnectsFeed(isChecked(QStringLiteral("mnuConnecttoTimingScoring")),
+                                                    feedClosed, Bridge.timingConnected, CommandLine))
         m_feedCommands->ConnectToTimingScoring(true, false);
     if (!tmrStatus.isActive())
         tmrStatus.start();

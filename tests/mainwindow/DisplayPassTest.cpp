@@ -1,8 +1,8 @@
 #include "mainwindow/DisplayPass.h"
-#include "mainwindow/StatusTick.h"
 
 #include "common/DateTimeValue.h"
 #include "input/InputBuffer.h"
+#include "mainwindow/StatusTick.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 
@@ -46,8 +46,9 @@ TEST_F(DisplayPassTest, OnePassSendsOneNoticeAndClearsTheMarksItServed)
     m_pass.noteExcelNewLaps();
     EXPECT_TRUE(m_pass.run({.timeCardsWaiting = true}));
     ASSERT_EQ(m_notices.size(), 1);
-    EXPECT_EQ(m_notices[0], DisplayChange::Caption | DisplayChange::SessionStatus | DisplayChange::Scoreboard |
-                                DisplayChange::LiveSections | DisplayChange::PitStops | DisplayChange::TimeCards |
+    EXPECT_EQ(m_notices[0], DisplayChange::Caption | DisplayChange::SessionStatus |
+                                DisplayChange::Scoreboard | DisplayChange::LiveSections |
+                                DisplayChange::PitStops | DisplayChange::TimeCards |
                                 DisplayChange::ChartWindows | DisplayChange::BestLapWindows |
                                 DisplayChange::ExcelLaps | DisplayChange::SplitWindows);
     EXPECT_FALSE(NewLapData || NewFastLap || NewSectionData);
@@ -55,8 +56,9 @@ TEST_F(DisplayPassTest, OnePassSendsOneNoticeAndClearsTheMarksItServed)
 
     // Nothing new: the main window's grids only.
     m_pass.run({});
-    EXPECT_EQ(m_notices[1], DisplayChange::Caption | DisplayChange::SessionStatus | DisplayChange::Scoreboard |
-                                DisplayChange::LiveSections | DisplayChange::PitStops);
+    EXPECT_EQ(m_notices[1], DisplayChange::Caption | DisplayChange::SessionStatus |
+                                DisplayChange::Scoreboard | DisplayChange::LiveSections |
+                                DisplayChange::PitStops);
 }
 
 TEST_F(DisplayPassTest, BusyMarkSkipsOnePassAndReplayGateKeepsTheMarks)
@@ -79,7 +81,8 @@ TEST_F(DisplayPassTest, RefresherOutsideAPassSendsItsOwnNotice)
     NewSectionData = true;
     m_pass.RefreshSplitWindows();
     m_pass.RefreshEventDrivenWindows();
-    EXPECT_EQ(m_notices, (QList<DisplayChanges>{DisplayChange::SplitWindows, DisplayChange::EventDrivenWindows}));
+    EXPECT_EQ(m_notices,
+              (QList<DisplayChanges>{DisplayChange::SplitWindows, DisplayChange::EventDrivenWindows}));
     EXPECT_FALSE(NewSectionData);
 }
 

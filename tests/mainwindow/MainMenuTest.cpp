@@ -1,7 +1,8 @@
-#include "mainwindow/ForcedMenuStates.h"
 #include "mainwindow/MainMenu.h"
-#include "mainwindow/TfrmMain.h"
+
 #include "mainwindow/DisplaySettings.h"
+#include "mainwindow/ForcedMenuStates.h"
+#include "mainwindow/TfrmMain.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 
@@ -99,8 +100,8 @@ TEST(ForcedMenuStates, AppliedByNameWithoutHandlersAndUnknownNamesSkipped)
     QObject::connect(disableDB, &QAction::toggled, [&handlerRuns] { ++handlerRuns; });
 
     ApplyForcedMenuStates(window.menus(),
-                          ForcedMenuStates() + QList<ForcedMenuState>{{QStringLiteral("mnuNoSuchItem"), false,
-                                                                       false, true}});
+                          ForcedMenuStates() +
+                              QList<ForcedMenuState>{{QStringLiteral("mnuNoSuchItem"), false, false, true}});
     EXPECT_TRUE(docking->isChecked());
     EXPECT_FALSE(disableDB->isChecked());
     EXPECT_EQ(handlerRuns, 0);

@@ -1,10 +1,9 @@
-#include "mainwindow/ProgramMain.h"
-#include "mainwindow/ProgramWindows.h"
-#include "mainwindow/TfrmMain.h"
-
 #include "common/DataFolder.h"
 #include "input/CloseSession.h"
 #include "input/InputPass.h"
+#include "mainwindow/ProgramMain.h"
+#include "mainwindow/ProgramWindows.h"
+#include "mainwindow/TfrmMain.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/ModelGlobals.h"
@@ -105,8 +104,8 @@ TEST_F(ProgramStartTest, StartupNotAllowedMakesThreeWindowsAndRunsNoLoop)
     {
         ProgramRun run(env);
         EXPECT_FALSE(run.startupAllowed());
-        EXPECT_EQ(run.created(),
-                  (QStringList{QStringLiteral("frmMain"), QStringLiteral("frmAlert"), QStringLiteral("frmOdranModule")}));
+        EXPECT_EQ(run.created(), (QStringList{QStringLiteral("frmMain"), QStringLiteral("frmAlert"),
+                                              QStringLiteral("frmOdranModule")}));
         EXPECT_NE(run.window(QStringLiteral("frmAlert")), nullptr);
     }
     // The same through the program block, with a newer download: it returns at once, without a message loop.
@@ -117,8 +116,9 @@ TEST_F(ProgramStartTest, StartupNotAllowedMakesThreeWindowsAndRunsNoLoop)
 TEST_F(ProgramStartTest, AllowedStartupMakesEveryWindowAndSettlesFoldersAndTheDatabase)
 {
     const ProgramEnvironment env = environment(QStringLiteral("race"));
-    file(QStringLiteral("race/pellumo.ini"), "[Log]\r\nPath=" + m_root.filePath(QStringLiteral("logs")).toUtf8() +
-                                                 "\r\n[SessionResults]\r\nLapsToAverage=5\r\n");
+    file(QStringLiteral("race/pellumo.ini"),
+         "[Log]\r\nPath=" + m_root.filePath(QStringLiteral("logs")).toUtf8() +
+             "\r\n[SessionResults]\r\nLapsToAverage=5\r\n");
     file(QStringLiteral("race/Databases/pellumo.abs"), "previous run");
     ProgramRun run(env);
     ASSERT_TRUE(run.startupAllowed());
@@ -128,8 +128,8 @@ TEST_F(ProgramStartTest, AllowedStartupMakesEveryWindowAndSettlesFoldersAndTheDa
 
     EXPECT_EQ(LogPath, m_root.filePath(QStringLiteral("logs/")));
     EXPECT_EQ(LapsToAverage, 5);
-    EXPECT_EQ(IniFile(env.programFile + QStringLiteral(".ini")).readString(QStringLiteral("Application"),
-                                                                           QStringLiteral("Version")),
+    EXPECT_EQ(IniFile(env.programFile + QStringLiteral(".ini"))
+                  .readString(QStringLiteral("Application"), QStringLiteral("Version")),
               QStringLiteral("2.0.0.1"));
     const QString databases = m_root.filePath(QStringLiteral("race/Databases/"));
     EXPECT_EQ(contentOf(databases + QStringLiteral("lastdatabase.abs")), "previous run");
@@ -154,7 +154,8 @@ TEST_F(ProgramStartTest, CloseSavesTheSnapshotOnlyAfterRacingAndEmptiesTheDataba
             window.FormShow();
             const QByteArray settingsBefore = contentOf(settingsFile);
             window.closeSession()->hooks().saveSessionSnapshot = [&snapshots] { ++snapshots; };
-            window.DriversIni->writeString(QStringLiteral("12"), QStringLiteral("Driver"), QStringLiteral("Ann"));
+            window.DriversIni->writeString(QStringLiteral("12"), QStringLiteral("Driver"),
+                                           QStringLiteral("Ann"));
             LiveCompetitors.append(TCompetitorInfo());
             window.inputPass()->sessionFlagSeen = flagSeen;
             window.sessionDatabase()->table(u"SessionLog").insert({{"SessionCode", QStringLiteral("R")}});
