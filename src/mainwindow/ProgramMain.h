@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ProgramEnvironment.h"
+#include "mainwindow/ProgramWindows.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -14,7 +15,8 @@ class TfrmMain;
 class ProgramRun
 {
 public:
-    explicit ProgramRun(const ProgramEnvironment &environment);
+    explicit ProgramRun(const ProgramEnvironment &environment,
+                        const QList<WindowRegistration> &windows = ProgramWindows());
     ~ProgramRun();
     ProgramRun(const ProgramRun &) = delete;
     ProgramRun &operator=(const ProgramRun &) = delete;
@@ -27,7 +29,7 @@ public:
     const QStringList &created() const { return m_created; }
 
 private:
-    QWidget *create(const QString &key, QWidget *(*factory)(TfrmMain &));
+    QWidget *create(const WindowRegistration &registration);
 
     std::unique_ptr<TfrmMain> m_main;
     QStringList m_created;

@@ -183,3 +183,20 @@ TEST_F(ProgramStartTest, CloseSavesTheSnapshotOnlyAfterRacingAndEmptiesTheDataba
         EXPECT_TRUE(contentOf(folder.filePath(QStringLiteral("Drivers.txt"))).contains("Driver=Ann"));
     }
 }
+
+TEST_F(ProgramStartTest, ARegisteredWindowsSectionGoesWithTheSettingsSave)
+{
+    const ProgramEnvironment env = environment(QStringLiteral("race"));
+    QList<WindowRegistration> windows = {ProgramWindows().first()};
+    WindowRegistration board{QStringLiteral("F7"), QStringLiteral("TF7"), QStringLiteral("Scoreboard")};
+    board.create = [](TfrmMain &main) -> QWidget * { return new QWidget(&main, Qt::Window); };
+    board.saveSettings = [](QWidget &window, IniFile &file) {
+        file.writeBool(QStringLiteral("F7"), QStringLiteral("Visible"), window.isVisible());
+    };
+    windows.append(board);
+    ProgramRun run(env, windows);
+    ASSERT_NE(run.window(QStringLiteral("F7")), nullptr);
+    run.mainWindow().saveProgramSettings();
+    EXPECT_TRUE(IniFile(env.programFile + QStringLiteral(".ini"))
+                    .valueExists(QStringLiteral("F7"), QStringLiteral("Visible")));
+}
