@@ -200,3 +200,27 @@ TEST_F(ProgramStartTest, ARegisteredWindowsSectionGoesWithTheSettingsSave)
     EXPECT_TRUE(IniFile(env.programFile + QStringLiteral(".ini"))
                     .valueExists(QStringLiteral("F7"), QStringLiteral("Visible")));
 }
+
+TEST_F(ProgramStartTest, TheDisplayTickWaitsWhileAnInputPassOrClearingRuns)
+{
+    const ProgramEnvironment env = environment(QStringLiteral("race"));
+    TfrmMain window;
+    window.CommandLine = {env.programFile, QStringLiteral("-offline")};
+    ASSERT_TRUE(window.registerVersion(env));
+    window.show();
+    ASSERT_TRUE(window.startupComplete());
+    int notices = 0;
+    const QObject listener; // disconnects at the end of the test
+    QObject::connect(&DisplayNotice::program(), &DisplayNotice::changed, &listener,
+                     [&notices] { ++notices; });
+
+    window.inputPass()->clearingData = true;
+    window.triggerUpdateDisplays();
+    EXPECT_EQ(notices, 0);
+    EXPECT_TRUE(window.tmrDisplay.isActive()); // the next beat is armed all the same
+
+    window.inputPass()->clearingData = false;
+    window.triggerUpdateDisplays();
+    EXPECT_EQ(notices, 1);
+    EXPECT_TRUE(window.windowTitle().startsWith(TfrmMain::applicationTitle() + QStringLiteral(" (V")));
+}
