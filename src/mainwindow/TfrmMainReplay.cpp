@@ -21,6 +21,7 @@ void TfrmMain::createReplay()
     connect(m_replayPlayer.get(), &ReplayPlayer::stateChanged, this, followSpeed);
     connect(m_replayPlayer.get(), &ReplayPlayer::mapReplaySpeedChanged, this, followSpeed);
     m_replayRemote = new TfrmReplayRemote(this);
+    registerProgramWindow(QStringLiteral("frmReplayRemote"), m_replayRemote);
     m_replayRemote->refreshWindows = [this] {
         m_display.RefreshEventDrivenWindows();
         m_display.RefreshSplitWindows();
