@@ -23,6 +23,15 @@ public:
                             prompt);
         return std::nullopt;
     }
+    std::optional<QString> openFile(const FileQuestion &question) override { return noFile(question); }
+    std::optional<QString> saveFile(const FileQuestion &question) override { return noFile(question); }
+
+private:
+    static std::optional<QString> noFile(const FileQuestion &question)
+    {
+        LogFile().writeLine(QStringLiteral("File question without a display: ") + question.title);
+        return std::nullopt;
+    }
 };
 
 HeadlessDialogs &headless()
@@ -40,6 +49,17 @@ std::atomic<Dialogs *> &installed()
 } // namespace
 
 Dialogs::~Dialogs() = default;
+
+QStringList FileDialogFilters(const QString &filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString masks = parts[i + 1];
+        filters.append(parts[i] + QStringLiteral(" (") + masks.replace(u';', u' ') + u')');
+    }
+    return filters;
+}
 
 void Dialogs::showMessage(const QString &text)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFlags>
+#include <QStringList>
 #include <QString>
 #include <optional>
 
@@ -27,6 +28,18 @@ public:
     };
     Q_DECLARE_FLAGS(Buttons, Button)
 
+    // An open-file or save-file question. The filter is "name|mask|name|mask" ("Session File|*.bin|All
+    // Files|*.*"); the folder and the file name are proposed; a save adds the default suffix ("bin") to a
+    // name typed without one.
+    struct FileQuestion
+    {
+        QString title;
+        QString filter;
+        QString folder;
+        QString fileName;
+        QString defaultSuffix;
+    };
+
     virtual ~Dialogs();
 
     // A modal message with the given buttons; the button the user chose (closing the box counts as the
@@ -35,6 +48,10 @@ public:
     // A modal input box; no value when the user cancelled. Hidden asks for a password-style entry.
     virtual std::optional<QString> input(const QString &title, const QString &prompt, const QString &text,
                                          bool hidden = false) = 0;
+
+    // The chosen file's full path; no value when the user cancelled.
+    virtual std::optional<QString> openFile(const FileQuestion &question) = 0;
+    virtual std::optional<QString> saveFile(const FileQuestion &question) = 0;
 
     void showMessage(const QString &text);
     void showError(const QString &text);
@@ -52,6 +69,10 @@ public:
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Dialogs::Buttons)
+
+// A "name|mask|name|mask" filter as file dialogs take it: "name (mask)" entries; a mask may hold several
+// patterns separated by ";", which become blanks.
+QStringList FileDialogFilters(const QString &filter);
 
 // Installs a Dialogs service for the lifetime of the scope and restores the previous one after it.
 class DialogsScope

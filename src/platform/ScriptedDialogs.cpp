@@ -12,6 +12,30 @@ void ScriptedDialogs::queueInput(std::optional<QString> answer)
     m_inputs.enqueue(std::move(answer));
 }
 
+void ScriptedDialogs::queueFile(std::optional<QString> answer)
+{
+    QMutexLocker lock(&m_mutex);
+    m_files.enqueue(std::move(answer));
+}
+
+std::optional<QString> ScriptedDialogs::openFile(const FileQuestion &question)
+{
+    return askFile(Kind::OpenFile, question);
+}
+
+std::optional<QString> ScriptedDialogs::saveFile(const FileQuestion &question)
+{
+    return askFile(Kind::SaveFile, question);
+}
+
+std::optional<QString> ScriptedDialogs::askFile(Kind kind, const FileQuestion &question)
+{
+    QMutexLocker lock(&m_mutex);
+    m_questions.append(Question{kind, question.title, question.title, Icon::None, Button::None, question.fileName,
+                                question});
+    return m_files.isEmpty() ? std::nullopt : m_files.dequeue();
+}
+
 Dialogs::Button ScriptedDialogs::message(const QString &title, const QString &text, Icon icon,
                                          Buttons buttons)
 {
@@ -46,7 +70,7 @@ QStringList ScriptedDialogs::texts() const
 int ScriptedDialogs::pendingReplies() const
 {
     QMutexLocker lock(&m_mutex);
-    return int(m_buttons.size() + m_inputs.size());
+    return int(m_buttons.size() + m_inputs.size() + m_files.size());
 }
 
 void ScriptedDialogs::clear()
@@ -54,5 +78,6 @@ void ScriptedDialogs::clear()
     QMutexLocker lock(&m_mutex);
     m_buttons.clear();
     m_inputs.clear();
+    m_files.clear();
     m_questions.clear();
 }

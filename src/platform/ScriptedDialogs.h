@@ -11,7 +11,7 @@
 class ScriptedDialogs : public Dialogs
 {
 public:
-    enum class Kind { Message, Input };
+    enum class Kind { Message, Input, OpenFile, SaveFile };
     struct Question
     {
         Kind kind;
@@ -19,15 +19,19 @@ public:
         QString text; // the message, or the prompt of an input box
         Icon icon = Icon::None;
         Buttons buttons;
-        QString defaultText;
+        QString defaultText; // the proposed text or file name
+        FileQuestion file = {};
     };
 
     void queueButton(Button answer);
     void queueInput(std::optional<QString> answer);
+    void queueFile(std::optional<QString> answer); // for the next open-file or save-file question
 
     Button message(const QString &title, const QString &text, Icon icon, Buttons buttons) override;
     std::optional<QString> input(const QString &title, const QString &prompt, const QString &text,
                                  bool hidden = false) override;
+    std::optional<QString> openFile(const FileQuestion &question) override;
+    std::optional<QString> saveFile(const FileQuestion &question) override;
 
     QList<Question> questions() const;
     // The texts of the questions asked, in order.
@@ -36,8 +40,11 @@ public:
     void clear();
 
 private:
+    std::optional<QString> askFile(Kind kind, const FileQuestion &question);
+
     mutable QMutex m_mutex;
     QQueue<Button> m_buttons;
     QQueue<std::optional<QString>> m_inputs;
+    QQueue<std::optional<QString>> m_files;
     QList<Question> m_questions;
 };

@@ -60,6 +60,32 @@ TEST(Dialogs, WithoutAServiceTheQuestionIsLoggedAndAnsweredCautiously)
     LogFile().clearRecentLines();
     EXPECT_FALSE(Dialogs::current().confirm(QStringLiteral("Close Pellumo?")));
     EXPECT_EQ(Dialogs::current().input(QStringLiteral("T"), QStringLiteral("P"), QString()), std::nullopt);
-    ASSERT_EQ(LogFile().recentLines().size(), 2);
+    EXPECT_EQ(Dialogs::current().openFile({QStringLiteral("Load Session")}), std::nullopt);
+    ASSERT_EQ(LogFile().recentLines().size(), 3);
     EXPECT_TRUE(LogFile().recentLines().first().endsWith(QStringLiteral("Close Pellumo?")));
+}
+
+TEST(Dialogs, FileQuestionsAreAnsweredFromTheQueueAndCancelledWithout)
+{
+    ScriptedDialogs scripted;
+    DialogsScope scope(scripted);
+    scripted.queueFile(QStringLiteral("/data/race.bin"));
+    const Dialogs::FileQuestion question{QStringLiteral("Save Session"), QStringLiteral("Session File|*.bin"),
+                                         QStringLiteral("/data"), QStringLiteral("R1.bin"), QStringLiteral("bin")};
+    EXPECT_EQ(Dialogs::current().saveFile(question), QStringLiteral("/data/race.bin"));
+    EXPECT_EQ(Dialogs::current().openFile(question), std::nullopt);
+    ASSERT_EQ(scripted.questions().size(), 2);
+    EXPECT_EQ(scripted.questions().at(0).kind, ScriptedDialogs::Kind::SaveFile);
+    EXPECT_EQ(scripted.questions().at(1).kind, ScriptedDialogs::Kind::OpenFile);
+    EXPECT_EQ(scripted.questions().at(1).file.folder, QStringLiteral("/data"));
+    EXPECT_EQ(scripted.questions().at(1).defaultText, QStringLiteral("R1.bin"));
+}
+
+TEST(Dialogs, FileFiltersBecomeNamedMasks)
+{
+    EXPECT_EQ(FileDialogFilters(QStringLiteral("Session File|*.bin|All Files|*.*")),
+              (QStringList{QStringLiteral("Session File (*.bin)"), QStringLiteral("All Files (*.*)")}));
+    EXPECT_EQ(FileDialogFilters(QStringLiteral("Logs|*.log;*.txt|dangling")),
+              QStringList{QStringLiteral("Logs (*.log *.txt)")});
+    EXPECT_TRUE(FileDialogFilters(QString()).isEmpty());
 }

@@ -1,6 +1,7 @@
 #include "platform/widgets/QtDialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -95,5 +96,33 @@ std::optional<QString> QtDialogs::input(const QString &title, const QString &pro
         if (!ok)
             return std::nullopt;
         return answer;
+    });
+}
+
+std::optional<QString> QtDialogs::openFile(const FileQuestion &question)
+{
+    return askFile(question, false);
+}
+
+std::optional<QString> QtDialogs::saveFile(const FileQuestion &question)
+{
+    return askFile(question, true);
+}
+
+std::optional<QString> QtDialogs::askFile(const FileQuestion &question, bool save)
+{
+    return onGuiThread<std::optional<QString>>([&]() -> std::optional<QString> {
+        QFileDialog dialog(m_parent, question.title.isEmpty() ? defaultTitle() : question.title);
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setNameFilters(FileDialogFilters(question.filter));
+        dialog.setDefaultSuffix(question.defaultSuffix);
+        if (!question.folder.isEmpty())
+            dialog.setDirectory(question.folder);
+        if (!question.fileName.isEmpty())
+            dialog.selectFile(question.fileName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialog.selectedFiles().first();
     });
 }

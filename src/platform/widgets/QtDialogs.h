@@ -14,11 +14,14 @@ public:
     Button message(const QString &title, const QString &text, Icon icon, Buttons buttons) override;
     std::optional<QString> input(const QString &title, const QString &prompt, const QString &text,
                                  bool hidden = false) override;
+    std::optional<QString> openFile(const FileQuestion &question) override;
+    std::optional<QString> saveFile(const FileQuestion &question) override;
 
     static QString defaultTitle();
 
 private:
     template <typename Result, typename Ask> Result onGuiThread(Ask ask);
+    std::optional<QString> askFile(const FileQuestion &question, bool save);
 
     QWidget *m_parent;
 };
