@@ -289,4 +289,27 @@ QByteArray track(const TTrackData &track)
            sections.end();
 }
 
+QString flagStateText(int index)
+{
+    static const char *const texts[] = {"Green", "Yellow", "Red", "White", "CHECKERED", "COLD", "WARM"};
+    return index >= 0 && index < 7 ? QString::fromLatin1(texts[index]) : QStringLiteral("UNKNOWN");
+}
+
+QString flagStateLetter(int index)
+{
+    static const char *const letters[] = {"G", "Y", "R", "W", "K", "C"};
+    return index >= 0 && index < 6 ? QString::fromLatin1(letters[index]) : QStringLiteral("U");
+}
+
+int tireTypeIndex(const QString &tire)
+{
+    if (tire == u"P")
+        return 0;
+    if (tire == u"A")
+        return 1;
+    if (tire == u"W")
+        return 2;
+    return 3;
+}
+
 } // namespace RMonRecords

@@ -48,4 +48,10 @@ QByteArray passing(const TCompetitorInfo &car, const TLapTimes &lap, const TSess
 QByteArray lineCrossing(const TCrossingInfo &crossing, const QString &kind, const TSessionInfo &session);
 QByteArray track(const TTrackData &track);
 
+// Value maps the bridge client's decoders use: a flag-state index (0 "Green" ... 6 "WARM", else "UNKNOWN"),
+// its letter (0 "G" ... 5 "C", else "U") and a tyre letter's index ("P" 0, "A" 1, "W" 2, else 3).
+QString flagStateText(int index);
+QString flagStateLetter(int index);
+int tireTypeIndex(const QString &tire);
+
 } // namespace RMonRecords

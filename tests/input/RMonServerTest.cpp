@@ -103,6 +103,21 @@ TEST_F(RMonServerTest, RecordsAsClientsOfTheProtocolReadThem)
     EXPECT_TRUE(heartbeat(s).endsWith(",\"Yellow\"\r\n"));
 }
 
+TEST_F(RMonServerTest, BridgeValueMapsFallBackOutsideTheirRange)
+{
+    EXPECT_EQ(flagStateText(0), u"Green");
+    EXPECT_EQ(flagStateText(4), u"CHECKERED");
+    EXPECT_EQ(flagStateText(6), u"WARM");
+    EXPECT_EQ(flagStateText(7), u"UNKNOWN");
+    EXPECT_EQ(flagStateText(-1), u"UNKNOWN");
+    EXPECT_EQ(flagStateLetter(4), u"K");
+    EXPECT_EQ(flagStateLetter(5), u"C");
+    EXPECT_EQ(flagStateLetter(6), u"U");
+    EXPECT_EQ(tireTypeIndex(QStringLiteral("P")), 0);
+    EXPECT_EQ(tireTypeIndex(QStringLiteral("W")), 2);
+    EXPECT_EQ(tireTypeIndex(QStringLiteral("p")), 3);
+}
+
 TEST_F(RMonServerTest, CrossingKindsAndTheTrackKeepTheirTexts)
 {
     TTrackData t;
