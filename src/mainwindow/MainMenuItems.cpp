@@ -1,7 +1,10 @@
 #include "input/FeedCommands.h"
+#include "input/InputPass.h"
 #include "input/ReplayPlayer.h"
+#include "input/SnapshotCommands.h"
 #include "mainwindow/ReplayActions.h"
 #include "mainwindow/MainMenu.h"
+#include "mainwindow/SessionDataCommands.h"
 #include "mainwindow/TfrmMain.h"
 #include "session/ModelGlobals.h"
 
@@ -26,6 +29,19 @@ template <void (ReplayPlayer::*command)()> void replayCommand(TfrmMain &window, 
         (player->*command)();
 }
 
+// Commands on the session data and its snapshots, once the database exists.
+template <bool (SessionDataCommands::*command)()> void sessionDataCommand(TfrmMain &window, QAction &)
+{
+    if (SessionDataCommands *commands = window.sessionDataCommands())
+        (commands->*command)();
+}
+
+template <bool (SnapshotCommands::*command)()> void snapshotCommand(TfrmMain &window, QAction &)
+{
+    if (SnapshotCommands *commands = window.snapshotCommands())
+        (commands->*command)();
+}
+
 } // namespace
 
 const QList<MenuSpec> &MainMenus()
@@ -37,6 +53,7 @@ const QList<MenuSpec> &MainMenus()
         {QStringLiteral("mnuTelemetryPopup"), QStringLiteral("&Telemetry"), {}},
         {QStringLiteral("mnuLayout"), QStringLiteral("&Layout"), {}},
         {QStringLiteral("mnuOptions"), QStringLiteral("&Options"), {}},
+        {QStringLiteral("mnuTrackStatus"), QStringLiteral("Track Status"), QStringLiteral("mnuOptions")},
         {QStringLiteral("mnuWindows"), QStringLiteral("&Windows"), {}},
         {QStringLiteral("mnuReplay"), QStringLiteral("&Replay"), {}},
         {QStringLiteral("mnuHelp"), QStringLiteral("&Help"), {}},
@@ -71,6 +88,27 @@ const QList<MenuItemSpec> &MainMenuItems()
          [](TfrmMain &window, QAction &) {
              if (FeedCommands *commands = window.feedCommands())
                  commands->NewLogfile(LiveSessionInfo);
+         }},
+        {QStringLiteral("mnuNewSession"), QStringLiteral("Session"), QStringLiteral("mnuNew"),
+         QKeySequence(Qt::CTRL | Qt::Key_N),
+         [](TfrmMain &window, QAction &) {
+             if (InputPass *pass = window.inputPass())
+                 pass->clearData();
+         }},
+        {QStringLiteral("mnuNewDatabase"), QStringLiteral("Database"), QStringLiteral("mnuNew"), {},
+         sessionDataCommand<&SessionDataCommands::newDatabase>},
+        {QStringLiteral("mnuRestoreSession"), QStringLiteral("Restore Session"), QStringLiteral("mnuFile"),
+         QKeySequence(Qt::CTRL | Qt::Key_R), sessionDataCommand<&SessionDataCommands::restoreSession>, Check::None,
+         {}, QStringLiteral("Restore stints and pit stops")},
+        {QStringLiteral("mnuCopyDatabase"), QStringLiteral("Copy Database"), QStringLiteral("mnuFile"), {},
+         sessionDataCommand<&SessionDataCommands::copyDatabase>},
+        {QStringLiteral("mnuLoadStream"), QStringLiteral("Load Session"), QStringLiteral("mnuFile"),
+         QKeySequence(Qt::CTRL | Qt::Key_L), snapshotCommand<&SnapshotCommands::loadSession>},
+        {QStringLiteral("mnuSaveStream"), QStringLiteral("Save Session"), QStringLiteral("mnuFile"),
+         QKeySequence(Qt::CTRL | Qt::Key_S),
+         [](TfrmMain &window, QAction &) {
+             if (SnapshotCommands *commands = window.snapshotCommands())
+                 commands->saveSession(true);
          }},
         {QStringLiteral("mnuRelayServer"), QStringLiteral("Relay Server"), QStringLiteral("mnuFile"), {},
          [](TfrmMain &window, QAction &) { window.toggleRelayServer(true); }, Check::Off},
@@ -170,6 +208,17 @@ const QList<MenuItemSpec> &MainMenuItems()
         // Telemetry
         {QStringLiteral("mnuLogTelemetry"), QStringLiteral("Log Telemetry"), QStringLiteral("mnuTelemetryPopup"),
          {}, toggleOption, Check::Off},
+        {QStringLiteral("mnuSaveTelemetry"), QStringLiteral("Save Telemetry"), QStringLiteral("mnuTelemetryPopup"),
+         {}, snapshotCommand<&SnapshotCommands::saveTelemetry>},
+        {QStringLiteral("mnuLoadTelemetry"), QStringLiteral("Load Telemetry"), QStringLiteral("mnuTelemetryPopup"),
+         {}, snapshotCommand<&SnapshotCommands::loadTelemetry>},
+
+        // Options > Track Status: the flag set by hand until the feed sends the next. GREEN has no shortcut:
+        // Ctrl+G belongs to Get Session.
+        {QStringLiteral("mnuFlagYELLOW"), QStringLiteral("YELLOW"), QStringLiteral("mnuTrackStatus"),
+         QKeySequence(Qt::CTRL | Qt::Key_Y), [](TfrmMain &, QAction &) { SetFlagYELLOW(); }},
+        {QStringLiteral("mnuFlagGREEN"), QStringLiteral("GREEN"), QStringLiteral("mnuTrackStatus"), {},
+         [](TfrmMain &, QAction &) { SetFlagGREEN(); }},
 
         // Layout
         {QStringLiteral("mnuSaveSettings"), QStringLiteral("Save Settings"), QStringLiteral("mnuLayout"), {},
@@ -224,6 +273,11 @@ const QList<MenuItemSpec> &MainMenuItems()
                  commands->InsertMessage();
          }},
         {QStringLiteral("mnuOpenAllPopups"), QStringLiteral("Open all popups"), QStringLiteral("mnuHelp")},
+        {QStringLiteral("mnuRecalculatePasses"), QStringLiteral("Recalculate Passes"), QStringLiteral("mnuHelp"), {},
+         [](TfrmMain &window, QAction &) {
+             if (SessionDataCommands *commands = window.sessionDataCommands())
+                 commands->recalculatePasses();
+         }},
         {QStringLiteral("mnuUseThread"), QStringLiteral("Use ProcessInputThread"), QStringLiteral("mnuTest"), {},
          nullptr, Check::Off},
         {QStringLiteral("mnuDisplayRenderTimes"), QStringLiteral("Display Render Times"),

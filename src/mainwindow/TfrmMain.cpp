@@ -7,11 +7,14 @@
 #include "input/InputPass.h"
 #include "input/RawLog.h"
 #include "input/ReplayPlayer.h"
+#include "input/SnapshotCommands.h"
 #include "mainwindow/MainMenu.h"
+#include "mainwindow/SessionDataCommands.h"
 #include "mainwindow/SingleInstance.h"
 #include "platform/IniFile.h"
 #include "platform/Announcements.h"
 #include "storage/SessionDatabase.h"
+#include "storage/SessionRestore.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -31,7 +31,10 @@ class RelayServer;
 class ReplayActions;
 class ReplayPlayer;
 class TfrmReplayRemote;
+class RestoreProgress;
 class SessionDatabase;
+class SessionDataCommands;
+class SnapshotCommands;
 class TTimeGear;
 
 // The program's main window: the results grid, the menus and the host of the docked analysis windows.
@@ -84,6 +87,9 @@ public:
     // The bridge hands its decoded crossings and results records to the output servers here.
     OutputServers *outputServers() const { return m_outputServers; }
     CloseSession *closeSession() const { return m_closeSession.get(); }
+    // File, Options, Telemetry and Help commands on the session data and its snapshots.
+    SnapshotCommands *snapshotCommands() const { return m_snapshotCommands.get(); }
+    SessionDataCommands *sessionDataCommands() const { return m_sessionDataCommands.get(); }
 
     // The program's windows made at start-up, by instance name ("frmAlert"); itself as "frmMain".
     QWidget *programWindow(const QString &key) const;
@@ -201,6 +207,7 @@ private:
     void createFeedCommands();
     void startInputPass();
     void createSessionTransfer(const IniFile &settings);
+    void createSessionDataCommands();
     // The menu checks the input pass reads, copied before each pass.
     void updatePassOptions();
     void createReplay();
@@ -218,6 +225,9 @@ private:
     std::unique_ptr<TTimeGear> m_timeGear;
     std::unique_ptr<InputPass> m_inputPass;
     std::unique_ptr<ReplayPlayer> m_replayPlayer;
+    std::unique_ptr<SnapshotCommands> m_snapshotCommands;
+    std::unique_ptr<RestoreProgress> m_restoreProgress;
+    std::unique_ptr<SessionDataCommands> m_sessionDataCommands;
     ReplayActions *m_replayActions = nullptr;
     TfrmReplayRemote *m_replayRemote = nullptr;
     TPulTimer tmrProcessInput;

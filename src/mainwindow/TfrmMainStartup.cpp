@@ -105,6 +105,7 @@ void TfrmMain::FormShow()
         openSessionDatabase();
     createFeedCommands();
     startInputPass();
+    createSessionDataCommands();
     createSessionTransfer(settings);
     createReplay();
     if (auto *alert = qobject_cast<TfrmAlert *>(programWindow(QStringLiteral("frmAlert")))) {

@@ -1,7 +1,9 @@
 #include "mainwindow/TfrmMain.h"
 
 #include "common/DataFolder.h"
+#include "input/CloseSession.h"
 #include "input/RelayServer.h"
+#include "input/SnapshotCommands.h"
 #include "mainwindow/DisplaySettings.h"
 #include "platform/Announcements.h"
 #include "platform/IniFile.h"
@@ -9,6 +11,7 @@
 #include "session/ModelGlobals.h"
 
 #include <QAction>
+#include <QFile>
 #include <QListView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -66,6 +69,41 @@ TEST(TfrmMain, RelayServerItemStartsTheRelayWhereThePromptsSay)
         item->trigger();
         EXPECT_FALSE(window.relayServer()->isListening());
         EXPECT_EQ(item->text(), u"Relay Server");
+    }
+    DataFolder = dataFolder;
+    SettingsFileBase = settingsBase;
+    ResetModelGlobals();
+}
+
+TEST(TfrmMain, SessionDataItemsAndTheSessionEndReachTheirCommands)
+{
+    QTemporaryDir dir;
+    const QString dataFolder = DataFolder;
+    const QString settingsBase = SettingsFileBase;
+    DataFolder = dir.path() + u'/';
+    SettingsFileBase = dir.filePath(QStringLiteral("Pellumo"));
+    {
+        IniFile settings(SettingsFileBase + u".ini");
+        settings.writeString(QStringLiteral("Primary"), QStringLiteral("Addr"), QStringLiteral("127.0.0.1"));
+        settings.writeString(QStringLiteral("Primary"), QStringLiteral("Port"), QStringLiteral("1"));
+    }
+    ScriptedDialogs dialogs;
+    DialogsScope scope(dialogs);
+    {
+        TfrmMain window;
+        window.FormShow();
+        window.menuItem(QStringLiteral("mnuFlagYELLOW"))->trigger();
+        EXPECT_EQ(LiveSessionInfo.TrackStatus, QStringLiteral("Y"));
+        window.menuItem(QStringLiteral("mnuFlagGREEN"))->trigger();
+        EXPECT_EQ(LiveSessionInfo.TrackStatus, QStringLiteral("G"));
+
+        // A session's end saves its snapshot under the default name, without a question.
+        LiveSessionInfo.SessionCode = QStringLiteral("R1");
+        ASSERT_TRUE(window.closeSession()->hooks().saveSessionSnapshot);
+        const int questions = int(dialogs.questions().size());
+        window.closeSession()->hooks().saveSessionSnapshot();
+        EXPECT_TRUE(QFile::exists(window.snapshotCommands()->defaultSessionFileName()));
+        EXPECT_EQ(dialogs.questions().size(), questions);
     }
     DataFolder = dataFolder;
     SettingsFileBase = settingsBase;
