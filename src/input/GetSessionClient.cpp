@@ -17,25 +17,6 @@
 
 namespace {
 
-QString stateText(QAbstractSocket::SocketState state)
-{
-    switch (state) {
-    case QAbstractSocket::UnconnectedState:
-    case QAbstractSocket::ClosingState:
-        return QStringLiteral("Get Session - Closed");
-    case QAbstractSocket::HostLookupState:
-    case QAbstractSocket::ConnectingState:
-        return QStringLiteral("Get Session - Connecting");
-    case QAbstractSocket::ConnectedState:
-        return QStringLiteral("Get Session - Connected");
-    case QAbstractSocket::BoundState:
-        return QStringLiteral("Get Session - Bound");
-    case QAbstractSocket::ListeningState:
-        return QStringLiteral("Get Session - Listening");
-    }
-    return QStringLiteral("Get Session - Invalid State");
-}
-
 // The size line's count: a plain decimal within the limit, else nothing.
 qint64 parseSize(const QByteArray &text)
 {
@@ -70,7 +51,7 @@ GetSessionClient::GetSessionClient(SessionDatabase &database, Announcements &ann
     connect(m_socket, &QTcpSocket::connected, this, &GetSessionClient::connected);
     connect(m_socket, &QTcpSocket::readyRead, this, &GetSessionClient::readData);
     connect(m_socket, &QTcpSocket::stateChanged, this,
-            [this](QAbstractSocket::SocketState state) { setStatus(stateText(state)); });
+            [this](QAbstractSocket::SocketState state) { setStatus(TransferTexts::socketState(state)); });
     connect(m_socket, &QTcpSocket::errorOccurred, this,
             [this] { setStatus(QStringLiteral("Get Session - Error")); });
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {

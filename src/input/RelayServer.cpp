@@ -240,6 +240,9 @@ void RelayServer::startTransfer(Client &client)
     }
     m_slots[tag] = true;
     client.tag = tag;
+    connect(socket, &QTcpSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
+        Q_EMIT statusChanged(TransferTexts::socketState(state));
+    });
     client.requested.start();
     const QString peer = client.peer;
     announce(QStringLiteral("Session requested by: ") + peer + QStringLiteral(" Creating Snapshot ") +
@@ -317,6 +320,9 @@ void RelayServer::bytesWritten(QTcpSocket *socket, qint64 bytes)
     removeClient(socket);
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     socket->disconnectFromHost();
+    // A peer that already hung up sends no further disconnection.
+    if (socket->state() == QAbstractSocket::UnconnectedState)
+        socket->deleteLater();
     announce(QStringLiteral("Session Sent to: ") + peer + QStringLiteral(" (") + QString::number(sent) +
              QStringLiteral(" bytes in ") + TransferTexts::seconds(elapsed) + QStringLiteral(" s) @ ") +
              TransferTexts::clock());

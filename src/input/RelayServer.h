@@ -63,6 +63,8 @@ Q_SIGNALS:
     void captionChanged(const QString &caption);
     // The item lost its check (a conflict or a failed listen).
     void checkedChanged(bool checked);
+    // The connection of a client in a transfer changed state: the status line's text.
+    void statusChanged(const QString &status);
 
 private:
     struct Client

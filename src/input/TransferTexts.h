@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractSocket>
 #include <QDateTime>
 #include <QString>
 
@@ -25,5 +26,8 @@ inline QString kilobytes(qint64 bytes)
 {
     return QString::number(double(bytes) / 1000.0, 'f', 3);
 }
+
+// The status line's text for a state of a socket that carries a session.
+QString socketState(QAbstractSocket::SocketState state);
 
 } // namespace TransferTexts

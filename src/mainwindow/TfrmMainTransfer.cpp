@@ -21,6 +21,8 @@ void TfrmMain::createSessionTransfer(const IniFile &settings)
     m_relayServer = new RelayServer(Announcements::program(), this);
     connect(m_relayServer, &RelayServer::captionChanged, relayItem, &QAction::setText);
     connect(m_relayServer, &RelayServer::checkedChanged, relayItem, &QAction::setChecked);
+    connect(m_relayServer, &RelayServer::statusChanged, this,
+            [this](const QString &status) { showAnnouncement(status); });
     MainForm.RelayAddress =
         settings.readString(QStringLiteral("RelayServer"), QStringLiteral("Address"), QStringLiteral("0.0.0.0"));
     MainForm.RelayPort =

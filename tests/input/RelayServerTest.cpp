@@ -131,6 +131,25 @@ TEST_F(RelayServerTest, ConcurrentRequestsTakeTheFirstFreeSlotsAndGiveThemBack)
     EXPECT_TRUE(waitUntil([&] { return relay.clientTags() == QList<int>{1}; }));
 }
 
+TEST_F(RelayServerTest, AClientLeavingDuringItsTransferGivesItsSlotBack)
+{
+    fillSession();
+    QStringList statuses;
+    QObject::connect(&relay, &RelayServer::statusChanged, [&](const QString &status) { statuses << status; });
+    auto leaving = connectClient();
+    leaving->socket.write("$GETSESSION\r\n");
+    ASSERT_TRUE(waitUntil([&] { return relay.clientTags() == QList<int>{1}; }));
+    leaving->socket.abort();
+    ASSERT_TRUE(waitUntil([&] { return relay.clientCount() == 0; }));
+    ASSERT_FALSE(statuses.isEmpty());
+    EXPECT_EQ(statuses.last(), u"Get Session - Closed");
+
+    auto next = connectClient();
+    next->socket.write("$GETSESSION\r\n");
+    EXPECT_TRUE(waitUntil([&] { return relay.clientTags() == QList<int>{1}; }));
+    EXPECT_TRUE(waitUntil([&] { return next->closed(); }, 10000));
+}
+
 TEST_F(RelayServerTest, OverLongRequestLineClosesTheConnection)
 {
     auto client = connectClient();
