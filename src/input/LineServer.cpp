@@ -83,6 +83,8 @@ void LineServer::send(const QByteArray &line, QTcpSocket *client)
     }
     for (qsizetype i = 0; i < m_clients.size();) {
         QTcpSocket *target = m_clients[i];
+        if (target->bytesToWrite() > MaxBacklog)
+            target->flush();
         if (target->bytesToWrite() > MaxBacklog) {
             LogFile().writeLine(QString::fromLatin1(m_banner.trimmed()) + QStringLiteral(": dropped ") +
                                 target->peerAddress().toString() + QStringLiteral(", too far behind"));

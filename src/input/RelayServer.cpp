@@ -181,6 +181,9 @@ void RelayServer::relayLine(const QByteArray &line)
             ++i;
             continue;
         }
+        // A long replay slice keeps the event loop from writing: hand the system what it takes first.
+        if (client.socket->bytesToWrite() > MaxBacklog)
+            client.socket->flush();
         if (client.socket->bytesToWrite() > MaxBacklog) {
             LogFile().writeLine(QStringLiteral("Relay Server: dropped ") + client.peer +
                                 QStringLiteral(", too far behind the feed"));

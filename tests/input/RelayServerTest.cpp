@@ -150,6 +150,17 @@ TEST_F(RelayServerTest, AClientLeavingDuringItsTransferGivesItsSlotBack)
     EXPECT_TRUE(waitUntil([&] { return next->closed(); }, 10000));
 }
 
+TEST_F(RelayServerTest, AClientThatReadsNothingIsDroppedOnceFarBehind)
+{
+    auto client = connectClient();
+    client->socket.setReadBufferSize(1);
+    QObject::disconnect(&client->socket, &QTcpSocket::readyRead, nullptr, nullptr);
+    const QByteArray line = QByteArray(1022, 'x') + "\r\n";
+    for (int i = 0; i < 4 * RelayServer::MaxBacklog / line.size() && relay.clientCount() > 0; ++i)
+        relay.relayLine(line);
+    EXPECT_EQ(relay.clientCount(), 0);
+}
+
 TEST_F(RelayServerTest, OverLongRequestLineClosesTheConnection)
 {
     auto client = connectClient();
