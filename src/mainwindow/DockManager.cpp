@@ -1,0 +1,292 @@
+#include "mainwindow/DockManager.h"
+
+#include "mainwindow/TfrmDockHost.h"
+
+#include <QMainWindow>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+QDockWidget *permanentPage(const QString &name, const QString &title, QWidget *content)
+{
+    auto *page = new QDockWidget(title);
+    page->setObjectName(name);
+    page->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    page->setWidget(content ? content : new QWidget);
+    return page;
+}
+
+} // namespace
+
+DockManager::DockManager(QMainWindow &master, QWidget *liveSections)
+    : QObject(&master)
+    , m_master(master)
+{
+    m_mainPage = new QMainWindow(nullptr, Qt::Widget);
+    m_mainPage->setObjectName(QStringLiteral("pgMain"));
+    m_mainPage->setDockOptions(QMainWindow::AllowTabbedDocks);
+    m_mainPage->setTabPosition(Qt::LeftDockWidgetArea, QTabWidget::West);
+    m_liveSectionsDock =
+        permanentPage(QStringLiteral("tabPQ"), QStringLiteral("Live Sections"), liveSections);
+    m_mainPage->addDockWidget(Qt::LeftDockWidgetArea, m_liveSectionsDock);
+
+    auto *mainContent = new QWidget;
+    auto *layout = new QVBoxLayout(mainContent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (QWidget *own = master.takeCentralWidget())
+        layout->addWidget(own);
+    layout->addWidget(m_mainPage, 1);
+    m_mainDock = permanentPage(QStringLiteral("tabDefault"), QStringLiteral("Main"), mainContent);
+    // Only the tabs name the pages; the permanent page needs no title bar of its own.
+    m_mainDock->setTitleBarWidget(new QWidget);
+    master.setDockOptions(QMainWindow::AllowTabbedDocks | QMainWindow::AnimatedDocks);
+    master.setTabPosition(Qt::BottomDockWidgetArea, QTabWidget::South);
+    master.addDockWidget(Qt::BottomDockWidgetArea, m_mainDock);
+    m_current.insert(DockSite::Master, m_mainDock);
+    m_current.insert(DockSite::Main, m_liveSectionsDock);
+
+    m_host = new TfrmDockHost(&master);
+    connect(m_host, &TfrmDockHost::hidden, &master, [&master] { master.activateWindow(); });
+}
+
+DockManager::~DockManager() = default;
+
+void DockManager::setLocked(bool locked)
+{
+    m_locked = locked;
+    for (const QPointer<WindowFrame> &frame : std::as_const(m_frames))
+        if (frame)
+            updateFeatures(*frame);
+}
+
+void DockManager::adopt(WindowFrame &frame)
+{
+    if (m_frames.contains(&frame))
+        return;
+    m_frames.append(&frame);
+    frame.attach(this);
+    updateFeatures(frame);
+    connect(&frame, &QDockWidget::visibilityChanged, this, [this, f = &frame](bool visible) {
+        if (visible && f->isDocked() && !m_moving)
+            m_current.insert(f->dockSite(), f);
+    });
+    // The toolkit's own float button or drag takes a frame out of its site: keep the sites' rules.
+    connect(&frame, &QDockWidget::topLevelChanged, this, [this, f = &frame](bool floating) {
+        if (floating && f->isDocked() && !m_moving)
+            leaveSite(*f);
+    });
+}
+
+bool DockManager::dropOnSite(WindowFrame &frame, DockSite site)
+{
+    if (m_locked || site == DockSite::Floating)
+        return false;
+    if (site == DockSite::RightSide && frame.key() != QLatin1String(RightSideKey))
+        return false;
+    placeFrame(frame, site);
+    return true;
+}
+
+bool DockManager::dropOnFrame(WindowFrame &target, WindowFrame &dropped)
+{
+    if (m_locked || target.isDocked() || &target == &dropped)
+        return false;
+    // The first pair gives the empty host the place and size of the window dropped onto.
+    if (pages(DockSite::Host).isEmpty())
+        m_host->setGeometry(target.geometry());
+    placeFrame(target, DockSite::Host);
+    placeFrame(dropped, DockSite::Host);
+    m_host->show();
+    return true;
+}
+
+bool DockManager::dragOut(WindowFrame &frame)
+{
+    if (!frame.isDocked() || (m_locked && frame.dockSite() != DockSite::RightSide))
+        return false;
+    floatFrame(frame);
+    return true;
+}
+
+void DockManager::placeFrame(WindowFrame &frame, DockSite site)
+{
+    if (site == DockSite::Floating) {
+        floatFrame(frame);
+        return;
+    }
+    adopt(frame);
+    if (frame.isDocked())
+        leaveSite(frame);
+    if (!frame.isDocked() && frame.isWindow() && frame.isVisible())
+        frame.rememberFloatingRect();
+
+    m_moving = true;
+    QMainWindow *window = siteWindow(site);
+    QDockWidget *tabbedWith = nullptr;
+    switch (site) {
+    case DockSite::Master:
+        window->addDockWidget(Qt::BottomDockWidgetArea, &frame);
+        tabbedWith = m_mainDock;
+        break;
+    case DockSite::Main:
+        window->addDockWidget(Qt::LeftDockWidgetArea, &frame);
+        tabbedWith = m_liveSectionsDock;
+        break;
+    case DockSite::RightSide:
+        window->addDockWidget(Qt::RightDockWidgetArea, &frame);
+        break;
+    case DockSite::Host: {
+        const QList<WindowFrame *> hosted = pages(DockSite::Host);
+        window->addDockWidget(Qt::BottomDockWidgetArea, &frame);
+        tabbedWith = hosted.isEmpty() ? nullptr : hosted.first();
+        break;
+    }
+    case DockSite::Floating:
+        break;
+    }
+    frame.setFloating(false);
+    if (tabbedWith)
+        window->tabifyDockWidget(tabbedWith, &frame);
+    frame.m_site = site;
+    frame.show();
+    frame.raise();
+    m_current.insert(site, &frame);
+    m_moving = false;
+    updateFeatures(frame);
+}
+
+void DockManager::floatFrame(WindowFrame &frame)
+{
+    if (!frame.isDocked())
+        return;
+    m_moving = true;
+    siteWindow(frame.dockSite())->removeDockWidget(&frame);
+    frame.setParent(nullptr);
+    m_moving = false;
+    leaveSite(frame);
+    if (frame.floatingRect().isValid())
+        frame.setGeometry(frame.floatingRect());
+    frame.show();
+    updateFeatures(frame);
+}
+
+void DockManager::undockAll(const QList<WindowFrame *> &frames)
+{
+    for (WindowFrame *frame : frames)
+        if (frame && frame->isDocked())
+            frame->Undock();
+}
+
+void DockManager::showOrToggle(WindowFrame *frame)
+{
+    if (!frame)
+        return;
+    if (frame->isVisible() && frame->isWindow() && frame->isMinimized()) {
+        frame->showNormal();
+        frame->raise();
+        return;
+    }
+    switch (frame->dockSite()) {
+    case DockSite::Floating:
+    case DockSite::RightSide:
+        frame->setVisible(!frame->isVisible());
+        break;
+    case DockSite::Host:
+        if (m_host->isMinimized())
+            m_host->showNormal();
+        m_host->show();
+        m_host->raise();
+        [[fallthrough]];
+    case DockSite::Master:
+    case DockSite::Main:
+        if (frame->dockSite() == DockSite::Main) {
+            m_mainDock->raise();
+            m_current.insert(DockSite::Master, m_mainDock);
+        }
+        frame->show();
+        frame->raise();
+        m_current.insert(frame->dockSite(), frame);
+        break;
+    }
+    if (frame->isVisible()) {
+        frame->activateWindow();
+        frame->setFocus();
+    } else {
+        m_master.activateWindow();
+    }
+}
+
+QList<WindowFrame *> DockManager::pages(DockSite site) const
+{
+    QList<WindowFrame *> result;
+    for (const QPointer<WindowFrame> &frame : m_frames)
+        if (frame && frame->dockSite() == site)
+            result.append(frame);
+    return result;
+}
+
+QDockWidget *DockManager::currentPage(DockSite site) const
+{
+    return m_current.value(site);
+}
+
+QMainWindow *DockManager::siteWindow(DockSite site) const
+{
+    switch (site) {
+    case DockSite::Main:
+        return m_mainPage;
+    case DockSite::Host:
+        return m_host;
+    case DockSite::Master:
+    case DockSite::RightSide:
+    case DockSite::Floating:
+        break;
+    }
+    return &m_master;
+}
+
+// What a site does once a frame has left it: the main window falls back to its Main page, the dock host
+// hides when no page of it is left in sight.
+void DockManager::leaveSite(WindowFrame &frame)
+{
+    const DockSite site = frame.dockSite();
+    frame.m_site = DockSite::Floating;
+    if (m_current.value(site) == &frame)
+        m_current.remove(site);
+    const QList<WindowFrame *> left = pages(site);
+    switch (site) {
+    case DockSite::Master:
+        if (left.isEmpty() || !m_current.value(site)) {
+            m_mainDock->raise();
+            m_current.insert(site, m_mainDock);
+        }
+        break;
+    case DockSite::Main:
+        if (!m_current.value(site)) {
+            m_liveSectionsDock->raise();
+            m_current.insert(site, m_liveSectionsDock);
+        }
+        break;
+    case DockSite::Host: {
+        const bool anyShown =
+            std::any_of(left.begin(), left.end(), [](WindowFrame *page) { return !page->isHidden(); });
+        if (left.isEmpty() || !anyShown)
+            m_host->hide();
+        else if (!m_current.value(site))
+            m_current.insert(site, left.last());
+        break;
+    }
+    case DockSite::RightSide:
+    case DockSite::Floating:
+        break;
+    }
+}
+
+void DockManager::updateFeatures(WindowFrame &frame)
+{
+    QDockWidget::DockWidgetFeatures features = QDockWidget::DockWidgetClosable;
+    if (!m_locked || !frame.isDocked() || frame.dockSite() == DockSite::RightSide)
+        features |= QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable;
+    frame.setFeatures(features);
+}

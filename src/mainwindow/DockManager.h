@@ -1,0 +1,79 @@
+#pragma once
+
+#include "mainwindow/WindowFrame.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class QMainWindow;
+class TfrmDockHost;
+
+// Runs the dock sites: the main window (its own content the permanent "Main" page, other windows docked as
+// tabs along the bottom), the Main page's nested site (the permanent "Live Sections" page, tabs along the
+// left), the right side of the main window (the linear map only) and the dock host window. Every move of a
+// frame between sites goes through here, so the docking lock, the host's visibility and the Main page's tab
+// follow one set of rules whether the user dragged or a command or template moved the frame.
+class DockManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The master's central widget becomes the content of the "Main" page, above the nested site whose
+    // permanent page holds `liveSections` (an empty page when null).
+    explicit DockManager(QMainWindow &master, QWidget *liveSections = nullptr);
+    ~DockManager() override;
+
+    QMainWindow &master() const { return m_master; }
+    QMainWindow &mainPage() const { return *m_mainPage; }
+    TfrmDockHost &host() const { return *m_host; }
+    QDockWidget &mainDock() const { return *m_mainDock; }
+    QDockWidget &liveSectionsDock() const { return *m_liveSectionsDock; }
+
+    // Locked: no drop or drag of the user docks or undocks anything (the right side's undock excepted).
+    bool locked() const { return m_locked; }
+    void setLocked(bool locked);
+
+    // The frame is placed by this manager from now on.
+    void adopt(WindowFrame &frame);
+
+    // The user's drops and drags. Each returns whether it was accepted.
+    bool dropOnSite(WindowFrame &frame, DockSite site);
+    bool dropOnFrame(WindowFrame &target, WindowFrame &dropped); // both go into the dock host
+    bool dragOut(WindowFrame &frame);
+    bool acceptsDragOverHost() const { return !m_locked; }
+
+    // Commands and layouts: place or float a frame whatever the lock.
+    void placeFrame(WindowFrame &frame, DockSite site);
+    void floatFrame(WindowFrame &frame);
+    // Floats every docked frame of `frames` at its remembered rectangle; floating ones stay where they are.
+    void undockAll(const QList<WindowFrame *> &frames);
+
+    // A menu item's show-or-toggle: a floating frame shows or hides, a minimised one is restored, a docked
+    // one is always brought up (its tab made current, its host shown), a frame on the right side toggles.
+    void showOrToggle(WindowFrame *frame);
+
+    QList<WindowFrame *> pages(DockSite site) const;
+    // The page the user sees in a tabbed site: a frame, the Main page or the Live Sections page.
+    QDockWidget *currentPage(DockSite site) const;
+    // The main window's tab bar shows once a window is docked beside the Main page.
+    bool mainTabShown() const { return !pages(DockSite::Master).isEmpty(); }
+
+    static constexpr const char *RightSideKey = "frmLinearMap";
+
+private:
+    QMainWindow *siteWindow(DockSite site) const;
+    void leaveSite(WindowFrame &frame);
+    void updateFeatures(WindowFrame &frame);
+
+    QMainWindow &m_master;
+    QMainWindow *m_mainPage;
+    QDockWidget *m_mainDock;
+    QDockWidget *m_liveSectionsDock;
+    TfrmDockHost *m_host;
+    bool m_locked = true;
+    bool m_moving = false;
+    QList<QPointer<WindowFrame>> m_frames;
+    QHash<DockSite, QPointer<QDockWidget>> m_current;
+};

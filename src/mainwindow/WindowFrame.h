@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDockWidget>
+#include <QPointer>
+#include <QRect>
+
+class DockManager;
+class IniFile;
+
+// Where a window sits: floating on its own, or docked into one of the dock sites.
+enum class DockSite {
+    Floating,
+    Master,    // a page beside the main window's own "Main" page, tabs along the bottom
+    Main,      // a page beside "Live Sections" inside the Main page, tabs along the left
+    RightSide, // the map panel's right side (the linear map only)
+    Host,      // a page of the dock host window
+};
+
+// The name a dock site is saved under ("DockSite"), and the site a saved name means (Floating: unknown).
+QString DockSiteName(DockSite site);
+DockSite DockSiteFromName(const QString &name);
+
+// The frame of every analysis window: a dock widget named after its key that floats as a window of its own
+// or docks into a site of the dock manager. It remembers its floating rectangle so it can be floated back
+// there, and saves and restores its place under its settings section.
+class WindowFrame : public QDockWidget
+{
+    Q_OBJECT
+
+public:
+    WindowFrame(const QString &key, const QString &title, QWidget *parent = nullptr);
+
+    QString key() const { return objectName(); }
+    DockSite dockSite() const { return m_site; }
+    bool isDocked() const { return m_site != DockSite::Floating; }
+
+    // The rectangle the frame floats at; kept up to date while it floats.
+    QRect floatingRect() const { return m_floatingRect; }
+    void setFloatingRect(const QRect &rect);
+
+    // Floats the frame at its remembered rectangle (nothing when it floats already).
+    void Undock();
+
+    // "Visible", "Docked", "DockSite", "DockParentClass" and the floating bounds under `section`.
+    virtual void SaveSettings(IniFile &settings, const QString &section) const;
+    // Restores them; a docked frame goes back into its site through the manager.
+    virtual void LoadSettings(const IniFile &settings, const QString &section);
+
+    // Set by the manager that places the frame.
+    void attach(DockManager *manager) { m_manager = manager; }
+    DockManager *manager() const { return m_manager; }
+
+protected:
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    friend class DockManager;
+    void rememberFloatingRect();
+
+    DockSite m_site = DockSite::Floating;
+    QRect m_floatingRect;
+    QPointer<DockManager> m_manager;
+};
