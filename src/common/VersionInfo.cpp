@@ -14,11 +14,16 @@ struct VersionLabel
 };
 
 constexpr VersionLabel Labels[] = {
-    {"CompanyName", "Company Name"},         {"FileDescription", "Description"},
-    {"FileVersion", "File Version"},         {"InternalName", "Internal Name"},
-    {"LegalCopyright", "Copyright"},         {"LegalTradeMarks", "TradeMarks"},
-    {"OriginalFilename", "Original File Name"}, {"ProductName", "Product Name"},
-    {"ProductVersion", "Product Version"},   {"Comments", "Comments"},
+    {"CompanyName", "Company Name"},
+    {"FileDescription", "Description"},
+    {"FileVersion", "File Version"},
+    {"InternalName", "Internal Name"},
+    {"LegalCopyright", "Copyright"},
+    {"LegalTradeMarks", "TradeMarks"},
+    {"OriginalFilename", "Original File Name"},
+    {"ProductName", "Product Name"},
+    {"ProductVersion", "Product Version"},
+    {"Comments", "Comments"},
     {"Author", "Author"},
 };
 

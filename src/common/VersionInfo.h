@@ -8,7 +8,7 @@
 // versions, names), in the order the update window lists them.
 struct VersionString
 {
-    QString name;  // "CompanyName", "FileVersion" ...
+    QString name; // "CompanyName", "FileVersion" ...
     QString value;
 };
 

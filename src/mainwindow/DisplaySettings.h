@@ -84,10 +84,10 @@ struct MainFormSettings
 extern MainFormSettings MainForm;
 
 // Texts the main window's menu items show for the settings.
-QString PlaybackSpeedCaption(double speed);              // "Speed [2x]"
-QString FilterSessionCaption(const QByteArray &filter);  // "Filter Session (R)" or "(disabled)"
-QString TeamCarCaption(const QString &followedCars);     // "Set Team Car [12,5]"
-QString RelayServerCaption(const QString &port);         // "Relay Server (9000)"
+QString PlaybackSpeedCaption(double speed);             // "Speed [2x]"
+QString FilterSessionCaption(const QByteArray &filter); // "Filter Session (R)" or "(disabled)"
+QString TeamCarCaption(const QString &followedCars);    // "Set Team Car [12,5]"
+QString RelayServerCaption(const QString &port);        // "Relay Server (9000)"
 
 // Start-up values of everything above.
 void ResetDisplaySettings();

@@ -13,9 +13,9 @@ class IniFile;
 enum class SettingType { Integer, Boolean, Float, Text, Color, Time };
 
 enum class SettingUse {
-    Read,       // read at start-up and on a settings load, never written (set by hand or by its own window)
-    Write,      // written by the save, read by the layout templates only
-    ReadWrite,  // both
+    Read,      // read at start-up and on a settings load, never written (set by hand or by its own window)
+    Write,     // written by the save, read by the layout templates only
+    ReadWrite, // both
     ReadWriteKnown, // both, but written only while the setting is not negative (an unknown value)
 };
 

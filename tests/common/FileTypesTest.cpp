@@ -1,4 +1,5 @@
 #include "common/FileTypes.h"
+
 #include "common/VersionInfo.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,8 @@ TEST(VersionInfo, ListsTheBlocksValuesUnderTheirLabels)
     EXPECT_TRUE(ReadVersionInfo(lines, {}));
     EXPECT_EQ(lines, QStringList({"Version Info not found"}));
 
-    EXPECT_TRUE(ReadVersionInfo(lines, {{"ProductVersion", " 2.1 "}, {"CompanyName", "Tarvosk"}, {"Comments", "   "}}));
+    EXPECT_TRUE(ReadVersionInfo(
+        lines, {{"ProductVersion", " 2.1 "}, {"CompanyName", "Tarvosk"}, {"Comments", "   "}}));
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Size = ")));
     EXPECT_EQ(lines[1], QStringLiteral("Company Name = Tarvosk"));

@@ -4,8 +4,8 @@
 #include "feed/TTimeGear.h"
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/results/ResultsColumns.h"
-#include "platform/grid/GridModel.h"
 #include "platform/IniFile.h"
+#include "platform/grid/GridModel.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 
@@ -106,7 +106,8 @@ TEST_F(MainSettingsTest, ReadValuesArePutRight)
         const char *expected;
     } cases[] = {
         {"[Playback]\nSpeed=-2", [] { return PlaybackSpeedCaption(MainForm.PlaybackSpeed); }, "Speed [1x]"},
-        {"[Playback]\nSpeed=2.5", [] { return PlaybackSpeedCaption(MainForm.PlaybackSpeed); }, "Speed [2.5x]"},
+        {"[Playback]\nSpeed=2.5", [] { return PlaybackSpeedCaption(MainForm.PlaybackSpeed); },
+         "Speed [2.5x]"},
         {"[PitStops]\nFuelCapacity=2", [] { return QString::number(FuelCapacity); }, "18.5"},
         {"[PitStops]\nFuelCapacity=2.5", [] { return QString::number(FuelCapacity); }, "2.5"},
         {"[Layout]\nRowsToShade=0", [] { return QString::number(RowsToShade); }, "1"},
@@ -116,8 +117,8 @@ TEST_F(MainSettingsTest, ReadValuesArePutRight)
          "Filter Session (R)"},
         {"[TimeGear]\nSessionFilter=", [] { return FilterSessionCaption(SessionFilter); },
          "Filter Session (disabled)"},
-        {"[Playback]\nPath=/no/such/folder", [] { return ImportFolder == DataFolder ? "data" : ImportFolder; },
-         "data"},
+        {"[Playback]\nPath=/no/such/folder",
+         [] { return ImportFolder == DataFolder ? "data" : ImportFolder; }, "data"},
         {"[Log]\nPath=/var/timing", [] { return LogPath; }, "/var/timing/"},
         {"[SessionResults]\nMaxLapTime=5", [] { return QString::number(MaxLapTime); }, "5"},
     };

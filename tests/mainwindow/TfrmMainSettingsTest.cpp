@@ -1,8 +1,7 @@
-#include "mainwindow/TfrmMain.h"
-
 #include "common/DataFolder.h"
 #include "feed/TTimeGear.h"
 #include "mainwindow/DisplaySettings.h"
+#include "mainwindow/TfrmMain.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/ModelGlobals.h"
@@ -74,7 +73,8 @@ TEST_F(TfrmMainSettingsTest, InitFormReadsSettingsMenuChecksAndCaptions)
     window.InitForm(&window);
     EXPECT_DOUBLE_EQ(window.PlaybackSpeed, 1.0);
     EXPECT_EQ(window.menuItem(QStringLiteral("mnuPlaybackSpeed"))->text(), QStringLiteral("Speed [1x]"));
-    EXPECT_EQ(window.menuItem(QStringLiteral("mnuFilterSession"))->text(), QStringLiteral("Filter Session (R)"));
+    EXPECT_EQ(window.menuItem(QStringLiteral("mnuFilterSession"))->text(),
+              QStringLiteral("Filter Session (R)"));
     EXPECT_EQ(FollowedCars, QStringLiteral("12,5,7"));
     EXPECT_EQ(window.AnnouncementHighlightColor, QColor(255, 0, 0));
     EXPECT_TRUE(window.isChecked(QStringLiteral("mnuTowFilter")));
@@ -98,11 +98,13 @@ TEST_F(TfrmMainSettingsTest, SaveWritesTheWindowStateTheVisibleTimingWindowsAndK
     timing[0].show();
     timing[2].show();
     int partSaves = 0;
-    window.settingsParticipants().parts.append(
-        {QStringLiteral("Graph Analysis"), [&](IniFile &file) {
-             ++partSaves;
-             file.writeInteger(QStringLiteral("frmGraphAnalysis"), QStringLiteral("Zoom"), 2);
-         }, {}});
+    window.settingsParticipants().parts.append({QStringLiteral("Graph Analysis"),
+                                                [&](IniFile &file) {
+                                                    ++partSaves;
+                                                    file.writeInteger(QStringLiteral("frmGraphAnalysis"),
+                                                                      QStringLiteral("Zoom"), 2);
+                                                },
+                                                {}});
 
     window.saveProgramSettings();
 
@@ -111,8 +113,10 @@ TEST_F(TfrmMainSettingsTest, SaveWritesTheWindowStateTheVisibleTimingWindowsAndK
     EXPECT_EQ(saved.readInteger(QStringLiteral("frmMain"), QStringLiteral("WindowState")), 2);
     EXPECT_TRUE(window.isMaximized());
     EXPECT_EQ(saved.readInteger(QStringLiteral("Application"), QStringLiteral("TimingWindows")), 2);
-    EXPECT_EQ(saved.readString(QStringLiteral("TimingWindow_0"), QStringLiteral("Owner")), QStringLiteral("F7_0"));
-    EXPECT_EQ(saved.readString(QStringLiteral("TimingWindow_1"), QStringLiteral("Owner")), QStringLiteral("F7_2"));
+    EXPECT_EQ(saved.readString(QStringLiteral("TimingWindow_0"), QStringLiteral("Owner")),
+              QStringLiteral("F7_0"));
+    EXPECT_EQ(saved.readString(QStringLiteral("TimingWindow_1"), QStringLiteral("Owner")),
+              QStringLiteral("F7_2"));
     EXPECT_FALSE(saved.sectionExists(QStringLiteral("TimingWindow_2")));
     EXPECT_EQ(partSaves, 1);
     EXPECT_EQ(saved.readInteger(QStringLiteral("frmGraphAnalysis"), QStringLiteral("Zoom")), 2);

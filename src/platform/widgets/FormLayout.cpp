@@ -96,7 +96,9 @@ int alignmentValue(Qt::Alignment alignment)
 
 Qt::Alignment alignmentFromValue(int value, Qt::Alignment vertical)
 {
-    const Qt::Alignment horizontal = value == 1 ? Qt::AlignRight : value == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+    const Qt::Alignment horizontal = value == 1   ? Qt::AlignRight
+                                     : value == 2 ? Qt::AlignHCenter
+                                                  : Qt::AlignLeft;
     return horizontal | vertical;
 }
 
@@ -233,8 +235,9 @@ void restoreSplitter(QSplitter *splitter, const IniFile &file, const QString &se
 {
     const QString name = splitter->objectName();
     const bool vertical = splitter->orientation() == Qt::Vertical;
-    const int position = file.readInteger(section, name + (vertical ? QStringLiteral("_Top") : QStringLiteral("_Left")),
-                                          firstHandlePosition(splitter));
+    const int position =
+        file.readInteger(section, name + (vertical ? QStringLiteral("_Top") : QStringLiteral("_Left")),
+                         firstHandlePosition(splitter));
     QList<int> sizes = splitter->sizes();
     if (sizes.size() < 2 || position < 0)
         return;
@@ -242,12 +245,13 @@ void restoreSplitter(QSplitter *splitter, const IniFile &file, const QString &se
     for (int size : sizes)
         total += size;
     sizes[0] = position;
-    sizes[1] = qMax(0, total - position - [&] {
-        int rest = 0;
-        for (int i = 2; i < sizes.size(); ++i)
-            rest += sizes[i];
-        return rest;
-    }());
+    sizes[1] = qMax(
+        0, total - position - [&] {
+            int rest = 0;
+            for (int i = 2; i < sizes.size(); ++i)
+                rest += sizes[i];
+            return rest;
+        }());
     splitter->setSizes(sizes);
 }
 
@@ -309,8 +313,8 @@ void writeDocking(QWidget *window, IniFile &file, const QString &section)
     file.writeBool(section, QStringLiteral("Docked"), parent != nullptr);
     if (!parent)
         return;
-    auto *tabs = qobject_cast<QStackedWidget *>(parent) ? qobject_cast<QTabWidget *>(parent->parentWidget())
-                                                         : nullptr;
+    auto *tabs =
+        qobject_cast<QStackedWidget *>(parent) ? qobject_cast<QTabWidget *>(parent->parentWidget()) : nullptr;
     file.writeString(section, QStringLiteral("DockSite"), tabs ? tabs->objectName() : parent->objectName());
     file.writeString(section, QStringLiteral("DockParentClass"),
                      tabs ? QStringLiteral("TTabSheet") : QStringLiteral("TPanel"));
@@ -353,7 +357,8 @@ void WriteFormLayout(QWidget *window, IniFile &file, bool saveBounds, bool saveL
         file.writeInteger(section, QStringLiteral("BorderWidth"), window->contentsMargins().left());
     }
     writeFont(file, section, window);
-    file.writeInteger(section, QStringLiteral("Color"), colorValue(window->palette().color(window->backgroundRole())));
+    file.writeInteger(section, QStringLiteral("Color"),
+                      colorValue(window->palette().color(window->backgroundRole())));
     file.writeBool(section, QStringLiteral("Visible"), window->isVisible());
     for (QObject *control : controlsOf(window))
         saveControl(control, file, section, saveLabels);

@@ -78,8 +78,8 @@ void LoadGridColumns(QTableView *view, const IniFile &file)
     for (int column = 0; column < model->columnCount(); ++column) {
         if (file.valueExists(section, columnKey(column, "Name")))
             model->setHeaderData(column, Qt::Horizontal, file.readString(section, columnKey(column, "Name")));
-        const int width =
-            file.readInteger(section, columnKey(column, "Width"), view->horizontalHeader()->sectionSize(column));
+        const int width = file.readInteger(section, columnKey(column, "Width"),
+                                           view->horizontalHeader()->sectionSize(column));
         view->horizontalHeader()->resizeSection(column, width);
     }
 }

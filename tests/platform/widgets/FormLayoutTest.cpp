@@ -131,7 +131,8 @@ TEST_F(FormLayoutTest, ComboItemsComeBackFromTheSavedFormOrACommaList)
     auto *combo = new QComboBox(&window);
     combo->setObjectName(QStringLiteral("cboServer"));
     IniFile file(path(), IniFile::Mode::InMemory);
-    file.writeString(QStringLiteral("frmTest"), QStringLiteral("cboServer_Items"), QStringLiteral("a<CRLF>b<CRLF>"));
+    file.writeString(QStringLiteral("frmTest"), QStringLiteral("cboServer_Items"),
+                     QStringLiteral("a<CRLF>b<CRLF>"));
     file.writeString(QStringLiteral("frmTest"), QStringLiteral("cboServer_Text"), QStringLiteral("b"));
     RestoreFormLayout(&window, file);
     EXPECT_EQ(combo->count(), 2);
@@ -286,10 +287,8 @@ TEST(KeepOnDesktop, OnlyTheTopLeftCornerIsPulledBack)
         QRect bounds;
         QPoint expected;
     } cases[] = {
-        {{-50, 10, 400, 300}, {0, 10}},
-        {{1920, 10, 400, 300}, {1520, 10}},
-        {{2500, -20, 400, 300}, {1520, 0}},
-        {{100, 1080, 400, 300}, {100, 780}},
+        {{-50, 10, 400, 300}, {0, 10}},       {{1920, 10, 400, 300}, {1520, 10}},
+        {{2500, -20, 400, 300}, {1520, 0}},   {{100, 1080, 400, 300}, {100, 780}},
         {{1800, 900, 400, 300}, {1800, 900}}, // reaches past the edges but starts on the desktop
     };
     for (const auto &c : cases) {
