@@ -7,6 +7,7 @@
 #include <functional>
 
 class IniFile;
+struct WindowRegistration;
 
 // What the main window's settings save and load reach besides its own keys: windows and grids that keep
 // sections of their own in the main settings file. They write into the save's one copy of the file in
@@ -38,6 +39,12 @@ struct SettingsParticipants
     // Graph windows: every existing one; [Application] Graphs.
     QList<QPointer<QWidget>> GraphWindows;
 };
+
+// The windows of the registration table that exist and have settings routines, as participants in table
+// order; windowOf finds a window by its instance name.
+QList<SettingsParticipant>
+RegisteredWindowSettings(const QList<WindowRegistration> &table,
+                         const std::function<QWidget *(const QString &key)> &windowOf);
 
 // Saves the windows of a group that implement SectionSettings into sectionPrefix + n, n counting the saved
 // ones from 0; with visibleOnly a hidden window is left out. The number saved.

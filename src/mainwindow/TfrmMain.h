@@ -166,7 +166,8 @@ public:
     // registered windows' loaders. DataFolder and SettingsFileBase are the file's own meanwhile and come
     // back afterwards however the load ends. False when a loader failed; the user is told.
     bool LoadSettingsFile(const QString &fileName, QObject *sender);
-    // The windows and grids with sections of their own in the main settings file.
+    // Grids and window groups with sections of their own in the main settings file; the windows of the
+    // registration table take part through their own settings routines.
     SettingsParticipants &settingsParticipants() { return m_settingsParticipants; }
 
     // The announcements, newest first; a new one scrolls it to the top and colours it.
@@ -200,6 +201,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Who saves and loads sections of their own: the registered windows that exist, then the participants.
+    QList<SettingsParticipant> settingsParts() const;
     void openSessionDatabase();
     // What the model and storage below the windows hand up: car pictures decoded as images, and the
     // snapshot progress shown in the caption.

@@ -9,6 +9,7 @@
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/ForcedMenuStates.h"
 #include "mainwindow/MainSettings.h"
+#include "mainwindow/ProgramWindows.h"
 #include "mainwindow/TfrmMain.h"
 #include "mainwindow/results/ResultsPaintContext.h"
 #include "platform/Dialogs.h"
@@ -100,6 +101,14 @@ private:
 
 } // namespace
 
+QList<SettingsParticipant> TfrmMain::settingsParts() const
+{
+    return RegisteredWindowSettings(ProgramWindows(), [this](const QString &key) {
+               return key == objectName() ? nullptr : programWindow(key);
+           }) +
+           m_settingsParticipants.parts;
+}
+
 void TfrmMain::InitForm(QObject *sender)
 {
     const IniFile settings(MainSettingsFileToRead(SettingsFileBase), IniFile::Mode::InMemory);
@@ -162,7 +171,7 @@ void TfrmMain::saveProgramSettings()
     // Everything below goes into one copy of the file, written once at the end: a failure before that
     // leaves the file as it was.
     IniFile file(SettingsFileBase + QStringLiteral(".ini"), IniFile::Mode::InMemory);
-    for (const SettingsParticipant &part : m_settingsParticipants.parts) {
+    for (const SettingsParticipant &part : settingsParts()) {
         if (!part.save)
             continue;
         progress(windowTitle() + QStringLiteral(" Saving ") + part.name + QStringLiteral(" Settings."));
@@ -237,7 +246,7 @@ bool TfrmMain::LoadSettingsFile(const QString &fileName, QObject *sender)
         if (sender != this)
             InitForm(sender);
         const IniFile settings(fileName, IniFile::Mode::InMemory);
-        for (const SettingsParticipant &part : m_settingsParticipants.parts) {
+        for (const SettingsParticipant &part : settingsParts()) {
             if (part.load)
                 part.load(settings);
         }

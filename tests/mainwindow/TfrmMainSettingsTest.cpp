@@ -1,6 +1,7 @@
 #include "common/DataFolder.h"
 #include "feed/TTimeGear.h"
 #include "mainwindow/DisplaySettings.h"
+#include "mainwindow/ProgramWindows.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
@@ -158,4 +159,35 @@ TEST_F(TfrmMainSettingsTest, LoadingAnotherFileAppliesItAndPutsTheDataFolderBack
     EXPECT_TRUE(QFile::exists(mainFile()));
     EXPECT_EQ(IniFile(other).readInteger(QStringLiteral("PitStops"), QStringLiteral("Time")), 777);
     EXPECT_FALSE(IniFile(other).sectionExists(QStringLiteral("Application")));
+}
+
+TEST(RegisteredWindowSettings, OnlyExistingWindowsWithSettingsRoutinesTakePart)
+{
+    QList<WindowRegistration> table(3);
+    table[0].key = QStringLiteral("frmLapChart");
+    table[0].caption = QStringLiteral("Lap Chart");
+    table[0].saveSettings = [](QWidget &window, IniFile &file) {
+        file.writeString(window.objectName(), QStringLiteral("Saved"), QStringLiteral("yes"));
+    };
+    table[0].loadSettings = [](QWidget &window, const IniFile &file) {
+        window.setProperty("loaded", file.readString(window.objectName(), QStringLiteral("Saved")));
+    };
+    table[1] = table[0];
+    table[1].key = QStringLiteral("frmRunningOrder"); // not made
+    table[2].key = QStringLiteral("frmAlert");        // no settings routines
+    QWidget lapChart;
+    lapChart.setObjectName(QStringLiteral("frmLapChart"));
+    QWidget alert;
+    const auto windowOf = [&](const QString &key) -> QWidget * {
+        return key == u"frmLapChart" ? &lapChart : key == u"frmAlert" ? &alert : nullptr;
+    };
+
+    const QList<SettingsParticipant> parts = RegisteredWindowSettings(table, windowOf);
+    ASSERT_EQ(parts.size(), 1);
+    EXPECT_EQ(parts[0].name, QStringLiteral("Lap Chart"));
+    QTemporaryDir dir;
+    IniFile file(dir.filePath(QStringLiteral("main.ini")), IniFile::Mode::InMemory);
+    parts[0].save(file);
+    parts[0].load(file);
+    EXPECT_EQ(lapChart.property("loaded").toString(), QStringLiteral("yes"));
 }
