@@ -174,7 +174,6 @@ public:
     QListView *lstAnnouncements;
     QColor AnnouncementHighlightColor = QColor(255, 255, 160);
     QString VersionText;
-    int QRankLap = -1; // lap of "Sort by QRank+"; -1 off
     // The command line start-up and activation read; tests set their own.
     QStringList CommandLine;
     // Drivers.txt, open for the whole run and written at the end.
