@@ -32,8 +32,8 @@ QVariant existingFolder(const QVariant &value)
 
 QVariant logFolder(const QVariant &value)
 {
-    return UsableFolder(LogFolderFromSetting(value.toString(), DataFolder), DataFolder + QStringLiteral("Logfiles/"),
-                        DataFolder);
+    return UsableFolder(LogFolderFromSetting(value.toString(), DataFolder),
+                        DataFolder + QStringLiteral("Logfiles/"), DataFolder);
 }
 
 QVariant databaseFolder(const QVariant &value)
@@ -79,7 +79,8 @@ QList<MainSettingKey> buildKeys()
         {"Application", "Team", T::Text, QString(), U::Read, &MainForm.TeamName},
         {"Application", "Doublebuffered", T::Boolean, true, U::Read, &MainForm.Doublebuffered},
         {"Application", "UseSectionTime", T::Boolean, false, U::Read, &UseSectionTime},
-        {"Application", "PrintOrientation", T::Integer, current, U::ReadWriteKnown, &MainForm.PrintOrientation},
+        {"Application", "PrintOrientation", T::Integer, current, U::ReadWriteKnown,
+         &MainForm.PrintOrientation},
         {"Application", "WindowState", T::Integer, current, U::Write, &MainForm.WindowState},
     };
     keys += fontKeys("Application", MainForm.ResultsFont, U::Write, U::Write);

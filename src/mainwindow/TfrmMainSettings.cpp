@@ -103,9 +103,9 @@ private:
 
 QList<SettingsParticipant> TfrmMain::settingsParts() const
 {
-    return RegisteredWindowSettings(ProgramWindows(), [this](const QString &key) {
-               return key == objectName() ? nullptr : programWindow(key);
-           }) +
+    return RegisteredWindowSettings(
+               ProgramWindows(),
+               [this](const QString &key) { return key == objectName() ? nullptr : programWindow(key); }) +
            m_settingsParticipants.parts;
 }
 
@@ -202,8 +202,8 @@ void TfrmMain::saveProgramSettings()
     WriteMainSettings(file);
     progress(QStringLiteral("Saved Application Configuration Settings: ") + clock.both());
 
-    const auto saveGroup = [&](const QString &name, const QList<QPointer<QWidget>> &windows, const QString &prefix,
-                               bool visibleOnly, int &count) {
+    const auto saveGroup = [&](const QString &name, const QList<QPointer<QWidget>> &windows,
+                               const QString &prefix, bool visibleOnly, int &count) {
         progress(windowTitle() + QStringLiteral(" Saving ") + name + QStringLiteral(" Settings."));
         count = SaveWindowGroup(file, windows, prefix, visibleOnly);
         file.writeInteger(QStringLiteral("Application"), name, count);
@@ -211,8 +211,8 @@ void TfrmMain::saveProgramSettings()
     };
     saveGroup(QStringLiteral("TimingWindows"), m_settingsParticipants.TimingWindows,
               QStringLiteral("TimingWindow_"), true, MainForm.TimingWindows);
-    saveGroup(QStringLiteral("Maps"), m_settingsParticipants.ExtraTrackMaps, QStringLiteral("ExtraMap_"), true,
-              MainForm.Maps);
+    saveGroup(QStringLiteral("Maps"), m_settingsParticipants.ExtraTrackMaps, QStringLiteral("ExtraMap_"),
+              true, MainForm.Maps);
     saveGroup(QStringLiteral("Graphs"), m_settingsParticipants.GraphWindows, QStringLiteral("GraphWindow_"),
               false, MainForm.Graphs);
 
@@ -229,7 +229,8 @@ void TfrmMain::LoadSettings(QObject *sender)
     if (sender != this) {
         fileName = QFileDialog::getOpenFileName(
             this, QStringLiteral("Load Settings"), fileName,
-            FileDialogNameFilters(QStringLiteral("Configuration|*.ini|All Files|*.*")).join(QStringLiteral(";;")));
+            FileDialogNameFilters(QStringLiteral("Configuration|*.ini|All Files|*.*"))
+                .join(QStringLiteral(";;")));
         if (fileName.isEmpty())
             return;
     }
