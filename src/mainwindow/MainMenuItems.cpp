@@ -4,6 +4,7 @@
 #include "input/SnapshotCommands.h"
 #include "mainwindow/ReplayActions.h"
 #include "mainwindow/MainMenu.h"
+#include "mainwindow/PopUpCommands.h"
 #include "mainwindow/SessionDataCommands.h"
 #include "mainwindow/TfrmMain.h"
 #include "session/ModelGlobals.h"
@@ -71,7 +72,7 @@ const QList<MenuSpec> &MainMenus()
 
 const QList<MenuItemSpec> &MainMenuItems()
 {
-    static const QList<MenuItemSpec> items = {
+    static const QList<MenuItemSpec> items = QList<MenuItemSpec>{
         // File
         {QStringLiteral("mnuConnecttoTimingScoring"), QStringLiteral("Connect T&&S"), QStringLiteral("mnuFile"),
          QKeySequence(Qt::SHIFT | Qt::Key_F10),
@@ -309,6 +310,6 @@ const QList<MenuItemSpec> &MainMenuItems()
         // Announcement popup
         {QStringLiteral("mnuMonitorSteering"), QStringLiteral("Monitor Steering"),
          QStringLiteral("ppmAnnouncements"), {}, nullptr, Check::Off},
-    };
+    } + PopUpMenuItems();
     return items;
 }

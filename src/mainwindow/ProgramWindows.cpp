@@ -7,12 +7,22 @@ namespace {
 
 using Creation = WindowRegistration::Creation;
 
+using ListKind = WindowRegistration::ListKind;
+
 WindowRegistration window(const char *key, const char *caption, const char *menuGroup = "",
-                          QKeySequence shortcut = {})
+                          QKeySequence shortcut = {}, const char *popUpItem = "",
+                          ListKind list = ListKind::None, const char *popUpCaption = "")
 {
     const QString name = QString::fromLatin1(key);
     // Every instance is named after its class without the leading "T".
-    return {name, u'T' + name, QString::fromUtf8(caption), QString::fromLatin1(menuGroup), shortcut};
+    return {name,     u'T' + name,           QString::fromUtf8(caption),     QString::fromLatin1(menuGroup),
+            shortcut, Creation::WhenAllowed, QString::fromLatin1(popUpItem), QString::fromUtf8(popUpCaption),
+            list};
+}
+
+QKeySequence keys(int combination)
+{
+    return QKeySequence(combination);
 }
 
 } // namespace
@@ -24,39 +34,49 @@ const QList<WindowRegistration> &ProgramWindows()
             window("frmMain", "Pellumo"),
             window("frmAlert", "Alert"),
             window("frmOdranModule", "Odran Bridge", "File"),
-            window("frmTelemetryTable", "Telemetry Table", "Telemetry"),
-            window("frmTelemDisplay", "Telemetry Display", "Telemetry"),
+            window("frmTelemetryTable", "Telemetry Table", "Telemetry", {}, "mnuTelemetryTable",
+                   ListKind::None, "Table"),
+            window("frmTelemDisplay", "Telemetry Display", "Telemetry", {}, "", ListKind::TelemDisplays),
             window("frmTelemetry", "Telemetry", "Telemetry"),
             window("frmDockHost", "Dock Host"),
-            window("frmPitWindows", "Pit Windows", "PopUps"),
-            window("frmFlagTimes", "Flag Times", "PopUps"),
-            window("frmLineChart", "Line Chart β", "PopUps"),
-            window("frmLinearMap", "Linear Map", "PopUps"),
-            window("frmPitLaneMonitor", "Pit Lane Monitor", "PopUps"),
-            window("frmTimeLineAudit", "Timeline Audit", "PopUps"),
+            window("frmPitWindows", "Pit Windows", "PopUps", keys(Qt::CTRL | Qt::SHIFT | Qt::Key_F2),
+                   "mnuPitWindows"),
+            window("frmFlagTimes", "Flag Times", "PopUps", keys(Qt::CTRL | Qt::Key_F3), "mnuFlagTimes"),
+            window("frmLineChart", "Line Chart β", "PopUps", keys(Qt::SHIFT | Qt::Key_F9), "mnuLineChart"),
+            window("frmLinearMap", "Linear Map", "PopUps", keys(Qt::CTRL | Qt::ALT | Qt::Key_F9),
+                   "mnuLinearMap", ListKind::None, "Linear Map β"),
+            window("frmPitLaneMonitor", "Pit Lane Monitor", "PopUps", keys(Qt::ALT | Qt::Key_F9),
+                   "mnuPitLaneMonitor"),
+            window("frmTimeLineAudit", "Timeline Audit", "PopUps", keys(Qt::CTRL | Qt::Key_F9),
+                   "mnuLineAudit", ListKind::None, "Line Audit"),
             window("ZembritUpdater", "Updater"),
-            window("frmStintReport", "Stint Report", "PopUps"),
-            window("frmLegend", "Map Legend", "PopUps"),
+            window("frmStintReport", "Stint Report", "PopUps", keys(Qt::ALT | Qt::Key_F2), "mnuStintReport"),
+            window("frmLegend", "Map Legend", "PopUps", {}, "mnuMapLegend"),
             window("frmReplayRemote", "Remote Control (βeta)", "Replay"),
-            window("frmTimeCard", "Time Card", "PopUps", QKeySequence(Qt::Key_F6)),
-            window("frmGraphAnalysis", "Graph Analysis", "PopUps"),
-            window("frmLapChart", "Lap Chart", "PopUps", QKeySequence(Qt::Key_F8)),
-            window("frmLapChartGraph", "Lap Chart Graph", "PopUps"),
+            window("frmTimeCard", "Time Card", "PopUps", QKeySequence(Qt::Key_F6), "", ListKind::TimeCards),
+            window("frmGraphAnalysis", "Graph Analysis", "PopUps", {}, "", ListKind::GraphWindows),
+            window("frmLapChart", "Lap Chart", "PopUps", QKeySequence(Qt::Key_F8), "mnuLapChart"),
+            window("frmLapChartGraph", "Lap Chart Graph", "PopUps", keys(Qt::SHIFT | Qt::Key_F7),
+                   "mnuLapGraph"),
             window("frmQuickPrint", "Quick Print", "File"),
-            window("frmRunningOrder", "Running Order", "PopUps", QKeySequence(Qt::Key_F9)),
-            window("F7", "Scoreboard", "PopUps", QKeySequence(Qt::Key_F7)),
+            window("frmRunningOrder", "Running Order", "PopUps", QKeySequence(Qt::Key_F9), "mnuRunningOrder"),
+            window("F7", "Scoreboard", "PopUps", QKeySequence(Qt::Key_F7), "", ListKind::TimingWindows),
             window("frmCSVImporter", "Import", "File"),
-            window("frmWindowManager", "Window Manager", "PopUps"),
+            window("frmWindowManager", "Window Manager", "PopUps", keys(Qt::ALT | Qt::Key_W),
+                   "mnuWindowManager"),
             window("frmExcelInterface", "Export to Excel", "File"),
-            window("frmPitStopAnalysis", "Pit Stop Analysis", "PopUps"),
-            window("F1", "Best Splits", "PopUps", QKeySequence(Qt::Key_F1)),
-            window("F3", "Lap Times", "PopUps", QKeySequence(Qt::Key_F3)),
-            window("F4", "Best Laps", "PopUps", QKeySequence(Qt::Key_F4)),
-            window("F2", "Trap Speeds", "PopUps", QKeySequence(Qt::Key_F2)),
-            window("frmPostPitCar", "Post Pit Settings", "PopUps"),
-            window("frmDriverPerformance", "Driver Performance Report", "PopUps"),
+            window("frmPitStopAnalysis", "Pit Stop Analysis", "PopUps", keys(Qt::SHIFT | Qt::Key_F2),
+                   "mnuPitStopAnalysis"),
+            window("F1", "Best Splits", "PopUps", QKeySequence(Qt::Key_F1), "mnuFastestSplits"),
+            window("F3", "Lap Times", "PopUps", QKeySequence(Qt::Key_F3), "mnuLapTimes"),
+            window("F4", "Best Laps", "PopUps", QKeySequence(Qt::Key_F4), "mnuFastestLaps"),
+            window("F2", "Trap Speeds", "PopUps", QKeySequence(Qt::Key_F2), "mnuTrapSpeeds"),
+            window("frmPostPitCar", "Post Pit Settings", "PopUps", keys(Qt::CTRL | Qt::ALT | Qt::Key_P),
+                   "mnuPostPitSettings"),
+            window("frmDriverPerformance", "Driver Performance Report", "PopUps",
+                   keys(Qt::CTRL | Qt::Key_F4)),
             window("frmSetup", "Configuration", "File"),
-            window("frmCarTracker", "Track Map", "PopUps"),
+            window("frmCarTracker", "Track Map", "PopUps", {}, "", ListKind::ExtraTrackMaps),
         };
         for (qsizetype i = 0; i < 3; ++i)
             list[i].creation = Creation::Always;

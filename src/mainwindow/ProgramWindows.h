@@ -26,6 +26,20 @@ struct WindowRegistration
     QString menuGroup; // the menu that opens it ("PopUps", "Telemetry", "File", "Replay"); empty: none
     QKeySequence shortcut;
     Creation creation = Creation::WhenAllowed;
+    // The menu item that shows, hides or brings the window up; empty: none.
+    QString popUpItem = {};
+    QString popUpCaption = {}; // the item's caption; empty: the window's caption
+    // The list further windows of this kind are opened into; None: a single window.
+    enum class ListKind {
+        None,
+        TimingWindows,
+        GraphWindows,
+        ExtraTrackMaps,
+        CustomWindows,
+        TelemDisplays,
+        TimeCards
+    };
+    ListKind list = ListKind::None;
     QWidget *(*create)(TfrmMain &main) = nullptr; // null: not built yet
     void (*loadSettings)(QWidget &window, const IniFile &settings) = nullptr;
     void (*saveSettings)(QWidget &window, IniFile &settings) = nullptr;

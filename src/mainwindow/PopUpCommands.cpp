@@ -1,0 +1,153 @@
+#include "mainwindow/PopUpCommands.h"
+
+#include "mainwindow/DockManager.h"
+#include "mainwindow/TfrmMain.h"
+
+#include <QAction>
+
+namespace {
+
+void togglePopUps(TfrmMain &main, QAction &item)
+{
+    for (const WindowRegistration &registration : ProgramWindows())
+        if (registration.popUpItem == item.objectName()) {
+            ShowOrTogglePopUp(main.programWindow(registration.key));
+            return;
+        }
+}
+
+// Windows Undock All floats, in this order (the lists of further windows come with their windows).
+const QStringList &UndockOrder()
+{
+    static const QStringList keys{
+        QStringLiteral("F1"),
+        QStringLiteral("F2"),
+        QStringLiteral("F3"),
+        QStringLiteral("F4"),
+        QStringLiteral("frmTimeCard"),
+        QStringLiteral("frmGraphAnalysis"),
+        QStringLiteral("frmLapChart"),
+        QStringLiteral("frmLapChartGraph"),
+        QStringLiteral("frmRunningOrder"),
+        QStringLiteral("F7"),
+        QStringLiteral("frmPitStopAnalysis"),
+        QStringLiteral("frmFlagTimes"),
+        QStringLiteral("frmDriverPerformance"),
+        QStringLiteral("frmPitWindows"),
+        QStringLiteral("frmLineChart"),
+        QStringLiteral("frmPitLaneMonitor"),
+        QStringLiteral("frmTimeLineAudit"),
+        QStringLiteral("frmStintReport"),
+        QStringLiteral("frmLinearMap"),
+        QStringLiteral("frmTelemetryTable"),
+    };
+    return keys;
+}
+
+void closeWindow(QWidget *window, bool onlyWhenFloating)
+{
+    if (window && (!onlyWhenFloating || IsFloatingWindow(window)))
+        window->close();
+}
+
+} // namespace
+
+QList<MenuItemSpec> PopUpMenuItems(const QList<WindowRegistration> &windows)
+{
+    QList<MenuItemSpec> items;
+    for (const WindowRegistration &registration : windows) {
+        if (registration.popUpItem.isEmpty())
+            continue;
+        MenuItemSpec item{registration.popUpItem,
+                          registration.popUpCaption.isEmpty() ? registration.caption
+                                                              : registration.popUpCaption,
+                          registration.menuGroup == u"Telemetry" ? QStringLiteral("mnuTelemetryPopup")
+                                                                 : QStringLiteral("mnuPopUps"),
+                          registration.shortcut, togglePopUps};
+        // A window of a later part of the program has no factory yet: nothing to show.
+        item.enabled = registration.create != nullptr;
+        items.append(item);
+    }
+    items.append({QStringLiteral("mnuUndockAll"),
+                  QStringLiteral("Undock All"),
+                  QStringLiteral("mnuPopUps"),
+                  {},
+                  [](TfrmMain &main, QAction &) { UndockAllWindows(main); }});
+    items.append({QStringLiteral("mnuCloseAllPopups"),
+                  QStringLiteral("Close All Popups"),
+                  QStringLiteral("mnuPopUps"),
+                  {},
+                  [](TfrmMain &main, QAction &) { CloseAllPopups(main); }});
+    return items;
+}
+
+bool IsFloatingWindow(const QWidget *window)
+{
+    if (const auto *frame = qobject_cast<const WindowFrame *>(window))
+        return !frame->isDocked();
+    return window && window->isWindow();
+}
+
+void ShowOrTogglePopUp(QWidget *window)
+{
+    if (!window)
+        return;
+    auto *frame = qobject_cast<WindowFrame *>(window);
+    if (frame && frame->manager()) {
+        frame->manager()->showOrToggle(frame);
+        return;
+    }
+    if (window->isVisible() && window->isMinimized()) {
+        window->showNormal();
+        window->raise();
+        return;
+    }
+    window->setVisible(!window->isVisible());
+    if (window->isVisible())
+        window->activateWindow();
+}
+
+void UndockAllWindows(TfrmMain &main)
+{
+    for (const QString &key : UndockOrder())
+        if (auto *frame = qobject_cast<WindowFrame *>(main.programWindow(key)))
+            frame->Undock();
+}
+
+void CloseAllPopups(TfrmMain &main)
+{
+    for (const char *key : {"F1", "F2", "F3", "F4", "frmLapChart", "frmLapChartGraph", "frmRunningOrder",
+                            "frmPostPitCar", "frmLegend", "frmLineChart", "frmFlagTimes", "frmStintReport",
+                            "frmLinearMap", "frmPitStopAnalysis", "frmGraphAnalysis", "frmTimeCard"})
+        closeWindow(main.programWindow(QString::fromLatin1(key)), true);
+    for (const char *key : {"frmReplayRemote", "F7", "frmQuickPrint", "frmCSVImporter", "frmWindowManager",
+                            "frmExcelInterface", "frmSetup", "frmDockHost", "frmAlert"})
+        closeWindow(main.programWindow(QString::fromLatin1(key)), false);
+}
+
+int ScoreboardSlot(const QList<QWidget *> &scoreboards)
+{
+    for (qsizetype slot = 0; slot < scoreboards.size(); ++slot)
+        if (!scoreboards[slot] || !scoreboards[slot]->isVisible())
+            return int(slot);
+    return int(scoreboards.size());
+}
+
+QString ScoreboardSection(int slot)
+{
+    return QStringLiteral("TimingWindow_%1").arg(slot);
+}
+
+QString WindowsListCaption(const QString &name)
+{
+    return name.startsWith(QLatin1String("frm")) ? name.mid(3) : name;
+}
+
+QStringList WindowsListCaptions(const QList<QWidget *> &windows, const QWidget *mainWindow)
+{
+    QStringList captions;
+    for (const QWidget *window : windows)
+        if (window && window != mainWindow && window->isVisible() && IsFloatingWindow(window))
+            captions.append(WindowsListCaption(window->objectName()));
+    return captions;
+}

@@ -1,0 +1,154 @@
+#include "mainwindow/PopUpCommands.h"
+
+#include "mainwindow/DockManager.h"
+#include "mainwindow/TfrmDockHost.h"
+#include "mainwindow/TfrmMain.h"
+
+#include <QAction>
+#include <QHash>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace {
+
+const MenuItemSpec *findItem(const QList<MenuItemSpec> &items, const char *name)
+{
+    for (const MenuItemSpec &item : items)
+        if (item.name == QLatin1String(name))
+            return &item;
+    return nullptr;
+}
+
+// The main window with test frames registered under the real keys, floating at first.
+class PopUpCommandsTest : public ::testing::Test
+{
+protected:
+    PopUpCommandsTest()
+        : manager(new DockManager(sites))
+    {
+        sites.show();
+        for (const char *key : {"F1", "F2", "F3", "F4", "frmLapChart", "frmLinearMap"}) {
+            auto *frame = new WindowFrame(QString::fromLatin1(key), QString::fromLatin1(key), &main);
+            frame->setWidget(new QLabel(frame->key()));
+            frame->setFloatingRect(QRect(100, 100, 300, 200));
+            frame->setParent(nullptr);
+            frame->show();
+            manager->adopt(*frame);
+            main.registerProgramWindow(frame->key(), frame);
+            frames.append(frame);
+        }
+    }
+    ~PopUpCommandsTest() override { qDeleteAll(frames); }
+
+    WindowFrame *frame(const char *key)
+    {
+        return qobject_cast<WindowFrame *>(main.programWindow(QString::fromLatin1(key)));
+    }
+
+    void press(const char *item)
+    {
+        QAction *action = main.menuItem(QString::fromLatin1(item));
+        ASSERT_TRUE(action) << item;
+        action->setEnabled(true); // the test frames stand in for windows without a factory
+        action->trigger();
+    }
+
+    TfrmMain main;
+    QMainWindow sites;
+    DockManager *manager;
+    QList<WindowFrame *> frames;
+};
+
+} // namespace
+
+TEST(PopUpMenuItems, ComeFromTheWindowTableAndAreDisabledWithoutAFactory)
+{
+    const QList<MenuItemSpec> items = PopUpMenuItems();
+    const MenuItemSpec *bestSplits = findItem(items, "mnuFastestSplits");
+    ASSERT_TRUE(bestSplits);
+    EXPECT_EQ(bestSplits->caption, QStringLiteral("Best Splits"));
+    EXPECT_EQ(bestSplits->shortcut, QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(bestSplits->parent, QStringLiteral("mnuPopUps"));
+    EXPECT_FALSE(bestSplits->enabled);
+
+    const MenuItemSpec *table = findItem(items, "mnuTelemetryTable");
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->caption, QStringLiteral("Table"));
+    EXPECT_EQ(table->parent, QStringLiteral("mnuTelemetryPopup"));
+    EXPECT_EQ(findItem(items, "mnuLinearMap")->caption, QStringLiteral("Linear Map β"));
+    EXPECT_EQ(findItem(items, "mnuPitWindows")->shortcut, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F2));
+    EXPECT_TRUE(findItem(items, "mnuUndockAll"));
+    EXPECT_TRUE(findItem(items, "mnuCloseAllPopups"));
+
+    // No two items of the main menu share a shortcut.
+    QHash<QKeySequence, QString> owners;
+    for (const MenuItemSpec &item : MainMenuItems()) {
+        if (item.shortcut.isEmpty())
+            continue;
+        EXPECT_FALSE(owners.contains(item.shortcut))
+            << item.name.toStdString() << " " << owners.value(item.shortcut).toStdString();
+        owners.insert(item.shortcut, item.name);
+    }
+
+    QList<WindowRegistration> built = ProgramWindows();
+    for (WindowRegistration &registration : built)
+        if (registration.key == u"F1")
+            registration.create = [](TfrmMain &) -> QWidget * { return new QLabel; };
+    EXPECT_TRUE(findItem(PopUpMenuItems(built), "mnuFastestSplits")->enabled);
+}
+
+TEST_F(PopUpCommandsTest, F1HidesAndShowsAFloatingFrameAndLeavesADockedOneUp)
+{
+    press("mnuFastestSplits");
+    EXPECT_FALSE(frame("F1")->isVisible());
+    press("mnuFastestSplits");
+    EXPECT_TRUE(frame("F1")->isVisible());
+
+    manager->placeFrame(*frame("F1"), DockSite::Host);
+    manager->placeFrame(*frame("F2"), DockSite::Host);
+    manager->host().hide();
+    press("mnuFastestSplits");
+    press("mnuFastestSplits");
+    EXPECT_TRUE(manager->host().isVisible());
+    EXPECT_EQ(manager->currentPage(DockSite::Host), frame("F1"));
+    EXPECT_TRUE(frame("F1")->isDocked());
+}
+
+TEST_F(PopUpCommandsTest, UndockAllAndCloseAllLeaveDockedFramesAlone)
+{
+    manager->placeFrame(*frame("F1"), DockSite::Master);
+    manager->placeFrame(*frame("F2"), DockSite::Host);
+    press("mnuCloseAllPopups");
+    EXPECT_TRUE(frame("F1")->isDocked());
+    EXPECT_TRUE(frame("F2")->isDocked());
+    EXPECT_FALSE(frame("F3")->isVisible());
+    EXPECT_FALSE(frame("frmLapChart")->isVisible());
+
+    press("mnuUndockAll");
+    EXPECT_FALSE(frame("F1")->isDocked());
+    EXPECT_FALSE(frame("F2")->isDocked());
+    EXPECT_EQ(frame("F1")->geometry(), QRect(100, 100, 300, 200));
+    EXPECT_FALSE(frame("F3")->isVisible()); // floating ones stay as they were
+}
+
+TEST_F(PopUpCommandsTest, TheWindowsListShowsOnlyVisibleFloatingWindowsWithoutFrm)
+{
+    manager->placeFrame(*frame("F1"), DockSite::Master);
+    frame("F2")->hide();
+    QList<QWidget *> windows{&main, frame("F1"), frame("F2"), frame("F3"), frame("frmLapChart")};
+    main.show();
+    EXPECT_EQ(WindowsListCaptions(windows, &main),
+              (QStringList{QStringLiteral("F3"), QStringLiteral("LapChart")}));
+}
+
+TEST(ScoreboardSlot, ReusesTheFirstHiddenSlotElseAppends)
+{
+    QLabel first, second;
+    first.show();
+    second.show();
+    EXPECT_EQ(ScoreboardSlot({&first, &second}), 2);
+    first.hide();
+    EXPECT_EQ(ScoreboardSlot({&first, &second}), 0);
+    EXPECT_EQ(ScoreboardSlot({nullptr, &second}), 0);
+    EXPECT_EQ(ScoreboardSection(0), QStringLiteral("TimingWindow_0"));
+}
