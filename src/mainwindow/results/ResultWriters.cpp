@@ -1,5 +1,6 @@
 #include "mainwindow/results/ResultWriters.h"
 
+#include "mainwindow/results/DriverColumns.h"
 #include "mainwindow/results/ResultFieldCodes.h"
 #include "session/CompetitorInfo.h"
 
@@ -15,6 +16,16 @@ CellOut carNumber(const WriterArgs &args)
 const std::array<ResultWriter, ResultRule::Count + 1> Writers = [] {
     std::array<ResultWriter, ResultRule::Count + 1> writers{};
     writers[ResultRule::Number] = carNumber;
+    writers[36] = WriteLapsToPass;      // "L2Pass"
+    writers[57] = WriteTireLaps;        // "TireLaps"
+    writers[110] = WriteDriverId;       // "DriverID"
+    writers[111] = WriteAlwaysEmpty;    // "License"
+    writers[112] = WriteAlwaysEmpty;    // "Rating"
+    writers[113] = WriteDriverFastLap;  // "DriverFL"
+    writers[128] = WriteHybrid;         // "Hybrid"
+    writers[129] = WriteHybridGauge;    // "HybridG"
+    writers[135] = WriteImprovement;    // "Imp"
+    writers[136] = WriteMarker;         // "MKR"
     return writers;
 }();
 

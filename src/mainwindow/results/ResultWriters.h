@@ -31,6 +31,7 @@ struct WriterArgs
     int columnWidth = 0;
     int number = 0;   // n of the numbered families ("LAP_12", "3rdFTime", "TOP_5")
     int section = -1; // the section of the section columns
+    int rowHeight = 0; // the cell's height, for writers that draw a picture
 };
 
 // A column writer. Writers are pure functions of their arguments (and of the model lists they read);

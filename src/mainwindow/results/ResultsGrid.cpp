@@ -63,8 +63,10 @@ void ResultsGrid::writeCell(int column, int row, const TCompetitorInfo &car, con
             m_grid.setCell(column, row, QString());
             return;
         }
-        const WriterArgs args{column,   row,   car, session, m_options, Track, m_grid.columnWidth(column),
-                              match.number, match.section};
+        const WriterArgs args{column,       row,           car,
+                              session,      m_options,     Track,
+                              m_grid.columnWidth(column), match.number, match.section,
+                              m_grid.rowHeight(row)};
         const CellOut out = writer(args);
         if (out.picture.isNull())
             m_grid.setCell(column, row, out.text);

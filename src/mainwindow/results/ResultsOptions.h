@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Colors.h"
+
 #include <QHash>
 #include <QString>
 
@@ -30,6 +32,8 @@ struct ResultsOptions
     bool liveGapOnTrack = false; // mnuLiveGapOnTrack "LiveGapOnTrack"
     bool excludeOtherClasses = false; // mnuExcludeOtherClasses "Exclude Other Classes"
     bool useAlternateSectionNames = false; // mnuUseAlternateSectionNames
+
+    TColor gridColor = clWhite; // the grid's background; cell pictures take black when it is black
 
     double ltrThreshold = 0.1; // [SessionResults] LTRThreshold
     int qRankSortLap = -1;     // [QRank] Lap: the qualifying lap whose rank sorts mode "Sort by QRank+"
