@@ -41,6 +41,9 @@ protected:
         IniFile settings(base + u".ini");
         settings.writeString(QStringLiteral("Primary"), QStringLiteral("Addr"), address);
         settings.writeString(QStringLiteral("Primary"), QStringLiteral("Port"), port);
+        // The quiet-feed watchdog counts 20 ms cycles here; on a busy machine its default of ten would
+        // close the connection while a test waits.
+        settings.writeInteger(QStringLiteral("Application"), QStringLiteral("Idletimeout"), 1000);
     }
 
     void connectToLocalFeed()
