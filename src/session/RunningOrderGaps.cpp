@@ -1,22 +1,13 @@
 #include "session/RunningOrderGaps.h"
 
 #include "common/TimeText.h"
-#include "platform/FormatSettings.h"
+#include "common/FormatFixed.h"
 #include "session/ModelSettings.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-// Seconds rounded to 7 significant digits, then written with exactly `decimals` digits.
-QString fixedSecondsText(double seconds, int decimals)
-{
-    const double rounded = QString::number(seconds, 'g', 7).toDouble();
-    QString text =
-        std::abs(rounded) >= 1e7 ? QString::number(seconds, 'E', 6) : QString::number(rounded, 'f', decimals);
-    return text.replace(QLatin1Char('.'), FormatSettings::decimalSeparator());
-}
 
 QString lapsText(qint32 laps)
 {
@@ -80,7 +71,7 @@ QString GapTimeText(qint64 Ticks, const TSessionInfo &Session)
 {
     const double seconds = double(Ticks) / 1000.0 / std::max(Session.TicksPerMs, 1);
     const int decimals = std::clamp(Session.Decimals, 0, 9);
-    return ShowMinutes ? SecondsToTimeText(seconds, true, decimals) : fixedSecondsText(seconds, decimals);
+    return ShowMinutes ? SecondsToTimeText(seconds, true, decimals) : FormatFixed(seconds, 7, decimals);
 }
 
 void UpdateRunningOrderGaps(const OrderView &view)

@@ -1,0 +1,45 @@
+#include "session/ResultsTimeText.h"
+
+#include "common/FormatFixed.h"
+#include "common/TimeText.h"
+#include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
+#include "session/SessionInfo.h"
+
+#include <algorithm>
+
+namespace {
+
+int ticksPerMs(const TSessionInfo &session)
+{
+    return std::max(session.TicksPerMs, 1);
+}
+
+} // namespace
+
+QString ResultsTimeText(qint64 ticks, const TSessionInfo &session)
+{
+    const double seconds = double(ticks) / 1000 / ticksPerMs(session);
+    const int decimals = std::clamp(std::min(session.Decimals, ResultsDigits), 0, 9);
+    return ShowMinutes ? SecondsToTimeText(seconds, true, decimals) : FormatFixed(seconds, 7, decimals);
+}
+
+QString ResultsSpeedText(double miles, qint64 ticks, const TSessionInfo &session)
+{
+    if (ticks <= 0)
+        return {};
+    double speed = miles / double(ticks) * 3600000.0 * ticksPerMs(session);
+    if (session.Metric)
+        speed *= 1.609344;
+    return FormatFixed(speed, 7, std::clamp(std::min(ResultsDigits, 3), 0, 3));
+}
+
+qint64 LapTimeCeiling()
+{
+    return qint64(3599000) * ticksPerMs(LiveSessionInfo);
+}
+
+bool IsShownLapTime(qint64 ticks)
+{
+    return ticks >= 0 && ticks < LapTimeCeiling();
+}
