@@ -1,11 +1,12 @@
 #include "mainwindow/results/DriverColumns.h"
 
+#include "common/FormatFixed.h"
 #include "mainwindow/results/CellGauges.h"
 #include "session/CompetitorInfo.h"
 #include "session/DisplayView.h"
 #include "session/ModelGlobals.h"
+#include "session/ResultsTimeText.h"
 
-#include <cmath>
 #include <limits>
 
 namespace {
@@ -91,6 +92,17 @@ CellOut WriteAlwaysEmpty(const WriterArgs &)
     return {};
 }
 
+CellOut WriteDriverFastTime(const WriterArgs &args)
+{
+    const TCompetitorInfo &car = args.car;
+    if (!car.TeamDrivers.isEmpty() && !car.Driver.isEmpty()) {
+        const TTeamDriver *driver = currentTeamDriver(car);
+        const qint64 best = driver ? driver->DriverValue1 : 0;
+        return best > 0 && IsShownLapTime(best) ? text(ResultsTimeText(best, args.session)) : CellOut{};
+    }
+    return IsShownLapTime(car.FastTime) ? text(ResultsTimeText(car.FastTime, args.session)) : CellOut{};
+}
+
 CellOut WriteDriverFastLap(const WriterArgs &args)
 {
     const TCompetitorInfo &car = args.car;
@@ -123,7 +135,7 @@ CellOut WriteLapsToPass(const WriterArgs &args)
         gap = 0;
     if (gap == 0 || x == y)
         return text(none);
-    return text(QString::number(double(gap) / double(y - x), 'f', 3));
+    return text(FormatFixed(double(gap) / double(y - x), 6, 3));
 }
 
 CellOut WriteHybrid(const WriterArgs &args)
@@ -134,9 +146,7 @@ CellOut WriteHybrid(const WriterArgs &args)
         value += QLatin1Char('+');
     if (telemetry.RegenActive)
         value += QLatin1Char('*');
-    if (std::isfinite(telemetry.HybridRemain))
-        value += QString::number(telemetry.HybridRemain, 'f', 0);
-    return text(value);
+    return text(value + FormatFixed(telemetry.HybridRemain, 12, 0));
 }
 
 CellOut WriteHybridGauge(const WriterArgs &args)

@@ -1,6 +1,7 @@
 #include "mainwindow/results/ResultWriters.h"
 
 #include "mainwindow/results/DriverColumns.h"
+#include "mainwindow/results/FuelColumns.h"
 #include "mainwindow/results/ResultFieldCodes.h"
 #include "session/CompetitorInfo.h"
 
@@ -22,10 +23,19 @@ const std::array<ResultWriter, ResultRule::Count + 1> Writers = [] {
     writers[111] = WriteAlwaysEmpty;    // "License"
     writers[112] = WriteAlwaysEmpty;    // "Rating"
     writers[113] = WriteDriverFastLap;  // "DriverFL"
+    writers[114] = WriteDriverFastTime; // "DriverFLTime"
+    writers[115] = WriteTargetEconomy;  // "TMPG"
+    writers[116] = WriteLastLapEconomy; // "LMPG"
+    writers[117] = WriteStintEconomy;   // "MPG"
+    writers[118] = WriteTotalFuel;      // "TotalFuel"
+    writers[119] = WriteStintFuel;      // "FuelUsed"
+    writers[120] = WriteLastLapFuel;    // "LFuelUsed"
     writers[128] = WriteHybrid;         // "Hybrid"
     writers[129] = WriteHybridGauge;    // "HybridG"
     writers[135] = WriteImprovement;    // "Imp"
     writers[136] = WriteMarker;         // "MKR"
+    writers[163] = WriteFuelInCar;      // "FuelInCar"
+    writers[164] = WriteLapsToPit;      // "LapsToPit"
     return writers;
 }();
 

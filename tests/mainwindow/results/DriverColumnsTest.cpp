@@ -85,17 +85,25 @@ TEST_F(DriverColumnsTest, DriverFastLapIsTheCurrentDriversOrTheCars)
 {
     TCompetitorInfo car = NewCompetitorInfo(QStringLiteral("7"), -1, -1, 0);
     EXPECT_EQ(write("DriverFL", car), "");
+    EXPECT_EQ(write("DriverFLTime", car), "0.000"); // no best lap yet: a zero time
     car.FastLap = 12;
+    car.FastTime = 83456;
     EXPECT_EQ(write("DriverFL", car), "12");
+    EXPECT_EQ(write("DriverFLTime", car), "83.456");
+    car.FastTime = 3599000; // an hour is no lap time
+    EXPECT_EQ(write("DriverFLTime", car), "");
 
     TTeamDriver first;
     first.DisplayName = QStringLiteral("A. Driver");
+    first.DriverValue1 = 84000;
     first.DriverValue2 = 4;
     car.TeamDrivers = {first};
     car.Driver = QStringLiteral("A. Driver");
     EXPECT_EQ(write("DriverFL", car), "4");
+    EXPECT_EQ(write("DriverFLTime", car), "84.000");
     car.Driver = QStringLiteral("B. Other"); // not in the team: no lap, and the team list stays as it was
     EXPECT_EQ(write("DriverFL", car), "");
+    EXPECT_EQ(write("DriverFLTime", car), "");
     EXPECT_EQ(car.TeamDrivers.size(), 1);
 }
 
