@@ -61,6 +61,11 @@ QStringList FileDialogFilters(const QString &filter)
     return filters;
 }
 
+std::optional<qint32> Dialogs::chooseColor(const QString &, qint32)
+{
+    return std::nullopt;
+}
+
 void Dialogs::showMessage(const QString &text)
 {
     message(QString(), text, Icon::None, Button::Ok);

@@ -52,6 +52,9 @@ public:
     // The chosen file's full path; no value when the user cancelled.
     virtual std::optional<QString> openFile(const FileQuestion &question) = 0;
     virtual std::optional<QString> saveFile(const FileQuestion &question) = 0;
+    // A colour chooser starting from a colour ($00BBGGRR, as the settings store colours); no value when the
+    // user cancelled. Without a screen nothing is chosen.
+    virtual std::optional<qint32> chooseColor(const QString &title, qint32 initial);
 
     void showMessage(const QString &text);
     void showError(const QString &text);

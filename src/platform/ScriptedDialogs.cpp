@@ -52,6 +52,19 @@ std::optional<QString> ScriptedDialogs::input(const QString &title, const QStrin
     return m_inputs.isEmpty() ? std::nullopt : m_inputs.dequeue();
 }
 
+void ScriptedDialogs::queueColor(std::optional<qint32> answer)
+{
+    QMutexLocker lock(&m_mutex);
+    m_colors.enqueue(answer);
+}
+
+std::optional<qint32> ScriptedDialogs::chooseColor(const QString &title, qint32 initial)
+{
+    QMutexLocker lock(&m_mutex);
+    m_questions.append(Question{Kind::Color, title, title, Icon::None, Button::None, QString::number(initial)});
+    return m_colors.isEmpty() ? std::nullopt : m_colors.dequeue();
+}
+
 QList<ScriptedDialogs::Question> ScriptedDialogs::questions() const
 {
     QMutexLocker lock(&m_mutex);
@@ -79,5 +92,6 @@ void ScriptedDialogs::clear()
     m_buttons.clear();
     m_inputs.clear();
     m_files.clear();
+    m_colors.clear();
     m_questions.clear();
 }

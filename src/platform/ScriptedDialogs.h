@@ -11,7 +11,7 @@
 class ScriptedDialogs : public Dialogs
 {
 public:
-    enum class Kind { Message, Input, OpenFile, SaveFile };
+    enum class Kind { Message, Input, OpenFile, SaveFile, Color };
     struct Question
     {
         Kind kind;
@@ -26,12 +26,15 @@ public:
     void queueButton(Button answer);
     void queueInput(std::optional<QString> answer);
     void queueFile(std::optional<QString> answer); // for the next open-file or save-file question
+    void queueColor(std::optional<qint32> answer);
 
     Button message(const QString &title, const QString &text, Icon icon, Buttons buttons) override;
     std::optional<QString> input(const QString &title, const QString &prompt, const QString &text,
                                  bool hidden = false) override;
     std::optional<QString> openFile(const FileQuestion &question) override;
     std::optional<QString> saveFile(const FileQuestion &question) override;
+    // Records the title as the question's text.
+    std::optional<qint32> chooseColor(const QString &title, qint32 initial) override;
 
     QList<Question> questions() const;
     // The texts of the questions asked, in order.
@@ -46,5 +49,6 @@ private:
     QQueue<Button> m_buttons;
     QQueue<std::optional<QString>> m_inputs;
     QQueue<std::optional<QString>> m_files;
+    QQueue<std::optional<qint32>> m_colors;
     QList<Question> m_questions;
 };

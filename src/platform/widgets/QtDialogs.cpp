@@ -1,6 +1,7 @@
 #include "platform/widgets/QtDialogs.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -124,5 +125,17 @@ std::optional<QString> QtDialogs::askFile(const FileQuestion &question, bool sav
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
         return dialog.selectedFiles().first();
+    });
+}
+
+std::optional<qint32> QtDialogs::chooseColor(const QString &title, qint32 initial)
+{
+    return onGuiThread<std::optional<qint32>>([&]() -> std::optional<qint32> {
+        // Settings hold colours as $00BBGGRR: red in the lowest byte.
+        const QColor start(initial & 0xFF, (initial >> 8) & 0xFF, (initial >> 16) & 0xFF);
+        const QColor chosen = QColorDialog::getColor(start, m_parent, title);
+        if (!chosen.isValid())
+            return std::nullopt;
+        return qint32(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));
     });
 }

@@ -16,6 +16,7 @@ public:
                                  bool hidden = false) override;
     std::optional<QString> openFile(const FileQuestion &question) override;
     std::optional<QString> saveFile(const FileQuestion &question) override;
+    std::optional<qint32> chooseColor(const QString &title, qint32 initial) override;
 
     static QString defaultTitle();
 
