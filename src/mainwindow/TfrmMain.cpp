@@ -12,6 +12,9 @@
 #include "mainwindow/SessionDataCommands.h"
 #include "mainwindow/SingleInstance.h"
 #include "platform/IniFile.h"
+#include "mainwindow/results/ResultsColumns.h"
+#include "mainwindow/results/ResultsGrid.h"
+#include "platform/grid/GridModel.h"
 #include "platform/Announcements.h"
 #include "storage/SessionDatabase.h"
 #include "storage/SessionRestore.h"
@@ -42,6 +45,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     m_programFile = QCoreApplication::applicationFilePath();
     resize(1280, 800);
     m_menu = std::make_unique<MainMenu>(*this);
+    createResultsGrid();
 
     lstAnnouncements->setObjectName(QStringLiteral("lstAnnouncements"));
     lstAnnouncements->setMinimumHeight(8);
@@ -75,6 +79,11 @@ TfrmMain::TfrmMain(QWidget *parent)
 TfrmMain::~TfrmMain()
 {
     FormDestroy();
+    // The results panel's view reads its grid model, a member that goes before the base class deletes the
+    // widgets.
+    disconnect(&DisplayNotice::program(), nullptr, this, nullptr);
+    delete takeCentralWidget();
+    sgdSessionResults = nullptr;
     tmrProcessInput.setEnabled(false);
     setFeedLineTap({});
     if (TimeGear == m_timeGear.get())

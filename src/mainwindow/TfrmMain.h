@@ -4,6 +4,7 @@
 #include "mainwindow/DisplayPass.h"
 #include "mainwindow/MainCaption.h"
 #include "mainwindow/SettingsParticipants.h"
+#include "mainwindow/results/GridPaintSettings.h"
 #include "platform/TPulTimer.h"
 
 #include <QColor>
@@ -14,6 +15,13 @@
 #include <memory>
 
 class CloseSession;
+class GridModel;
+class QComboBox;
+class QLabel;
+class ResultsColumnEditor;
+class ResultsGrid;
+class StringGridView;
+struct GridClick;
 class FeedCommands;
 class GetSessionClient;
 class IniFile;
@@ -131,9 +139,38 @@ public:
     // The bridge module's state the caption and the activation read; the bridge fills it.
     BridgeIndicators Bridge;
 
-    // The grid and column the last popup menu was opened over.
+    // The grid and cell of the last mouse-down in a grid; the popup commands act on them.
     QTableView *PopupGrid = nullptr;
     int SelectedColumn = -1;
+    int SelectedRow = -1;
+
+    // The results grid: one row per car, one column per column code (row 0). It refreshes at every display
+    // pass whose notice names the scoreboard.
+    StringGridView *sgdSessionResults = nullptr;
+    GridModel &resultsModel() const { return *m_resultsModel; }
+    ResultsGrid &results() const { return *m_results; }
+    QLabel *txtCarsInPit = nullptr;
+    QLabel *txtAnnouncements = nullptr;
+    QComboBox *cbxFieldList = nullptr; // the column editor, shown over a title cell while editing
+    GridPaintSettings ResultsPaint;
+    int QRankSortLap = -1;     // [QRank] Lap
+    double LTRThreshold = 0.1; // [SessionResults] LTRThreshold
+    int RowSpace = -2;         // [Application] RowSpace
+
+    void UpdateScoreboard();
+    // The session type's default columns when the source is the program itself; a repaint in any case.
+    void ApplyDefaultResultsColumns(bool fromProgram);
+    // Row height and the common codes' widths from the results font; resetWidths first gives every column
+    // the width of a time.
+    void SetResultsColumnWidths(bool resetWidths);
+    void setResultsFont();
+    void EditColumn();
+    void InsertColumn();
+    void DeleteColumn();
+    void changeResultsField();
+    void SaveResultsColumns(IniFile &settings);
+    // A mouse-down in a grid: records the cell and runs the colour and followed-car clicks.
+    void setPopUpSource(StringGridView *grid, const GridClick &click);
 
     ReplayPlayer *replayPlayer() const { return m_replayPlayer.get(); }
     ReplayActions *replayActions() const { return m_replayActions; }
@@ -202,6 +239,9 @@ protected:
 private:
     // Who saves and loads sections of their own: the registered windows that exist, then the participants.
     QList<SettingsParticipant> settingsParts() const;
+    void createResultsGrid();
+    void readResultsOptions();
+    void showResultsCaptions();
     void openSessionDatabase();
     // What the model and storage below the windows hand up: car pictures decoded as images, and the
     // snapshot progress shown in the caption.
@@ -216,6 +256,9 @@ private:
 
     std::unique_ptr<SingleInstance> m_singleInstance;
     std::unique_ptr<MainMenu> m_menu;
+    std::unique_ptr<GridModel> m_resultsModel;
+    std::unique_ptr<ResultsGrid> m_results;
+    std::unique_ptr<ResultsColumnEditor> m_columnEditor;
     DisplayPass m_display;
     SettingsParticipants m_settingsParticipants;
     // Declared in the order they are made, so the feed commands (and the input thread with them) end before

@@ -22,7 +22,7 @@ struct FeedWatch
     bool connected = false;
     qint64 idleSeconds = 0; // whole seconds since the last received line
     QString address;
-    int port = 0;
+    QString port;
     bool bridgeConnected = false;
 };
 

@@ -124,7 +124,7 @@ TEST_F(ResultsRefreshTest, FeedWarningBlinksNamesTheFeedAndStaysOffInReplay)
     feed.connected = true;
     feed.idleSeconds = 3;
     feed.address = "10.0.0.5";
-    feed.port = 50005;
+    feed.port = "50005";
     int second = 0;
     results.setFeedWatch([&feed] { return feed; });
     results.setClockSecond([&second] { return second; });
