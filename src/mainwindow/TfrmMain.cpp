@@ -11,11 +11,11 @@
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/SessionDataCommands.h"
 #include "mainwindow/SingleInstance.h"
-#include "platform/IniFile.h"
 #include "mainwindow/results/ResultsColumns.h"
 #include "mainwindow/results/ResultsGrid.h"
-#include "platform/grid/GridModel.h"
 #include "platform/Announcements.h"
+#include "platform/IniFile.h"
+#include "platform/grid/GridModel.h"
 #include "storage/SessionDatabase.h"
 #include "storage/SessionRestore.h"
 
