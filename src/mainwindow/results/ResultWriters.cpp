@@ -2,6 +2,7 @@
 
 #include "mainwindow/results/DriverColumns.h"
 #include "mainwindow/results/FuelColumns.h"
+#include "mainwindow/results/LapListColumns.h"
 #include "mainwindow/results/ResultFieldCodes.h"
 #include "session/CompetitorInfo.h"
 
@@ -17,8 +18,12 @@ CellOut carNumber(const WriterArgs &args)
 const std::array<ResultWriter, ResultRule::Count + 1> Writers = [] {
     std::array<ResultWriter, ResultRule::Count + 1> writers{};
     writers[ResultRule::Number] = carNumber;
+    writers[24] = WriteFastNoAlternates;   // "FTwoA"
+    writers[25] = WriteFastWithPushToPass; // "FTwOT"
+    writers[26] = WriteFastNoPushToPass;   // "FTwoOT"
     writers[36] = WriteLapsToPass;      // "L2Pass"
     writers[57] = WriteTireLaps;        // "TireLaps"
+    writers[106] = WriteSecondFastTime; // "2ndFTime"
     writers[110] = WriteDriverId;       // "DriverID"
     writers[111] = WriteAlwaysEmpty;    // "License"
     writers[112] = WriteAlwaysEmpty;    // "Rating"
@@ -34,6 +39,11 @@ const std::array<ResultWriter, ResultRule::Count + 1> Writers = [] {
     writers[129] = WriteHybridGauge;    // "HybridG"
     writers[135] = WriteImprovement;    // "Imp"
     writers[136] = WriteMarker;         // "MKR"
+    writers[ResultRule::NthFastTime] = WriteNthFastTime;
+    writers[ResultRule::LapTime] = WriteLapTime;
+    writers[ResultRule::LapRank] = WriteLapRank;
+    writers[ResultRule::QualifyingLapRank] = WriteQualifyingLapRank;
+    writers[ResultRule::TopAverage] = WriteTopAverage;
     writers[163] = WriteFuelInCar;      // "FuelInCar"
     writers[164] = WriteLapsToPit;      // "LapsToPit"
     return writers;
