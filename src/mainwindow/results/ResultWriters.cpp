@@ -2,7 +2,9 @@
 
 #include "mainwindow/results/DriverColumns.h"
 #include "mainwindow/results/FuelColumns.h"
+#include "mainwindow/results/IdentityColumns.h"
 #include "mainwindow/results/LapListColumns.h"
+#include "mainwindow/results/LapTimeColumns.h"
 #include "mainwindow/results/ResultFieldCodes.h"
 #include "session/CompetitorInfo.h"
 
@@ -10,17 +12,36 @@
 
 namespace {
 
-CellOut carNumber(const WriterArgs &args)
-{
-    return {args.car.Number, {}};
-}
-
 const std::array<ResultWriter, ResultRule::Count + 1> Writers = [] {
     std::array<ResultWriter, ResultRule::Count + 1> writers{};
-    writers[ResultRule::Number] = carNumber;
     writers[24] = WriteFastNoAlternates;   // "FTwoA"
     writers[25] = WriteFastWithPushToPass; // "FTwOT"
     writers[26] = WriteFastNoPushToPass;   // "FTwoOT"
+    writers[ResultRule::CK] = WriteSelected;
+    writers[ResultRule::Position] = WritePosition;
+    writers[ResultRule::Number] = WriteCarNumber;
+    writers[ResultRule::Name] = WriteDriverName;
+    writers[5] = WriteFastLap;          // "FL"
+    writers[6] = WriteFastTime;         // "FastTime"
+    writers[8] = WriteLastLapTime;      // "LapTime"
+    writers[9] = WriteLastLapTime;      // "LastTime"
+    writers[10] = WriteLaps;            // "Laps"
+    writers[13] = WriteLastToFast;      // "± FLT"
+    writers[19] = WriteTimeOfDay;       // "TOD"
+    writers[20] = WriteElapsedTime;     // "ElapsedTime"
+    writers[21] = WritePoints;          // "PTS"
+    writers[22] = WritePrevBestTime;    // "PTime"
+    writers[23] = WriteLastToPrevBest;  // "± PT"
+    writers[27] = WriteClassName;       // "CLASS"
+    writers[28] = WriteStintTime;       // "STINT"
+    writers[98] = WriteBestRollingLap;  // "BRollLap"
+    writers[100] = WriteBestPosition;   // "BP"
+    writers[102] = WriteOptimalLap;     // "Optimal"
+    writers[130] = WriteTimeToLine;     // "TimeToLine"
+    writers[131] = WriteDeltaToFastLap; // "Delta"
+    writers[132] = WriteProjectedDelta; // "FLDelta"
+    writers[133] = WriteDeltaToP1;      // "P1Delta"
+    writers[137] = WritePrevPosition;   // "PR"
     writers[36] = WriteLapsToPass;      // "L2Pass"
     writers[57] = WriteTireLaps;        // "TireLaps"
     writers[106] = WriteSecondFastTime; // "2ndFTime"

@@ -7,15 +7,15 @@ using ResultsRowWriterTest = ResultsFixture;
 TEST_F(ResultsRowWriterTest, NumberGoesToTheNrColumnOrTheThirdAndOtherCodesStayEmptyUntilWritten)
 {
     rankCars({"12", "5"});
-    setTitles({"CK", "P", "Nr", "laps", "Name"});
+    setTitles({"ck", "p", "Nr", "laps", "name"}); // codes in other letter case take no rule
     grid.setRowCount(3);
     grid.setCell(3, 1, "stale");
     results.UpdateResultLine(LiveCompetitors[0], 1);
     EXPECT_EQ(gridRow(grid, 1), QStringList({"", "", "12", "", ""}));
 
-    setTitles({"CK", "P", "Name", "Laps"});
+    setTitles({"ck", "p", "name", "laps"});
     results.UpdateResultLine(LiveCompetitors[1], 0); // row from the car's rank
-    EXPECT_EQ(grid.cell(2, 2), ""); // the third column's own writer has no text yet
+    EXPECT_EQ(grid.cell(2, 2), ""); // the third column's own code empties the number again
     EXPECT_EQ(results.carNumberColumn(), 2);
 }
 
