@@ -6,6 +6,7 @@
 #include "mainwindow/results/LapListColumns.h"
 #include "mainwindow/results/LapTimeColumns.h"
 #include "mainwindow/results/ResultFieldCodes.h"
+#include "mainwindow/results/SpeedColumns.h"
 #include "session/CompetitorInfo.h"
 
 #include <array>
@@ -14,6 +15,9 @@ namespace {
 
 const std::array<ResultWriter, ResultRule::Count + 1> Writers = [] {
     std::array<ResultWriter, ResultRule::Count + 1> writers{};
+    writers[7] = WriteBestSpeed;           // "BestSpeed"
+    writers[11] = WriteLastSpeed;          // "LastSpeed"
+    writers[12] = WritePace;               // "Pace"
     writers[24] = WriteFastNoAlternates;   // "FTwoA"
     writers[25] = WriteFastWithPushToPass; // "FTwOT"
     writers[26] = WriteFastNoPushToPass;   // "FTwoOT"
@@ -43,7 +47,12 @@ const std::array<ResultWriter, ResultRule::Count + 1> Writers = [] {
     writers[133] = WriteDeltaToP1;      // "P1Delta"
     writers[137] = WritePrevPosition;   // "PR"
     writers[36] = WriteLapsToPass;      // "L2Pass"
+    writers[49] = WriteBestTime;        // "BestTime"
     writers[57] = WriteTireLaps;        // "TireLaps"
+    writers[97] = WriteRollingAverage;  // "RollAvg"
+    writers[99] = WriteRollingLap;      // "RollLap"
+    writers[104] = WriteTopSpeed;       // "TopSpeed"
+    writers[105] = WriteLastTrap;       // "LastTrap"
     writers[106] = WriteSecondFastTime; // "2ndFTime"
     writers[110] = WriteDriverId;       // "DriverID"
     writers[111] = WriteAlwaysEmpty;    // "License"
