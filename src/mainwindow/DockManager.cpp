@@ -2,6 +2,7 @@
 
 #include "mainwindow/TfrmDockHost.h"
 
+#include <QAction>
 #include <QMainWindow>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -52,6 +53,19 @@ DockManager::DockManager(QMainWindow &master, QWidget *liveSections)
 
 DockManager::~DockManager() = default;
 
+bool DockManager::locked() const
+{
+    return m_lockItem ? m_lockItem->isChecked() : m_locked;
+}
+
+void DockManager::followLock(QAction *item)
+{
+    m_lockItem = item;
+    if (item)
+        connect(item, &QAction::toggled, this, &DockManager::setLocked);
+    setLocked(locked());
+}
+
 void DockManager::setLocked(bool locked)
 {
     m_locked = locked;
@@ -80,7 +94,7 @@ void DockManager::adopt(WindowFrame &frame)
 
 bool DockManager::dropOnSite(WindowFrame &frame, DockSite site)
 {
-    if (m_locked || site == DockSite::Floating)
+    if (locked() || site == DockSite::Floating)
         return false;
     if (site == DockSite::RightSide && frame.key() != QLatin1String(RightSideKey))
         return false;
@@ -90,7 +104,7 @@ bool DockManager::dropOnSite(WindowFrame &frame, DockSite site)
 
 bool DockManager::dropOnFrame(WindowFrame &target, WindowFrame &dropped)
 {
-    if (m_locked || target.isDocked() || &target == &dropped)
+    if (locked() || target.isDocked() || &target == &dropped)
         return false;
     // The first pair gives the empty host the place and size of the window dropped onto.
     if (pages(DockSite::Host).isEmpty())
@@ -103,7 +117,7 @@ bool DockManager::dropOnFrame(WindowFrame &target, WindowFrame &dropped)
 
 bool DockManager::dragOut(WindowFrame &frame)
 {
-    if (!frame.isDocked() || (m_locked && frame.dockSite() != DockSite::RightSide))
+    if (!frame.isDocked() || (locked() && frame.dockSite() != DockSite::RightSide))
         return false;
     floatFrame(frame);
     return true;
@@ -286,7 +300,7 @@ void DockManager::leaveSite(WindowFrame &frame)
 void DockManager::updateFeatures(WindowFrame &frame)
 {
     QDockWidget::DockWidgetFeatures features = QDockWidget::DockWidgetClosable;
-    if (!m_locked || !frame.isDocked() || frame.dockSite() == DockSite::RightSide)
+    if (!locked() || !frame.isDocked() || frame.dockSite() == DockSite::RightSide)
         features |= QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable;
     frame.setFeatures(features);
 }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QAction;
 class QMainWindow;
 class TfrmDockHost;
 
@@ -32,8 +33,10 @@ public:
     QDockWidget &liveSectionsDock() const { return *m_liveSectionsDock; }
 
     // Locked: no drop or drag of the user docks or undocks anything (the right side's undock excepted).
-    bool locked() const { return m_locked; }
+    bool locked() const;
     void setLocked(bool locked);
+    // The lock follows the check of this item from now on, however the check was set.
+    void followLock(QAction *item);
 
     // The frame is placed by this manager from now on.
     void adopt(WindowFrame &frame);
@@ -42,7 +45,7 @@ public:
     bool dropOnSite(WindowFrame &frame, DockSite site);
     bool dropOnFrame(WindowFrame &target, WindowFrame &dropped); // both go into the dock host
     bool dragOut(WindowFrame &frame);
-    bool acceptsDragOverHost() const { return !m_locked; }
+    bool acceptsDragOverHost() const { return !locked(); }
 
     // Commands and layouts: place or float a frame whatever the lock.
     void placeFrame(WindowFrame &frame, DockSite site);
@@ -73,6 +76,7 @@ private:
     QDockWidget *m_liveSectionsDock;
     TfrmDockHost *m_host;
     bool m_locked = true;
+    QPointer<QAction> m_lockItem;
     bool m_moving = false;
     QList<QPointer<WindowFrame>> m_frames;
     QHash<DockSite, QPointer<QDockWidget>> m_current;

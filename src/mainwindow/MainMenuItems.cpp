@@ -293,7 +293,8 @@ const QList<MenuItemSpec> &MainMenuItems()
         // Items of the menu bar itself
         {QStringLiteral("mnuMinimize"), QStringLiteral("Minimize"), {}, {},
          [](TfrmMain &window, QAction &) { window.showMinimized(); }},
-        {QStringLiteral("mnuDisableDocking"), QStringLiteral("Docking Locked"), {}, {}, toggleOption, Check::On},
+        {QStringLiteral("mnuDisableDocking"), QStringLiteral("Docking Locked"), {}, QKeySequence(Qt::CTRL | Qt::Key_D),
+         [](TfrmMain &window, QAction &item) { window.mnuDisableDockingClick(item); }, Check::On},
 
         // Results grid popup
         {QStringLiteral("mnuSessionTime"), QStringLiteral("Session Time"), QStringLiteral("ppmSessionResults"), {},

@@ -15,6 +15,7 @@
 #include <memory>
 
 class CloseSession;
+class DockManager;
 class GridModel;
 class QComboBox;
 class QLabel;
@@ -101,7 +102,12 @@ public:
 
     // The program's windows made at start-up, by instance name ("frmAlert"); itself as "frmMain".
     QWidget *programWindow(const QString &key) const;
-    void registerProgramWindow(const QString &key, QWidget *window) { m_programWindows.insert(key, window); }
+    // A window frame registered here is placed by the dock manager from then on.
+    void registerProgramWindow(const QString &key, QWidget *window);
+    // The dock sites of the main window and the dock host, made on first use; locked while "Docking Locked"
+    // is checked.
+    DockManager &dockManager();
+    void mnuDisableDockingClick(QAction &item);
 
     // The menus and items, found by object name ("mnuConnecttoTimingScoring", "ppmLiveSections").
     const MainMenu &menus() const { return *m_menu; }
@@ -278,6 +284,7 @@ private:
     TPulTimer tmrProcessInput;
     QString m_programFile;
     QHash<QString, QPointer<QWidget>> m_programWindows;
+    DockManager *m_dockManager = nullptr;
     RelayServer *m_relayServer = nullptr;
     GetSessionClient *m_getSession = nullptr;
     OutputServers *m_outputServers = nullptr;

@@ -24,16 +24,15 @@ class PopUpCommandsTest : public ::testing::Test
 {
 protected:
     PopUpCommandsTest()
-        : manager(new DockManager(sites))
+        : manager(&main.dockManager())
     {
-        sites.show();
+        main.show();
         for (const char *key : {"F1", "F2", "F3", "F4", "frmLapChart", "frmLinearMap"}) {
             auto *frame = new WindowFrame(QString::fromLatin1(key), QString::fromLatin1(key), &main);
             frame->setWidget(new QLabel(frame->key()));
             frame->setFloatingRect(QRect(100, 100, 300, 200));
             frame->setParent(nullptr);
             frame->show();
-            manager->adopt(*frame);
             main.registerProgramWindow(frame->key(), frame);
             frames.append(frame);
         }
@@ -54,7 +53,6 @@ protected:
     }
 
     TfrmMain main;
-    QMainWindow sites;
     DockManager *manager;
     QList<WindowFrame *> frames;
 };
@@ -139,6 +137,21 @@ TEST_F(PopUpCommandsTest, TheWindowsListShowsOnlyVisibleFloatingWindowsWithoutFr
     main.show();
     EXPECT_EQ(WindowsListCaptions(windows, &main),
               (QStringList{QStringLiteral("F3"), QStringLiteral("LapChart")}));
+}
+
+TEST_F(PopUpCommandsTest, TheDockingLockFollowsItsItem)
+{
+    EXPECT_TRUE(manager->locked());
+    EXPECT_EQ(frame("F1")->manager(), manager);
+    QAction *lock = main.menuItem(QStringLiteral("mnuDisableDocking"));
+    lock->trigger();
+    EXPECT_FALSE(manager->locked());
+    EXPECT_EQ(lock->text(), QStringLiteral("Docking Unlocked"));
+    EXPECT_TRUE(manager->dropOnFrame(*frame("F1"), *frame("F2")));
+    lock->trigger();
+    EXPECT_TRUE(manager->locked());
+    EXPECT_EQ(lock->text(), QStringLiteral("Docking Locked"));
+    EXPECT_FALSE(manager->dragOut(*frame("F1")));
 }
 
 TEST(ScoreboardSlot, ReusesTheFirstHiddenSlotElseAppends)
