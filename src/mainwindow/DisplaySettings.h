@@ -67,6 +67,8 @@ struct MainFormSettings
     int MapWidth = 0;
     int MainPageTabIndex = 0;
     int ResultsWidth = 0;
+    int RowSpace = -2;         // pixels added to the text height of the results rows
+    double LTRThreshold = 0.1; // lap time remaining mark: a share of the rolling average below 1, ticks above
     double PlaybackSpeed = 1.0;
     FontSetting AnnouncementsFont;
     int AnnouncementsHeight = 0;

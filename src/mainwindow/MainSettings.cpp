@@ -126,6 +126,8 @@ QList<MainSettingKey> buildKeys()
         {"SessionResults", "Digits", T::Integer, 4, U::ReadWrite, &ResultsDigits},
         {"SessionResults", "HoldTime", T::Float, current, U::Write, &HoldTime},
         {"SessionResults", "TowThreshold", T::Time, current, U::Write, &TowThreshold},
+        {"SessionResults", "LTRThreshold", T::Float, 0.1, U::Read, &MainForm.LTRThreshold},
+        {"Application", "RowSpace", T::Integer, -2, U::Read, &MainForm.RowSpace},
         {"LiveSections", "Digits", T::Integer, current, U::Write, &LiveSectionsDigits},
     };
     keys += fontKeys("LiveSections", MainForm.LiveSectionsFont, U::Write, U::Write);

@@ -4,7 +4,6 @@
 #include "mainwindow/DisplayPass.h"
 #include "mainwindow/MainCaption.h"
 #include "mainwindow/SettingsParticipants.h"
-#include "mainwindow/results/GridPaintSettings.h"
 #include "platform/TPulTimer.h"
 
 #include <QColor>
@@ -158,10 +157,6 @@ public:
     QLabel *txtCarsInPit = nullptr;
     QLabel *txtAnnouncements = nullptr;
     QComboBox *cbxFieldList = nullptr; // the column editor, shown over a title cell while editing
-    GridPaintSettings ResultsPaint;
-    int QRankSortLap = -1;     // [QRank] Lap
-    double LTRThreshold = 0.1; // [SessionResults] LTRThreshold
-    int RowSpace = -2;         // [Application] RowSpace
 
     void UpdateScoreboard();
     // The session type's default columns when the source is the program itself; a repaint in any case.

@@ -2,6 +2,7 @@
 #include "input/InputThread.h"
 #include "mainwindow/MainCaption.h"
 #include "mainwindow/MainMenu.h"
+#include "mainwindow/DisplaySettings.h"
 #include "mainwindow/TfrmMain.h"
 #include "mainwindow/results/ResultsCellStyle.h"
 #include "mainwindow/results/ResultsClicks.h"
@@ -9,6 +10,7 @@
 #include "mainwindow/results/ResultsGrid.h"
 #include "mainwindow/results/ResultsPaintContext.h"
 #include "platform/Dialogs.h"
+#include "platform/IniFile.h"
 #include "platform/TextLog.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/TextMetrics.h"
@@ -48,6 +50,31 @@ void showCaption(QLabel *label, const QString &text, const QColor &background)
     label->setPalette(palette);
 }
 
+// The grid colours as the settings and the theme left them.
+GridPaintSettings currentGridPaint()
+{
+    GridPaintSettings paint;
+    paint.titleColor = TitleColor;
+    paint.shadedRowColor = ShadedRowColor;
+    paint.rowsToShade = RowsToShade;
+    paint.teamCarColor = TeamCarColor;
+    paint.highlightColor = HighlightColor;
+    paint.teamFontGrow = TeamFontGrow;
+    paint.teamBoldFont = TeamBoldFont;
+    paint.lappedCarColor = LappedCarColor;
+    paint.deltaR1Color = DeltaR1Color;
+    paint.deltaR2Color = DeltaR2Color;
+    paint.deltaR3Color = DeltaR3Color;
+    paint.deltaRColor = DeltaRColor;
+    paint.deltaGColor = DeltaGColor;
+    paint.sessionBestColor = SessionBestColor;
+    paint.personalBestColor = PersonalBestColor;
+    paint.warnColor = WarnColor;
+    paint.alertColor = AlertColor;
+    paint.holdTime = HoldTime;
+    return paint;
+}
+
 } // namespace
 
 void TfrmMain::createResultsGrid()
@@ -58,6 +85,10 @@ void TfrmMain::createResultsGrid()
     m_columnEditor = std::make_unique<ResultsColumnEditor>(*m_resultsModel);
     if (HeatMap.isEmpty())
         HeatMap = DefaultHeatMapStages();
+    // The columns live in the main settings file; the save drops the keys of deleted columns.
+    m_settingsParticipants.parts.append({QStringLiteral("Results Columns"),
+                                         [this](IniFile &file) { SaveResultsColumns(file); },
+                                         [this](const IniFile &file) { LoadResultsColumns(*m_resultsModel, file); }});
 
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("pnlSessionResults"));
@@ -163,8 +194,8 @@ void TfrmMain::readResultsOptions()
     options.liveGapOnTrack = checked("mnuLiveGapOnTrack");
     options.excludeOtherClasses = checked("mnuExcludeOtherClasses");
     options.useAlternateSectionNames = checked("mnuUseAlternateSectionNames");
-    options.ltrThreshold = LTRThreshold;
-    options.qRankSortLap = QRankSortLap;
+    options.ltrThreshold = MainForm.LTRThreshold;
+    options.qRankSortLap = QRankLap;
     options.classChecked.clear();
     if (QMenu *classes = menu(QStringLiteral("mnuClasses"))) {
         for (const QAction *item : classes->actions()) {
@@ -184,7 +215,7 @@ void TfrmMain::UpdateScoreboard()
     }
     sgdSessionResults->setGridLines(m_results->gridLineWidth() > 0);
     const auto context = std::make_shared<const ResultsPaintContext>(
-        ResultsPaintContext::fromModel(ResultsPaint, m_results->options(), m_results->improvementValues()));
+        ResultsPaintContext::fromModel(currentGridPaint(), m_results->options(), m_results->improvementValues()));
     sgdSessionResults->setStyler([context](const GridModel &grid, int column, int row) {
         CellStyle style;
         runGuarded(QStringLiteral("DrawCell"), [&] { style = ResultsCellStyle(grid, column, row, *context); });
@@ -209,7 +240,7 @@ void TfrmMain::ApplyDefaultResultsColumns(bool fromProgram)
 
 void TfrmMain::SetResultsColumnWidths(bool resetWidths)
 {
-    ::SetResultsColumnWidths(*m_resultsModel, FontTextMetrics(sgdSessionResults->font()), resetWidths, RowSpace,
+    ::SetResultsColumnWidths(*m_resultsModel, FontTextMetrics(sgdSessionResults->font()), resetWidths, MainForm.RowSpace,
                              ResultsDigits);
 }
 

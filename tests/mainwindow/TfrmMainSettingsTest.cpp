@@ -5,6 +5,7 @@
 #include "mainwindow/TfrmMain.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/grid/GridModel.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 
@@ -159,6 +160,29 @@ TEST_F(TfrmMainSettingsTest, LoadingAnotherFileAppliesItAndPutsTheDataFolderBack
     EXPECT_TRUE(QFile::exists(mainFile()));
     EXPECT_EQ(IniFile(other).readInteger(QStringLiteral("PitStops"), QStringLiteral("Time")), 777);
     EXPECT_FALSE(IniFile(other).sectionExists(QStringLiteral("Application")));
+}
+
+TEST_F(TfrmMainSettingsTest, TheResultsColumnsAndTheirOptionsComeFromTheSettingsFileAndGoBackIntoIt)
+{
+    write(mainFile(), "[SessionResults]\nColumnTitle_0=Nr\nColumnWidth_0=31\nColumnTitle_1=LastTime\n"
+                      "ColumnWidth_1=77\nLTRThreshold=0.25\n[Application]\nRowSpace=3\n"
+                      "[Colors]\nTitle=255\n");
+    TfrmMain window;
+    window.InitForm(&window);
+    ASSERT_TRUE(window.LoadSettingsFile(mainFile(), &window));
+    EXPECT_EQ(window.resultsModel().columnCount(), 2);
+    EXPECT_EQ(window.resultsModel().title(1), QStringLiteral("LapTime"));
+    EXPECT_EQ(window.resultsModel().columnWidth(1), 77);
+    EXPECT_DOUBLE_EQ(MainForm.LTRThreshold, 0.25);
+    EXPECT_EQ(MainForm.RowSpace, 3);
+    EXPECT_EQ(TitleColor, 255);
+
+    window.saveProgramSettings();
+    const IniFile saved(mainFile(), IniFile::Mode::InMemory);
+    EXPECT_EQ(saved.readString(QStringLiteral("SessionResults"), QStringLiteral("ColumnTitle_1")),
+              QStringLiteral("LapTime"));
+    EXPECT_EQ(saved.readInteger(QStringLiteral("SessionResults"), QStringLiteral("ColumnWidth_1")), 77);
+    EXPECT_FALSE(saved.valueExists(QStringLiteral("SessionResults"), QStringLiteral("ColumnTitle_2")));
 }
 
 TEST(RegisteredWindowSettings, OnlyExistingWindowsWithSettingsRoutinesTakePart)
