@@ -1,0 +1,86 @@
+#include "mainwindow/results/StandingsColumns.h"
+
+#include "session/CompetitorInfo.h"
+#include "session/ModelGlobals.h"
+#include "session/SessionInfo.h"
+
+#include <algorithm>
+
+namespace {
+
+CellOut number(qint64 value)
+{
+    return {QString::number(value), {}};
+}
+
+// Laps behind the leader of the car's class: its laps behind the overall leader less the class leader's.
+// The car's own count when its class or the class leader is unknown.
+qint32 classLapsBehind(const TCompetitorInfo &car)
+{
+    if (car.ClassNr < 0 || car.ClassNr >= ClassLeaders.size())
+        return car.LapsBLeader;
+    const qint32 leader = ClassLeaders[car.ClassNr].LeaderIndex;
+    if (!LiveCompetitors.isValidIndex(leader))
+        return car.LapsBLeader;
+    return std::max(car.LapsBLeader - LiveCompetitors[leader].LapsBLeader, 0);
+}
+
+} // namespace
+
+CellOut WriteLapsLed(const WriterArgs &args)
+{
+    return number(args.car.LapsLed);
+}
+
+CellOut WriteStartPosition(const WriterArgs &args)
+{
+    return number(args.car.StartPosition);
+}
+
+CellOut WriteOverallRank(const WriterArgs &args)
+{
+    const qint32 rank = args.car.OverallRank;
+    return rank > 0 && rank <= 65534 ? number(rank) : CellOut{};
+}
+
+CellOut WriteLapsDown(const WriterArgs &args)
+{
+    const bool raceWithLeader = args.session.RunType == u"R" && ResultsOrder.size() >= 2 &&
+                                LiveCompetitors.isValidIndex(ResultsOrder[1].Index);
+    if (!raceWithLeader)
+        return {QStringLiteral("---"), {}};
+    return number(args.options.excludeOtherClasses ? classLapsBehind(args.car) : args.car.LapsBLeader);
+}
+
+CellOut WriteStatus(const WriterArgs &args)
+{
+    return {args.car.Status, {}};
+}
+
+CellOut WriteTrackFlag(const WriterArgs &args)
+{
+    return {args.car.TrackStatus, {}};
+}
+
+CellOut WriteLastLapRank(const WriterArgs &args)
+{
+    return args.car.LastLapRank > 0 ? number(args.car.LastLapRank) : CellOut{QStringLiteral("-"), {}};
+}
+
+CellOut WriteMaxLaps(const WriterArgs &args)
+{
+    const qint64 possible = qint64(args.car.Laps) + args.car.CarLapsToGo;
+    if (LiveSessionInfo.RunType == u"R" && LiveSessionInfo.TotalLaps > 0)
+        return number(std::min<qint64>(LiveSessionInfo.TotalLaps, possible));
+    return number(possible);
+}
+
+CellOut WriteLapsToGo(const WriterArgs &args)
+{
+    return number(args.car.CarLapsToGo);
+}
+
+CellOut WritePasses(const WriterArgs &args)
+{
+    return number(args.car.RacePassesTotal);
+}
