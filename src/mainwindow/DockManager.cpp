@@ -92,6 +92,14 @@ void DockManager::adopt(WindowFrame &frame)
     });
 }
 
+void DockManager::forget(WindowFrame &frame)
+{
+    disconnect(&frame, nullptr, this, nullptr);
+    m_frames.removeAll(&frame);
+    for (auto it = m_current.begin(); it != m_current.end();)
+        it = it.value() == &frame ? m_current.erase(it) : std::next(it);
+}
+
 bool DockManager::dropOnSite(WindowFrame &frame, DockSite site)
 {
     if (locked() || site == DockSite::Floating)

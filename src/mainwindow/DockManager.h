@@ -40,6 +40,8 @@ public:
 
     // The frame is placed by this manager from now on.
     void adopt(WindowFrame &frame);
+    // The frame is going away: the manager no longer follows it.
+    void forget(WindowFrame &frame);
 
     // The user's drops and drags. Each returns whether it was accepted.
     bool dropOnSite(WindowFrame &frame, DockSite site);

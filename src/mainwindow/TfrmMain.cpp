@@ -45,6 +45,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     m_programFile = QCoreApplication::applicationFilePath();
     resize(1280, 800);
     m_menu = std::make_unique<MainMenu>(*this);
+    connect(menu(QStringLiteral("mnuWindows")), &QMenu::aboutToShow, this, &TfrmMain::updateWindowsList);
     createResultsGrid();
 
     lstAnnouncements->setObjectName(QStringLiteral("lstAnnouncements"));

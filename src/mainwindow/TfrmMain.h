@@ -107,6 +107,10 @@ public:
     // is checked.
     DockManager &dockManager();
     void mnuDisableDockingClick(QAction &item);
+    // The Windows menu: one item per visible floating program window, rebuilt each time the menu opens.
+    void updateWindowsList();
+    // Restores, raises, keeps on the desktop and focuses the window.
+    void SelectWindow(QWidget *window);
 
     // The menus and items, found by object name ("mnuConnecttoTimingScoring", "ppmLiveSections").
     const MainMenu &menus() const { return *m_menu; }

@@ -43,6 +43,13 @@ WindowFrame::WindowFrame(const QString &key, const QString &title, QWidget *pare
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
+WindowFrame::~WindowFrame()
+{
+    // The toolkit's signals of a frame being torn down must not reach the manager's rules.
+    if (m_manager)
+        m_manager->forget(*this);
+}
+
 void WindowFrame::setFloatingRect(const QRect &rect)
 {
     m_floatingRect = rect;

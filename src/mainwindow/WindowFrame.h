@@ -29,6 +29,7 @@ class WindowFrame : public QDockWidget
 
 public:
     WindowFrame(const QString &key, const QString &title, QWidget *parent = nullptr);
+    ~WindowFrame() override;
 
     QString key() const { return objectName(); }
     DockSite dockSite() const { return m_site; }

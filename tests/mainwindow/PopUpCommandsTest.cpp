@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QHash>
 #include <QLabel>
+#include <QMenu>
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,7 +38,12 @@ protected:
             frames.append(frame);
         }
     }
-    ~PopUpCommandsTest() override { qDeleteAll(frames); }
+    ~PopUpCommandsTest() override
+    {
+        // Hidden while its grids' models still live: the window's destructor frees them before its widgets.
+        main.hide();
+        qDeleteAll(frames);
+    }
 
     WindowFrame *frame(const char *key)
     {
@@ -152,6 +158,21 @@ TEST_F(PopUpCommandsTest, TheDockingLockFollowsItsItem)
     EXPECT_TRUE(manager->locked());
     EXPECT_EQ(lock->text(), QStringLiteral("Docking Locked"));
     EXPECT_FALSE(manager->dragOut(*frame("F1")));
+}
+
+TEST_F(PopUpCommandsTest, TheWindowsMenuListsFloatingVisibleProgramWindows)
+{
+    manager->placeFrame(*frame("F1"), DockSite::Master);
+    frame("F2")->hide();
+    QMenu *windows = main.menu(QStringLiteral("mnuWindows"));
+    for (int opening = 0; opening < 2; ++opening) {
+        main.updateWindowsList();
+        QStringList captions;
+        for (QAction *item : windows->actions())
+            captions.append(item->text());
+        EXPECT_EQ(captions, (QStringList{QStringLiteral("LinearMap"), QStringLiteral("LapChart"),
+                                         QStringLiteral("F3"), QStringLiteral("F4")}));
+    }
 }
 
 TEST(ScoreboardSlot, ReusesTheFirstHiddenSlotElseAppends)
