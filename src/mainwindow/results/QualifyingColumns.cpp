@@ -1,0 +1,130 @@
+#include "mainwindow/results/QualifyingColumns.h"
+
+#include "common/FormatFixed.h"
+#include "common/TimeText.h"
+#include "feed/QualifyingStandings.h"
+#include "session/CompetitorInfo.h"
+#include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
+#include "session/ResultsTimeText.h"
+
+#include <algorithm>
+
+namespace {
+
+CellOut text(const QString &value)
+{
+    return {value, {}};
+}
+
+QString speed(double miles, qint64 ticks, const TSessionInfo &session)
+{
+    return ResultsSpeedText(miles, ticks, session);
+}
+
+CellOut timeOrSpeed(qint64 ticks, const WriterArgs &args)
+{
+    if (args.options.showAsSpeed && ticks > 0)
+        return text(speed(args.session.TrackLength, ticks, args.session));
+    return text(ResultsTimeText(ticks, args.session));
+}
+
+} // namespace
+
+CellOut QualifyingLapCell(const WriterArgs &args, int n)
+{
+    const QString none = QStringLiteral("N/A");
+    const TLapTimesArray &run = args.car.QualifyingLaps;
+    if (run.size() < qint64(args.session.QLaps) + 1) {
+        // The run list is not filled for this session's run length: the car's own laps stand in.
+        const TLapTimesArray &laps = args.car.LapList;
+        if (n >= 0 && n < laps.size() && laps[n].LapTime > 0)
+            return timeOrSpeed(laps[n].LapTime, args);
+        return text(none);
+    }
+    if (n < 0 || n >= run.size())
+        return text(none);
+    if (run[n].LapTime == 0)
+        return text(QStringLiteral("-"));
+    return timeOrSpeed(run[n].LapTime, args);
+}
+
+CellOut WriteQualifyingLapCount(const WriterArgs &args)
+{
+    return text(QString::number(args.car.QLaps));
+}
+
+CellOut WriteQualifyingRank(const WriterArgs &args)
+{
+    return text(QString::number(args.car.QualifyingPosition));
+}
+
+CellOut WriteQualifyingAttempt(const WriterArgs &args)
+{
+    return text(QString::number(args.car.QAttempt));
+}
+
+CellOut WriteQualifyingDay(const WriterArgs &args)
+{
+    return text(QString::number(args.car.QDay));
+}
+
+CellOut WriteQualifyingStatus(const WriterArgs &args)
+{
+    return text(args.car.QStatus);
+}
+
+CellOut WriteQualifyingTotal(const WriterArgs &args)
+{
+    const TCompetitorInfo &car = args.car;
+    if (args.options.showAsSpeed && car.QTime > 0)
+        return text(speed(args.session.TrackLength * car.QLaps, car.QTime, args.session));
+    return text(ResultsTimeText(car.QTime, args.session));
+}
+
+CellOut WriteQualifyingSpeed(const WriterArgs &args)
+{
+    const TCompetitorInfo &car = args.car;
+    if (car.QTime <= 0)
+        return text(QStringLiteral("N/A"));
+    return text(speed(args.session.TrackLength * car.QLaps, car.QTime, args.session));
+}
+
+CellOut WriteQualifyingLapTime(const WriterArgs &args)
+{
+    const TCompetitorInfo &car = args.car;
+    if (car.QTime <= 0 || car.QLaps <= 0)
+        return text(QStringLiteral("N/A"));
+    // The average keeps its fraction of a tick.
+    const double seconds = double(car.QTime) / car.QLaps / 1000 / std::max(args.session.TicksPerMs, 1);
+    const int decimals = std::clamp(std::min(args.session.Decimals, ResultsDigits), 0, 9);
+    return text(ShowMinutes ? SecondsToTimeText(seconds, true, decimals) : FormatFixed(seconds, 7, decimals));
+}
+
+CellOut WriteQualifyingTarget(const WriterArgs &args)
+{
+    const TCompetitorInfo &car = args.car;
+    const int q = QualifyingCarIndex;
+    if (q >= 0 && q < LiveCompetitors.size()) {
+        const TCompetitorInfo &running = LiveCompetitors[q];
+        if (running.QLaps < car.QLaps && car.QTime > 0) {
+            const qint64 needed = (qint64(car.QTime) - running.QTime) / (qint64(car.QLaps) - running.QLaps);
+            if (!args.options.showAsSpeed)
+                return text(ResultsTimeText(needed, args.session));
+            return needed < 1 ? CellOut{} : text(speed(args.session.TrackLength, needed, args.session));
+        }
+    }
+    return text(args.options.showAsSpeed ? QStringLiteral("-.---") : QStringLiteral("-.----"));
+}
+
+CellOut WriteProjectedQualifyingTotal(const WriterArgs &args)
+{
+    const TCompetitorInfo &car = args.car;
+    const qint64 projected = car.ProjectedQTime;
+    if (car.QLaps >= args.session.QLaps || projected <= 0)
+        return {};
+    if (args.options.showAsSpeed)
+        return text(speed(args.session.TrackLength * args.session.QLaps, projected, args.session));
+    const int decimals = std::clamp(std::min(args.session.Decimals, ResultsDigits), 0, 9);
+    return text(FormatFixed(double(projected) / 1000 / std::max(args.session.TicksPerMs, 1), 7, decimals));
+}
