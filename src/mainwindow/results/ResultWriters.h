@@ -11,11 +11,12 @@ struct TTrackData;
 
 // One cell of the results grid as its writer leaves it: a text, which may carry the mark characters the cell
 // colours read ("*" personal best, "**" session best, a leading "-" or "+", flag letters), or a picture drawn
-// in place of the text. An empty text empties the cell.
+// in place of the text, which widens a narrower column to the picture. An empty text empties the cell.
 struct CellOut
 {
     QString text;
     QImage picture;
+    bool keep = false; // leave the cell as it is
 };
 
 // What a writer reads. The car and the session record are copies taken for the row; a writer changes

@@ -68,10 +68,15 @@ void ResultsGrid::writeCell(int column, int row, const TCompetitorInfo &car, con
                               m_grid.columnWidth(column), match.number, match.section,
                               m_grid.rowHeight(row)};
         const CellOut out = writer(args);
-        if (out.picture.isNull())
+        if (out.keep)
+            return;
+        if (out.picture.isNull()) {
             m_grid.setCell(column, row, out.text);
-        else
-            m_grid.setPicture(column, row, out.picture);
+            return;
+        }
+        if (m_grid.columnWidth(column) < out.picture.width())
+            m_grid.setColumnWidth(column, out.picture.width());
+        m_grid.setPicture(column, row, out.picture);
     } catch (const std::exception &) {
         // One failing writer costs its own cell only; the rest of the row stays fresh.
         m_grid.setCell(column, row, QString());

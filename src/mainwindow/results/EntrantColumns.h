@@ -1,0 +1,28 @@
+#pragma once
+
+#include "mainwindow/results/ResultWriters.h"
+
+// Writers of the results columns that show a car's entry data: tyres, chassis, team, sponsor, points, and
+// the engine and make logos drawn from "images/<name>.png" in the data folder.
+
+CellOut WriteTireType(const WriterArgs &args);      // "Tire": first letter only below 50 px
+CellOut WriteTireSupplier(const WriterArgs &args);  // "TireSupplier": the same rule
+CellOut WriteChassis(const WriterArgs &args);       // "Chassis"
+CellOut WriteAero(const WriterArgs &args);          // "Aero"
+CellOut WriteTeamName(const WriterArgs &args);      // "Team"
+CellOut WriteSponsor(const WriterArgs &args);       // "Sponsor"
+CellOut WriteEntrantPoints(const WriterArgs &args); // "EntrantPTS"
+CellOut WriteChassisPoints(const WriterArgs &args); // "ChassisPTS"
+CellOut WriteEnginePoints(const WriterArgs &args);  // "EnginePTS"
+CellOut WriteEngineLogo(const WriterArgs &args);    // "Engine": logo, else the text; a bad file keeps the cell
+CellOut WriteMakeLogo(const WriterArgs &args);      // "Make": logo, else (also for a bad file) the text
+
+// The logo of a name from the feed: the decoded picture of "images/<name>.png" in the data folder, read
+// again only when the file's modification time changes. A null image with `exists` false when there is no
+// such file (or the name could leave the images folder); with `exists` true when the file cannot be decoded.
+struct LogoPicture
+{
+    QImage image;
+    bool exists = false;
+};
+LogoPicture LoadLogoPicture(const QString &name);
