@@ -80,9 +80,11 @@ TfrmMain::TfrmMain(QWidget *parent)
 TfrmMain::~TfrmMain()
 {
     FormDestroy();
-    // The results panel's view reads its grid model, a member that goes before the base class deletes the
-    // widgets.
+    // The results view reads its grid model, a member that goes before the base class deletes the widgets:
+    // the window is hidden while the model lives (the view redraws its header when hidden, wherever docking
+    // has put it), and the panel goes first when it is still the central widget.
     disconnect(&DisplayNotice::program(), nullptr, this, nullptr);
+    hide();
     delete takeCentralWidget();
     sgdSessionResults = nullptr;
     tmrProcessInput.setEnabled(false);

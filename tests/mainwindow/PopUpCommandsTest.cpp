@@ -40,8 +40,6 @@ protected:
     }
     ~PopUpCommandsTest() override
     {
-        // Hidden while its grids' models still live: the window's destructor frees them before its widgets.
-        main.hide();
         qDeleteAll(frames);
     }
 
