@@ -11,14 +11,16 @@ QString backupName(const QString &file, const QDateTime &now)
 {
     const QFileInfo info(file);
     const QString stamp = now.toString(QStringLiteral("_yyyyMMdd_HHmmss"));
-    const QString name = info.suffix().isEmpty() ? QString(info.fileName() + stamp)
-                                                 : info.completeBaseName() + stamp + QLatin1Char('.') + info.suffix();
+    const QString name = info.suffix().isEmpty()
+                             ? QString(info.fileName() + stamp)
+                             : info.completeBaseName() + stamp + QLatin1Char('.') + info.suffix();
     return info.dir().filePath(name);
 }
 
 } // namespace
 
-ZipArchive::Extraction ExtractZipWithBackups(const QString &archive, const QString &folder, const QDateTime &now)
+ZipArchive::Extraction ExtractZipWithBackups(const QString &archive, const QString &folder,
+                                             const QDateTime &now)
 {
     ZipArchive::Extraction result;
     if (!QDir().mkpath(folder)) {

@@ -26,15 +26,17 @@ bool ReplaceKeepingBackup(const QString &tmp, const QString &file, QString *erro
     const QString bak = withExtension(file, QStringLiteral(".bak"));
     if (QFile::exists(file)) {
         if (QFile::exists(bak) && !QFile::remove(bak)) {
-            *error = QStringLiteral("Could not delete previous file %1.\r\nPlease rename or delete the file and "
-                                    "try to download the update again.")
-                         .arg(QDir::toNativeSeparators(bak));
+            *error =
+                QStringLiteral("Could not delete previous file %1.\r\nPlease rename or delete the file and "
+                               "try to download the update again.")
+                    .arg(QDir::toNativeSeparators(bak));
             return false;
         }
         if (!QFile::rename(file, bak)) {
-            *error = QStringLiteral("Could not rename %1.\r\nPlease rename or delete the file and try to download "
-                                    "the update again.")
-                         .arg(QDir::toNativeSeparators(file));
+            *error =
+                QStringLiteral("Could not rename %1.\r\nPlease rename or delete the file and try to download "
+                               "the update again.")
+                    .arg(QDir::toNativeSeparators(file));
             return false;
         }
     }
@@ -50,7 +52,8 @@ bool ReplaceKeepingBackup(const QString &tmp, const QString &file, QString *erro
 }
 
 HttpsDownload::HttpsDownload(QNetworkAccessManager *manager, QObject *parent)
-    : QObject(parent), m_manager(manager)
+    : QObject(parent)
+    , m_manager(manager)
 {
 }
 
@@ -83,7 +86,8 @@ bool HttpsDownload::start(const QUrl &url, const QString &targetFile)
     m_received = 0;
     m_abortReason.clear();
     if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 || url.host().isEmpty()) {
-        fail(QStringLiteral("Refused to download %1: only https addresses are allowed.").arg(url.toDisplayString()));
+        fail(QStringLiteral("Refused to download %1: only https addresses are allowed.")
+                 .arg(url.toDisplayString()));
         return false;
     }
     m_tmp = new QFile(withExtension(targetFile, QStringLiteral(".tmp")));
@@ -156,7 +160,9 @@ void HttpsDownload::complete()
                     .arg(status)
                     .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
     if (error.isEmpty() && length.isValid() && length.toLongLong() != m_received)
-        error = QStringLiteral("The download was cut short: %1 of %2 bytes.").arg(m_received).arg(length.toLongLong());
+        error = QStringLiteral("The download was cut short: %1 of %2 bytes.")
+                    .arg(m_received)
+                    .arg(length.toLongLong());
     if (error.isEmpty() && !m_tmp->flush())
         error = m_tmp->errorString();
     m_tmp->close();

@@ -25,7 +25,7 @@ public:
     struct Result
     {
         bool ok = false;
-        QString file;  // the target file
+        QString file; // the target file
         qint64 bytes = 0;
         QString error; // why the previous copy was kept
     };

@@ -6,7 +6,6 @@
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QSysInfo>
-
 #include <csignal>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -34,12 +33,13 @@ QList<pid_t> matchingProcesses(const QString &programFileName)
             continue;
         const QString program = QFileInfo(folder + QStringLiteral("/exe")).symLinkTarget();
         QFile comm(folder + QStringLiteral("/comm"));
-        const QString shortName = comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed()
-                                                                 : QString();
+        const QString shortName =
+            comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QString();
         const bool matches =
-            fullPath ? program.compare(programFileName, Qt::CaseInsensitive) == 0
-                     : QFileInfo(program).fileName().compare(programFileName, Qt::CaseInsensitive) == 0 ||
-                           (program.isEmpty() && shortName.compare(programFileName, Qt::CaseInsensitive) == 0);
+            fullPath
+                ? program.compare(programFileName, Qt::CaseInsensitive) == 0
+                : QFileInfo(program).fileName().compare(programFileName, Qt::CaseInsensitive) == 0 ||
+                      (program.isEmpty() && shortName.compare(programFileName, Qt::CaseInsensitive) == 0);
         if (matches)
             pids.append(pid);
     }

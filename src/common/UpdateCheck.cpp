@@ -50,7 +50,8 @@ QUrl UpdateCheckUrl(const QString &host, const QString &programFileName, const Q
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("machine"), QString::fromLatin1(QUrl::toPercentEncoding(machine)));
     query.addQueryItem(QStringLiteral("user"), QString::fromLatin1(QUrl::toPercentEncoding(user)));
-    query.addQueryItem(QStringLiteral("version"), QString::fromLatin1(QUrl::toPercentEncoding(version.trimmed())));
+    query.addQueryItem(QStringLiteral("version"),
+                       QString::fromLatin1(QUrl::toPercentEncoding(version.trimmed())));
     url.setQuery(query);
     return url;
 }
@@ -72,8 +73,9 @@ UpdateInfo ReadUpdateInfo(const QString &fileName)
 QStringList UpdateInfoLines(const UpdateInfo &info)
 {
     return {QStringLiteral("Version=") + info.version,
-            QStringLiteral("Updated ") +
-                (info.date.isValid() ? info.date.toString(QStringLiteral("MM/dd/yyyy")) : QStringLiteral("unknown")),
+            QStringLiteral("Updated ") + (info.date.isValid()
+                                              ? info.date.toString(QStringLiteral("MM/dd/yyyy"))
+                                              : QStringLiteral("unknown")),
             QStringLiteral("URL:") + (info.url.isEmpty() ? QStringLiteral("N/A") : info.url)};
 }
 

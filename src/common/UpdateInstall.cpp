@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <elf.h>
 
 namespace {
@@ -38,7 +37,8 @@ bool IsNativeExecutable(const QString &fileName)
         return false;
     const bool littleEndian = header.at(EI_DATA) == ELFDATA2LSB;
     const auto byte = [&](int i) { return quint16(quint8(header.at(i))); };
-    const quint16 machine = littleEndian ? quint16(byte(18) | byte(19) << 8) : quint16(byte(18) << 8 | byte(19));
+    const quint16 machine =
+        littleEndian ? quint16(byte(18) | byte(19) << 8) : quint16(byte(18) << 8 | byte(19));
     const int bits = sizeof(void *) == 8 ? ELFCLASS64 : ELFCLASS32;
     return header.at(EI_CLASS) == bits && machine == nativeMachine();
 }
@@ -78,9 +78,10 @@ UpdateInstall::Result UpdateInstall::install(const QString &downloadedName) cons
     }
 
     if (name.compare(exe, Qt::CaseInsensitive) != 0) {
-        const QString question = QStringLiteral("Different filename: %1 <> %2 (%3)\r\nRename the downloaded file to "
-                                                "match the current executable and install it?")
-                                     .arg(name, exe, QDir::toNativeSeparators(programFile));
+        const QString question =
+            QStringLiteral("Different filename: %1 <> %2 (%3)\r\nRename the downloaded file to "
+                           "match the current executable and install it?")
+                .arg(name, exe, QDir::toNativeSeparators(programFile));
         if (!confirm || !confirm(question)) {
             // Never start the download itself: show where it is and let the user decide.
             if (openFolder)
@@ -94,63 +95,73 @@ UpdateInstall::Result UpdateInstall::install(const QString &downloadedName) cons
             result.log << result.message;
             return result;
         }
-        result.log << QStringLiteral("Renamed downloaded file %1 to %2 to match current executable.").arg(name, exe);
+        result.log
+            << QStringLiteral("Renamed downloaded file %1 to %2 to match current executable.").arg(name, exe);
         name = exe;
     }
 
     const QString update = downloads.filePath(name);
     result.log << QStringLiteral("Updating ") + name;
     if (!IsNativeExecutable(update)) {
-        result.message = QStringLiteral("*** %1 is not a program for this computer. Nothing was installed.").arg(update);
+        result.message =
+            QStringLiteral("*** %1 is not a program for this computer. Nothing was installed.").arg(update);
         result.log << result.message;
         return result;
     }
     const QString folder = program.absolutePath();
     if (!QFileInfo(folder).isWritable()) {
-        result.message = QStringLiteral("The program folder %1 is not writable. Install the update as its owner or "
-                                        "move the program to a folder you can write.")
-                             .arg(folder);
+        result.message =
+            QStringLiteral("The program folder %1 is not writable. Install the update as its owner or "
+                           "move the program to a folder you can write.")
+                .arg(folder);
         result.log << result.message;
         return result;
     }
 
-    const QString backup = QDir(folder).filePath(
-        program.completeBaseName() + QStringLiteral("_V") + currentVersion +
-        (program.suffix().isEmpty() ? QString() : QLatin1Char('.') + program.suffix()));
+    const QString backup =
+        QDir(folder).filePath(program.completeBaseName() + QStringLiteral("_V") + currentVersion +
+                              (program.suffix().isEmpty() ? QString() : QLatin1Char('.') + program.suffix()));
     if (QFile::exists(backup)) {
         if (!QFile::remove(backup)) {
-            result.message = QStringLiteral("*** Unable to delete previous backup: %1 Please delete file and try again.")
-                                 .arg(backup);
+            result.message =
+                QStringLiteral("*** Unable to delete previous backup: %1 Please delete file and try again.")
+                    .arg(backup);
             result.log << result.message;
             return result;
         }
         result.log << QStringLiteral("Previous version backup found. Delete backup file: ") + backup;
     }
     if (!QFile::rename(programFile, backup)) {
-        result.message = QStringLiteral("*** Unable to rename current version: %1. Please move, rename or delete file "
-                                        "and try again.")
-                             .arg(programFile);
+        result.message =
+            QStringLiteral("*** Unable to rename current version: %1. Please move, rename or delete file "
+                           "and try again.")
+                .arg(programFile);
         result.log << result.message;
         return result;
     }
-    result.log << QStringLiteral("Previous version found. Rename previous version to backup file from: %1 to %2")
+    result.log << QStringLiteral(
+                      "Previous version found. Rename previous version to backup file from: %1 to %2")
                       .arg(programFile, backup);
     if (!QFile::rename(update, programFile)) {
-        result.log << QStringLiteral("*** Rename downloaded file from: %1 to %2 failed.").arg(update, programFile);
+        result.log
+            << QStringLiteral("*** Rename downloaded file from: %1 to %2 failed.").arg(update, programFile);
         QFile::rename(backup, programFile);
-        result.message = QStringLiteral("*** Unable to rename update file from: %1 to %2.").arg(update, programFile);
+        result.message =
+            QStringLiteral("*** Unable to rename update file from: %1 to %2.").arg(update, programFile);
         return result;
     }
     QFile::setPermissions(programFile, QFile::permissions(programFile) | QFile::ExeOwner | QFile::ExeGroup |
                                            QFile::ExeOther | QFile::ExeUser);
-    result.log << QStringLiteral("Rename downloaded file from: %1 to %2. Update software.").arg(update, programFile);
+    result.log
+        << QStringLiteral("Rename downloaded file from: %1 to %2. Update software.").arg(update, programFile);
     result.log << QStringLiteral("Restarting Application");
     if (!launch || !launch(programFile, {QStringLiteral("-UPDATING")})) {
         result.message = QStringLiteral("*** Could not start %1. Please start it yourself.").arg(programFile);
         result.log << result.message;
         return result;
     }
-    result.log << QStringLiteral("If this window does not close within 30 seconds, please close the program manually.");
+    result.log << QStringLiteral(
+        "If this window does not close within 30 seconds, please close the program manually.");
     result.restart = true;
     return result;
 }

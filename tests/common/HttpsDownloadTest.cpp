@@ -1,5 +1,6 @@
-#include "common/ExtractWithBackups.h"
 #include "common/HttpsDownload.h"
+
+#include "common/ExtractWithBackups.h"
 #include "support/LocalHttpsServer.h"
 
 #include <QDir>
@@ -93,13 +94,15 @@ TEST_F(HttpsDownloadTest, FailuresKeepThePreviousCopy)
         EXPECT_FALSE(result.ok) << c.path;
         EXPECT_FALSE(result.error.isEmpty()) << c.path;
         EXPECT_EQ(readAll(target), QByteArray("old")) << c.path;
-        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).filter(QStringLiteral(".tmp")), QStringList()) << c.path;
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).filter(QStringLiteral(".tmp")), QStringList())
+            << c.path;
     }
 }
 
 TEST_F(HttpsDownloadTest, NamesFromTheAddressStayInTheFolder)
 {
-    const QString target = HttpsDownload::targetFileFor(QUrl(QStringLiteral("https://h/a/%2F..")), m_dir.path());
+    const QString target =
+        HttpsDownload::targetFileFor(QUrl(QStringLiteral("https://h/a/%2F..")), m_dir.path());
     EXPECT_EQ(QFileInfo(target).absolutePath(), QFileInfo(m_dir.path()).absoluteFilePath());
     EXPECT_EQ(HttpsDownload::targetFileFor(QUrl(QStringLiteral("https://h/")), m_dir.path()),
               file(QStringLiteral("download")));

@@ -16,7 +16,7 @@ TEST(UpdateCheck, ComparesVersionsNumberByNumber)
         bool newer;
     } cases[] = {
         {"1.10.0.0", "1.9.0.0", true},   {"1.4.2.17", "1.4.2.17", false}, {"N/A", "1.4.2.17", false},
-        {"1.4.2.16", "1.4.2.17", false}, {"2", "1.9.9.9", true},         {"1.4.x.0", "1.0.0.0", false},
+        {"1.4.2.16", "1.4.2.17", false}, {"2", "1.9.9.9", true},          {"1.4.x.0", "1.0.0.0", false},
         {"1.4.2.18", "1.4.2", true},
     };
     for (const auto &c : cases)
@@ -31,8 +31,9 @@ TEST(UpdateCheck, ComparesVersionsNumberByNumber)
 TEST(UpdateCheck, BuildsTheCheckAddressWithTheNamesIntact)
 {
     EXPECT_TRUE(UpdateCheckUrl(QString(), QStringLiteral("tt"), {}, {}, {}).isEmpty());
-    const QUrl url = UpdateCheckUrl(QStringLiteral("updates.example"), QStringLiteral("ttanalysis"),
-                                    QStringLiteral("pit-1"), QStringLiteral("a&b c"), QStringLiteral("1.2.3.4 "));
+    const QUrl url =
+        UpdateCheckUrl(QStringLiteral("updates.example"), QStringLiteral("ttanalysis"),
+                       QStringLiteral("pit-1"), QStringLiteral("a&b c"), QStringLiteral("1.2.3.4 "));
     EXPECT_EQ(url.scheme(), QStringLiteral("https"));
     EXPECT_EQ(url.host(), QStringLiteral("updates.example"));
     EXPECT_EQ(url.path(), QStringLiteral("/updates/ttanalysis.txt"));
@@ -53,12 +54,13 @@ TEST(UpdateCheck, ReadsTheInformationFileAndSurvivesABadDate)
         file.close();
         return ReadUpdateInfo(name);
     };
-    const UpdateInfo good = write("[Updater]\r\nVersion=1.10.0.0\r\ndate=05/01/2024\r\nURL=https://h/u/tt.zip\r\n");
+    const UpdateInfo good =
+        write("[Updater]\r\nVersion=1.10.0.0\r\ndate=05/01/2024\r\nURL=https://h/u/tt.zip\r\n");
     EXPECT_TRUE(good.found());
     EXPECT_EQ(good.date, QDate(2024, 5, 1));
-    EXPECT_EQ(UpdateInfoLines(good), (QStringList{QStringLiteral("Version=1.10.0.0"),
-                                                  QStringLiteral("Updated 05/01/2024"),
-                                                  QStringLiteral("URL:https://h/u/tt.zip")}));
+    EXPECT_EQ(UpdateInfoLines(good),
+              (QStringList{QStringLiteral("Version=1.10.0.0"), QStringLiteral("Updated 05/01/2024"),
+                           QStringLiteral("URL:https://h/u/tt.zip")}));
 
     const UpdateInfo badDate = write("[Updater]\nVersion=1.10.0.0\ndate=yesterday\n");
     EXPECT_TRUE(badDate.found());

@@ -1,4 +1,5 @@
 #include "common/UpdateInstall.h"
+
 #include "common/ZipArchive.h"
 
 #include <QDir>
@@ -83,7 +84,8 @@ TEST_F(UpdateInstallTest, AnotherNameAsksFirstAndNoOnlyShowsTheFolder)
     downloadZip(QStringLiteral("Setup.exe"), m_newProgram);
     UpdateInstall::Result result = m_install.install(QStringLiteral("update.zip"));
     ASSERT_EQ(m_questions.size(), 1);
-    EXPECT_TRUE(m_questions.first().startsWith(QStringLiteral("Different filename: Setup.exe <> ttanalysis (")));
+    EXPECT_TRUE(
+        m_questions.first().startsWith(QStringLiteral("Different filename: Setup.exe <> ttanalysis (")));
     EXPECT_FALSE(result.restart);
     EXPECT_EQ(m_opened, QStringList{m_install.downloadFolder});
     EXPECT_EQ(readAll(programFile()), m_oldProgram);
@@ -111,7 +113,8 @@ TEST_F(UpdateInstallTest, RefusesANonProgramAndAReadOnlyFolderLeavingTheProgram)
     result = m_install.install(QStringLiteral("update.zip"));
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_FALSE(result.restart);
-    EXPECT_TRUE(result.message.startsWith(QStringLiteral("The program folder"))) << result.message.toStdString();
+    EXPECT_TRUE(result.message.startsWith(QStringLiteral("The program folder")))
+        << result.message.toStdString();
     EXPECT_EQ(readAll(programFile()), m_oldProgram);
     EXPECT_TRUE(m_launched.isEmpty());
 }

@@ -11,12 +11,9 @@ TEST(UrlText, DecodesEscapesAndPlusAndKeepsAStrayPercent)
         const char *text;
         const char16_t *decoded;
     } cases[] = {
-        {"a+b%41", u"a bA"},
-        {"My%20File.zip", u"My File.zip"},
-        {"%E9", u"\u00e9"},
-        {"50%", u"50%"},
-        {"%4", u"%4"},
-        {"%zz1", u"%zz1"},
+        {"a+b%41", u"a bA"}, {"My%20File.zip", u"My File.zip"},
+        {"%E9", u"\u00e9"},  {"50%", u"50%"},
+        {"%4", u"%4"},       {"%zz1", u"%zz1"},
         {"%2F..", u"/.."},
     };
     for (const auto &c : cases)

@@ -54,7 +54,10 @@ public:
     QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()); }
     QUrl url(const QString &path) const { return QUrl(QStringLiteral("https://") + host() + path); }
     void answer(const QString &path, const Answer &answer) { m_answers.insert(path, answer); }
-    void answer(const QString &path, const QByteArray &body) { m_answers.insert(path, Answer{200, body, false}); }
+    void answer(const QString &path, const QByteArray &body)
+    {
+        m_answers.insert(path, Answer{200, body, false});
+    }
     // Every request's path and query, in order of arrival.
     QStringList requests() const { return m_requests; }
 
@@ -79,10 +82,12 @@ private:
                 const QByteArray target = buffer->split(' ').value(1);
                 const QUrl requested(QString::fromLatin1(target));
                 m_requests.append(QString::fromLatin1(target));
-                const Answer answer = m_answers.value(requested.path(QUrl::FullyEncoded), Answer{404, "Not found"});
+                const Answer answer =
+                    m_answers.value(requested.path(QUrl::FullyEncoded), Answer{404, "Not found"});
                 const QByteArray sent = answer.cut ? answer.body.left(answer.body.size() / 2) : answer.body;
-                socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + " X\r\nContent-Length: " +
-                              QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n" + sent);
+                socket->write("HTTP/1.1 " + QByteArray::number(answer.status) +
+                              " X\r\nContent-Length: " + QByteArray::number(answer.body.size()) +
+                              "\r\nConnection: close\r\n\r\n" + sent);
                 socket->disconnectFromHost();
             });
         }
