@@ -1,4 +1,7 @@
+#include "common/DataFolder.h"
+#include "common/HelpLinks.h"
 #include "input/FeedCommands.h"
+#include "input/InputSettings.h"
 #include "input/InputPass.h"
 #include "input/ReplayPlayer.h"
 #include "input/SnapshotCommands.h"
@@ -7,9 +10,12 @@
 #include "mainwindow/PopUpCommands.h"
 #include "mainwindow/SessionDataCommands.h"
 #include "mainwindow/TfrmMain.h"
+#include "platform/Dialogs.h"
+#include "platform/IniFile.h"
 #include "session/ModelGlobals.h"
 
 #include <QAction>
+#include <QDesktopServices>
 
 // The main window's menus and items. Later windows add their rows here; an item's name is its settings key
 // and the name other windows ask for it by.
@@ -35,6 +41,16 @@ template <bool (SessionDataCommands::*command)()> void sessionDataCommand(TfrmMa
 {
     if (SessionDataCommands *commands = window.sessionDataCommands())
         (commands->*command)();
+}
+
+// Opens a page of the web site set in [Links] Host of the main settings file, or says which key to set.
+template <HelpLink link> void openHelpLink(TfrmMain &, QAction &)
+{
+    const IniFile settings(MainSettingsFileToRead(SettingsFileBase), IniFile::Mode::InMemory);
+    QString message;
+    if (!OpenHelpLink(link, settings.readString(QStringLiteral("Links"), QStringLiteral("Host")),
+                      [](const QUrl &url) { return QDesktopServices::openUrl(url); }, &message))
+        Dialogs::current().showMessage(message);
 }
 
 template <bool (SnapshotCommands::*command)()> void snapshotCommand(TfrmMain &window, QAction &)
@@ -285,6 +301,14 @@ const QList<MenuItemSpec> &MainMenuItems()
              if (SessionDataCommands *commands = window.sessionDataCommands())
                  commands->recalculatePasses();
          }},
+        {QStringLiteral("mnuLaunchWebSite"), QStringLiteral("Web Site"), QStringLiteral("mnuHelp"), {},
+         openHelpLink<HelpLink::WebSite>},
+        {QStringLiteral("mnuLaunchMaps"), QStringLiteral("Maps"), QStringLiteral("mnuHelp"), {},
+         openHelpLink<HelpLink::Maps>},
+        {QStringLiteral("mnuLaunchLogfiles"), QStringLiteral("Replay Files"), QStringLiteral("mnuHelp"), {},
+         openHelpLink<HelpLink::ReplayFiles>},
+        {QStringLiteral("mnuLaunchDocumentation"), QStringLiteral("Documentation"), QStringLiteral("mnuHelp"), {},
+         openHelpLink<HelpLink::Documentation>},
         {QStringLiteral("mnuUseThread"), QStringLiteral("Use ProcessInputThread"), QStringLiteral("mnuTest"), {},
          nullptr, Check::Off},
         {QStringLiteral("mnuDisplayRenderTimes"), QStringLiteral("Display Render Times"),
