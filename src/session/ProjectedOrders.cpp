@@ -51,3 +51,22 @@ void SortByProjectedPosition()
                 c.ProjectedRank = k;
         });
 }
+
+int32_t ProjectedClassPosition(const TCompetitorInfo &car, const ArrayOfCompetitors &cars)
+{
+    const int32_t projected = car.ProjectedRank;
+    if (projected < 1)
+        return 0;
+    const auto sameClass = [&](const TCompetitorInfo &other) {
+        return car.ClassNr >= 0 ? other.ClassNr == car.ClassNr
+                                : other.Class.trimmed().compare(car.Class.trimmed(), Qt::CaseInsensitive) == 0;
+    };
+    int32_t ahead = 0;
+    for (const TCompetitorInfo &other : cars) {
+        if (&other == &car || other.Number == car.Number || other.Rank < 1 || !sameClass(other))
+            continue;
+        if (other.Rank < projected || (other.Rank == projected && projected > car.Rank))
+            ++ahead;
+    }
+    return ahead + 1;
+}
