@@ -9,11 +9,14 @@
 #include "mainwindow/results/LapTimeRemainingColumn.h"
 #include "mainwindow/results/PitLaneColumns.h"
 #include "mainwindow/results/PitStintColumns.h"
+#include "mainwindow/results/ProjectionColumns.h"
 #include "mainwindow/results/QualifyingColumns.h"
 #include "mainwindow/results/ResultFieldCodes.h"
+#include "mainwindow/results/SectionColumns.h"
 #include "mainwindow/results/SpeedColumns.h"
 #include "mainwindow/results/StandingsColumns.h"
 #include "mainwindow/results/TelemetryColumns.h"
+#include "mainwindow/results/TrackGapColumns.h"
 #include "session/CompetitorInfo.h"
 
 #include <array>
@@ -144,6 +147,30 @@ const std::array<ResultWriter, ResultRule::Count + 1> Writers = [] {
     writers[ResultRule::LapRank] = WriteLapRank;
     writers[ResultRule::QualifyingLapRank] = WriteQualifyingLapRank;
     writers[ResultRule::TopAverage] = WriteTopAverage;
+    writers[17] = WriteGapOnTrack;      // "GapOnTrack"
+    writers[18] = WriteGapToNext;       // "GapToNext"
+    writers[78] = WriteTowFastLap;      // "Tow FL"
+    writers[79] = WriteTowLastLap;      // "Tow LL"
+    writers[85] = WriteNonTowFastLap;   // "NTFLap"
+    writers[86] = WriteNonTowFastTime;  // "NTFTime"
+    writers[87] = WriteNonTowFastSpeed; // "NTFSpeed"
+    writers[88] = WriteNonTowRank;      // "NTR"
+    writers[80] = WriteProjectedLap;    // "Proj."
+    writers[81] = WriteProjectedClassPosition; // "PIC+"
+    writers[82] = WriteProjectedRank;   // "P+"
+    writers[83] = WriteLiveProjectedRank; // "LP+"
+    writers[121] = WriteCurrentSection; // "CurrentSection"
+    writers[122] = WriteCurrentSection; // "Section"
+    writers[123] = WriteCurrentSection; // "Sec"
+    writers[124] = WriteLastLine;       // "LastLine"
+    writers[125] = WriteLastLine;       // "Line"
+    writers[126] = WriteSectionSpeed;   // "SectionSpeed"
+    writers[127] = WriteSectionSpeed;   // "SecSpd"
+    writers[ResultRule::SectionTime] = WriteSectionTime;
+    writers[ResultRule::BestLapSection] = WriteBestLapSection;
+    writers[ResultRule::BestLapSectionDelta] = WriteBestLapSectionDelta;
+    writers[ResultRule::BestSection] = WriteBestSection;
+    writers[ResultRule::BestSectionDelta] = WriteBestSectionDelta;
     writers[163] = WriteFuelInCar;      // "FuelInCar"
     writers[164] = WriteLapsToPit;      // "LapsToPit"
     return writers;
