@@ -75,6 +75,13 @@ GridPaintSettings currentGridPaint()
     return paint;
 }
 
+// The grid's background as its palette paints it; cell pictures follow a black grid.
+TColor backgroundOf(const QWidget *grid)
+{
+    const QColor color = grid->palette().color(QPalette::Base);
+    return RgbColor(color.red(), color.green(), color.blue());
+}
+
 } // namespace
 
 void TfrmMain::createResultsGrid()
@@ -196,6 +203,7 @@ void TfrmMain::readResultsOptions()
     options.useAlternateSectionNames = checked("mnuUseAlternateSectionNames");
     options.ltrThreshold = MainForm.LTRThreshold;
     options.qRankSortLap = QRankLap;
+    options.gridColor = backgroundOf(sgdSessionResults);
     options.classChecked.clear();
     if (QMenu *classes = menu(QStringLiteral("mnuClasses"))) {
         for (const QAction *item : classes->actions()) {
@@ -214,8 +222,10 @@ void TfrmMain::UpdateScoreboard()
             item->setChecked(false);
     }
     sgdSessionResults->setGridLines(m_results->gridLineWidth() > 0);
+    GridPaintSettings paint = currentGridPaint();
+    paint.gridColor = m_results->options().gridColor;
     const auto context = std::make_shared<const ResultsPaintContext>(
-        ResultsPaintContext::fromModel(currentGridPaint(), m_results->options(), m_results->improvementValues()));
+        ResultsPaintContext::fromModel(paint, m_results->options(), m_results->improvementValues()));
     sgdSessionResults->setStyler([context](const GridModel &grid, int column, int row) {
         CellStyle style;
         runGuarded(QStringLiteral("DrawCell"), [&] { style = ResultsCellStyle(grid, column, row, *context); });
