@@ -11,7 +11,15 @@ void togglePopUps(TfrmMain &main, QAction &item)
 {
     for (const WindowRegistration &registration : ProgramWindows())
         if (registration.popUpItem == item.objectName()) {
-            ShowOrTogglePopUp(main.programWindow(registration.key));
+            QWidget *window = main.programWindow(registration.key);
+            // The window manager is only ever brought up, on top of the windows it arranges.
+            if (window && registration.key == u"frmWindowManager") {
+                window->show();
+                window->raise();
+                window->activateWindow();
+                return;
+            }
+            ShowOrTogglePopUp(window);
             return;
         }
 }

@@ -2,6 +2,7 @@
 
 #include "mainwindow/TfrmAlert.h"
 #include "mainwindow/TfrmMain.h"
+#include "mainwindow/TfrmWindowManager.h"
 
 namespace {
 
@@ -82,6 +83,9 @@ const QList<WindowRegistration> &ProgramWindows()
             list[i].creation = Creation::Always;
         list.last().creation = Creation::OnDemand;
         list[1].create = [](TfrmMain &main) -> QWidget * { return new TfrmAlert(&main); };
+        for (WindowRegistration &registration : list)
+            if (registration.key == u"frmWindowManager")
+                registration.create = [](TfrmMain &main) -> QWidget * { return new TfrmWindowManager(main, &main); };
         return list;
     }();
     return windows;

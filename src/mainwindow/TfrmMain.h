@@ -103,6 +103,8 @@ public:
     QWidget *programWindow(const QString &key) const;
     // A window frame registered here is placed by the dock manager from then on.
     void registerProgramWindow(const QString &key, QWidget *window);
+    // Every program window that exists, this one included, in the registration table's order.
+    QList<QWidget *> programWindows() const;
     // The dock sites of the main window and the dock host, made on first use; locked while "Docking Locked"
     // is checked.
     DockManager &dockManager();

@@ -19,6 +19,15 @@ void TfrmMain::registerProgramWindow(const QString &key, QWidget *window)
         dockManager().adopt(*frame);
 }
 
+QList<QWidget *> TfrmMain::programWindows() const
+{
+    QList<QWidget *> windows;
+    for (const WindowRegistration &registration : ProgramWindows())
+        if (QWidget *window = programWindow(registration.key))
+            windows.append(window);
+    return windows;
+}
+
 DockManager &TfrmMain::dockManager()
 {
     if (!m_dockManager) {
