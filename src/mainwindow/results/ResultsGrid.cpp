@@ -53,11 +53,23 @@ void ResultsGrid::UpdateResultLine(const TCompetitorInfo &car, int row)
         writeCell(column, row, car, session);
 }
 
+ResultFieldMatch ResultsGrid::matchColumn(int column, const QString &code, int carLaps)
+{
+    const bool inPass = column < m_passMatches.size();
+    if (inPass && m_passMatches[column])
+        return *m_passMatches[column];
+    const ResultFieldMatch match = MatchResultField(code, carLaps, Track);
+    // A share of the laps ("TOP_50%") is a number of laps of its own for each car.
+    if (inPass && !(match.rule == ResultRule::TopAverage && code.contains(u'%')))
+        m_passMatches[column] = match;
+    return match;
+}
+
 void ResultsGrid::writeCell(int column, int row, const TCompetitorInfo &car, const TSessionInfo &session)
 {
     const QString code = m_grid.title(column);
     try {
-        const ResultFieldMatch match = MatchResultField(code, car.Laps, Track);
+        const ResultFieldMatch match = matchColumn(column, code, car.Laps);
         const ResultWriter writer = match.valid ? m_writerFor(match.rule) : nullptr;
         if (!writer) {
             m_grid.setCell(column, row, QString());

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "mainwindow/results/ResultFieldCodes.h"
 #include "mainwindow/results/ResultsCaptions.h"
 #include "mainwindow/results/ResultsOptions.h"
 #include "mainwindow/results/ResultWriters.h"
 
 #include <QList>
 #include <functional>
+#include <optional>
 
 class GridModel;
 struct TCompetitorInfo;
@@ -58,6 +60,7 @@ private:
     void setCaption(const QString &caption) const;
     bool classFiltered(const TCompetitorInfo &car) const;
     int resolveRow(const TCompetitorInfo &car, int row) const;
+    ResultFieldMatch matchColumn(int column, const QString &code, int carLaps);
     void writeCell(int column, int row, const TCompetitorInfo &car, const TSessionInfo &session);
     void clearGuarded(int row, const QString &caption);
     void clearTrailingRows(int lastWritten, const QString &caption);
@@ -73,6 +76,9 @@ private:
     ResultsOptions m_options;
     ResultsCaptions m_captions;
     QList<int> m_improvementValues;
+    // Each column's rule while a refresh pass runs (empty outside one): codes and track sections hold still
+    // for a pass, so a column is matched once rather than once per car.
+    QList<std::optional<ResultFieldMatch>> m_passMatches;
     std::function<void(const QString &)> m_caption;
     std::function<FeedWatch()> m_feedWatch;
     std::function<int()> m_clockSecond;

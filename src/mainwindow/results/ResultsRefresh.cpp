@@ -4,6 +4,7 @@
 #include "session/DisplayView.h"
 #include "session/RunningOrder.h"
 
+#include <QScopeGuard>
 #include <QStringList>
 #include <algorithm>
 #include <exception>
@@ -30,6 +31,8 @@ void ResultsGrid::UpdateScoreboard()
         UpdateFeedWarning(m_captions, m_feedWatch(), m_clockSecond ? m_clockSecond() : 0);
 
     GridUpdate update(m_grid);
+    m_passMatches = QList<std::optional<ResultFieldMatch>>(m_grid.columnCount());
+    const auto forgetMatches = qScopeGuard([this] { m_passMatches.clear(); });
     int carsOnTrack = 0;
     if (m_options.sortByQRankPlus) {
         fillByQualifyingLapRank();

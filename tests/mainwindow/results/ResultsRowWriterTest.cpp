@@ -81,3 +81,22 @@ TEST_F(ResultsRowWriterTest, AFailingWriterEmptiesOnlyItsOwnCell)
     EXPECT_EQ(grid.cell(19, 1), "19");
     EXPECT_EQ(captions, QStringList({"Error UpdateResultLine for each column - 5:1 - Laps column"}));
 }
+
+TEST_F(ResultsRowWriterTest, APassMatchesEachColumnOnceButASharePerCar)
+{
+    rankCars({"12", "5"});
+    LiveCompetitors[0].Laps = 9;
+    LiveCompetitors[1].Laps = 2;
+    setTitles({"P", "Nr", "TOP_50%", "LAP_3"});
+    results.setWriters([](int) -> ResultWriter {
+        return [](const WriterArgs &args) { return CellOut{QString::number(args.number), {}}; };
+    });
+    results.UpdateScoreboard();
+    EXPECT_EQ(column(2).mid(0, 2), QStringList({"4", "1"}));
+    EXPECT_EQ(column(3).mid(0, 2), QStringList({"3", "3"}));
+
+    setTitles({"P", "Nr", "LAP_7", "TOP_2"}); // the next pass reads the new codes
+    results.UpdateScoreboard();
+    EXPECT_EQ(column(2).mid(0, 2), QStringList({"7", "7"}));
+    EXPECT_EQ(column(3).mid(0, 2), QStringList({"2", "2"}));
+}
