@@ -1,4 +1,5 @@
 #include "feed/LapFeedFixture.h"
+#include "mainwindow/TfrmMain.h"
 #include "mainwindow/results/ResultsCellStyle.h"
 #include "mainwindow/results/ResultsGrid.h"
 #include "mainwindow/results/ResultsPaintContext.h"
@@ -165,4 +166,23 @@ TEST_F(ResultsColumnsShotTest, QualifyingLapsMatchTheLogsStandings)
             EXPECT_EQ(cell(run[n], row), expected) << "car " << car->Number.toStdString() << " lap " << n + 1;
         }
     }
+}
+
+// The gauges drawn in cells take the background of the window's results grid.
+TEST_F(ResultsColumnsShotTest, CellPicturesFollowTheGridsBackground)
+{
+    play(QStringLiteral("qualifying.log"));
+    TfrmMain window;
+    window.resultsModel().setTitles({"P", "Nr", "HybridG"});
+    const auto cornerOfGauge = [&] {
+        window.UpdateScoreboard();
+        const QImage gauge = window.resultsModel().picture(2, 1);
+        return gauge.isNull() ? QRgb(0) : gauge.pixel(0, 0);
+    };
+    EXPECT_EQ(cornerOfGauge(), 0xFFFFFFFF);
+    QPalette palette = window.sgdSessionResults->palette();
+    palette.setColor(QPalette::Base, Qt::black);
+    window.sgdSessionResults->setPalette(palette);
+    EXPECT_EQ(cornerOfGauge(), 0xFF000000);
+    EXPECT_EQ(window.results().options().gridColor, clBlack);
 }
