@@ -55,7 +55,7 @@ void ResultsGrid::UpdateResultLine(const TCompetitorInfo &car, int row)
 
 ResultFieldMatch ResultsGrid::matchColumn(int column, const QString &code, int carLaps)
 {
-    const bool inPass = column < m_passMatches.size();
+    const bool inPass = column >= 0 && size_t(column) < m_passMatches.size();
     if (inPass && m_passMatches[column])
         return *m_passMatches[column];
     const ResultFieldMatch match = MatchResultField(code, carLaps, Track);

@@ -8,6 +8,7 @@
 #include <QList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class GridModel;
 struct TCompetitorInfo;
@@ -78,7 +79,7 @@ private:
     QList<int> m_improvementValues;
     // Each column's rule while a refresh pass runs (empty outside one): codes and track sections hold still
     // for a pass, so a column is matched once rather than once per car.
-    QList<std::optional<ResultFieldMatch>> m_passMatches;
+    std::vector<std::optional<ResultFieldMatch>> m_passMatches;
     std::function<void(const QString &)> m_caption;
     std::function<FeedWatch()> m_feedWatch;
     std::function<int()> m_clockSecond;

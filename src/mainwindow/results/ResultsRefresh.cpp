@@ -31,7 +31,7 @@ void ResultsGrid::UpdateScoreboard()
         UpdateFeedWarning(m_captions, m_feedWatch(), m_clockSecond ? m_clockSecond() : 0);
 
     GridUpdate update(m_grid);
-    m_passMatches = QList<std::optional<ResultFieldMatch>>(m_grid.columnCount());
+    m_passMatches.assign(size_t(std::max(m_grid.columnCount(), 0)), std::nullopt);
     const auto forgetMatches = qScopeGuard([this] { m_passMatches.clear(); });
     int carsOnTrack = 0;
     if (m_options.sortByQRankPlus) {
