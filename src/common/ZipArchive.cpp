@@ -43,6 +43,7 @@ bool isSymbolicLink(zip_t *zip, zip_uint64_t index)
 } // namespace
 
 ZipArchive::ZipArchive(const QString &fileName)
+    : m_fileName(fileName)
 {
     int code = 0;
     m_zip = zip_open(QFile::encodeName(fileName).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
@@ -99,6 +100,7 @@ bool ZipArchive::close()
 {
     if (!m_zip)
         return false;
+    const bool empty = zip_get_num_entries(m_zip, 0) == 0;
     if (zip_close(m_zip) != 0) {
         m_error = QString::fromLocal8Bit(zip_strerror(m_zip));
         zip_discard(m_zip);
@@ -106,6 +108,15 @@ bool ZipArchive::close()
         return false;
     }
     m_zip = nullptr;
+    // The library writes no file for an archive without entries; the caller still gets an archive.
+    if (empty) {
+        QSaveFile file(m_fileName);
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray("PK\x05\x06", 4) + QByteArray(18, 0)) != 22 ||
+            !file.commit()) {
+            m_error = m_fileName + u": " + file.errorString();
+            return false;
+        }
+    }
     return true;
 }
 

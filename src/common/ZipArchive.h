@@ -9,7 +9,8 @@
 typedef struct zip zip_t;
 
 // A new zip archive in the standard format, entries deflated at the highest level. Nothing is written
-// until close(), which replaces any file of the archive's name; an archive destroyed unclosed leaves no file.
+// until close(), which replaces any file of the archive's name (with an empty archive when nothing was added);
+// an archive destroyed unclosed leaves no file.
 class ZipArchive
 {
 public:
@@ -47,6 +48,7 @@ public:
                               qint64 maxBytes = MaxExtractedBytes);
 
 private:
+    QString m_fileName;
     zip_t *m_zip = nullptr;
     QString m_error;
     QList<QByteArray> m_data; // the bytes of addData, kept until the archive is written

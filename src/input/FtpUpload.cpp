@@ -66,11 +66,49 @@ QString LoggingConfigFile(const QString &settingsFileBase, const QString &dataFo
     return QFileInfo::exists(own) ? own : dataFolder + QStringLiteral("logging.config");
 }
 
-FtpUploadResult UploadFile(const FtpSettings &settings, const QString &localFile)
+struct FtpClient::Handle
+{
+    Handle()
+        : curl(curl_easy_init())
+    {
+    }
+    ~Handle()
+    {
+        if (curl)
+            curl_easy_cleanup(curl); // sends QUIT on an open connection
+    }
+    CURL *curl;
+};
+
+FtpClient::FtpClient() = default;
+
+FtpClient::~FtpClient() = default;
+
+void FtpClient::quit()
+{
+    m_handle.reset();
+    m_connected = {};
+}
+
+FtpUploadResult FtpClient::upload(const FtpSettings &settings, const QString &localFile)
 {
     static CurlGlobal global;
     FtpUploadResult result;
     result.hostFile = settings.hostDirName + u'/' + QFileInfo(localFile).fileName();
+
+    // Another server or account: the open connection is closed before a new one is made.
+    if (m_handle && (m_connected.hostName != settings.hostName || m_connected.userName != settings.userName ||
+                     m_connected.password != settings.password || m_connected.passive != settings.passive))
+        quit();
+    if (!m_handle)
+        m_handle = std::make_unique<Handle>();
+    CURL *handle = m_handle->curl;
+    if (!handle) {
+        quit();
+        result.outcome = FtpUploadResult::Outcome::CouldNotConnect;
+        return result;
+    }
+    m_connected = settings;
 
     QString path = result.hostFile;
     while (path.startsWith(u'/'))
@@ -79,13 +117,7 @@ FtpUploadResult UploadFile(const FtpSettings &settings, const QString &localFile
     const QByteArray user = settings.userName.toUtf8();
     const QByteArray password = settings.password.toUtf8();
 
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-    if (!curl) {
-        result.outcome = FtpUploadResult::Outcome::CouldNotConnect;
-        return result;
-    }
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    CURL *handle = curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, url.constData());
     curl_easy_setopt(handle, CURLOPT_USERNAME, user.constData());
     curl_easy_setopt(handle, CURLOPT_PASSWORD, password.constData());
@@ -111,19 +143,29 @@ FtpUploadResult UploadFile(const FtpSettings &settings, const QString &localFile
         curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
         errorBuffer[0] = 0;
         const CURLcode code = curl_easy_perform(handle);
+        curl_easy_setopt(handle, CURLOPT_READDATA, nullptr);
         if (code == CURLE_OK) {
+            curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
             result.outcome =
                 attempt == 1 ? FtpUploadResult::Outcome::Sent : FtpUploadResult::Outcome::SentOnRetry;
             return result;
         }
         result.error = QString::fromLocal8Bit(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
         if (attempt == 1 && isConnectError(code)) {
+            quit();
             result.outcome = FtpUploadResult::Outcome::CouldNotConnect;
             return result;
         }
     }
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
     result.outcome = FtpUploadResult::Outcome::NotSent;
     return result;
+}
+
+FtpUploadResult UploadFile(const FtpSettings &settings, const QString &localFile)
+{
+    FtpClient client;
+    return client.upload(settings, localFile);
 }
 
 QString UploadAnnouncement(const FtpUploadResult &result, const QString &host, const QString &localFile)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 // The [FTP] section of the logging configuration: where finished raw logs and diagnostics are uploaded.
 // No server or account is built in.
@@ -27,8 +28,30 @@ struct FtpUploadResult
     QString error;    // the transfer's last error, for the program log
 };
 
-// Uploads `localFile` into the configured folder: TLS when the server offers it, the transfer tried a second
-// time when it fails, the login once. Blocks: run it off the GUI thread. The password is never logged.
+// An FTP client kept between uploads: a later upload to the same server and account goes over the connection
+// still open from the one before, without a new login; an upload to another server closes it first. Blocks:
+// use it from one worker thread at a time, off the GUI thread.
+class FtpClient
+{
+public:
+    FtpClient();
+    ~FtpClient();
+    FtpClient(const FtpClient &) = delete;
+    FtpClient &operator=(const FtpClient &) = delete;
+
+    // Uploads `localFile` into the configured folder: TLS when the server offers it, the transfer tried a
+    // second time when it fails, the login once. The password is never logged.
+    FtpUploadResult upload(const FtpSettings &settings, const QString &localFile);
+    // Closes the connection, if one is open.
+    void quit();
+
+private:
+    struct Handle;
+    std::unique_ptr<Handle> m_handle;
+    FtpSettings m_connected; // the server and account of the open connection
+};
+
+// One upload over a connection of its own.
 FtpUploadResult UploadFile(const FtpSettings &settings, const QString &localFile);
 
 // The announcement of an upload's result.

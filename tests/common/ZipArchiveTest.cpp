@@ -32,6 +32,12 @@ TEST(ZipArchive, PacksFilesAndReplacesAnOlderArchive)
     EXPECT_EQ(ZipArchive::entryNames(archive), QStringList{QStringLiteral("Race (R1).log")});
     EXPECT_EQ(ZipArchive::readEntry(archive, QStringLiteral("Race (R1).log")), feed);
     EXPECT_LT(QFile(archive).size(), feed.size() / 10);
+
+    // An archive closed without entries is still written, as an empty one.
+    ZipArchive empty(archive);
+    ASSERT_TRUE(empty.close()) << empty.errorString().toStdString();
+    EXPECT_EQ(QFile(archive).size(), 22);
+    EXPECT_TRUE(ZipArchive::extract(archive, dir.filePath(QStringLiteral("out"))).ok);
 }
 
 TEST(ZipArchive, AMissingFileFailsTheCloseAndLeavesNoArchive)

@@ -8,41 +8,13 @@
 #include "input/RawLog.h"
 #include "platform/Announcements.h"
 #include "session/SessionInfo.h"
+#include "support/LocalFtpServer.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-// pyftpdlib on 127.0.0.1, serving `root`, for as long as the object lives.
-class FtpTestServer
-{
-public:
-    FtpTestServer(const QString &root, const char *mode)
-    {
-        // The system's Python, which the python3-pyftpdlib package serves.
-        const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
-                                   ? QStringLiteral("/usr/bin/python3")
-                                   : QStringLiteral("python3");
-        m_process.start(python,
-                        {QStringLiteral(TT_TEST_DATA_DIR "/../input/FtpTestServer.py"), root,
-                         QStringLiteral("timing"), QStringLiteral("s3cret"), QString::fromLatin1(mode)});
-        if (m_process.waitForReadyRead(10000))
-            m_port = m_process.readLine().trimmed().toInt();
-    }
-    ~FtpTestServer()
-    {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-    int port() const { return m_port; }
-
-private:
-    QProcess m_process;
-    int m_port = 0;
-};
 
 class CloseSessionTest : public ::testing::Test
 {
@@ -145,7 +117,7 @@ TEST_F(CloseSessionTest, TheArchiveIsUploadedAndTheResultAnnounced)
 {
     const QString root = dir.filePath(QStringLiteral("ftp"));
     QDir().mkpath(root + u"/logs");
-    FtpTestServer server(root, "ok");
+    LocalFtpServer server(root, "ok");
     ASSERT_NE(server.port(), 0);
     connectInput();
     writeLoggingConfig(QStringLiteral("127.0.0.1:%1").arg(server.port()));
@@ -184,10 +156,10 @@ TEST(FtpUpload, ReportsTheRetryAFailureAndAMissingServer)
     for (const Case &c : cases) {
         const QString root = dir.filePath(QStringLiteral("ftp"));
         QDir().mkpath(root + u"/logs");
-        std::unique_ptr<FtpTestServer> server;
+        std::unique_ptr<LocalFtpServer> server;
         int port = 1;
         if (c.mode) {
-            server = std::make_unique<FtpTestServer>(root, c.mode);
+            server = std::make_unique<LocalFtpServer>(root, c.mode);
             port = server->port();
             ASSERT_NE(port, 0);
         }

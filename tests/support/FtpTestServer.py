@@ -1,4 +1,5 @@
-"""An FTP server on 127.0.0.1 for the upload tests: prints its port, then serves until killed.
+"""An FTP server on 127.0.0.1 for the upload tests: prints its port, then serves until killed, printing
+"login" at every successful login.
 
 Usage: FtpTestServer.py ROOT USER PASSWORD MODE, MODE being "ok", "failfirst" (the first upload is
 refused) or "failall" (every upload is refused)."""
@@ -20,6 +21,9 @@ class Handler(FTPHandler):
             self.respond("550 Upload refused by the test server.")
             return None
         return super().ftp_STOR(file, mode_)
+
+    def on_login(self, username):
+        print("login", flush=True)
 
 
 authorizer = DummyAuthorizer()
