@@ -82,6 +82,11 @@ struct MainFormSettings
     int Graphs = 0;
     int ExcelInterfaces = 0;
     FontSetting LiveSectionsFont;
+    // The servers the periphery commands use; none is built in, so each is empty until set.
+    QString UpdaterHost;   // the update check and download
+    QString EntryListHost; // Get Entry List
+    QString LinksHost;     // the Help menu's web pages
+    QString SupportEmail;  // whom the user sends a support archive that could not be uploaded
 };
 extern MainFormSettings MainForm;
 

@@ -167,6 +167,10 @@ QList<MainSettingKey> buildKeys()
         {"Telemetry", "SteeringThreshold", T::Float, current, U::Read, &SteeringThreshold},
         {"TrackMap", "filename", T::Text, QStringLiteral("map.csv"), U::Read, &MainForm.TrackMapFile},
         {"ExcelInterfaces", "Count", T::Integer, current, U::ReadWrite, &MainForm.ExcelInterfaces},
+        {"Updater", "Host", T::Text, QString(), U::ReadWrite, &MainForm.UpdaterHost},
+        {"EntryList", "Host", T::Text, QString(), U::ReadWrite, &MainForm.EntryListHost},
+        {"Links", "Host", T::Text, QString(), U::ReadWrite, &MainForm.LinksHost},
+        {"Support", "Email", T::Text, QString(), U::ReadWrite, &MainForm.SupportEmail},
     };
     return keys;
 }

@@ -201,12 +201,15 @@ TEST_F(MainSettingsTest, SavedSettingsReadBackTheSame)
     MainForm.PlaybackSpeed = 4;
     MainForm.RelayPort = QStringLiteral("9100");
     MainForm.AnnouncementsFont = {QStringLiteral("Sans"), 11, 1, 0};
+    MainForm.EntryListHost = QStringLiteral("lists.example.org:8443");
     const QString name = DataFolder + QStringLiteral("main.ini");
     {
         IniFile file(name, IniFile::Mode::InMemory);
         WriteMainSettings(file);
         ASSERT_TRUE(file.flush());
     }
+    EXPECT_TRUE(fileText().contains("[EntryList]\r\nHost=lists.example.org:8443\r\n"));
+    EXPECT_TRUE(fileText().contains("[Updater]\r\nHost=\r\n"));
     ResetModelSettings();
     ResetDisplaySettings();
     ReadMainSettings(IniFile(name, IniFile::Mode::InMemory));
@@ -218,6 +221,7 @@ TEST_F(MainSettingsTest, SavedSettingsReadBackTheSame)
     EXPECT_EQ(MainForm.RelayPort, QStringLiteral("9100"));
     EXPECT_EQ(MainForm.AnnouncementsFont.name, QStringLiteral("Sans"));
     EXPECT_EQ(MainForm.AnnouncementsFont.style, 1);
+    EXPECT_EQ(MainForm.EntryListHost, QStringLiteral("lists.example.org:8443"));
 }
 
 TEST_F(MainSettingsTest, OnlyAPqMapKeepsTheTracksControlLineLabels)
