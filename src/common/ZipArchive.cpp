@@ -111,8 +111,8 @@ bool ZipArchive::close()
     // The library writes no file for an archive without entries; the caller still gets an archive.
     if (empty) {
         QSaveFile file(m_fileName);
-        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray("PK\x05\x06", 4) + QByteArray(18, 0)) != 22 ||
-            !file.commit()) {
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(QByteArray("PK\x05\x06", 4) + QByteArray(18, 0)) != 22 || !file.commit()) {
             m_error = m_fileName + u": " + file.errorString();
             return false;
         }

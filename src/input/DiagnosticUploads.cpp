@@ -85,10 +85,11 @@ void DiagnosticUploads::waitForUploads()
 
 QString DiagnosticUploads::sendByMailMessage(const QString &archive, const QString &supportEmail)
 {
-    const QString to = supportEmail.trimmed().isEmpty()
-                           ? QStringLiteral("to support (set Email in the [Support] section of the settings to "
-                                            "show the address here)")
-                           : QStringLiteral("to ") + supportEmail.trimmed();
+    const QString to =
+        supportEmail.trimmed().isEmpty()
+            ? QStringLiteral("to support (set Email in the [Support] section of the settings to "
+                             "show the address here)")
+            : QStringLiteral("to ") + supportEmail.trimmed();
     return QStringLiteral("Please Send file:") + archive + QStringLiteral("\r\n") + to +
            QStringLiteral(".\r\nThank you.");
 }
@@ -140,7 +141,8 @@ void DiagnosticUploads::uploadLogfile(const Places &places, const QString &rawLo
         }
         const FtpSettings ftp = FtpSettings::read(config);
         if (ftp.hostName.isEmpty()) {
-            announce(QStringLiteral("Log archive ") + archive + QStringLiteral(" written. ") + noServerText(config));
+            announce(QStringLiteral("Log archive ") + archive + QStringLiteral(" written. ") +
+                     noServerText(config));
             finishOnGuiThread({});
             return;
         }
@@ -170,7 +172,8 @@ void DiagnosticUploads::packageAndSend(const Places &places)
     const LogChoice choice = askForLogs(places.logFolder);
     const QDateTime now = QDateTime::currentDateTime();
     const QStringList logs = DiagnosticLogs(places.logFolder, choice, now);
-    const QString archive = DiagnosticArchiveName(places.dataFolder, places.teamName, places.programFile, now);
+    const QString archive =
+        DiagnosticArchiveName(places.dataFolder, places.teamName, places.programFile, now);
     const QString config = LoggingConfigFile(places.settingsFileBase, places.dataFolder);
 
     ++m_running;
@@ -213,6 +216,7 @@ void DiagnosticUploads::packageAndSend(const Places &places)
             announce(u"File " + archive + u" NOT Sent. Could not connect to server: " + ftp.hostName);
             break;
         }
-        finishOnGuiThread([archive, email] { Dialogs::current().showMessage(sendByMailMessage(archive, email)); });
+        finishOnGuiThread(
+            [archive, email] { Dialogs::current().showMessage(sendByMailMessage(archive, email)); });
     });
 }

@@ -1,17 +1,17 @@
-#include "common/DataFolder.h"
 #include "common/HelpLinks.h"
 #include "input/FeedCommands.h"
 #include "input/InputSettings.h"
 #include "input/InputPass.h"
 #include "input/ReplayPlayer.h"
 #include "input/SnapshotCommands.h"
+#include "mainwindow/DisplaySettings.h"
+#include "mainwindow/EntryListCommands.h"
 #include "mainwindow/ReplayActions.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/PopUpCommands.h"
 #include "mainwindow/SessionDataCommands.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/Dialogs.h"
-#include "platform/IniFile.h"
 #include "session/ModelGlobals.h"
 
 #include <QAction>
@@ -43,13 +43,12 @@ template <bool (SessionDataCommands::*command)()> void sessionDataCommand(TfrmMa
         (commands->*command)();
 }
 
-// Opens a page of the web site set in [Links] Host of the main settings file, or says which key to set.
+// Opens a page of the web site set in [Links] Host of the main settings, or says which key to set.
 template <HelpLink link> void openHelpLink(TfrmMain &, QAction &)
 {
-    const IniFile settings(MainSettingsFileToRead(SettingsFileBase), IniFile::Mode::InMemory);
     QString message;
-    if (!OpenHelpLink(link, settings.readString(QStringLiteral("Links"), QStringLiteral("Host")),
-                      [](const QUrl &url) { return QDesktopServices::openUrl(url); }, &message))
+    if (!OpenHelpLink(link, MainForm.LinksHost, [](const QUrl &url) { return QDesktopServices::openUrl(url); },
+                      &message))
         Dialogs::current().showMessage(message);
 }
 
@@ -285,6 +284,12 @@ const QList<MenuItemSpec> &MainMenuItems()
          QStringLiteral("mnuReplay"), {}, nullptr, Check::Off},
 
         // File, at its end
+        {QStringLiteral("mnuGetEntryList"), QStringLiteral("Get Entry List"), QStringLiteral("mnuFile"), {},
+         [](TfrmMain &window, QAction &) { window.entryListCommands().getEntryList(MainForm.EntryListHost); }},
+        {QStringLiteral("mnuSaveEntryList"), QStringLiteral("Save Entry List"), QStringLiteral("mnuFile"), {},
+         [](TfrmMain &window, QAction &) { window.entryListCommands().saveEntryList(true); }},
+        {QStringLiteral("mnuUploadLogfile"), QStringLiteral("Upload Logfile"), QStringLiteral("mnuFile"),
+         QKeySequence(Qt::CTRL | Qt::Key_U), [](TfrmMain &window, QAction &) { window.mnuUploadLogfileClick(); }},
         {QStringLiteral("mnuExit"), QStringLiteral("Exit"), QStringLiteral("mnuFile"), {},
          [](TfrmMain &window, QAction &) { window.mnuExitClick(); }},
 
@@ -301,6 +306,8 @@ const QList<MenuItemSpec> &MainMenuItems()
              if (SessionDataCommands *commands = window.sessionDataCommands())
                  commands->recalculatePasses();
          }},
+        {QStringLiteral("mnuPackageAndSend"), QStringLiteral("Package and Send configuration and log files"),
+         QStringLiteral("mnuHelp"), {}, [](TfrmMain &window, QAction &) { window.PackageAndSendFiles(); }},
         {QStringLiteral("mnuLaunchWebSite"), QStringLiteral("Web Site"), QStringLiteral("mnuHelp"), {},
          openHelpLink<HelpLink::WebSite>},
         {QStringLiteral("mnuLaunchMaps"), QStringLiteral("Maps"), QStringLiteral("mnuHelp"), {},

@@ -14,7 +14,9 @@
 #include <memory>
 
 class CloseSession;
+class DiagnosticUploads;
 class DockManager;
+class EntryListCommands;
 class GridModel;
 class QComboBox;
 class QLabel;
@@ -98,6 +100,13 @@ public:
     // File, Options, Telemetry and Help commands on the session data and its snapshots.
     SnapshotCommands *snapshotCommands() const { return m_snapshotCommands.get(); }
     SessionDataCommands *sessionDataCommands() const { return m_sessionDataCommands.get(); }
+
+    // File > Get Entry List and Save Entry List; made on first use.
+    EntryListCommands &entryListCommands();
+    // File > Upload Logfile and Help > Package and Send, with the folders and settings of the moment.
+    void mnuUploadLogfileClick();
+    void PackageAndSendFiles();
+    DiagnosticUploads &diagnosticUploads();
 
     // The program's windows made at start-up, by instance name ("frmAlert"); itself as "frmMain".
     QWidget *programWindow(const QString &key) const;
@@ -286,6 +295,8 @@ private:
     QString m_programFile;
     QHash<QString, QPointer<QWidget>> m_programWindows;
     DockManager *m_dockManager = nullptr;
+    EntryListCommands *m_entryLists = nullptr;
+    DiagnosticUploads *m_diagnostics = nullptr;
     RelayServer *m_relayServer = nullptr;
     GetSessionClient *m_getSession = nullptr;
     OutputServers *m_outputServers = nullptr;

@@ -49,7 +49,8 @@ void writeIniEntry(IniFile &ini, const TCompetitorInfo &car, const ArrayOfLeader
     if (validClass(car, classes))
         ini.writeString(section, QStringLiteral("ClassName"), classes[car.ClassNr].Class);
     ini.writeString(section, QStringLiteral("Residence"), car.HomeTown.trimmed());
-    ini.writeString(section, QStringLiteral("Driver"), QString(car.FirstName + u' ' + car.LastName).trimmed());
+    ini.writeString(section, QStringLiteral("Driver"),
+                    QString(car.FirstName + u' ' + car.LastName).trimmed());
     ini.writeString(section, QStringLiteral("Team"), car.TeamName);
     ini.writeString(section, QStringLiteral("Make"), car.CarDescription);
     ini.writeString(section, QStringLiteral("Sponsor"), car.Sponsor);
@@ -64,7 +65,8 @@ void writeIniEntry(IniFile &ini, const TCompetitorInfo &car, const ArrayOfLeader
     }
 }
 
-// A file kept aside before it is written anew; a failed rename is not an error (the file is then overwritten).
+// A file kept aside before it is written anew; a failed rename is not an error (the file is then
+// overwritten).
 void keepBackup(const QString &file, const QString &stamp)
 {
     if (QFile::exists(file))
@@ -76,7 +78,8 @@ bool writeList(ListFiles &list, QString *error)
     QFile file(list.textFile);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(list.text.toUtf8()) < 0 ||
         !file.flush()) {
-        *error = QStringLiteral("Could not write ") + list.textFile + QStringLiteral(": ") + file.errorString();
+        *error =
+            QStringLiteral("Could not write ") + list.textFile + QStringLiteral(": ") + file.errorString();
         return false;
     }
     if (!list.ini.flush()) {
@@ -135,9 +138,8 @@ bool SaveEntryLists(const QString &textFile, const ArrayOfCompetitors &cars, con
         }
     }
 
-    const QString closing =
-        QStringLiteral("Entry List saved at ") + FormatDatePattern(QStringLiteral("yyyy-mm-dd h:nn:ss"), now) +
-        u"\r\n";
+    const QString closing = QStringLiteral("Entry List saved at ") +
+                            FormatDatePattern(QStringLiteral("yyyy-mm-dd h:nn:ss"), now) + u"\r\n";
     general.text += closing;
     if (!writeList(general, error))
         return false;

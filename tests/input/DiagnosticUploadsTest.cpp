@@ -75,10 +75,13 @@ TEST_F(DiagnosticUploadsTest, UploadLogfileSaysSoWithoutALogAndKeepsTheArchiveWi
     uploads.uploadLogfile(places, log);
     settle();
     EXPECT_TRUE(dialogs.texts().isEmpty());
-    EXPECT_EQ(ZipArchive::readEntry(places.logFolder + u"Race.zip", QStringLiteral("Race.log")), "$H feed\r\n");
-    EXPECT_EQ(announced(), u"Log archive " + places.logFolder +
-                               u"Race.zip written. No upload server is set: set HostName in the [FTP] section "
-                               u"of " + places.dataFolder + u"logging.config.");
+    EXPECT_EQ(ZipArchive::readEntry(places.logFolder + u"Race.zip", QStringLiteral("Race.log")),
+              "$H feed\r\n");
+    EXPECT_EQ(announced(),
+              u"Log archive " + places.logFolder +
+                  u"Race.zip written. No upload server is set: set HostName in the [FTP] section "
+                  u"of " +
+                  places.dataFolder + u"logging.config.");
 }
 
 // A simulator's raw log goes up as a zip that unpacks to the log's bytes; the refused first transfer is
@@ -97,12 +100,14 @@ TEST_F(DiagnosticUploadsTest, UploadLogfileSendsTheZippedLogOverOneConnection)
     EXPECT_TRUE(announced().startsWith(u"File " + archive + u" Sent to " + server.host() +
                                        u"//logs/race.zip on 2nd attempt. @ "))
         << announced().toStdString();
-    EXPECT_EQ(ZipArchive::readEntry(ftpRoot + u"/logs/race.zip", QStringLiteral("race.log")), fileContents(log));
+    EXPECT_EQ(ZipArchive::readEntry(ftpRoot + u"/logs/race.zip", QStringLiteral("race.log")),
+              fileContents(log));
 
     announcements.clear();
     uploads.uploadLogfile(places, log);
     settle();
-    EXPECT_TRUE(announced().startsWith(u"File " + archive + u" Sent to " + server.host() + u":/logs/race.zip @ "))
+    EXPECT_TRUE(
+        announced().startsWith(u"File " + archive + u" Sent to " + server.host() + u":/logs/race.zip @ "))
         << announced().toStdString();
     EXPECT_EQ(server.logins(), 1);
 }
@@ -134,8 +139,8 @@ TEST_F(DiagnosticUploadsTest, PackageAndSendAsksForLogsSendsTheArchiveAndOffersT
     };
     const QString include = QStringLiteral("Include Log files?");
     const QString sent = QStringLiteral("File sent. Thank you.\r\nDelete archive?");
-    const QString which = QStringLiteral(
-        "There are 10 log files. Include all, last 7 days (OK) or just today (Ignore old)?");
+    const QString which =
+        QStringLiteral("There are 10 log files. Include all, last 7 days (OK) or just today (Ignore old)?");
     using B = Dialogs::Button;
     const Case cases[] = {
         {9, {B::Yes, B::No}, {include, sent}, 9, true},
@@ -196,7 +201,8 @@ TEST_F(DiagnosticUploadsTest, PackageAndSendWithoutAServerOrAfterAFailureSaysWhe
             << texts[1].toStdString();
         EXPECT_EQ(texts[1].startsWith(u"No upload server is set"), host.isEmpty());
         if (!host.isEmpty()) {
-            EXPECT_TRUE(announcements.texts()[0].startsWith(u"File " + archive + u" NOT Sent. Could not connect"));
+            EXPECT_TRUE(
+                announcements.texts()[0].startsWith(u"File " + archive + u" NOT Sent. Could not connect"));
         }
         QFile::remove(archive);
     }

@@ -208,8 +208,8 @@ TEST_F(MainSettingsTest, SavedSettingsReadBackTheSame)
         WriteMainSettings(file);
         ASSERT_TRUE(file.flush());
     }
-    EXPECT_TRUE(fileText().contains("[EntryList]\r\nHost=lists.example.org:8443\r\n"));
-    EXPECT_TRUE(fileText().contains("[Updater]\r\nHost=\r\n"));
+    EXPECT_TRUE(fileText().contains("[EntryList]\nHost=lists.example.org:8443\n"));
+    EXPECT_TRUE(fileText().contains("[Updater]\nHost=\n"));
     ResetModelSettings();
     ResetDisplaySettings();
     ReadMainSettings(IniFile(name, IniFile::Mode::InMemory));

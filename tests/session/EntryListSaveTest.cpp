@@ -74,7 +74,8 @@ protected:
 TEST_F(EntryListSaveTest, WritesTheGeneralListAndOnePerClassThatTheImportReadsBack)
 {
     ASSERT_TRUE(save(false));
-    const QByteArray line7 = "7|A|Ann Lee, Austin|Team 7|Make 7|Acme|2|A. Lee|Austin|USA|Gold|B. Kim|Seoul|KOR|Silver\r\n";
+    const QByteArray line7 =
+        "7|A|Ann Lee, Austin|Team 7|Make 7|Acme|2|A. Lee|Austin|USA|Gold|B. Kim|Seoul|KOR|Silver\r\n";
     const QByteArray line9 = "9|Pro/Am|Lee; Kim||||0\r\n";
     const QByteArray closing = "Entry List saved at 2026-12-13 9:05:07\r\n";
     EXPECT_EQ(contents(QStringLiteral("EntryList.txt")), line7 + line9 + "11||,||||0\r\n" + closing);
