@@ -1,5 +1,7 @@
 #include "platform/widgets/QtDialogs.h"
 
+#include "platform/widgets/ModalTimeout.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QInputDialog>
@@ -46,6 +48,10 @@ TEST(QtDialogs, MessageBoxOffersTheButtonsAskedAndReportsTheChoice)
 
     whenModal([](QWidget *modal) { modal->close(); });
     EXPECT_FALSE(dialogs.confirm(QStringLiteral("Close Pellumo?")));
+
+    // A question nobody answers closes itself once its time is up.
+    const ModalTimeout timeout(50);
+    EXPECT_FALSE(dialogs.confirm(QStringLiteral("Track Definition found. Use supplied track definition?")));
 }
 
 TEST(QtDialogs, InputBoxGivesTheTextOrNothingWhenCancelled)
