@@ -132,6 +132,16 @@ void LoadTemplateLiveSectionsColumns(GridModel &grid, const IniFile &layout)
     grid.setColumnCount(std::max(saved, 13));
 }
 
+void ReadLiveSectionsLayoutColumns(GridModel &grid, const IniFile &layout)
+{
+    GridUpdate update(grid);
+    grid.ensureRow(0);
+    for (int n = 0; n < grid.columnCount(); ++n) {
+        grid.setColumnWidth(n, layout.readInteger(LiveSections, widthKey(n), grid.columnWidth(n)));
+        grid.setTitle(n, layout.readString(LiveSections, titleKey(n), grid.title(n)));
+    }
+}
+
 void SaveTemplateColumns(const GridModel &results, const GridModel &liveSections, IniFile &layout)
 {
     writeColumns(results, layout, Results);

@@ -31,6 +31,9 @@ QString AutoLayoutItem(const QString &runType, bool oval);
 bool LoadTemplateResultsColumns(GridModel &grid, const IniFile &layout);
 // The live sections columns of [LiveSections]: "Laps" reads as "Lap"; at least 13 columns.
 void LoadTemplateLiveSectionsColumns(GridModel &grid, const IniFile &layout);
+// The live sections layout re-read: the grid's current columns take their titles and widths from
+// [LiveSections]; the column count stays.
+void ReadLiveSectionsLayoutColumns(GridModel &grid, const IniFile &layout);
 // Both grids' columns as "ColumnTitle_n"/"ColumnWidth_n", each section erased first.
 void SaveTemplateColumns(const GridModel &results, const GridModel &liveSections, IniFile &layout);
 

@@ -58,6 +58,12 @@ template <bool (SnapshotCommands::*command)()> void snapshotCommand(TfrmMain &wi
         (commands->*command)();
 }
 
+// "Load" and the six layout items: the template the item names, or a file chosen.
+void loadTemplate(TfrmMain &window, QAction &item)
+{
+    window.LoadTemplate(&item);
+}
+
 } // namespace
 
 const QList<MenuSpec> &MainMenus()
@@ -142,20 +148,23 @@ const QList<MenuItemSpec> &MainMenuItems()
          Check::None, {}, QStringLiteral("Reset Results Columns")},
 
         // Layout
+        {QStringLiteral("mnuLoadTemplate"), QStringLiteral("Load"), QStringLiteral("mnuLayout"), {}, loadTemplate},
+        {QStringLiteral("mnuSaveTemplate"), QStringLiteral("Save"), QStringLiteral("mnuLayout"), {},
+         [](TfrmMain &window, QAction &item) { window.SaveTemplate(&item); }},
         {QStringLiteral("mnuAutoTemplate"), QStringLiteral("Auto"), QStringLiteral("mnuLayout"), {}, toggleOption,
          Check::On},
-        {QStringLiteral("mnuRaceOval"), QStringLiteral("Race Oval"), QStringLiteral("mnuLayout"), {}, nullptr,
+        {QStringLiteral("mnuRaceOval"), QStringLiteral("Race Oval"), QStringLiteral("mnuLayout"), {}, loadTemplate,
          Check::Off, QStringLiteral("Layouts")},
-        {QStringLiteral("mnuRaceRoad"), QStringLiteral("Race Road"), QStringLiteral("mnuLayout"), {}, nullptr,
+        {QStringLiteral("mnuRaceRoad"), QStringLiteral("Race Road"), QStringLiteral("mnuLayout"), {}, loadTemplate,
          Check::Off, QStringLiteral("Layouts")},
         {QStringLiteral("mnuPracticeOval"), QStringLiteral("Practice Oval"), QStringLiteral("mnuLayout"), {},
-         nullptr, Check::Off, QStringLiteral("Layouts")},
+         loadTemplate, Check::Off, QStringLiteral("Layouts")},
         {QStringLiteral("mnuPracticeRoad"), QStringLiteral("Practice Road"), QStringLiteral("mnuLayout"), {},
-         nullptr, Check::Off, QStringLiteral("Layouts")},
+         loadTemplate, Check::Off, QStringLiteral("Layouts")},
         {QStringLiteral("mnuQualifyingOval"), QStringLiteral("Qualifying Oval"), QStringLiteral("mnuLayout"), {},
-         nullptr, Check::Off, QStringLiteral("Layouts")},
+         loadTemplate, Check::Off, QStringLiteral("Layouts")},
         {QStringLiteral("mnuQualifyingRoad"), QStringLiteral("Qualifying Road"), QStringLiteral("mnuLayout"), {},
-         nullptr, Check::Off, QStringLiteral("Layouts")},
+         loadTemplate, Check::Off, QStringLiteral("Layouts")},
         {QStringLiteral("mnuHideAnnouncements"), QStringLiteral("Hide Announcements"), QStringLiteral("mnuLayout"),
          {}, toggleOption, Check::Off},
         {QStringLiteral("mnuHideTrackmap"), QStringLiteral("Hide Trackmap"), QStringLiteral("mnuLayout"), {},

@@ -259,6 +259,22 @@ void writeKey(IniFile &file, const MainSettingKey &key)
 
 } // namespace
 
+QVariant ReadSettingKey(const IniFile &file, const MainSettingKey &key)
+{
+    const QVariant value = readKey(file, key);
+    return key.adjust ? key.adjust(value) : value;
+}
+
+void AssignSetting(const MainSettingKey &key, const QVariant &value)
+{
+    assign(key.target, value);
+}
+
+void WriteSettingKey(IniFile &file, const MainSettingKey &key)
+{
+    writeKey(file, key);
+}
+
 const QList<MainSettingKey> &MainSettingKeys()
 {
     static const QList<MainSettingKey> keys = buildKeys();

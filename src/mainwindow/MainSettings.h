@@ -36,6 +36,12 @@ struct MainSettingKey
 
 const QList<MainSettingKey> &MainSettingKeys();
 
+// One key of such a table on its own: its value in the file (its default when missing, put right), the
+// value given to its setting, and its setting written into the file.
+QVariant ReadSettingKey(const IniFile &file, const MainSettingKey &key);
+void AssignSetting(const MainSettingKey &key, const QVariant &value);
+void WriteSettingKey(IniFile &file, const MainSettingKey &key);
+
 // Reads every readable key of the table into its setting, then the values the main window fixes at every
 // load: the report and pit-stop digits, the hold time, the session's ticks per millisecond and the track's
 // timeline labels. The grids read their column sets themselves.

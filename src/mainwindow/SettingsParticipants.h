@@ -38,6 +38,11 @@ struct SettingsParticipants
     QList<QPointer<QWidget>> ExtraTrackMaps;
     // Graph windows: every existing one; [Application] Graphs.
     QList<QPointer<QWidget>> GraphWindows;
+    // Custom windows (clocks and the like): visible ones, as "Clock_" + n; [Clock] Number.
+    QList<QPointer<QWidget>> CustomWindows;
+    // Telemetry gauge windows and time cards: not saved by the layouts.
+    QList<QPointer<QWidget>> TelemDisplays;
+    QList<QPointer<QWidget>> TimeCards;
 };
 
 // The windows of the registration table that exist and have settings routines, as participants in table

@@ -3,6 +3,7 @@
 #include "input/PassServices.h"
 #include "mainwindow/DisplayPass.h"
 #include "mainwindow/MainCaption.h"
+#include "mainwindow/ProgramWindows.h"
 #include "mainwindow/SettingsParticipants.h"
 #include "platform/TPulTimer.h"
 
@@ -11,6 +12,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 class CloseSession;
@@ -112,8 +114,37 @@ public:
     QWidget *programWindow(const QString &key) const;
     // A window frame registered here is placed by the dock manager from then on.
     void registerProgramWindow(const QString &key, QWidget *window);
-    // Every program window that exists, this one included, in the registration table's order.
+    // Every program window that exists, this one included, in the registration table's order, then the
+    // windows of the lists.
     QList<QWidget *> programWindows() const;
+    // The windows of a list kind (scoreboards, graphs, extra maps, custom windows, gauges, time cards); a
+    // freed window leaves a null slot.
+    QList<QPointer<QWidget>> &windowList(WindowRegistration::ListKind kind);
+    // Makes a window of a list kind into slot `slot` (the list grows as needed) through the factory of its
+    // kind; null while that kind of window is not built yet.
+    QWidget *openListWindow(WindowRegistration::ListKind kind, int slot);
+    // A window unit or a test supplies the factory of a list kind; without one the table's factory is used.
+    void setListWindowFactory(WindowRegistration::ListKind kind, std::function<QWidget *(TfrmMain &)> factory);
+    // Closes and frees every window of the list and empties it.
+    void freeListWindows(WindowRegistration::ListKind kind);
+
+    // Layout templates. LoadTemplate's sender chooses the file and the mode: this window loads the main
+    // settings file with its fonts, colours and thresholds; a layout item loads its template (and sets the
+    // run type when the item is checked); anything else asks for a file. A missing file falls back to the
+    // main settings file.
+    void LoadTemplate(QObject *sender);
+    // No sender: the save at close (program settings first, then the active template with fonts); "Save"
+    // asks for a file; any other sender writes the active template without fonts.
+    void SaveTemplate(QObject *sender);
+    // Re-reads the live sections columns and digits from the active layout (the track type follows the
+    // checked layout item).
+    void LoadLiveSectionsLayout();
+    // The live sections grid's columns: titles and widths, kept by the templates; cells filled elsewhere.
+    GridModel &liveSectionsModel() const { return *m_liveSectionsModel; }
+    // The main settings file: the settings base's ".ini".
+    QString mainSettingsFile() const;
+    // The layout file in use: the checked layout item's template, else the main settings file.
+    QString activeLayoutFile() const;
     // The dock sites of the main window and the dock host, made on first use; locked while "Docking Locked"
     // is checked.
     DockManager &dockManager();
@@ -240,7 +271,9 @@ public:
     // What the input pass asks of the window.
     void setCaption(const QString &caption) override { setWindowTitle(caption); }
     void showAnnouncement(const QString &text) override;
-    bool layoutChecked(const QString &name) const override { return isChecked(name); }
+    // The automatic layouts by caption ("Practice Oval"): the item of that caption.
+    bool layoutChecked(const QString &caption) const override;
+    void loadLayout(const QString &caption) override;
     void refreshEventDrivenWindows() override { m_display.RefreshEventDrivenWindows(); }
     void refreshSplitWindows() override { m_display.RefreshSplitWindows(); }
     void refreshChartWindows() override { m_display.RefreshChartWindows(); }
@@ -269,10 +302,17 @@ private:
     // The menu checks the input pass reads, copied before each pass.
     void updatePassOptions();
     void createReplay();
+    // The template's fonts onto the grids (main settings mode only), its panel sizes onto the panels, and the
+    // values a template save writes taken from the widgets.
+    void applyTemplateFonts();
+    void applyPanelSizes(const IniFile &layout);
+    void captureTemplateSettings();
 
     std::unique_ptr<SingleInstance> m_singleInstance;
     std::unique_ptr<MainMenu> m_menu;
     std::unique_ptr<GridModel> m_resultsModel;
+    std::unique_ptr<GridModel> m_liveSectionsModel;
+    QHash<WindowRegistration::ListKind, std::function<QWidget *(TfrmMain &)>> m_listFactories;
     std::unique_ptr<ResultsGrid> m_results;
     std::unique_ptr<ResultsColumnEditor> m_columnEditor;
     DisplayPass m_display;

@@ -11,6 +11,7 @@
 #include "mainwindow/MainSettings.h"
 #include "mainwindow/ProgramWindows.h"
 #include "mainwindow/TfrmMain.h"
+#include "mainwindow/WidgetSettings.h"
 #include "mainwindow/results/ResultsPaintContext.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
@@ -31,31 +32,6 @@
 #include <exception>
 
 namespace {
-
-TColor colorValue(const QColor &color)
-{
-    return RgbColor(color.red(), color.green(), color.blue());
-}
-
-FontSetting fontSetting(const QWidget *widget)
-{
-    const QFont font = widget->font();
-    return {font.family(), font.pointSize(), FontStyleBits(font),
-            colorValue(widget->palette().color(QPalette::Text))};
-}
-
-void applyFont(QWidget *widget, const FontSetting &setting)
-{
-    if (setting.name.isEmpty())
-        return;
-    QFont font = widget->font();
-    font.setFamily(setting.name);
-    if (setting.size > 0)
-        font.setPointSize(setting.size);
-    SetFontStyleBits(font, setting.style);
-    if (font != widget->font())
-        widget->setFont(font);
-}
 
 // The save's progress: seconds since it began and since the previous step, three decimals each.
 class SaveClock
@@ -114,9 +90,9 @@ void TfrmMain::InitForm(QObject *sender)
     const IniFile settings(MainSettingsFileToRead(SettingsFileBase), IniFile::Mode::InMemory);
     VersionText = GetFileVersionText(QCoreApplication::applicationFilePath());
     MainForm.Version = VersionText;
-    MainForm.AnnouncementsFont = fontSetting(lstAnnouncements);
+    MainForm.AnnouncementsFont = FontSettingOf(lstAnnouncements);
     MainForm.AnnouncementsHeight = lstAnnouncements->height();
-    MainForm.ApplicationColor = colorValue(palette().color(QPalette::Window));
+    MainForm.ApplicationColor = ColorValue(palette().color(QPalette::Window));
     // The menu checks and the window's layout first: several settings below follow the options. Some
     // items start in one state whatever the file says (docking locked, ...).
     RestoreFormLayout(this, settings);
@@ -127,7 +103,7 @@ void TfrmMain::InitForm(QObject *sender)
     if (m_replayPlayer)
         m_replayPlayer->setSpeed(PlaybackSpeed);
     AnnouncementHighlightColor = ToQColor(MainForm.AnnouncementHighlightColor);
-    applyFont(lstAnnouncements, MainForm.AnnouncementsFont);
+    ApplyFontSetting(lstAnnouncements, MainForm.AnnouncementsFont);
     if (auto *dock = qobject_cast<QDockWidget *>(lstAnnouncements->parentWidget());
         dock && MainForm.AnnouncementsHeight > 0)
         resizeDocks({dock}, {MainForm.AnnouncementsHeight}, Qt::Vertical);
@@ -187,10 +163,10 @@ void TfrmMain::saveProgramSettings()
     MainForm.Version = VersionText;
     MainForm.WindowState = isMaximized() ? 2 : isMinimized() ? 1 : 0;
     MainForm.PlaybackSpeed = PlaybackSpeed;
-    MainForm.AnnouncementHighlightColor = colorValue(AnnouncementHighlightColor);
-    MainForm.AnnouncementsFont = fontSetting(lstAnnouncements);
+    MainForm.AnnouncementHighlightColor = ColorValue(AnnouncementHighlightColor);
+    MainForm.AnnouncementsFont = FontSettingOf(lstAnnouncements);
     MainForm.AnnouncementsHeight = lstAnnouncements->height();
-    MainForm.ApplicationColor = colorValue(palette().color(QPalette::Window));
+    MainForm.ApplicationColor = ColorValue(palette().color(QPalette::Window));
     if (m_relayServer) {
         MainForm.RelayAddress = m_relayServer->address();
         MainForm.RelayPort = m_relayServer->port();

@@ -76,7 +76,7 @@ void TfrmMain::FormClose()
         clock.restart();
         setWindowTitle(Closing + QStringLiteral("Saving settings... Saving Program Settings - ") +
                        seconds(clock));
-        tolerant([this] { saveProgramSettings(); });
+        tolerant([this] { SaveTemplate(nullptr); });
     }
 
     setWindowTitle(Closing + QStringLiteral("Saving settings... Saving Track Map - ") + seconds(clock));

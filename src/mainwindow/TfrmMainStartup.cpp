@@ -13,6 +13,7 @@
 #include "mainwindow/SingleInstance.h"
 #include "mainwindow/StartupOptions.h"
 #include "mainwindow/TfrmAlert.h"
+#include "mainwindow/LayoutTemplate.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/Announcements.h"
 #include "platform/IniFile.h"
@@ -100,6 +101,13 @@ void TfrmMain::FormShow()
         return;
     InitForm(this);
     LoadSettings(this);
+    // The checked layout's template, or the main settings file as the layout with its fonts and colours.
+    QObject *layout = this;
+    for (const QString &item : LayoutTemplateItems())
+        if (isChecked(item))
+            layout = menuItem(item);
+    LoadTemplate(layout);
+    LoadLiveSectionsLayout();
     const IniFile settings(MainSettingsFileToRead(SettingsFileBase), IniFile::Mode::InMemory);
     if (!m_database)
         openSessionDatabase();

@@ -5,10 +5,15 @@
 
 #include <QAction>
 #include <QMenu>
+#include <utility>
 
 namespace {
 
 const char *const WindowsListItem = "windowsListItem";
+
+using ListKind = WindowRegistration::ListKind;
+const ListKind ListKinds[] = {ListKind::TimingWindows, ListKind::TimeCards,      ListKind::ExtraTrackMaps,
+                              ListKind::GraphWindows,  ListKind::CustomWindows, ListKind::TelemDisplays};
 
 } // namespace
 
@@ -25,7 +30,74 @@ QList<QWidget *> TfrmMain::programWindows() const
     for (const WindowRegistration &registration : ProgramWindows())
         if (QWidget *window = programWindow(registration.key))
             windows.append(window);
+    auto *self = const_cast<TfrmMain *>(this);
+    for (ListKind kind : ListKinds)
+        for (const QPointer<QWidget> &window : std::as_const(self->windowList(kind)))
+            if (window)
+                windows.append(window);
     return windows;
+}
+
+QList<QPointer<QWidget>> &TfrmMain::windowList(ListKind kind)
+{
+    switch (kind) {
+    case ListKind::TimingWindows:
+        return m_settingsParticipants.TimingWindows;
+    case ListKind::GraphWindows:
+        return m_settingsParticipants.GraphWindows;
+    case ListKind::ExtraTrackMaps:
+        return m_settingsParticipants.ExtraTrackMaps;
+    case ListKind::CustomWindows:
+        return m_settingsParticipants.CustomWindows;
+    case ListKind::TelemDisplays:
+        return m_settingsParticipants.TelemDisplays;
+    case ListKind::TimeCards:
+    case ListKind::None:
+        break;
+    }
+    return m_settingsParticipants.TimeCards;
+}
+
+void TfrmMain::setListWindowFactory(ListKind kind, std::function<QWidget *(TfrmMain &)> factory)
+{
+    m_listFactories.insert(kind, std::move(factory));
+}
+
+QWidget *TfrmMain::openListWindow(ListKind kind, int slot)
+{
+    QList<QPointer<QWidget>> &list = windowList(kind);
+    if (slot < list.size() && list[slot])
+        return list[slot];
+    std::function<QWidget *(TfrmMain &)> factory = m_listFactories.value(kind);
+    if (!factory)
+        for (const WindowRegistration &registration : ProgramWindows())
+            if (registration.list == kind && registration.create)
+                factory = registration.create;
+    QWidget *window = factory ? factory(*this) : nullptr;
+    if (!window)
+        return nullptr;
+    while (list.size() <= slot)
+        list.append(nullptr);
+    list[slot] = window;
+    // Scoreboards are named by their slot; their settings section follows it.
+    if (kind == ListKind::TimingWindows)
+        window->setObjectName(QStringLiteral("F7_%1").arg(slot));
+    window->setProperty("slot", slot);
+    if (auto *frame = qobject_cast<WindowFrame *>(window))
+        dockManager().adopt(*frame);
+    return window;
+}
+
+void TfrmMain::freeListWindows(ListKind kind)
+{
+    QList<QPointer<QWidget>> &list = windowList(kind);
+    const QList<QPointer<QWidget>> windows = std::exchange(list, {});
+    for (const QPointer<QWidget> &window : windows)
+        if (window) {
+            window->hide();
+            // Freed after the pass that runs this, which may still hold it.
+            window->deleteLater();
+        }
 }
 
 DockManager &TfrmMain::dockManager()

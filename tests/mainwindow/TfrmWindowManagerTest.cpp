@@ -2,6 +2,7 @@
 
 #include "mainwindow/DockManager.h"
 #include "mainwindow/ProgramWindows.h"
+#include "mainwindow/TfrmDockHost.h"
 #include "mainwindow/TfrmMain.h"
 #include "mainwindow/WindowManagerMap.h"
 #include "platform/ScriptedDialogs.h"
@@ -119,15 +120,13 @@ TEST_F(TfrmWindowManagerTest, ALeftDragOfAThumbnailMovesItsWindowARightDragDoesN
 
 TEST_F(TfrmWindowManagerTest, CascadeMovesVisibleWindowsDockedOnesByTheirFloatingPlace)
 {
-    main.show();
-    main.dockManager().placeFrame(*frame("F2"), DockSite::Master);
+    main.dockManager().placeFrame(*frame("F2"), DockSite::Host);
+    main.dockManager().host().show();
     manager->mnuCascadeWindowsClick();
-    // In the program's order, the window manager left out: the main window, F1, then F2 (docked: its
-    // floating place).
+    // In the program's order, the window manager left out: F1, then F2 (docked: its floating place).
     const QRect screen = desktop();
-    EXPECT_EQ(main.pos(), screen.topLeft());
-    EXPECT_EQ(frame("F1")->pos(), screen.topLeft() + QPoint(50, 50));
-    EXPECT_EQ(frame("F2")->floatingRect().topLeft(), screen.topLeft() + QPoint(100, 100));
+    EXPECT_EQ(frame("F1")->pos(), screen.topLeft());
+    EXPECT_EQ(frame("F2")->floatingRect().topLeft(), screen.topLeft() + QPoint(50, 50));
     EXPECT_TRUE(frame("F2")->isDocked());
 
     manager->mnuCenterWindowsClick();

@@ -1,0 +1,365 @@
+#include "common/DataFolder.h"
+#include "input/InputSettings.h"
+#include "mainwindow/DisplaySettings.h"
+#include "mainwindow/DockManager.h"
+#include "mainwindow/LayoutTemplate.h"
+#include "mainwindow/PopUpCommands.h"
+#include "mainwindow/TemplateSettings.h"
+#include "mainwindow/TfrmDockHost.h"
+#include "mainwindow/TfrmMain.h"
+#include "mainwindow/WidgetSettings.h"
+#include "platform/Dialogs.h"
+#include "platform/IniFile.h"
+#include "platform/grid/GridModel.h"
+#include "platform/widgets/FormLayout.h"
+#include "platform/widgets/StringGridView.h"
+#include "session/CarColors.h"
+#include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace {
+
+using ListKind = WindowRegistration::ListKind;
+
+const QString TemplateFilter = QStringLiteral("Templates|*.ini|All Files|*.*");
+
+// The windows a template opens or closes, in the order it does so, with the default of their "Visible" and
+// "Docked" keys. The frames of F1 to F4 are toggled where they are; the others are floated first.
+struct ToggledWindow
+{
+    const char *key;
+    bool wantedByDefault = false;
+};
+const QList<ToggledWindow> &ToggledWindows()
+{
+    static const QList<ToggledWindow> windows{
+        {"F1"},
+        {"F2"},
+        {"F3"},
+        {"F4"},
+        {"frmLineChart"},
+        {"frmFlagTimes"},
+        {"frmLapChartGraph"},
+        {"frmLapChart"},
+        {"frmTimeLineAudit"},
+        {"frmDriverPerformance"},
+        {"frmStintReport"},
+        {"frmLegend"},
+        {"frmPostPitCar"},
+        {"frmPitWindows", true},
+        {"frmPitStopAnalysis"},
+        {"frmPitLaneMonitor"},
+        {"frmRunningOrder"},
+        {"frmLinearMap"},
+    };
+    return windows;
+}
+
+// The windows a template save writes, each into its own section.
+const QStringList &SavedWindows()
+{
+    static const QStringList keys{
+        QStringLiteral("frmCarTracker"),    QStringLiteral("frmLinearMap"),  QStringLiteral("frmGraphAnalysis"),
+        QStringLiteral("frmPitStopAnalysis"), QStringLiteral("F1"),          QStringLiteral("F2"),
+        QStringLiteral("F3"),               QStringLiteral("F4"),            QStringLiteral("F7"),
+        QStringLiteral("frmLapChart"),      QStringLiteral("frmRunningOrder"), QStringLiteral("frmPitWindows"),
+        QStringLiteral("frmPitLaneMonitor"), QStringLiteral("frmTimeCard"),  QStringLiteral("frmLapChartGraph"),
+        QStringLiteral("frmLineChart"),     QStringLiteral("frmDriverPerformance"), QStringLiteral("frmFlagTimes"),
+        QStringLiteral("frmLegend"),        QStringLiteral("frmPostPitCar"), QStringLiteral("frmTelemetryTable"),
+    };
+    return keys;
+}
+
+bool isLayoutItem(const QObject *sender)
+{
+    return sender && LayoutTemplateItems().contains(sender->objectName());
+}
+
+// A window's own settings routine, or its frame's place and bounds.
+void loadWindowSettings(QWidget &window, const IniFile &layout, const QString &section)
+{
+    if (const WindowRegistration *registration = FindWindowRegistration(window.objectName());
+        registration && registration->loadSettings && section == registration->key) {
+        registration->loadSettings(window, layout);
+        return;
+    }
+    if (auto *frame = qobject_cast<WindowFrame *>(&window))
+        frame->LoadSettings(layout, section);
+}
+
+void saveWindowSettings(QWidget &window, IniFile &layout, const QString &section)
+{
+    if (const WindowRegistration *registration = FindWindowRegistration(window.objectName());
+        registration && registration->saveSettings && section == registration->key) {
+        registration->saveSettings(window, layout);
+        return;
+    }
+    if (auto *frame = qobject_cast<WindowFrame *>(&window))
+        frame->SaveSettings(layout, section);
+    else
+        WriteFormLayout(&window, layout, true, false);
+}
+
+QString listSection(ListKind kind, int slot)
+{
+    switch (kind) {
+    case ListKind::TimingWindows:
+        return ScoreboardSection(slot);
+    case ListKind::CustomWindows:
+        return QStringLiteral("Clock_%1").arg(slot);
+    case ListKind::ExtraTrackMaps:
+        return QStringLiteral("ExtraMap_%1").arg(slot);
+    case ListKind::GraphWindows:
+        return QStringLiteral("GraphWindow_%1").arg(slot);
+    default:
+        return {};
+    }
+}
+
+// The template's count key of a list kind.
+std::pair<QString, QString> countKey(ListKind kind)
+{
+    switch (kind) {
+    case ListKind::TimingWindows:
+        return {QStringLiteral("Application"), QStringLiteral("TimingWindows")};
+    case ListKind::CustomWindows:
+        return {QStringLiteral("Clock"), QStringLiteral("Number")};
+    case ListKind::ExtraTrackMaps:
+        return {QStringLiteral("Application"), QStringLiteral("Maps")};
+    case ListKind::GraphWindows:
+        return {QStringLiteral("Application"), QStringLiteral("Graphs")};
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+QString TfrmMain::mainSettingsFile() const
+{
+    return SettingsFileBase + QStringLiteral(".ini");
+}
+
+QString TfrmMain::activeLayoutFile() const
+{
+    QString checked;
+    for (const QString &item : LayoutTemplateItems())
+        if (isChecked(item))
+            checked = item;
+    return ActiveLayoutFile(MainSettingsFileToRead(SettingsFileBase), checked);
+}
+
+void TfrmMain::LoadTemplate(QObject *sender)
+{
+    const bool mainSettingsMode = sender == this;
+    auto *item = qobject_cast<QAction *>(sender);
+    QString fileName;
+    if (mainSettingsMode)
+        fileName = mainSettingsFile();
+    if (isLayoutItem(item)) {
+        fileName = LayoutTemplateFile(mainSettingsFile(), item->objectName());
+        // A click checks the item first; the automatic choice passes it unchecked and keeps the feed's letter.
+        if (item->isChecked())
+            LiveSessionInfo.RunType = LayoutItemRunType(item->objectName());
+    }
+    if (fileName.isEmpty()) {
+        const std::optional<QString> chosen = Dialogs::current().openFile(
+            {QStringLiteral("Display Template"), TemplateFilter, DataFolder, {}, QStringLiteral("ini")});
+        if (!chosen)
+            return;
+        fileName = *chosen;
+    }
+    if (!QFileInfo::exists(fileName))
+        fileName = MainSettingsFileToRead(SettingsFileBase);
+
+    const IniFile layout(fileName, IniFile::Mode::InMemory);
+    InsertAnnouncement(QStringLiteral("Loading Template ") + fileName + QLatin1Char('.'));
+    for (ListKind kind : {ListKind::TimingWindows, ListKind::CustomWindows, ListKind::ExtraTrackMaps,
+                          ListKind::GraphWindows})
+        freeListWindows(kind);
+
+    ReadTemplateSettings(layout, mainSettingsMode);
+    if (mainSettingsMode)
+        applyTemplateFonts();
+    if (isLayoutItem(item))
+        item->setChecked(true);
+    if (QAction *lock = menuItem(QStringLiteral("mnuDisableDocking")); lock && !lock->isChecked())
+        lock->trigger();
+    TowFilter = isChecked(QStringLiteral("mnuTowFilter"));
+    HideInactive = isChecked(QStringLiteral("mnuHideInactive"));
+    applyPanelSizes(layout);
+
+    ApplyDefaultResultsColumns(false);
+    SetResultsColumnWidths(false);
+    if (!LoadTemplateResultsColumns(*m_resultsModel, layout))
+        ApplyDefaultResultsColumns(true);
+    LoadTemplateLiveSectionsColumns(*m_liveSectionsModel, layout);
+
+    if (QWidget *table = programWindow(QStringLiteral("frmTelemetryTable")))
+        loadWindowSettings(*table, layout, table->objectName());
+    for (const ToggledWindow &toggled : ToggledWindows()) {
+        const QString key = QString::fromLatin1(toggled.key);
+        QWidget *window = programWindow(key);
+        if (!window)
+            continue;
+        const bool wanted = layout.readBool(key, QStringLiteral("Visible"), toggled.wantedByDefault) ||
+                            layout.readBool(key, QStringLiteral("Docked"), toggled.wantedByDefault);
+        if (wanted != window->isVisible()) {
+            auto *frame = qobject_cast<WindowFrame *>(window);
+            if (frame && frame->isDocked() && window->isVisible() && !key.startsWith(u'F'))
+                frame->Undock();
+            // The legend and the post-pit settings are only ever shown by a template.
+            if (key == u"frmLegend" || key == u"frmPostPitCar") {
+                if (wanted)
+                    window->show();
+            } else {
+                ShowOrTogglePopUp(window);
+            }
+        }
+        if (wanted)
+            loadWindowSettings(*window, layout, key);
+    }
+
+    for (ListKind kind : {ListKind::TimingWindows, ListKind::CustomWindows, ListKind::ExtraTrackMaps,
+                          ListKind::GraphWindows}) {
+        const auto [section, key] = countKey(kind);
+        const int count = TemplateWindowCount(layout, section, key);
+        for (int slot = 0; slot < count; ++slot) {
+            // Custom windows exist only where their section does.
+            if (kind == ListKind::CustomWindows && !layout.sectionExists(listSection(kind, slot)))
+                continue;
+            QWidget *window = openListWindow(kind, slot);
+            if (!window)
+                continue;
+            window->show();
+            loadWindowSettings(*window, layout, listSection(kind, slot));
+        }
+    }
+
+    Points = ReadPointsTable(IniFile(DataFolder + QStringLiteral("Points.txt"), IniFile::Mode::InMemory));
+    if (m_dockManager) {
+        m_dockManager->mainDock().raise();
+        const QList<WindowFrame *> hosted = m_dockManager->pages(DockSite::Host);
+        const bool anyShown =
+            std::any_of(hosted.begin(), hosted.end(), [](WindowFrame *page) { return !page->isHidden(); });
+        m_dockManager->host().setVisible(anyShown);
+    }
+    InsertAnnouncement(QStringLiteral("Template ") + fileName + QStringLiteral(" loaded."));
+}
+
+void TfrmMain::SaveTemplate(QObject *sender)
+{
+    QString fileName = activeLayoutFile();
+    if (!sender) {
+        saveProgramSettings();
+    } else if (sender->objectName() == u"mnuSaveTemplate") {
+        const std::optional<QString> chosen = Dialogs::current().saveFile(
+            {QStringLiteral("Display Template"), TemplateFilter, DataFolder, fileName, QStringLiteral("ini")});
+        if (!chosen)
+            return;
+        fileName = *chosen;
+    }
+
+    IniFile layout(fileName, IniFile::Mode::InMemory);
+    captureTemplateSettings();
+    // The grids' sections are rewritten whole first; the settings of those sections follow them.
+    SaveTemplateColumns(*m_resultsModel, *m_liveSectionsModel, layout);
+    WriteTemplateSettings(layout, !sender);
+    QDir::setCurrent(QFileInfo(fileName).absolutePath());
+    WriteFormLayout(this, layout, true, false);
+
+    setWindowTitle(QStringLiteral("Saving template"));
+    for (const QString &key : SavedWindows())
+        if (QWidget *window = programWindow(key))
+            saveWindowSettings(*window, layout, key);
+    const auto saveList = [&](ListKind kind, bool visibleOnly) {
+        int saved = 0;
+        for (const QPointer<QWidget> &window : std::as_const(windowList(kind)))
+            if (window && (!visibleOnly || window->isVisible()))
+                saveWindowSettings(*window, layout, listSection(kind, saved++));
+        const auto [section, key] = countKey(kind);
+        layout.writeInteger(section, key, saved);
+    };
+    saveList(ListKind::GraphWindows, false);
+    saveList(ListKind::TimingWindows, true);
+    saveList(ListKind::CustomWindows, true);
+    saveList(ListKind::ExtraTrackMaps, true);
+
+    if (!layout.flush()) {
+        showAnnouncement(QStringLiteral("The template could not be saved: ") + layout.errorString());
+        return;
+    }
+    for (const TCompetitorInfo &car : LiveCompetitors)
+        SaveCarColors(car);
+    InsertAnnouncement(QStringLiteral("Template ") + fileName + QStringLiteral(" saved."));
+}
+
+void TfrmMain::LoadLiveSectionsLayout()
+{
+    if (!Track.Oval)
+        Track.Oval = Track.Venue == u"O" || Track.Venue == u"I";
+    QString fileName = MainSettingsFileToRead(SettingsFileBase);
+    for (const QString &item : LayoutTemplateItems())
+        if (isChecked(item)) {
+            fileName = LayoutTemplateFile(fileName, item);
+            Track.Oval = item.endsWith(QLatin1String("Oval"));
+        }
+    if (!QFileInfo::exists(fileName))
+        fileName = MainSettingsFileToRead(SettingsFileBase);
+    IniFile layout(fileName, IniFile::Mode::InMemory);
+    LiveSectionsDigits = layout.readInteger(QStringLiteral("LiveSections"), QStringLiteral("Digits"),
+                                            LiveSectionsDigits);
+    ReportDigits = layout.readInteger(QStringLiteral("Reports"), QStringLiteral("Digits"), ReportDigits);
+    ReadLiveSectionsLayoutColumns(*m_liveSectionsModel, layout);
+}
+
+void TfrmMain::applyTemplateFonts()
+{
+    ApplyFontSetting(findChild<QWidget *>(QStringLiteral("pnlSessionResults")), MainForm.ResultsFont);
+    ApplyFontSetting(sgdSessionResults, MainForm.ResultsFont);
+    SetResultsColumnWidths(false);
+}
+
+void TfrmMain::applyPanelSizes(const IniFile &layout)
+{
+    if (auto *top = findChild<QWidget *>(QStringLiteral("pnlTop")); top && MainForm.TopHeight > 0)
+        top->resize(top->width(), MainForm.TopHeight);
+    auto *map = findChild<QWidget *>(QStringLiteral("pnlTrackMap"));
+    MainForm.MapWidth = TemplateMapWidth(layout, MainForm.MapWidth, map ? map->minimumWidth() : 0);
+    if (map && MainForm.MapWidth > 0)
+        map->resize(MainForm.MapWidth, map->height());
+}
+
+void TfrmMain::captureTemplateSettings()
+{
+    MainForm.ResultsFont = FontSettingOf(sgdSessionResults);
+    MainForm.ApplicationColor = ColorValue(palette().color(QPalette::Window));
+    MainForm.AnnouncementHighlightColor = ColorValue(AnnouncementHighlightColor);
+    if (auto *top = findChild<QWidget *>(QStringLiteral("pnlTop")))
+        MainForm.TopHeight = top->height();
+    if (auto *map = findChild<QWidget *>(QStringLiteral("pnlTrackMap")))
+        MainForm.MapWidth = map->width();
+    if (auto *results = findChild<QWidget *>(QStringLiteral("pnlSessionResults")))
+        MainForm.ResultsWidth = results->width();
+    if (m_dockManager) {
+        // The Live Sections page comes first, the windows docked beside it after.
+        const auto *current = qobject_cast<WindowFrame *>(m_dockManager->currentPage(DockSite::Main));
+        MainForm.MainPageTabIndex = int(m_dockManager->pages(DockSite::Main).indexOf(current)) + 1;
+    }
+}
+
+bool TfrmMain::layoutChecked(const QString &caption) const
+{
+    return isChecked(QStringLiteral("mnu") + QString(caption).remove(u' '));
+}
+
+void TfrmMain::loadLayout(const QString &caption)
+{
+    if (QAction *item = menuItem(QStringLiteral("mnu") + QString(caption).remove(u' ')))
+        LoadTemplate(item);
+}
