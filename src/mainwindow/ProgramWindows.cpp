@@ -1,8 +1,11 @@
 #include "mainwindow/ProgramWindows.h"
 
+#include "mainwindow/TZembritUpdater.h"
 #include "mainwindow/TfrmAlert.h"
 #include "mainwindow/TfrmMain.h"
 #include "mainwindow/TfrmWindowManager.h"
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -83,9 +86,20 @@ const QList<WindowRegistration> &ProgramWindows()
             list[i].creation = Creation::Always;
         list.last().creation = Creation::OnDemand;
         list[1].create = [](TfrmMain &main) -> QWidget * { return new TfrmAlert(&main); };
-        for (WindowRegistration &registration : list)
+        for (WindowRegistration &registration : list) {
             if (registration.key == u"frmWindowManager")
-                registration.create = [](TfrmMain &main) -> QWidget * { return new TfrmWindowManager(main, &main); };
+                registration.create = [](TfrmMain &main) -> QWidget * {
+                    return new TfrmWindowManager(main, &main);
+                };
+            if (registration.key == u"ZembritUpdater")
+                registration.create = [](TfrmMain &main) -> QWidget * {
+                    auto *updater = new TZembritUpdater(QCoreApplication::applicationFilePath(), &main);
+                    // The new copy has started: this one ends at once, asking and saving nothing.
+                    QObject::connect(updater, &TZembritUpdater::restartRequested, qApp,
+                                     [] { QCoreApplication::exit(0); });
+                    return updater;
+                };
+        }
         return list;
     }();
     return windows;

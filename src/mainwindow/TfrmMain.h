@@ -307,6 +307,9 @@ private:
     void applyTemplateFonts();
     void applyPanelSizes(const IniFile &layout);
     void captureTemplateSettings();
+    // Asks the update server, when one is set, whether a newer version exists; a newer one is noted under
+    // the splash text and at the end of the announcements.
+    void startUpdateCheck();
 
     std::unique_ptr<SingleInstance> m_singleInstance;
     std::unique_ptr<MainMenu> m_menu;

@@ -3,11 +3,15 @@
 #include "input/RawLog.h"
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/EntryListCommands.h"
+#include "mainwindow/TZembritUpdater.h"
+#include "mainwindow/TfrmAlert.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/Announcements.h"
 #include "session/ModelSettings.h"
 
+#include <QLabel>
 #include <QStandardPaths>
+#include <QStringListModel>
 
 EntryListCommands &TfrmMain::entryListCommands()
 {
@@ -52,4 +56,25 @@ void TfrmMain::mnuUploadLogfileClick()
 void TfrmMain::PackageAndSendFiles()
 {
     diagnosticUploads().packageAndSend(diagnosticPlaces(m_programFile));
+}
+
+void TfrmMain::startUpdateCheck()
+{
+    auto *updater = qobject_cast<TZembritUpdater *>(programWindow(QStringLiteral("ZembritUpdater")));
+    if (!updater)
+        return;
+    connect(
+        updater, &TZembritUpdater::newVersionAvailable, this,
+        [this](const QString &notice) {
+            auto *alert = qobject_cast<TfrmAlert *>(programWindow(QStringLiteral("frmAlert")));
+            if (alert && alert->isVisible())
+                alert->txtAlert->setText(alert->txtAlert->text() + QStringLiteral("\r\n") + notice);
+            // The last line of the list, without the highlight of an announcement.
+            QStringListModel &list = Announcements::program().model();
+            const int row = list.rowCount();
+            list.insertRows(row, 1);
+            list.setData(list.index(row), notice);
+        },
+        Qt::UniqueConnection);
+    updater->NeedUpdate();
 }

@@ -122,6 +122,7 @@ void TfrmMain::FormShow()
         alert->txtAlert->setFont(font);
         alert->ShowAlert(applicationTitle() + u' ' + VersionText, SplashSeconds);
     }
+    startUpdateCheck();
 
     QAction *connectItem = menuItem(QStringLiteral("mnuConnecttoTimingScoring"));
     connectItem->setChecked(AutomaticConnectionAllowed(CommandLine));

@@ -1,0 +1,105 @@
+#include "mainwindow/TZembritUpdater.h"
+
+#include "mainwindow/DisplaySettings.h"
+#include "support/LocalHttpsServer.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TZembritUpdaterTest : public ::testing::Test
+{
+protected:
+    TZembritUpdaterTest()
+    {
+        ResetDisplaySettings();
+        MainForm.UpdaterHost = server.host();
+        updater.updater().setSslConfiguration(server.clientConfiguration());
+        updater.updater().setDownloadFolder(downloads.path());
+        updater.installSteps().launch = [this](const QString &program, const QStringList &arguments) {
+            launched << program << arguments;
+            return true;
+        };
+        QObject::connect(&updater, &TZembritUpdater::newVersionAvailable,
+                         [this](const QString &notice) { notices << notice; });
+    }
+    ~TZembritUpdaterTest() override { ResetDisplaySettings(); }
+
+    // Runs `step` until `signal` of the update logic reports.
+    template <typename Signal> void run(const std::function<void()> &step, Signal signal)
+    {
+        QEventLoop loop;
+        QObject::connect(&updater.updater(), signal, &loop, &QEventLoop::quit);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(0, &loop, step);
+        loop.exec();
+    }
+
+    LocalHttpsServer server;
+    QTemporaryDir program;
+    QTemporaryDir downloads;
+    TZembritUpdater updater{program.filePath(QStringLiteral("Pellumo"))};
+    QStringList launched;
+    QStringList notices;
+};
+
+// The start-up check notices the newer version; the buttons then download it and put it in place of the
+// program, which restarts.
+TEST_F(TZembritUpdaterTest, ChecksDownloadsAndInstallsANewerVersion)
+{
+    ASSERT_TRUE(server.isListening());
+    QFile native(QStringLiteral("/bin/true"));
+    ASSERT_TRUE(native.open(QIODevice::ReadOnly));
+    const QByteArray newProgram = native.readAll();
+    server.answer(QStringLiteral("/updates/Pellumo.txt"),
+                  "[Updater]\nVersion=99.0.0.0\ndate=05/01/2026\nURL=" +
+                      server.url(QStringLiteral("/files/Pellumo")).toEncoded() + "\n");
+    server.answer(QStringLiteral("/files/Pellumo"), newProgram);
+    QFile old(program.filePath(QStringLiteral("Pellumo")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old program");
+    old.close();
+
+    run([this] { updater.NeedUpdate(); }, &SelfUpdate::checked);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].startsWith(QStringLiteral("New Version Available. Updated ")));
+    EXPECT_TRUE(notices[0].endsWith(u" V99.0.0.0 vs Current Version V" + updater.currentVersion() + u'.'));
+    EXPECT_EQ(updater.labConnectionState->text(),
+              u"Current: " + updater.currentVersion() + u". New version available: 99.0.0.0.");
+    EXPECT_TRUE(updater.btnDownloadUpdate->isEnabled());
+    EXPECT_FALSE(updater.btnInstallUpdate->isEnabled());
+
+    run([this] { updater.btnDownloadUpdate->click(); }, &SelfUpdate::downloaded);
+    ASSERT_TRUE(updater.btnInstallUpdate->isEnabled());
+
+    bool restarted = false;
+    QObject::connect(&updater, &TZembritUpdater::restartRequested, [&restarted] { restarted = true; });
+    updater.btnInstallUpdate->click();
+    EXPECT_TRUE(restarted) << updater.mmoUpdate->toPlainText().toStdString();
+    const QString programFile = program.filePath(QStringLiteral("Pellumo"));
+    EXPECT_EQ(launched, (QStringList{programFile, QStringLiteral("-UPDATING")}));
+    QFile installed(programFile);
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(installed.readAll(), newProgram);
+}
+
+TEST_F(TZembritUpdaterTest, WithoutAServerTheCheckNamesTheKeyAndEnablesNothing)
+{
+    MainForm.UpdaterHost.clear();
+    updater.btnCheckUpdate->click();
+    EXPECT_TRUE(updater.mmoUpdate->toPlainText().contains(
+        QStringLiteral("No update server is set: set Host in the [Updater] section of the settings.")));
+    EXPECT_FALSE(updater.btnDownloadUpdate->isEnabled());
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(updater.windowTitle().startsWith(QStringLiteral("About: ")));
+}
+
+} // namespace
