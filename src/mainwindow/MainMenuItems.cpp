@@ -309,7 +309,8 @@ const QList<MenuItemSpec> &MainMenuItems()
              if (FeedCommands *commands = window.feedCommands())
                  commands->InsertMessage();
          }},
-        {QStringLiteral("mnuOpenAllPopups"), QStringLiteral("Open all popups"), QStringLiteral("mnuHelp")},
+        {QStringLiteral("mnuOpenAllPopups"), QStringLiteral("Open all popups"), QStringLiteral("mnuHelp"), {},
+         [](TfrmMain &window, QAction &) { window.OpenAllPopups(); }},
         {QStringLiteral("mnuRecalculatePasses"), QStringLiteral("Recalculate Passes"), QStringLiteral("mnuHelp"), {},
          [](TfrmMain &window, QAction &) {
              if (SessionDataCommands *commands = window.sessionDataCommands())

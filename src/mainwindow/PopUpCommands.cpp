@@ -3,7 +3,11 @@
 #include "mainwindow/DockManager.h"
 #include "mainwindow/TfrmMain.h"
 
+#include "platform/IniFile.h"
+#include "platform/widgets/FormLayout.h"
+
 #include <QAction>
+#include <algorithm>
 
 namespace {
 
@@ -12,6 +16,12 @@ void togglePopUps(TfrmMain &main, QAction &item)
     for (const WindowRegistration &registration : ProgramWindows())
         if (registration.popUpItem == item.objectName()) {
             QWidget *window = main.programWindow(registration.key);
+            // A window made on demand (the lap chart graph, the pit stop analysis) is made by its first use.
+            if (!window && registration.create) {
+                window = registration.create(main);
+                if (window)
+                    main.registerProgramWindow(registration.key, window);
+            }
             // The window manager is only ever brought up, on top of the windows it arranges.
             if (window && registration.key == u"frmWindowManager") {
                 window->show();
@@ -76,6 +86,29 @@ QList<MenuItemSpec> PopUpMenuItems(const QList<WindowRegistration> &windows)
         item.enabled = registration.create != nullptr;
         items.append(item);
     }
+    // The commands that open a further window of a list; disabled while that kind of window is not built.
+    const auto listBuilt = [&windows](WindowRegistration::ListKind kind) {
+        return std::any_of(windows.begin(), windows.end(), [kind](const WindowRegistration &registration) {
+            return registration.list == kind && registration.create;
+        });
+    };
+    using ListKind = WindowRegistration::ListKind;
+    const auto listItem = [&](const char *name, const char *caption, QKeySequence shortcut, ListKind kind,
+                              MenuHandler handler) {
+        MenuItemSpec item{QString::fromLatin1(name), QString::fromLatin1(caption), QStringLiteral("mnuPopUps"),
+                          shortcut, handler};
+        item.enabled = listBuilt(kind);
+        items.append(item);
+    };
+    listItem("mnuScoreboard", "Scoreboard", QKeySequence(Qt::Key_F7), ListKind::TimingWindows,
+             [](TfrmMain &main, QAction &) { main.OpenTimingWindow(); });
+    listItem("mnuAddGraph", "Add Graph", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F3), ListKind::GraphWindows,
+             [](TfrmMain &main, QAction &) { main.openExtraWindow(ListKind::GraphWindows); });
+    listItem("mnuAddMap", "Add Map", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_M), ListKind::ExtraTrackMaps,
+             [](TfrmMain &main, QAction &) { main.openExtraWindow(ListKind::ExtraTrackMaps); });
+    listItem("mnuAddCustom", "Add Custom Popup", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C),
+             ListKind::CustomWindows, [](TfrmMain &main, QAction &) { main.AddCustom(); });
+    items.last().hint = QStringLiteral("Open Custom popup (Clocks, etc.)");
     items.append({QStringLiteral("mnuUndockAll"),
                   QStringLiteral("Undock All"),
                   QStringLiteral("mnuPopUps"),
@@ -86,6 +119,15 @@ QList<MenuItemSpec> PopUpMenuItems(const QList<WindowRegistration> &windows)
                   QStringLiteral("mnuPopUps"),
                   {},
                   [](TfrmMain &main, QAction &) { CloseAllPopups(main); }});
+    MenuItemSpec trackEditor{QStringLiteral("mnuTrackEditor"), QStringLiteral("Track Editor"),
+                             QStringLiteral("mnuFile"), {},
+                             [](TfrmMain &main, QAction &) { main.ShowTrackEditor(); }};
+    const WindowRegistration *setup = nullptr;
+    for (const WindowRegistration &registration : windows)
+        if (registration.key == u"frmSetup")
+            setup = &registration;
+    trackEditor.enabled = setup && setup->create;
+    items.append(trackEditor);
     return items;
 }
 
@@ -124,6 +166,10 @@ void UndockAllWindows(TfrmMain &main)
 
 void CloseAllPopups(TfrmMain &main)
 {
+    using ListKind = WindowRegistration::ListKind;
+    for (ListKind kind : {ListKind::TimingWindows, ListKind::CustomWindows, ListKind::TelemDisplays,
+                          ListKind::TimeCards})
+        main.freeListWindows(kind);
     for (const char *key : {"F1", "F2", "F3", "F4", "frmLapChart", "frmLapChartGraph", "frmRunningOrder",
                             "frmPostPitCar", "frmLegend", "frmLineChart", "frmFlagTimes", "frmStintReport",
                             "frmLinearMap", "frmPitStopAnalysis", "frmGraphAnalysis", "frmTimeCard"})
@@ -159,3 +205,28 @@ QStringList WindowsListCaptions(const QList<QWidget *> &windows, const QWidget *
             captions.append(WindowsListCaption(window->objectName()));
     return captions;
 }
+
+void LoadWindowSettings(QWidget &window, const IniFile &layout, const QString &section)
+{
+    if (const WindowRegistration *registration = FindWindowRegistration(window.objectName());
+        registration && registration->loadSettings && section == registration->key) {
+        registration->loadSettings(window, layout);
+        return;
+    }
+    if (auto *frame = qobject_cast<WindowFrame *>(&window))
+        frame->LoadSettings(layout, section);
+}
+
+void SaveWindowSettings(QWidget &window, IniFile &layout, const QString &section)
+{
+    if (const WindowRegistration *registration = FindWindowRegistration(window.objectName());
+        registration && registration->saveSettings && section == registration->key) {
+        registration->saveSettings(window, layout);
+        return;
+    }
+    if (auto *frame = qobject_cast<WindowFrame *>(&window))
+        frame->SaveSettings(layout, section);
+    else
+        WriteFormLayout(&window, layout, true, false);
+}
+

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class IniFile;
 class QWidget;
 
 // The PopUps menu and the commands over all program windows: one item per window of the registration table
@@ -24,6 +25,11 @@ bool IsFloatingWindow(const QWidget *window);
 void UndockAllWindows(TfrmMain &main);
 // Closes the pop-ups: floating analysis windows and the dialogs; docked windows stay where they are.
 void CloseAllPopups(TfrmMain &main);
+
+// A window's settings under `section`: its own settings routine when the section is its own, else its
+// frame's place and bounds (a window without a frame saves its form layout).
+void LoadWindowSettings(QWidget &window, const IniFile &layout, const QString &section);
+void SaveWindowSettings(QWidget &window, IniFile &layout, const QString &section);
 
 // The scoreboard slot the Scoreboard command fills: the first hidden (or freed) one, else a new one at the
 // end.

@@ -128,6 +128,19 @@ public:
     // Closes and frees every window of the list and empties it.
     void freeListWindows(WindowRegistration::ListKind kind);
 
+    // Scoreboard: the first hidden scoreboard comes back, else a new one opens; it reads its section of the
+    // active layout file.
+    void OpenTimingWindow();
+    // Add Custom Popup: a new custom window reading its settings from the main settings file.
+    void AddCustom();
+    // Add Graph and Add Map: a further graph or map window.
+    void openExtraWindow(WindowRegistration::ListKind kind);
+    // Open all popups: clicks every PopUps item in turn, 10 ms apart, the list items only while their list
+    // is empty.
+    void OpenAllPopups();
+    // File > Track Editor: the configuration window, once it exists.
+    void ShowTrackEditor();
+
     // Layout templates. LoadTemplate's sender chooses the file and the mode: this window loads the main
     // settings file with its fonts, colours and thresholds; a layout item loads its template (and sets the
     // run type when the item is checked); anything else asks for a file. A missing file falls back to the

@@ -80,31 +80,6 @@ bool isLayoutItem(const QObject *sender)
     return sender && LayoutTemplateItems().contains(sender->objectName());
 }
 
-// A window's own settings routine, or its frame's place and bounds.
-void loadWindowSettings(QWidget &window, const IniFile &layout, const QString &section)
-{
-    if (const WindowRegistration *registration = FindWindowRegistration(window.objectName());
-        registration && registration->loadSettings && section == registration->key) {
-        registration->loadSettings(window, layout);
-        return;
-    }
-    if (auto *frame = qobject_cast<WindowFrame *>(&window))
-        frame->LoadSettings(layout, section);
-}
-
-void saveWindowSettings(QWidget &window, IniFile &layout, const QString &section)
-{
-    if (const WindowRegistration *registration = FindWindowRegistration(window.objectName());
-        registration && registration->saveSettings && section == registration->key) {
-        registration->saveSettings(window, layout);
-        return;
-    }
-    if (auto *frame = qobject_cast<WindowFrame *>(&window))
-        frame->SaveSettings(layout, section);
-    else
-        WriteFormLayout(&window, layout, true, false);
-}
-
 QString listSection(ListKind kind, int slot)
 {
     switch (kind) {
@@ -201,7 +176,7 @@ void TfrmMain::LoadTemplate(QObject *sender)
     LoadTemplateLiveSectionsColumns(*m_liveSectionsModel, layout);
 
     if (QWidget *table = programWindow(QStringLiteral("frmTelemetryTable")))
-        loadWindowSettings(*table, layout, table->objectName());
+        LoadWindowSettings(*table, layout, table->objectName());
     for (const ToggledWindow &toggled : ToggledWindows()) {
         const QString key = QString::fromLatin1(toggled.key);
         QWidget *window = programWindow(key);
@@ -222,7 +197,7 @@ void TfrmMain::LoadTemplate(QObject *sender)
             }
         }
         if (wanted)
-            loadWindowSettings(*window, layout, key);
+            LoadWindowSettings(*window, layout, key);
     }
 
     for (ListKind kind : {ListKind::TimingWindows, ListKind::CustomWindows, ListKind::ExtraTrackMaps,
@@ -237,7 +212,7 @@ void TfrmMain::LoadTemplate(QObject *sender)
             if (!window)
                 continue;
             window->show();
-            loadWindowSettings(*window, layout, listSection(kind, slot));
+            LoadWindowSettings(*window, layout, listSection(kind, slot));
         }
     }
 
@@ -276,12 +251,12 @@ void TfrmMain::SaveTemplate(QObject *sender)
     setWindowTitle(QStringLiteral("Saving template"));
     for (const QString &key : SavedWindows())
         if (QWidget *window = programWindow(key))
-            saveWindowSettings(*window, layout, key);
+            SaveWindowSettings(*window, layout, key);
     const auto saveList = [&](ListKind kind, bool visibleOnly) {
         int saved = 0;
         for (const QPointer<QWidget> &window : std::as_const(windowList(kind)))
             if (window && (!visibleOnly || window->isVisible()))
-                saveWindowSettings(*window, layout, listSection(kind, saved++));
+                SaveWindowSettings(*window, layout, listSection(kind, saved++));
         const auto [section, key] = countKey(kind);
         layout.writeInteger(section, key, saved);
     };

@@ -123,9 +123,8 @@ void TfrmMain::updateWindowsList()
             list->removeAction(item);
             item->deleteLater();
         }
-    for (const WindowRegistration &registration : ProgramWindows()) {
-        QWidget *window = programWindow(registration.key);
-        if (!window || window == this || !window->isVisible() || !IsFloatingWindow(window))
+    for (QWidget *window : programWindows()) {
+        if (window == this || !window->isVisible() || !IsFloatingWindow(window))
             continue;
         QAction *item = list->addAction(WindowsListCaption(window->objectName()));
         item->setProperty(WindowsListItem, true);

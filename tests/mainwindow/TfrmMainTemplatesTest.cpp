@@ -12,7 +12,10 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QEventLoop>
 #include <QLabel>
+#include <QMenu>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -244,4 +247,50 @@ TEST_F(TfrmMainTemplatesTest, AHandWrittenTemplateGivesItsWindowsColumnsAndPanel
                       original.readString(QString::fromLatin1(section), key))
                 << section << " " << key.toStdString();
     EXPECT_EQ(saved.readInteger(QStringLiteral("Clock"), QStringLiteral("Number")), 1);
+}
+
+TEST_F(TfrmMainTemplatesTest, ScoreboardReusesAHiddenSlotAndReadsItsSectionOfTheActiveLayout)
+{
+    writeFile(templateFile("_RaceRoad.ini"), "[TimingWindow_0]\nLeft=11\nTop=12\nWidth=300\nHeight=200\n"
+                                              "[TimingWindow_2]\nLeft=31\nTop=32\nWidth=300\nHeight=200\n");
+    main.menuItem(QStringLiteral("mnuRaceRoad"))->setChecked(true);
+    QAction *scoreboard = main.menuItem(QStringLiteral("mnuScoreboard"));
+    scoreboard->setEnabled(true); // the test factory stands in for the scoreboard window
+    scoreboard->trigger();
+    scoreboard->trigger();
+    EXPECT_EQ(openNames(ListKind::TimingWindows), (QStringList{QStringLiteral("F7_0"), QStringLiteral("F7_1")}));
+    EXPECT_EQ(main.windowList(ListKind::TimingWindows)[0]->geometry().topLeft(), QPoint(11, 12));
+
+    main.windowList(ListKind::TimingWindows)[0]->hide();
+    scoreboard->trigger();
+    EXPECT_EQ(openNames(ListKind::TimingWindows), (QStringList{QStringLiteral("F7_0"), QStringLiteral("F7_1")}));
+    scoreboard->trigger();
+    EXPECT_EQ(openNames(ListKind::TimingWindows).last(), QStringLiteral("F7_2"));
+    EXPECT_EQ(main.windowList(ListKind::TimingWindows)[2]->geometry().topLeft(), QPoint(31, 32));
+
+    // The Windows menu lists them as floating windows; Close All frees them.
+    main.updateWindowsList();
+    QStringList items;
+    for (QAction *item : main.menu(QStringLiteral("mnuWindows"))->actions())
+        items.append(item->text());
+    EXPECT_TRUE(items.contains(QStringLiteral("F7_2")));
+    main.menuItem(QStringLiteral("mnuCloseAllPopups"))->trigger();
+    EXPECT_TRUE(main.windowList(ListKind::TimingWindows).isEmpty());
+}
+
+TEST_F(TfrmMainTemplatesTest, OpenAllClicksEveryItemInTurnAndAddsToAListOnlyWhenItIsEmpty)
+{
+    main.openListWindow(ListKind::TimingWindows, 0)->show();
+    for (const char *item : {"mnuFastestSplits", "mnuTrapSpeeds", "mnuScoreboard", "mnuAddCustom"})
+        main.menuItem(QString::fromLatin1(item))->setEnabled(true);
+    frame("F3")->hide();
+    main.menuItem(QStringLiteral("mnuOpenAllPopups"))->trigger();
+    QEventLoop loop;
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(frame("F1")->isVisible());
+    EXPECT_TRUE(frame("F2")->isVisible());
+    EXPECT_FALSE(frame("F3")->isVisible()); // its item is disabled: no window of that kind yet
+    EXPECT_EQ(main.windowList(ListKind::TimingWindows).size(), 1);
+    EXPECT_EQ(main.windowList(ListKind::CustomWindows).size(), 1);
 }
