@@ -10,6 +10,7 @@
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/PopUpCommands.h"
 #include "mainwindow/SessionDataCommands.h"
+#include "mainwindow/TelemetryCommands.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/Dialogs.h"
 #include "session/ModelGlobals.h"
@@ -68,7 +69,7 @@ void loadTemplate(TfrmMain &window, QAction &item)
 
 const QList<MenuSpec> &MainMenus()
 {
-    static const QList<MenuSpec> menus = {
+    static const QList<MenuSpec> menus = QList<MenuSpec>{
         {QStringLiteral("mnuFile"), QStringLiteral("&File"), {}},
         {QStringLiteral("mnuNew"), QStringLiteral("New"), QStringLiteral("mnuFile")},
         {QStringLiteral("mnuPopUps"), QStringLiteral("&PopUps"), {}},
@@ -91,7 +92,7 @@ const QList<MenuSpec> &MainMenus()
         {QStringLiteral("mnuGap2Us"), QStringLiteral("Gap2Us"), QStringLiteral("ppmSessionResults")},
         {QStringLiteral("ppmFastestSplits"), QString(), QStringLiteral("popup")},
         {QStringLiteral("ppmAnnouncements"), QString(), QStringLiteral("popup")},
-    };
+    } + TelemetryMenus();
     return menus;
 }
 
@@ -394,6 +395,6 @@ const QList<MenuItemSpec> &MainMenuItems()
         // Announcement popup
         {QStringLiteral("mnuMonitorSteering"), QStringLiteral("Monitor Steering"),
          QStringLiteral("ppmAnnouncements"), {}, nullptr, Check::Off},
-    } + PopUpMenuItems();
+    } + PopUpMenuItems() + TelemetryMenuItems();
     return items;
 }
