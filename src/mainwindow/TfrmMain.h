@@ -321,7 +321,7 @@ private:
     void applyPanelSizes(const IniFile &layout);
     void captureTemplateSettings();
     // Asks the update server, when one is set, whether a newer version exists; a newer one is noted under
-    // the splash text and at the end of the announcements.
+    // the splash text, at the end of the announcements and in the caption.
     void startUpdateCheck();
 
     std::unique_ptr<SingleInstance> m_singleInstance;

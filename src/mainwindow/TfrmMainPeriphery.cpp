@@ -74,6 +74,7 @@ void TfrmMain::startUpdateCheck()
             const int row = list.rowCount();
             list.insertRows(row, 1);
             list.setData(list.index(row), notice);
+            setWindowTitle(windowTitle() + QStringLiteral(" ***") + notice.chopped(1) + QStringLiteral("***"));
         },
         Qt::UniqueConnection);
     updater->NeedUpdate();
