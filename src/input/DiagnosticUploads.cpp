@@ -45,9 +45,9 @@ LogChoice askForLogs(const QString &logFolder)
         QStringLiteral("There are %1 log files. Include all, last 7 days (OK) or just today (Ignore old)?")
             .arg(count),
         Dialogs::Icon::Question,
-        Dialogs::Button::Ok | Dialogs::Button::Cancel | Dialogs::Button::Ignore | Dialogs::Button::YesToAll);
+        Dialogs::Button::Ok | Dialogs::Button::Cancel | Dialogs::Button::Ignore | Dialogs::Button::All);
     switch (answer) {
-    case Dialogs::Button::YesToAll:
+    case Dialogs::Button::All:
         return LogChoice::All;
     case Dialogs::Button::Ok:
         return LogChoice::LastWeek;

@@ -25,6 +25,7 @@ public:
         YesToAll = 0x80,
         NoToAll = 0x100,
         Close = 0x200,
+        All = 0x400, // "All", as in "include all of them"
     };
     Q_DECLARE_FLAGS(Buttons, Button)
 

@@ -145,7 +145,7 @@ TEST_F(DiagnosticUploadsTest, PackageAndSendAsksForLogsSendsTheArchiveAndOffersT
     const Case cases[] = {
         {9, {B::Yes, B::No}, {include, sent}, 9, true},
         {10, {B::Yes, B::Cancel, B::Yes}, {include, which, sent}, 0, false},
-        {10, {B::Yes, B::YesToAll, B::Yes}, {include, which, sent}, 10, false},
+        {10, {B::Yes, B::All, B::Yes}, {include, which, sent}, 10, false},
         {3, {B::No, B::Yes}, {include, sent}, 0, false},
     };
     LocalFtpServer server(ftpRoot, "ok");

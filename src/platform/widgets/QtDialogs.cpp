@@ -6,6 +6,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QThread>
 
 namespace {
@@ -72,12 +73,19 @@ Dialogs::Button QtDialogs::message(const QString &title, const QString &text, Ic
             if (buttons.testFlag(pair.ours))
                 box.addButton(pair.qt);
         }
+        // No standard button reads "All".
+        QPushButton *all = buttons.testFlag(Button::All)
+                               ? box.addButton(QStringLiteral("All"), QMessageBox::AcceptRole)
+                               : nullptr;
         const Button cautious = cautiousAnswer(buttons);
         for (const ButtonPair &pair : buttonPairs) {
             if (pair.ours == cautious)
                 box.setEscapeButton(pair.qt);
         }
-        const int clicked = box.exec();
+        box.exec();
+        if (all && box.clickedButton() == all)
+            return Button::All;
+        const QMessageBox::StandardButton clicked = box.standardButton(box.clickedButton());
         for (const ButtonPair &pair : buttonPairs) {
             if (pair.qt == clicked)
                 return pair.ours;

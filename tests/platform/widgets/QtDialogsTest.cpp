@@ -49,6 +49,15 @@ TEST(QtDialogs, MessageBoxOffersTheButtonsAskedAndReportsTheChoice)
     whenModal([](QWidget *modal) { modal->close(); });
     EXPECT_FALSE(dialogs.confirm(QStringLiteral("Close Pellumo?")));
 
+    whenModal([](QWidget *modal) {
+        for (QAbstractButton *button : qobject_cast<QMessageBox *>(modal)->buttons())
+            if (button->text() == u"All")
+                button->click();
+    });
+    EXPECT_EQ(dialogs.message({}, QStringLiteral("Include all logs?"), Dialogs::Icon::Question,
+                              Dialogs::Button::Ok | Dialogs::Button::Cancel | Dialogs::Button::All),
+              Dialogs::Button::All);
+
     // A question nobody answers closes itself once its time is up.
     const ModalTimeout timeout(50);
     EXPECT_FALSE(dialogs.confirm(QStringLiteral("Track Definition found. Use supplied track definition?")));
