@@ -63,19 +63,16 @@ void TfrmMain::startUpdateCheck()
     auto *updater = qobject_cast<TZembritUpdater *>(programWindow(QStringLiteral("ZembritUpdater")));
     if (!updater)
         return;
-    connect(
-        updater, &TZembritUpdater::newVersionAvailable, this,
-        [this](const QString &notice) {
-            auto *alert = qobject_cast<TfrmAlert *>(programWindow(QStringLiteral("frmAlert")));
-            if (alert && alert->isVisible())
-                alert->txtAlert->setText(alert->txtAlert->text() + QStringLiteral("\r\n") + notice);
-            // The last line of the list, without the highlight of an announcement.
-            QStringListModel &list = Announcements::program().model();
-            const int row = list.rowCount();
-            list.insertRows(row, 1);
-            list.setData(list.index(row), notice);
-            setWindowTitle(windowTitle() + QStringLiteral(" ***") + notice.chopped(1) + QStringLiteral("***"));
-        },
-        Qt::UniqueConnection);
+    connect(updater, &TZembritUpdater::newVersionAvailable, this, [this](const QString &notice) {
+        auto *alert = qobject_cast<TfrmAlert *>(programWindow(QStringLiteral("frmAlert")));
+        if (alert && alert->isVisible())
+            alert->txtAlert->setText(alert->txtAlert->text() + QStringLiteral("\r\n") + notice);
+        // The last line of the list, without the highlight of an announcement.
+        QStringListModel &list = Announcements::program().model();
+        const int row = list.rowCount();
+        list.insertRows(row, 1);
+        list.setData(list.index(row), notice);
+        setWindowTitle(windowTitle() + QStringLiteral(" ***") + notice.chopped(1) + QStringLiteral("***"));
+    });
     updater->NeedUpdate();
 }

@@ -1,8 +1,16 @@
 #include "mainwindow/TZembritUpdater.h"
 
+#include "common/DataFolder.h"
 #include "mainwindow/DisplaySettings.h"
+#include "mainwindow/TfrmMain.h"
+#include "platform/Announcements.h"
+#include "platform/IniFile.h"
+#include "platform/ScriptedDialogs.h"
+#include "session/ModelGlobals.h"
 #include "support/LocalHttpsServer.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
@@ -42,6 +50,13 @@ protected:
         loop.exec();
     }
 
+    void offerNewerVersion()
+    {
+        server.answer(QStringLiteral("/updates/Pellumo.txt"),
+                      "[Updater]\nVersion=99.0.0.0\ndate=05/01/2026\nURL=" +
+                          server.url(QStringLiteral("/files/Pellumo")).toEncoded() + "\n");
+    }
+
     LocalHttpsServer server;
     QTemporaryDir program;
     QTemporaryDir downloads;
@@ -58,9 +73,7 @@ TEST_F(TZembritUpdaterTest, ChecksDownloadsAndInstallsANewerVersion)
     QFile native(QStringLiteral("/bin/true"));
     ASSERT_TRUE(native.open(QIODevice::ReadOnly));
     const QByteArray newProgram = native.readAll();
-    server.answer(QStringLiteral("/updates/Pellumo.txt"),
-                  "[Updater]\nVersion=99.0.0.0\ndate=05/01/2026\nURL=" +
-                      server.url(QStringLiteral("/files/Pellumo")).toEncoded() + "\n");
+    offerNewerVersion();
     server.answer(QStringLiteral("/files/Pellumo"), newProgram);
     QFile old(program.filePath(QStringLiteral("Pellumo")));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
@@ -100,6 +113,46 @@ TEST_F(TZembritUpdaterTest, WithoutAServerTheCheckNamesTheKeyAndEnablesNothing)
     EXPECT_TRUE(notices.isEmpty());
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_TRUE(updater.windowTitle().startsWith(QStringLiteral("About: ")));
+}
+
+// The main window's first show asks the server of its settings and notes the newer version at the end of
+// the announcements and in the caption.
+TEST_F(TZembritUpdaterTest, TheFirstShowNotesANewerVersion)
+{
+    ASSERT_TRUE(server.isListening());
+    offerNewerVersion();
+    QTemporaryDir dir;
+    const QString dataFolder = DataFolder;
+    const QString settingsBase = SettingsFileBase;
+    DataFolder = dir.path() + u'/';
+    SettingsFileBase = dir.filePath(QStringLiteral("Pellumo"));
+    {
+        IniFile settings(SettingsFileBase + u".ini");
+        settings.writeString(QStringLiteral("Primary"), QStringLiteral("Addr"), QStringLiteral("127.0.0.1"));
+        settings.writeString(QStringLiteral("Primary"), QStringLiteral("Port"), QStringLiteral("1"));
+        settings.writeString(QStringLiteral("Updater"), QStringLiteral("Host"), server.host());
+    }
+    ScriptedDialogs dialogs;
+    DialogsScope scope(dialogs);
+    Announcements::program().clear();
+    {
+        TfrmMain window;
+        window.registerProgramWindow(QStringLiteral("ZembritUpdater"), &updater);
+        window.FormShow();
+        QElapsedTimer clock;
+        clock.start();
+        while (notices.isEmpty() && clock.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_EQ(notices.size(), 1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Announcements::program().texts().last(), notices[0]);
+        EXPECT_TRUE(window.windowTitle().endsWith(u" ***" + notices[0].chopped(1) + u"***"))
+            << window.windowTitle().toStdString();
+    }
+    Announcements::program().clear();
+    DataFolder = dataFolder;
+    SettingsFileBase = settingsBase;
+    ResetModelGlobals();
 }
 
 } // namespace
