@@ -17,8 +17,11 @@ struct CellStyle
     bool bold = false;
     bool italic = false;
     bool underline = false;
+    bool bottomBar = false; // a blue bar along the bottom edge: a value set moments ago
     Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter;
     QString text; // the text shown: the cell text with its mark characters taken out
+
+    bool operator==(const CellStyle &) const = default;
 };
 
 inline QColor ToQColor(TColor color)

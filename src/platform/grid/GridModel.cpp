@@ -51,11 +51,33 @@ void GridModel::setCell(int column, int row, const QString &text)
     if (!isCell(column, row))
         return;
     Cell &cell = m_rows[row][column];
-    if (cell.text == text && cell.picture.isNull())
+    if (cell.text == text && cell.picture.isNull() && !cell.painted)
         return;
     cell.text = text;
     cell.picture = QImage();
+    cell.painted.reset();
     touch();
+}
+
+void GridModel::setPaintedCell(int column, int row, const CellStyle &style)
+{
+    if (!isCell(column, row))
+        return;
+    Cell &cell = m_rows[row][column];
+    if (cell.painted == style && cell.picture.isNull())
+        return;
+    cell.text = style.text;
+    cell.picture = QImage();
+    cell.painted = style;
+    touch();
+}
+
+const CellStyle *GridModel::paintedStyle(int column, int row) const
+{
+    if (!isCell(column, row))
+        return nullptr;
+    const std::optional<CellStyle> &painted = m_rows[row][column].painted;
+    return painted ? &*painted : nullptr;
 }
 
 int GridModel::findTitle(const QString &text, Qt::CaseSensitivity cs) const
@@ -99,6 +121,7 @@ void GridModel::setPicture(int column, int row, const QImage &picture)
     Cell &cell = m_rows[row][column];
     cell.text.clear();
     cell.picture = picture;
+    cell.painted.reset();
     touch();
 }
 
@@ -189,7 +212,7 @@ void GridModel::clearRow(int row)
         return;
     bool cleared = false;
     for (Cell &cell : m_rows[row]) {
-        if (!cell.text.isEmpty() || !cell.picture.isNull()) {
+        if (!cell.text.isEmpty() || !cell.picture.isNull() || cell.painted) {
             cell = Cell();
             cleared = true;
         }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/grid/CellStyle.h"
+
 #include <QImage>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 // The string grid without a screen: a text (and, for a few columns, a picture) per cell, column widths and
 // row heights where 0 hides, fixed rows and columns. Row 0 is the title row of every grid that has one.
@@ -40,6 +43,13 @@ public:
     int findTitle(const QString &text, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
     QStringList titles() const;
     void setTitles(const QStringList &titles);
+
+    // A cell painted by its writer: the style is kept with the cell and drawn as it stands (the live grids
+    // colour each cell when they write it), and the cell's text becomes the style's text, so copies and
+    // exports see what is shown. Any other write to the cell drops the style.
+    void setPaintedCell(int column, int row, const CellStyle &style);
+    // The style kept with the cell; null when it has none.
+    const CellStyle *paintedStyle(int column, int row) const;
 
     // A picture drawn in the cell in place of its text (null: none).
     QImage picture(int column, int row) const;
@@ -83,6 +93,7 @@ private:
     {
         QString text;
         QImage picture;
+        std::optional<CellStyle> painted;
     };
     using Row = QList<Cell>;
 

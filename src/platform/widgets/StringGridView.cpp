@@ -42,6 +42,8 @@ void paintStyledCell(QPainter &painter, const QRect &rect, const QFont &font, co
             textRect.setRight(rect.right() - 5);
         painter.drawText(textRect, int(style.alignment), style.text);
     }
+    if (style.bottomBar && rect.height() > 2)
+        painter.fillRect(QRect(rect.left(), rect.bottom() - 1, rect.width(), 2), QColor(Qt::blue));
     painter.restore();
 }
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class GridModel;
+struct LiveRowWrites;
+struct LiveSectionsContext;
+
+// Paints one row's writes into the live sections grid: each cell of a column wider than 0 keeps its text
+// with the style the painter chose (see GridModel::setPaintedCell); the row is added when missing.
+void PaintLiveRow(GridModel &grid, const LiveRowWrites &writes, const QString &carNumber,
+                  const LiveSectionsContext &context);
+
+struct LiveSectionsRefresh
+{
+    bool ran = false;              // the track has sections
+    int rows = 0;                  // car rows written or kept empty
+    bool checkShowAllCars = false; // nothing to show and no followed car: "Show All Cars" should be checked
+};
+
+// One refresh of the live sections grid: the cars chosen by the options in track, projected or results
+// order, one row each; the rows below the last car are emptied and stay. Nothing without track sections.
+LiveSectionsRefresh RefreshLiveSections(GridModel &grid, const LiveSectionsContext &context);
