@@ -148,6 +148,7 @@ void SizeLiveSectionsColumns(GridModel &grid, LiveLayoutSender sender, const Liv
                 grid.removeColumn(column);
                 continue;
             }
+            // Each rule in turn: a later one may set the width again ("Lap" is also "LAP" in capitals).
             const QString upper = title.toUpper();
             if (isTelemetryTitle(title)) {
                 if (!options.telemetryFields || (basic && title != u"RPM" && title != u"Speed"))
@@ -155,15 +156,16 @@ void SizeLiveSectionsColumns(GridModel &grid, LiveLayoutSender sender, const Liv
                 else if (sender == LiveLayoutSender::TelemetryFields || sender == LiveLayoutSender::ResetColumns
                          || sender == LiveLayoutSender::BasicFieldsOnly)
                     grid.setColumnWidth(column, metrics.width(QStringLiteral("XXXXX")) + 10);
-            } else if (upper == u"STOPTIME" || upper == u"LAP") {
+            }
+            if (upper == u"STOPTIME" || upper == u"LAP")
                 grid.setColumnWidth(column, 0);
-            } else if (title == u"Pace") {
+            if (title == u"Pace")
                 grid.setColumnWidth(column, metrics.width(QStringLiteral("000.000")) + 10);
-            } else if (title == u"FL" || title == u"Lap") {
+            if (title == u"FL" || title == u"Lap")
                 grid.setColumnWidth(column, basic ? 0 : metrics.width(QStringLiteral("000")) + 10);
-            } else if (QStringList{QStringLiteral("LapSpeed"), QStringLiteral("Time"), QStringLiteral("FastTime"),
-                                   QStringLiteral("FastSpeed"), QStringLiteral("QTotal+")}
-                           .contains(title)) {
+            if (QStringList{QStringLiteral("LapSpeed"), QStringLiteral("Time"), QStringLiteral("FastTime"),
+                            QStringLiteral("FastSpeed"), QStringLiteral("QTotal+")}
+                    .contains(title)) {
                 if (basic)
                     grid.setColumnWidth(column, 0);
                 else if (sender == LiveLayoutSender::BasicFieldsOnly)

@@ -1,0 +1,269 @@
+#include "LiveSectionsFixture.h"
+
+#include "mainwindow/livesections/BestSplitsGrid.h"
+#include "platform/ScriptedDialogs.h"
+
+using Reference = LiveSectionsOptions::DeltaReference;
+
+// Car 1 leads with the best lap (60 s); car 7 is the team car, second, on lap 6. The live sections grid has
+// the reset layout and the best splits grid follows it.
+class BestSplitsGridTest : public LiveSectionsFixture
+{
+protected:
+    void SetUp() override
+    {
+        LiveSectionsFixture::SetUp();
+        ResetLiveSectionColumns(grid, inputs());
+        rankedCar("1");
+        rankedCar("7");
+        BestTimeOrder = ResultsOrder;
+        TCompetitorInfo &leader = LiveCompetitors[0];
+        leader.LastName = QStringLiteral("Leader");
+        leader.FastLap = 7;
+        leader.FastTime = 60000;
+        leader.FastLapTimes = sectionLap({20000, 20500, 19500, 4000});
+        leader.FastLapTimes.LapTime = 60000;
+        leader.FastLapTimes.Driver = QStringLiteral("A. Leader");
+        leader.BestSections = sectionLap({19800, 20300, 19400, 3900});
+        leader.BestSections.LapTime = 59500;
+        TCompetitorInfo &team = LiveCompetitors[1];
+        team.LastName = QStringLiteral("Team");
+        team.Laps = 5;
+        team.FastLap = 4;
+        team.FastLapTimes = sectionLap({20400, 20900, 19700, 4100});
+        team.FastLapTimes.LapTime = 61000;
+        team.FastLapTimes.Rank = 2;
+        team.BestSections = sectionLap({20300, 20600, 19600, 4000});
+        team.BestSections.LapTime = 60500;
+        team.BestSections.Sections[0].Rank = 3;
+        team.BestSections.Sections[0].Lap = 2;
+        team.BestSectionsToOptimal.LapTime = 1000;
+        team.ProjectedLapTime = 61000;
+        setLap(team, 6, {20100, 0, 0, 0}, 930000);
+        TheoreticalBestLap = sectionLap({19800, 20300, 19400, 3900});
+        TheoreticalBestLap.LapTime = 59500;
+        TheoreticalBestLap.Sections[0].Section = QStringLiteral("1");
+        TheoreticalBestLap.Sections[0].Lap = 4;
+        TeamCar = team;
+        options.followedCars = QStringLiteral("7");
+    }
+
+    void fill()
+    {
+        SetupFastestSplitsColumns(fastest, grid, Track, options, TeamCar.Driver);
+        LiveSectionsContext c = context();
+        UpdateFastestSplits(fastest, LiveColumns(grid), c);
+    }
+    QString cell(const char *liveTitle, int row) const
+    {
+        return fastest.cell(grid.findTitle(QString::fromUtf8(liveTitle)), row);
+    }
+    QStringList rowsOf(const char *liveTitle) const
+    {
+        QStringList rows;
+        for (int row = 1; row < BestSplitsRowCount; ++row)
+            rows << cell(liveTitle, row);
+        return rows;
+    }
+
+    GridModel fastest;
+};
+
+TEST_F(BestSplitsGridTest, ComparesTheOptimalAndBestLapWithTheTeamCar)
+{
+    fill();
+    EXPECT_EQ(rowsOf("S1"), (QStringList{"19.800", "20.300", "3", "20.000", "20.400", "", "20.100"}));
+    EXPECT_EQ(rowsOf("DS1"), (QStringList{"#1 - L4", "0.500", "L2", "", "0.400", "", ""}));
+    EXPECT_EQ(rowsOf("Name"), (QStringList{"OPTIMAL LAP", "Team", "Rank", "A. Leader", "Team", "Rank", "Team"}));
+    EXPECT_EQ(rowsOf("Nr"), (QStringList{"", "7", "", "1", "7", "", "7"}));
+    EXPECT_EQ(rowsOf("Time").at(0), QStringLiteral("59.500"));
+    EXPECT_EQ(rowsOf("FastTime").at(3), QStringLiteral("60.000"));
+    EXPECT_EQ(cell("Lap", 4), QStringLiteral("7"));
+    EXPECT_EQ(cell("Lap", 7), QStringLiteral("6"));
+    EXPECT_EQ(cell("P", 1), QStringLiteral("SPL"));
+    EXPECT_EQ(fastest.title(grid.findTitle(QStringLiteral("Name"))), QStringLiteral("FASTEST"));
+}
+
+TEST_F(BestSplitsGridTest, VsP1OptimalTakesTheLeadersBestSplits)
+{
+    options.vsSessionOptimal = false;
+    LiveCompetitors[0].BestSections.Sections[0].Lap = 9;
+    fill();
+    EXPECT_EQ(cell("Name", 1), QStringLiteral("Leader"));
+    EXPECT_EQ(cell("Nr", 1), QStringLiteral("1"));
+    EXPECT_EQ(cell("DS1", 1), QStringLiteral("L9"));
+}
+
+TEST_F(BestSplitsGridTest, WithoutATeamCarTheTeamCellsStayEmpty)
+{
+    TeamCar = TCompetitorInfo();
+    options.followedCars.clear();
+    fill();
+    EXPECT_EQ(rowsOf("S1"), (QStringList{"19.800", "", "", "20.000", "", "", ""}));
+    EXPECT_EQ(rowsOf("Nr"), (QStringList{"", "", "", "1", "", "", ""}));
+}
+
+TEST_F(BestSplitsGridTest, ExcludeOtherClassesComparesWithTheClassOptimalLap)
+{
+    ClassLeaders.setLength(2);
+    ClassLeaders[1].LeaderIndex = 0;
+    ClassLeaders[1].ClassLap = sectionLap({19900, 20400, 19500, 3950});
+    ClassLeaders[1].ClassLap.LapTime = 59800;
+    TeamCar.ClassNr = 1;
+    LiveCompetitors[1].ClassNr = 1;
+    options.excludeOtherClassesGlobal = true;
+    fill();
+    EXPECT_EQ(cell("S1", 1), QStringLiteral("19.900"));
+    EXPECT_EQ(cell("± P1", 1), QStringLiteral("59.800"));
+}
+
+TEST_F(BestSplitsGridTest, TheGapColumnShowsTheThresholdLap)
+{
+    struct Case
+    {
+        double threshold;
+        const char *lap;
+        const char *margin;
+        const char *title;
+    };
+    const Case cases[] = {
+        {1.07, "64.200", "4.200", "107%"},
+        {65, "65.000", "5.000", "Threshold"},
+        {0.5, "", "", "50%"},
+        {0, "", "", "Gap"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.threshold);
+        options.diffThreshold = c.threshold;
+        fill();
+        EXPECT_EQ(cell("Gap", 4), QString::fromLatin1(c.lap));
+        EXPECT_EQ(cell("Gap", 5), QString::fromLatin1(c.margin));
+        EXPECT_EQ(cell("Gap", 0), QString::fromLatin1(c.title));
+    }
+}
+
+TEST_F(BestSplitsGridTest, TheLiveProjectionAgainstTheBestLap)
+{
+    LiveCompetitors[1].FastLapTimes.LapTime = 60000;
+    fill();
+    EXPECT_EQ(cell("± FLT", 7), QStringLiteral("1.000"));
+    options.fltAsPercentage = true;
+    LiveCompetitors[1].ProjectedLapTime = 61000;
+    fill();
+    EXPECT_EQ(cell("± FLT", 7), QStringLiteral("1.67%"));
+}
+
+TEST_F(BestSplitsGridTest, TheLapSectionAndHiddenColumnsGetNoCells)
+{
+    addSection(QStringLiteral("LAP"), QStringLiteral("SF"), 2414, QStringLiteral("S"), 1.5);
+    TheoreticalBestLap.Sections.setLength(SectionCount + 1);
+    TheoreticalBestLap.Sections[SectionCount].SectionTime = 59000;
+    ResetLiveSectionColumns(grid, inputs());
+    grid.setColumnWidth(grid.findTitle(QStringLiteral("LAP")), 60);
+    grid.setColumnWidth(grid.findTitle(QStringLiteral("S2")), 0);
+    fill();
+    EXPECT_EQ(rowsOf("LAP"), QStringList(7, QString()));
+    EXPECT_EQ(rowsOf("S2"), QStringList(7, QString()));
+}
+
+TEST_F(BestSplitsGridTest, OnlyDeltasShowsTheSectionValuesInTheDeltaColumns)
+{
+    options.onlyDeltas = true;
+    ResetLiveSectionColumns(grid, inputs());
+    SetupFastestSplitsColumns(fastest, grid, Track, options, QString());
+    const int delta = grid.findTitle(QStringLiteral("DS1"));
+    EXPECT_EQ(fastest.title(delta), QStringLiteral("S1"));
+    EXPECT_EQ(fastest.title(grid.findTitle(QStringLiteral("S1"))), QString());
+    fill();
+    EXPECT_EQ(fastest.cell(delta, 1), QStringLiteral("19.800"));
+}
+
+TEST(BestSplitsColumnTest, ValueFormsAndTheShareOfTheLoss)
+{
+    TSessionInfo session;
+    session.TicksPerMs = 1;
+    session.Decimals = 3;
+    LiveSectionsOptions options;
+    options.digits = 3;
+    options.showLoss = true;
+    BestSplitsValues values;
+    values.a = 20000;
+    values.c = 20500;
+    values.g = 3;
+    values.l = 2000;
+    EXPECT_EQ(WriteBestSplitsColumn(values, false, QStringLiteral("S1"), session, options)[3],
+              QStringLiteral("3 (-25%)"));
+    values.c = 20250;
+    EXPECT_EQ(WriteBestSplitsColumn(values, false, QStringLiteral("S1"), session, options)[3],
+              QStringLiteral("3 (-12%)"));
+    options.showLoss = false;
+    EXPECT_EQ(WriteBestSplitsColumn(values, false, QStringLiteral("S1"), session, options)[3], QStringLiteral("3"));
+
+    BestSplitsValues speed;
+    speed.a = 30000;
+    speed.length = 0.5;
+    EXPECT_EQ(WriteBestSplitsColumn(speed, true, QStringLiteral("SP1"), session, options)[1], QStringLiteral("60.000"));
+    session.Metric = true;
+    EXPECT_EQ(WriteBestSplitsColumn(speed, true, QStringLiteral("SP1"), session, options)[1], QStringLiteral("96.561"));
+
+    BestSplitsValues huge;
+    huge.a = qint64(1) << 40;
+    huge.b = 30000;
+    const BestSplitsTexts texts = WriteBestSplitsColumn(huge, false, QStringLiteral("S1"), session, options);
+    EXPECT_EQ(texts[1], QString()) << "a value beyond 32 bits empties its cell";
+    EXPECT_EQ(texts[4], QStringLiteral("30.000")) << "and the column goes on";
+}
+
+TEST_F(BestSplitsGridTest, RowHeightsFollowTheHideItemsAndTheTeamCar)
+{
+    EXPECT_EQ(FastestSplitsRowHeights(options, Track, QStringLiteral("P"), 16, 1).grid, 140);
+    options.hideTeamCar = true;
+    BestSplitsHeights heights = FastestSplitsRowHeights(options, Track, QStringLiteral("P"), 16, 1);
+    EXPECT_EQ(heights.grid, 76);
+    EXPECT_EQ(heights.rows[7], 16);
+    options.hideTeamCar = false;
+    options.hideDeltaRank = true;
+    heights = FastestSplitsRowHeights(options, Track, QStringLiteral("P"), 16, 1);
+    EXPECT_EQ(heights.rows[3] + heights.rows[6], 0);
+    EXPECT_EQ(heights.rows[2], 16);
+    options.hideDeltaRank = false;
+    options.followedCars.clear();
+    heights = FastestSplitsRowHeights(options, Track, QStringLiteral("P"), 16, 1);
+    EXPECT_EQ(heights.rows[7], 0);
+    Track.Oval = true;
+    heights = FastestSplitsRowHeights(options, Track, QStringLiteral("Q"), 16, 1);
+    EXPECT_EQ(heights.rows[7], 16) << "oval qualifying shows the car on its run";
+    EXPECT_EQ(heights.rows[2], 0);
+}
+
+TEST_F(BestSplitsGridTest, DoubleClicksRecomputeOptimalLapsOrSetASectionMinimum)
+{
+    SetupFastestSplitsColumns(fastest, grid, Track, options, QString());
+    ScriptedDialogs dialogs;
+    EXPECT_EQ(SetMinimumSectionTime(fastest, 2, 1, dialogs, {}), QStringLiteral("Session and Class Optimal Lap updated."));
+    EXPECT_EQ(SetMinimumSectionTime(fastest, 2, 5, dialogs, {}),
+              QStringLiteral("All Competitor, Session and Class Optimal Laps updated."));
+    EXPECT_EQ(SetMinimumSectionTime(fastest, 1, 3, dialogs, {}), QString());
+
+    LiveSessionInfo.TicksPerMs = 10;
+    SectionDefaults.setLength(SectionCount);
+    SectionDefaults[S1].Section = QStringLiteral("S1");
+    SectionDefaults[S1].SectionTime = 150000;
+    const int s1 = grid.findTitle(QStringLiteral("S1"));
+    int refreshed = 0;
+    dialogs.queueInput(QStringLiteral("12.5"));
+    SetMinimumSectionTime(fastest, s1, 1, dialogs, [&] { ++refreshed; });
+    EXPECT_EQ(SectionDefaults[S1].SectionTime, 125000);
+    EXPECT_EQ(refreshed, 1);
+    ASSERT_FALSE(dialogs.questions().isEmpty());
+    EXPECT_EQ(dialogs.questions().last().title, QStringLiteral("Set Section Minimum Time for:S1"));
+    EXPECT_EQ(dialogs.questions().last().text, QStringLiteral("Minimum Section Time for S1"));
+    EXPECT_EQ(dialogs.questions().last().defaultText, QStringLiteral("15.000"));
+
+    dialogs.queueInput(std::nullopt);
+    SetMinimumSectionTime(fastest, s1, 1, dialogs, [&] { ++refreshed; });
+    dialogs.queueInput(QStringLiteral("abc"));
+    SetMinimumSectionTime(fastest, s1, 1, dialogs, [&] { ++refreshed; });
+    EXPECT_EQ(SectionDefaults[S1].SectionTime, 125000);
+    EXPECT_EQ(refreshed, 1);
+}
