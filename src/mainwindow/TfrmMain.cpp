@@ -47,7 +47,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     m_menu = std::make_unique<MainMenu>(*this);
     connect(menu(QStringLiteral("mnuWindows")), &QMenu::aboutToShow, this, &TfrmMain::updateWindowsList);
     createResultsGrid();
-    m_liveSectionsModel = std::make_unique<GridModel>(13, 1);
+    createLiveSectionsPage();
 
     lstAnnouncements->setObjectName(QStringLiteral("lstAnnouncements"));
     lstAnnouncements->setMinimumHeight(8);

@@ -30,6 +30,8 @@ class FeedCommands;
 class GetSessionClient;
 class IniFile;
 class InputPass;
+class LiveSectionsPage;
+struct LiveSectionsOptions;
 class MainMenu;
 class OutputServers;
 class QAction;
@@ -152,8 +154,8 @@ public:
     // Re-reads the live sections columns and digits from the active layout (the track type follows the
     // checked layout item).
     void LoadLiveSectionsLayout();
-    // The live sections grid's columns: titles and widths, kept by the templates; cells filled elsewhere.
-    GridModel &liveSectionsModel() const { return *m_liveSectionsModel; }
+    // The live sections grid of the "Live Sections" page; the templates keep its titles and widths.
+    GridModel &liveSectionsModel() const;
     // The main settings file: the settings base's ".ini".
     QString mainSettingsFile() const;
     // The layout file in use: the checked layout item's template, else the main settings file.
@@ -216,6 +218,13 @@ public:
     QLabel *txtCarsInPit = nullptr;
     QLabel *txtAnnouncements = nullptr;
     QComboBox *cbxFieldList = nullptr; // the column editor, shown over a title cell while editing
+
+    // The "Live Sections" page: the live sections grid over the best splits grid. It refreshes at every
+    // display pass whose notice names it, while it is the page shown.
+    LiveSectionsPage *liveSectionsPage() const { return m_liveSections; }
+    bool liveSectionsShown() const;
+    // The live sections and best splits options as the items and settings hold them now.
+    LiveSectionsOptions liveSectionsOptions() const;
 
     void UpdateScoreboard();
     // The session type's default columns when the source is the program itself; a repaint in any case.
@@ -302,6 +311,7 @@ private:
     // Who saves and loads sections of their own: the registered windows that exist, then the participants.
     QList<SettingsParticipant> settingsParts() const;
     void createResultsGrid();
+    void createLiveSectionsPage();
     void readResultsOptions();
     void showResultsCaptions();
     void openSessionDatabase();
@@ -327,7 +337,6 @@ private:
     std::unique_ptr<SingleInstance> m_singleInstance;
     std::unique_ptr<MainMenu> m_menu;
     std::unique_ptr<GridModel> m_resultsModel;
-    std::unique_ptr<GridModel> m_liveSectionsModel;
     QHash<WindowRegistration::ListKind, std::function<QWidget *(TfrmMain &)>> m_listFactories;
     std::unique_ptr<ResultsGrid> m_results;
     std::unique_ptr<ResultsColumnEditor> m_columnEditor;
@@ -353,6 +362,7 @@ private:
     DockManager *m_dockManager = nullptr;
     EntryListCommands *m_entryLists = nullptr;
     DiagnosticUploads *m_diagnostics = nullptr;
+    LiveSectionsPage *m_liveSections = nullptr;
     RelayServer *m_relayServer = nullptr;
     GetSessionClient *m_getSession = nullptr;
     OutputServers *m_outputServers = nullptr;

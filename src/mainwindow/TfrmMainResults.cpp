@@ -3,6 +3,7 @@
 #include "mainwindow/MainCaption.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/DisplaySettings.h"
+#include "mainwindow/GridPaintFromSettings.h"
 #include "mainwindow/TfrmMain.h"
 #include "mainwindow/results/ResultsCellStyle.h"
 #include "mainwindow/results/ResultsClicks.h"
@@ -48,31 +49,6 @@ void showCaption(QLabel *label, const QString &text, const QColor &background)
     palette.setColor(QPalette::Window, background.isValid() ? background : label->parentWidget()->palette().color(QPalette::Window));
     label->setAutoFillBackground(background.isValid());
     label->setPalette(palette);
-}
-
-// The grid colours as the settings and the theme left them.
-GridPaintSettings currentGridPaint()
-{
-    GridPaintSettings paint;
-    paint.titleColor = TitleColor;
-    paint.shadedRowColor = ShadedRowColor;
-    paint.rowsToShade = RowsToShade;
-    paint.teamCarColor = TeamCarColor;
-    paint.highlightColor = HighlightColor;
-    paint.teamFontGrow = TeamFontGrow;
-    paint.teamBoldFont = TeamBoldFont;
-    paint.lappedCarColor = LappedCarColor;
-    paint.deltaR1Color = DeltaR1Color;
-    paint.deltaR2Color = DeltaR2Color;
-    paint.deltaR3Color = DeltaR3Color;
-    paint.deltaRColor = DeltaRColor;
-    paint.deltaGColor = DeltaGColor;
-    paint.sessionBestColor = SessionBestColor;
-    paint.personalBestColor = PersonalBestColor;
-    paint.warnColor = WarnColor;
-    paint.alertColor = AlertColor;
-    paint.holdTime = HoldTime;
-    return paint;
 }
 
 // The grid's background as its palette paints it; cell pictures follow a black grid.
@@ -222,7 +198,7 @@ void TfrmMain::UpdateScoreboard()
             item->setChecked(false);
     }
     sgdSessionResults->setGridLines(m_results->gridLineWidth() > 0);
-    GridPaintSettings paint = currentGridPaint();
+    GridPaintSettings paint = CurrentGridPaint();
     paint.gridColor = m_results->options().gridColor;
     const auto context = std::make_shared<const ResultsPaintContext>(
         ResultsPaintContext::fromModel(paint, m_results->options(), m_results->improvementValues()));

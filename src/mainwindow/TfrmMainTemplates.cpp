@@ -173,7 +173,7 @@ void TfrmMain::LoadTemplate(QObject *sender)
     SetResultsColumnWidths(false);
     if (!LoadTemplateResultsColumns(*m_resultsModel, layout))
         ApplyDefaultResultsColumns(true);
-    LoadTemplateLiveSectionsColumns(*m_liveSectionsModel, layout);
+    LoadTemplateLiveSectionsColumns(liveSectionsModel(), layout);
 
     if (QWidget *table = programWindow(QStringLiteral("frmTelemetryTable")))
         LoadWindowSettings(*table, layout, table->objectName());
@@ -243,7 +243,7 @@ void TfrmMain::SaveTemplate(QObject *sender)
     IniFile layout(fileName, IniFile::Mode::InMemory);
     captureTemplateSettings();
     // The grids' sections are rewritten whole first; the settings of those sections follow them.
-    SaveTemplateColumns(*m_resultsModel, *m_liveSectionsModel, layout);
+    SaveTemplateColumns(*m_resultsModel, liveSectionsModel(), layout);
     WriteTemplateSettings(layout, !sender);
     QDir::setCurrent(QFileInfo(fileName).absolutePath());
     WriteFormLayout(this, layout, true, false);
@@ -290,7 +290,7 @@ void TfrmMain::LoadLiveSectionsLayout()
     LiveSectionsDigits = layout.readInteger(QStringLiteral("LiveSections"), QStringLiteral("Digits"),
                                             LiveSectionsDigits);
     ReportDigits = layout.readInteger(QStringLiteral("Reports"), QStringLiteral("Digits"), ReportDigits);
-    ReadLiveSectionsLayoutColumns(*m_liveSectionsModel, layout);
+    ReadLiveSectionsLayoutColumns(liveSectionsModel(), layout);
 }
 
 void TfrmMain::applyTemplateFonts()

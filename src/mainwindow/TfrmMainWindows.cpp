@@ -1,4 +1,5 @@
 #include "mainwindow/DockManager.h"
+#include "mainwindow/LiveSectionsPage.h"
 #include "mainwindow/PopUpCommands.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/widgets/FormLayout.h"
@@ -103,7 +104,7 @@ void TfrmMain::freeListWindows(ListKind kind)
 DockManager &TfrmMain::dockManager()
 {
     if (!m_dockManager) {
-        m_dockManager = new DockManager(*this);
+        m_dockManager = new DockManager(*this, m_liveSections);
         m_dockManager->followLock(menuItem(QStringLiteral("mnuDisableDocking")));
     }
     return *m_dockManager;

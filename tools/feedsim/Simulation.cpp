@@ -720,12 +720,21 @@ QList<int> Simulation::standings() const
             return x != y && (y == 0 || (x > 0 && x < y));
         });
     } else {
-        std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-            const SimTime x = m_cars[a].fastTime;
-            const SimTime y = m_cars[b].fastTime;
-            return x != y && (y == 0 || (x > 0 && x < y));
-        });
+        order = bestTimeOrder();
     }
+    return order;
+}
+
+QList<int> Simulation::bestTimeOrder() const
+{
+    QList<int> order(m_cars.size());
+    for (int i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+        const SimTime x = m_cars[a].fastTime;
+        const SimTime y = m_cars[b].fastTime;
+        return x != y && (y == 0 || (x > 0 && x < y));
+    });
     return order;
 }
 
@@ -1040,7 +1049,8 @@ void Simulation::emitCompletedLap(int index, SimTime time, SimTime lapTime, bool
             lap.timeBehindPrevious =
                 feedTicks(qMax<SimTime>(0, car.fastTime - m_cars[order[rank - 2]].fastTime));
     }
-    lap.overallRank = rank;
+    // The overall rank is the car's place by best lap, in every session.
+    lap.overallRank = rankOf(index, bestTimeOrder());
     lap.overallBestTime = feedTicks(car.fastTime);
     lap.status = car.status;
     lap.trackStatus = car.finished ? "K" : flagText();

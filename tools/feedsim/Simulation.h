@@ -116,6 +116,8 @@ private:
     void planNext(int car, SimTime time, Route route);
     void park(int car, SimTime time);
     QList<int> standings() const;
+    // The cars by best lap; cars without one last, in list order.
+    QList<int> bestTimeOrder() const;
     int rankOf(int car, const QList<int> &order) const;
 
     // Messages

@@ -384,8 +384,7 @@ int UpdateFastestSplits(GridModel &fastest, const LiveColumns &live, LiveSection
             values.l = teamLoss;
             values.m = team.FastLapDelta.LapTime;
             values.o = liveSection(s);
-            out.texts(column, WriteBestSplitsColumn(values, speed, live.count() > column ? fastest.title(column) : QString(),
-                                                    session, options));
+            out.texts(column, WriteBestSplitsColumn(values, speed, fastest.title(column), session, options));
         }
         if (options.hideDeltas || options.onlyDeltas)
             continue;

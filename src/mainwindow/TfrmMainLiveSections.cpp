@@ -1,0 +1,132 @@
+#include "mainwindow/DisplaySettings.h"
+#include "mainwindow/DockManager.h"
+#include "mainwindow/GridPaintFromSettings.h"
+#include "mainwindow/LiveSectionsPage.h"
+#include "mainwindow/TfrmMain.h"
+#include "platform/TextLog.h"
+#include "platform/widgets/StringGridView.h"
+#include "session/ModelSettings.h"
+
+#include <QAction>
+#include <QMenu>
+
+void TfrmMain::createLiveSectionsPage()
+{
+    m_liveSections = new LiveSectionsPage(this);
+    m_liveSections->hide();
+    m_liveSections->setOptionsSource([this] { return liveSectionsOptions(); });
+    m_liveSections->setPaintSource([] { return CurrentGridPaint(); });
+    connect(m_liveSections, &LiveSectionsPage::captionWanted, this, &QWidget::setWindowTitle);
+    connect(m_liveSections, &LiveSectionsPage::showAllCarsWanted, this, [this] {
+        if (QAction *item = menuItem(QStringLiteral("mnuShowAllLiveSections")))
+            item->setChecked(true);
+    });
+    connect(m_liveSections, &LiveSectionsPage::sectionMinimumChanged, this, [this] {
+        m_display.RefreshBestLapWindows();
+        m_display.RefreshSplitWindows();
+        m_display.RefreshChartWindows();
+    });
+    connect(m_liveSections, &LiveSectionsPage::cellPressed, this,
+            [this](StringGridView *grid, const GridClick &click) { setPopUpSource(grid, click); });
+    for (StringGridView *grid : {m_liveSections->sgdLiveSections, m_liveSections->sgdFastestSplits}) {
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        const QString popup = grid == m_liveSections->sgdLiveSections ? QStringLiteral("ppmLiveSections")
+                                                                      : QStringLiteral("ppmFastestSplits");
+        connect(grid, &QWidget::customContextMenuRequested, this, [this, grid, popup](const QPoint &position) {
+            if (QMenu *menu = this->menu(popup))
+                menu->popup(grid->viewport()->mapToGlobal(position));
+        });
+    }
+    connect(&DisplayNotice::program(), &DisplayNotice::changed, this, [this](DisplayChanges changes) {
+        if (!changes.testFlag(DisplayChange::LiveSections) || !liveSectionsShown())
+            return;
+        if (!runGuarded(QStringLiteral("RefreshLiveSections"), [this] { m_liveSections->RefreshLiveSections(); }))
+            setWindowTitle(QStringLiteral("Error in RefreshLiveSections"));
+    });
+    m_liveSections->SetupLiveSectionsColumns(LiveLayoutSender::Program);
+    m_liveSections->SizeLiveSectionsColumns(LiveLayoutSender::Program);
+}
+
+GridModel &TfrmMain::liveSectionsModel() const
+{
+    return m_liveSections->liveModel();
+}
+
+bool TfrmMain::liveSectionsShown() const
+{
+    return m_dockManager && m_dockManager->currentPage(DockSite::Main) == &m_dockManager->liveSectionsDock();
+}
+
+LiveSectionsOptions TfrmMain::liveSectionsOptions() const
+{
+    // An item the menu does not hold yet keeps the grid's own default.
+    const auto checked = [this](const char *name, bool otherwise = false) {
+        const QAction *item = menuItem(QLatin1String(name));
+        return item ? item->isChecked() : otherwise;
+    };
+    using Reference = LiveSectionsOptions::DeltaReference;
+    LiveSectionsOptions options;
+    options.hideSections = checked("mnuHideSections");
+    options.clearSectionsOnNewLap = checked("mnuClearSectionsonNewLap");
+    options.useProjTimeForP1 = checked("mnuUseProjTimeForP1");
+    options.includeProjTimes = checked("mnuIncludeProjTimes");
+    options.deltaPercentage = checked("mnuDeltaPercentage");
+    const std::pair<const char *, Reference> references[] = {
+        {"mnuVsBL", Reference::BestLap},
+        {"mnuVsBS", Reference::BestSplits},
+        {"mnuVsP1", Reference::P1Lap},
+        {"mnuVsCarBestSplits", Reference::CarBestSplits},
+        {"mnuvsCarBestLap", Reference::CarBestLap},
+    };
+    for (const auto &[name, reference] : references) {
+        if (checked(name)) {
+            options.deltaReference = reference;
+            break;
+        }
+    }
+    options.compareCarNumber = m_liveSections ? m_liveSections->CompareCarNumber : QString();
+    options.showAllCars = checked("mnuShowAllLiveSections");
+    options.excludeOtherClasses = checked("mnuLiveSectionsExcludeOtherClasses");
+    options.onTrackOnly = checked("mnuOnTrackOnly");
+    options.byTrackPosition = checked("mnuLiveSectionsByTrackPosition");
+    options.byProjectedRank = checked("mnuLiveSectionsbyProjRank");
+    if (QMenu *classes = menu(QStringLiteral("mnuLiveSectionClasses"))) {
+        for (const QAction *item : classes->actions()) {
+            if (item->isCheckable())
+                options.classChecked.insert(QString(item->text()).remove(u'&'), item->isChecked());
+        }
+    }
+    options.trackSections = checked("mnuSnTn", true);
+    options.intermediates = checked("mnuIn");
+    options.logicalSections = checked("mnuLn");
+    options.pitSections = checked("mnuPn");
+    options.speedSections = checked("mnuSpeedSections", true);
+    options.customSections = checked("mnuCustomSections");
+    options.telemetryFields = checked("mnuTelemetry");
+    options.basicFieldsOnly = checked("mnuBasicFieldsOnly");
+    options.showAsSpeed = checked("mnuAllAsSpeed");
+    options.hideDeltas = checked("mnuHideDeltas");
+    options.onlyDeltas = checked("mnuOnlyDeltas");
+    options.qualifyingOval = checked("mnuQualifyingOval");
+    options.vsSessionOptimal = checked("mnuvsOptimal", true);
+    options.showLoss = checked("mnuShowLoss");
+    options.fltAsPercentage = checked("mnuFLTAsPercentage");
+    options.hideTeamCar = checked("mnuHideTeamCar");
+    options.hideDeltaRank = checked("mnuHideDeltaRank");
+    options.hideTeamLive = checked("mnuHideLiveTeam");
+    options.hideFastestSplits = checked("mnuHideFastestSplits");
+    options.excludeOtherClassesGlobal = checked("mnuExcludeOtherClasses");
+    options.diffThreshold = m_liveSections ? m_liveSections->DiffThreshold : 0;
+    options.shadeRows = checked("mnuShadeRows");
+    options.carColorRows = checked("mnuCarColorRows");
+    options.gridBorders = checked("mnuGridborders");
+    options.flashColor = MainForm.FlashColor;
+    options.windowColor = MainForm.ApplicationColor;
+    options.showMinutes = ShowMinutes;
+    options.digits = LiveSectionsDigits;
+    options.holdTime = HoldTime;
+    options.fastLapMargin = FastLapMargin;
+    options.throttleThreshold = ThrottleThreshold;
+    options.followedCars = FollowedCars;
+    return options;
+}
