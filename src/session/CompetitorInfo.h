@@ -302,7 +302,9 @@ struct TCompetitorInfo
     int32_t ProjectedCrossingRank = 0;
     // Slot in `LastLapOrder`.
     int32_t LastLapRank = 0;
-    Bytes<4> Reserved4576{};
+    // Ticks behind the team car on track (negative when ahead), noted by the live track-gap column for the
+    // cars between a car and the team car.
+    int32_t GapToTeamCarOnTrack = 0;
     // Live position of the live-rank message and of the bridge results (key "LiveRank").
     int32_t LiveRank = 0;
     // Lap time so far minus the reference car's fast-lap time to the same line, ticks.
@@ -575,7 +577,7 @@ struct TCompetitorInfo
         v(4560, "TimeToLine", r.TimeToLine...);
         v(4568, "ProjectedCrossingRank", r.ProjectedCrossingRank...);
         v(4572, "LastLapRank", r.LastLapRank...);
-        v(4576, "Reserved4576", r.Reserved4576...);
+        v(4576, "GapToTeamCarOnTrack", r.GapToTeamCarOnTrack...);
         v(4580, "LiveRank", r.LiveRank...);
         v(4584, "DeltaToReferenceCar", r.DeltaToReferenceCar...);
         v(4588, "DeltaToFastLap", r.DeltaToFastLap...);

@@ -15,6 +15,7 @@ qint32 MinimumPitStopTime = 0;
 qint32 PitStopTime = 150000;
 qint32 PitStopRange = 0;
 double FuelFlowRate = 0.0;
+qint32 MinimumRequiredPitTime = 0;
 QString PitLaneSectionName = QStringLiteral("L2");
 QString PitInTimeline;
 QString CrossingStatusText;
@@ -55,6 +56,7 @@ void ResetModelSettings()
     PitStopTime = 150000;
     PitStopRange = 0;
     FuelFlowRate = 0.0;
+    MinimumRequiredPitTime = 0;
     PitLaneSectionName = QStringLiteral("L2");
     PitInTimeline.clear();
     CrossingStatusText.clear();

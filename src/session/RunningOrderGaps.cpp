@@ -67,6 +67,11 @@ Gap fastLapGap(const TCompetitorInfo &c, const TCompetitorInfo &x, const TSessio
 
 } // namespace
 
+QString RunningOrderGapText(const TCompetitorInfo &C, const TCompetitorInfo &X, const TSessionInfo &Session)
+{
+    return Session.RunType == u"R" ? raceGap(C, X, Session).text : fastLapGap(C, X, Session).text;
+}
+
 QString GapTimeText(qint64 Ticks, const TSessionInfo &Session)
 {
     const double seconds = double(Ticks) / 1000.0 / std::max(Session.TicksPerMs, 1);

@@ -17,7 +17,9 @@ CellOut WriteDistanceSincePit(const WriterArgs &args)
 
 CellOut WriteOutingLaps(const WriterArgs &args)
 {
-    // A LapFactor of 0 or less counts as 1, so every lap draws a bar.
+    // A LapFactor of 0 or less counts as 1, so every lap draws a bar; the setting is mended for good.
+    if (LapFactor <= 0 && args.effects && args.effects->lapFactor)
+        *args.effects->lapFactor = 1;
     const qint64 factor = std::max(LapFactor, 1);
     const qint64 bars = (qint64(args.car.Laps) - args.car.LastPitLap) / factor;
     return {bars > 0 ? QString(int(std::min<qint64>(bars, 1000)), u'|') : QString(), {}};

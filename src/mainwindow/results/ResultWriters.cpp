@@ -3,6 +3,7 @@
 #include "mainwindow/results/DriverColumns.h"
 #include "mainwindow/results/EntrantColumns.h"
 #include "mainwindow/results/FuelColumns.h"
+#include "mainwindow/results/GapColumns.h"
 #include "mainwindow/results/IdentityColumns.h"
 #include "mainwindow/results/LapListColumns.h"
 #include "mainwindow/results/LapTimeColumns.h"
@@ -173,6 +174,16 @@ const std::array<ResultWriter, ResultRule::Count + 1> Writers = [] {
     writers[ResultRule::BestSectionDelta] = WriteBestSectionDelta;
     writers[163] = WriteFuelInCar;      // "FuelInCar"
     writers[164] = WriteLapsToPit;      // "LapsToPit"
+    writers[14] = WriteGap;             // "Gap"
+    writers[15] = WriteClassGap;        // "CLSGap"
+    writers[16] = WriteGapSpeed;        // "Gap SPD"
+    writers[29] = WriteDiff;            // "Diff"
+    writers[30] = WriteClassDiff;       // "CLSDiff"
+    writers[31] = WriteDiffSpeed;       // "Diff SPD"
+    writers[32] = WriteGapToTeamCar;    // "Gap2Us"
+    writers[33] = WriteTrackGapToTeamCar; // "TrackGap2Us"
+    writers[34] = WriteBehindTeamCar;   // "BehindUs"
+    writers[35] = WriteAheadOfTeamCar;  // "AheadUs"
     return writers;
 }();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainwindow/results/ResultsOptions.h"
+#include "session/DynArray.h"
 
 #include <QImage>
 #include <QString>
@@ -19,8 +20,18 @@ struct CellOut
     bool keep = false; // leave the cell as it is
 };
 
+// The only model writes writers make, through what the row writer hands them (the display view's list and
+// the setting); without them a writer writes nothing.
+struct WriterEffects
+{
+    // "TrackGap2Us" in live mode notes GapToTeamCarOnTrack of the cars between a car and the team car.
+    DynArray<TCompetitorInfo> *competitors = nullptr;
+    // "Outing Laps" turns a LapFactor of 0 or less into 1.
+    qint32 *lapFactor = nullptr;
+};
+
 // What a writer reads. The car and the session record are copies taken for the row; a writer changes
-// nothing in the model and returns exactly one CellOut.
+// nothing in the model but through `effects` and returns exactly one CellOut.
 struct WriterArgs
 {
     int column = 0;
@@ -33,6 +44,7 @@ struct WriterArgs
     int number = 0;   // n of the numbered families ("LAP_12", "3rdFTime", "TOP_5")
     int section = -1; // the section of the section columns
     int rowHeight = 0; // the cell's height, for writers that draw a picture
+    const WriterEffects *effects = nullptr;
 };
 
 // A column writer. Writers are pure functions of their arguments (and of the model lists they read);

@@ -4,6 +4,7 @@
 #include "mainwindow/results/ResultWriters.h"
 #include "platform/grid/GridModel.h"
 #include "session/DisplayView.h"
+#include "session/ModelSettings.h"
 
 #include <algorithm>
 #include <exception>
@@ -75,10 +76,11 @@ void ResultsGrid::writeCell(int column, int row, const TCompetitorInfo &car, con
             m_grid.setCell(column, row, QString());
             return;
         }
+        const WriterEffects effects{&*DisplayCompetitors, &LapFactor};
         const WriterArgs args{column,       row,           car,
                               session,      m_options,     Track,
                               m_grid.columnWidth(column), match.number, match.section,
-                              m_grid.rowHeight(row)};
+                              m_grid.rowHeight(row),      &effects};
         const CellOut out = writer(args);
         if (out.keep)
             return;

@@ -23,7 +23,7 @@ protected:
         if (!writer)
             return {QStringLiteral("<no writer>"), {}};
         const WriterArgs args{0, 1, car, session, results.options(), Track, columnWidth, match.number,
-                              match.section, 20};
+                              match.section, 20, effects};
         return writer(args);
     }
 
@@ -31,4 +31,5 @@ protected:
 
     TCompetitorInfo car;
     TSessionInfo session;
+    const WriterEffects *effects = nullptr; // the model writes the writers may make; none unless a test gives them
 };

@@ -25,3 +25,18 @@ TEST_F(PitLaneColumnsTest, DistanceAndBarsSinceTheStop)
         EXPECT_EQ(write("Outing Laps"), c.expected) << c.lapFactor << "/" << c.lastPitLap;
     }
 }
+
+TEST_F(PitLaneColumnsTest, OutingLapsMendsALapFactorBelowOneWhenAllowed)
+{
+    car.Laps = 23;
+    car.LastPitLap = 17;
+    LapFactor = 0;
+    EXPECT_EQ(write("Outing Laps"), "||||||");
+    EXPECT_EQ(LapFactor, 0);
+    const WriterEffects allowed{nullptr, &LapFactor};
+    effects = &allowed;
+    EXPECT_EQ(write("Outing Laps"), "||||||");
+    EXPECT_EQ(LapFactor, 1);
+    LapFactor = 2;
+    EXPECT_EQ(write("Outing Laps"), "|||");
+}

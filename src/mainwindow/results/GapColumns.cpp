@@ -1,0 +1,174 @@
+#include "mainwindow/results/GapColumns.h"
+
+#include "common/FormatFixed.h"
+#include "mainwindow/results/TeamCarGaps.h"
+#include "session/DisplayView.h"
+#include "session/RunningOrderGaps.h"
+
+#include <algorithm>
+
+namespace {
+
+CellOut text(const QString &value)
+{
+    return {value, {}};
+}
+
+bool race(const TSessionInfo &session)
+{
+    return session.RunType == u"R";
+}
+
+// Cars in these states are timed; any other status is shown in place of the gap.
+bool running(const TCompetitorInfo &car)
+{
+    return car.Status == u"Active" || car.Status == u"Finished" || car.Status == u"In Pit" ||
+           car.Status == u"Classified";
+}
+
+// The first car of the car's class in the displayed running order and the one right ahead of it; both are
+// none when the car is not in the order, and the leader is the car itself when it leads its class.
+struct ClassNeighbours
+{
+    const TCompetitorInfo *leader = nullptr;
+    const TCompetitorInfo *ahead = nullptr;
+};
+
+ClassNeighbours classNeighbours(const TCompetitorInfo &car)
+{
+    ClassNeighbours found;
+    for (qsizetype slot = 1; slot < DisplayOrder.size(); ++slot) {
+        const qint32 index = DisplayOrder[slot].Index;
+        if (!DisplayCompetitors.isValidIndex(index))
+            continue;
+        const TCompetitorInfo &other = DisplayCompetitors[index];
+        if (other.Number == car.Number) {
+            if (!found.leader)
+                found.leader = &car;
+            return found;
+        }
+        if (other.ClassNr != car.ClassNr)
+            continue;
+        if (!found.leader)
+            found.leader = &other;
+        found.ahead = &other;
+    }
+    return {};
+}
+
+// The car of an order slot in LiveCompetitors; none for a slot or index outside the lists.
+const TCompetitorInfo *liveCarAt(const TArrayOfScoreboard &order, qint64 slot)
+{
+    if (slot < 1 || slot >= order.size() || !LiveCompetitors.isValidIndex(order[slot].Index))
+        return nullptr;
+    return &LiveCompetitors[order[slot].Index];
+}
+
+// Track lengths per hour at one lap per tick: miles, or kilometres when metric.
+double lapsPerTickToSpeed(const WriterArgs &args)
+{
+    const double perHour = args.session.Metric ? 5793638.4 : 3600000.0;
+    return args.session.TrackLength * perHour * std::max(args.session.TicksPerMs, 1);
+}
+
+bool ovalQualifying(const WriterArgs &args)
+{
+    return args.session.RunType == u"Q" && args.track.Oval;
+}
+
+// The difference of the average speeds of two qualifying runs; positive when `other` was faster.
+CellOut qualifyingSpeedDifference(const WriterArgs &args, const TCompetitorInfo *other)
+{
+    const TCompetitorInfo &car = args.car;
+    if (!other || other->QTime <= 0 || car.QTime <= 0)
+        return {};
+    const double difference = double(other->QLaps) / other->QTime - double(car.QLaps) / car.QTime;
+    return text(FormatFixed(lapsPerTickToSpeed(args) * difference, 7, 3));
+}
+
+} // namespace
+
+CellOut WriteGap(const WriterArgs &args)
+{
+    return text(running(args.car) ? args.car.GapToPrevious : args.car.Status);
+}
+
+CellOut WriteClassGap(const WriterArgs &args)
+{
+    if (!running(args.car))
+        return text(args.car.Status);
+    const ClassNeighbours neighbours = classNeighbours(args.car);
+    if (neighbours.ahead)
+        return text(RunningOrderGapText(args.car, *neighbours.ahead, args.session));
+    // The class leader shows what the overall leader shows.
+    return text(neighbours.leader && race(args.session) ? QStringLiteral("---") : QString());
+}
+
+CellOut WriteDiff(const WriterArgs &args)
+{
+    const bool stopped =
+        race(args.session) && args.session.SessionStatus == u"In Progress" && !running(args.car);
+    return text(stopped ? args.car.Status : args.car.GapToLeader);
+}
+
+CellOut WriteClassDiff(const WriterArgs &args)
+{
+    if (race(args.session) && !running(args.car))
+        return text(args.car.Status);
+    const ClassNeighbours neighbours = classNeighbours(args.car);
+    return text(neighbours.leader ? RunningOrderGapText(args.car, *neighbours.leader, args.session)
+                                  : QString());
+}
+
+CellOut WriteDiffSpeed(const WriterArgs &args)
+{
+    if (race(args.session))
+        return {};
+    const TCompetitorInfo &car = args.car;
+    if (ovalQualifying(args))
+        return car.QLaps > 0 ? qualifyingSpeedDifference(args, liveCarAt(BestTimeOrder, 1)) : CellOut{};
+    const TCompetitorInfo *leader = liveCarAt(ResultsOrder, 1);
+    if (!leader || leader->FastTime <= 0 || car.FastTime <= 0)
+        return {};
+    const double difference = 1.0 / double(leader->FastTime) - 1.0 / double(car.FastTime);
+    return text(FormatFixed(lapsPerTickToSpeed(args) * difference, 7, 3));
+}
+
+CellOut WriteGapSpeed(const WriterArgs &args)
+{
+    if (race(args.session))
+        return {};
+    const TCompetitorInfo &car = args.car;
+    if (ovalQualifying(args)) {
+        const qint64 slot = qint64(car.QualifyingPosition) - 1;
+        return slot >= 1 ? qualifyingSpeedDifference(args, liveCarAt(BestTimeOrder, slot)) : CellOut{};
+    }
+    const qint64 slot = qint64(car.Rank) - 1;
+    const TCompetitorInfo *ahead = slot >= 1 ? liveCarAt(ResultsOrder, slot) : nullptr;
+    if (!ahead || ahead->FastSpeed <= 0 || car.FastSpeed <= 0)
+        return {};
+    const double difference = (ahead->FastSpeed - car.FastSpeed) * (args.session.Metric ? 1.609344 : 1.0);
+    return text(FormatFixed(difference, 7, 3));
+}
+
+CellOut WriteGapToTeamCar(const WriterArgs &args)
+{
+    return text(
+        FormatGapToTeamCar(args.car, {args.options.gap2UsLaps, args.options.gap2UsCompareElapsedTime}));
+}
+
+CellOut WriteTrackGapToTeamCar(const WriterArgs &args)
+{
+    DynArray<TCompetitorInfo> *noteGaps = args.effects ? args.effects->competitors : nullptr;
+    return text(FormatTrackGapToTeamCar(args.car, args.options.liveGapOnTrack, noteGaps));
+}
+
+CellOut WriteAheadOfTeamCar(const WriterArgs &args)
+{
+    return text(FormatTimeAheadOfTeamCar(args.car));
+}
+
+CellOut WriteBehindTeamCar(const WriterArgs &args)
+{
+    return text(FormatTimeBehindTeamCar(args.car));
+}
