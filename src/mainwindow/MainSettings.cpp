@@ -136,7 +136,6 @@ QList<MainSettingKey> buildKeys()
         {"PitStops", "PitStopRange", T::Integer, 0, U::ReadWrite, &PitStopRange},
         {"PitStops", "MinimumTime", T::Time, current, U::Write, &MinimumPitStopTime},
         {"PitStops", "FuelFlowRate", T::Float, 0.0, U::ReadWrite, &FuelFlowRate},
-        {"PitStops", "MinimumRequiredTime", T::Integer, current, U::ReadWrite, &MinimumRequiredPitTime},
         {"PitStops", "FuelCapacity", T::Float, 18.5, U::ReadWrite, &FuelCapacity, fuelCapacity},
         // The spellings of the threshold keys are those of every settings file in use.
         {"PitStops", "WarningTheshold", T::Integer, 32, U::ReadWrite, &LiveSessionInfo.WarningThreshold},

@@ -6,7 +6,6 @@
 #include "session/ModelSettings.h"
 
 double DiffThreshold = 1.05;
-qint32 MinimumRequiredPitTime = 0;
 qint32 PitBoxToPitOutTime = 0;
 PointsTable Points;
 

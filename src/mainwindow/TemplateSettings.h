@@ -22,7 +22,6 @@ void WriteTemplateSettings(IniFile &layout, bool withFonts);
 
 // Settings only the templates carry.
 extern double DiffThreshold;         // [SessionResults] "DiffThreshold"
-extern qint32 MinimumRequiredPitTime; // ticks ([PitStops] "MinimumRequiredTime")
 extern qint32 PitBoxToPitOutTime;     // ticks ([PitStops] "PitBoxToPitOutTime")
 // The points table of "Points.txt", read by every template load.
 extern PointsTable Points;

@@ -24,7 +24,7 @@ extern qint32 MinimumPitStopTime; // ticks ([PitStops] "MinimumTime"); a shorter
 extern qint32 PitStopTime;        // ticks a pit stop is planned to take ([PitStops] "Time")
 extern qint32 PitStopRange;       // laps either side of the planned stop lap ([PitStops] "PitStopRange")
 extern double FuelFlowRate;       // gallons per second at refuelling ([PitStops] "FuelFlowRate")
-extern qint32 MinimumRequiredPitTime; // ticks ([PitStops] "MinimumRequiredTime"); a shorter stop is marked; 0 = none
+extern qint32 MinimumRequiredPitTime; // ticks ([PitStops] "MinimumRequiredTime"); a shorter stop is marked
 
 // Track labels: the pit-lane section and the timeline that starts it (the track rebuild keeps them).
 extern QString PitLaneSectionName;
