@@ -391,6 +391,12 @@ const QList<MenuItemSpec> &MainMenuItems()
          QStringLiteral("ppmLiveSections"), {}, toggleOption, Check::On},
         {QStringLiteral("mnuLiveSectionsExcludeOtherClasses"), QStringLiteral("Exclude Other Classes"),
          QStringLiteral("ppmLiveSections"), {}, toggleOption, Check::On},
+        // The live sections page follows these commands by their triggers.
+        {QStringLiteral("mnuResetLiveSectionColumns"), QStringLiteral("Reset Columns"), QStringLiteral("ppmLiveSections")},
+        {QStringLiteral("mnuResetSectionColumns"), QStringLiteral("Reset Section Columns"),
+         QStringLiteral("ppmLiveSections")},
+        {QStringLiteral("mnuShowColumnAsSpeed"), QStringLiteral("Show Column as Speed"),
+         QStringLiteral("ppmLiveSections")},
 
         // Announcement popup
         {QStringLiteral("mnuMonitorSteering"), QStringLiteral("Monitor Steering"),

@@ -312,6 +312,8 @@ private:
     QList<SettingsParticipant> settingsParts() const;
     void createResultsGrid();
     void createLiveSectionsPage();
+    // The live sections and best splits items re-lay the grids out and refresh them when clicked.
+    void followLiveSectionsItems();
     void readResultsOptions();
     void showResultsCaptions();
     void openSessionDatabase();

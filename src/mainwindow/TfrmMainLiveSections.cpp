@@ -3,6 +3,7 @@
 #include "mainwindow/GridPaintFromSettings.h"
 #include "mainwindow/LiveSectionsPage.h"
 #include "mainwindow/TfrmMain.h"
+#include "platform/Dialogs.h"
 #include "platform/TextLog.h"
 #include "platform/widgets/StringGridView.h"
 #include "session/ModelSettings.h"
@@ -43,8 +44,62 @@ void TfrmMain::createLiveSectionsPage()
         if (!runGuarded(QStringLiteral("RefreshLiveSections"), [this] { m_liveSections->RefreshLiveSections(); }))
             setWindowTitle(QStringLiteral("Error in RefreshLiveSections"));
     });
+    followLiveSectionsItems();
     m_liveSections->SetupLiveSectionsColumns(LiveLayoutSender::Program);
     m_liveSections->SizeLiveSectionsColumns(LiveLayoutSender::Program);
+}
+
+void TfrmMain::followLiveSectionsItems()
+{
+    LiveSectionsPage *page = m_liveSections;
+    const auto follow = [this](const char *name, auto step) {
+        if (QAction *item = menuItem(QLatin1String(name)))
+            connect(item, &QAction::triggered, this, [this, step] {
+                runGuarded(QStringLiteral("LiveSections"), step);
+                if (liveSectionsShown())
+                    m_liveSections->RefreshLiveSections();
+            });
+    };
+    // Items that change the header: the speed forms, then the widths for the item that asked.
+    const std::pair<const char *, LiveLayoutSender> layoutItems[] = {
+        {"mnuSnTn", LiveLayoutSender::Other},           {"mnuIn", LiveLayoutSender::Other},
+        {"mnuLn", LiveLayoutSender::Other},             {"mnuPn", LiveLayoutSender::Other},
+        {"mnuSpeedSections", LiveLayoutSender::Other},  {"mnuCustomSections", LiveLayoutSender::Other},
+        {"mnuAllAsSpeed", LiveLayoutSender::Other},     {"mnuHideDeltas", LiveLayoutSender::Other},
+        {"mnuOnlyDeltas", LiveLayoutSender::Other},     {"mnuQualifyingOval", LiveLayoutSender::Other},
+        {"mnuTelemetry", LiveLayoutSender::TelemetryFields},
+        {"mnuBasicFieldsOnly", LiveLayoutSender::BasicFieldsOnly},
+    };
+    for (const auto &[name, sender] : layoutItems) {
+        follow(name, [page, sender] {
+            page->SetupLiveSectionsColumns(LiveLayoutSender::Other);
+            page->SizeLiveSectionsColumns(sender);
+        });
+    }
+    for (const char *name : {"mnuvsOptimal", "mnuvsP1Optimal", "mnuShowLoss", "mnuFLTAsPercentage"})
+        follow(name, [page] { page->SetupFastestSplitsColumns(); });
+    for (const char *name : {"mnuHideTeamCar", "mnuHideDeltaRank", "mnuHideLiveTeam", "mnuHideFastestSplits"})
+        follow(name, [page] { page->pnlSplitsResize(); });
+    follow("mnuResetLiveSectionColumns", [page] { page->ResetLiveSectionColumns(); });
+    follow("mnuResetSectionColumns", [page] { page->ResetSectionColumns(); });
+    follow("mnuShowColumnAsSpeed", [this, page] {
+        if (SelectedColumn >= 0 && PopupGrid == page->sgdLiveSections)
+            page->ShowAsSpeed(SelectedColumn);
+    });
+    // The two car references ask which car to compare with, the team car's number proposed.
+    for (const char *name : {"mnuVsCarBestSplits", "mnuvsCarBestLap"}) {
+        follow(name, [page] {
+            const QString proposed = page->CompareCarNumber.isEmpty() ? TeamCar.Number : page->CompareCarNumber;
+            if (const std::optional<QString> number = Dialogs::current().input(
+                    QStringLiteral("Compare vs Specific Car"), QStringLiteral("Enter Car to compare with"), proposed))
+                page->CompareCarNumber = number->trimmed();
+        });
+    }
+    for (const char *name : {"mnuHideSections", "mnuClearSectionsonNewLap", "mnuUseProjTimeForP1", "mnuIncludeProjTimes",
+                             "mnuDeltaPercentage", "mnuVsBL", "mnuVsBS", "mnuVsP1", "mnuShowAllLiveSections",
+                             "mnuLiveSectionsExcludeOtherClasses", "mnuOnTrackOnly", "mnuLiveSectionsByTrackPosition",
+                             "mnuLiveSectionsbyProjRank"})
+        follow(name, [] {});
 }
 
 GridModel &TfrmMain::liveSectionsModel() const
