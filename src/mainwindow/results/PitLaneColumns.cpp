@@ -1,11 +1,40 @@
 #include "mainwindow/results/PitLaneColumns.h"
 
 #include "common/FormatFixed.h"
+#include "common/TimeText.h"
 #include "session/CompetitorInfo.h"
+#include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "session/SessionInfo.h"
 
 #include <algorithm>
+
+namespace {
+
+const QString NoPassage = QStringLiteral("-.---");
+
+CellOut text(const QString &value)
+{
+    return {value, {}};
+}
+
+int decimals(const WriterArgs &args)
+{
+    return std::clamp(std::min(args.session.Decimals, ResultsDigits), 0, 9);
+}
+
+double seconds(qint64 ticks, const TSessionInfo &session)
+{
+    return double(ticks) / 1000 / std::max(session.TicksPerMs, 1);
+}
+
+// A time as the results show it: m:ss with minutes on, else plain seconds.
+QString timeText(double seconds, int decimals)
+{
+    return ShowMinutes ? SecondsToTimeText(seconds, true, decimals) : FormatFixed(seconds, 7, decimals);
+}
+
+} // namespace
 
 CellOut WriteDistanceSincePit(const WriterArgs &args)
 {
@@ -23,4 +52,43 @@ CellOut WriteOutingLaps(const WriterArgs &args)
     const qint64 factor = std::max(LapFactor, 1);
     const qint64 bars = (qint64(args.car.Laps) - args.car.LastPitLap) / factor;
     return {bars > 0 ? QString(int(std::min<qint64>(bars, 1000)), u'|') : QString(), {}};
+}
+
+CellOut WriteThisPitLaneTime(const WriterArgs &args)
+{
+    const DynArray<TSectionTimes> &passages = args.car.PitStopList;
+    if (passages.isEmpty())
+        return text(NoPassage);
+    const TSectionTimes &latest = passages.last();
+    const bool inPitLane = args.car.Status == u"In Pit" && latest.StartTime > 0;
+    if (!inPitLane) {
+        const QString time =
+            SecondsToTimeText(seconds(latest.SectionTime, args.session), true, decimals(args));
+        // Framed in dashes: the stop was shorter than the required minimum.
+        const bool tooShort = MinimumRequiredPitTime >= 1 && latest.SectionTime < MinimumRequiredPitTime;
+        return text(tooShort ? u'-' + time + u'-' : time);
+    }
+    // The time in the pit lane so far, by the feed's time of day when both ends have it.
+    const double inLane = args.session.TimeOfDay > 0 && latest.StartStamp > 0
+                              ? (args.session.TimeOfDay - latest.StartStamp) * 86400
+                              : LiveSessionInfo.ElapsedSeconds - seconds(latest.StartTime, LiveSessionInfo);
+    const bool belowMinimum =
+        MinimumRequiredPitTime > 0 && inLane < seconds(MinimumRequiredPitTime, LiveSessionInfo);
+    return text((belowMinimum ? QStringLiteral("-") : QString()) + timeText(inLane, 0));
+}
+
+CellOut WritePreviousPitLaneTime(const WriterArgs &args)
+{
+    const DynArray<TSectionTimes> &passages = args.car.PitStopList;
+    if (passages.size() < 2)
+        return text(NoPassage);
+    return text(timeText(seconds(passages[passages.size() - 2].SectionTime, args.session), decimals(args)));
+}
+
+CellOut WritePitStopTime(const WriterArgs &args)
+{
+    const DynArray<TSectionTimes> &passages = args.car.PitStopList;
+    if (passages.isEmpty() || passages.last().StopTime <= 0)
+        return {};
+    return text(timeText(seconds(passages.last().StopTime, args.session), std::min(decimals(args), 2)));
 }

@@ -184,6 +184,13 @@ const std::array<ResultWriter, ResultRule::Count + 1> Writers = [] {
     writers[33] = WriteTrackGapToTeamCar; // "TrackGap2Us"
     writers[34] = WriteBehindTeamCar;   // "BehindUs"
     writers[35] = WriteAheadOfTeamCar;  // "AheadUs"
+    writers[40] = WriteMostGreenLapsInStint;     // "LSP_MAXG"
+    writers[42] = WriteGreenLapsSincePit;        // "GLSP"
+    writers[44] = WriteGreenLapsSinceTireChange; // "LST"
+    writers[54] = WriteDrivingMoments;           // "MNT"
+    writers[61] = WriteThisPitLaneTime;          // "ThisPit"
+    writers[62] = WritePreviousPitLaneTime;      // "LastPit"
+    writers[165] = WritePitStopTime;             // "PitStopTime"
     return writers;
 }();
 
