@@ -17,6 +17,8 @@ enum class DisplayChange : quint32 {
     ExcelLaps = 0x100,          // the spreadsheet window has new laps to take
     SplitWindows = 0x200,       // section times changed: split maps and analysis, trap speeds
     EventDrivenWindows = 0x400, // line chart, running order, linear map, timeline audit
+    CheckMarks = 0x800,         // the user ticked or cleared cars: windows showing the ticked cars
+    TeamCar = 0x1000,           // the team car or the followed cars changed: best splits layout, comparisons
 };
 Q_DECLARE_FLAGS(DisplayChanges, DisplayChange)
 Q_DECLARE_OPERATORS_FOR_FLAGS(DisplayChanges)

@@ -9,6 +9,7 @@
 #include "mainwindow/ReplayActions.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/PopUpCommands.h"
+#include "mainwindow/ResultsCommandItems.h"
 #include "mainwindow/SessionDataCommands.h"
 #include "mainwindow/TelemetryCommands.h"
 #include "mainwindow/TfrmMain.h"
@@ -401,6 +402,6 @@ const QList<MenuItemSpec> &MainMenuItems()
         // Announcement popup
         {QStringLiteral("mnuMonitorSteering"), QStringLiteral("Monitor Steering"),
          QStringLiteral("ppmAnnouncements"), {}, nullptr, Check::Off},
-    } + PopUpMenuItems() + TelemetryMenuItems();
+    } + PopUpMenuItems() + TelemetryMenuItems() + ResultsCommandItems();
     return items;
 }

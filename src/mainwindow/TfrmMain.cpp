@@ -48,6 +48,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     connect(menu(QStringLiteral("mnuWindows")), &QMenu::aboutToShow, this, &TfrmMain::updateWindowsList);
     createResultsGrid();
     createLiveSectionsPage();
+    createResultsCommands();
 
     lstAnnouncements->setObjectName(QStringLiteral("lstAnnouncements"));
     lstAnnouncements->setMinimumHeight(8);

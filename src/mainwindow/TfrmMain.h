@@ -241,6 +241,23 @@ public:
     // A mouse-down in a grid: records the cell and runs the colour and followed-car clicks.
     void setPopUpSource(StringGridView *grid, const GridClick &click);
 
+    // The followed cars (FollowedCars, the team car first). With askUser ("Set Team Car(s)") the whole list
+    // is asked for; in any case the list is normalised and applied, the item shows it, and the windows that
+    // compare with the team car follow (DisplayChange::TeamCar, then best lap, split and chart windows).
+    // Other windows call it after they changed the list.
+    void setTeamCar(bool askUser = false);
+    // "Find Car": one car to the front of the list, one removed ("x" + number), or the list emptied ("x").
+    void FindCar();
+    // A click on an item of a "Classes" submenu: a class, "All" or "My Class".
+    void classFilterClicked(QAction &item);
+    // A left click on a "CK" cell toggles the car's check mark; the grid is refreshed after any click.
+    void setCompetitorCheckmark(const GridClick &click);
+    // "Select All" and "Clear All" of the results popup.
+    void SelectAllResults();
+    void DeselectAllResults();
+    // "Hide Competitor" of the live sections popup, on its selected row.
+    void HideCompetitor();
+
     ReplayPlayer *replayPlayer() const { return m_replayPlayer.get(); }
     ReplayActions *replayActions() const { return m_replayActions; }
     TfrmReplayRemote *frmReplayRemote() const { return m_replayRemote; }
@@ -314,6 +331,8 @@ private:
     void createLiveSectionsPage();
     // The live sections and best splits items re-lay the grids out and refresh them when clicked.
     void followLiveSectionsItems();
+    // The class submenus filled at each popup opening, the check mark clicks and the followed cars' item.
+    void createResultsCommands();
     void readResultsOptions();
     void showResultsCaptions();
     void openSessionDatabase();

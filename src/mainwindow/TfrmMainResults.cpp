@@ -1,5 +1,6 @@
 #include "input/FeedCommands.h"
 #include "input/InputThread.h"
+#include "mainwindow/ClassesSubMenu.h"
 #include "mainwindow/MainCaption.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/DisplaySettings.h"
@@ -35,12 +36,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString itemCaption(const QAction *item)
-{
-    QString caption = item->text();
-    return caption.remove(u'&');
-}
 
 void showCaption(QLabel *label, const QString &text, const QColor &background)
 {
@@ -180,13 +175,8 @@ void TfrmMain::readResultsOptions()
     options.ltrThreshold = MainForm.LTRThreshold;
     options.qRankSortLap = QRankLap;
     options.gridColor = backgroundOf(sgdSessionResults);
-    options.classChecked.clear();
-    if (QMenu *classes = menu(QStringLiteral("mnuClasses"))) {
-        for (const QAction *item : classes->actions()) {
-            if (item->isCheckable())
-                options.classChecked.insert(itemCaption(item).trimmed().toUpper(), item->isChecked());
-        }
-    }
+    const QMenu *classes = menu(QStringLiteral("mnuClasses"));
+    options.classChecked = classes ? ClassFilterStates(*classes) : QHash<QString, bool>();
 }
 
 void TfrmMain::UpdateScoreboard()
@@ -337,6 +327,7 @@ void TfrmMain::setPopUpSource(StringGridView *grid, const GridClick &click)
     }
     case GridClickCommand::SetFollowedCars:
         FollowedCars = command.text;
+        setTeamCar();
         UpdateScoreboard();
         return;
     }

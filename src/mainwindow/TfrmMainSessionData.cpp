@@ -39,6 +39,7 @@ void TfrmMain::createSessionDataCommands()
     m_snapshotCommands = std::make_unique<SnapshotCommands>(*m_database, Announcements::program());
     SnapshotCommands::Hooks &snapshot = m_snapshotCommands->hooks();
     snapshot.setCaption = [this](const QString &caption) { setWindowTitle(caption); };
+    snapshot.applyTeamCar = [this] { setTeamCar(); };
     snapshot.logTelemetry = [this] { return isChecked(QStringLiteral("mnuLogTelemetry")); };
     snapshot.sessionSaved = [this] {
         if (m_inputPass)

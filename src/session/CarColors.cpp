@@ -58,17 +58,16 @@ bool LoadCarColors(TCompetitorInfo &car, const IniFile &file)
     return true;
 }
 
-void SaveCarColors(const TCompetitorInfo &Competitor)
+void WriteCarColors(IniFile &file, const TCompetitorInfo &Competitor)
 {
     const QString &section = Competitor.Number;
     if (section.isEmpty())
         return;
-    IniFile file(DataFolder + QStringLiteral("CarColors.ini"), IniFile::Mode::InMemory);
-    // The picture path is typed in by hand and no command writes it: rewriting the colours must not lose it.
-    const QString bitmap = file.readString(section, QStringLiteral("bitmap"));
-    file.eraseSection(section);
-    if (!bitmap.isEmpty())
-        file.writeString(section, QStringLiteral("bitmap"), bitmap);
+    // Only this writer's keys are replaced: the hand-entered "bitmap" and any other key stay.
+    for (const char16_t *key : {u"CarColor", u"PenColor", u"Selected"})
+        file.deleteKey(section, QString::fromUtf16(key));
+    for (const ChartKey &chart : ChartKeys)
+        file.deleteKey(section, QString::fromUtf16(chart.key));
     if (Competitor.CarColor != DefaultCarColor) {
         file.writeInteger(section, QStringLiteral("CarColor"), Competitor.CarColor);
         file.writeInteger(section, QStringLiteral("PenColor"), Competitor.PenColor);
@@ -76,12 +75,17 @@ void SaveCarColors(const TCompetitorInfo &Competitor)
     if (Competitor.Selected)
         file.writeBool(section, QStringLiteral("Selected"), true);
     for (const ChartKey &chart : ChartKeys) {
-        const QString key = QString::fromUtf16(chart.key);
         if (Competitor.*chart.field >= 0)
-            file.writeInteger(section, key, Competitor.*chart.field);
-        else
-            file.deleteKey(section, key);
+            file.writeInteger(section, QString::fromUtf16(chart.key), Competitor.*chart.field);
     }
+}
+
+void SaveCarColors(const TCompetitorInfo &Competitor)
+{
+    if (Competitor.Number.isEmpty())
+        return;
+    IniFile file(DataFolder + QStringLiteral("CarColors.ini"), IniFile::Mode::InMemory);
+    WriteCarColors(file, Competitor);
     if (!file.flush())
         LogFile().writeError(QStringLiteral("SaveCarColors"), file.errorString());
 }

@@ -18,7 +18,10 @@ QString CarColorsFileName();
 bool LoadCarColors(TCompetitorInfo &car, const IniFile &file);
 
 // Writes the car's colours and chart style into DataFolder + "CarColors.ini" (never the session-type
-// variant): the car's section is written anew (keeping its hand-entered "bitmap"), colours only when they
-// differ from DefaultCarColor.
-// Nothing happens for an empty car number.
+// variant): the keys above are removed from the car's section and written again by the car (colours only
+// when they differ from DefaultCarColor, "Selected" only when set, chart values of 0 or more); the
+// section's other keys ("bitmap" and whatever else the user keeps there) stay. Nothing happens for an empty
+// car number; a file that cannot be written is logged.
 void SaveCarColors(const TCompetitorInfo &Competitor);
+// The same into a file already open, for commands that change many cars and write the file once.
+void WriteCarColors(IniFile &file, const TCompetitorInfo &Competitor);

@@ -92,3 +92,21 @@ QString NormalizeFollowedCars(const QString &cars)
     list.replace(QStringLiteral(",,"), QStringLiteral(","));
     return list;
 }
+
+QString FindCarList(const QString &followedCars, const QString &answer)
+{
+    if (answer.toUpper() == u"X")
+        return {};
+    const QString framed = u',' + followedCars + u',';
+    if (answer.startsWith(u'x')) {
+        QString list = framed;
+        list.replace(u',' + answer.mid(1) + u',', QStringLiteral(","));
+        return NormalizeFollowedCars(list);
+    }
+    QString rest = followedCars;
+    if (framed.contains(u',' + answer + u',')) {
+        rest = framed;
+        rest.replace(u',' + answer + u',', QStringLiteral(","));
+    }
+    return NormalizeFollowedCars(answer + u',' + rest);
+}

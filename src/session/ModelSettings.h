@@ -62,6 +62,10 @@ extern QString FollowedCars; // the user's own car first, then other followed ca
 
 // A typed list of followed cars as the plain comma list FollowedCars holds: ",12, 5,,7," gives "12,5,7".
 QString NormalizeFollowedCars(const QString &cars);
+// "Find Car" on the followed-cars list, normalised: "X" or "x" empties it, "x" + number removes that car,
+// anything else (one number or several, comma or blank separated) goes to the front, a car already in the
+// list moving there. An empty answer leaves the list as it was.
+QString FindCarList(const QString &followedCars, const QString &answer);
 
 // Section deltas as a share of the section time rather than in ticks (option "Section Rank By %").
 extern bool SectionRankByPercent;

@@ -1,0 +1,135 @@
+#include "common/DataFolder.h"
+#include "mainwindow/ClassesSubMenu.h"
+#include "mainwindow/DisplayPass.h"
+#include "mainwindow/TfrmMain.h"
+#include "mainwindow/results/CheckMarks.h"
+#include "mainwindow/results/ResultsGrid.h"
+#include "platform/Dialogs.h"
+#include "platform/IniFile.h"
+#include "platform/TextLog.h"
+#include "platform/grid/GridModel.h"
+#include "platform/widgets/StringGridView.h"
+#include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
+#include "session/TeamCar.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+
+QString classMenusFile()
+{
+    return DataFolder + QStringLiteral("ClassMenus.ini");
+}
+
+void setTeamCarCaption(QAction *item)
+{
+    if (item)
+        item->setText(QStringLiteral("Set Team Car [") + FollowedCars + u']');
+}
+
+} // namespace
+
+void TfrmMain::createResultsCommands()
+{
+    for (const char *popupName : {"ppmSessionResults", "ppmLiveSections"}) {
+        QMenu *popup = menu(QLatin1String(popupName));
+        if (!popup)
+            continue;
+        connect(popup, &QMenu::aboutToShow, this, [this, popup] {
+            const IniFile classMenus(classMenusFile(), IniFile::Mode::InMemory);
+            FillClassesSubMenu(*popup, classMenus, [this](QAction &item) { classFilterClicked(item); });
+            if (popup == menu(QStringLiteral("ppmSessionResults"))) {
+                if (QAction *deleteColumn = menuItem(QStringLiteral("mnuDeleteColumn")))
+                    deleteColumn->setVisible(SelectedColumn >= 0);
+            }
+        });
+    }
+    connect(sgdSessionResults, &StringGridView::cellPressed, this, &TfrmMain::setCompetitorCheckmark);
+    connect(sgdSessionResults, &StringGridView::digitPressed, this, [this] { FindCar(); });
+    FollowedCars = NormalizeFollowedCars(FollowedCars);
+    setTeamCarCaption(menuItem(QStringLiteral("mnuSetTeamCar")));
+}
+
+void TfrmMain::setTeamCar(bool askUser)
+{
+    if (askUser) {
+        if (const std::optional<QString> answer = Dialogs::current().input(
+                QStringLiteral("Set Team Car"), QStringLiteral("Enter Car Number"), FollowedCars))
+            FollowedCars = *answer;
+    }
+    FollowedCars = NormalizeFollowedCars(FollowedCars);
+    setTeamCarCaption(menuItem(QStringLiteral("mnuSetTeamCar")));
+    ApplyFollowedCars(true);
+    Q_EMIT DisplayNotice::program().changed(DisplayChange::TeamCar);
+    m_display.RefreshBestLapWindows();
+    m_display.RefreshSplitWindows();
+    m_display.RefreshChartWindows();
+}
+
+void TfrmMain::FindCar()
+{
+    const QString answer =
+        Dialogs::current()
+            .input(QStringLiteral("Find Car (") + FollowedCars + u')',
+                   QStringLiteral("Enter Car Number(s) to Find. Use comma or space to separate car numbers.\r\n"
+                                  "Enter 'x' to clear all, 'xNr' to remove Nr"),
+                   QString())
+            .value_or(QString());
+    FollowedCars = FindCarList(FollowedCars, answer);
+    ApplyFollowedCars(false);
+    setTeamCarCaption(menuItem(QStringLiteral("mnuSetTeamCar")));
+    Q_EMIT DisplayNotice::program().changed(DisplayChange::TeamCar);
+}
+
+void TfrmMain::classFilterClicked(QAction &item)
+{
+    const QString name = item.objectName();
+    if (name.endsWith(QStringLiteral("AllClasses")))
+        SelectAllClasses(item);
+    else if (name.endsWith(QStringLiteral("MyClass")))
+        SelectMyClass(item, TeamCar.Class);
+    // The results popup's states are kept; with none left checked, all come back.
+    if (QMenu *classes = menu(QStringLiteral("mnuClasses")); classes && item.parent() == classes) {
+        IniFile classMenus(classMenusFile(), IniFile::Mode::InMemory);
+        if (StoreClassFilter(*classes, classMenus) && !classMenus.flush())
+            LogFile().writeError(QStringLiteral("ClassMenus.ini"), classMenus.errorString());
+    }
+    toggleMenuItem(&item);
+}
+
+void TfrmMain::setCompetitorCheckmark(const GridClick &click)
+{
+    const GridModel &grid = resultsModel();
+    if (click.button == Qt::LeftButton && click.row > 0 && click.modifiers == Qt::NoModifier &&
+        grid.title(click.column) == u"CK") {
+        if (ToggleCheckmark(grid.cell(m_results->carNumberColumn(), click.row)))
+            Q_EMIT DisplayNotice::program().changed(DisplayChange::CheckMarks);
+    }
+    UpdateScoreboard();
+}
+
+void TfrmMain::SelectAllResults()
+{
+    if (resultsModel().findTitle(QStringLiteral("CK")) < 0)
+        return;
+    ::SelectAllResults();
+    Q_EMIT DisplayNotice::program().changed(DisplayChange::CheckMarks);
+    UpdateScoreboard();
+}
+
+void TfrmMain::DeselectAllResults()
+{
+    const QMenu *classes = menu(QStringLiteral("mnuClasses"));
+    ClearAllResults(classes ? ClassFilterStates(*classes) : QHash<QString, bool>());
+}
+
+void TfrmMain::HideCompetitor()
+{
+    auto *grid = qobject_cast<StringGridView *>(PopupGrid);
+    if (!grid || grid->objectName() != u"sgdLiveSections" || SelectedRow <= 0)
+        return;
+    const GridModel &model = grid->grid();
+    ::HideCompetitor(model.title(SelectedColumn) == u"Nr" ? model.cell(SelectedColumn, SelectedRow) : QString());
+}

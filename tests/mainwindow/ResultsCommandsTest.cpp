@@ -1,0 +1,264 @@
+#include "common/DataFolder.h"
+#include "mainwindow/ClassesSubMenu.h"
+#include "mainwindow/DisplayPass.h"
+#include "mainwindow/TfrmMain.h"
+#include "platform/IniFile.h"
+#include "platform/ScriptedDialogs.h"
+#include "platform/grid/GridModel.h"
+#include "platform/widgets/StringGridView.h"
+#include "session/Classes.h"
+#include "session/CompetitorRegistry.h"
+#include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A main window over five cars in two classes (A: 1, 2, 3; B: 4, 5), in results order, in a data folder of
+// its own.
+class ResultsCommandsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetModelGlobals();
+        m_dataFolder = DataFolder;
+        DataFolder = m_dir.path() + u'/';
+        LiveSessionInfo.TicksPerMs = 1;
+        ResultsOrder.setLength(1);
+        const std::pair<const char *, const char *> cars[] = {{"1", "A"}, {"2", "A"}, {"3", "A"}, {"4", "B"},
+                                                              {"5", "B"}};
+        for (const auto &[number, className] : cars) {
+            const qint32 index = FindCompetitor(QString::fromLatin1(number), -1, true);
+            TCompetitorInfo &car = LiveCompetitors[index];
+            car.Class = QString::fromLatin1(className);
+            car.ClassNr = FindClass(car.Class, true);
+            car.Status = QStringLiteral("Active");
+            TScoreboard slot;
+            slot.Number = car.Number;
+            slot.Index = index;
+            ResultsOrder.append(slot);
+        }
+        m_window = std::make_unique<TfrmMain>();
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        ResetModelGlobals();
+        DataFolder = m_dataFolder;
+    }
+
+    TCompetitorInfo &car(const char *number) { return LiveCompetitors[FindCompetitor(QString::fromLatin1(number))]; }
+    QMenu &popup(const char *name) { return *m_window->menu(QLatin1String(name)); }
+    QAction *classItem(const char *popupName, const char *caption)
+    {
+        for (QAction *item : ClassesSubMenu(popup(popupName))->actions())
+            if (item->text() == QLatin1String(caption))
+                return item;
+        return nullptr;
+    }
+    static IniFile carColors() { return IniFile(DataFolder + QStringLiteral("CarColors.ini")); }
+
+    QTemporaryDir m_dir;
+    QString m_dataFolder;
+    ScriptedDialogs m_dialogs;
+    DialogsScope m_scope{m_dialogs};
+    std::unique_ptr<TfrmMain> m_window;
+};
+
+TEST_F(ResultsCommandsTest, TeamCarCommandsEditTheListAndTheCaption)
+{
+    QAction *setTeamCar = m_window->menuItem(QStringLiteral("mnuSetTeamCar"));
+    int teamCarNotices = 0;
+    QObject::connect(&DisplayNotice::program(), &DisplayNotice::changed, m_window.get(),
+                     [&](DisplayChanges changes) { teamCarNotices += changes.testFlag(DisplayChange::TeamCar); });
+
+    m_dialogs.queueInput(QStringLiteral("2, 5"));
+    setTeamCar->trigger();
+    EXPECT_EQ(FollowedCars, u"2,5");
+    EXPECT_EQ(setTeamCar->text(), u"Set Team Car [2,5]");
+    EXPECT_EQ(TeamCar.Number, u"2");
+    EXPECT_EQ(TeamCarIndex, FindCompetitor(QStringLiteral("2")));
+    EXPECT_EQ(m_dialogs.questions().last().defaultText, QString());
+
+    // Cancelled: the list stays and is applied again.
+    setTeamCar->trigger();
+    EXPECT_EQ(FollowedCars, u"2,5");
+    EXPECT_EQ(m_dialogs.questions().last().defaultText, u"2,5");
+
+    m_dialogs.queueInput(QStringLiteral("4"));
+    m_window->menuItem(QStringLiteral("mnuFindCar"))->trigger();
+    EXPECT_EQ(m_dialogs.questions().last().title, u"Find Car (2,5)");
+    EXPECT_EQ(FollowedCars, u"4,2,5");
+    EXPECT_EQ(TeamCar.Number, u"4");
+    EXPECT_EQ(setTeamCar->text(), u"Set Team Car [4,2,5]");
+
+    // A first car not in the session: Set Team Car keeps the record, Find Car clears its number.
+    m_dialogs.queueInput(QStringLiteral("99 4"));
+    setTeamCar->trigger();
+    EXPECT_EQ(TeamCarIndex, -1);
+    EXPECT_EQ(TeamCar.Number, u"4");
+    m_dialogs.queueInput(QStringLiteral("77"));
+    m_window->FindCar();
+    EXPECT_EQ(TeamCarIndex, -1);
+    EXPECT_TRUE(TeamCar.Number.isEmpty());
+    m_dialogs.queueInput(QStringLiteral("x"));
+    m_window->FindCar();
+    EXPECT_TRUE(FollowedCars.isEmpty());
+    EXPECT_EQ(setTeamCar->text(), u"Set Team Car []");
+    EXPECT_EQ(teamCarNotices, 6);
+}
+
+TEST_F(ResultsCommandsTest, CheckMarkClickTogglesAndSavesTheMark)
+{
+    GridModel &grid = m_window->resultsModel();
+    grid.setTitle(0, QStringLiteral("CK"));
+    grid.setTitle(1, QStringLiteral("Nr"));
+    // Each click refreshes the grid; the rows are written anew before the next.
+    const auto click = [&](int column, int row, Qt::MouseButton button = Qt::LeftButton) {
+        grid.ensureRow(2);
+        grid.setCell(1, 1, QStringLiteral("K3"));
+        grid.setCell(1, 2, QStringLiteral("99"));
+        GridClick pressed;
+        pressed.column = column;
+        pressed.row = row;
+        pressed.button = button;
+        m_window->setCompetitorCheckmark(pressed);
+    };
+    click(0, 1);
+    EXPECT_TRUE(car("3").Selected);
+    EXPECT_TRUE(carColors().readBool(QStringLiteral("3"), QStringLiteral("Selected"), false));
+    click(0, 1, Qt::RightButton); // other buttons and columns only refresh
+    click(1, 1);
+    EXPECT_TRUE(car("3").Selected);
+    click(0, 1);
+    EXPECT_FALSE(car("3").Selected);
+    EXPECT_FALSE(carColors().keys(QStringLiteral("3")).contains(QStringLiteral("Selected")));
+    click(0, 2); // a car not in the session changes nothing
+    EXPECT_EQ(FindCompetitor(QStringLiteral("99")), -1);
+}
+
+TEST_F(ResultsCommandsTest, SelectAllMarksEveryCarAndClearAllKeepsHiddenClasses)
+{
+    m_window->resultsModel().setTitle(0, QStringLiteral("CK"));
+    car("1").Selected = car("2").Selected = car("4").Selected = true;
+    m_window->menuItem(QStringLiteral("mnuResultsSelectAll"))->trigger();
+    for (const char *number : {"1", "2", "3", "4", "5"}) {
+        EXPECT_TRUE(car(number).Selected) << number;
+        EXPECT_TRUE(carColors().readBool(QString::fromLatin1(number), QStringLiteral("Selected"), false));
+    }
+
+    Q_EMIT popup("ppmSessionResults").aboutToShow();
+    classItem("ppmSessionResults", "B")->setChecked(false);
+    m_window->menuItem(QStringLiteral("mnuResultsClearAll"))->trigger();
+    EXPECT_FALSE(car("1").Selected);
+    EXPECT_FALSE(car("3").Selected);
+    EXPECT_TRUE(car("4").Selected);
+    EXPECT_TRUE(car("5").Selected);
+}
+
+TEST_F(ResultsCommandsTest, ClassSubmenusFollowTheSessionsClasses)
+{
+    QMenu &results = popup("ppmSessionResults");
+    Q_EMIT results.aboutToShow();
+    QMenu *classes = ClassesSubMenu(results);
+    ASSERT_NE(classes, nullptr);
+    EXPECT_TRUE(classes->menuAction()->isVisible());
+    QAction *b = classItem("ppmSessionResults", "B");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->objectName(), u"mnuB");
+    EXPECT_TRUE(b->isChecked());
+
+    // Unchecking B is kept in ClassMenus.ini and read by a new item.
+    b->trigger();
+    EXPECT_FALSE(b->isChecked());
+    const IniFile classMenus(DataFolder + QStringLiteral("ClassMenus.ini"));
+    EXPECT_FALSE(classMenus.readBool(QStringLiteral("frmMain"), QStringLiteral("mnuB"), true));
+    EXPECT_TRUE(classMenus.readBool(QStringLiteral("frmMain"), QStringLiteral("mnuA"), false));
+    ClearClassesSubMenu(results);
+    EXPECT_EQ(classItem("ppmSessionResults", "B"), nullptr);
+    Q_EMIT results.aboutToShow();
+    EXPECT_FALSE(classItem("ppmSessionResults", "B")->isChecked());
+
+    // Classes that cannot name an item get none; a class gone keeps a hidden item.
+    for (const char *name : {"A.B", "GT+", "GT-2 Pro"})
+        FindClass(QString::fromLatin1(name), true);
+    Q_EMIT results.aboutToShow();
+    EXPECT_EQ(classItem("ppmSessionResults", "A.B"), nullptr);
+    EXPECT_EQ(classItem("ppmSessionResults", "GT+"), nullptr);
+    EXPECT_EQ(classItem("ppmSessionResults", "GT-2 Pro")->objectName(), u"mnuGT_2_Pro");
+    ClassLeaders.setLength(ClassLeaders.size() - 1);
+    Q_EMIT results.aboutToShow();
+    EXPECT_FALSE(classItem("ppmSessionResults", "GT-2 Pro")->isVisible());
+
+    // One class: no submenu.
+    ClassLeaders.setLength(1);
+    Q_EMIT results.aboutToShow();
+    EXPECT_FALSE(classes->menuAction()->isVisible());
+}
+
+TEST_F(ResultsCommandsTest, AllAndMyClassSetTheClassItems)
+{
+    for (const char *popupName : {"ppmSessionResults", "ppmLiveSections"})
+        Q_EMIT popup(popupName).aboutToShow();
+    FollowedCars = QStringLiteral("4");
+    m_window->setTeamCar();
+    m_window->menuItem(QStringLiteral("mnuMyClass"))->trigger();
+    EXPECT_FALSE(classItem("ppmSessionResults", "A")->isChecked());
+    EXPECT_TRUE(classItem("ppmSessionResults", "B")->isChecked());
+    EXPECT_FALSE(m_window->isChecked(QStringLiteral("mnuMyClass")));
+    m_window->menuItem(QStringLiteral("mnuAllClasses"))->trigger();
+    EXPECT_TRUE(classItem("ppmSessionResults", "A")->isChecked());
+    EXPECT_FALSE(m_window->isChecked(QStringLiteral("mnuAllClasses")));
+
+    // A team car of no listed class: the results popup checks all again, the live sections popup does not.
+    TeamCar.Class = QStringLiteral("C");
+    m_window->menuItem(QStringLiteral("mnuMyClass"))->trigger();
+    m_window->menuItem(QStringLiteral("mnuLiveSectionMyClass"))->trigger();
+    EXPECT_TRUE(classItem("ppmSessionResults", "A")->isChecked());
+    EXPECT_TRUE(classItem("ppmSessionResults", "B")->isChecked());
+    EXPECT_FALSE(classItem("ppmLiveSections", "A")->isChecked());
+    EXPECT_FALSE(classItem("ppmLiveSections", "B")->isChecked());
+}
+
+TEST_F(ResultsCommandsTest, HideCompetitorMarksAndRestoresACar)
+{
+    GridModel liveSections(3, 3);
+    liveSections.setTitle(1, QStringLiteral("Nr"));
+    liveSections.setCell(1, 2, QStringLiteral("3"));
+    StringGridView grid(liveSections);
+    grid.setObjectName(QStringLiteral("sgdLiveSections"));
+    m_window->PopupGrid = &grid;
+    m_window->SelectedColumn = 1;
+    m_window->SelectedRow = 2;
+    car("3").Status = QStringLiteral("In Pit");
+
+    m_dialogs.queueInput(QStringLiteral("3"));
+    m_window->menuItem(QStringLiteral("mnuHideCompetitor"))->trigger();
+    EXPECT_EQ(m_dialogs.questions().last().defaultText, u"3");
+    EXPECT_EQ(car("3").Status, u"(Active)");
+    m_dialogs.queueInput(QStringLiteral("3"));
+    m_dialogs.queueInput(QStringLiteral("Active"));
+    m_window->HideCompetitor();
+    EXPECT_EQ(m_dialogs.questions().last().text, u"Change Car Satus ((Active))");
+    EXPECT_EQ(m_dialogs.questions().last().defaultText, u"Active");
+    EXPECT_EQ(car("3").Status, u"Active");
+
+    // A number not in the session adds that car, marked.
+    m_dialogs.queueInput(QStringLiteral("42"));
+    m_window->HideCompetitor();
+    EXPECT_EQ(car("42").Status, u"(Active)");
+
+    // Cancelled, or opened on another grid: nothing.
+    m_window->HideCompetitor();
+    m_window->PopupGrid = m_window->sgdSessionResults;
+    m_dialogs.queueInput(QStringLiteral("3"));
+    m_window->HideCompetitor();
+    EXPECT_EQ(car("3").Status, u"Active");
+}
+
+} // namespace
