@@ -156,6 +156,8 @@ void DockManager::placeFrame(WindowFrame &frame, DockSite site)
         tabbedWith = m_liveSectionsDock;
         break;
     case DockSite::RightSide:
+        // The right side takes the width the linear map had while it floated.
+        m_linearMapDockWidth = frame.floatingRect().isValid() ? frame.floatingRect().width() : frame.width();
         window->addDockWidget(Qt::RightDockWidgetArea, &frame);
         break;
     case DockSite::Host: {
@@ -173,6 +175,8 @@ void DockManager::placeFrame(WindowFrame &frame, DockSite site)
     frame.m_site = site;
     frame.show();
     frame.raise();
+    if (site == DockSite::RightSide && m_linearMapDockWidth > 0)
+        window->resizeDocks({&frame}, {m_linearMapDockWidth}, Qt::Horizontal);
     m_current.insert(site, &frame);
     m_moving = false;
     updateFeatures(frame);

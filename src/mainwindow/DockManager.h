@@ -66,6 +66,8 @@ public:
     bool mainTabShown() const { return !pages(DockSite::Master).isEmpty(); }
 
     static constexpr const char *RightSideKey = "frmLinearMap";
+    // The width the linear map takes on the right side: its floating width when it was docked there.
+    int linearMapDockWidth() const { return m_linearMapDockWidth; }
 
 private:
     QMainWindow *siteWindow(DockSite site) const;
@@ -80,6 +82,7 @@ private:
     bool m_locked = true;
     QPointer<QAction> m_lockItem;
     bool m_moving = false;
+    int m_linearMapDockWidth = 0;
     QList<QPointer<WindowFrame>> m_frames;
     QHash<DockSite, QPointer<QDockWidget>> m_current;
 };

@@ -328,6 +328,8 @@ const QList<MenuItemSpec> &MainMenuItems()
          openHelpLink<HelpLink::ReplayFiles>},
         {QStringLiteral("mnuLaunchDocumentation"), QStringLiteral("Documentation"), QStringLiteral("mnuHelp"), {},
          openHelpLink<HelpLink::Documentation>},
+        {QStringLiteral("mnuResetWindowLocations"), QStringLiteral("Reset Window Locations"),
+         QStringLiteral("mnuTest"), {}, [](TfrmMain &window, QAction &) { window.updateWindowLocations(); }},
         {QStringLiteral("mnuUseThread"), QStringLiteral("Use ProcessInputThread"), QStringLiteral("mnuTest"), {},
          nullptr, Check::Off},
         {QStringLiteral("mnuDisplayRenderTimes"), QStringLiteral("Display Render Times"),

@@ -142,6 +142,10 @@ public:
     void OpenAllPopups();
     // File > Track Editor: the configuration window, once it exists.
     void ShowTrackEditor();
+    // Help > Test Options > Reset Window Locations: while the display runs and the primary map draws inside
+    // this window, every visible custom window goes back to its place beside the map (its FollowTrackMap
+    // slot).
+    void updateWindowLocations();
 
     // Layout templates. LoadTemplate's sender chooses the file and the mode: this window loads the main
     // settings file with its fonts, colours and thresholds; a layout item loads its template (and sets the

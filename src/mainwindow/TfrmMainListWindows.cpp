@@ -117,3 +117,13 @@ void TfrmMain::ShowTrackEditor()
         setup->raise();
     }
 }
+
+void TfrmMain::updateWindowLocations()
+{
+    QWidget *map = programWindow(QStringLiteral("frmCarTracker"));
+    if (!tmrDisplay.isActive() || !map || IsFloatingWindow(map))
+        return;
+    for (const QPointer<QWidget> &window : std::as_const(windowList(ListKind::CustomWindows)))
+        if (window && window->isVisible())
+            QMetaObject::invokeMethod(window, "FollowTrackMap");
+}

@@ -1,6 +1,7 @@
 #include "mainwindow/DockManager.h"
 
 #include "mainwindow/TfrmDockHost.h"
+#include "common/DataFolder.h"
 #include "platform/IniFile.h"
 
 #include <QLabel>
@@ -105,11 +106,12 @@ TEST_F(DockManagerTest, OnlyTheLinearMapDocksOnTheRightSide)
 {
     manager->setLocked(false);
     WindowFrame *f1 = frame("F1");
-    WindowFrame *linearMap = frame("frmLinearMap");
+    WindowFrame *linearMap = frame("frmLinearMap", QRect(100, 100, 240, 300));
     EXPECT_FALSE(manager->dropOnSite(*f1, DockSite::RightSide));
     EXPECT_TRUE(manager->dropOnSite(*linearMap, DockSite::RightSide));
     EXPECT_EQ(linearMap->dockSite(), DockSite::RightSide);
     EXPECT_EQ(master.dockWidgetArea(linearMap), Qt::RightDockWidgetArea);
+    EXPECT_EQ(manager->linearMapDockWidth(), 240);
 
     // Its undock is allowed even while locked.
     manager->setLocked(true);
@@ -222,4 +224,30 @@ TEST_F(DockManagerTest, AFrameSavesAndRestoresItsPlace)
     EXPECT_EQ(f1->floatingRect(), QRect(30, 40, 320, 220));
     EXPECT_EQ(f2->dockSite(), DockSite::Host);
     EXPECT_EQ(f2->floatingRect(), QRect(500, 300, 250, 150));
+}
+
+TEST(TfrmDockHost, RemembersItsBoundsAndThatTheUserClosedIt)
+{
+    QTemporaryDir dir;
+    SettingsFileBase = dir.filePath(QStringLiteral("main"));
+    const QString file = SettingsFileBase + QStringLiteral(".ini");
+    {
+        TfrmDockHost host;
+        EXPECT_FALSE(host.isVisible());
+        host.setGeometry(120, 130, 500, 300);
+        host.show();
+        EXPECT_TRUE(IniFile(file, IniFile::Mode::InMemory).readBool(QStringLiteral("frmDockHost"), QStringLiteral("Visible")));
+        host.close();
+        EXPECT_FALSE(host.isVisible());
+        EXPECT_FALSE(IniFile(file, IniFile::Mode::InMemory).readBool(QStringLiteral("frmDockHost"), QStringLiteral("Visible"), true));
+    }
+    {
+        TfrmDockHost host; // closed last time: starts hidden, where it was
+        EXPECT_FALSE(host.isVisible());
+        EXPECT_EQ(host.geometry().size(), QSize(500, 300));
+        host.show();
+    }
+    TfrmDockHost shownLastTime;
+    EXPECT_TRUE(shownLastTime.isVisible());
+    SettingsFileBase.clear();
 }
