@@ -13,11 +13,25 @@ void classFilter(TfrmMain &window, QAction &item)
     window.classFilterClicked(item);
 }
 
+void copyText(TfrmMain &window, QAction &item)
+{
+    window.CopyStringGridToClipboard(item);
+}
+
+void copyGraphic(TfrmMain &window, QAction &item)
+{
+    window.CopyGraphicToClipboard(item);
+}
+
 } // namespace
 
 QList<MenuItemSpec> ResultsCommandItems()
 {
     return {
+        {QStringLiteral("mnuSaveCSV"), QStringLiteral("Save CSV"), QStringLiteral("mnuFile"), {},
+         [](TfrmMain &window, QAction &) { window.SaveCSV(true); }},
+        {QStringLiteral("mnuAutoSaveCSV"), QStringLiteral("AutoSave CSV"), QStringLiteral("mnuOptions"), {}, nullptr,
+         Check::Off},
         {QStringLiteral("mnuSetTeamCar"), QStringLiteral("Set Team Car []"), QStringLiteral("mnuOptions"), {},
          [](TfrmMain &window, QAction &) { window.setTeamCar(true); }},
 
@@ -33,6 +47,15 @@ QList<MenuItemSpec> ResultsCommandItems()
         {QStringLiteral("mnuMyClass"), QStringLiteral("My Class"), QStringLiteral("mnuClasses"), {}, classFilter,
          Check::Off},
 
+        {QStringLiteral("mnuCopyToClipboard"), QStringLiteral("Copy To Clipboard"),
+         QStringLiteral("ppmSessionResults"), {}, [](TfrmMain &window, QAction &) { window.CopyToClipboard(false); }},
+        {QStringLiteral("mnuCopytoClipboardCSV"), QStringLiteral("Copy to Clipboard (CSV)"),
+         QStringLiteral("ppmSessionResults"), {}, [](TfrmMain &window, QAction &) { window.CopyToClipboard(true); }},
+        {QStringLiteral("mnuCopyGraphicToClipboard"), QStringLiteral("Copy Graphic To Clipboard"),
+         QStringLiteral("ppmSessionResults"), {}, copyGraphic},
+        {QStringLiteral("mnuPrintResults"), QStringLiteral("Print"), QStringLiteral("ppmSessionResults"), {},
+         [](TfrmMain &window, QAction &) { window.PrintResults(); }},
+
         // Live sections popup
         {QStringLiteral("mnuLiveSectionAllClasses"), QStringLiteral("All"), QStringLiteral("mnuLiveSectionClasses"),
          {}, classFilter, Check::Off},
@@ -40,5 +63,19 @@ QList<MenuItemSpec> ResultsCommandItems()
          QStringLiteral("mnuLiveSectionClasses"), {}, classFilter, Check::Off},
         {QStringLiteral("mnuHideCompetitor"), QStringLiteral("Hide Competitor"), QStringLiteral("ppmLiveSections"),
          {}, [](TfrmMain &window, QAction &) { window.HideCompetitor(); }},
+        {QStringLiteral("mnuCopyLiveSectionsToClipboard"), QStringLiteral("Copy To Clipboard"),
+         QStringLiteral("ppmLiveSections"), {}, copyText},
+        {QStringLiteral("mnuCopyLiveSectionsGraphicToClipboard"), QStringLiteral("Copy Graphic To Clipboard"),
+         QStringLiteral("ppmLiveSections"), {}, copyGraphic},
+
+        // Best splits popup
+        {QStringLiteral("mnuCopyFastestSplitsToClipboard"), QStringLiteral("Copy to Clipboard"),
+         QStringLiteral("ppmFastestSplits"), {}, copyText},
+        {QStringLiteral("mnuCopyFastestSplitsGraphicToClipboard"), QStringLiteral("Copy Graphic To Clipboard"),
+         QStringLiteral("ppmFastestSplits"), {}, copyGraphic},
+
+        // The time-card table is built by the time cards; until then the item does nothing.
+        {QStringLiteral("mnuCreateTimeCardtable"), QStringLiteral("Create TimeCard table"), QStringLiteral("mnuFile"),
+         {}, nullptr, Check::None, {}, {}, false},
     };
 }

@@ -49,6 +49,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     createResultsGrid();
     createLiveSectionsPage();
     createResultsCommands();
+    createSessionStatus();
 
     lstAnnouncements->setObjectName(QStringLiteral("lstAnnouncements"));
     lstAnnouncements->setMinimumHeight(8);

@@ -24,6 +24,7 @@ class QComboBox;
 class QLabel;
 class ResultsColumnEditor;
 class ResultsGrid;
+class SessionStatusStrip;
 class StringGridView;
 struct GridClick;
 class FeedCommands;
@@ -50,6 +51,7 @@ class SessionDatabase;
 class SessionDataCommands;
 class SnapshotCommands;
 class TTimeGear;
+struct TCompetitorInfo;
 
 // The program's main window: the results grid, the menus and the host of the docked analysis windows.
 class TfrmMain : public QMainWindow, public PassServices
@@ -261,6 +263,25 @@ public:
     void DeselectAllResults();
     // "Hide Competitor" of the live sections popup, on its selected row.
     void HideCompetitor();
+    // The lap CSV in the log folder: "Save CSV" asks where to write the whole session when asked, else
+    // writes the proposed name; the live file takes each completed lap while "AutoSave CSV" is checked (the
+    // decoder calls it). A file error shows in the caption and the log; the lap handling goes on.
+    void SaveCSV(bool ask);
+    void SaveLiveCSV(TCompetitorInfo &car, int lap);
+    // Clipboard and print commands of the grid popups; the grid is the one the item's popup belongs to.
+    void CopyToClipboard(bool csv);
+    void CopyStringGridToClipboard(const QAction &item);
+    void CopyGraphicToClipboard(const QAction &item);
+    // "Print": the results grid into a PDF file under a heading and a footer.
+    void PrintResults();
+
+    // The session status strip above the results grid, updated at every display pass: the clock, the
+    // session or elapsed time, time or laps to go, the flag totals and the track-state image. The session
+    // copy it completes goes back to the record it came from.
+    void UpdateSessionInfo();
+    // A click on the strip: column 1 switches "Session Time", column 2 its to-go title.
+    void sgdSessionStatusClick(int column);
+    SessionStatusStrip *sessionStatus() const { return m_sessionStatus; }
 
     ReplayPlayer *replayPlayer() const { return m_replayPlayer.get(); }
     ReplayActions *replayActions() const { return m_replayActions; }
@@ -337,6 +358,7 @@ private:
     void followLiveSectionsItems();
     // The class submenus filled at each popup opening, the check mark clicks and the followed cars' item.
     void createResultsCommands();
+    void createSessionStatus();
     void readResultsOptions();
     void showResultsCaptions();
     void openSessionDatabase();
@@ -392,4 +414,5 @@ private:
     GetSessionClient *m_getSession = nullptr;
     OutputServers *m_outputServers = nullptr;
     bool m_startupComplete = false;
+    SessionStatusStrip *m_sessionStatus = nullptr;
 };

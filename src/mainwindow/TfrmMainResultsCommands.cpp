@@ -1,8 +1,12 @@
 #include "common/DataFolder.h"
+#include "common/FileNames.h"
+#include "mainwindow/ResultsPrinter.h"
+#include "mainwindow/results/ResultsPrint.h"
 #include "mainwindow/ClassesSubMenu.h"
 #include "mainwindow/DisplayPass.h"
 #include "mainwindow/TfrmMain.h"
 #include "mainwindow/results/CheckMarks.h"
+#include "mainwindow/results/LapCsv.h"
 #include "mainwindow/results/ResultsGrid.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
@@ -14,6 +18,8 @@
 #include "session/TeamCar.h"
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMenu>
 
 namespace {
@@ -132,4 +138,101 @@ void TfrmMain::HideCompetitor()
         return;
     const GridModel &model = grid->grid();
     ::HideCompetitor(model.title(SelectedColumn) == u"Nr" ? model.cell(SelectedColumn, SelectedRow) : QString());
+}
+
+void TfrmMain::SaveCSV(bool ask)
+{
+    QString fileName = LapCsvFileName(LogPath, LiveSessionInfo, QDate::currentDate(), false);
+    if (ask) {
+        const std::optional<QString> chosen = Dialogs::current().saveFile(
+            {QStringLiteral("Save CSV"), QStringLiteral("CSV Files|*.csv|All Files|*.*"), LogPath,
+             QFileInfo(fileName).fileName(), QStringLiteral("csv")});
+        if (!chosen)
+            return;
+        fileName = *chosen;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    QString error;
+    if (!SaveLapCsv(fileName, isChecked(QStringLiteral("mnuBasicCSV")), &error)) {
+        setWindowTitle(QStringLiteral("SaveCSV failed: ") + error);
+        LogFile().writeError(QStringLiteral("SaveCSV ") + fileName, error);
+        return;
+    }
+    setWindowTitle(QStringLiteral("SaveCSV:") + QString::number(timer.nsecsElapsed() / 1e9, 'f', 3) +
+                   QStringLiteral("s."));
+}
+
+void TfrmMain::SaveLiveCSV(TCompetitorInfo &car, int lap)
+{
+    if (!isChecked(QStringLiteral("mnuAutoSaveCSV")))
+        return;
+    const QString fileName = LapCsvFileName(LogPath, LiveSessionInfo, QDate::currentDate(), true);
+    QString error;
+    if (!AppendLapCsv(fileName, car, lap, isChecked(QStringLiteral("mnuBasicCSV")), &error)) {
+        setWindowTitle(QStringLiteral("SaveLiveCSV failed: ") + error);
+        LogFile().writeError(QStringLiteral("SaveLiveCSV ") + fileName, error);
+    }
+}
+
+namespace {
+
+// The grid a popup belongs to, by the popup's name.
+StringGridView *gridOfPopup(const TfrmMain &window, const QObject *popup)
+{
+    static const QHash<QString, QString> grids = {
+        {QStringLiteral("ppmSessionResults"), QStringLiteral("sgdSessionResults")},
+        {QStringLiteral("ppmLiveSections"), QStringLiteral("sgdLiveSections")},
+        {QStringLiteral("ppmFastestSplits"), QStringLiteral("sgdFastestSplits")},
+    };
+    if (!popup)
+        return nullptr;
+    const QString name = grids.value(popup->objectName());
+    return name.isEmpty() ? nullptr : window.findChild<StringGridView *>(name);
+}
+
+} // namespace
+
+void TfrmMain::CopyToClipboard(bool csv)
+{
+    sgdSessionResults->copyText(true, csv ? QStringLiteral(",") : QString());
+}
+
+void TfrmMain::CopyStringGridToClipboard(const QAction &item)
+{
+    if (StringGridView *grid = gridOfPopup(*this, item.parent()))
+        grid->copyText(false);
+}
+
+void TfrmMain::CopyGraphicToClipboard(const QAction &item)
+{
+    const QObject *popup = item.parent();
+    if (!qobject_cast<const QMenu *>(popup)) {
+        Dialogs::current().showMessage(popup ? popup->objectName() : QString());
+        return;
+    }
+    StringGridView *grid = gridOfPopup(*this, popup);
+    if (!grid) {
+        Dialogs::current().showMessage(popup->objectName());
+        return;
+    }
+    grid->copyImage();
+}
+
+void TfrmMain::PrintResults()
+{
+    const std::optional<QString> fileName = Dialogs::current().saveFile(
+        {QStringLiteral("Print"), QStringLiteral("PDF Files|*.pdf|All Files|*.*"), LogPath,
+         SanitizeFileName(LiveSessionInfo.EventName + QStringLiteral(" results")) + QStringLiteral(".pdf"),
+         QStringLiteral("pdf")});
+    if (!fileName)
+        return;
+    QString error;
+    const QString title = ResultsPrintTitle(LiveSessionInfo.EventName, Track.TrackName, QDateTime::currentDateTime());
+    if (!PrintResultsToPdf(resultsModel(), sgdSessionResults->styler(), sgdSessionResults->font(), *fileName, title,
+                           applicationTitle() + QStringLiteral(" - ") + ResultsPrintNotice(), PrintMargins(),
+                           m_results->gridLineWidth(), &error)) {
+        setWindowTitle(error);
+        LogFile().writeError(QStringLiteral("PrintResults"), error);
+    }
 }

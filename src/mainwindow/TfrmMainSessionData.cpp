@@ -47,6 +47,8 @@ void TfrmMain::createSessionDataCommands()
     };
     // The session's end and the program's close save the snapshot under its default name.
     m_closeSession->hooks().saveSessionSnapshot = [this] { m_snapshotCommands->saveSession(false); };
+    m_closeSession->hooks().autoSaveCsv = [this] { return isChecked(QStringLiteral("mnuAutoSaveCSV")); };
+    m_closeSession->hooks().saveCsv = [this] { SaveCSV(false); };
 
     m_restoreProgress = std::make_unique<AlertProgress>(*this);
     m_sessionDataCommands = std::make_unique<SessionDataCommands>(*m_database, Announcements::program());

@@ -172,6 +172,7 @@ void TfrmMain::startInputPass()
     m_timeGear->OptionBoxes.buildDefaults();
     m_timeGear->OnClockWarning = &TfrmMain::InsertAnnouncement;
     m_timeGear->OnAnnouncementLine = &TfrmMain::InsertAnnouncement;
+    m_timeGear->OnCompletedLap = [this](TCompetitorInfo &car, int laps) { SaveLiveCSV(car, laps); };
     TimeGear = m_timeGear.get();
     m_inputPass = std::make_unique<InputPass>(*m_timeGear, LiveInputBuffer, *m_database,
                                               Announcements::program(), *this);

@@ -1,0 +1,78 @@
+#include "feed/TTimeGear.h"
+#include "feedsim/FeedSimulator.h"
+#include "mainwindow/results/LapCsv.h"
+#include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
+#include "storage/SessionDatabase.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The entry and completed-lap lines of the three-hour race.
+const QList<QByteArray> &raceLapLines()
+{
+    static const QList<QByteArray> lines = [] {
+        QList<QByteArray> kept;
+        for (const QByteArray &line : feedsim::generateFeed(feedsim::threeHourRace()).split('\n')) {
+            if (line.size() > 2 && line[0] == '$' && (line[1] == 'C' || line[1] == 'E'))
+                kept.append(line.trimmed() + "\r\n");
+        }
+        return kept;
+    }();
+    return lines;
+}
+
+// Decoding the race's laps with the session tables in memory, without (argument 0) and with (argument 1)
+// the live lap CSV appended at every completed lap, as "AutoSave CSV" does on the feed path. "messages/s"
+// of the two runs side by side give the share the live file takes.
+void BM_CompletedLapsWithLiveCsv(benchmark::State &state)
+{
+    const QList<QByteArray> &lines = raceLapLines();
+    const bool liveCsv = state.range(0) == 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetModelGlobals();
+        QTemporaryDir dir;
+        SessionDatabaseSettings settings;
+        settings.dataFolder = dir.path();
+        settings.databasePath = dir.path() + QStringLiteral("/Databases/");
+        settings.programName = QStringLiteral("Pellumo");
+        settings.inMemory = true;
+        SessionDatabase database(settings);
+        if (!database.OpenSessionDatabase(QStringLiteral("race.abs"), true)) {
+            state.SkipWithError(qPrintable(database.lastError()));
+            return;
+        }
+        TTimeGear gear;
+        gear.OptionBoxes.buildDefaults();
+        gear.Database = &database.connection();
+        const QString liveFile = dir.path() + QStringLiteral("/race_live.csv");
+        qint64 written = 0;
+        if (liveCsv) {
+            gear.OnCompletedLap = [&](TCompetitorInfo &car, int laps) {
+                written += AppendLapCsv(liveFile, car, laps, false, nullptr);
+            };
+        }
+        QByteArray buffer;
+        state.ResumeTiming();
+        database.connection().beginPass();
+        for (const QByteArray &line : lines) {
+            buffer = line;
+            gear.ProcessMessage(buffer);
+        }
+        database.connection().endPass();
+        benchmark::DoNotOptimize(written);
+        state.PauseTiming();
+        database.close();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * lines.size());
+    state.counters["messages/s"] =
+        benchmark::Counter(double(state.iterations() * lines.size()), benchmark::Counter::kIsRate);
+}
+
+} // namespace
+
+BENCHMARK(BM_CompletedLapsWithLiveCsv)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
