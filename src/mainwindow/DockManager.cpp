@@ -42,8 +42,11 @@ DockManager::DockManager(QMainWindow &master, QWidget *liveSections)
     // Only the tabs name the pages; the permanent page needs no title bar of its own.
     m_mainDock->setTitleBarWidget(new QWidget);
     master.setDockOptions(QMainWindow::AllowTabbedDocks | QMainWindow::AnimatedDocks);
-    master.setTabPosition(Qt::BottomDockWidgetArea, QTabWidget::South);
-    master.addDockWidget(Qt::BottomDockWidgetArea, m_mainDock);
+    // The Main page and the windows docked beside it fill the top area; the bottom one stays the main
+    // window's own (the announcements).
+    master.setTabPosition(Qt::TopDockWidgetArea, QTabWidget::South);
+    master.addDockWidget(Qt::TopDockWidgetArea, m_mainDock);
+    master.resizeDocks({m_mainDock}, {master.height()}, Qt::Vertical);
     m_current.insert(DockSite::Master, m_mainDock);
     m_current.insert(DockSite::Main, m_liveSectionsDock);
 
@@ -148,7 +151,7 @@ void DockManager::placeFrame(WindowFrame &frame, DockSite site)
     QDockWidget *tabbedWith = nullptr;
     switch (site) {
     case DockSite::Master:
-        window->addDockWidget(Qt::BottomDockWidgetArea, &frame);
+        window->addDockWidget(Qt::TopDockWidgetArea, &frame);
         tabbedWith = m_mainDock;
         break;
     case DockSite::Main:

@@ -3,11 +3,13 @@
 #include "mainwindow/TfrmDockHost.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/grid/GridModel.h"
+#include "platform/widgets/StringGridView.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QListView>
 
 namespace {
 
@@ -64,6 +66,9 @@ TEST_F(DockScreenshotTest, MainWindowAndDockHostWithDockedWindows)
     EXPECT_EQ(docks.currentPage(DockSite::Host), frames[3]);
     EXPECT_TRUE(docks.host().isVisible());
     EXPECT_GT(window.resultsModel().rowCount(), 2);
+    // The results page fills the window above the announcements.
+    EXPECT_GT(window.sgdSessionResults->height(), 2 * window.lstAnnouncements->height());
+    EXPECT_GT(window.sgdSessionResults->width(), window.width() / 2);
 
     const QString folder = QCoreApplication::applicationDirPath();
     EXPECT_TRUE(window.grab().save(folder + QStringLiteral("/docked-main-window.png")));
