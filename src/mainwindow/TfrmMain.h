@@ -274,6 +274,8 @@ public:
     void CopyGraphicToClipboard(const QAction &item);
     // "Print": the results grid into a PDF file under a heading and a footer.
     void PrintResults();
+    // "Column Title Color": the titles are repainted whether a colour was chosen or not.
+    void setTitleColor();
 
     // The session status strip above the results grid, updated at every display pass: the clock, the
     // session or elapsed time, time or laps to go, the flag totals and the track-state image. The session

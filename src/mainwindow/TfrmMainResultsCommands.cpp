@@ -3,6 +3,8 @@
 #include "mainwindow/ResultsPrinter.h"
 #include "mainwindow/results/ResultsPrint.h"
 #include "mainwindow/ClassesSubMenu.h"
+#include "mainwindow/ColorCommands.h"
+#include "mainwindow/DisplaySettings.h"
 #include "mainwindow/DisplayPass.h"
 #include "mainwindow/TfrmMain.h"
 #include "mainwindow/results/CheckMarks.h"
@@ -235,4 +237,11 @@ void TfrmMain::PrintResults()
         setWindowTitle(error);
         LogFile().writeError(QStringLiteral("PrintResults"), error);
     }
+}
+
+void TfrmMain::setTitleColor()
+{
+    ChooseSettingColor(QStringLiteral("Column Title Color"), TitleColor);
+    ApplyDefaultResultsColumns(false);
+    UpdateScoreboard();
 }
