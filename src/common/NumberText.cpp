@@ -2,6 +2,7 @@
 
 #include "platform/FormatSettings.h"
 
+#include <QLocale>
 #include <cmath>
 
 qint64 TruncOrMinusOne(double value)
@@ -32,4 +33,25 @@ QString IntegerPartText(const QString &text)
 double UnixTimeToDateTime(qint32 unixSeconds)
 {
     return unixSeconds / 86400.0 + 25569.0;
+}
+
+std::optional<qint32> ReadInt32(const QString &text)
+{
+    bool ok = false;
+    const qint32 value = text.trimmed().toInt(&ok);
+    return ok ? std::optional<qint32>(value) : std::nullopt;
+}
+
+std::optional<double> ReadDecimal(const QString &text)
+{
+    QString plain = text.trimmed();
+    const QChar separator = FormatSettings::decimalSeparator();
+    if (separator != u'.') {
+        if (plain.contains(u'.'))
+            return std::nullopt;
+        plain.replace(separator, u'.');
+    }
+    bool ok = false;
+    const double value = QLocale::c().toDouble(plain, &ok);
+    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }

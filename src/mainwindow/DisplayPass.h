@@ -19,6 +19,7 @@ enum class DisplayChange : quint32 {
     EventDrivenWindows = 0x400, // line chart, running order, linear map, timeline audit
     CheckMarks = 0x800,         // the user ticked or cleared cars: windows showing the ticked cars
     TeamCar = 0x1000,           // the team car or the followed cars changed: best splits layout, comparisons
+    Options = 0x2000,           // options changed: everything an option steers redraws
 };
 Q_DECLARE_FLAGS(DisplayChanges, DisplayChange)
 Q_DECLARE_OPERATORS_FOR_FLAGS(DisplayChanges)

@@ -30,6 +30,12 @@ QString ImportFolder;
 QString SessionFolder;
 QString DatabasePath;
 MainFormSettings MainForm;
+bool UseAlternateSectionNames;
+bool ExcludeOtherClasses;
+bool DeltaPercentage;
+bool Gap2UsLaps;
+bool Gap2UsCompareElapsedTime;
+bool Gap2UsCalculateLaptimes;
 
 namespace {
 const bool initialised = (ResetDisplaySettings(), true);
@@ -86,6 +92,12 @@ void ResetDisplaySettings()
     SessionFolder.clear();
     DatabasePath.clear();
     MainForm = MainFormSettings();
+    UseAlternateSectionNames = false;
+    ExcludeOtherClasses = true;
+    DeltaPercentage = false;
+    Gap2UsLaps = false;
+    Gap2UsCompareElapsedTime = false;
+    Gap2UsCalculateLaptimes = true;
     MainForm.ClientAddress = DefaultFeedAddress;
     MainForm.ClientPort = DefaultFeedPort;
 }

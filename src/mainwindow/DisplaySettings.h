@@ -43,6 +43,16 @@ extern QString ImportFolder;
 extern QString SessionFolder;
 extern QString DatabasePath;
 
+// Options the option items' shared handler copies from their items' checks (each names its item); the
+// grids and windows that are steered by them read these.
+extern bool UseAlternateSectionNames; // mnuUseAlternateSectionNames
+extern bool ExcludeOtherClasses;      // mnuExcludeOtherClasses
+extern bool DeltaPercentage;          // mnuDeltaPercentage
+// The gap-to-team-car texts: laps, compared elapsed times, or summed lap times (the "Gap2Us" items).
+extern bool Gap2UsLaps;               // mnuGap2UsLaps
+extern bool Gap2UsCompareElapsedTime; // mnuGap2UsCompareElapsedTime
+extern bool Gap2UsCalculateLaptimes;  // mnuGap2UsCalculateLaptimes
+
 struct FontSetting
 {
     QString name;

@@ -39,7 +39,8 @@ MainMenu::MainMenu(TfrmMain &window, const QList<MenuSpec> &menus, const QList<M
         action->setObjectName(spec.name);
         action->setShortcut(spec.shortcut);
         action->setStatusTip(spec.hint);
-        action->setEnabled(spec.enabled);
+        // A command whose window does not exist yet has no handler and stays disabled.
+        action->setEnabled(spec.enabled && (spec.handler || spec.check != MenuItemSpec::Check::None));
         action->setToolTip(spec.hint.isEmpty() ? spec.caption : spec.hint);
         if (spec.check != MenuItemSpec::Check::None) {
             action->setCheckable(true);

@@ -33,7 +33,7 @@ struct MenuItemSpec
     QString caption; // as shown; "&&" shows one ampersand
     QString parent;  // the menu's object name; empty: an item of the menu bar itself
     QKeySequence shortcut = {};
-    MenuHandler handler = nullptr; // runs on every click, after a check item toggled
+    MenuHandler handler = nullptr; // runs on every click, after a check item toggled; none: a command disabled
     Check check = Check::None;     // whether it is a check item, and its state before settings are applied
     QString group = {};            // radio group: the checked item of a group unchecks the others
     QString hint = {};

@@ -44,6 +44,11 @@ TfrmMain::TfrmMain(QWidget *parent)
     CommandLine = QCoreApplication::arguments();
     m_programFile = QCoreApplication::applicationFilePath();
     resize(1280, 800);
+    chooseFont = [this](const QFont &initial) -> std::optional<QFont> {
+        bool chosen = false;
+        const QFont font = QFontDialog::getFont(&chosen, initial, this);
+        return chosen ? std::optional<QFont>(font) : std::nullopt;
+    };
     m_menu = std::make_unique<MainMenu>(*this);
     connect(menu(QStringLiteral("mnuWindows")), &QMenu::aboutToShow, this, &TfrmMain::updateWindowsList);
     createResultsGrid();

@@ -3,17 +3,20 @@
 #include "input/PassServices.h"
 #include "mainwindow/DisplayPass.h"
 #include "mainwindow/MainCaption.h"
+#include "mainwindow/MainWindowNeighbours.h"
 #include "mainwindow/ProgramWindows.h"
 #include "mainwindow/SettingsParticipants.h"
 #include "platform/TPulTimer.h"
 
 #include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CloseSession;
 class DiagnosticUploads;
@@ -182,8 +185,56 @@ public:
     bool isChecked(const QString &itemName) const;
 
     // Menu commands.
-    // Applies the option items to the program; later windows add what each option steers.
+    // The shared handler of the option items (TfrmMainOptions.cpp): keeps exclusive items apart, copies the
+    // checks into the option globals, stores the class choices and refreshes what depends on them. No item:
+    // every option is applied anew (start-up, after the checks were restored).
     void toggleMenuItem(QAction *item);
+    // The three "Gap2Us" items into their globals; "Laps" keeps its check when clicked.
+    void SetGap2UsType(QAction *item);
+    // The light or dark look by "Dark Theme"; the colours go into the settings file at once.
+    void toggleDarkTheme(QAction *item);
+    // One font for every grid and window of the program, chosen by the user.
+    void ResetFonts();
+    void SetLiveSectionsFont();
+    // Colour choosers the configuration editor calls.
+    void SetAnnouncementHightlightColor();
+    void SetSessionBestColor();
+    void SetBackgroundColor();
+    void setHighlightColor();
+    void setShadeColor();
+    void SetLapFactor();
+    void AutoSizeResultsColumns1();
+    // Session values (TfrmMainSessionValues.cpp).
+    void mnuNewTrackClick();
+    void mnuNewWeatherClick();
+    // Asks only when clicked from its item; another sender only refreshes the caption and the car.
+    void mnuOverRideAverageLaptimeClick(QAction *sender);
+    void SetFuelEconomy();
+    void mnuCalculateQRollingLapAverageClick();
+    // Asks only when clicked from its item; start-up passes none.
+    void setSortByQRankPlus(QAction *sender);
+    void SetTODoffset();
+    void mnuResetClick();
+    void CleanRegistry();
+    void mnuClearAnnouncementsClick();
+    void mnuSetCurrentSectionClick();
+    void mnuSetFastLapClick();
+    // Small commands (TfrmMainCommands.cpp).
+    void pnlSessionResultsResize();
+    void FreezeColumns();
+    void PrintSetup();
+    void Import();
+    void PopulateLapData();
+    void DisplayAbout();
+    void ConfigurationDialog();
+    void mnuValidateSectionsClick();
+    void mnuValidateTimelinesClick();
+    // The font dialog of the font commands; no value when cancelled. Tests put their own answer here.
+    std::function<std::optional<QFont>(const QFont &initial)> chooseFont;
+    // The total laps the status refresh last saw.
+    int LastTotalLaps = 0;
+    // The windows other parts of the program build, as far as these commands need them.
+    MainWindowNeighbours &neighbours() { return m_neighbours; }
     // "Refresh" and "Refresh All": the model's orders and statistics anew, then the grids.
     void refreshGrids(bool all);
     void mnuHideTrackmapClick();
@@ -194,7 +245,7 @@ public:
     void toggleRelayServer(bool fromMenu);
     // "Get Session".
     void mnuGetSessionClick();
-    // The light or dark look, by "Dark Theme".
+    // The light or dark look, by "Dark Theme", with its grid and chart colours.
     void applyTheme();
 
     // The display cycle: tmrDisplay fires once, 500 ms after the end of the last tick, and is re-armed.
@@ -346,7 +397,11 @@ public:
     void refreshBestLapWindows() override { m_display.RefreshBestLapWindows(); }
     void notifyExcelNewLaps() override { m_display.noteExcelNewLaps(); }
 
+    // The input timer (125 ms) that runs the input passes.
+    const TPulTimer &inputTimer() const { return tmrProcessInput; }
+
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -382,6 +437,9 @@ private:
     // Asks the update server, when one is set, whether a newer version exists; a newer one is noted under
     // the splash text, at the end of the announcements and in the caption.
     void startUpdateCheck();
+    // Every option applied anew from the restored checks: the shared handler, the Gap2Us items and the
+    // QRank lap.
+    void applyOptions();
 
     std::unique_ptr<SingleInstance> m_singleInstance;
     std::unique_ptr<MainMenu> m_menu;
@@ -391,6 +449,7 @@ private:
     std::unique_ptr<ResultsColumnEditor> m_columnEditor;
     DisplayPass m_display;
     SettingsParticipants m_settingsParticipants;
+    MainWindowNeighbours m_neighbours;
     // Declared in the order they are made, so the feed commands (and the input thread with them) end before
     // the raw log they write.
     std::unique_ptr<SessionDatabase> m_database;

@@ -22,11 +22,6 @@ constexpr int GraphColorCount = 99;
 
 } // namespace
 
-void TfrmMain::toggleMenuItem(QAction *)
-{
-    UpdateDisplays();
-}
-
 void TfrmMain::refreshGrids(bool all)
 {
     // Each step stands alone: a failing one leaves the others to bring the display as far as they can.

@@ -92,6 +92,7 @@ void TfrmMain::createResultsGrid()
     cbxFieldList->setInsertPolicy(QComboBox::NoInsert);
     cbxFieldList->hide();
     setCentralWidget(panel);
+    panel->installEventFilter(this);
 
     const auto popup = [this](QWidget *from, const QPoint &position) {
         if (QMenu *menu = this->menu(QStringLiteral("ppmSessionResults")))

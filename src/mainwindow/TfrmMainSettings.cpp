@@ -128,7 +128,9 @@ void TfrmMain::InitForm(QObject *sender)
     LogTelemetry = isChecked(QStringLiteral("mnuLogTelemetry"));
     LiveSessionInfo.ElapsedText = QStringLiteral("0:00:00");
     HeatMap = DefaultHeatMapStages();
-    Q_UNUSED(sender) // the decoder, initialised once at the first show, is not touched here
+    // A later load applies the options it restored; the first show does so once the decoder exists.
+    if (sender != this)
+        applyOptions();
 }
 
 void TfrmMain::saveProgramSettings()

@@ -116,6 +116,7 @@ void TfrmMain::FormShow()
     createSessionDataCommands();
     createSessionTransfer(settings);
     createReplay();
+    applyOptions();
     if (auto *alert = qobject_cast<TfrmAlert *>(programWindow(QStringLiteral("frmAlert")))) {
         QFont font = alert->txtAlert->font();
         font.setPointSize(12);
@@ -172,6 +173,7 @@ void TfrmMain::startInputPass()
     m_timeGear->OptionBoxes.buildDefaults();
     m_timeGear->OnClockWarning = &TfrmMain::InsertAnnouncement;
     m_timeGear->OnAnnouncementLine = &TfrmMain::InsertAnnouncement;
+    // Every completed lap goes to the live CSV file while "AutoSave CSV" is checked, restored or clicked.
     m_timeGear->OnCompletedLap = [this](TCompetitorInfo &car, int laps) { SaveLiveCSV(car, laps); };
     TimeGear = m_timeGear.get();
     m_inputPass = std::make_unique<InputPass>(*m_timeGear, LiveInputBuffer, *m_database,
@@ -186,6 +188,13 @@ void TfrmMain::startInputPass()
         m_inputPass->tick();
     };
     tmrProcessInput.setEnabled(true);
+}
+
+void TfrmMain::applyOptions()
+{
+    toggleMenuItem(nullptr);
+    SetGap2UsType(nullptr);
+    setSortByQRankPlus(nullptr);
 }
 
 void TfrmMain::updatePassOptions()

@@ -121,8 +121,8 @@ TEST(MainMenu, DarkThemeSetsGridColoursAndBrightensTheChartColoursOnce)
     EXPECT_EQ(TitleColor, 8421504);
     const int32_t light = GraphColors[0];
 
-    dark->trigger();
-    EXPECT_EQ(ShadedRowColor, 6908265);
+    dark->trigger(); // the switch's own dark shading; start-up's dark look keeps a lighter one
+    EXPECT_EQ(ShadedRowColor, 2105376);
     EXPECT_EQ(TitleColor, 0);
     EXPECT_EQ(GraphColors[0], BrightenColorByPercent(light, 50));
     window.applyTheme(); // again: no second brightening

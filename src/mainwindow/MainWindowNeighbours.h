@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QAction;
+
+// What the main window's commands ask of windows that other parts of the program build: the configuration
+// editor, the CSV report importer, the primary track map, and the live sections layout. Each base does
+// nothing; the window derives from it and takes its place in MainWindowNeighbours.
+
+class ConfigurationEditorHooks
+{
+public:
+    virtual ~ConfigurationEditorHooks() = default;
+    virtual bool isShown() const { return false; }
+    // Re-reads every option from the menu items.
+    virtual void RefreshSettings() {}
+    // The folder fields (edtLogPath, edtDatabasePath) and the connection fields (edtAddress, edtPort).
+    virtual void setFolders(const QString &, const QString &) {}
+    virtual void setConnection(const QString &, const QString &) {}
+    // Shows the editor, brings it forward and selects the named page when one is given ("tabPitStops").
+    virtual void showEditor(const QString & = {}) {}
+};
+
+class CsvImporterHooks
+{
+public:
+    virtual ~CsvImporterHooks() = default;
+    // Shows the importer modally, its open dialog starting in the folder.
+    virtual void ShowModal(const QString &) {}
+};
+
+class PrimaryMapHooks
+{
+public:
+    virtual ~PrimaryMapHooks() = default;
+    // The map's own "Hide Inactive" item.
+    virtual void setHideInactive(bool) {}
+    virtual void stopDisplayTimer() {}
+    virtual void startDisplayTimer() {}
+    virtual void FormResize() {}
+    // The font of the car labels; none while there is no map window.
+    virtual std::optional<QFont> CarFont() const { return std::nullopt; }
+};
+
+class LiveSectionsHooks
+{
+public:
+    virtual ~LiveSectionsHooks() = default;
+    // The header anew for the options (the item clicked, or none).
+    virtual void SetupLiveSectionsColumns(QAction *) {}
+    // Column widths anew; groups switched off get width 0.
+    virtual void SizeLiveSectionsColumns() {}
+    // The best splits grid laid out anew.
+    virtual void pnlSplitsResize() {}
+};
+
+struct MainWindowNeighbours
+{
+    std::unique_ptr<ConfigurationEditorHooks> configurationEditor =
+        std::make_unique<ConfigurationEditorHooks>();
+    std::unique_ptr<CsvImporterHooks> csvImporter = std::make_unique<CsvImporterHooks>();
+    std::unique_ptr<PrimaryMapHooks> primaryMap = std::make_unique<PrimaryMapHooks>();
+    std::unique_ptr<LiveSectionsHooks> liveSections = std::make_unique<LiveSectionsHooks>();
+};
