@@ -82,11 +82,13 @@ void TfrmMain::mnuOverRideAverageLaptimeClick(QAction *sender)
     if (sender == item) {
         if (car.CustomAverageLapTime < 1)
             car.CustomAverageLapTime = car.AverageLapTime;
+        const QString shown = ticksAsSeconds(car.CustomAverageLapTime);
         const QString answer = Dialogs::current().inputBox(
             QStringLiteral("Use Custom Team Average Laptime for Laps To Go"),
-            QStringLiteral("Custom Team Average Laptime (m:ss.nnn or ss.nnnn), 0 to clear"),
-            ticksAsSeconds(car.CustomAverageLapTime));
-        const std::optional<qint32> ticks = customLapTicks(answer);
+            QStringLiteral("Custom Team Average Laptime (m:ss.nnn or ss.nnnn), 0 to clear"), shown);
+        // The value confirmed as shown keeps its full precision.
+        const std::optional<qint32> ticks =
+            answer.trimmed() == shown ? std::optional<qint32>(car.CustomAverageLapTime) : customLapTicks(answer);
         if (!ticks)
             return;
         car.CustomAverageLapTime = *ticks;
@@ -120,6 +122,9 @@ void TfrmMain::mnuCalculateQRollingLapAverageClick()
 void TfrmMain::setSortByQRankPlus(QAction *sender)
 {
     QAction *item = menuItem(QStringLiteral("mnuSortByQRankPlus"));
+    // The item's check follows the lap alone: the click's own toggle is taken back.
+    if (sender == item)
+        item->setChecked(!item->isChecked());
     bool valid = true;
     if (sender) {
         const QString answer =

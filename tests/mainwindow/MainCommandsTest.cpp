@@ -1,0 +1,352 @@
+#include "common/DataFolder.h"
+#include "feed/TTimeGear.h"
+#include "mainwindow/AboutText.h"
+#include "mainwindow/DisplaySettings.h"
+#include "mainwindow/TfrmMain.h"
+#include "platform/FormatSettings.h"
+#include "platform/IniFile.h"
+#include "platform/ScriptedDialogs.h"
+#include "platform/grid/GridModel.h"
+#include "platform/widgets/StringGridView.h"
+#include "session/CompetitorRegistry.h"
+#include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListView>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A main window over a temporary data folder whose main settings file is "main.ini", with scripted boxes.
+class MainCommandsTest : public ::testing::Test
+{
+protected:
+    MainCommandsTest()
+    {
+        ResetModelGlobals();
+        ResetDisplaySettings();
+        DataFolder = m_dir.path() + u'/';
+        SettingsFileBase = DataFolder + QStringLiteral("main");
+        LiveSessionInfo.TicksPerMs = 10;
+        LiveSessionInfo.Decimals = 3;
+    }
+    ~MainCommandsTest() override
+    {
+        ResetModelGlobals();
+        ResetDisplaySettings();
+        DataFolder.clear();
+        SettingsFileBase.clear();
+    }
+
+    QAction *item(const char *name) const { return m_window->menuItem(QLatin1String(name)); }
+    void click(const char *name) const { item(name)->trigger(); }
+    // The team car, with a computed average lap.
+    TCompetitorInfo &teamCar(qint32 averageTicks)
+    {
+        const qint32 index = FindCompetitor(QStringLiteral("12"), -1, true);
+        TCompetitorInfo &car = LiveCompetitors[index];
+        car.AverageLapTime = averageTicks;
+        TeamCar = car;
+        return car;
+    }
+
+    QTemporaryDir m_dir;
+    ScriptedDialogs m_scripted;
+    DialogsScope m_dialogs{m_scripted};
+    std::unique_ptr<TfrmMain> m_window = std::make_unique<TfrmMain>();
+};
+
+class FakeMap : public PrimaryMapHooks
+{
+public:
+    std::optional<QFont> CarFont() const override { return QFont(QStringLiteral("Courier"), 21); }
+    void stopDisplayTimer() override { stopped = true; }
+    void startDisplayTimer() override { started = true; }
+    bool stopped = false;
+    bool started = false;
+};
+
+class FakeImporter : public CsvImporterHooks
+{
+public:
+    explicit FakeImporter(const TfrmMain &window)
+        : m_window(window)
+    {
+    }
+    void ShowModal(const QString &folder) override
+    {
+        shownWith = folder;
+        displayRunning = m_window.tmrDisplay.isActive();
+        inputRunning = m_window.inputTimer().isActive();
+    }
+    QString shownWith;
+    bool displayRunning = true;
+    bool inputRunning = true;
+
+private:
+    const TfrmMain &m_window;
+};
+
+class FakeEditor : public ConfigurationEditorHooks
+{
+public:
+    void setFolders(const QString &logPath, const QString &databasePath) override
+    {
+        folders = logPath + u'|' + databasePath;
+    }
+    void setConnection(const QString &address, const QString &port) override
+    {
+        connection = address + u':' + port;
+    }
+    void showEditor(const QString &page) override
+    {
+        shownPage = page.isEmpty() ? QStringLiteral("(first)") : page;
+    }
+    QString folders;
+    QString connection = QStringLiteral("unchanged");
+    QString shownPage;
+};
+
+} // namespace
+
+TEST_F(MainCommandsTest, DarkThemeKeepsItsColoursInTheSettingsFileAtOnce)
+{
+    click("mnuDarkTheme");
+    const IniFile file(SettingsFileBase + QStringLiteral(".ini"), IniFile::Mode::InMemory);
+    EXPECT_EQ(file.readInteger(QStringLiteral("Colors"), QStringLiteral("Application"), -1), 0);
+    EXPECT_EQ(file.readInteger(QStringLiteral("Colors"), QStringLiteral("Shaded"), -1), 2105376);
+    EXPECT_TRUE(file.readBool(QStringLiteral("frmMain"), QStringLiteral("mnuDarkTheme"), false));
+    EXPECT_EQ(TitleColor, 0);
+    click("mnuDarkTheme");
+    EXPECT_EQ(IniFile(SettingsFileBase + QStringLiteral(".ini"), IniFile::Mode::InMemory)
+                  .readInteger(QStringLiteral("Colors"), QStringLiteral("Shaded"), -1),
+              12632256);
+}
+
+TEST_F(MainCommandsTest, ResetFontsReachesEveryGridButTheTextsOverTheMap)
+{
+    auto map = std::make_unique<FakeMap>();
+    m_window->neighbours().primaryMap = std::move(map);
+    const QFont chosen(QStringLiteral("Serif"), 15);
+    m_window->chooseFont = [&](const QFont &) { return std::optional<QFont>(chosen); };
+    GridModel otherModel(2, 2);
+    QWidget other;
+    auto *otherGrid = new StringGridView(otherModel, &other);
+
+    click("mnuResetFonts");
+    EXPECT_EQ(m_window->sgdSessionResults->font(), chosen);
+    EXPECT_EQ(m_window->lstAnnouncements->font(), chosen);
+    EXPECT_EQ(otherGrid->font(), chosen);
+    EXPECT_EQ(m_window->txtAnnouncements->font().pointSize(), 21);
+    EXPECT_EQ(m_window->txtCarsInPit->font().pointSize(), 21);
+
+    m_window->chooseFont = [](const QFont &) { return std::optional<QFont>(); };
+    click("mnuResetFonts"); // cancelled: nothing changes
+    EXPECT_EQ(m_window->sgdSessionResults->font(), chosen);
+}
+
+TEST_F(MainCommandsTest, AutoSizeFitsVisibleColumnsAndHidesEmptyOnes)
+{
+    GridModel &grid = m_window->resultsModel();
+    grid.setColumnCount(3);
+    grid.setRowCount(2);
+    grid.setTitles({QStringLiteral("Nr"), QString(), QStringLiteral("Name")});
+    grid.setCell(0, 1, QStringLiteral("12"));
+    grid.setColumnWidth(0, 500);
+    grid.setColumnWidth(1, 80);
+    grid.setColumnWidth(2, 0);
+    grid.setCell(2, 1, QStringLiteral("A long driver name"));
+    click("mnuAutoSizeResultsColumns1");
+    EXPECT_LT(grid.columnWidth(0), 500); // shrinks
+    EXPECT_GT(grid.columnWidth(0), 10);
+    EXPECT_EQ(grid.columnWidth(1), 0); // nothing to show
+    EXPECT_EQ(grid.columnWidth(2), 0); // stays hidden
+}
+
+TEST_F(MainCommandsTest, LapFactorTakesOnlyWholeNumbers)
+{
+    LapFactor = 3;
+    for (const auto &[answer, expected] : {std::pair{"1.5", 3}, {"abc", 3}, {"99999999999", 3}, {" 5 ", 5}}) {
+        m_scripted.queueInput(QLatin1String(answer));
+        click("mnuSetLapFactor");
+        EXPECT_EQ(LapFactor, expected) << answer;
+    }
+}
+
+TEST_F(MainCommandsTest, OverRideAverageLaptimeStoresTypedOrComputedTimes)
+{
+    TCompetitorInfo &car = teamCar(655000);
+    m_scripted.queueInput(std::nullopt); // cancelled: the computed average is kept as the custom one
+    click("mnuOverRideAverageLaptime");
+    EXPECT_EQ(car.CustomAverageLapTime, 655000);
+    EXPECT_EQ(item("mnuOverRideAverageLaptime")->text(), QStringLiteral("OverRide Average Laptime [65") +
+                                                             FormatSettings::decimalSeparator() +
+                                                             QStringLiteral("500]"));
+
+    for (const char *typed : {"1:05.5", "65.5"}) {
+        car.CustomAverageLapTime = 1;
+        m_scripted.queueInput(QLatin1String(typed));
+        click("mnuOverRideAverageLaptime");
+        EXPECT_EQ(car.CustomAverageLapTime, 655000) << typed;
+    }
+
+    m_scripted.queueInput(QStringLiteral("0"));
+    click("mnuOverRideAverageLaptime");
+    EXPECT_EQ(car.CustomAverageLapTime, 0);
+    EXPECT_EQ(item("mnuOverRideAverageLaptime")->text(), QStringLiteral("OverRide Average Laptime"));
+
+    // Not a time, or too long for the field: nothing more happens.
+    for (const char *typed : {"fast", "999999999"}) {
+        car.CustomAverageLapTime = 5;
+        m_scripted.queueInput(QLatin1String(typed));
+        click("mnuOverRideAverageLaptime");
+        EXPECT_EQ(car.CustomAverageLapTime, 5) << typed;
+    }
+}
+
+TEST_F(MainCommandsTest, SortByQRankPlusFollowsTheTypedLap)
+{
+    const struct
+    {
+        const char *answer;
+        bool checked;
+        const char *caption;
+        int lap;
+    } cases[] = {{"-1", false, "Sort By QRank+", -1},
+                 {"3", true, "Sort By QRank_3", 3},
+                 {"abc", true, "Sort By QRank_3", 3}};
+    for (const auto &typed : cases) {
+        m_scripted.queueInput(QLatin1String(typed.answer));
+        click("mnuSortByQRankPlus");
+        EXPECT_EQ(item("mnuSortByQRankPlus")->isChecked(), typed.checked) << typed.answer;
+        EXPECT_EQ(item("mnuSortByQRankPlus")->text(), QLatin1String(typed.caption)) << typed.answer;
+        EXPECT_EQ(QRankLap, typed.lap) << typed.answer;
+    }
+    EXPECT_EQ(m_scripted.texts().last(), QStringLiteral("Invalid Lap Number abc. Lap not changed."));
+}
+
+TEST_F(MainCommandsTest, RollingAverageAsksOnlyInQualifying)
+{
+    QAction *rolling = item("mnuCalculateQRollingLapAverage");
+    LiveSessionInfo.QLaps = 1;
+    LiveSessionInfo.RunType = QStringLiteral("Q");
+    m_scripted.queueButton(Dialogs::Button::No);
+    rolling->trigger();
+    EXPECT_EQ(LiveSessionInfo.QLaps, 1);
+    EXPECT_EQ(m_scripted.questions().size(), 1);
+
+    rolling->setChecked(false);
+    LiveSessionInfo.RunType = QStringLiteral("P");
+    rolling->trigger();
+    EXPECT_EQ(LiveSessionInfo.QLaps, 2);
+    EXPECT_EQ(m_scripted.questions().size(), 1);
+}
+
+TEST_F(MainCommandsTest, SmallSessionValueCommands)
+{
+    Track.LastTrackMessage = QStringLiteral("$T,...");
+    Track.LastTimelineMessage = QStringLiteral("$U,...");
+    click("mnuNewTrack");
+    EXPECT_EQ(Track.LastTrackMessage, QStringLiteral("X"));
+    EXPECT_TRUE(Track.LastTimelineMessage.isEmpty());
+
+    TCompetitorInfo &car = teamCar(0);
+    car.FastLap = 4;
+    m_scripted.queueInput(QStringLiteral("99"));
+    click("mnuSetFastLap");
+    EXPECT_EQ(m_scripted.questions().size(), 1); // an unknown car: no second question
+    EXPECT_EQ(car.FastLap, 4);
+
+    // Time-of-day offsets: text that is no number keeps the value, the second box still asks.
+    m_scripted.queueInput(QStringLiteral("x"));
+    m_scripted.queueInput(QStringLiteral("-5"));
+    m_window->SetTODoffset();
+    EXPECT_EQ(LiveSessionInfo.TimeZoneHours, -5);
+    EXPECT_EQ(m_scripted.questions().last().title, QStringLiteral("Trovan Time Of Day Offset"));
+
+    m_window->displayPass().DisplayBusy = true;
+    m_window->tmrDisplay.stop();
+    click("mnuReset");
+    EXPECT_FALSE(m_window->displayPass().DisplayBusy);
+    EXPECT_TRUE(m_window->tmrDisplay.isActive());
+}
+
+TEST_F(MainCommandsTest, FreezeColumnsActsOnlyOnTheLiveSectionsGrid)
+{
+    GridModel sectionsModel(6, 3);
+    auto *liveSections = new StringGridView(sectionsModel, m_window.get());
+    liveSections->setObjectName(QStringLiteral("sgdLiveSections"));
+
+    m_window->setPopUpSource(m_window->sgdSessionResults, GridClick{Qt::RightButton, {}, 2, 1, {}});
+    click("mnuFreezeColumns");
+    EXPECT_EQ(m_window->resultsModel().fixedColumns(), 0);
+    EXPECT_EQ(item("mnuFreezeColumns")->text(), QStringLiteral("Freeze Columns"));
+
+    m_window->setPopUpSource(liveSections, GridClick{Qt::RightButton, {}, 2, 1, {}});
+    click("mnuFreezeColumns");
+    EXPECT_EQ(sectionsModel.fixedColumns(), 2);
+    EXPECT_EQ(item("mnuFreezeColumns")->text(), QStringLiteral("Freeze Columns [2]"));
+}
+
+TEST_F(MainCommandsTest, ResultsLeaveRoomForTheStatusRows)
+{
+    QWidget *panel = m_window->sgdSessionResults->parentWidget();
+    panel->resize(800, 600);
+    m_window->pnlSessionResultsResize();
+    EXPECT_EQ(m_window->sgdSessionResults->maximumHeight(),
+              panel->contentsRect().height() - 2 * GridModel::DefaultRowHeight - 10);
+}
+
+TEST_F(MainCommandsTest, ImportPausesTheTimersWhileTheImporterRuns)
+{
+    ImportFolder = DataFolder;
+    auto importer = std::make_unique<FakeImporter>(*m_window);
+    FakeImporter &fake = *importer;
+    m_window->neighbours().csvImporter = std::move(importer);
+    auto map = std::make_unique<FakeMap>();
+    FakeMap &fakeMap = *map;
+    m_window->neighbours().primaryMap = std::move(map);
+    ASSERT_TRUE(m_window->tmrDisplay.isActive());
+    click("mnuImport");
+    EXPECT_EQ(fake.shownWith, DataFolder);
+    EXPECT_FALSE(fake.displayRunning);
+    EXPECT_FALSE(fake.inputRunning);
+    EXPECT_TRUE(m_window->tmrDisplay.isActive());
+    EXPECT_TRUE(fakeMap.stopped);
+    EXPECT_TRUE(fakeMap.started);
+}
+
+TEST_F(MainCommandsTest, AboutConfigurationAndValidation)
+{
+    FeedOptions options;
+    options.buildDefaults();
+    EXPECT_EQ(FeedOptionNumbersLine(),
+              QStringLiteral("0001020304050607080910111213141516171819202122232425"));
+    EXPECT_EQ(FeedOptionStatesLine(options), QString(QStringLiteral("01")).repeated(18) +
+                                                 QString(QStringLiteral("00")).repeated(4) +
+                                                 QString(QStringLiteral("01")).repeated(4));
+
+    auto editor = std::make_unique<FakeEditor>();
+    FakeEditor &fake = *editor;
+    m_window->neighbours().configurationEditor = std::move(editor);
+    LogPath = QStringLiteral("/logs/");
+    DatabasePath = QStringLiteral("/db/");
+    click("mnuConfig");
+    EXPECT_EQ(fake.folders, QStringLiteral("/logs/|/db/"));
+    EXPECT_EQ(fake.connection, QStringLiteral("unchanged")); // no input worker yet
+    EXPECT_EQ(fake.shownPage, QStringLiteral("(first)"));
+    click("mnuSetFuelEconomy");
+    EXPECT_EQ(fake.shownPage, QStringLiteral("tabPitStops"));
+
+    TTimeGear decoder;
+    decoder.OptionBoxes.buildDefaults();
+    decoder.OptionBoxes.setChecked(FeedOption::MonitorTimelines, true);
+    TimeGear = &decoder;
+    item("mnuValidateTimelines")->setChecked(true);
+    click("mnuValidateTimelines");
+    EXPECT_FALSE(decoder.OptionBoxes.isChecked(FeedOption::MonitorTimelines));
+    TimeGear = nullptr;
+}
