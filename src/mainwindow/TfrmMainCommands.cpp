@@ -84,6 +84,15 @@ void TfrmMain::PopulateLapData()
 void TfrmMain::DisplayAbout()
 {
     auto *alert = qobject_cast<TfrmAlert *>(programWindow(QStringLiteral("frmAlert")));
+    // With an update server set, About is the updater window: version details, check, download and install.
+    if (QWidget *updater = programWindow(QStringLiteral("ZembritUpdater"));
+        updater && !MainForm.UpdaterHost.isEmpty()) {
+        if (alert)
+            alert->HideAlert();
+        updater->show();
+        updater->raise();
+        return;
+    }
     if (!alert)
         return;
     FeedOptions noDecoder;

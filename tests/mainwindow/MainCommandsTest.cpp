@@ -2,6 +2,8 @@
 #include "feed/TTimeGear.h"
 #include "mainwindow/AboutText.h"
 #include "mainwindow/DisplaySettings.h"
+#include "mainwindow/TZembritUpdater.h"
+#include "mainwindow/TfrmAlert.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
@@ -328,6 +330,21 @@ TEST_F(MainCommandsTest, AboutConfigurationAndValidation)
     EXPECT_EQ(FeedOptionStatesLine(options), QString(QStringLiteral("01")).repeated(18) +
                                                  QString(QStringLiteral("00")).repeated(4) +
                                                  QString(QStringLiteral("01")).repeated(4));
+
+    // About: the feed options on the alert, or the updater window once an update server is set.
+    auto *alert = new TfrmAlert(m_window.get());
+    auto *updater = new TZembritUpdater(QStringLiteral("/nowhere/program"), m_window.get());
+    m_window->registerProgramWindow(QStringLiteral("frmAlert"), alert);
+    m_window->registerProgramWindow(QStringLiteral("ZembritUpdater"), updater);
+    click("mnuAbout");
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_TRUE(alert->txtAlert->text().contains(FeedOptionNumbersLine()));
+    EXPECT_FALSE(updater->isVisible());
+    MainForm.UpdaterHost = QStringLiteral("updates.example");
+    click("mnuAbout");
+    EXPECT_FALSE(alert->isVisible());
+    EXPECT_TRUE(updater->isVisible());
+    updater->hide();
 
     auto editor = std::make_unique<FakeEditor>();
     FakeEditor &fake = *editor;
