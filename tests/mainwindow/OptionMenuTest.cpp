@@ -246,3 +246,19 @@ TEST_F(OptionMenuTest, EveryCheckRoundTripsThroughTheSettingsFileByItsName)
         EXPECT_EQ(restored.isChecked(option->objectName()), option->isChecked())
             << qPrintable(option->objectName());
 }
+
+TEST(MainMenuTable, EveryItemHasItsOwnNameAndEveryParentExists)
+{
+    QSet<QString> menus;
+    for (const MenuSpec &menu : MainMenus()) {
+        EXPECT_FALSE(menus.contains(menu.name)) << qPrintable(menu.name);
+        menus.insert(menu.name);
+    }
+    QSet<QString> items;
+    for (const MenuItemSpec &item : MainMenuItems()) {
+        EXPECT_FALSE(items.contains(item.name)) << qPrintable(item.name);
+        EXPECT_FALSE(menus.contains(item.name)) << qPrintable(item.name);
+        EXPECT_TRUE(item.parent.isEmpty() || menus.contains(item.parent)) << qPrintable(item.name);
+        items.insert(item.name);
+    }
+}
