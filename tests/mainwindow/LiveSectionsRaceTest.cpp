@@ -148,6 +148,8 @@ TEST_F(LiveSectionsRaceTest, PageShowsTheRaceMidLap)
         LiveSectionsOptions options = window.liveSectionsOptions();
         options.showAllCars = true;
         options.excludeOtherClassesGlobal = false;
+        // Every field, whatever the items' defaults.
+        options.basicFieldsOnly = false;
         return options;
     });
     page.ResetLiveSectionColumns();
