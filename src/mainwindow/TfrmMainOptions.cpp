@@ -26,7 +26,6 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QListView>
-#include <QMenu>
 #include <QSplitter>
 
 namespace {
@@ -64,12 +63,6 @@ const QStringList &LiveSectionsGroupItems()
     return items;
 }
 
-QString plainCaption(const QAction *item)
-{
-    QString caption = item->text();
-    return caption.remove(u'&');
-}
-
 void applyFontTo(QWidget *widget, const QFont &font)
 {
     if (widget)
@@ -94,38 +87,11 @@ void TfrmMain::toggleMenuItem(QAction *item)
     if (QAction *onTrackOnly = menuItem(QStringLiteral("mnuOnTrackOnly")))
         onTrackOnly->setVisible(isChecked(QStringLiteral("mnuLiveSectionsByTrackPosition")));
 
-    // "All" and "My Class" set the class items, then uncheck themselves.
-    QMenu *classes = menu(QStringLiteral("mnuClasses"));
-    QList<QAction *> classItems;
-    for (QAction *action : classes->actions())
-        if (action->isCheckable() && action->objectName() != u"mnuAllClasses" &&
-            action->objectName() != u"mnuMyClass")
-            classItems.append(action);
-    if (is(u"mnuAllClasses") || is(u"mnuMyClass")) {
-        const QString teamClass = TeamCar.Class.trimmed();
-        for (QAction *classItem : classItems)
-            classItem->setChecked(is(u"mnuAllClasses") || plainCaption(classItem).trimmed() == teamClass);
-        item->setChecked(false);
-    }
-
     if (is(u"mnuAutoTemplate"))
         for (const QString &layout : LayoutItems())
             setChecked(layout, false);
 
-    // The class choice is kept for the next run while the session has classes to choose from; with none
-    // chosen, all are shown again.
-    if (classes->menuAction()->isVisible() && ClassLeaders.size() > 1 && !classItems.isEmpty()) {
-        IniFile file(DataFolder + QStringLiteral("ClassMenus.ini"), IniFile::Mode::InMemory);
-        bool anyChecked = false;
-        for (const QAction *classItem : std::as_const(classItems)) {
-            file.writeBool(objectName(), classItem->objectName(), classItem->isChecked());
-            anyChecked = anyChecked || classItem->isChecked();
-        }
-        if (!file.flush())
-            showAnnouncement(QStringLiteral("ClassMenus.ini could not be saved: ") + file.errorString());
-        if (!anyChecked)
-            menuItem(QStringLiteral("mnuAllClasses"))->trigger();
-    }
+    // The class items keep their own choices (ClassesSubMenu) before they come here.
 
     UseAlternateSectionNames = isChecked(QStringLiteral("mnuUseAlternateSectionNames"));
     SectionRankByPercent = isChecked(QStringLiteral("mnuSectionRankByPercent"));

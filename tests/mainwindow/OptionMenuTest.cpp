@@ -42,24 +42,6 @@ protected:
     bool checked(const char *name) const { return m_window->isChecked(QLatin1String(name)); }
     void click(const char *name) const { item(name)->trigger(); }
 
-    // Adds a class item under "Classes" as the results grid's class submenu does.
-    QAction *addClassItem(const QString &className, bool isChecked)
-    {
-        QAction *classItem = m_window->menu(QStringLiteral("mnuClasses"))->addAction(className);
-        classItem->setObjectName(QStringLiteral("mnuClass") + className);
-        classItem->setCheckable(true);
-        classItem->setChecked(isChecked);
-        QObject::connect(classItem, &QAction::triggered, m_window.get(),
-                         [this, classItem] { m_window->toggleMenuItem(classItem); });
-        return classItem;
-    }
-    void setClasses(const QStringList &names)
-    {
-        ClassLeaders.setLength(names.size());
-        for (qsizetype i = 0; i < names.size(); ++i)
-            ClassLeaders[i].Class = names[i];
-    }
-
     QTemporaryDir m_dir;
     ScriptedDialogs m_scripted;
     DialogsScope m_dialogs{m_scripted};
@@ -117,37 +99,6 @@ TEST_F(OptionMenuTest, RaceLengthItemsResetTheTotalLapsExceptTimedRace)
         EXPECT_EQ(LiveSessionInfo.TotalLaps, race.totalLaps) << race.name;
         EXPECT_EQ(m_window->LastTotalLaps, race.totalLaps) << race.name;
     }
-}
-
-TEST_F(OptionMenuTest, ClassChoicesAreKeptOnlyWithSeveralClassesAndNeverAllOff)
-{
-    const QString classFile = DataFolder + QStringLiteral("ClassMenus.ini");
-    QAction *gt = addClassItem(QStringLiteral("GT"), true);
-    setClasses({QStringLiteral("GT")});
-    gt->trigger();
-    EXPECT_FALSE(QFile::exists(classFile));
-    gt->setChecked(true);
-
-    QAction *proto = addClassItem(QStringLiteral("PROTO"), true);
-    setClasses({QStringLiteral("GT"), QStringLiteral("PROTO")});
-    gt->trigger(); // GT off
-    EXPECT_FALSE(IniFile(classFile, IniFile::Mode::InMemory)
-                     .readBool(QStringLiteral("frmMain"), gt->objectName(), true));
-    proto->trigger(); // the last one off: all come back on through "All"
-    EXPECT_TRUE(gt->isChecked());
-    EXPECT_TRUE(proto->isChecked());
-    EXPECT_FALSE(checked("mnuAllClasses"));
-    const IniFile file(classFile, IniFile::Mode::InMemory);
-    EXPECT_TRUE(file.readBool(QStringLiteral("frmMain"), gt->objectName(), false));
-    EXPECT_TRUE(file.readBool(QStringLiteral("frmMain"), proto->objectName(), false));
-
-    // "My Class" keeps only the team car's class.
-    TeamCar.Class = QStringLiteral("PROTO");
-    FollowedCars.clear();
-    click("mnuMyClass");
-    EXPECT_FALSE(gt->isChecked());
-    EXPECT_TRUE(proto->isChecked());
-    EXPECT_FALSE(checked("mnuMyClass"));
 }
 
 TEST_F(OptionMenuTest, LogTelemetryNeedsRoomForRecords)

@@ -216,6 +216,8 @@ TEST_F(ResultsCommandsTest, AllAndMyClassSetTheClassItems)
     EXPECT_FALSE(m_window->isChecked(QStringLiteral("mnuAllClasses")));
 
     // A team car of no listed class: the results popup checks all again, the live sections popup does not.
+    // (the option handler copies the team car from its record, so the record changes class)
+    LiveCompetitors[FindCompetitor(QStringLiteral("4"))].Class = QStringLiteral("C");
     TeamCar.Class = QStringLiteral("C");
     m_window->menuItem(QStringLiteral("mnuMyClass"))->trigger();
     m_window->menuItem(QStringLiteral("mnuLiveSectionMyClass"))->trigger();
