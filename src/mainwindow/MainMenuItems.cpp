@@ -305,8 +305,6 @@ const QList<MenuItemSpec> &MainMenuItems()
          QStringLiteral("mnuOptions"), {}, itemCommand<&TfrmMain::mnuOverRideAverageLaptimeClick>},
         {QStringLiteral("mnuCalculateQRollingLapAverage"), QStringLiteral("Calculate Q Rolling Lap Average"),
          QStringLiteral("mnuOptions"), {}, windowCommand<&TfrmMain::mnuCalculateQRollingLapAverageClick>, Check::Off},
-        {QStringLiteral("mnuAutoSaveCSV"), QStringLiteral("AutoSave CSV"), QStringLiteral("mnuOptions"), {}, nullptr,
-         Check::Off},
         {QStringLiteral("mnuHideAllCars"), QStringLiteral("Hide All Cars"), QStringLiteral("mnuOptions"), {},
          [](TfrmMain &, QAction &) { FeedCommands::HideAllCars(LiveCompetitors); }},
         {QStringLiteral("mnuValidateTimelines"), QStringLiteral("Validate Timelines"), QStringLiteral("mnuOptions"),
