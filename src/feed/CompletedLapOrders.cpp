@@ -36,14 +36,14 @@ void sortLaps(TCompetitorInfo &c)
 {
     if (c.LapList.isEmpty())
         return;
-    c.LapsByTime = c.LapList;
-    SortLapsByTime(c.LapsByTime);
+    c.TimeOrder.update(c.LapList);
+    const LapTimeOrder &sorted = c.TimeOrder;
     qsizetype j = 0;
-    while (j < c.LapsByTime.size() && c.LapsByTime[j].LapTime < c.FastTime)
+    while (j < sorted.size() && sorted[j].LapTime < c.FastTime)
         ++j;
-    if (c.LapsByTime.isValidIndex(j + 1)) {
-        c.SecondBestLap = c.LapsByTime[j + 1].Lap;
-        c.SecondBestTime = c.LapsByTime[j + 1].LapTime;
+    if (j + 1 < sorted.size()) {
+        c.SecondBestLap = c.LapList[sorted[j + 1].Index].Lap;
+        c.SecondBestTime = sorted[j + 1].LapTime;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "session/CarRecords.h"
 #include "session/LapRecords.h"
+#include "session/LapSorting.h"
 #include "session/TelemetryData.h"
 
 // One car of the session.
@@ -216,7 +217,8 @@ struct TCompetitorInfo
     int32_t OverallMessageValue = 0;
     // Laps of the car, index = lap number; entry 0 is the start.
     TLapTimesArray LapList;
-    // Copy of `LapList` sorted by lap time (restore and snapshot load).
+    // The laps in time order as lap records, each with the time it sorts by: filled only in the copy a
+    // snapshot writes (the live model keeps `TimeOrder`); a loaded snapshot's is dropped.
     TLapTimesArray LapsByTime;
     // Pit-lane passages of the car (pit-in time in the entry's elapsed field).
     DynArray<TSectionTimes> PitStopList;
@@ -430,6 +432,10 @@ struct TCompetitorInfo
     Bytes<4> Reserved7524{};
     // Time stamp written to the lap log by the bridge client.
     double TimeStamp = 0.0;
+
+    // The laps of `LapList` in time order as of the car's last completed lap (or the load or restore that
+    // filled the list). Not a field of the stored record: a snapshot carries `LapsByTime` in its place.
+    LapTimeOrder TimeOrder;
 
     template <class V, class... R>
     requires(std::same_as<std::remove_const_t<R>, TCompetitorInfo> &&...) static void fields(V &v, R &...r)

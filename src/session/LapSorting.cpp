@@ -1,6 +1,24 @@
 #include "session/LapSorting.h"
 
 #include <algorithm>
+#include <tuple>
+
+namespace {
+
+int64_t sortTime(const TLapTimes &lap)
+{
+    return lap.LapTime == 0 ? NoLapTime : lap.LapTime;
+}
+
+// "No time" goes last even where a real lap is slower (seven minutes at ten ticks per millisecond); the lap's
+// index breaks ties, so equal times keep their lap order and the order is the same however it was reached.
+bool sortsBefore(const TLapByTime &a, const TLapByTime &b)
+{
+    return std::tuple(a.LapTime == NoLapTime, a.LapTime, a.Index) <
+           std::tuple(b.LapTime == NoLapTime, b.LapTime, b.Index);
+}
+
+} // namespace
 
 void SortIntegers(QList<int32_t> &values, int last)
 {
@@ -10,35 +28,53 @@ void SortIntegers(QList<int32_t> &values, int last)
     std::sort(values.begin(), values.begin() + last + 1);
 }
 
-void SortLapsByTime(TLapTimesArray &laps)
+void LapTimeOrder::rebuild(const TLapTimesArray &laps)
 {
-    if (laps.size() < 2) {
-        laps = laps.copy();
+    m_laps.clear();
+    m_laps.reserve(laps.size());
+    for (qsizetype i = 0; i < laps.size(); ++i)
+        m_laps.append({sortTime(laps[i]), int32_t(i)});
+    std::sort(m_laps.begin(), m_laps.end(), sortsBefore);
+}
+
+void LapTimeOrder::update(const TLapTimesArray &laps)
+{
+    // The order holds laps 0 .. known - 1; a list that lost laps was replaced or cut, so it is sorted anew.
+    const qsizetype known = m_laps.size();
+    if (known == 0 || known > laps.size()) {
+        rebuild(laps);
         return;
     }
-    // The order is worked out on keys and each lap copied once into storage of its own: a lap record is
-    // large, and this runs at every completed lap of every car. The list copied from keeps its order and
-    // its zero times. "No time" goes last even where a real lap is slower (seven minutes at ten ticks per
-    // millisecond); the lap's index breaks ties, so equal times keep their lap order.
-    struct Key
-    {
-        bool untimed;
-        int64_t time;
-        qsizetype index;
-        auto operator<=>(const Key &) const = default;
-    };
-    std::vector<Key> order;
-    order.reserve(std::size_t(laps.size()));
-    for (qsizetype i = 0; i < laps.size(); ++i) {
-        const int64_t time = laps[i].LapTime == 0 ? NoLapTime : laps[i].LapTime;
-        order.push_back({time == NoLapTime, time, i});
+    const auto changed = [&](const TLapByTime &entry) { return sortTime(laps[entry.Index]) != entry.LapTime; };
+    if (std::any_of(m_laps.cbegin(), m_laps.cend(), changed)) {
+        QList<qsizetype> moved;
+        for (const TLapByTime &entry : std::as_const(m_laps)) {
+            if (changed(entry))
+                moved.append(entry.Index);
+        }
+        m_laps.removeIf(changed);
+        for (qsizetype index : std::as_const(moved))
+            place(laps, index);
     }
-    std::sort(order.begin(), order.end());
+    for (qsizetype i = known; i < laps.size(); ++i)
+        place(laps, i);
+}
+
+void LapTimeOrder::place(const TLapTimesArray &laps, qsizetype index)
+{
+    const TLapByTime entry{sortTime(laps[index]), int32_t(index)};
+    m_laps.insert(std::upper_bound(m_laps.cbegin(), m_laps.cend(), entry, sortsBefore) - m_laps.cbegin(), entry);
+}
+
+TLapTimesArray LapTimeOrder::records(const TLapTimesArray &laps) const
+{
     std::vector<TLapTimes> sorted;
-    sorted.reserve(order.size());
-    for (const Key &key : order) {
-        sorted.push_back(laps[key.index]);
-        sorted.back().LapTime = key.time;
+    sorted.reserve(std::size_t(m_laps.size()));
+    for (const TLapByTime &entry : m_laps) {
+        if (!laps.isValidIndex(entry.Index))
+            continue;
+        sorted.push_back(laps[entry.Index]);
+        sorted.back().LapTime = entry.LapTime;
     }
-    laps = TLapTimesArray(std::move(sorted));
+    return TLapTimesArray(std::move(sorted));
 }

@@ -10,6 +10,42 @@ constexpr int64_t NoLapTime = 3599999;
 // Sorts values[0 .. last] ascending.
 void SortIntegers(QList<int32_t> &values, int last);
 
-// Sorts the laps by LapTime, fastest first; laps without a time get NoLapTime and go last, equal times
-// keep their order. The sorted laps are copies in storage of their own.
-void SortLapsByTime(TLapTimesArray &laps);
+// One lap of a car's time order: the time it sorts by (NoLapTime for a lap without a time) and its index in
+// the car's lap list.
+struct TLapByTime
+{
+    int64_t LapTime = 0;
+    int32_t Index = 0;
+
+    bool operator==(const TLapByTime &) const = default;
+};
+
+// A car's laps in time order: fastest first, laps without a time last (also where a real lap is slower),
+// equal times in lap order. It holds each lap's time and index only, so keeping it up to date at every
+// completed lap copies no lap record; between updates it keeps the times it was given, like a sorted copy.
+class LapTimeOrder
+{
+public:
+    // Brings the order up to date with the laps: laps new at the end go in at their place, a lap whose time
+    // changed moves, and a list shorter than the order is sorted anew. The result is always the order a full
+    // sort of the laps gives.
+    void update(const TLapTimesArray &laps);
+    // Sorts the laps anew (a loaded snapshot, a restored session).
+    void rebuild(const TLapTimesArray &laps);
+    void clear() { m_laps.clear(); }
+
+    qsizetype size() const { return m_laps.size(); }
+    bool isEmpty() const { return m_laps.isEmpty(); }
+    const TLapByTime &operator[](qsizetype i) const { return m_laps[i]; }
+    QList<TLapByTime>::const_iterator begin() const { return m_laps.cbegin(); }
+    QList<TLapByTime>::const_iterator end() const { return m_laps.cend(); }
+    bool operator==(const LapTimeOrder &) const = default;
+
+    // Copies of the laps in this order, each with the time it sorts by, as a snapshot stores them.
+    TLapTimesArray records(const TLapTimesArray &laps) const;
+
+private:
+    void place(const TLapTimesArray &laps, qsizetype index);
+
+    QList<TLapByTime> m_laps;
+};

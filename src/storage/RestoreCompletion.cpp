@@ -35,19 +35,19 @@ void RecalculateRestoredCar(int car)
         slot.Value = c.Laps;
     }
 
+    c.TimeOrder.rebuild(c.LapList);
     if (c.LapList.isEmpty())
         return;
-    c.LapsByTime = c.LapList.copy();
-    SortLapsByTime(c.LapsByTime);
     c.AverageLapTime = AverageLapTime(c.LapList, 0, QString(), QString());
     // The lap after the first one at or above the fast time is the second best.
+    const LapTimeOrder &sorted = c.TimeOrder;
     qsizetype k = 0;
-    while (k < c.LapsByTime.size() && c.LapsByTime[k].LapTime < c.FastTime)
+    while (k < sorted.size() && sorted[k].LapTime < c.FastTime)
         ++k;
     ++k;
-    if (k < c.LapsByTime.size()) {
-        c.SecondBestLap = c.LapsByTime[k].Lap;
-        c.SecondBestTime = c.LapsByTime[k].LapTime;
+    if (k < sorted.size()) {
+        c.SecondBestLap = c.LapList[sorted[k].Index].Lap;
+        c.SecondBestTime = sorted[k].LapTime;
     }
 }
 

@@ -82,12 +82,12 @@ QString checkLimits(const SessionSnapshot &snapshot)
 // The second-best lap follows the fastest in time order; a lap without a time is never one.
 void updateSecondBestLap(TCompetitorInfo &c)
 {
-    const TLapTimesArray &sorted = c.LapsByTime;
+    const LapTimeOrder &sorted = c.TimeOrder;
     qsizetype j = 0;
     while (j < sorted.size() && sorted[j].LapTime < c.FastTime)
         ++j;
     if (j + 1 < sorted.size() && sorted[j + 1].LapTime > 0 && sorted[j + 1].LapTime < NoLapTime) {
-        c.SecondBestLap = sorted[j + 1].Lap;
+        c.SecondBestLap = c.LapList[sorted[j + 1].Index].Lap;
         c.SecondBestTime = sorted[j + 1].LapTime;
     }
 }
@@ -96,9 +96,9 @@ void rebuildCompetitor(TCompetitorInfo &c)
 {
     if (!c.Class.isEmpty())
         c.ClassNr = FindClass(c.Class, true);
+    c.LapsByTime.clear();
+    c.TimeOrder.rebuild(c.LapList);
     if (!c.LapList.isEmpty()) {
-        c.LapsByTime = c.LapList;
-        SortLapsByTime(c.LapsByTime);
         c.AverageLapTime = AverageLapTime(c.LapList, 0, QString(), QString());
         updateSecondBestLap(c);
     }
@@ -169,7 +169,15 @@ bool SaveSessionSnapshot(QIODevice &stream, QString *error)
         TSessionInfo session = LiveSessionInfo;
         session.Values.clear();
         writeBlock(stream, session);
-        writeBlock(stream, LiveCompetitors);
+        // The stored record holds each car's laps in time order as lap records, sorted from the laps as
+        // they are now; the live model keeps only their order.
+        ArrayOfCompetitors competitors = LiveCompetitors.copy();
+        for (TCompetitorInfo &c : competitors) {
+            LapTimeOrder order = c.TimeOrder;
+            order.update(c.LapList);
+            c.LapsByTime = order.records(c.LapList);
+        }
+        writeBlock(stream, competitors);
         writeBlock(stream, FlagPeriods);
         return true;
     } catch (const std::exception &e) {

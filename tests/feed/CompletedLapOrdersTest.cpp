@@ -95,8 +95,8 @@ TEST_F(LapFeedTest, SecondBestLapFromTheLapsInTimeOrder)
     CompletedLap message;
     message.index = 0;
     UpdateNewLapOrders(gear, message);
-    ASSERT_EQ(c.LapsByTime.size(), 5);
-    EXPECT_EQ(c.LapsByTime[0].LapTime, 93000);
+    ASSERT_EQ(c.TimeOrder.size(), 5);
+    EXPECT_EQ(c.TimeOrder[0].LapTime, 93000);
     EXPECT_EQ(c.SecondBestLap, 2);
     EXPECT_EQ(c.SecondBestTime, 95000);
     EXPECT_EQ(c.LapList[0].LapTime, 0) << "the laps themselves keep their times";

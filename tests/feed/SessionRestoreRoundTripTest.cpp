@@ -125,6 +125,17 @@ TEST_F(SessionRestoreRoundTrip, TheSimulatorRaceComesBackFromItsDatabase)
             differences.compare(liveLap, backLap);
             lapsCompared += liveLap.LapTime > 0 ? 1 : 0;
         }
+        // The restore sorts the laps anew: the timed laps come back in the order kept lap by lap (the
+        // restored list's extra empty laps only add untimed entries).
+        const auto timed = [](const LapTimeOrder &order) {
+            QList<TLapByTime> laps;
+            for (const TLapByTime &entry : order) {
+                if (entry.LapTime != NoLapTime)
+                    laps.append(entry);
+            }
+            return laps;
+        };
+        EXPECT_EQ(timed(back.TimeOrder), timed(live.TimeOrder)) << kept.Number.toStdString();
         live.LapList.clear();
         back.LapList.clear();
         differences.start("LiveCompetitors[]");

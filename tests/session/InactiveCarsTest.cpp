@@ -1,6 +1,5 @@
 #include "session/InactiveCars.h"
 
-#include "session/LapSorting.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 
@@ -96,52 +95,6 @@ TEST_F(InactiveCars, MarkingClosesTheRunningStintAndNothingHappensWithTheOptionO
     MarkInactiveCars();
     EXPECT_EQ(car.Status, u"(Active)");
     EXPECT_EQ(car.Stints[0].EndTime, 1000 * Second);
-}
-
-TEST_F(InactiveCars, Issue15LapsWithoutTimeSortLastWhateverTheUnit)
-{
-    struct Case
-    {
-        std::vector<int64_t> times;
-        std::vector<int64_t> sorted;
-    };
-    const Case cases[] = {
-        {{95000, 0, 93000}, {93000, 95000, NoLapTime}},
-        {{0, 95000, 0, 93000}, {93000, 95000, NoLapTime, NoLapTime}}, // a zero inside the range too
-        {{0, 7 * 60 * 10000}, {7 * 60 * 10000, NoLapTime}},           // seven minutes at ten ticks per ms
-        {{NoLapTime, 93000}, {93000, NoLapTime}},                     // a list sorted before
-        {{0}, {0}},                                                   // one lap is left alone
-    };
-    for (const Case &c : cases) {
-        TLapTimesArray laps;
-        for (int64_t time : c.times) {
-            TLapTimes lap;
-            lap.LapTime = time;
-            laps.append(lap);
-        }
-        const TLapTimesArray source = laps;
-        SortLapsByTime(laps);
-        std::vector<int64_t> sorted;
-        for (const TLapTimes &lap : laps)
-            sorted.push_back(lap.LapTime);
-        EXPECT_EQ(sorted, c.sorted);
-        EXPECT_EQ(source[0].LapTime, c.times[0]); // the list it was copied from keeps its order and times
-    }
-}
-
-TEST_F(InactiveCars, EqualLapTimesKeepTheirLapOrder)
-{
-    TLapTimesArray laps;
-    for (int lap : {1, 2, 3}) {
-        TLapTimes record;
-        record.Lap = lap;
-        record.LapTime = lap == 2 ? 80000 : 90000;
-        laps.append(record);
-    }
-    SortLapsByTime(laps);
-    EXPECT_EQ(laps[0].Lap, 2);
-    EXPECT_EQ(laps[1].Lap, 1);
-    EXPECT_EQ(laps[2].Lap, 3);
 }
 
 } // namespace

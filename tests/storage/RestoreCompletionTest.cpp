@@ -54,8 +54,8 @@ TEST_F(RestoreCompletion, QualifyingSlotsSortedLapsAndTheSecondBestLap)
     ASSERT_GE(QualifyingOrder.size(), 4);
     EXPECT_EQ(QualifyingOrder[3].Number, QStringLiteral("8")) << "the later car takes a shared slot";
     const TCompetitorInfo &c = car(QStringLiteral("7"));
-    EXPECT_EQ(c.LapsByTime.size(), c.LapList.size());
-    EXPECT_EQ(c.LapsByTime[0].Lap, 2);
+    EXPECT_EQ(c.TimeOrder.size(), c.LapList.size());
+    EXPECT_EQ(c.TimeOrder[0].Index, 2);
     EXPECT_EQ(c.SecondBestLap, 3);
     EXPECT_EQ(c.SecondBestTime, 60000);
     EXPECT_EQ(c.AverageLapTime, 60000);

@@ -52,7 +52,7 @@ const TLapTimes *fastestLap(const TCompetitorInfo &car, LapCondition condition)
 
 qint64 NthFastestLapTime(const TCompetitorInfo &car, qint64 n)
 {
-    const TLapTimesArray &sorted = car.LapsByTime;
+    const LapTimeOrder &sorted = car.TimeOrder;
     const qint64 shown = sorted.size() - 1; // the last entry is never shown
     qint64 first = 0;
     while (first < shown && sorted[first].LapTime < car.FastTime)
@@ -99,7 +99,7 @@ CellOut WriteQualifyingLapRank(const WriterArgs &args)
 CellOut WriteTopAverage(const WriterArgs &args)
 {
     const qint64 wanted = args.number;
-    const TLapTimesArray &sorted = args.car.LapsByTime;
+    const LapTimeOrder &sorted = args.car.TimeOrder;
     qint64 sum = 0; // 64 bits: the fastest laps of a long race do not overflow it
     qint64 taken = 0;
     for (qsizetype i = 0; i < sorted.size() && taken < wanted; ++i) {

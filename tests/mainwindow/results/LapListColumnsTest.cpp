@@ -22,15 +22,19 @@ protected:
             car.LapList[n].LapTime = times[n];
             car.LapList[n].Rank = n;
         }
-        for (qint64 time : {79000, 80000, 81000, 82000, 83456, 3599999, 3599999})
-            car.LapsByTime.append(lapOf(time));
+        sortLaps({79000, 80000, 81000, 82000, 83456, 3599999, 3599999});
     }
 
-    static TLapTimes lapOf(qint64 time)
+    // The car's time order as the sort gives it for laps of these times.
+    void sortLaps(const std::vector<qint64> &times)
     {
-        TLapTimes lap;
-        lap.LapTime = time;
-        return lap;
+        TLapTimesArray laps;
+        for (qint64 time : times) {
+            TLapTimes lap;
+            lap.LapTime = time;
+            laps.append(lap);
+        }
+        car.TimeOrder.rebuild(laps);
     }
 
     QString write(const QString &code)
@@ -62,7 +66,7 @@ TEST_F(LapListColumnsTest, NthFastestLapsStartAtTheBestLap)
     EXPECT_EQ(write("2ndFTime"), "111.111");
     EXPECT_EQ(write("9thFTime"), "0.000"); // no time: the zero time, not a speed
 
-    car.LapsByTime = {lapOf(80000), lapOf(3599999)};
+    sortLaps({80000, 3599999});
     EXPECT_EQ(write("2ndFTime"), "0.000");
 }
 
@@ -92,7 +96,7 @@ TEST_F(LapListColumnsTest, OneLapsTimeAndRank)
 
 TEST_F(LapListColumnsTest, AverageOfTheFastestLapsSkipsLapsWithoutATime)
 {
-    car.LapsByTime = {lapOf(0), lapOf(80000), lapOf(81001), lapOf(3599999)};
+    sortLaps({0, 80000, 81001, 3599999});
     EXPECT_EQ(write("TOP_2"), "80.501"); // 80.5005 s
     EXPECT_EQ(write("TOP_3"), "");       // two valid laps
     EXPECT_EQ(write("TOP_0"), "");
@@ -102,9 +106,7 @@ TEST_F(LapListColumnsTest, AverageOfTheFastestLapsSkipsLapsWithoutATime)
     EXPECT_EQ(write("TOP_1"), "112.500");
 
     // Long races: a sum beyond 32 bits still averages.
-    car.LapsByTime = {};
-    for (int i = 0; i < 1000; ++i)
-        car.LapsByTime.append(lapOf(3000000));
+    sortLaps(std::vector<qint64>(1000, 3000000));
     results.options().showAsSpeed = false;
     EXPECT_EQ(write("TOP_1000"), "3000.000");
 }
