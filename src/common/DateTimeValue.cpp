@@ -8,6 +8,8 @@ namespace {
 
 const QDate Epoch(1899, 12, 30);
 constexpr double MsPerDay = 86400000.0;
+// 1 January 1970, the first day of the system clock, counted from the epoch above.
+constexpr qint64 UnixEpochDay = 25569;
 
 } // namespace
 
@@ -27,7 +29,20 @@ QDateTime FromDateTimeValue(double value)
 
 double NowDateTimeValue()
 {
-    return ToDateTimeValue(QDateTime::currentDateTime());
+    // Local time is UTC plus the zone's offset. Looking the offset up reads the time-zone file, which costs
+    // more than the decoder's whole work on a message that it stamps, so each thread looks it up at most once
+    // a second (a change of summer time shows up within that second).
+    thread_local qint64 offsetTakenAt = -1;
+    thread_local qint64 offsetMs = 0;
+    const qint64 utc = QDateTime::currentMSecsSinceEpoch();
+    if (offsetTakenAt < 0 || utc < offsetTakenAt || utc - offsetTakenAt >= 1000) {
+        offsetMs = qint64(QDateTime::fromMSecsSinceEpoch(utc).offsetFromUtc()) * 1000;
+        offsetTakenAt = utc;
+    }
+    const qint64 local = utc + offsetMs;
+    const qint64 msPerDay = qint64(MsPerDay);
+    const qint64 day = local >= 0 ? local / msPerDay : (local - msPerDay + 1) / msPerDay;
+    return double(UnixEpochDay + day) + double(local - day * msPerDay) / MsPerDay;
 }
 
 double TodayDateTimeValue()

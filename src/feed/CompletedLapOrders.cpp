@@ -34,8 +34,6 @@ int32_t to32(int64_t value)
 // fast time.
 void sortLaps(TCompetitorInfo &c)
 {
-    if (c.LapList.isEmpty())
-        return;
     c.TimeOrder.update(c.LapList);
     const LapTimeOrder &sorted = c.TimeOrder;
     qsizetype j = 0;

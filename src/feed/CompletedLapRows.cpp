@@ -103,7 +103,9 @@ bool TTimeGear::writeCompletedLapRows(CompletedLap &message)
         setLapValues(standing.set(u"LeaderLap", lap->LeaderLap), c, *lap);
     // Found by the code the row is written with, so a message of another session cannot add a row each time.
     const QVariantList key{message.sessionCode, message.text(F::Number), message.transponder};
-    if (session.write(u"SessionCode;Number;TransponderID", key, standing) == DbTable::Failed)
+    qint64 &sessionRow = m_sessionRows[message.index];
+    sessionRow = session.write(u"SessionCode;Number;TransponderID", key, standing, sessionRow);
+    if (sessionRow == DbTable::Failed)
         failRow(session, standing, *Database);
 
     if (!message.lapChanged)

@@ -7,6 +7,7 @@
 #include "storage/DbTable.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -157,6 +158,9 @@ private:
     FeedRoutes m_routes;
     bool m_clockWarned = false;             // the clock warning of the present episode was given
     QSet<QString> m_carsWithoutClassLogged; // "number/transponder" of cars whose missing class was logged
+    // The Session row each car's last completed lap wrote, by competitor index: the next one edits it
+    // without a lookup while it still holds the car's key.
+    QHash<int, qint64> m_sessionRows;
 };
 
 // The program's decoder: created by the main window at its first settings load, freed when it closes.

@@ -93,10 +93,11 @@ private:
         int kind = 0;
         int table = 0;
         quint64 mask = 0;
+        quint64 keyMask = 0; // statements that also match key columns
         friend bool operator==(const StatementKey &, const StatementKey &) = default;
         friend size_t qHash(const StatementKey &key, size_t seed = 0)
         {
-            return qHashMulti(seed, key.kind, key.table, key.mask);
+            return qHashMulti(seed, key.kind, key.table, key.mask, key.keyMask);
         }
     };
 

@@ -4,12 +4,15 @@
 #include "storage/DbCursor.h"
 
 #include <QSqlRecord>
+#include <QStringTokenizer>
+#include <QVarLengthArray>
+#include <algorithm>
 #include <bit>
 #include <sqlite3.h>
 
 namespace {
 
-enum StatementKind { Insert = 1, Update, Locate, Read, Remove, Empty, Count };
+enum StatementKind { Insert = 1, Update, Locate, Read, Remove, Empty, Count, UpdateWithKey };
 
 QString placeholders(int count)
 {
@@ -90,7 +93,14 @@ bool DbTable::checkRow(const DbRow &row) const
 
 bool DbTable::makeKey(QStringView keyFields, const QVariantList &values, Key &key) const
 {
-    const QStringList fields = splitFieldList(keyFields);
+    // Runs at every keyed write: the names are cut out of the list in place, nothing is allocated for them.
+    QVarLengthArray<QStringView, 8> fields;
+    for (const QStringView part : qTokenize(keyFields, u';')) {
+        for (const QStringView field : qTokenize(part, u',')) {
+            if (!field.trimmed().isEmpty())
+                fields.append(field.trimmed());
+        }
+    }
     if (fields.isEmpty() || fields.size() != values.size()) {
         m_connection->setError(QStringLiteral("Locate on %1: %2 key fields for %3 values")
                                    .arg(name())
@@ -98,8 +108,8 @@ bool DbTable::makeKey(QStringView keyFields, const QVariantList &values, Key &ke
                                    .arg(values.size()));
         return false;
     }
-    QVariantList byColumn(def().columns.size());
-    for (int i = 0; i < fields.size(); ++i) {
+    QVarLengthArray<std::pair<int, QVariant>, 8> byColumn;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
         const int column = def().columnIndex(fields.at(i));
         if (column < 0 || ((key.mask >> column) & 1u)) {
             m_connection->setError(
@@ -108,17 +118,20 @@ bool DbTable::makeKey(QStringView keyFields, const QVariantList &values, Key &ke
         }
         // The key value is stored the way the column would store it, so a row written with "RA" into a
         // String(1) column is found again with "RA".
+        QVariant stored;
         QString why;
-        if (!toColumnValue(def().columns.at(column), values.at(i), byColumn[column], &why)) {
+        if (!toColumnValue(def().columns.at(column), values.at(i), stored, &why)) {
             m_connection->setError(QStringLiteral("Locate on %1: %2").arg(name(), why));
             return false;
         }
         key.mask |= quint64(1) << column;
+        byColumn.append({column, std::move(stored)});
     }
-    for (int i = 0; i < byColumn.size(); ++i) {
-        if ((key.mask >> i) & 1u)
-            key.values.append(byColumn.at(i));
-    }
+    std::sort(byColumn.begin(), byColumn.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    key.values.reserve(byColumn.size());
+    for (auto &[column, value] : byColumn)
+        key.values.append(std::move(value));
     return true;
 }
 
@@ -192,6 +205,62 @@ qint64 DbTable::write(QStringView keyFields, const QVariantList &keyValues, cons
         return Failed;
     if (!checkRow(row))
         return Failed;
+    return writeKey(key, row);
+}
+
+qint64 DbTable::write(QStringView keyFields, const QVariantList &keyValues, const DbRow &row, qint64 knownIdx)
+{
+    Key key;
+    if (!isValid() || !makeKey(keyFields, keyValues, key))
+        return Failed;
+    if (!checkRow(row))
+        return Failed;
+    if (knownIdx > 0) {
+        m_connection->beginWrite();
+        const int updated = updateWithKey(knownIdx, key, row);
+        if (updated < 0)
+            return Failed;
+        if (updated > 0)
+            return knownIdx;
+    }
+    return writeKey(key, row);
+}
+
+int DbTable::updateWithKey(qint64 idx, const Key &key, const DbRow &row)
+{
+    const quint64 present = m_connection->m_tables.at(m_table).presentColumns;
+    const quint64 mask = row.setMask() & present;
+    if (mask == 0)
+        return 0;
+    sqlite3_stmt *statement = m_connection->prepared({UpdateWithKey, m_table, mask, key.mask}, [&] {
+        QStringList assignments;
+        QStringList conditions{QStringLiteral("IDX = ?")};
+        for (int i = 0; i < def().columns.size(); ++i) {
+            const QString column = quoteIdentifier(def().columns.at(i).name);
+            if ((mask >> i) & 1u)
+                assignments.append(column + u" = ?");
+            if ((key.mask >> i) & 1u)
+                conditions.append(((present >> i) & 1u) ? column + u" IS ?" : QStringLiteral("NULL IS ?"));
+        }
+        return QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+            .arg(m_connection->qualified(m_table), assignments.join(u", "), conditions.join(u" AND "));
+    });
+    if (!statement || !bindColumns(statement, row, mask))
+        return -1;
+    int position = std::popcount(mask);
+    if (sqlite3_bind_int64(statement, ++position, idx) != SQLITE_OK)
+        return -1;
+    for (const QVariant &value : key.values) {
+        if (!m_connection->bind(statement, ++position, value))
+            return -1;
+    }
+    if (!m_connection->step(statement, [this]() -> QString { return QStringLiteral("Update of ") + name(); }))
+        return -1;
+    return sqlite3_changes(m_connection->m_handle) > 0 ? 1 : 0;
+}
+
+qint64 DbTable::writeKey(const Key &key, const DbRow &row)
+{
     // The pass transaction begins before the locate, so the row found is still the row edited.
     m_connection->beginWrite();
     const qint64 idx = locateKey(key);

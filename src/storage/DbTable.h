@@ -50,6 +50,10 @@ public:
     {
         return write(keyFields, keyValues, row(values));
     }
+    // The same for a caller that remembers the IDX an earlier write of this key returned: row knownIdx is
+    // edited in place when it still holds the key (no lookup), otherwise the row is written by its key as
+    // above. A wrong or stale IDX (a row deleted, another file) only costs the lookup.
+    qint64 write(QStringView keyFields, const QVariantList &keyValues, const DbRow &row, qint64 knownIdx);
 
     DbRow read(qint64 idx); // the row's non-NULL columns; a null row when absent
     bool remove(qint64 idx);
@@ -69,6 +73,9 @@ private:
     bool bindColumns(sqlite3_stmt *statement, const DbRow &row, quint64 mask) const;
     bool makeKey(QStringView keyFields, const QVariantList &values, Key &key) const;
     qint64 locateKey(const Key &key);
+    qint64 writeKey(const Key &key, const DbRow &row);
+    // Edits row idx where its key columns hold the key: 1 when it did, 0 when no such row, -1 on failure.
+    int updateWithKey(qint64 idx, const Key &key, const DbRow &row);
 
     DbConnection *m_connection = nullptr;
     int m_table = -1;

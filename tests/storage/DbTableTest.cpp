@@ -87,6 +87,39 @@ TEST_F(DbTableTest, WriteEditsTheLocatedRowOrInsertsOneWithTheKey)
     EXPECT_EQ(row.value(u"SessionCode").toString(), "R1");
 }
 
+// A remembered IDX edits its row in place only while that row still holds the key; any other IDX (another
+// car's row, a deleted row, none) falls back to the write by key and never touches a row of another key.
+TEST_F(DbTableTest, WriteAtARememberedRowChecksTheKey)
+{
+    DbTable session = m_db.table(u"Session");
+    const QVariantList car5{"R1", "5"};
+    const qint64 five = session.write(u"SessionCode;Number", car5, {{"Laps", 1}});
+    const qint64 six = session.write(u"SessionCode;Number", {"R1", "6"}, {{"Laps", 1}});
+    const qint64 gone = session.insert({{"SessionCode", "R1"}, {"Number", "9"}});
+    ASSERT_TRUE(session.remove(gone));
+    struct Case
+    {
+        const char *what;
+        qint64 known;
+    };
+    const Case cases[] = {{"its own row", five}, {"another car's row", six}, {"a deleted row", gone},
+                          {"no row yet", DbTable::NotFound}, {"a failed write", DbTable::Failed}};
+    int laps = 1;
+    for (const Case &c : cases) {
+        ++laps;
+        EXPECT_EQ(session.write(u"SessionCode;Number", car5, session.row({{"Laps", laps}}), c.known), five)
+            << c.what;
+        EXPECT_EQ(session.read(five).value(u"Laps").toInt(), laps) << c.what;
+        EXPECT_EQ(session.read(six).value(u"Laps").toInt(), 1) << c.what;
+        EXPECT_EQ(session.count(), 2) << c.what;
+    }
+    // A key without a row yet is inserted whatever IDX is given.
+    const qint64 seven = session.write(u"SessionCode;Number", {"R1", "7"}, session.row({{"Laps", 1}}), six);
+    EXPECT_GT(seven, six);
+    EXPECT_EQ(session.read(seven).value(u"Number").toString(), "7");
+    EXPECT_EQ(session.read(six).value(u"Number").toString(), "6");
+}
+
 TEST_F(DbTableTest, ExactSearchOnADateTimeRoundTrips)
 {
     DbTable info = m_db.table(u"SessionInfo");

@@ -9,9 +9,6 @@
 
 namespace {
 
-// Sorted-list entries without a time carry this many ticks and sort last.
-constexpr qint64 NoLapTime = 3599999;
-
 CellOut text(const QString &value)
 {
     return {value, {}};
