@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -45,14 +44,12 @@ void buildRaceWithSections()
                     sessionBest = time;
             }
         }
-        car.LapList[0].LapTime = 3599999;
-        car.LapsByTime = car.LapList;
-        std::sort(car.LapsByTime.begin(), car.LapsByTime.end(),
-                  [](const TLapTimes &a, const TLapTimes &b) { return a.LapTime < b.LapTime; });
         car.LapList[0].LapTime = 0;
-        car.FastLap = car.LapsByTime[0].Lap;
-        car.FastTime = car.LapsByTime[0].LapTime;
-        car.FastLapTimes = car.LapsByTime[0];
+        car.TimeOrder.rebuild(car.LapList);
+        const TLapTimes &fastest = car.LapList[car.TimeOrder[0].Index];
+        car.FastLap = fastest.Lap;
+        car.FastTime = fastest.LapTime;
+        car.FastLapTimes = fastest;
     }
     SelectDisplayView();
 }
