@@ -14,18 +14,10 @@ bool PrintResultsToPdf(const GridModel &grid, const CellStyler &styler, const QF
                        int gridLineWidth, QString *error)
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(fileName);
-    printer.setDocName(title);
-    printer.setFullPage(true);
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        if (error)
-            *error = QStringLiteral("Cannot print to ") + fileName;
+    PrintPage page;
+    if (!BeginPdfPrint(printer, painter, fileName, title, page, error))
         return false;
-    }
-    const QRect paper = printer.pageLayout().fullRectPixels(printer.resolution());
-    const PrintPage page{paper.width(), paper.height(), printer.logicalDpiX(), printer.logicalDpiY()};
     QFont headingFont = font;
     headingFont.setPointSize(10);
     const int noticeHeight = QFontMetrics(headingFont, &printer).height();

@@ -30,22 +30,31 @@ void PaintGridPrint(QPainter &painter, const GridPrintLayout &layout, const QFon
     }
 }
 
-bool PrintGridToPdf(const GridModel &grid, const CellStyler &styler, const QFont &font, const QString &fileName,
-                    const PrintMargins &margins, const GridPrintOptions &options, QString *error)
+bool BeginPdfPrint(QPrinter &printer, QPainter &painter, const QString &fileName, const QString &title,
+                   PrintPage &page, QString *error)
 {
-    QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(fileName);
-    printer.setDocName(options.title);
+    printer.setDocName(title);
     printer.setFullPage(true);
-    QPainter painter;
     if (!painter.begin(&printer)) {
         if (error)
             *error = QStringLiteral("Cannot print to ") + fileName;
         return false;
     }
     const QRect paper = printer.pageLayout().fullRectPixels(printer.resolution());
-    const PrintPage page{paper.width(), paper.height(), printer.logicalDpiX(), printer.logicalDpiY()};
+    page = PrintPage{paper.width(), paper.height(), printer.logicalDpiX(), printer.logicalDpiY()};
+    return true;
+}
+
+bool PrintGridToPdf(const GridModel &grid, const CellStyler &styler, const QFont &font, const QString &fileName,
+                    const PrintMargins &margins, const GridPrintOptions &options, QString *error)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPainter painter;
+    PrintPage page;
+    if (!BeginPdfPrint(printer, painter, fileName, options.title, page, error))
+        return false;
     const FontTextMetrics screen(font);
     const FontTextMetrics printed(font, &printer);
     const GridPrintLayout layout = LayoutGridPrint(grid, styler, screen, printed, page, margins, options);
