@@ -73,11 +73,6 @@ template <void (TfrmMain::*command)(QAction *)> void itemCommand(TfrmMain &windo
     (window.*command)(&item);
 }
 
-// A command the live sections page runs on the item's trigger; the row only keeps it enabled.
-void liveSectionsPageCommand(TfrmMain &, QAction &)
-{
-}
-
 // "Load" and the six layout items: the template the item names, or a file chosen.
 void loadTemplate(TfrmMain &window, QAction &item)
 {
@@ -488,11 +483,11 @@ const QList<MenuItemSpec> &MainMenuItems()
         {QStringLiteral("mnuLiveSectionsExcludeOtherClasses"), QStringLiteral("Exclude Other Classes"),
          QStringLiteral("ppmLiveSections"), {}, toggleOption, Check::On},
         {QStringLiteral("mnuResetLiveSectionColumns"), QStringLiteral("Reset Columns"),
-         QStringLiteral("ppmLiveSections"), {}, liveSectionsPageCommand},
+         QStringLiteral("ppmLiveSections"), {}, windowCommand<&TfrmMain::ResetLiveSectionColumns>},
         {QStringLiteral("mnuResetSectionColumns"), QStringLiteral("Reset Section Columns"),
-         QStringLiteral("ppmLiveSections"), {}, liveSectionsPageCommand},
+         QStringLiteral("ppmLiveSections"), {}, windowCommand<&TfrmMain::ResetSectionColumns>},
         {QStringLiteral("mnuShowColumnAsSpeed"), QStringLiteral("Show Column as Speed"),
-         QStringLiteral("ppmLiveSections"), {}, liveSectionsPageCommand},
+         QStringLiteral("ppmLiveSections"), {}, windowCommand<&TfrmMain::ShowColumnAsSpeed>},
         {QStringLiteral("mnuAllAsSpeed"), QStringLiteral("Show as Speed"), QStringLiteral("ppmLiveSections"), {},
          toggleOption, Check::Off},
         {QStringLiteral("mnuHideDeltas"), QStringLiteral("Hide Deltas"), QStringLiteral("ppmLiveSections"), {},

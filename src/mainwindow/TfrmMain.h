@@ -222,6 +222,10 @@ public:
     // Small commands (TfrmMainCommands.cpp).
     void pnlSessionResultsResize();
     void FreezeColumns();
+    // The live sections popup's column commands (TfrmMainLiveSections.cpp).
+    void ResetLiveSectionColumns();
+    void ResetSectionColumns();
+    void ShowColumnAsSpeed();
     void PrintSetup();
     void Import();
     void PopulateLapData();
@@ -413,6 +417,8 @@ private:
     void createLiveSectionsPage();
     // The live sections and best splits items re-lay the grids out and refresh them when clicked.
     void followLiveSectionsItems();
+    // Runs a live sections step in the error guard and refreshes the page when it is shown.
+    void runLiveSectionsStep(const std::function<void()> &step);
     // The class submenus filled at each popup opening, the check mark clicks and the followed cars' item.
     void createResultsCommands();
     void createSessionStatus();

@@ -54,11 +54,7 @@ void TfrmMain::followLiveSectionsItems()
     LiveSectionsPage *page = m_liveSections;
     const auto follow = [this](const char *name, auto step) {
         if (QAction *item = menuItem(QLatin1String(name)))
-            connect(item, &QAction::triggered, this, [this, step] {
-                runGuarded(QStringLiteral("LiveSections"), step);
-                if (liveSectionsShown())
-                    m_liveSections->RefreshLiveSections();
-            });
+            connect(item, &QAction::triggered, this, [this, step] { runLiveSectionsStep(step); });
     };
     // Items that change the header: the speed forms, then the widths for the item that asked.
     const std::pair<const char *, LiveLayoutSender> layoutItems[] = {
@@ -80,12 +76,6 @@ void TfrmMain::followLiveSectionsItems()
         follow(name, [page] { page->SetupFastestSplitsColumns(); });
     for (const char *name : {"mnuHideTeamCar", "mnuHideDeltaRank", "mnuHideLiveTeam", "mnuHideFastestSplits"})
         follow(name, [page] { page->pnlSplitsResize(); });
-    follow("mnuResetLiveSectionColumns", [page] { page->ResetLiveSectionColumns(); });
-    follow("mnuResetSectionColumns", [page] { page->ResetSectionColumns(); });
-    follow("mnuShowColumnAsSpeed", [this, page] {
-        if (SelectedColumn >= 0 && PopupGrid == page->sgdLiveSections)
-            page->ShowAsSpeed(SelectedColumn);
-    });
     // The two car references ask which car to compare with, the team car's number proposed.
     for (const char *name : {"mnuVsCarBestSplits", "mnuvsCarBestLap"}) {
         follow(name, [page] {
@@ -100,6 +90,31 @@ void TfrmMain::followLiveSectionsItems()
                              "mnuLiveSectionsExcludeOtherClasses", "mnuOnTrackOnly", "mnuLiveSectionsByTrackPosition",
                              "mnuLiveSectionsbyProjRank"})
         follow(name, [] {});
+}
+
+void TfrmMain::runLiveSectionsStep(const std::function<void()> &step)
+{
+    runGuarded(QStringLiteral("LiveSections"), step);
+    if (liveSectionsShown())
+        m_liveSections->RefreshLiveSections();
+}
+
+void TfrmMain::ResetLiveSectionColumns()
+{
+    runLiveSectionsStep([this] { m_liveSections->ResetLiveSectionColumns(); });
+}
+
+void TfrmMain::ResetSectionColumns()
+{
+    runLiveSectionsStep([this] { m_liveSections->ResetSectionColumns(); });
+}
+
+void TfrmMain::ShowColumnAsSpeed()
+{
+    runLiveSectionsStep([this] {
+        if (SelectedColumn >= 0 && PopupGrid == m_liveSections->sgdLiveSections)
+            m_liveSections->ShowAsSpeed(SelectedColumn);
+    });
 }
 
 GridModel &TfrmMain::liveSectionsModel() const
