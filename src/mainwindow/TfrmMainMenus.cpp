@@ -2,6 +2,7 @@
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/TfrmMain.h"
 #include "mainwindow/Theme.h"
+#include "platform/grid/CellStyle.h"
 #include "platform/widgets/FormLayout.h"
 #include "session/BestTimeOrders.h"
 #include "session/ColorPalette.h"
@@ -62,6 +63,10 @@ void TfrmMain::applyTheme()
     const bool dark = isChecked(QStringLiteral("mnuDarkTheme"));
     ApplyTheme(dark);
     const ThemeColors colors = ThemeColorsFor(dark);
+    // The window's own colour is set too: a colour restored or chosen for it would otherwise hide the theme's.
+    QPalette own = palette();
+    own.setColor(QPalette::Window, ToQColor(colors.window));
+    setPalette(own);
     ShadedRowColor = colors.shadedRow;
     TitleColor = colors.title;
     // Chart colours are made anew, so switching back and forth never brightens them twice.

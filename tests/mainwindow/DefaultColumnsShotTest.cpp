@@ -9,30 +9,10 @@
 #include "platform/widgets/StringGridView.h"
 #include "session/DisplayView.h"
 #include "session/ResultsTimeText.h"
+#include "support/RecordedFeed.h"
+#include "support/Screenshot.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <map>
-
-namespace {
-
-QList<QByteArray> feedLines(const QString &path)
-{
-    QList<QByteArray> lines;
-    QFile log(path);
-    if (log.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : log.readAll().split('\n')) {
-            if (line.trimmed().startsWith('$'))
-                lines << line.trimmed();
-        }
-    }
-    return lines;
-}
-
-const QString DemoRace = QStringLiteral(TT_TEST_DATA_DIR "/../../data/demo/demo-race.log");
-const QString SimulatorPractice = QStringLiteral(TT_TEST_DATA_DIR "/feeds/practice.log");
-
-} // namespace
 
 // Recorded sessions through the real decoder into the results grid with the default columns of their
 // session type, drawn offscreen into pictures in the build folder.
@@ -74,7 +54,7 @@ protected:
             return ResultsCellStyle(model, column, row, *context);
         });
         view.resize(1400, 60 + 24 * grid.rowCount());
-        EXPECT_TRUE(view.grab().save(QCoreApplication::applicationDirPath() + u'/' + picture));
+        EXPECT_TRUE(SaveScreenshot(view, picture));
         return rows;
     }
 
@@ -100,7 +80,7 @@ protected:
 
 TEST_F(DefaultColumnsShotTest, DemoRaceWithTheRaceColumns)
 {
-    play(feedLines(DemoRace));
+    play(RecordedFeedLines(DemoRaceLog()));
     TeamCarIndex = 0;
     const auto rows = show(QStringLiteral("R"), QStringLiteral("results-default-race.png"));
     ASSERT_EQ(rows.size(), size_t(DisplayCompetitors.size()));
@@ -113,7 +93,7 @@ TEST_F(DefaultColumnsShotTest, DemoRaceWithTheRaceColumns)
 
 TEST_F(DefaultColumnsShotTest, SimulatorPracticeWithThePracticeColumns)
 {
-    play(feedLines(SimulatorPractice));
+    play(RecordedFeedLines(SimulatorLog(QStringLiteral("practice.log"))));
     const auto rows = show(QStringLiteral("P"), QStringLiteral("results-default-practice.png"));
     ASSERT_FALSE(rows.empty());
     expectModelValues(rows);
@@ -124,7 +104,7 @@ TEST_F(DefaultColumnsShotTest, SimulatorPracticeWithThePracticeColumns)
 // Each row's laps and last lap time are those of the car's own latest completed-lap line in the log.
 TEST_F(DefaultColumnsShotTest, DemoRaceLapsAndLapTimesMatchTheLog)
 {
-    const QList<QByteArray> lines = feedLines(DemoRace);
+    const QList<QByteArray> lines = RecordedFeedLines(DemoRaceLog());
     std::map<QString, QList<QByteArray>> latest;
     for (const QByteArray &line : lines) {
         const QList<QByteArray> f = line.split('\xa6');

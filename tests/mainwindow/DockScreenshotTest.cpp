@@ -4,10 +4,11 @@
 #include "mainwindow/TfrmMain.h"
 #include "platform/grid/GridModel.h"
 #include "platform/widgets/StringGridView.h"
+#include "support/RecordedFeed.h"
+#include "support/Screenshot.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QFile>
 #include <QLabel>
 #include <QListView>
 
@@ -31,12 +32,8 @@ using DockScreenshotTest = LapFeedTest;
 // host with two pages, drawn offscreen into pictures in the build folder for a look by eye.
 TEST_F(DockScreenshotTest, MainWindowAndDockHostWithDockedWindows)
 {
-    QFile log(QStringLiteral(TT_TEST_DATA_DIR "/../../data/demo/demo-race.log"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    QList<QByteArray> lines;
-    for (const QByteArray &line : log.readAll().split('\n'))
-        if (line.trimmed().startsWith('$'))
-            lines.append(line.trimmed());
+    const QList<QByteArray> lines = RecordedFeedLines(DemoRaceLog());
+    ASSERT_FALSE(lines.isEmpty());
     gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
     for (qsizetype i = 0; i < lines.size() / 2; ++i)
         process(lines[i]);
@@ -70,8 +67,7 @@ TEST_F(DockScreenshotTest, MainWindowAndDockHostWithDockedWindows)
     EXPECT_GT(window.sgdSessionResults->height(), 2 * window.lstAnnouncements->height());
     EXPECT_GT(window.sgdSessionResults->width(), window.width() / 2);
 
-    const QString folder = QCoreApplication::applicationDirPath();
-    EXPECT_TRUE(window.grab().save(folder + QStringLiteral("/docked-main-window.png")));
-    EXPECT_TRUE(docks.host().grab().save(folder + QStringLiteral("/docked-dock-host.png")));
+    EXPECT_TRUE(SaveScreenshot(window, QStringLiteral("docked-main-window.png")));
+    EXPECT_TRUE(SaveScreenshot(docks.host(), QStringLiteral("docked-dock-host.png")));
     qDeleteAll(frames);
 }

@@ -9,6 +9,7 @@
 #include "session/Classes.h"
 #include "session/ModelGlobals.h"
 #include "support/LocalHttpsServer.h"
+#include "support/RecordedFeed.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -176,12 +177,8 @@ using EntryListRaceTest = LapFeedTest;
 
 TEST_F(EntryListRaceTest, GetEntryListGivesTheDecodedCarsTheServedEntries)
 {
-    QFile log(QStringLiteral(TT_TEST_DATA_DIR "/feeds/race.log"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    for (const QByteArray &line : log.readAll().split('\n')) {
-        if (line.trimmed().startsWith('$'))
-            process(line.trimmed());
-    }
+    for (const QByteArray &line : RecordedFeedLines(SimulatorLog(QStringLiteral("race.log"))))
+        process(line);
     ASSERT_FALSE(LiveCompetitors.isEmpty());
     ASSERT_FALSE(ClassLeaders.isEmpty());
 

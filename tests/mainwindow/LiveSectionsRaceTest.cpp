@@ -7,25 +7,17 @@
 #include "platform/grid/TextMetrics.h"
 #include "platform/widgets/StringGridView.h"
 #include "session/DisplayView.h"
+#include "support/RecordedFeed.h"
+#include "support/Screenshot.h"
 
-#include <QCoreApplication>
-#include <QFile>
+#include <map>
 
 namespace {
 
 // The simulator's road race as logged, with the fastest lap and its sections read from the log's own lines.
 struct RoadRace
 {
-    RoadRace()
-    {
-        QFile log(QStringLiteral(TT_TEST_DATA_DIR "/feeds/road-race.log"));
-        if (log.open(QIODevice::ReadOnly)) {
-            for (const QByteArray &line : log.readAll().split('\n')) {
-                if (line.trimmed().startsWith('$'))
-                    lines << line.trimmed();
-            }
-        }
-    }
+    RoadRace() : lines(RecordedFeedLines(SimulatorLog(QStringLiteral("road-race.log")))) {}
 
     static qint64 hex(const QByteArray &field)
     {
@@ -176,6 +168,5 @@ TEST_F(LiveSectionsRaceTest, PageShowsTheRaceMidLap)
     EXPECT_EQ(fastest.cell(live.findTitle(QStringLiteral("Lap")), 4), QString::number(p1.FastLap));
     EXPECT_EQ(fastest.cell(name, 4), p1.FastLapTimes.Driver);
 
-    const QString picture = QCoreApplication::applicationDirPath() + QStringLiteral("/live-sections-mid-lap.png");
-    EXPECT_TRUE(page.grab().save(picture));
+    EXPECT_TRUE(SaveScreenshot(page, QStringLiteral("live-sections-mid-lap.png")));
 }

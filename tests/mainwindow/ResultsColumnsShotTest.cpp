@@ -8,27 +8,10 @@
 #include "session/DisplayView.h"
 #include "session/ResultsTimeText.h"
 #include "session/TrackLookups.h"
+#include "support/RecordedFeed.h"
+#include "support/Screenshot.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <map>
-
-namespace {
-
-QList<QByteArray> feedLines(const QString &name)
-{
-    QList<QByteArray> lines;
-    QFile log(QStringLiteral(TT_TEST_DATA_DIR "/feeds/") + name);
-    if (log.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : log.readAll().split('\n')) {
-            if (line.trimmed().startsWith('$'))
-                lines << line.trimmed();
-        }
-    }
-    return lines;
-}
-
-} // namespace
 
 // The simulator's sessions through the real decoder into a results grid of qualifying, projection, track
 // gap, section and gauge columns, drawn offscreen into pictures in the build folder.
@@ -45,7 +28,7 @@ protected:
     // Decodes the log's lines up to the given share of them.
     void play(const QString &log, double share = 1.0)
     {
-        const QList<QByteArray> lines = feedLines(log);
+        const QList<QByteArray> lines = RecordedFeedLines(SimulatorLog(log));
         ASSERT_FALSE(lines.isEmpty()) << log.toStdString();
         for (qsizetype i = 0; i < qsizetype(lines.size() * share); ++i)
             process(lines[i]);
@@ -73,7 +56,7 @@ protected:
             return ResultsCellStyle(model, column, row, *context);
         });
         view.resize(1800, 60 + 24 * grid.rowCount());
-        EXPECT_TRUE(view.grab().save(QCoreApplication::applicationDirPath() + u'/' + picture));
+        EXPECT_TRUE(SaveScreenshot(view, picture));
         return rows;
     }
 
@@ -143,7 +126,7 @@ TEST_F(ResultsColumnsShotTest, QualifyingLapsMatchTheLogsStandings)
     constexpr int WarmUp = 15;
     constexpr int Number = 29;
     std::map<QString, QList<QByteArray>> latest;
-    for (const QByteArray &line : feedLines(QStringLiteral("qualifying.log"))) {
+    for (const QByteArray &line : RecordedFeedLines(SimulatorLog(QStringLiteral("qualifying.log")))) {
         if (line.startsWith("$Q")) {
             const QList<QByteArray> f = line.split('\xa6');
             if (f.size() > Number)

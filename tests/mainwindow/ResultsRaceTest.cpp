@@ -6,9 +6,9 @@
 #include "platform/grid/GridModel.h"
 #include "platform/widgets/StringGridView.h"
 #include "session/DisplayView.h"
+#include "support/RecordedFeed.h"
+#include "support/Screenshot.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QHeaderView>
 
 namespace {
@@ -16,16 +16,7 @@ namespace {
 // Feed lines of a recorded session, with each car's position in its latest `$C` line up to a point.
 struct RecordedRace
 {
-    explicit RecordedRace(const QString &path)
-    {
-        QFile log(path);
-        if (log.open(QIODevice::ReadOnly)) {
-            for (const QByteArray &line : log.readAll().split('\n')) {
-                if (line.trimmed().startsWith('$'))
-                    lines << line.trimmed();
-            }
-        }
-    }
+    explicit RecordedRace(const QString &path) : lines(RecordedFeedLines(path)) {}
 
     // The car numbers in the order of their last reported positions among the first `count` lines.
     QStringList orderAfter(qsizetype count) const
@@ -69,7 +60,7 @@ using ResultsRaceTest = LapFeedTest;
 // shows the cars in the order of their latest reported positions.
 TEST_F(ResultsRaceTest, GridFollowsTheReportedPositionsThroughTheRace)
 {
-    const RecordedRace race(QStringLiteral(TT_TEST_DATA_DIR "/feeds/race.log"));
+    const RecordedRace race(SimulatorLog(QStringLiteral("race.log")));
     ASSERT_FALSE(race.lines.isEmpty());
     gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
     GridModel grid;
@@ -91,7 +82,7 @@ TEST_F(ResultsRaceTest, GridFollowsTheReportedPositionsThroughTheRace)
 // folder for a look by eye.
 TEST_F(ResultsRaceTest, MainWindowShowsTheDemoRaceAtMidRace)
 {
-    const RecordedRace race(QStringLiteral(TT_TEST_DATA_DIR "/../../data/demo/demo-race.log"));
+    const RecordedRace race(DemoRaceLog());
     ASSERT_FALSE(race.lines.isEmpty());
     gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
     for (qsizetype i = 0; i < race.lines.size() / 2; ++i)
@@ -108,6 +99,5 @@ TEST_F(ResultsRaceTest, MainWindowShowsTheDemoRaceAtMidRace)
         ASSERT_TRUE(LiveCompetitors.isValidIndex(ResultsOrder[q].Index));
         EXPECT_EQ(grid.cell(2, q), LiveCompetitors[ResultsOrder[q].Index].Number) << "row " << q;
     }
-    const QString picture = QCoreApplication::applicationDirPath() + QStringLiteral("/results-mid-race.png");
-    EXPECT_TRUE(window.grab().save(picture));
+    EXPECT_TRUE(SaveScreenshot(window, QStringLiteral("results-mid-race.png")));
 }

@@ -7,25 +7,14 @@
 #include "platform/widgets/StringGridView.h"
 #include "session/CompetitorRegistry.h"
 #include "session/DisplayView.h"
+#include "support/RecordedFeed.h"
+#include "support/Screenshot.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QFile>
 #include <map>
 
 namespace {
-
-QList<QByteArray> demoRaceLines()
-{
-    QList<QByteArray> lines;
-    QFile log(QStringLiteral(TT_TEST_DATA_DIR "/../../data/demo/demo-race.log"));
-    if (log.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : log.readAll().split('\n'))
-            if (line.trimmed().startsWith('$'))
-                lines << line.trimmed();
-    }
-    return lines;
-}
 
 QList<QByteArray> fields(const QByteArray &line)
 {
@@ -48,7 +37,7 @@ using StatusAndCsvRaceTest = LapFeedTest;
 // The demo race up to its white flag, drawn offscreen with a team car, a followed car and ticked cars.
 TEST_F(StatusAndCsvRaceTest, StatusStripAndResultsAtTheWhiteFlag)
 {
-    const QList<QByteArray> lines = demoRaceLines();
+    const QList<QByteArray> lines = RecordedFeedLines(DemoRaceLog());
     ASSERT_FALSE(lines.isEmpty());
     gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
     qsizetype white = -1;
@@ -93,8 +82,7 @@ TEST_F(StatusAndCsvRaceTest, StatusStripAndResultsAtTheWhiteFlag)
     EXPECT_NE(team.brush, other.brush);
     EXPECT_NE(followed.brush, other.brush);
 
-    const QString picture = QCoreApplication::applicationDirPath() + QStringLiteral("/status-white-flag.png");
-    EXPECT_TRUE(window.grab().save(picture));
+    EXPECT_TRUE(SaveScreenshot(window, QStringLiteral("status-white-flag.png")));
 }
 
 // The demo race decoded with AutoSave CSV checked, then the session closed: the live file has a line per
@@ -102,7 +90,7 @@ TEST_F(StatusAndCsvRaceTest, StatusStripAndResultsAtTheWhiteFlag)
 // `$C` lines gave.
 TEST_F(StatusAndCsvRaceTest, LapCsvFilesFollowTheRace)
 {
-    const QList<QByteArray> lines = demoRaceLines();
+    const QList<QByteArray> lines = RecordedFeedLines(DemoRaceLog());
     ASSERT_FALSE(lines.isEmpty());
     gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
     TfrmMain window;
