@@ -246,6 +246,16 @@ void DockManager::showOrToggle(WindowFrame *frame)
     }
 }
 
+void DockManager::showMainPages()
+{
+    m_mainDock->raise();
+    m_current.insert(DockSite::Master, m_mainDock);
+    if (m_current.value(DockSite::Main) != m_liveSectionsDock) {
+        m_liveSectionsDock->raise();
+        m_current.insert(DockSite::Main, m_liveSectionsDock);
+    }
+}
+
 QList<WindowFrame *> DockManager::pages(DockSite site) const
 {
     QList<WindowFrame *> result;

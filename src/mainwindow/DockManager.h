@@ -59,6 +59,9 @@ public:
     // one is always brought up (its tab made current, its host shown), a frame on the right side toggles.
     void showOrToggle(WindowFrame *frame);
 
+    // "Main": the main window shows its Main page, and the Main page its Live Sections page.
+    void showMainPages();
+
     QList<WindowFrame *> pages(DockSite site) const;
     // The page the user sees in a tabbed site: a frame, the Main page or the Live Sections page.
     QDockWidget *currentPage(DockSite site) const;

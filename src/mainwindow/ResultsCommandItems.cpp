@@ -32,6 +32,10 @@ QList<MenuItemSpec> ResultsCommandItems()
          [](TfrmMain &window, QAction &) { window.SaveCSV(true); }},
         {QStringLiteral("mnuAutoSaveCSV"), QStringLiteral("AutoSave CSV"), QStringLiteral("mnuOptions"), {}, nullptr,
          Check::Off},
+        {QStringLiteral("mnuUseSystemClock"), QStringLiteral("Use System Clock"), QStringLiteral("mnuOptions"), {},
+         [](TfrmMain &window, QAction &item) { window.toggleMenuItem(&item); }, Check::Off},
+        {QStringLiteral("mnuMain"), QStringLiteral("Main"), QStringLiteral("mnuFile"), {},
+         [](TfrmMain &window, QAction &) { window.mnuMainClick(); }},
         {QStringLiteral("mnuSetTeamCar"), QStringLiteral("Set Team Car []"), QStringLiteral("mnuOptions"), {},
          [](TfrmMain &window, QAction &) { window.setTeamCar(true); }},
 

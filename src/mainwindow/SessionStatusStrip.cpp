@@ -26,14 +26,17 @@ SessionStatusStrip::SessionStatusStrip(QWidget *parent)
     sgdSessionStatus->setObjectName(QStringLiteral("sgdSessionStatus"));
     sgdSessionStatus->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sgdSessionStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    sgdSessionStatus->setStyler([](const GridModel &grid, int column, int row) {
+    const CellStyler cellStyle = [](const GridModel &grid, int column, int row) {
         CellStyle style;
         style.text = grid.cell(column, row);
         style.brush = SessionStatusBackground(column, grid.cell(column, 1));
         style.font = SessionStatusTextColor(style.brush);
         style.alignment = Qt::AlignCenter;
         return style;
-    });
+    };
+    sgdSessionStatus->setStyler(GuardedCellStyler(
+        cellStyle, [this](int column, int row) { return cellRect(column, row); },
+        [this](const QString &caption) { Q_EMIT drawCellFailed(caption); }));
     imgPitStatus = new QLabel(this);
     imgPitStatus->setObjectName(QStringLiteral("imgPitStatus"));
     auto *layout = new QHBoxLayout(this);
@@ -81,6 +84,14 @@ SessionStatusEffects SessionStatusStrip::update(TSessionInfo &session, SessionSt
 void SessionStatusStrip::setSessionTimeTitle(bool sessionTime)
 {
     m_grid.setTitle(1, sessionTime ? QStringLiteral("Session") : QStringLiteral("Elapsed"));
+}
+
+QRect SessionStatusStrip::cellRect(int column, int row) const
+{
+    const QHeaderView *header = sgdSessionStatus->horizontalHeader();
+    if (row == 0)
+        return QRect(header->sectionViewportPosition(column), 0, header->sectionSize(column), header->height());
+    return sgdSessionStatus->visualRect(sgdSessionStatus->model()->index(row - 1, column));
 }
 
 void SessionStatusStrip::paintFlag()

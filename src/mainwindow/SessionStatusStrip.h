@@ -36,9 +36,13 @@ public:
 Q_SIGNALS:
     void columnClicked(int column);
     void columnDoubleClicked(int column);
+    // A cell failed to draw; the caption says which cell and where. It was drawn plain.
+    void drawCellFailed(const QString &caption);
 
 private:
     void paintFlag();
+    // The cell's rectangle in the view (row 0 is the title row).
+    QRect cellRect(int column, int row) const;
 
     GridModel m_grid{6, 2};
     SessionStatusState m_state;

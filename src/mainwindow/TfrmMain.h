@@ -331,6 +331,8 @@ public:
     void PrintResults();
     // "Column Title Color": the titles are repainted whether a colour was chosen or not.
     void setTitleColor();
+    // "Main": the Main page with its Live Sections page in front, the window restored when minimised.
+    void mnuMainClick();
 
     // The session status strip above the results grid, updated at every display pass: the clock, the
     // session or elapsed time, time or laps to go, the flag totals and the track-state image. The session
@@ -338,6 +340,8 @@ public:
     void UpdateSessionInfo();
     // A click on the strip: column 1 switches "Session Time", column 2 its to-go title.
     void sgdSessionStatusClick(int column);
+    // A double click on the strip: the correction of the column's values (column 0 the time-of-day offsets).
+    void SetSessionDuration(int column);
     SessionStatusStrip *sessionStatus() const { return m_sessionStatus; }
 
     ReplayPlayer *replayPlayer() const { return m_replayPlayer.get(); }

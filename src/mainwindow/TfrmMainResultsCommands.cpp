@@ -6,6 +6,8 @@
 #include "mainwindow/ColorCommands.h"
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/DisplayPass.h"
+#include "mainwindow/DockManager.h"
+#include "mainwindow/LiveSectionsPage.h"
 #include "mainwindow/TfrmMain.h"
 #include "mainwindow/results/CheckMarks.h"
 #include "mainwindow/results/LapCsv.h"
@@ -22,6 +24,7 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMenu>
 
 namespace {
@@ -242,6 +245,21 @@ void TfrmMain::PrintResults()
 void TfrmMain::setTitleColor()
 {
     ChooseSettingColor(QStringLiteral("Column Title Color"), TitleColor);
+    // The live sections set-up keeps its columns for a program-free sender and ends with the best splits
+    // titles; both take the title colour anew.
+    runGuarded(QStringLiteral("SetupLiveSectionsColumns"),
+               [this] { m_liveSections->SetupLiveSectionsColumns(LiveLayoutSender::Other); });
+    for (StringGridView *grid : {m_liveSections->sgdLiveSections, m_liveSections->sgdFastestSplits}) {
+        grid->horizontalHeader()->viewport()->update();
+        grid->viewport()->update();
+    }
     ApplyDefaultResultsColumns(false);
     UpdateScoreboard();
+}
+
+void TfrmMain::mnuMainClick()
+{
+    if (isMinimized())
+        showNormal();
+    dockManager().showMainPages();
 }

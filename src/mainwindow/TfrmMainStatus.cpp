@@ -1,15 +1,18 @@
 #include "common/DateTimeValue.h"
 #include "input/FeedCommands.h"
 #include "input/InputThread.h"
+#include "mainwindow/AnnouncementHighlight.h"
 #include "mainwindow/SessionStatusStrip.h"
 #include "mainwindow/TfrmMain.h"
 #include "mainwindow/status/SessionStatusDialogs.h"
+#include "platform/Announcements.h"
 #include "platform/TextLog.h"
 #include "session/DisplayView.h"
 #include "session/FuelArithmetic.h"
 #include "session/ModelGlobals.h"
 
 #include <QAction>
+#include <QListView>
 #include <QVBoxLayout>
 
 void TfrmMain::createSessionStatus()
@@ -26,12 +29,10 @@ void TfrmMain::createSessionStatus()
             setWindowTitle(QStringLiteral("Error in UpdateSessionInfo"));
     });
     connect(m_sessionStatus, &SessionStatusStrip::columnClicked, this, &TfrmMain::sgdSessionStatusClick);
-    connect(m_sessionStatus, &SessionStatusStrip::columnDoubleClicked, this, [this](int column) {
-        SetSessionDuration(column, m_sessionStatus->grid().title(column), LiveSessionInfo, TodayDateTimeValue(),
-                           [] {
-                               for (TCompetitorInfo &car : LiveCompetitors)
-                                   runGuarded(QStringLiteral("RefreshDisplayState"), [&] { RefreshDisplayState(car); });
-                           });
+    connect(m_sessionStatus, &SessionStatusStrip::columnDoubleClicked, this, &TfrmMain::SetSessionDuration);
+    connect(m_sessionStatus, &SessionStatusStrip::drawCellFailed, this, [this](const QString &caption) {
+        setWindowTitle(caption);
+        LogFile().writeLine(caption);
     });
 }
 
@@ -65,6 +66,8 @@ void TfrmMain::UpdateSessionInfo()
         RecalculateAllPitWindows();
     source = session;
     DisplaySessionInfo = session;
+    ResetAnnouncementHighlight(*lstAnnouncements, AnnouncementHighlightColor,
+                               Announcements::program().lastAnnouncementTime(), QDateTime::currentDateTime());
 }
 
 void TfrmMain::sgdSessionStatusClick(int column)
@@ -78,4 +81,16 @@ void TfrmMain::sgdSessionStatusClick(int column)
         m_sessionStatus->setToGoTitle(
             ToGoTitleAfterClick(m_sessionStatus->toGoTitle(), DisplaySessionInfo.RunType == u"R"));
     }
+}
+
+void TfrmMain::SetSessionDuration(int column)
+{
+    if (column == 0) {
+        SetTODoffset();
+        return;
+    }
+    ::SetSessionDuration(column, m_sessionStatus->grid().title(column), LiveSessionInfo, TodayDateTimeValue(), [] {
+        for (TCompetitorInfo &car : LiveCompetitors)
+            runGuarded(QStringLiteral("RefreshDisplayState"), [&] { RefreshDisplayState(car); });
+    });
 }

@@ -1,17 +1,24 @@
 #include "common/DataFolder.h"
 #include "mainwindow/ClassesSubMenu.h"
+#include "common/DateTimeValue.h"
 #include "mainwindow/DisplayPass.h"
+#include "mainwindow/DisplaySettings.h"
+#include "mainwindow/DockManager.h"
+#include "mainwindow/LiveSectionsPage.h"
+#include "mainwindow/SessionStatusStrip.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/grid/GridModel.h"
 #include "platform/widgets/StringGridView.h"
 #include "session/Classes.h"
+#include "session/DisplayView.h"
 #include "session/CompetitorRegistry.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -261,6 +268,109 @@ TEST_F(ResultsCommandsTest, HideCompetitorMarksAndRestoresACar)
     m_dialogs.queueInput(QStringLiteral("3"));
     m_window->HideCompetitor();
     EXPECT_EQ(car("3").Status, u"Active");
+}
+
+// Clicks on the status strip switch its titles; a double click asks for the column's correction (column 0
+// the two time-of-day offsets), each change going to the live session record.
+TEST_F(ResultsCommandsTest, StatusStripClicksAndDoubleClicks)
+{
+    SessionStatusStrip &strip = *m_window->sessionStatus();
+    m_window->sgdSessionStatusClick(1);
+    EXPECT_TRUE(m_window->isChecked(QStringLiteral("mnuSessionTime")));
+    EXPECT_EQ(strip.grid().title(1), u"Session");
+    m_window->sgdSessionStatusClick(1);
+    EXPECT_EQ(strip.grid().title(1), u"Elapsed");
+    DisplaySessionInfo.RunType = QStringLiteral("R");
+    m_window->sgdSessionStatusClick(2);
+    EXPECT_EQ(strip.toGoTitle(), u"LapsToGo");
+    m_window->sgdSessionStatusClick(0);
+    EXPECT_EQ(strip.toGoTitle(), u"LapsToGo");
+
+    m_dialogs.queueInput(QStringLiteral("-5"));
+    m_dialogs.queueInput(QStringLiteral("two"));
+    Q_EMIT strip.columnDoubleClicked(0);
+    ASSERT_EQ(m_dialogs.questions().size(), 2);
+    EXPECT_EQ(m_dialogs.questions()[0].title, u"Time Of Day Offset");
+    EXPECT_EQ(m_dialogs.questions()[1].title, u"Trovan Time Of Day Offset");
+    EXPECT_EQ(LiveSessionInfo.TimeZoneHours, -5);
+
+    LiveSessionInfo.LeaderLap = 20;
+    m_dialogs.queueInput(QStringLiteral("4"));
+    Q_EMIT strip.columnDoubleClicked(4);
+    EXPECT_EQ(m_dialogs.questions().last().title, u"Set Yellow Laps");
+    EXPECT_EQ(LiveSessionInfo.YellowLaps, 4);
+    EXPECT_EQ(LiveSessionInfo.GreenLaps, 15);
+}
+
+// "Use System Clock" shows the computer's time of day for a session started within 30 days, else the feed's.
+TEST_F(ResultsCommandsTest, UseSystemClockReplacesTheFeedsTimeOfDay)
+{
+    QAction *systemClock = m_window->menuItem(QStringLiteral("mnuUseSystemClock"));
+    ASSERT_TRUE(systemClock);
+    EXPECT_TRUE(systemClock->isCheckable());
+    EXPECT_FALSE(systemClock->isChecked());
+    LiveSessionInfo.TimeOfDayText = QStringLiteral("1:02:03");
+    LiveSessionInfo.StartDateTime = NowDateTimeValue() - 1;
+    m_window->UpdateSessionInfo();
+    EXPECT_EQ(m_window->sessionStatus()->state().cells[0], u"1:02:03");
+
+    systemClock->trigger();
+    const QString before = QTime::currentTime().toString(QStringLiteral("h:mm:ss"));
+    m_window->UpdateSessionInfo();
+    const QString after = QTime::currentTime().toString(QStringLiteral("h:mm:ss"));
+    const QString shown = m_window->sessionStatus()->state().cells[0];
+    EXPECT_TRUE(shown == before || shown == after) << qPrintable(shown);
+
+    LiveSessionInfo.StartDateTime = NowDateTimeValue() - 31;
+    LiveSessionInfo.TimeOfDayText = QStringLiteral("1:02:04");
+    m_window->UpdateSessionInfo();
+    EXPECT_EQ(m_window->sessionStatus()->state().cells[0], u"1:02:04");
+}
+
+// "Column Title Color" cancelled still repaints the titles of the results, live sections and best splits
+// grids: a title colour set meanwhile (by a loaded configuration) shows in all three.
+TEST_F(ResultsCommandsTest, CancelledTitleColourStillRepaintsTheThreeTitles)
+{
+    const TColor before = TitleColor;
+    LiveSectionsPage &page = *m_window->liveSectionsPage();
+    const auto titleBrush = [](StringGridView *view) { return view->styler()(view->grid(), 0, 0).brush; };
+    TitleColor = 0x123456;
+    ASSERT_NE(titleBrush(page.sgdLiveSections), 0x123456);
+    ASSERT_NE(titleBrush(page.sgdFastestSplits), 0x123456);
+
+    m_dialogs.queueColor(std::nullopt);
+    m_window->setTitleColor();
+    EXPECT_EQ(m_dialogs.questions().last().kind, ScriptedDialogs::Kind::Color);
+    EXPECT_EQ(TitleColor, 0x123456);
+    EXPECT_EQ(titleBrush(page.sgdLiveSections), 0x123456);
+    EXPECT_EQ(titleBrush(page.sgdFastestSplits), 0x123456);
+    EXPECT_EQ(titleBrush(m_window->sgdSessionResults), 0x123456);
+    TitleColor = before;
+}
+
+// "Main" brings the Main page forward, with its Live Sections page, and restores a minimised window.
+TEST_F(ResultsCommandsTest, MainShowsTheMainAndLiveSectionsPages)
+{
+    m_window->show();
+    DockManager &docks = m_window->dockManager();
+    WindowFrame besideMain(QStringLiteral("frmFlagTimes"), QStringLiteral("Flag Times"));
+    WindowFrame besideSections(QStringLiteral("frmPitWindows"), QStringLiteral("Pit Windows"));
+    for (WindowFrame *frame : {&besideMain, &besideSections}) {
+        frame->setWidget(new QLabel(frame->windowTitle()));
+        docks.adopt(*frame);
+    }
+    docks.placeFrame(besideMain, DockSite::Master);
+    docks.placeFrame(besideSections, DockSite::Main);
+    ASSERT_EQ(docks.currentPage(DockSite::Master), &besideMain);
+    ASSERT_EQ(docks.currentPage(DockSite::Main), &besideSections);
+    m_window->showMinimized();
+
+    m_window->menuItem(QStringLiteral("mnuMain"))->trigger();
+    EXPECT_EQ(docks.currentPage(DockSite::Master), &docks.mainDock());
+    EXPECT_EQ(docks.currentPage(DockSite::Main), &docks.liveSectionsDock());
+    EXPECT_FALSE(m_window->isMinimized());
+    for (WindowFrame *frame : {&besideMain, &besideSections})
+        docks.forget(*frame);
 }
 
 } // namespace

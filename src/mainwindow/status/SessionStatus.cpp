@@ -3,6 +3,7 @@
 #include "common/DateTimeValue.h"
 #include "common/TimeText.h"
 #include "platform/FormatSettings.h"
+#include "platform/grid/GridModel.h"
 #include "session/SessionInfo.h"
 
 #include <QTime>
@@ -324,4 +325,32 @@ QString ToGoTitleAfterClick(const QString &title, bool race)
     if (!race)
         return QStringLiteral("TimeToGo");
     return title == u"LapsToGo" ? QStringLiteral("TimeToGo") : QStringLiteral("LapsToGo");
+}
+
+QString DrawCellErrorCaption(int column, int row, const QRect &rect)
+{
+    return QStringLiteral("DrawCell error: [%1,%2 RECT(%3,%4,%5,%6)")
+        .arg(column)
+        .arg(row)
+        .arg(rect.left())
+        .arg(rect.top())
+        .arg(rect.left() + rect.width())
+        .arg(rect.top() + rect.height());
+}
+
+CellStyler GuardedCellStyler(CellStyler styler, std::function<QRect(int column, int row)> cellRect,
+                             std::function<void(const QString &caption)> failed)
+{
+    return [styler = std::move(styler), cellRect = std::move(cellRect),
+            failed = std::move(failed)](const GridModel &grid, int column, int row) {
+        try {
+            return styler(grid, column, row);
+        } catch (...) {
+            failed(DrawCellErrorCaption(column, row, cellRect(column, row)));
+        }
+        CellStyle plain;
+        plain.text = grid.cell(column, row);
+        plain.alignment = Qt::AlignCenter;
+        return plain;
+    };
 }

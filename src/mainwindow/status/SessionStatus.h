@@ -1,9 +1,11 @@
 #pragma once
 
 #include "common/Colors.h"
+#include "platform/grid/CellStyle.h"
 #include "session/CompetitorInfo.h"
 #include "session/OrderRecords.h"
 
+#include <QRect>
 #include <QString>
 #include <array>
 
@@ -81,3 +83,12 @@ TColor SessionStatusTextColor(TColor background);
 
 // Column 2's title after a click on it: "TimeToGo" outside races; in races "LapsToGo" and "TimeToGo" in turn.
 QString ToGoTitleAfterClick(const QString &title, bool race);
+
+// A cell that failed to draw, as the caption and the log line say it: "DrawCell error: [" column "," row
+// " RECT(" left "," top "," right "," bottom ")", right and bottom just outside the cell.
+QString DrawCellErrorCaption(int column, int row, const QRect &rect);
+
+// The styler with a guard: a cell whose style fails is reported through `failed` with its caption (its
+// rectangle from `cellRect`) and drawn plain with its text, so one bad cell never ends the paint.
+CellStyler GuardedCellStyler(CellStyler styler, std::function<QRect(int column, int row)> cellRect,
+                             std::function<void(const QString &caption)> failed);

@@ -4,10 +4,12 @@
 #include "common/DateTimeValue.h"
 #include "platform/FormatSettings.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/grid/GridModel.h"
 #include "session/ModelGlobals.h"
 #include "session/SessionInfo.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace StatusColors;
 
@@ -229,6 +231,33 @@ TEST(SessionStatusTitles, ClickOnColumnTwo)
     EXPECT_EQ(ToGoTitleAfterClick(QStringLiteral("To Go"), true), u"LapsToGo");
     EXPECT_EQ(ToGoTitleAfterClick(QStringLiteral("LapsToGo"), true), u"TimeToGo");
     EXPECT_EQ(ToGoTitleAfterClick(QStringLiteral("TimeToGo"), true), u"LapsToGo");
+}
+
+// A cell whose style fails is reported with its place (right and bottom just outside the cell) and drawn
+// plain with its text; the other cells keep their style.
+TEST(SessionStatusDrawing, AFailingCellIsReportedAndDrawnPlain)
+{
+    GridModel grid(6, 2);
+    grid.setCell(2, 1, QStringLiteral("*1 / 30*"));
+    QStringList reported;
+    const CellStyler styler = GuardedCellStyler(
+        [](const GridModel &model, int column, int row) {
+            if (column == 2)
+                throw std::runtime_error("no font");
+            CellStyle style;
+            style.text = model.cell(column, row);
+            style.brush = SessionStatusBackground(column, model.cell(column, 1));
+            return style;
+        },
+        [](int column, int row) { return QRect(column * 50, row * 18, 50, 18); },
+        [&](const QString &caption) { reported << caption; });
+
+    const CellStyle failed = styler(grid, 2, 1);
+    EXPECT_EQ(failed.text, u"*1 / 30*");
+    EXPECT_EQ(failed.brush, clWhite);
+    EXPECT_EQ(reported, QStringList{QStringLiteral("DrawCell error: [2,1 RECT(100,18,150,36)")});
+    EXPECT_EQ(styler(grid, 3, 0).brush, clLime);
+    EXPECT_EQ(reported.size(), 1);
 }
 
 TEST_F(SessionStatusTest, DoubleClickCorrections)
