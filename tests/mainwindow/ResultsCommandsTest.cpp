@@ -145,8 +145,9 @@ TEST_F(ResultsCommandsTest, CheckMarkClickTogglesAndSavesTheMark)
     click(0, 1);
     EXPECT_FALSE(car("3").Selected);
     EXPECT_FALSE(carColors().keys(QStringLiteral("3")).contains(QStringLiteral("Selected")));
-    click(0, 2); // a car not in the session changes nothing
+    click(0, 2); // a car not in the session changes nothing, but the grid is refreshed
     EXPECT_EQ(FindCompetitor(QStringLiteral("99")), -1);
+    EXPECT_NE(grid.cell(1, 2), u"99");
 }
 
 TEST_F(ResultsCommandsTest, SelectAllMarksEveryCarAndClearAllKeepsHiddenClasses)
@@ -300,6 +301,22 @@ TEST_F(ResultsCommandsTest, StatusStripClicksAndDoubleClicks)
     EXPECT_EQ(m_dialogs.questions().last().title, u"Set Yellow Laps");
     EXPECT_EQ(LiveSessionInfo.YellowLaps, 4);
     EXPECT_EQ(LiveSessionInfo.GreenLaps, 15);
+}
+
+// A timed race whose time is up with laps left turns into a time/distance race: the race kind items are one
+// group, so Timed Race is no longer checked and the next update projects the laps instead.
+TEST_F(ResultsCommandsTest, ATimedRaceOutOfTimeChecksTimeDistanceRace)
+{
+    m_window->menuItem(QStringLiteral("mnuTimedRace"))->trigger();
+    ASSERT_TRUE(m_window->isChecked(QStringLiteral("mnuTimedRace")));
+    LiveSessionInfo.RunType = QStringLiteral("R");
+    LiveSessionInfo.TrackStatus = QStringLiteral("G");
+    LiveSessionInfo.SessionStatus = QStringLiteral("In Progress");
+    LiveSessionInfo.TimeToGoSeconds = 0;
+    LiveSessionInfo.LapsToGo = 3;
+    m_window->UpdateSessionInfo();
+    EXPECT_TRUE(m_window->isChecked(QStringLiteral("mnuTimeDistanceRace")));
+    EXPECT_FALSE(m_window->isChecked(QStringLiteral("mnuTimedRace")));
 }
 
 // "Use System Clock" shows the computer's time of day for a session started within 30 days, else the feed's.
