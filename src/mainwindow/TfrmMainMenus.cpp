@@ -63,7 +63,7 @@ void TfrmMain::applyTheme()
     const bool dark = isChecked(QStringLiteral("mnuDarkTheme"));
     ApplyTheme(dark);
     const ThemeColors colors = ThemeColorsFor(dark);
-    // The window's own colour is set too: a colour restored or chosen for it would otherwise hide the theme's.
+    // The window's own colour too: one restored or chosen for it would otherwise hide the theme's.
     QPalette own = palette();
     own.setColor(QPalette::Window, ToQColor(colors.window));
     setPalette(own);

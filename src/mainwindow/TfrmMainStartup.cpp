@@ -17,6 +17,7 @@
 #include "mainwindow/TfrmMain.h"
 #include "platform/Announcements.h"
 #include "platform/IniFile.h"
+#include "platform/widgets/FormLayout.h"
 #include "session/CarPictures.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
@@ -61,6 +62,8 @@ bool TfrmMain::registerVersion(const ProgramEnvironment &environment)
     IniFile settings(MainSettingsFileToRead(SettingsFileBase), IniFile::Mode::InMemory);
     settings.writeString(QStringLiteral("Application"), QStringLiteral("Version"), VersionText);
     settings.flush();
+    // The window's own layout and menu checks first: the theme below follows the restored "Dark Theme".
+    RestoreFormLayout(this, settings);
     QRankLap = settings.readInteger(QStringLiteral("QRank"), QStringLiteral("Lap"), -1);
     LogPath = UsableFolder(
         LogFolderFromSetting(settings.readString(QStringLiteral("Log"), QStringLiteral("Path")), DataFolder),
@@ -170,7 +173,8 @@ void TfrmMain::createFeedCommands()
 void TfrmMain::startInputPass()
 {
     m_timeGear = std::make_unique<TTimeGear>();
-    m_timeGear->OptionBoxes.buildDefaults();
+    // The decoder's own settings: its feed options, telemetry records per car and clock choice.
+    m_timeGear->Create(SettingsFileBase);
     m_timeGear->OnClockWarning = &TfrmMain::InsertAnnouncement;
     m_timeGear->OnAnnouncementLine = &TfrmMain::InsertAnnouncement;
     // Every completed lap goes to the live CSV file while "AutoSave CSV" is checked, restored or clicked.

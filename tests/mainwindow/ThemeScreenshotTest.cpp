@@ -1,3 +1,4 @@
+#include "KeepApplicationLook.h"
 #include "common/DataFolder.h"
 #include "feed/LapFeedFixture.h"
 #include "mainwindow/DisplaySettings.h"
@@ -11,20 +12,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QStyle>
 
 namespace {
 
-// The demo race at mid-race in a shown main window; the look of the application is put back afterwards,
-// as the theme is the whole program's.
+// The demo race at mid-race in a shown main window.
 class ThemeScreenshotTest : public LapFeedTest
 {
 protected:
     void SetUp() override
     {
         LapFeedTest::SetUp();
-        m_styleName = QApplication::style()->name();
-        m_palette = QApplication::palette();
         ResetDisplaySettings();
         DataFolder = m_dir.path() + u'/';
         SettingsFileBase = DataFolder + QStringLiteral("main");
@@ -43,8 +40,6 @@ protected:
     void TearDown() override
     {
         window.reset();
-        QApplication::setStyle(m_styleName);
-        QApplication::setPalette(m_palette);
         ResetDisplaySettings();
         DataFolder.clear();
         SettingsFileBase.clear();
@@ -66,11 +61,8 @@ protected:
         return {style(grid, laps, 0).brush, style(grid, laps, 1).brush, style(grid, laps, 2).brush};
     }
 
+    KeepApplicationLook look;
     std::unique_ptr<TfrmMain> window;
-
-private:
-    QString m_styleName;
-    QPalette m_palette;
 };
 
 } // namespace
@@ -119,8 +111,9 @@ TEST_F(ThemeScreenshotTest, OptionsMenuWithItsDefaultChecks)
     QMenu *options = window->menu(QStringLiteral("mnuOptions"));
     ASSERT_NE(options, nullptr);
     const QSet<QString> checkedByDefault = {
-        QStringLiteral("mnuShowMinutes"),      QStringLiteral("mnuShadeRows"), QStringLiteral("mnuGridborders"),
-        QStringLiteral("mnuTimeDistanceRace"), QStringLiteral("mnuCombineQ"),
+        QStringLiteral("mnuShowMinutes"), QStringLiteral("mnuShadeRows"),
+        QStringLiteral("mnuGridborders"), QStringLiteral("mnuTimeDistanceRace"),
+        QStringLiteral("mnuCombineQ"),
     };
     int checkItems = 0;
     for (const QAction *item : options->actions()) {
