@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -56,6 +57,7 @@ SessionStatusStrip::SessionStatusStrip(QWidget *parent)
     m_grid.setRowHeight(1, rowHeight);
     sgdSessionStatus->setFixedSize(6 * columnWidth + 4, 2 * rowHeight + 4);
     imgPitStatus->setFixedSize(ImageWidth, 2 * rowHeight + 4);
+    m_imageFont = font();
     m_image = QImage(imgPitStatus->size(), QImage::Format_ARGB32);
     m_image.fill(Qt::white);
     imgPitStatus->setPixmap(QPixmap::fromImage(m_image));
@@ -94,13 +96,29 @@ QRect SessionStatusStrip::cellRect(int column, int row) const
     return sgdSessionStatus->visualRect(sgdSessionStatus->model()->index(row - 1, column));
 }
 
+void SessionStatusStrip::sizeFlagImage(const QFont &resultsFont)
+{
+    m_imageFont = resultsFont;
+    if (resultsFont.pointSizeF() > 0)
+        m_imageFont.setPointSize(qRound(resultsFont.pointSizeF() * 1.5));
+    else if (resultsFont.pixelSize() > 0)
+        m_imageFont.setPixelSize(qRound(resultsFont.pixelSize() * 1.5));
+    m_image = QImage(std::max(0, imgPitStatus->width()), std::max(0, imgPitStatus->height()),
+                     QImage::Format_ARGB32);
+    paintFlag();
+}
+
 void SessionStatusStrip::paintFlag()
 {
+    if (m_image.isNull()) {
+        imgPitStatus->clear();
+        return;
+    }
     m_image.fill(ToQColor(m_state.background));
     QPainter painter(&m_image);
-    painter.setFont(font());
+    painter.setFont(m_imageFont);
     painter.setPen(ToQColor(m_state.textColor));
-    const QFontMetrics metrics(font());
+    const QFontMetrics metrics(m_imageFont);
     const int x = std::max(0, (m_image.width() - metrics.horizontalAdvance(m_state.label)) / 2);
     const int y = std::max(0, (m_image.height() - metrics.height()) / 2);
     painter.drawText(QRect(x, y, m_image.width() - x, metrics.height()), Qt::AlignLeft | Qt::AlignTop,

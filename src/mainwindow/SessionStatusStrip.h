@@ -3,6 +3,7 @@
 #include "mainwindow/status/SessionStatus.h"
 #include "platform/grid/GridModel.h"
 
+#include <QFont>
 #include <QImage>
 #include <QWidget>
 
@@ -32,6 +33,9 @@ public:
     void setToGoTitle(const QString &title) { m_grid.setTitle(2, title); }
     // The track-state label painted on its flag colour, at the image's size.
     QImage flagImage() const { return m_image; }
+    // The image takes the size of its control again and draws its label half as large again as the results
+    // font.
+    void sizeFlagImage(const QFont &resultsFont);
 
 Q_SIGNALS:
     void columnClicked(int column);
@@ -47,4 +51,5 @@ private:
     GridModel m_grid{6, 2};
     SessionStatusState m_state;
     QImage m_image;
+    QFont m_imageFont;
 };

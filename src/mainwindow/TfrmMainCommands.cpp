@@ -4,11 +4,13 @@
 #include "input/InputThread.h"
 #include "mainwindow/AboutText.h"
 #include "mainwindow/DisplaySettings.h"
+#include "mainwindow/SessionStatusStrip.h"
 #include "mainwindow/TfrmAlert.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridPrintLayout.h"
 #include "platform/widgets/StringGridView.h"
+#include "session/FlagStamps.h"
 #include "session/LapInfoTable.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
@@ -32,6 +34,8 @@ void TfrmMain::pnlSessionResultsResize()
     const int statusRow = status ? status->grid().defaultRowHeight() : GridModel::DefaultRowHeight;
     sgdSessionResults->setMaximumHeight(
         std::max(0, panel->contentsRect().height() - 2 * statusRow - ResultsBottomGap));
+    if (m_sessionStatus)
+        m_sessionStatus->sizeFlagImage(sgdSessionResults->font());
 }
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
@@ -78,7 +82,9 @@ void TfrmMain::Import()
 
 void TfrmMain::PopulateLapData()
 {
+    // The lap-order table first: the laps' leader data are stamped from it together with their flags.
     BuildLapInfoTable(false);
+    ApplyFlagPeriods();
 }
 
 void TfrmMain::DisplayAbout()

@@ -15,6 +15,7 @@
 #include "platform/widgets/StringGridView.h"
 #include "session/CompetitorRegistry.h"
 #include "session/FuelArithmetic.h"
+#include "session/InactiveCars.h"
 #include "session/LapValidation.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
@@ -130,6 +131,9 @@ void TfrmMain::toggleMenuItem(QAction *item)
     TowFilter = isChecked(QStringLiteral("mnuTowFilter"));
     HideInactive = isChecked(QStringLiteral("mnuHideInactive"));
     m_neighbours.primaryMap->setHideInactive(HideInactive);
+    // Switched on: cars long gone from the track are marked inactive now, not at their next lap.
+    if (HideInactive && is(u"mnuHideInactive"))
+        MarkInactiveCars();
 
     // The team car is the first of the followed cars.
     const QString teamNumber = QString(FollowedCars + u',').section(u',', 0, 0).trimmed();

@@ -302,6 +302,26 @@ TEST_F(MainCommandsTest, ResultsLeaveRoomForTheStatusRows)
               panel->contentsRect().height() - 2 * GridModel::DefaultRowHeight - 10);
 }
 
+// Populate Lap Data stamps every lap again with the flag that was out when it ended.
+TEST_F(MainCommandsTest, PopulateLapDataStampsTheLapsWithTheirFlags)
+{
+    TCompetitorInfo &car = teamCar(0);
+    car.Laps = 2;
+    car.LapList.setLength(3);
+    car.LapList[1].ElapsedTime = 900000;
+    car.LapList[2].ElapsedTime = 1800000;
+    for (TLapTimes &lap : car.LapList)
+        lap.TrackStatus = QStringLiteral("G");
+    FlagPeriods.setLength(2);
+    FlagPeriods[0].TrackStatus = QStringLiteral("G");
+    FlagPeriods[1].TrackStatus = QStringLiteral("Y");
+    FlagPeriods[1].ElapsedTime = 1000000;
+
+    click("mnuPopulateLapData");
+    EXPECT_EQ(car.LapList[1].TrackStatus, u"G");
+    EXPECT_EQ(car.LapList[2].TrackStatus, u"Y");
+}
+
 TEST_F(MainCommandsTest, ImportPausesTheTimersWhileTheImporterRuns)
 {
     ImportFolder = DataFolder;

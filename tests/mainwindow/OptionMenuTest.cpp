@@ -173,6 +173,26 @@ TEST_F(OptionMenuTest, OptionGlobalsFollowTheirItems)
     delete status;
 }
 
+// Switching "Hide Inactive" on marks a car long gone from the track at once; switching it off marks none.
+TEST_F(OptionMenuTest, HideInactiveMarksOverdueCarsWhenSwitchedOn)
+{
+    LiveSessionInfo.TicksPerMs = 1;
+    TCompetitorInfo car;
+    car.Number = QStringLiteral("7");
+    car.Status = QStringLiteral("Active");
+    car.Laps = 10;
+    car.ElapsedTime = 1000000;
+    car.LapTime = 90000;
+    LiveCompetitors.append(car);
+    LiveSessionInfo.ElapsedSeconds = 1000 + 300; // more than three of its laps since its last
+
+    item("mnuHideInactive")->setChecked(true);
+    click("mnuHideInactive"); // off
+    EXPECT_EQ(LiveCompetitors[0].Status, u"Active");
+    click("mnuHideInactive"); // on
+    EXPECT_EQ(LiveCompetitors[0].Status, u"(Active)");
+}
+
 TEST_F(OptionMenuTest, EveryCheckRoundTripsThroughTheSettingsFileByItsName)
 {
     QSet<QString> forced;
