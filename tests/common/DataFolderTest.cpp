@@ -4,6 +4,7 @@
 #include "common/VersionRegistry.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,18 +37,8 @@ protected:
     QString createFile(const QString &relative, const QByteArray &content)
     {
         const QString path = m_root.filePath(relative);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(content);
+        WriteFileBytes(path, content);
         return path;
-    }
-
-    static QByteArray contentOf(const QString &path)
-    {
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
     }
 
     QTemporaryDir m_root;
@@ -157,8 +148,8 @@ TEST_F(DataFolderTest, FirstRunOffersToReplaceAnOlderCopy)
     m_dialogs.queueButton(Dialogs::Button::Yes);
     EXPECT_FALSE(UpdateVersionRegistry(env));
     const QString backup = m_root.filePath(QStringLiteral("race/Pellumo_V1.4.2.17.bin"));
-    EXPECT_EQ(contentOf(backup), "old program");
-    EXPECT_EQ(contentOf(oldProgram), "new program");
+    EXPECT_EQ(FileBytes(backup), "old program");
+    EXPECT_EQ(FileBytes(oldProgram), "new program");
     EXPECT_EQ(registry.readString(QStringLiteral("1.4.2.17"), QStringLiteral("FileLocation")), backup);
     EXPECT_EQ(registry.readString(QStringLiteral("1.5.0.0"), QStringLiteral("FileLocation")), oldProgram);
     EXPECT_EQ(registry.readString(QStringLiteral("Application"), QStringLiteral("MapPath")),
@@ -180,7 +171,7 @@ TEST_F(DataFolderTest, FailedBackupStopsStartUp)
     EXPECT_FALSE(UpdateVersionRegistry(env));
     EXPECT_TRUE(
         m_dialogs.texts().last().startsWith(QStringLiteral("Error backing up old version ") + oldProgram));
-    EXPECT_EQ(contentOf(oldProgram), "old program");
+    EXPECT_EQ(FileBytes(oldProgram), "old program");
     EXPECT_TRUE(m_launched.isEmpty());
 }
 

@@ -1,8 +1,8 @@
 #include "common/DiagnosticPackage.h"
 
 #include "common/ZipArchive.h"
+#include "support/TestFiles.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -11,13 +11,12 @@ namespace {
 
 void writeFile(const QString &fileName, const QByteArray &bytes, const QDateTime &written = {})
 {
-    QDir().mkpath(QFileInfo(fileName).absolutePath());
-    QFile file(fileName);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.flush();
-    if (written.isValid())
+    ASSERT_NO_FATAL_FAILURE(WriteFileBytes(fileName, bytes));
+    if (written.isValid()) {
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         file.setFileTime(written, QFileDevice::FileModificationTime);
+    }
 }
 
 TEST(DiagnosticPackage, PacksSettingsAndReportsWithoutSecrets)

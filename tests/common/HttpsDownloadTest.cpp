@@ -2,6 +2,7 @@
 
 #include "common/ExtractWithBackups.h"
 #include "support/LocalHttpsServer.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -12,19 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray readAll(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &fileName, const QByteArray &bytes)
-{
-    QFile file(fileName);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 class HttpsDownloadTest : public ::testing::Test
 {
@@ -60,15 +48,15 @@ TEST_F(HttpsDownloadTest, ASecondDownloadKeepsTheFirstAsBackup)
     HttpsDownload::Result result = fetch(QStringLiteral("/files/My%20File.zip"));
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     EXPECT_EQ(result.file, file(QStringLiteral("My File.zip")));
-    EXPECT_EQ(readAll(result.file), QByteArray("first"));
+    EXPECT_EQ(FileBytes(result.file), QByteArray("first"));
 
-    writeFile(file(QStringLiteral("My File.bak")), "older");
+    WriteFileBytes(file(QStringLiteral("My File.bak")), "older");
     m_server.answer(QStringLiteral("/files/My%20File.zip"), "second");
     result = fetch(QStringLiteral("/files/My%20File.zip"));
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     EXPECT_EQ(result.bytes, 6);
-    EXPECT_EQ(readAll(file(QStringLiteral("My File.zip"))), QByteArray("second"));
-    EXPECT_EQ(readAll(file(QStringLiteral("My File.bak"))), QByteArray("first"));
+    EXPECT_EQ(FileBytes(file(QStringLiteral("My File.zip"))), QByteArray("second"));
+    EXPECT_EQ(FileBytes(file(QStringLiteral("My File.bak"))), QByteArray("first"));
     EXPECT_FALSE(QFile::exists(file(QStringLiteral("My File.tmp"))));
 }
 
@@ -89,11 +77,11 @@ TEST_F(HttpsDownloadTest, FailuresKeepThePreviousCopy)
     for (const auto &c : cases) {
         const QString path = QString::fromLatin1(c.path);
         const QString target = file(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
-        writeFile(target, "old");
+        WriteFileBytes(target, "old");
         const HttpsDownload::Result result = fetch(path, c.trusted);
         EXPECT_FALSE(result.ok) << c.path;
         EXPECT_FALSE(result.error.isEmpty()) << c.path;
-        EXPECT_EQ(readAll(target), QByteArray("old")) << c.path;
+        EXPECT_EQ(FileBytes(target), QByteArray("old")) << c.path;
         EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).filter(QStringLiteral(".tmp")), QStringList())
             << c.path;
     }
@@ -110,13 +98,13 @@ TEST_F(HttpsDownloadTest, NamesFromTheAddressStayInTheFolder)
 
 TEST_F(HttpsDownloadTest, AReplaceThatCannotMoveTheBackupAsideFails)
 {
-    writeFile(file(QStringLiteral("u.tmp")), "new");
-    writeFile(file(QStringLiteral("u.zip")), "old");
+    WriteFileBytes(file(QStringLiteral("u.tmp")), "new");
+    WriteFileBytes(file(QStringLiteral("u.zip")), "old");
     ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("u.bak/busy")));
     QString error;
     EXPECT_FALSE(ReplaceKeepingBackup(file(QStringLiteral("u.tmp")), file(QStringLiteral("u.zip")), &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("Could not delete previous file"))) << error.toStdString();
-    EXPECT_EQ(readAll(file(QStringLiteral("u.zip"))), QByteArray("old"));
+    EXPECT_EQ(FileBytes(file(QStringLiteral("u.zip"))), QByteArray("old"));
 }
 
 TEST(ExtractWithBackups, MovesReplacedFilesAsideAndRefusesABadArchiveWhole)
@@ -124,8 +112,8 @@ TEST(ExtractWithBackups, MovesReplacedFilesAsideAndRefusesABadArchiveWhole)
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("target"));
     QDir().mkpath(folder + QStringLiteral("/sub"));
-    writeFile(folder + QStringLiteral("/Helper.exe"), "old helper");
-    writeFile(folder + QStringLiteral("/sub/notes"), "old notes");
+    WriteFileBytes(folder + QStringLiteral("/Helper.exe"), "old helper");
+    WriteFileBytes(folder + QStringLiteral("/sub/notes"), "old notes");
 
     const QString archive = dir.filePath(QStringLiteral("update.zip"));
     ZipArchive zip(archive);
@@ -137,10 +125,10 @@ TEST(ExtractWithBackups, MovesReplacedFilesAsideAndRefusesABadArchiveWhole)
     const QDateTime now(QDate(2024, 5, 1), QTime(14, 22, 33));
     const ZipArchive::Extraction done = ExtractZipWithBackups(archive, folder, now);
     ASSERT_TRUE(done.ok) << done.error.toStdString();
-    EXPECT_EQ(readAll(folder + QStringLiteral("/Helper.exe")), QByteArray("new helper"));
-    EXPECT_EQ(readAll(folder + QStringLiteral("/Helper_20240501_142233.exe")), QByteArray("old helper"));
-    EXPECT_EQ(readAll(folder + QStringLiteral("/sub/notes_20240501_142233")), QByteArray("old notes"));
-    EXPECT_EQ(readAll(folder + QStringLiteral("/readme.txt")), QByteArray("readme"));
+    EXPECT_EQ(FileBytes(folder + QStringLiteral("/Helper.exe")), QByteArray("new helper"));
+    EXPECT_EQ(FileBytes(folder + QStringLiteral("/Helper_20240501_142233.exe")), QByteArray("old helper"));
+    EXPECT_EQ(FileBytes(folder + QStringLiteral("/sub/notes_20240501_142233")), QByteArray("old notes"));
+    EXPECT_EQ(FileBytes(folder + QStringLiteral("/readme.txt")), QByteArray("readme"));
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 4);
 
     const QString bad = dir.filePath(QStringLiteral("bad.zip"));
@@ -149,7 +137,7 @@ TEST(ExtractWithBackups, MovesReplacedFilesAsideAndRefusesABadArchiveWhole)
     evil.addData("escape", QStringLiteral("../x"));
     ASSERT_TRUE(evil.close());
     EXPECT_FALSE(ExtractZipWithBackups(bad, folder, now.addSecs(60)).ok);
-    EXPECT_EQ(readAll(folder + QStringLiteral("/Helper.exe")), QByteArray("new helper"));
+    EXPECT_EQ(FileBytes(folder + QStringLiteral("/Helper.exe")), QByteArray("new helper"));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x"))));
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 4);
 }

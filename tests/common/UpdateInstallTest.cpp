@@ -1,6 +1,7 @@
 #include "common/UpdateInstall.h"
 
 #include "common/ZipArchive.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,12 +12,6 @@
 
 namespace {
 
-QByteArray readAll(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A fake program folder holding "ttanalysis" (a copy of `true`) and a Downloads folder.
 class UpdateInstallTest : public ::testing::Test
 {
@@ -25,8 +20,8 @@ protected:
     {
         ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("program")));
         ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("downloads")));
-        m_oldProgram = readAll(QStandardPaths::findExecutable(QStringLiteral("true")));
-        m_newProgram = readAll(QStandardPaths::findExecutable(QStringLiteral("false")));
+        m_oldProgram = FileBytes(QStandardPaths::findExecutable(QStringLiteral("true")));
+        m_newProgram = FileBytes(QStandardPaths::findExecutable(QStringLiteral("false")));
         ASSERT_FALSE(m_oldProgram.isEmpty());
         ASSERT_NE(m_oldProgram, m_newProgram);
         QFile program(programFile());
@@ -73,9 +68,9 @@ TEST_F(UpdateInstallTest, ASameNameZipInstallsKeepsABackupAndRestarts)
     const UpdateInstall::Result result = m_install.install(QStringLiteral("update.zip"));
     EXPECT_TRUE(result.restart) << result.message.toStdString();
     EXPECT_TRUE(m_questions.isEmpty());
-    EXPECT_EQ(readAll(programFile()), m_newProgram);
+    EXPECT_EQ(FileBytes(programFile()), m_newProgram);
     EXPECT_TRUE(QFile::permissions(programFile()) & QFile::ExeOwner);
-    EXPECT_EQ(readAll(m_dir.filePath(QStringLiteral("program/ttanalysis_V1.9.0.0"))), m_oldProgram);
+    EXPECT_EQ(FileBytes(m_dir.filePath(QStringLiteral("program/ttanalysis_V1.9.0.0"))), m_oldProgram);
     EXPECT_EQ(m_launched, QStringList{programFile() + QStringLiteral(" -UPDATING")});
 }
 
@@ -88,13 +83,13 @@ TEST_F(UpdateInstallTest, AnotherNameAsksFirstAndNoOnlyShowsTheFolder)
         m_questions.first().startsWith(QStringLiteral("Different filename: Setup.exe <> ttanalysis (")));
     EXPECT_FALSE(result.restart);
     EXPECT_EQ(m_opened, QStringList{m_install.downloadFolder});
-    EXPECT_EQ(readAll(programFile()), m_oldProgram);
+    EXPECT_EQ(FileBytes(programFile()), m_oldProgram);
     EXPECT_TRUE(m_launched.isEmpty());
 
     m_answer = true;
     result = m_install.install(QStringLiteral("update.zip"));
     EXPECT_TRUE(result.restart) << result.message.toStdString();
-    EXPECT_EQ(readAll(programFile()), m_newProgram);
+    EXPECT_EQ(FileBytes(programFile()), m_newProgram);
 }
 
 TEST_F(UpdateInstallTest, RefusesANonProgramAndAReadOnlyFolderLeavingTheProgram)
@@ -103,7 +98,7 @@ TEST_F(UpdateInstallTest, RefusesANonProgramAndAReadOnlyFolderLeavingTheProgram)
     UpdateInstall::Result result = m_install.install(QStringLiteral("update.zip"));
     EXPECT_FALSE(result.restart);
     EXPECT_TRUE(result.message.contains(QStringLiteral("not a program"))) << result.message.toStdString();
-    EXPECT_EQ(readAll(programFile()), m_oldProgram);
+    EXPECT_EQ(FileBytes(programFile()), m_oldProgram);
 
     if (geteuid() == 0)
         GTEST_SKIP() << "root writes a read-only folder";
@@ -115,7 +110,7 @@ TEST_F(UpdateInstallTest, RefusesANonProgramAndAReadOnlyFolderLeavingTheProgram)
     EXPECT_FALSE(result.restart);
     EXPECT_TRUE(result.message.startsWith(QStringLiteral("The program folder")))
         << result.message.toStdString();
-    EXPECT_EQ(readAll(programFile()), m_oldProgram);
+    EXPECT_EQ(FileBytes(programFile()), m_oldProgram);
     EXPECT_TRUE(m_launched.isEmpty());
 }
 

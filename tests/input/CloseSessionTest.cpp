@@ -76,7 +76,7 @@ TEST_F(CloseSessionTest, WithoutAConnectionOnlyTheLogIsClosedAndTheSessionSaved)
     EXPECT_EQ(calls, (QStringList{"snapshot", "lap file", "csv"}));
     EXPECT_FALSE(log.isOpen());
     EXPECT_EQ(log.fileName(), name);
-    const QList<QByteArray> lines = fileContents(name).split('\n');
+    const QList<QByteArray> lines = FileBytes(name).split('\n');
     ASSERT_GE(lines.size(), 2);
     EXPECT_TRUE(lines[lines.size() - 2].startsWith("*** Close Session - Indy (R1) Pellumo 0.1.0 @"));
     EXPECT_EQ(QDir(logFolder).entryList(QDir::Files).size(), 1);
@@ -98,7 +98,7 @@ TEST_F(CloseSessionTest, AConnectedSessionIsMovedToItsStampedNameArchivedAndFoll
     EXPECT_EQ(session.RunName, QStringLiteral("Race(2026-05-24_90307)"));
     const QString finished = logFolder + u"Indy(Speedway)-Race(2026-05-24_90307)_(R1)_" + today() + u".log";
     EXPECT_FALSE(QFile::exists(opened));
-    const QByteArray logged = fileContents(finished);
+    const QByteArray logged = FileBytes(finished);
     EXPECT_TRUE(logged.startsWith("*** New Session - Indy (R1)"));
     EXPECT_TRUE(logged.contains("\r\n*** Close Session - Indy (R1) Pellumo 0.1.0 @"));
 
@@ -107,8 +107,8 @@ TEST_F(CloseSessionTest, AConnectedSessionIsMovedToItsStampedNameArchivedAndFoll
 
     EXPECT_EQ(log.fileName(), logFolder + u"Pellumo_" + today() + u".log");
     EXPECT_TRUE(log.isOpen());
-    EXPECT_TRUE(fileContents(log.fileName())
-                    .startsWith("*** Log Intersession - Indy - Race(2026-05-24_90307) (R1) @"));
+    EXPECT_TRUE(
+        FileBytes(log.fileName()).startsWith("*** Log Intersession - Indy - Race(2026-05-24_90307) (R1) @"));
     closing.waitForUploads();
     EXPECT_TRUE(announcements.texts().isEmpty());
 }
@@ -130,7 +130,7 @@ TEST_F(CloseSessionTest, TheArchiveIsUploadedAndTheResultAnnounced)
                                                     QString::number(server.port()) + u":logs/" + zipName +
                                                     u" @ " + today() + u' '))
         << announcements.texts()[0].toStdString();
-    EXPECT_EQ(fileContents(root + u"/logs/" + zipName), fileContents(logFolder + zipName));
+    EXPECT_EQ(FileBytes(root + u"/logs/" + zipName), FileBytes(logFolder + zipName));
 }
 
 TEST(FtpUpload, ReportsTheRetryAFailureAndAMissingServer)

@@ -100,8 +100,7 @@ TEST_F(DiagnosticUploadsTest, UploadLogfileSendsTheZippedLogOverOneConnection)
     EXPECT_TRUE(announced().startsWith(u"File " + archive + u" Sent to " + server.host() +
                                        u"//logs/race.zip on 2nd attempt. @ "))
         << announced().toStdString();
-    EXPECT_EQ(ZipArchive::readEntry(ftpRoot + u"/logs/race.zip", QStringLiteral("race.log")),
-              fileContents(log));
+    EXPECT_EQ(ZipArchive::readEntry(ftpRoot + u"/logs/race.zip", QStringLiteral("race.log")), FileBytes(log));
 
     announcements.clear();
     uploads.uploadLogfile(places, log);

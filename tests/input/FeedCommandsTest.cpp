@@ -131,7 +131,7 @@ TEST_F(FeedCommandsTest, EveryNewLogfileStampsTheRunNameAgain)
 
     dialogs.queueInput(QStringLiteral("yellow on lap 3"));
     commands.InsertMessage();
-    EXPECT_TRUE(fileContents(log.fileName()).contains("\r\n*** Comment - yellow on lap 3 @"));
+    EXPECT_TRUE(FileBytes(log.fileName()).contains("\r\n*** Comment - yellow on lap 3 @"));
 }
 
 TEST_F(FeedCommandsTest, AStarredFilterIsKeptOnlyWhenTheUserSaysSo)

@@ -94,7 +94,7 @@ TEST_F(GetSessionClientTest, BodyInAnyPiecesCompletesOnceAfterTheFeedLinesAreDro
         EXPECT_EQ(busyMarks, (QList<bool>{true, false}));
         EXPECT_EQ(savedModel(), model);
         EXPECT_TRUE(client->status().startsWith(u"Get Session - Processed: "));
-        EXPECT_EQ(fileContents(DataFolder + u"instream.bin"), body);
+        EXPECT_EQ(FileBytes(DataFolder + u"instream.bin"), body);
         server.request.clear();
     }
     EXPECT_TRUE(announcements.texts().first().startsWith(u"Session Processed: "));

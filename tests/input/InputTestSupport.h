@@ -1,10 +1,10 @@
 #pragma once
 
 #include "input/InputSettings.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -21,12 +21,6 @@ template <typename Done> bool waitUntil(Done done, int ms = 5000)
         QThread::msleep(1);
     }
     return true;
-}
-
-inline QByteArray fileContents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // A feed server on 127.0.0.1 that keeps every client it accepted.

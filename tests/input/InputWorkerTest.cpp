@@ -69,7 +69,7 @@ TEST_F(InputWorkerTest, EveryLineReachesTheLogTheBufferAndTheRelayByteForByte)
     EXPECT_TRUE(thread->connectionState().connected);
     EXPECT_TRUE(thread->connectionState().lastDataTime.isValid());
 
-    const QByteArray raw = fileContents(log.fileName());
+    const QByteArray raw = FileBytes(log.fileName());
     EXPECT_TRUE(raw.startsWith("*** New Session - Indy (R1) (127.0.0.1:"));
     const qsizetype connected = raw.indexOf("Connected (127.0.0.1:");
     ASSERT_GT(connected, raw.indexOf("Start Log (127.0.0.1:"));
@@ -89,7 +89,7 @@ TEST_F(InputWorkerTest, ALineCutOffByADisconnectIsDroppedNotGluedToTheNextConnec
     ASSERT_TRUE(waitUntil([this] { return received.size() == 2; }));
     EXPECT_EQ(bufferBytes(), "$A\r\n$C\r\n");
     EXPECT_TRUE(logged(QStringLiteral("7 bytes dropped")));
-    EXPECT_TRUE(fileContents(log.fileName()).contains("Closed (127.0.0.1:"));
+    EXPECT_TRUE(FileBytes(log.fileName()).contains("Closed (127.0.0.1:"));
 }
 
 TEST_F(InputWorkerTest, ASilentConnectionIsClosedAndOpenedAgain)
@@ -107,7 +107,7 @@ TEST_F(InputWorkerTest, ARefusedServerGetsANewAttemptEveryCycle)
     start();
     const QString name = dir.path() + u"/Indy(Speedway)-Race_(R1)_" +
                          QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + u".log";
-    ASSERT_TRUE(waitUntil([&name] { return fileContents(name).count("Start Log (") >= 3; }));
+    ASSERT_TRUE(waitUntil([&name] { return FileBytes(name).count("Start Log (") >= 3; }));
     EXPECT_FALSE(thread->connectionState().connected);
 }
 

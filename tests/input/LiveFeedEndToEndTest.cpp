@@ -43,7 +43,7 @@ TEST(LiveFeed, ARaceFromTheFeedServerReachesTheLogAndTheDecoderWhole)
     input.stop();
 
     QList<QByteArray> feedLines;
-    for (const QByteArray &line : fileContents(log.fileName()).split('\n')) {
+    for (const QByteArray &line : FileBytes(log.fileName()).split('\n')) {
         const bool own = line.startsWith("*** ") || line.contains(") : Pellumo 0.1.0 ") || line.isEmpty();
         if (!own)
             feedLines.append(line + '\n');

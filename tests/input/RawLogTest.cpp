@@ -1,5 +1,7 @@
 #include "input/RawLog.h"
 
+#include "support/TestFiles.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -7,12 +9,6 @@
 namespace {
 
 const QString Title = QStringLiteral("Tarvosk Pellumo T&S Analysis Module");
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 RawLogSession session(const QString &event, const QString &code)
 {
@@ -74,7 +70,7 @@ TEST_F(RawLogTest, OpensTheSessionLogWithACommentAndAppendsToAnExistingOneWithou
                       "3\r\n");
     log.close();
 
-    const QList<QByteArray> lines = contents(name).split('\n');
+    const QList<QByteArray> lines = FileBytes(name).split('\n');
     ASSERT_EQ(lines.size(), 6);
     EXPECT_TRUE(lines[0].startsWith(
         QByteArray("*** New Session - Indy (R1) (127.0.0.1:50005) : " + Title.toLatin1() + " 0.1.0 @")));
@@ -104,7 +100,7 @@ TEST_F(RawLogTest, FallsBackToTheDataFoldersLogfiles)
     EXPECT_EQ(log.fileName(), fallback);
     log.writeLine(RawLog::userComment(QStringLiteral("pit")));
     log.close();
-    const QByteArray text = contents(fallback);
+    const QByteArray text = FileBytes(fallback);
     EXPECT_TRUE(text.startsWith("*** New Session (2nd attempt) - Indy (R1)")) << text.constData();
     EXPECT_TRUE(text.contains("\r\n*** Comment - pit @"));
 }

@@ -10,6 +10,7 @@
 #include "session/ModelGlobals.h"
 #include "support/LocalHttpsServer.h"
 #include "support/RecordedFeed.h"
+#include "support/TestFiles.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -20,19 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 // Get Entry List against a local server, the data and download folders temporary.
 class EntryListCommandsTest : public ::testing::Test
@@ -91,14 +79,14 @@ TEST_F(EntryListCommandsTest, FetchesEveryListInOrderInstallsWholeDownloadsAndIm
     server.answer(list(QStringLiteral("A.ini")), "[7]\r\nTeam=Served Team\r\nNumDrivers=1\r\n"
                                                  "Driver0_DisplayName=A. Lee\r\n");
     server.answer(list(QStringLiteral("Pro%2FAm.txt")), "9|Pro/Am|B Kim,|Team 9|||0\r\n");
-    writeFile(DataFolder + u"A.txt", "kept");
+    WriteFileBytes(DataFolder + u"A.txt", "kept");
 
     ASSERT_TRUE(getEntryList());
     EXPECT_EQ(server.requests(), (QStringList{list("EntryList.txt"), list("EntryList.ini"), list("A.txt"),
                                               list("A.ini"), list("Pro%2FAm.txt"), list("Pro%2FAm.ini")}));
-    EXPECT_EQ(contents(DataFolder + u"EntryList.txt"), "7|A|Ann Lee,|Team|Make||0\r\n");
-    EXPECT_EQ(contents(DataFolder + u"Pro_Am.txt"), "9|Pro/Am|B Kim,|Team 9|||0\r\n");
-    EXPECT_EQ(contents(DataFolder + u"A.txt"), "kept"); // its download failed
+    EXPECT_EQ(FileBytes(DataFolder + u"EntryList.txt"), "7|A|Ann Lee,|Team|Make||0\r\n");
+    EXPECT_EQ(FileBytes(DataFolder + u"Pro_Am.txt"), "9|Pro/Am|B Kim,|Team 9|||0\r\n");
+    EXPECT_EQ(FileBytes(DataFolder + u"A.txt"), "kept"); // its download failed
     EXPECT_FALSE(QFile::exists(DataFolder + u"EntryList.ini"));
     EXPECT_TRUE(QDir(m_downloads.path()).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(LiveCompetitors[0].TeamName, QStringLiteral("Served Team"));
@@ -147,14 +135,14 @@ TEST_F(EntryListCommandsTest, SaveWritesTheChosenOrDefaultFileAndNothingWhenCanc
     QDir().mkpath(DataFolder + u"chosen");
     dialogs.queueFile(DataFolder + u"chosen/Race.txt");
     commands.saveEntryList(true);
-    EXPECT_TRUE(contents(DataFolder + u"chosen/Race.txt").startsWith("7|A|"));
-    EXPECT_TRUE(contents(DataFolder + u"chosen/A.txt").startsWith("7|A|"));
+    EXPECT_TRUE(FileBytes(DataFolder + u"chosen/Race.txt").startsWith("7|A|"));
+    EXPECT_TRUE(FileBytes(DataFolder + u"chosen/A.txt").startsWith("7|A|"));
 
     // The logging configuration's backup switch sets the previous list aside.
     commands.saveEntryList(false);
-    writeFile(DataFolder + u"logging.config", "[FTP]\r\nBackupFiles=1\r\n");
+    WriteFileBytes(DataFolder + u"logging.config", "[FTP]\r\nBackupFiles=1\r\n");
     commands.saveEntryList(false);
-    EXPECT_TRUE(contents(DataFolder + u"EntryList.txt").startsWith("7|A|"));
+    EXPECT_TRUE(FileBytes(DataFolder + u"EntryList.txt").startsWith("7|A|"));
     EXPECT_EQ(QDir(DataFolder).entryList({QStringLiteral("EntryList_*.bak")}).size(), 1);
 }
 

@@ -9,9 +9,9 @@
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "storage/SessionDatabase.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -45,17 +45,8 @@ protected:
     QString file(const QString &relative, const QByteArray &content)
     {
         const QString path = m_root.filePath(relative);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile out(path);
-        out.open(QIODevice::WriteOnly);
-        out.write(content);
+        WriteFileBytes(path, content);
         return path;
-    }
-
-    static QByteArray contentOf(const QString &path)
-    {
-        QFile in(path);
-        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
     }
 
     QTemporaryDir m_root;
@@ -132,7 +123,7 @@ TEST_F(ProgramStartTest, AllowedStartupMakesEveryWindowAndSettlesFoldersAndTheDa
                   .readString(QStringLiteral("Application"), QStringLiteral("Version")),
               QStringLiteral("2.0.0.1"));
     const QString databases = m_root.filePath(QStringLiteral("race/Databases/"));
-    EXPECT_EQ(contentOf(databases + QStringLiteral("lastdatabase.abs")), "previous run");
+    EXPECT_EQ(FileBytes(databases + QStringLiteral("lastdatabase.abs")), "previous run");
     EXPECT_EQ(run.mainWindow().sessionDatabase()->fileName(), databases + QStringLiteral("pellumo.abs"));
     EXPECT_TRUE(run.mainWindow().windowTitle().startsWith(u"ThreadID:"));
 }
@@ -152,7 +143,7 @@ TEST_F(ProgramStartTest, CloseSavesTheSnapshotOnlyAfterRacingAndEmptiesTheDataba
             window.CommandLine = {env.programFile, QStringLiteral("-offline")};
             ASSERT_TRUE(window.registerVersion(env));
             window.FormShow();
-            const QByteArray settingsBefore = contentOf(settingsFile);
+            const QByteArray settingsBefore = FileBytes(settingsFile);
             window.closeSession()->hooks().saveSessionSnapshot = [&snapshots] { ++snapshots; };
             window.DriversIni->writeString(QStringLiteral("12"), QStringLiteral("Driver"),
                                            QStringLiteral("Ann"));
@@ -165,7 +156,7 @@ TEST_F(ProgramStartTest, CloseSavesTheSnapshotOnlyAfterRacingAndEmptiesTheDataba
 
             m_dialogs.queueButton(Dialogs::Button::No); // "Save Settings"
             window.FormClose();
-            EXPECT_EQ(contentOf(settingsFile), settingsBefore);
+            EXPECT_EQ(FileBytes(settingsFile), settingsBefore);
             EXPECT_EQ(m_dialogs.texts().last(), QStringLiteral("Save Settings"));
             EXPECT_TRUE(LiveCompetitors.isEmpty());
         }
@@ -180,7 +171,7 @@ TEST_F(ProgramStartTest, CloseSavesTheSnapshotOnlyAfterRacingAndEmptiesTheDataba
             expected.removeAt(4);
         EXPECT_EQ(captions, expected);
         EXPECT_EQ(sessionLogRows(folder.filePath(QStringLiteral("Databases/pellumo.abs"))), 0);
-        EXPECT_TRUE(contentOf(folder.filePath(QStringLiteral("Drivers.txt"))).contains("Driver=Ann"));
+        EXPECT_TRUE(FileBytes(folder.filePath(QStringLiteral("Drivers.txt"))).contains("Driver=Ann"));
     }
 }
 

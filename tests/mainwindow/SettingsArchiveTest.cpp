@@ -1,37 +1,25 @@
 #include "mainwindow/SettingsArchive.h"
 
-#include <QDir>
+#include "support/TestFiles.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-void write(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray read(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 TEST(SettingsArchive, ExportPacksTheFolderOwnSettingsFilesWithoutSecrets)
 {
     QTemporaryDir data;
-    write(data.filePath(QStringLiteral("Pellumo.ini")), "[Feed]\r\nHost=1.2.3.4\r\nPassword=hunter2\r\n");
-    write(data.filePath(QStringLiteral("RemoteSupport.ini")), "[Remote]\r\nKey=x\r\n");
-    write(data.filePath(QStringLiteral("Results.dbg")), "grid");
-    write(data.filePath(QStringLiteral("logging.config")), "Secret=s\r\nLevel=2\r\n");
-    write(data.filePath(QStringLiteral("Results.fields")), "Pos,Car");
-    write(data.filePath(QStringLiteral("Logs/old.ini")), "[x]");
-    write(data.filePath(QStringLiteral("Databases/Race.abs")), "db");
-    write(data.filePath(QStringLiteral("notes.txt")), "n");
+    WriteFileBytes(data.filePath(QStringLiteral("Pellumo.ini")),
+                   "[Feed]\r\nHost=1.2.3.4\r\nPassword=hunter2\r\n");
+    WriteFileBytes(data.filePath(QStringLiteral("RemoteSupport.ini")), "[Remote]\r\nKey=x\r\n");
+    WriteFileBytes(data.filePath(QStringLiteral("Results.dbg")), "grid");
+    WriteFileBytes(data.filePath(QStringLiteral("logging.config")), "Secret=s\r\nLevel=2\r\n");
+    WriteFileBytes(data.filePath(QStringLiteral("Results.fields")), "Pos,Car");
+    WriteFileBytes(data.filePath(QStringLiteral("Logs/old.ini")), "[x]");
+    WriteFileBytes(data.filePath(QStringLiteral("Databases/Race.abs")), "db");
+    WriteFileBytes(data.filePath(QStringLiteral("notes.txt")), "n");
 
     QTemporaryDir out;
     const QString zip = SettingsArchive::proposedName(data.filePath(QStringLiteral("Pellumo")));
@@ -46,15 +34,15 @@ TEST(SettingsArchive, ExportPacksTheFolderOwnSettingsFilesWithoutSecrets)
               QByteArray("[Feed]\r\nHost=1.2.3.4\r\nPassword=\r\n"));
     EXPECT_EQ(ZipArchive::readEntry(archive, QStringLiteral("logging.config")),
               QByteArray("Secret=\r\nLevel=2\r\n"));
-    EXPECT_EQ(read(data.filePath(QStringLiteral("Pellumo.ini"))),
+    EXPECT_EQ(FileBytes(data.filePath(QStringLiteral("Pellumo.ini"))),
               QByteArray("[Feed]\r\nHost=1.2.3.4\r\nPassword=hunter2\r\n"));
 }
 
 TEST(SettingsArchive, ImportReplacesSettingsFilesAndSkipsEverythingElse)
 {
     QTemporaryDir source;
-    write(source.filePath(QStringLiteral("Pellumo.ini")), "[Display]\r\nTheme=Dark\r\n");
-    write(source.filePath(QStringLiteral("Race.tee")), "chart");
+    WriteFileBytes(source.filePath(QStringLiteral("Pellumo.ini")), "[Display]\r\nTheme=Dark\r\n");
+    WriteFileBytes(source.filePath(QStringLiteral("Race.tee")), "chart");
     QTemporaryDir out;
     const QString archive = out.filePath(QStringLiteral("s.zip"));
     {
@@ -66,12 +54,13 @@ TEST(SettingsArchive, ImportReplacesSettingsFilesAndSkipsEverythingElse)
         ASSERT_TRUE(zip.close());
     }
     QTemporaryDir data;
-    write(data.filePath(QStringLiteral("Pellumo.ini")), "[Display]\r\nTheme=Light\r\n");
+    WriteFileBytes(data.filePath(QStringLiteral("Pellumo.ini")), "[Display]\r\nTheme=Light\r\n");
     const ZipArchive::Extraction result = SettingsArchive::importFrom(archive, data.path());
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     EXPECT_EQ(result.files.size(), 2);
-    EXPECT_EQ(read(data.filePath(QStringLiteral("Pellumo.ini"))), QByteArray("[Display]\r\nTheme=Dark\r\n"));
-    EXPECT_EQ(read(data.filePath(QStringLiteral("Race.tee"))), QByteArray("chart"));
+    EXPECT_EQ(FileBytes(data.filePath(QStringLiteral("Pellumo.ini"))),
+              QByteArray("[Display]\r\nTheme=Dark\r\n"));
+    EXPECT_EQ(FileBytes(data.filePath(QStringLiteral("Race.tee"))), QByteArray("chart"));
     EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("program.exe"))));
     EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("Logs/day.ini"))));
 
@@ -82,7 +71,8 @@ TEST(SettingsArchive, ImportReplacesSettingsFilesAndSkipsEverythingElse)
         ASSERT_TRUE(zip.close());
     }
     EXPECT_FALSE(SettingsArchive::importFrom(archive, data.path()).ok);
-    EXPECT_EQ(read(data.filePath(QStringLiteral("Pellumo.ini"))), QByteArray("[Display]\r\nTheme=Dark\r\n"));
+    EXPECT_EQ(FileBytes(data.filePath(QStringLiteral("Pellumo.ini"))),
+              QByteArray("[Display]\r\nTheme=Dark\r\n"));
     EXPECT_FALSE(QFile::exists(QFileInfo(data.path()).dir().filePath(QStringLiteral("outside.ini"))));
 }
 

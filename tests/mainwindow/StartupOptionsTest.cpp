@@ -1,5 +1,7 @@
 #include "mainwindow/StartupOptions.h"
 
+#include "support/TestFiles.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -67,14 +69,9 @@ TEST(StartupOptions, ThePreviousDatabaseIsKeptUnlessARunningInstanceHoldsIt)
     QTemporaryDir dir;
     const QString folder = dir.path() + u'/';
     const auto write = [&](const QString &name, const QByteArray &content) {
-        QFile file(folder + name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
+        WriteFileBytes(folder + name, content);
     };
-    const auto read = [&](const QString &name) {
-        QFile file(folder + name);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
-    };
+    const auto read = [&](const QString &name) { return FileBytes(folder + name); };
     EXPECT_FALSE(KeepPreviousDatabase(folder, QStringLiteral("pellumo.abs"))); // nothing to keep
 
     write(QStringLiteral("pellumo.abs"), "previous");

@@ -8,6 +8,7 @@
 #include "platform/grid/GridModel.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "support/TestFiles.h"
 
 #include <QAction>
 #include <QDir>
@@ -39,12 +40,6 @@ protected:
         SettingsFileBase.clear();
     }
 
-    void write(const QString &name, const QByteArray &text) const
-    {
-        QFile file(name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-    }
     QString mainFile() const { return SettingsFileBase + QStringLiteral(".ini"); }
 
     QTemporaryDir m_dir;
@@ -66,11 +61,11 @@ public:
 
 TEST_F(TfrmMainSettingsTest, InitFormReadsSettingsMenuChecksAndCaptions)
 {
-    write(mainFile(), "[Playback]\nSpeed=-2\n"
-                      "[Team]\nTeamCars=,12, 5,,7,\n"
-                      "[TimeGear]\nSessionFilter=R\n"
-                      "[Colors]\nAnnouncement=255\n"
-                      "[frmMain]\nmnuTowFilter=1\nmnuHideInactive=1\nmnuDisableDocking=0\n");
+    WriteFileBytes(mainFile(), "[Playback]\nSpeed=-2\n"
+                               "[Team]\nTeamCars=,12, 5,,7,\n"
+                               "[TimeGear]\nSessionFilter=R\n"
+                               "[Colors]\nAnnouncement=255\n"
+                               "[frmMain]\nmnuTowFilter=1\nmnuHideInactive=1\nmnuDisableDocking=0\n");
     TfrmMain window;
     window.InitForm(&window);
     EXPECT_DOUBLE_EQ(window.PlaybackSpeed, 1.0);
@@ -88,7 +83,7 @@ TEST_F(TfrmMainSettingsTest, InitFormReadsSettingsMenuChecksAndCaptions)
 
 TEST_F(TfrmMainSettingsTest, SaveWritesTheWindowStateTheVisibleTimingWindowsAndKeepsOtherKeys)
 {
-    write(mainFile(), "[Team]\nGrowFont=3\n");
+    WriteFileBytes(mainFile(), "[Team]\nGrowFont=3\n");
     TfrmMain window;
     window.InitForm(&window);
     window.setWindowState(Qt::WindowMaximized);
@@ -131,7 +126,7 @@ TEST_F(TfrmMainSettingsTest, LoadingAnotherFileAppliesItAndPutsTheDataFolderBack
     const QString otherFolder = m_dir.path() + QStringLiteral("/other");
     ASSERT_TRUE(QDir().mkpath(otherFolder));
     const QString other = otherFolder + QStringLiteral("/team.ini");
-    write(other, "[PitStops]\nTime=777\n[frmMain]\nmnuTowFilter=1\n");
+    WriteFileBytes(other, "[PitStops]\nTime=777\n[frmMain]\nmnuTowFilter=1\n");
     const QString dataFolder = DataFolder;
     const QString settingsFileBase = SettingsFileBase;
     TfrmMain window;
@@ -164,9 +159,10 @@ TEST_F(TfrmMainSettingsTest, LoadingAnotherFileAppliesItAndPutsTheDataFolderBack
 
 TEST_F(TfrmMainSettingsTest, TheResultsColumnsAndTheirOptionsComeFromTheSettingsFileAndGoBackIntoIt)
 {
-    write(mainFile(), "[SessionResults]\nColumnTitle_0=Nr\nColumnWidth_0=31\nColumnTitle_1=LastTime\n"
-                      "ColumnWidth_1=77\nLTRThreshold=0.25\n[Application]\nRowSpace=3\n"
-                      "[Colors]\nTitle=255\n");
+    WriteFileBytes(mainFile(),
+                   "[SessionResults]\nColumnTitle_0=Nr\nColumnWidth_0=31\nColumnTitle_1=LastTime\n"
+                   "ColumnWidth_1=77\nLTRThreshold=0.25\n[Application]\nRowSpace=3\n"
+                   "[Colors]\nTitle=255\n");
     TfrmMain window;
     window.InitForm(&window);
     ASSERT_TRUE(window.LoadSettingsFile(mainFile(), &window));

@@ -8,27 +8,21 @@
 #include "platform/grid/GridModel.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "support/TestFiles.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QFile>
 #include <QEventLoop>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
 
 using ListKind = WindowRegistration::ListKind;
-
-void writeFile(const QString &name, const QByteArray &text)
-{
-    QFile file(name);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
-}
 
 QStringList titles(const GridModel &grid)
 {
@@ -139,15 +133,15 @@ TEST(TemplateSettings, ColoursAndFontsAreReadOnlyInMainSettingsModeAndFontsWritt
 
 TEST_F(TfrmMainTemplatesTest, ALayoutItemLoadsItsTemplateAndSetsTheRunTypeLoadAsksForAFile)
 {
-    writeFile(templateFile("_RaceOval.ini"), "[SessionResults]\n"
-                                              "ColumnTitle_0=Pos\nColumnWidth_0=30\n"
-                                              "ColumnTitle_1=LastTime\nColumnWidth_1=80\n"
-                                              "ColumnTitle_2=\nColumnWidth_2=50\n"
-                                              "ColumnTitle_3=Nr\nColumnWidth_3=40\n"
-                                              "[LiveSections]\nColumnTitle_0=Nr\nColumnWidth_0=30\n"
-                                              "ColumnTitle_1=Laps\nColumnWidth_1=20\nColumnWidth_2=20\n"
-                                              "ColumnWidth_3=20\nColumnWidth_4=20\n"
-                                              "[Layout]\nMapWidth=-40\n");
+    WriteFileBytes(templateFile("_RaceOval.ini"), "[SessionResults]\n"
+                                                  "ColumnTitle_0=Pos\nColumnWidth_0=30\n"
+                                                  "ColumnTitle_1=LastTime\nColumnWidth_1=80\n"
+                                                  "ColumnTitle_2=\nColumnWidth_2=50\n"
+                                                  "ColumnTitle_3=Nr\nColumnWidth_3=40\n"
+                                                  "[LiveSections]\nColumnTitle_0=Nr\nColumnWidth_0=30\n"
+                                                  "ColumnTitle_1=Laps\nColumnWidth_1=20\nColumnWidth_2=20\n"
+                                                  "ColumnWidth_3=20\nColumnWidth_4=20\n"
+                                                  "[Layout]\nMapWidth=-40\n");
     LiveSessionInfo.RunType = QStringLiteral("P");
     main.menuItem(QStringLiteral("mnuRaceOval"))->trigger();
     EXPECT_EQ(LiveSessionInfo.RunType, QStringLiteral("R"));
@@ -164,7 +158,8 @@ TEST_F(TfrmMainTemplatesTest, ALayoutItemLoadsItsTemplateAndSetsTheRunTypeLoadAs
     EXPECT_EQ(main.activeLayoutFile(), templateFile("_RaceOval.ini"));
 
     // "Load" asks for the file and leaves the run type as the feed set it; a cancelled dialog changes nothing.
-    writeFile(DataFolder + QStringLiteral("other.ini"), "[SessionResults]\nColumnTitle_0=Name\nColumnWidth_0=99\n");
+    WriteFileBytes(DataFolder + QStringLiteral("other.ini"),
+                   "[SessionResults]\nColumnTitle_0=Name\nColumnWidth_0=99\n");
     m_scripted.queueFile(std::nullopt);
     main.menuItem(QStringLiteral("mnuLoadTemplate"))->trigger();
     EXPECT_EQ(main.resultsModel().title(0), QStringLiteral("Pos"));
@@ -184,7 +179,8 @@ TEST_F(TfrmMainTemplatesTest, ALayoutItemLoadsItsTemplateAndSetsTheRunTypeLoadAs
 
 TEST_F(TfrmMainTemplatesTest, SaveLeavesOutFontsTheSaveAtCloseWritesTheMainSettingsFile)
 {
-    writeFile(mainFile(), "[LiveSections]\nFontName=Courier\n[SessionResults]\nMaxTrackTime=5\nStray=1\n");
+    WriteFileBytes(mainFile(),
+                   "[LiveSections]\nFontName=Courier\n[SessionResults]\nMaxTrackTime=5\nStray=1\n");
     m_scripted.queueFile(DataFolder + QStringLiteral("saved.ini"));
     main.menuItem(QStringLiteral("mnuSaveTemplate"))->trigger();
     const IniFile saved(DataFolder + QStringLiteral("saved.ini"), IniFile::Mode::InMemory);
@@ -251,8 +247,9 @@ TEST_F(TfrmMainTemplatesTest, AHandWrittenTemplateGivesItsWindowsColumnsAndPanel
 
 TEST_F(TfrmMainTemplatesTest, ScoreboardReusesAHiddenSlotAndReadsItsSectionOfTheActiveLayout)
 {
-    writeFile(templateFile("_RaceRoad.ini"), "[TimingWindow_0]\nLeft=11\nTop=12\nWidth=300\nHeight=200\n"
-                                              "[TimingWindow_2]\nLeft=31\nTop=32\nWidth=300\nHeight=200\n");
+    WriteFileBytes(templateFile("_RaceRoad.ini"),
+                   "[TimingWindow_0]\nLeft=11\nTop=12\nWidth=300\nHeight=200\n"
+                   "[TimingWindow_2]\nLeft=31\nTop=32\nWidth=300\nHeight=200\n");
     main.menuItem(QStringLiteral("mnuRaceRoad"))->setChecked(true);
     QAction *scoreboard = main.menuItem(QStringLiteral("mnuScoreboard"));
     scoreboard->setEnabled(true); // the test factory stands in for the scoreboard window

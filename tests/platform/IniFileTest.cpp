@@ -1,5 +1,7 @@
 #include "platform/IniFile.h"
 
+#include "support/TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,13 +18,6 @@ QString writeFile(const QTemporaryDir &dir, const QByteArray &content)
     return path;
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
 } // namespace
 
 TEST(IniFile, LooksUpSectionsAndKeysWithoutCaseAndKeepsTheirSpelling)
@@ -35,7 +30,7 @@ TEST(IniFile, LooksUpSectionsAndKeysWithoutCaseAndKeepsTheirSpelling)
 
     ini.writeInteger(QStringLiteral("print"), QStringLiteral("RIGH MARGIN"), 30);
     ini.writeInteger(QStringLiteral("Colors"), QStringLiteral("WarningTheshold"), 5);
-    EXPECT_EQ(readFile(path),
+    EXPECT_EQ(FileBytes(path),
               "; printer\n[Print]\nRighMargin=1\nRigh Margin=30\n\n[Colors]\nWarningTheshold=5\n");
 }
 
@@ -100,11 +95,11 @@ TEST(IniFile, InMemoryModeWritesOnlyOnFlush)
     IniFile ini(path, IniFile::Mode::InMemory);
     ini.writeInteger(QStringLiteral("A"), QStringLiteral("x"), 2);
     ini.eraseSection(QStringLiteral("missing"));
-    EXPECT_EQ(readFile(path), "[A]\nx=1\n");
+    EXPECT_EQ(FileBytes(path), "[A]\nx=1\n");
     EXPECT_EQ(ini.readInteger(QStringLiteral("A"), QStringLiteral("X")), 2);
     EXPECT_TRUE(ini.hasPendingChanges());
     EXPECT_TRUE(ini.flush());
-    EXPECT_EQ(readFile(path), "[A]\nx=2\n");
+    EXPECT_EQ(FileBytes(path), "[A]\nx=2\n");
     EXPECT_FALSE(ini.hasPendingChanges());
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files) == QStringList{QStringLiteral("settings.ini")});
 }
@@ -148,5 +143,5 @@ TEST(IniFile, EraseSectionRemovesItWhateverItsCase)
     const QString path = writeFile(dir, "[1.4.2.17]\nFileLocation=/a\n[Application]\nMapPath=/m\n");
     IniFile ini(path);
     EXPECT_TRUE(ini.eraseSection(QStringLiteral("1.4.2.17")));
-    EXPECT_EQ(readFile(path), "[Application]\nMapPath=/m\n");
+    EXPECT_EQ(FileBytes(path), "[Application]\nMapPath=/m\n");
 }

@@ -3,6 +3,7 @@
 #include "ModelTestFolder.h"
 #include "platform/IniFile.h"
 #include "session/EntryList.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -51,11 +52,7 @@ protected:
         return d;
     }
 
-    static QByteArray contents(const QString &name)
-    {
-        QFile file(DataFolder + name);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-    }
+    static QByteArray contents(const QString &name) { return FileBytes(DataFolder + name); }
 
     bool save(bool backup)
     {

@@ -2,6 +2,7 @@
 
 #include "common/DataFolder.h"
 #include "session/ModelGlobals.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,9 +38,7 @@ public:
     // Writes a text file into the data folder.
     void write(const QString &name, const QString &text) const
     {
-        QFile file(DataFolder + name);
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(text.toUtf8());
+        WriteFileBytes(DataFolder + name, text.toUtf8());
     }
 
 private:
