@@ -6,6 +6,7 @@
 #include "storage/DbCursor.h"
 #include "storage/SessionDatabase.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
@@ -54,6 +55,20 @@ protected:
                             "RA.1", number,        transponder,
                             driver, startPosition, QByteArray::number(items.size() - 1, 16).toUpper()};
         return (f + items).join('\xa6');
+    }
+
+    // Decodes every line of the simulator's recorded race, timed in tenths of a millisecond as it was
+    // recorded.
+    void decodeRecordedRace()
+    {
+        QFile log(QStringLiteral(TT_TEST_DATA_DIR "/feeds/race.log"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
+        for (QByteArray line : log.readAll().split('\n')) {
+            line = line.trimmed();
+            if (line.startsWith('$'))
+                process(line);
+        }
     }
 
     qint64 rowCount(QStringView table) { return m_db->table(table).count(); }

@@ -6,8 +6,6 @@
 #include "storage/SessionRestore.h"
 #include "storage/TrackSessionStore.h"
 
-#include <QFile>
-
 namespace {
 
 // The entries of a lap's section or crossing list that carry a name, by that name: the track rebuild of the
@@ -68,14 +66,7 @@ protected:
 
 TEST_F(SessionRestoreRoundTrip, TheSimulatorRaceComesBackFromItsDatabase)
 {
-    QFile log(QStringLiteral(TT_TEST_DATA_DIR "/feeds/race.log"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
-    for (QByteArray line : log.readAll().split('\n')) {
-        line = line.trimmed();
-        if (line.startsWith('$'))
-            process(line);
-    }
+    ASSERT_NO_FATAL_FAILURE(decodeRecordedRace());
     SaveTrackToSession(m_db->connection()); // as the input pass does at each new track
     m_db->connection().commit();
     ASSERT_GE(LiveCompetitors.size(), 2);

@@ -3,7 +3,6 @@
 #include "storage/SessionSnapshot.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <set>
 #include <vector>
 
@@ -38,14 +37,7 @@ protected:
 // those the load derives anew; saving and loading again is byte-stable.
 TEST_F(SnapshotRoundTripTest, SimulatedRaceLoadsBackAndSavesIdentically)
 {
-    QFile log(QStringLiteral(TT_TEST_DATA_DIR "/feeds/race.log"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
-    for (QByteArray line : log.readAll().split('\n')) {
-        line = line.trimmed();
-        if (line.startsWith('$'))
-            process(line);
-    }
+    ASSERT_NO_FATAL_FAILURE(decodeRecordedRace());
     ASSERT_GE(LiveCompetitors.size(), 2);
 
     const QByteArray first = savedStream();
