@@ -20,6 +20,34 @@ SessionDatabaseSettings writerSettings(const QString &folder)
     return {folder + QStringLiteral("/Databases"), folder, QStringLiteral("Pellumo"), false, {}};
 }
 
+// Left in its folder by a writer process once it has written enough to be killed in the middle of its work.
+void markStarted(const QString &folder)
+{
+    QFile started(folder + QStringLiteral("/started"));
+    started.open(QIODevice::WriteOnly);
+}
+
+// Runs this test program again as the writer `test`, its folder named by the environment `variable`; once
+// the writer has marked that it started, lets it write on for `ms` milliseconds and kills it.
+void killWriterAtWork(const QString &folder, const char *variable, const QString &test, int ms)
+{
+    QProcess writer;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(variable), folder);
+    writer.setProcessEnvironment(environment);
+    writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
+    ASSERT_TRUE(writer.waitForStarted());
+    const QString started = folder + QStringLiteral("/started");
+    QElapsedTimer waiting;
+    waiting.start();
+    while (!QFile::exists(started) && waiting.elapsed() < 20000)
+        QThread::msleep(10);
+    ASSERT_TRUE(QFile::exists(started));
+    QThread::msleep(ms);
+    writer.kill();
+    writer.waitForFinished();
+}
+
 } // namespace
 
 // Run by the test below as a separate process: logs lap rows pass after pass until it is killed.
@@ -39,30 +67,16 @@ TEST(KilledWriterProcess, WritesPassesUntilKilled)
             for (int lap = 0; lap < RowsPerPass; ++lap)
                 laps.insert({{"Number", "1"}, {"Laps", pass * RowsPerPass + lap}});
         }
-        if (pass == 5) {
-            QFile started(folder + QStringLiteral("/started"));
-            started.open(QIODevice::WriteOnly);
-        }
+        if (pass == 5)
+            markStarted(folder);
     }
 }
 
 TEST_F(StorageTest, AKilledWriterLeavesWholePassesAndItsLockIsTakenOver)
 {
-    QProcess writer;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(WriterFolderVariable), m_dir.path());
-    writer.setProcessEnvironment(environment);
-    writer.start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=KilledWriterProcess.WritesPassesUntilKilled")});
-    ASSERT_TRUE(writer.waitForStarted());
-    QElapsedTimer waiting;
-    waiting.start();
-    while (!QFile::exists(path("started")) && waiting.elapsed() < 20000)
-        QThread::msleep(10);
-    ASSERT_TRUE(QFile::exists(path("started")));
-    QThread::msleep(50);
-    writer.kill();
-    writer.waitForFinished();
+    ASSERT_NO_FATAL_FAILURE(killWriterAtWork(m_dir.path(), WriterFolderVariable,
+                                             QStringLiteral("KilledWriterProcess.WritesPassesUntilKilled"),
+                                             50));
 
     SessionDatabase db(writerSettings(m_dir.path()));
     ASSERT_TRUE(db.OpenSessionDatabase(QStringLiteral("race.abs"), false));
@@ -100,30 +114,16 @@ TEST(KilledSnapshotWriterProcess, WritesSnapshotsUntilKilled)
     for (int round = 0; running.elapsed() < 30000; ++round) {
         fillSnapshotSession(20 + round % 5);
         ASSERT_TRUE(SaveSessionSnapshotFile(folder + QStringLiteral("/race.bin")));
-        if (round == 2) {
-            QFile started(folder + QStringLiteral("/started"));
-            started.open(QIODevice::WriteOnly);
-        }
+        if (round == 2)
+            markStarted(folder);
     }
 }
 
 TEST_F(StorageTest, AKilledSnapshotWriterLeavesThePreviousFileWhole)
 {
-    QProcess writer;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(SnapshotFolderVariable), m_dir.path());
-    writer.setProcessEnvironment(environment);
-    writer.start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=KilledSnapshotWriterProcess.WritesSnapshotsUntilKilled")});
-    ASSERT_TRUE(writer.waitForStarted());
-    QElapsedTimer waiting;
-    waiting.start();
-    while (!QFile::exists(path("started")) && waiting.elapsed() < 20000)
-        QThread::msleep(10);
-    ASSERT_TRUE(QFile::exists(path("started")));
-    QThread::msleep(30);
-    writer.kill();
-    writer.waitForFinished();
+    ASSERT_NO_FATAL_FAILURE(
+        killWriterAtWork(m_dir.path(), SnapshotFolderVariable,
+                         QStringLiteral("KilledSnapshotWriterProcess.WritesSnapshotsUntilKilled"), 30));
 
     ResetModelGlobals();
     SessionDatabase db(settings());
