@@ -1,10 +1,9 @@
 #include "mainwindow/TZembritUpdater.h"
 
-#include "common/DataFolder.h"
+#include "MainWindowDataFolder.h"
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/Announcements.h"
-#include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/ModelGlobals.h"
 #include "support/LocalHttpsServer.h"
@@ -121,17 +120,8 @@ TEST_F(TZembritUpdaterTest, TheFirstShowNotesANewerVersion)
 {
     ASSERT_TRUE(server.isListening());
     offerNewerVersion();
-    QTemporaryDir dir;
-    const QString dataFolder = DataFolder;
-    const QString settingsBase = SettingsFileBase;
-    DataFolder = dir.path() + u'/';
-    SettingsFileBase = dir.filePath(QStringLiteral("Pellumo"));
-    {
-        IniFile settings(SettingsFileBase + u".ini");
-        settings.writeString(QStringLiteral("Primary"), QStringLiteral("Addr"), QStringLiteral("127.0.0.1"));
-        settings.writeString(QStringLiteral("Primary"), QStringLiteral("Port"), QStringLiteral("1"));
-        settings.writeString(QStringLiteral("Updater"), QStringLiteral("Host"), server.host());
-    }
+    const MainWindowDataFolder folder;
+    folder.setting(QStringLiteral("Updater"), QStringLiteral("Host"), server.host());
     ScriptedDialogs dialogs;
     DialogsScope scope(dialogs);
     Announcements::program().clear();
@@ -150,9 +140,6 @@ TEST_F(TZembritUpdaterTest, TheFirstShowNotesANewerVersion)
             << window.windowTitle().toStdString();
     }
     Announcements::program().clear();
-    DataFolder = dataFolder;
-    SettingsFileBase = settingsBase;
-    ResetModelGlobals();
 }
 
 } // namespace

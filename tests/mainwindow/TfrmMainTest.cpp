@@ -1,19 +1,17 @@
 #include "mainwindow/TfrmMain.h"
 
-#include "common/DataFolder.h"
+#include "MainWindowDataFolder.h"
 #include "input/CloseSession.h"
 #include "input/RelayServer.h"
 #include "input/SnapshotCommands.h"
 #include "mainwindow/DisplaySettings.h"
 #include "platform/Announcements.h"
-#include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/ModelGlobals.h"
 
 #include <QAction>
 #include <QFile>
 #include <QListView>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(TfrmMain, CarriesTheProgramTitle)
@@ -38,17 +36,8 @@ TEST(TfrmMain, ShowsAnnouncementsNewestFirst)
 
 TEST(TfrmMain, RelayServerItemStartsTheRelayWhereThePromptsSay)
 {
-    QTemporaryDir dir;
-    const QString dataFolder = DataFolder;
-    const QString settingsBase = SettingsFileBase;
-    DataFolder = dir.path() + u'/';
-    SettingsFileBase = dir.filePath(QStringLiteral("Pellumo"));
-    {
-        IniFile settings(SettingsFileBase + u".ini");
-        settings.writeString(QStringLiteral("Primary"), QStringLiteral("Addr"), QStringLiteral("127.0.0.1"));
-        settings.writeString(QStringLiteral("Primary"), QStringLiteral("Port"), QStringLiteral("1"));
-        settings.writeString(QStringLiteral("RelayServer"), QStringLiteral("Port"), QStringLiteral("9123"));
-    }
+    const MainWindowDataFolder folder;
+    folder.setting(QStringLiteral("RelayServer"), QStringLiteral("Port"), QStringLiteral("9123"));
     ScriptedDialogs dialogs;
     DialogsScope scope(dialogs);
     {
@@ -70,23 +59,11 @@ TEST(TfrmMain, RelayServerItemStartsTheRelayWhereThePromptsSay)
         EXPECT_FALSE(window.relayServer()->isListening());
         EXPECT_EQ(item->text(), u"Relay Server");
     }
-    DataFolder = dataFolder;
-    SettingsFileBase = settingsBase;
-    ResetModelGlobals();
 }
 
 TEST(TfrmMain, SessionDataItemsAndTheSessionEndReachTheirCommands)
 {
-    QTemporaryDir dir;
-    const QString dataFolder = DataFolder;
-    const QString settingsBase = SettingsFileBase;
-    DataFolder = dir.path() + u'/';
-    SettingsFileBase = dir.filePath(QStringLiteral("Pellumo"));
-    {
-        IniFile settings(SettingsFileBase + u".ini");
-        settings.writeString(QStringLiteral("Primary"), QStringLiteral("Addr"), QStringLiteral("127.0.0.1"));
-        settings.writeString(QStringLiteral("Primary"), QStringLiteral("Port"), QStringLiteral("1"));
-    }
+    const MainWindowDataFolder folder;
     ScriptedDialogs dialogs;
     DialogsScope scope(dialogs);
     {
@@ -105,7 +82,4 @@ TEST(TfrmMain, SessionDataItemsAndTheSessionEndReachTheirCommands)
         EXPECT_TRUE(QFile::exists(window.snapshotCommands()->defaultSessionFileName()));
         EXPECT_EQ(dialogs.questions().size(), questions);
     }
-    DataFolder = dataFolder;
-    SettingsFileBase = settingsBase;
-    ResetModelGlobals();
 }
