@@ -10,7 +10,6 @@
 #include "storage/SessionDatabase.h"
 #include "support/RawSessionLog.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -109,12 +108,3 @@ void BM_InputPassOverARace(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_InputPassOverARace)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv); // Qt's SQL drivers load as plugins of the application
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

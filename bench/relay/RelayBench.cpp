@@ -131,12 +131,3 @@ void BM_RelayToTenClients(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_RelayToTenClients)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv); // the sockets need the event loop
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -5,7 +5,6 @@
 #include "storage/SessionDatabase.h"
 #include "storage/SessionRestore.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -179,12 +178,3 @@ void BM_RestorePhases(benchmark::State &state)
 
 BENCHMARK(BM_RestoreSession)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RestorePhases)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv); // Qt's SQL drivers load as plugins of the application
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

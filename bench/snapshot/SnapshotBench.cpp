@@ -6,7 +6,6 @@
 #include "storage/SessionSnapshotFile.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -101,12 +100,3 @@ void BM_InflateAndDecode(benchmark::State &state)
 BENCHMARK(BM_SaveSnapshotFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadSnapshotFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InflateAndDecode)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv); // Qt's SQL drivers load as plugins of the application
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

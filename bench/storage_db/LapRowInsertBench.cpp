@@ -1,7 +1,6 @@
 #include "storage/SessionDatabase.h"
 #include "support/RawSessionLog.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -129,12 +128,3 @@ BENCHMARK(BM_LapRowInserts)
     ->Arg(100)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv); // Qt's SQL drivers load as plugins of the application
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
