@@ -1,9 +1,9 @@
 #include "feed/TTimeGear.h"
-#include "feedsim/FeedSimulator.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "storage/SessionDatabase.h"
 #include "support/RawSessionLog.h"
+#include "support/SimulatedFeed.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -14,12 +14,7 @@ namespace {
 // The lines of the three-hour race whose letters are in `letters`, in feed order.
 QList<QByteArray> raceLines(QByteArrayView letters)
 {
-    QList<QByteArray> kept;
-    for (const QByteArray &line : feedsim::generateFeed(feedsim::threeHourRace()).split('\n')) {
-        if (line.size() > 2 && line[0] == '$' && letters.contains(line[1]))
-            kept.append(line.trimmed() + "\r\n");
-    }
-    return kept;
+    return SimulatedFeedLines(feedsim::threeHourRace(), letters);
 }
 
 // The entry and completed-lap lines: every car's laps, the rows they write.

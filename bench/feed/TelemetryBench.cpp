@@ -6,6 +6,7 @@
 #include "session/TelemetryLog.h"
 #include "session/TelemetryObj.h"
 #include "storage/SessionDatabase.h"
+#include "support/SimulatedFeed.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -18,12 +19,7 @@ constexpr int MessagesPerPass = 64;
 // Entries, laps and telemetry of a session with telemetry at 10 Hz, as the decoder gets them.
 QList<QByteArray> telemetryFeed(const feedsim::SimulationConfig &config)
 {
-    QList<QByteArray> kept;
-    for (const QByteArray &line : feedsim::generateFeed(config).split('\n')) {
-        if (line.startsWith("$P") || line.startsWith("$C") || line.startsWith("$E"))
-            kept.append(line.trimmed() + "\r\n");
-    }
-    return kept;
+    return SimulatedFeedLines(config, "PCE");
 }
 
 // Twenty minutes of the three-hour race's field, eight cars sending telemetry.

@@ -1,9 +1,9 @@
 #include "feed/TTimeGear.h"
-#include "feedsim/FeedSimulator.h"
 #include "mainwindow/results/LapCsv.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "storage/SessionDatabase.h"
+#include "support/SimulatedFeed.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -13,14 +13,7 @@ namespace {
 // The entry and completed-lap lines of the three-hour race.
 const QList<QByteArray> &raceLapLines()
 {
-    static const QList<QByteArray> lines = [] {
-        QList<QByteArray> kept;
-        for (const QByteArray &line : feedsim::generateFeed(feedsim::threeHourRace()).split('\n')) {
-            if (line.size() > 2 && line[0] == '$' && (line[1] == 'C' || line[1] == 'E'))
-                kept.append(line.trimmed() + "\r\n");
-        }
-        return kept;
-    }();
+    static const QList<QByteArray> lines = SimulatedFeedLines(feedsim::threeHourRace(), "CE");
     return lines;
 }
 
