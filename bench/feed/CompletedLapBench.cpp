@@ -3,6 +3,7 @@
 #include "session/ModelSettings.h"
 #include "storage/SessionDatabase.h"
 #include "support/RawSessionLog.h"
+#include "support/SessionSettingsIn.h"
 #include "support/SimulatedFeed.h"
 
 #include <QTemporaryDir>
@@ -44,10 +45,7 @@ const QList<QByteArray> &raceCrossingLines()
 double plainRowSeconds(qsizetype rows)
 {
     QTemporaryDir dir;
-    SessionDatabaseSettings settings;
-    settings.dataFolder = dir.path();
-    settings.databasePath = dir.path() + QStringLiteral("/Databases/");
-    settings.programName = QStringLiteral("Pellumo");
+    const SessionDatabaseSettings settings = SessionSettingsIn(dir.path());
     QString file;
     {
         SessionDatabase database(settings);
@@ -76,11 +74,7 @@ void decodeWithDatabase(benchmark::State &state, const QList<QByteArray> &lines)
         state.PauseTiming();
         ResetModelGlobals();
         QTemporaryDir dir;
-        SessionDatabaseSettings settings;
-        settings.dataFolder = dir.path();
-        settings.databasePath = dir.path() + QStringLiteral("/Databases/");
-        settings.programName = QStringLiteral("Pellumo");
-        settings.inMemory = state.range(0) == 1;
+        const SessionDatabaseSettings settings = SessionSettingsIn(dir.path(), state.range(0) == 1);
         SessionDatabase database(settings);
         if (!database.OpenSessionDatabase(QStringLiteral("race.abs"), true)) {
             state.SkipWithError(qPrintable(database.lastError()));

@@ -6,6 +6,7 @@
 #include "session/TelemetryLog.h"
 #include "session/TelemetryObj.h"
 #include "storage/SessionDatabase.h"
+#include "support/SessionSettingsIn.h"
 #include "support/SimulatedFeed.h"
 
 #include <QTemporaryDir>
@@ -41,11 +42,7 @@ struct Session
     explicit Session(bool inMemory)
     {
         ResetModelGlobals();
-        SessionDatabaseSettings settings;
-        settings.dataFolder = dir.path();
-        settings.databasePath = dir.path() + QStringLiteral("/Databases/");
-        settings.programName = QStringLiteral("Pellumo");
-        settings.inMemory = inMemory;
+        const SessionDatabaseSettings settings = SessionSettingsIn(dir.path(), inMemory);
         database = std::make_unique<SessionDatabase>(settings);
         opened = database->OpenSessionDatabase(QStringLiteral("telemetry.abs"), true);
         gear.OptionBoxes.buildDefaults();

@@ -9,6 +9,7 @@
 #include "session/ModelSettings.h"
 #include "storage/SessionDatabase.h"
 #include "support/RawSessionLog.h"
+#include "support/SessionSettingsIn.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -33,21 +34,12 @@ const QByteArray &raceFeed()
     return feed;
 }
 
-SessionDatabaseSettings settingsIn(const QTemporaryDir &dir)
-{
-    SessionDatabaseSettings settings;
-    settings.dataFolder = dir.path();
-    settings.databasePath = dir.path() + QStringLiteral("/Databases/");
-    settings.programName = QStringLiteral("Pellumo");
-    return settings;
-}
-
 double plainSeconds(qsizetype rows)
 {
     QTemporaryDir dir;
     QString file;
     {
-        SessionDatabase database(settingsIn(dir));
+        SessionDatabase database(SessionSettingsIn(dir.path()));
         if (!database.OpenSessionDatabase(QStringLiteral("plain.abs"), true))
             return 0;
         file = database.connection().files().sessionFile;
@@ -68,7 +60,7 @@ void BM_InputPassOverARace(benchmark::State &state)
         QTemporaryDir dir;
         DataFolder = dir.path() + u'/';
         LogPath = dir.path() + u'/';
-        SessionDatabase database(settingsIn(dir));
+        SessionDatabase database(SessionSettingsIn(dir.path()));
         if (!database.OpenSessionDatabase(QStringLiteral("Pellumo.abs"), true)) {
             state.SkipWithError(qPrintable(database.lastError()));
             return;

@@ -3,6 +3,7 @@
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "storage/SessionDatabase.h"
+#include "support/SessionSettingsIn.h"
 #include "support/SimulatedFeed.h"
 
 #include <QTemporaryDir>
@@ -28,11 +29,7 @@ void BM_CompletedLapsWithLiveCsv(benchmark::State &state)
         state.PauseTiming();
         ResetModelGlobals();
         QTemporaryDir dir;
-        SessionDatabaseSettings settings;
-        settings.dataFolder = dir.path();
-        settings.databasePath = dir.path() + QStringLiteral("/Databases/");
-        settings.programName = QStringLiteral("Pellumo");
-        settings.inMemory = true;
+        const SessionDatabaseSettings settings = SessionSettingsIn(dir.path(), true);
         SessionDatabase database(settings);
         if (!database.OpenSessionDatabase(QStringLiteral("race.abs"), true)) {
             state.SkipWithError(qPrintable(database.lastError()));

@@ -4,6 +4,7 @@
 #include "storage/SessionDatabase.h"
 #include "storage/SessionSnapshot.h"
 #include "storage/SessionSnapshotFile.h"
+#include "support/SessionSettingsIn.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -50,11 +51,7 @@ qint64 streamSize()
 
 SessionDatabaseSettings databaseSettings()
 {
-    SessionDatabaseSettings settings;
-    settings.dataFolder = folder().path();
-    settings.databasePath = folder().path() + QStringLiteral("/Databases/");
-    settings.programName = QStringLiteral("Pellumo");
-    return settings;
+    return SessionSettingsIn(folder().path());
 }
 
 void BM_SaveSnapshotFile(benchmark::State &state)

@@ -5,6 +5,7 @@
 #include "session/CompetitorRegistry.h"
 #include "storage/DbCursor.h"
 #include "storage/SessionDatabase.h"
+#include "support/SessionSettingsIn.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,11 +21,7 @@ protected:
 
     void SetUp() override
     {
-        SessionDatabaseSettings settings;
-        settings.dataFolder = m_dir.path();
-        settings.databasePath = m_dir.path() + QStringLiteral("/Databases/");
-        settings.programName = QStringLiteral("Pellumo");
-        settings.inMemory = true;
+        const SessionDatabaseSettings settings = SessionSettingsIn(m_dir.path(), true);
         m_db = std::make_unique<SessionDatabase>(settings);
         ASSERT_TRUE(m_db->OpenSessionDatabase(QStringLiteral("laps.abs"), true))
             << m_db->lastError().toStdString();

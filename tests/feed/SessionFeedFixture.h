@@ -5,6 +5,7 @@
 #include "platform/FormatSettings.h"
 #include "storage/DbCursor.h"
 #include "storage/SessionDatabase.h"
+#include "support/SessionSettingsIn.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -16,10 +17,7 @@ protected:
     void SetUp() override
     {
         FormatSettings::set({u'.', u'/', u':'});
-        SessionDatabaseSettings settings;
-        settings.dataFolder = m_dir.path();
-        settings.databasePath = m_dir.path() + QStringLiteral("/Databases");
-        settings.programName = QStringLiteral("Pellumo");
+        const SessionDatabaseSettings settings = SessionSettingsIn(m_dir.path());
         m_db = std::make_unique<SessionDatabase>(settings);
         ASSERT_TRUE(m_db->OpenSessionDatabase(QStringLiteral("t.abs"), true));
         gear.Database = &m_db->connection();

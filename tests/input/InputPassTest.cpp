@@ -9,6 +9,7 @@
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "storage/SessionDatabase.h"
+#include "support/SessionSettingsIn.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,10 +50,7 @@ protected:
         ResetModelGlobals();
         LogPath = m_dir.path() + u'/';
         gear.OptionBoxes.buildDefaults();
-        SessionDatabaseSettings settings;
-        settings.dataFolder = m_dir.path();
-        settings.databasePath = m_dir.path() + QStringLiteral("/Databases");
-        settings.programName = QStringLiteral("Pellumo");
+        const SessionDatabaseSettings settings = SessionSettingsIn(m_dir.path());
         database = std::make_unique<SessionDatabase>(settings);
         ASSERT_TRUE(database->OpenSessionDatabase(QStringLiteral("Pellumo.abs"), true));
         pass = std::make_unique<InputPass>(gear, buffer, *database, announcements, services);

@@ -8,6 +8,7 @@
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "storage/SessionDatabase.h"
+#include "support/SessionSettingsIn.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -39,10 +40,7 @@ public:
         WriteToDatabase = true;
         LogPath = m_dir.path() + u'/';
         gear.OptionBoxes.buildDefaults();
-        SessionDatabaseSettings settings;
-        settings.dataFolder = m_dir.path();
-        settings.databasePath = m_dir.path() + QStringLiteral("/Databases");
-        settings.programName = QStringLiteral("Pellumo");
+        const SessionDatabaseSettings settings = SessionSettingsIn(m_dir.path());
         database = std::make_unique<SessionDatabase>(settings);
         database->OpenSessionDatabase(QStringLiteral("Pellumo.abs"), true);
         pass = std::make_unique<InputPass>(gear, buffer, *database, announcements, services);

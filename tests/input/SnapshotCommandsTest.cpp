@@ -7,6 +7,7 @@
 #include "session/ModelGlobals.h"
 #include "storage/SessionDatabase.h"
 #include "storage/SessionSnapshotFile.h"
+#include "support/SessionSettingsIn.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,10 +24,7 @@ protected:
         FormatSettings::set({u'.', u'-', u':'});
         DataFolder = m_dir.path() + u'/';
         LiveSessionInfo.TicksPerMs = 1;
-        SessionDatabaseSettings settings;
-        settings.dataFolder = m_dir.path();
-        settings.databasePath = m_dir.filePath(QStringLiteral("Databases"));
-        settings.programName = QStringLiteral("Pellumo");
+        const SessionDatabaseSettings settings = SessionSettingsIn(m_dir.path());
         m_database = std::make_unique<SessionDatabase>(settings);
         ASSERT_TRUE(m_database->OpenSessionDatabase(QStringLiteral("event.abs"), true));
         m_commands = std::make_unique<SnapshotCommands>(*m_database, m_announcements, m_clock);

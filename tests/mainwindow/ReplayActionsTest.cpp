@@ -13,6 +13,7 @@
 #include "platform/ScriptedDialogs.h"
 #include "session/ModelGlobals.h"
 #include "storage/SessionDatabase.h"
+#include "support/SessionSettingsIn.h"
 
 #include <QAction>
 #include <QMenu>
@@ -28,10 +29,7 @@ struct ReplayWindow
     {
         ResetModelGlobals();
         gear.OptionBoxes.buildDefaults();
-        SessionDatabaseSettings settings;
-        settings.dataFolder = dir.path();
-        settings.databasePath = dir.filePath(QStringLiteral("Databases"));
-        settings.programName = QStringLiteral("Pellumo");
+        const SessionDatabaseSettings settings = SessionSettingsIn(dir.path());
         database = std::make_unique<SessionDatabase>(settings);
         database->OpenSessionDatabase(QStringLiteral("Pellumo.abs"), true);
         pass = std::make_unique<InputPass>(gear, buffer, *database, announcements, services);

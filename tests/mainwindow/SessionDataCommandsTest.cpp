@@ -5,6 +5,7 @@
 #include "platform/ScriptedDialogs.h"
 #include "session/ModelGlobals.h"
 #include "storage/SessionDatabase.h"
+#include "support/SessionSettingsIn.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,10 +22,7 @@ protected:
     {
         ResetModelGlobals();
         DataFolder = m_dir.path() + u'/';
-        SessionDatabaseSettings settings;
-        settings.dataFolder = m_dir.path();
-        settings.databasePath = m_dir.filePath(QStringLiteral("Databases"));
-        settings.programName = QStringLiteral("Pellumo");
+        const SessionDatabaseSettings settings = SessionSettingsIn(m_dir.path());
         m_database = std::make_unique<SessionDatabase>(settings);
         ASSERT_TRUE(m_database->OpenSessionDatabase(QStringLiteral("Spring_Cup.abs"), true));
         m_commands = std::make_unique<SessionDataCommands>(*m_database, m_announcements, m_clock);

@@ -17,7 +17,7 @@ constexpr int RowsPerPass = 10;
 
 SessionDatabaseSettings writerSettings(const QString &folder)
 {
-    return {folder + QStringLiteral("/Databases"), folder, QStringLiteral("Pellumo"), false, {}};
+    return SessionSettingsIn(folder);
 }
 
 // Left in its folder by a writer process once it has written enough to be killed in the middle of its work.

@@ -7,6 +7,7 @@
 #include "session/TrackFixtures.h"
 #include "storage/SessionDatabase.h"
 #include "storage/SessionRestore.h"
+#include "support/SessionSettingsIn.h"
 
 #include <functional>
 #include <memory>
@@ -49,10 +50,7 @@ protected:
     {
         TrackTest::SetUp();
         LiveSessionInfo.TicksPerMs = 1;
-        SessionDatabaseSettings settings;
-        settings.dataFolder = m_folder.path();
-        settings.databasePath = m_folder.filePath(QStringLiteral("Databases"));
-        settings.programName = QStringLiteral("Pellumo");
+        const SessionDatabaseSettings settings = SessionSettingsIn(m_folder.path());
         m_database = std::make_unique<SessionDatabase>(settings);
         ASSERT_TRUE(m_database->OpenSessionDatabase(QStringLiteral("my_race.abs"), true))
             << m_database->lastError().toStdString();

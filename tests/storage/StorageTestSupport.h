@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/SessionDatabase.h"
+#include "support/SessionSettingsIn.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -11,12 +12,7 @@ class StorageTest : public ::testing::Test
 protected:
     SessionDatabaseSettings settings(bool inMemory = false) const
     {
-        SessionDatabaseSettings s;
-        s.dataFolder = m_dir.path();
-        s.databasePath = m_dir.path() + QStringLiteral("/Databases");
-        s.programName = QStringLiteral("Pellumo");
-        s.inMemory = inMemory;
-        return s;
+        return SessionSettingsIn(m_dir.path(), inMemory);
     }
     QString path(const QString &relative) const { return m_dir.path() + u'/' + relative; }
 

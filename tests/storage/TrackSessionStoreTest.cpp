@@ -6,6 +6,7 @@
 #include "session/TrackModel.h"
 #include "storage/DbCursor.h"
 #include "storage/SessionDatabase.h"
+#include "support/SessionSettingsIn.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -21,10 +22,7 @@ protected:
     void SetUp() override
     {
         TrackTest::SetUp();
-        SessionDatabaseSettings settings;
-        settings.dataFolder = m_folder.path();
-        settings.databasePath = m_folder.filePath(QStringLiteral("Databases"));
-        settings.programName = QStringLiteral("Pellumo");
+        const SessionDatabaseSettings settings = SessionSettingsIn(m_folder.path());
         m_database = std::make_unique<SessionDatabase>(settings);
         ASSERT_TRUE(m_database->OpenSessionDatabase(QStringLiteral("track.abs"), true))
             << m_database->lastError().toStdString();

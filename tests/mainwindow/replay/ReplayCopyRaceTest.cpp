@@ -8,6 +8,7 @@
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "storage/SessionDatabase.h"
+#include "support/SessionSettingsIn.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -50,11 +51,7 @@ struct RaceDecode
         ResetModelGlobals();
         LogPath = dir.path() + u'/';
         gear.OptionBoxes.buildDefaults();
-        SessionDatabaseSettings settings;
-        settings.dataFolder = dir.path();
-        settings.databasePath = dir.filePath(QStringLiteral("Databases"));
-        settings.programName = QStringLiteral("Pellumo");
-        settings.inMemory = true;
+        const SessionDatabaseSettings settings = SessionSettingsIn(dir.path(), true);
         SessionDatabase database(settings);
         database.OpenSessionDatabase(QStringLiteral("Pellumo.abs"), true);
         InputPass pass(gear, buffer, database, announcements, services);

@@ -9,6 +9,7 @@
 #include "session/WeatherLog.h"
 #include "storage/DbCursor.h"
 #include "storage/SessionDatabase.h"
+#include "support/SessionSettingsIn.h"
 
 #include <QFile>
 #include <QHash>
@@ -81,10 +82,7 @@ protected:
         JumpToPending = false;
         LogTelemetry = false;
         LogPath = m_dir.path() + QStringLiteral("/Logfiles/");
-        SessionDatabaseSettings settings;
-        settings.dataFolder = m_dir.path();
-        settings.databasePath = m_dir.path() + QStringLiteral("/Databases");
-        settings.programName = QStringLiteral("Pellumo");
+        const SessionDatabaseSettings settings = SessionSettingsIn(m_dir.path());
         m_db = std::make_unique<SessionDatabase>(settings);
         ASSERT_TRUE(m_db->OpenSessionDatabase(QStringLiteral("e2e.abs"), true));
     }
