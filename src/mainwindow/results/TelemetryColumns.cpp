@@ -15,39 +15,28 @@ CellOut fixed(double value, int precision, int decimals)
     return {FormatFixed(value, precision, decimals), {}};
 }
 
+// A telemetry value as it stands in the car's record, in `Precision` places with `Decimals` decimals.
+template <double TTelemetryData::*Value, int Precision, int Decimals>
+CellOut telemetryValue(const WriterArgs &args)
+{
+    return fixed(args.car.Telemetry.*Value, Precision, Decimals);
+}
+
 constexpr double LitresPerUsGallon = 3.7854118;
 
 } // namespace
 
-CellOut WriteTeleSpeed(const WriterArgs &args)
-{
-    return fixed(args.car.Telemetry.Speed, 6, 0);
-}
-
-CellOut WriteTeleRpm(const WriterArgs &args)
-{
-    return fixed(args.car.Telemetry.RPM, 6, 0);
-}
-
-CellOut WriteTeleGear(const WriterArgs &args)
-{
-    return fixed(args.car.Telemetry.Gear, 1, 0);
-}
-
-CellOut WriteTeleThrottle(const WriterArgs &args)
-{
-    return fixed(args.car.Telemetry.Throttle, 6, 0);
-}
-
-CellOut WriteTeleBrake(const WriterArgs &args)
-{
-    return fixed(args.car.Telemetry.Brake, 6, 0);
-}
-
-CellOut WriteTeleSteering(const WriterArgs &args)
-{
-    return fixed(args.car.Telemetry.Steering, 6, 3);
-}
+constinit const ResultWriter WriteTeleSpeed = telemetryValue<&TTelemetryData::Speed, 6, 0>;
+constinit const ResultWriter WriteTeleRpm = telemetryValue<&TTelemetryData::RPM, 6, 0>;
+constinit const ResultWriter WriteTeleGear = telemetryValue<&TTelemetryData::Gear, 1, 0>;
+constinit const ResultWriter WriteTeleThrottle = telemetryValue<&TTelemetryData::Throttle, 6, 0>;
+constinit const ResultWriter WriteTeleBrake = telemetryValue<&TTelemetryData::Brake, 6, 0>;
+constinit const ResultWriter WriteTeleSteering = telemetryValue<&TTelemetryData::Steering, 6, 3>;
+constinit const ResultWriter WriteTeleMaxSpeed = telemetryValue<&TTelemetryData::MaxSpeed, 6, 3>;
+constinit const ResultWriter WriteTeleMaxRpm = telemetryValue<&TTelemetryData::MaxRPM, 6, 0>;
+constinit const ResultWriter WriteGpsAltitude = telemetryValue<&TTelemetryData::GPSAltitude, 10, 2>;
+constinit const ResultWriter WriteGpsLatitude = telemetryValue<&TTelemetryData::GPSLatitude, 10, 7>;
+constinit const ResultWriter WriteGpsLongitude = telemetryValue<&TTelemetryData::GPSLongitude, 10, 7>;
 
 CellOut WriteTeleTire(const WriterArgs &args)
 {
@@ -61,31 +50,6 @@ CellOut WriteTelePushToPass(const WriterArgs &args)
     if (!t.OT_Status)
         return {remaining, {}};
     return {FormatFixed(t.OT_Event, 6, 0) + u'/' + remaining, {}};
-}
-
-CellOut WriteTeleMaxSpeed(const WriterArgs &args)
-{
-    return fixed(args.car.Telemetry.MaxSpeed, 6, 3);
-}
-
-CellOut WriteTeleMaxRpm(const WriterArgs &args)
-{
-    return fixed(args.car.Telemetry.MaxRPM, 6, 0);
-}
-
-CellOut WriteGpsAltitude(const WriterArgs &args)
-{
-    return fixed(args.car.Telemetry.GPSAltitude, 10, 2);
-}
-
-CellOut WriteGpsLatitude(const WriterArgs &args)
-{
-    return fixed(args.car.Telemetry.GPSLatitude, 10, 7);
-}
-
-CellOut WriteGpsLongitude(const WriterArgs &args)
-{
-    return fixed(args.car.Telemetry.GPSLongitude, 10, 7);
 }
 
 CellOut WriteTeleFuelUsed(const WriterArgs &args)
