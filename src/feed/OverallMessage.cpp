@@ -113,16 +113,6 @@ QString tyreType(const QByteArray &field)
     return fromFeedText(field);
 }
 
-template <class T> void readOptional(const QByteArray &field, bool hexadecimal, T &value)
-{
-    if (field.isEmpty())
-        return;
-    try {
-        value = TTimeGear::FieldToInt(field, hexadecimal);
-    } catch (const FeedFieldError &) {
-    }
-}
-
 double lapSpeed(qint64 lapTime)
 {
     const TSessionInfo &s = LiveSessionInfo;
@@ -208,18 +198,12 @@ void applyOverall(TCompetitorInfo &c, int index, const Overall &o, const Layout 
     c.Rookie = f[Licence] == "Rookie";
     c.TeamName = fromFeedText(f[Team]);
     c.Points = o.number(DriverPoints);
-    if (c.FirstName.isEmpty() && c.LastName.isEmpty()) {
-        c.FirstName = fromFeedText(f[FirstName]);
-        c.LastName = fromFeedText(f[LastName]);
-        c.Driver = QString(c.FirstName + u' ' + c.LastName).trimmed();
-    }
-    readOptional(f[DriverPoints], !o.decimal, c.DriverPoints);
-    readOptional(f[EntrantPoints], !o.decimal, c.EntrantPoints);
-    readOptional(f[ChassisPoints], !o.decimal, c.ChassisPoints);
-    readOptional(f[EnginePoints], !o.decimal, c.EnginePoints);
-    c.OffTrack = f[OffTrack] == "1";
-    if (c.OffTrack && c.Status == u"Active")
-        c.Status = QStringLiteral("Off-Track");
+    TakeDriverNames(c, f[FirstName], f[LastName]);
+    ReadOptionalNumber(f[DriverPoints], !o.decimal, c.DriverPoints);
+    ReadOptionalNumber(f[EntrantPoints], !o.decimal, c.EntrantPoints);
+    ReadOptionalNumber(f[ChassisPoints], !o.decimal, c.ChassisPoints);
+    ReadOptionalNumber(f[EnginePoints], !o.decimal, c.EnginePoints);
+    TakeOffTrack(c, f[OffTrack]);
 
     // Fresh telemetry outranks the message's push-to-pass count and tyre.
     const bool stale = NowDateTimeValue() - c.Telemetry.ArrivalTime > StaleTelemetryDays;
@@ -230,9 +214,9 @@ void applyOverall(TCompetitorInfo &c, int index, const Overall &o, const Layout 
         if (o.present(TyreType) && stale)
             c.TireType = tyreType(f[TyreType]);
     }
-    readOptional(f[DriverId], false, c.DriverId);
-    readOptional(layout.passes, !o.decimal, c.RacePassesTotal);
-    readOptional(layout.timesPassed, !o.decimal, c.RacePassesPassed);
+    ReadOptionalNumber(f[DriverId], false, c.DriverId);
+    ReadOptionalNumber(layout.passes, !o.decimal, c.RacePassesTotal);
+    ReadOptionalNumber(layout.timesPassed, !o.decimal, c.RacePassesPassed);
     if (o.present(DriverId)) {
         if (takePushToPass)
             setPushToPass(c, o, QStringLiteral("eTrovan $O"), true);

@@ -91,17 +91,6 @@ int hex(const Fields &f, int index)
     return TTimeGear::FieldToInt(f[index], true);
 }
 
-// Optional fields: stored when present and readable.
-template <class T> void readOptional(const QByteArray &field, bool hexadecimal, T &value)
-{
-    if (field.isEmpty())
-        return;
-    try {
-        value = TTimeGear::FieldToInt(field, hexadecimal);
-    } catch (const FeedFieldError &) {
-    }
-}
-
 void decodeEquipment(const QString &code, TCompetitorInfo &c)
 {
     if (code.size() >= 7) {
@@ -172,7 +161,7 @@ FeedResult TTimeGear::ProcessQualifying(const QByteArray &message)
         qualId = -1;
     }
     int day = 1;
-    readOptional(f[Day], true, day);
+    ReadOptionalNumber(f[Day], true, day);
     if (day > 4 && qualId < 4)
         std::swap(day, qualId);
 
@@ -187,7 +176,7 @@ FeedResult TTimeGear::ProcessQualifying(const QByteArray &message)
         if (!f[QRank].isEmpty()) {
             // An unreadable qualifying position keeps the car's; one out of range ends the message.
             int position = c.QualifyingPosition;
-            readOptional(f[QRank], true, position);
+            ReadOptionalNumber(f[QRank], true, position);
             if (position < 0 || position > MaxFeedPosition)
                 throw FeedFieldError(f[QRank], true);
             c.QualifyingPosition = position;
@@ -234,27 +223,21 @@ FeedResult TTimeGear::ProcessQualifying(const QByteArray &message)
         c.Rookie = f[Licence] == "Rookie";
         c.TeamName = fromFeedText(f[Team]);
         c.Points = hex(f, DriverPoints);
-        if (c.FirstName.isEmpty() && c.LastName.isEmpty()) {
-            c.FirstName = fromFeedText(f[FirstName]);
-            c.LastName = fromFeedText(f[LastName]);
-            c.Driver = QString(c.FirstName + u' ' + c.LastName).trimmed();
-        }
+        TakeDriverNames(c, f[FirstName], f[LastName]);
         if (!f[Attempt].isEmpty())
             c.QAttempt = hex(f, Attempt);
         c.QualifyingFlag = f[Highlight] == "1";
         c.QDay = day;
         c.QualID = qualId;
 
-        readOptional(f[TimesPassed], !decimal, c.RacePassesPassed);
-        readOptional(f[DriverPoints], true, c.DriverPoints);
-        readOptional(f[EntrantPoints], true, c.EntrantPoints);
-        readOptional(f[ChassisPoints], true, c.ChassisPoints);
-        readOptional(f[EnginePoints], true, c.EnginePoints);
-        readOptional(driverIdText, false, c.DriverId);
+        ReadOptionalNumber(f[TimesPassed], !decimal, c.RacePassesPassed);
+        ReadOptionalNumber(f[DriverPoints], true, c.DriverPoints);
+        ReadOptionalNumber(f[EntrantPoints], true, c.EntrantPoints);
+        ReadOptionalNumber(f[ChassisPoints], true, c.ChassisPoints);
+        ReadOptionalNumber(f[EnginePoints], true, c.EnginePoints);
+        ReadOptionalNumber(driverIdText, false, c.DriverId);
 
-        c.OffTrack = f[OffTrack] == "1";
-        if (c.OffTrack && c.Status == u"Active")
-            c.Status = QStringLiteral("Off-Track");
+        TakeOffTrack(c, f[OffTrack]);
         PlaceInQualifyingOrders(index);
     } catch (const std::exception &) {
         // A required field that does not read ends the message: what it changed stays, no order or row.

@@ -3,6 +3,7 @@
 #include "common/TimeText.h"
 #include "feed/CompletedLap.h"
 #include "feed/FeedFieldError.h"
+#include "feed/FeedText.h"
 #include "feed/TTimeGear.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
@@ -136,4 +137,30 @@ int FeedPosition(const QByteArray &field, bool decimal)
     if (position < 0 || position > MaxFeedPosition)
         throw FeedFieldError(field, !decimal);
     return position;
+}
+
+void ReadOptionalNumber(const QByteArray &field, bool hexadecimal, int32_t &value)
+{
+    if (field.isEmpty())
+        return;
+    try {
+        value = TTimeGear::FieldToInt(field, hexadecimal);
+    } catch (const FeedFieldError &) {
+    }
+}
+
+void TakeDriverNames(TCompetitorInfo &car, const QByteArray &firstName, const QByteArray &lastName)
+{
+    if (!car.FirstName.isEmpty() || !car.LastName.isEmpty())
+        return;
+    car.FirstName = fromFeedText(firstName);
+    car.LastName = fromFeedText(lastName);
+    car.Driver = QString(car.FirstName + u' ' + car.LastName).trimmed();
+}
+
+void TakeOffTrack(TCompetitorInfo &car, const QByteArray &field)
+{
+    car.OffTrack = field == "1";
+    if (car.OffTrack && car.Status == u"Active")
+        car.Status = QStringLiteral("Off-Track");
 }

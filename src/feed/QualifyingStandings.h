@@ -2,11 +2,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 
 struct TCompetitorInfo;
 
-// What the qualifying and overall results messages share: the status codes, the gap texts and the three
-// order lists they place a car in.
+// What the qualifying and overall results messages share: the status codes, the gap texts, the driver and
+// off-track fields, and the three order lists they place a car in.
 
 // Index of the competitor whose qualifying attempt is running (status "Qualifying"); -1 = none.
 extern int QualifyingCarIndex;
@@ -31,3 +32,12 @@ void PlaceInQualifyingOrders(int index);
 
 // A position field: by protocol, within 0 .. MaxFeedPosition; FeedFieldError otherwise.
 int FeedPosition(const QByteArray &field, bool decimal);
+
+// An optional number field: `value` takes it when present and readable, and stays as it was otherwise.
+void ReadOptionalNumber(const QByteArray &field, bool hexadecimal, int32_t &value);
+
+// The driver's first and last name (and the full name made of them), while the car has neither yet.
+void TakeDriverNames(TCompetitorInfo &car, const QByteArray &firstName, const QByteArray &lastName);
+
+// The off-track flag field ("1" = off); an active car that is off takes the status "Off-Track".
+void TakeOffTrack(TCompetitorInfo &car, const QByteArray &field);
