@@ -107,6 +107,21 @@ QString crossingGap(const TCompetitorInfo &car, const TCompetitorInfo &team)
     return {};
 }
 
+// How far the car leads (`ahead`) or trails the team car on track: the gap between them, or the team car's
+// last lap less it where the team car's track position is short of the car's for a lead (beyond it for a
+// trail); "-" where the two have no gap on track.
+QString timeToTeamCar(const TCompetitorInfo &car, bool ahead)
+{
+    const TCompetitorInfo *team = teamCar();
+    if (!team)
+        return {};
+    if (noTrackGap(car, *team))
+        return QStringLiteral("-");
+    const qint64 gap = trackGapBetween(car, *team);
+    const bool teamInFront = team->TrackPosition > car.TrackPosition;
+    return timeText(teamInFront == ahead ? gap : team->LapTime - gap);
+}
+
 } // namespace
 
 QString FormatGapToTeamCar(const TCompetitorInfo &car, Gap2UsFlags flags)
@@ -152,22 +167,10 @@ QString FormatTrackGapToTeamCar(const TCompetitorInfo &car, bool live, DynArray<
 
 QString FormatTimeAheadOfTeamCar(const TCompetitorInfo &car)
 {
-    const TCompetitorInfo *team = teamCar();
-    if (!team)
-        return {};
-    if (noTrackGap(car, *team))
-        return QStringLiteral("-");
-    const qint64 gap = trackGapBetween(car, *team);
-    return timeText(team->TrackPosition > car.TrackPosition ? gap : team->LapTime - gap);
+    return timeToTeamCar(car, true);
 }
 
 QString FormatTimeBehindTeamCar(const TCompetitorInfo &car)
 {
-    const TCompetitorInfo *team = teamCar();
-    if (!team)
-        return {};
-    if (noTrackGap(car, *team))
-        return QStringLiteral("-");
-    const qint64 gap = trackGapBetween(car, *team);
-    return timeText(team->TrackPosition > car.TrackPosition ? team->LapTime - gap : gap);
+    return timeToTeamCar(car, false);
 }
