@@ -5,9 +5,9 @@
 #include "session/CompetitorRegistry.h"
 #include "storage/DbCursor.h"
 #include "storage/SessionDatabase.h"
+#include "support/RecordedFeed.h"
 #include "support/SessionSettingsIn.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
@@ -54,18 +54,21 @@ protected:
         return (f + items).join('\xa6');
     }
 
-    // Decodes every line of the simulator's recorded race, timed in tenths of a millisecond as it was
-    // recorded.
+    // The `$` lines of the simulator's recorded race, trimmed, in the log's order; the decoder is set to read
+    // them in tenths of a millisecond, as they were recorded.
+    QList<QByteArray> recordedRaceLines()
+    {
+        gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
+        const QList<QByteArray> lines = RecordedFeedLines(SimulatorLog(QStringLiteral("race.log")));
+        EXPECT_FALSE(lines.isEmpty()) << "the recorded race is missing";
+        return lines;
+    }
+
+    // Decodes every line of the recorded race.
     void decodeRecordedRace()
     {
-        QFile log(QStringLiteral(TT_TEST_DATA_DIR "/feeds/race.log"));
-        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-        gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
-        for (QByteArray line : log.readAll().split('\n')) {
-            line = line.trimmed();
-            if (line.startsWith('$'))
-                process(line);
-        }
+        for (const QByteArray &line : recordedRaceLines())
+            process(line);
     }
 
     qint64 rowCount(QStringView table) { return m_db->table(table).count(); }

@@ -1,7 +1,6 @@
 #include "LapFeedFixture.h"
 #include "session/TrackLookups.h"
 
-#include <QFile>
 #include <QSet>
 
 namespace {
@@ -41,18 +40,11 @@ struct ExpectedCrossing
 // them.
 TEST_F(LapFeedTest, LineCrossingsOfTheSimulatorRace)
 {
-    QFile log(QStringLiteral(TT_TEST_DATA_DIR "/feeds/race.log"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
-
     QSet<QByteArray> timelines;
     QList<ExpectedCrossing> expected;
     std::map<QByteArray, int> lapsOfLastLap;         // car → laps of its latest `$C`
     std::map<QByteArray, QList<qsizetype>> openRows; // car → its rows since that `$C`
-    for (QByteArray line : log.readAll().split('\n')) {
-        line = line.trimmed();
-        if (!line.startsWith('$'))
-            continue;
+    for (const QByteArray &line : recordedRaceLines()) {
         const FeedResult result = process(line);
         ASSERT_NE(result.kind(), FeedResult::Kind::EndPass)
             << line.constData() << result.error().toStdString();

@@ -1,7 +1,6 @@
 #include "LapFeedFixture.h"
 #include "session/TrackSettings.h"
 
-#include <QFile>
 #include <set>
 #include <tuple>
 
@@ -239,19 +238,13 @@ TEST_F(SectionMessageTest, PitLaneSectionRecordsAPassage)
 // row per distinct key with the line's time of day and section time.
 TEST_F(SectionMessageTest, SimulatorRaceLogsOneRowPerSectionKey)
 {
-    QFile log(QStringLiteral(TT_TEST_DATA_DIR "/feeds/race.log"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     DecoderFixture::reset();
-    gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
     gear.OptionBoxes.setChecked(FeedOption::LineCrossing, false);
 
     using Key = std::tuple<QString, QString, int, QString, int, int>;
     std::map<Key, std::pair<qint64, int>> expected;
     QByteArray lastLine;
-    for (QByteArray line : log.readAll().split('\n')) {
-        line = line.trimmed();
-        if (!line.startsWith('$'))
-            continue;
+    for (const QByteArray &line : recordedRaceLines()) {
         process(line);
         if (!line.startsWith("$S"))
             continue;

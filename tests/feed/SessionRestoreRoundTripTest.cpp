@@ -66,7 +66,7 @@ protected:
 
 TEST_F(SessionRestoreRoundTrip, TheSimulatorRaceComesBackFromItsDatabase)
 {
-    ASSERT_NO_FATAL_FAILURE(decodeRecordedRace());
+    decodeRecordedRace();
     SaveTrackToSession(m_db->connection()); // as the input pass does at each new track
     m_db->connection().commit();
     ASSERT_GE(LiveCompetitors.size(), 2);

@@ -1,7 +1,5 @@
 #include "LapFeedFixture.h"
 
-#include <QFile>
-
 namespace {
 
 struct LoggedLap
@@ -23,16 +21,9 @@ QList<QByteArray> fieldsOf(const QByteArray &line)
 // log's order, and one Session row per car.
 TEST_F(LapFeedTest, ShortRaceFromTheSimulatorLog)
 {
-    QFile log(QStringLiteral(TT_TEST_DATA_DIR "/feeds/race.log"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
-
     std::map<QByteArray, LoggedLap> last;
     std::map<QByteArray, QList<LoggedLap>> expected;
-    for (QByteArray line : log.readAll().split('\n')) {
-        line = line.trimmed();
-        if (!line.startsWith('$'))
-            continue;
+    for (const QByteArray &line : recordedRaceLines()) {
         const FeedResult result = process(line);
         ASSERT_NE(result.kind(), FeedResult::Kind::EndPass)
             << line.constData() << result.error().toStdString();

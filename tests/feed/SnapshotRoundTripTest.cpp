@@ -37,7 +37,7 @@ protected:
 // those the load derives anew; saving and loading again is byte-stable.
 TEST_F(SnapshotRoundTripTest, SimulatedRaceLoadsBackAndSavesIdentically)
 {
-    ASSERT_NO_FATAL_FAILURE(decodeRecordedRace());
+    decodeRecordedRace();
     ASSERT_GE(LiveCompetitors.size(), 2);
 
     const QByteArray first = savedStream();

@@ -2,8 +2,6 @@
 #include "session/TelemetryLog.h"
 #include "session/TelemetryObj.h"
 
-#include <QFile>
-
 namespace {
 
 struct Sample
@@ -26,9 +24,6 @@ QList<Sample> samplesOf(const TTelemetryList &list)
 // each lap's samples are the lines between the `$C` lines that bound it.
 TEST_F(LapFeedTest, TelemetryOfTheSimulatorRace)
 {
-    QFile log(QStringLiteral(TT_TEST_DATA_DIR "/feeds/race.log"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
     gear.MaxTelemSize = 36000;
     LogTelemetry = true;
     // A sample joins the lap in progress once a line crossing has made that lap's entry.
@@ -39,10 +34,7 @@ TEST_F(LapFeedTest, TelemetryOfTheSimulatorRace)
     std::map<QByteArray, const TTelemetryList *> lastCaptured;
     std::map<QByteArray, QList<Sample>> lastLap;
     int checkedLaps = 0;
-    for (QByteArray line : log.readAll().split('\n')) {
-        line = line.trimmed();
-        if (!line.startsWith('$'))
-            continue;
+    for (const QByteArray &line : recordedRaceLines()) {
         ASSERT_NE(process(line).kind(), FeedResult::Kind::EndPass) << line.constData();
         const QList<QByteArray> f = line.split('\xa6');
         if (line.startsWith("$P")) {

@@ -2,7 +2,6 @@
 #include "feed/LapFeedFixture.h"
 #include "input/OutputServers.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTcpSocket>
@@ -156,10 +155,6 @@ protected:
 
 TEST_F(RMonProtocolClientTest, APublicProtocolClientReadsEveryRecordOfASimulatorRace)
 {
-    QFile log(QStringLiteral(TT_TEST_DATA_DIR "/feeds/race.log"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
-
     OutputServers servers;
     OutputServerSettings settings;
     settings.rmonOn = true;
@@ -173,10 +168,7 @@ TEST_F(RMonProtocolClientTest, APublicProtocolClientReadsEveryRecordOfASimulator
     ProtocolClient early(port);
     std::unique_ptr<ProtocolClient> late;
     int count = 0;
-    for (QByteArray line : log.readAll().split('\n')) {
-        line = line.trimmed();
-        if (!line.startsWith('$'))
-            continue;
+    for (const QByteArray &line : recordedRaceLines()) {
         const FeedResult result = process(line);
         renameDrivers();
         if (result.kind() == FeedResult::Kind::LineCrossed)
