@@ -4,6 +4,7 @@
 #include "input/InputSettings.h"
 #include "input/ReplayPlayer.h"
 #include "input/SnapshotCommands.h"
+#include "mainwindow/ColorListPicture.h"
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/EntryListCommands.h"
 #include "mainwindow/MainMenu.h"
@@ -379,7 +380,8 @@ const QList<MenuItemSpec> &MainMenuItems()
         {QStringLiteral("mnuResetWindowLocations"), QStringLiteral("Reset Window Locations"),
          QStringLiteral("mnuTest"), {}, [](TfrmMain &window, QAction &) { window.updateWindowLocations(); }},
         {QStringLiteral("mnuFixMap"), QStringLiteral("Fix Map"), QStringLiteral("mnuTest")},
-        {QStringLiteral("mnuRenderColorList"), QStringLiteral("Render ColorList"), QStringLiteral("mnuTest")},
+        {QStringLiteral("mnuRenderColorList"), QStringLiteral("Render ColorList"), QStringLiteral("mnuTest"), {},
+         [](TfrmMain &, QAction &) { RenderColorList(); }},
         {QStringLiteral("mnuSetCurrentSection"), QStringLiteral("Set Current Section"), QStringLiteral("mnuTest"), {},
          windowCommand<&TfrmMain::mnuSetCurrentSectionClick>},
         {QStringLiteral("mnuSetFastLap"), QStringLiteral("Set Fast Lap"), QStringLiteral("mnuTest"), {},
