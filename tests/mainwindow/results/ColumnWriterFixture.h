@@ -2,8 +2,6 @@
 
 #include "ResultsFixture.h"
 
-#include "mainwindow/results/ResultFieldCodes.h"
-
 // Writes single cells: a car, a session copy and a code in, the writer's output out.
 class ColumnWriterFixture : public ResultsFixture
 {
@@ -17,14 +15,7 @@ protected:
 
     CellOut cell(const QString &code, int columnWidth = 60)
     {
-        const ResultFieldMatch match = MatchResultField(code, car.Laps, Track);
-        const ResultWriter writer = ResultWriterFor(match.rule);
-        EXPECT_NE(writer, nullptr) << code.toStdString();
-        if (!writer)
-            return {QStringLiteral("<no writer>"), {}};
-        const WriterArgs args{0, 1, car, session, results.options(), Track, columnWidth, match.number,
-                              match.section, 20, effects};
-        return writer(args);
+        return writeCell(code, car, session, columnWidth, effects);
     }
 
     QString write(const QString &code) { return cell(code).text; }

@@ -1,22 +1,14 @@
-#include "ResultsFixture.h"
-
 #include "mainwindow/results/DriverColumns.h"
-#include "mainwindow/results/ResultFieldCodes.h"
+
+#include "ResultsFixture.h"
 
 class DriverColumnsTest : public ResultsFixture
 {
 protected:
     // The text the code's writer gives for the car.
-    QString write(const QString &code, const TCompetitorInfo &car)
+    QString write(const QString &code, const TCompetitorInfo &car) const
     {
-        const ResultFieldMatch match = MatchResultField(code, car.Laps, Track);
-        const ResultWriter writer = ResultWriterFor(match.rule);
-        EXPECT_NE(writer, nullptr) << code.toStdString();
-        if (!writer)
-            return QStringLiteral("<no writer>");
-        const WriterArgs args{0, 1, car, LiveSessionInfo, results.options(), Track, 60, match.number,
-                              match.section, 20};
-        return writer(args).text;
+        return writeCell(code, car, LiveSessionInfo).text;
     }
 
     static TStint stint(int32_t startLap, int32_t endLap, const char *tire)

@@ -1,8 +1,5 @@
 #include "ResultsFixture.h"
 
-#include "mainwindow/results/ResultFieldCodes.h"
-#include "mainwindow/results/ResultWriters.h"
-
 // A car of a 10-gallon tank on a 2.5-mile track after lap 2: 3 gallons used since the start (no stop),
 // its fuel meter at 5, 9 and 13.5 litres at the ends of laps 0, 1 and 2.
 class FuelColumnsTest : public ResultsFixture
@@ -24,15 +21,7 @@ protected:
         }
     }
 
-    QString write(const QString &code)
-    {
-        const ResultFieldMatch match = MatchResultField(code, car.Laps, Track);
-        const ResultWriter writer = ResultWriterFor(match.rule);
-        if (!writer)
-            return QStringLiteral("<no writer>");
-        const TSessionInfo session = LiveSessionInfo;
-        return writer(WriterArgs{0, 1, car, session, results.options(), Track, 60}).text;
-    }
+    QString write(const QString &code) const { return writeCell(code, car, LiveSessionInfo).text; }
 
     TCompetitorInfo car;
 };

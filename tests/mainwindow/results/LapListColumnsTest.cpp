@@ -1,8 +1,5 @@
 #include "ResultsFixture.h"
 
-#include "mainwindow/results/ResultFieldCodes.h"
-#include "mainwindow/results/ResultWriters.h"
-
 // A car after lap 4 of laps 80.000, 83.456, 81.000 and 82.000 s (one tick per millisecond, three decimals),
 // lap 0 without a time; its sorted list holds an invalidated 79.000 first and the no-time entry last.
 class LapListColumnsTest : public ResultsFixture
@@ -37,16 +34,7 @@ protected:
         car.TimeOrder.rebuild(laps);
     }
 
-    QString write(const QString &code)
-    {
-        const ResultFieldMatch match = MatchResultField(code, car.Laps, Track);
-        const ResultWriter writer = match.valid ? ResultWriterFor(match.rule) : nullptr;
-        if (!writer)
-            return QStringLiteral("<no writer>");
-        const TSessionInfo session = LiveSessionInfo;
-        return writer(WriterArgs{0, 1, car, session, results.options(), Track, 60, match.number, match.section})
-            .text;
-    }
+    QString write(const QString &code) const { return writeCell(code, car, LiveSessionInfo).text; }
 
     TCompetitorInfo car;
 };

@@ -1,8 +1,5 @@
 #include "ResultsFixture.h"
-
 #include "feed/QualifyingStandings.h"
-#include "mainwindow/results/ResultFieldCodes.h"
-#include "mainwindow/results/ResultWriters.h"
 
 // A 2.5-mile oval with runs of a warm-up and four timed laps; one tick per millisecond, three decimals.
 class QualifyingColumnsTest : public ResultsFixture
@@ -23,15 +20,7 @@ protected:
         ResultsFixture::TearDown();
     }
 
-    QString write(const QString &code)
-    {
-        const ResultFieldMatch match = MatchResultField(code, car.Laps, Track);
-        const ResultWriter writer = ResultWriterFor(match.rule);
-        if (!writer)
-            return QStringLiteral("<no writer>");
-        const TSessionInfo session = LiveSessionInfo;
-        return writer(WriterArgs{0, 1, car, session, results.options(), Track, 60}).text;
-    }
+    QString write(const QString &code) const { return writeCell(code, car, LiveSessionInfo).text; }
 
     QStringList runCells()
     {

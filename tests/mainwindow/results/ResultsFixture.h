@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mainwindow/results/ResultFieldCodes.h"
+#include "mainwindow/results/ResultWriters.h"
 #include "mainwindow/results/ResultsGrid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridRows.h"
@@ -39,6 +41,20 @@ protected:
         for (int row = 1; row < grid.rowCount(); ++row)
             cells << grid.cell(column, row);
         return cells;
+    }
+
+    // What the writer of `code` gives for `car` in row 1 of a column `columnWidth` wide, with the grid's
+    // options and `session`, without the grid; "<no writer>", and a failure, for a code no writer takes.
+    CellOut writeCell(const QString &code, const TCompetitorInfo &car, const TSessionInfo &session,
+                      int columnWidth = 60, const WriterEffects *effects = nullptr) const
+    {
+        const ResultFieldMatch match = MatchResultField(code, car.Laps, Track);
+        const ResultWriter writer = match.valid ? ResultWriterFor(match.rule) : nullptr;
+        EXPECT_NE(writer, nullptr) << code.toStdString();
+        if (!writer)
+            return {QStringLiteral("<no writer>"), {}};
+        return writer(WriterArgs{0, 1, car, session, results.options(), Track, columnWidth, match.number,
+                                 match.section, 20, effects});
     }
 
     GridModel grid;

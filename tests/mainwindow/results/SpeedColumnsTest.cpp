@@ -21,14 +21,9 @@ protected:
         }
     }
 
-    QString write(const QString &code, const TCompetitorInfo &car)
+    QString write(const QString &code, const TCompetitorInfo &car) const
     {
-        const ResultFieldMatch match = MatchResultField(code, car.Laps, Track);
-        const ResultWriter writer = ResultWriterFor(match.rule);
-        if (!writer)
-            return QStringLiteral("<no writer>");
-        const TSessionInfo session = LiveSessionInfo;
-        return writer(WriterArgs{0, 1, car, session, results.options(), Track, 60}).text;
+        return writeCell(code, car, LiveSessionInfo).text;
     }
 
     static DynArray<TSectionTimes> sectionTimes(std::initializer_list<qint64> times)
