@@ -1,21 +1,15 @@
 #include "input/InputPass.h"
 
+#include "LivePathRig.h"
 #include "feed/FeedLine.h"
-#include "feed/TTimeGear.h"
-#include "input/InputBuffer.h"
-#include "platform/Announcements.h"
-#include "platform/ScriptedDialogs.h"
 #include "platform/TextLog.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
-#include "storage/SessionDatabase.h"
-#include "support/SessionSettingsIn.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -42,25 +36,13 @@ struct RecordingServices : PassServices
     std::function<void()> onPlay;
 };
 
-class InputPassTest : public testing::Test
+class InputPassTest : public testing::Test, protected LivePathRig<RecordingServices>
 {
 protected:
     void SetUp() override
     {
-        ResetModelGlobals();
-        LogPath = m_dir.path() + u'/';
-        gear.OptionBoxes.buildDefaults();
-        const SessionDatabaseSettings settings = SessionSettingsIn(m_dir.path());
-        database = std::make_unique<SessionDatabase>(settings);
-        ASSERT_TRUE(database->OpenSessionDatabase(QStringLiteral("Pellumo.abs"), true));
-        pass = std::make_unique<InputPass>(gear, buffer, *database, announcements, services);
-        pass->setDefaultDatabase(QStringLiteral("Pellumo.abs"));
+        ASSERT_TRUE(databaseOpened);
         LogFile().clearRecentLines();
-    }
-    void TearDown() override
-    {
-        pass.reset();
-        ResetModelGlobals();
     }
 
     // Makes `letter` a plain route whose handler runs `effect` on the model and returns `result`.
@@ -101,16 +83,6 @@ protected:
     {
         return int(announcements.texts().filter(QStringLiteral("Clear Data - New Session found. ")).size());
     }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<SessionDatabase> database;
-    TTimeGear gear;
-    InputBuffer buffer;
-    Announcements announcements;
-    RecordingServices services;
-    ScriptedDialogs dialogs;
-    DialogsScope dialogsScope{dialogs};
-    std::unique_ptr<InputPass> pass;
 };
 
 TEST_F(InputPassTest, ANewSessionCodeClearsTheSessionUnlessItComesFromNothingOrATestSession)

@@ -1,20 +1,13 @@
 #include "input/ReplayPlayer.h"
 
-#include "feed/TTimeGear.h"
-#include "input/InputBuffer.h"
-#include "input/InputPass.h"
-#include "platform/Announcements.h"
-#include "platform/ScriptedDialogs.h"
+#include "LivePathRig.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
-#include "storage/SessionDatabase.h"
-#include "support/SessionSettingsIn.h"
 
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,32 +24,19 @@ struct ReplayServices : PassServices
 
 // The live path of one program run in a folder of its own, with a player on a clock that moves only when
 // the test says so (or by `lineCost` per replayed line).
-class ReplayRig
+class ReplayRig : public LivePathRig<ReplayServices>
 {
 public:
     ReplayRig()
     {
-        ResetModelGlobals();
         WriteToDatabase = true;
-        LogPath = m_dir.path() + u'/';
-        gear.OptionBoxes.buildDefaults();
-        const SessionDatabaseSettings settings = SessionSettingsIn(m_dir.path());
-        database = std::make_unique<SessionDatabase>(settings);
-        database->OpenSessionDatabase(QStringLiteral("Pellumo.abs"), true);
-        pass = std::make_unique<InputPass>(gear, buffer, *database, announcements, services);
-        pass->setDefaultDatabase(QStringLiteral("Pellumo.abs"));
         player = std::make_unique<ReplayPlayer>(gear, buffer, *pass, *database);
         services.player = player.get();
         player->setManualSlices(true);
         player->setClock([this] { return clock; });
         QObject::connect(player.get(), &ReplayPlayer::lineReplayed, [this] { clock += lineCost; });
     }
-    ~ReplayRig()
-    {
-        player.reset();
-        pass.reset();
-        ResetModelGlobals();
-    }
+    ~ReplayRig() { player.reset(); }
 
     // Runs the scheduled slices until the run ends; the milliseconds waited between them.
     qint64 runSlices()
@@ -78,15 +58,6 @@ public:
     }
     QString databaseFolder() const { return database->databasePath(); }
 
-    QTemporaryDir m_dir;
-    TTimeGear gear;
-    InputBuffer buffer;
-    Announcements announcements;
-    ReplayServices services;
-    ScriptedDialogs dialogs;
-    DialogsScope dialogsScope{dialogs};
-    std::unique_ptr<SessionDatabase> database;
-    std::unique_ptr<InputPass> pass;
     std::unique_ptr<ReplayPlayer> player;
     qint64 clock = 1000;
     qint64 lineCost = 0;
