@@ -4,7 +4,7 @@
 #include "common/VersionRegistry.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
-#include "support/TestFiles.h"
+#include "support/ProgramTree.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,19 +14,17 @@
 
 namespace {
 
-class DataFolderTest : public ::testing::Test
+class DataFolderTest : public ::testing::Test, protected ProgramTree
 {
 protected:
-    // A program file in the given folder of the temporary tree, with the user's folders beside it.
+    // A program file in the given folder of the temporary tree, with the user's folders beside it; the
+    // programs it starts are noted.
     ProgramEnvironment environment(const QString &programFolder,
                                    const QString &version = QStringLiteral("1.4.2.17"))
     {
-        ProgramEnvironment env;
-        env.programFile = createFile(programFolder + QStringLiteral("/Pellumo.bin"), "new program");
-        env.applicationTitle = QStringLiteral("Tarvosk Pellumo T&S Analysis Module");
-        env.version = version;
-        env.appDataRoot = m_root.filePath(QStringLiteral("home/data"));
-        env.configRoot = m_root.filePath(QStringLiteral("home/config"));
+        ProgramEnvironment env =
+            programEnvironment(programFolder + QStringLiteral("/Pellumo.bin"), "new program",
+                               QStringLiteral("Tarvosk Pellumo T&S Analysis Module"), version);
         env.launch = [this](const QString &program) {
             m_launched.append(program);
             return true;
@@ -34,14 +32,6 @@ protected:
         return env;
     }
 
-    QString createFile(const QString &relative, const QByteArray &content)
-    {
-        const QString path = m_root.filePath(relative);
-        WriteFileBytes(path, content);
-        return path;
-    }
-
-    QTemporaryDir m_root;
     ScriptedDialogs m_dialogs;
     DialogsScope m_scope{m_dialogs};
     QStringList m_launched;
@@ -126,7 +116,7 @@ TEST_F(DataFolderTest, NewVersionRegistersWithoutAskingWhenNoOtherCopyExists)
 
 TEST_F(DataFolderTest, FirstRunOffersToReplaceAnOlderCopy)
 {
-    const QString oldProgram = createFile(QStringLiteral("race/Pellumo.bin"), "old program");
+    const QString oldProgram = file(QStringLiteral("race/Pellumo.bin"), "old program");
     const ProgramEnvironment env = environment(QStringLiteral("download"), QStringLiteral("1.5.0.0"));
     IniFile registry(env.registryFileName());
     registry.writeString(QStringLiteral("Application"), QStringLiteral("MapPath"), QStringLiteral("/maps"));
@@ -162,7 +152,7 @@ TEST_F(DataFolderTest, FirstRunOffersToReplaceAnOlderCopy)
 TEST_F(DataFolderTest, FailedBackupStopsStartUp)
 {
     const ProgramEnvironment env = environment(QStringLiteral("download"), QStringLiteral("1.5.0.0"));
-    const QString oldProgram = createFile(QStringLiteral("race/Pellumo.bin"), "old program");
+    const QString oldProgram = file(QStringLiteral("race/Pellumo.bin"), "old program");
     // A folder where the backup should go makes the move fail.
     QDir().mkpath(m_root.filePath(QStringLiteral("race/Pellumo_V1.4.2.17.bin/x")));
     IniFile(env.registryFileName())
@@ -178,9 +168,9 @@ TEST_F(DataFolderTest, FailedBackupStopsStartUp)
 TEST_F(DataFolderTest, ResetDeletesOnlyOurOwnOldCopies)
 {
     const ProgramEnvironment env = environment(QStringLiteral("race"), QStringLiteral("1.5.0.0"));
-    const QString backup = createFile(QStringLiteral("race/Pellumo_V1.4.2.17.bin"), "old");
-    const QString copy = createFile(QStringLiteral("old/Pellumo.bin"), "old");
-    const QString foreign = createFile(QStringLiteral("old/notes.txt"), "keep me");
+    const QString backup = file(QStringLiteral("race/Pellumo_V1.4.2.17.bin"), "old");
+    const QString copy = file(QStringLiteral("old/Pellumo.bin"), "old");
+    const QString foreign = file(QStringLiteral("old/notes.txt"), "keep me");
     IniFile registry(env.registryFileName());
     registry.writeString(QStringLiteral("1.4.2.17"), QStringLiteral("FileLocation"), backup);
     registry.writeString(QStringLiteral("1.4.2.18"), QStringLiteral("FileLocation"), copy);

@@ -9,6 +9,7 @@
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "storage/SessionDatabase.h"
+#include "support/ProgramTree.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -19,7 +20,7 @@
 
 namespace {
 
-class ProgramStartTest : public ::testing::Test
+class ProgramStartTest : public ::testing::Test, protected ProgramTree
 {
 protected:
     ProgramStartTest() { ResetModelGlobals(); }
@@ -32,24 +33,10 @@ protected:
     // A program file in the given folder of the temporary tree, with the user's folders beside it.
     ProgramEnvironment environment(const QString &folder, const QString &version = QStringLiteral("2.0.0.1"))
     {
-        ProgramEnvironment env;
-        env.programFile = file(folder + QStringLiteral("/pellumo"), "program");
-        env.applicationTitle = TfrmMain::applicationTitle();
-        env.version = version;
-        env.appDataRoot = m_root.filePath(QStringLiteral("home/data"));
-        env.configRoot = m_root.filePath(QStringLiteral("home/config"));
-        env.launch = [](const QString &) { return true; };
-        return env;
+        return programEnvironment(folder + QStringLiteral("/pellumo"), "program",
+                                  TfrmMain::applicationTitle(), version);
     }
 
-    QString file(const QString &relative, const QByteArray &content)
-    {
-        const QString path = m_root.filePath(relative);
-        WriteFileBytes(path, content);
-        return path;
-    }
-
-    QTemporaryDir m_root;
     ScriptedDialogs m_dialogs;
     DialogsScope m_scope{m_dialogs};
 };
