@@ -2,6 +2,7 @@
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "storage/SessionDatabase.h"
+#include "support/DecoderSession.h"
 #include "support/RawSessionLog.h"
 #include "support/SessionSettingsIn.h"
 #include "support/SimulatedFeed.h"
@@ -67,40 +68,24 @@ double plainRowSeconds(qsizetype rows)
 // writes two rows, so about 0.5 is the limit.
 void decodeWithDatabase(benchmark::State &state, const QList<QByteArray> &lines)
 {
-    constexpr int MessagesPerPass = 64;
     double decodeSeconds = 0;
     double plainSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        ResetModelGlobals();
-        QTemporaryDir dir;
-        const SessionDatabaseSettings settings = SessionSettingsIn(dir.path(), state.range(0) == 1);
-        SessionDatabase database(settings);
-        if (!database.OpenSessionDatabase(QStringLiteral("race.abs"), true)) {
-            state.SkipWithError(qPrintable(database.lastError()));
+        DecoderSession session(QStringLiteral("race.abs"), state.range(0) == 1);
+        if (!session.opened) {
+            state.SkipWithError(qPrintable(session.database->lastError()));
             return;
         }
-        TTimeGear gear;
-        gear.OptionBoxes.buildDefaults();
-        gear.Database = &database.connection();
-        QByteArray buffer;
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
 
-        qint64 laps = 0;
-        for (qsizetype at = 0; at < lines.size(); at += MessagesPerPass) {
-            database.connection().beginPass();
-            for (qsizetype i = at; i < qMin(at + MessagesPerPass, lines.size()); ++i) {
-                buffer = lines[i];
-                laps += gear.ProcessMessage(buffer).kind() == FeedResult::Kind::LapCompleted;
-            }
-            database.connection().endPass();
-        }
+        const qint64 laps = session.decode(lines, FeedResult::Kind::LapCompleted);
         benchmark::DoNotOptimize(laps);
         decodeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
         state.PauseTiming();
-        database.close();
+        session.database->close();
         plainSeconds += plainRowSeconds(lines.size());
         state.ResumeTiming();
     }

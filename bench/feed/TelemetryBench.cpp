@@ -6,16 +6,13 @@
 #include "session/TelemetryLog.h"
 #include "session/TelemetryObj.h"
 #include "storage/SessionDatabase.h"
-#include "support/SessionSettingsIn.h"
+#include "support/DecoderSession.h"
 #include "support/SimulatedFeed.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <set>
 
 namespace {
-
-constexpr int MessagesPerPass = 64;
 
 // Entries, laps and telemetry of a session with telemetry at 10 Hz, as the decoder gets them.
 QList<QByteArray> telemetryFeed(const feedsim::SimulationConfig &config)
@@ -37,38 +34,20 @@ const QList<QByteArray> &shortSessionLines()
     return lines;
 }
 
-struct Session
+// A decoding session of the telemetry benchmarks: a log ring of an hour at 10 Hz.
+struct Session : DecoderSession
 {
     explicit Session(bool inMemory)
+        : DecoderSession(QStringLiteral("telemetry.abs"), inMemory)
     {
-        ResetModelGlobals();
-        const SessionDatabaseSettings settings = SessionSettingsIn(dir.path(), inMemory);
-        database = std::make_unique<SessionDatabase>(settings);
-        opened = database->OpenSessionDatabase(QStringLiteral("telemetry.abs"), true);
-        gear.OptionBoxes.buildDefaults();
-        gear.Database = &database->connection();
         gear.MaxTelemSize = 36000;
     }
 
-    // Decodes the lines in input passes of 64 messages; the number of `$P` messages.
+    // Decodes the lines in input passes; the number of `$P` messages.
     qint64 decode(const QList<QByteArray> &lines)
     {
-        qint64 telemetry = 0;
-        QByteArray buffer;
-        for (qsizetype at = 0; at < lines.size(); at += MessagesPerPass) {
-            DbPass pass(database->connection());
-            for (qsizetype i = at; i < qMin(at + MessagesPerPass, lines.size()); ++i) {
-                buffer = lines[i];
-                telemetry += gear.ProcessMessage(buffer).kind() == FeedResult::Kind::Telemetry;
-            }
-        }
-        return telemetry;
+        return DecoderSession::decode(lines, FeedResult::Kind::Telemetry);
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<SessionDatabase> database;
-    bool opened = false;
-    TTimeGear gear;
 };
 
 // `$P` decoding among the session's entry and lap messages: LogTelemetry off (argument 0), or on with its

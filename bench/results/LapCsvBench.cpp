@@ -3,10 +3,9 @@
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "storage/SessionDatabase.h"
-#include "support/SessionSettingsIn.h"
+#include "support/DecoderSession.h"
 #include "support/SimulatedFeed.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -27,35 +26,23 @@ void BM_CompletedLapsWithLiveCsv(benchmark::State &state)
     const bool liveCsv = state.range(0) == 1;
     for (auto _ : state) {
         state.PauseTiming();
-        ResetModelGlobals();
-        QTemporaryDir dir;
-        const SessionDatabaseSettings settings = SessionSettingsIn(dir.path(), true);
-        SessionDatabase database(settings);
-        if (!database.OpenSessionDatabase(QStringLiteral("race.abs"), true)) {
-            state.SkipWithError(qPrintable(database.lastError()));
+        DecoderSession session(QStringLiteral("race.abs"), true);
+        if (!session.opened) {
+            state.SkipWithError(qPrintable(session.database->lastError()));
             return;
         }
-        TTimeGear gear;
-        gear.OptionBoxes.buildDefaults();
-        gear.Database = &database.connection();
-        const QString liveFile = dir.path() + QStringLiteral("/race_live.csv");
+        const QString liveFile = session.dir.path() + QStringLiteral("/race_live.csv");
         qint64 written = 0;
         if (liveCsv) {
-            gear.OnCompletedLap = [&](TCompetitorInfo &car, int laps) {
+            session.gear.OnCompletedLap = [&](TCompetitorInfo &car, int laps) {
                 written += AppendLapCsv(liveFile, car, laps, false, nullptr);
             };
         }
-        QByteArray buffer;
         state.ResumeTiming();
-        database.connection().beginPass();
-        for (const QByteArray &line : lines) {
-            buffer = line;
-            gear.ProcessMessage(buffer);
-        }
-        database.connection().endPass();
+        session.decode(lines, FeedResult::Kind::LapCompleted, lines.size()); // one pass
         benchmark::DoNotOptimize(written);
         state.PauseTiming();
-        database.close();
+        session.database->close();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * lines.size());

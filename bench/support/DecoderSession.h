@@ -1,0 +1,45 @@
+#pragma once
+
+#include "feed/TTimeGear.h"
+#include "session/ModelGlobals.h"
+#include "storage/DbConnection.h"
+#include "storage/SessionDatabase.h"
+#include "support/SessionSettingsIn.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+// A decoder with its default options logging into a fresh session database in a temporary folder, over a
+// reset model; the session tables in memory or in a file on disk.
+struct DecoderSession
+{
+    DecoderSession(const QString &file, bool inMemory)
+    {
+        ResetModelGlobals();
+        database = std::make_unique<SessionDatabase>(SessionSettingsIn(dir.path(), inMemory));
+        opened = database->OpenSessionDatabase(file, true);
+        gear.OptionBoxes.buildDefaults();
+        gear.Database = &database->connection();
+    }
+
+    // Decodes the lines in input passes of `perPass` messages, each pass one transaction as the input timer
+    // drains a busy buffer; how many of them gave `counted`.
+    qint64 decode(const QList<QByteArray> &lines, FeedResult::Kind counted, qsizetype perPass = 64)
+    {
+        qint64 count = 0;
+        QByteArray buffer;
+        for (qsizetype at = 0; at < lines.size(); at += perPass) {
+            DbPass pass(database->connection());
+            for (qsizetype i = at; i < qMin(at + perPass, lines.size()); ++i) {
+                buffer = lines[i];
+                count += gear.ProcessMessage(buffer).kind() == counted;
+            }
+        }
+        return count;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<SessionDatabase> database;
+    bool opened = false;
+    TTimeGear gear;
+};
