@@ -8,11 +8,10 @@
 #include "platform/ScriptedDialogs.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "support/ProgramTree.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -54,7 +53,7 @@ struct OptionState
 
 // The program started twice over one new data folder, as a user would: each run a main window made, shown,
 // and closed through its close box.
-class SettingsTwoRunsTest : public ::testing::Test
+class SettingsTwoRunsTest : public ::testing::Test, protected ProgramTree
 {
 protected:
     SettingsTwoRunsTest() { resetProgram(); }
@@ -70,14 +69,9 @@ protected:
 
     std::unique_ptr<TfrmMain> start()
     {
-        ProgramEnvironment env;
-        env.programFile = m_root.filePath(QStringLiteral("program/pellumo"));
-        QDir().mkpath(m_root.filePath(QStringLiteral("program")));
-        env.applicationTitle = TfrmMain::applicationTitle();
-        env.version = QStringLiteral("2.0.0.1");
-        env.appDataRoot = m_root.filePath(QStringLiteral("home/data"));
-        env.configRoot = m_root.filePath(QStringLiteral("home/config"));
-        env.launch = [](const QString &) { return true; };
+        const ProgramEnvironment env =
+            programEnvironment(QStringLiteral("program/pellumo"), "program", TfrmMain::applicationTitle(),
+                               QStringLiteral("2.0.0.1"));
         auto window = std::make_unique<TfrmMain>();
         window->CommandLine = {env.programFile, QStringLiteral("-offline")};
         EXPECT_TRUE(window->registerVersion(env));
@@ -92,7 +86,6 @@ protected:
         EXPECT_TRUE(window.close());
     }
 
-    QTemporaryDir m_root;
     ScriptedDialogs m_dialogs;
     DialogsScope m_scope{m_dialogs};
     KeepApplicationLook m_look;
