@@ -462,6 +462,8 @@ bool InputPass::updateTrackDefinition(bool newSession)
     if (s.SessionCode.isEmpty() && s.Series != u"Series")
         s.SessionCode = s.Series + u'_' + s.RunName;
     if (!s.SessionCode.isEmpty() && s.SessionCode != u"new") {
+        if (Track.LSections + Track.SPSections > 0)
+            m_services.fitLiveSectionsToTrack();
         QString caption = QStringLiteral("- Pellumo %1 %2 (%3)").arg(Track.Venue, s.RunName, s.SessionCode);
         if (m_services.replayLoaded())
             caption.prepend(QStringLiteral("[Replay] "));

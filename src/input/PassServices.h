@@ -28,6 +28,9 @@ public:
     virtual void setTrackControlLines(const QString &, const QString &) {}
     virtual void redrawMapBackground() {}
     virtual void rebuildTables() {}
+    // A session's track with logical or speed sections came: the live sections columns are laid out for it
+    // when they do not fit its sections yet.
+    virtual void fitLiveSectionsToTrack() {}
     virtual void refreshEventDrivenWindows() {}
     virtual void refreshSplitWindows() {}
     virtual void refreshChartWindows() {}

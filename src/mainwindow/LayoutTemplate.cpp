@@ -3,6 +3,8 @@
 #include "platform/IniFile.h"
 #include "platform/grid/GridModel.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 
 namespace {
@@ -157,6 +159,29 @@ int TemplateMapWidth(const IniFile &layout, int currentWidth, int minimumWidth)
 {
     return std::max(layout.readInteger(QStringLiteral("Layout"), QStringLiteral("MapWidth"), currentWidth),
                     minimumWidth);
+}
+
+MapLocation TemplateMapLocation(const IniFile &layout, const IniFile &registry, const MapLocation &held,
+                                const QString &programMaps)
+{
+    const QString trackMap = QStringLiteral("TrackMap");
+    // Templates written elsewhere may hold Windows paths: the name is what follows either separator.
+    const auto fileNamePart = [](const QString &path) {
+        return path.mid(std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1);
+    };
+    MapLocation location;
+    location.folder = layout.readString(trackMap, QStringLiteral("Path"), held.folder);
+    if (!QFileInfo(location.folder).isDir())
+        location.folder =
+            registry.readString(QStringLiteral("Application"), QStringLiteral("MapPath"), programMaps);
+    location.file = held.file;
+    if (location.file.isEmpty())
+        location.file = layout.readString(trackMap, QStringLiteral("filename"));
+    if (!QFileInfo::exists(location.file)) {
+        const QString name = fileNamePart(layout.readString(trackMap, QStringLiteral("filename"), held.file));
+        location.file = name.isEmpty() ? QString() : QDir(location.folder).filePath(name);
+    }
+    return location;
 }
 
 PointsTable ReadPointsTable(const IniFile &points)

@@ -45,6 +45,19 @@ constexpr int MaxTemplateWindows = 50;
 // [Layout] MapWidth, never below the map panel's minimum width.
 int TemplateMapWidth(const IniFile &layout, int currentWidth, int minimumWidth);
 
+// Where the map windows find their maps after a template load.
+struct MapLocation
+{
+    QString folder; // the maps folder
+    QString file;   // the map file
+};
+// The folder is [TrackMap] "Path" (default the one held) while that folder exists, else the registry's
+// [Application] "MapPath" (default `programMaps`, the "Maps" folder beside the program). An empty map file
+// takes [TrackMap] "filename"; a map file that does not exist is looked for in the maps folder under the
+// name the template gives (default its own name).
+MapLocation TemplateMapLocation(const IniFile &layout, const IniFile &registry, const MapLocation &held,
+                                const QString &programMaps);
+
 // The points table of "Points.txt": points by finishing position (index 0 unused), read while "P<n>" exists,
 // plus the lap-led and most-led points.
 struct PointsTable

@@ -27,8 +27,6 @@ public:
 
     // The car the "Delta vs Car BestSplits" and "Delta vs Car Best Lap" items compare with.
     QString CompareCarNumber;
-    // The threshold lap of the best splits "Gap" column: a multiple of P1's best below 5, seconds from 5.
-    double DiffThreshold = 0;
 
     GridModel &liveModel() { return m_live; }
     GridModel &fastestModel() { return m_fastest; }

@@ -273,7 +273,7 @@ const QList<MenuItemSpec> &MainMenuItems()
         {QStringLiteral("mnuUpdateLineChart"), QStringLiteral("Update LineChart"), QStringLiteral("mnuOptions"), {},
          toggleOption, Check::Off},
         {QStringLiteral("mnuHideFastestSplits"), QStringLiteral("Hide Fastest Splits"), QStringLiteral("mnuOptions"),
-         {}, nullptr, Check::Off},
+         {}, windowCommand<&TfrmMain::pnlSplitsResize>, Check::Off},
         {QStringLiteral("mnuSortScoreboard"), QStringLiteral("Sort Scoreboard"), QStringLiteral("mnuOptions"), {},
          nullptr, Check::Off},
         {QStringLiteral("mnuLiveGapOnTrack"), QStringLiteral("LiveGapOnTrack"), QStringLiteral("mnuOptions"), {},
@@ -523,17 +523,17 @@ const QList<MenuItemSpec> &MainMenuItems()
 
         // Best splits popup
         {QStringLiteral("mnuvsOptimal"), QStringLiteral("vs Session Optimal"), QStringLiteral("ppmFastestSplits"), {},
-         nullptr, Check::On, QStringLiteral("SplitsReference")},
+         windowCommand<&TfrmMain::SetupFastestSplitsColumns>, Check::On, QStringLiteral("SplitsReference")},
         {QStringLiteral("mnuvsP1Optimal"), QStringLiteral("vs P1 Optimal"), QStringLiteral("ppmFastestSplits"), {},
-         nullptr, Check::Off, QStringLiteral("SplitsReference")},
+         windowCommand<&TfrmMain::SetupFastestSplitsColumns>, Check::Off, QStringLiteral("SplitsReference")},
         {QStringLiteral("mnuHideTeamCar"), QStringLiteral("Hide Team Car"), QStringLiteral("ppmFastestSplits"), {},
-         nullptr, Check::Off},
+         windowCommand<&TfrmMain::pnlSplitsResize>, Check::Off},
         {QStringLiteral("mnuHideDeltaRank"), QStringLiteral("Hide Delta Rank"), QStringLiteral("ppmFastestSplits"),
-         {}, nullptr, Check::Off},
+         {}, windowCommand<&TfrmMain::pnlSplitsResize>, Check::Off},
         {QStringLiteral("mnuHideLiveTeam"), QStringLiteral("Hide Team Live"), QStringLiteral("ppmFastestSplits"), {},
-         nullptr, Check::Off},
-        {QStringLiteral("mnuShowLoss"), QStringLiteral("% Loss"), QStringLiteral("ppmFastestSplits"), {}, nullptr,
-         Check::Off},
+         windowCommand<&TfrmMain::pnlSplitsResize>, Check::Off},
+        {QStringLiteral("mnuShowLoss"), QStringLiteral("% Loss"), QStringLiteral("ppmFastestSplits"), {},
+         windowCommand<&TfrmMain::SetupFastestSplitsColumns>, Check::Off},
 
         // Announcement popup
         {QStringLiteral("mnuClearAnnouncements"), QStringLiteral("Clear"), QStringLiteral("ppmAnnouncements"), {},

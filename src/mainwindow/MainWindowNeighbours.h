@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mainwindow/livesections/LiveSectionsLayout.h"
+
 #include <QFont>
 #include <QString>
 #include <memory>
@@ -50,10 +52,13 @@ class LiveSectionsHooks
 {
 public:
     virtual ~LiveSectionsHooks() = default;
-    // The header anew for the options (the item clicked, or none).
-    virtual void SetupLiveSectionsColumns(QAction *) {}
+    // The header anew: rebuilt for the program's own steps and "Reset Columns", else only the speed forms;
+    // the best splits columns follow.
+    virtual void SetupLiveSectionsColumns(LiveLayoutSender) {}
     // Column widths anew; groups switched off get width 0.
-    virtual void SizeLiveSectionsColumns() {}
+    virtual void SizeLiveSectionsColumns(LiveLayoutSender) {}
+    // The best splits columns rebuilt for its reference and "% Loss".
+    virtual void SetupFastestSplitsColumns() {}
     // The best splits grid laid out anew.
     virtual void pnlSplitsResize() {}
 };

@@ -222,10 +222,14 @@ public:
     // Small commands (TfrmMainCommands.cpp).
     void pnlSessionResultsResize();
     void FreezeColumns();
-    // The live sections popup's column commands (TfrmMainLiveSections.cpp).
+    // The live sections popup's column commands and the best splits popup's items (TfrmMainLiveSections.cpp).
     void ResetLiveSectionColumns();
     void ResetSectionColumns();
     void ShowColumnAsSpeed();
+    // "vs Session Optimal", "vs P1 Optimal" and "% Loss": the best splits columns anew.
+    void SetupFastestSplitsColumns();
+    // "Hide Fastest Splits", "Hide Team Car", "Hide Delta Rank", "Hide Team Live": the best splits rows anew.
+    void pnlSplitsResize();
     void PrintSetup();
     void Import();
     void PopulateLapData();
@@ -399,6 +403,9 @@ public:
     // The automatic layouts by caption ("Practice Oval"): the item of that caption.
     bool layoutChecked(const QString &caption) const override;
     void loadLayout(const QString &caption) override;
+    // A new track's sections: unless the grid already fits them, "Reset on NewSession" rebuilds the live
+    // sections header, else the active layout's columns are read again; the speed forms follow.
+    void fitLiveSectionsToTrack() override;
     void refreshEventDrivenWindows() override { m_display.RefreshEventDrivenWindows(); }
     void refreshSplitWindows() override { m_display.RefreshSplitWindows(); }
     void refreshChartWindows() override { m_display.RefreshChartWindows(); }
@@ -418,9 +425,10 @@ private:
     // Who saves and loads sections of their own: the registered windows that exist, then the participants.
     QList<SettingsParticipant> settingsParts() const;
     void createResultsGrid();
+    // The Live Sections page, which fills the live sections hooks of the neighbours.
     void createLiveSectionsPage();
-    // The live sections and best splits items re-lay the grids out and refresh them when clicked.
-    void followLiveSectionsItems();
+    // "Delta vs Car BestSplits" and "Delta vs Car Best Lap" ask which car to compare with.
+    void askCompareCar();
     // Runs a live sections step in the error guard and refreshes the page when it is shown.
     void runLiveSectionsStep(const std::function<void()> &step);
     // The class submenus filled at each popup opening, the check mark clicks and the followed cars' item.

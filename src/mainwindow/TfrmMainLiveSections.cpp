@@ -2,6 +2,7 @@
 #include "mainwindow/DockManager.h"
 #include "mainwindow/GridPaintFromSettings.h"
 #include "mainwindow/LiveSectionsPage.h"
+#include "mainwindow/TemplateSettings.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/Dialogs.h"
 #include "platform/TextLog.h"
@@ -10,6 +11,44 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
+
+namespace {
+
+// The layout steps the main window's commands ask for, done by the Live Sections page.
+class PageLayoutHooks final : public LiveSectionsHooks
+{
+public:
+    explicit PageLayoutHooks(LiveSectionsPage *page)
+        : m_page(page)
+    {
+    }
+    void SetupLiveSectionsColumns(LiveLayoutSender sender) override
+    {
+        if (m_page)
+            m_page->SetupLiveSectionsColumns(sender);
+    }
+    void SizeLiveSectionsColumns(LiveLayoutSender sender) override
+    {
+        if (m_page)
+            m_page->SizeLiveSectionsColumns(sender);
+    }
+    void SetupFastestSplitsColumns() override
+    {
+        if (m_page)
+            m_page->SetupFastestSplitsColumns();
+    }
+    void pnlSplitsResize() override
+    {
+        if (m_page)
+            m_page->pnlSplitsResize();
+    }
+
+private:
+    QPointer<LiveSectionsPage> m_page;
+};
+
+} // namespace
 
 void TfrmMain::createLiveSectionsPage()
 {
@@ -44,52 +83,21 @@ void TfrmMain::createLiveSectionsPage()
         if (!runGuarded(QStringLiteral("RefreshLiveSections"), [this] { m_liveSections->RefreshLiveSections(); }))
             setWindowTitle(QStringLiteral("Error in RefreshLiveSections"));
     });
-    followLiveSectionsItems();
-    m_liveSections->SetupLiveSectionsColumns(LiveLayoutSender::Program);
-    m_liveSections->SizeLiveSectionsColumns(LiveLayoutSender::Program);
+    m_neighbours.liveSections = std::make_unique<PageLayoutHooks>(m_liveSections);
+    m_neighbours.liveSections->SetupLiveSectionsColumns(LiveLayoutSender::Program);
+    m_neighbours.liveSections->SizeLiveSectionsColumns(LiveLayoutSender::Program);
 }
 
-void TfrmMain::followLiveSectionsItems()
+void TfrmMain::askCompareCar()
 {
-    LiveSectionsPage *page = m_liveSections;
-    const auto follow = [this](const char *name, auto step) {
-        if (QAction *item = menuItem(QLatin1String(name)))
-            connect(item, &QAction::triggered, this, [this, step] { runLiveSectionsStep(step); });
-    };
-    // Items that change the header: the speed forms, then the widths for the item that asked.
-    const std::pair<const char *, LiveLayoutSender> layoutItems[] = {
-        {"mnuSnTn", LiveLayoutSender::Other},           {"mnuIn", LiveLayoutSender::Other},
-        {"mnuLn", LiveLayoutSender::Other},             {"mnuPn", LiveLayoutSender::Other},
-        {"mnuSpeedSections", LiveLayoutSender::Other},  {"mnuCustomSections", LiveLayoutSender::Other},
-        {"mnuAllAsSpeed", LiveLayoutSender::Other},     {"mnuHideDeltas", LiveLayoutSender::Other},
-        {"mnuOnlyDeltas", LiveLayoutSender::Other},     {"mnuQualifyingOval", LiveLayoutSender::Other},
-        {"mnuTelemetry", LiveLayoutSender::TelemetryFields},
-        {"mnuBasicFieldsOnly", LiveLayoutSender::BasicFieldsOnly},
-    };
-    for (const auto &[name, sender] : layoutItems) {
-        follow(name, [page, sender] {
-            page->SetupLiveSectionsColumns(LiveLayoutSender::Other);
-            page->SizeLiveSectionsColumns(sender);
-        });
-    }
-    for (const char *name : {"mnuvsOptimal", "mnuvsP1Optimal", "mnuShowLoss", "mnuFLTAsPercentage"})
-        follow(name, [page] { page->SetupFastestSplitsColumns(); });
-    for (const char *name : {"mnuHideTeamCar", "mnuHideDeltaRank", "mnuHideLiveTeam", "mnuHideFastestSplits"})
-        follow(name, [page] { page->pnlSplitsResize(); });
-    // The two car references ask which car to compare with, the team car's number proposed.
-    for (const char *name : {"mnuVsCarBestSplits", "mnuvsCarBestLap"}) {
-        follow(name, [page] {
-            const QString proposed = page->CompareCarNumber.isEmpty() ? TeamCar.Number : page->CompareCarNumber;
-            if (const std::optional<QString> number = Dialogs::current().input(
-                    QStringLiteral("Compare vs Specific Car"), QStringLiteral("Enter Car to compare with"), proposed))
-                page->CompareCarNumber = number->trimmed();
-        });
-    }
-    for (const char *name : {"mnuHideSections", "mnuClearSectionsonNewLap", "mnuUseProjTimeForP1", "mnuIncludeProjTimes",
-                             "mnuDeltaPercentage", "mnuVsBL", "mnuVsBS", "mnuVsP1", "mnuShowAllLiveSections",
-                             "mnuLiveSectionsExcludeOtherClasses", "mnuOnTrackOnly", "mnuLiveSectionsByTrackPosition",
-                             "mnuLiveSectionsbyProjRank"})
-        follow(name, [] {});
+    // The team car is the first proposal, and the car compared with when the box is cancelled.
+    LiveSectionsPage &page = *m_liveSections;
+    if (page.CompareCarNumber.isEmpty())
+        page.CompareCarNumber = TeamCar.Number;
+    if (const std::optional<QString> number =
+            Dialogs::current().input(QStringLiteral("Compare vs Specific Car"),
+                                     QStringLiteral("Enter Car to compare with"), page.CompareCarNumber))
+        page.CompareCarNumber = number->trimmed();
 }
 
 void TfrmMain::runLiveSectionsStep(const std::function<void()> &step)
@@ -109,11 +117,40 @@ void TfrmMain::ResetSectionColumns()
     runLiveSectionsStep([this] { m_liveSections->ResetSectionColumns(); });
 }
 
+void TfrmMain::SetupFastestSplitsColumns()
+{
+    runLiveSectionsStep([this] { m_neighbours.liveSections->SetupFastestSplitsColumns(); });
+}
+
+void TfrmMain::pnlSplitsResize()
+{
+    runLiveSectionsStep([this] { m_neighbours.liveSections->pnlSplitsResize(); });
+}
+
 void TfrmMain::ShowColumnAsSpeed()
 {
     runLiveSectionsStep([this] {
         if (SelectedColumn >= 0 && PopupGrid == m_liveSections->sgdLiveSections)
             m_liveSections->ShowAsSpeed(SelectedColumn);
+    });
+}
+
+void TfrmMain::fitLiveSectionsToTrack()
+{
+    runGuarded(QStringLiteral("LiveSections"), [this] {
+        GridModel &grid = liveSectionsModel();
+        const int fitting = 2 * int(Track.SectionList.size()) + 12;
+        if (grid.columnCount() == fitting)
+            return;
+        grid.setColumnCount(fitting);
+        LiveSectionsHooks &layout = *m_neighbours.liveSections;
+        if (isChecked(QStringLiteral("mnuResetonNewSession"))) {
+            layout.SetupLiveSectionsColumns(LiveLayoutSender::Program);
+            layout.SizeLiveSectionsColumns(LiveLayoutSender::Other);
+        } else {
+            LoadLiveSectionsLayout();
+        }
+        layout.SetupLiveSectionsColumns(LiveLayoutSender::Other);
     });
 }
 
@@ -186,7 +223,7 @@ LiveSectionsOptions TfrmMain::liveSectionsOptions() const
     options.hideTeamLive = checked("mnuHideLiveTeam");
     options.hideFastestSplits = checked("mnuHideFastestSplits");
     options.excludeOtherClassesGlobal = checked("mnuExcludeOtherClasses");
-    options.diffThreshold = m_liveSections ? m_liveSections->DiffThreshold : 0;
+    options.diffThreshold = DiffThreshold;
     options.shadeRows = checked("mnuShadeRows");
     options.carColorRows = checked("mnuCarColorRows");
     options.gridBorders = checked("mnuGridborders");

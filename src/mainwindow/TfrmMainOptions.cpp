@@ -80,6 +80,12 @@ void TfrmMain::toggleMenuItem(QAction *item)
             action->setChecked(checked);
     };
 
+    // The car references of the live sections deltas ask which car; the item stays checked.
+    if (is(u"mnuVsCarBestSplits") || is(u"mnuvsCarBestLap")) {
+        askCompareCar();
+        item->setChecked(true);
+    }
+
     // Track-position and projected-rank orders of the live sections exclude each other.
     if (is(u"mnuLiveSectionsByTrackPosition") && item->isChecked())
         setChecked(QStringLiteral("mnuLiveSectionsbyProjRank"), false);
@@ -103,7 +109,7 @@ void TfrmMain::toggleMenuItem(QAction *item)
         RecalculateAllPitWindows();
 
     ApplyDefaultResultsColumns(false);
-    m_neighbours.liveSections->SetupLiveSectionsColumns(item);
+    m_neighbours.liveSections->SetupLiveSectionsColumns(LiveLayoutSender::Other);
     UpdateDisplays();
 
     if (QAction *docking = menuItem(QStringLiteral("mnuDisableDocking")))
@@ -150,7 +156,7 @@ void TfrmMain::toggleMenuItem(QAction *item)
         setChecked(QStringLiteral("mnuHideDeltas"), false);
 
     if (item && LiveSectionsGroupItems().contains(item->objectName()))
-        m_neighbours.liveSections->SizeLiveSectionsColumns();
+        m_neighbours.liveSections->SizeLiveSectionsColumns(LiveLayoutSenderOfItem(item->objectName()));
 
     if (auto *status = findChild<StringGridView *>(QStringLiteral("sgdSessionStatus")))
         if (status->grid().columnCount() > 1)
@@ -250,7 +256,7 @@ void TfrmMain::ResetFonts()
     for (const char *name : {"sgdLiveSections", "sgdFastestSplits"})
         applyFontTo(findChild<QWidget *>(QLatin1String(name)), font);
     m_neighbours.liveSections->pnlSplitsResize();
-    m_neighbours.liveSections->SizeLiveSectionsColumns();
+    m_neighbours.liveSections->SizeLiveSectionsColumns(LiveLayoutSender::Other);
 
     // The texts over the map keep the map's car labels' font.
     if (const std::optional<QFont> carFont = m_neighbours.primaryMap->CarFont()) {
@@ -287,7 +293,7 @@ void TfrmMain::SetLiveSectionsFont()
     MainForm.LiveSectionsFont.name = chosen->family();
     MainForm.LiveSectionsFont.size = chosen->pointSize();
     m_neighbours.liveSections->pnlSplitsResize();
-    m_neighbours.liveSections->SizeLiveSectionsColumns();
+    m_neighbours.liveSections->SizeLiveSectionsColumns(LiveLayoutSender::Other);
 }
 
 void TfrmMain::SetAnnouncementHightlightColor()

@@ -1,8 +1,10 @@
 #include "common/DataFolder.h"
+#include "common/ProgramEnvironment.h"
 #include "input/InputSettings.h"
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/DockManager.h"
 #include "mainwindow/LayoutTemplate.h"
+#include "mainwindow/LiveSectionsPage.h"
 #include "mainwindow/PopUpCommands.h"
 #include "mainwindow/TemplateSettings.h"
 #include "mainwindow/TfrmDockHost.h"
@@ -10,6 +12,7 @@
 #include "mainwindow/WidgetSettings.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
+#include "platform/TextLog.h"
 #include "platform/grid/GridModel.h"
 #include "platform/widgets/FormLayout.h"
 #include "platform/widgets/StringGridView.h"
@@ -19,6 +22,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -174,6 +178,8 @@ void TfrmMain::LoadTemplate(QObject *sender)
     if (!LoadTemplateResultsColumns(*m_resultsModel, layout))
         ApplyDefaultResultsColumns(true);
     LoadTemplateLiveSectionsColumns(liveSectionsModel(), layout);
+    // The widths the options decide (groups switched off, identity columns) over the template's own.
+    m_neighbours.liveSections->SizeLiveSectionsColumns(LiveLayoutSender::Other);
 
     if (QWidget *table = programWindow(QStringLiteral("frmTelemetryTable")))
         LoadWindowSettings(*table, layout, table->objectName());
@@ -199,6 +205,14 @@ void TfrmMain::LoadTemplate(QObject *sender)
         if (wanted)
             LoadWindowSettings(*window, layout, key);
     }
+
+    // The maps the map windows will read.
+    const ProgramEnvironment environment = ProgramEnvironment::fromApplication();
+    const MapLocation maps =
+        TemplateMapLocation(layout, IniFile(environment.registryFileName(), IniFile::Mode::InMemory),
+                            {MapsFolder, MapFileName}, environment.programFolder() + QStringLiteral("Maps"));
+    MapsFolder = maps.folder;
+    MapFileName = maps.file;
 
     for (ListKind kind : {ListKind::TimingWindows, ListKind::CustomWindows, ListKind::ExtraTrackMaps,
                           ListKind::GraphWindows}) {
@@ -286,11 +300,17 @@ void TfrmMain::LoadLiveSectionsLayout()
         }
     if (!QFileInfo::exists(fileName))
         fileName = MainSettingsFileToRead(SettingsFileBase);
-    IniFile layout(fileName, IniFile::Mode::InMemory);
+    const IniFile layout(fileName, IniFile::Mode::InMemory);
     LiveSectionsDigits = layout.readInteger(QStringLiteral("LiveSections"), QStringLiteral("Digits"),
                                             LiveSectionsDigits);
     ReportDigits = layout.readInteger(QStringLiteral("Reports"), QStringLiteral("Digits"), ReportDigits);
     ReadLiveSectionsLayoutColumns(liveSectionsModel(), layout);
+    // The layout file exists from now on, empty when it was missing; one that exists is left as it is.
+    if (!SettingsFileBase.isEmpty() && !QFileInfo::exists(fileName)) {
+        QFile created(fileName);
+        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            LogFile().writeLine(QStringLiteral("The layout file could not be created: ") + fileName);
+    }
 }
 
 void TfrmMain::applyTemplateFonts()
@@ -298,6 +318,9 @@ void TfrmMain::applyTemplateFonts()
     ApplyFontSetting(findChild<QWidget *>(QStringLiteral("pnlSessionResults")), MainForm.ResultsFont);
     ApplyFontSetting(sgdSessionResults, MainForm.ResultsFont);
     SetResultsColumnWidths(false);
+    ApplyFontSetting(m_liveSections->sgdLiveSections, MainForm.LiveSectionsFont);
+    ApplyFontSetting(m_liveSections->sgdFastestSplits, MainForm.LiveSectionsFont);
+    m_neighbours.liveSections->pnlSplitsResize();
 }
 
 void TfrmMain::applyPanelSizes(const IniFile &layout)
@@ -313,6 +336,7 @@ void TfrmMain::applyPanelSizes(const IniFile &layout)
 void TfrmMain::captureTemplateSettings()
 {
     MainForm.ResultsFont = FontSettingOf(sgdSessionResults);
+    MainForm.LiveSectionsFont = FontSettingOf(m_liveSections->sgdLiveSections);
     MainForm.ApplicationColor = ColorValue(palette().color(QPalette::Window));
     MainForm.AnnouncementHighlightColor = ColorValue(AnnouncementHighlightColor);
     if (auto *top = findChild<QWidget *>(QStringLiteral("pnlTop")))

@@ -22,6 +22,7 @@ QString CrossingStatusText;
 bool WriteToDatabase = true;
 QByteArray CustomTrackInfo;
 QString MapFileName;
+QString MapsFolder;
 bool ShowMinutes = false;
 qint32 LiveSectionsDigits = 4;
 qint32 MaxTrackTime = 180000;
@@ -63,6 +64,7 @@ void ResetModelSettings()
     WriteToDatabase = true;
     CustomTrackInfo.clear();
     MapFileName.clear();
+    MapsFolder.clear();
     ShowMinutes = false;
     LiveSectionsDigits = 4;
     MaxTrackTime = 180000;

@@ -46,6 +46,8 @@ extern QByteArray CustomTrackInfo;
 
 // Path of the loaded track map outline; the track definition file is the same path with ".ini".
 extern QString MapFileName;
+// Folder of the track map files; a layout template's [TrackMap] "Path" sets it, the map windows read it.
+extern QString MapsFolder;
 
 // Read by the completed-lap handling.
 // Ticks ([SessionResults] "MaxTrackTime"): on a track without pit lines a longer lap is a pit stop.

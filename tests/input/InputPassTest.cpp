@@ -29,6 +29,7 @@ struct RecordingServices : PassServices
     bool layoutChecked(const QString &layout) const override { return checkedLayouts.contains(layout); }
     void loadLayout(const QString &layout) override { calls << u"layout " + layout; }
     void sessionCleared() override { calls << QStringLiteral("cleared"); }
+    void fitLiveSectionsToTrack() override { calls << QStringLiteral("live sections"); }
 
     bool replay = false;
     QStringList checkedLayouts;
@@ -292,6 +293,34 @@ TEST_F(InputPassTest, ANewTrackOpensTheSessionDatabaseNamedAfterEventAndCode)
     append({"$T|N|1|x|oval"});
     pass->run();
     EXPECT_EQ(QFileInfo(database->fileName()).fileName(), QString(200, u'e') + u".abs");
+}
+
+TEST_F(InputPassTest, ATrackWithLogicalOrSpeedSectionsHasTheLiveSectionsLaidOut)
+{
+    struct Case
+    {
+        const char *code;
+        int logical;
+        int speed;
+        bool laidOut;
+    };
+    const Case cases[] = {
+        {"R1.I", 0, 0, false}, {"R1.I", 2, 0, true}, {"R1.I", 0, 1, true}, {"new", 2, 1, false},
+    };
+    routeModelFields();
+    LiveSessionInfo.EventName = QStringLiteral("E");
+    int message = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        services.calls.clear();
+        LiveSessionInfo.SessionCode = QString::fromLatin1(c.code);
+        Track.LSections = c.logical;
+        Track.SPSections = c.speed;
+        const QByteArray line = "$T|N|1|x|track" + QByteArray::number(++message);
+        append({line.constData()});
+        pass->run();
+        EXPECT_EQ(services.calls.contains(QStringLiteral("live sections")), c.laidOut);
+    }
 }
 
 TEST_F(InputPassTest, AFailedTrackUpdateEndsThePassAndIsTriedAgain)

@@ -3,6 +3,8 @@
 #include "platform/IniFile.h"
 #include "platform/grid/GridModel.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -127,4 +129,49 @@ TEST_F(LayoutTemplateTest, PointsStopAtTheFirstMissingPosition)
     EXPECT_EQ(table.positionPoints, (QList<int>{0, 25, 18}));
     EXPECT_EQ(table.lapLedPoints, 1);
     EXPECT_EQ(table.mostLedPoints, 0);
+}
+
+TEST_F(LayoutTemplateTest, TheMapsFolderFallsBackToTheRegistryAndTheMapFileIsLookedForThere)
+{
+    const QString folder = dir.path() + QStringLiteral("/Maps");
+    const QString registryPath = dir.path() + QStringLiteral("/FromRegistry");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString existingMap = folder + QStringLiteral("/held.trk");
+    QFile(existingMap).open(QIODevice::WriteOnly);
+    IniFile registry(dir.filePath(QStringLiteral("registry.ini")), IniFile::Mode::InMemory);
+    const QString programMaps = QStringLiteral("/program/Maps");
+
+    struct Case
+    {
+        const char *name;
+        QString path;         // [TrackMap] Path; empty: none
+        QString fileName;     // [TrackMap] filename; empty: none
+        QString registryPath; // [Application] MapPath; empty: none
+        MapLocation held;
+        MapLocation expected;
+    };
+    const Case cases[] = {
+        {"an existing folder and map stay", folder, QStringLiteral("other.trk"), {}, {{}, existingMap},
+         {folder, existingMap}},
+        {"a missing folder: the registry's", QStringLiteral("/no/such"), {}, registryPath, {folder, {}}, {registryPath, {}}},
+        {"no registry value: beside the program", {}, {}, {}, {}, {programMaps, {}}},
+        {"an empty map file takes the template's, found in the folder", folder,
+         QStringLiteral("C:\\Race\\Maps\\oval.trk"), {}, {}, {folder, folder + QStringLiteral("/oval.trk")}},
+        {"a missing map file keeps its name in the folder", folder, {}, {},
+         {{}, QStringLiteral("/gone/road.trk")}, {folder, folder + QStringLiteral("/road.trk")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        layout.eraseSection(QStringLiteral("TrackMap"));
+        registry.eraseSection(QStringLiteral("Application"));
+        if (!c.path.isEmpty())
+            layout.writeString(QStringLiteral("TrackMap"), QStringLiteral("Path"), c.path);
+        if (!c.fileName.isEmpty())
+            layout.writeString(QStringLiteral("TrackMap"), QStringLiteral("filename"), c.fileName);
+        if (!c.registryPath.isEmpty())
+            registry.writeString(QStringLiteral("Application"), QStringLiteral("MapPath"), c.registryPath);
+        const MapLocation location = TemplateMapLocation(layout, registry, c.held, programMaps);
+        EXPECT_EQ(location.folder, c.expected.folder);
+        EXPECT_EQ(location.file, c.expected.file);
+    }
 }

@@ -1,9 +1,43 @@
+#include "common/DataFolder.h"
 #include "mainwindow/LiveSectionsPage.h"
 #include "mainwindow/TfrmMain.h"
+#include "platform/ScriptedDialogs.h"
 #include "platform/widgets/StringGridView.h"
 #include "session/OrderTestModel.h"
 
 #include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// Records the layout steps the main window asks of the live sections page.
+struct RecordingLayout : LiveSectionsHooks
+{
+    void SetupLiveSectionsColumns(LiveLayoutSender sender) override { steps << u"setup " + name(sender); }
+    void SizeLiveSectionsColumns(LiveLayoutSender sender) override { steps << u"size " + name(sender); }
+    void SetupFastestSplitsColumns() override { steps << QStringLiteral("splits columns"); }
+    void pnlSplitsResize() override { steps << QStringLiteral("splits rows"); }
+    static QString name(LiveLayoutSender sender)
+    {
+        switch (sender) {
+        case LiveLayoutSender::Program:
+            return QStringLiteral("program");
+        case LiveLayoutSender::ResetColumns:
+            return QStringLiteral("reset");
+        case LiveLayoutSender::TelemetryFields:
+            return QStringLiteral("telemetry");
+        case LiveLayoutSender::BasicFieldsOnly:
+            return QStringLiteral("basic");
+        case LiveLayoutSender::Other:
+            break;
+        }
+        return QStringLiteral("other");
+    }
+    QStringList steps;
+};
+
+} // namespace
 
 // The main window's Live Sections page follows the live sections popup's commands.
 class TfrmMainLiveSectionsTest : public OrderTestModel
@@ -19,6 +53,15 @@ protected:
             Track.SectionList.append(section);
         }
     }
+    void TearDown() override
+    {
+        DataFolder.clear();
+        SettingsFileBase.clear();
+        OrderTestModel::TearDown();
+    }
+
+    ScriptedDialogs m_scripted;
+    DialogsScope m_dialogs{m_scripted};
 };
 
 TEST_F(TfrmMainLiveSectionsTest, PopupCommandsRebuildTheColumns)
@@ -40,4 +83,111 @@ TEST_F(TfrmMainLiveSectionsTest, PopupCommandsRebuildTheColumns)
     window.PopupGrid = nullptr;
     window.menuItem(QStringLiteral("mnuShowColumnAsSpeed"))->trigger();
     EXPECT_EQ(live.title(time), QStringLiteral("LapSpeed")) << "only a column of this grid switches";
+}
+
+TEST_F(TfrmMainLiveSectionsTest, OptionItemsReachThePageThroughItsLayoutHooksOnce)
+{
+    TfrmMain window;
+    auto recorder = std::make_unique<RecordingLayout>();
+    RecordingLayout &layout = *recorder;
+    window.neighbours().liveSections = std::move(recorder);
+    struct Case
+    {
+        const char *item;
+        QStringList steps;
+    };
+    const Case cases[] = {
+        {"mnuTelemetry", {"setup other", "size telemetry"}},
+        {"mnuBasicFieldsOnly", {"setup other", "size basic"}},
+        {"mnuOnlyDeltas", {"setup other", "size other"}},
+        {"mnuAllAsSpeed", {"setup other"}},
+        {"mnuShowAllLiveSections", {"setup other"}},
+        {"mnuHideTeamCar", {"splits rows"}},
+        {"mnuHideFastestSplits", {"splits rows"}},
+        {"mnuvsP1Optimal", {"splits columns"}},
+        {"mnuShowLoss", {"splits columns"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item);
+        layout.steps.clear();
+        window.menuItem(QString::fromLatin1(c.item))->trigger();
+        EXPECT_EQ(layout.steps, c.steps);
+    }
+}
+
+TEST_F(TfrmMainLiveSectionsTest, TheSectionGroupItemsSizeTheRealGrid)
+{
+    TfrmMain window;
+    GridModel &live = window.liveSectionsModel();
+    window.menuItem(QStringLiteral("mnuResetLiveSectionColumns"))->trigger();
+    const int time = live.findTitle(QStringLiteral("Time"));
+    ASSERT_TRUE(window.isChecked(QStringLiteral("mnuBasicFieldsOnly")));
+    EXPECT_EQ(live.columnWidth(time), 0);
+    window.menuItem(QStringLiteral("mnuBasicFieldsOnly"))->trigger();
+    EXPECT_GT(live.columnWidth(time), 0) << "its own sender gives the time columns their width";
+
+    EXPECT_GT(live.columnWidth(live.findTitle(QStringLiteral("S2"))), 0);
+    window.menuItem(QStringLiteral("mnuOnlyDeltas"))->trigger();
+    EXPECT_EQ(live.columnWidth(live.findTitle(QStringLiteral("S2"))), 0);
+    EXPECT_GT(live.columnWidth(live.findTitle(QStringLiteral("DS2"))), 0);
+    EXPECT_FALSE(window.isChecked(QStringLiteral("mnuHideDeltas")));
+}
+
+TEST_F(TfrmMainLiveSectionsTest, ACarReferenceAsksForTheCarTheTeamCarFirst)
+{
+    TfrmMain window;
+    TeamCar.Number = QStringLiteral("12");
+    QAction *item = window.menuItem(QStringLiteral("mnuVsCarBestSplits"));
+    for (const char *name : {"mnuVsCarBestSplits", "mnuvsCarBestLap"})
+        window.menuItem(QString::fromLatin1(name))->setEnabled(true);
+    m_scripted.queueInput(QStringLiteral(" 7 "));
+    item->trigger();
+    EXPECT_EQ(window.liveSectionsPage()->CompareCarNumber, QStringLiteral("7"));
+    EXPECT_TRUE(item->isChecked());
+    ASSERT_EQ(m_scripted.questions().size(), 1);
+    EXPECT_EQ(m_scripted.questions().first().title, QStringLiteral("Compare vs Specific Car"));
+
+    // Cancelled: the car stays; with none yet, the team car is taken.
+    window.liveSectionsPage()->CompareCarNumber.clear();
+    m_scripted.queueInput(std::nullopt);
+    window.menuItem(QStringLiteral("mnuvsCarBestLap"))->trigger();
+    EXPECT_EQ(window.liveSectionsPage()->CompareCarNumber, QStringLiteral("12"));
+}
+
+TEST_F(TfrmMainLiveSectionsTest, ANewTrackRebuildsTheHeaderOrReadsTheLayoutByResetOnNewSession)
+{
+    QTemporaryDir dir;
+    DataFolder = dir.path() + u'/';
+    SettingsFileBase = DataFolder + QStringLiteral("main");
+    TfrmMain window;
+    GridModel &live = window.liveSectionsModel();
+
+    // Reset on NewSession: the fixed titles, each section's pair and "Rolling".
+    ASSERT_TRUE(window.isChecked(QStringLiteral("mnuResetonNewSession")));
+    live.setColumnCount(4);
+    window.fitLiveSectionsToTrack();
+    EXPECT_EQ(live.columnCount(), 19 + 1 + 2 * 3);
+    EXPECT_GE(live.findTitle(QStringLiteral("DS3")), 0);
+    live.setColumnCount(2 * 3 + 12);
+    live.setTitle(0, QStringLiteral("kept"));
+    window.fitLiveSectionsToTrack();
+    EXPECT_EQ(live.title(0), QStringLiteral("kept")) << "a grid that fits the track is left alone";
+
+    // Without it: the main settings file's layout, which is created when missing.
+    window.menuItem(QStringLiteral("mnuResetonNewSession"))->setChecked(false);
+    live.setColumnCount(4);
+    window.fitLiveSectionsToTrack();
+    EXPECT_EQ(live.columnCount(), 2 * 3 + 12);
+    EXPECT_TRUE(QFile::exists(SettingsFileBase + QStringLiteral(".ini")));
+
+    QFile file(SettingsFileBase + QStringLiteral(".ini"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[LiveSections]\nColumnTitle_0=Name\nColumnWidth_0=77\nColumnTitle_1=Time\nColumnWidth_1=60\n");
+    file.close();
+    window.menuItem(QStringLiteral("mnuAllAsSpeed"))->setChecked(true);
+    live.setColumnCount(4);
+    window.fitLiveSectionsToTrack();
+    EXPECT_EQ(live.title(0), QStringLiteral("Name"));
+    EXPECT_EQ(live.columnWidth(0), 77);
+    EXPECT_EQ(live.title(1), QStringLiteral("LapSpeed")) << "the speed forms are applied to what was read";
 }

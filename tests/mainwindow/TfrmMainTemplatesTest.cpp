@@ -1,17 +1,20 @@
 #include "common/DataFolder.h"
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/DockManager.h"
+#include "mainwindow/LiveSectionsPage.h"
 #include "mainwindow/TemplateSettings.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/grid/GridModel.h"
+#include "platform/widgets/StringGridView.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "support/TestFiles.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
@@ -139,7 +142,8 @@ TEST_F(TfrmMainTemplatesTest, ALayoutItemLoadsItsTemplateAndSetsTheRunTypeLoadAs
                                                   "ColumnTitle_2=\nColumnWidth_2=50\n"
                                                   "ColumnTitle_3=Nr\nColumnWidth_3=40\n"
                                                   "[LiveSections]\nColumnTitle_0=Nr\nColumnWidth_0=30\n"
-                                                  "ColumnTitle_1=Laps\nColumnWidth_1=20\nColumnWidth_2=20\n"
+                                                  "ColumnTitle_1=Laps\nColumnWidth_1=20\n"
+                                                  "ColumnTitle_2=RPM\nColumnWidth_2=50\n"
                                                   "ColumnWidth_3=20\nColumnWidth_4=20\n"
                                                   "[Layout]\nMapWidth=-40\n");
     LiveSessionInfo.RunType = QStringLiteral("P");
@@ -154,6 +158,7 @@ TEST_F(TfrmMainTemplatesTest, ALayoutItemLoadsItsTemplateAndSetsTheRunTypeLoadAs
     EXPECT_EQ(main.resultsModel().columnWidth(2), 40);
     EXPECT_EQ(main.liveSectionsModel().columnCount(), 13);
     EXPECT_EQ(main.liveSectionsModel().title(1), QStringLiteral("Lap"));
+    EXPECT_EQ(main.liveSectionsModel().columnWidth(2), 0) << "the options size it: no telemetry fields";
     EXPECT_EQ(MainForm.MapWidth, 0); // never below the map panel's minimum
     EXPECT_EQ(main.activeLayoutFile(), templateFile("_RaceOval.ini"));
 
@@ -199,6 +204,26 @@ TEST_F(TfrmMainTemplatesTest, SaveLeavesOutFontsTheSaveAtCloseWritesTheMainSetti
     EXPECT_EQ(keys, (QStringList{QStringLiteral("Digits"), QStringLiteral("HoldTime"), QStringLiteral("LapFactor"),
                                  QStringLiteral("LapsToAverage"), QStringLiteral("MaxLapTime"),
                                  QStringLiteral("TowThreshold")}));
+}
+
+TEST_F(TfrmMainTemplatesTest, TheLiveSectionsFontComesFromTheMainSettingsAndIsSavedFromItsGrid)
+{
+    WriteFileBytes(mainFile(), "[Application]\nFontName=Serif\nFontSize=11\n[LiveSections]\nFontSize=15\n");
+    main.LoadTemplate(&main);
+    LiveSectionsPage &page = *main.liveSectionsPage();
+    for (const StringGridView *grid : {page.sgdLiveSections, page.sgdFastestSplits}) {
+        EXPECT_EQ(grid->font().family(), QStringLiteral("Serif")) << "the results font is the default";
+        EXPECT_EQ(grid->font().pointSize(), 15);
+    }
+    EXPECT_EQ(page.fastestModel().defaultRowHeight(), QFontMetrics(page.sgdFastestSplits->font()).height());
+
+    QFont chosen = page.sgdLiveSections->font();
+    chosen.setPointSize(9);
+    page.sgdLiveSections->setFont(chosen);
+    main.SaveTemplate(nullptr);
+    EXPECT_EQ(IniFile(mainFile(), IniFile::Mode::InMemory).readInteger(QStringLiteral("LiveSections"),
+                                                                       QStringLiteral("FontSize")),
+              9);
 }
 
 TEST_F(TfrmMainTemplatesTest, AHandWrittenTemplateGivesItsWindowsColumnsAndPanelsAndSavesTheSameKeys)

@@ -94,6 +94,17 @@ SectionGroups sectionGroups(const QString &type, const LiveSectionsOptions &opti
 
 } // namespace
 
+LiveLayoutSender LiveLayoutSenderOfItem(QStringView itemName)
+{
+    if (itemName == u"mnuResetLiveSectionColumns")
+        return LiveLayoutSender::ResetColumns;
+    if (itemName == u"mnuTelemetry")
+        return LiveLayoutSender::TelemetryFields;
+    if (itemName == u"mnuBasicFieldsOnly")
+        return LiveLayoutSender::BasicFieldsOnly;
+    return LiveLayoutSender::Other;
+}
+
 QStringList LiveSectionsFixedTitles()
 {
     return {QStringLiteral("P"),        QStringLiteral("Nr"),     QStringLiteral("Name"),  QStringLiteral("Time"),

@@ -19,6 +19,9 @@ enum class LiveLayoutSender {
     Other,           // any other option or command
 };
 
+// The sender a clicked item (its name) is for the layout steps; no item and unknown items are `Other`.
+LiveLayoutSender LiveLayoutSenderOfItem(QStringView itemName);
+
 // What the layout reads besides the grid.
 struct LiveLayoutInputs
 {
