@@ -4,10 +4,8 @@
 #include "storage/SessionDatabase.h"
 #include "support/DecoderSession.h"
 #include "support/RawSessionLog.h"
-#include "support/SessionSettingsIn.h"
 #include "support/SimulatedFeed.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
 
@@ -42,25 +40,6 @@ const QList<QByteArray> &raceCrossingLines()
     return lines;
 }
 
-// Seconds that plain SQLite takes to insert `rows` lap rows into a session file on disk, in passes of 100.
-double plainRowSeconds(qsizetype rows)
-{
-    QTemporaryDir dir;
-    const SessionDatabaseSettings settings = SessionSettingsIn(dir.path());
-    QString file;
-    {
-        SessionDatabase database(settings);
-        if (!database.OpenSessionDatabase(QStringLiteral("plain.abs"), true))
-            return 0;
-        file = database.connection().files().sessionFile;
-    }
-    RawSessionLog raw(file);
-    double seconds = 0;
-    for (qsizetype at = 0; raw.isValid() && at < rows; at += 100)
-        seconds += raw.insertPass(int(at), int(qMin<qsizetype>(100, rows - at)));
-    return seconds;
-}
-
 // Decoding with database writing on, one transaction per input pass of 64 messages as the input timer
 // drains a busy buffer: into a session file on disk (argument 0, where the commits' syncs dominate) or with
 // the session tables in memory (argument 1: the decoder and its SQL alone). "ratio" is the message rate over
@@ -86,7 +65,7 @@ void decodeWithDatabase(benchmark::State &state, const QList<QByteArray> &lines)
 
         state.PauseTiming();
         session.database->close();
-        plainSeconds += plainRowSeconds(lines.size());
+        plainSeconds += PlainLapRowSeconds(lines.size(), 100);
         state.ResumeTiming();
     }
     if (decodeSeconds > 0)

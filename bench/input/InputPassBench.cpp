@@ -34,20 +34,6 @@ const QByteArray &raceFeed()
     return feed;
 }
 
-double plainSeconds(qsizetype rows)
-{
-    QTemporaryDir dir;
-    QString file;
-    {
-        SessionDatabase database(SessionSettingsIn(dir.path()));
-        if (!database.OpenSessionDatabase(QStringLiteral("plain.abs"), true))
-            return 0;
-        file = database.connection().files().sessionFile;
-    }
-    RawSessionLog raw(file);
-    return raw.isValid() ? raw.insertPass(0, int(rows)) : 0;
-}
-
 void BM_InputPassOverARace(benchmark::State &state)
 {
     const QByteArray &feed = raceFeed();
@@ -87,7 +73,7 @@ void BM_InputPassOverARace(benchmark::State &state)
         state.PauseTiming();
         state.counters["lap rows"] = double(database.table(u"SessionLog").count());
         database.close();
-        rawSeconds += plainSeconds(messages);
+        rawSeconds += PlainLapRowSeconds(messages, messages);
         ResetModelGlobals();
         state.ResumeTiming();
     }

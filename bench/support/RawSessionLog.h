@@ -1,6 +1,10 @@
 #pragma once
 
+#include "storage/SessionDatabase.h"
+#include "support/SessionSettingsIn.h"
+
 #include <QString>
+#include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
 #include <sqlite3.h>
@@ -94,3 +98,22 @@ private:
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_insert = nullptr;
 };
+
+// Seconds that plain SQLite takes to insert `rows` lap rows into a fresh session file on disk, in passes of
+// `perPass` rows; 0 when the file cannot be made.
+inline double PlainLapRowSeconds(qsizetype rows, qsizetype perPass)
+{
+    QTemporaryDir dir;
+    QString file;
+    {
+        SessionDatabase database(SessionSettingsIn(dir.path()));
+        if (!database.OpenSessionDatabase(QStringLiteral("plain.abs"), true))
+            return 0;
+        file = database.connection().files().sessionFile;
+    }
+    RawSessionLog raw(file);
+    double seconds = 0;
+    for (qsizetype at = 0; raw.isValid() && at < rows; at += perPass)
+        seconds += raw.insertPass(int(at), int(qMin(perPass, rows - at)));
+    return seconds;
+}
