@@ -11,11 +11,6 @@
 
 namespace {
 
-CellOut text(const QString &value)
-{
-    return {value, {}};
-}
-
 // The current driver's entry in the car's team, found read-only (an unknown driver has none).
 const TTeamDriver *currentTeamDriver(const TCompetitorInfo &car)
 {
@@ -31,7 +26,7 @@ const TTeamDriver *currentTeamDriver(const TCompetitorInfo &car)
 
 CellOut WriteImprovement(const WriterArgs &args)
 {
-    return text(QString::number(args.car.StartPosition - args.car.Rank));
+    return NumberCell(args.car.StartPosition - args.car.Rank);
 }
 
 CellOut WriteMarker(const WriterArgs &args)
@@ -40,11 +35,11 @@ CellOut WriteMarker(const WriterArgs &args)
     case 0:
         return {};
     case 4:
-        return text(QStringLiteral("*\u2B9D"));
+        return TextCell(QStringLiteral("*\u2B9D"));
     case 5:
-        return text(QStringLiteral("-\u2B9F"));
+        return TextCell(QStringLiteral("-\u2B9F"));
     default:
-        return text(QString::number(args.car.OverallMessageValue));
+        return NumberCell(args.car.OverallMessageValue);
     }
 }
 
@@ -53,8 +48,8 @@ CellOut WriteDriverId(const WriterArgs &args)
     const QString id = QString::number(args.car.DriverId);
     const DynArray<QString> &extras = args.car.TextList;
     if (extras.size() >= 2 && extras[1] != id)
-        return text(extras[1] + QLatin1Char('/') + id);
-    return text(id);
+        return TextCell(extras[1] + QLatin1Char('/') + id);
+    return TextCell(id);
 }
 
 TireLapCounts CountTireLaps(const TCompetitorInfo &car)
@@ -84,7 +79,7 @@ TireLapCounts CountTireLaps(const TCompetitorInfo &car)
 CellOut WriteTireLaps(const WriterArgs &args)
 {
     const TireLapCounts counts = CountTireLaps(args.car);
-    return text(QStringLiteral("%1/%2/%3").arg(counts.primary).arg(counts.alternate).arg(counts.wet));
+    return TextCell(QStringLiteral("%1/%2/%3").arg(counts.primary).arg(counts.alternate).arg(counts.wet));
 }
 
 CellOut WriteAlwaysEmpty(const WriterArgs &)
@@ -98,9 +93,9 @@ CellOut WriteDriverFastTime(const WriterArgs &args)
     if (!car.TeamDrivers.isEmpty() && !car.Driver.isEmpty()) {
         const TTeamDriver *driver = currentTeamDriver(car);
         const qint64 best = driver ? driver->DriverValue1 : 0;
-        return best > 0 && IsShownLapTime(best) ? text(ResultsTimeText(best, args.session)) : CellOut{};
+        return best > 0 && IsShownLapTime(best) ? TextCell(ResultsTimeText(best, args.session)) : CellOut{};
     }
-    return IsShownLapTime(car.FastTime) ? text(ResultsTimeText(car.FastTime, args.session)) : CellOut{};
+    return IsShownLapTime(car.FastTime) ? TextCell(ResultsTimeText(car.FastTime, args.session)) : CellOut{};
 }
 
 CellOut WriteDriverFastLap(const WriterArgs &args)
@@ -109,16 +104,16 @@ CellOut WriteDriverFastLap(const WriterArgs &args)
     if (!car.TeamDrivers.isEmpty() && !car.Driver.isEmpty()) {
         const TTeamDriver *driver = currentTeamDriver(car);
         const int32_t lap = driver ? driver->DriverValue2 : 0;
-        return lap > 0 ? text(QString::number(lap)) : CellOut{};
+        return lap > 0 ? NumberCell(lap) : CellOut{};
     }
-    return car.FastLap >= 1 ? text(QString::number(car.FastLap)) : CellOut{};
+    return car.FastLap >= 1 ? NumberCell(car.FastLap) : CellOut{};
 }
 
 CellOut WriteLapsToPass(const WriterArgs &args)
 {
     const QString none = QStringLiteral("-");
     if (TeamCar.Number.isEmpty() || TeamCarIndex < 0 || TeamCarIndex >= DisplayCompetitors.size())
-        return text(none);
+        return TextCell(none);
     const TCompetitorInfo &team = DisplayCompetitors[TeamCarIndex];
     const TCompetitorInfo &car = args.car;
     const qint64 x = team.GreenAverageLapTime;
@@ -134,8 +129,8 @@ CellOut WriteLapsToPass(const WriterArgs &args)
     if (gap < std::numeric_limits<int32_t>::min() || gap > std::numeric_limits<int32_t>::max())
         gap = 0;
     if (gap == 0 || x == y)
-        return text(none);
-    return text(FormatFixed(double(gap) / double(y - x), 6, 3));
+        return TextCell(none);
+    return TextCell(FormatFixed(double(gap) / double(y - x), 6, 3));
 }
 
 CellOut WriteHybrid(const WriterArgs &args)
@@ -146,7 +141,7 @@ CellOut WriteHybrid(const WriterArgs &args)
         value += QLatin1Char('+');
     if (telemetry.RegenActive)
         value += QLatin1Char('*');
-    return text(value + FormatFixed(telemetry.HybridRemain, 12, 0));
+    return TextCell(value + FormatFixed(telemetry.HybridRemain, 12, 0));
 }
 
 CellOut WriteHybridGauge(const WriterArgs &args)

@@ -11,15 +11,10 @@
 
 namespace {
 
-CellOut text(const QString &value)
-{
-    return {value, {}};
-}
-
 // Narrow columns show the first letter only.
 CellOut letterWhenNarrow(const QString &value, const WriterArgs &args)
 {
-    return text(!value.isEmpty() && args.columnWidth < 50 ? value.left(1) : value);
+    return TextCell(!value.isEmpty() && args.columnWidth < 50 ? value.left(1) : value);
 }
 
 // A name from the feed may only name a file inside the images folder.
@@ -68,44 +63,44 @@ CellOut WriteTireSupplier(const WriterArgs &args)
 
 CellOut WriteChassis(const WriterArgs &args)
 {
-    return text(args.car.Chassis);
+    return TextCell(args.car.Chassis);
 }
 
 CellOut WriteAero(const WriterArgs &args)
 {
-    return text(args.car.Aero);
+    return TextCell(args.car.Aero);
 }
 
 CellOut WriteTeamName(const WriterArgs &args)
 {
-    return text(args.car.TeamName.trimmed());
+    return TextCell(args.car.TeamName.trimmed());
 }
 
 CellOut WriteSponsor(const WriterArgs &args)
 {
-    return text(args.car.Sponsor.trimmed());
+    return TextCell(args.car.Sponsor.trimmed());
 }
 
 CellOut WriteEntrantPoints(const WriterArgs &args)
 {
-    return text(QString::number(args.car.EntrantPoints));
+    return NumberCell(args.car.EntrantPoints);
 }
 
 CellOut WriteChassisPoints(const WriterArgs &args)
 {
-    return text(QString::number(args.car.ChassisPoints));
+    return NumberCell(args.car.ChassisPoints);
 }
 
 CellOut WriteEnginePoints(const WriterArgs &args)
 {
-    return text(QString::number(args.car.EnginePoints));
+    return NumberCell(args.car.EnginePoints);
 }
 
 CellOut WriteEngineLogo(const WriterArgs &args)
 {
     const LogoPicture logo = LoadLogoPicture(args.car.Engine);
     if (!logo.exists)
-        return text(args.car.Engine.trimmed());
+        return TextCell(args.car.Engine.trimmed());
     if (logo.image.isNull())
         return CellOut{{}, {}, true};
     return {{}, logo.image};
@@ -115,6 +110,6 @@ CellOut WriteMakeLogo(const WriterArgs &args)
 {
     const LogoPicture logo = LoadLogoPicture(args.car.CarDescription);
     if (logo.image.isNull())
-        return text(args.car.CarDescription.trimmed());
+        return TextCell(args.car.CarDescription.trimmed());
     return {{}, logo.image};
 }

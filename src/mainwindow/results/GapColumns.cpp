@@ -9,11 +9,6 @@
 
 namespace {
 
-CellOut text(const QString &value)
-{
-    return {value, {}};
-}
-
 bool race(const TSessionInfo &session)
 {
     return session.RunType == u"R";
@@ -83,41 +78,41 @@ CellOut qualifyingSpeedDifference(const WriterArgs &args, const TCompetitorInfo 
     if (!other || other->QTime <= 0 || car.QTime <= 0)
         return {};
     const double difference = double(other->QLaps) / other->QTime - double(car.QLaps) / car.QTime;
-    return text(FormatFixed(lapsPerTickToSpeed(args) * difference, 7, 3));
+    return TextCell(FormatFixed(lapsPerTickToSpeed(args) * difference, 7, 3));
 }
 
 } // namespace
 
 CellOut WriteGap(const WriterArgs &args)
 {
-    return text(running(args.car) ? args.car.GapToPrevious : args.car.Status);
+    return TextCell(running(args.car) ? args.car.GapToPrevious : args.car.Status);
 }
 
 CellOut WriteClassGap(const WriterArgs &args)
 {
     if (!running(args.car))
-        return text(args.car.Status);
+        return TextCell(args.car.Status);
     const ClassNeighbours neighbours = classNeighbours(args.car);
     if (neighbours.ahead)
-        return text(RunningOrderGapText(args.car, *neighbours.ahead, args.session));
+        return TextCell(RunningOrderGapText(args.car, *neighbours.ahead, args.session));
     // The class leader shows what the overall leader shows.
-    return text(neighbours.leader && race(args.session) ? QStringLiteral("---") : QString());
+    return TextCell(neighbours.leader && race(args.session) ? QStringLiteral("---") : QString());
 }
 
 CellOut WriteDiff(const WriterArgs &args)
 {
     const bool stopped =
         race(args.session) && args.session.SessionStatus == u"In Progress" && !running(args.car);
-    return text(stopped ? args.car.Status : args.car.GapToLeader);
+    return TextCell(stopped ? args.car.Status : args.car.GapToLeader);
 }
 
 CellOut WriteClassDiff(const WriterArgs &args)
 {
     if (race(args.session) && !running(args.car))
-        return text(args.car.Status);
+        return TextCell(args.car.Status);
     const ClassNeighbours neighbours = classNeighbours(args.car);
-    return text(neighbours.leader ? RunningOrderGapText(args.car, *neighbours.leader, args.session)
-                                  : QString());
+    return TextCell(neighbours.leader ? RunningOrderGapText(args.car, *neighbours.leader, args.session)
+                                      : QString());
 }
 
 CellOut WriteDiffSpeed(const WriterArgs &args)
@@ -131,7 +126,7 @@ CellOut WriteDiffSpeed(const WriterArgs &args)
     if (!leader || leader->FastTime <= 0 || car.FastTime <= 0)
         return {};
     const double difference = 1.0 / double(leader->FastTime) - 1.0 / double(car.FastTime);
-    return text(FormatFixed(lapsPerTickToSpeed(args) * difference, 7, 3));
+    return TextCell(FormatFixed(lapsPerTickToSpeed(args) * difference, 7, 3));
 }
 
 CellOut WriteGapSpeed(const WriterArgs &args)
@@ -148,27 +143,27 @@ CellOut WriteGapSpeed(const WriterArgs &args)
     if (!ahead || ahead->FastSpeed <= 0 || car.FastSpeed <= 0)
         return {};
     const double difference = (ahead->FastSpeed - car.FastSpeed) * (args.session.Metric ? 1.609344 : 1.0);
-    return text(FormatFixed(difference, 7, 3));
+    return TextCell(FormatFixed(difference, 7, 3));
 }
 
 CellOut WriteGapToTeamCar(const WriterArgs &args)
 {
-    return text(
+    return TextCell(
         FormatGapToTeamCar(args.car, {args.options.gap2UsLaps, args.options.gap2UsCompareElapsedTime}));
 }
 
 CellOut WriteTrackGapToTeamCar(const WriterArgs &args)
 {
     DynArray<TCompetitorInfo> *noteGaps = args.effects ? args.effects->competitors : nullptr;
-    return text(FormatTrackGapToTeamCar(args.car, args.options.liveGapOnTrack, noteGaps));
+    return TextCell(FormatTrackGapToTeamCar(args.car, args.options.liveGapOnTrack, noteGaps));
 }
 
 CellOut WriteAheadOfTeamCar(const WriterArgs &args)
 {
-    return text(FormatTimeAheadOfTeamCar(args.car));
+    return TextCell(FormatTimeAheadOfTeamCar(args.car));
 }
 
 CellOut WriteBehindTeamCar(const WriterArgs &args)
 {
-    return text(FormatTimeBehindTeamCar(args.car));
+    return TextCell(FormatTimeBehindTeamCar(args.car));
 }

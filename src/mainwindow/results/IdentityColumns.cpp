@@ -8,11 +8,6 @@
 
 namespace {
 
-CellOut text(const QString &value)
-{
-    return {value, {}};
-}
-
 // The mark of a position change, shown only from the car's latest crossing until one more lap time has
 // passed on the session clock.
 QString positionMark(const WriterArgs &args)
@@ -48,23 +43,23 @@ QString trimmedName(const QString &name)
 
 CellOut WriteSelected(const WriterArgs &args)
 {
-    return text(args.car.Selected ? QStringLiteral("X") : QString());
+    return TextCell(args.car.Selected ? QStringLiteral("X") : QString());
 }
 
 CellOut WritePosition(const WriterArgs &args)
 {
-    return text(positionMark(args) + QString::number(args.car.Rank));
+    return TextCell(positionMark(args) + QString::number(args.car.Rank));
 }
 
 CellOut WritePrevPosition(const WriterArgs &args)
 {
-    return text(positionMark(args) + QString::number(args.car.PrevRank));
+    return TextCell(positionMark(args) + QString::number(args.car.PrevRank));
 }
 
 CellOut WriteBestPosition(const WriterArgs &args)
 {
     const QString mark = args.car.BestPosition == args.car.Rank ? QStringLiteral("*") : QString();
-    return text(mark + QString::number(args.car.BestPosition));
+    return TextCell(mark + QString::number(args.car.BestPosition));
 }
 
 CellOut WriteCarNumber(const WriterArgs &args)
@@ -73,28 +68,28 @@ CellOut WriteCarNumber(const WriterArgs &args)
     const QString &status = args.car.TrackStatus;
     const bool caution = !flag.isEmpty() && !status.isEmpty() && QStringLiteral("CKU").contains(flag[0]) &&
                          (status[0] == u'C' || status[0] == u'K');
-    return text(caution ? status[0] + args.car.Number : args.car.Number);
+    return TextCell(caution ? status[0] + args.car.Number : args.car.Number);
 }
 
 CellOut WriteDriverName(const WriterArgs &args)
 {
     const TCompetitorInfo &car = args.car;
     if (!car.Driver.isEmpty() && (args.options.fullName || car.LastName.contains(u'/')))
-        return text(car.Driver);
+        return TextCell(car.Driver);
     if (car.FirstName.isEmpty())
-        return text(trimmedName(car.LastName));
+        return TextCell(trimmedName(car.LastName));
     if (car.LastName.isEmpty())
-        return text(trimmedName(car.FirstName));
+        return TextCell(trimmedName(car.FirstName));
     const QString first = args.options.fullName ? car.FirstName : car.FirstName.left(1);
-    return text(trimmedName(first + u' ' + car.LastName));
+    return TextCell(trimmedName(first + u' ' + car.LastName));
 }
 
 CellOut WriteClassName(const WriterArgs &args)
 {
-    return text(args.car.Class.isEmpty() ? ClassNameOf(args.car.ClassNr) : args.car.Class);
+    return TextCell(args.car.Class.isEmpty() ? ClassNameOf(args.car.ClassNr) : args.car.Class);
 }
 
 CellOut WritePoints(const WriterArgs &args)
 {
-    return text(QString::number(args.car.Points));
+    return NumberCell(args.car.Points);
 }

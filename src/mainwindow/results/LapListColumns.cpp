@@ -9,17 +9,12 @@
 
 namespace {
 
-CellOut text(const QString &value)
-{
-    return {value, {}};
-}
-
 // A time, or with the speed flag and a positive time the speed over the session's track length.
 CellOut timeOrSpeed(qint64 ticks, const WriterArgs &args)
 {
     if (args.options.showAsSpeed && ticks > 0)
-        return text(ResultsSpeedText(args.session.TrackLength, ticks, args.session));
-    return text(ResultsTimeText(ticks, args.session));
+        return TextCell(ResultsSpeedText(args.session.TrackLength, ticks, args.session));
+    return TextCell(ResultsTimeText(ticks, args.session));
 }
 
 enum class LapCondition { NoAlternates, PushToPass, NoPushToPass };
@@ -81,7 +76,7 @@ CellOut WriteLapRank(const WriterArgs &args)
     const TLapTimesArray &laps = args.car.LapList;
     if (n < 0 || n >= laps.size() - 1 || laps[n].Rank < 1)
         return {};
-    return text(QString::number(laps[n].Rank));
+    return NumberCell(laps[n].Rank);
 }
 
 CellOut WriteQualifyingLapRank(const WriterArgs &args)
@@ -90,7 +85,7 @@ CellOut WriteQualifyingLapRank(const WriterArgs &args)
     const TLapTimesArray &laps = args.car.QualifyingLaps;
     if (n < 0 || n >= laps.size() || laps[n].Rank < 1)
         return {};
-    return text(QString::number(laps[n].Rank));
+    return NumberCell(laps[n].Rank);
 }
 
 CellOut WriteTopAverage(const WriterArgs &args)
@@ -110,14 +105,15 @@ CellOut WriteTopAverage(const WriterArgs &args)
         return {};
     const double average = double(sum) / double(taken);
     if (args.options.showAsSpeed)
-        return text(ResultsSpeedText(args.session.TrackLength, qint64(std::llround(average)), args.session));
-    return text(ResultsTimeText(qint64(std::llround(average)), LiveSessionInfo));
+        return TextCell(
+            ResultsSpeedText(args.session.TrackLength, qint64(std::llround(average)), args.session));
+    return TextCell(ResultsTimeText(qint64(std::llround(average)), LiveSessionInfo));
 }
 
 CellOut WriteFastNoAlternates(const WriterArgs &args)
 {
     const TLapTimes *lap = fastestLap(args.car, LapCondition::NoAlternates);
-    return lap ? text(ResultsTimeText(lap->LapTime, LiveSessionInfo)) : CellOut{};
+    return lap ? TextCell(ResultsTimeText(lap->LapTime, LiveSessionInfo)) : CellOut{};
 }
 
 CellOut WriteFastWithPushToPass(const WriterArgs &args)
@@ -125,11 +121,12 @@ CellOut WriteFastWithPushToPass(const WriterArgs &args)
     const TLapTimes *lap = fastestLap(args.car, LapCondition::PushToPass);
     if (!lap)
         return {};
-    return text(QStringLiteral("%1(%2)").arg(ResultsTimeText(lap->LapTime, LiveSessionInfo)).arg(lap->LapValue2));
+    return TextCell(
+        QStringLiteral("%1(%2)").arg(ResultsTimeText(lap->LapTime, LiveSessionInfo)).arg(lap->LapValue2));
 }
 
 CellOut WriteFastNoPushToPass(const WriterArgs &args)
 {
     const TLapTimes *lap = fastestLap(args.car, LapCondition::NoPushToPass);
-    return lap ? text(ResultsTimeText(lap->LapTime, LiveSessionInfo)) : CellOut{};
+    return lap ? TextCell(ResultsTimeText(lap->LapTime, LiveSessionInfo)) : CellOut{};
 }

@@ -11,14 +11,9 @@
 
 namespace {
 
-CellOut text(const QString &value)
-{
-    return {value, {}};
-}
-
 CellOut timeText(qint64 ticks, const WriterArgs &args)
 {
-    return text(ResultsTimeText(ticks, args.session));
+    return TextCell(ResultsTimeText(ticks, args.session));
 }
 
 int ticksPerMs(const WriterArgs &args)
@@ -34,19 +29,19 @@ int decimals(const WriterArgs &args)
 // Seconds as h:mm:ss with the results' decimals, whatever the minutes option says.
 CellOut clockText(qint64 ticks, const WriterArgs &args)
 {
-    return text(SecondsToTimeText(double(ticks) / 1000 / ticksPerMs(args), true, decimals(args)));
+    return TextCell(SecondsToTimeText(double(ticks) / 1000 / ticksPerMs(args), true, decimals(args)));
 }
 
 } // namespace
 
 CellOut WriteFastLap(const WriterArgs &args)
 {
-    return text(QString::number(args.car.FastLap));
+    return NumberCell(args.car.FastLap);
 }
 
 CellOut WriteLaps(const WriterArgs &args)
 {
-    return text(QString::number(args.car.Laps));
+    return NumberCell(args.car.Laps);
 }
 
 CellOut WriteFastTime(const WriterArgs &args)
@@ -78,7 +73,7 @@ CellOut WriteBestRollingLap(const WriterArgs &args)
     if (lap <= 0 || lap >= LapTimeCeiling())
         return {};
     if (args.options.showAsSpeed)
-        return text(ResultsSpeedText(args.session.TrackLength, lap, args.session));
+        return TextCell(ResultsSpeedText(args.session.TrackLength, lap, args.session));
     return timeText(lap, args);
 }
 
@@ -124,7 +119,7 @@ CellOut WriteStintTime(const WriterArgs &args)
         value.prepend(u'*');
     else if (circulating && stint > 0.95 * StintLimitSeconds && stint < StintLimitSeconds)
         value.prepend(u'/');
-    return text(value);
+    return TextCell(value);
 }
 
 CellOut WriteTimeToLine(const WriterArgs &args)

@@ -13,11 +13,6 @@ namespace {
 
 const QString NoPassage = QStringLiteral("-.---");
 
-CellOut text(const QString &value)
-{
-    return {value, {}};
-}
-
 int decimals(const WriterArgs &args)
 {
     return std::clamp(std::min(args.session.Decimals, ResultsDigits), 0, 9);
@@ -58,7 +53,7 @@ CellOut WriteThisPitLaneTime(const WriterArgs &args)
 {
     const DynArray<TSectionTimes> &passages = args.car.PitStopList;
     if (passages.isEmpty())
-        return text(NoPassage);
+        return TextCell(NoPassage);
     const TSectionTimes &latest = passages.last();
     const bool inPitLane = args.car.Status == u"In Pit" && latest.StartTime > 0;
     if (!inPitLane) {
@@ -66,7 +61,7 @@ CellOut WriteThisPitLaneTime(const WriterArgs &args)
             SecondsToTimeText(seconds(latest.SectionTime, args.session), true, decimals(args));
         // Framed in dashes: the stop was shorter than the required minimum.
         const bool tooShort = MinimumRequiredPitTime >= 1 && latest.SectionTime < MinimumRequiredPitTime;
-        return text(tooShort ? u'-' + time + u'-' : time);
+        return TextCell(tooShort ? u'-' + time + u'-' : time);
     }
     // The time in the pit lane so far, by the feed's time of day when both ends have it.
     const double inLane = args.session.TimeOfDay > 0 && latest.StartStamp > 0
@@ -74,15 +69,16 @@ CellOut WriteThisPitLaneTime(const WriterArgs &args)
                               : LiveSessionInfo.ElapsedSeconds - seconds(latest.StartTime, LiveSessionInfo);
     const bool belowMinimum =
         MinimumRequiredPitTime > 0 && inLane < seconds(MinimumRequiredPitTime, LiveSessionInfo);
-    return text((belowMinimum ? QStringLiteral("-") : QString()) + timeText(inLane, 0));
+    return TextCell((belowMinimum ? QStringLiteral("-") : QString()) + timeText(inLane, 0));
 }
 
 CellOut WritePreviousPitLaneTime(const WriterArgs &args)
 {
     const DynArray<TSectionTimes> &passages = args.car.PitStopList;
     if (passages.size() < 2)
-        return text(NoPassage);
-    return text(timeText(seconds(passages[passages.size() - 2].SectionTime, args.session), decimals(args)));
+        return TextCell(NoPassage);
+    return TextCell(
+        timeText(seconds(passages[passages.size() - 2].SectionTime, args.session), decimals(args)));
 }
 
 CellOut WritePitStopTime(const WriterArgs &args)
@@ -90,5 +86,5 @@ CellOut WritePitStopTime(const WriterArgs &args)
     const DynArray<TSectionTimes> &passages = args.car.PitStopList;
     if (passages.isEmpty() || passages.last().StopTime <= 0)
         return {};
-    return text(timeText(seconds(passages.last().StopTime, args.session), std::min(decimals(args), 2)));
+    return TextCell(timeText(seconds(passages.last().StopTime, args.session), std::min(decimals(args), 2)));
 }

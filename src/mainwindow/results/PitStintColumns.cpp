@@ -8,11 +8,6 @@
 
 namespace {
 
-CellOut number(qint64 value)
-{
-    return {QString::number(value), {}};
-}
-
 qint64 lapsSincePit(const TCompetitorInfo &car)
 {
     return std::max<qint64>(qint64(car.Laps) - car.LastPitLap, 0);
@@ -86,17 +81,17 @@ qint64 ownGreenLapsBetween(const TCompetitorInfo &car, qint64 first, qint64 last
 
 CellOut WritePitStops(const WriterArgs &args)
 {
-    return number(args.car.PitStops);
+    return NumberCell(args.car.PitStops);
 }
 
 CellOut WriteLastPitLap(const WriterArgs &args)
 {
-    return number(args.car.LastPitLap);
+    return NumberCell(args.car.LastPitLap);
 }
 
 CellOut WriteLapsSincePit(const WriterArgs &args)
 {
-    return number(lapsSincePit(args.car));
+    return NumberCell(lapsSincePit(args.car));
 }
 
 CellOut WriteLongestStint(const WriterArgs &args)
@@ -107,7 +102,7 @@ CellOut WriteLongestStint(const WriterArgs &args)
     qint64 longest = lapsSincePit(args.car);
     for (qsizetype i = 0; i < stints.size(); ++i)
         longest = std::max(longest, stintLaps(stints[i]));
-    return number(longest);
+    return NumberCell(longest);
 }
 
 CellOut WriteLastStint(const WriterArgs &args)
@@ -115,15 +110,15 @@ CellOut WriteLastStint(const WriterArgs &args)
     const DynArray<TStint> &stints = args.car.Stints;
     const qsizetype count = stints.size();
     if (count >= 1 && stints[count - 1].EndLap > 0)
-        return number(stintLaps(stints[count - 1]));
+        return NumberCell(stintLaps(stints[count - 1]));
     if (count >= 2 && stints[count - 2].EndLap > 0)
-        return number(stintLaps(stints[count - 2]));
+        return NumberCell(stintLaps(stints[count - 2]));
     return {};
 }
 
 CellOut WriteTireChangeLap(const WriterArgs &args)
 {
-    return number(args.car.TireChangeLap);
+    return NumberCell(args.car.TireChangeLap);
 }
 
 CellOut WriteTimeSincePit(const WriterArgs &args)
@@ -151,14 +146,14 @@ CellOut WriteGreenLapsSinceTireChange(const WriterArgs &args)
         greenLapsBetween(car, qint64(car.TireChangeLap) + 1, car.Laps, GreenRule::FromPreviousLap);
     // A tyre lap of 0 after a stop means the tyres were not reported changed: the count is only a guess.
     if (car.TireChangeLap == car.LastPitLap || car.TireChangeLap > 0)
-        return number(count);
+        return NumberCell(count);
     return {u'(' + QString::number(count) + u')', {}};
 }
 
 CellOut WriteGreenLapsSincePit(const WriterArgs &args)
 {
     const TCompetitorInfo &car = args.car;
-    return number(greenLapsBetween(car, car.LastPitLap + 1, car.Laps, GreenRule::BothLaps));
+    return NumberCell(greenLapsBetween(car, car.LastPitLap + 1, car.Laps, GreenRule::BothLaps));
 }
 
 CellOut WriteMostGreenLapsInStint(const WriterArgs &args)
@@ -169,7 +164,7 @@ CellOut WriteMostGreenLapsInStint(const WriterArgs &args)
     qint64 most = ownGreenLapsBetween(car, car.LastPitLap, car.CrossingLap);
     for (const TStint &stint : car.Stints)
         most = std::max(most, ownGreenLapsBetween(car, stint.StartLap, stint.EndLap));
-    return number(most);
+    return NumberCell(most);
 }
 
 CellOut WriteDrivingMoments(const WriterArgs &args)

@@ -11,11 +11,6 @@
 
 namespace {
 
-CellOut text(const QString &value)
-{
-    return {value, {}};
-}
-
 qint64 hourOfTicks(const TSessionInfo &session)
 {
     return qint64(3600000) * std::max(session.TicksPerMs, 1);
@@ -74,18 +69,18 @@ CellOut projectedPlace(const WriterArgs &args, qint32 projected, qint32 current)
 {
     const TCompetitorInfo &car = args.car;
     if (car.Status != u"Active")
-        return text(projected > 0 && car.Status == u"In Pit" ? placeText(projected, current) : QString());
+        return TextCell(projected > 0 && car.Status == u"In Pit" ? placeText(projected, current) : QString());
     if (ovalQualifying(args)) {
         // The place the car holds on its run: the live rank, else its place at its latest line.
         if (car.LiveRank >= 1)
-            return text(QString::number(car.LiveRank));
+            return NumberCell(car.LiveRank);
         if (car.ProjectedCrossingRank >= 1)
-            return text(QString::number(car.ProjectedCrossingRank));
-        return text(QStringLiteral("-"));
+            return NumberCell(car.ProjectedCrossingRank);
+        return TextCell(QStringLiteral("-"));
     }
     if (projected >= 1)
-        return text(placeText(projected, current));
-    return text(car.LiveRank >= 1 ? QString::number(car.LiveRank) : QString());
+        return TextCell(placeText(projected, current));
+    return TextCell(car.LiveRank >= 1 ? QString::number(car.LiveRank) : QString());
 }
 
 } // namespace
@@ -96,13 +91,13 @@ CellOut WriteProjectedLap(const WriterArgs &args)
     if (justCrossed(car, args.session)) {
         if (args.options.showAsSpeed && car.LapTime < 1)
             return {};
-        return text(timeOrSpeed(car.LapTime, args));
+        return TextCell(timeOrSpeed(car.LapTime, args));
     }
     const qint64 projected = car.ProjectedLapTime;
     const qint64 hour = hourOfTicks(args.session);
     if (car.Status != u"Active" || projected <= 0 || projected >= hour)
         return {};
-    return text(projectionMark(car, projected, hour) + timeOrSpeed(projected, args));
+    return TextCell(projectionMark(car, projected, hour) + timeOrSpeed(projected, args));
 }
 
 CellOut WriteProjectedRank(const WriterArgs &args)
@@ -127,5 +122,5 @@ CellOut WriteLiveProjectedRank(const WriterArgs &args)
         mark = QStringLiteral("*");
     else if (rank > 0 && rank < projected)
         mark = QStringLiteral("-");
-    return text(mark + QString::number(projected));
+    return TextCell(mark + QString::number(projected));
 }

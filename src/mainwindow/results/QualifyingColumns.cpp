@@ -12,11 +12,6 @@
 
 namespace {
 
-CellOut text(const QString &value)
-{
-    return {value, {}};
-}
-
 QString speed(double miles, qint64 ticks, const TSessionInfo &session)
 {
     return ResultsSpeedText(miles, ticks, session);
@@ -25,8 +20,8 @@ QString speed(double miles, qint64 ticks, const TSessionInfo &session)
 CellOut timeOrSpeed(qint64 ticks, const WriterArgs &args)
 {
     if (args.options.showAsSpeed && ticks > 0)
-        return text(speed(args.session.TrackLength, ticks, args.session));
-    return text(ResultsTimeText(ticks, args.session));
+        return TextCell(speed(args.session.TrackLength, ticks, args.session));
+    return TextCell(ResultsTimeText(ticks, args.session));
 }
 
 } // namespace
@@ -40,65 +35,66 @@ CellOut QualifyingLapCell(const WriterArgs &args, int n)
         const TLapTimesArray &laps = args.car.LapList;
         if (n >= 0 && n < laps.size() && laps[n].LapTime > 0)
             return timeOrSpeed(laps[n].LapTime, args);
-        return text(none);
+        return TextCell(none);
     }
     if (n < 0 || n >= run.size())
-        return text(none);
+        return TextCell(none);
     if (run[n].LapTime == 0)
-        return text(QStringLiteral("-"));
+        return TextCell(QStringLiteral("-"));
     return timeOrSpeed(run[n].LapTime, args);
 }
 
 CellOut WriteQualifyingLapCount(const WriterArgs &args)
 {
-    return text(QString::number(args.car.QLaps));
+    return NumberCell(args.car.QLaps);
 }
 
 CellOut WriteQualifyingRank(const WriterArgs &args)
 {
-    return text(QString::number(args.car.QualifyingPosition));
+    return NumberCell(args.car.QualifyingPosition);
 }
 
 CellOut WriteQualifyingAttempt(const WriterArgs &args)
 {
-    return text(QString::number(args.car.QAttempt));
+    return NumberCell(args.car.QAttempt);
 }
 
 CellOut WriteQualifyingDay(const WriterArgs &args)
 {
-    return text(QString::number(args.car.QDay));
+    return NumberCell(args.car.QDay);
 }
 
 CellOut WriteQualifyingStatus(const WriterArgs &args)
 {
-    return text(args.car.QStatus);
+    return TextCell(args.car.QStatus);
 }
 
 CellOut WriteQualifyingTotal(const WriterArgs &args)
 {
     const TCompetitorInfo &car = args.car;
     if (args.options.showAsSpeed && car.QTime > 0)
-        return text(speed(args.session.TrackLength * car.QLaps, car.QTime, args.session));
-    return text(ResultsTimeText(car.QTime, args.session));
+        return TextCell(speed(args.session.TrackLength * car.QLaps, car.QTime, args.session));
+    return TextCell(ResultsTimeText(car.QTime, args.session));
 }
 
 CellOut WriteQualifyingSpeed(const WriterArgs &args)
 {
     const TCompetitorInfo &car = args.car;
     if (car.QTime <= 0)
-        return text(QStringLiteral("N/A"));
-    return text(speed(args.session.TrackLength * car.QLaps, car.QTime, args.session));
+        return TextCell(QStringLiteral("N/A"));
+    return TextCell(speed(args.session.TrackLength * car.QLaps, car.QTime, args.session));
 }
 
 CellOut WriteQualifyingLapTime(const WriterArgs &args)
 {
     const TCompetitorInfo &car = args.car;
     if (car.QTime <= 0 || car.QLaps <= 0)
-        return text(QStringLiteral("N/A"));
+        return TextCell(QStringLiteral("N/A"));
     // The average keeps its fraction of a tick.
     const double seconds = double(car.QTime) / car.QLaps / 1000 / std::max(args.session.TicksPerMs, 1);
     const int decimals = std::clamp(std::min(args.session.Decimals, ResultsDigits), 0, 9);
-    return text(ShowMinutes ? SecondsToTimeText(seconds, true, decimals) : FormatFixed(seconds, 7, decimals));
+    return TextCell(ShowMinutes ? SecondsToTimeText(seconds, true, decimals)
+                                : FormatFixed(seconds, 7, decimals));
 }
 
 CellOut WriteQualifyingTarget(const WriterArgs &args)
@@ -110,11 +106,11 @@ CellOut WriteQualifyingTarget(const WriterArgs &args)
         if (running.QLaps < car.QLaps && car.QTime > 0) {
             const qint64 needed = (qint64(car.QTime) - running.QTime) / (qint64(car.QLaps) - running.QLaps);
             if (!args.options.showAsSpeed)
-                return text(ResultsTimeText(needed, args.session));
-            return needed < 1 ? CellOut{} : text(speed(args.session.TrackLength, needed, args.session));
+                return TextCell(ResultsTimeText(needed, args.session));
+            return needed < 1 ? CellOut{} : TextCell(speed(args.session.TrackLength, needed, args.session));
         }
     }
-    return text(args.options.showAsSpeed ? QStringLiteral("-.---") : QStringLiteral("-.----"));
+    return TextCell(args.options.showAsSpeed ? QStringLiteral("-.---") : QStringLiteral("-.----"));
 }
 
 CellOut WriteProjectedQualifyingTotal(const WriterArgs &args)
@@ -124,7 +120,8 @@ CellOut WriteProjectedQualifyingTotal(const WriterArgs &args)
     if (car.QLaps >= args.session.QLaps || projected <= 0)
         return {};
     if (args.options.showAsSpeed)
-        return text(speed(args.session.TrackLength * args.session.QLaps, projected, args.session));
+        return TextCell(speed(args.session.TrackLength * args.session.QLaps, projected, args.session));
     const int decimals = std::clamp(std::min(args.session.Decimals, ResultsDigits), 0, 9);
-    return text(FormatFixed(double(projected) / 1000 / std::max(args.session.TicksPerMs, 1), 7, decimals));
+    return TextCell(
+        FormatFixed(double(projected) / 1000 / std::max(args.session.TicksPerMs, 1), 7, decimals));
 }

@@ -20,6 +20,18 @@ struct CellOut
     bool keep = false; // leave the cell as it is
 };
 
+// A cell of a text alone.
+inline CellOut TextCell(const QString &text)
+{
+    return {text, {}};
+}
+
+// A cell of a whole number.
+inline CellOut NumberCell(qint64 value)
+{
+    return {QString::number(value), {}};
+}
+
 // The only model writes writers make, through what the row writer hands them (the display view's list and
 // the setting); without them a writer writes nothing.
 struct WriterEffects

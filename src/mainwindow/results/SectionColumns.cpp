@@ -14,11 +14,6 @@ constexpr double KmPerMile = 1.609344;
 // A best section time of exactly this many ticks is a placeholder, not a time.
 constexpr qint64 NoSectionTime = 3600000;
 
-CellOut text(const QString &value)
-{
-    return {value, {}};
-}
-
 const TSectionTimes *sectionAt(const DynArray<TSectionTimes> &sections, int s)
 {
     return sections.isValidIndex(s) ? &sections[s] : nullptr;
@@ -72,7 +67,7 @@ CellOut bestCell(const WriterArgs &args, const DynArray<TSectionTimes> &sections
     const qint64 t = entry && entry->SectionTime > 0 ? entry->SectionTime : 0;
     if (t <= 0 || t == NoSectionTime)
         return {};
-    return text(mark(args, t, entry->TrackStatus) + valueText(args, t));
+    return TextCell(mark(args, t, entry->TrackStatus) + valueText(args, t));
 }
 
 // The car the delta columns compare with: the class leader with Exclude Other Classes (none while the class
@@ -124,7 +119,7 @@ CellOut deltaCell(const WriterArgs &args, SectionList sectionsOf)
         value = u'<' + value + u'>';
     if (sessionBest(s, t))
         value.prepend(QStringLiteral("**"));
-    return text(value);
+    return TextCell(value);
 }
 
 const DynArray<TSectionTimes> &fastLapSections(const TCompetitorInfo &car)
@@ -160,7 +155,7 @@ CellOut WriteSectionTime(const WriterArgs &args)
     }
     if (!entry)
         return {};
-    return text(mark(args, entry->SectionTime, entry->TrackStatus) + valueText(args, entry->SectionTime));
+    return TextCell(mark(args, entry->SectionTime, entry->TrackStatus) + valueText(args, entry->SectionTime));
 }
 
 CellOut WriteBestLapSection(const WriterArgs &args)
@@ -187,24 +182,24 @@ CellOut WriteCurrentSection(const WriterArgs &args)
 {
     const int s = args.car.Telemetry.CurrentSection;
     if (!args.track.SectionList.isValidIndex(s))
-        return text(QStringLiteral("N/A"));
+        return TextCell(QStringLiteral("N/A"));
     const TSectionData &section = args.track.SectionList[s];
     // Marked while the car has not yet crossed the line that opens the section.
     if (args.car.Telemetry.LastLine != section.Start)
-        return text(u'?' + section.Name + u'?');
-    return text(section.Name);
+        return TextCell(u'?' + section.Name + u'?');
+    return TextCell(section.Name);
 }
 
 CellOut WriteLastLine(const WriterArgs &args)
 {
-    return text(args.car.Telemetry.LastLine);
+    return TextCell(args.car.Telemetry.LastLine);
 }
 
 CellOut WriteSectionSpeed(const WriterArgs &args)
 {
     const int s = args.car.Telemetry.CurrentSection;
     if (!args.track.SectionList.isValidIndex(s))
-        return text(QStringLiteral("N/A"));
+        return TextCell(QStringLiteral("N/A"));
     const double length = args.track.SectionList[s].Length;
     const auto speedText = [&](qint64 ticks) {
         double speed = length * 3600.0 / (double(ticks) / 1000 / std::max(args.session.TicksPerMs, 1));
@@ -214,9 +209,9 @@ CellOut WriteSectionSpeed(const WriterArgs &args)
     };
     const DynArray<TSectionTimes> *current = currentSections(args.car);
     if (const qint64 h = current ? timeAt(*current, s) : 0; h > 0)
-        return text(speedText(h));
+        return TextCell(speedText(h));
     // Before the car's time in the section, the reference lap's speed there, marked as an estimate.
     if (const qint64 reference = timeAt(ReferenceLap.Sections, s); reference > 0)
-        return text(u'~' + speedText(reference));
-    return text(QStringLiteral("N/A"));
+        return TextCell(u'~' + speedText(reference));
+    return TextCell(QStringLiteral("N/A"));
 }

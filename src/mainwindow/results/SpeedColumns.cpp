@@ -17,21 +17,17 @@ constexpr qint64 TrapTimeLimit = 3600000;
 // The "LastTime" column's rule: the leader's pace is what that column shows.
 constexpr int LastTimeRule = 9;
 
-CellOut text(const QString &value)
-{
-    return {value, {}};
-}
-
 CellOut storedSpeed(double mph, const TSessionInfo &session)
 {
-    return text(FormatFixed(session.Metric ? mph * KmPerMile : mph, 7, std::clamp(std::min(ResultsDigits, 3), 0, 3)));
+    return TextCell(
+        FormatFixed(session.Metric ? mph * KmPerMile : mph, 7, std::clamp(std::min(ResultsDigits, 3), 0, 3)));
 }
 
 CellOut timeOrSpeed(qint64 ticks, const WriterArgs &args)
 {
     if (args.options.showAsSpeed && ticks > 0)
-        return text(ResultsSpeedText(args.session.TrackLength, ticks, args.session));
-    return text(ResultsTimeText(ticks, args.session));
+        return TextCell(ResultsSpeedText(args.session.TrackLength, ticks, args.session));
+    return TextCell(ResultsTimeText(ticks, args.session));
 }
 
 // The fastest trap speed in mph over the sections whose time `timeAt` gives; 0 when no trap counts.
@@ -54,7 +50,7 @@ double fastestTrap(const WriterArgs &args, qsizetype sections, TimeAt timeAt)
 
 CellOut WriteBestTime(const WriterArgs &args)
 {
-    return text(ResultsTimeText(args.car.OverallBestTime, args.session));
+    return TextCell(ResultsTimeText(args.car.OverallBestTime, args.session));
 }
 
 CellOut WriteBestSpeed(const WriterArgs &args)
@@ -82,7 +78,7 @@ CellOut WritePace(const WriterArgs &args)
     const bool hasLeader = ResultsOrder.size() >= 2 && ResultsOrder[1].Index >= 0 &&
                            ResultsOrder[1].Index < LiveCompetitors.size();
     if (!hasLeader)
-        return text(QStringLiteral("-.---"));
+        return TextCell(QStringLiteral("-.---"));
     const TCompetitorInfo &car = args.car;
     if (args.options.showAsSpeed)
         return storedSpeed(car.Rank == 1 ? car.LapSpeed : car.AverageSpeed, args.session);
@@ -91,14 +87,14 @@ CellOut WritePace(const WriterArgs &args)
         return lastTime ? lastTime(args) : CellOut{};
     }
     const TCompetitorInfo &leader = LiveCompetitors[ResultsOrder[1].Index];
-    return text(ResultsTimeText(car.LapTime - leader.LapTime, args.session));
+    return TextCell(ResultsTimeText(car.LapTime - leader.LapTime, args.session));
 }
 
 CellOut WriteTopSpeed(const WriterArgs &args)
 {
     const DynArray<TSectionTimes> &best = args.car.BestSections.Sections;
     const double speed = fastestTrap(args, best.size(), [&](qsizetype i) { return best[i].SectionTime; });
-    return text(FormatFixed(speed, 6, 3));
+    return TextCell(FormatFixed(speed, 6, 3));
 }
 
 CellOut WriteLastTrap(const WriterArgs &args)
@@ -112,5 +108,5 @@ CellOut WriteLastTrap(const WriterArgs &args)
     const double speed = fastestTrap(args, last.size(), [&](qsizetype i) {
         return i < best.size() && best[i].SectionTime > 0 ? last[i].SectionTime : 0;
     });
-    return speed > 0 ? text(FormatFixed(speed, 6, 3)) : CellOut{};
+    return speed > 0 ? TextCell(FormatFixed(speed, 6, 3)) : CellOut{};
 }

@@ -8,11 +8,6 @@
 
 namespace {
 
-CellOut number(qint64 value)
-{
-    return {QString::number(value), {}};
-}
-
 // Laps behind the leader of the car's class: its laps behind the overall leader less the class leader's.
 // The car's own count when its class or the class leader is unknown.
 qint32 classLapsBehind(const TCompetitorInfo &car)
@@ -29,18 +24,18 @@ qint32 classLapsBehind(const TCompetitorInfo &car)
 
 CellOut WriteLapsLed(const WriterArgs &args)
 {
-    return number(args.car.LapsLed);
+    return NumberCell(args.car.LapsLed);
 }
 
 CellOut WriteStartPosition(const WriterArgs &args)
 {
-    return number(args.car.StartPosition);
+    return NumberCell(args.car.StartPosition);
 }
 
 CellOut WriteOverallRank(const WriterArgs &args)
 {
     const qint32 rank = args.car.OverallRank;
-    return rank > 0 && rank <= 65534 ? number(rank) : CellOut{};
+    return rank > 0 && rank <= 65534 ? NumberCell(rank) : CellOut{};
 }
 
 CellOut WriteLapsDown(const WriterArgs &args)
@@ -49,7 +44,7 @@ CellOut WriteLapsDown(const WriterArgs &args)
                                 LiveCompetitors.isValidIndex(ResultsOrder[1].Index);
     if (!raceWithLeader)
         return {QStringLiteral("---"), {}};
-    return number(args.options.excludeOtherClasses ? classLapsBehind(args.car) : args.car.LapsBLeader);
+    return NumberCell(args.options.excludeOtherClasses ? classLapsBehind(args.car) : args.car.LapsBLeader);
 }
 
 CellOut WriteStatus(const WriterArgs &args)
@@ -64,23 +59,23 @@ CellOut WriteTrackFlag(const WriterArgs &args)
 
 CellOut WriteLastLapRank(const WriterArgs &args)
 {
-    return args.car.LastLapRank > 0 ? number(args.car.LastLapRank) : CellOut{QStringLiteral("-"), {}};
+    return args.car.LastLapRank > 0 ? NumberCell(args.car.LastLapRank) : CellOut{QStringLiteral("-"), {}};
 }
 
 CellOut WriteMaxLaps(const WriterArgs &args)
 {
     const qint64 possible = qint64(args.car.Laps) + args.car.CarLapsToGo;
     if (LiveSessionInfo.RunType == u"R" && LiveSessionInfo.TotalLaps > 0)
-        return number(std::min<qint64>(LiveSessionInfo.TotalLaps, possible));
-    return number(possible);
+        return NumberCell(std::min<qint64>(LiveSessionInfo.TotalLaps, possible));
+    return NumberCell(possible);
 }
 
 CellOut WriteLapsToGo(const WriterArgs &args)
 {
-    return number(args.car.CarLapsToGo);
+    return NumberCell(args.car.CarLapsToGo);
 }
 
 CellOut WritePasses(const WriterArgs &args)
 {
-    return number(args.car.RacePassesTotal);
+    return NumberCell(args.car.RacePassesTotal);
 }

@@ -11,11 +11,6 @@
 
 namespace {
 
-CellOut text(const QString &value)
-{
-    return {value, {}};
-}
-
 bool onTrack(const TCompetitorInfo &car)
 {
     return car.Status == u"Active";
@@ -49,13 +44,13 @@ CellOut towGap(const WriterArgs &args, qint64 lap, bool asLapTime)
 {
     const TLapTimesArray &laps = args.car.LapList;
     if (lap < 0 || lap >= laps.size())
-        return text(QStringLiteral("N/A"));
+        return TextCell(QStringLiteral("N/A"));
     const TLapTimes &entry = laps[lap];
     QString gap = asLapTime ? ResultsTimeText(entry.MinimumGap, args.session)
                             : secondsText(entry.MinimumGap, args.session);
     if (args.options.includeTowCar)
         gap += QStringLiteral(" [") + TowCarOf(entry) + u']';
-    return text(gap);
+    return TextCell(gap);
 }
 
 } // namespace
@@ -76,16 +71,16 @@ QString TowCarOf(const TLapTimes &lap)
 CellOut WriteGapOnTrack(const WriterArgs &args)
 {
     if (!onTrack(args.car))
-        return text(args.car.Status);
-    return text(ResultsTimeText(args.car.GapOnTrack, args.session));
+        return TextCell(args.car.Status);
+    return TextCell(ResultsTimeText(args.car.GapOnTrack, args.session));
 }
 
 CellOut WriteGapToNext(const WriterArgs &args)
 {
     if (!onTrack(args.car))
-        return text(args.car.Status);
+        return TextCell(args.car.Status);
     const TCompetitorInfo *behind = nextCarOnTrack(args.car);
-    return text(behind ? ResultsTimeText(behind->GapOnTrack, args.session) : QStringLiteral("-"));
+    return TextCell(behind ? ResultsTimeText(behind->GapOnTrack, args.session) : QStringLiteral("-"));
 }
 
 CellOut WriteTowFastLap(const WriterArgs &args)
@@ -101,22 +96,22 @@ CellOut WriteTowLastLap(const WriterArgs &args)
 CellOut WriteNonTowFastLap(const WriterArgs &args)
 {
     const qint32 lap = args.car.BestNonTowLap;
-    return text(lap > 0 ? QString::number(lap) : QStringLiteral("-"));
+    return TextCell(lap > 0 ? QString::number(lap) : QStringLiteral("-"));
 }
 
 CellOut WriteNonTowFastTime(const WriterArgs &args)
 {
-    return text(ResultsTimeText(args.car.BestNonTowTime, args.session));
+    return TextCell(ResultsTimeText(args.car.BestNonTowTime, args.session));
 }
 
 CellOut WriteNonTowFastSpeed(const WriterArgs &args)
 {
     if (args.car.BestNonTowTime <= 0)
-        return text(QStringLiteral("---.---"));
-    return text(ResultsSpeedText(args.session.TrackLength, args.car.BestNonTowTime, args.session));
+        return TextCell(QStringLiteral("---.---"));
+    return TextCell(ResultsSpeedText(args.session.TrackLength, args.car.BestNonTowTime, args.session));
 }
 
 CellOut WriteNonTowRank(const WriterArgs &args)
 {
-    return text(args.car.BestNonTowLap > 0 ? QString::number(args.car.NonTowRank) : QStringLiteral("-"));
+    return TextCell(args.car.BestNonTowLap > 0 ? QString::number(args.car.NonTowRank) : QStringLiteral("-"));
 }
