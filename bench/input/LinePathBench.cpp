@@ -1,7 +1,7 @@
-#include "feedsim/FeedSimulator.h"
 #include "input/InputBuffer.h"
 #include "input/InputWorker.h"
 #include "input/RawLog.h"
+#include "support/SimulatedFeed.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,10 +14,7 @@ namespace {
 const QList<QByteArray> &segments()
 {
     static const QList<QByteArray> list = [] {
-        feedsim::SimulationConfig config = feedsim::threeHourRace();
-        config.laps = 0;
-        config.minutes = 60;
-        const QByteArray feed = feedsim::generateFeed(config);
+        const QByteArray feed = OneHourRaceFeed();
         QList<QByteArray> cut;
         for (qsizetype at = 0; at < feed.size(); at += 1448)
             cut.append(feed.mid(at, 1448));

@@ -1,6 +1,6 @@
-#include "feedsim/FeedSimulator.h"
 #include "input/RelayServer.h"
 #include "platform/Announcements.h"
+#include "support/SimulatedFeed.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,10 +18,7 @@ constexpr int ClientCount = 10;
 const QList<QByteArray> &feedLines()
 {
     static const QList<QByteArray> lines = [] {
-        feedsim::SimulationConfig config = feedsim::threeHourRace();
-        config.laps = 0;
-        config.minutes = 60;
-        const QByteArray feed = feedsim::generateFeed(config);
+        const QByteArray feed = OneHourRaceFeed();
         QList<QByteArray> cut;
         qsizetype start = 0;
         for (qsizetype end = feed.indexOf('\n'); end >= 0 && cut.size() < 50000;

@@ -16,3 +16,12 @@ inline QList<QByteArray> SimulatedFeedLines(const feedsim::SimulationConfig &con
     }
     return kept;
 }
+
+// The whole feed of the first hour of the three-hour race, telemetry included.
+inline QByteArray OneHourRaceFeed()
+{
+    feedsim::SimulationConfig config = feedsim::threeHourRace();
+    config.laps = 0;
+    config.minutes = 60;
+    return feedsim::generateFeed(config);
+}
