@@ -2,8 +2,8 @@
 
 #include "DecoderFixture.h"
 #include "FeedLine.h"
+#include "TableRows.h"
 #include "session/CompetitorRegistry.h"
-#include "storage/DbCursor.h"
 #include "storage/SessionDatabase.h"
 #include "support/RecordedFeed.h"
 #include "support/SessionSettingsIn.h"
@@ -74,14 +74,7 @@ protected:
     qint64 rowCount(QStringView table) { return m_db->table(table).count(); }
 
     // The rows of a table in IDX order, each as its non-NULL columns.
-    QList<DbRow> rows(QStringView table)
-    {
-        QList<DbRow> result;
-        DbCursor cursor = m_db->table(table).cursor().setIndexFieldNames(u"IDX");
-        for (cursor.open(); !cursor.eof(); cursor.next())
-            result.append(cursor.row());
-        return result;
-    }
+    QList<DbRow> rows(QStringView table) { return TableRows(*m_db, table); }
 
     TCompetitorInfo &car(int index = 0) { return LiveCompetitors[index]; }
 

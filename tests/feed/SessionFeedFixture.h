@@ -2,8 +2,8 @@
 
 #include "DecoderFixture.h"
 #include "FeedLine.h"
+#include "TableRows.h"
 #include "platform/FormatSettings.h"
-#include "storage/DbCursor.h"
 #include "storage/SessionDatabase.h"
 #include "support/SessionSettingsIn.h"
 
@@ -27,14 +27,7 @@ protected:
     void TearDown() override { FormatSettings::resetToSystem(); }
 
     // Every row of a table in IDX order.
-    QList<DbRow> rows(QStringView table)
-    {
-        QList<DbRow> result;
-        DbCursor cursor = m_db->table(table).cursor().setIndexFieldNames(u"IDX");
-        for (cursor.open(); !cursor.eof(); cursor.next())
-            result.append(cursor.row());
-        return result;
-    }
+    QList<DbRow> rows(QStringView table) { return TableRows(*m_db, table); }
 
     QTemporaryDir m_dir;
     std::unique_ptr<SessionDatabase> m_db;
