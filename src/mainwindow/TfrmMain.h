@@ -237,6 +237,7 @@ public:
     void ConfigurationDialog();
     void mnuValidateSectionsClick();
     void mnuValidateTimelinesClick();
+    void mnuTestProjLapTimeClick();
     // The font dialog of the font commands; no value when cancelled. Tests put their own answer here.
     std::function<std::optional<QFont>(const QFont &initial)> chooseFont;
     // The total laps the status refresh last saw.

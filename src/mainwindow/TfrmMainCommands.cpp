@@ -4,16 +4,20 @@
 #include "input/InputThread.h"
 #include "mainwindow/AboutText.h"
 #include "mainwindow/DisplaySettings.h"
+#include "mainwindow/ProjectedLapTimeMessage.h"
 #include "mainwindow/SessionStatusStrip.h"
 #include "mainwindow/TfrmAlert.h"
 #include "mainwindow/TfrmMain.h"
+#include "platform/Dialogs.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridPrintLayout.h"
 #include "platform/widgets/StringGridView.h"
+#include "session/CompetitorRegistry.h"
 #include "session/FlagStamps.h"
 #include "session/LapInfoTable.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "session/ProjectedCrossing.h"
 
 #include <QAction>
 #include <QEvent>
@@ -134,4 +138,24 @@ void TfrmMain::mnuValidateTimelinesClick()
     TimeGear->OptionBoxes.setChecked(FeedOption::MonitorTimelines,
                                      isChecked(QStringLiteral("mnuValidateTimelines")));
     TimeGear->ValidateTimelines(LiveSessionInfo.StartTime);
+}
+
+void TfrmMain::mnuTestProjLapTimeClick()
+{
+    const QString number = Dialogs::current()
+                               .inputBox(QStringLiteral("Calculate Projected LapTime"),
+                                         QStringLiteral("Enter Car Nr to Calculate"), QString())
+                               .trimmed();
+    if (number.isEmpty()) {
+        for (TCompetitorInfo &car : LiveCompetitors)
+            UpdateProjectedCrossing(car);
+        return;
+    }
+    const qint32 index = FindCompetitor(number);
+    if (!LiveCompetitors.isValidIndex(index))
+        return;
+    TCompetitorInfo &car = LiveCompetitors[index];
+    UpdateProjectedCrossing(car);
+    Dialogs::current().showMessage(
+        ProjectedLapTimeMessage(car, ResultsOrder, LiveCompetitors, LiveSessionInfo.TicksPerMs));
 }

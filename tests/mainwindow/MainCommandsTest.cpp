@@ -2,6 +2,7 @@
 #include "feed/TTimeGear.h"
 #include "mainwindow/AboutText.h"
 #include "mainwindow/DisplaySettings.h"
+#include "mainwindow/ProjectedLapTimeMessage.h"
 #include "mainwindow/TZembritUpdater.h"
 #include "mainwindow/TfrmAlert.h"
 #include "mainwindow/TfrmMain.h"
@@ -386,4 +387,80 @@ TEST_F(MainCommandsTest, AboutConfigurationAndValidation)
     click("mnuValidateTimelines");
     EXPECT_FALSE(decoder.OptionBoxes.isChecked(FeedOption::MonitorTimelines));
     TimeGear = nullptr;
+}
+
+TEST(ProjectedLapTimeMessageTest, FourLinesInSecondsAndP1OnlyWithACarInSlotOne)
+{
+    ArrayOfCompetitors cars;
+    cars.setLength(2);
+    TCompetitorInfo &car = cars[0];
+    car.ProjectedLapTime = 834560;
+    car.FastTime = 830000;
+    car.ProjectedDelta = 4567;
+    car.DeltaToReferenceCar = -1230;
+    car.RollingLapTime = 840010;
+    cars[1].FastTime = 820000;
+    const QString own = QStringLiteral("Projected Lap Time: 83.456\nvs FastLap: 83.457\n");
+    const QString rolling = QStringLiteral("vs RollingLap: 84.001");
+    struct Case
+    {
+        const char *name;
+        QList<qint32> slots;
+        qint32 ticksPerMs;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"leader in slot 1", {-1, 1}, 10, own + QStringLiteral("vs P1: 81.877\n") + rolling},
+        {"one slot only", {1}, 10, own + rolling},
+        {"empty slot 1", {0, -1}, 10, own + rolling},
+        {"slot 1 outside the list", {0, 2}, 10, own + rolling},
+        {"no tick rate yet: milliseconds",
+         {},
+         0,
+         QStringLiteral("Projected Lap Time: 834.560\nvs FastLap: 834.567\nvs RollingLap: 840.010")},
+    };
+    for (const Case &c : cases) {
+        TArrayOfScoreboard order;
+        order.setLength(c.slots.size());
+        for (qsizetype i = 0; i < c.slots.size(); ++i)
+            order[i].Index = c.slots[i];
+        EXPECT_EQ(ProjectedLapTimeMessage(car, order, cars, c.ticksPerMs), c.expected) << c.name;
+    }
+}
+
+// The projection is recomputed before the message: an inactive car's projected values are cleared.
+TEST_F(MainCommandsTest, TestProjLapTimeRecomputesAndShowsOneCar)
+{
+    ASSERT_TRUE(item("mnuTestProjLapTime")->isEnabled());
+    const qint32 otherIndex = FindCompetitor(QStringLiteral("7"), -1, true);
+    const qint32 carIndex = FindCompetitor(QStringLiteral("12"), -1, true);
+    TCompetitorInfo &other = LiveCompetitors[otherIndex];
+    other.ProjectedLapTime = 99990;
+    other.FastTime = 700000;
+    TCompetitorInfo &car = LiveCompetitors[carIndex];
+    car.Status = QStringLiteral("Pit");
+    car.FastTime = 834560;
+    car.ProjectedLapTime = 99990;
+    car.RollingLapTime = 840010;
+
+    m_scripted.queueInput(QStringLiteral("99"));
+    click("mnuTestProjLapTime");
+    ASSERT_EQ(m_scripted.questions().size(), 1); // an unknown car: nothing shown
+    EXPECT_EQ(m_scripted.questions()[0].title, QStringLiteral("Calculate Projected LapTime"));
+    EXPECT_EQ(m_scripted.questions()[0].text, QStringLiteral("Enter Car Nr to Calculate"));
+    EXPECT_EQ(car.ProjectedLapTime, 99990);
+
+    m_scripted.queueInput(QStringLiteral("12"));
+    click("mnuTestProjLapTime");
+    ASSERT_EQ(m_scripted.questions().size(), 3);
+    EXPECT_EQ(m_scripted.questions()[2].text,
+              QStringLiteral("Projected Lap Time: 0.000\nvs FastLap: 83.456\nvs RollingLap: 84.001"));
+    EXPECT_EQ(other.ProjectedLapTime, 99990);
+
+    // An empty answer recomputes every car and says nothing.
+    m_scripted.queueInput(QString());
+    click("mnuTestProjLapTime");
+    EXPECT_EQ(m_scripted.questions().size(), 4);
+    EXPECT_EQ(other.ProjectedLapTime, 0);
+    EXPECT_EQ(other.ProjectedBestTime, 700000);
 }
