@@ -1,10 +1,10 @@
 #include "mainwindow/DockManager.h"
 
 #include "mainwindow/TfrmDockHost.h"
+#include "platform/widgets/PanelSplitter.h"
 
 #include <QAction>
 #include <QMainWindow>
-#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
@@ -32,12 +32,14 @@ DockManager::DockManager(QMainWindow &master, QWidget *liveSections)
         permanentPage(QStringLiteral("tabPQ"), QStringLiteral("Live Sections"), liveSections);
     m_mainPage->addDockWidget(Qt::LeftDockWidgetArea, m_liveSectionsDock);
 
-    auto *mainContent = new QWidget;
-    auto *layout = new QVBoxLayout(mainContent);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // The main window's own content over the pages; the splitter keeps the top panel's height.
+    auto *mainContent = new PanelSplitter(Qt::Vertical);
+    mainContent->setObjectName(QStringLiteral("splTop"));
+    mainContent->setChildrenCollapsible(false);
     if (QWidget *own = master.takeCentralWidget())
-        layout->addWidget(own);
-    layout->addWidget(m_mainPage, 1);
+        mainContent->addWidget(own);
+    mainContent->addWidget(m_mainPage);
+    mainContent->setStretchFactor(mainContent->indexOf(m_mainPage), 1);
     m_mainDock = permanentPage(QStringLiteral("tabDefault"), QStringLiteral("Main"), mainContent);
     // Only the tabs name the pages; the permanent page needs no title bar of its own.
     m_mainDock->setTitleBarWidget(new QWidget);

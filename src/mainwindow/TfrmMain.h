@@ -451,6 +451,9 @@ private:
     // The template's fonts onto the grids (main settings mode only), its panel sizes onto the panels, and the
     // values a template save writes taken from the widgets.
     void applyTemplateFonts();
+    // The top panel (pnlTop): the track map panel (pnlTrackMap, empty until a map window fills it) and the
+    // results panel side by side in a splitter (splSessionResults).
+    QWidget *createTopPanel(QWidget *results);
     void applyPanelSizes(const IniFile &layout);
     void captureTemplateSettings();
     // Asks the update server, when one is set, whether a newer version exists; a newer one is noted under

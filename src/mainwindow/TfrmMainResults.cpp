@@ -91,7 +91,7 @@ void TfrmMain::createResultsGrid()
     cbxFieldList->setEditable(true);
     cbxFieldList->setInsertPolicy(QComboBox::NoInsert);
     cbxFieldList->hide();
-    setCentralWidget(panel);
+    setCentralWidget(createTopPanel(panel));
     panel->installEventFilter(this);
 
     const auto popup = [this](QWidget *from, const QPoint &position) {

@@ -15,6 +15,7 @@
 #include "platform/TextLog.h"
 #include "platform/grid/GridModel.h"
 #include "platform/widgets/FormLayout.h"
+#include "platform/widgets/PanelSplitter.h"
 #include "platform/widgets/StringGridView.h"
 #include "session/CarColors.h"
 #include "session/ModelGlobals.h"
@@ -24,6 +25,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
@@ -115,6 +118,20 @@ std::pair<QString, QString> countKey(ListKind kind)
     default:
         return {};
     }
+}
+
+// A panel's width or height in its splitter, given before the window is laid out or applied at once.
+void setPanelExtent(QWidget *panel, int extent)
+{
+    if (auto *splitter = qobject_cast<PanelSplitter *>(panel->parentWidget()))
+        splitter->setPaneExtent(panel, extent);
+}
+
+// The panel's size in its splitter; none before the window was laid out or set.
+std::optional<int> panelExtent(const QWidget *panel)
+{
+    const auto *splitter = panel ? qobject_cast<const PanelSplitter *>(panel->parentWidget()) : nullptr;
+    return splitter ? splitter->paneExtent(panel) : std::nullopt;
 }
 
 } // namespace
@@ -323,14 +340,36 @@ void TfrmMain::applyTemplateFonts()
     m_neighbours.liveSections->pnlSplitsResize();
 }
 
+QWidget *TfrmMain::createTopPanel(QWidget *results)
+{
+    auto *top = new QWidget(this);
+    top->setObjectName(QStringLiteral("pnlTop"));
+    auto *layout = new QHBoxLayout(top);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *splitter = new PanelSplitter(Qt::Horizontal, top);
+    splitter->setObjectName(QStringLiteral("splSessionResults"));
+    layout->addWidget(splitter);
+    auto *map = new QWidget(splitter);
+    map->setObjectName(QStringLiteral("pnlTrackMap"));
+    new QVBoxLayout(map);
+    map->layout()->setContentsMargins(0, 0, 0, 0);
+    splitter->addWidget(map);
+    splitter->addWidget(results);
+    splitter->setStretchFactor(splitter->indexOf(results), 1);
+    // Empty until a map window fills it, or a template gives it its width.
+    splitter->setPaneExtent(map, MainForm.MapWidth);
+    return top;
+}
+
 void TfrmMain::applyPanelSizes(const IniFile &layout)
 {
+    // The top panel's height lives in the Main page's splitter; a Main page made later takes it then.
     if (auto *top = findChild<QWidget *>(QStringLiteral("pnlTop")); top && MainForm.TopHeight > 0)
-        top->resize(top->width(), MainForm.TopHeight);
+        setPanelExtent(top, MainForm.TopHeight);
     auto *map = findChild<QWidget *>(QStringLiteral("pnlTrackMap"));
     MainForm.MapWidth = TemplateMapWidth(layout, MainForm.MapWidth, map ? map->minimumWidth() : 0);
-    if (map && MainForm.MapWidth > 0)
-        map->resize(MainForm.MapWidth, map->height());
+    if (map)
+        setPanelExtent(map, MainForm.MapWidth);
 }
 
 void TfrmMain::captureTemplateSettings()
@@ -339,10 +378,10 @@ void TfrmMain::captureTemplateSettings()
     MainForm.LiveSectionsFont = FontSettingOf(m_liveSections->sgdLiveSections);
     MainForm.ApplicationColor = ColorValue(palette().color(QPalette::Window));
     MainForm.AnnouncementHighlightColor = ColorValue(AnnouncementHighlightColor);
-    if (auto *top = findChild<QWidget *>(QStringLiteral("pnlTop")))
-        MainForm.TopHeight = top->height();
-    if (auto *map = findChild<QWidget *>(QStringLiteral("pnlTrackMap")))
-        MainForm.MapWidth = map->width();
+    if (const std::optional<int> height = panelExtent(findChild<QWidget *>(QStringLiteral("pnlTop"))))
+        MainForm.TopHeight = *height;
+    if (const std::optional<int> width = panelExtent(findChild<QWidget *>(QStringLiteral("pnlTrackMap"))))
+        MainForm.MapWidth = *width;
     if (auto *results = findChild<QWidget *>(QStringLiteral("pnlSessionResults")))
         MainForm.ResultsWidth = results->width();
     if (m_dockManager) {

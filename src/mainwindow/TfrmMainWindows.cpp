@@ -1,8 +1,10 @@
+#include "mainwindow/DisplaySettings.h"
 #include "mainwindow/DockManager.h"
 #include "mainwindow/LiveSectionsPage.h"
 #include "mainwindow/PopUpCommands.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/widgets/FormLayout.h"
+#include "platform/widgets/PanelSplitter.h"
 
 #include <QAction>
 #include <QMenu>
@@ -106,6 +108,9 @@ DockManager &TfrmMain::dockManager()
     if (!m_dockManager) {
         m_dockManager = new DockManager(*this, m_liveSections);
         m_dockManager->followLock(menuItem(QStringLiteral("mnuDisableDocking")));
+        // The top panel now sits over the pages, at the height the layout gave it.
+        if (auto *splitter = findChild<PanelSplitter *>(QStringLiteral("splTop")); splitter && MainForm.TopHeight > 0)
+            splitter->setPaneExtent(findChild<QWidget *>(QStringLiteral("pnlTop")), MainForm.TopHeight);
     }
     return *m_dockManager;
 }

@@ -7,6 +7,7 @@
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/grid/GridModel.h"
+#include "platform/widgets/PanelSplitter.h"
 #include "platform/widgets/StringGridView.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
@@ -224,6 +225,29 @@ TEST_F(TfrmMainTemplatesTest, TheLiveSectionsFontComesFromTheMainSettingsAndIsSa
     EXPECT_EQ(IniFile(mainFile(), IniFile::Mode::InMemory).readInteger(QStringLiteral("LiveSections"),
                                                                        QStringLiteral("FontSize")),
               9);
+}
+
+TEST_F(TfrmMainTemplatesTest, TheTemplatesPanelSizesLandOnTheTopAndMapPanelsAndAreSavedAsShown)
+{
+    WriteFileBytes(templateFile("_RaceRoad.ini"), "[Layout]\nTopHeight=150\nMapWidth=210\n");
+    main.menuItem(QStringLiteral("mnuRaceRoad"))->trigger(); // before the window is laid out
+    main.resize(1000, 700);
+    main.show();
+    QCoreApplication::processEvents();
+    auto *top = main.findChild<QWidget *>(QStringLiteral("pnlTop"));
+    auto *map = main.findChild<QWidget *>(QStringLiteral("pnlTrackMap"));
+    ASSERT_TRUE(top && map);
+    EXPECT_EQ(top->height(), 150);
+    EXPECT_EQ(map->width(), 210);
+
+    // Moved since: the save writes the sizes shown.
+    auto *splitter = qobject_cast<PanelSplitter *>(map->parentWidget());
+    ASSERT_TRUE(splitter);
+    splitter->setPaneExtent(map, 180);
+    main.SaveTemplate(main.menuItem(QStringLiteral("mnuRaceRoad")));
+    const IniFile saved(templateFile("_RaceRoad.ini"), IniFile::Mode::InMemory);
+    EXPECT_EQ(saved.readInteger(QStringLiteral("Layout"), QStringLiteral("MapWidth")), 180);
+    EXPECT_EQ(saved.readInteger(QStringLiteral("Layout"), QStringLiteral("TopHeight")), 150);
 }
 
 TEST_F(TfrmMainTemplatesTest, AHandWrittenTemplateGivesItsWindowsColumnsAndPanelsAndSavesTheSameKeys)
