@@ -230,6 +230,9 @@ void TfrmMain::LoadTemplate(QObject *sender)
                             {MapsFolder, MapFileName}, environment.programFolder() + QStringLiteral("Maps"));
     MapsFolder = maps.folder;
     MapFileName = maps.file;
+    // The primary map's own settings routine reads its keys ([TrackMap] and its popup checks).
+    if (QWidget *map = programWindow(QStringLiteral("frmCarTracker")))
+        LoadWindowSettings(*map, layout, map->objectName());
 
     for (ListKind kind : {ListKind::TimingWindows, ListKind::CustomWindows, ListKind::ExtraTrackMaps,
                           ListKind::GraphWindows}) {
