@@ -125,12 +125,7 @@ FeedResult TTimeGear::ProcessFlag(const QByteArray &message)
         return FeedResult(FeedResult::Kind::Nothing);
     DbRow row = FlagTimesRow(table, period);
     row.set(u"Leader", period.Leader);
-    // A period whose row is missing (written while the database was off) gets one now.
-    const qint64 last = newPeriod ? DbTable::NotFound : LastFlagTimesRow(table);
-    const bool written = last == DbTable::Failed ? false
-                         : last > 0              ? table.update(last, row)
-                                                 : table.insert(row) != DbTable::Failed;
-    if (!written)
+    if (!WriteFlagTimesRow(table, row, newPeriod))
         throw std::runtime_error("FlagTimes row not written");
     return FeedResult(FeedResult::Kind::Nothing);
 }

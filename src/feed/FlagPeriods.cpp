@@ -77,3 +77,11 @@ qint64 LastFlagTimesRow(const DbTable &table)
         return DbTable::Failed;
     return cursor.eof() ? DbTable::NotFound : cursor.idx();
 }
+
+bool WriteFlagTimesRow(DbTable &table, const DbRow &row, bool newPeriod)
+{
+    const qint64 last = newPeriod ? DbTable::NotFound : LastFlagTimesRow(table);
+    if (last == DbTable::Failed)
+        return false;
+    return last > 0 ? table.update(last, row) : table.insert(row) != DbTable::Failed;
+}

@@ -20,3 +20,8 @@ DbRow FlagTimesRow(const DbTable &table, const TFlagInfo &period);
 
 // IDX of the latest FlagTimes row of the live session, or DbTable::NotFound / DbTable::Failed.
 qint64 LastFlagTimesRow(const DbTable &table);
+
+// Writes a period's row: a new period inserts one, a running period updates the live session's latest row
+// (rows of other sessions stay as they are), or inserts one when it is missing because it was held while the
+// database was off. False when the row could not be written.
+bool WriteFlagTimesRow(DbTable &table, const DbRow &row, bool newPeriod);

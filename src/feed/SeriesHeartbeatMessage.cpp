@@ -120,12 +120,7 @@ FeedResult changeFlag(TTimeGear &decoder, const SeriesHeartbeat &x, const QStrin
     if (WriteToDatabase && table.isValid()) {
         DbRow row = FlagTimesRow(table, period);
         row.set(u"ElapsedTime", period.ElapsedTime);
-        // The live session's latest row, not the table's: rows of other sessions stay as they are.
-        const qint64 last = newPeriod ? DbTable::NotFound : LastFlagTimesRow(table);
-        const bool written = last == DbTable::Failed ? false
-                             : last > 0              ? table.update(last, row)
-                                                     : table.insert(row) != DbTable::Failed;
-        if (!written)
+        if (!WriteFlagTimesRow(table, row, newPeriod))
             LogFile().writeError(QStringLiteral("ProcessSeriesHeartbeat"),
                                  QStringLiteral("FlagTimes row not written"));
     }
