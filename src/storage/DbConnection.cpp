@@ -6,6 +6,8 @@
 #include <QAtomicInt>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <algorithm>
+#include <limits>
 #include <sqlite3.h>
 
 namespace {
@@ -350,23 +352,23 @@ bool DbConnection::bind(sqlite3_stmt *statement, int position, const QVariant &v
     case QMetaType::Nullptr:
         result = sqlite3_bind_null(statement, position);
         break;
+    case QMetaType::LongLong: // what a row holds for an integer column
+        result = sqlite3_bind_int64(statement, position, *static_cast<const qlonglong *>(value.constData()));
+        break;
+    case QMetaType::Double:
+        result = sqlite3_bind_double(statement, position, *static_cast<const double *>(value.constData()));
+        break;
     case QMetaType::Int:
-    case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::Bool:
         result = sqlite3_bind_int64(statement, position, value.toLongLong());
         break;
-    case QMetaType::Double:
     case QMetaType::Float:
         result = sqlite3_bind_double(statement, position, value.toDouble());
         break;
-    case QMetaType::QString: {
-        // The row keeps the text alive until the statement has run.
-        const QString *text = static_cast<const QString *>(value.constData());
-        result =
-            sqlite3_bind_text16(statement, position, text->utf16(), int(text->size() * 2), SQLITE_STATIC);
+    case QMetaType::QString:
+        result = bindText(statement, position, *static_cast<const QString *>(value.constData()));
         break;
-    }
     default: {
         if (value.isNull()) {
             result = sqlite3_bind_null(statement, position);
@@ -381,6 +383,42 @@ bool DbConnection::bind(sqlite3_stmt *statement, int position, const QVariant &v
         return true;
     setError(QStringLiteral("Binding a value: ") + QString::fromUtf8(sqlite3_errmsg(m_handle)));
     return false;
+}
+
+void DbConnection::reserveText(qsizetype utf16Units)
+{
+    // A UTF-16 unit takes at most three bytes in UTF-8 (a surrogate pair, two units, takes four).
+    m_textUsed = 0;
+    const size_t bytes = size_t(utf16Units) * 3;
+    if (m_textSpace.size() < bytes)
+        m_textSpace.resize(bytes);
+}
+
+int DbConnection::bindText(sqlite3_stmt *statement, int position, QStringView text)
+{
+    if (text.isEmpty()) // an empty text, never NULL
+        return sqlite3_bind_text(statement, position, "", 0, SQLITE_STATIC);
+    const qsizetype room = qsizetype(m_textSpace.size()) - m_textUsed;
+    if (text.size() <= room / 3 && text.size() <= std::numeric_limits<int>::max() / 3) {
+        char *const start = m_textSpace.data() + m_textUsed;
+        char *out = start;
+        // Nearly every text of the feed is ASCII: copied unit by unit. The rest goes through Qt's encoder,
+        // which writes what SQLite would, save for lone surrogates: a text with any surrogate keeps to UTF-16
+        // and SQLite's own conversion.
+        const char16_t *in = text.utf16();
+        const char16_t *const end = in + text.size();
+        while (in != end && *in < 0x80)
+            *out++ = char(*in++);
+        const QStringView rest(in, end);
+        if (std::none_of(rest.begin(), rest.end(), [](QChar c) { return c.isSurrogate(); })) {
+            if (!rest.isEmpty())
+                out = m_utf8.appendToBuffer(out, rest);
+            m_textUsed += out - start;
+            return sqlite3_bind_text(statement, position, start, int(out - start), SQLITE_STATIC);
+        }
+    }
+    // The caller keeps the text alive until the statement has run.
+    return sqlite3_bind_text16(statement, position, text.utf16(), int(text.size() * 2), SQLITE_STATIC);
 }
 
 bool DbConnection::stepDone(sqlite3_stmt *statement)

@@ -5,8 +5,10 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStringEncoder>
 #include <deque>
 #include <functional>
+#include <vector>
 
 class DbTable;
 struct sqlite3;
@@ -118,6 +120,11 @@ private:
     }
     sqlite3_stmt *prepare(const StatementKey &key, const QString &sql);
     bool bind(sqlite3_stmt *statement, int position, const QVariant &value);
+    // Texts are bound as UTF-8, the session files' own encoding, so SQLite stores them as they come. Their
+    // bytes must live until the statement has run: before binding a statement's values, reserveText() makes
+    // room for texts of that many UTF-16 units in all; a text that finds no room is bound as UTF-16.
+    void reserveText(qsizetype utf16Units);
+    int bindText(sqlite3_stmt *statement, int position, QStringView text);
     // Runs a write to its end; false, with the error under `what` (built only then), when it failed.
     template <class What> bool step(sqlite3_stmt *statement, What what)
     {
@@ -138,6 +145,9 @@ private:
     QHash<StatementKey, QSqlQuery> m_statements;
     sqlite3 *m_handle = nullptr;
     QHash<StatementKey, sqlite3_stmt *> m_prepared;
+    std::vector<char> m_textSpace;
+    qsizetype m_textUsed = 0;
+    QStringEncoder m_utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
     int m_passDepth = 0;
     int m_savepointDepth = 0;
     bool m_inTransaction = false;

@@ -38,6 +38,17 @@ bool toInteger(const DbColumn &column, const QVariant &value, QVariant &stored, 
             return fail(error, column, value, "not a number");
         break;
     }
+    case QMetaType::Int:
+        stored = qlonglong(*static_cast<const int *>(value.constData()));
+        return true;
+    case QMetaType::LongLong: {
+        const qlonglong whole = *static_cast<const qlonglong *>(value.constData());
+        if (is32 &&
+            (whole < std::numeric_limits<qint32>::min() || whole > std::numeric_limits<qint32>::max()))
+            return fail(error, column, value, "out of the 32-bit range");
+        stored = whole;
+        return true;
+    }
     default: {
         bool ok = false;
         const qlonglong whole = value.toLongLong(&ok);
@@ -66,7 +77,11 @@ bool toInteger(const DbColumn &column, const QVariant &value, QVariant &stored, 
 
 bool toColumnValue(const DbColumn &column, const QVariant &value, QVariant &stored, QString *error)
 {
-    if (value.isNull()) {
+    // A number or a text is never a null QVariant: only other types need the general test.
+    const int type = value.metaType().id();
+    const bool neverNull = type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double ||
+                           type == QMetaType::QString || type == QMetaType::Bool;
+    if (!neverNull && value.isNull()) {
         stored = QVariant();
         return true;
     }
@@ -74,7 +89,10 @@ bool toColumnValue(const DbColumn &column, const QVariant &value, QVariant &stor
     case DbColumnType::AutoInc:
         return fail(error, column, value, "assigned by the database");
     case DbColumnType::String:
-        stored = value.toString().left(column.size);
+        if (type == QMetaType::QString && static_cast<const QString *>(value.constData())->size() <= column.size)
+            stored = value; // shares the text
+        else
+            stored = value.toString().left(column.size);
         return true;
     case DbColumnType::Integer:
     case DbColumnType::LargeInt:
@@ -84,8 +102,8 @@ bool toColumnValue(const DbColumn &column, const QVariant &value, QVariant &stor
         return true;
     case DbColumnType::Float:
     case DbColumnType::DateTime: {
-        bool ok = false;
-        const double real = value.toDouble(&ok);
+        bool ok = type == QMetaType::Double;
+        const double real = ok ? *static_cast<const double *>(value.constData()) : value.toDouble(&ok);
         if (!ok)
             return fail(error, column, value, "not a number");
         // SQLite stores NaN as NULL; say so instead of leaving a NaN that would read back as 0.
@@ -112,18 +130,24 @@ DbRow::DbRow(const DbTableDef *table, DbValues values)
         set(column, value);
 }
 
-DbRow &DbRow::set(QStringView column, const QVariant &value)
+DbRow &DbRow::set(QAnyStringView column, const QVariant &value)
 {
     if (!m_table)
         return *this;
     const int index = m_table->columnIndex(column, m_nextColumn);
     if (index < 0) {
-        m_error = QStringLiteral("%1 has no column %2").arg(m_table->name, column);
+        m_error = QStringLiteral("%1 has no column %2").arg(m_table->name, column.toString());
         return *this;
     }
+    std::optional<QVariant> &stored = m_values[index];
+    const bool wasSet = stored.has_value();
+    if (!wasSet)
+        stored.emplace();
     QString why;
-    if (!toColumnValue(m_table->columns.at(index), value, m_values[index], &why)) {
+    if (!toColumnValue(m_table->columns.at(index), value, *stored, &why)) {
         m_error = m_table->name + u'.' + why;
+        if (!wasSet)
+            stored.reset();
         return *this;
     }
     m_setMask |= quint64(1) << index;
@@ -131,15 +155,21 @@ DbRow &DbRow::set(QStringView column, const QVariant &value)
     return *this;
 }
 
-DbRow &DbRow::setNull(QStringView column)
+DbRow &DbRow::setNull(QAnyStringView column)
 {
     return set(column, QVariant());
 }
 
-QVariant DbRow::value(QStringView column) const
+const QVariant &DbRow::unsetValue()
+{
+    static const QVariant unset;
+    return unset;
+}
+
+QVariant DbRow::value(QAnyStringView column) const
 {
     const int index = m_table ? m_table->columnIndex(column) : -1;
-    return index < 0 ? QVariant() : m_values.at(index);
+    return index < 0 ? QVariant() : value(index);
 }
 
 void DbRow::setStored(int column, const QVariant &value)

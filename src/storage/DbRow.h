@@ -2,11 +2,15 @@
 
 #include "storage/DbSchema.h"
 
+#include <QAnyStringView>
 #include <QVariant>
 #include <initializer_list>
+#include <optional>
 #include <utility>
+#include <vector>
 
-using DbValues = std::initializer_list<std::pair<QString, QVariant>>;
+// Column names as written at the call ("Laps", u"Laps", a QString): looked up in place, never copied.
+using DbValues = std::initializer_list<std::pair<QAnyStringView, QVariant>>;
 
 // Converts a value to what a column of this type stores, as the session files expect: String(n) keeps its
 // first n characters, a real written to an integer column is rounded half to even, a Boolean is 0 or 1,
@@ -27,13 +31,13 @@ public:
 
     // Column names match without regard to case; an unknown column or a value the column cannot hold
     // makes the row invalid, and writing an invalid row fails with error().
-    DbRow &set(QStringView column, const QVariant &value);
-    DbRow &setNull(QStringView column);
+    DbRow &set(QAnyStringView column, const QVariant &value);
+    DbRow &setNull(QAnyStringView column);
 
     bool isSet(int column) const { return (m_setMask >> column) & 1u; }
     quint64 setMask() const { return m_setMask; }
-    const QVariant &value(int column) const { return m_values.at(column); }
-    QVariant value(QStringView column) const; // a null QVariant when unset or NULL
+    const QVariant &value(int column) const { return isSet(column) ? *m_values[column] : unsetValue(); }
+    QVariant value(QAnyStringView column) const; // a null QVariant when unset or NULL
     bool isValid() const { return m_table && m_error.isEmpty(); }
     const QString &error() const { return m_error; }
 
@@ -41,8 +45,12 @@ public:
     void setStored(int column, const QVariant &value);
 
 private:
+    static const QVariant &unsetValue(); // a null QVariant
+
     const DbTableDef *m_table = nullptr;
-    QVariantList m_values;
+    // Only the columns set hold a QVariant: a row of a wide table that sets a few columns makes and
+    // destroys only those.
+    std::vector<std::optional<QVariant>> m_values;
     quint64 m_setMask = 0;
     int m_nextColumn = 0; // where set() looks for its column first
     QString m_error;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QList>
 #include <QString>
 
@@ -47,7 +48,7 @@ struct DbTableDef
 
     // Case-insensitive, as SQL names are; -1 when absent. `from` is where the search starts: the column
     // after the one set last is the likely next one.
-    int columnIndex(QStringView column, int from = 0) const;
+    int columnIndex(QAnyStringView column, int from = 0) const;
     const DbIndex *index(QStringView indexName) const;
     QString sqlIndexName(const DbIndex &index) const { return name + u'_' + index.name; }
     // An index that only restates the IDX order has no SQLite index of its own: IDX is the rowid.

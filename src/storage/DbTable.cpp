@@ -22,6 +22,21 @@ QString placeholders(int count)
     return text;
 }
 
+// UTF-16 units of a value bound as text.
+qsizetype textUnits(const QVariant &value)
+{
+    return value.metaType().id() == QMetaType::QString ? static_cast<const QString *>(value.constData())->size()
+                                                       : 0;
+}
+
+qsizetype textUnits(const QVariantList &values)
+{
+    qsizetype units = 0;
+    for (const QVariant &value : values)
+        units += textUnits(value);
+    return units;
+}
+
 } // namespace
 
 bool DbTable::isValid() const
@@ -61,13 +76,26 @@ qint64 DbTable::insert(const DbRow &row)
         return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
             .arg(m_connection->qualified(m_table), columns.join(u", "), placeholders(columns.size()));
     });
-    if (!statement || !bindColumns(statement, row, mask))
+    if (!statement)
+        return Failed;
+    m_connection->reserveText(textUnits(row, mask));
+    if (!bindColumns(statement, row, mask))
         return Failed;
     m_connection->beginWrite();
     if (!m_connection->step(statement,
                             [this]() -> QString { return QStringLiteral("Insert into ") + name(); }))
         return Failed;
     return m_connection->lastInsertRowId();
+}
+
+qsizetype DbTable::textUnits(const DbRow &row, quint64 mask)
+{
+    qsizetype units = 0;
+    for (int i = 0; mask >> i; ++i) {
+        if ((mask >> i) & 1u)
+            units += ::textUnits(row.value(i));
+    }
+    return units;
 }
 
 bool DbTable::bindColumns(sqlite3_stmt *statement, const DbRow &row, quint64 mask) const
@@ -152,6 +180,7 @@ qint64 DbTable::locateKey(const Key &key)
     });
     if (!statement)
         return Failed;
+    m_connection->reserveText(::textUnits(key.values));
     for (int i = 0; i < key.values.size(); ++i) {
         if (!m_connection->bind(statement, i + 1, key.values.at(i)))
             return Failed;
@@ -190,7 +219,10 @@ bool DbTable::update(qint64 idx, const DbRow &row)
         return QStringLiteral("UPDATE %1 SET %2 WHERE IDX = ?")
             .arg(m_connection->qualified(m_table), assignments.join(u", "));
     });
-    if (!statement || !bindColumns(statement, row, mask) ||
+    if (!statement)
+        return false;
+    m_connection->reserveText(textUnits(row, mask));
+    if (!bindColumns(statement, row, mask) ||
         sqlite3_bind_int64(statement, std::popcount(mask) + 1, idx) != SQLITE_OK)
         return false;
     m_connection->beginWrite();
@@ -245,7 +277,10 @@ int DbTable::updateWithKey(qint64 idx, const Key &key, const DbRow &row)
         return QStringLiteral("UPDATE %1 SET %2 WHERE %3")
             .arg(m_connection->qualified(m_table), assignments.join(u", "), conditions.join(u" AND "));
     });
-    if (!statement || !bindColumns(statement, row, mask))
+    if (!statement)
+        return -1;
+    m_connection->reserveText(textUnits(row, mask) + ::textUnits(key.values));
+    if (!bindColumns(statement, row, mask))
         return -1;
     int position = std::popcount(mask);
     if (sqlite3_bind_int64(statement, ++position, idx) != SQLITE_OK)

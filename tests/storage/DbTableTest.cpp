@@ -2,6 +2,8 @@
 #include "storage/DbCursor.h"
 #include "storage/DbFieldReaders.h"
 
+#include <QSqlQuery>
+
 namespace {
 
 class DbTableTest : public StorageTest
@@ -44,6 +46,53 @@ TEST_F(DbTableTest, ValuesAreStoredTheWayTheColumnHoldsThem)
     for (const Case &c : cases)
         EXPECT_EQ(stored.value(QString::fromLatin1(c.column)), c.stored) << c.column;
     EXPECT_TRUE(stored.value(u"Venue").isNull()); // never set: NULL, not an empty text
+}
+
+TEST_F(DbTableTest, TextsAreStoredByteForByteAsTheSqlModuleStoresThem)
+{
+    // Rows written through the SQL module are the reference: the stored type and bytes must not depend on
+    // which of the two wrote a text, whether it is a row value or a key value.
+    const QString texts[] = {
+        QStringLiteral("Driver Name"),
+        QStringLiteral(""),
+        QStringLiteral("Žiga Šćukovič — Ærø"),
+        QStringLiteral("東京 ドライバー"),
+        QStringLiteral("car \U0001F3CE and more"),
+        QString(QChar(0xD800)) + u"lone high",
+        u"lone low " + QString(QChar(0xDC00)),
+        QStringLiteral("nul\0inside"),
+        QString(60, u'x') + u"é", // cut to the column's 50 characters
+    };
+    DbTable log = m_db.table(u"SessionLog");
+    QSqlQuery reference(m_db.connection().database());
+    ASSERT_TRUE(reference.prepare(QStringLiteral("INSERT INTO SessionLog (Number, Driver) VALUES (?, ?)")));
+    const auto stored = [&](qint64 idx) {
+        QSqlQuery query(m_db.connection().database());
+        query.prepare(QStringLiteral("SELECT typeof(Driver), hex(Driver), typeof(Number), hex(Number) "
+                                     "FROM SessionLog WHERE IDX = ?"));
+        query.addBindValue(idx);
+        if (!query.exec() || !query.next())
+            return std::string("no row");
+        return QStringList{query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+                           query.value(3).toString()}
+            .join(u' ')
+            .toStdString();
+    };
+    for (const QString &text : texts) {
+        const QString key = text.left(4);
+        reference.bindValue(0, key);
+        reference.bindValue(1, text.left(50));
+        ASSERT_TRUE(reference.exec());
+        const qint64 expected = reference.lastInsertId().toLongLong();
+        const qint64 inserted = log.insert({{"Number", key}, {"Driver", text}});
+        ASSERT_GT(inserted, 0);
+        EXPECT_EQ(stored(inserted), stored(expected)) << text.toStdString();
+        EXPECT_EQ(log.read(inserted).value(u"Driver"), log.read(expected).value(u"Driver")) << text.toStdString();
+        // As key values the texts find the reference row first, and the row written at its remembered IDX.
+        EXPECT_EQ(log.locate(u"Number;Driver", {key, text}), expected) << text.toStdString();
+        EXPECT_EQ(log.write(u"Number;Driver", {key, text}, log.row({{"Laps", 1}}), inserted), inserted)
+            << text.toStdString();
+    }
 }
 
 TEST_F(DbTableTest, AValueTheColumnCannotHoldFailsTheRowAndWritesNothing)
