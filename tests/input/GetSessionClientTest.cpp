@@ -182,13 +182,21 @@ TEST_F(GetSessionClientTest, SessionLoadedFromAnotherInstanceEqualsTheSessionSen
     const QByteArray sent = savedModel();
     int loads = 0;
     client->sessionLoaded = [&] { ++loads; };
+    int changes = 0;
 
+    // The snapshot is taken when the request arrives; the live model changes after that, and a feed line
+    // relayed during the transfer is dropped by the client. Both happen as the relay announces the saved
+    // snapshot: on a fast machine the whole transfer can end within one pass of the event loop.
+    QObject::connect(&announcements, &Announcements::announced, [&](const QString &text) {
+        if (!text.contains(u"Session Saved"))
+            return;
+        fillOtherSession();
+        relay.relayLine("$H\xa6U\r\n");
+        ++changes;
+    });
     start(relay.serverPort());
-    // The snapshot is taken when the request arrives; the live model changes after that.
-    ASSERT_TRUE(waitUntil([&] { return relay.clientTags().contains(1); }));
-    fillOtherSession();
-    relay.relayLine("$H\xa6U\r\n");
     ASSERT_TRUE(waitUntil([&] { return !results.isEmpty(); }, 10000));
+    EXPECT_EQ(changes, 1);
     EXPECT_EQ(results, QList<bool>{true});
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(savedModel(), sent);
