@@ -26,27 +26,25 @@ QString DbColumn::sqlType() const
 
 namespace {
 
-// Exact comparison of a catalogue name with a name as a caller wrote it. Catalogue names are ASCII, so a
-// name that equals one has as many bytes or units as it has characters, and comparing each byte or unit
-// with the catalogue's unit tells them apart without decoding.
-bool sameName(const QString &catalogueName, QAnyStringView name)
+// Exact comparison of a catalogue name with a name as a caller wrote it (UTF-16, Latin-1 or UTF-8).
+// Catalogue names are ASCII, so a name that equals one has as many units as it has characters, and
+// comparing each unit with the catalogue's tells them apart without decoding.
+template <class View> bool sameName(const QString &catalogueName, View name)
 {
     if (catalogueName.size() != name.size())
         return false;
-    return name.visit([&](auto view) {
-        const QChar *known = catalogueName.constData();
-        const auto *units = view.data();
-        for (qsizetype i = 0; i < view.size(); ++i) {
-            char16_t unit;
-            if constexpr (sizeof(*units) == 1)
-                unit = static_cast<unsigned char>(units[i]);
-            else
-                unit = QChar(units[i]).unicode();
-            if (known[i].unicode() != unit)
-                return false;
-        }
-        return true;
-    });
+    const QChar *known = catalogueName.constData();
+    const auto *units = name.data();
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char16_t unit;
+        if constexpr (sizeof(*units) == 1)
+            unit = static_cast<unsigned char>(units[i]);
+        else
+            unit = QChar(units[i]).unicode();
+        if (known[i].unicode() != unit)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -54,13 +52,18 @@ bool sameName(const QString &catalogueName, QAnyStringView name)
 int DbTableDef::columnIndex(QAnyStringView column, int from) const
 {
     // Callers nearly always spell a name as the catalogue does, and mostly set a row's columns in table
-    // order: the exact pass starts at `from` and wraps round.
+    // order: the exact pass starts at `from` and wraps round, comparing lengths first.
     const int count = int(columns.size());
     const int start = from > 0 && from < count ? from : 0;
-    for (int n = 0, i = start; n < count; ++n, i = i + 1 < count ? i + 1 : 0) {
-        if (sameName(columns.at(i).name, column))
-            return i;
-    }
+    const int exact = column.visit([&](auto view) {
+        for (int n = 0, i = start; n < count; ++n, i = i + 1 < count ? i + 1 : 0) {
+            if (sameName(columns.at(i).name, view))
+                return i;
+        }
+        return -1;
+    });
+    if (exact >= 0)
+        return exact;
     for (int i = 0; i < count; ++i) {
         if (QAnyStringView::compare(columns.at(i).name, column, Qt::CaseInsensitive) == 0)
             return i;

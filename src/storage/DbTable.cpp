@@ -25,8 +25,9 @@ QString placeholders(int count)
 // UTF-16 units of a value bound as text.
 qsizetype textUnits(const QVariant &value)
 {
-    return value.metaType().id() == QMetaType::QString ? static_cast<const QString *>(value.constData())->size()
-                                                       : 0;
+    return value.metaType().id() == QMetaType::QString
+               ? static_cast<const QString *>(value.constData())->size()
+               : 0;
 }
 
 qsizetype textUnits(const QVariantList &values)
@@ -261,9 +262,22 @@ qint64 DbTable::write(QStringView keyFields, const QVariantList &keyValues, cons
 int DbTable::updateWithKey(qint64 idx, const Key &key, const DbRow &row)
 {
     const quint64 present = m_connection->m_tables.at(m_table).presentColumns;
-    const quint64 mask = row.setMask() & present;
+    quint64 mask = row.setMask() & present;
     if (mask == 0)
         return 0;
+    // A key column the row sets to the key's own value already holds it in the row edited: leaving it out
+    // spares SQLite rewriting its index entries.
+    quint64 unchanged = 0;
+    int position = 0;
+    for (int i = 0; key.mask >> i; ++i) {
+        if ((key.mask >> i) & 1u) {
+            if (row.isSet(i) && row.value(i) == key.values.at(position))
+                unchanged |= quint64(1) << i;
+            ++position;
+        }
+    }
+    if ((mask & ~unchanged) != 0)
+        mask &= ~unchanged;
     sqlite3_stmt *statement = m_connection->prepared({UpdateWithKey, m_table, mask, key.mask}, [&] {
         QStringList assignments;
         QStringList conditions{QStringLiteral("IDX = ?")};
@@ -282,7 +296,7 @@ int DbTable::updateWithKey(qint64 idx, const Key &key, const DbRow &row)
     m_connection->reserveText(textUnits(row, mask) + ::textUnits(key.values));
     if (!bindColumns(statement, row, mask))
         return -1;
-    int position = std::popcount(mask);
+    position = std::popcount(mask);
     if (sqlite3_bind_int64(statement, ++position, idx) != SQLITE_OK)
         return -1;
     for (const QVariant &value : key.values) {

@@ -87,7 +87,8 @@ TEST_F(DbTableTest, TextsAreStoredByteForByteAsTheSqlModuleStoresThem)
         const qint64 inserted = log.insert({{"Number", key}, {"Driver", text}});
         ASSERT_GT(inserted, 0);
         EXPECT_EQ(stored(inserted), stored(expected)) << text.toStdString();
-        EXPECT_EQ(log.read(inserted).value(u"Driver"), log.read(expected).value(u"Driver")) << text.toStdString();
+        EXPECT_EQ(log.read(inserted).value(u"Driver"), log.read(expected).value(u"Driver"))
+            << text.toStdString();
         // As key values the texts find the reference row first, and the row written at its remembered IDX.
         EXPECT_EQ(log.locate(u"Number;Driver", {key, text}), expected) << text.toStdString();
         EXPECT_EQ(log.write(u"Number;Driver", {key, text}, log.row({{"Laps", 1}}), inserted), inserted)
@@ -167,6 +168,15 @@ TEST_F(DbTableTest, WriteAtARememberedRowChecksTheKey)
     EXPECT_GT(seven, six);
     EXPECT_EQ(session.read(seven).value(u"Number").toString(), "7");
     EXPECT_EQ(session.read(six).value(u"Number").toString(), "6");
+    // Key columns set to the key's own values are kept; a key column given a new value moves the row to it.
+    EXPECT_EQ(session.write(u"SessionCode;Number", car5,
+                            session.row({{"SessionCode", "R1"}, {"Number", "5"}, {"Laps", 20}}), five),
+              five);
+    EXPECT_EQ(session.read(five).value(u"Laps").toInt(), 20);
+    EXPECT_EQ(session.write(u"SessionCode;Number", car5, session.row({{"Number", "55"}, {"Laps", 21}}), five),
+              five);
+    EXPECT_EQ(session.read(five).value(u"Number").toString(), "55");
+    EXPECT_EQ(session.read(five).value(u"Laps").toInt(), 21);
 }
 
 TEST_F(DbTableTest, ExactSearchOnADateTimeRoundTrips)
