@@ -8,9 +8,12 @@ namespace {
 // A lap time this long is no lap the car runs; the car stays where it was appended.
 constexpr double LongestLapTime = 1073741823.5;
 
+// Its length is taken when compiling: the test runs for every pair of cars the placing compares.
+constexpr QStringView Active = u"Active";
+
 bool isActive(const TCompetitorInfo &c)
 {
-    return c.Status == u"Active";
+    return c.Status == Active;
 }
 
 } // namespace
