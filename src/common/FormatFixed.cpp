@@ -3,6 +3,7 @@
 #include "platform/FormatSettings.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 QString FormatFixed(double value, int precision, int decimals)
@@ -11,8 +12,11 @@ QString FormatFixed(double value, int precision, int decimals)
         return {};
     precision = std::clamp(precision, 1, 18);
     decimals = std::clamp(decimals, 0, 18);
-    // Rounding to the precision first settles the digit count of values such as 9999999.7.
-    const double rounded = QString::number(value, 'g', precision).toDouble();
+    // Rounding to the precision first settles the digit count of values such as 9999999.7. The digits are
+    // read back without QString's locale-aware parsing, the costly part when gap texts are made at every lap.
+    const QByteArray digits = QByteArray::number(value, 'g', precision);
+    double rounded = value;
+    std::from_chars(digits.constData(), digits.constData() + digits.size(), rounded);
     const int integerDigits = rounded == 0 ? 1 : int(std::floor(std::log10(std::fabs(rounded)))) + 1;
     QString text;
     if (integerDigits > precision) {
