@@ -11,34 +11,36 @@
 // the same rows through the storage layer against plain SQLite, pass by pass, with the ratio of their rates.
 namespace {
 
+// The constant texts are QStringLiterals, as the model's texts are QStrings it already holds: the row costs
+// what the storage layer does with it, not making the texts (the plain baseline binds them from constants).
 DbRow lapRow(DbTable &table, int lap)
 {
-    return table.row({{"SessionCode", "R1"},
+    return table.row({{"SessionCode", QStringLiteral("R1")},
                       {"Number", QString::number(lap % 33)},
                       {"TransponderID", 1000 + lap % 33},
-                      {"Class", "PRO"},
-                      {"Driver", "Driver Name"},
+                      {"Class", QStringLiteral("PRO")},
+                      {"Driver", QStringLiteral("Driver Name")},
                       {"Rank", lap % 33 + 1},
                       {"Laps", lap / 33},
                       {"ElapsedTime", qint64(lap) * 41234},
                       {"TOD", qint64(lap) * 41234 + 36000000},
                       {"LapTime", 41234 + lap % 500},
-                      {"LapStatus", "T"},
+                      {"LapStatus", QStringLiteral("T")},
                       {"FastTime", 40999},
                       {"FastLap", 3},
                       {"TimeBLeader", 1234},
                       {"TimeBPrec", 234},
-                      {"Status", "Active"},
-                      {"TrackStatus", "G"},
+                      {"Status", QStringLiteral("Active")},
+                      {"TrackStatus", QStringLiteral("G")},
                       {"PitStops", 1},
                       {"GapOnTrack", 812},
-                      {"PriorCar", "12"},
+                      {"PriorCar", QStringLiteral("12")},
                       {"TowLap", false},
                       {"TimeStamp", 46321.5 + lap / 86400.0},
                       {"FuelUsed", 12.5},
                       {"Brake", 1520.0},
                       {"Throttle", 30120.0},
-                      {"TireType", "P"},
+                      {"TireType", QStringLiteral("P")},
                       {"TrackTemp", 31.5},
                       {"AmbTemp", 22.0}});
 }
