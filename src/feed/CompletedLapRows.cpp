@@ -9,15 +9,16 @@ namespace {
 
 using F = CompletedLap;
 
-// The columns the Session and SessionLog rows share.
+// The columns the Session and SessionLog rows share, in the tables' order: a row finds each column from the
+// one set before it.
 void setStandings(DbRow &row, const CompletedLap &message, const TCompetitorInfo &c, double now)
 {
     const TSessionInfo &s = LiveSessionInfo;
     row.set(u"SessionCode", message.sessionCode)
         .set(u"Number", message.text(F::Number))
         .set(u"TransponderID", message.transponder)
-        .set(u"Rank", c.Rank)
         .set(u"Class", c.Class)
+        .set(u"Rank", c.Rank)
         .set(u"Laps", c.Laps)
         .set(u"ElapsedTime", qint64(c.ElapsedTime))
         .set(u"TOD", qint64(SaturatingAdd<int64_t>(SaturatingAdd<int64_t>(c.ElapsedTime, s.StartTime),
