@@ -83,6 +83,8 @@ TfrmMain::TfrmMain(QWidget *parent)
     tmrDisplay.start();
     tmrStatus.setInterval(StatusIntervalMs);
     connect(&tmrStatus, &QTimer::timeout, this, &TfrmMain::tmrStatusTimer);
+    // The Main page: the results over the live sections, before anything is shown.
+    dockManager();
 }
 
 TfrmMain::~TfrmMain()
