@@ -192,8 +192,11 @@ void TfrmMain::LoadTemplate(QObject *sender)
 
     ApplyDefaultResultsColumns(false);
     SetResultsColumnWidths(false);
-    if (!LoadTemplateResultsColumns(*m_resultsModel, layout))
+    if (!LoadTemplateResultsColumns(*m_resultsModel, layout)) {
         ApplyDefaultResultsColumns(true);
+        // The widths were taken for the columns before; another run type's set has other codes there.
+        SetResultsColumnWidths(true);
+    }
     LoadTemplateLiveSectionsColumns(liveSectionsModel(), layout);
     // The widths the options decide (groups switched off, identity columns) over the template's own.
     m_neighbours.liveSections->SizeLiveSectionsColumns(LiveLayoutSender::Other);

@@ -181,6 +181,13 @@ TEST_F(TfrmMainTemplatesTest, ALayoutItemLoadsItsTemplateAndSetsTheRunTypeLoadAs
     EXPECT_EQ(LiveSessionInfo.RunType, QStringLiteral("P"));
     EXPECT_GT(main.resultsModel().columnCount(), 5);
     EXPECT_NE(main.resultsModel().title(0), QStringLiteral("Name"));
+
+    // The race set sized for its own codes: "Diff" stands where practice has the narrow "FL".
+    main.menuItem(QStringLiteral("mnuRaceRoad"))->trigger();
+    const GridModel &grid = main.resultsModel();
+    const int diff = int(titles(grid).indexOf(QStringLiteral("Diff")));
+    ASSERT_GE(diff, 0);
+    EXPECT_EQ(grid.columnWidth(diff), grid.defaultColumnWidth());
 }
 
 TEST_F(TfrmMainTemplatesTest, SaveLeavesOutFontsTheSaveAtCloseWritesTheMainSettingsFile)
