@@ -36,8 +36,11 @@ DockManager::DockManager(QMainWindow &master, QWidget *liveSections)
     auto *mainContent = new PanelSplitter(Qt::Vertical);
     mainContent->setObjectName(QStringLiteral("splTop"));
     mainContent->setChildrenCollapsible(false);
-    if (QWidget *own = master.takeCentralWidget())
+    // Until a layout gives the top panel its height, the results and the pages share the page evenly.
+    if (QWidget *own = master.takeCentralWidget()) {
         mainContent->addWidget(own);
+        mainContent->setStretchFactor(mainContent->indexOf(own), 1);
+    }
     mainContent->addWidget(m_mainPage);
     mainContent->setStretchFactor(mainContent->indexOf(m_mainPage), 1);
     m_mainDock = permanentPage(QStringLiteral("tabDefault"), QStringLiteral("Main"), mainContent);
