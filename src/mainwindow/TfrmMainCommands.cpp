@@ -3,6 +3,7 @@
 #include "input/FeedCommands.h"
 #include "input/InputThread.h"
 #include "mainwindow/AboutText.h"
+#include "mainwindow/CarQuestion.h"
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/ProjectedLapTimeMessage.h"
 #include "mainwindow/SessionStatusStrip.h"
@@ -12,7 +13,6 @@
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridPrintLayout.h"
 #include "platform/widgets/StringGridView.h"
-#include "session/CompetitorRegistry.h"
 #include "session/FlagStamps.h"
 #include "session/LapInfoTable.h"
 #include "session/ModelGlobals.h"
@@ -142,19 +142,12 @@ void TfrmMain::mnuValidateTimelinesClick()
 
 void TfrmMain::mnuTestProjLapTimeClick()
 {
-    const QString number = Dialogs::current()
-                               .inputBox(QStringLiteral("Calculate Projected LapTime"),
-                                         QStringLiteral("Enter Car Nr to Calculate"), QString())
-                               .trimmed();
-    if (number.isEmpty()) {
-        for (TCompetitorInfo &car : LiveCompetitors)
-            UpdateProjectedCrossing(car);
+    TCompetitorInfo *found = AskCarOrEveryCar(QStringLiteral("Calculate Projected LapTime"),
+                                              QStringLiteral("Enter Car Nr to Calculate"),
+                                              [](TCompetitorInfo &car) { UpdateProjectedCrossing(car); });
+    if (!found)
         return;
-    }
-    const qint32 index = FindCompetitor(number);
-    if (!LiveCompetitors.isValidIndex(index))
-        return;
-    TCompetitorInfo &car = LiveCompetitors[index];
+    TCompetitorInfo &car = *found;
     UpdateProjectedCrossing(car);
     Dialogs::current().showMessage(
         ProjectedLapTimeMessage(car, ResultsOrder, LiveCompetitors, LiveSessionInfo.TicksPerMs));

@@ -3,6 +3,7 @@
 #include "common/TimeText.h"
 #include "common/VersionRegistry.h"
 #include "input/InputPass.h"
+#include "mainwindow/CarQuestion.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/Announcements.h"
 #include "platform/Dialogs.h"
@@ -194,19 +195,12 @@ void TfrmMain::mnuSetCurrentSectionClick()
 
 void TfrmMain::mnuSetFastLapClick()
 {
-    const QString number = Dialogs::current()
-                               .inputBox(QStringLiteral("Set Fast Lap Data"),
-                                         QStringLiteral("CarNr to set, blank to include all"), QString())
-                               .trimmed();
-    if (number.isEmpty()) {
-        for (TCompetitorInfo &car : LiveCompetitors)
-            SetFastLapData(car);
+    TCompetitorInfo *found = AskCarOrEveryCar(QStringLiteral("Set Fast Lap Data"),
+                                              QStringLiteral("CarNr to set, blank to include all"),
+                                              [](TCompetitorInfo &car) { SetFastLapData(car); });
+    if (!found)
         return;
-    }
-    const qint32 index = FindCompetitor(number);
-    if (!LiveCompetitors.isValidIndex(index))
-        return;
-    TCompetitorInfo &car = LiveCompetitors[index];
+    TCompetitorInfo &car = *found;
     const QString answer = Dialogs::current().inputBox(
         QStringLiteral("Set Fast lap Data"), QStringLiteral("Fast Lap"), QString::number(car.FastLap));
     if (const std::optional<qint32> lap = ReadInt32(answer))
