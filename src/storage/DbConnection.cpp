@@ -154,6 +154,7 @@ void DbConnection::refreshTable(int table)
     TableState &state = m_tables[table];
     state.exists = false;
     state.presentColumns = 0;
+    state.textRoom = 0;
     QSqlQuery query(m_db);
     query.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"));
     query.addBindValue(state.def->name);
@@ -163,8 +164,11 @@ void DbConnection::refreshTable(int table)
     while (query.next()) {
         state.exists = true;
         const int column = state.def->columnIndex(query.value(0).toString());
-        if (column >= 0)
-            state.presentColumns |= quint64(1) << column;
+        if (column < 0)
+            continue;
+        state.presentColumns |= quint64(1) << column;
+        if (state.def->columns.at(column).type == DbColumnType::String)
+            state.textRoom += state.def->columns.at(column).size;
     }
     // Statements prepared against the old shape of the table must not be reused.
     m_statements.removeIf([table](const auto &it) { return it.key().table == table; });

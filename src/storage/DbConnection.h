@@ -87,6 +87,7 @@ private:
         QString schema;
         bool exists = false;
         quint64 presentColumns = 0; // columns the table in the file has (an older file may lack some)
+        qsizetype textRoom = 0;     // UTF-16 units of a row whose String columns are all full
         QList<DbIndex> sortIndexes; // made by FindOrCreateSortIndex
     };
 
@@ -122,7 +123,8 @@ private:
     bool bind(sqlite3_stmt *statement, int position, const QVariant &value);
     // Texts are bound as UTF-8, the session files' own encoding, so SQLite stores them as they come. Their
     // bytes must live until the statement has run: before binding a statement's values, reserveText() makes
-    // room for texts of that many UTF-16 units in all; a text that finds no room is bound as UTF-16.
+    // room for texts of that many UTF-16 units in all (a row's texts fit its table's textRoom, as a row keeps
+    // no more of a text than its column holds); a text that finds no room is bound as UTF-16.
     void reserveText(qsizetype utf16Units);
     int bindText(sqlite3_stmt *statement, int position, QStringView text);
     // Runs a write to its end; false, with the error under `what` (built only then), when it failed.

@@ -22,22 +22,6 @@ QString placeholders(int count)
     return text;
 }
 
-// UTF-16 units of a value bound as text.
-qsizetype textUnits(const QVariant &value)
-{
-    return value.metaType().id() == QMetaType::QString
-               ? static_cast<const QString *>(value.constData())->size()
-               : 0;
-}
-
-qsizetype textUnits(const QVariantList &values)
-{
-    qsizetype units = 0;
-    for (const QVariant &value : values)
-        units += textUnits(value);
-    return units;
-}
-
 } // namespace
 
 bool DbTable::isValid() const
@@ -79,7 +63,7 @@ qint64 DbTable::insert(const DbRow &row)
     });
     if (!statement)
         return Failed;
-    m_connection->reserveText(textUnits(row, mask));
+    m_connection->reserveText(m_connection->m_tables.at(m_table).textRoom);
     if (!bindColumns(statement, row, mask))
         return Failed;
     m_connection->beginWrite();
@@ -87,16 +71,6 @@ qint64 DbTable::insert(const DbRow &row)
                             [this]() -> QString { return QStringLiteral("Insert into ") + name(); }))
         return Failed;
     return m_connection->lastInsertRowId();
-}
-
-qsizetype DbTable::textUnits(const DbRow &row, quint64 mask)
-{
-    qsizetype units = 0;
-    for (int i = 0; mask >> i; ++i) {
-        if ((mask >> i) & 1u)
-            units += ::textUnits(row.value(i));
-    }
-    return units;
 }
 
 bool DbTable::bindColumns(sqlite3_stmt *statement, const DbRow &row, quint64 mask) const
@@ -181,7 +155,7 @@ qint64 DbTable::locateKey(const Key &key)
     });
     if (!statement)
         return Failed;
-    m_connection->reserveText(::textUnits(key.values));
+    m_connection->reserveText(m_connection->m_tables.at(m_table).textRoom);
     for (int i = 0; i < key.values.size(); ++i) {
         if (!m_connection->bind(statement, i + 1, key.values.at(i)))
             return Failed;
@@ -222,7 +196,7 @@ bool DbTable::update(qint64 idx, const DbRow &row)
     });
     if (!statement)
         return false;
-    m_connection->reserveText(textUnits(row, mask));
+    m_connection->reserveText(m_connection->m_tables.at(m_table).textRoom);
     if (!bindColumns(statement, row, mask) ||
         sqlite3_bind_int64(statement, std::popcount(mask) + 1, idx) != SQLITE_OK)
         return false;
@@ -293,7 +267,7 @@ int DbTable::updateWithKey(qint64 idx, const Key &key, const DbRow &row)
     });
     if (!statement)
         return -1;
-    m_connection->reserveText(textUnits(row, mask) + ::textUnits(key.values));
+    m_connection->reserveText(2 * m_connection->m_tables.at(m_table).textRoom); // the row and its key
     if (!bindColumns(statement, row, mask))
         return -1;
     position = std::popcount(mask);

@@ -70,7 +70,6 @@ private:
         QVariantList values; // in column order
     };
     bool checkRow(const DbRow &row) const;
-    static qsizetype textUnits(const DbRow &row, quint64 mask); // of the texts bindColumns() binds
     bool bindColumns(sqlite3_stmt *statement, const DbRow &row, quint64 mask) const;
     bool makeKey(QStringView keyFields, const QVariantList &values, Key &key) const;
     qint64 locateKey(const Key &key);
