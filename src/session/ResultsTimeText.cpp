@@ -17,11 +17,24 @@ int ticksPerMs(const TSessionInfo &session)
 
 } // namespace
 
+double ResultsSeconds(qint64 ticks, const TSessionInfo &session)
+{
+    return double(ticks) / 1000 / ticksPerMs(session);
+}
+
+int ResultsDecimals(const TSessionInfo &session)
+{
+    return std::clamp(std::min(session.Decimals, ResultsDigits), 0, 9);
+}
+
+QString ResultsSecondsText(double seconds, int decimals)
+{
+    return ShowMinutes ? SecondsToTimeText(seconds, true, decimals) : FormatFixed(seconds, 7, decimals);
+}
+
 QString ResultsTimeText(qint64 ticks, const TSessionInfo &session)
 {
-    const double seconds = double(ticks) / 1000 / ticksPerMs(session);
-    const int decimals = std::clamp(std::min(session.Decimals, ResultsDigits), 0, 9);
-    return ShowMinutes ? SecondsToTimeText(seconds, true, decimals) : FormatFixed(seconds, 7, decimals);
+    return ResultsSecondsText(ResultsSeconds(ticks, session), ResultsDecimals(session));
 }
 
 QString ResultsSpeedText(double miles, qint64 ticks, const TSessionInfo &session)

@@ -6,6 +6,16 @@ struct TSessionInfo;
 
 // The time and speed texts of the results columns.
 
+// Ticks as seconds at the session's tick rate; a session without a tick rate counts one tick per millisecond.
+double ResultsSeconds(qint64 ticks, const TSessionInfo &session);
+
+// The decimals of a results time: the smaller of the session's Decimals and ResultsDigits, within 0..9.
+int ResultsDecimals(const TSessionInfo &session);
+
+// Seconds as the results show a time: "m:ss.ddd" (compact) when ShowMinutes is on, else fixed-point with
+// precision 7.
+QString ResultsSecondsText(double seconds, int decimals);
+
 // A time in ticks as the results show it: seconds with the smaller of the session's Decimals and
 // ResultsDigits decimals, as "m:ss.ddd" (compact) when ShowMinutes is on, else fixed-point with precision 7.
 // Negative times keep their sign. A session without a tick rate counts one tick per millisecond.

@@ -2,7 +2,6 @@
 
 #include "common/TimeText.h"
 #include "session/CompetitorInfo.h"
-#include "session/ModelSettings.h"
 #include "session/ResultsTimeText.h"
 #include "session/SessionInfo.h"
 
@@ -21,15 +20,11 @@ int ticksPerMs(const WriterArgs &args)
     return std::max(args.session.TicksPerMs, 1);
 }
 
-int decimals(const WriterArgs &args)
-{
-    return std::clamp(std::min(args.session.Decimals, ResultsDigits), 0, 9);
-}
-
 // Seconds as h:mm:ss with the results' decimals, whatever the minutes option says.
 CellOut clockText(qint64 ticks, const WriterArgs &args)
 {
-    return TextCell(SecondsToTimeText(double(ticks) / 1000 / ticksPerMs(args), true, decimals(args)));
+    return TextCell(
+        SecondsToTimeText(ResultsSeconds(ticks, args.session), true, ResultsDecimals(args.session)));
 }
 
 } // namespace

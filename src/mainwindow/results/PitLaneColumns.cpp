@@ -5,6 +5,7 @@
 #include "session/CompetitorInfo.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "session/ResultsTimeText.h"
 #include "session/SessionInfo.h"
 
 #include <algorithm>
@@ -12,22 +13,6 @@
 namespace {
 
 const QString NoPassage = QStringLiteral("-.---");
-
-int decimals(const WriterArgs &args)
-{
-    return std::clamp(std::min(args.session.Decimals, ResultsDigits), 0, 9);
-}
-
-double seconds(qint64 ticks, const TSessionInfo &session)
-{
-    return double(ticks) / 1000 / std::max(session.TicksPerMs, 1);
-}
-
-// A time as the results show it: m:ss with minutes on, else plain seconds.
-QString timeText(double seconds, int decimals)
-{
-    return ShowMinutes ? SecondsToTimeText(seconds, true, decimals) : FormatFixed(seconds, 7, decimals);
-}
 
 } // namespace
 
@@ -57,19 +42,20 @@ CellOut WriteThisPitLaneTime(const WriterArgs &args)
     const TSectionTimes &latest = passages.last();
     const bool inPitLane = args.car.Status == u"In Pit" && latest.StartTime > 0;
     if (!inPitLane) {
-        const QString time =
-            SecondsToTimeText(seconds(latest.SectionTime, args.session), true, decimals(args));
+        const QString time = SecondsToTimeText(ResultsSeconds(latest.SectionTime, args.session), true,
+                                               ResultsDecimals(args.session));
         // Framed in dashes: the stop was shorter than the required minimum.
         const bool tooShort = MinimumRequiredPitTime >= 1 && latest.SectionTime < MinimumRequiredPitTime;
         return TextCell(tooShort ? u'-' + time + u'-' : time);
     }
     // The time in the pit lane so far, by the feed's time of day when both ends have it.
-    const double inLane = args.session.TimeOfDay > 0 && latest.StartStamp > 0
-                              ? (args.session.TimeOfDay - latest.StartStamp) * 86400
-                              : LiveSessionInfo.ElapsedSeconds - seconds(latest.StartTime, LiveSessionInfo);
+    const double inLane =
+        args.session.TimeOfDay > 0 && latest.StartStamp > 0
+            ? (args.session.TimeOfDay - latest.StartStamp) * 86400
+            : LiveSessionInfo.ElapsedSeconds - ResultsSeconds(latest.StartTime, LiveSessionInfo);
     const bool belowMinimum =
-        MinimumRequiredPitTime > 0 && inLane < seconds(MinimumRequiredPitTime, LiveSessionInfo);
-    return TextCell((belowMinimum ? QStringLiteral("-") : QString()) + timeText(inLane, 0));
+        MinimumRequiredPitTime > 0 && inLane < ResultsSeconds(MinimumRequiredPitTime, LiveSessionInfo);
+    return TextCell((belowMinimum ? QStringLiteral("-") : QString()) + ResultsSecondsText(inLane, 0));
 }
 
 CellOut WritePreviousPitLaneTime(const WriterArgs &args)
@@ -77,8 +63,7 @@ CellOut WritePreviousPitLaneTime(const WriterArgs &args)
     const DynArray<TSectionTimes> &passages = args.car.PitStopList;
     if (passages.size() < 2)
         return TextCell(NoPassage);
-    return TextCell(
-        timeText(seconds(passages[passages.size() - 2].SectionTime, args.session), decimals(args)));
+    return TextCell(ResultsTimeText(passages[passages.size() - 2].SectionTime, args.session));
 }
 
 CellOut WritePitStopTime(const WriterArgs &args)
@@ -86,5 +71,6 @@ CellOut WritePitStopTime(const WriterArgs &args)
     const DynArray<TSectionTimes> &passages = args.car.PitStopList;
     if (passages.isEmpty() || passages.last().StopTime <= 0)
         return {};
-    return TextCell(timeText(seconds(passages.last().StopTime, args.session), std::min(decimals(args), 2)));
+    return TextCell(ResultsSecondsText(ResultsSeconds(passages.last().StopTime, args.session),
+                                       std::min(ResultsDecimals(args.session), 2)));
 }

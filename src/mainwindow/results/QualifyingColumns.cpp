@@ -1,11 +1,9 @@
 #include "mainwindow/results/QualifyingColumns.h"
 
 #include "common/FormatFixed.h"
-#include "common/TimeText.h"
 #include "feed/QualifyingStandings.h"
 #include "session/CompetitorInfo.h"
 #include "session/ModelGlobals.h"
-#include "session/ModelSettings.h"
 #include "session/ResultsTimeText.h"
 
 #include <algorithm>
@@ -92,9 +90,7 @@ CellOut WriteQualifyingLapTime(const WriterArgs &args)
         return TextCell(QStringLiteral("N/A"));
     // The average keeps its fraction of a tick.
     const double seconds = double(car.QTime) / car.QLaps / 1000 / std::max(args.session.TicksPerMs, 1);
-    const int decimals = std::clamp(std::min(args.session.Decimals, ResultsDigits), 0, 9);
-    return TextCell(ShowMinutes ? SecondsToTimeText(seconds, true, decimals)
-                                : FormatFixed(seconds, 7, decimals));
+    return TextCell(ResultsSecondsText(seconds, ResultsDecimals(args.session)));
 }
 
 CellOut WriteQualifyingTarget(const WriterArgs &args)
@@ -121,7 +117,5 @@ CellOut WriteProjectedQualifyingTotal(const WriterArgs &args)
         return {};
     if (args.options.showAsSpeed)
         return TextCell(speed(args.session.TrackLength * args.session.QLaps, projected, args.session));
-    const int decimals = std::clamp(std::min(args.session.Decimals, ResultsDigits), 0, 9);
-    return TextCell(
-        FormatFixed(double(projected) / 1000 / std::max(args.session.TicksPerMs, 1), 7, decimals));
+    return TextCell(FormatFixed(ResultsSeconds(projected, args.session), 7, ResultsDecimals(args.session)));
 }

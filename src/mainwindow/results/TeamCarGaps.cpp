@@ -38,8 +38,7 @@ QString shortTimeText(qint64 ticks)
         return {};
     if (ShowMinutes)
         return ResultsTimeText(ticks, LiveSessionInfo);
-    const double seconds = double(ticks) / 1000 / std::max(LiveSessionInfo.TicksPerMs, 1);
-    return FormatFixed(seconds, 6, std::clamp(std::min(LiveSessionInfo.Decimals, ResultsDigits), 0, 9));
+    return FormatFixed(ResultsSeconds(ticks, LiveSessionInfo), 6, ResultsDecimals(LiveSessionInfo));
 }
 
 // The team car's own row and cars off the track have no gap on track.

@@ -19,8 +19,7 @@ bool onTrack(const TCompetitorInfo &car)
 // Seconds whatever ShowMinutes says: the tow gap of the last lap reads as a distance, never as a lap time.
 QString secondsText(qint64 ticks, const TSessionInfo &session)
 {
-    const double seconds = double(ticks) / 1000 / std::max(session.TicksPerMs, 1);
-    return FormatFixed(seconds, 7, std::clamp(std::min(session.Decimals, ResultsDigits), 0, 9));
+    return FormatFixed(ResultsSeconds(ticks, session), 7, ResultsDecimals(session));
 }
 
 // The car behind on the road: the next slot of the track-and-pit order. The last car on track, and a car
