@@ -37,6 +37,11 @@ QString ResultsTimeText(qint64 ticks, const TSessionInfo &session)
     return ResultsSecondsText(ResultsSeconds(ticks, session), ResultsDecimals(session));
 }
 
+int ResultsSpeedDecimals()
+{
+    return std::clamp(std::min(ResultsDigits, 3), 0, 3);
+}
+
 QString ResultsSpeedText(double miles, qint64 ticks, const TSessionInfo &session)
 {
     if (ticks <= 0)
@@ -44,7 +49,7 @@ QString ResultsSpeedText(double miles, qint64 ticks, const TSessionInfo &session
     double speed = miles / double(ticks) * 3600000.0 * ticksPerMs(session);
     if (session.Metric)
         speed *= 1.609344;
-    return FormatFixed(speed, 7, std::clamp(std::min(ResultsDigits, 3), 0, 3));
+    return FormatFixed(speed, 7, ResultsSpeedDecimals());
 }
 
 qint64 LapTimeCeiling()

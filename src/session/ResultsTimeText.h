@@ -21,6 +21,9 @@ QString ResultsSecondsText(double seconds, int decimals);
 // Negative times keep their sign. A session without a tick rate counts one tick per millisecond.
 QString ResultsTimeText(qint64 ticks, const TSessionInfo &session);
 
+// The decimals of a results speed or distance: the smaller of ResultsDigits and 3, at least 0.
+int ResultsSpeedDecimals();
+
 // The speed of `miles` covered in `ticks`: miles per hour, kilometres per hour when the session is metric;
 // fixed-point with precision 7 and the smaller of ResultsDigits and 3 decimals. Empty for ticks ≤ 0.
 QString ResultsSpeedText(double miles, qint64 ticks, const TSessionInfo &session);

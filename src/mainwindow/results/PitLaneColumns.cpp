@@ -21,7 +21,7 @@ CellOut WriteDistanceSincePit(const WriterArgs &args)
     double distance = double(qint64(args.car.Laps) - args.car.LastPitLap) * args.session.TrackLength;
     if (args.session.Metric)
         distance *= 1.609344;
-    return {FormatFixed(distance, 7, std::clamp(std::min(ResultsDigits, 3), 0, 3)), {}};
+    return {FormatFixed(distance, 7, ResultsSpeedDecimals()), {}};
 }
 
 CellOut WriteOutingLaps(const WriterArgs &args)

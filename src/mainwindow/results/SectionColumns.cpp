@@ -3,7 +3,6 @@
 #include "common/FormatFixed.h"
 #include "session/CompetitorInfo.h"
 #include "session/ModelGlobals.h"
-#include "session/ModelSettings.h"
 #include "session/ResultsTimeText.h"
 
 #include <algorithm>
@@ -111,7 +110,7 @@ CellOut deltaCell(const WriterArgs &args, SectionList sectionsOf)
         double speed = milesPerTick * 3600000.0 * std::max(args.session.TicksPerMs, 1);
         if (args.session.Metric)
             speed *= KmPerMile;
-        value = FormatFixed(speed, 7, std::clamp(std::min(ResultsDigits, 3), 0, 3));
+        value = FormatFixed(speed, 7, ResultsSpeedDecimals());
     } else {
         value = ResultsTimeText(d, args.session);
     }

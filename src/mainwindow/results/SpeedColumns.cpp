@@ -3,7 +3,6 @@
 #include "common/FormatFixed.h"
 #include "session/CompetitorInfo.h"
 #include "session/ModelGlobals.h"
-#include "session/ModelSettings.h"
 #include "session/ResultsTimeText.h"
 #include "session/TrackRecords.h"
 
@@ -19,8 +18,7 @@ constexpr int LastTimeRule = 9;
 
 CellOut storedSpeed(double mph, const TSessionInfo &session)
 {
-    return TextCell(
-        FormatFixed(session.Metric ? mph * KmPerMile : mph, 7, std::clamp(std::min(ResultsDigits, 3), 0, 3)));
+    return TextCell(FormatFixed(session.Metric ? mph * KmPerMile : mph, 7, ResultsSpeedDecimals()));
 }
 
 CellOut timeOrSpeed(qint64 ticks, const WriterArgs &args)
