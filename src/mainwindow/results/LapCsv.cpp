@@ -4,6 +4,7 @@
 #include "common/FormatFixed.h"
 #include "common/TimeText.h"
 #include "platform/FormatSettings.h"
+#include "platform/grid/GridExport.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 
@@ -33,15 +34,6 @@ QString fixed12(double value, int decimals)
 QString quoted(const QString &text)
 {
     return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
-
-// Free text: as it stands unless it would break the line into more fields or lines.
-QString field(const QString &text)
-{
-    const bool special = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
-        return c == u',' || c == u'"' || c == u'\r' || c == u'\n';
-    });
-    return special ? quoted(text) : text;
 }
 
 bool selectedSection(const TSectionData &section, bool basic)
@@ -143,7 +135,7 @@ QString CSVLine(TCompetitorInfo &car, int lap, const TTrackData &track, const TS
     line += u',' + SecondsToTimeText(timeOfDay, true, decimals).replace(FormatSettings::decimalSeparator(), u'.');
 
     if (!track.Oval) {
-        line += u',' + field(record.TireType);
+        line += u',' + CsvValue(record.TireType, u',');
         if (session.RunType == u"R") {
             line += u',' + QString::number(std::max(record.PushToPass, 0));
             line += u',';
@@ -156,7 +148,7 @@ QString CSVLine(TCompetitorInfo &car, int lap, const TTrackData &track, const TS
     line += u',' + fixed12(record.Humidity * 100, 0);
     line += u',' + fixed12(metric ? record.Pressure * 3.386389 : record.Pressure, 2);
     line += u',' + fixed12(metric ? record.WindSpeed * KmPerMile : record.WindSpeed, 0);
-    line += u',' + field(record.WindDirection);
+    line += u',' + CsvValue(record.WindDirection, u',');
     return line;
 }
 
