@@ -4,6 +4,7 @@
 #include "common/FormatFixed.h"
 #include "platform/Clock.h"
 #include "session/CompetitorInfo.h"
+#include "session/FuelArithmetic.h"
 #include "session/SessionInfo.h"
 
 namespace {
@@ -21,8 +22,6 @@ CellOut telemetryValue(const WriterArgs &args)
 {
     return fixed(args.car.Telemetry.*Value, Precision, Decimals);
 }
-
-constexpr double LitresPerUsGallon = 3.7854118;
 
 } // namespace
 
@@ -55,7 +54,7 @@ CellOut WriteTelePushToPass(const WriterArgs &args)
 CellOut WriteTeleFuelUsed(const WriterArgs &args)
 {
     const double used = args.car.Telemetry.FuelUsed;
-    return fixed(args.session.Metric ? used : used / LitresPerUsGallon, 6, 2);
+    return fixed(args.session.Metric ? used : used / LitresPerGallon, 6, 2);
 }
 
 CellOut WriteTeleRate(const WriterArgs &args)
