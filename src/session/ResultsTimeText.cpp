@@ -2,6 +2,7 @@
 
 #include "common/FormatFixed.h"
 #include "common/TimeText.h"
+#include "common/Units.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "session/SessionInfo.h"
@@ -48,7 +49,7 @@ QString ResultsSpeedText(double miles, qint64 ticks, const TSessionInfo &session
         return {};
     double speed = miles / double(ticks) * 3600000.0 * ticksPerMs(session);
     if (session.Metric)
-        speed *= 1.609344;
+        speed *= KmPerMile;
     return FormatFixed(speed, 7, ResultsSpeedDecimals());
 }
 

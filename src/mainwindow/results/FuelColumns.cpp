@@ -1,6 +1,7 @@
 #include "mainwindow/results/FuelColumns.h"
 
 #include "common/FormatFixed.h"
+#include "common/Units.h"
 #include "session/CompetitorInfo.h"
 #include "session/FuelArithmetic.h"
 #include "session/ModelGlobals.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr double KmPerMile = 1.609344;
 constexpr double LitresPer100Gallons = 100 * LitresPerGallon;
 
 const TLapTimes *lap(const TCompetitorInfo &car, qint64 n)

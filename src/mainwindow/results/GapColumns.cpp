@@ -1,6 +1,7 @@
 #include "mainwindow/results/GapColumns.h"
 
 #include "common/FormatFixed.h"
+#include "common/Units.h"
 #include "mainwindow/results/TeamCarGaps.h"
 #include "session/DisplayView.h"
 #include "session/RunningOrderGaps.h"
@@ -142,7 +143,7 @@ CellOut WriteGapSpeed(const WriterArgs &args)
     const TCompetitorInfo *ahead = slot >= 1 ? liveCarAt(ResultsOrder, slot) : nullptr;
     if (!ahead || ahead->FastSpeed <= 0 || car.FastSpeed <= 0)
         return {};
-    const double difference = (ahead->FastSpeed - car.FastSpeed) * (args.session.Metric ? 1.609344 : 1.0);
+    const double difference = (ahead->FastSpeed - car.FastSpeed) * (args.session.Metric ? KmPerMile : 1.0);
     return TextCell(FormatFixed(difference, 7, 3));
 }
 

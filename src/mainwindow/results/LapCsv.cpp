@@ -3,6 +3,7 @@
 #include "common/FileNames.h"
 #include "common/FormatFixed.h"
 #include "common/TimeText.h"
+#include "common/Units.h"
 #include "platform/FormatSettings.h"
 #include "platform/grid/GridExport.h"
 #include "session/ModelGlobals.h"
@@ -12,8 +13,6 @@
 #include <QSaveFile>
 
 namespace {
-
-constexpr double KmPerMile = 1.609344;
 
 // Fixed-point text with "." as separator: rounded to `precision` significant digits first.
 QString csvNumber(double value, int precision, int decimals)

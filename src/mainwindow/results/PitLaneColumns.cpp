@@ -2,6 +2,7 @@
 
 #include "common/FormatFixed.h"
 #include "common/TimeText.h"
+#include "common/Units.h"
 #include "session/CompetitorInfo.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
@@ -20,7 +21,7 @@ CellOut WriteDistanceSincePit(const WriterArgs &args)
 {
     double distance = double(qint64(args.car.Laps) - args.car.LastPitLap) * args.session.TrackLength;
     if (args.session.Metric)
-        distance *= 1.609344;
+        distance *= KmPerMile;
     return {FormatFixed(distance, 7, ResultsSpeedDecimals()), {}};
 }
 

@@ -1,6 +1,7 @@
 #include "mainwindow/results/SectionColumns.h"
 
 #include "common/FormatFixed.h"
+#include "common/Units.h"
 #include "session/CompetitorInfo.h"
 #include "session/ModelGlobals.h"
 #include "session/ResultsTimeText.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr double KmPerMile = 1.609344;
 // A best section time of exactly this many ticks is a placeholder, not a time.
 constexpr qint64 NoSectionTime = 3600000;
 

@@ -1,6 +1,7 @@
 #include "mainwindow/results/SpeedColumns.h"
 
 #include "common/FormatFixed.h"
+#include "common/Units.h"
 #include "session/CompetitorInfo.h"
 #include "session/ModelGlobals.h"
 #include "session/ResultsTimeText.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr double KmPerMile = 1.609344;
 // Section times of an hour or more are no trap passes.
 constexpr qint64 TrapTimeLimit = 3600000;
 // The "LastTime" column's rule: the leader's pace is what that column shows.
