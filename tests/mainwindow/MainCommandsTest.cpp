@@ -1,5 +1,6 @@
 #include "common/DataFolder.h"
 #include "feed/TTimeGear.h"
+#include "MainSettingsFolder.h"
 #include "mainwindow/AboutText.h"
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/ProjectedLapTimeMessage.h"
@@ -18,7 +19,6 @@
 #include <QAction>
 #include <QLabel>
 #include <QListView>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,19 +29,8 @@ class MainCommandsTest : public ::testing::Test
 protected:
     MainCommandsTest()
     {
-        ResetModelGlobals();
-        ResetDisplaySettings();
-        DataFolder = m_dir.path() + u'/';
-        SettingsFileBase = DataFolder + QStringLiteral("main");
         LiveSessionInfo.TicksPerMs = 10;
         LiveSessionInfo.Decimals = 3;
-    }
-    ~MainCommandsTest() override
-    {
-        ResetModelGlobals();
-        ResetDisplaySettings();
-        DataFolder.clear();
-        SettingsFileBase.clear();
     }
 
     QAction *item(const char *name) const { return m_window->menuItem(QLatin1String(name)); }
@@ -56,7 +45,7 @@ protected:
         return car;
     }
 
-    QTemporaryDir m_dir;
+    MainSettingsFolder m_folder;
     ScriptedDialogs m_scripted;
     DialogsScope m_dialogs{m_scripted};
     std::unique_ptr<TfrmMain> m_window = std::make_unique<TfrmMain>();

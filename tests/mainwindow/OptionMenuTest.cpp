@@ -1,5 +1,6 @@
 #include "common/DataFolder.h"
 #include "feed/TTimeGear.h"
+#include "MainSettingsFolder.h"
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/ForcedMenuStates.h"
 #include "mainwindow/MainMenu.h"
@@ -14,7 +15,6 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,26 +23,11 @@ namespace {
 class OptionMenuTest : public ::testing::Test
 {
 protected:
-    OptionMenuTest()
-    {
-        ResetModelGlobals();
-        ResetDisplaySettings();
-        DataFolder = m_dir.path() + u'/';
-        SettingsFileBase = DataFolder + QStringLiteral("main");
-    }
-    ~OptionMenuTest() override
-    {
-        ResetModelGlobals();
-        ResetDisplaySettings();
-        DataFolder.clear();
-        SettingsFileBase.clear();
-    }
-
     QAction *item(const char *name) const { return m_window->menuItem(QLatin1String(name)); }
     bool checked(const char *name) const { return m_window->isChecked(QLatin1String(name)); }
     void click(const char *name) const { item(name)->trigger(); }
 
-    QTemporaryDir m_dir;
+    MainSettingsFolder m_folder;
     ScriptedDialogs m_scripted;
     DialogsScope m_dialogs{m_scripted};
     std::unique_ptr<TfrmMain> m_window = std::make_unique<TfrmMain>();

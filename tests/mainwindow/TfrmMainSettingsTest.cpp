@@ -1,5 +1,6 @@
 #include "common/DataFolder.h"
 #include "feed/TTimeGear.h"
+#include "MainSettingsFolder.h"
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/ProgramWindows.h"
 #include "mainwindow/TfrmMain.h"
@@ -23,26 +24,12 @@ namespace {
 class TfrmMainSettingsTest : public ::testing::Test
 {
 protected:
-    TfrmMainSettingsTest()
-    {
-        ResetModelGlobals();
-        ResetDisplaySettings();
-        SessionFilter.clear();
-        DataFolder = m_dir.path() + u'/';
-        SettingsFileBase = DataFolder + QStringLiteral("main");
-    }
-    ~TfrmMainSettingsTest() override
-    {
-        ResetModelGlobals();
-        ResetDisplaySettings();
-        SessionFilter.clear();
-        DataFolder.clear();
-        SettingsFileBase.clear();
-    }
+    TfrmMainSettingsTest() { SessionFilter.clear(); }
+    ~TfrmMainSettingsTest() override { SessionFilter.clear(); }
 
     QString mainFile() const { return SettingsFileBase + QStringLiteral(".ini"); }
 
-    QTemporaryDir m_dir;
+    MainSettingsFolder m_folder;
     ScriptedDialogs m_scripted;
     DialogsScope m_dialogs{m_scripted};
 };
@@ -123,7 +110,7 @@ TEST_F(TfrmMainSettingsTest, SaveWritesTheWindowStateTheVisibleTimingWindowsAndK
 
 TEST_F(TfrmMainSettingsTest, LoadingAnotherFileAppliesItAndPutsTheDataFolderBack)
 {
-    const QString otherFolder = m_dir.path() + QStringLiteral("/other");
+    const QString otherFolder = m_folder.path() + QStringLiteral("/other");
     ASSERT_TRUE(QDir().mkpath(otherFolder));
     const QString other = otherFolder + QStringLiteral("/team.ini");
     WriteFileBytes(other, "[PitStops]\nTime=777\n[frmMain]\nmnuTowFilter=1\n");

@@ -1,4 +1,5 @@
 #include "common/DataFolder.h"
+#include "MainSettingsFolder.h"
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/DockManager.h"
 #include "mainwindow/LiveSectionsPage.h"
@@ -20,7 +21,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -50,10 +50,6 @@ class TfrmMainTemplatesTest : public ::testing::Test
 protected:
     TfrmMainTemplatesTest()
     {
-        ResetModelGlobals();
-        ResetDisplaySettings();
-        DataFolder = m_dir.path() + u'/';
-        SettingsFileBase = DataFolder + QStringLiteral("main");
         for (const char *key : {"F1", "F2", "F3"}) {
             WindowFrame *frame = testFrame(QString::fromLatin1(key));
             frame->setGeometry(600, 400, 200, 100);
@@ -71,10 +67,6 @@ protected:
                 delete window.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         qDeleteAll(frames);
-        ResetModelGlobals();
-        ResetDisplaySettings();
-        DataFolder.clear();
-        SettingsFileBase.clear();
     }
 
     WindowFrame *frame(const char *key)
@@ -91,7 +83,7 @@ protected:
         return names;
     }
 
-    QTemporaryDir m_dir;
+    MainSettingsFolder m_folder;
     ScriptedDialogs m_scripted;
     DialogsScope m_dialogs{m_scripted};
     TfrmMain main;
