@@ -700,39 +700,31 @@ void Simulation::park(int index, SimTime time)
 
 QList<int> Simulation::standings() const
 {
-    QList<int> order(m_cars.size());
-    for (int i = 0; i < order.size(); ++i)
-        order[i] = i;
-    if (race()) {
-        std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-            const Car &x = m_cars[a];
-            const Car &y = m_cars[b];
-            if (x.started != y.started)
-                return x.started;
-            if (x.laps != y.laps)
-                return x.laps > y.laps;
-            return x.lapEnds.value(x.laps) < y.lapEnds.value(y.laps);
-        });
-    } else if (ovalQualifying()) {
-        std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-            const SimTime x = m_cars[a].qualifyingTime;
-            const SimTime y = m_cars[b].qualifyingTime;
-            return x != y && (y == 0 || (x > 0 && x < y));
-        });
-    } else {
-        order = bestTimeOrder();
-    }
-    return order;
-}
-
-QList<int> Simulation::bestTimeOrder() const
-{
+    if (!race())
+        return timeOrder(ovalQualifying() ? &Car::qualifyingTime : &Car::fastTime);
     QList<int> order(m_cars.size());
     for (int i = 0; i < order.size(); ++i)
         order[i] = i;
     std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-        const SimTime x = m_cars[a].fastTime;
-        const SimTime y = m_cars[b].fastTime;
+        const Car &x = m_cars[a];
+        const Car &y = m_cars[b];
+        if (x.started != y.started)
+            return x.started;
+        if (x.laps != y.laps)
+            return x.laps > y.laps;
+        return x.lapEnds.value(x.laps) < y.lapEnds.value(y.laps);
+    });
+    return order;
+}
+
+QList<int> Simulation::timeOrder(SimTime Car::*time) const
+{
+    QList<int> order(m_cars.size());
+    for (int i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [this, time](int a, int b) {
+        const SimTime x = m_cars[a].*time;
+        const SimTime y = m_cars[b].*time;
         return x != y && (y == 0 || (x > 0 && x < y));
     });
     return order;
@@ -1050,7 +1042,7 @@ void Simulation::emitCompletedLap(int index, SimTime time, SimTime lapTime, bool
                 feedTicks(qMax<SimTime>(0, car.fastTime - m_cars[order[rank - 2]].fastTime));
     }
     // The overall rank is the car's place by best lap, in every session.
-    lap.overallRank = rankOf(index, bestTimeOrder());
+    lap.overallRank = rankOf(index, timeOrder(&Car::fastTime));
     lap.overallBestTime = feedTicks(car.fastTime);
     lap.status = car.status;
     lap.trackStatus = car.finished ? "K" : flagText();

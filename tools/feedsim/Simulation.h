@@ -116,8 +116,8 @@ private:
     void planNext(int car, SimTime time, Route route);
     void park(int car, SimTime time);
     QList<int> standings() const;
-    // The cars by best lap; cars without one last, in list order.
-    QList<int> bestTimeOrder() const;
+    // The cars by the given time, shortest first; cars without one last, in list order.
+    QList<int> timeOrder(SimTime Car::*time) const;
     int rankOf(int car, const QList<int> &order) const;
 
     // Messages
