@@ -4,6 +4,7 @@
 #include "storage/RestoreContext.h"
 #include "storage/SessionDatabase.h"
 #include "storage/SessionRestore.h"
+#include "support/SessionSettingsIn.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -28,8 +29,7 @@ QTemporaryDir &folder()
 
 SessionDatabase &database()
 {
-    static SessionDatabase db({folder().path() + QStringLiteral("/Databases"), folder().path(),
-                               QStringLiteral("Bench"), false, {}});
+    static SessionDatabase db(SessionSettingsIn(folder().path()));
     return db;
 }
 
