@@ -139,36 +139,32 @@ void LiveSectionsPage::RefreshLiveSections()
         Q_EMIT captionWanted(QStringLiteral("Error updateFastestSplits"));
 }
 
-void LiveSectionsPage::SetupLiveSectionsColumns(LiveLayoutSender sender)
+void LiveSectionsPage::relayout(const std::function<void(const LiveLayoutInputs &)> &step)
 {
     const LiveSectionsOptions options = m_options();
     const FontTextMetrics metrics(sgdLiveSections->font());
-    ::SetupLiveSectionsColumns(m_live, sender, {Track, options, metrics, LiveSessionInfo.RunType});
+    step({Track, options, metrics, LiveSessionInfo.RunType});
     SetupFastestSplitsColumns();
+}
+
+void LiveSectionsPage::SetupLiveSectionsColumns(LiveLayoutSender sender)
+{
+    relayout([this, sender](const LiveLayoutInputs &inputs) { ::SetupLiveSectionsColumns(m_live, sender, inputs); });
 }
 
 void LiveSectionsPage::SizeLiveSectionsColumns(LiveLayoutSender sender)
 {
-    const LiveSectionsOptions options = m_options();
-    const FontTextMetrics metrics(sgdLiveSections->font());
-    ::SizeLiveSectionsColumns(m_live, sender, {Track, options, metrics, LiveSessionInfo.RunType});
-    SetupFastestSplitsColumns();
+    relayout([this, sender](const LiveLayoutInputs &inputs) { ::SizeLiveSectionsColumns(m_live, sender, inputs); });
 }
 
 void LiveSectionsPage::ResetSectionColumns()
 {
-    const LiveSectionsOptions options = m_options();
-    const FontTextMetrics metrics(sgdLiveSections->font());
-    ::ResetSectionColumns(m_live, {Track, options, metrics, LiveSessionInfo.RunType});
-    SetupFastestSplitsColumns();
+    relayout([this](const LiveLayoutInputs &inputs) { ::ResetSectionColumns(m_live, inputs); });
 }
 
 void LiveSectionsPage::ResetLiveSectionColumns()
 {
-    const LiveSectionsOptions options = m_options();
-    const FontTextMetrics metrics(sgdLiveSections->font());
-    ::ResetLiveSectionColumns(m_live, {Track, options, metrics, LiveSessionInfo.RunType});
-    SetupFastestSplitsColumns();
+    relayout([this](const LiveLayoutInputs &inputs) { ::ResetLiveSectionColumns(m_live, inputs); });
 }
 
 void LiveSectionsPage::ShowAsSpeed(int column)

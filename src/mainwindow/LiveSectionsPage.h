@@ -64,7 +64,9 @@ protected:
 
 private:
     LiveSectionsContext context() const;
-    LiveLayoutInputs layoutInputs(const LiveSectionsOptions &options) const;
+    // A layout step on the live grid with the current options and the grid's font, then the best splits
+    // columns rebuilt.
+    void relayout(const std::function<void(const LiveLayoutInputs &)> &step);
 
     GridModel m_live;
     GridModel m_fastest;
