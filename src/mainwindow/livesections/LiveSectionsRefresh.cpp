@@ -19,9 +19,7 @@ bool isClassShown(const TCompetitorInfo &car, const LiveSectionsContext &context
     const QString &teamClass = context.teamCar.Class;
     if (options.excludeOtherClasses && !teamClass.isEmpty() && car.Class != teamClass)
         return false;
-    if (options.showAllCars && context.classLeaders.size() >= 2 && options.classChecked.contains(car.Class))
-        return options.classChecked.value(car.Class);
-    return true;
+    return !options.showAllCars || context.classLeaders.size() < 2 || options.classShown(car.Class);
 }
 
 void clearRow(GridModel &grid, int row)
