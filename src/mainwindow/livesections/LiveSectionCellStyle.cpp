@@ -38,10 +38,13 @@ bool isTeamCarWarning(const QString &carNumber, const LiveSectionsContext &conte
            && team.GreenFlagStops - team.Laps < 2 && context.clockMilliseconds % 2 == 0;
 }
 
-void rowColors(CellStyle &style, const QString &carNumber, int row, const LiveSectionsContext &context)
+} // namespace
+
+CellStyle LiveSectionRowStyle(const QString &carNumber, int row, const LiveSectionsContext &context)
 {
     const GridPaintSettings &paint = context.paint;
     const LiveSectionsOptions &options = context.options;
+    CellStyle style;
     style.font = paint.gridFontColor;
     const bool shaded = options.shadeRows && paint.rowsToShade > 0 && ((row - 1) / paint.rowsToShade) % 2 == 1;
     style.brush = shaded ? paint.shadedRowColor : paint.gridColor;
@@ -62,7 +65,10 @@ void rowColors(CellStyle &style, const QString &carNumber, int row, const LiveSe
         if (car && !(car->CarColor == context.defaultCarColor && car->PenColor == 0))
             style.brush = car->CarColor;
     }
+    return style;
 }
+
+namespace {
 
 bool isTimeTitle(const QString &title)
 {
@@ -163,16 +169,23 @@ void rpmStatus(CellStyle &style, const TCompetitorInfo *car)
 CellStyle LiveSectionCellStyle(const QString &title, const QString &text, const QString &carNumber, int row,
                                const LiveSectionsContext &context)
 {
-    const GridPaintSettings &paint = context.paint;
-    CellStyle style;
-    style.text = text;
     if (row == 0) {
-        style.brush = paint.titleColor;
-        style.font = ReadableTextColor(style.brush, paint.gridFontColor);
+        CellStyle style;
+        style.text = text;
+        style.brush = context.paint.titleColor;
+        style.font = ReadableTextColor(style.brush, context.paint.gridFontColor);
         style.alignment = Qt::AlignCenter;
         return style;
     }
-    rowColors(style, carNumber, row, context);
+    return LiveSectionCellStyle(LiveSectionRowStyle(carNumber, row, context), title, text, carNumber, context);
+}
+
+CellStyle LiveSectionCellStyle(const CellStyle &rowStyle, const QString &title, const QString &text,
+                               const QString &carNumber, const LiveSectionsContext &context)
+{
+    const GridPaintSettings &paint = context.paint;
+    CellStyle style = rowStyle;
+    style.text = text;
     style.alignment = title == u"Name" ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter;
     if (text.trimmed().isEmpty()) {
         style.text.clear();

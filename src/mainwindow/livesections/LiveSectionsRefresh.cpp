@@ -44,10 +44,11 @@ void PaintLiveRow(GridModel &grid, const LiveRowWrites &writes, const QString &c
                 grid.setPaintedCell(column, writes.row, fill);
         }
     }
+    const CellStyle rowStyle = LiveSectionRowStyle(carNumber, writes.row, context);
     for (const LiveCellWrite &write : writes.cells) {
         if (grid.columnWidth(write.column) <= 0)
             continue;
-        CellStyle style = LiveSectionCellStyle(grid.title(write.column), write.text, carNumber, writes.row, context);
+        CellStyle style = LiveSectionCellStyle(rowStyle, grid.title(write.column), write.text, carNumber, context);
         style.bottomBar = write.underline;
         grid.setPaintedCell(write.column, writes.row, style);
     }
