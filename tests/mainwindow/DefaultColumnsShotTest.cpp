@@ -1,31 +1,19 @@
+#include "ResultsShotFixture.h"
 #include "feed/CompletedLap.h"
-#include "feed/LapFeedFixture.h"
 #include "mainwindow/TfrmMain.h"
-#include "mainwindow/results/ResultsCellStyle.h"
 #include "mainwindow/results/ResultsColumns.h"
-#include "mainwindow/results/ResultsGrid.h"
-#include "mainwindow/results/ResultsPaintContext.h"
 #include "platform/grid/GridModel.h"
-#include "platform/widgets/StringGridView.h"
 #include "session/DisplayView.h"
 #include "session/ResultsTimeText.h"
 #include "support/RecordedFeed.h"
-#include "support/Screenshot.h"
 
 #include <map>
 
 // Recorded sessions through the real decoder into the results grid with the default columns of their
-// session type, drawn offscreen into pictures in the build folder.
-class DefaultColumnsShotTest : public LapFeedTest
+// session type.
+class DefaultColumnsShotTest : public ResultsShotTest
 {
 protected:
-    void SetUp() override
-    {
-        LapFeedTest::SetUp();
-        gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
-        ShowMinutes = false;
-    }
-
     void play(const QList<QByteArray> &lines)
     {
         ASSERT_FALSE(lines.isEmpty());
@@ -38,24 +26,7 @@ protected:
     {
         grid.setDefaultColumnWidth(84);
         ApplyDefaultResultsColumns(grid, runType);
-        results.UpdateScoreboard();
-        std::map<int, const TCompetitorInfo *> rows;
-        for (int row = 1; row < grid.rowCount(); ++row) {
-            for (const TCompetitorInfo &car : *DisplayCompetitors) {
-                if (!car.Number.isEmpty() && car.Number == cell(QStringLiteral("Nr"), row))
-                    rows[row] = &car;
-            }
-        }
-
-        StringGridView view(grid);
-        const auto context = std::make_shared<const ResultsPaintContext>(ResultsPaintContext::fromModel(
-            GridPaintSettings{}, results.options(), results.improvementValues()));
-        view.setStyler([context](const GridModel &model, int column, int row) {
-            return ResultsCellStyle(model, column, row, *context);
-        });
-        view.resize(1400, 60 + 24 * grid.rowCount());
-        EXPECT_TRUE(SaveScreenshot(view, picture));
-        return rows;
+        return refreshAndDraw(1400, picture);
     }
 
     // The columns every default set shows, against the decoded car.
@@ -72,10 +43,6 @@ protected:
         }
     }
 
-    QString cell(const QString &title, int row) const { return grid.cell(grid.findTitle(title), row); }
-
-    GridModel grid;
-    ResultsGrid results{grid};
 };
 
 TEST_F(DefaultColumnsShotTest, DemoRaceWithTheRaceColumns)

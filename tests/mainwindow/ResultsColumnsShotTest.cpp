@@ -1,30 +1,18 @@
-#include "feed/LapFeedFixture.h"
+#include "ResultsShotFixture.h"
 #include "mainwindow/TfrmMain.h"
-#include "mainwindow/results/ResultsCellStyle.h"
-#include "mainwindow/results/ResultsGrid.h"
-#include "mainwindow/results/ResultsPaintContext.h"
 #include "platform/grid/GridModel.h"
-#include "platform/widgets/StringGridView.h"
 #include "session/DisplayView.h"
 #include "session/ResultsTimeText.h"
 #include "session/TrackLookups.h"
 #include "support/RecordedFeed.h"
-#include "support/Screenshot.h"
 
 #include <map>
 
 // The simulator's sessions through the real decoder into a results grid of qualifying, projection, track
-// gap, section and gauge columns, drawn offscreen into pictures in the build folder.
-class ResultsColumnsShotTest : public LapFeedTest
+// gap, section and gauge columns.
+class ResultsColumnsShotTest : public ResultsShotTest
 {
 protected:
-    void SetUp() override
-    {
-        LapFeedTest::SetUp();
-        gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
-        ShowMinutes = false;
-    }
-
     // Decodes the log's lines up to the given share of them.
     void play(const QString &log, double share = 1.0)
     {
@@ -39,31 +27,8 @@ protected:
     {
         grid.setDefaultColumnWidth(84);
         grid.setTitles(titles);
-        results.UpdateScoreboard();
-        std::map<int, const TCompetitorInfo *> rows;
-        const int nr = grid.findTitle(QStringLiteral("Nr"));
-        for (int row = 1; row < grid.rowCount(); ++row) {
-            for (const TCompetitorInfo &car : *DisplayCompetitors) {
-                if (!car.Number.isEmpty() && car.Number == grid.cell(nr, row))
-                    rows[row] = &car;
-            }
-        }
-
-        StringGridView view(grid);
-        const auto context = std::make_shared<const ResultsPaintContext>(
-            ResultsPaintContext::fromModel(GridPaintSettings{}, results.options(), results.improvementValues()));
-        view.setStyler([context](const GridModel &model, int column, int row) {
-            return ResultsCellStyle(model, column, row, *context);
-        });
-        view.resize(1800, 60 + 24 * grid.rowCount());
-        EXPECT_TRUE(SaveScreenshot(view, picture));
-        return rows;
+        return refreshAndDraw(1800, picture);
     }
-
-    QString cell(const QString &title, int row) const { return grid.cell(grid.findTitle(title), row); }
-
-    GridModel grid;
-    ResultsGrid results{grid};
 };
 
 TEST_F(ResultsColumnsShotTest, OvalQualifyingRuns)
