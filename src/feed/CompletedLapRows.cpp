@@ -9,13 +9,36 @@ namespace {
 
 using F = CompletedLap;
 
+// What the Session and SessionLog rows take from the message's own fields, read once for both rows. A gap
+// field that does not read throws FeedFieldError, before either row is written.
+struct MessageValues
+{
+    explicit MessageValues(const CompletedLap &message)
+        : number(message.text(F::Number)),
+          status(message.text(F::Status)),
+          timeBehindLeader(message.hex(F::TimeBehindLeader)),
+          lapsBehindLeader(message.hex(F::LapsBehindLeader)),
+          timeBehindPrevious(message.hex(F::TimeBehindPrevious)),
+          lapsBehindPrevious(message.hex(F::LapsBehindPrevious))
+    {
+    }
+
+    QString number;
+    QString status;
+    int32_t timeBehindLeader;
+    int32_t lapsBehindLeader;
+    int32_t timeBehindPrevious;
+    int32_t lapsBehindPrevious;
+};
+
 // The columns the Session and SessionLog rows share, in the tables' order: a row finds each column from the
 // one set before it.
-void setStandings(DbRow &row, const CompletedLap &message, const TCompetitorInfo &c, double now)
+void setStandings(DbRow &row, const CompletedLap &message, const MessageValues &m, const TCompetitorInfo &c,
+                  double now)
 {
     const TSessionInfo &s = LiveSessionInfo;
     row.set(u"SessionCode", message.sessionCode)
-        .set(u"Number", message.text(F::Number))
+        .set(u"Number", m.number)
         .set(u"TransponderID", message.transponder)
         .set(u"Class", c.Class)
         .set(u"Rank", c.Rank)
@@ -27,13 +50,13 @@ void setStandings(DbRow &row, const CompletedLap &message, const TCompetitorInfo
         .set(u"LapStatus", c.LapStatus)
         .set(u"FastTime", qint64(c.FastTime))
         .set(u"FastLap", c.FastLap)
-        .set(u"TimeBLeader", message.hex(F::TimeBehindLeader))
-        .set(u"LapsBLeader", message.hex(F::LapsBehindLeader))
-        .set(u"TimeBPrec", message.hex(F::TimeBehindPrevious))
-        .set(u"LapsBPrec", message.hex(F::LapsBehindPrevious))
+        .set(u"TimeBLeader", m.timeBehindLeader)
+        .set(u"LapsBLeader", m.lapsBehindLeader)
+        .set(u"TimeBPrec", m.timeBehindPrevious)
+        .set(u"LapsBPrec", m.lapsBehindPrevious)
         .set(u"OverallRank", c.OverallRank)
         .set(u"OverallBestTime", qint64(c.OverallBestTime))
-        .set(u"Status", message.text(F::Status))
+        .set(u"Status", m.status)
         .set(u"TrackStatus", c.TrackStatus)
         .set(u"PitStops", qint64(c.PitStops))
         .set(u"LastPitLap", qint64(c.LastPitLap))
@@ -98,12 +121,13 @@ bool TTimeGear::writeCompletedLapRows(CompletedLap &message)
     // The local clock is read once per message: it costs as much as a row.
     const double now = message.startedAt;
     const TLapTimes *lap = message.lap();
+    const MessageValues values(message);
     DbRow standing = session.row();
-    setStandings(standing, message, c, now);
+    setStandings(standing, message, values, c, now);
     if (lap)
         setLapValues(standing.set(u"LeaderLap", lap->LeaderLap), c, *lap);
     // Found by the code the row is written with, so a message of another session cannot add a row each time.
-    const QVariantList key{message.sessionCode, message.text(F::Number), message.transponder};
+    const QVariantList key{message.sessionCode, values.number, message.transponder};
     qint64 &sessionRow = m_sessionRows[message.index];
     sessionRow = session.write(u"SessionCode;Number;TransponderID", key, standing, sessionRow);
     if (sessionRow == DbTable::Failed)
@@ -115,7 +139,7 @@ bool TTimeGear::writeCompletedLapRows(CompletedLap &message)
     if (!sessionLog.isValid())
         return false;
     DbRow logged = sessionLog.row();
-    setStandings(logged, message, c, now);
+    setStandings(logged, message, values, c, now);
     logged.set(u"Driver", c.Driver)
         .set(u"GapOnTrack", c.GapOnTrack)
         .set(u"PriorCar", c.PriorCar)
