@@ -207,12 +207,7 @@ bool DbTable::update(qint64 idx, const DbRow &row)
 
 qint64 DbTable::write(QStringView keyFields, const QVariantList &keyValues, const DbRow &row)
 {
-    Key key;
-    if (!isValid() || !makeKey(keyFields, keyValues, key))
-        return Failed;
-    if (!checkRow(row))
-        return Failed;
-    return writeKey(key, row);
+    return write(keyFields, keyValues, row, 0); // no IDX known: the row is found by its key
 }
 
 qint64 DbTable::write(QStringView keyFields, const QVariantList &keyValues, const DbRow &row, qint64 knownIdx)
