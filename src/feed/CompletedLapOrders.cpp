@@ -5,9 +5,9 @@
 #include "platform/TextLog.h"
 #include "session/BestTimeOrders.h"
 #include "session/DisplayView.h"
-#include "session/LapSorting.h"
 #include "session/LastLapOrder.h"
 #include "session/ModelSettings.h"
+#include "session/SecondBestLap.h"
 #include "session/SectionBests.h"
 #include "session/TrackStatusLists.h"
 
@@ -35,13 +35,9 @@ int32_t to32(int64_t value)
 void sortLaps(TCompetitorInfo &c)
 {
     c.TimeOrder.update(c.LapList);
-    const LapTimeOrder &sorted = c.TimeOrder;
-    qsizetype j = 0;
-    while (j < sorted.size() && sorted[j].LapTime < c.FastTime)
-        ++j;
-    if (j + 1 < sorted.size()) {
-        c.SecondBestLap = c.LapList[sorted[j + 1].Index].Lap;
-        c.SecondBestTime = sorted[j + 1].LapTime;
+    if (const TLapByTime *second = SecondBestInTimeOrder(c.TimeOrder, c.FastTime)) {
+        c.SecondBestLap = c.LapList[second->Index].Lap;
+        c.SecondBestTime = second->LapTime;
     }
 }
 

@@ -1,8 +1,8 @@
 #include "session/CompetitorRegistry.h"
 #include "session/LapAverages.h"
-#include "session/LapSorting.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "session/SecondBestLap.h"
 #include "session/SectionBests.h"
 #include "storage/RestoreContext.h"
 
@@ -39,15 +39,9 @@ void RecalculateRestoredCar(int car)
     if (c.LapList.isEmpty())
         return;
     c.AverageLapTime = AverageLapTime(c.LapList, 0, QString(), QString());
-    // The lap after the first one at or above the fast time is the second best.
-    const LapTimeOrder &sorted = c.TimeOrder;
-    qsizetype k = 0;
-    while (k < sorted.size() && sorted[k].LapTime < c.FastTime)
-        ++k;
-    ++k;
-    if (k < sorted.size()) {
-        c.SecondBestLap = c.LapList[sorted[k].Index].Lap;
-        c.SecondBestTime = sorted[k].LapTime;
+    if (const TLapByTime *second = SecondBestInTimeOrder(c.TimeOrder, c.FastTime)) {
+        c.SecondBestLap = c.LapList[second->Index].Lap;
+        c.SecondBestTime = second->LapTime;
     }
 }
 

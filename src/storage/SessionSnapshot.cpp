@@ -14,6 +14,7 @@
 #include "session/LapSorting.h"
 #include "session/LapValidation.h"
 #include "session/RunningOrder.h"
+#include "session/SecondBestLap.h"
 #include "session/SectionBests.h"
 #include "session/SectionRanks.h"
 #include "session/Stints.h"
@@ -82,13 +83,10 @@ QString checkLimits(const SessionSnapshot &snapshot)
 // The second-best lap follows the fastest in time order; a lap without a time is never one.
 void updateSecondBestLap(TCompetitorInfo &c)
 {
-    const LapTimeOrder &sorted = c.TimeOrder;
-    qsizetype j = 0;
-    while (j < sorted.size() && sorted[j].LapTime < c.FastTime)
-        ++j;
-    if (j + 1 < sorted.size() && sorted[j + 1].LapTime > 0 && sorted[j + 1].LapTime < NoLapTime) {
-        c.SecondBestLap = c.LapList[sorted[j + 1].Index].Lap;
-        c.SecondBestTime = sorted[j + 1].LapTime;
+    const TLapByTime *second = SecondBestInTimeOrder(c.TimeOrder, c.FastTime);
+    if (second && second->LapTime > 0 && second->LapTime < NoLapTime) {
+        c.SecondBestLap = c.LapList[second->Index].Lap;
+        c.SecondBestTime = second->LapTime;
     }
 }
 
