@@ -1,6 +1,6 @@
 #include "storage/DbSchema.h"
 
-#include <QRegularExpression>
+#include "storage/FieldNames.h"
 
 QString DbColumn::sqlType() const
 {
@@ -88,13 +88,9 @@ bool DbTableDef::isRowidOrder(const DbIndex &index)
 
 QStringList splitFieldList(QStringView fields)
 {
-    static const QRegularExpression separators(QStringLiteral("[;,]"));
     QStringList names;
-    for (const QString &part : fields.toString().split(separators, Qt::SkipEmptyParts)) {
-        const QString name = part.trimmed();
-        if (!name.isEmpty())
-            names.append(name);
-    }
+    for (const QStringView name : splitFieldViews(fields))
+        names.append(name.toString());
     return names;
 }
 

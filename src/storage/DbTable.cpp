@@ -2,9 +2,9 @@
 
 #include "storage/DbConnection.h"
 #include "storage/DbCursor.h"
+#include "storage/FieldNames.h"
 
 #include <QSqlRecord>
-#include <QStringTokenizer>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <bit>
@@ -96,14 +96,7 @@ bool DbTable::checkRow(const DbRow &row) const
 
 bool DbTable::makeKey(QStringView keyFields, const QVariantList &values, Key &key) const
 {
-    // Runs at every keyed write: the names are cut out of the list in place, nothing is allocated for them.
-    QVarLengthArray<QStringView, 8> fields;
-    for (const QStringView part : qTokenize(keyFields, u';')) {
-        for (const QStringView field : qTokenize(part, u',')) {
-            if (!field.trimmed().isEmpty())
-                fields.append(field.trimmed());
-        }
-    }
+    const QVarLengthArray<QStringView, 8> fields = splitFieldViews(keyFields);
     if (fields.isEmpty() || fields.size() != values.size()) {
         m_connection->setError(QStringLiteral("Locate on %1: %2 key fields for %3 values")
                                    .arg(name())
