@@ -72,7 +72,7 @@ bool DbConnection::open(const DbFiles &files)
     m_tables.clear();
     m_scratchDefs.clear();
     for (const DbTableDef &def : sessionSchema()) {
-        m_tables.append(TableState{&def, schemaFor(def.group), false, 0, {}});
+        m_tables.append(TableState{&def, schemaFor(def.group), false, 0, 0, {}});
         refreshTable(m_tables.size() - 1);
     }
     return true;
@@ -229,7 +229,7 @@ bool DbConnection::createScratchTable(const DbTableDef &def)
     }
     m_scratchDefs.push_back(def);
     m_scratchDefs.back().group = DbTableGroup::Scratch;
-    m_tables.append(TableState{&m_scratchDefs.back(), schemaFor(DbTableGroup::Scratch), false, 0, {}});
+    m_tables.append(TableState{&m_scratchDefs.back(), schemaFor(DbTableGroup::Scratch), false, 0, 0, {}});
     return createTable(def.name);
 }
 
