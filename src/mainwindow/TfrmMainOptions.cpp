@@ -2,6 +2,7 @@
 #include "common/NumberText.h"
 #include "common/TimeText.h"
 #include "feed/TTimeGear.h"
+#include "mainwindow/ColorCommands.h"
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/TfrmMain.h"
@@ -307,9 +308,7 @@ void TfrmMain::SetAnnouncementHightlightColor()
 
 void TfrmMain::SetSessionBestColor()
 {
-    if (const std::optional<qint32> color =
-            Dialogs::current().chooseColor(QStringLiteral("Session Best"), SessionBestColor))
-        SessionBestColor = *color;
+    ChooseSettingColor(QStringLiteral("Session Best"), SessionBestColor);
 }
 
 void TfrmMain::SetBackgroundColor()
@@ -325,16 +324,12 @@ void TfrmMain::SetBackgroundColor()
 
 void TfrmMain::setHighlightColor()
 {
-    if (const std::optional<qint32> color =
-            Dialogs::current().chooseColor(QStringLiteral("Highlight"), HighlightColor))
-        HighlightColor = *color;
+    ChooseSettingColor(QStringLiteral("Highlight"), HighlightColor);
 }
 
 void TfrmMain::setShadeColor()
 {
-    if (const std::optional<qint32> color =
-            Dialogs::current().chooseColor(QStringLiteral("Shade"), ShadedRowColor))
-        ShadedRowColor = *color;
+    ChooseSettingColor(QStringLiteral("Shade"), ShadedRowColor);
 }
 
 void TfrmMain::SetLapFactor()
