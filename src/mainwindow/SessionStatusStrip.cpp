@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -74,12 +75,18 @@ SessionStatusEffects SessionStatusStrip::update(TSessionInfo &session, SessionSt
                                                 const SessionStatusOrders &orders, double now)
 {
     options.toGoTitle = toGoTitle();
+    const auto flagOf = [](const SessionStatusState &state) {
+        return std::tuple(state.label, state.background, state.textColor);
+    };
+    const auto shownFlag = flagOf(m_state);
     const SessionStatusEffects effects = UpdateSessionInfo(session, options, orders, now, m_state);
     m_grid.beginUpdate();
     for (int column = 0; column < 6; ++column)
         m_grid.setCell(column, 1, m_state.cells[column]);
     m_grid.endUpdate();
-    paintFlag();
+    // The image is drawn again only when the track state it shows changed, not at every refresh.
+    if (flagOf(m_state) != shownFlag)
+        paintFlag();
     return effects;
 }
 
