@@ -4,6 +4,7 @@
 #include "feed/TTimeGear.h"
 #include "mainwindow/ColorCommands.h"
 #include "mainwindow/DisplaySettings.h"
+#include "mainwindow/LayoutTemplate.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/TfrmMain.h"
 #include "mainwindow/Theme.h"
@@ -36,16 +37,6 @@ namespace {
 constexpr int AutoSizePadding = 10;
 // The shaded rows of the dark look the theme switch sets (start-up's own dark look keeps a lighter one).
 constexpr TColor DarkShadedRowColor = 2105376;
-
-const QStringList &LayoutItems()
-{
-    static const QStringList items{
-        QStringLiteral("mnuPracticeOval"),   QStringLiteral("mnuPracticeRoad"),
-        QStringLiteral("mnuQualifyingOval"), QStringLiteral("mnuQualifyingRoad"),
-        QStringLiteral("mnuRaceOval"),       QStringLiteral("mnuRaceRoad"),
-    };
-    return items;
-}
 
 // Items that switch column groups of the live sections grid on or off.
 const QStringList &LiveSectionsGroupItems()
@@ -96,7 +87,7 @@ void TfrmMain::toggleMenuItem(QAction *item)
         onTrackOnly->setVisible(isChecked(QStringLiteral("mnuLiveSectionsByTrackPosition")));
 
     if (is(u"mnuAutoTemplate"))
-        for (const QString &layout : LayoutItems())
+        for (const QString &layout : LayoutTemplateItems())
             setChecked(layout, false);
 
     // The class items keep their own choices (ClassesSubMenu) before they come here.
