@@ -454,6 +454,8 @@ private:
     // The top panel (pnlTop): the track map panel (pnlTrackMap, empty until a map window fills it) and the
     // results panel side by side in a splitter (splSessionResults).
     QWidget *createTopPanel(QWidget *results);
+    // The top panel's height the layout gave it, once it sits in the Main page's splitter.
+    void applyTopPanelHeight();
     void applyPanelSizes(const IniFile &layout);
     void captureTemplateSettings();
     // Asks the update server, when one is set, whether a newer version exists; a newer one is noted under

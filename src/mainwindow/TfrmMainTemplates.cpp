@@ -367,11 +367,16 @@ QWidget *TfrmMain::createTopPanel(QWidget *results)
     return top;
 }
 
-void TfrmMain::applyPanelSizes(const IniFile &layout)
+void TfrmMain::applyTopPanelHeight()
 {
     // The top panel's height lives in the Main page's splitter; a Main page made later takes it then.
     if (auto *top = findChild<QWidget *>(QStringLiteral("pnlTop")); top && MainForm.TopHeight > 0)
         setPanelExtent(top, MainForm.TopHeight);
+}
+
+void TfrmMain::applyPanelSizes(const IniFile &layout)
+{
+    applyTopPanelHeight();
     auto *map = findChild<QWidget *>(QStringLiteral("pnlTrackMap"));
     MainForm.MapWidth = TemplateMapWidth(layout, MainForm.MapWidth, map ? map->minimumWidth() : 0);
     if (map)

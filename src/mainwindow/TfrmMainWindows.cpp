@@ -1,10 +1,8 @@
-#include "mainwindow/DisplaySettings.h"
 #include "mainwindow/DockManager.h"
 #include "mainwindow/LiveSectionsPage.h"
 #include "mainwindow/PopUpCommands.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/widgets/FormLayout.h"
-#include "platform/widgets/PanelSplitter.h"
 
 #include <QAction>
 #include <QMenu>
@@ -109,8 +107,7 @@ DockManager &TfrmMain::dockManager()
         m_dockManager = new DockManager(*this, m_liveSections);
         m_dockManager->followLock(menuItem(QStringLiteral("mnuDisableDocking")));
         // The top panel now sits over the pages, at the height the layout gave it.
-        if (auto *splitter = findChild<PanelSplitter *>(QStringLiteral("splTop")); splitter && MainForm.TopHeight > 0)
-            splitter->setPaneExtent(findChild<QWidget *>(QStringLiteral("pnlTop")), MainForm.TopHeight);
+        applyTopPanelHeight();
     }
     return *m_dockManager;
 }
