@@ -115,10 +115,8 @@ void TfrmMain::InsertAnnouncement(const QString &text)
 
 void TfrmMain::SetAnnouncementFont()
 {
-    bool chosen = false;
-    const QFont font = QFontDialog::getFont(&chosen, lstAnnouncements->font(), this);
-    if (chosen)
-        lstAnnouncements->setFont(font);
+    if (const std::optional<QFont> font = chooseFont(lstAnnouncements->font()))
+        lstAnnouncements->setFont(*font);
 }
 
 QAction *TfrmMain::menuItem(const QString &name) const

@@ -26,7 +26,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateTime>
-#include <QFontDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -223,12 +222,11 @@ void TfrmMain::SetResultsColumnWidths(bool resetWidths)
 
 void TfrmMain::setResultsFont()
 {
-    bool chosen = false;
-    const QFont font = QFontDialog::getFont(&chosen, sgdSessionResults->font(), this);
-    if (!chosen)
+    const std::optional<QFont> font = chooseFont(sgdSessionResults->font());
+    if (!font)
         return;
-    centralWidget()->setFont(font);
-    sgdSessionResults->setFont(font);
+    centralWidget()->setFont(*font);
+    sgdSessionResults->setFont(*font);
     SetResultsColumnWidths(true);
 }
 
