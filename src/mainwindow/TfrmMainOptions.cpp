@@ -233,13 +233,13 @@ void TfrmMain::ResetFonts()
     if (!chosen)
         return;
     const QFont &font = *chosen;
+    const FontTextMetrics metrics(font);
     setFont(font);
     applyFontTo(centralWidget(), font);
     applyFontTo(sgdSessionResults, font);
     SetResultsColumnWidths(false);
     if (auto *status = findChild<StringGridView *>(QStringLiteral("sgdSessionStatus"))) {
         status->setFont(font);
-        const FontTextMetrics metrics(font);
         status->grid().setDefaultColumnWidth(metrics.width(QStringLiteral("0:00:00.000")));
         status->grid().setDefaultRowHeight(metrics.height(QStringLiteral("0")));
     }
@@ -264,7 +264,6 @@ void TfrmMain::ResetFonts()
         if (window == this)
             continue;
         window->setFont(font);
-        const FontTextMetrics metrics(font);
         for (StringGridView *grid : window->findChildren<StringGridView *>()) {
             grid->setFont(font);
             grid->grid().setDefaultRowHeight(metrics.height(QStringLiteral("Xg")));
