@@ -8,6 +8,7 @@
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/TfrmMain.h"
 #include "mainwindow/Theme.h"
+#include "mainwindow/WidgetSettings.h"
 #include "mainwindow/results/ResultsColumns.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
@@ -289,10 +290,8 @@ void TfrmMain::SetLiveSectionsFont()
 
 void TfrmMain::SetAnnouncementHightlightColor()
 {
-    const TColor current = RgbColor(AnnouncementHighlightColor.red(), AnnouncementHighlightColor.green(),
-                                    AnnouncementHighlightColor.blue());
-    if (const std::optional<qint32> color =
-            Dialogs::current().chooseColor(QStringLiteral("Announcement"), current))
+    if (const std::optional<qint32> color = Dialogs::current().chooseColor(
+            QStringLiteral("Announcement"), ColorValue(AnnouncementHighlightColor)))
         AnnouncementHighlightColor = ToQColor(*color);
 }
 
@@ -303,9 +302,8 @@ void TfrmMain::SetSessionBestColor()
 
 void TfrmMain::SetBackgroundColor()
 {
-    const QColor current = palette().color(QPalette::Window);
     if (const std::optional<qint32> color = Dialogs::current().chooseColor(
-            QStringLiteral("Background"), RgbColor(current.red(), current.green(), current.blue()))) {
+            QStringLiteral("Background"), ColorValue(palette().color(QPalette::Window)))) {
         QPalette background = palette();
         background.setColor(QPalette::Window, ToQColor(*color));
         setPalette(background);
