@@ -27,10 +27,15 @@ const QStringList CoreCodes{
 };
 
 // One results refresh of the 40-car race with every one of those codes as a column, the first car as the
-// team car; µs per pass.
+// team car and four engine makers (no logo files: "Engine" and "Make" show their texts); µs per pass.
 void BM_UpdateScoreboardCoreCodes(benchmark::State &state)
 {
     buildRace();
+    static const QStringList engines{"Alpha", "Bravo", "Corsa", "Delta"};
+    for (int i = 0; i < LiveCompetitors.size(); ++i) {
+        LiveCompetitors[i].Engine = engines[i % engines.size()];
+        LiveCompetitors[i].CarDescription = LiveCompetitors[i].Engine + QStringLiteral(" Chassis");
+    }
     BuildRunningOrder();
     TeamCarIndex = 0;
     GridModel grid;
