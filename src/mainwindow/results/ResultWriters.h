@@ -42,7 +42,7 @@ struct WriterEffects
     qint32 *lapFactor = nullptr;
 };
 
-// What a writer reads. The car and the session record are copies taken for the row; a writer changes
+// What a writer reads. The car and the session record are the model's own, read in place; a writer changes
 // nothing in the model but through `effects` and returns exactly one CellOut.
 struct WriterArgs
 {

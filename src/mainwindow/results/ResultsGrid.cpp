@@ -44,7 +44,8 @@ void ResultsGrid::UpdateResultLine(const TCompetitorInfo &car, int row)
     row = resolveRow(car, row);
     if (row < 1)
         return;
-    const TSessionInfo session = ReplayState.Active ? ReplayState.SessionInfo : LiveSessionInfo;
+    // Read in place: the writers change nothing in the session record.
+    const TSessionInfo &session = ReplayState.Active ? ReplayState.SessionInfo : LiveSessionInfo;
     GridUpdate update(m_grid);
     m_grid.ensureRow(row);
     const int numberColumn = carNumberColumn();
