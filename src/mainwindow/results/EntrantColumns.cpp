@@ -1,13 +1,8 @@
 #include "mainwindow/results/EntrantColumns.h"
 
-#include "common/DataFolder.h"
+#include "mainwindow/results/LogoPictures.h"
+#include "mainwindow/results/ResultsPassLookups.h"
 #include "session/CompetitorInfo.h"
-
-#include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
-#include <QHash>
-#include <QMutex>
 
 namespace {
 
@@ -17,39 +12,13 @@ CellOut letterWhenNarrow(const QString &value, const WriterArgs &args)
     return TextCell(!value.isEmpty() && args.columnWidth < 50 ? value.left(1) : value);
 }
 
-// A name from the feed may only name a file inside the images folder.
-bool safeFileName(const QString &name)
+// Inside a refresh pass the pass's shelf remembers the names' logos.
+LogoPicture logoOf(const WriterArgs &args, const QString &name)
 {
-    return !name.isEmpty() && !name.startsWith(u'.') && !name.contains(u'/') && !name.contains(u'\\') &&
-           !name.contains(QChar(0)) && !name.contains(QStringLiteral(".."));
+    return args.lookups ? args.lookups->logo(name) : LoadLogoPicture(name);
 }
-
-struct CachedLogo
-{
-    QDateTime modified;
-    QImage image;
-};
 
 } // namespace
-
-LogoPicture LoadLogoPicture(const QString &name)
-{
-    if (!safeFileName(name))
-        return {};
-    const QString path = QDir(DataFolder + QStringLiteral("images")).filePath(name + QStringLiteral(".png"));
-    const QFileInfo file(path);
-    if (!file.isFile())
-        return {};
-    static QMutex mutex;
-    static QHash<QString, CachedLogo> cache;
-    const QMutexLocker lock(&mutex);
-    CachedLogo &entry = cache[path];
-    if (entry.modified != file.lastModified() || entry.modified.isNull()) {
-        entry.modified = file.lastModified();
-        entry.image = QImage(path, "PNG");
-    }
-    return {entry.image, true};
-}
 
 CellOut WriteTireType(const WriterArgs &args)
 {
@@ -98,7 +67,7 @@ CellOut WriteEnginePoints(const WriterArgs &args)
 
 CellOut WriteEngineLogo(const WriterArgs &args)
 {
-    const LogoPicture logo = LoadLogoPicture(args.car.Engine);
+    const LogoPicture logo = logoOf(args, args.car.Engine);
     if (!logo.exists)
         return TextCell(args.car.Engine.trimmed());
     if (logo.image.isNull())
@@ -108,7 +77,7 @@ CellOut WriteEngineLogo(const WriterArgs &args)
 
 CellOut WriteMakeLogo(const WriterArgs &args)
 {
-    const LogoPicture logo = LoadLogoPicture(args.car.CarDescription);
+    const LogoPicture logo = logoOf(args, args.car.CarDescription);
     if (logo.image.isNull())
         return TextCell(args.car.CarDescription.trimmed());
     return {{}, logo.image};

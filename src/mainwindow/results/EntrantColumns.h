@@ -16,13 +16,3 @@ CellOut WriteChassisPoints(const WriterArgs &args); // "ChassisPTS"
 CellOut WriteEnginePoints(const WriterArgs &args);  // "EnginePTS"
 CellOut WriteEngineLogo(const WriterArgs &args);    // "Engine": logo, else the text; a bad file keeps the cell
 CellOut WriteMakeLogo(const WriterArgs &args);      // "Make": logo, else (also for a bad file) the text
-
-// The logo of a name from the feed: the decoded picture of "images/<name>.png" in the data folder, read
-// again only when the file's modification time changes. A null image with `exists` false when there is no
-// such file (or the name could leave the images folder); with `exists` true when the file cannot be decoded.
-struct LogoPicture
-{
-    QImage image;
-    bool exists = false;
-};
-LogoPicture LoadLogoPicture(const QString &name);

@@ -2,6 +2,7 @@
 
 #include "common/FormatFixed.h"
 #include "common/Units.h"
+#include "mainwindow/results/ResultsPassLookups.h"
 #include "mainwindow/results/TeamCarGaps.h"
 #include "session/DisplayView.h"
 #include "session/RunningOrderGaps.h"
@@ -22,34 +23,10 @@ bool running(const TCompetitorInfo &car)
            car.Status == u"Classified";
 }
 
-// The first car of the car's class in the displayed running order and the one right ahead of it; both are
-// none when the car is not in the order, and the leader is the car itself when it leads its class.
-struct ClassNeighbours
+// Inside a refresh pass the pass takes the class neighbours once for all rows.
+ClassNeighbours classNeighbours(const WriterArgs &args)
 {
-    const TCompetitorInfo *leader = nullptr;
-    const TCompetitorInfo *ahead = nullptr;
-};
-
-ClassNeighbours classNeighbours(const TCompetitorInfo &car)
-{
-    ClassNeighbours found;
-    for (qsizetype slot = 1; slot < DisplayOrder.size(); ++slot) {
-        const qint32 index = DisplayOrder[slot].Index;
-        if (!DisplayCompetitors.isValidIndex(index))
-            continue;
-        const TCompetitorInfo &other = DisplayCompetitors[index];
-        if (other.Number == car.Number) {
-            if (!found.leader)
-                found.leader = &car;
-            return found;
-        }
-        if (other.ClassNr != car.ClassNr)
-            continue;
-        if (!found.leader)
-            found.leader = &other;
-        found.ahead = &other;
-    }
-    return {};
+    return args.lookups ? args.lookups->classNeighbours(args.car) : ClassNeighbourIndex().find(args.car);
 }
 
 // The car of an order slot in LiveCompetitors; none for a slot or index outside the lists.
@@ -93,7 +70,7 @@ CellOut WriteClassGap(const WriterArgs &args)
 {
     if (!running(args.car))
         return TextCell(args.car.Status);
-    const ClassNeighbours neighbours = classNeighbours(args.car);
+    const ClassNeighbours neighbours = classNeighbours(args);
     if (neighbours.ahead)
         return TextCell(RunningOrderGapText(args.car, *neighbours.ahead, args.session));
     // The class leader shows what the overall leader shows.
@@ -111,7 +88,7 @@ CellOut WriteClassDiff(const WriterArgs &args)
 {
     if (race(args.session) && !running(args.car))
         return TextCell(args.car.Status);
-    const ClassNeighbours neighbours = classNeighbours(args.car);
+    const ClassNeighbours neighbours = classNeighbours(args);
     return TextCell(neighbours.leader ? RunningOrderGapText(args.car, *neighbours.leader, args.session)
                                       : QString());
 }

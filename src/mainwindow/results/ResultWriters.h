@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 
+class ResultsPassLookups;
 struct TCompetitorInfo;
 struct TSessionInfo;
 struct TTrackData;
@@ -57,6 +58,8 @@ struct WriterArgs
     int section = -1; // the section of the section columns
     int rowHeight = 0; // the cell's height, for writers that draw a picture
     const WriterEffects *effects = nullptr;
+    // What the refresh pass looks up once for all its cells; none outside a pass (the writer looks itself).
+    ResultsPassLookups *lookups = nullptr;
 };
 
 // A column writer. Writers are pure functions of their arguments (and of the model lists they read);

@@ -81,7 +81,7 @@ void ResultsGrid::writeCell(int column, int row, const TCompetitorInfo &car, con
         const WriterArgs args{column,       row,           car,
                               session,      m_options,     Track,
                               m_grid.columnWidth(column), match.number, match.section,
-                              m_grid.rowHeight(row),      &effects};
+                              m_grid.rowHeight(row),      &effects,      m_inPass ? &m_lookups : nullptr};
         const CellOut out = writer(args);
         if (out.keep)
             return;

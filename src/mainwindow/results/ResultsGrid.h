@@ -3,6 +3,7 @@
 #include "mainwindow/results/ResultFieldCodes.h"
 #include "mainwindow/results/ResultsCaptions.h"
 #include "mainwindow/results/ResultsOptions.h"
+#include "mainwindow/results/ResultsPassLookups.h"
 #include "mainwindow/results/ResultWriters.h"
 
 #include <QList>
@@ -80,6 +81,9 @@ private:
     // Each column's rule while a refresh pass runs (empty outside one): codes and track sections hold still
     // for a pass, so a column is matched once rather than once per car.
     std::vector<std::optional<ResultFieldMatch>> m_passMatches;
+    // What the cells of a pass look up once; handed to the writers while a pass runs.
+    ResultsPassLookups m_lookups;
+    bool m_inPass = false;
     std::function<void(const QString &)> m_caption;
     std::function<FeedWatch()> m_feedWatch;
     std::function<int()> m_clockSecond;

@@ -32,7 +32,12 @@ void ResultsGrid::UpdateScoreboard()
 
     GridUpdate update(m_grid);
     m_passMatches.assign(size_t(std::max(m_grid.columnCount(), 0)), std::nullopt);
-    const auto forgetMatches = qScopeGuard([this] { m_passMatches.clear(); });
+    m_lookups.beginPass();
+    m_inPass = true;
+    const auto endPass = qScopeGuard([this] {
+        m_passMatches.clear();
+        m_inPass = false;
+    });
     int carsOnTrack = 0;
     if (m_options.sortByQRankPlus) {
         fillByQualifyingLapRank();
@@ -153,6 +158,7 @@ int ResultsGrid::fillByResultsOrder(int &carsOnTrack)
                 DisplayOrder[q].Index = int32_t(holder - DisplayCompetitors.begin());
             else if (m_options.sortScoreboard)
                 BuildRunningOrder();
+            m_lookups.orderChanged();
         }
         clearGuarded(row, QStringLiteral("Error: ClearLine"));
     }

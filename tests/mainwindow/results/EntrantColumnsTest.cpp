@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 class EntrantColumnsTest : public ColumnWriterFixture
 {
@@ -30,6 +33,14 @@ protected:
         QImage logo(width, 12, QImage::Format_ARGB32);
         logo.fill(Qt::red);
         ASSERT_TRUE(logo.save(imagePath(name + QStringLiteral(".png")), "PNG"));
+    }
+
+    // Sets the images folder's modification time to `seconds` from now.
+    void setFolderTime(int seconds)
+    {
+        const timespec time{std::time(nullptr) + seconds, 0};
+        const timespec times[2] = {time, time};
+        ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(imagePath(QString())).constData(), times, 0), 0);
     }
 
     void writeDamaged(const QString &name)
@@ -100,4 +111,36 @@ TEST_F(EntrantColumnsTest, APictureWidensItsColumn)
     results.UpdateResultLine(LiveCompetitors[0], 1);
     EXPECT_EQ(grid.columnWidth(2), 90);
     EXPECT_EQ(grid.picture(2, 1).width(), 90);
+}
+
+// Refreshes remember what they found in the images folder until the folder changes: a logo added, taken
+// away or found in another data folder shows at the next refresh.
+TEST_F(EntrantColumnsTest, RefreshesFollowTheImagesFolder)
+{
+    rankCars({"1"});
+    LiveCompetitors[0].Engine = QStringLiteral("Alpha");
+    setTitles({"P", "Nr", "Engine"});
+    const auto refreshedLogo = [this] {
+        results.UpdateScoreboard();
+        return grid.picture(2, 1).isNull() ? grid.cell(2, 1) : QStringLiteral("logo");
+    };
+    // A folder that has held still: what a refresh finds there is remembered.
+    setFolderTime(-60);
+    EXPECT_EQ(refreshedLogo(), "Alpha");
+    EXPECT_EQ(refreshedLogo(), "Alpha");
+    writeLogo(QStringLiteral("Alpha"), 90); // the folder changes now
+    EXPECT_EQ(refreshedLogo(), "logo");
+    setFolderTime(-50);
+    EXPECT_EQ(refreshedLogo(), "logo");
+    EXPECT_EQ(refreshedLogo(), "logo");
+    ASSERT_TRUE(QFile::remove(imagePath(QStringLiteral("Alpha.png"))));
+    setFolderTime(-40);
+    EXPECT_EQ(refreshedLogo(), "Alpha");
+
+    writeLogo(QStringLiteral("Alpha"), 90);
+    setFolderTime(-30);
+    EXPECT_EQ(refreshedLogo(), "logo");
+    QTemporaryDir other;
+    DataFolder = other.path() + u'/';
+    EXPECT_EQ(refreshedLogo(), "Alpha");
 }
