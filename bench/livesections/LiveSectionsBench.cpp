@@ -83,8 +83,8 @@ void BM_RefreshLiveSections(benchmark::State &state)
     SectionsRace race;
     for (auto _ : state) {
         LiveSectionsContext context = LiveSectionsContext::fromModel(race.options, GridPaintSettings());
-        RefreshLiveSections(race.live, context);
-        UpdateFastestSplits(race.fastest, LiveColumns(race.live), context);
+        const LiveSectionsRefresh refresh = RefreshLiveSections(race.live, context);
+        UpdateFastestSplits(race.fastest, refresh.columns, context);
     }
     state.counters["rows"] = race.live.rowCount() - 1;
     state.counters["columns"] = race.live.columnCount();

@@ -127,8 +127,8 @@ void LiveSectionsPage::RefreshLiveSections()
         return;
     if (result.checkShowAllCars)
         Q_EMIT showAllCarsWanted();
-    const bool filled = runGuarded(QStringLiteral("UpdateFastestSplits"), [this] {
-        const int teamIndex = UpdateFastestSplits(m_fastest, LiveColumns(m_live), m_lastContext);
+    const bool filled = runGuarded(QStringLiteral("UpdateFastestSplits"), [this, &result] {
+        const int teamIndex = UpdateFastestSplits(m_fastest, result.columns, m_lastContext);
         if (!TeamCar.Number.isEmpty()) {
             TeamCarIndex = teamIndex;
             if (teamIndex >= 0)

@@ -2,7 +2,6 @@
 
 #include "mainwindow/livesections/LiveSectionTexts.h"
 #include "mainwindow/livesections/LiveSectionsContext.h"
-#include "session/TrackLookups.h"
 
 #include <cmath>
 
@@ -67,20 +66,22 @@ void AppendLiveSectionCells(LiveRowWrites &out, const TCompetitorInfo &car, cons
                             const LiveSectionLaps &laps, const LiveColumns &columns,
                             const LiveSectionsContext &context)
 {
+    AppendLiveSectionCells(out, car, FindLiveSectionPlace(name, columns, context.track), laps, columns, context);
+}
+
+void AppendLiveSectionCells(LiveRowWrites &out, const TCompetitorInfo &car, const LiveSectionPlace &place,
+                            const LiveSectionLaps &laps, const LiveColumns &columns,
+                            const LiveSectionsContext &context)
+{
     using Reference = LiveSectionsOptions::DeltaReference;
     const LiveSectionsOptions &options = context.options;
     const TSessionInfo &session = context.session;
     const qint64 hour = 3600000 * qint64(context.ticksPerMs());
-    const int s = FindSection(context.track, name);
+    const int s = place.section;
     const TSectionData *section = s >= 0 ? &context.track.SectionList[s] : nullptr;
-
-    int valueColumn = columns.find(name);
-    bool speed = section && section->Type.contains(u'T');
-    if (valueColumn < 0) {
-        valueColumn = columns.find(name + u'*');
-        speed = true;
-    }
-    const int deltaColumn = columns.find(u'D' + name);
+    const int valueColumn = place.valueColumn;
+    const bool speed = place.speed;
+    const int deltaColumn = place.deltaColumn;
     if (columns.width(valueColumn) <= 0 && columns.width(deltaColumn) <= 0)
         return;
     const auto blankBoth = [&] {

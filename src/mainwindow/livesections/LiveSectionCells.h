@@ -6,6 +6,7 @@
 #include <QString>
 
 class LiveColumns;
+struct LiveSectionPlace;
 struct LiveSectionsContext;
 struct TCompetitorInfo;
 
@@ -43,5 +44,9 @@ LiveSectionLaps LiveSectionReferenceLaps(const TCompetitorInfo &car, const LiveS
 // the lap before while the section is not run yet, with its delta to the reference, best and yellow marks,
 // and blanks for stale values.
 void AppendLiveSectionCells(LiveRowWrites &out, const TCompetitorInfo &car, const QString &name,
+                            const LiveSectionLaps &laps, const LiveColumns &columns,
+                            const LiveSectionsContext &context);
+// The same for a section already placed in the columns.
+void AppendLiveSectionCells(LiveRowWrites &out, const TCompetitorInfo &car, const LiveSectionPlace &place,
                             const LiveSectionLaps &laps, const LiveColumns &columns,
                             const LiveSectionsContext &context);

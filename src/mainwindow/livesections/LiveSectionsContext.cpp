@@ -4,6 +4,7 @@
 #include "platform/grid/GridModel.h"
 #include "session/DisplayView.h"
 #include "session/ModelSettings.h"
+#include "session/TrackLookups.h"
 
 #include <QTime>
 
@@ -16,6 +17,36 @@ LiveColumns::LiveColumns(const GridModel &grid)
     // Walked from the back so the first column of a title wins.
     for (int column = count - 1; column >= 0; --column)
         m_first.insert(grid.title(column), column);
+}
+
+LiveColumns::LiveColumns(const GridModel &grid, const TTrackData &track)
+    : LiveColumns(grid)
+{
+    m_placedTrack = &track;
+    m_sectionPlaces.reserve(track.SectionList.size());
+    for (const TSectionData &section : track.SectionList)
+        m_sectionPlaces.append(FindLiveSectionPlace(section.Name, *this, track));
+}
+
+LiveSectionPlace LiveColumns::sectionPlace(const TTrackData &track, qsizetype listIndex) const
+{
+    if (&track == m_placedTrack && listIndex >= 0 && listIndex < m_sectionPlaces.size())
+        return m_sectionPlaces[listIndex];
+    return FindLiveSectionPlace(track.SectionList[listIndex].Name, *this, track);
+}
+
+LiveSectionPlace FindLiveSectionPlace(const QString &name, const LiveColumns &columns, const TTrackData &track)
+{
+    LiveSectionPlace place;
+    place.section = FindSection(track, name);
+    place.valueColumn = columns.find(name);
+    place.speed = place.section >= 0 && track.SectionList[place.section].Type.contains(u'T');
+    if (place.valueColumn < 0) {
+        place.valueColumn = columns.find(name + u'*');
+        place.speed = true;
+    }
+    place.deltaColumn = columns.find(u'D' + name);
+    return place;
 }
 
 LiveSectionsContext LiveSectionsContext::fromModel(const LiveSectionsOptions &options,

@@ -8,6 +8,18 @@
 #include <QList>
 
 class GridModel;
+class LiveColumns;
+
+// Where the cells of a track section go in a live grid: the section as the track finds it by name, its
+// value column (the name, else the name + "*" in speed form) and its delta column ("D" + the name).
+struct LiveSectionPlace
+{
+    int section = -1;
+    int valueColumn = -1;
+    bool speed = false; // the value is shown as a speed: a speed-trap section or the "*" column
+    int deltaColumn = -1;
+};
+LiveSectionPlace FindLiveSectionPlace(const QString &name, const LiveColumns &columns, const TTrackData &track);
 
 // The columns of a live grid found by title: the first column carrying the title, and its width.
 class LiveColumns
@@ -15,6 +27,8 @@ class LiveColumns
 public:
     LiveColumns() = default;
     explicit LiveColumns(const GridModel &grid);
+    // Also places the sections of `track` once, for every row of a refresh that reads this track.
+    LiveColumns(const GridModel &grid, const TTrackData &track);
 
     // -1 when no column has the title.
     int find(const QString &title) const { return m_first.value(title, -1); }
@@ -23,9 +37,15 @@ public:
     bool visible(const QString &title) const { return width(find(title)) > 0; }
     int count() const { return int(m_widths.size()); }
 
+    // The place of the section at `listIndex` of `track`'s section list: the one placed with these columns
+    // when it is the same track, else found now.
+    LiveSectionPlace sectionPlace(const TTrackData &track, qsizetype listIndex) const;
+
 private:
     QHash<QString, int> m_first;
     QList<int> m_widths;
+    const TTrackData *m_placedTrack = nullptr;
+    QList<LiveSectionPlace> m_sectionPlaces;
 };
 
 // What the live sections and best splits grids read in one refresh: the options, the display view and the

@@ -61,7 +61,8 @@ LiveSectionsRefresh RefreshLiveSections(GridModel &grid, const LiveSectionsConte
         return result;
     result.ran = true;
     const LiveSectionsOptions &options = context.options;
-    const LiveColumns columns(grid);
+    result.columns = LiveColumns(grid, context.track);
+    const LiveColumns &columns = result.columns;
     ArrayOfCompetitors cars = context.competitors; // shares the display view's records
     GridUpdate update(grid);
     int count = 0;

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "mainwindow/livesections/LiveSectionsContext.h"
+
 #include <QString>
 
 class GridModel;
 struct LiveRowWrites;
-struct LiveSectionsContext;
 
 // Paints one row's writes into the live sections grid: each cell of a column wider than 0 keeps its text
 // with the style the painter chose (see GridModel::setPaintedCell); the row is added when missing.
@@ -16,6 +17,7 @@ struct LiveSectionsRefresh
     bool ran = false;              // the track has sections
     int rows = 0;                  // car rows written or kept empty
     bool checkShowAllCars = false; // nothing to show and no followed car: "Show All Cars" should be checked
+    LiveColumns columns;           // the grid's columns as the refresh found them, for the best splits fill
 };
 
 // One refresh of the live sections grid: the cars chosen by the options in track, projected or results

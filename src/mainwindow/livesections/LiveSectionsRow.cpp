@@ -60,9 +60,10 @@ public:
                 newLap(laps);
             } else {
                 if (!m_options.hideSections) {
-                    for (const TSectionData &s : track.SectionList) {
-                        if (!s.Name.isEmpty())
-                            section(s.Name, laps);
+                    for (qsizetype s = 0; s < track.SectionList.size(); ++s) {
+                        if (!track.SectionList[s].Name.isEmpty())
+                            AppendLiveSectionCells(m_out, m_car, m_columns.sectionPlace(track, s), laps, m_columns,
+                                                   m_context);
                     }
                 }
                 if (projecting())

@@ -160,3 +160,27 @@ TEST_F(LiveSectionsRowTest, ARowBelowOneStandsForTheRankAndNeedsOne)
     EXPECT_EQ(row(car(), QString(), 0).row, 0);
     EXPECT_TRUE(row(car(), QString(), 0).cells.isEmpty());
 }
+
+// Sections placed once for a refresh write what sections found by name for each row write, also for a
+// section name the track holds twice (the first of the name is the one shown) and one shown as a speed.
+TEST_F(LiveSectionsRowTest, SectionsPlacedOnceWriteWhatSectionsFoundByNameWrite)
+{
+    addSection(QStringLiteral("s2"), QStringLiteral("I9"), 2100, QStringLiteral("T"), 0.2);
+    const auto cells = [](const LiveRowWrites &writes) {
+        QStringList list;
+        for (const LiveCellWrite &write : writes.cells)
+            list << QStringLiteral("%1=%2%3").arg(write.column).arg(write.text, write.underline ? "_" : "");
+        return list;
+    };
+    for (const bool speedForm : {false, true}) {
+        if (speedForm)
+            grid.setTitle(grid.findTitle(QStringLiteral("S1")), QStringLiteral("S1*"));
+        const LiveSectionsContext c = context();
+        const LiveRowWrites found = LiveSectionLine(car(), QString(), 1, LiveColumns(grid), c);
+        const LiveRowWrites placed = LiveSectionLine(car(), QString(), 1, LiveColumns(grid, c.track), c);
+        EXPECT_EQ(cells(placed), cells(found)) << speedForm;
+        EXPECT_TRUE(cells(placed).contains(QStringLiteral("%1=%2_").arg(grid.findTitle(speedForm ? "S1*" : "S1"))
+                                               .arg(speedForm ? "64.286" : "28.000")))
+            << cells(placed).join(u' ').toStdString();
+    }
+}
