@@ -33,3 +33,23 @@ QByteArray GetNextTokenAnsi(QByteArray delimiter, QByteArray &source)
 {
     return nextToken(std::move(delimiter), source);
 }
+
+QByteArrayView GetNextTokenView(char delimiter, QByteArrayView &source)
+{
+    constexpr char quote = '"';
+    const bool quoted = !source.isEmpty() && source.front() == quote;
+    if (quoted)
+        source = source.sliced(1);
+    const char closing[2] = {quote, delimiter};
+    const qsizetype at = quoted ? source.indexOf(QByteArrayView(closing, 2)) : source.indexOf(delimiter);
+    QByteArrayView token = source;
+    if (at >= 0) {
+        token = source.first(at);
+        source = source.sliced(at + (quoted ? 2 : 1));
+        return token;
+    }
+    source = {};
+    if (quoted && token.endsWith(quote))
+        token.chop(1);
+    return token;
+}

@@ -6,7 +6,7 @@
 #include "session/GapText.h"
 #include "session/ModelGlobals.h"
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <array>
 
 // One `$C` message while it is handled: its fields, the car it belongs to and what the steps decide for the
@@ -49,7 +49,8 @@ struct CompletedLap
         PushToPass,
     };
 
-    std::array<QByteArray, FieldCount> field;
+    // Views of the message's bytes (or of constant texts the steps put in), valid while it is handled.
+    std::array<QByteArrayView, FieldCount> field;
     QString sessionCode;       // field 3 after the session-code rule
     int32_t transponder = -1;  // field 6; -1 when empty or not hexadecimal
     int index = -1;            // of the car in LiveCompetitors

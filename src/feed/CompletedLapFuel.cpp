@@ -76,7 +76,7 @@ void UpdateCompletedLapFuel(CompletedLap &message)
             lap.StintFuel = 0;
         return;
     }
-    const QByteArray &flag = message.field[F::TrackStatus];
+    const QByteArrayView flag = message.field[F::TrackStatus];
     if (hasReadings(c, L))
         lap.StintFuel = telemetryEstimate(c, L);
     else if ((flag == "G" || flag == "W" || flag == "K") && c.FuelEconomyGreen > 0 &&

@@ -9,7 +9,7 @@ namespace {
 using Kind = FeedResult::Kind;
 
 // Times longer than 15 characters are not times the timing system sends.
-void zeroOverlongTime(QByteArray &field)
+void zeroOverlongTime(QByteArrayView &field)
 {
     if (field.size() > 15)
         field = "0";
@@ -38,10 +38,9 @@ FeedResult TTimeGear::ProcessCompletedLap(const QByteArray &message)
 {
     CompletedLap lap;
     lap.startedAt = NowDateTimeValue();
-    const QByteArray separator(1, FeedFieldSeparator);
-    QByteArray rest = message;
-    for (QByteArray &field : lap.field)
-        field = GetNextTokenAnsi(separator, rest);
+    QByteArrayView rest = message;
+    for (QByteArrayView &field : lap.field)
+        field = GetNextTokenView(FeedFieldSeparator, rest);
 
     lap.sessionCode = FeedSessionCode(lap.field[CompletedLap::SessionCode]);
     if (lap.isEmpty(CompletedLap::Status))

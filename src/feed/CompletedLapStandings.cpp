@@ -94,7 +94,7 @@ bool keepsStatus(const QString &received, const QString &status)
 
 void updatePitStops(CompletedLap &lap, TCompetitorInfo &c)
 {
-    const QByteArray &stops = lap.field[F::PitStops];
+    const QByteArrayView stops = lap.field[F::PitStops];
     if (!stops.isEmpty() && stops != "0") {
         c.PitStops = lap.hex(F::PitStops);
     } else {
@@ -109,8 +109,8 @@ void updatePitStops(CompletedLap &lap, TCompetitorInfo &c)
     if (!lap.isEmpty(F::LapStatus))
         c.LapStatus = lap.text(F::LapStatus);
 
-    const QByteArray &pitLap = lap.field[F::LastPitLap];
-    const QByteArray &flag = lap.field[F::TrackStatus];
+    const QByteArrayView pitLap = lap.field[F::LastPitLap];
+    const QByteArrayView flag = lap.field[F::TrackStatus];
     if (pitLap.isEmpty() || pitLap == "0" || flag.isEmpty() || !QByteArrayView("GRY").contains(flag[0]))
         return;
     c.LastPitLap = lap.hex(F::LastPitLap);

@@ -1,14 +1,17 @@
 #include "feed/FeedFieldError.h"
 
+#include <QByteArray>
+#include <algorithm>
+
 namespace {
 
 // A field is quoted up to this length, so a runaway one cannot flood the log and the status line.
 constexpr qsizetype QuotedLength = 40;
 
-std::string describe(const QByteArray &field, bool hexadecimal)
+std::string describe(QByteArrayView field, bool hexadecimal)
 {
     QByteArray text("'");
-    text.append(field.left(QuotedLength));
+    text.append(field.first(std::min(field.size(), QuotedLength)));
     if (field.size() > QuotedLength)
         text.append("...");
     text.append(hexadecimal ? "' is not a valid hexadecimal integer value"
@@ -18,7 +21,7 @@ std::string describe(const QByteArray &field, bool hexadecimal)
 
 } // namespace
 
-FeedFieldError::FeedFieldError(const QByteArray &field, bool hexadecimal)
+FeedFieldError::FeedFieldError(QByteArrayView field, bool hexadecimal)
     : std::runtime_error(describe(field, hexadecimal))
 {
 }

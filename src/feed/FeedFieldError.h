@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <stdexcept>
 
 // A numeric feed field that does not convert. Handlers let it fly; the dispatcher turns it into the
@@ -8,5 +8,5 @@
 class FeedFieldError : public std::runtime_error
 {
 public:
-    FeedFieldError(const QByteArray &field, bool hexadecimal);
+    FeedFieldError(QByteArrayView field, bool hexadecimal);
 };

@@ -23,7 +23,7 @@ int hexDigit(char c)
 }
 
 // Hexadecimal digits only (no sign, no blanks); any value up to `limit`, read as two's complement.
-quint64 parseHex(const QByteArray &field, quint64 limit)
+quint64 parseHex(QByteArrayView field, quint64 limit)
 {
     if (field.isEmpty())
         throw FeedFieldError(field, true);
@@ -38,7 +38,7 @@ quint64 parseHex(const QByteArray &field, quint64 limit)
 }
 
 // Leading blanks, an optional sign, then digits; the value must fit in [min, max].
-qint64 parseDecimal(const QByteArray &field, qint64 min, qint64 max)
+qint64 parseDecimal(QByteArrayView field, qint64 min, qint64 max)
 {
     qsizetype i = 0;
     while (i < field.size() && field[i] == ' ')
@@ -99,7 +99,7 @@ void TTimeGear::ExtractMessage(QByteArray &message, QByteArray &buffer)
     buffer.remove(0, lineEnd + 2);
 }
 
-int TTimeGear::FieldToInt(const QByteArray &field, bool hexadecimal)
+int TTimeGear::FieldToInt(QByteArrayView field, bool hexadecimal)
 {
     if (hexadecimal)
         return static_cast<qint32>(
@@ -108,7 +108,7 @@ int TTimeGear::FieldToInt(const QByteArray &field, bool hexadecimal)
         parseDecimal(field, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
 }
 
-qint64 TTimeGear::FieldToInt64(const QByteArray &field, bool hexadecimal)
+qint64 TTimeGear::FieldToInt64(QByteArrayView field, bool hexadecimal)
 {
     if (hexadecimal)
         return static_cast<qint64>(parseHex(field, std::numeric_limits<quint64>::max()));

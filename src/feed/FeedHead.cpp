@@ -5,16 +5,16 @@
 #include "feed/TTimeGear.h"
 #include "session/ModelGlobals.h"
 
-QString FeedSessionCode(const QByteArray &field)
+QString FeedSessionCode(QByteArrayView field)
 {
     if (field.size() >= 3 && field.size() <= 5 && field.contains('.'))
         return fromFeedText(field);
     return LiveSessionInfo.SessionCode;
 }
 
-int32_t FeedTransponder(const QByteArray &field)
+int32_t FeedTransponder(QByteArrayView field)
 {
-    const QByteArray trimmed = field.trimmed();
+    const QByteArrayView trimmed = field.trimmed();
     if (trimmed.isEmpty())
         return -1;
     try {

@@ -43,8 +43,8 @@ public:
     static void ExtractMessage(QByteArray &message, QByteArray &buffer);
     // Signed 32-bit value of a decimal or hexadecimal field; hexadecimal takes up to "FFFFFFFF" as two's
     // complement. Throws FeedFieldError for an empty or malformed field.
-    static int FieldToInt(const QByteArray &field, bool hexadecimal);
-    static qint64 FieldToInt64(const QByteArray &field, bool hexadecimal);
+    static int FieldToInt(QByteArrayView field, bool hexadecimal);
+    static qint64 FieldToInt64(QByteArrayView field, bool hexadecimal);
 
     // Takes one message off `buffer` (InputBuffer; the caller holds InputLock), filters it and hands it to
     // its letter's handler. The input pass calls it while more than four characters wait, acts on kind(), and

@@ -66,6 +66,38 @@ TEST(GetNextTokenAnsi, SplitsOnTheBrokenBarByteWithoutConversion)
     EXPECT_EQ(line, QByteArray("c"));
 }
 
+TEST(GetNextTokenView, CutsTheSameFieldsAsTheCopyingSplit)
+{
+    const char bar = FeedFieldSeparator;
+    // "|" stands for the separator byte.
+    const char *sources[] = {
+        "",
+        "a",
+        "|",
+        "a||b|",
+        "$C|U|Z\xF6rg| 12 ",
+        "\"a|b\"|c",      // a quoted field holds the separator
+        "\"a\"b|c",       // a quote inside is no closing quote without the separator after it
+        "\"open|rest",    // no closing quote: the rest is one field
+        "\"last\"",       // the closing quote at the end is dropped
+        "\"",
+        "\"\"",
+        "\"\"|\"\"|",
+        "a|\"b\"\"|c\"|d",
+    };
+    for (const char *text : sources) {
+        const QByteArray source = QByteArray(text).replace('|', bar);
+        QByteArray copyRest = source;
+        QByteArrayView viewRest = source;
+        do {
+            const QByteArray copy = GetNextTokenAnsi(QByteArray(1, bar), copyRest);
+            const QByteArrayView view = GetNextTokenView(bar, viewRest);
+            EXPECT_EQ(view, copy) << text;
+            EXPECT_EQ(viewRest, copyRest) << text;
+        } while (!copyRest.isEmpty() || !viewRest.isEmpty());
+    }
+}
+
 TEST(PersonNames, SplitsGivenAndFamilyNames)
 {
     struct Case
