@@ -1,9 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // A number as fixed-point text: `decimals` digits after the current decimal separator (FormatSettings), of
 // which only as many are significant as `precision` allows; the digits past the precision are written as
 // zeros. A number whose integer part has more digits than `precision` is written in exponent form
 // ("1.234568E+07"). Not-a-number and infinite values give the empty text.
 QString FormatFixed(double value, int precision, int decimals);
+
+// FormatFixed of the decimal number `units` x 10^-`scale`, written straight from its digits for the texts
+// that need no rounding: none when the text would round a digit away, take an exponent or show more than
+// 12 significant digits, where only FormatFixed of the number as a double gives its text.
+std::optional<QString> FormatFixedExact(qint64 units, int scale, int precision, int decimals);

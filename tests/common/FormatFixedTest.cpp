@@ -2,7 +2,9 @@
 
 #include "platform/FormatSettings.h"
 
+#include <QList>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <limits>
 
 TEST(FormatFixedTest, DigitsPastThePrecisionAreZerosAndLargeValuesUseAnExponent)
@@ -36,5 +38,74 @@ TEST(FormatFixedTest, DigitsPastThePrecisionAreZerosAndLargeValuesUseAnExponent)
     FormatSettings::setDecimalSeparator(QLatin1Char(','));
     EXPECT_EQ(FormatFixed(83.4567, 7, 3), QStringLiteral("83,457"));
     EXPECT_EQ(FormatFixed(12345678.9, 7, 3), QStringLiteral("1,234568E+07"));
+    FormatSettings::set(saved);
+}
+
+TEST(FormatFixedTest, ExactDecimalsAreWrittenFromTheirDigitsOnlyWhereNothingRounds)
+{
+    const FormatSettings::Separators saved = FormatSettings::current();
+    FormatSettings::setDecimalSeparator(QLatin1Char(','));
+    struct Case
+    {
+        qint64 units;
+        int scale;
+        int precision;
+        int decimals;
+        const char *expected; // none: only FormatFixed of the double gives the text
+    };
+    const Case cases[] = {
+        {83457, 3, 7, 3, "83,457"},
+        {-1500, 3, 7, 3, "-1,500"},
+        {0, 3, 6, 3, "0,000"},
+        {-1, 3, 6, 3, "-0,001"},
+        {-1, 4, 7, 4, "-0,0001"},
+        {123456800, 3, 7, 3, "123456,800"}, // digits past the precision are zeros anyway
+        {999999000, 3, 6, 3, "999999,000"},
+        {150000, 3, 6, 0, "150"},
+        {4, 0, 1, 2, "4,00"},
+        {123456789, 3, 7, 3, nullptr},  // rounds to 123456.8
+        {5, 4, 7, 3, nullptr},          // 0.0005 rounds to three decimals
+        {12345, 3, 7, 2, nullptr},      // fewer decimals than the number has
+        {1000000000, 3, 6, 3, nullptr}, // exponent form
+        {1234, 3, 13, 3, nullptr},      // more significant digits than a double keeps safely
+        {std::numeric_limits<qint64>::min(), 3, 7, 3, nullptr},
+        {std::numeric_limits<qint64>::max(), 3, 7, 3, nullptr},
+    };
+    for (const Case &c : cases) {
+        const std::optional<QString> text = FormatFixedExact(c.units, c.scale, c.precision, c.decimals);
+        EXPECT_EQ(text.has_value(), c.expected != nullptr) << c.units;
+        if (text && c.expected) {
+            EXPECT_EQ(text->toStdString(), c.expected) << c.units;
+        }
+    }
+
+    // Wherever it gives a text, it is the one FormatFixed gives for the same number as a double: small
+    // numbers, the numbers around each power of ten and a spread of others.
+    FormatSettings::setDecimalSeparator(QLatin1Char('.'));
+    QList<qint64> numbers;
+    for (qint64 n = -1100; n <= 1100; ++n)
+        numbers.append(n);
+    for (qint64 power = 1000; power <= 1000000000000000; power *= 10)
+        for (qint64 n : {power - 1, power, power + 1, power * 5, power * 5 + 1})
+            numbers << n << -n;
+    quint64 seed = 12345;
+    for (int i = 0; i < 2000; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        numbers.append(qint64(seed >> (20 + i % 40)) - qint64(seed >> (21 + i % 40)));
+    }
+    int written = 0;
+    for (int scale : {0, 3, 4})
+        for (int precision : {1, 2, 6, 7, 12})
+            for (int decimals : {0, 1, 3, 4})
+                for (qint64 units : numbers) {
+                    const std::optional<QString> text = FormatFixedExact(units, scale, precision, decimals);
+                    if (!text)
+                        continue;
+                    ++written;
+                    const double value = double(units) / std::pow(10.0, scale);
+                    ASSERT_EQ(*text, FormatFixed(value, precision, decimals))
+                        << units << " " << scale << " " << precision << " " << decimals;
+                }
+    EXPECT_GT(written, 20000);
     FormatSettings::set(saved);
 }
