@@ -8,13 +8,16 @@ namespace {
 // A lap time this long is no lap the car runs; the car stays where it was appended.
 constexpr double LongestLapTime = 1073741823.5;
 
-// Its length is taken when compiling: the test runs for every pair of cars the placing compares.
-constexpr QStringView Active = u"Active";
-
-bool isActive(const TCompetitorInfo &c)
+// What the placing reads of a car, worked out once per car against the session time.
+struct LastLapKey
 {
-    return c.Status == Active;
-}
+    int64_t lapTime;
+    int32_t rank;
+    bool impossible; // a lap time no car runs
+    bool current;    // still circulating: it crossed the control line within its last two lap times
+    bool holding;    // active and crossed within two lap times (or exactly two ago): it goes no further
+    bool passed;     // no lap time, not active, or its two lap times ran out: a current car goes ahead of it
+};
 
 } // namespace
 
@@ -22,24 +25,26 @@ void SortByLastLapTime()
 {
     const TSessionInfo &s = DisplaySessionInfo;
     const double now = s.ElapsedSeconds * 1000 * s.TicksPerMs;
-    // Still circulating: it crossed the control line within its last two lap times.
-    const auto current = [now](const TCompetitorInfo &c) {
-        return c.LapTime > 0 && isActive(c) && double(c.ElapsedTime) + 2.0 * double(c.LapTime) > now;
+    const auto keyOf = [now](const TCompetitorInfo &c) {
+        const bool active = c.Status == u"Active";
+        const double due = double(c.ElapsedTime) + 2.0 * double(c.LapTime);
+        return LastLapKey{c.LapTime,
+                          c.Rank,
+                          double(c.LapTime) > LongestLapTime,
+                          c.LapTime > 0 && active && due > now,
+                          active && due >= now,
+                          c.LapTime == 0 || !active || due < now};
     };
     InsertionOrder(
-        LastLapOrder, *DisplayCompetitors, [](const TCompetitorInfo &c) { return !c.CarNumber.isEmpty(); },
-        [&](const TCompetitorInfo &a, const TCompetitorInfo &b) {
-            if (double(a.LapTime) > LongestLapTime)
+        LastLapOrder, *DisplayCompetitors, [](const TCompetitorInfo &c) { return !c.CarNumber.isEmpty(); }, keyOf,
+        [](const LastLapKey &a, const LastLapKey &b) {
+            if (a.impossible)
                 return Placing::Skip;
-            if (current(a)) {
-                const bool ahead = b.LapTime == 0 || !isActive(b) ||
-                                   double(b.ElapsedTime) + 2.0 * double(b.LapTime) < now ||
-                                   a.LapTime < b.LapTime;
-                return ahead ? Placing::Ahead : Placing::Stop;
-            }
-            if (isActive(a) && double(a.ElapsedTime) + 2.0 * double(a.LapTime) >= now)
+            if (a.current)
+                return b.passed || a.lapTime < b.lapTime ? Placing::Ahead : Placing::Stop;
+            if (a.holding)
                 return Placing::Stop;
-            return a.Rank < b.Rank ? Placing::Ahead : Placing::Stop;
+            return a.rank < b.rank ? Placing::Ahead : Placing::Stop;
         },
         [](TCompetitorInfo &c, int k) { c.LastLapRank = k; });
 }
