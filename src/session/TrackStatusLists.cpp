@@ -52,17 +52,24 @@ void correctTrackLine(TCompetitorInfo &car)
         sample.TrackTimeLineIndex = last;
 }
 
+// What the track placing reads of a car, taken once it is classified.
+struct TrackKey
+{
+    qint32 line;     // the track line it last crossed
+    qint32 rank;
+    qint64 crossing; // when it crossed it
+    qint32 index;    // its slot in the competitor list
+};
+
 // A goes ahead of B: further round the lap, or at the same line crossed earlier; without crossing times
 // the better rank.
-bool aheadOnTrack(const TCompetitorInfo &a, qint64 keyA, const TCompetitorInfo &b, qint64 keyB)
+bool aheadOnTrack(const TrackKey &a, const TrackKey &b)
 {
-    const qint32 lineA = a.Telemetry.TrackTimeLineIndex;
-    const qint32 lineB = b.Telemetry.TrackTimeLineIndex;
-    if (lineA != lineB)
-        return lineA > lineB;
-    if (keyA < keyB)
+    if (a.line != b.line)
+        return a.line > b.line;
+    if (a.crossing < b.crossing)
         return true;
-    return keyA <= 0 && keyB <= 0 && a.Rank < b.Rank;
+    return a.crossing <= 0 && b.crossing <= 0 && a.rank < b.rank;
 }
 
 qint64 lastPitInTime(const TCompetitorInfo &car)
@@ -106,6 +113,8 @@ public:
     {
         classify();
         TrackOrder.setLength(m_trackCount + 1);
+        for (qint32 k = 1; k <= m_trackCount; ++k)
+            TrackOrder[k].Index = m_track[std::size_t(k - 1)].index;
         PitLaneOrder.setLength(m_pitCount + 1);
         TrackAndPitOrder.setLength(m_trackCount + m_pitCount + 1);
         placeTrackCars();
@@ -117,16 +126,15 @@ public:
 private:
     void classify()
     {
-        m_keys.resize(std::size_t(m_cars.size()));
+        m_track.reserve(std::size_t(m_cars.size()));
         for (qsizetype i = 0; i < m_cars.size(); ++i) {
             TCompetitorInfo &car = m_cars[i];
             car.TrackPosition = 0;
-            m_keys[std::size_t(i)] = crossingKey(car);
             switch (placeOf(car)) {
             case Place::Track:
                 m_maxLap = std::max(m_maxLap, car.CrossingLap);
                 correctTrackLine(car);
-                insertTrackCar(qint32(i));
+                insertTrackCar({car.Telemetry.TrackTimeLineIndex, car.Rank, crossingKey(car), qint32(i)});
                 break;
             case Place::PitLane:
                 insertPitCar(qint32(i));
@@ -138,18 +146,12 @@ private:
     }
 
     // Insert, don't std::sort: the rules leave ties in list order and are not a total order.
-    void insertTrackCar(qint32 index)
+    void insertTrackCar(const TrackKey &key)
     {
-        const qint32 n = ++m_trackCount;
-        append(TrackOrder, n, index);
-        const TCompetitorInfo &car = m_cars[index];
-        const qint64 key = m_keys[std::size_t(index)];
-        for (qint32 j = n; j > 1; --j) {
-            const qint32 before = TrackOrder[j - 1].Index;
-            if (!aheadOnTrack(car, key, m_cars[before], m_keys[std::size_t(before)]))
-                break;
-            std::swap(TrackOrder[j].Index, TrackOrder[j - 1].Index);
-        }
+        m_track.push_back(key);
+        ++m_trackCount;
+        for (std::size_t j = m_track.size() - 1; j > 0 && aheadOnTrack(m_track[j], m_track[j - 1]); --j)
+            std::swap(m_track[j], m_track[j - 1]);
     }
 
     void insertPitCar(qint32 index)
@@ -267,7 +269,7 @@ private:
     const OrderView &m_view;
     ArrayOfCompetitors &m_cars;
     const bool m_mergePitLane;
-    std::vector<qint64> m_keys;
+    std::vector<TrackKey> m_track; // the track cars in track order while they are classified
     qint32 m_trackCount = 0;
     qint32 m_pitCount = 0;
     qint32 m_maxLap = 0;
