@@ -1,6 +1,7 @@
 #include "session/BestTimeOrders.h"
 
 #include "session/DisplayView.h"
+#include "session/InsertionOrder.h"
 #include "session/ModelSettings.h"
 
 #include <algorithm>
@@ -8,36 +9,28 @@
 
 namespace {
 
-// Appends each car that the filter lists, in competitor-list order, and moves it up past every car it goes
-// ahead of; an insertion stops at the first car it does not pass, so ties keep list order. Returns n, the
-// number of cars listed in slots 1 to n; the list is cut to n + 1 slots.
-template <class Cars, class Listed, class GoesAhead>
-int insertionOrder(TArrayOfScoreboard &order, Cars &cars, Listed listed, GoesAhead goesAhead)
+Placing aheadIf(bool ahead)
 {
-    order.setLength(cars.size() + 1);
-    int n = 0;
-    for (int i = 0; i < cars.size(); ++i) {
-        if (!listed(cars[i]))
-            continue;
-        ++n;
-        order[n].Index = i;
-        for (int j = n; j > 1 && goesAhead(cars[order[j].Index], cars[order[j - 1].Index]); --j)
-            std::swap(order[j].Index, order[j - 1].Index);
-    }
-    order.setLength(n + 1);
-    return n;
+    return ahead ? Placing::Ahead : Placing::Stop;
 }
 
-// The rule of both best-time orders on a time where 0 means none.
-template <class Time> bool goesAheadByTime(Time a, Time b, const TCompetitorInfo &A, const TCompetitorInfo &B)
+// What both best-time orders read of a car: its time, where 0 means none, then its laps and elapsed time.
+struct BestTimeKey
 {
-    if (a > 0 && (b == 0 || a < b))
-        return true;
-    if (a != 0 || b != 0)
-        return false;
-    if (A.Laps != B.Laps)
-        return A.Laps > B.Laps;
-    return A.ElapsedTime < B.ElapsedTime;
+    int64_t time;
+    int32_t laps;
+    int64_t elapsed;
+};
+
+Placing byTime(const BestTimeKey &a, const BestTimeKey &b)
+{
+    if (a.time > 0 && (b.time == 0 || a.time < b.time))
+        return Placing::Ahead;
+    if (a.time != 0 || b.time != 0)
+        return Placing::Stop;
+    if (a.laps != b.laps)
+        return aheadIf(a.laps > b.laps);
+    return aheadIf(a.elapsed < b.elapsed);
 }
 
 // A lap of a qualifying run: green, timed and not run in another car's tow.
@@ -54,35 +47,27 @@ bool countsForRun(const TCompetitorInfo &car, int lap)
 
 void SortByOverallBestTime()
 {
-    const ArrayOfCompetitors &cars = *DisplayCompetitors;
-    const int n = insertionOrder(
-        BestTimeOrder, cars,
+    InsertionOrder(
+        BestTimeOrder, *DisplayCompetitors,
         [](const TCompetitorInfo &c) {
             return !c.CarNumber.isEmpty() && !(c.OverallBestTime <= 0 && c.ElapsedTime < 0);
         },
-        [](const TCompetitorInfo &a, const TCompetitorInfo &b) {
-            return goesAheadByTime(a.OverallBestTime, b.OverallBestTime, a, b);
+        [](const TCompetitorInfo &c) { return BestTimeKey{c.OverallBestTime, c.Laps, c.ElapsedTime}; }, byTime,
+        [](TCompetitorInfo &c, int k) {
+            c.OverallRank = k;
+            BestTimeOrder[k].Value = c.Laps;
         });
-    for (int k = 1; k <= n; ++k) {
-        TCompetitorInfo &car = (*DisplayCompetitors)[BestTimeOrder[k].Index];
-        car.OverallRank = k;
-        BestTimeOrder[k].Value = car.Laps;
-    }
 }
 
 void SortByBestNonTowLap()
 {
-    const ArrayOfCompetitors &cars = *DisplayCompetitors;
-    const int n = insertionOrder(
-        NonTowLapOrder, cars,
+    InsertionOrder(
+        NonTowLapOrder, *DisplayCompetitors,
         [](const TCompetitorInfo &c) {
             return !c.CarNumber.isEmpty() && !(c.BestNonTowTime <= 0 && c.ElapsedTime < 0);
         },
-        [](const TCompetitorInfo &a, const TCompetitorInfo &b) {
-            return goesAheadByTime(a.BestNonTowTime, b.BestNonTowTime, a, b);
-        });
-    for (int k = 1; k <= n; ++k)
-        (*DisplayCompetitors)[NonTowLapOrder[k].Index].NonTowRank = k;
+        [](const TCompetitorInfo &c) { return BestTimeKey{c.BestNonTowTime, c.Laps, c.ElapsedTime}; }, byTime,
+        [](TCompetitorInfo &c, int k) { c.NonTowRank = k; });
 }
 
 void CalcRollingLapAverage(TCompetitorInfo &competitor, int32_t FromLap)
@@ -127,13 +112,13 @@ void SortByRollingAverage()
     const auto goesAhead = [&](const TCompetitorInfo &a, const TCompetitorInfo &b) {
         if (complete(a) && (b.QLaps < runLaps || b.QTime == 0 || a.QTime < b.QTime ||
                             (a.QTime == b.QTime && a.Rank < b.Rank)))
-            return true;
-        return a.QLaps < runLaps && b.QLaps < runLaps && a.Rank < b.Rank;
+            return Placing::Ahead;
+        return aheadIf(a.QLaps < runLaps && b.QLaps < runLaps && a.Rank < b.Rank);
     };
 
     // First pass: ranked cars by insertion. A car never timed and standing in the pit, and a car numbered
     // "P...", wait for the second pass.
-    int n = insertionOrder(
+    int n = InsertionOrder(
         QualifyingOrder, cars,
         [](TCompetitorInfo &c) {
             const bool takesPart = !c.CarNumber.isEmpty() &&
@@ -141,7 +126,7 @@ void SortByRollingAverage()
             c.QualifyingPosition = takesPart && !c.Number.startsWith(u'P') ? 1 : 0;
             return c.QualifyingPosition != 0;
         },
-        goesAhead);
+        goesAhead, [](TCompetitorInfo &, int) {});
     QualifyingOrder.setLength(cars.size() + 1);
     for (int i = 0; i < cars.size(); ++i) {
         if (cars[i].QualifyingPosition != 0)
