@@ -176,6 +176,8 @@ void RefreshDisplayState(TCompetitorInfo &C)
         else
             projectFromFinish(C, DisplaySessionInfo);
     }
-    // The source record gets LeaderLapsToGo and the projected finish; the view's copy is the whole record.
-    (ReplayState.Active ? ReplayState.SessionInfo : LiveSessionInfo) = DisplaySessionInfo;
+    // The view's copy differs from the record it was just taken from in these two only.
+    TSessionInfo &source = ReplayState.Active ? ReplayState.SessionInfo : LiveSessionInfo;
+    source.LeaderLapsToGo = DisplaySessionInfo.LeaderLapsToGo;
+    source.ProjectedFinishSeconds = DisplaySessionInfo.ProjectedFinishSeconds;
 }
