@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <tuple>
 
 namespace {
 
@@ -33,6 +35,16 @@ Placing byTime(const BestTimeKey &a, const BestTimeKey &b)
     return aheadIf(a.elapsed < b.elapsed);
 }
 
+// Without negative times the rule is an order: timed cars by time, then the others by laps and elapsed time.
+std::optional<std::tuple<bool, int64_t, int64_t, int64_t>> byTimeSortKey(const BestTimeKey &key)
+{
+    if (key.time < 0)
+        return std::nullopt;
+    if (key.time > 0)
+        return std::tuple(false, key.time, int64_t(0), int64_t(0));
+    return std::tuple(true, int64_t(0), -int64_t(key.laps), key.elapsed);
+}
+
 // A lap of a qualifying run: green, timed and not run in another car's tow.
 bool countsForRun(const TCompetitorInfo &car, int lap)
 {
@@ -52,7 +64,10 @@ void SortByOverallBestTime()
         [](const TCompetitorInfo &c) {
             return !c.CarNumber.isEmpty() && !(c.OverallBestTime <= 0 && c.ElapsedTime < 0);
         },
-        [](const TCompetitorInfo &c) { return BestTimeKey{c.OverallBestTime, c.Laps, c.ElapsedTime}; }, byTime,
+        [](const TCompetitorInfo &c) {
+            return BestTimeKey{c.OverallBestTime, c.Laps, c.ElapsedTime};
+        },
+        byTime, byTimeSortKey,
         [](TCompetitorInfo &c, int k) {
             c.OverallRank = k;
             BestTimeOrder[k].Value = c.Laps;
@@ -66,8 +81,10 @@ void SortByBestNonTowLap()
         [](const TCompetitorInfo &c) {
             return !c.CarNumber.isEmpty() && !(c.BestNonTowTime <= 0 && c.ElapsedTime < 0);
         },
-        [](const TCompetitorInfo &c) { return BestTimeKey{c.BestNonTowTime, c.Laps, c.ElapsedTime}; }, byTime,
-        [](TCompetitorInfo &c, int k) { c.NonTowRank = k; });
+        [](const TCompetitorInfo &c) {
+            return BestTimeKey{c.BestNonTowTime, c.Laps, c.ElapsedTime};
+        },
+        byTime, byTimeSortKey, [](TCompetitorInfo &c, int k) { c.NonTowRank = k; });
 }
 
 void CalcRollingLapAverage(TCompetitorInfo &competitor, int32_t FromLap)

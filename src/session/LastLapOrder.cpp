@@ -36,7 +36,8 @@ void SortByLastLapTime()
                           c.LapTime == 0 || !active || due < now};
     };
     InsertionOrder(
-        LastLapOrder, *DisplayCompetitors, [](const TCompetitorInfo &c) { return !c.CarNumber.isEmpty(); }, keyOf,
+        LastLapOrder, *DisplayCompetitors, [](const TCompetitorInfo &c) { return !c.CarNumber.isEmpty(); },
+        keyOf,
         [](const LastLapKey &a, const LastLapKey &b) {
             if (a.impossible)
                 return Placing::Skip;
@@ -45,6 +46,10 @@ void SortByLastLapTime()
             if (a.holding)
                 return Placing::Stop;
             return a.rank < b.rank ? Placing::Ahead : Placing::Stop;
+        },
+        // Among cars that are all current the rule is the order of their lap times.
+        [](const LastLapKey &key) {
+            return key.current && !key.impossible ? std::optional<int64_t>(key.lapTime) : std::nullopt;
         },
         [](TCompetitorInfo &c, int k) { c.LastLapRank = k; });
 }

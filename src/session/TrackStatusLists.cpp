@@ -2,9 +2,12 @@
 
 #include "common/AsciiCase.h"
 #include "common/Saturate.h"
+#include "session/InsertionOrder.h"
 #include "session/TrackSettings.h"
 
 #include <algorithm>
+#include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -55,21 +58,29 @@ void correctTrackLine(TCompetitorInfo &car)
 // What the track placing reads of a car, taken once it is classified.
 struct TrackKey
 {
-    qint32 line;     // the track line it last crossed
+    qint32 line; // the track line it last crossed
     qint32 rank;
     qint64 crossing; // when it crossed it
-    qint32 index;    // its slot in the competitor list
 };
 
 // A goes ahead of B: further round the lap, or at the same line crossed earlier; without crossing times
 // the better rank.
-bool aheadOnTrack(const TrackKey &a, const TrackKey &b)
+Placing aheadOnTrack(const TrackKey &a, const TrackKey &b)
 {
     if (a.line != b.line)
-        return a.line > b.line;
+        return a.line > b.line ? Placing::Ahead : Placing::Stop;
     if (a.crossing < b.crossing)
-        return true;
-    return a.crossing <= 0 && b.crossing <= 0 && a.rank < b.rank;
+        return Placing::Ahead;
+    return a.crossing <= 0 && b.crossing <= 0 && a.rank < b.rank ? Placing::Ahead : Placing::Stop;
+}
+
+// Without negative crossing times the rule is an order: line, crossing time, and the rank of cars at the
+// same line without one.
+std::optional<std::tuple<qint64, qint64, qint32>> trackSortKey(const TrackKey &key)
+{
+    if (key.crossing < 0)
+        return std::nullopt;
+    return std::tuple(-qint64(key.line), key.crossing, key.crossing == 0 ? key.rank : 0);
 }
 
 qint64 lastPitInTime(const TCompetitorInfo &car)
@@ -112,6 +123,8 @@ public:
     void build()
     {
         classify();
+        // Placed by insertion: the rule keeps ties in list order and is no total order.
+        m_trackCount = qint32(PlaceByInsertion(m_track, aheadOnTrack, trackSortKey));
         TrackOrder.setLength(m_trackCount + 1);
         for (qint32 k = 1; k <= m_trackCount; ++k)
             TrackOrder[k].Index = m_track[std::size_t(k - 1)].index;
@@ -134,7 +147,8 @@ private:
             case Place::Track:
                 m_maxLap = std::max(m_maxLap, car.CrossingLap);
                 correctTrackLine(car);
-                insertTrackCar({car.Telemetry.TrackTimeLineIndex, car.Rank, crossingKey(car), qint32(i)});
+                m_track.push_back(
+                    {{car.Telemetry.TrackTimeLineIndex, car.Rank, crossingKey(car)}, qint32(i)});
                 break;
             case Place::PitLane:
                 insertPitCar(qint32(i));
@@ -143,15 +157,6 @@ private:
                 break;
             }
         }
-    }
-
-    // Insert, don't std::sort: the rules leave ties in list order and are not a total order.
-    void insertTrackCar(const TrackKey &key)
-    {
-        m_track.push_back(key);
-        ++m_trackCount;
-        for (std::size_t j = m_track.size() - 1; j > 0 && aheadOnTrack(m_track[j], m_track[j - 1]); --j)
-            std::swap(m_track[j], m_track[j - 1]);
     }
 
     void insertPitCar(qint32 index)
@@ -269,7 +274,7 @@ private:
     const OrderView &m_view;
     ArrayOfCompetitors &m_cars;
     const bool m_mergePitLane;
-    std::vector<TrackKey> m_track; // the track cars in track order while they are classified
+    std::vector<PlacedCar<TrackKey>> m_track; // the track cars, in list order until they are placed
     qint32 m_trackCount = 0;
     qint32 m_pitCount = 0;
     qint32 m_maxLap = 0;

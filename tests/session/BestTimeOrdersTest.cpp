@@ -1,5 +1,6 @@
 #include "session/BestTimeOrders.h"
 
+#include "RecordInsertion.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 
@@ -145,4 +146,62 @@ TEST_F(BestTimeOrdersTest, QualifyingOrderListsEveryCarOnce)
     EXPECT_EQ(LiveCompetitors[4].QualifyingPosition, 6);
     EXPECT_EQ(QualifyingOrder[1].Value, 2);
     EXPECT_EQ(LiveCompetitors[0].OverallRank, 9);
+}
+
+// Cars drawn from small pools: equal, missing and negative best times, equal laps and elapsed times, cars
+// left out. Both orders and every car's rank are those of the rule read from the records.
+TEST_F(BestTimeOrdersTest, BestTimeOrdersEqualTheRuleReadFromTheRecords)
+{
+    const int64_t times[] = {0, 0, 80000, 80000, 85000, 90000, -5};
+    const int32_t laps[] = {0, 3, 3, 4};
+    const int64_t elapsed[] = {-1, 0, 300000, 300000, 400000};
+    const auto goesAhead = [](int64_t a, int64_t b, const TCompetitorInfo &A, const TCompetitorInfo &B) {
+        if (a > 0 && (b == 0 || a < b))
+            return Placing::Ahead;
+        if (a != 0 || b != 0)
+            return Placing::Stop;
+        if (A.Laps != B.Laps)
+            return A.Laps > B.Laps ? Placing::Ahead : Placing::Stop;
+        return A.ElapsedTime < B.ElapsedTime ? Placing::Ahead : Placing::Stop;
+    };
+    PoolDraw draw(14);
+    for (int round = 0; round < 400; ++round) {
+        // Every other round without negative times.
+        const std::size_t pool = round % 2 == 0 ? std::size(times) - 1 : std::size(times);
+        LiveCompetitors.clear();
+        const int count = draw.between(0, 14);
+        for (int i = 0; i < count; ++i) {
+            TCompetitorInfo &c = add(QByteArray::number(i + 1).constData(), 0, draw(laps), draw(elapsed));
+            c.OverallBestTime = times[std::size_t(draw.between(0, int(pool) - 1))];
+            c.BestNonTowTime = int32_t(times[std::size_t(draw.between(0, int(pool) - 1))]);
+            if (draw.between(0, 9) == 0)
+                c.CarNumber.clear();
+        }
+        SortByOverallBestTime();
+        SortByBestNonTowLap();
+        const std::vector<int32_t> best = PlaceOnRecords(
+            LiveCompetitors,
+            [](const TCompetitorInfo &c) {
+                return !c.CarNumber.isEmpty() && !(c.OverallBestTime <= 0 && c.ElapsedTime < 0);
+            },
+            [&](const TCompetitorInfo &a, const TCompetitorInfo &b) {
+                return goesAhead(a.OverallBestTime, b.OverallBestTime, a, b);
+            });
+        const std::vector<int32_t> nonTow = PlaceOnRecords(
+            LiveCompetitors,
+            [](const TCompetitorInfo &c) {
+                return !c.CarNumber.isEmpty() && !(c.BestNonTowTime <= 0 && c.ElapsedTime < 0);
+            },
+            [&](const TCompetitorInfo &a, const TCompetitorInfo &b) {
+                return goesAhead(a.BestNonTowTime, b.BestNonTowTime, a, b);
+            });
+        ASSERT_EQ(SlotsOf(BestTimeOrder), best) << "round " << round;
+        ASSERT_EQ(SlotsOf(NonTowLapOrder), nonTow) << "round " << round;
+        for (std::size_t k = 0; k < best.size(); ++k) {
+            ASSERT_EQ(LiveCompetitors[best[k]].OverallRank, int32_t(k + 1));
+            ASSERT_EQ(BestTimeOrder[qsizetype(k + 1)].Value, LiveCompetitors[best[k]].Laps);
+        }
+        for (std::size_t k = 0; k < nonTow.size(); ++k)
+            ASSERT_EQ(LiveCompetitors[nonTow[k]].NonTowRank, int32_t(k + 1));
+    }
 }

@@ -1,10 +1,7 @@
 #include "session/LastLapOrder.h"
 
 #include "OrderTestModel.h"
-#include "session/InsertionOrder.h"
-
-#include <iterator>
-#include <random>
+#include "RecordInsertion.h"
 
 // Session time 1000 s: cars that crossed the line within two of their lap times come first by lap time;
 // the others are placed by running position, "active" in lower case is never current, and a car with an
@@ -40,80 +37,65 @@ TEST_F(OrderTestModel, LastLapOrder)
 
 namespace {
 
-// The placing rule read straight from the records, each comparison re-testing the status and working out
-// the times again: the order the keyed placing must give for every state of the cars.
+// The rule read straight from the records, each comparison re-testing the status and working out the times
+// again.
 std::vector<int32_t> lastLapOrderFromRecords(const ArrayOfCompetitors &cars, double now)
 {
     const auto active = [](const TCompetitorInfo &c) { return c.Status == u"Active"; };
     const auto current = [&](const TCompetitorInfo &c) {
         return c.LapTime > 0 && active(c) && double(c.ElapsedTime) + 2.0 * double(c.LapTime) > now;
     };
-    const auto rule = [&](const TCompetitorInfo &a, const TCompetitorInfo &b) {
-        if (double(a.LapTime) > 1073741823.5)
-            return Placing::Skip;
-        if (current(a)) {
-            const bool ahead = b.LapTime == 0 || !active(b) ||
-                               double(b.ElapsedTime) + 2.0 * double(b.LapTime) < now || a.LapTime < b.LapTime;
-            return ahead ? Placing::Ahead : Placing::Stop;
-        }
-        if (active(a) && double(a.ElapsedTime) + 2.0 * double(a.LapTime) >= now)
-            return Placing::Stop;
-        return a.Rank < b.Rank ? Placing::Ahead : Placing::Stop;
-    };
-    std::vector<int32_t> order;
-    for (int32_t i = 0; i < int32_t(cars.size()); ++i) {
-        if (cars[i].CarNumber.isEmpty())
-            continue;
-        order.push_back(i);
-        for (std::size_t j = order.size() - 1; j > 0; --j) {
-            const Placing placing = rule(cars[order[j]], cars[order[j - 1]]);
-            if (placing == Placing::Stop)
-                break;
-            if (placing == Placing::Ahead)
-                std::swap(order[j], order[j - 1]);
-        }
-    }
-    return order;
+    return PlaceOnRecords(
+        cars, [](const TCompetitorInfo &c) { return !c.CarNumber.isEmpty(); },
+        [&](const TCompetitorInfo &a, const TCompetitorInfo &b) {
+            if (double(a.LapTime) > 1073741823.5)
+                return Placing::Skip;
+            if (current(a)) {
+                const bool ahead = b.LapTime == 0 || !active(b) ||
+                                   double(b.ElapsedTime) + 2.0 * double(b.LapTime) < now ||
+                                   a.LapTime < b.LapTime;
+                return ahead ? Placing::Ahead : Placing::Stop;
+            }
+            if (active(a) && double(a.ElapsedTime) + 2.0 * double(a.LapTime) >= now)
+                return Placing::Stop;
+            return a.Rank < b.Rank ? Placing::Ahead : Placing::Stop;
+        });
 }
 
 } // namespace
 
-// Many fields of cars drawn from small pools, so that equal lap times, equal ranks, lap times of 0, negative
-// and impossible, inactive and unnumbered cars and a last crossing exactly two lap times ago all meet, at
-// several session times: the order and every car's rank are those of the rule read from the records.
+// Cars drawn from small pools, so that equal lap times, equal ranks, lap times of 0, negative and
+// impossible, inactive and unnumbered cars and a last crossing exactly two lap times ago all meet, at several
+// session times; every other round all cars run, so at first all are current. The order and every car's rank
+// are those of the rule read from the records.
 TEST_F(OrderTestModel, LastLapOrderEqualsTheRuleReadFromTheRecords)
 {
     const int64_t lapTimes[] = {0, -1000, 80000, 80000, 85000, 90000, 2000000000, 1073741824};
+    const int64_t runningLapTimes[] = {80000, 80000, 85000, 85000, 90000, 90000, 2000000000, 1073741824};
     const int64_t elapsed[] = {0, 500000, 840000, 850000, 990000, 1000000, 1000100};
     const char *const statuses[] = {"Active", "Active", "active", "In Pit", ""};
     const double sessionSeconds[] = {0, 1000, 1000.1, 1160, 5000};
-    std::mt19937 random(14);
-    const auto pick = [&random](const auto &pool) {
-        return pool[std::uniform_int_distribution<std::size_t>(0, std::size(pool) - 1)(random)];
-    };
+    PoolDraw draw(14);
     for (int round = 0; round < 400; ++round) {
+        const bool running = round % 2 == 0;
         LiveCompetitors.clear();
-        const int count = std::uniform_int_distribution<int>(0, 14)(random);
+        const int count = draw.between(0, 14);
         for (int i = 0; i < count; ++i) {
             TCompetitorInfo &c = addCar(QString::number(i + 1));
-            c.Status = QString::fromLatin1(pick(statuses));
-            c.LapTime = pick(lapTimes);
-            c.ElapsedTime = pick(elapsed);
-            c.Rank = std::uniform_int_distribution<int32_t>(0, 6)(random);
+            c.Status = QString::fromLatin1(running ? "Active" : draw(statuses));
+            c.LapTime = running ? draw(runningLapTimes) : draw(lapTimes);
+            c.ElapsedTime = draw(elapsed);
+            c.Rank = draw.between(0, 6);
             c.LastLapRank = -7;
-            if (std::uniform_int_distribution<int>(0, 9)(random) == 0)
+            if (!running && draw.between(0, 9) == 0)
                 c.CarNumber.clear();
         }
-        // The same cars as time passes.
         for (const double seconds : sessionSeconds) {
             LiveSessionInfo.ElapsedSeconds = seconds;
             liveView();
             SortByLastLapTime();
             const std::vector<int32_t> expected = lastLapOrderFromRecords(LiveCompetitors, seconds * 1000);
-            std::vector<int32_t> placed;
-            for (qsizetype slot = 1; slot < LastLapOrder.size(); ++slot)
-                placed.push_back(LastLapOrder[slot].Index);
-            ASSERT_EQ(placed, expected) << "round " << round << ", " << seconds << " s";
+            ASSERT_EQ(SlotsOf(LastLapOrder), expected) << "round " << round << ", " << seconds << " s";
             for (std::size_t k = 0; k < expected.size(); ++k)
                 ASSERT_EQ(LiveCompetitors[expected[k]].LastLapRank, int32_t(k + 1));
         }

@@ -1,6 +1,7 @@
 #include "session/TrackStatusLists.h"
 
 #include "OrderTestModel.h"
+#include "RecordInsertion.h"
 #include "session/TrackSettings.h"
 
 namespace {
@@ -242,4 +243,39 @@ TEST_F(TrackStatusListsTest, EmptyViewKeepsTheListsAndTeamCarIsRefreshed)
     UpdateTrackStatusLists(false, liveView());
     EXPECT_EQ(TeamCar.Number, QStringLiteral("2"));
     EXPECT_EQ(TeamCar.TrackPosition, 1);
+}
+
+// Cars drawn from small pools: equal lines, equal, missing and (every other round) negative crossing times,
+// equal ranks, cars in no list. The track order is that of the rule read from the records.
+TEST_F(TrackStatusListsTest, TrackOrderEqualsTheRuleReadFromTheRecords)
+{
+    const qint32 crossings[] = {0, 0, 100, 100, 250, -30};
+    const char *const statuses[] = {"Active", "Active", "Active", "active"};
+    PoolDraw draw(14);
+    for (int round = 0; round < 400; ++round) {
+        resetModel();
+        const int pool = round % 2 == 0 ? int(std::size(crossings)) - 1 : int(std::size(crossings));
+        const int count = draw.between(0, 14);
+        for (int i = 0; i < count; ++i) {
+            TCompetitorInfo &car = trackCar(QByteArray::number(i + 1).constData(), draw.between(0, 3),
+                                            crossings[draw.between(0, pool - 1)]);
+            car.Status = QString::fromLatin1(draw(statuses));
+            car.Rank = draw.between(0, 5);
+        }
+        UpdateTrackStatusLists(false, liveView());
+        const std::vector<int32_t> expected = PlaceOnRecords(
+            LiveCompetitors, [](const TCompetitorInfo &c) { return c.Status == u"Active"; },
+            [](const TCompetitorInfo &a, const TCompetitorInfo &b) {
+                const qint32 lineA = a.Telemetry.TrackTimeLineIndex;
+                const qint32 lineB = b.Telemetry.TrackTimeLineIndex;
+                const qint64 keyA = a.Telemetry.LastCrossingTime;
+                const qint64 keyB = b.Telemetry.LastCrossingTime;
+                const bool ahead = lineA != lineB
+                                       ? lineA > lineB
+                                       : keyA < keyB || (keyA <= 0 && keyB <= 0 && a.Rank < b.Rank);
+                return ahead ? Placing::Ahead : Placing::Stop;
+            });
+        ASSERT_EQ(SlotsOf(TrackOrder), expected) << "round " << round;
+        checkPositions();
+    }
 }
