@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
-#include <tuple>
 
 namespace {
 
@@ -24,8 +23,7 @@ struct BestTimeKey
     int64_t elapsed;
 };
 
-Placing byTime(const BestTimeKey &a, const BestTimeKey &b)
-{
+constexpr auto byTime = [](const BestTimeKey &a, const BestTimeKey &b) {
     if (a.time > 0 && (b.time == 0 || a.time < b.time))
         return Placing::Ahead;
     if (a.time != 0 || b.time != 0)
@@ -33,17 +31,16 @@ Placing byTime(const BestTimeKey &a, const BestTimeKey &b)
     if (a.laps != b.laps)
         return aheadIf(a.laps > b.laps);
     return aheadIf(a.elapsed < b.elapsed);
-}
+};
 
 // Without negative times the rule is an order: timed cars by time, then the others by laps and elapsed time.
-std::optional<std::tuple<bool, int64_t, int64_t, int64_t>> byTimeSortKey(const BestTimeKey &key)
-{
+constexpr auto byTimeSortKey = [](const BestTimeKey &key) -> std::optional<SortValue> {
     if (key.time < 0)
         return std::nullopt;
     if (key.time > 0)
-        return std::tuple(false, key.time, int64_t(0), int64_t(0));
-    return std::tuple(true, int64_t(0), -int64_t(key.laps), key.elapsed);
-}
+        return SortValue{0, key.time, 0};
+    return SortValue{1, -int64_t(key.laps), key.elapsed};
+};
 
 // A lap of a qualifying run: green, timed and not run in another car's tow.
 bool countsForRun(const TCompetitorInfo &car, int lap)

@@ -49,7 +49,7 @@ void SortByLastLapTime()
         },
         // Among cars that are all current the rule is the order of their lap times.
         [](const LastLapKey &key) {
-            return key.current && !key.impossible ? std::optional<int64_t>(key.lapTime) : std::nullopt;
+            return key.current && !key.impossible ? std::optional(SortValue{key.lapTime}) : std::nullopt;
         },
         [](TCompetitorInfo &c, int k) { c.LastLapRank = k; });
 }

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -65,23 +64,21 @@ struct TrackKey
 
 // A goes ahead of B: further round the lap, or at the same line crossed earlier; without crossing times
 // the better rank.
-Placing aheadOnTrack(const TrackKey &a, const TrackKey &b)
-{
+constexpr auto aheadOnTrack = [](const TrackKey &a, const TrackKey &b) {
     if (a.line != b.line)
         return a.line > b.line ? Placing::Ahead : Placing::Stop;
     if (a.crossing < b.crossing)
         return Placing::Ahead;
     return a.crossing <= 0 && b.crossing <= 0 && a.rank < b.rank ? Placing::Ahead : Placing::Stop;
-}
+};
 
 // Without negative crossing times the rule is an order: line, crossing time, and the rank of cars at the
 // same line without one.
-std::optional<std::tuple<qint64, qint64, qint32>> trackSortKey(const TrackKey &key)
-{
+constexpr auto trackSortKey = [](const TrackKey &key) -> std::optional<SortValue> {
     if (key.crossing < 0)
         return std::nullopt;
-    return std::tuple(-qint64(key.line), key.crossing, key.crossing == 0 ? key.rank : 0);
-}
+    return SortValue{-qint64(key.line), key.crossing, key.crossing == 0 ? key.rank : 0};
+};
 
 qint64 lastPitInTime(const TCompetitorInfo &car)
 {
@@ -124,10 +121,11 @@ public:
     {
         classify();
         // Placed by insertion: the rule keeps ties in list order and is no total order.
-        m_trackCount = qint32(PlaceByInsertion(m_track, aheadOnTrack, trackSortKey));
+        const std::vector<int32_t> placed = PlaceByInsertion(m_track, TrackOrder, aheadOnTrack, trackSortKey);
+        m_trackCount = qint32(placed.size());
         TrackOrder.setLength(m_trackCount + 1);
         for (qint32 k = 1; k <= m_trackCount; ++k)
-            TrackOrder[k].Index = m_track[std::size_t(k - 1)].index;
+            TrackOrder[k].Index = m_track[std::size_t(placed[std::size_t(k - 1)])].index;
         PitLaneOrder.setLength(m_pitCount + 1);
         TrackAndPitOrder.setLength(m_trackCount + m_pitCount + 1);
         placeTrackCars();
@@ -274,7 +272,7 @@ private:
     const OrderView &m_view;
     ArrayOfCompetitors &m_cars;
     const bool m_mergePitLane;
-    std::vector<PlacedCar<TrackKey>> m_track; // the track cars, in list order until they are placed
+    std::vector<PlacedCar<TrackKey>> m_track; // the track cars in list order
     qint32 m_trackCount = 0;
     qint32 m_pitCount = 0;
     qint32 m_maxLap = 0;

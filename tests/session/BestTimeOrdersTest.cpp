@@ -149,7 +149,8 @@ TEST_F(BestTimeOrdersTest, QualifyingOrderListsEveryCarOnce)
 }
 
 // Cars drawn from small pools: equal, missing and negative best times, equal laps and elapsed times, cars
-// left out. Both orders and every car's rank are those of the rule read from the records.
+// left out; then, as at the next laps, a car or two changes while the orders still hold the lists before, and
+// once stale lists. Both orders and every car's rank are those of the rule read from the records every time.
 TEST_F(BestTimeOrdersTest, BestTimeOrdersEqualTheRuleReadFromTheRecords)
 {
     const int64_t times[] = {0, 0, 80000, 80000, 85000, 90000, -5};
@@ -167,41 +168,63 @@ TEST_F(BestTimeOrdersTest, BestTimeOrdersEqualTheRuleReadFromTheRecords)
     PoolDraw draw(14);
     for (int round = 0; round < 400; ++round) {
         // Every other round without negative times.
-        const std::size_t pool = round % 2 == 0 ? std::size(times) - 1 : std::size(times);
+        const int pool = round % 2 == 0 ? int(std::size(times)) - 1 : int(std::size(times));
+        const auto drawTimes = [&](TCompetitorInfo &c) {
+            c.OverallBestTime = times[draw.between(0, pool - 1)];
+            c.BestNonTowTime = int32_t(times[draw.between(0, pool - 1)]);
+        };
         LiveCompetitors.clear();
         const int count = draw.between(0, 14);
         for (int i = 0; i < count; ++i) {
             TCompetitorInfo &c = add(QByteArray::number(i + 1).constData(), 0, draw(laps), draw(elapsed));
-            c.OverallBestTime = times[std::size_t(draw.between(0, int(pool) - 1))];
-            c.BestNonTowTime = int32_t(times[std::size_t(draw.between(0, int(pool) - 1))]);
+            drawTimes(c);
             if (draw.between(0, 9) == 0)
                 c.CarNumber.clear();
         }
-        SortByOverallBestTime();
-        SortByBestNonTowLap();
-        const std::vector<int32_t> best = PlaceOnRecords(
-            LiveCompetitors,
-            [](const TCompetitorInfo &c) {
-                return !c.CarNumber.isEmpty() && !(c.OverallBestTime <= 0 && c.ElapsedTime < 0);
-            },
-            [&](const TCompetitorInfo &a, const TCompetitorInfo &b) {
-                return goesAhead(a.OverallBestTime, b.OverallBestTime, a, b);
-            });
-        const std::vector<int32_t> nonTow = PlaceOnRecords(
-            LiveCompetitors,
-            [](const TCompetitorInfo &c) {
-                return !c.CarNumber.isEmpty() && !(c.BestNonTowTime <= 0 && c.ElapsedTime < 0);
-            },
-            [&](const TCompetitorInfo &a, const TCompetitorInfo &b) {
-                return goesAhead(a.BestNonTowTime, b.BestNonTowTime, a, b);
-            });
-        ASSERT_EQ(SlotsOf(BestTimeOrder), best) << "round " << round;
-        ASSERT_EQ(SlotsOf(NonTowLapOrder), nonTow) << "round " << round;
-        for (std::size_t k = 0; k < best.size(); ++k) {
-            ASSERT_EQ(LiveCompetitors[best[k]].OverallRank, int32_t(k + 1));
-            ASSERT_EQ(BestTimeOrder[qsizetype(k + 1)].Value, LiveCompetitors[best[k]].Laps);
+        for (int step = 0; step < 4; ++step) {
+            if (step > 0 && count > 0) {
+                for (int changed = draw.between(1, 2); changed > 0; --changed) {
+                    TCompetitorInfo &c = LiveCompetitors[draw.between(0, count - 1)];
+                    drawTimes(c);
+                    c.Laps = draw(laps);
+                    c.ElapsedTime = draw(elapsed);
+                }
+            }
+            if (step == 3) {
+                BestTimeOrder.setLength(3);
+                BestTimeOrder[1].Index = -1;
+                BestTimeOrder[2].Index = 0;
+                NonTowLapOrder.setLength(4);
+                NonTowLapOrder[1].Index = 0;
+                NonTowLapOrder[2].Index = 0;
+                NonTowLapOrder[3].Index = 99;
+            }
+            SortByOverallBestTime();
+            SortByBestNonTowLap();
+            const std::vector<int32_t> best = PlaceOnRecords(
+                LiveCompetitors,
+                [](const TCompetitorInfo &c) {
+                    return !c.CarNumber.isEmpty() && !(c.OverallBestTime <= 0 && c.ElapsedTime < 0);
+                },
+                [&](const TCompetitorInfo &a, const TCompetitorInfo &b) {
+                    return goesAhead(a.OverallBestTime, b.OverallBestTime, a, b);
+                });
+            const std::vector<int32_t> nonTow = PlaceOnRecords(
+                LiveCompetitors,
+                [](const TCompetitorInfo &c) {
+                    return !c.CarNumber.isEmpty() && !(c.BestNonTowTime <= 0 && c.ElapsedTime < 0);
+                },
+                [&](const TCompetitorInfo &a, const TCompetitorInfo &b) {
+                    return goesAhead(a.BestNonTowTime, b.BestNonTowTime, a, b);
+                });
+            ASSERT_EQ(SlotsOf(BestTimeOrder), best) << "round " << round << ", step " << step;
+            ASSERT_EQ(SlotsOf(NonTowLapOrder), nonTow) << "round " << round << ", step " << step;
+            for (std::size_t k = 0; k < best.size(); ++k) {
+                ASSERT_EQ(LiveCompetitors[best[k]].OverallRank, int32_t(k + 1));
+                ASSERT_EQ(BestTimeOrder[qsizetype(k + 1)].Value, LiveCompetitors[best[k]].Laps);
+            }
+            for (std::size_t k = 0; k < nonTow.size(); ++k)
+                ASSERT_EQ(LiveCompetitors[nonTow[k]].NonTowRank, int32_t(k + 1));
         }
-        for (std::size_t k = 0; k < nonTow.size(); ++k)
-            ASSERT_EQ(LiveCompetitors[nonTow[k]].NonTowRank, int32_t(k + 1));
     }
 }

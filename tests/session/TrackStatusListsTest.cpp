@@ -246,24 +246,15 @@ TEST_F(TrackStatusListsTest, EmptyViewKeepsTheListsAndTeamCarIsRefreshed)
 }
 
 // Cars drawn from small pools: equal lines, equal, missing and (every other round) negative crossing times,
-// equal ranks, cars in no list. The track order is that of the rule read from the records.
+// equal ranks, cars in no list; then, as at the next crossings, a car or two moves on while the track order
+// still holds the list before, and once a stale list. The track order is that of the rule read from the
+// records every time.
 TEST_F(TrackStatusListsTest, TrackOrderEqualsTheRuleReadFromTheRecords)
 {
     const qint32 crossings[] = {0, 0, 100, 100, 250, -30};
     const char *const statuses[] = {"Active", "Active", "Active", "active"};
-    PoolDraw draw(14);
-    for (int round = 0; round < 400; ++round) {
-        resetModel();
-        const int pool = round % 2 == 0 ? int(std::size(crossings)) - 1 : int(std::size(crossings));
-        const int count = draw.between(0, 14);
-        for (int i = 0; i < count; ++i) {
-            TCompetitorInfo &car = trackCar(QByteArray::number(i + 1).constData(), draw.between(0, 3),
-                                            crossings[draw.between(0, pool - 1)]);
-            car.Status = QString::fromLatin1(draw(statuses));
-            car.Rank = draw.between(0, 5);
-        }
-        UpdateTrackStatusLists(false, liveView());
-        const std::vector<int32_t> expected = PlaceOnRecords(
+    const auto expectedOrder = [] {
+        return PlaceOnRecords(
             LiveCompetitors, [](const TCompetitorInfo &c) { return c.Status == u"Active"; },
             [](const TCompetitorInfo &a, const TCompetitorInfo &b) {
                 const qint32 lineA = a.Telemetry.TrackTimeLineIndex;
@@ -275,7 +266,35 @@ TEST_F(TrackStatusListsTest, TrackOrderEqualsTheRuleReadFromTheRecords)
                                        : keyA < keyB || (keyA <= 0 && keyB <= 0 && a.Rank < b.Rank);
                 return ahead ? Placing::Ahead : Placing::Stop;
             });
-        ASSERT_EQ(SlotsOf(TrackOrder), expected) << "round " << round;
-        checkPositions();
+    };
+    PoolDraw draw(14);
+    for (int round = 0; round < 400; ++round) {
+        resetModel();
+        const int pool = round % 2 == 0 ? int(std::size(crossings)) - 1 : int(std::size(crossings));
+        const int count = draw.between(0, 14);
+        for (int i = 0; i < count; ++i) {
+            TCompetitorInfo &car = trackCar(QByteArray::number(i + 1).constData(), draw.between(0, 3),
+                                            crossings[draw.between(0, pool - 1)]);
+            car.Status = QString::fromLatin1(draw(statuses));
+            car.Rank = draw.between(0, 5);
+        }
+        for (int step = 0; step < 4; ++step) {
+            if (step > 0 && count > 0) {
+                for (int moved = draw.between(1, 2); moved > 0; --moved) {
+                    TTelemetryData &sample = LiveCompetitors[draw.between(0, count - 1)].Telemetry;
+                    sample.LastTimeLineIndex = sample.TrackTimeLineIndex = draw.between(0, 3);
+                    sample.LastCrossingTime = crossings[draw.between(0, pool - 1)];
+                }
+            }
+            // (An empty view keeps the lists as they are.)
+            if (step == 3 && count > 0) {
+                TrackOrder.setLength(3);
+                TrackOrder[1].Index = 40;
+                TrackOrder[2].Index = TrackOrder[1].Index;
+            }
+            UpdateTrackStatusLists(false, liveView());
+            ASSERT_EQ(SlotsOf(TrackOrder), expectedOrder()) << "round " << round << ", step " << step;
+            checkPositions();
+        }
     }
 }
