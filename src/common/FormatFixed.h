@@ -9,7 +9,8 @@
 // ("1.234568E+07"). Not-a-number and infinite values give the empty text.
 QString FormatFixed(double value, int precision, int decimals);
 
-// FormatFixed of the decimal number `units` x 10^-`scale`, written straight from its digits for the texts
-// that need no rounding: none when the text would round a digit away, take an exponent or show more than
-// 12 significant digits, where only FormatFixed of the number as a double gives its text.
+// FormatFixed of the decimal number `units` x 10^-`scale`, written from its digits without formatting a
+// double. None where only FormatFixed of the number as a double knows the text: a digit dropped at exactly
+// half a unit, a second rounding to the decimals, an exponent, more than 12 digits in `units` or a precision
+// above 12.
 std::optional<QString> FormatFixedExact(qint64 units, int scale, int precision, int decimals);

@@ -1,5 +1,7 @@
 #include "common/Tokens.h"
 
+#include <cstring>
+
 namespace {
 
 template <typename Text> Text nextToken(Text delimiter, Text &source)
@@ -40,8 +42,13 @@ QByteArrayView GetNextTokenView(char delimiter, QByteArrayView &source)
     const bool quoted = !source.isEmpty() && source.front() == quote;
     if (quoted)
         source = source.sliced(1);
-    const char closing[2] = {quote, delimiter};
-    const qsizetype at = quoted ? source.indexOf(QByteArrayView(closing, 2)) : source.indexOf(delimiter);
+    qsizetype at = -1;
+    if (quoted) {
+        const char closing[2] = {quote, delimiter};
+        at = source.indexOf(QByteArrayView(closing, 2));
+    } else if (const void *hit = std::memchr(source.data(), delimiter, size_t(source.size()))) {
+        at = static_cast<const char *>(hit) - source.data();
+    }
     QByteArrayView token = source;
     if (at >= 0) {
         token = source.first(at);

@@ -53,6 +53,8 @@ struct CompletedLap
     std::array<QByteArrayView, FieldCount> field;
     QString sessionCode;       // field 3 after the session-code rule
     int32_t transponder = -1;  // field 6; -1 when empty or not hexadecimal
+    int32_t rank = 0;          // field 4, once its range is checked
+    int32_t laps = 0;          // field 7, once its range is checked
     int index = -1;            // of the car in LiveCompetitors
     bool lapChanged = false;   // the message brings a new lap, not a repeat of the last one
     bool overallRanks = false; // the overall rank comes from this message (no Hesk message supplies it)

@@ -16,12 +16,13 @@ void zeroOverlongTime(QByteArrayView &field)
 }
 
 // Laps and ranks size lists later on; a value outside what a session can hold fails the message.
-void checkRange(const CompletedLap &lap, CompletedLap::Field f, const char *what, int max)
+int32_t checkRange(const CompletedLap &lap, CompletedLap::Field f, const char *what, int max)
 {
     const int32_t value = lap.hex(f);
     if (value < 0 || value > max)
         throw std::runtime_error(
             QStringLiteral("%1 %2 outside 0..%3").arg(QLatin1String(what)).arg(value).arg(max).toStdString());
+    return value;
 }
 
 } // namespace
@@ -54,13 +55,14 @@ FeedResult TTimeGear::ProcessCompletedLap(const QByteArray &message)
                        !OptionBoxes.isChecked(FeedOption::Qualifying) &&
                        !OptionBoxes.isChecked(FeedOption::SeriesHeartbeat);
 
-    lap.index = FindCompetitor(lap.text(CompletedLap::Number), -1, true, lap.transponder, -1, false);
+    const QString number = lap.text(CompletedLap::Number);
+    lap.index = FindCompetitor(number, -1, true, lap.transponder, -1, false);
     if (lap.index < 0)
         return FeedResult::failure(QStringLiteral("$C: no car number"), false);
-    lap.car().Number = lap.text(CompletedLap::Number);
+    lap.car().Number = number;
 
-    checkRange(lap, CompletedLap::Laps, "laps", CompletedLap::MaxLaps);
-    checkRange(lap, CompletedLap::Rank, "rank", CompletedLap::MaxRank);
+    lap.laps = checkRange(lap, CompletedLap::Laps, "laps", CompletedLap::MaxLaps);
+    lap.rank = checkRange(lap, CompletedLap::Rank, "rank", CompletedLap::MaxRank);
     if (!lap.isEmpty(CompletedLap::OverallRank))
         checkRange(lap, CompletedLap::OverallRank, "overall rank", CompletedLap::MaxRank);
 

@@ -183,7 +183,7 @@ void FillCompletedLapRecord(CompletedLap &message)
     // 64-bit here: an elapsed time past 80000000 stays positive in the lap record.
     lap.ElapsedTime = message.hex64(F::Elapsed);
     lap.TOD = SaturatingAdd<int64_t>(SaturatingAdd<int64_t>(lap.ElapsedTime, s.StartTime), s.ElapsedOffset);
-    lap.LapStatus = message.text(F::LapStatus);
+    assignFeedText(lap.LapStatus, message.field[F::LapStatus]);
     if (lap.TrackStatus.isEmpty())
         lap.TrackStatus = c.TrackStatus;
     lap.LeaderLap = s.LeaderLap - 1;

@@ -83,11 +83,11 @@ void updateElapsedAndLeaderLap(const CompletedLap &lap, TCompetitorInfo &c)
 }
 
 // "Active" from the feed does not undo the states the program set itself, and "Unknown" says nothing.
-bool keepsStatus(const QString &received, const QString &status)
+bool keepsStatus(QByteArrayView received, const QString &status)
 {
-    if (received == QLatin1String("Unknown"))
+    if (received == "Unknown")
         return true;
-    return received == QLatin1String("Active") &&
+    return received == "Active" &&
            (status == QLatin1String("(Active)") || status == QLatin1String("Off-Track") ||
             status.toUpper() == QLatin1String("IN PIT"));
 }
@@ -107,7 +107,7 @@ void updatePitStops(CompletedLap &lap, TCompetitorInfo &c)
             lap.field[F::LapStatus] = "P";
     }
     if (!lap.isEmpty(F::LapStatus))
-        c.LapStatus = lap.text(F::LapStatus);
+        assignFeedText(c.LapStatus, lap.field[F::LapStatus]);
 
     const QByteArrayView pitLap = lap.field[F::LastPitLap];
     const QByteArrayView flag = lap.field[F::TrackStatus];
@@ -153,18 +153,18 @@ void UpdateCompletedLapStandings(CompletedLap &lap)
     const int32_t rankBefore = c.Rank;
     // In an oval qualifying a car with a qualifying status keeps its rank.
     if (c.QStatus.isEmpty() || !Track.Oval || s.RunType != QLatin1String("Q"))
-        c.Rank = lap.hex(F::Rank);
+        c.Rank = lap.rank;
     if (c.QualifyingPosition == 0 || c.QStatus.isEmpty())
-        c.QualifyingPosition = lap.hex(F::Rank);
+        c.QualifyingPosition = lap.rank;
 
-    const QString messageId = lap.text(F::MessageId);
-    lap.lapChanged = !(c.Laps >= lap.hex(F::Laps) && c.LastLapKey == messageId &&
+    const QByteArrayView messageId = lap.field[F::MessageId];
+    lap.lapChanged = !(c.Laps >= lap.laps && isFeedText(messageId, c.LastLapKey) &&
                        c.ElapsedTime >= lap.hex(F::Elapsed) && c.LapTime == lap.hex(F::LapTime));
     if (lap.lapChanged)
         c.PrevRank = previousRank(c, rankBefore);
 
-    c.LastLapKey = messageId;
-    c.Laps = lap.hex(F::Laps);
+    assignFeedText(c.LastLapKey, messageId);
+    c.Laps = lap.laps;
     c.LapTime = lap.hex(F::LapTime);
     c.FastTime = lap.hex(F::FastTime);
     c.FastLap = lap.hex(F::FastLap);
@@ -180,9 +180,8 @@ void UpdateCompletedLapStandings(CompletedLap &lap)
         c.OverallRank = lap.hex(F::OverallRank);
     if (!lap.isEmpty(F::OverallBestTime))
         c.OverallBestTime = lap.hex(F::OverallBestTime);
-    const QString status = lap.text(F::Status);
-    if (!keepsStatus(status, c.Status))
-        c.Status = status;
+    if (!keepsStatus(lap.field[F::Status], c.Status))
+        assignFeedText(c.Status, lap.field[F::Status]);
 
     updatePitStops(lap, c);
 
@@ -195,7 +194,7 @@ void UpdateCompletedLapStandings(CompletedLap &lap)
     }
     c.LapsLed = lap.hex(F::LapsLed);
     if (!lap.isEmpty(F::Driver))
-        c.Driver = lap.text(F::Driver);
+        assignFeedText(c.Driver, lap.field[F::Driver]);
     if (!lap.isEmpty(F::PushToPass))
         c.PushToPass = lap.hex(F::PushToPass);
     if (c.PushToPass == 65535)

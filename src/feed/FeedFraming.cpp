@@ -86,7 +86,9 @@ void TTimeGear::ExtractMessage(QByteArray &message, QByteArray &buffer)
         return;
     buffer.remove(0, start);
 
-    const qsizetype lineEnd = buffer.indexOf("\r\n");
+    qsizetype lineEnd = buffer.indexOf('\r');
+    while (lineEnd >= 0 && (lineEnd + 1 == buffer.size() || buffer[lineEnd + 1] != '\n'))
+        lineEnd = buffer.indexOf('\r', lineEnd + 1);
     if (lineEnd < 0)
         return;
     qsizetype first = 0;

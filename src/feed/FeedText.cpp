@@ -10,17 +10,38 @@ constexpr char16_t HighControls[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+char16_t modelChar(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x80 && byte < 0xA0 ? HighControls[byte - 0x80] : char16_t(byte);
+}
+
 } // namespace
 
 QString fromFeedText(QByteArrayView text)
 {
     QString result(text.size(), Qt::Uninitialized);
     QChar *out = result.data();
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        *out++ = QChar(byte >= 0x80 && byte < 0xA0 ? HighControls[byte - 0x80] : char16_t(byte));
-    }
+    for (char c : text)
+        *out++ = QChar(modelChar(c));
     return result;
+}
+
+bool isFeedText(QByteArrayView text, QStringView model)
+{
+    if (text.size() != model.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (model[i].unicode() != modelChar(text[i]))
+            return false;
+    }
+    return true;
+}
+
+void assignFeedText(QString &model, QByteArrayView text)
+{
+    if (!isFeedText(text, model))
+        model = fromFeedText(text);
 }
 
 QByteArray toFeedText(QStringView text)

@@ -63,11 +63,16 @@ TEST(FormatFixedTest, ExactDecimalsAreWrittenFromTheirDigitsOnlyWhereNothingRoun
         {999999000, 3, 6, 3, "999999,000"},
         {150000, 3, 6, 0, "150"},
         {4, 0, 1, 2, "4,00"},
-        {123456789, 3, 7, 3, nullptr},  // rounds to 123456.8
-        {5, 4, 7, 3, nullptr},          // 0.0005 rounds to three decimals
-        {12345, 3, 7, 2, nullptr},      // fewer decimals than the number has
-        {1000000000, 3, 6, 3, nullptr}, // exponent form
-        {1234, 3, 13, 3, nullptr},      // more significant digits than a double keeps safely
+        {123456789, 3, 7, 3, "123456,800"}, // rounded to the precision
+        {-1057767, 4, 6, 4, "-105,7770"},
+        {9999996, 4, 6, 4, "1000,0000"},    // rounding carries into a new digit
+        {1234565, 3, 6, 3, nullptr},        // exactly half a unit dropped
+        {5, 4, 7, 3, nullptr},              // 0.0005 rounds to three decimals
+        {12345, 3, 7, 2, nullptr},          // fewer decimals than the number has
+        {1000000000, 3, 6, 3, nullptr},     // exponent form
+        {9999996000, 3, 6, 3, nullptr},     // rounds up into exponent form
+        {1234, 3, 13, 3, nullptr},          // a precision past what a double keeps safely
+        {1000000000000, 3, 7, 3, nullptr},  // more digits than that
         {std::numeric_limits<qint64>::min(), 3, 7, 3, nullptr},
         {std::numeric_limits<qint64>::max(), 3, 7, 3, nullptr},
     };
@@ -106,6 +111,6 @@ TEST(FormatFixedTest, ExactDecimalsAreWrittenFromTheirDigitsOnlyWhereNothingRoun
                     ASSERT_EQ(*text, FormatFixed(value, precision, decimals))
                         << units << " " << scale << " " << precision << " " << decimals;
                 }
-    EXPECT_GT(written, 20000);
+    EXPECT_GT(written, 30000);
     FormatSettings::set(saved);
 }
