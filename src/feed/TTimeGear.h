@@ -161,6 +161,8 @@ private:
     // The Session row each car's last completed lap wrote, by competitor index: the next one edits it
     // without a lookup while it still holds the car's key.
     QHash<int, qint64> m_sessionRows;
+    DbColumnTrail m_sessionColumns;    // the columns a lap sets in its Session row
+    DbColumnTrail m_sessionLogColumns; // and in its SessionLog row
 };
 
 // The program's decoder: created by the main window at its first settings load, freed when it closes.

@@ -114,12 +114,17 @@ bool toColumnValue(const DbColumn &column, const QVariant &value, QVariant &stor
     return fail(error, column, value, "unknown column type");
 }
 
-DbRow::DbRow(const DbTableDef *table)
-    : m_table(table)
+DbRow::DbRow(const DbTableDef *table, DbColumnTrail *trail)
+    : m_table(table),
+      m_trail(trail)
 {
     if (m_table) {
         Q_ASSERT(m_table->columns.size() <= 64);
         m_values.resize(m_table->columns.size());
+    }
+    if (m_trail && m_trail->m_table != m_table) {
+        m_trail->m_table = m_table;
+        m_trail->m_columns.clear();
     }
 }
 
@@ -130,29 +135,100 @@ DbRow::DbRow(const DbTableDef *table, DbValues values)
         set(column, value);
 }
 
-DbRow &DbRow::set(QAnyStringView column, const QVariant &value)
+int DbRow::columnFor(QAnyStringView column)
+{
+    int index = -1;
+    if (m_trail) {
+        std::vector<int> &steps = m_trail->m_columns;
+        const size_t step = size_t(m_step++);
+        if (step < steps.size() && m_table->isColumnNamed(steps[step], column))
+            return steps[step];
+        index = m_table->columnIndex(column, m_nextColumn);
+        // Unknown names take their step too, so the steps after them stay in place.
+        if (step < steps.size())
+            steps[step] = index;
+        else
+            steps.push_back(index);
+    } else {
+        index = m_table->columnIndex(column, m_nextColumn);
+    }
+    if (index < 0)
+        m_error = QStringLiteral("%1 has no column %2").arg(m_table->name, column.toString());
+    return index;
+}
+
+namespace {
+
+// The general conversion into a row's slot; the slot keeps what it held when the value does not fit.
+bool convertInto(const DbColumn &column, const QVariant &value, std::optional<QVariant> &slot, QString &why)
+{
+    QVariant converted;
+    if (!toColumnValue(column, value, converted, &why))
+        return false;
+    slot = std::move(converted);
+    return true;
+}
+
+} // namespace
+
+template <class Convert> DbRow &DbRow::store(QAnyStringView column, Convert &&convert)
 {
     if (!m_table)
         return *this;
-    const int index = m_table->columnIndex(column, m_nextColumn);
-    if (index < 0) {
-        m_error = QStringLiteral("%1 has no column %2").arg(m_table->name, column.toString());
+    const int index = columnFor(column);
+    if (index < 0)
         return *this;
-    }
-    std::optional<QVariant> &stored = m_values[index];
-    const bool wasSet = stored.has_value();
-    if (!wasSet)
-        stored.emplace();
     QString why;
-    if (!toColumnValue(m_table->columns.at(index), value, *stored, &why)) {
+    if (!convert(m_table->columns.at(index), m_values[index], why)) {
         m_error = m_table->name + u'.' + why;
-        if (!wasSet)
-            stored.reset();
         return *this;
     }
     m_setMask |= quint64(1) << index;
     m_nextColumn = index + 1;
     return *this;
+}
+
+DbRow &DbRow::set(QAnyStringView column, const QVariant &value)
+{
+    return store(column, [&value](const DbColumn &c, std::optional<QVariant> &slot, QString &why) {
+        return convertInto(c, value, slot, why);
+    });
+}
+
+DbRow &DbRow::setInteger(QAnyStringView column, qint64 value)
+{
+    return store(column, [value](const DbColumn &c, std::optional<QVariant> &slot, QString &why) {
+        const bool fits32 =
+            value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max();
+        if (c.type == DbColumnType::LargeInt || (c.type == DbColumnType::Integer && fits32)) {
+            slot.emplace(qlonglong(value));
+            return true;
+        }
+        return convertInto(c, QVariant(qlonglong(value)), slot, why);
+    });
+}
+
+DbRow &DbRow::setReal(QAnyStringView column, double value)
+{
+    return store(column, [value](const DbColumn &c, std::optional<QVariant> &slot, QString &why) {
+        if (c.type == DbColumnType::Float || c.type == DbColumnType::DateTime) {
+            // SQLite stores NaN as NULL; say so instead of leaving a NaN that would read back as 0.
+            std::isnan(value) ? slot.emplace() : slot.emplace(value);
+            return true;
+        }
+        return convertInto(c, QVariant(value), slot, why);
+    });
+}
+
+DbRow &DbRow::setText(QAnyStringView column, const QString &value)
+{
+    return store(column, [&value](const DbColumn &c, std::optional<QVariant> &slot, QString &why) {
+        if (c.type == DbColumnType::String) {
+            slot.emplace(value.size() <= c.size ? value : value.left(c.size));
+            return true;
+        }
+        return convertInto(c, QVariant(value), slot, why);
+    });
 }
 
 DbRow &DbRow::setNull(QAnyStringView column)

@@ -4,6 +4,7 @@
 
 #include <QAnyStringView>
 #include <QVariant>
+#include <concepts>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -17,13 +18,25 @@ using DbValues = std::initializer_list<std::pair<QAnyStringView, QVariant>>;
 // a null QVariant (or NaN) stays NULL. Returns false, with a reason, for a value the column cannot hold.
 bool toColumnValue(const DbColumn &column, const QVariant &value, QVariant &stored, QString *error = nullptr);
 
+// The columns a writer sets, in the order it sets them, learnt from the rows it builds: a writer that sets
+// the same columns on every row (the decoder, two rows per completed lap) finds each one at its step
+// instead of searching the table by name. One per writer and table; a row checks every name it is given
+// against the column remembered for that step, so a writer that changes its columns stays right.
+class DbColumnTrail
+{
+private:
+    friend class DbRow;
+    const DbTableDef *m_table = nullptr;
+    std::vector<int> m_columns;
+};
+
 // One row of a table: the columns that were set, already converted; unset columns are written as NULL.
 // Also what a read returns: the columns whose value is not NULL are set.
 class DbRow
 {
 public:
     DbRow() = default;
-    explicit DbRow(const DbTableDef *table);
+    explicit DbRow(const DbTableDef *table, DbColumnTrail *trail = nullptr);
     DbRow(const DbTableDef *table, DbValues values);
 
     const DbTableDef *table() const { return m_table; }
@@ -33,6 +46,16 @@ public:
     // makes the row invalid, and writing an invalid row fails with error().
     DbRow &set(QAnyStringView column, const QVariant &value);
     DbRow &setNull(QAnyStringView column);
+    // The same conversions, without a QVariant in between for the common types.
+    template <std::signed_integral T> DbRow &set(QAnyStringView column, T value)
+    {
+        return setInteger(column, qint64(value));
+    }
+    template <std::same_as<double> T> DbRow &set(QAnyStringView column, T value) { return setReal(column, value); }
+    template <std::same_as<QString> T> DbRow &set(QAnyStringView column, const T &value)
+    {
+        return setText(column, value);
+    }
 
     bool isSet(int column) const { return (m_setMask >> column) & 1u; }
     quint64 setMask() const { return m_setMask; }
@@ -47,7 +70,18 @@ public:
 private:
     static const QVariant &unsetValue(); // a null QVariant
 
+    DbRow &setInteger(QAnyStringView column, qint64 value);
+    DbRow &setReal(QAnyStringView column, double value);
+    DbRow &setText(QAnyStringView column, const QString &value);
+    // The column's place, or -1 with the row made invalid.
+    int columnFor(QAnyStringView column);
+    // Sets a column through `convert`, called with the column and its slot: it fills the slot and says
+    // whether the value fits, giving the reason when it does not (the slot then keeps what it held).
+    template <class Convert> DbRow &store(QAnyStringView column, Convert &&convert);
+
     const DbTableDef *m_table = nullptr;
+    DbColumnTrail *m_trail = nullptr;
+    int m_step = 0; // how many columns were set through the trail
     // Only the columns set hold a QVariant: a row of a wide table that sets a few columns makes and
     // destroys only those.
     std::vector<std::optional<QVariant>> m_values;

@@ -2,6 +2,8 @@
 
 #include "storage/FieldNames.h"
 
+#include <cstring>
+
 QString DbColumn::sqlType() const
 {
     switch (type) {
@@ -35,6 +37,8 @@ template <class View> bool sameName(const QString &catalogueName, View name)
         return false;
     const QChar *known = catalogueName.constData();
     const auto *units = name.data();
+    if constexpr (sizeof(*units) == sizeof(QChar))
+        return std::memcmp(known, units, size_t(name.size()) * sizeof(QChar)) == 0;
     for (qsizetype i = 0; i < name.size(); ++i) {
         char16_t unit;
         if constexpr (sizeof(*units) == 1)
@@ -69,6 +73,11 @@ int DbTableDef::columnIndex(QAnyStringView column, int from) const
             return i;
     }
     return -1;
+}
+
+bool DbTableDef::isColumnNamedAsText(const QString &name, QAnyStringView column)
+{
+    return column.visit([&](auto view) { return sameName(name, view); });
 }
 
 const DbIndex *DbTableDef::index(QStringView indexName) const

@@ -3,6 +3,8 @@
 #include <QAnyStringView>
 #include <QList>
 #include <QString>
+#include <cstring>
+#include <type_traits>
 
 // Column types of the session tables; every table's first column is the AutoInc IDX.
 enum class DbColumnType { AutoInc, String, Integer, LargeInt, Float, Boolean, DateTime };
@@ -49,7 +51,23 @@ struct DbTableDef
     // Case-insensitive, as SQL names are; -1 when absent. `from` is where the search starts: the column
     // after the one set last is the likely next one.
     int columnIndex(QAnyStringView column, int from = 0) const;
+    // Whether column `index` is spelt exactly `column`. Inline for names written as u"" literals: a row
+    // writer asks it for every column it sets.
+    bool isColumnNamed(int index, QAnyStringView column) const
+    {
+        if (index < 0 || index >= columns.size())
+            return false;
+        const QString &name = columns.at(index).name;
+        return column.visit([&](auto view) {
+            if constexpr (std::is_same_v<decltype(view), QStringView>)
+                return name.size() == view.size() &&
+                       std::memcmp(name.constData(), view.data(), size_t(view.size()) * sizeof(QChar)) == 0;
+            else
+                return isColumnNamedAsText(name, column);
+        });
+    }
     const DbIndex *index(QStringView indexName) const;
+    static bool isColumnNamedAsText(const QString &name, QAnyStringView column); // Latin-1 or UTF-8
     QString sqlIndexName(const DbIndex &index) const { return name + u'_' + index.name; }
     // An index that only restates the IDX order has no SQLite index of its own: IDX is the rowid.
     static bool isRowidOrder(const DbIndex &index);

@@ -30,6 +30,7 @@ public:
     bool hasField(QStringView column) const; // the table in the file has it
 
     DbRow row() const { return DbRow(&def()); }
+    DbRow row(DbColumnTrail &trail) const { return DbRow(&def(), &trail); }
     DbRow row(DbValues values) const { return DbRow(&def(), values); }
 
     // The IDX of the new row, or Failed. Columns the table in an older file lacks are left out.
