@@ -122,7 +122,7 @@ bool TTimeGear::writeCompletedLapRows(CompletedLap &message)
     const double now = message.startedAt;
     const TLapTimes *lap = message.lap();
     const MessageValues values(message);
-    DbRow standing = session.row(m_sessionColumns);
+    DbRow standing = session.row(RowColumns.session);
     setStandings(standing, message, values, c, now);
     if (lap)
         setLapValues(standing.set(u"LeaderLap", lap->LeaderLap), c, *lap);
@@ -138,7 +138,7 @@ bool TTimeGear::writeCompletedLapRows(CompletedLap &message)
     DbTable sessionLog = sessionTable(u"SessionLog");
     if (!sessionLog.isValid())
         return false;
-    DbRow logged = sessionLog.row(m_sessionLogColumns);
+    DbRow logged = sessionLog.row(RowColumns.sessionLog);
     setStandings(logged, message, values, c, now);
     logged.set(u"Driver", c.Driver)
         .set(u"GapOnTrack", c.GapOnTrack)

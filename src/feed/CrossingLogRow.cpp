@@ -55,7 +55,7 @@ bool WriteLineCrossingRow(TTimeGear &decoder, const LineCrossing &crossing)
         return false;
     const TCompetitorInfo &c = crossing.car();
     const TTelemetryData &t = c.Telemetry;
-    DbRow row = table.row();
+    DbRow row = table.row(decoder.RowColumns.lineCrossingLog);
     row.set(u"SessionCode", crossing.sessionCode)
         .set(u"Number", crossing.number)
         .set(u"TransponderID", crossing.transponder)

@@ -162,13 +162,14 @@ void fillSectionEntry(const SectionLine &line, int sectionIndex)
 
 // The SectionLog row of the line, found by its key so that a repeated line edits it. A field that is no
 // number abandons the row; the message goes on.
-void writeSectionRow(DbTable &sectionLog, const SectionLine &line, const DbConnection &database)
+void writeSectionRow(DbTable &sectionLog, DbColumnTrail &columns, const SectionLine &line,
+                     const DbConnection &database)
 {
     const TCompetitorInfo &c = LiveCompetitors[line.competitor];
     const TSessionInfo &s = LiveSessionInfo;
     const QString sessionCode = line.fields.text(SessionCode);
     const QString number = line.fields.text(Number);
-    DbRow row = sectionLog.row();
+    DbRow row = sectionLog.row(columns);
     qint64 sectionTime = 0;
     try {
         const int32_t tod = line.fields.hex(TimeOfDay);
@@ -251,7 +252,7 @@ FeedResult TTimeGear::ProcessSection(const QByteArray &message)
         DbTable sectionLog = sessionTable(u"SectionLog");
         if (!sectionLog.isValid())
             return FeedResult(Kind::SectionTime);
-        writeSectionRow(sectionLog, line, *Database);
+        writeSectionRow(sectionLog, RowColumns.sectionLog, line, *Database);
     }
     UpdateSectionDeltas(c);
     return FeedResult(Kind::SectionTime);

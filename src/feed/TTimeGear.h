@@ -107,6 +107,13 @@ public:
     DbConnection *Database = nullptr;
     // A table of Database that exists, or an invalid handle.
     DbTable sessionTable(QStringView name) const;
+    // The columns each kind of row the handlers log sets, learnt from the rows written: a row finds its
+    // columns without searching its table.
+    struct LoggedColumns
+    {
+        DbColumnTrail session, sessionLog, sectionLog, lineCrossingLog, telemetry;
+    };
+    LoggedColumns RowColumns;
 
     // Shows the clock warning of the heartbeat as a notice that does not block: called on the thread of the
     // application object, once per episode of a feed clock ahead of the computer's. None: only logged.
@@ -161,8 +168,6 @@ private:
     // The Session row each car's last completed lap wrote, by competitor index: the next one edits it
     // without a lookup while it still holds the car's key.
     QHash<int, qint64> m_sessionRows;
-    DbColumnTrail m_sessionColumns;    // the columns a lap sets in its Session row
-    DbColumnTrail m_sessionLogColumns; // and in its SessionLog row
 };
 
 // The program's decoder: created by the main window at its first settings load, freed when it closes.

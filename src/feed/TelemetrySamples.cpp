@@ -28,7 +28,7 @@ bool WriteTelemetryRow(TTimeGear &decoder, TelemetryMessage &m)
         return true;
     const TCompetitorInfo &c = m.car();
     const TTelemetryData &t = c.Telemetry;
-    DbRow row = table.row();
+    DbRow row = table.row(decoder.RowColumns.telemetry);
     row.set(u"Car", fromFeedText(m.field[1]))
         .set(u"TOD", t.TOD)
         .set(u"Distance", t.Distance)

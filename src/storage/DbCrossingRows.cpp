@@ -26,7 +26,7 @@ bool DbSectionLogRows::insert(const SectionLogRow &r)
     DbTable table = writableTable(m_connection, SectionLog);
     if (!table.exists())
         return false;
-    DbRow row = table.row();
+    DbRow row = table.row(m_columns);
     row.set(u"SessionCode", r.SessionCode)
         .set(u"Number", r.Number)
         .set(u"Driver", r.Driver)
@@ -122,7 +122,7 @@ bool DbCrossingLogStore::save(const CrossingLogRow &r)
     DbTable table = writableTable(m_connection, LineCrossingLog);
     if (!table.exists())
         return false;
-    DbRow row = table.row();
+    DbRow row = table.row(m_columns);
     row.set(u"SessionCode", r.SessionCode)
         .set(u"Number", r.Number)
         .set(u"TransponderID", r.TransponderID)

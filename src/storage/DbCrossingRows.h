@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/CrossingRows.h"
+#include "storage/DbRow.h"
 
 class DbConnection;
 
@@ -18,6 +19,7 @@ public:
 
 private:
     DbConnection &m_connection;
+    DbColumnTrail m_columns;
 };
 
 // The LineCrossingLog table of a session database; attach it with LineCrossingLogTable = &store. Both look
@@ -42,4 +44,5 @@ public:
 
 private:
     DbConnection &m_connection;
+    DbColumnTrail m_columns;
 };
