@@ -3,7 +3,6 @@
 #include "session/CompetitorInfo.h"
 #include "session/OrderRecords.h"
 
-#include <algorithm>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -16,66 +15,84 @@ enum class Placing {
     Skip,  // the pair stays as it is, and the pair below is compared (the car no longer takes part)
 };
 
-// A car of an order being placed: what the rule reads of it, and its slot in the competitor list.
-template <class Key> struct PlacedCar
-{
-    Key key;
-    int32_t index;
-};
-
 // What a car sorts by where an order's rule comes down to sorting: up to three numbers compared in turn.
 struct SortValue
 {
     int64_t first = 0;
     int64_t second = 0;
     int64_t third = 0;
+};
 
-    friend bool operator<(const SortValue &a, const SortValue &b)
+// The lists a placing works in, kept from pass to pass (one set per key type and thread), so that the pass
+// at every lap allocates nothing. Keys and values are kept by competitor slot.
+template <class Key> struct PlacingLists
+{
+    std::vector<int32_t> listed;   // the slots of the cars to place, in list order
+    std::vector<Key> keys;         // what the rule reads of each listed car
+    std::vector<SortValue> values; // the sort value of each listed car, while every car has one
+    std::vector<uint8_t> waiting;  // listed and not yet in `order`, while sorting
+    std::vector<int32_t> order;    // the result: the listed slots in placing order
+
+    // The lists of this thread, emptied for a list of `slots` cars.
+    static PlacingLists &forThisThread(qsizetype slots)
     {
-        if (a.first != b.first)
-            return a.first < b.first;
-        if (a.second != b.second)
-            return a.second < b.second;
-        return a.third < b.third;
+        thread_local PlacingLists lists;
+        lists.listed.clear();
+        lists.keys.resize(std::size_t(slots));
+        return lists;
+    }
+
+    void add(int32_t slot, const Key &key)
+    {
+        listed.push_back(slot);
+        keys[std::size_t(slot)] = key;
     }
 };
 
 namespace InsertionDetail {
 
-// Sorts the positions of `cars` by value, then position (list order), into `order`: the cars in `previous`
-// first as they stood there, then the others, then each moved forward past larger ones - few moves where
-// the previous order was nearly right.
-template <class Key>
-void sortFromPrevious(const std::vector<PlacedCar<Key>> &cars, const TArrayOfScoreboard &previous,
-                      const std::vector<SortValue> &values, std::vector<int32_t> &order)
+// By sort value, then by slot: one order whatever order the cars came in.
+inline bool sortsBefore(const SortValue &a, int32_t slotA, const SortValue &b, int32_t slotB)
 {
-    int32_t lastSlot = -1;
-    for (const PlacedCar<Key> &car : cars)
-        lastSlot = std::max(lastSlot, car.index);
-    // Position in `cars` by competitor slot, -1 for a slot not listed or already taken.
-    std::vector<int32_t> positionOf(std::size_t(lastSlot + 1), -1);
-    for (std::size_t i = 0; i < cars.size(); ++i)
-        positionOf[std::size_t(cars[i].index)] = int32_t(i);
+    if (a.first != b.first)
+        return a.first < b.first;
+    if (a.second != b.second)
+        return a.second < b.second;
+    if (a.third != b.third)
+        return a.third < b.third;
+    return slotA < slotB;
+}
+
+// Sorts the listed cars into `lists.order`: those of `previous` first as they stood there, then the others,
+// then each moved forward past the ones it sorts before - few moves where the previous order was nearly
+// right.
+template <class Key> void sortFromPrevious(PlacingLists<Key> &lists, const TArrayOfScoreboard &previous)
+{
+    std::vector<int32_t> &order = lists.order;
+    std::vector<uint8_t> &waiting = lists.waiting;
+    waiting.assign(lists.keys.size(), 0);
+    for (const int32_t slot : lists.listed)
+        waiting[std::size_t(slot)] = 1;
+    const int32_t slots = int32_t(waiting.size());
     for (qsizetype k = 1; k < previous.size(); ++k) {
         const int32_t slot = previous[k].Index;
-        if (slot < 0 || slot > lastSlot || positionOf[std::size_t(slot)] < 0)
-            continue;
-        order.push_back(positionOf[std::size_t(slot)]);
-        positionOf[std::size_t(slot)] = -1;
+        if (slot >= 0 && slot < slots && waiting[std::size_t(slot)]) {
+            order.push_back(slot);
+            waiting[std::size_t(slot)] = 0;
+        }
     }
-    for (const PlacedCar<Key> &car : cars) {
-        if (positionOf[std::size_t(car.index)] >= 0)
-            order.push_back(positionOf[std::size_t(car.index)]);
+    if (order.size() < lists.listed.size()) {
+        for (const int32_t slot : lists.listed) {
+            if (waiting[std::size_t(slot)])
+                order.push_back(slot);
+        }
     }
-    const auto before = [&values](int32_t a, int32_t b) {
-        const SortValue &va = values[std::size_t(a)];
-        const SortValue &vb = values[std::size_t(b)];
-        return va < vb || (!(vb < va) && a < b);
-    };
+    const std::vector<SortValue> &values = lists.values;
     for (std::size_t i = 1; i < order.size(); ++i) {
         const int32_t moving = order[i];
+        const SortValue &value = values[std::size_t(moving)];
         std::size_t j = i;
-        for (; j > 0 && before(moving, order[j - 1]); --j)
+        for (; j > 0 && sortsBefore(value, moving, values[std::size_t(order[j - 1])], order[j - 1]); --j)
             order[j] = order[j - 1];
         order[j] = moving;
     }
@@ -83,40 +100,41 @@ void sortFromPrevious(const std::vector<PlacedCar<Key>> &cars, const TArrayOfSco
 
 } // namespace InsertionDetail
 
-// Places the cars, given in competitor-list order, by insertion: each in turn is moved forward as
-// `rule`(its key, key of the car before) says, so the result is the one this insertion gives even where
-// the rule is no total order. `sortKey`(key) gives a SortValue for the keys on which the rule places a car
-// ahead exactly when its value is smaller and never skips, std::nullopt for the others. When every car has
-// one, the insertion's result is the cars sorted by value and then list slot, one order whatever the
-// cars' order before: they are sorted from `previous` (the order list's last result, whatever its slots
-// hold), which at a new lap is sorted but for a car or two. Returns the cars' positions in `cars` in
-// placing order; an error ends the placing, leaving the cars placed until then.
+// Places the listed cars by insertion: each in turn, in list order, is moved forward as `rule`(its key, key
+// of the car before) says, so the result is the one this insertion gives even where the rule is no total
+// order. `sortKey`(key) gives a SortValue for the keys on which the rule places a car ahead exactly when its
+// value is smaller and never skips, std::nullopt for the others. When every car has one, the insertion's
+// result is the cars sorted by value and then slot, one order whatever the cars' order before: they are
+// sorted from `previous` (the order list's last result, whatever its slots hold), which at a new lap is
+// sorted but for a car or two. Leaves the slots in placing order in `lists.order`; an error ends the
+// placing, leaving the cars placed until then.
 template <class Key, class Rule, class SortKey>
-std::vector<int32_t> PlaceByInsertion(const std::vector<PlacedCar<Key>> &cars,
-                                      const TArrayOfScoreboard &previous, Rule rule, SortKey sortKey)
+void PlaceByInsertion(PlacingLists<Key> &lists, const TArrayOfScoreboard &previous, Rule rule,
+                      SortKey sortKey)
 {
-    const int32_t count = int32_t(cars.size());
-    std::vector<int32_t> order;
+    std::vector<int32_t> &order = lists.order;
+    order.clear();
     try {
-        order.reserve(cars.size());
-        std::vector<SortValue> values;
-        values.reserve(cars.size());
-        for (const PlacedCar<Key> &car : cars) {
-            const std::optional<SortValue> value = sortKey(car.key);
-            if (!value)
+        lists.values.resize(lists.keys.size());
+        bool sorting = !lists.listed.empty();
+        for (const int32_t slot : lists.listed) {
+            const std::optional<SortValue> value = sortKey(lists.keys[std::size_t(slot)]);
+            if (!value) {
+                sorting = false;
                 break;
-            values.push_back(*value);
+            }
+            lists.values[std::size_t(slot)] = *value;
         }
-        if (int32_t(values.size()) == count) {
-            InsertionDetail::sortFromPrevious(cars, previous, values, order);
-            return order;
+        if (sorting) {
+            InsertionDetail::sortFromPrevious(lists, previous);
+            return;
         }
-        for (int32_t i = 0; i < count; ++i) {
+        for (const int32_t slot : lists.listed) {
             // A car counts as placed once it starts moving: an error may leave it anywhere above its slot.
-            order.push_back(i);
+            order.push_back(slot);
             for (std::size_t j = order.size() - 1; j > 0;) {
                 const Placing placing =
-                    rule(cars[std::size_t(order[j])].key, cars[std::size_t(order[j - 1])].key);
+                    rule(lists.keys[std::size_t(order[j])], lists.keys[std::size_t(order[j - 1])]);
                 if (placing == Placing::Stop)
                     break;
                 if (placing == Placing::Ahead)
@@ -127,7 +145,6 @@ std::vector<int32_t> PlaceByInsertion(const std::vector<PlacedCar<Key>> &cars,
     } catch (const std::exception &) {
         // What was placed so far stands.
     }
-    return order;
 }
 
 // The frame of the orders placed by insertion: each car that `listed` accepts is placed as above, with
@@ -139,17 +156,16 @@ int InsertionOrder(TArrayOfScoreboard &order, ArrayOfCompetitors &cars, Listed l
                    SortKey sortKey, SetRank setRank)
 {
     using Key = decltype(keyOf(std::as_const(cars)[0]));
-    std::vector<PlacedCar<Key>> listedCars;
-    listedCars.reserve(std::size_t(cars.size()));
+    PlacingLists<Key> &lists = PlacingLists<Key>::forThisThread(cars.size());
     for (qsizetype i = 0; i < cars.size(); ++i) {
         if (listed(cars[i]))
-            listedCars.push_back({keyOf(std::as_const(cars)[i]), int32_t(i)});
+            lists.add(int32_t(i), keyOf(std::as_const(cars)[i]));
     }
-    const std::vector<int32_t> placed = PlaceByInsertion(listedCars, order, rule, sortKey);
-    const int n = int(placed.size());
+    PlaceByInsertion(lists, order, rule, sortKey);
+    const int n = int(lists.order.size());
     order.setLength(n + 1);
     for (int k = 1; k <= n; ++k) {
-        const int32_t index = listedCars[std::size_t(placed[std::size_t(k - 1)])].index;
+        const int32_t index = lists.order[std::size_t(k - 1)];
         order[k].Index = index;
         setRank(cars[index], k);
     }

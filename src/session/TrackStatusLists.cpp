@@ -121,11 +121,11 @@ public:
     {
         classify();
         // Placed by insertion: the rule keeps ties in list order and is no total order.
-        const std::vector<int32_t> placed = PlaceByInsertion(m_track, TrackOrder, aheadOnTrack, trackSortKey);
-        m_trackCount = qint32(placed.size());
+        PlaceByInsertion(m_track, TrackOrder, aheadOnTrack, trackSortKey);
+        m_trackCount = qint32(m_track.order.size());
         TrackOrder.setLength(m_trackCount + 1);
         for (qint32 k = 1; k <= m_trackCount; ++k)
-            TrackOrder[k].Index = m_track[std::size_t(placed[std::size_t(k - 1)])].index;
+            TrackOrder[k].Index = m_track.order[std::size_t(k - 1)];
         PitLaneOrder.setLength(m_pitCount + 1);
         TrackAndPitOrder.setLength(m_trackCount + m_pitCount + 1);
         placeTrackCars();
@@ -137,7 +137,6 @@ public:
 private:
     void classify()
     {
-        m_track.reserve(std::size_t(m_cars.size()));
         for (qsizetype i = 0; i < m_cars.size(); ++i) {
             TCompetitorInfo &car = m_cars[i];
             car.TrackPosition = 0;
@@ -145,8 +144,7 @@ private:
             case Place::Track:
                 m_maxLap = std::max(m_maxLap, car.CrossingLap);
                 correctTrackLine(car);
-                m_track.push_back(
-                    {{car.Telemetry.TrackTimeLineIndex, car.Rank, crossingKey(car)}, qint32(i)});
+                m_track.add(qint32(i), {car.Telemetry.TrackTimeLineIndex, car.Rank, crossingKey(car)});
                 break;
             case Place::PitLane:
                 insertPitCar(qint32(i));
@@ -272,7 +270,7 @@ private:
     const OrderView &m_view;
     ArrayOfCompetitors &m_cars;
     const bool m_mergePitLane;
-    std::vector<PlacedCar<TrackKey>> m_track; // the track cars in list order
+    PlacingLists<TrackKey> &m_track = PlacingLists<TrackKey>::forThisThread(m_cars.size()); // the track cars
     qint32 m_trackCount = 0;
     qint32 m_pitCount = 0;
     qint32 m_maxLap = 0;
