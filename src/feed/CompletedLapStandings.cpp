@@ -4,6 +4,7 @@
 #include "session/TrackLookups.h"
 #include "session/TrackSettings.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -82,6 +83,15 @@ void updateElapsedAndLeaderLap(const CompletedLap &lap, TCompetitorInfo &c)
     takeGap(lap, F::TimeBehindPrevious, c.TimeBPrec);
 }
 
+// "IN PIT" in any case. Plain ASCII texts, all the feed sends, are compared without building the capitals.
+bool isInPit(const QString &status)
+{
+    const bool ascii = std::all_of(status.begin(), status.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii)
+        return status.toUpper() == QLatin1String("IN PIT");
+    return status.compare(QLatin1String("IN PIT"), Qt::CaseInsensitive) == 0;
+}
+
 // "Active" from the feed does not undo the states the program set itself, and "Unknown" says nothing.
 bool keepsStatus(QByteArrayView received, const QString &status)
 {
@@ -89,7 +99,7 @@ bool keepsStatus(QByteArrayView received, const QString &status)
         return true;
     return received == "Active" &&
            (status == QLatin1String("(Active)") || status == QLatin1String("Off-Track") ||
-            status.toUpper() == QLatin1String("IN PIT"));
+            isInPit(status));
 }
 
 void updatePitStops(CompletedLap &lap, TCompetitorInfo &c)
