@@ -22,7 +22,8 @@ int hexDigit(char c)
     return -1;
 }
 
-// Hexadecimal digits only (no sign, no blanks); any value up to `limit`, read as two's complement.
+// Hexadecimal digits only (no sign, no blanks); any value up to `limit`, read as two's complement. The
+// limit is all one bits (a full 32 or 64 bits), so a value fits while it has room for one more digit.
 quint64 parseHex(QByteArrayView field, quint64 limit)
 {
     if (field.isEmpty())
@@ -30,9 +31,9 @@ quint64 parseHex(QByteArrayView field, quint64 limit)
     quint64 value = 0;
     for (char c : field) {
         const int digit = hexDigit(c);
-        if (digit < 0 || value > (limit - digit) / 16)
+        if (digit < 0 || value > limit >> 4)
             throw FeedFieldError(field, true);
-        value = value * 16 + digit;
+        value = value << 4 | quint64(digit);
     }
     return value;
 }
