@@ -46,8 +46,9 @@ QByteArrayView GetNextTokenView(char delimiter, QByteArrayView &source)
     if (quoted) {
         const char closing[2] = {quote, delimiter};
         at = source.indexOf(QByteArrayView(closing, 2));
-    } else if (const void *hit = std::memchr(source.data(), delimiter, size_t(source.size()))) {
-        at = static_cast<const char *>(hit) - source.data();
+    } else if (!source.isEmpty()) { // an empty view may have no bytes at all to search
+        if (const void *hit = std::memchr(source.data(), delimiter, size_t(source.size())))
+            at = static_cast<const char *>(hit) - source.data();
     }
     QByteArrayView token = source;
     if (at >= 0) {
