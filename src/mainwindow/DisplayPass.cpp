@@ -84,8 +84,9 @@ void DisplayPass::RefreshSplitWindows()
 
 void DisplayPass::RefreshEventDrivenWindows()
 {
-    add(DisplayChange::EventDrivenWindows);
+    // Found before the notice: the windows it wakes read it.
     LiveSessionInfo.LastCarOnLeadLap = FindLastCarOnLap();
+    add(DisplayChange::EventDrivenWindows);
 }
 
 void DisplayPass::add(DisplayChanges changes)

@@ -86,6 +86,16 @@ TEST_F(DisplayPassTest, RefresherOutsideAPassSendsItsOwnNotice)
     EXPECT_FALSE(NewSectionData);
 }
 
+TEST_F(DisplayPassTest, EventDrivenWindowsReadTheLastCarOnTheLeadLapFoundBeforeTheirNotice)
+{
+    LiveSessionInfo.LastCarOnLeadLap = 5; // from before: no track order now, so no such car
+    QList<qint32> seen;
+    QObject::connect(&m_notice, &DisplayNotice::changed,
+                     [&seen](DisplayChanges) { seen << LiveSessionInfo.LastCarOnLeadLap; });
+    m_pass.RefreshEventDrivenWindows();
+    EXPECT_EQ(seen, QList<qint32>{-1});
+}
+
 TEST_F(DisplayPassTest, StatusTickFollowsTheTeamCarExpiresTelemetryAndCapsTheBuffer)
 {
     const double now = NowDateTimeValue();
