@@ -32,7 +32,6 @@ public:
     void update(const TLapTimesArray &laps);
     // Sorts the laps anew (a loaded snapshot, a restored session).
     void rebuild(const TLapTimesArray &laps);
-    void clear() { m_laps.clear(); }
 
     qsizetype size() const { return m_laps.size(); }
     bool isEmpty() const { return m_laps.isEmpty(); }
