@@ -46,9 +46,10 @@ bool DisplayPass::run(const Inputs &inputs)
             RefreshSplitWindows();
     }
     m_inPass = false;
+    m_lastPassChanges = std::exchange(m_pending, {});
     // A subscriber's failure must not leave the pass marked busy or stop the next one.
     try {
-        Q_EMIT m_notice.changed(std::exchange(m_pending, {}));
+        Q_EMIT m_notice.changed(m_lastPassChanges);
     } catch (const std::exception &error) {
         LogFile().writeLine(QStringLiteral("*** Error in UpdateDisplays: ") +
                             QString::fromLocal8Bit(error.what()));

@@ -53,6 +53,8 @@ public:
     // One pass, unless DisplayBusy is set: then the mark is cleared and the pass skipped once (a model
     // clearing or another pass is under way). False when skipped.
     bool run(const Inputs &inputs);
+    // What the last pass's notice named; none before the first pass.
+    DisplayChanges lastPassChanges() const { return m_lastPassChanges; }
 
     // The refreshers: each clears its change mark, does its model work and names its windows in the
     // notice; outside a pass each sends a notice of its own.
@@ -71,6 +73,7 @@ private:
 
     DisplayNotice &m_notice;
     DisplayChanges m_pending;
+    DisplayChanges m_lastPassChanges;
     bool m_inPass = false;
     bool m_excelNewLapPending = false;
 };

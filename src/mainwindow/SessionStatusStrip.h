@@ -27,6 +27,9 @@ public:
     SessionStatusEffects update(TSessionInfo &session, SessionStatusOptions options,
                                 const SessionStatusOrders &orders, double now);
     const SessionStatusState &state() const { return m_state; }
+    // The total laps are counted anew: the next update takes the total it finds for a change only when
+    // that total is not 0.
+    void forgetTotalLaps() { m_state.lastTotalLaps = 0; }
     // Column 1's title by "Session Time".
     void setSessionTimeTitle(bool sessionTime);
     QString toGoTitle() const { return m_grid.title(2); }

@@ -240,8 +240,6 @@ public:
     void mnuTestProjLapTimeClick();
     // The font dialog of the font commands; no value when cancelled. Tests put their own answer here.
     std::function<std::optional<QFont>(const QFont &initial)> chooseFont;
-    // The total laps the status refresh last saw.
-    int LastTotalLaps = 0;
     // The windows other parts of the program build, as far as these commands need them.
     MainWindowNeighbours &neighbours() { return m_neighbours; }
     // "Refresh" and "Refresh All": the model's orders and statistics anew, then the grids.
@@ -260,8 +258,8 @@ public:
     // The display cycle: tmrDisplay fires once, 500 ms after the end of the last tick, and is re-armed.
     void triggerUpdateDisplays();
     // The render pass: the caption and one display pass; skipped while hidden or while a replay plays at
-    // full speed with Play checked.
-    void UpdateDisplays();
+    // full speed with Play checked. What the pass's notice named; none when no pass ran.
+    DisplayChanges UpdateDisplays();
     // The one-second status tick (running from the first activation).
     void tmrStatusTimer();
     DisplayPass &displayPass() { return m_display; }

@@ -36,14 +36,14 @@ void TfrmMain::triggerUpdateDisplays()
     tmrDisplay.start();
 }
 
-void TfrmMain::UpdateDisplays()
+DisplayChanges TfrmMain::UpdateDisplays()
 {
     const bool fullSpeedReplay = PlaybackSpeed == 99;
     if (!isVisible() || (fullSpeedReplay && m_replayPlayer && m_replayPlayer->isPlaying()))
-        return;
+        return {};
     if (m_display.DisplayBusy) {
-        m_display.run({});
-        return;
+        m_display.run({}); // skipped once: the other pass or the clearing goes on
+        return {};
     }
     setWindowTitle(MainCaption(captionState()));
     if (m_replayActions)
@@ -56,6 +56,7 @@ void TfrmMain::UpdateDisplays()
     // The time cards took the waiting cars during the notice.
     if (m_inputPass)
         m_inputPass->newLapCars.clear();
+    return m_display.lastPassChanges();
 }
 
 CaptionState TfrmMain::captionState() const

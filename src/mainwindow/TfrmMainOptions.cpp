@@ -6,6 +6,7 @@
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/LayoutTemplate.h"
 #include "mainwindow/MainMenu.h"
+#include "mainwindow/SessionStatusStrip.h"
 #include "mainwindow/TfrmMain.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/WidgetSettings.h"
@@ -103,7 +104,6 @@ void TfrmMain::toggleMenuItem(QAction *item)
 
     ApplyDefaultResultsColumns(false);
     m_neighbours.liveSections->SetupLiveSectionsColumns(LiveLayoutSender::Other);
-    UpdateDisplays();
 
     if (QAction *docking = menuItem(QStringLiteral("mnuDisableDocking")))
         docking->setText(docking->isChecked() ? QStringLiteral("Docking Locked")
@@ -120,10 +120,12 @@ void TfrmMain::toggleMenuItem(QAction *item)
 
     sgdSessionResults->setGridLines(isChecked(QStringLiteral("mnuGridborders")));
 
-    // A race over a distance counts its laps anew; the status refresh then plans the pit windows again.
+    // A race over a distance counts its laps anew: the status refresh plans the pit windows again once the
+    // feed gives the total laps.
     if (is(u"mnuDistanceRace") || is(u"mnuTimeDistanceRace")) {
         LiveSessionInfo.TotalLaps = 0;
-        LastTotalLaps = 0;
+        if (m_sessionStatus)
+            m_sessionStatus->forgetTotalLaps();
     }
 
     ShowMinutes = isChecked(QStringLiteral("mnuShowMinutes"));
@@ -191,9 +193,12 @@ void TfrmMain::toggleMenuItem(QAction *item)
     }
     LogTelemetry = logTelemetry->isChecked();
 
-    // The windows steered by options redraw with the final state.
-    Q_EMIT DisplayNotice::program().changed(DisplayChange::Options | DisplayChange::Scoreboard |
-                                            DisplayChange::LiveSections | DisplayChange::SessionStatus);
+    // The windows steered by options redraw once, with the final state: in a display pass when one runs now,
+    // the rest by the notice itself.
+    const DisplayChanges steered = DisplayChange::Scoreboard | DisplayChange::LiveSections |
+                                   DisplayChange::SessionStatus;
+    const DisplayChanges drawn = UpdateDisplays();
+    Q_EMIT DisplayNotice::program().changed(DisplayChange::Options | (steered & ~drawn));
 }
 
 void TfrmMain::SetGap2UsType(QAction *item)

@@ -4,6 +4,7 @@
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/ForcedMenuStates.h"
 #include "mainwindow/MainMenu.h"
+#include "mainwindow/SessionStatusStrip.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,10 +81,10 @@ TEST_F(OptionMenuTest, RaceLengthItemsResetTheTotalLapsExceptTimedRace)
         {"mnuTimedRace", 40}, {"mnuDistanceRace", 0}, {"mnuTimedRace", 40}, {"mnuTimeDistanceRace", 0}};
     for (const auto &race : cases) {
         LiveSessionInfo.TotalLaps = 40;
-        m_window->LastTotalLaps = 40;
+        m_window->UpdateSessionInfo(); // the status refresh sees the 40 laps
         click(race.name);
         EXPECT_EQ(LiveSessionInfo.TotalLaps, race.totalLaps) << race.name;
-        EXPECT_EQ(m_window->LastTotalLaps, race.totalLaps) << race.name;
+        EXPECT_EQ(m_window->sessionStatus()->state().lastTotalLaps, race.totalLaps) << race.name;
     }
 }
 
@@ -216,5 +218,27 @@ TEST(MainMenuTable, EveryItemHasItsOwnNameAndEveryParentExists)
         EXPECT_FALSE(menus.contains(item.name)) << qPrintable(item.name);
         EXPECT_TRUE(item.parent.isEmpty() || menus.contains(item.parent)) << qPrintable(item.name);
         items.insert(item.name);
+    }
+}
+
+TEST_F(OptionMenuTest, AnOptionRedrawsTheGridsOnceWithTheFinalState)
+{
+    for (const bool shown : {false, true}) {
+        m_window->setVisible(shown);
+        QList<DisplayChanges> notices;
+        const QMetaObject::Connection listening =
+            QObject::connect(&DisplayNotice::program(), &DisplayNotice::changed,
+                             [&notices](DisplayChanges changes) { notices << changes; });
+        click("mnuShowMinutes");
+        QObject::disconnect(listening);
+        for (const DisplayChange grid :
+             {DisplayChange::Scoreboard, DisplayChange::LiveSections, DisplayChange::SessionStatus}) {
+            const auto redraws = std::count_if(notices.begin(), notices.end(),
+                                               [grid](DisplayChanges changes) { return changes.testFlag(grid); });
+            EXPECT_EQ(redraws, 1) << "shown " << shown << " grid " << quint32(grid);
+        }
+        EXPECT_TRUE(std::any_of(notices.begin(), notices.end(), [](DisplayChanges changes) {
+            return changes.testFlag(DisplayChange::Options);
+        })) << shown;
     }
 }
