@@ -5,6 +5,7 @@
 #include "session/ModelGlobals.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -18,13 +19,14 @@ qint64 stintLaps(const TStint &stint)
     return qint64(stint.EndLap) - stint.StartLap + 1;
 }
 
-bool startsWithOneOf(const QString &flag, const char *letters)
+// The green-lap counts test every lap of a car at every refresh: the flags are read in place.
+bool startsWithOneOf(QStringView flag, std::u16string_view letters)
 {
-    return !flag.isEmpty() && QLatin1String(letters).contains(flag.front());
+    return !flag.isEmpty() && letters.find(flag.front().unicode()) != std::u16string_view::npos;
 }
 
 // The flag of the leader's lap n in the lap order table; empty when the table has no leader for it.
-QString leaderFlag(qint64 n)
+QStringView leaderFlag(qint64 n)
 {
     if (!LapOrderTable.isValidIndex(n) || LapOrderTable[n].size() < 2)
         return {};
@@ -45,12 +47,12 @@ bool greenLap(const TCompetitorInfo &car, qint64 i, GreenRule rule)
         return false;
     const qint64 n = car.LapList[i].LeaderLap;
     if (n >= 1 && LapOrderTable.isValidIndex(n) && LapOrderTable[n].size() > 1)
-        return startsWithOneOf(leaderFlag(n - 1), "GU") && startsWithOneOf(leaderFlag(n), "GK");
+        return startsWithOneOf(leaderFlag(n - 1), u"GU") && startsWithOneOf(leaderFlag(n), u"GK");
     const bool previousGreen =
-        car.LapList.isValidIndex(i - 1) && startsWithOneOf(car.LapList[i - 1].TrackStatus, "G");
+        car.LapList.isValidIndex(i - 1) && startsWithOneOf(car.LapList[i - 1].TrackStatus, u"G");
     if (rule == GreenRule::FromPreviousLap)
         return previousGreen;
-    return previousGreen && startsWithOneOf(car.LapList[i].TrackStatus, "G");
+    return previousGreen && startsWithOneOf(car.LapList[i].TrackStatus, u"G");
 }
 
 // Laps `first` to `last` of the car's list only: beyond it nothing counts.
@@ -72,8 +74,8 @@ qint64 ownGreenLapsBetween(const TCompetitorInfo &car, qint64 first, qint64 last
 {
     qint64 count = 0;
     for (qint64 j = std::max<qint64>(first, 1); j <= lastListedLap(car, last); ++j)
-        count += startsWithOneOf(car.LapList[j].TrackStatus, "G") &&
-                 startsWithOneOf(car.LapList[j - 1].TrackStatus, "G");
+        count += startsWithOneOf(car.LapList[j].TrackStatus, u"G") &&
+                 startsWithOneOf(car.LapList[j - 1].TrackStatus, u"G");
     return count;
 }
 
