@@ -40,7 +40,8 @@ bool isFeedText(QByteArrayView text, QStringView model)
 
 void assignFeedText(QString &model, QByteArrayView text)
 {
-    if (!isFeedText(text, model))
+    // A null text is replaced even by an empty one: fromFeedText never gives a null text.
+    if (model.isNull() || !isFeedText(text, model))
         model = fromFeedText(text);
 }
 

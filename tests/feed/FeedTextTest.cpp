@@ -42,7 +42,8 @@ TEST(FeedText, ComparesAndAssignsWithoutBuildingTheModelText)
         const QString before = model;
         assignFeedText(model, c.text);
         EXPECT_EQ(model, fromFeedText(c.text)) << c.text.data();
-        if (c.same) { // an equal text is kept, not rebuilt
+        EXPECT_FALSE(model.isNull()) << c.text.data(); // as fromFeedText's text, even where it is empty
+        if (c.same && !before.isNull()) { // an equal text is kept, not rebuilt
             EXPECT_EQ(model.constData(), before.constData()) << c.text.data();
         }
     }
