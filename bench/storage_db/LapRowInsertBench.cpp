@@ -11,38 +11,42 @@
 // the same rows through the storage layer against plain SQLite, pass by pass, with the ratio of their rates.
 namespace {
 
-// The constant texts are QStringLiterals, as the model's texts are QStrings it already holds: the row costs
-// what the storage layer does with it, not making the texts (the plain baseline binds them from constants).
-DbRow lapRow(DbTable &table, int lap)
+// Built as the completed-lap handler builds its rows: set one by one, the columns found by the steps of the
+// writer's last row. The constant texts are QStringLiterals, as the model's texts are QStrings it already
+// holds: the row costs what the storage layer does with it, not making the texts (the plain baseline binds
+// them from constants).
+DbRow lapRow(DbTable &table, DbColumnTrail &columns, int lap)
 {
-    return table.row({{"SessionCode", QStringLiteral("R1")},
-                      {"Number", QString::number(lap % 33)},
-                      {"TransponderID", 1000 + lap % 33},
-                      {"Class", QStringLiteral("PRO")},
-                      {"Driver", QStringLiteral("Driver Name")},
-                      {"Rank", lap % 33 + 1},
-                      {"Laps", lap / 33},
-                      {"ElapsedTime", qint64(lap) * 41234},
-                      {"TOD", qint64(lap) * 41234 + 36000000},
-                      {"LapTime", 41234 + lap % 500},
-                      {"LapStatus", QStringLiteral("T")},
-                      {"FastTime", 40999},
-                      {"FastLap", 3},
-                      {"TimeBLeader", 1234},
-                      {"TimeBPrec", 234},
-                      {"Status", QStringLiteral("Active")},
-                      {"TrackStatus", QStringLiteral("G")},
-                      {"PitStops", 1},
-                      {"GapOnTrack", 812},
-                      {"PriorCar", QStringLiteral("12")},
-                      {"TowLap", false},
-                      {"TimeStamp", 46321.5 + lap / 86400.0},
-                      {"FuelUsed", 12.5},
-                      {"Brake", 1520.0},
-                      {"Throttle", 30120.0},
-                      {"TireType", QStringLiteral("P")},
-                      {"TrackTemp", 31.5},
-                      {"AmbTemp", 22.0}});
+    DbRow row = table.row(columns);
+    row.set(u"SessionCode", QStringLiteral("R1"))
+        .set(u"Number", QString::number(lap % 33))
+        .set(u"TransponderID", 1000 + lap % 33)
+        .set(u"Class", QStringLiteral("PRO"))
+        .set(u"Driver", QStringLiteral("Driver Name"))
+        .set(u"Rank", lap % 33 + 1)
+        .set(u"Laps", lap / 33)
+        .set(u"ElapsedTime", qint64(lap) * 41234)
+        .set(u"TOD", qint64(lap) * 41234 + 36000000)
+        .set(u"LapTime", 41234 + lap % 500)
+        .set(u"LapStatus", QStringLiteral("T"))
+        .set(u"FastTime", 40999)
+        .set(u"FastLap", 3)
+        .set(u"TimeBLeader", 1234)
+        .set(u"TimeBPrec", 234)
+        .set(u"Status", QStringLiteral("Active"))
+        .set(u"TrackStatus", QStringLiteral("G"))
+        .set(u"PitStops", 1)
+        .set(u"GapOnTrack", 812)
+        .set(u"PriorCar", QStringLiteral("12"))
+        .set(u"TowLap", false)
+        .set(u"TimeStamp", 46321.5 + lap / 86400.0)
+        .set(u"FuelUsed", 12.5)
+        .set(u"Brake", 1520.0)
+        .set(u"Throttle", 30120.0)
+        .set(u"TireType", QStringLiteral("P"))
+        .set(u"TrackTemp", 31.5)
+        .set(u"AmbTemp", 22.0);
+    return row;
 }
 
 void BM_LapRowInserts(benchmark::State &state)
@@ -56,14 +60,15 @@ void BM_LapRowInserts(benchmark::State &state)
         return;
     }
     DbTable laps = db.table(u"SessionLog");
+    DbColumnTrail columns;
     int lap = 0;
     for (auto _ : state) {
         if (rowsPerPass > 0) {
             DbPass pass(db.connection());
             for (int i = 0; i < rowsPerPass; ++i)
-                benchmark::DoNotOptimize(laps.insert(lapRow(laps, lap++)));
+                benchmark::DoNotOptimize(laps.insert(lapRow(laps, columns, lap++)));
         } else {
-            benchmark::DoNotOptimize(laps.insert(lapRow(laps, lap++)));
+            benchmark::DoNotOptimize(laps.insert(lapRow(laps, columns, lap++)));
         }
     }
     state.SetItemsProcessed(lap); // items per second = rows per second
@@ -99,6 +104,7 @@ void BM_LapRowsAgainstRawSqlite(benchmark::State &state)
         return;
     }
     DbTable laps = db->table(u"SessionLog");
+    DbColumnTrail columns;
     int lap = 0;
     double storageSeconds = 0;
     double rawSeconds = 0;
@@ -107,7 +113,7 @@ void BM_LapRowsAgainstRawSqlite(benchmark::State &state)
         {
             DbPass pass(db->connection());
             for (int i = 0; i < RowsPerPass; ++i)
-                benchmark::DoNotOptimize(laps.insert(lapRow(laps, lap + i)));
+                benchmark::DoNotOptimize(laps.insert(lapRow(laps, columns, lap + i)));
         }
         storageSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         rawSeconds += raw.insertPass(lap, RowsPerPass);
