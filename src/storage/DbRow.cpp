@@ -135,22 +135,17 @@ DbRow::DbRow(const DbTableDef *table, DbValues values)
         set(column, value);
 }
 
-int DbRow::columnFor(QAnyStringView column)
+int DbRow::findColumn(QAnyStringView column)
 {
-    int index = -1;
+    const int index = m_table->columnIndex(column, m_nextColumn);
     if (m_trail) {
+        // Unknown names take their step too, so the steps after them stay in place.
         std::vector<int> &steps = m_trail->m_columns;
         const size_t step = size_t(m_step++);
-        if (step < steps.size() && m_table->isColumnNamed(steps[step], column))
-            return steps[step];
-        index = m_table->columnIndex(column, m_nextColumn);
-        // Unknown names take their step too, so the steps after them stay in place.
         if (step < steps.size())
             steps[step] = index;
         else
             steps.push_back(index);
-    } else {
-        index = m_table->columnIndex(column, m_nextColumn);
     }
     if (index < 0)
         m_error = QStringLiteral("%1 has no column %2").arg(m_table->name, column.toString());

@@ -73,8 +73,21 @@ private:
     DbRow &setInteger(QAnyStringView column, qint64 value);
     DbRow &setReal(QAnyStringView column, double value);
     DbRow &setText(QAnyStringView column, const QString &value);
-    // The column's place, or -1 with the row made invalid.
-    int columnFor(QAnyStringView column);
+    // The column's place, or -1 with the row made invalid. The writer's trail answers inline; a step it
+    // does not know yet is searched by findColumn.
+    int columnFor(QAnyStringView column)
+    {
+        if (m_trail) {
+            const size_t step = size_t(m_step);
+            const std::vector<int> &steps = m_trail->m_columns;
+            if (step < steps.size() && m_table->isColumnNamed(steps[step], column)) {
+                ++m_step;
+                return steps[step];
+            }
+        }
+        return findColumn(column);
+    }
+    int findColumn(QAnyStringView column);
     // Sets a column through `convert`, called with the column and its slot: it fills the slot and says
     // whether the value fits, giving the reason when it does not (the slot then keeps what it held).
     template <class Convert> DbRow &store(QAnyStringView column, Convert &&convert);
