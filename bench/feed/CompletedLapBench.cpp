@@ -40,11 +40,12 @@ const QList<QByteArray> &raceCrossingLines()
     return lines;
 }
 
-// Decoding with database writing on, one transaction per input pass of 64 messages as the input timer
-// drains a busy buffer: into a session file on disk (argument 0, where the commits' syncs dominate) or with
-// the session tables in memory (argument 1: the decoder and its SQL alone). "ratio" is the message rate over
-// the rate at which plain SQLite inserts lap rows into a file on disk, measured alongside: a completed lap
-// writes two rows, so about 0.5 is the limit.
+// Decoding with database writing on, one transaction per pass of messages: 64 as the input timer drains a
+// busy live buffer, or 1000 as a replay at full speed commits once per slice of a second or more. Into a
+// session file on disk (first argument 0, where the commits dominate at 64 messages a pass) or with the
+// session tables in memory (1: the decoder and its SQL alone). "ratio" is the message rate over the rate at
+// which plain SQLite inserts lap rows into a file on disk in passes of 100, measured alongside: a completed
+// lap writes two rows, so about 0.5 is the limit at equal pass sizes.
 void decodeWithDatabase(benchmark::State &state, const QList<QByteArray> &lines)
 {
     double decodeSeconds = 0;
@@ -59,7 +60,7 @@ void decodeWithDatabase(benchmark::State &state, const QList<QByteArray> &lines)
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
 
-        const qint64 laps = session.decode(lines, FeedResult::Kind::LapCompleted);
+        const qint64 laps = session.decode(lines, FeedResult::Kind::LapCompleted, state.range(1));
         benchmark::DoNotOptimize(laps);
         decodeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
@@ -79,18 +80,31 @@ void BM_CompletedLapsWithDatabase(benchmark::State &state)
 {
     decodeWithDatabase(state, raceLapLines());
 }
-BENCHMARK(BM_CompletedLapsWithDatabase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompletedLapsWithDatabase)
+    ->ArgNames({"memory", "perPass"})
+    ->Args({0, 64})
+    ->Args({1, 64})
+    ->Args({0, 1000})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SectionTimesWithDatabase(benchmark::State &state)
 {
     decodeWithDatabase(state, raceSectionLines());
 }
-BENCHMARK(BM_SectionTimesWithDatabase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SectionTimesWithDatabase)
+    ->ArgNames({"memory", "perPass"})
+    ->Args({0, 64})
+    ->Args({1, 64})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LineCrossingsWithDatabase(benchmark::State &state)
 {
     decodeWithDatabase(state, raceCrossingLines());
 }
-BENCHMARK(BM_LineCrossingsWithDatabase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineCrossingsWithDatabase)
+    ->ArgNames({"memory", "perPass"})
+    ->Args({0, 64})
+    ->Args({1, 64})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
