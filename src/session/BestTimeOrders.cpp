@@ -10,11 +10,6 @@
 
 namespace {
 
-Placing aheadIf(bool ahead)
-{
-    return ahead ? Placing::Ahead : Placing::Stop;
-}
-
 // What both best-time orders read of a car: its time, where 0 means none, then its laps and elapsed time.
 struct BestTimeKey
 {
@@ -29,8 +24,8 @@ constexpr auto byTime = [](const BestTimeKey &a, const BestTimeKey &b) {
     if (a.time != 0 || b.time != 0)
         return Placing::Stop;
     if (a.laps != b.laps)
-        return aheadIf(a.laps > b.laps);
-    return aheadIf(a.elapsed < b.elapsed);
+        return AheadIf(a.laps > b.laps);
+    return AheadIf(a.elapsed < b.elapsed);
 };
 
 // Without negative times the rule is an order: timed cars by time, then the others by laps and elapsed time.
@@ -127,7 +122,7 @@ void SortByRollingAverage()
         if (complete(a) && (b.QLaps < runLaps || b.QTime == 0 || a.QTime < b.QTime ||
                             (a.QTime == b.QTime && a.Rank < b.Rank)))
             return Placing::Ahead;
-        return aheadIf(a.QLaps < runLaps && b.QLaps < runLaps && a.Rank < b.Rank);
+        return AheadIf(a.QLaps < runLaps && b.QLaps < runLaps && a.Rank < b.Rank);
     };
 
     // First pass: ranked cars by insertion. A car never timed and standing in the pit, and a car numbered

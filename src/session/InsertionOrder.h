@@ -15,6 +15,12 @@ enum class Placing {
     Skip,  // the pair stays as it is, and the pair below is compared (the car no longer takes part)
 };
 
+// The placing of a rule that only moves a car ahead or stops it.
+constexpr Placing AheadIf(bool ahead)
+{
+    return ahead ? Placing::Ahead : Placing::Stop;
+}
+
 // What a car sorts by where an order's rule comes down to sorting: up to three numbers compared in turn.
 struct SortValue
 {

@@ -42,10 +42,10 @@ void SortByLastLapTime()
             if (a.impossible)
                 return Placing::Skip;
             if (a.current)
-                return b.passed || a.lapTime < b.lapTime ? Placing::Ahead : Placing::Stop;
+                return AheadIf(b.passed || a.lapTime < b.lapTime);
             if (a.holding)
                 return Placing::Stop;
-            return a.rank < b.rank ? Placing::Ahead : Placing::Stop;
+            return AheadIf(a.rank < b.rank);
         },
         // Among cars that are all current the rule is the order of their lap times.
         [](const LastLapKey &key) {

@@ -5,31 +5,26 @@
 
 namespace {
 
-Placing aheadIf(bool ahead)
-{
-    return ahead ? Placing::Ahead : Placing::Stop;
-}
-
 // On the road: further round (lap, then line), then first at the same line, then first at the last lap end.
 Placing raceRule(const TCompetitorInfo &a, const TCompetitorInfo &b)
 {
     if (a.CrossingLap != b.CrossingLap)
-        return aheadIf(a.CrossingLap > b.CrossingLap);
+        return AheadIf(a.CrossingLap > b.CrossingLap);
     const int32_t lineA = a.Telemetry.LastTimeLineIndex;
     const int32_t lineB = b.Telemetry.LastTimeLineIndex;
     if (lineA < 0 || lineB < 0)
         return Placing::Stop;
     if (lineA != lineB)
-        return aheadIf(lineA > lineB);
+        return AheadIf(lineA > lineB);
     if (a.LastLineTime != b.LastLineTime)
-        return aheadIf(a.LastLineTime < b.LastLineTime);
-    return aheadIf(a.TOD < b.TOD);
+        return AheadIf(a.LastLineTime < b.LastLineTime);
+    return AheadIf(a.TOD < b.TOD);
 }
 
 // By projected best time; a car without one never moves forward.
 Placing projectedBestRule(const TCompetitorInfo &a, const TCompetitorInfo &b)
 {
-    return aheadIf(a.ProjectedBestTime > 0 &&
+    return AheadIf(a.ProjectedBestTime > 0 &&
                    (b.ProjectedBestTime == 0 || a.ProjectedBestTime < b.ProjectedBestTime));
 }
 

@@ -66,10 +66,10 @@ struct TrackKey
 // the better rank.
 constexpr auto aheadOnTrack = [](const TrackKey &a, const TrackKey &b) {
     if (a.line != b.line)
-        return a.line > b.line ? Placing::Ahead : Placing::Stop;
+        return AheadIf(a.line > b.line);
     if (a.crossing < b.crossing)
         return Placing::Ahead;
-    return a.crossing <= 0 && b.crossing <= 0 && a.rank < b.rank ? Placing::Ahead : Placing::Stop;
+    return AheadIf(a.crossing <= 0 && b.crossing <= 0 && a.rank < b.rank);
 };
 
 // Without negative crossing times the rule is an order: line, crossing time, and the rank of cars at the
