@@ -53,6 +53,16 @@ template <class Key> struct PlacingLists
         listed.push_back(slot);
         keys[std::size_t(slot)] = key;
     }
+
+    // Writes the result into slots 1 to n of `list`, cut to n + 1 slots; returns n.
+    int writeTo(TArrayOfScoreboard &list) const
+    {
+        const int n = int(order.size());
+        list.setLength(n + 1);
+        for (int k = 1; k <= n; ++k)
+            list[k].Index = order[std::size_t(k - 1)];
+        return n;
+    }
 };
 
 namespace InsertionDetail {
@@ -168,13 +178,9 @@ int InsertionOrder(TArrayOfScoreboard &order, ArrayOfCompetitors &cars, Listed l
             lists.add(int32_t(i), keyOf(std::as_const(cars)[i]));
     }
     PlaceByInsertion(lists, order, rule, sortKey);
-    const int n = int(lists.order.size());
-    order.setLength(n + 1);
-    for (int k = 1; k <= n; ++k) {
-        const int32_t index = lists.order[std::size_t(k - 1)];
-        order[k].Index = index;
-        setRank(cars[index], k);
-    }
+    const int n = lists.writeTo(order);
+    for (int k = 1; k <= n; ++k)
+        setRank(cars[order[k].Index], k);
     return n;
 }
 

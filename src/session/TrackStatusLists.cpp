@@ -122,10 +122,7 @@ public:
         classify();
         // Placed by insertion: the rule keeps ties in list order and is no total order.
         PlaceByInsertion(m_track, TrackOrder, aheadOnTrack, trackSortKey);
-        m_trackCount = qint32(m_track.order.size());
-        TrackOrder.setLength(m_trackCount + 1);
-        for (qint32 k = 1; k <= m_trackCount; ++k)
-            TrackOrder[k].Index = m_track.order[std::size_t(k - 1)];
+        m_trackCount = m_track.writeTo(TrackOrder);
         PitLaneOrder.setLength(m_pitCount + 1);
         TrackAndPitOrder.setLength(m_trackCount + m_pitCount + 1);
         placeTrackCars();
