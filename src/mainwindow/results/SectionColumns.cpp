@@ -201,7 +201,7 @@ CellOut WriteSectionSpeed(const WriterArgs &args)
         return TextCell(QStringLiteral("N/A"));
     const double length = args.track.SectionList[s].Length;
     const auto speedText = [&](qint64 ticks) {
-        double speed = length * 3600.0 / (double(ticks) / 1000 / std::max(args.session.TicksPerMs, 1));
+        double speed = length * 3600.0 / ResultsSeconds(ticks, args.session);
         if (LiveSessionInfo.Metric)
             speed *= KmPerMile;
         return FormatFixed(speed, 12, 3);
