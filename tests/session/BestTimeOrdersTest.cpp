@@ -165,6 +165,17 @@ TEST_F(BestTimeOrdersTest, BestTimeOrdersEqualTheRuleReadFromTheRecords)
             return A.Laps > B.Laps ? Placing::Ahead : Placing::Stop;
         return A.ElapsedTime < B.ElapsedTime ? Placing::Ahead : Placing::Stop;
     };
+    // Either order by the rule on the best time `time`, reading the records at every comparison.
+    const auto placeOnRecords = [&goesAhead](auto time) {
+        return PlaceOnRecords(
+            LiveCompetitors,
+            [time](const TCompetitorInfo &c) {
+                return !c.CarNumber.isEmpty() && !(c.*time <= 0 && c.ElapsedTime < 0);
+            },
+            [&goesAhead, time](const TCompetitorInfo &a, const TCompetitorInfo &b) {
+                return goesAhead(a.*time, b.*time, a, b);
+            });
+    };
     PoolDraw draw(14);
     for (int round = 0; round < 400; ++round) {
         // Every other round without negative times.
@@ -201,22 +212,8 @@ TEST_F(BestTimeOrdersTest, BestTimeOrdersEqualTheRuleReadFromTheRecords)
             }
             SortByOverallBestTime();
             SortByBestNonTowLap();
-            const std::vector<int32_t> best = PlaceOnRecords(
-                LiveCompetitors,
-                [](const TCompetitorInfo &c) {
-                    return !c.CarNumber.isEmpty() && !(c.OverallBestTime <= 0 && c.ElapsedTime < 0);
-                },
-                [&](const TCompetitorInfo &a, const TCompetitorInfo &b) {
-                    return goesAhead(a.OverallBestTime, b.OverallBestTime, a, b);
-                });
-            const std::vector<int32_t> nonTow = PlaceOnRecords(
-                LiveCompetitors,
-                [](const TCompetitorInfo &c) {
-                    return !c.CarNumber.isEmpty() && !(c.BestNonTowTime <= 0 && c.ElapsedTime < 0);
-                },
-                [&](const TCompetitorInfo &a, const TCompetitorInfo &b) {
-                    return goesAhead(a.BestNonTowTime, b.BestNonTowTime, a, b);
-                });
+            const std::vector<int32_t> best = placeOnRecords(&TCompetitorInfo::OverallBestTime);
+            const std::vector<int32_t> nonTow = placeOnRecords(&TCompetitorInfo::BestNonTowTime);
             ASSERT_EQ(SlotsOf(BestTimeOrder), best) << "round " << round << ", step " << step;
             ASSERT_EQ(SlotsOf(NonTowLapOrder), nonTow) << "round " << round << ", step " << step;
             for (std::size_t k = 0; k < best.size(); ++k) {
