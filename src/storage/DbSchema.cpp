@@ -2,8 +2,6 @@
 
 #include "storage/FieldNames.h"
 
-#include <cstring>
-
 QString DbColumn::sqlType() const
 {
     switch (type) {
@@ -26,33 +24,6 @@ QString DbColumn::sqlType() const
     return {};
 }
 
-namespace {
-
-// Exact comparison of a catalogue name with a name as a caller wrote it (UTF-16, Latin-1 or UTF-8).
-// Catalogue names are ASCII, so a name that equals one has as many units as it has characters, and
-// comparing each unit with the catalogue's tells them apart without decoding.
-template <class View> bool sameName(const QString &catalogueName, View name)
-{
-    if (catalogueName.size() != name.size())
-        return false;
-    const QChar *known = catalogueName.constData();
-    const auto *units = name.data();
-    if constexpr (sizeof(*units) == sizeof(QChar))
-        return std::memcmp(known, units, size_t(name.size()) * sizeof(QChar)) == 0;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        char16_t unit;
-        if constexpr (sizeof(*units) == 1)
-            unit = static_cast<unsigned char>(units[i]);
-        else
-            unit = QChar(units[i]).unicode();
-        if (known[i].unicode() != unit)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 int DbTableDef::columnIndex(QAnyStringView column, int from) const
 {
     // Callers nearly always spell a name as the catalogue does, and mostly set a row's columns in table
@@ -61,7 +32,7 @@ int DbTableDef::columnIndex(QAnyStringView column, int from) const
     const int start = from > 0 && from < count ? from : 0;
     const int exact = column.visit([&](auto view) {
         for (int n = 0, i = start; n < count; ++n, i = i + 1 < count ? i + 1 : 0) {
-            if (sameName(columns.at(i).name, view))
+            if (IsSameColumnName(columns.at(i).name, view))
                 return i;
         }
         return -1;
@@ -73,11 +44,6 @@ int DbTableDef::columnIndex(QAnyStringView column, int from) const
             return i;
     }
     return -1;
-}
-
-bool DbTableDef::isColumnNamedAsText(const QString &name, QAnyStringView column)
-{
-    return column.visit([&](auto view) { return sameName(name, view); });
 }
 
 const DbIndex *DbTableDef::index(QStringView indexName) const

@@ -4,7 +4,6 @@
 #include <QList>
 #include <QString>
 #include <cstring>
-#include <type_traits>
 
 // Column types of the session tables; every table's first column is the AutoInc IDX.
 enum class DbColumnType { AutoInc, String, Integer, LargeInt, Float, Boolean, DateTime };
@@ -40,6 +39,26 @@ enum class DbTableGroup {
     Scratch,    // a window's own working table, private to one connection
 };
 
+// Exact comparison of a catalogue name with a name as a caller wrote it (UTF-16, Latin-1 or UTF-8).
+// Catalogue names are ASCII, so a name that equals one has as many units as it has characters, and
+// comparing each unit with the catalogue's tells them apart without decoding.
+template <class View> bool IsSameColumnName(const QString &catalogueName, View name)
+{
+    if (catalogueName.size() != name.size())
+        return false;
+    const QChar *known = catalogueName.constData();
+    const auto *units = name.data();
+    if constexpr (sizeof(*units) == sizeof(QChar)) {
+        return std::memcmp(known, units, size_t(name.size()) * sizeof(QChar)) == 0;
+    } else {
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            if (known[i].unicode() != static_cast<unsigned char>(units[i]))
+                return false;
+        }
+        return true;
+    }
+}
+
 struct DbTableDef
 {
     QString name;
@@ -51,23 +70,13 @@ struct DbTableDef
     // Case-insensitive, as SQL names are; -1 when absent. `from` is where the search starts: the column
     // after the one set last is the likely next one.
     int columnIndex(QAnyStringView column, int from = 0) const;
-    // Whether column `index` is spelt exactly `column`. Inline for names written as u"" literals: a row
-    // writer asks it for every column it sets.
+    // Whether column `index` is spelt exactly `column`: a row writer asks it for every column it sets.
     bool isColumnNamed(int index, QAnyStringView column) const
     {
-        if (index < 0 || index >= columns.size())
-            return false;
-        const QString &name = columns.at(index).name;
-        return column.visit([&](auto view) {
-            if constexpr (std::is_same_v<decltype(view), QStringView>)
-                return name.size() == view.size() &&
-                       std::memcmp(name.constData(), view.data(), size_t(view.size()) * sizeof(QChar)) == 0;
-            else
-                return isColumnNamedAsText(name, column);
-        });
+        return index >= 0 && index < columns.size() &&
+               column.visit([&](auto view) { return IsSameColumnName(columns.at(index).name, view); });
     }
     const DbIndex *index(QStringView indexName) const;
-    static bool isColumnNamedAsText(const QString &name, QAnyStringView column); // Latin-1 or UTF-8
     QString sqlIndexName(const DbIndex &index) const { return name + u'_' + index.name; }
     // An index that only restates the IDX order has no SQLite index of its own: IDX is the rowid.
     static bool isRowidOrder(const DbIndex &index);
