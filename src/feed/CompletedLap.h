@@ -52,6 +52,7 @@ struct CompletedLap
     // Views of the message's bytes (or of constant texts the steps put in), valid while it is handled.
     std::array<QByteArrayView, FieldCount> field;
     QString sessionCode;       // field 3 after the session-code rule
+    QString number;            // field 5 as text
     int32_t transponder = -1;  // field 6; -1 when empty or not hexadecimal
     int32_t rank = 0;          // field 4, once its range is checked
     int32_t laps = 0;          // field 7, once its range is checked

@@ -55,11 +55,11 @@ FeedResult TTimeGear::ProcessCompletedLap(const QByteArray &message)
                        !OptionBoxes.isChecked(FeedOption::Qualifying) &&
                        !OptionBoxes.isChecked(FeedOption::SeriesHeartbeat);
 
-    const QString number = lap.text(CompletedLap::Number);
-    lap.index = FindCompetitor(number, -1, true, lap.transponder, -1, false);
+    lap.number = lap.text(CompletedLap::Number);
+    lap.index = FindCompetitor(lap.number, -1, true, lap.transponder, -1, false);
     if (lap.index < 0)
         return FeedResult::failure(QStringLiteral("$C: no car number"), false);
-    lap.car().Number = number;
+    lap.car().Number = lap.number;
 
     lap.laps = checkRange(lap, CompletedLap::Laps, "laps", CompletedLap::MaxLaps);
     lap.rank = checkRange(lap, CompletedLap::Rank, "rank", CompletedLap::MaxRank);

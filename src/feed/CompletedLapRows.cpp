@@ -14,8 +14,7 @@ using F = CompletedLap;
 struct MessageValues
 {
     explicit MessageValues(const CompletedLap &message)
-        : number(message.text(F::Number)),
-          status(message.text(F::Status)),
+        : status(message.text(F::Status)),
           timeBehindLeader(message.hex(F::TimeBehindLeader)),
           lapsBehindLeader(message.hex(F::LapsBehindLeader)),
           timeBehindPrevious(message.hex(F::TimeBehindPrevious)),
@@ -23,7 +22,6 @@ struct MessageValues
     {
     }
 
-    QString number;
     QString status;
     int32_t timeBehindLeader;
     int32_t lapsBehindLeader;
@@ -38,7 +36,7 @@ void setStandings(DbRow &row, const CompletedLap &message, const MessageValues &
 {
     const TSessionInfo &s = LiveSessionInfo;
     row.set(u"SessionCode", message.sessionCode)
-        .set(u"Number", m.number)
+        .set(u"Number", message.number)
         .set(u"TransponderID", message.transponder)
         .set(u"Class", c.Class)
         .set(u"Rank", c.Rank)
@@ -127,7 +125,7 @@ bool TTimeGear::writeCompletedLapRows(CompletedLap &message)
     if (lap)
         setLapValues(standing.set(u"LeaderLap", lap->LeaderLap), c, *lap);
     // Found by the code the row is written with, so a message of another session cannot add a row each time.
-    const QVariantList key{message.sessionCode, values.number, message.transponder};
+    const QVariantList key{message.sessionCode, message.number, message.transponder};
     qint64 &sessionRow = m_sessionRows[message.index];
     sessionRow = session.write(u"SessionCode;Number;TransponderID", key, standing, sessionRow);
     if (sessionRow == DbTable::Failed)
