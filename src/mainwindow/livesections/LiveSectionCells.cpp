@@ -62,13 +62,6 @@ LiveSectionLaps LiveSectionReferenceLaps(const TCompetitorInfo &car, const LiveS
     return laps;
 }
 
-void AppendLiveSectionCells(LiveRowWrites &out, const TCompetitorInfo &car, const QString &name,
-                            const LiveSectionLaps &laps, const LiveColumns &columns,
-                            const LiveSectionsContext &context)
-{
-    AppendLiveSectionCells(out, car, FindLiveSectionPlace(name, columns, context.track), laps, columns, context);
-}
-
 void AppendLiveSectionCells(LiveRowWrites &out, const TCompetitorInfo &car, const LiveSectionPlace &place,
                             const LiveSectionLaps &laps, const LiveColumns &columns,
                             const LiveSectionsContext &context)

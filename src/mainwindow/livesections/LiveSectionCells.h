@@ -40,13 +40,9 @@ struct LiveSectionLaps
 };
 LiveSectionLaps LiveSectionReferenceLaps(const TCompetitorInfo &car, const LiveSectionsContext &context);
 
-// The value and delta cells of section `name` in the car's row: the section of the lap in progress, or of
-// the lap before while the section is not run yet, with its delta to the reference, best and yellow marks,
-// and blanks for stale values.
-void AppendLiveSectionCells(LiveRowWrites &out, const TCompetitorInfo &car, const QString &name,
-                            const LiveSectionLaps &laps, const LiveColumns &columns,
-                            const LiveSectionsContext &context);
-// The same for a section already placed in the columns.
+// The value and delta cells of the section at `place` in the car's row: the section of the lap in progress,
+// or of the lap before while the section is not run yet, with its delta to the reference, best and yellow
+// marks, and blanks for stale values.
 void AppendLiveSectionCells(LiveRowWrites &out, const TCompetitorInfo &car, const LiveSectionPlace &place,
                             const LiveSectionLaps &laps, const LiveColumns &columns,
                             const LiveSectionsContext &context);

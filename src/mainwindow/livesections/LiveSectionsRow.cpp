@@ -41,9 +41,10 @@ public:
 
     LiveRowWrites takeWrites() { return std::move(m_out); }
 
+    // One section of the row, placed by its name.
     void section(const QString &name, const LiveSectionLaps &laps)
     {
-        AppendLiveSectionCells(m_out, m_car, name, laps, m_columns, m_context);
+        section(FindLiveSectionPlace(name, m_columns, m_context.track), laps);
     }
 
     void wholeRow()
@@ -62,8 +63,7 @@ public:
                 if (!m_options.hideSections) {
                     for (qsizetype s = 0; s < track.SectionList.size(); ++s) {
                         if (!track.SectionList[s].Name.isEmpty())
-                            AppendLiveSectionCells(m_out, m_car, m_columns.sectionPlace(track, s), laps, m_columns,
-                                                   m_context);
+                            section(m_columns.sectionPlace(track, s), laps);
                     }
                 }
                 if (projecting())
@@ -76,11 +76,22 @@ public:
     }
 
 private:
+    void section(const LiveSectionPlace &place, const LiveSectionLaps &laps)
+    {
+        AppendLiveSectionCells(m_out, m_car, place, laps, m_columns, m_context);
+    }
+
     void write(const QString &title, const QString &text, bool underline = false)
     {
         const int column = m_columns.find(title);
         if (column >= 0)
             m_out.cells.append({column, text, underline});
+    }
+    // A column found already; none when below 0.
+    void blankColumn(int column)
+    {
+        if (column >= 0)
+            m_out.blank(column);
     }
     void blank(const QString &title) { write(title, QString()); }
     void blank(std::initializer_list<const char16_t *> titles)
@@ -121,23 +132,22 @@ private:
     void newLap(const LiveSectionLaps &laps)
     {
         const TTrackData &track = m_context.track;
-        const auto valueTitle = [this](const QString &name) {
-            return m_columns.find(name) >= 0 ? name : name + u'*';
-        };
+        const auto placeOf = [&](qsizetype s) { return m_columns.sectionPlace(track, s); };
+        const auto shown = [this](int column) { return m_columns.width(column) > 0; };
         if (m_options.clearSectionsOnNewLap) {
             if (!m_options.hideSections) {
-                for (const TSectionData &s : track.SectionList) {
-                    const QString value = valueTitle(s.Name);
-                    const QString delta = u'D' + s.Name;
-                    const bool valueShown = m_columns.visible(value);
-                    const bool deltaShown = m_columns.visible(delta);
-                    if ((!valueShown && !deltaShown) || (!valueShown && s.Name.toUpper() == u"LAP"))
+                for (qsizetype s = 0; s < track.SectionList.size(); ++s) {
+                    const TSectionData &data = track.SectionList[s];
+                    const LiveSectionPlace place = placeOf(s);
+                    const bool valueShown = shown(place.valueColumn);
+                    const bool deltaShown = shown(place.deltaColumn);
+                    if ((!valueShown && !deltaShown) || (!valueShown && data.Name.toUpper() == u"LAP"))
                         continue;
-                    if (s.End == track.ControlLine) {
-                        blank(value);
-                        blank(delta);
+                    if (data.End == track.ControlLine) {
+                        blankColumn(place.valueColumn);
+                        blankColumn(place.deltaColumn);
                     } else {
-                        section(s.Name, laps);
+                        section(place, laps);
                     }
                 }
             }
@@ -149,21 +159,21 @@ private:
             blank(projTitle());
             blank({u"± FLT", u"± P1", u"± P6"});
         } else if (!m_options.hideSections) {
-            for (const TSectionData &s : track.SectionList) {
-                if (m_columns.visible(valueTitle(s.Name)))
-                    section(s.Name, laps);
+            for (qsizetype s = 0; s < track.SectionList.size(); ++s) {
+                if (const LiveSectionPlace place = placeOf(s); shown(place.valueColumn))
+                    section(place, laps);
             }
         }
         if (m_options.hideSections)
             return;
         // Until the first section of the new lap arrives the row's sections stay blank; in Delta % mode the
         // deltas keep what the section rule wrote.
-        for (const TSectionData &s : track.SectionList) {
-            const QString value = valueTitle(s.Name);
-            if (m_columns.visible(value))
-                blank(value);
-            if (!m_options.deltaPercentage && m_columns.visible(u'D' + s.Name))
-                blank(u'D' + s.Name);
+        for (qsizetype s = 0; s < track.SectionList.size(); ++s) {
+            const LiveSectionPlace place = placeOf(s);
+            if (shown(place.valueColumn))
+                blankColumn(place.valueColumn);
+            if (!m_options.deltaPercentage && shown(place.deltaColumn))
+                blankColumn(place.deltaColumn);
         }
     }
 
