@@ -1,6 +1,6 @@
 #include "mainwindow/ProgramMain.h"
 #include "mainwindow/TfrmMain.h"
-#include "platform/widgets/QtDialogs.h"
+#include "ui/widgets/QtDialogs.h"
 
 #include <QApplication>
 

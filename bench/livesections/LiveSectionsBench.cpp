@@ -4,8 +4,8 @@
 #include "mainwindow/livesections/LiveSectionsContext.h"
 #include "mainwindow/livesections/LiveSectionsLayout.h"
 #include "mainwindow/livesections/LiveSectionsRefresh.h"
-#include "platform/grid/GridModel.h"
-#include "platform/grid/TextMetrics.h"
+#include "ui/grid/GridModel.h"
+#include "ui/grid/TextMetrics.h"
 #include "session/RunningOrder.h"
 
 #include <benchmark/benchmark.h>

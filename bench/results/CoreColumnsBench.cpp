@@ -1,7 +1,7 @@
 #include "mainwindow/results/ResultsGrid.h"
-#include "platform/grid/GridModel.h"
 #include "session/RunningOrder.h"
 #include "support/RaceModel.h"
+#include "ui/grid/GridModel.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 #include "mainwindow/results/ResultsColumns.h"
 #include "mainwindow/results/ResultsGrid.h"
 #include "mainwindow/results/ResultsPaintContext.h"
-#include "platform/grid/GridModel.h"
+#include "ui/grid/GridModel.h"
 #include "session/RunningOrder.h"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 #include "mainwindow/ColorListPicture.h"
 
 #include "platform/Announcements.h"
-#include "platform/grid/CellStyle.h"
 #include "session/ModelGlobals.h"
+#include "ui/grid/CellStyle.h"
 
 #include <QDir>
 #include <QPainter>

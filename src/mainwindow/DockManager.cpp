@@ -1,7 +1,7 @@
 #include "mainwindow/DockManager.h"
 
 #include "mainwindow/TfrmDockHost.h"
-#include "platform/widgets/PanelSplitter.h"
+#include "ui/widgets/PanelSplitter.h"
 
 #include <QAction>
 #include <QMainWindow>

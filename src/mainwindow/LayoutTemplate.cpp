@@ -1,7 +1,7 @@
 #include "mainwindow/LayoutTemplate.h"
 
 #include "platform/IniFile.h"
-#include "platform/grid/GridModel.h"
+#include "ui/grid/GridModel.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,8 +5,8 @@
 #include "mainwindow/livesections/LiveSectionsRefresh.h"
 #include "platform/Dialogs.h"
 #include "platform/TextLog.h"
-#include "platform/grid/TextMetrics.h"
-#include "platform/widgets/StringGridView.h"
+#include "ui/grid/TextMetrics.h"
+#include "ui/widgets/StringGridView.h"
 #include "session/ModelGlobals.h"
 
 #include <QHeaderView>

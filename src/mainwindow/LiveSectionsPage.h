@@ -2,7 +2,7 @@
 
 #include "mainwindow/livesections/LiveSectionsContext.h"
 #include "mainwindow/livesections/LiveSectionsLayout.h"
-#include "platform/grid/GridModel.h"
+#include "ui/grid/GridModel.h"
 
 #include <QWidget>
 #include <functional>

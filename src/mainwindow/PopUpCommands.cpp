@@ -4,7 +4,7 @@
 #include "mainwindow/TfrmMain.h"
 
 #include "platform/IniFile.h"
-#include "platform/widgets/FormLayout.h"
+#include "ui/widgets/FormLayout.h"
 
 #include <QAction>
 #include <algorithm>

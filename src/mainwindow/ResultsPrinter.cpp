@@ -1,8 +1,8 @@
 #include "mainwindow/ResultsPrinter.h"
 
 #include "mainwindow/results/ResultsPrint.h"
-#include "platform/grid/TextMetrics.h"
-#include "platform/widgets/GridPrinter.h"
+#include "ui/grid/TextMetrics.h"
+#include "ui/widgets/GridPrinter.h"
 
 #include <QFont>
 #include <QFontMetrics>

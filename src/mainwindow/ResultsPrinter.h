@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/grid/CellStyle.h"
-#include "platform/grid/GridPrintLayout.h"
+#include "ui/grid/CellStyle.h"
+#include "ui/grid/GridPrintLayout.h"
 
 class GridModel;
 class QFont;

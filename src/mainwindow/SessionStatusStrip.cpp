@@ -1,7 +1,7 @@
 #include "mainwindow/SessionStatusStrip.h"
 
-#include "platform/grid/CellStyle.h"
-#include "platform/widgets/StringGridView.h"
+#include "ui/grid/CellStyle.h"
+#include "ui/widgets/StringGridView.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mainwindow/status/SessionStatus.h"
-#include "platform/grid/GridModel.h"
+#include "ui/grid/GridModel.h"
 
 #include <QFont>
 #include <QImage>

@@ -3,7 +3,7 @@
 #include "common/DataFolder.h"
 #include "input/InputSettings.h"
 #include "platform/IniFile.h"
-#include "platform/widgets/FormLayout.h"
+#include "ui/widgets/FormLayout.h"
 
 #include <QCloseEvent>
 #include <QScreen>

@@ -15,7 +15,7 @@
 #include "mainwindow/results/ResultsGrid.h"
 #include "platform/Announcements.h"
 #include "platform/IniFile.h"
-#include "platform/grid/GridModel.h"
+#include "ui/grid/GridModel.h"
 #include "storage/SessionDatabase.h"
 #include "storage/SessionRestore.h"
 

@@ -10,14 +10,14 @@
 #include "mainwindow/TfrmAlert.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/Dialogs.h"
-#include "platform/grid/GridModel.h"
-#include "platform/grid/GridPrintLayout.h"
-#include "platform/widgets/StringGridView.h"
 #include "session/FlagStamps.h"
 #include "session/LapInfoTable.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "session/ProjectedCrossing.h"
+#include "ui/grid/GridModel.h"
+#include "ui/grid/GridPrintLayout.h"
+#include "ui/widgets/StringGridView.h"
 
 #include <QAction>
 #include <QEvent>

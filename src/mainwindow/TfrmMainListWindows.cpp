@@ -1,7 +1,7 @@
 #include "mainwindow/PopUpCommands.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/IniFile.h"
-#include "platform/widgets/StringGridView.h"
+#include "ui/widgets/StringGridView.h"
 
 #include <QAction>
 #include <QMenu>

@@ -6,7 +6,7 @@
 #include "mainwindow/TfrmMain.h"
 #include "platform/Dialogs.h"
 #include "platform/TextLog.h"
-#include "platform/widgets/StringGridView.h"
+#include "ui/widgets/StringGridView.h"
 #include "session/ModelSettings.h"
 
 #include <QAction>

@@ -2,8 +2,6 @@
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/TfrmMain.h"
 #include "mainwindow/Theme.h"
-#include "platform/grid/CellStyle.h"
-#include "platform/widgets/FormLayout.h"
 #include "session/BestTimeOrders.h"
 #include "session/ColorPalette.h"
 #include "session/CompetitorOrder.h"
@@ -13,6 +11,8 @@
 #include "session/ModelGlobals.h"
 #include "session/RunningOrder.h"
 #include "session/SectionRanks.h"
+#include "ui/grid/CellStyle.h"
+#include "ui/widgets/FormLayout.h"
 
 #include <QAction>
 #include <QTableView>

@@ -15,11 +15,11 @@
 #include "mainwindow/results/ResultsPaintContext.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
-#include "platform/grid/CellStyle.h"
-#include "platform/widgets/FormLayout.h"
 #include "session/CarColors.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "ui/grid/CellStyle.h"
+#include "ui/widgets/FormLayout.h"
 
 #include <QAction>
 #include <QCoreApplication>

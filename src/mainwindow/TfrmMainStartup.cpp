@@ -17,7 +17,7 @@
 #include "mainwindow/TfrmMain.h"
 #include "platform/Announcements.h"
 #include "platform/IniFile.h"
-#include "platform/widgets/FormLayout.h"
+#include "ui/widgets/FormLayout.h"
 #include "session/CarPictures.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"

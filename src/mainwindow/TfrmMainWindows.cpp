@@ -2,7 +2,7 @@
 #include "mainwindow/LiveSectionsPage.h"
 #include "mainwindow/PopUpCommands.h"
 #include "mainwindow/TfrmMain.h"
-#include "platform/widgets/FormLayout.h"
+#include "ui/widgets/FormLayout.h"
 
 #include <QAction>
 #include <QMenu>

@@ -6,7 +6,7 @@
 #include "mainwindow/WindowFrame.h"
 #include "mainwindow/WindowManagerMap.h"
 #include "platform/Dialogs.h"
-#include "platform/widgets/FormLayout.h"
+#include "ui/widgets/FormLayout.h"
 
 #include <QAction>
 #include <QEvent>

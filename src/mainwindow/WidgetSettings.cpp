@@ -1,6 +1,6 @@
 #include "mainwindow/WidgetSettings.h"
 
-#include "platform/widgets/FormLayout.h"
+#include "ui/widgets/FormLayout.h"
 
 #include <QColor>
 #include <QWidget>

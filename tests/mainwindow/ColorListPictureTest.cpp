@@ -1,7 +1,7 @@
 #include "mainwindow/ColorListPicture.h"
 
-#include "platform/grid/CellStyle.h"
 #include "session/ModelGlobals.h"
+#include "ui/grid/CellStyle.h"
 
 #include <QDir>
 #include <QTemporaryDir>

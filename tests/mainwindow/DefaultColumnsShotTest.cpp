@@ -2,7 +2,7 @@
 #include "feed/CompletedLap.h"
 #include "mainwindow/TfrmMain.h"
 #include "mainwindow/results/ResultsColumns.h"
-#include "platform/grid/GridModel.h"
+#include "ui/grid/GridModel.h"
 #include "session/DisplayView.h"
 #include "session/ResultsTimeText.h"
 #include "support/RecordedFeed.h"

@@ -2,10 +2,10 @@
 #include "mainwindow/DockManager.h"
 #include "mainwindow/TfrmDockHost.h"
 #include "mainwindow/TfrmMain.h"
-#include "platform/grid/GridModel.h"
-#include "platform/widgets/StringGridView.h"
 #include "support/RecordedFeed.h"
 #include "support/Screenshot.h"
+#include "ui/grid/GridModel.h"
+#include "ui/widgets/StringGridView.h"
 
 #include <QAction>
 #include <QCoreApplication>

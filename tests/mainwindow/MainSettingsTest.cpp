@@ -5,9 +5,9 @@
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/results/ResultsColumns.h"
 #include "platform/IniFile.h"
-#include "platform/grid/GridModel.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "ui/grid/GridModel.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -8,8 +8,8 @@
 #include "mainwindow/TfrmMain.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
-#include "platform/grid/GridModel.h"
-#include "platform/widgets/StringGridView.h"
+#include "ui/grid/GridModel.h"
+#include "ui/widgets/StringGridView.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 

@@ -1,6 +1,6 @@
 #include "ResultsShotFixture.h"
 #include "mainwindow/TfrmMain.h"
-#include "platform/grid/GridModel.h"
+#include "ui/grid/GridModel.h"
 #include "session/DisplayView.h"
 #include "session/ResultsTimeText.h"
 #include "session/TrackLookups.h"

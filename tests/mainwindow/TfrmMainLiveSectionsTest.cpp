@@ -2,7 +2,7 @@
 #include "mainwindow/LiveSectionsPage.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/ScriptedDialogs.h"
-#include "platform/widgets/StringGridView.h"
+#include "ui/widgets/StringGridView.h"
 #include "session/OrderTestModel.h"
 
 #include <QAction>

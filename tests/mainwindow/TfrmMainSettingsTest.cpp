@@ -6,7 +6,7 @@
 #include "mainwindow/TfrmMain.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
-#include "platform/grid/GridModel.h"
+#include "ui/grid/GridModel.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "support/TestFiles.h"

@@ -4,10 +4,10 @@
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/IniFile.h"
-#include "platform/grid/GridModel.h"
-#include "platform/widgets/StringGridView.h"
 #include "support/RecordedFeed.h"
 #include "support/Screenshot.h"
+#include "ui/grid/GridModel.h"
+#include "ui/widgets/StringGridView.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FormatSettings.h"
 #include "platform/TextLog.h"
-#include "platform/grid/GridModel.h"
+#include "ui/grid/GridModel.h"
 #include "session/LapValidation.h"
 #include "session/SectionBests.h"
 #include "session/TrackLookups.h"

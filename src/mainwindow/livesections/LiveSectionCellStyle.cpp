@@ -1,7 +1,7 @@
 #include "mainwindow/livesections/LiveSectionCellStyle.h"
 
 #include "mainwindow/livesections/LiveSectionsContext.h"
-#include "platform/grid/TextMetrics.h"
+#include "ui/grid/TextMetrics.h"
 
 namespace {
 

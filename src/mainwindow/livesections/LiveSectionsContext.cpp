@@ -1,7 +1,7 @@
 #include "mainwindow/livesections/LiveSectionsContext.h"
 
 #include "feed/QualifyingStandings.h"
-#include "platform/grid/GridModel.h"
+#include "ui/grid/GridModel.h"
 #include "session/DisplayView.h"
 #include "session/ModelSettings.h"
 #include "session/TrackLookups.h"

@@ -2,8 +2,8 @@
 
 #include "mainwindow/livesections/LiveSectionCellStyle.h"
 #include "mainwindow/livesections/LiveSectionsOptions.h"
-#include "platform/grid/GridModel.h"
-#include "platform/grid/TextMetrics.h"
+#include "ui/grid/GridModel.h"
+#include "ui/grid/TextMetrics.h"
 #include "session/TrackLookups.h"
 #include "session/TrackRecords.h"
 

@@ -3,7 +3,7 @@
 #include "mainwindow/livesections/LiveSectionCellStyle.h"
 #include "mainwindow/livesections/LiveSectionsContext.h"
 #include "mainwindow/livesections/LiveSectionsRow.h"
-#include "platform/grid/GridModel.h"
+#include "ui/grid/GridModel.h"
 
 namespace {
 

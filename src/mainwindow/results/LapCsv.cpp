@@ -5,7 +5,7 @@
 #include "common/TimeText.h"
 #include "common/Units.h"
 #include "platform/FormatSettings.h"
-#include "platform/grid/GridExport.h"
+#include "ui/grid/GridExport.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 

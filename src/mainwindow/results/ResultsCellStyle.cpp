@@ -2,7 +2,7 @@
 
 #include "mainwindow/results/ResultsClicks.h"
 #include "mainwindow/results/ResultsPaintContext.h"
-#include "platform/grid/GridModel.h"
+#include "ui/grid/GridModel.h"
 #include "session/TrackLookups.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/grid/CellStyle.h"
+#include "ui/grid/CellStyle.h"
 
 class GridModel;
 struct ResultsPaintContext;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/grid/GridClick.h"
+#include "ui/grid/GridClick.h"
 
 #include <QString>
 #include <QStringList>

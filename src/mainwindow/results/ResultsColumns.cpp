@@ -2,8 +2,8 @@
 
 #include "common/NumberText.h"
 #include "platform/IniFile.h"
-#include "platform/grid/GridModel.h"
-#include "platform/grid/TextMetrics.h"
+#include "ui/grid/GridModel.h"
+#include "ui/grid/TextMetrics.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -2,7 +2,7 @@
 
 #include "mainwindow/results/ResultFieldCodes.h"
 #include "mainwindow/results/ResultWriters.h"
-#include "platform/grid/GridModel.h"
+#include "ui/grid/GridModel.h"
 #include "session/DisplayView.h"
 #include "session/ModelSettings.h"
 

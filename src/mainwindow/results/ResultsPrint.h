@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/grid/GridPrintLayout.h"
+#include "ui/grid/GridPrintLayout.h"
 
 #include <QDateTime>
 #include <QPoint>

@@ -1,6 +1,6 @@
 #include "mainwindow/results/ResultsGrid.h"
 
-#include "platform/grid/GridModel.h"
+#include "ui/grid/GridModel.h"
 #include "session/DisplayView.h"
 #include "session/RunningOrder.h"
 

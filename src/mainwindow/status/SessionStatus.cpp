@@ -3,7 +3,7 @@
 #include "common/DateTimeValue.h"
 #include "common/TimeText.h"
 #include "platform/FormatSettings.h"
-#include "platform/grid/GridModel.h"
+#include "ui/grid/GridModel.h"
 #include "session/SessionInfo.h"
 
 #include <QTime>

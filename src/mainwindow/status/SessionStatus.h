@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/Colors.h"
-#include "platform/grid/CellStyle.h"
+#include "ui/grid/CellStyle.h"
 #include "session/CompetitorInfo.h"
 #include "session/OrderRecords.h"
 

@@ -3,8 +3,8 @@
 #include "mainwindow/livesections/LiveSectionsContext.h"
 #include "mainwindow/livesections/LiveSectionsLayout.h"
 #include "mainwindow/livesections/LiveSectionsRow.h"
-#include "platform/grid/GridModel.h"
-#include "platform/grid/TextMetrics.h"
+#include "ui/grid/GridModel.h"
+#include "ui/grid/TextMetrics.h"
 #include "session/OrderTestModel.h"
 
 // A 1.5-mile track of three timed sections and a speed trap, a live model of numbered cars, and the live

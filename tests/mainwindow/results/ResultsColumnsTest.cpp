@@ -1,9 +1,9 @@
 #include "mainwindow/results/ResultsClicks.h"
 #include "mainwindow/results/ResultsColumns.h"
 #include "platform/IniFile.h"
-#include "platform/grid/GridModel.h"
-#include "platform/grid/GridRows.h"
-#include "platform/grid/TextMetrics.h"
+#include "ui/grid/GridModel.h"
+#include "ui/grid/GridRows.h"
+#include "ui/grid/TextMetrics.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

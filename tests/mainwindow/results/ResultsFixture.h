@@ -3,8 +3,8 @@
 #include "mainwindow/results/ResultFieldCodes.h"
 #include "mainwindow/results/ResultWriters.h"
 #include "mainwindow/results/ResultsGrid.h"
-#include "platform/grid/GridModel.h"
-#include "platform/grid/GridRows.h"
+#include "ui/grid/GridModel.h"
+#include "ui/grid/GridRows.h"
 #include "session/OrderTestModel.h"
 
 // A live model of numbered cars and a results grid over it; cars are ranked in the order added.

@@ -4,7 +4,7 @@
 #include "common/DateTimeValue.h"
 #include "platform/FormatSettings.h"
 #include "platform/ScriptedDialogs.h"
-#include "platform/grid/GridModel.h"
+#include "ui/grid/GridModel.h"
 #include "session/ModelGlobals.h"
 #include "session/SessionInfo.h"
 

@@ -1,0 +1,55 @@
+#include "ui/widgets/GridTableModel.h"
+
+#include "ui/grid/GridModel.h"
+
+#include <algorithm>
+
+GridTableModel::GridTableModel(GridModel &grid, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_grid(grid)
+    , m_rows(std::max(grid.rowCount() - 1, 0))
+    , m_columns(grid.columnCount())
+{
+    connect(&m_grid, &GridModel::changed, this, &GridTableModel::takeChange);
+}
+
+int GridTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int GridTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_columns;
+}
+
+QVariant GridTableModel::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid())
+        return {};
+    return m_grid.cell(index.column(), index.row() + 1);
+}
+
+QVariant GridTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    return orientation == Qt::Horizontal ? QVariant(m_grid.title(section)) : QVariant(section + 1);
+}
+
+void GridTableModel::takeChange()
+{
+    const int rows = std::max(m_grid.rowCount() - 1, 0);
+    const int columns = m_grid.columnCount();
+    if (rows != m_rows || columns != m_columns) {
+        beginResetModel();
+        m_rows = rows;
+        m_columns = columns;
+        endResetModel();
+    } else if (rows > 0 && columns > 0) {
+        Q_EMIT dataChanged(index(0, 0), index(rows - 1, columns - 1));
+    }
+    if (columns > 0)
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, columns - 1);
+    Q_EMIT gridChanged();
+}

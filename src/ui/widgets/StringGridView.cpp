@@ -1,0 +1,228 @@
+#include "ui/widgets/StringGridView.h"
+
+#include "ui/grid/GridExport.h"
+#include "ui/grid/GridModel.h"
+#include "ui/widgets/GridTableModel.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+QFont styledFont(QFont font, const CellStyle &style)
+{
+    if (style.fontGrow != 0 && font.pointSizeF() > 0)
+        font.setPointSizeF(std::max(1.0, font.pointSizeF() + style.fontGrow));
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
+    font.setUnderline(style.underline);
+    return font;
+}
+
+void paintStyledCell(QPainter &painter, const QRect &rect, const QFont &font, const CellStyle &style,
+                     const QImage &picture)
+{
+    painter.save();
+    painter.fillRect(rect, ToQColor(style.brush));
+    if (!picture.isNull()) {
+        const QPoint at(rect.left() + (rect.width() - picture.width()) / 2,
+                        rect.top() + (rect.height() - picture.height()) / 2);
+        painter.drawImage(at, picture);
+    } else {
+        painter.setFont(styledFont(font, style));
+        painter.setPen(ToQColor(style.font));
+        QRect textRect = rect;
+        if (style.alignment & Qt::AlignLeft)
+            textRect.setLeft(rect.left() + 5);
+        else if (style.alignment & Qt::AlignRight)
+            textRect.setRight(rect.right() - 5);
+        painter.drawText(textRect, int(style.alignment), style.text);
+    }
+    if (style.bottomBar && rect.height() > 2)
+        painter.fillRect(QRect(rect.left(), rect.bottom() - 1, rect.width(), 2), QColor(Qt::blue));
+    painter.restore();
+}
+
+CellStyle plainStyle(const GridModel &grid, int column, int row)
+{
+    CellStyle style;
+    style.text = grid.cell(column, row);
+    style.alignment = row == 0 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter;
+    if (row == 0)
+        style.brush = 0xC0C0C0;
+    return style;
+}
+
+class StyledDelegate : public QStyledItemDelegate
+{
+public:
+    explicit StyledDelegate(StringGridView &view)
+        : QStyledItemDelegate(&view)
+        , m_view(view)
+    {
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const GridModel &grid = m_view.grid();
+        const int row = index.row() + 1;
+        const CellStyle style = m_view.styler() ? m_view.styler()(grid, index.column(), row)
+                                                : plainStyle(grid, index.column(), row);
+        paintStyledCell(*painter, option.rect, option.font, style, grid.picture(index.column(), row));
+    }
+
+private:
+    StringGridView &m_view;
+};
+
+class StyledHeader : public QHeaderView
+{
+public:
+    explicit StyledHeader(StringGridView &view)
+        : QHeaderView(Qt::Horizontal, &view)
+        , m_view(view)
+    {
+    }
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        const GridModel &grid = m_view.grid();
+        const CellStyle style =
+            m_view.styler() ? m_view.styler()(grid, logicalIndex, 0) : plainStyle(grid, logicalIndex, 0);
+        paintStyledCell(*painter, rect, font(), style, {});
+        painter->save();
+        painter->setPen(QColor(Qt::gray));
+        painter->drawLine(rect.topRight(), rect.bottomRight());
+        painter->restore();
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        GridClick click;
+        click.button = event->button();
+        click.modifiers = event->modifiers();
+        click.column = logicalIndexAt(event->position().toPoint());
+        click.row = click.column >= 0 ? 0 : -1;
+        click.position = event->position().toPoint();
+        Q_EMIT m_view.cellPressed(click);
+        QHeaderView::mousePressEvent(event);
+    }
+
+private:
+    StringGridView &m_view;
+};
+
+} // namespace
+
+StringGridView::StringGridView(GridModel &grid, QWidget *parent)
+    : QTableView(parent)
+    , m_grid(grid)
+    , m_model(new GridTableModel(grid, this))
+{
+    setHorizontalHeader(new StyledHeader(*this));
+    setModel(m_model);
+    setItemDelegate(new StyledDelegate(*this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setMinimumSectionSize(0);
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setHighlightSections(false);
+
+    connect(m_model, &GridTableModel::gridChanged, this, &StringGridView::followGrid);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (!m_following)
+            m_grid.setColumnWidth(column, width);
+    });
+    // The model keeps the order: the header's own move is undone and the grid's columns move instead.
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this](int, int from, int to) {
+        if (m_following)
+            return;
+        m_following = true;
+        horizontalHeader()->moveSection(to, from);
+        m_following = false;
+        m_grid.moveColumn(from, to);
+    });
+    followGrid();
+}
+
+void StringGridView::setStyler(CellStyler styler)
+{
+    m_styler = std::move(styler);
+    viewport()->update();
+    horizontalHeader()->viewport()->update();
+}
+
+void StringGridView::setGridLines(bool shown)
+{
+    setShowGrid(shown);
+}
+
+void StringGridView::followGrid()
+{
+    m_following = true;
+    QHeaderView *header = horizontalHeader();
+    for (int column = 0; column < m_grid.columnCount(); ++column) {
+        const int width = m_grid.columnWidth(column);
+        header->setSectionHidden(column, width <= 0);
+        if (width > 0 && header->sectionSize(column) != width)
+            header->resizeSection(column, width);
+    }
+    verticalHeader()->setDefaultSectionSize(std::max(m_grid.defaultRowHeight(), 1));
+    for (int row = 1; row < m_grid.rowCount(); ++row) {
+        const int height = m_grid.rowHeight(row);
+        setRowHidden(row - 1, height <= 0);
+        if (height > 0 && rowHeight(row - 1) != height)
+            setRowHeight(row - 1, height);
+    }
+    header->setFixedHeight(std::max(m_grid.rowHeight(0), 1));
+    m_following = false;
+    viewport()->update();
+    header->viewport()->update();
+}
+
+GridClick StringGridView::cellAt(const QPoint &viewportPosition) const
+{
+    GridClick click;
+    const QModelIndex index = indexAt(viewportPosition);
+    if (index.isValid()) {
+        click.column = index.column();
+        click.row = index.row() + 1;
+    }
+    click.position = viewportPosition;
+    return click;
+}
+
+void StringGridView::copyText(bool stripMarkers, const QString &separator) const
+{
+    QApplication::clipboard()->setText(StringGridText(m_grid, stripMarkers, separator));
+}
+
+void StringGridView::copyImage()
+{
+    QApplication::clipboard()->setPixmap(grab());
+}
+
+void StringGridView::mousePressEvent(QMouseEvent *event)
+{
+    GridClick click = cellAt(event->position().toPoint());
+    click.button = event->button();
+    click.modifiers = event->modifiers();
+    Q_EMIT cellPressed(click);
+    QTableView::mousePressEvent(event);
+}
+
+void StringGridView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() >= Qt::Key_0 && event->key() <= Qt::Key_9)
+        Q_EMIT digitPressed(event->key());
+    QTableView::keyPressEvent(event);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ui/grid/CellStyle.h"
+#include "ui/grid/GridClick.h"
+
+#include <QTableView>
+
+class GridModel;
+class GridTableModel;
+
+// The string grid on screen: a QTableView over a GridModel whose row 0 is the header. Every cell, the
+// header included, is drawn from the grid's cell style; widths and heights follow the model (0 hides); a
+// column dragged to another place moves in the model, title, width and cells together; a column sized by
+// the user sizes it in the model. Mouse-downs are reported as cells with row 0 for the header.
+class StringGridView : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit StringGridView(GridModel &grid, QWidget *parent = nullptr);
+
+    GridModel &grid() const { return m_grid; }
+    void setStyler(CellStyler styler);
+    const CellStyler &styler() const { return m_styler; }
+    void setGridLines(bool shown);
+
+    // The cell under a position of the viewport (row 0 never: that is the header).
+    GridClick cellAt(const QPoint &viewportPosition) const;
+
+    // The grid as text on the clipboard (see StringGridText), and the grid's picture.
+    void copyText(bool stripMarkers, const QString &separator = {}) const;
+    void copyImage();
+
+Q_SIGNALS:
+    void cellPressed(const GridClick &click);
+    // A digit key of the main keyboard or the keypad; the key still goes on to the grid.
+    void digitPressed(int key);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void followGrid();
+
+    GridModel &m_grid;
+    GridTableModel *m_model;
+    CellStyler m_styler;
+    bool m_following = false;
+};
