@@ -66,8 +66,8 @@ QString FormatJsonDateTime(double value, int offset)
     const int milliseconds = int(ms % 1000);
     const int seconds = int(ms / 1000);
     const int zone = std::abs(offset);
-    QString text = QString::number(date.year()).rightJustified(4, u'0') + u'-' + twoDigits(date.month()) + u'-' +
-                   twoDigits(date.day()) + u'T' + twoDigits(seconds / 3600) + u':' +
+    QString text = QString::number(date.year()).rightJustified(4, u'0') + u'-' + twoDigits(date.month()) +
+                   u'-' + twoDigits(date.day()) + u'T' + twoDigits(seconds / 3600) + u':' +
                    twoDigits(seconds / 60 % 60) + u':' + twoDigits(seconds % 60);
     if (milliseconds != 0)
         text += u'.' + QString::number(milliseconds).rightJustified(3, u'0');
@@ -87,8 +87,8 @@ bool TryParseJsonDateTime(QStringView text, double &value, int &offset)
     const int second = digitsAt(text, 17, 2);
     const char16_t separator = text[10].unicode();
     if (year < 1 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0 || text[4] != u'-' ||
-        text[7] != u'-' || (separator != u'T' && separator != u't' && separator != u' ') || text[13] != u':' ||
-        text[16] != u':')
+        text[7] != u'-' || (separator != u'T' && separator != u't' && separator != u' ') ||
+        text[13] != u':' || text[16] != u':')
         return false;
 
     qsizetype position = 19;
@@ -107,7 +107,8 @@ bool TryParseJsonDateTime(QStringView text, double &value, int &offset)
     }
     const QDate date(year, month, day);
     int zoneOffset = 0;
-    if (!date.isValid() || hour >= 24 || minute >= 60 || second >= 60 || !readZone(text.sliced(position), zoneOffset))
+    if (!date.isValid() || hour >= 24 || minute >= 60 || second >= 60 ||
+        !readZone(text.sliced(position), zoneOffset))
         return false;
 
     const qint64 ms = ((hour * 60 + minute) * 60 + second) * 1000 + milliseconds;

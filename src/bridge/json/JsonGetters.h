@@ -6,8 +6,8 @@
 class TJsonObject;
 
 // How the bridge's record decoders read a member: true, and the value set, only when the object has a member
-// of that name (the last one) and it is of the wanted kind; otherwise false, and the value keeps what it held,
-// so a decoder keeps what its row holds for a missing or odd member.
+// of that name (the last one) and it is of the wanted kind; otherwise false, and the value keeps what it
+// held, so a decoder keeps what its row holds for a missing or odd member.
 bool TryGetNumber(const TJsonObject &object, QAnyStringView name, double &value);
 bool TryGetString(const TJsonObject &object, QAnyStringView name, QString &value);
 bool TryGetBoolean(const TJsonObject &object, QAnyStringView name, bool &value);

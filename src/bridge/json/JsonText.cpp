@@ -36,7 +36,12 @@ QString JsonNumberToText(double value)
     }
     while (digitCount > 1 && digits[digitCount - 1] == '0')
         --digitCount;
-    const int exponent = std::atoi(exponentMark + 1) + 1;
+    const char *exponentText = exponentMark + 1;
+    if (*exponentText == '+')
+        ++exponentText;
+    int exponent = 0;
+    std::from_chars(exponentText, end, exponent);
+    ++exponent;
 
     char text[48];
     int length = 0;

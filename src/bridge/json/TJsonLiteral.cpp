@@ -2,7 +2,8 @@
 
 JsonPtr TJsonLiteral::Clone() const
 {
-    // Literals have nothing to change, and the deleter leaves them alone: the shared instance is its own copy.
+    // Literals have nothing to change, and the deleter leaves them alone: the shared instance is its own
+    // copy.
     return JsonPtr(const_cast<TJsonLiteral *>(this));
 }
 

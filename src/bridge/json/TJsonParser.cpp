@@ -72,7 +72,8 @@ JsonPtr TJsonCustomParser::ParseAnsiFile(const QString &fileName)
 
 void TJsonCustomParser::Reset(QStringView text)
 {
-    m_text = text;
+    m_chars = text.utf16();
+    m_length = text.size();
     m_position = 0;
 }
 
@@ -115,11 +116,11 @@ void TJsonCustomParser::Expect(char16_t c)
 
 void TJsonCustomParser::Fail(const QString &reason, qsizetype position) const
 {
-    position = std::min(position, m_text.size());
+    position = std::min(position, m_length);
     qsizetype row = 1;
     qsizetype column = 1;
     for (qsizetype i = 0; i < position; ++i) {
-        switch (m_text[i].unicode()) {
+        switch (m_chars[i]) {
         case u'\t':
             column = column - (column - 1) % 8 + 8;
             break;
@@ -128,7 +129,7 @@ void TJsonCustomParser::Fail(const QString &reason, qsizetype position) const
             column = 1;
             break;
         case u'\n':
-            if (i == 0 || m_text[i - 1] != u'\r') {
+            if (i == 0 || m_chars[i - 1] != u'\r') {
                 ++row;
                 column = 1;
             }
@@ -190,7 +191,7 @@ JsonPtr TJsonParser::ReadLiteral()
             break;
         Advance();
     }
-    const QStringView token = m_text.sliced(start, m_position - start);
+    const QStringView token = Slice(start, m_position);
     if (token == u"null")
         return JsonNull().Clone();
     if (token == u"true")
@@ -265,7 +266,7 @@ QString TJsonParser::ReadString()
     while (!IsEnd()) {
         const char16_t c = CurrentChar();
         if (c == u'"') {
-            const QStringView run = m_text.sliced(runStart, m_position - runStart);
+            const QStringView run = Slice(runStart, m_position);
             Advance();
             if (!escaped)
                 return run.toString();
@@ -280,7 +281,7 @@ QString TJsonParser::ReadString()
             m_builder.resize(0);
             escaped = true;
         }
-        m_builder += m_text.sliced(runStart, m_position - runStart);
+        m_builder += Slice(runStart, m_position);
         const qsizetype backslash = m_position;
         Advance();
         if (IsEnd())
@@ -364,7 +365,7 @@ double TJsonParser::ReadNumber()
         const qsizetype exponentStart = m_position;
         readDigits();
         for (qsizetype i = exponentStart; i < m_position; ++i) {
-            exponent = exponent * 10 + (m_text[i].unicode() - u'0');
+            exponent = exponent * 10 + (m_chars[i] - u'0');
             if (exponent > std::numeric_limits<qint32>::max())
                 Fail(QStringLiteral("Number out of range"), start);
         }
@@ -382,7 +383,7 @@ double TJsonParser::ReadNumber()
         token = longToken.data();
     }
     for (qsizetype i = 0; i < length; ++i)
-        token[i] = char(m_text[start + i].unicode());
+        token[i] = char(m_chars[start + i]);
     double value = 0;
     if (std::from_chars(token, token + length, value).ec == std::errc())
         return value;
@@ -390,9 +391,9 @@ double TJsonParser::ReadNumber()
     // Beyond the range of a double: infinite when the first significant digit stands at a positive power of
     // ten, else zero.
     qint64 power = integerEnd - integerStart - 1;
-    if (m_text[integerStart] == u'0') {
+    if (m_chars[integerStart] == u'0') {
         power = -1;
-        for (qsizetype i = integerEnd + 1; i < significandEnd && m_text[i] == u'0'; ++i)
+        for (qsizetype i = integerEnd + 1; i < significandEnd && m_chars[i] == u'0'; ++i)
             --power;
     }
     value = power + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;

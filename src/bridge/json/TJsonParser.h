@@ -33,8 +33,8 @@ protected:
     TJsonCustomParser() = default;
 
     void Reset(QStringView text);
-    bool IsEnd() const { return m_position >= m_text.size(); }
-    char16_t CurrentChar() const { return m_text[m_position].unicode(); }
+    bool IsEnd() const { return m_position >= m_length; }
+    char16_t CurrentChar() const { return m_chars[m_position]; }
     void Advance() { ++m_position; }
     static bool IsWhitespace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
     void SkipWhitespace();
@@ -45,7 +45,14 @@ protected:
     // Throws the parse error for the reason at that index of the text.
     [[noreturn]] void Fail(const QString &reason, qsizetype position) const;
 
-    QStringView m_text;
+    QStringView Slice(qsizetype start, qsizetype end) const
+    {
+        return QStringView(m_chars + start, end - start);
+    }
+
+    // The text being read, for the one parse; the position is the index of the current character.
+    const char16_t *m_chars = nullptr;
+    qsizetype m_length = 0;
     qsizetype m_position = 0;
 };
 
