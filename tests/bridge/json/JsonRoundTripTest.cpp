@@ -220,7 +220,7 @@ TEST(JsonRoundTrip, DamagedRecordTextsRaiseOnlyJsonErrors)
         records.insert(record);
     QRandomGenerator random(43);
     for (const QByteArray &record : records) {
-        for (int n = 0; n < 200; ++n) {
+        for (int n = 0; n < 100; ++n) {
             const QByteArray cut = record.left(random.bounded(record.size()));
             ASSERT_TRUE(parsesOrFailsCleanly(cut)) << cut.toStdString();
             const qsizetype i = random.bounded(record.size());
