@@ -223,73 +223,73 @@ void TJson::ToUtf8File(const QString &fileName, bool prettyPrint, bool useTabCha
         throw JsonFileError(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
 }
 
-const TJsonNull &TJson::NullOf(const TJson &json)
+const TJsonNull &TJson::nullOf(const TJson &json)
 {
     if (!json.IsNull())
         fail("Value 'null' required");
     return static_cast<const TJsonNull &>(json);
 }
 
-const TJsonFalse &TJson::FalseOf(const TJson &json)
+const TJsonFalse &TJson::falseOf(const TJson &json)
 {
     if (&json != &JsonFalse())
         fail("Value 'false' required");
     return JsonFalse();
 }
 
-const TJsonTrue &TJson::TrueOf(const TJson &json)
+const TJsonTrue &TJson::trueOf(const TJson &json)
 {
     if (&json != &JsonTrue())
         fail("Value 'true' required");
     return JsonTrue();
 }
 
-const TJsonObject &TJson::ObjectOf(const TJson &json)
+const TJsonObject &TJson::objectOf(const TJson &json)
 {
     if (!json.IsObject())
         failObject();
     return static_cast<const TJsonObject &>(json);
 }
 
-const TJsonString &TJson::StringOf(const TJson &json)
+const TJsonString &TJson::stringOf(const TJson &json)
 {
     if (!json.IsString())
         fail("JSON string required");
     return static_cast<const TJsonString &>(json);
 }
 
-const TJsonArray &TJson::ArrayOf(const TJson &json)
+const TJsonArray &TJson::arrayOf(const TJson &json)
 {
     if (!json.IsArray())
         failArray();
     return static_cast<const TJsonArray &>(json);
 }
 
-const TJsonNumber &TJson::NumberOf(const TJson &json)
+const TJsonNumber &TJson::numberOf(const TJson &json)
 {
     if (!json.IsNumber())
         fail("JSON number required");
     return static_cast<const TJsonNumber &>(json);
 }
 
-bool TJson::BooleanOf(const TJson &json)
+bool TJson::booleanOf(const TJson &json)
 {
     if (!json.IsBoolean())
         fail("Value 'false' or 'true' required");
     return json.AsBoolean();
 }
 
-void TJson::FailIndex(int index)
+void TJson::failIndex(int index)
 {
     throw EJsonError(QStringLiteral("Incorrect index ") + QString::number(index));
 }
 
-const TJson &TJson::SlotValue(const JsonPtr &slot)
+const TJson &TJson::slotValue(const JsonPtr &slot)
 {
     return slot ? *slot : JsonNull();
 }
 
-void TJson::AppendIndent(QString &text, QChar indentChar, int count)
+void TJson::appendIndent(QString &text, QChar indentChar, int count)
 {
     if (count > 0)
         text.resize(text.size() + count, indentChar);

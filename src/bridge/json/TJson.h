@@ -99,16 +99,16 @@ public:
 
 protected:
     // The node as the kind a typed getter promises, or that getter's failure.
-    static const TJsonNull &NullOf(const TJson &json);
-    static const TJsonFalse &FalseOf(const TJson &json);
-    static const TJsonTrue &TrueOf(const TJson &json);
-    static const TJsonObject &ObjectOf(const TJson &json);
-    static const TJsonString &StringOf(const TJson &json);
-    static const TJsonArray &ArrayOf(const TJson &json);
-    static const TJsonNumber &NumberOf(const TJson &json);
-    static bool BooleanOf(const TJson &json);
-    [[noreturn]] static void FailIndex(int index);
+    static const TJsonNull &nullOf(const TJson &json);
+    static const TJsonFalse &falseOf(const TJson &json);
+    static const TJsonTrue &trueOf(const TJson &json);
+    static const TJsonObject &objectOf(const TJson &json);
+    static const TJsonString &stringOf(const TJson &json);
+    static const TJsonArray &arrayOf(const TJson &json);
+    static const TJsonNumber &numberOf(const TJson &json);
+    static bool booleanOf(const TJson &json);
+    [[noreturn]] static void failIndex(int index);
     // What a container slot holds, an empty one reading as null.
-    static const TJson &SlotValue(const JsonPtr &slot);
-    static void AppendIndent(QString &text, QChar indentChar, int count);
+    static const TJson &slotValue(const JsonPtr &slot);
+    static void appendIndent(QString &text, QChar indentChar, int count);
 };

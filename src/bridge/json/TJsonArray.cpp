@@ -40,137 +40,137 @@ void TJsonArray::SetElementCount(int value)
 
 void TJsonArray::SetNull(int index)
 {
-    Store(index, JsonNull().Clone());
+    store(index, JsonNull().Clone());
 }
 
 void TJsonArray::SetFalse(int index)
 {
-    Store(index, JsonFalse().Clone());
+    store(index, JsonFalse().Clone());
 }
 
 void TJsonArray::SetTrue(int index)
 {
-    Store(index, JsonTrue().Clone());
+    store(index, JsonTrue().Clone());
 }
 
 void TJsonArray::SetNumber(int index, double value)
 {
-    Store(index, JsonPtr(new TJsonNumber(value)));
+    store(index, JsonPtr(new TJsonNumber(value)));
 }
 
 void TJsonArray::SetString(int index, const QString &value)
 {
-    Store(index, JsonPtr(new TJsonString(value)));
+    store(index, JsonPtr(new TJsonString(value)));
 }
 
 void TJsonArray::SetDateTime(int index, double value, int offset)
 {
-    Store(index, dateTimeString(value, offset));
+    store(index, dateTimeString(value, offset));
 }
 
 TJsonArray &TJsonArray::SetArray(int index, int elementCount)
 {
-    return static_cast<TJsonArray &>(*Store(index, JsonPtr(new TJsonArray(elementCount))));
+    return static_cast<TJsonArray &>(*store(index, JsonPtr(new TJsonArray(elementCount))));
 }
 
 TJsonObject &TJsonArray::SetObject(int index)
 {
-    return static_cast<TJsonObject &>(*Store(index, JsonPtr(new TJsonObject)));
+    return static_cast<TJsonObject &>(*store(index, JsonPtr(new TJsonObject)));
 }
 
 TJson *TJsonArray::SetJson(int index, const TJson *value)
 {
-    return Store(index, cloneOf(value));
+    return store(index, cloneOf(value));
 }
 
 void TJsonArray::AppendNull()
 {
-    Append(JsonNull().Clone());
+    append(JsonNull().Clone());
 }
 
 void TJsonArray::AppendFalse()
 {
-    Append(JsonFalse().Clone());
+    append(JsonFalse().Clone());
 }
 
 void TJsonArray::AppendTrue()
 {
-    Append(JsonTrue().Clone());
+    append(JsonTrue().Clone());
 }
 
 void TJsonArray::AppendNumber(double value)
 {
-    Append(JsonPtr(new TJsonNumber(value)));
+    append(JsonPtr(new TJsonNumber(value)));
 }
 
 void TJsonArray::AppendString(const QString &value)
 {
-    Append(JsonPtr(new TJsonString(value)));
+    append(JsonPtr(new TJsonString(value)));
 }
 
 void TJsonArray::AppendDateTime(double value, int offset)
 {
-    Append(dateTimeString(value, offset));
+    append(dateTimeString(value, offset));
 }
 
 TJsonArray &TJsonArray::AppendArray(int elementCount)
 {
-    return static_cast<TJsonArray &>(*Append(JsonPtr(new TJsonArray(elementCount))));
+    return static_cast<TJsonArray &>(*append(JsonPtr(new TJsonArray(elementCount))));
 }
 
 TJsonObject &TJsonArray::AppendObject()
 {
-    return static_cast<TJsonObject &>(*Append(JsonPtr(new TJsonObject)));
+    return static_cast<TJsonObject &>(*append(JsonPtr(new TJsonObject)));
 }
 
 TJson *TJsonArray::AppendJson(const TJson *value)
 {
-    return Append(cloneOf(value));
+    return append(cloneOf(value));
 }
 
 void TJsonArray::InsertNull(int index)
 {
-    Insert(index, JsonNull().Clone());
+    insert(index, JsonNull().Clone());
 }
 
 void TJsonArray::InsertFalse(int index)
 {
-    Insert(index, JsonFalse().Clone());
+    insert(index, JsonFalse().Clone());
 }
 
 void TJsonArray::InsertTrue(int index)
 {
-    Insert(index, JsonTrue().Clone());
+    insert(index, JsonTrue().Clone());
 }
 
 void TJsonArray::InsertNumber(int index, double value)
 {
-    Insert(index, JsonPtr(new TJsonNumber(value)));
+    insert(index, JsonPtr(new TJsonNumber(value)));
 }
 
 void TJsonArray::InsertString(int index, const QString &value)
 {
-    Insert(index, JsonPtr(new TJsonString(value)));
+    insert(index, JsonPtr(new TJsonString(value)));
 }
 
 void TJsonArray::InsertDateTime(int index, double value, int offset)
 {
-    Insert(index, dateTimeString(value, offset));
+    insert(index, dateTimeString(value, offset));
 }
 
 TJsonArray &TJsonArray::InsertArray(int index, int elementCount)
 {
-    return static_cast<TJsonArray &>(*Insert(index, JsonPtr(new TJsonArray(elementCount))));
+    return static_cast<TJsonArray &>(*insert(index, JsonPtr(new TJsonArray(elementCount))));
 }
 
 TJsonObject &TJsonArray::InsertObject(int index)
 {
-    return static_cast<TJsonObject &>(*Insert(index, JsonPtr(new TJsonObject)));
+    return static_cast<TJsonObject &>(*insert(index, JsonPtr(new TJsonObject)));
 }
 
 TJson *TJsonArray::InsertJson(int index, const TJson *value)
 {
-    return Insert(index, cloneOf(value));
+    return insert(index, cloneOf(value));
 }
 
 void TJsonArray::Delete(int index)
@@ -191,54 +191,54 @@ JsonPtr TJsonArray::Clone() const
     std::vector<JsonPtr> elements;
     elements.reserve(m_elements.size());
     for (const JsonPtr &element : m_elements)
-        elements.push_back(SlotValue(element).Clone());
+        elements.push_back(slotValue(element).Clone());
     return JsonPtr(new TJsonArray(std::move(elements)));
 }
 
 const TJson &TJsonArray::GetAt(int index) const
 {
     CheckIndex(index);
-    return SlotValue(m_elements[size_t(index)]);
+    return slotValue(m_elements[size_t(index)]);
 }
 
 const TJsonNull &TJsonArray::GetNullAt(int index) const
 {
-    return NullOf(GetAt(index));
+    return nullOf(GetAt(index));
 }
 
 const TJsonFalse &TJsonArray::GetFalseAt(int index) const
 {
-    return FalseOf(GetAt(index));
+    return falseOf(GetAt(index));
 }
 
 const TJsonTrue &TJsonArray::GetTrueAt(int index) const
 {
-    return TrueOf(GetAt(index));
+    return trueOf(GetAt(index));
 }
 
 const TJsonObject &TJsonArray::GetObjectAt(int index) const
 {
-    return ObjectOf(GetAt(index));
+    return objectOf(GetAt(index));
 }
 
 const TJsonString &TJsonArray::GetStringAt(int index) const
 {
-    return StringOf(GetAt(index));
+    return stringOf(GetAt(index));
 }
 
 const TJsonArray &TJsonArray::GetArrayAt(int index) const
 {
-    return ArrayOf(GetAt(index));
+    return arrayOf(GetAt(index));
 }
 
 const TJsonNumber &TJsonArray::GetNumberAt(int index) const
 {
-    return NumberOf(GetAt(index));
+    return numberOf(GetAt(index));
 }
 
 bool TJsonArray::GetBooleanValueAt(int index) const
 {
-    return BooleanOf(GetAt(index));
+    return booleanOf(GetAt(index));
 }
 
 QString TJsonArray::GetStringValueAt(int index) const
@@ -257,7 +257,7 @@ void TJsonArray::WriteTo(QString &text) const
     for (size_t i = 0; i < m_elements.size(); ++i) {
         if (i > 0)
             text += u',';
-        SlotValue(m_elements[i]).WriteTo(text);
+        slotValue(m_elements[i]).WriteTo(text);
     }
     text += u']';
 }
@@ -266,39 +266,39 @@ void TJsonArray::WriteIndentedTo(QString &text, QChar indentChar, int indentStep
 {
     text += u"[\r\n";
     for (size_t i = 0; i < m_elements.size(); ++i) {
-        AppendIndent(text, indentChar, indent + indentStep);
-        SlotValue(m_elements[i]).WriteIndentedTo(text, indentChar, indentStep, indent + indentStep);
+        appendIndent(text, indentChar, indent + indentStep);
+        slotValue(m_elements[i]).WriteIndentedTo(text, indentChar, indentStep, indent + indentStep);
         if (i + 1 < m_elements.size())
             text += u',';
         text += u"\r\n";
     }
-    AppendIndent(text, indentChar, indent);
+    appendIndent(text, indentChar, indent);
     text += u']';
 }
 
 void TJsonArray::CheckIndex(int index) const
 {
     if (index < 0 || index >= GetElementCount())
-        FailIndex(index);
+        failIndex(index);
 }
 
-TJson *TJsonArray::Store(int index, JsonPtr value)
+TJson *TJsonArray::store(int index, JsonPtr value)
 {
     CheckIndex(index);
     m_elements[size_t(index)] = std::move(value);
     return m_elements[size_t(index)].get();
 }
 
-TJson *TJsonArray::Append(JsonPtr value)
+TJson *TJsonArray::append(JsonPtr value)
 {
     m_elements.push_back(std::move(value));
     return m_elements.back().get();
 }
 
-TJson *TJsonArray::Insert(int index, JsonPtr value)
+TJson *TJsonArray::insert(int index, JsonPtr value)
 {
     if (index == GetElementCount())
-        return Append(std::move(value));
+        return append(std::move(value));
     CheckIndex(index);
     return m_elements.insert(m_elements.begin() + index, std::move(value))->get();
 }

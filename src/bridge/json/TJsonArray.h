@@ -73,9 +73,9 @@ private:
     explicit TJsonArray(std::vector<JsonPtr> elements);
 
     void CheckIndex(int index) const;
-    TJson *Store(int index, JsonPtr value);
-    TJson *Append(JsonPtr value);
-    TJson *Insert(int index, JsonPtr value);
+    TJson *store(int index, JsonPtr value);
+    TJson *append(JsonPtr value);
+    TJson *insert(int index, JsonPtr value);
 
     std::vector<JsonPtr> m_elements;
 };

@@ -27,7 +27,7 @@ int TJsonObject::Find(QAnyStringView name) const
 const TJson *TJsonObject::GetMember(QAnyStringView name) const
 {
     const int index = Find(name);
-    return index < 0 ? nullptr : &SlotValue(m_members[size_t(index)].value);
+    return index < 0 ? nullptr : &slotValue(m_members[size_t(index)].value);
 }
 
 const QString &TJsonObject::GetMemberName(int index) const
@@ -45,7 +45,7 @@ void TJsonObject::SetMemberName(int index, const QString &value)
 const TJson &TJsonObject::GetMemberValue(int index) const
 {
     CheckIndex(index);
-    return SlotValue(m_members[size_t(index)].value);
+    return slotValue(m_members[size_t(index)].value);
 }
 
 void TJsonObject::SetMemberValue(int index, const TJson *value)
@@ -56,47 +56,47 @@ void TJsonObject::SetMemberValue(int index, const TJson *value)
 
 void TJsonObject::SetNull(QAnyStringView name)
 {
-    Put(name, JsonNull().Clone());
+    put(name, JsonNull().Clone());
 }
 
 void TJsonObject::SetFalse(QAnyStringView name)
 {
-    Put(name, JsonFalse().Clone());
+    put(name, JsonFalse().Clone());
 }
 
 void TJsonObject::SetTrue(QAnyStringView name)
 {
-    Put(name, JsonTrue().Clone());
+    put(name, JsonTrue().Clone());
 }
 
 void TJsonObject::SetNumber(QAnyStringView name, double value)
 {
-    Put(name, JsonPtr(new TJsonNumber(value)));
+    put(name, JsonPtr(new TJsonNumber(value)));
 }
 
 void TJsonObject::SetString(QAnyStringView name, const QString &value)
 {
-    Put(name, JsonPtr(new TJsonString(value)));
+    put(name, JsonPtr(new TJsonString(value)));
 }
 
 void TJsonObject::SetDateTime(QAnyStringView name, double value, int offset)
 {
-    Put(name, JsonPtr(new TJsonString(FormatJsonDateTime(value, offset))));
+    put(name, JsonPtr(new TJsonString(FormatJsonDateTime(value, offset))));
 }
 
 TJsonArray &TJsonObject::SetArray(QAnyStringView name, int elementCount)
 {
-    return static_cast<TJsonArray &>(*Put(name, JsonPtr(new TJsonArray(elementCount))));
+    return static_cast<TJsonArray &>(*put(name, JsonPtr(new TJsonArray(elementCount))));
 }
 
 TJsonObject &TJsonObject::SetObject(QAnyStringView name)
 {
-    return static_cast<TJsonObject &>(*Put(name, JsonPtr(new TJsonObject)));
+    return static_cast<TJsonObject &>(*put(name, JsonPtr(new TJsonObject)));
 }
 
 TJson *TJsonObject::SetJson(QAnyStringView name, const TJson *value)
 {
-    return Put(name, value ? value->Clone() : JsonPtr());
+    return put(name, value ? value->Clone() : JsonPtr());
 }
 
 void TJsonObject::Delete(int index)
@@ -127,7 +127,7 @@ JsonPtr TJsonObject::Clone() const
     JsonPtr owner(copy);
     copy->m_members.reserve(m_members.size());
     for (const TJsonMember &member : m_members)
-        copy->m_members.push_back({member.name, SlotValue(member.value).Clone()});
+        copy->m_members.push_back({member.name, slotValue(member.value).Clone()});
     return owner;
 }
 
@@ -141,55 +141,55 @@ const TJson &TJsonObject::GetItem(QAnyStringView name) const
 
 const TJsonNull &TJsonObject::GetNullItem(QAnyStringView name) const
 {
-    return NullOf(GetItem(name));
+    return nullOf(GetItem(name));
 }
 
 const TJsonFalse &TJsonObject::GetFalseItem(QAnyStringView name) const
 {
-    return FalseOf(GetItem(name));
+    return falseOf(GetItem(name));
 }
 
 const TJsonTrue &TJsonObject::GetTrueItem(QAnyStringView name) const
 {
-    return TrueOf(GetItem(name));
+    return trueOf(GetItem(name));
 }
 
 const TJsonObject &TJsonObject::GetObjectItem(QAnyStringView name) const
 {
-    return ObjectOf(GetItem(name));
+    return objectOf(GetItem(name));
 }
 
 const TJsonString &TJsonObject::GetStringItem(QAnyStringView name) const
 {
-    return StringOf(GetItem(name));
+    return stringOf(GetItem(name));
 }
 
 const TJsonArray &TJsonObject::GetArrayItem(QAnyStringView name) const
 {
-    return ArrayOf(GetItem(name));
+    return arrayOf(GetItem(name));
 }
 
 const TJsonNumber &TJsonObject::GetNumberItem(QAnyStringView name) const
 {
-    return NumberOf(GetItem(name));
+    return numberOf(GetItem(name));
 }
 
 bool TJsonObject::GetBooleanValue(QAnyStringView name, bool defaultValue) const
 {
     const TJson *member = GetMember(name);
-    return member ? BooleanOf(*member) : defaultValue;
+    return member ? booleanOf(*member) : defaultValue;
 }
 
 QString TJsonObject::GetStringValue(QAnyStringView name, const QString &defaultValue) const
 {
     const TJson *member = GetMember(name);
-    return member ? StringOf(*member).Value() : defaultValue;
+    return member ? stringOf(*member).Value() : defaultValue;
 }
 
 double TJsonObject::GetNumberValue(QAnyStringView name, double defaultValue) const
 {
     const TJson *member = GetMember(name);
-    return member ? NumberOf(*member).Value() : defaultValue;
+    return member ? numberOf(*member).Value() : defaultValue;
 }
 
 void TJsonObject::WriteTo(QString &text) const
@@ -201,7 +201,7 @@ void TJsonObject::WriteTo(QString &text) const
         text += u'"';
         AppendJsonString(text, m_members[i].name);
         text += u"\":";
-        SlotValue(m_members[i].value).WriteTo(text);
+        slotValue(m_members[i].value).WriteTo(text);
     }
     text += u'}';
 }
@@ -210,20 +210,20 @@ void TJsonObject::WriteIndentedTo(QString &text, QChar indentChar, int indentSte
 {
     text += u"{\r\n";
     for (size_t i = 0; i < m_members.size(); ++i) {
-        AppendIndent(text, indentChar, indent + indentStep);
+        appendIndent(text, indentChar, indent + indentStep);
         text += u'"';
         AppendJsonString(text, m_members[i].name);
         text += u"\": ";
-        SlotValue(m_members[i].value).WriteIndentedTo(text, indentChar, indentStep, indent + indentStep);
+        slotValue(m_members[i].value).WriteIndentedTo(text, indentChar, indentStep, indent + indentStep);
         if (i + 1 < m_members.size())
             text += u',';
         text += u"\r\n";
     }
-    AppendIndent(text, indentChar, indent);
+    appendIndent(text, indentChar, indent);
     text += u'}';
 }
 
-void TJsonObject::AppendMember(QString name, JsonPtr value)
+void TJsonObject::appendMember(QString name, JsonPtr value)
 {
     if (m_members.empty())
         m_members.reserve(FirstCapacity);
@@ -233,14 +233,14 @@ void TJsonObject::AppendMember(QString name, JsonPtr value)
 void TJsonObject::CheckIndex(int index) const
 {
     if (index < 0 || index >= MemberCount())
-        FailIndex(index);
+        failIndex(index);
 }
 
-TJson *TJsonObject::Put(QAnyStringView name, JsonPtr value)
+TJson *TJsonObject::put(QAnyStringView name, JsonPtr value)
 {
     const int index = Find(name);
     if (index < 0) {
-        AppendMember(name.toString(), std::move(value));
+        appendMember(name.toString(), std::move(value));
         return m_members.back().value.get();
     }
     m_members[size_t(index)].value = std::move(value);

@@ -65,10 +65,10 @@ private:
 
     friend class TJsonParser;
     // Always a new member, even when the name is already there: records keep every member as sent.
-    void AppendMember(QString name, JsonPtr value);
+    void appendMember(QString name, JsonPtr value);
 
     void CheckIndex(int index) const;
-    TJson *Put(QAnyStringView name, JsonPtr value);
+    TJson *put(QAnyStringView name, JsonPtr value);
 
     std::vector<TJsonMember> m_members;
 };

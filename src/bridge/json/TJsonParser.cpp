@@ -10,9 +10,11 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -70,7 +72,7 @@ JsonPtr TJsonCustomParser::ParseAnsiFile(const QString &fileName)
     return ParseAnsi(readFile(fileName));
 }
 
-void TJsonCustomParser::Reset(QStringView text)
+void TJsonCustomParser::reset(QStringView text)
 {
     m_chars = text.utf16();
     m_length = text.size();
@@ -104,17 +106,17 @@ int TJsonCustomParser::ReadHexDigit()
             return digit;
         }
     }
-    Fail(QStringLiteral("Hexadecimal digit expected"), m_position);
+    fail(QStringLiteral("Hexadecimal digit expected"), m_position);
 }
 
 void TJsonCustomParser::Expect(char16_t c)
 {
     if (IsEnd() || CurrentChar() != c)
-        Fail(u'\'' + QChar(c) + QStringLiteral("' expected"), m_position);
+        fail(u'\'' + QChar(c) + QStringLiteral("' expected"), m_position);
     Advance();
 }
 
-void TJsonCustomParser::Fail(const QString &reason, qsizetype position) const
+void TJsonCustomParser::fail(const QString &reason, qsizetype position) const
 {
     position = std::min(position, m_length);
     qsizetype row = 1;
@@ -144,12 +146,12 @@ void TJsonCustomParser::Fail(const QString &reason, qsizetype position) const
 
 JsonPtr TJsonParser::Parse(QStringView text)
 {
-    Reset(text);
+    reset(text);
     m_depth = 0;
     JsonPtr root = ReadValue();
     SkipWhitespace();
     if (!IsEnd())
-        Fail(QStringLiteral("Unexpected character"), m_position);
+        fail(QStringLiteral("Unexpected character"), m_position);
     return root;
 }
 
@@ -157,7 +159,7 @@ JsonPtr TJsonParser::ReadValue()
 {
     SkipWhitespace();
     if (IsEnd())
-        Fail(QStringLiteral("No JSON value found"), m_position);
+        fail(QStringLiteral("No JSON value found"), m_position);
     switch (CurrentChar()) {
     case u'"':
         return JsonPtr(new TJsonString(ReadString()));
@@ -191,26 +193,26 @@ JsonPtr TJsonParser::ReadLiteral()
             break;
         Advance();
     }
-    const QStringView token = Slice(start, m_position);
+    const QStringView token = slice(start, m_position);
     if (token == u"null")
         return JsonNull().Clone();
     if (token == u"true")
         return JsonTrue().Clone();
     if (token == u"false")
         return JsonFalse().Clone();
-    Fail(QStringLiteral("Incorrect value ") + token.toString(), start);
+    fail(QStringLiteral("Incorrect value ") + token.toString(), start);
 }
 
-void TJsonParser::EnterNesting()
+void TJsonParser::enterNesting()
 {
     if (m_depth == MaxDepth)
-        Fail(QStringLiteral("Nesting too deep"), m_position);
+        fail(QStringLiteral("Nesting too deep"), m_position);
     ++m_depth;
 }
 
 JsonPtr TJsonParser::ReadArray()
 {
-    EnterNesting();
+    enterNesting();
     Advance();
     SkipWhitespace();
     std::vector<JsonPtr> elements;
@@ -232,7 +234,7 @@ JsonPtr TJsonParser::ReadArray()
 
 JsonPtr TJsonParser::ReadObject()
 {
-    EnterNesting();
+    enterNesting();
     auto object = new TJsonObject;
     JsonPtr owner(object);
     Advance();
@@ -243,7 +245,7 @@ JsonPtr TJsonParser::ReadObject()
             SkipWhitespace();
             Expect(u':');
             SkipWhitespace();
-            object->AppendMember(std::move(name), ReadValue());
+            object->appendMember(std::move(name), ReadValue());
             SkipWhitespace();
             if (IsEnd() || CurrentChar() != u',')
                 break;
@@ -259,14 +261,14 @@ JsonPtr TJsonParser::ReadObject()
 QString TJsonParser::ReadString()
 {
     if (IsEnd() || CurrentChar() != u'"')
-        Fail(QStringLiteral("String expected"), m_position);
+        fail(QStringLiteral("String expected"), m_position);
     Advance();
     qsizetype runStart = m_position;
     bool escaped = false;
     while (!IsEnd()) {
         const char16_t c = CurrentChar();
         if (c == u'"') {
-            const QStringView run = Slice(runStart, m_position);
+            const QStringView run = slice(runStart, m_position);
             Advance();
             if (!escaped)
                 return run.toString();
@@ -281,7 +283,7 @@ QString TJsonParser::ReadString()
             m_builder.resize(0);
             escaped = true;
         }
-        m_builder += Slice(runStart, m_position);
+        m_builder += slice(runStart, m_position);
         const qsizetype backslash = m_position;
         Advance();
         if (IsEnd())
@@ -318,11 +320,11 @@ QString TJsonParser::ReadString()
             break;
         }
         default:
-            Fail(QStringLiteral("Incorrect escape sequence"), backslash);
+            fail(QStringLiteral("Incorrect escape sequence"), backslash);
         }
         runStart = m_position;
     }
-    Fail(QStringLiteral("Unterminated string"), m_position);
+    fail(QStringLiteral("Unterminated string"), m_position);
 }
 
 double TJsonParser::ReadNumber()
@@ -334,7 +336,7 @@ double TJsonParser::ReadNumber()
     if (negative)
         Advance();
     if (IsEnd())
-        Fail(QStringLiteral("Number expected"), m_position);
+        fail(QStringLiteral("Number expected"), m_position);
     const qsizetype integerStart = m_position;
     if (CurrentChar() == u'0') {
         Advance();
@@ -342,12 +344,12 @@ double TJsonParser::ReadNumber()
         while (!IsEnd() && IsDigit(CurrentChar()))
             Advance();
     } else {
-        Fail(QStringLiteral("Number expected"), m_position);
+        fail(QStringLiteral("Number expected"), m_position);
     }
     const qsizetype integerEnd = m_position;
     const auto readDigits = [this] {
         if (IsEnd() || !IsDigit(CurrentChar()))
-            Fail(QStringLiteral("Digit expected"), m_position);
+            fail(QStringLiteral("Digit expected"), m_position);
         while (!IsEnd() && IsDigit(CurrentChar()))
             Advance();
     };
@@ -367,7 +369,7 @@ double TJsonParser::ReadNumber()
         for (qsizetype i = exponentStart; i < m_position; ++i) {
             exponent = exponent * 10 + (m_chars[i] - u'0');
             if (exponent > std::numeric_limits<qint32>::max())
-                Fail(QStringLiteral("Number out of range"), start);
+                fail(QStringLiteral("Number out of range"), start);
         }
         if (negativeExponent)
             exponent = -exponent;

@@ -32,7 +32,7 @@ public:
 protected:
     TJsonCustomParser() = default;
 
-    void Reset(QStringView text);
+    void reset(QStringView text);
     bool IsEnd() const { return m_position >= m_length; }
     char16_t CurrentChar() const { return m_chars[m_position]; }
     void Advance() { ++m_position; }
@@ -43,9 +43,9 @@ protected:
     int ReadHexDigit();
     void Expect(char16_t c);
     // Throws the parse error for the reason at that index of the text.
-    [[noreturn]] void Fail(const QString &reason, qsizetype position) const;
+    [[noreturn]] void fail(const QString &reason, qsizetype position) const;
 
-    QStringView Slice(qsizetype start, qsizetype end) const
+    QStringView slice(qsizetype start, qsizetype end) const
     {
         return QStringView(m_chars + start, end - start);
     }
@@ -73,7 +73,7 @@ private:
     JsonPtr ReadObject();
     QString ReadString();
     double ReadNumber();
-    void EnterNesting();
+    void enterNesting();
 
     int m_depth = 0;
     // Strings with escapes are put together here; its buffer is kept from string to string.
