@@ -1,0 +1,195 @@
+#include "RemoteHandshake.h"
+
+#include "RemoteConnection.h"
+#include "RemoteCrypto.h"
+#include "RemoteJson.h"
+#include "TRemoteSession.h"
+#include "TTlsChannel.h"
+
+#include <QDeadlineTimer>
+
+using namespace RemoteProtocol;
+
+namespace {
+
+constexpr qsizetype MaxClientName = 64;
+
+// The UTF-8 bytes of the secret, cleansed when the handshake ends however it ends.
+class SecretKey
+{
+public:
+    explicit SecretKey(const QString &secret)
+        : m_bytes(secret.toUtf8())
+    {
+    }
+    ~SecretKey() { Cleanse(m_bytes); }
+    const QByteArray &bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+};
+
+// Exactly 32 upper-case hex digits: with a fixed width the proof texts cannot be cut another way.
+bool isNonce(const QString &text)
+{
+    if (text.size() != 2 * NonceBytes)
+        return false;
+    for (const QChar c : text) {
+        if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F')))
+            return false;
+    }
+    return true;
+}
+
+QString proof(const char *label, const QString &first, const QString &second, const QString &certHash)
+{
+    return QLatin1String(label) + first + second + certHash;
+}
+
+void authenticate(TRemoteSession &session, const SecretKey &secret, const QString &ns, const QString &nc,
+                  bool useCipher)
+{
+    QByteArray key = HmacSha256(secret.bytes(), proof(SessionKeyLabel, ns, nc, session.KeyBind()).toUtf8());
+    session.Authenticate(key, useCipher);
+    Cleanse(key);
+}
+
+// The next handshake message, or nothing when none began within the wait or it is not a JSON object.
+std::optional<QJsonObject> receiveMessage(TRemoteSession &session, const QString &kind,
+                                          const QString &missing)
+{
+    QString text;
+    if (!session.Receive(text, HandshakeMaxLen, HandshakeFrameWaitMs))
+        throw RemoteError(missing);
+    std::optional<QJsonObject> message = ParseJsonObject(text);
+    if (message && JsonStr(*message, QStringLiteral("t")) != kind)
+        message.reset();
+    return message;
+}
+
+enum class Opening { Tls, Cipher, Plain };
+
+// Waits for the first four bytes, or the first byte of a TLS record, and takes a preamble off the connection.
+Opening detectOpening(RemoteConnection &conn, const QString &address)
+{
+    QDeadlineTimer deadline(OpeningWaitMs);
+    for (;;) {
+        const QByteArray start = conn.peek(4);
+        if (start.startsWith(TlsRecordStart))
+            return Opening::Tls;
+        if (start.size() == 4)
+            break;
+        // One limit for the whole opening: a peer trickling single bytes cannot hold the connection.
+        if (deadline.hasExpired())
+            throw RemoteError(QStringLiteral("no data from ") + address);
+        if (!conn.waitForMore(int(deadline.remainingTime())))
+            conn.checkOpen();
+    }
+    const QByteArray preamble = conn.read(4);
+    if (preamble == RemotePreamble(true))
+        return Opening::Cipher;
+    if (preamble == RemotePreamble(false))
+        return Opening::Plain;
+    throw RemoteError(QStringLiteral("unrecognised connection from ") + address);
+}
+
+void refuseUnallowed(Opening opening, const RemoteLinkOptions &options, bool haveCreds,
+                     const QString &address)
+{
+    switch (opening) {
+    case Opening::Tls:
+        if (!options.encrypt || options.cipher != rcTls || !haveCreds)
+            throw RemoteError(QStringLiteral("TLS client refused from ") + address +
+                              QStringLiteral(" (Cipher is not rcTls)"));
+        break;
+    case Opening::Cipher:
+        if (!options.encrypt || options.secret.size() < BuiltinCipherMinSecret)
+            throw RemoteError(QStringLiteral("built-in cipher client refused from ") + address);
+        break;
+    case Opening::Plain:
+        if (options.encrypt)
+            throw RemoteError(QStringLiteral("plain client refused from ") + address +
+                              QStringLiteral(" (Encrypt is on)"));
+        break;
+    }
+}
+
+} // namespace
+
+void ClientHandshake(TRemoteSession &session, const QString &host, const QString &clientName,
+                     const RemoteLinkOptions &options)
+{
+    const bool useTls = options.encrypt && options.cipher == rcTls;
+    const bool useCipher = options.encrypt && options.cipher == rcBuiltin;
+    const SecretKey secret(options.secret);
+    RemoteConnection &conn = *session.connection();
+    if (useTls) {
+        auto tls = std::make_unique<TTlsChannel>(conn);
+        tls->Connect(host);
+        session.setTls(std::move(tls));
+    } else {
+        conn.write(RemotePreamble(useCipher));
+    }
+
+    const auto challenge =
+        receiveMessage(session, QStringLiteral("challenge"),
+                       QStringLiteral("no challenge from server (does Encrypt match on both ends?)"));
+    const QString ns = challenge ? JsonStr(*challenge, QStringLiteral("n")) : QString();
+    if (!isNonce(ns))
+        throw RemoteError(QStringLiteral("bad challenge"));
+
+    const QString nc = RandomHex(NonceBytes);
+    const QString certHash = session.KeyBind();
+    session.Send(
+        RemoteMessage()
+            .set(QStringLiteral("t"), QStringLiteral("hello"))
+            .set(QStringLiteral("n"), nc)
+            .set(QStringLiteral("name"), clientName)
+            .set(QStringLiteral("mac"), HmacHex(secret.bytes(), proof(ClientProofLabel, ns, nc, certHash))));
+
+    const auto welcome =
+        receiveMessage(session, QStringLiteral("welcome"), QStringLiteral("no reply from server"));
+    if (!welcome)
+        throw RemoteError(QStringLiteral("server refused the secret"));
+    if (!SameTextConstTime(JsonStr(*welcome, QStringLiteral("mac")),
+                           HmacHex(secret.bytes(), proof(ServerProofLabel, nc, ns, certHash))))
+        throw RemoteError(QStringLiteral("server failed authentication"));
+    authenticate(session, secret, ns, nc, useCipher);
+}
+
+void ServerHandshake(TRemoteSession &session, const RemoteLinkOptions &options, const TTlsServerCreds *creds)
+{
+    RemoteConnection &conn = *session.connection();
+    const QString address = conn.peerAddress();
+    session.setAddress(address);
+    const SecretKey secret(options.secret);
+
+    const Opening opening = detectOpening(conn, address);
+    refuseUnallowed(opening, options, creds != nullptr, address);
+    if (opening == Opening::Tls) {
+        auto tls = std::make_unique<TTlsChannel>(conn);
+        tls->Accept(*creds);
+        session.setTls(std::move(tls));
+    }
+
+    const QString ns = RandomHex(NonceBytes);
+    session.Send(
+        RemoteMessage().set(QStringLiteral("t"), QStringLiteral("challenge")).set(QStringLiteral("n"), ns));
+
+    const auto hello = receiveMessage(session, QStringLiteral("hello"), QStringLiteral("no hello"));
+    if (!hello)
+        throw RemoteError(QStringLiteral("bad hello"));
+    const QString nc = JsonStr(*hello, QStringLiteral("n"));
+    const QString certHash = session.KeyBind();
+    if (!isNonce(nc) ||
+        !SameTextConstTime(JsonStr(*hello, QStringLiteral("mac")),
+                           HmacHex(secret.bytes(), proof(ClientProofLabel, ns, nc, certHash))))
+        throw RemoteError(QStringLiteral("authentication failed from ") + address);
+    session.setName(JsonStr(*hello, QStringLiteral("name")).left(MaxClientName));
+
+    session.Send(
+        RemoteMessage()
+            .set(QStringLiteral("t"), QStringLiteral("welcome"))
+            .set(QStringLiteral("mac"), HmacHex(secret.bytes(), proof(ServerProofLabel, nc, ns, certHash))));
+    authenticate(session, secret, ns, nc, opening == Opening::Cipher);
+}

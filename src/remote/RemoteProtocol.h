@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <stdexcept>
+
+// The fixed values of the remote-support link. Both ends are this program, so the labels and direction bytes
+// only have to agree with themselves: the two proof labels differ, and so do the two direction bytes.
+
+// Every failure of the link: a fixed English text, never holding a secret, a key or a proof.
+class RemoteError : public std::runtime_error
+{
+public:
+    explicit RemoteError(const QString &message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+// Which encryption a link with Encrypt on uses.
+enum TRemoteCipher { rcTls, rcBuiltin };
+
+// Which end of the link a session is: the side that connects, or the side that listens.
+enum class RemoteRole { Client, Server };
+
+namespace RemoteProtocol {
+
+inline constexpr char ClientDir = 'C';
+inline constexpr char ServerDir = 'S';
+
+inline constexpr char ClientProofLabel[] = "c";
+inline constexpr char ServerProofLabel[] = "s";
+inline constexpr char SessionKeyLabel[] = "k";
+inline constexpr char EncryptionKeyLabel[] = "enc";
+
+inline constexpr int NonceBytes = 16;
+inline constexpr int HandshakeMaxLen = 4096;
+inline constexpr int FrameMaxLen = 33554432;
+inline constexpr int TagSize = 32;
+// The first byte of a TLS handshake record, which tells a TLS opening from a preamble.
+inline constexpr char TlsRecordStart = 22;
+
+// Built-in-cipher links need a longer secret, since its keys come from the secret alone.
+inline constexpr int BuiltinCipherMinSecret = 16;
+
+inline constexpr int OpeningWaitMs = 15000;
+inline constexpr int HandshakeFrameWaitMs = 10000;
+// A blocking read or write inside a frame, and a TLS handshake step, fail after this long without progress.
+inline constexpr int StallLimitMs = 15000;
+
+} // namespace RemoteProtocol
+
+// The four bytes a client sends first on a link without TLS: "RSP1" for the built-in cipher, else "RSP0".
+inline QByteArray RemotePreamble(bool useCipher)
+{
+    return useCipher ? QByteArrayLiteral("RSP1") : QByteArrayLiteral("RSP0");
+}
