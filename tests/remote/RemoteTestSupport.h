@@ -1,0 +1,102 @@
+#pragma once
+
+// Real sockets on 127.0.0.1 for the link's tests: connected pairs, the two handshakes each on its own
+// thread, scripted peers that speak the protocol by hand, and a relay that reshapes the bytes in between.
+
+#include "remote/RemoteConnection.h"
+#include "remote/RemoteCrypto.h"
+#include "remote/RemoteHandshake.h"
+#include "remote/RemoteJson.h"
+#include "remote/TRemoteSession.h"
+#include "remote/TTlsChannel.h"
+#include "remote/TTlsServerCreds.h"
+
+#include <QMutex>
+#include <QStringList>
+#include <future>
+#include <memory>
+
+// Every secret the suite uses, and every error text and log line it saw: none may hold a secret.
+namespace SecretWatch {
+inline const QString TestSecret = QStringLiteral("Sixteen+chars!ok");
+inline const QString OtherSecret = QStringLiteral("Another-secret-16");
+inline const QString ShortSecret = QStringLiteral("eight-ch");
+void note(const QString &text);
+QStringList seen();
+} // namespace SecretWatch
+
+// The text of the RemoteError that `step` throws, empty when it succeeds.
+template <typename Step> QString errorOf(Step &&step)
+{
+    try {
+        step();
+    } catch (const RemoteError &error) {
+        SecretWatch::note(error.message());
+        return error.message();
+    }
+    return {};
+}
+
+struct ConnectionPair
+{
+    std::unique_ptr<RemoteConnection> client;
+    std::unique_ptr<RemoteConnection> server;
+};
+
+ConnectionPair connectPair();
+
+// One end of a link: its connection, its session and the error its handshake ended with. The connection is
+// closed after an error, as the program closes it.
+struct LinkEnd
+{
+    std::unique_ptr<RemoteConnection> conn;
+    std::unique_ptr<TRemoteSession> session;
+    QString error;
+
+    bool authed() const { return session && session->isAuthed(); }
+};
+
+inline RemoteLinkOptions linkOptions(bool encrypt, TRemoteCipher cipher,
+                                     const QString &secret = SecretWatch::TestSecret)
+{
+    return RemoteLinkOptions{secret, encrypt, cipher};
+}
+
+// Accepts one connection and runs the server handshake on a thread of its own.
+std::future<LinkEnd> serveOne(RemoteListener &listener, const RemoteLinkOptions &options,
+                              const TTlsServerCreds *creds);
+// Connects to the port and runs the client handshake on a thread of its own.
+std::future<LinkEnd> dialOne(quint16 port, const RemoteLinkOptions &options,
+                             const QString &name = QStringLiteral("Pit wall"));
+
+// Both handshakes over a fresh connection; the server holds `creds` when its options choose TLS.
+struct Link
+{
+    LinkEnd server;
+    LinkEnd client;
+};
+Link runLink(const RemoteLinkOptions &server, const RemoteLinkOptions &client, const TTlsServerCreds *creds);
+
+// A peer that speaks the protocol by hand: an unauthenticated session over its own connection, opened with
+// TLS or a preamble, through which the test sends and reads whatever it likes.
+struct ScriptedPeer
+{
+    std::unique_ptr<RemoteConnection> conn;
+    std::unique_ptr<TRemoteSession> session;
+
+    QString receiveText();
+    QJsonObject receive() { return ParseJsonObject(receiveText()).value_or(QJsonObject()); }
+    void send(const RemoteMessage &message) { session->Send(message); }
+};
+enum class Opening { Tls, Cipher, Plain };
+ScriptedPeer scriptedClient(quint16 port, Opening opening);
+// Accepts one connection, takes its preamble or runs TLS with `creds`.
+ScriptedPeer scriptedServer(RemoteListener &listener, const TTlsServerCreds *creds);
+
+// The proofs of the hello and the welcome, computed as the two ends compute them.
+QString clientProof(const QString &secret, const QString &ns, const QString &nc, const QString &certHash);
+QString serverProof(const QString &secret, const QString &ns, const QString &nc, const QString &certHash);
+// The session key both ends derive from the secret, the nonces and the certificate hash.
+QByteArray sessionKey(const QString &secret, const QString &ns, const QString &nc, const QString &certHash);
+// The payloads of the untagged frames at the start of `stream` (after `skip` bytes), at most `count`.
+QList<QByteArray> leadingFrames(const QByteArray &stream, qsizetype skip, int count);
