@@ -185,14 +185,21 @@ bool RemoteConnection::waitForMore(int ms)
 
 QByteArray RemoteConnection::read(qsizetype count)
 {
+    if (m_in.capacity() < count)
+        m_in.reserve(count);
     while (m_in.size() < count) {
         if (m_ended)
             throw RemoteError(QStringLiteral("connection closed"));
         if (!receive(m_timeoutMs))
             throw RemoteError(QStringLiteral("read timed out"));
     }
-    const QByteArray bytes = m_in.left(count);
-    m_in.remove(0, count);
+    QByteArray bytes;
+    if (m_in.size() == count) {
+        bytes.swap(m_in);
+    } else {
+        bytes = m_in.left(count);
+        m_in.remove(0, count);
+    }
     return bytes;
 }
 
