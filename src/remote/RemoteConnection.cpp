@@ -50,7 +50,7 @@ QString addressText(const sockaddr_storage &address)
     return host.toString();
 }
 
-void setTimeouts(int fd, int ms)
+void setWriteTimeout(int fd, int ms)
 {
     const timeval limit{ms / 1000, (ms % 1000) * 1000};
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
@@ -111,7 +111,8 @@ RemoteConnection::RemoteConnection(int descriptor)
     const int on = 1;
     // Frames are written whole; a short one (a handshake step, a reply) must not wait for an acknowledgement.
     ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    setTimeouts(m_fd, m_timeoutMs);
+    // A peer that stops reading fails the writer's next write instead of blocking it for ever.
+    setWriteTimeout(m_fd, RemoteProtocol::StallLimitMs);
     sockaddr_storage peer{};
     socklen_t length = sizeof peer;
     if (::getpeername(m_fd, reinterpret_cast<sockaddr *>(&peer), &length) == 0)
@@ -140,12 +141,6 @@ std::unique_ptr<RemoteConnection> RemoteConnection::connectTo(const QString &hos
     }
     throw RemoteError(
         QStringLiteral("cannot connect to %1:%2 (%3)").arg(host).arg(port).arg(systemError(error)));
-}
-
-void RemoteConnection::setTimeout(int ms)
-{
-    m_timeoutMs = ms;
-    setTimeouts(m_fd, ms);
 }
 
 bool RemoteConnection::receive(int ms)
@@ -190,7 +185,7 @@ QByteArray RemoteConnection::read(qsizetype count)
     while (m_in.size() < count) {
         if (m_ended)
             throw RemoteError(QStringLiteral("connection closed"));
-        if (!receive(m_timeoutMs))
+        if (!receive(RemoteProtocol::StallLimitMs))
             throw RemoteError(QStringLiteral("read timed out"));
     }
     QByteArray bytes;

@@ -6,7 +6,8 @@
 #include <memory>
 
 // One connected TCP socket of the remote-support link, used with blocking waits: one thread reads (the
-// connection's own thread), any thread may write whole buffers and close. Errors throw RemoteError.
+// connection's own thread), any thread may write whole buffers and close. A blocking read or write fails
+// after the link's stall limit without progress. Errors throw RemoteError.
 class RemoteConnection
 {
 public:
@@ -20,8 +21,6 @@ public:
     static std::unique_ptr<RemoteConnection> connectTo(const QString &host, quint16 port, int timeoutMs);
 
     QString peerAddress() const { return m_peerAddress; }
-    // A blocking read or write that makes no progress for this long fails; 15000 ms unless set.
-    void setTimeout(int ms);
 
     // True at once when bytes are buffered; otherwise waits up to `ms` for some to arrive.
     bool waitForData(int ms);
@@ -50,7 +49,6 @@ private:
     int m_fd;
     QString m_peerAddress;
     QByteArray m_in;
-    int m_timeoutMs = 15000;
     std::atomic<bool> m_ended{false};
     std::atomic<bool> m_closed{false};
 };

@@ -120,20 +120,6 @@ RemoteMessage &RemoteMessage::set(const QString &name, const QJsonValue &value)
     return *this;
 }
 
-QJsonValue RemoteMessage::value(const QString &name) const
-{
-    for (const auto &member : m_members) {
-        if (member.first == name)
-            return member.second;
-    }
-    return QJsonValue(QJsonValue::Undefined);
-}
-
-bool RemoteMessage::contains(const QString &name) const
-{
-    return !value(name).isUndefined();
-}
-
 QByteArray RemoteMessage::toJson() const
 {
     QByteArray out;

@@ -20,9 +20,6 @@ public:
 
     // Sets a member; one set before keeps its place.
     RemoteMessage &set(const QString &name, const QJsonValue &value);
-    QJsonValue value(const QString &name) const;
-    bool contains(const QString &name) const;
-    bool isEmpty() const { return m_members.isEmpty(); }
 
     // Compact JSON without white space; every control character and every character above U+007F is
     // written as an escape, so the text is ASCII. Nested objects keep QJsonObject's own order.

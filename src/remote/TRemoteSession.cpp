@@ -9,7 +9,6 @@
 
 TRemoteSession::TRemoteSession(RemoteConnection *conn, RemoteRole role)
     : m_conn(conn)
-    , m_role(role)
     , m_dir(role == RemoteRole::Client ? RemoteProtocol::ClientDir : RemoteProtocol::ServerDir)
     , m_peerDir(role == RemoteRole::Client ? RemoteProtocol::ServerDir : RemoteProtocol::ClientDir)
 {

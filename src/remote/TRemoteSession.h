@@ -27,7 +27,6 @@ public:
     TRemoteSession(const TRemoteSession &) = delete;
     TRemoteSession &operator=(const TRemoteSession &) = delete;
 
-    RemoteRole role() const { return m_role; }
     // The connection, until Detach forgets it.
     RemoteConnection *connection() const { return m_conn; }
     // The number the core gives the session when it registers it; 0 until then.
@@ -69,7 +68,6 @@ private:
 
     RemoteConnection *m_conn;
     std::unique_ptr<TTlsChannel> m_tls;
-    const RemoteRole m_role;
     const char m_dir;
     const char m_peerDir;
     int m_id = 0;
