@@ -40,7 +40,6 @@ public:
 
     // Takes over the TLS channel every frame then travels through.
     void setTls(std::unique_ptr<TTlsChannel> tls);
-    TTlsChannel *tls() const { return m_tls.get(); }
     // The certificate hash the session key is bound to; empty without TLS.
     QString KeyBind() const;
 
