@@ -1,5 +1,7 @@
 #include "bridge/BridgeCommands.h"
 
+#include "support/FakeBridgeHelper.h"
+
 #include <gtest/gtest.h>
 
 namespace BC = BridgeCommands;
@@ -55,4 +57,28 @@ TEST(BridgeCommands, AnArgumentCannotStartASecondCommand)
         EXPECT_TRUE(line.endsWith(u"abcd", Qt::CaseInsensitive)) << line.toStdString();
     }
     EXPECT_EQ(BC::commandArgument(u"  keep\tblanks  "), QStringLiteral("  keep\tblanks  "));
+}
+
+TEST(BridgeCommands, AHostileDataSetNameReachesTheHelperAsOneLine)
+{
+    FakeBridgeHelper helper;
+    ASSERT_TRUE(helper.isListening());
+    helper.answer(QStringLiteral("^\\$DATASETS$"), {QStringLiteral("*DATASETS=a.b.c.d.List:[]")}, 20);
+
+    QTcpSocket program;
+    program.connectToHost(QHostAddress::LocalHost, helper.port());
+    ASSERT_TRUE(helper.waitForClient());
+    for (const QString &command : {BC::dataSets(), BC::dataSet(u"LIVE\r\n$QUIT"), BC::heartbeat()})
+        program.write(command.toUtf8() + "\r\n");
+    ASSERT_TRUE(helper.waitForLine(QStringLiteral("HEARTBEAT")));
+    EXPECT_EQ(helper.receivedLines(),
+              QStringList({QStringLiteral("$DATASETS"), QStringLiteral("$ODRANSERVER DATASET LIVE$QUIT"),
+                           QStringLiteral("$HEARTBEAT")}));
+    ASSERT_TRUE(FakeBridgeHelper::waitUntil([&] { return program.canReadLine(); }, 5000));
+    EXPECT_EQ(program.readLine(), QByteArray("*DATASETS=a.b.c.d.List:[]\r\n"));
+    EXPECT_GE(helper.received().last().ms, helper.received().first().ms);
+
+    helper.closeClient();
+    EXPECT_TRUE(FakeBridgeHelper::waitUntil(
+        [&] { return program.state() == QAbstractSocket::UnconnectedState; }, 5000));
 }
