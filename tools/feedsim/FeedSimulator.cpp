@@ -4,8 +4,8 @@
 
 namespace feedsim {
 
-FeedSimulator::FeedSimulator(const SimulationConfig &config)
-    : m_simulation(std::make_unique<Simulation>(config))
+FeedSimulator::FeedSimulator(const SimulationConfig &config, SimulationObserver *observer)
+    : m_simulation(std::make_unique<Simulation>(config, observer))
 {
 }
 

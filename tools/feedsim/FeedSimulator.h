@@ -45,13 +45,15 @@ struct SessionDescription
 };
 
 class Simulation;
+class SimulationObserver;
 
 // Generates the `$`-line feed of one session line by line, in the order the timing system sends it.
 // The whole feed follows from the configuration: the same seed gives the same lines.
 class FeedSimulator
 {
 public:
-    explicit FeedSimulator(const SimulationConfig &config);
+    // The observer, when given, hears of every event of the session as it happens and must outlive this.
+    explicit FeedSimulator(const SimulationConfig &config, SimulationObserver *observer = nullptr);
     ~FeedSimulator();
 
     // The next line, or false when the session has ended.

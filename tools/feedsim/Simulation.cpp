@@ -1,5 +1,6 @@
 #include "feedsim/Simulation.h"
 
+#include "feedsim/SimulationObserver.h"
 #include "feedsim/TelemetryModel.h"
 
 #include <QTimeZone>
@@ -28,9 +29,10 @@ const char *const CautionReasons[] = {"DEBRIS IN TURN 3", "CAR STOPPED ON TRACK"
 
 } // namespace
 
-Simulation::Simulation(const SimulationConfig &config)
+Simulation::Simulation(const SimulationConfig &config, SimulationObserver *observer)
     : ticksPerMs(config.ticksPerMs == 1 ? 1 : 10)
     , m_config(config)
+    , m_observer(observer)
     , m_random(config.seed)
     , m_weather(m_random)
 {
@@ -196,12 +198,20 @@ void Simulation::handle(const Event &event)
         break;
     case EventKind::End:
         m_ended = true;
+        if (m_observer) {
+            const QList<int> order = standings();
+            for (int car : order)
+                m_observer->standing(t, car, standingOf(car, order));
+            m_observer->sessionEnded(t);
+        }
         break;
     }
 }
 
 void Simulation::openSession()
 {
+    if (m_observer)
+        m_observer->sessionOpened(m_green, m_totalLaps, m_sessionEnd);
     VersionMessage version;
     version.head = head('R');
     version.protocol = m_config.protocol;
@@ -390,6 +400,8 @@ void Simulation::crossLine(int index, SimTime time)
     line.flag = car.finished ? "K" : flagText();
     line.crossingStatus = timeline.pit ? "P" : "T";
     emitLine(time, line.format());
+    if (m_observer)
+        m_observer->crossing(time, index, crossing.timeline, car.laps, line);
 
     if (!car.coolDown) {
         for (int s : m_sectionsEndingAt[crossing.timeline]) {
@@ -406,6 +418,8 @@ void Simulation::crossLine(int index, SimTime time)
             section.sectionTime = feedTicks(time - started);
             section.lap = car.lapsAtCross[start];
             emitLine(time, section.format());
+            if (m_observer)
+                m_observer->sectionTime(time, index, section);
         }
     }
     // The pit stop's measured time and a new driver are known once the car leaves the pit lane.
@@ -415,6 +429,8 @@ void Simulation::crossLine(int index, SimTime time)
         stop.number = car.entrant.number;
         stop.stops.append({car.lastPitLap, qMin<qint64>(19999, std::llround(car.stopSeconds * 100))});
         emitLine(time, stop.format());
+        if (m_observer)
+            m_observer->pitStop(time, index, stop);
         if (car.driverChange) {
             emitEntry(time, index);
             car.driverChange = false;
@@ -754,6 +770,8 @@ void Simulation::announce(SimTime time, const QByteArray &text)
     message.timeUnix = unixAt(time);
     message.text = text;
     emitLine(time, message.format());
+    if (m_observer)
+        m_observer->announcement(time, text);
 }
 
 void Simulation::textMessage(SimTime time, const char *category, const QByteArray &text)
@@ -830,6 +848,8 @@ void Simulation::emitFlag(SimTime time)
     const int leaderLaps = m_firstLapEnd.isEmpty() ? 0 : int(m_firstLapEnd.size()) - 1;
     flag.averageSpeed = hours > 0 && leaderLaps > 0 ? leaderLaps * track.lengthMiles / hours : 0;
     emitLine(time, flag.format());
+    if (m_observer)
+        m_observer->flag(time, flag);
 }
 
 void Simulation::emitWeather(SimTime time)
@@ -847,6 +867,8 @@ void Simulation::emitWeather(SimTime time)
     weather.heatIndex = std::lround(m_weather.heatIndexF());
     weather.dewPoint = std::lround(m_weather.dewPointF());
     emitLine(time, weather.format());
+    if (m_observer)
+        m_observer->weather(time, weather);
 
     if (time % (10 * Minute) == 0) {
         const QTime clock = QDateTime::fromSecsSinceEpoch(unixAt(time), QTimeZone::utc()).time();
@@ -921,6 +943,8 @@ void Simulation::emitEntry(SimTime time, int index)
                    "",
                    entrant.homeTown};
     emitLine(time, entry.format());
+    if (m_observer)
+        m_observer->entrant(time, index, car.driver);
     if (time > 0) {
         DriverIdMessage id;
         id.transponder = entrant.transponder;
@@ -993,6 +1017,8 @@ void Simulation::emitStandings(SimTime time)
         if (overall.layout == OverallMessage::Layout::TextStatus)
             overall.standing.statusText = "Running";
         emitLine(time, overall.format());
+        if (m_observer)
+            m_observer->standing(time, index, overall.standing);
     }
 }
 
@@ -1053,6 +1079,8 @@ void Simulation::emitCompletedLap(int index, SimTime time, SimTime lapTime, bool
     lap.driver = car.entrant.drivers[car.driver].fullName();
     lap.pushToPass = track.pushToPass ? car.pushToPassRemain : 0xFFFF;
     emitLine(time, lap.format());
+    if (m_observer)
+        m_observer->completedLap(time, index, lap);
 
     LiveRankMessage live;
     live.head = head();
@@ -1077,7 +1105,10 @@ void Simulation::emitTelemetry(int index, SimTime time)
     condition.pushToPassEvents = car.pushToPassEvents;
     condition.pushToPassActive = car.pushToPassLap == car.laps;
     condition.sensorBase = 0x4A00 + index * 4;
-    emitLine(time, sampleTelemetry(track, car.plan, time, todMs(time), condition, m_random).format());
+    const TelemetryMessage sample = sampleTelemetry(track, car.plan, time, todMs(time), condition, m_random);
+    emitLine(time, sample.format());
+    if (m_observer)
+        m_observer->telemetry(time, index, sample);
 }
 
 void Simulation::emitBiometrics(int index, SimTime time)

@@ -14,10 +14,12 @@ namespace feedsim {
 
 // The race model behind FeedSimulator: cars running laps on the track, the session's flags, and the
 // timing system's periodic messages, driven by one queue of timed events.
+class SimulationObserver;
+
 class Simulation
 {
 public:
-    explicit Simulation(const SimulationConfig &config);
+    explicit Simulation(const SimulationConfig &config, SimulationObserver *observer = nullptr);
 
     bool next(FeedLine &line);
 
@@ -152,6 +154,7 @@ private:
     bool ovalQualifying() const { return m_config.session == SessionKind::Qualifying && track.type == "O"; }
 
     SimulationConfig m_config;
+    SimulationObserver *m_observer = nullptr;
     Random m_random;
     WeatherModel m_weather;
     std::priority_queue<Event, std::vector<Event>, std::greater<Event>> m_events;
