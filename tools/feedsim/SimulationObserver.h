@@ -1,9 +1,20 @@
 #pragma once
 
-#include "feedsim/FeedLine.h"
 #include "feedsim/FeedMessages.h"
+#include "feedsim/FeedSimulator.h"
 
 namespace feedsim {
+
+// The session as it opens. The references stay valid as long as the simulation lives.
+struct SessionOpening
+{
+    const SessionDescription &description;
+    const TrackLayout &track;
+    const QList<Entrant> &entrants;
+    SimTime green = 0;
+    int totalLaps = 0; // 0: a timed session
+    SimTime end = -1;  // when the time runs out; -1: by laps
+};
 
 // What happens in a simulated session, told as it happens beside the `$` lines that report it, so that
 // another writer (the bridge stand-in) can serve the very same race in its own form. Each call comes while
@@ -15,8 +26,7 @@ class SimulationObserver
 public:
     virtual ~SimulationObserver() = default;
 
-    // The session opens: green at `green`, over after `totalLaps` laps (0: timed) or at `end` (-1: by laps).
-    virtual void sessionOpened(SimTime green, int totalLaps, SimTime end) = 0;
+    virtual void sessionOpened(const SessionOpening &session) = 0;
     // A car is entered, or its driver changed: `driver` indexes the entrant's drivers.
     virtual void entrant(SimTime time, int car, int driver) = 0;
     // `laps`: the laps the car had completed when it crossed.

@@ -17,7 +17,7 @@ public:
     QList<SimTime> standingTimes;
     SimTime end = -1;
 
-    void sessionOpened(SimTime, int, SimTime) override { ++calls["open"]; }
+    void sessionOpened(const SessionOpening &) override { ++calls["open"]; }
     void entrant(SimTime, int, int) override { ++calls["$E"]; }
     void crossing(SimTime, int, int, int, const LineCrossingMessage &) override { ++calls["$L"]; }
     void sectionTime(SimTime, int, const SectionMessage &) override { ++calls["$S"]; }
