@@ -102,7 +102,8 @@ bool BridgeHelperServer::record()
     QList<RaceLine> lines;
     for (SimTime time = 0; !m_race->ended(); time += SimTicksPerSecond) {
         lines.clear();
-        m_race->advanceTo(time, m_followedRun, m_channel, true, lines);
+        m_race->advanceTo(time, m_followedRun,
+                          m_options.bothBridges ? std::nullopt : std::optional(m_channel), true, lines);
         for (const RaceLine &line : std::as_const(lines))
             write(line.time, line.text);
     }

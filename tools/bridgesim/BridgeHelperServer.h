@@ -34,8 +34,9 @@ public:
     quint16 port() const { return m_server.serverPort(); }
     QString errorString() const { return m_error; }
 
-    // Without listening: the whole race, as a client logged in and following the live race receives it,
-    // into the day log as fast as it runs. False with `m_error` set when the day log cannot be written.
+    // Without listening: the whole race, as a client logged in and following the live race receives it (from
+    // both bridges with --both-bridges), into the day log as fast as it runs. False with the error set when
+    // the day log cannot be written.
     bool record();
 
 Q_SIGNALS:

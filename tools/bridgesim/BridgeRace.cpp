@@ -79,7 +79,8 @@ QByteArray BridgeRace::heartbeat(SimTime time) const
     return recordLine("HeartBeat", json, false);
 }
 
-void BridgeRace::advanceTo(SimTime time, qint64 followedRun, Channel channel, bool live, QList<RaceLine> &out)
+void BridgeRace::advanceTo(SimTime time, qint64 followedRun, std::optional<Channel> channel, bool live,
+                           QList<RaceLine> &out)
 {
     feedsim::FeedLine line;
     while (!m_simulationOver && m_simulated <= time) {
@@ -101,7 +102,8 @@ void BridgeRace::advanceTo(SimTime time, qint64 followedRun, Channel channel, bo
         const TimedRecord record = std::move(m_pending.front());
         m_pending.pop_front();
         keep(record);
-        if (live && record.channel == channel && (record.run == 0 || record.run == followedRun))
+        if (live && (!channel || record.channel == *channel) &&
+            (record.run == 0 || record.run == followedRun))
             out.append({record.time,
                         record.type.isEmpty() ? record.json : recordLine(record.type, record.json, false)});
     }

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 
 namespace bridgesim {
 
@@ -34,8 +35,9 @@ public:
     bool hasPractice() const { return m_hasPractice; }
 
     // Moves the race on to `time`. Records that fall due are kept; when `live`, those of the followed run
-    // (and those of no run) on `channel` are appended to `out` in order, with a HeartBeat every race second.
-    void advanceTo(feedsim::SimTime time, qint64 followedRun, Channel channel, bool live,
+    // (and those of no run) on `channel` (on both bridges when unset) are appended to `out` in order, with a
+    // HeartBeat every race second.
+    void advanceTo(feedsim::SimTime time, qint64 followedRun, std::optional<Channel> channel, bool live,
                    QList<RaceLine> &out);
     // The simulation is over and every record is out.
     bool ended() const { return m_simulationOver && m_pending.empty(); }

@@ -66,6 +66,8 @@ std::optional<BridgeSimOptions> parseBridgeSimOptions(const QStringList &argumen
         {"day-log", "Write every line sent in the day-log form to this file.", "file"},
         {"command-log", "Write every command received to this file (the password masked).", "file"},
         {"record", "Do not listen: write the whole race into --day-log as fast as it runs."},
+        {"both-bridges",
+         "With --record: the lines of both bridges, as the program logs them with both logs on."},
         {"malformed-every", "Send every n-th record with broken JSON.", "n"},
         {"unknown-type-every", "After every n-th record send one of an unknown type.", "n"},
         {"silent-after", "Fall silent n seconds after a client connects.", "n"},
@@ -93,6 +95,7 @@ std::optional<BridgeSimOptions> parseBridgeSimOptions(const QStringList &argumen
     options.dayLog = parser.value("day-log");
     options.commandLog = parser.value("command-log");
     options.record = parser.isSet("record");
+    options.bothBridges = parser.isSet("both-bridges");
 
     feedsim::SimulationConfig &race = options.race;
     const QString track = parser.value("track");

@@ -32,6 +32,7 @@ struct BridgeSimOptions
     QString dayLog;                   // every line sent, in the program's day-log form
     QString commandLog;               // every command received, the password masked
     bool record = false;              // no listening: the whole race into the day log at once
+    bool bothBridges = false;         // a recording holds the lines of both bridges
     QString odranServer;              // the helper's --odran-server=, reported only
     bool visible = false;
     BridgeFaults faults;

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -166,6 +167,59 @@ TEST(BridgeRaceEndToEnd, RecordsEqualTheFeedOfTheSameSeed)
     }
 }
 
+namespace {
+
+struct DayLogShape
+{
+    QString problem; // the first line not in the day-log form, with what is wrong
+    int heartbeats = 0;
+    int records = 0;
+    int broken = 0; // records whose JSON does not parse
+    QSet<QString> types;
+};
+
+// Reads a day log as the program's log replay does.
+DayLogShape readDayLog(const QByteArray &log)
+{
+    DayLogShape shape;
+    const QRegularExpression prefix(
+        QStringLiteral("^20\\d\\d-\\d\\d-\\d\\d \\d{1,2}:\\d\\d:\\d\\d\\.\\d{3}  - "));
+    QList<QByteArray> lines = log.split('\n');
+    if (!lines.last().isEmpty())
+        shape.problem = QStringLiteral("the last line has no line end");
+    lines.removeLast();
+    for (const QByteArray &bytes : std::as_const(lines)) {
+        const QString line = QString::fromUtf8(bytes.chopped(1));
+        const QRegularExpressionMatch match = prefix.match(line);
+        if (!bytes.endsWith('\r') || !match.hasMatch()) {
+            shape.problem = QStringLiteral("not a day-log line: ") + line;
+            break;
+        }
+        // The replay takes the record from the 27th character on, trimmed, whatever the hour's width.
+        const QString text = line.mid(26).trimmed();
+        if (text != line.mid(match.capturedLength())) {
+            shape.problem = QStringLiteral("the replay cuts this line elsewhere: ") + line;
+            break;
+        }
+        shape.heartbeats += text.startsWith(u"+GaskornSchema.Types.HeartBeat:{\"TimeOfDay\":") ? 1 : 0;
+        if (classifyBridgeLine(text) != BridgeLineKind::Record)
+            continue;
+        ++shape.records;
+        const BridgeRecordText record = cutRecordLine(text);
+        shape.types.insert(record.type.toString());
+        shape.broken += QJsonDocument::fromJson(record.json.toUtf8()).isObject() ? 0 : 1;
+    }
+    return shape;
+}
+
+QByteArray readFile(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
 // A recording is the program's day log of the race: it replays, and the same seed records the same file.
 TEST(BridgeRaceEndToEnd, RecordsTheRaceAsADayLog)
 {
@@ -174,41 +228,34 @@ TEST(BridgeRaceEndToEnd, RecordsTheRaceAsADayLog)
         BridgeSimOptions options;
         options.race = shortRace();
         options.race.laps = 3;
-        options.race.telemetryRate = 1;
         options.practiceMinutes = 0;
         options.record = true;
         options.dayLog = dir.filePath(name);
         options.faults.malformedEvery = 50;
         BridgeHelperServer server(options);
         EXPECT_TRUE(server.record()) << server.errorString().toStdString();
-        QFile file(options.dayLog);
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
+        return readFile(options.dayLog);
     };
     const QByteArray log = recordInto(QStringLiteral("one.log"));
     EXPECT_EQ(log, recordInto(QStringLiteral("two.log")));
 
-    const QRegularExpression prefix(
-        QStringLiteral("^20\\d\\d-\\d\\d-\\d\\d \\d{1,2}:\\d\\d:\\d\\d\\.\\d{3}  - "));
-    int heartbeats = 0;
-    int records = 0;
-    int broken = 0;
-    const QList<QByteArray> lines = log.split('\n');
-    ASSERT_TRUE(lines.last().isEmpty()); // every line ends with CR LF
-    for (const QByteArray &bytes : lines.first(lines.size() - 1)) {
-        ASSERT_TRUE(bytes.endsWith('\r'));
-        const QString line = QString::fromUtf8(bytes.chopped(1));
-        const QRegularExpressionMatch match = prefix.match(line);
-        ASSERT_TRUE(match.hasMatch()) << bytes.constData();
-        // The replay takes the record from the 27th character on, trimmed, whatever the hour's width.
-        const QString text = line.mid(26).trimmed();
-        EXPECT_EQ(text, line.mid(match.capturedLength()));
-        heartbeats += text.startsWith(u"+GaskornSchema.Types.HeartBeat:{\"TimeOfDay\":") ? 1 : 0;
-        if (classifyBridgeLine(text) != BridgeLineKind::Record)
-            continue;
-        ++records;
-        broken += QJsonDocument::fromJson(cutRecordLine(text).json.toUtf8()).isObject() ? 0 : 1;
+    const DayLogShape shape = readDayLog(log);
+    EXPECT_TRUE(shape.problem.isEmpty()) << shape.problem.toStdString();
+    EXPECT_GT(shape.heartbeats, 100);
+    EXPECT_EQ(shape.broken, shape.records / 50);
+}
+
+TEST(BridgeRaceEndToEnd, TheCommittedRecordingsReplay)
+{
+    for (const QString &name : {QStringLiteral(TT_TEST_DATA_DIR "/bridge/race.log"),
+                               QStringLiteral(TT_TEST_DATA_DIR "/../../data/demo/odran-demo.log")}) {
+        const DayLogShape shape = readDayLog(readFile(name));
+        EXPECT_TRUE(shape.problem.isEmpty()) << name.toStdString() << ": " << shape.problem.toStdString();
+        EXPECT_EQ(shape.broken, 0) << name.toStdString();
+        EXPECT_GT(shape.heartbeats, 500) << name.toStdString();
+        for (const char *type : {"Run", "Track", "Loop", "TrackSolution", "Competitor", "Results", "Lap",
+                                 "LineCrossing", "SectionTime", "PitStop", "Flag", "Weather", "Message",
+                                 "BaseTelemetryList", "LocationTelemetryList"})
+            EXPECT_TRUE(shape.types.contains(QLatin1String(type))) << name.toStdString() << ": " << type;
     }
-    EXPECT_GT(heartbeats, 100);
-    EXPECT_EQ(broken, records / 50);
 }
