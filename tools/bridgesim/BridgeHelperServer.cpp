@@ -78,6 +78,8 @@ bool BridgeHelperServer::listen()
     if (!m_options.odranServer.isEmpty() && m_options.odranServer != u"localhost" &&
         m_options.odranServer != u"127.0.0.1")
         note(QStringLiteral("--odran-server=%1: serving on 127.0.0.1 only").arg(m_options.odranServer));
+    if (m_options.visible)
+        note(QStringLiteral("--visible: the stand-in has no window to show"));
     // The helper runs on the user's machine: it answers local programs only.
     if (!m_server.listen(QHostAddress::LocalHost, m_options.listenPort())) {
         m_error = m_server.errorString();

@@ -112,7 +112,6 @@ private:
     qint64 m_nextSendMs = 0;
     QElapsedTimer m_clientClock;
     qint64 m_recordsSent = 0;
-    bool m_recording = false;
 
     DayLog m_dayLog;
     QFile m_commandLog;

@@ -33,7 +33,6 @@ BridgeRace::BridgeRace(const feedsim::SimulationConfig &race, int practiceMinute
     config.start = QDateTime::fromSecsSinceEpoch(startUnix, QTimeZone::utc());
 
     if (practiceMinutes > 0) {
-        m_hasPractice = true;
         feedsim::SimulationConfig practice = config;
         practice.session = feedsim::SessionKind::Practice;
         practice.laps = 0;

@@ -32,7 +32,6 @@ public:
 
     const RaceClock &clock() const { return m_clock; }
     static qint64 liveRun();
-    bool hasPractice() const { return m_hasPractice; }
 
     // Moves the race on to `time`. Records that fall due are kept; when `live`, those of the followed run
     // (and those of no run) on `channel` (on both bridges when unset) are appended to `out` in order, with a
@@ -51,7 +50,6 @@ private:
 
     RaceClock m_clock;
     bool m_keepRecords;
-    bool m_hasPractice = false;
     RecordStore m_store;
     std::deque<TimedRecord> m_pending; // the race's records not yet due, in time order
     std::unique_ptr<RunRecorder> m_raceRecorder;

@@ -35,13 +35,4 @@ QByteArray RecordStore::json(qint64 run, const QByteArray &type, int index) cons
     return found ? found->json.value(index) : QByteArray();
 }
 
-QByteArray RecordStore::find(qint64 run, const QByteArray &type, const QByteArray &key) const
-{
-    const Records *found = records(run, type);
-    if (!found)
-        return {};
-    const auto at = found->index.constFind(key);
-    return at == found->index.cend() ? QByteArray() : found->json.at(*at);
-}
-
 } // namespace bridgesim

@@ -15,8 +15,6 @@ public:
     void keep(const TimedRecord &record);
     int count(qint64 run, const QByteArray &type) const;
     QByteArray json(qint64 run, const QByteArray &type, int index) const;
-    // The latest record of a key, empty when there is none.
-    QByteArray find(qint64 run, const QByteArray &type, const QByteArray &key) const;
 
 private:
     struct Records

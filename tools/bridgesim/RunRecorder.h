@@ -31,7 +31,6 @@ public:
 
     RunRecorder(const RunSetup &setup, Sink sink);
 
-    qint64 runId() const { return m_setup.id; }
     // The run record as it stands at `time` of the race clock.
     TimedRecord runRecord(feedsim::SimTime time) const;
 

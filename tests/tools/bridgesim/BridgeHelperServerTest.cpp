@@ -205,3 +205,33 @@ TEST(BridgeHelperServer, ServesOneClientAndDropsOverlongCommands)
     EXPECT_FALSE(commands.contains("hunter2"));
     EXPECT_FALSE(commands.contains("xxxx"));
 }
+
+TEST(BridgeHelperServer, MisbehavesOnRequest)
+{
+    BridgeSimOptions options = smallRace();
+    options.faults.unknownTypeEvery = 5;
+    options.faults.dropAfter = 1;
+    Served served(options);
+    ASSERT_TRUE(served.connected);
+    served.client.logIn();
+    ASSERT_TRUE(served.client.waitForLine("+GaskornSchema.Types.MarshalPost:{\"Id\":5}"));
+    // Dropped after a second; the next client finds the helper still logged in.
+    ASSERT_TRUE(served.client.waitUntil([&] { return !served.client.isConnected(); }, 5000));
+    LineClient again;
+    ASSERT_TRUE(again.connectTo(served.server.port()));
+    ASSERT_TRUE(again.waitForLine("*OdranStatus=RECEIVING"));
+
+    options.faults = {};
+    options.faults.silentAfter = 1;
+    Served silent(options);
+    ASSERT_TRUE(silent.connected);
+    silent.client.logIn();
+    ASSERT_TRUE(silent.client.waitForLine("*OdranStatus=RECEIVING"));
+    QThread::msleep(1100);
+    silent.client.waitUntil([] { return false; }, 200);
+    const qsizetype heard = silent.client.lines.size();
+    silent.client.send("$CONFIGURATION");
+    silent.client.waitUntil([] { return false; }, 500);
+    EXPECT_EQ(silent.client.lines.size(), heard);
+    EXPECT_TRUE(silent.client.isConnected());
+}

@@ -248,7 +248,7 @@ TEST(BridgeRaceEndToEnd, RecordsTheRaceAsADayLog)
 TEST(BridgeRaceEndToEnd, TheCommittedRecordingsReplay)
 {
     for (const QString &name : {QStringLiteral(TT_TEST_DATA_DIR "/bridge/race.log"),
-                               QStringLiteral(TT_TEST_DATA_DIR "/../../data/demo/odran-demo.log")}) {
+                                QStringLiteral(TT_TEST_DATA_DIR "/../../data/demo/odran-demo.log")}) {
         const DayLogShape shape = readDayLog(readFile(name));
         EXPECT_TRUE(shape.problem.isEmpty()) << name.toStdString() << ": " << shape.problem.toStdString();
         EXPECT_EQ(shape.broken, 0) << name.toStdString();
