@@ -1,0 +1,251 @@
+#include "ui/chart/ChartScale.h"
+
+#include "ui/grid/TextMetrics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+namespace {
+
+constexpr double SecondsPerDay = 86400;
+
+struct Extent
+{
+    double low = std::numeric_limits<double>::infinity();
+    double high = -std::numeric_limits<double>::infinity();
+
+    void take(double value)
+    {
+        if (std::isfinite(value)) {
+            low = std::min(low, value);
+            high = std::max(high, value);
+        }
+    }
+    bool empty() const { return low > high; }
+};
+
+// Half the smallest distance between neighbouring bars, so the outer bars are shown whole.
+double halfBarSpacing(const ChartSeries &series)
+{
+    QList<double> xs;
+    xs.reserve(series.points.size());
+    for (const ChartPoint &point : series.points)
+        xs.append(point.x);
+    std::sort(xs.begin(), xs.end());
+    double gap = std::numeric_limits<double>::infinity();
+    for (qsizetype i = 1; i < xs.size(); ++i) {
+        if (xs[i] > xs[i - 1])
+            gap = std::min(gap, xs[i] - xs[i - 1]);
+    }
+    return std::isfinite(gap) ? gap / 2 : 0.5;
+}
+
+Extent dataExtent(const ChartDoc &doc, AxisId axis)
+{
+    Extent extent;
+    for (const ChartSeries &series : doc.allSeries()) {
+        if (series.points.isEmpty())
+            continue;
+        const bool bar = series.kind == SeriesKind::Bar;
+        if (axis == AxisId::Bottom) {
+            Extent xs;
+            for (const ChartPoint &point : series.points)
+                xs.take(point.x);
+            if (bar && !xs.empty()) {
+                const double half = halfBarSpacing(series);
+                xs.low -= half;
+                xs.high += half;
+            }
+            extent.take(xs.low);
+            extent.take(xs.high);
+            continue;
+        }
+        if ((series.axis == VerticalAxis::Left) != (axis == AxisId::Left))
+            continue;
+        for (const ChartPoint &point : series.points)
+            extent.take(point.y);
+        if (bar)
+            extent.take(0);
+    }
+    return extent;
+}
+
+} // namespace
+
+AxisRange EffectiveRange(const ChartDoc &doc, AxisId id)
+{
+    const ChartAxis &axis = doc.axis(id);
+    Extent data;
+    if (axis.autoMinimum() || axis.autoMaximum())
+        data = dataExtent(doc, id);
+    if (data.empty()) {
+        // Nothing drawn against the axis: 0 to 1, or one unit beside a fixed end.
+        data.low = axis.autoMaximum() ? (axis.autoMinimum() ? 0 : axis.minimum()) : axis.maximum() - 1;
+        data.high = data.low + 1;
+    }
+    AxisRange range{axis.autoMinimum() ? data.low : axis.minimum(),
+                    axis.autoMaximum() ? data.high : axis.maximum()};
+    // An automatic end on the far side of a fixed one meets it.
+    if (range.minimum > range.maximum) {
+        if (axis.autoMaximum())
+            range.maximum = range.minimum;
+        else
+            range.minimum = range.maximum;
+    }
+    if (range.minimum == range.maximum) {
+        if (axis.autoMinimum())
+            range.minimum -= 1;
+        if (axis.autoMaximum())
+            range.maximum += 1;
+    }
+    return range;
+}
+
+double AxisScale::pixelOf(double value) const
+{
+    const double span = range.span();
+    return span > 0 ? start + (value - range.minimum) / span * length : start;
+}
+
+double AxisScale::valueAt(double pixel) const
+{
+    return length != 0 ? range.minimum + (pixel - start) / length * range.span() : range.minimum;
+}
+
+double TickIncrement(const AxisRange &range, double increment, int maxTicks, bool time)
+{
+    const double span = range.span();
+    maxTicks = std::max(maxTicks, 1);
+    if (increment > 0) {
+        if (!(span > 0))
+            return increment;
+        return increment * std::max(1.0, std::ceil(span / increment / maxTicks));
+    }
+    if (!(span > 0))
+        return time ? 1 / SecondsPerDay : 1;
+    if (time) {
+        static constexpr double steps[] = {1,   2,   5,    10,   15,   30,    60,    120,   300,
+                                           600, 900, 1800, 3600, 7200, 10800, 21600, 43200, 86400};
+        for (double seconds : steps) {
+            if (span / (seconds / SecondsPerDay) <= maxTicks)
+                return seconds / SecondsPerDay;
+        }
+        return std::ceil(span / maxTicks);
+    }
+    const double raw = span / maxTicks;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double factor : {1.0, 2.0, 5.0}) {
+        if (factor * magnitude >= raw)
+            return factor * magnitude;
+    }
+    return 10 * magnitude;
+}
+
+QList<double> AxisTicks(const AxisRange &range, double increment)
+{
+    QList<double> ticks;
+    if (!(increment > 0) || !std::isfinite(range.minimum) || !std::isfinite(range.maximum))
+        return ticks;
+    // A thousandth of a step of slack, so that a tick computed a rounding error past an end is kept.
+    const double slack = increment * 1e-3;
+    const double first = std::ceil((range.minimum - slack) / increment);
+    const double last = std::floor((range.maximum + slack) / increment);
+    if (last - first > 100000)
+        return ticks;
+    for (double n = first; n <= last; ++n)
+        ticks.append(n * increment);
+    return ticks;
+}
+
+QList<ChartAxisLabel> TimeAxisTicks(const AxisRange &range, double increment, const QString &pattern,
+                                    int maxTicks)
+{
+    QList<ChartAxisLabel> labels;
+    for (double tick : AxisTicks(range, TickIncrement(range, increment, maxTicks, true)))
+        labels.append({tick, DayFractionText(tick, pattern)});
+    return labels;
+}
+
+namespace {
+
+struct Span
+{
+    double from;
+    double to;
+
+    bool meets(const Span &other) const { return from < other.to && other.from < to; }
+};
+
+Span labelSpan(double centre, double extent)
+{
+    return {centre - extent / 2, centre + extent / 2};
+}
+
+// The first series that labels its points, for the bottom axis.
+const ChartSeries *labelledSeries(const ChartDoc &doc)
+{
+    for (const ChartSeries &series : doc.allSeries()) {
+        if (series.labels.kind() != LabelFormat::Kind::None && !series.points.isEmpty())
+            return &series;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QList<ChartAxisLabel> VisibleValueLabels(const ChartDoc &doc, AxisId id, const AxisScale &scale,
+                                         const TextMetrics &metrics)
+{
+    const ChartAxis &axis = doc.axis(id);
+    const auto within = [&](double value) {
+        return value >= scale.range.minimum && value <= scale.range.maximum;
+    };
+
+    QList<ChartAxisLabel> labels;
+    QList<Span> custom;
+    for (const ChartAxisLabel &label : axis.customLabels) {
+        if (!within(label.value))
+            continue;
+        labels.append(label);
+        custom.append(labelSpan(scale.pixelOf(label.value), metrics.width(label.text)));
+    }
+
+    const ChartSeries *series = id == AxisId::Bottom && axis.labelStyle == AxisLabelStyle::PointLabels
+                                    ? labelledSeries(doc)
+                                    : nullptr;
+    if (series) {
+        const QList<ChartPoint> &points = series->points;
+        QList<int> order(points.size());
+        std::iota(order.begin(), order.end(), 0);
+        const auto byX = [&points](int a, int b) { return points[a].x < points[b].x; };
+        if (!std::is_sorted(order.begin(), order.end(), byX))
+            std::stable_sort(order.begin(), order.end(), byX);
+
+        // Walking from left to right, a point whose centre lies inside the last kept box cannot fit: it is
+        // passed over without making its text.
+        double keptEnd = -std::numeric_limits<double>::infinity();
+        for (int index : order) {
+            const ChartPoint &point = points[index];
+            if (!within(point.x))
+                continue;
+            const double at = scale.pixelOf(point.x);
+            if (at < keptEnd)
+                continue;
+            const QString text = series->labels.text(point.label);
+            if (text.isEmpty())
+                continue;
+            const Span box = labelSpan(at, metrics.width(text));
+            if (box.from < keptEnd)
+                continue;
+            if (std::any_of(custom.begin(), custom.end(), [&box](const Span &c) { return c.meets(box); }))
+                continue;
+            labels.append({point.x, text});
+            keptEnd = box.to;
+        }
+    }
+    std::stable_sort(labels.begin(), labels.end(),
+                     [](const ChartAxisLabel &a, const ChartAxisLabel &b) { return a.value < b.value; });
+    return labels;
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "common/Colors.h"
+#include "ui/chart/LabelFormat.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <limits>
+
+enum class SeriesKind { Line, FastLine, Point, Bar };
+enum class VerticalAxis { Left, Right };
+
+// The marker shapes by the numbers the car styles store (CarColors.ini GraphShape): the numbers keep these
+// meanings. Numbers above 15 may be stored; they draw as a rectangle.
+namespace PointerStyle {
+enum : int {
+    Rectangle,
+    Circle,
+    Triangle,
+    DownTriangle,
+    Cross,
+    DiagonalCross,
+    Star,
+    Diamond,
+    SmallDot,
+    Nothing,
+    LeftTriangle,
+    RightTriangle,
+    Hexagon,
+    Visual, // a shaded ball
+    Donut,
+    Arrow,
+    Count
+};
+} // namespace PointerStyle
+
+struct ChartPoint
+{
+    // A point colour that stands for the series' own colour.
+    static constexpr TColor SeriesColor = 0x20000000;
+
+    double x = 0;
+    double y = 0;
+    double label = std::numeric_limits<double>::quiet_NaN(); // the label value; NaN: no label
+    TColor color = SeriesColor;
+};
+
+// Everything of a series but its points. A view compares it as a whole to see whether a series needs
+// restyling.
+struct ChartSeriesLooks
+{
+    SeriesKind kind = SeriesKind::Line;
+    QString title;
+    TColor color = clBlack;
+    int width = 1; // line width; the outline of a bar
+    bool lineVisible = true;
+    bool pointsVisible = false;
+    bool transparent = false; // neither line nor markers drawn; the legend keeps the entry
+    int pointerStyle = PointerStyle::Rectangle;
+    int pointSize = 3;            // half the marker's width in pixels
+    bool colorEachSegment = true; // a line segment takes the colour of the point it ends at
+    VerticalAxis axis = VerticalAxis::Left;
+    bool xDateTime = false; // x values are fractions of a day
+    QImage marker;          // drawn in place of the marker shape when set (a car number picture)
+    LabelFormat labels;
+
+    bool operator==(const ChartSeriesLooks &) const = default;
+};
+
+// One series: its looks and its points, in the order they were added (not necessarily by x).
+struct ChartSeries : ChartSeriesLooks
+{
+    QList<ChartPoint> points;
+
+    // A series of the kind with that kind's defaults: lines without markers, points without a line.
+    static ChartSeries ofKind(SeriesKind kind);
+
+    void add(double x, double y, TColor color = ChartPoint::SeriesColor,
+             double label = std::numeric_limits<double>::quiet_NaN())
+    {
+        points.append(ChartPoint{x, y, label, color});
+    }
+    void clear() { points.clear(); }
+    int count() const { return int(points.size()); }
+
+    // The point's colour with SeriesColor resolved.
+    TColor pointColor(int index) const;
+    QString labelText(int index) const { return labels.text(points[index].label); }
+};
+
+// Puts the points in order of their y values (ascending or descending); equal values keep their order.
+// Each point keeps its x, label and colour.
+void SortByY(ChartSeries &series, bool descending = false);
+// Gives the points the x values 0, 1, 2, ... in their present order.
+void RenumberX(ChartSeries &series);

@@ -1,0 +1,86 @@
+#include "ui/chart/ChartScale.h"
+
+#include "ChartFixtures.h"
+#include "ui/grid/TextMetrics.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList texts(const QList<ChartAxisLabel> &labels)
+{
+    QStringList list;
+    for (const ChartAxisLabel &label : labels)
+        list << label.text;
+    return list;
+}
+
+} // namespace
+
+TEST(ChartScaleTest, PixelsAndValuesConvertBothWays)
+{
+    const AxisScale left{{60, 100}, 400, -400}; // values grow upward from pixel 400
+    EXPECT_DOUBLE_EQ(left.pixelOf(80), 200);
+    EXPECT_DOUBLE_EQ(left.valueAt(100), 90);
+    const AxisScale flat{{5, 5}, 10, 100};
+    EXPECT_DOUBLE_EQ(flat.pixelOf(7), 10);
+}
+
+TEST(ChartScaleTest, TicksKeepTheIncrementOrAWholeMultipleOfIt)
+{
+    const struct
+    {
+        AxisRange range;
+        double increment;
+        bool time;
+        double step;
+    } cases[] = {
+        {{1, 20}, 1, false, 1},
+        {{1, 1000}, 1, false, 50}, // laps: too many ticks for one each
+        {{0, 87}, 0, false, 5},    // a round step
+        {{60, 61.3}, 0, false, 0.1},
+        {{0.5, 0.5 + 10.0 / 1440}, 1.0 / 1440, true, 1.0 / 1440}, // one minute
+        {{0.5, 1.5}, 1.0 / 1440, true, 72.0 / 1440},
+        {{0.5, 0.5 + 1.0 / 24}, 0, true, 300.0 / 86400}, // an hour: five minutes
+    };
+    for (const auto &c : cases)
+        EXPECT_NEAR(TickIncrement(c.range, c.increment, 20, c.time), c.step, 1e-12) << c.range.maximum;
+
+    EXPECT_EQ(AxisTicks({0.5, 3.2}, 1), QList<double>({1, 2, 3}));
+    EXPECT_EQ(AxisTicks({1, 3}, 1), QList<double>({1, 2, 3}));
+}
+
+// A time axis writes clock times of day fractions, with no time zone: noon is 12:00:00 everywhere.
+TEST(ChartScaleTest, TimeAxisTicksAreClockTimesOfTheDay)
+{
+    const SeparatorsScope separators(u'.', u':');
+    const QList<ChartAxisLabel> ticks = TimeAxisTicks({0.5, 0.5 + 3.5 / 1440}, 1.0 / 1440, "h:mm:ss", 20);
+    EXPECT_EQ(texts(ticks), QStringList({"12:00:00", "12:01:00", "12:02:00", "12:03:00"}));
+    EXPECT_DOUBLE_EQ(ticks[1].value, 0.5 + 1.0 / 1440);
+}
+
+// Point labels that would overlap a custom label are left out (custom labels always win), and so are those
+// overlapping the label kept before them.
+TEST(ChartScaleTest, CustomLabelsWinOverPointLabels)
+{
+    ChartDoc doc;
+    doc.bottomAxis.labelStyle = AxisLabelStyle::PointLabels;
+    ChartSeries &series = doc.addSeries(SeriesKind::Line);
+    series.labels = LabelFormat::lapAndName({"SF", "T1", "T2", "T3"});
+    for (int lap = 1; lap <= 5; ++lap)
+        series.add(lap, 80, ChartDoc::SeriesColor, LabelFormat::lapAndNameValue(lap, 1));
+    doc.bottomAxis.customLabels = {{3.2, "Pit"}, {9, "Outside"}};
+
+    const FixedTextMetrics metrics(7); // "3-T1" is 28 pixels wide, "Pit" 21
+    const AxisScale wide{{0, 6}, 0, 600};
+    EXPECT_EQ(texts(VisibleValueLabels(doc, AxisId::Bottom, wide, metrics)),
+              QStringList({"1-T1", "2-T1", "Pit", "4-T1", "5-T1"}));
+
+    // 20 pixels a lap: lap 2 overlaps lap 1, laps 3 and 4 reach the custom label.
+    const AxisScale narrow{{0, 6}, 0, 120};
+    EXPECT_EQ(texts(VisibleValueLabels(doc, AxisId::Bottom, narrow, metrics)),
+              QStringList({"1-T1", "Pit", "5-T1"}));
+
+    doc.bottomAxis.labelStyle = AxisLabelStyle::Values;
+    EXPECT_EQ(texts(VisibleValueLabels(doc, AxisId::Bottom, wide, metrics)), QStringList({"Pit"}));
+}
