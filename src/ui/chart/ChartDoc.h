@@ -25,7 +25,6 @@ struct ChartLegend
 
     bool visible = true;
     Position position = Position::Right;
-    int symbolWidth = 20; // pixels of the colour box before each title
 
     bool operator==(const ChartLegend &) const = default;
 };

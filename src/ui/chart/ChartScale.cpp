@@ -26,22 +26,6 @@ struct Extent
     bool empty() const { return low > high; }
 };
 
-// Half the smallest distance between neighbouring bars, so the outer bars are shown whole.
-double halfBarSpacing(const ChartSeries &series)
-{
-    QList<double> xs;
-    xs.reserve(series.points.size());
-    for (const ChartPoint &point : series.points)
-        xs.append(point.x);
-    std::sort(xs.begin(), xs.end());
-    double gap = std::numeric_limits<double>::infinity();
-    for (qsizetype i = 1; i < xs.size(); ++i) {
-        if (xs[i] > xs[i - 1])
-            gap = std::min(gap, xs[i] - xs[i - 1]);
-    }
-    return std::isfinite(gap) ? gap / 2 : 0.5;
-}
-
 Extent dataExtent(const ChartDoc &doc, AxisId axis)
 {
     Extent extent;
@@ -54,7 +38,7 @@ Extent dataExtent(const ChartDoc &doc, AxisId axis)
             for (const ChartPoint &point : series.points)
                 xs.take(point.x);
             if (bar && !xs.empty()) {
-                const double half = halfBarSpacing(series);
+                const double half = BarSpacing(series) / 2;
                 xs.low -= half;
                 xs.high += half;
             }
@@ -62,7 +46,7 @@ Extent dataExtent(const ChartDoc &doc, AxisId axis)
             extent.take(xs.high);
             continue;
         }
-        if ((series.axis == VerticalAxis::Left) != (axis == AxisId::Left))
+        if ((series.axis == SeriesAxis::Left) != (axis == AxisId::Left))
             continue;
         for (const ChartPoint &point : series.points)
             extent.take(point.y);
@@ -73,6 +57,21 @@ Extent dataExtent(const ChartDoc &doc, AxisId axis)
 }
 
 } // namespace
+
+double BarSpacing(const ChartSeries &series)
+{
+    QList<double> xs;
+    xs.reserve(series.points.size());
+    for (const ChartPoint &point : series.points)
+        xs.append(point.x);
+    std::sort(xs.begin(), xs.end());
+    double gap = std::numeric_limits<double>::infinity();
+    for (qsizetype i = 1; i < xs.size(); ++i) {
+        if (xs[i] > xs[i - 1])
+            gap = std::min(gap, xs[i] - xs[i - 1]);
+    }
+    return std::isfinite(gap) ? gap : 1;
+}
 
 AxisRange EffectiveRange(const ChartDoc &doc, AxisId id)
 {
@@ -101,6 +100,14 @@ AxisRange EffectiveRange(const ChartDoc &doc, AxisId id)
             range.maximum += 1;
     }
     return range;
+}
+
+AxisRange PaddedRange(const AxisRange &range, const ChartAxis &axis, double pixels, double length)
+{
+    if (!(pixels > 0) || !(length > 4 * pixels))
+        return range;
+    const double pad = pixels / (length - 2 * pixels) * range.span();
+    return {range.minimum - (axis.autoMinimum() ? pad : 0), range.maximum + (axis.autoMaximum() ? pad : 0)};
 }
 
 double AxisScale::pixelOf(double value) const

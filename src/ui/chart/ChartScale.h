@@ -19,6 +19,14 @@ struct AxisRange
 // range of one value is widened by 1 at its automatic ends.
 AxisRange EffectiveRange(const ChartDoc &doc, AxisId axis);
 
+// The smallest distance between the x values of a bar series, the width of a bar's slot; 1 for a series
+// of fewer than two x values.
+double BarSpacing(const ChartSeries &series);
+
+// The range widened at its automatic ends by `pixels` of an axis `length` pixels long, so that markers at the
+// ends are not cut; fixed ends stay.
+AxisRange PaddedRange(const AxisRange &range, const ChartAxis &axis, double pixels, double length);
+
 // Where an axis lies on screen: the pixel of its minimum and its signed length in pixels (negative for a
 // vertical axis, whose values grow upward).
 struct AxisScale

@@ -9,7 +9,7 @@
 #include <limits>
 
 enum class SeriesKind { Line, FastLine, Point, Bar };
-enum class VerticalAxis { Left, Right };
+enum class SeriesAxis { Left, Right };
 
 // The marker shapes by the numbers the car styles store (CarColors.ini GraphShape): the numbers keep these
 // meanings. Numbers above 15 may be stored; they draw as a rectangle.
@@ -60,7 +60,7 @@ struct ChartSeriesLooks
     int pointerStyle = PointerStyle::Rectangle;
     int pointSize = 3;            // half the marker's width in pixels
     bool colorEachSegment = true; // a line segment takes the colour of the point it ends at
-    VerticalAxis axis = VerticalAxis::Left;
+    SeriesAxis axis = SeriesAxis::Left;
     bool xDateTime = false; // x values are fractions of a day
     QImage marker;          // drawn in place of the marker shape when set (a car number picture)
     LabelFormat labels;

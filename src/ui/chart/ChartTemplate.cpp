@@ -15,7 +15,7 @@ namespace {
 using Limits = ChartTemplateLimits;
 
 const QStringList SeriesKindNames{"Line", "FastLine", "Point", "Bar"};
-const QStringList VerticalAxisNames{"Left", "Right"};
+const QStringList SeriesAxisNames{"Left", "Right"};
 const QStringList LabelStyleNames{"Values", "PointLabels"};
 const QStringList LabelKindNames{"None", "WholeNumber", "TimeText", "ClockText", "TextList", "LapAndName"};
 const QStringList LegendPositionNames{"Right", "Left", "Top", "Bottom"};
@@ -88,7 +88,7 @@ QJsonObject writeSeries(const ChartSeries &series)
             {"pointerStyle", series.pointerStyle},
             {"pointSize", series.pointSize},
             {"colorEachSegment", series.colorEachSegment},
-            {"axis", nameOf(VerticalAxisNames, series.axis)},
+            {"axis", nameOf(SeriesAxisNames, series.axis)},
             {"xDateTime", series.xDateTime},
             {"labels", writeLabels(series.labels)},
             {"x", xs},
@@ -264,7 +264,7 @@ ChartSeries readSeries(const Reader &r, const QJsonObject &o, qint64 &pointsLeft
     series.pointerStyle = r.at("pointerStyle").integer(r.member(o, "pointerStyle"), 0, 9999);
     series.pointSize = r.at("pointSize").integer(r.member(o, "pointSize"), 0, 100);
     series.colorEachSegment = r.get(o, "colorEachSegment", &Reader::boolean);
-    series.axis = VerticalAxis(r.at("axis").choice(r.member(o, "axis"), VerticalAxisNames));
+    series.axis = SeriesAxis(r.at("axis").choice(r.member(o, "axis"), SeriesAxisNames));
     series.xDateTime = r.get(o, "xDateTime", &Reader::boolean);
     series.labels = readLabels(r.at("labels"), r.get(o, "labels", &Reader::object));
 
@@ -315,8 +315,6 @@ ChartDoc readChart(const QJsonObject &o)
     doc.legend.visible = legendAt.get(legend, "visible", &Reader::boolean);
     doc.legend.position = ChartLegend::Position(
         legendAt.at("position").choice(legendAt.member(legend, "position"), LegendPositionNames));
-    doc.legend.symbolWidth =
-        legendAt.at("symbolWidth").integer(legendAt.member(legend, "symbolWidth"), 0, 1000);
 
     const Reader axesAt = r.at("axes");
     const QJsonObject axes = r.get(o, "axes", &Reader::object);
@@ -352,8 +350,7 @@ QByteArray WriteChartTemplate(const ChartDoc &doc)
         {"background", doc.background},
         {"wallColor", doc.wallColor},
         {"legend", QJsonObject{{"visible", doc.legend.visible},
-                               {"position", nameOf(LegendPositionNames, doc.legend.position)},
-                               {"symbolWidth", doc.legend.symbolWidth}}},
+                               {"position", nameOf(LegendPositionNames, doc.legend.position)}}},
         {"axes", QJsonObject{{"left", writeAxis(doc.leftAxis)},
                              {"right", writeAxis(doc.rightAxis)},
                              {"bottom", writeAxis(doc.bottomAxis)}}},

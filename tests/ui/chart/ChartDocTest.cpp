@@ -79,7 +79,7 @@ TEST(ChartDocTest, EffectiveRangeFollowsTheDataAtAutomaticEnds)
 
     addLine(doc, "7", {{1, 80}, {3, 82}});
     ChartSeries &weather = addLine(doc, "Temp", {{2, 20}, {6, 25}});
-    weather.axis = VerticalAxis::Right;
+    weather.axis = SeriesAxis::Right;
     EXPECT_EQ(EffectiveRange(doc, AxisId::Bottom), (AxisRange{1, 6}));
     EXPECT_EQ(EffectiveRange(doc, AxisId::Left), (AxisRange{80, 82}));
     EXPECT_EQ(EffectiveRange(doc, AxisId::Right), (AxisRange{20, 25}));

@@ -24,6 +24,14 @@ TEST(ChartScaleTest, PixelsAndValuesConvertBothWays)
     EXPECT_DOUBLE_EQ(left.valueAt(100), 90);
     const AxisScale flat{{5, 5}, 10, 100};
     EXPECT_DOUBLE_EQ(flat.pixelOf(7), 10);
+
+    // Room for markers at the ends: 5 pixels of 110 at each automatic end of a 10-unit range.
+    ChartAxis axis;
+    EXPECT_EQ(PaddedRange({0, 10}, axis, 5, 110), (AxisRange{-0.5, 10.5}));
+    axis.setMinMax(0, 10);
+    axis.setAutoMaximum(true);
+    EXPECT_EQ(PaddedRange({0, 10}, axis, 5, 110), (AxisRange{0, 10.5}));
+    EXPECT_EQ(PaddedRange({0, 10}, axis, 5, 12), (AxisRange{0, 10})); // no room to spare
 }
 
 TEST(ChartScaleTest, TicksKeepTheIncrementOrAWholeMultipleOfIt)

@@ -24,7 +24,6 @@ ChartDoc fullChart()
     doc.background = clBlack;
     doc.wallColor = 0x202020;
     doc.legend.position = ChartLegend::Position::Bottom;
-    doc.legend.symbolWidth = 30;
     doc.bottomAxis.title = "Time Of Day";
     doc.bottomAxis.dateTimeFormat = "h:mm:ss";
     doc.bottomAxis.increment = 1.0 / 1440;
@@ -52,7 +51,7 @@ ChartDoc fullChart()
 
     ChartSeries &bars = doc.addSeries(SeriesKind::Bar);
     bars.title = "Passes";
-    bars.axis = VerticalAxis::Right;
+    bars.axis = SeriesAxis::Right;
     bars.transparent = true;
     bars.labels = LabelFormat::textList({"T1", "T2"});
     bars.add(1, 3, ChartDoc::SeriesColor, 0);

@@ -1,0 +1,583 @@
+#include "ui/widgets/QtChartView.h"
+
+#include "ui/chart/ChartData.h"
+#include "ui/grid/CellStyle.h"
+#include "ui/grid/TextMetrics.h"
+
+#include <QApplication>
+#include <QCategoryAxis>
+#include <QClipboard>
+#include <QGraphicsLayout>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QRubberBand>
+#include <QValueAxis>
+#include <cmath>
+
+namespace {
+
+// A grown series gets its new points one by one up to this many; more are set as a whole.
+constexpr qsizetype MaxAppended = 32;
+// Pixels the mouse moves with the button down before a press becomes a zoom rectangle.
+constexpr int DragDistance = 4;
+// Pixels around a marker or a line within which a click hits it.
+constexpr double ClickReach = 3;
+
+Qt::Alignment alignmentOf(AxisId id)
+{
+    switch (id) {
+    case AxisId::Left:
+        return Qt::AlignLeft;
+    case AxisId::Right:
+        return Qt::AlignRight;
+    case AxisId::Bottom:
+        break;
+    }
+    return Qt::AlignBottom;
+}
+
+Qt::Alignment alignmentOf(ChartLegend::Position position)
+{
+    switch (position) {
+    case ChartLegend::Position::Right:
+        return Qt::AlignRight;
+    case ChartLegend::Position::Left:
+        return Qt::AlignLeft;
+    case ChartLegend::Position::Top:
+        return Qt::AlignTop;
+    case ChartLegend::Position::Bottom:
+        break;
+    }
+    return Qt::AlignBottom;
+}
+
+// Qt Charts writes a title as rich text: lines are joined by breaks and the texts escaped.
+QString titleHtml(const QStringList &lines)
+{
+    QStringList escaped;
+    for (const QString &line : lines)
+        escaped << line.toHtmlEscaped();
+    return escaped.join(QStringLiteral("<br>"));
+}
+
+// A category axis wants every label text once; equal texts get invisible zero-width spaces appended.
+QStringList distinctTexts(const QList<ChartAxisLabel> &labels)
+{
+    QStringList texts;
+    QHash<QString, int> seen;
+    for (const ChartAxisLabel &label : labels) {
+        const int before = seen[label.text]++;
+        texts << label.text + QString(before, QChar(0x200B));
+    }
+    return texts;
+}
+
+// The decimals a value axis writes for ticks that far apart.
+QString valueFormat(double step)
+{
+    const int decimals = step >= 1 || !(step > 0) ? 0 : int(std::ceil(-std::log10(step) - 1e-9));
+    return QStringLiteral("%.") + QString::number(std::min(decimals, 9)) + u'f';
+}
+
+double distanceToSegment(QPointF p, QPointF a, QPointF b)
+{
+    const QPointF ab = b - a;
+    const double length = QPointF::dotProduct(ab, ab);
+    const double t = length > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / length, 0.0, 1.0) : 0.0;
+    const QPointF nearest = a + t * ab;
+    return std::hypot(p.x() - nearest.x(), p.y() - nearest.y());
+}
+
+} // namespace
+
+struct QtChartView::ShownSeries
+{
+    QLineSeries *series = nullptr;
+    ChartSeriesLooks looks;
+    QList<ChartPoint> points; // the points the Qt series holds, shared with the doc while unchanged
+    bool styled = false;
+};
+
+QtChartView::QtChartView(QWidget *parent)
+    : QChartView(parent)
+{
+    setRenderHint(QPainter::Antialiasing);
+    QChart *chart = this->chart();
+    chart->setBackgroundRoundness(0);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->legend()->setMarkerShape(QLegend::MarkerShapeRectangle);
+    // Both kinds of each axis stay on the chart: Qt Charts leaves the drawing of a removed axis behind.
+    for (AxisId id : {AxisId::Left, AxisId::Right, AxisId::Bottom}) {
+        m_valueAxes[int(id)] = new QValueAxis(chart);
+        m_labelAxes[int(id)] = new QCategoryAxis(chart);
+        m_labelAxes[int(id)]->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        m_labelAxes[int(id)]->setVisible(false);
+        chart->addAxis(m_valueAxes[int(id)], alignmentOf(id));
+        chart->addAxis(m_labelAxes[int(id)], alignmentOf(id));
+    }
+    for (auto layer :
+         {ChartOverlayItem::Layer::Bands, ChartOverlayItem::Layer::Bars, ChartOverlayItem::Layer::Marks})
+        m_overlays.append(new ChartOverlayItem(layer, m_picture, chart));
+    connect(chart, &QChart::plotAreaChanged, this, [this](const QRectF &plot) {
+        for (ChartOverlayItem *overlay : std::as_const(m_overlays))
+            overlay->setPlotArea(plot);
+    });
+    setDoc(ChartDoc());
+}
+
+QtChartView::~QtChartView() = default;
+
+void QtChartView::setDoc(const ChartDoc &doc)
+{
+    m_picture.doc = doc;
+    // One repaint for the whole change, whatever it touches.
+    viewport()->setUpdatesEnabled(false);
+    syncChart();
+    syncSeries();
+    syncAxes();
+    setHint(doc.hint);
+    viewport()->setUpdatesEnabled(true);
+    viewport()->update();
+}
+
+void QtChartView::syncChart()
+{
+    const ChartDoc &doc = m_picture.doc;
+    QChart *chart = this->chart();
+    chart->setTitle(titleHtml(doc.title + doc.subtitle));
+    chart->setTitleBrush(ToQColor(doc.titleColor));
+    chart->setBackgroundBrush(ToQColor(doc.background));
+    chart->setBackgroundPen(Qt::NoPen);
+    chart->setPlotAreaBackgroundBrush(ToQColor(doc.wallColor));
+    chart->setPlotAreaBackgroundVisible(true);
+    chart->legend()->setVisible(doc.legend.visible);
+    chart->legend()->setAlignment(alignmentOf(doc.legend.position));
+    chart->legend()->setLabelColor(ToQColor(doc.titleColor));
+}
+
+void QtChartView::syncSeries()
+{
+    const QList<ChartSeries> &all = m_picture.doc.allSeries();
+    while (m_shown.size() > all.size()) {
+        QLineSeries *series = m_shown.takeLast().series;
+        chart()->removeSeries(series);
+        delete series;
+    }
+    for (qsizetype k = 0; k < all.size(); ++k) {
+        if (k == m_shown.size()) {
+            auto *series = new QLineSeries; // the chart owns it
+            chart()->addSeries(series);
+            m_shown.append(ShownSeries());
+            m_shown.last().series = series;
+        }
+        ShownSeries &shown = m_shown[k];
+        const ChartSeries &wanted = all[k];
+        if (!shown.styled || !(shown.looks == static_cast<const ChartSeriesLooks &>(wanted)))
+            applyLooks(shown, wanted);
+
+        const QList<ChartPoint> &points = wanted.points;
+        if (shown.points.constData() == points.constData() && shown.points.size() == points.size())
+            continue;
+        const qsizetype common = std::min(shown.points.size(), points.size());
+        const bool grown =
+            points.size() >= shown.points.size() &&
+            std::equal(points.begin(), points.begin() + common, shown.points.begin(),
+                       [](const ChartPoint &a, const ChartPoint &b) { return a.x == b.x && a.y == b.y; });
+        if (grown && points.size() - common <= MaxAppended) {
+            for (qsizetype i = common; i < points.size(); ++i)
+                shown.series->append(points[i].x, points[i].y);
+        } else {
+            QList<QPointF> xy;
+            xy.reserve(points.size());
+            for (const ChartPoint &point : points)
+                xy.append(QPointF(point.x, point.y));
+            shown.series->replace(xy);
+        }
+        shown.points = points;
+    }
+}
+
+void QtChartView::applyLooks(ShownSeries &shown, const ChartSeries &series)
+{
+    QLineSeries *line = shown.series;
+    // Points and bars are the overlay's; the pen keeps the colour for the legend's box.
+    QPen pen(ToQColor(series.color), series.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const bool drawsLine = series.kind != SeriesKind::Point && series.kind != SeriesKind::Bar &&
+                           series.lineVisible && !series.transparent;
+    if (!drawsLine)
+        pen.setStyle(Qt::NoPen);
+    line->setPen(pen);
+    line->setName(series.title);
+    if (!shown.styled || shown.looks.axis != series.axis)
+        attach(line, series.axis);
+    for (QLegendMarker *marker : chart()->legend()->markers(line)) {
+        marker->setBrush(ToQColor(series.color));
+        marker->setPen(QPen(Qt::black, 1));
+    }
+    shown.looks = series;
+    shown.styled = true;
+}
+
+void QtChartView::attach(QLineSeries *series, SeriesAxis axis)
+{
+    for (QAbstractAxis *attached : series->attachedAxes())
+        series->detachAxis(attached);
+    series->attachAxis(qtAxis(AxisId::Bottom));
+    series->attachAxis(qtAxis(axis == SeriesAxis::Left ? AxisId::Left : AxisId::Right));
+}
+
+QAbstractAxis *QtChartView::qtAxis(AxisId id) const
+{
+    if (m_labelled[int(id)])
+        return m_labelAxes[int(id)];
+    return m_valueAxes[int(id)];
+}
+
+void QtChartView::syncAxes()
+{
+    const QRectF plot = plotArea();
+    for (AxisId id : {AxisId::Left, AxisId::Right, AxisId::Bottom}) {
+        // Markers at the ends of an automatic range are shown whole.
+        int marker = 0;
+        for (const ChartSeries &series : m_picture.doc.allSeries()) {
+            if (series.pointsVisible &&
+                (id == AxisId::Bottom || (series.axis == SeriesAxis::Left) == (id == AxisId::Left)))
+                marker = std::max(marker, series.pointSize + 2);
+        }
+        const double length = id == AxisId::Bottom ? plot.width() : plot.height();
+        m_picture.ranges[int(id)] =
+            PaddedRange(EffectiveRange(m_picture.doc, id), m_picture.doc.axis(id), marker, length);
+    }
+    for (AxisId id : {AxisId::Left, AxisId::Right, AxisId::Bottom})
+        syncAxis(id);
+    for (ChartOverlayItem *overlay : std::as_const(m_overlays))
+        overlay->update();
+}
+
+void QtChartView::syncAxis(AxisId id)
+{
+    const ChartDoc &doc = m_picture.doc;
+    const ChartAxis &axis = doc.axis(id);
+    const AxisScale scale = axisPixels(id);
+    const bool horizontal = id == AxisId::Bottom;
+
+    const bool pointLabels =
+        horizontal && axis.labelStyle == AxisLabelStyle::PointLabels &&
+        std::any_of(doc.allSeries().begin(), doc.allSeries().end(), [](const ChartSeries &s) {
+            return s.labels.kind() != LabelFormat::Kind::None && !s.points.isEmpty();
+        });
+    const QFont font = qtAxis(id)->labelsFont();
+    const FontTextMetrics metrics(font);
+    const QString sample =
+        axis.dateTimeFormat.isEmpty() ? QStringLiteral("88888") : DayFractionText(0.5, axis.dateTimeFormat);
+    const double room = horizontal ? metrics.width(sample) + 16 : 2.5 * metrics.height(sample);
+    const int maxTicks = std::max(2, int(std::abs(scale.length) / room));
+
+    std::optional<QList<ChartAxisLabel>> labels;
+    if (!axis.customLabels.isEmpty() || pointLabels)
+        labels = VisibleValueLabels(doc, id, scale, metrics);
+    else if (!axis.dateTimeFormat.isEmpty())
+        labels = TimeAxisTicks(scale.range, axis.increment, axis.dateTimeFormat, maxTicks);
+
+    // A value axis, or a category axis that writes the labels at their values.
+    if (bool(labels) != m_labelled[int(id)]) {
+        qtAxis(id)->setVisible(false);
+        m_labelled[int(id)] = bool(labels);
+        for (const ShownSeries &shown : std::as_const(m_shown)) {
+            if (shown.styled)
+                attach(shown.series, shown.looks.axis);
+        }
+    }
+    QAbstractAxis *shown = qtAxis(id);
+    if (labels) {
+        QCategoryAxis *category = m_labelAxes[int(id)];
+        category->setRange(scale.range.minimum, scale.range.maximum);
+        category->setStartValue(scale.range.minimum);
+        const QStringList texts = distinctTexts(*labels);
+        QList<std::pair<QString, double>> wanted;
+        for (qsizetype i = 0; i < labels->size(); ++i) {
+            // Category ends must rise.
+            if (wanted.isEmpty() || (*labels)[i].value > wanted.last().second)
+                wanted.append({texts[i], (*labels)[i].value});
+        }
+        QList<std::pair<QString, double>> current;
+        for (const QString &text : category->categoriesLabels())
+            current.append({text, category->endValue(text)});
+        if (current != wanted) {
+            for (const auto &[text, value] : current)
+                category->remove(text);
+            for (const auto &[text, value] : wanted)
+                category->append(text, value);
+        }
+    } else {
+        QValueAxis *values = m_valueAxes[int(id)];
+        const double step = TickIncrement(scale.range, axis.increment, maxTicks, false);
+        values->setRange(scale.range.minimum, scale.range.maximum);
+        values->setTickType(QValueAxis::TicksDynamic);
+        values->setTickAnchor(0);
+        values->setTickInterval(step);
+        values->setLabelFormat(valueFormat(step));
+    }
+
+    const bool used =
+        id != AxisId::Right || std::any_of(doc.allSeries().begin(), doc.allSeries().end(),
+                                           [](const ChartSeries &s) { return s.axis == SeriesAxis::Right; });
+    shown->setVisible(axis.visible && used);
+    shown->setTitleText(axis.title);
+    shown->setLabelsAngle(-axis.labelAngle);
+    shown->setLinePenColor(ToQColor(axis.lineColor));
+    shown->setTitleBrush(ToQColor(axis.titleColor));
+    shown->setLabelsColor(ToQColor(axis.labelColor));
+    shown->setGridLineVisible(id != AxisId::Right);
+}
+
+QRectF QtChartView::plotArea() const
+{
+    return viewportTransform().mapRect(chart()->mapRectToScene(chart()->plotArea()));
+}
+
+AxisScale QtChartView::axisPixels(AxisId axis) const
+{
+    return m_picture.scale(axis, plotArea());
+}
+
+double QtChartView::valueAt(AxisId axis, QPointF position) const
+{
+    return axisPixels(axis).valueAt(axis == AxisId::Bottom ? position.x() : position.y());
+}
+
+QtChartView::PointHit QtChartView::pointAt(QPointF position) const
+{
+    const QList<ChartSeries> &all = m_picture.doc.allSeries();
+    const AxisScale x = axisPixels(AxisId::Bottom);
+    PointHit hit;
+    for (qsizetype k = all.size() - 1; k >= 0 && !hit.found(); --k) {
+        const ChartSeries &series = all[k];
+        if (series.transparent)
+            continue;
+        const AxisScale y = axisPixels(series.axis == SeriesAxis::Left ? AxisId::Left : AxisId::Right);
+        const bool marks = series.pointsVisible || series.kind == SeriesKind::Bar;
+        const bool line =
+            series.lineVisible && series.kind != SeriesKind::Point && series.kind != SeriesKind::Bar;
+        const double markReach = std::max(series.pointSize, 2) + ClickReach;
+        const double lineReach = series.width / 2.0 + ClickReach;
+        double nearest = std::numeric_limits<double>::infinity();
+        QPointF previous;
+        for (int i = 0; i < series.count(); ++i) {
+            const QPointF at(x.pixelOf(series.points[i].x), y.pixelOf(series.points[i].y));
+            const double distance = std::hypot(at.x() - position.x(), at.y() - position.y());
+            if (marks && distance <= markReach && distance < nearest) {
+                nearest = distance;
+                hit = {int(k), i};
+            }
+            // A hit on a line segment takes the segment's nearer end.
+            if (line && i > 0 && distanceToSegment(position, previous, at) <= lineReach) {
+                const double before = std::hypot(previous.x() - position.x(), previous.y() - position.y());
+                const int end = before < distance ? i - 1 : i;
+                const double reach = std::min(before, distance);
+                if (reach < nearest) {
+                    nearest = reach;
+                    hit = {int(k), end};
+                }
+            }
+            previous = at;
+        }
+    }
+    return hit;
+}
+
+void QtChartView::setWheelHandler(std::function<bool(QWheelEvent *)> handler)
+{
+    m_wheelHandler = std::move(handler);
+}
+
+void QtChartView::setHint(const QString &hint)
+{
+    setToolTip(hint);
+}
+
+void QtChartView::copyImage()
+{
+    QApplication::clipboard()->setPixmap(grab());
+}
+
+void QtChartView::copyData(int decimals) const
+{
+    QApplication::clipboard()->setText(ChartDataText(m_picture.doc, decimals));
+}
+
+bool QtChartView::printToPdf(const QString &fileName, const QMarginsF &marginsPercent, QString *error)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(fileName);
+    printer.setDocName(m_picture.doc.title.join(u' '));
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (error)
+            *error = QStringLiteral("Cannot print to ") + fileName;
+        return false;
+    }
+    const QRectF page = printer.pageLayout().fullRectPixels(printer.resolution());
+    const QRectF target = page.adjusted(
+        page.width() * marginsPercent.left() / 100, page.height() * marginsPercent.top() / 100,
+        -page.width() * marginsPercent.right() / 100, -page.height() * marginsPercent.bottom() / 100);
+    render(&painter, target, viewport()->rect(), Qt::KeepAspectRatio);
+    if (painter.end())
+        return true;
+    if (error)
+        *error = QStringLiteral("Printing to %1 failed").arg(fileName);
+    return false;
+}
+
+QList<QRectF> QtChartView::legendEntries() const
+{
+    // The legend's entries, in series order, are the marker items among its descendants.
+    QList<QRectF> entries;
+    const QLegend *legend = chart()->legend();
+    if (!legend->isVisible())
+        return entries;
+    QList<QGraphicsItem *> pending = legend->childItems();
+    while (!pending.isEmpty()) {
+        QGraphicsItem *item = pending.takeFirst();
+        if (item->type() == QGraphicsItem::UserType && item->isVisible())
+            entries << viewportTransform().mapRect(item->sceneBoundingRect());
+        else
+            pending += item->childItems();
+    }
+    return entries.size() == m_picture.doc.seriesCount() ? entries : QList<QRectF>();
+}
+
+QRectF QtChartView::legendEntry(int series) const
+{
+    return legendEntries().value(series);
+}
+
+int QtChartView::legendRowAt(QPointF position) const
+{
+    const QList<QRectF> entries = legendEntries();
+    const bool vertical = chart()->legend()->alignment() & (Qt::AlignLeft | Qt::AlignRight);
+    for (int row = 0; row < entries.size(); ++row) {
+        // A column of entries answers across its whole width.
+        const QRectF &entry = entries[row];
+        if (vertical ? position.y() >= entry.top() && position.y() < entry.bottom()
+                     : entry.contains(position))
+            return row;
+    }
+    return -1;
+}
+
+void QtChartView::reportClick(QMouseEvent *event)
+{
+    const QPointF at = event->position();
+    const Qt::MouseButton button = event->button();
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const QRectF plot = plotArea();
+    const QLegend *legend = chart()->legend();
+    if (legend->isVisible() &&
+        viewportTransform().mapRect(legend->mapRectToScene(legend->rect())).contains(at)) {
+        const int row = legendRowAt(at);
+        if (row >= 0)
+            Q_EMIT legendClicked(row, button, modifiers);
+        return;
+    }
+    if (plot.contains(at)) {
+        const PointHit hit = pointAt(at);
+        if (hit.found())
+            Q_EMIT seriesClicked(hit.series, hit.point, button, modifiers);
+        return;
+    }
+    const bool besidePlot = at.y() >= plot.top() && at.y() <= plot.bottom();
+    if (at.x() < plot.left() && besidePlot) {
+        Q_EMIT axisClicked(AxisId::Left, button, modifiers);
+    } else if (at.x() > plot.right() && besidePlot) {
+        if (qtAxis(AxisId::Right)->isVisible())
+            Q_EMIT axisClicked(AxisId::Right, button, modifiers);
+    } else if (at.y() > plot.bottom() && at.x() >= plot.left() && at.x() <= plot.right()) {
+        Q_EMIT axisClicked(AxisId::Bottom, button, modifiers);
+    } else if (at.y() < plot.top()) {
+        Q_EMIT titleClicked(button, modifiers);
+    }
+}
+
+void QtChartView::mousePressEvent(QMouseEvent *event)
+{
+    reportClick(event);
+    m_dragging = event->button() == Qt::LeftButton && plotArea().contains(event->position());
+    m_dragFrom = event->position().toPoint();
+    event->accept();
+}
+
+void QtChartView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_dragging || !(event->buttons() & Qt::LeftButton)) {
+        QChartView::mouseMoveEvent(event);
+        return;
+    }
+    const QPoint to = event->position().toPoint();
+    if ((to - m_dragFrom).manhattanLength() < DragDistance && !(m_rubberBand && m_rubberBand->isVisible()))
+        return;
+    if (!m_rubberBand)
+        m_rubberBand = new QRubberBand(QRubberBand::Rectangle, viewport());
+    m_rubberBand->setGeometry(QRect(m_dragFrom, to).normalized());
+    m_rubberBand->show();
+}
+
+void QtChartView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool zooming = m_dragging && m_rubberBand && m_rubberBand->isVisible();
+    m_dragging = false;
+    if (!zooming) {
+        event->accept();
+        return;
+    }
+    m_rubberBand->hide();
+    const QPointF to = event->position();
+    if (to.x() < m_dragFrom.x()) {
+        Q_EMIT zoomReset();
+        return;
+    }
+    const QRectF chosen = QRectF(QPointF(m_dragFrom), to).normalized() & plotArea();
+    if (chosen.isEmpty())
+        return;
+    Q_EMIT zoomed(AxisId::Bottom, valueAt(AxisId::Bottom, chosen.topLeft()),
+                  valueAt(AxisId::Bottom, chosen.bottomRight()));
+    Q_EMIT zoomed(AxisId::Left, valueAt(AxisId::Left, chosen.bottomLeft()),
+                  valueAt(AxisId::Left, chosen.topLeft()));
+    if (qtAxis(AxisId::Right)->isVisible())
+        Q_EMIT zoomed(AxisId::Right, valueAt(AxisId::Right, chosen.bottomLeft()),
+                      valueAt(AxisId::Right, chosen.topLeft()));
+}
+
+void QtChartView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    Q_EMIT chartDoubleClicked();
+    event->accept();
+}
+
+void QtChartView::wheelEvent(QWheelEvent *event)
+{
+    if (m_wheelHandler && m_wheelHandler(event)) {
+        event->accept();
+        return;
+    }
+    QChartView::wheelEvent(event);
+}
+
+void QtChartView::resizeEvent(QResizeEvent *event)
+{
+    QChartView::resizeEvent(event);
+    // How many labels fit depends on the plot area's size, known once the chart has laid itself out.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            syncAxes();
+            viewport()->update();
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "ui/widgets/ChartOverlay.h"
+
+#include <QChartView>
+#include <QMarginsF>
+#include <functional>
+
+class QAbstractAxis;
+class QCategoryAxis;
+class QValueAxis;
+class QLineSeries;
+class QRubberBand;
+
+// Draws a ChartDoc with Qt Charts. setDoc() brings the chart in line with a doc by series position: a series
+// whose looks and points are unchanged is left alone, one that only grew gets its new points appended, and
+// the chart repaints once. Qt Charts draws the frame, titles, axes, legend and lines; an overlay draws the
+// bands, the markers of every pointer style with each point's colour, and bars at numeric x values.
+//
+// The view reports the mouse and changes nothing of its own: a zoom is reported as the ranges chosen, and
+// the owner writes them into its doc and sets it again.
+class QtChartView : public QChartView
+{
+    Q_OBJECT
+
+public:
+    struct PointHit
+    {
+        int series = -1;
+        int point = -1;
+        bool found() const { return series >= 0; }
+    };
+
+    explicit QtChartView(QWidget *parent = nullptr);
+    ~QtChartView() override;
+
+    void setDoc(const ChartDoc &doc);
+    const ChartDoc &doc() const { return m_picture.doc; }
+
+    // Where an axis lies in the view's coordinates and the range it shows.
+    AxisScale axisPixels(AxisId axis) const;
+    double valueAt(AxisId axis, QPointF position) const;
+    // The point nearest to a position, within reach of its marker or its series' line; the series drawn
+    // last (on top) first.
+    PointHit pointAt(QPointF position) const;
+    QRectF plotArea() const;
+    // Where the legend shows a series' entry; empty when the legend is hidden.
+    QRectF legendEntry(int series) const;
+
+    // A handler for the mouse wheel; the event goes on to the chart when it returns false.
+    void setWheelHandler(std::function<bool(QWheelEvent *)> handler);
+    // The text shown while the mouse rests on the chart (a cursor read-out); empty shows nothing.
+    void setHint(const QString &hint);
+
+    void copyImage();
+    // The chart's data table (ChartDataText) as the clipboard's text.
+    void copyData(int decimals) const;
+    // The chart on one PDF page within margins given in per cent of the page (left, top, right, bottom);
+    // false with the reason in error when the file cannot be written. The document is ended on every path.
+    bool printToPdf(const QString &fileName, const QMarginsF &marginsPercent, QString *error = nullptr);
+
+Q_SIGNALS:
+    void seriesClicked(int series, int point, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void legendClicked(int series, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void axisClicked(AxisId axis, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void titleClicked(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void chartDoubleClicked();
+    // A rectangle dragged to the right and down over the plot area: the range it spans on each axis.
+    void zoomed(AxisId axis, double minimum, double maximum);
+    // A rectangle dragged to the left: back to the whole chart.
+    void zoomReset();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct ShownSeries;
+
+    void syncChart();
+    void syncSeries();
+    void syncAxes();
+    void syncAxis(AxisId id);
+    void applyLooks(ShownSeries &shown, const ChartSeries &series);
+    void attach(QLineSeries *series, SeriesAxis axis);
+    QAbstractAxis *qtAxis(AxisId id) const;
+    QList<QRectF> legendEntries() const;
+    int legendRowAt(QPointF position) const;
+    void reportClick(QMouseEvent *event);
+
+    ChartPicture m_picture;
+    QList<ShownSeries> m_shown;
+    // Each axis as values and as labels at values; the one in use is shown and has the series attached.
+    QValueAxis *m_valueAxes[3] = {};
+    QCategoryAxis *m_labelAxes[3] = {};
+    bool m_labelled[3] = {};
+    QList<ChartOverlayItem *> m_overlays;
+    std::function<bool(QWheelEvent *)> m_wheelHandler;
+    QRubberBand *m_rubberBand = nullptr;
+    QPoint m_dragFrom;
+    bool m_dragging = false;
+};

@@ -1,0 +1,289 @@
+#include "ui/widgets/QtChartView.h"
+
+#include "support/Screenshot.h"
+#include "ui/chart/ChartData.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+void mouse(QWidget *widget, QEvent::Type type, Qt::MouseButton button, Qt::KeyboardModifiers keys, QPointF at)
+{
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, keys);
+    QApplication::sendEvent(widget, &event);
+}
+
+void click(QWidget *widget, QPointF at, Qt::MouseButton button = Qt::LeftButton,
+           Qt::KeyboardModifiers keys = Qt::NoModifier)
+{
+    mouse(widget, QEvent::MouseButtonPress, button, keys, at);
+    mouse(widget, QEvent::MouseButtonRelease, button, keys, at);
+}
+
+// Counts the paints of a widget.
+struct PaintCounter : QObject
+{
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+    int paints = 0;
+};
+
+struct ChartViewFixture : ::testing::Test
+{
+    ChartViewFixture()
+    {
+        view.resize(640, 420);
+        view.show();
+    }
+
+    // Lets the chart lay itself out and paint.
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+
+    QPointF pixelOf(double x, double y, AxisId axis = AxisId::Left) const
+    {
+        return {view.axisPixels(AxisId::Bottom).pixelOf(x), view.axisPixels(axis).pixelOf(y)};
+    }
+
+    QColor colorAt(const QImage &image, QPointF at) const { return image.pixelColor(at.toPoint()); }
+
+    QtChartView view;
+};
+
+using QtChartViewTest = ChartViewFixture;
+
+ChartDoc fixedAxes(double xMax = 6)
+{
+    ChartDoc doc;
+    doc.bottomAxis.setMinMax(0, xMax);
+    doc.leftAxis.setMinMax(0, 100);
+    return doc;
+}
+
+} // namespace
+
+TEST_F(QtChartViewTest, BandLiesUnderTheSeries)
+{
+    ChartDoc doc = fixedAxes();
+    doc.bands.append(ChartBand{2, 4, 0, 0x00FFFF, {}});
+    doc.bands.append(ChartBand{5, 0, 6, clBlack, clWhite}); // the present moment, 6 pixels wide
+    ChartSeries &line = doc.addSeries(SeriesKind::Line);
+    line.color = RgbColor(0, 0, 255);
+    line.width = 6;
+    line.add(0, 50);
+    line.add(6, 50);
+    view.setDoc(doc);
+    settle();
+
+    const QImage image = view.grab().toImage();
+    EXPECT_EQ(colorAt(image, pixelOf(3, 50)), QColor(0, 0, 255));
+    // Off the grid lines: above and beside the band, in it, and in the present moment's bar.
+    EXPECT_EQ(colorAt(image, pixelOf(3.3, 33)), QColor(255, 255, 0));
+    EXPECT_EQ(colorAt(image, pixelOf(1.3, 33)), QColor(Qt::white));
+    EXPECT_EQ(colorAt(image, pixelOf(5, 33) - QPointF(1.5, 0)), QColor(Qt::black));
+    EXPECT_EQ(colorAt(image, pixelOf(5, 33) + QPointF(6, 0)), QColor(Qt::white));
+    EXPECT_TRUE(SaveScreenshot(view, "chart-band.png"));
+}
+
+// Every pointer style draws its own marker (9 draws none), in each point's own colour.
+TEST_F(QtChartViewTest, MarkersOfTheSixteenPointerStylesDiffer)
+{
+    ChartDoc doc = fixedAxes(17);
+    for (int style = 0; style < PointerStyle::Count; ++style) {
+        ChartSeries &series = doc.addSeries(SeriesKind::Point);
+        series.title = QString::number(style);
+        series.color = RgbColor(200, 0, 0);
+        series.pointerStyle = style;
+        series.pointSize = 9;
+        series.add(style + 1, 50);
+        series.add(style + 1, 80, RgbColor(0, 160, 0));
+    }
+    view.setDoc(doc);
+    settle();
+
+    const QImage image = view.grab().toImage();
+    const auto patch = [&](int style, double y) {
+        return image.copy(QRect((pixelOf(style + 1, y) - QPointF(11, 11)).toPoint(), QSize(23, 23)));
+    };
+    const auto drawn = [](const QImage &patch) {
+        for (int y = 0; y < patch.height(); ++y) {
+            for (int x = 0; x < patch.width(); ++x) {
+                if (patch.pixelColor(x, y).red() > 150 && patch.pixelColor(x, y).green() < 100)
+                    return true;
+            }
+        }
+        return false;
+    };
+    for (int a = 0; a < PointerStyle::Count; ++a) {
+        EXPECT_EQ(drawn(patch(a, 50)), a != PointerStyle::Nothing) << "style " << a;
+        for (int b = a + 1; b < PointerStyle::Count; ++b)
+            EXPECT_NE(patch(a, 50), patch(b, 50)) << "styles " << a << " and " << b;
+    }
+    EXPECT_EQ(colorAt(image, pixelOf(PointerStyle::Rectangle + 1, 50)), QColor(200, 0, 0));
+    EXPECT_EQ(colorAt(image, pixelOf(PointerStyle::Rectangle + 1, 80)), QColor(0, 160, 0));
+    EXPECT_TRUE(SaveScreenshot(view, "chart-markers.png"));
+}
+
+TEST_F(QtChartViewTest, ClicksRaiseTheirSignals)
+{
+    ChartDoc doc = fixedAxes();
+    doc.title = QStringList{"Lap Times"};
+    for (int k = 0; k < 3; ++k) {
+        ChartSeries &series = doc.addSeries(SeriesKind::Line);
+        series.title = QString::number(k + 7);
+        series.pointsVisible = true;
+        series.add(1, 20 + 30 * k);
+        series.add(5, 20 + 30 * k);
+    }
+    view.setDoc(doc);
+    settle();
+
+    QStringList heard;
+    const auto clickText = [](Qt::MouseButton button, Qt::KeyboardModifiers keys) -> QString {
+        return QString::number(int(button)) + (keys & Qt::ShiftModifier ? "+shift" : "");
+    };
+    QObject::connect(&view, &QtChartView::seriesClicked, [&](int s, int p, auto button, auto keys) {
+        heard << QString("series %1 point %2 %3").arg(s).arg(p).arg(clickText(button, keys));
+    });
+    QObject::connect(&view, &QtChartView::legendClicked, [&](int s, auto button, auto keys) {
+        heard << QString("legend %1 %2").arg(s).arg(clickText(button, keys));
+    });
+    QObject::connect(&view, &QtChartView::axisClicked,
+                     [&](AxisId axis, auto, auto) { heard << QString("axis %1").arg(int(axis)); });
+    QObject::connect(&view, &QtChartView::titleClicked, [&](auto, auto) { heard << "title"; });
+    QObject::connect(&view, &QtChartView::chartDoubleClicked, [&] { heard << "double"; });
+    QObject::connect(&view, &QtChartView::zoomed, [&](AxisId axis, double min, double max) {
+        heard << QString("zoom %1 %2 %3").arg(int(axis)).arg(min, 0, 'f', 0).arg(max, 0, 'f', 0);
+    });
+    QObject::connect(&view, &QtChartView::zoomReset, [&] { heard << "unzoom"; });
+
+    const QRectF plot = view.plotArea();
+    click(view.viewport(), pixelOf(5, 50) + QPointF(-2, 1), Qt::LeftButton, Qt::ShiftModifier);
+    click(view.viewport(), pixelOf(2.5, 80) + QPointF(0, 2)); // on the line, nearer its first point
+    click(view.viewport(), pixelOf(3, 65));                   // between lines: nothing
+    EXPECT_EQ(view.pointAt(pixelOf(3, 65)).series, -1);
+    click(view.viewport(), view.legendEntry(2).center(), Qt::RightButton);
+    click(view.viewport(), QPointF(plot.center().x(), plot.bottom() + 8));
+    click(view.viewport(), QPointF(plot.left() - 8, plot.center().y()));
+    click(view.viewport(), QPointF(plot.center().x(), plot.top() - 20));
+    QMouseEvent twice(QEvent::MouseButtonDblClick, plot.center(), view.mapToGlobal(plot.center()),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &twice);
+
+    view.setWheelHandler([&](QWheelEvent *wheel) {
+        heard << QString("wheel %1").arg(wheel->angleDelta().y());
+        return wheel->modifiers() & Qt::ShiftModifier;
+    });
+    QWheelEvent wheel(plot.center(), view.mapToGlobal(plot.center()), {}, {0, 120}, Qt::NoButton,
+                      Qt::ShiftModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.viewport(), &wheel);
+
+    mouse(view.viewport(), QEvent::MouseButtonPress, Qt::LeftButton, {}, pixelOf(1, 90));
+    mouse(view.viewport(), QEvent::MouseMove, Qt::LeftButton, {}, pixelOf(2, 70));
+    mouse(view.viewport(), QEvent::MouseMove, Qt::LeftButton, {}, pixelOf(4, 40));
+    mouse(view.viewport(), QEvent::MouseButtonRelease, Qt::LeftButton, {}, pixelOf(4, 40));
+    mouse(view.viewport(), QEvent::MouseButtonPress, Qt::LeftButton, {}, pixelOf(4, 40));
+    mouse(view.viewport(), QEvent::MouseMove, Qt::LeftButton, {}, pixelOf(2, 60));
+    mouse(view.viewport(), QEvent::MouseButtonRelease, Qt::LeftButton, {}, pixelOf(2, 60));
+
+    EXPECT_EQ(heard.join("; ").toStdString(),
+              "series 1 point 1 1+shift; series 2 point 0 1; legend 2 2; axis 2; "
+              "axis 0; title; double; wheel 120; zoom 2 1 4; zoom 0 40 90; unzoom");
+}
+
+TEST_F(QtChartViewTest, SecondDocWithOneMorePointPerSeriesAppendsAndRepaintsOnce)
+{
+    ChartDoc doc;
+    for (int k = 0; k < 4; ++k) {
+        ChartSeries &series = doc.addSeries(SeriesKind::Line);
+        series.pointsVisible = true;
+        for (int lap = 1; lap <= 50; ++lap)
+            series.add(lap, 80 + k + lap % 3);
+    }
+    view.setDoc(doc);
+    settle();
+
+    int appended = 0;
+    int replaced = 0;
+    for (QAbstractSeries *series : view.chart()->series()) {
+        auto *line = static_cast<QLineSeries *>(series);
+        QObject::connect(line, &QXYSeries::pointAdded, [&appended] { ++appended; });
+        QObject::connect(line, &QXYSeries::pointsReplaced, [&replaced] { ++replaced; });
+    }
+    PaintCounter counter;
+    view.viewport()->installEventFilter(&counter);
+
+    for (int k = 0; k < 4; ++k) {
+        ChartSeries &series = doc.series(k);
+        series.clear(); // builders refill a series from scratch
+        for (int lap = 1; lap <= 51; ++lap)
+            series.add(lap, 80 + k + lap % 3);
+    }
+    view.setDoc(doc);
+    settle();
+    EXPECT_EQ(appended, 4);
+    EXPECT_EQ(replaced, 0);
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_EQ(static_cast<QLineSeries *>(view.chart()->series()[3])->count(), 51);
+
+    view.setDoc(doc);
+    doc.series(2).color = RgbColor(1, 2, 3);
+    doc.series(2).points[10].y = 99;
+    doc.truncateSeries(3);
+    view.setDoc(doc);
+    settle();
+    EXPECT_EQ(appended, 4);
+    EXPECT_EQ(replaced, 1);
+    ASSERT_EQ(view.chart()->series().size(), 3);
+    EXPECT_EQ(static_cast<QLineSeries *>(view.chart()->series()[2])->pen().color(), QColor(1, 2, 3));
+}
+
+TEST_F(QtChartViewTest, PrintsOnePdfPageAndSaysWhenItCannot)
+{
+    ChartDoc doc;
+    doc.title = QStringList{"Lap Times"};
+    doc.addSeries(SeriesKind::Line).add(1, 80);
+    view.setDoc(doc);
+    settle();
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("chart.pdf");
+    ASSERT_TRUE(view.printToPdf(path, QMarginsF(24, 15, 24, 15)));
+    QFile pdf(path);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1);
+
+    QString error;
+    EXPECT_FALSE(view.printToPdf(dir.filePath("missing/chart.pdf"), QMarginsF(), &error));
+    EXPECT_TRUE(error.contains("missing/chart.pdf")) << error.toStdString();
+}
+
+TEST_F(QtChartViewTest, CopiesItsDataAndShowsItsHint)
+{
+    ChartDoc doc;
+    ChartSeries &series = doc.addSeries(SeriesKind::Line);
+    series.title = "7";
+    series.add(1, 80.5);
+    doc.hint = "#7 (1,80.5)";
+    view.setDoc(doc);
+    view.copyData(1);
+    EXPECT_EQ(QApplication::clipboard()->text(), ChartDataText(doc, 1));
+    EXPECT_EQ(view.toolTip(), "#7 (1,80.5)");
+}
