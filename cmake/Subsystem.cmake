@@ -43,14 +43,19 @@ function(tt_tests name)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
-# One benchmark program per bench folder, with the shared benchmark main.
-# tt_bench(<name> LINKS <targets...>)
+# One benchmark program per bench folder, with the shared benchmark main (with GUI, one that draws widgets
+# offscreen).
+# tt_bench(<name> [GUI] LINKS <targets...>)
 function(tt_bench name)
-    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "" "LINKS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     set(target bench_${name})
     add_executable(${target} ${sources})
-    target_link_libraries(${target} PRIVATE ${ARG_LINKS} tt_benchmain)
+    if(ARG_GUI)
+        target_link_libraries(${target} PRIVATE ${ARG_LINKS} tt_benchmain_gui)
+    else()
+        target_link_libraries(${target} PRIVATE ${ARG_LINKS} tt_benchmain)
+    endif()
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/bench)
 endfunction()
 

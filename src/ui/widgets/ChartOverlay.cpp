@@ -16,7 +16,7 @@ double zOf(ChartOverlayItem::Layer layer)
         return 1.5;
     case ChartOverlayItem::Layer::Bars:
         return 3.5;
-    case ChartOverlayItem::Layer::Marks:
+    case ChartOverlayItem::Layer::Series:
         break;
     }
     return 4.5;
@@ -60,8 +60,8 @@ void ChartOverlayItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *
     case Layer::Bars:
         paintBars(*painter);
         break;
-    case Layer::Marks:
-        paintMarks(*painter);
+    case Layer::Series:
+        paintSeries(*painter);
         break;
     }
     painter->restore();
@@ -104,7 +104,7 @@ void ChartOverlayItem::paintBars(QPainter &painter) const
     }
 }
 
-void ChartOverlayItem::paintMarks(QPainter &painter)
+void ChartOverlayItem::paintSeries(QPainter &painter)
 {
     const AxisScale x = m_picture.scale(AxisId::Bottom, m_plot);
     const AxisScale left = m_picture.scale(AxisId::Left, m_plot);
@@ -113,8 +113,8 @@ void ChartOverlayItem::paintMarks(QPainter &painter)
         if (series.kind == SeriesKind::Bar || series.transparent)
             continue;
         const AxisScale &y = series.axis == SeriesAxis::Left ? left : right;
-        if (series.lineVisible && series.colorEachSegment)
-            paintSegments(painter, series, x, y);
+        if (series.lineVisible && series.kind != SeriesKind::Point)
+            paintLine(painter, series, x, y);
         if (series.pointsVisible)
             paintPoints(painter, series, x, y);
     }
@@ -139,19 +139,28 @@ void ChartOverlayItem::paintBarSeries(QPainter &painter, const ChartSeries &seri
     }
 }
 
-void ChartOverlayItem::paintSegments(QPainter &painter, const ChartSeries &series, const AxisScale &x,
-                                     const AxisScale &y) const
+void ChartOverlayItem::paintLine(QPainter &painter, const ChartSeries &series, const AxisScale &x,
+                                 const AxisScale &y) const
 {
-    for (int i = 1; i < series.count(); ++i) {
-        const TColor color = series.points[i].color;
-        if (color == ChartPoint::SeriesColor || color == series.color)
-            continue;
-        painter.setPen(QPen(ToQColor(color), series.width, Qt::SolidLine, Qt::RoundCap));
-        const ChartPoint &from = series.points[i - 1];
-        const ChartPoint &to = series.points[i];
-        painter.drawLine(QPointF(x.pixelOf(from.x), y.pixelOf(from.y)),
-                         QPointF(x.pixelOf(to.x), y.pixelOf(to.y)));
+    QPolygonF line;
+    line.reserve(series.count());
+    for (const ChartPoint &point : series.points)
+        line.append(QPointF(x.pixelOf(point.x), y.pixelOf(point.y)));
+    painter.save();
+    // A fast line is drawn plainly: it carries telemetry traces of many thousand points.
+    painter.setRenderHint(QPainter::Antialiasing, series.kind != SeriesKind::FastLine);
+    painter.setPen(QPen(ToQColor(series.color), series.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(line);
+    if (series.colorEachSegment) {
+        for (int i = 1; i < series.count(); ++i) {
+            const TColor color = series.points[i].color;
+            if (color == ChartPoint::SeriesColor || color == series.color)
+                continue;
+            painter.setPen(QPen(ToQColor(color), series.width, Qt::SolidLine, Qt::RoundCap));
+            painter.drawLine(line[i - 1], line[i]);
+        }
     }
+    painter.restore();
 }
 
 void ChartOverlayItem::paintPoints(QPainter &painter, const ChartSeries &series, const AxisScale &x,

@@ -15,13 +15,14 @@ struct ChartPicture
     AxisScale scale(AxisId axis, const QRectF &plot) const;
 };
 
-// The parts of a chart Qt Charts does not draw, painted in layers over the plot area of a QChart: the bands
-// behind the grid, bars at numeric x values behind the lines, and in front of them the markers of every
-// pointer style with each point's colour and the line segments in the colour of the point they end at.
+// The plot of a chart, painted in layers over the plot area of a QChart: the bands behind the grid, bars at
+// numeric x values in front of the axes, and in front of them each series in turn: its line (a segment in
+// the colour of the point it ends at where that has its own) and the markers of its pointer style in each
+// point's colour.
 class ChartOverlayItem : public QGraphicsItem
 {
 public:
-    enum class Layer { Bands, Bars, Marks };
+    enum class Layer { Bands, Bars, Series };
 
     ChartOverlayItem(Layer layer, const ChartPicture &picture, QGraphicsItem *chart);
 
@@ -34,11 +35,11 @@ public:
 private:
     void paintBands(QPainter &painter) const;
     void paintBars(QPainter &painter) const;
-    void paintMarks(QPainter &painter);
+    void paintSeries(QPainter &painter);
     void paintBarSeries(QPainter &painter, const ChartSeries &series, const AxisScale &x, const AxisScale &y,
                         int barIndex, int barCount) const;
-    void paintSegments(QPainter &painter, const ChartSeries &series, const AxisScale &x,
-                       const AxisScale &y) const;
+    void paintLine(QPainter &painter, const ChartSeries &series, const AxisScale &x,
+                   const AxisScale &y) const;
     void paintPoints(QPainter &painter, const ChartSeries &series, const AxisScale &x, const AxisScale &y);
 
     Layer m_layer;

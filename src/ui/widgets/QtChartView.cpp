@@ -19,8 +19,6 @@
 
 namespace {
 
-// A grown series gets its new points one by one up to this many; more are set as a whole.
-constexpr qsizetype MaxAppended = 32;
 // Pixels the mouse moves with the button down before a press becomes a zoom rectangle.
 constexpr int DragDistance = 4;
 // Pixels around a marker or a line within which a click hits it.
@@ -93,11 +91,11 @@ double distanceToSegment(QPointF p, QPointF a, QPointF b)
 
 } // namespace
 
+// A series as the legend shows it: its points are drawn by the overlay.
 struct QtChartView::ShownSeries
 {
-    QLineSeries *series = nullptr;
+    QLineSeries *legendEntry = nullptr;
     ChartSeriesLooks looks;
-    QList<ChartPoint> points; // the points the Qt series holds, shared with the doc while unchanged
     bool styled = false;
 };
 
@@ -120,7 +118,7 @@ QtChartView::QtChartView(QWidget *parent)
         chart->addAxis(m_labelAxes[int(id)], alignmentOf(id));
     }
     for (auto layer :
-         {ChartOverlayItem::Layer::Bands, ChartOverlayItem::Layer::Bars, ChartOverlayItem::Layer::Marks})
+         {ChartOverlayItem::Layer::Bands, ChartOverlayItem::Layer::Bars, ChartOverlayItem::Layer::Series})
         m_overlays.append(new ChartOverlayItem(layer, m_picture, chart));
     connect(chart, &QChart::plotAreaChanged, this, [this](const QRectF &plot) {
         for (ChartOverlayItem *overlay : std::as_const(m_overlays))
@@ -163,71 +161,30 @@ void QtChartView::syncSeries()
 {
     const QList<ChartSeries> &all = m_picture.doc.allSeries();
     while (m_shown.size() > all.size()) {
-        QLineSeries *series = m_shown.takeLast().series;
-        chart()->removeSeries(series);
-        delete series;
+        QLineSeries *entry = m_shown.takeLast().legendEntry;
+        chart()->removeSeries(entry);
+        delete entry;
     }
     for (qsizetype k = 0; k < all.size(); ++k) {
         if (k == m_shown.size()) {
-            auto *series = new QLineSeries; // the chart owns it
-            chart()->addSeries(series);
+            auto *entry = new QLineSeries; // the chart owns it
+            chart()->addSeries(entry);
             m_shown.append(ShownSeries());
-            m_shown.last().series = series;
+            m_shown.last().legendEntry = entry;
         }
         ShownSeries &shown = m_shown[k];
         const ChartSeries &wanted = all[k];
-        if (!shown.styled || !(shown.looks == static_cast<const ChartSeriesLooks &>(wanted)))
-            applyLooks(shown, wanted);
-
-        const QList<ChartPoint> &points = wanted.points;
-        if (shown.points.constData() == points.constData() && shown.points.size() == points.size())
+        if (shown.styled && shown.looks == static_cast<const ChartSeriesLooks &>(wanted))
             continue;
-        const qsizetype common = std::min(shown.points.size(), points.size());
-        const bool grown =
-            points.size() >= shown.points.size() &&
-            std::equal(points.begin(), points.begin() + common, shown.points.begin(),
-                       [](const ChartPoint &a, const ChartPoint &b) { return a.x == b.x && a.y == b.y; });
-        if (grown && points.size() - common <= MaxAppended) {
-            for (qsizetype i = common; i < points.size(); ++i)
-                shown.series->append(points[i].x, points[i].y);
-        } else {
-            QList<QPointF> xy;
-            xy.reserve(points.size());
-            for (const ChartPoint &point : points)
-                xy.append(QPointF(point.x, point.y));
-            shown.series->replace(xy);
+        shown.legendEntry->setName(wanted.title);
+        shown.legendEntry->setColor(ToQColor(wanted.color));
+        for (QLegendMarker *marker : chart()->legend()->markers(shown.legendEntry)) {
+            marker->setBrush(ToQColor(wanted.color));
+            marker->setPen(QPen(Qt::black, 1));
         }
-        shown.points = points;
+        shown.looks = wanted;
+        shown.styled = true;
     }
-}
-
-void QtChartView::applyLooks(ShownSeries &shown, const ChartSeries &series)
-{
-    QLineSeries *line = shown.series;
-    // Points and bars are the overlay's; the pen keeps the colour for the legend's box.
-    QPen pen(ToQColor(series.color), series.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    const bool drawsLine = series.kind != SeriesKind::Point && series.kind != SeriesKind::Bar &&
-                           series.lineVisible && !series.transparent;
-    if (!drawsLine)
-        pen.setStyle(Qt::NoPen);
-    line->setPen(pen);
-    line->setName(series.title);
-    if (!shown.styled || shown.looks.axis != series.axis)
-        attach(line, series.axis);
-    for (QLegendMarker *marker : chart()->legend()->markers(line)) {
-        marker->setBrush(ToQColor(series.color));
-        marker->setPen(QPen(Qt::black, 1));
-    }
-    shown.looks = series;
-    shown.styled = true;
-}
-
-void QtChartView::attach(QLineSeries *series, SeriesAxis axis)
-{
-    for (QAbstractAxis *attached : series->attachedAxes())
-        series->detachAxis(attached);
-    series->attachAxis(qtAxis(AxisId::Bottom));
-    series->attachAxis(qtAxis(axis == SeriesAxis::Left ? AxisId::Left : AxisId::Right));
 }
 
 QAbstractAxis *QtChartView::qtAxis(AxisId id) const
@@ -287,10 +244,6 @@ void QtChartView::syncAxis(AxisId id)
     if (bool(labels) != m_labelled[int(id)]) {
         qtAxis(id)->setVisible(false);
         m_labelled[int(id)] = bool(labels);
-        for (const ShownSeries &shown : std::as_const(m_shown)) {
-            if (shown.styled)
-                attach(shown.series, shown.looks.axis);
-        }
     }
     QAbstractAxis *shown = qtAxis(id);
     if (labels) {
@@ -308,19 +261,25 @@ void QtChartView::syncAxis(AxisId id)
         for (const QString &text : category->categoriesLabels())
             current.append({text, category->endValue(text)});
         if (current != wanted) {
+            // The axis lays out all its labels at each change: it hears of the new set once.
+            const QSignalBlocker quiet(category);
             for (const auto &[text, value] : current)
                 category->remove(text);
             for (const auto &[text, value] : wanted)
                 category->append(text, value);
         }
+        if (current != wanted)
+            Q_EMIT category->categoriesChanged();
     } else {
         QValueAxis *values = m_valueAxes[int(id)];
         const double step = TickIncrement(scale.range, axis.increment, maxTicks, false);
-        values->setRange(scale.range.minimum, scale.range.maximum);
         values->setTickType(QValueAxis::TicksDynamic);
         values->setTickAnchor(0);
-        values->setTickInterval(step);
         values->setLabelFormat(valueFormat(step));
+        // Never the old range with the new step or the other way round: that can be thousands of ticks.
+        values->setTickInterval(std::max(step, values->tickInterval()));
+        values->setRange(scale.range.minimum, scale.range.maximum);
+        values->setTickInterval(step);
     }
 
     const bool used =

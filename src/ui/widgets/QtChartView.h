@@ -9,13 +9,14 @@
 class QAbstractAxis;
 class QCategoryAxis;
 class QValueAxis;
-class QLineSeries;
 class QRubberBand;
 
-// Draws a ChartDoc with Qt Charts. setDoc() brings the chart in line with a doc by series position: a series
-// whose looks and points are unchanged is left alone, one that only grew gets its new points appended, and
-// the chart repaints once. Qt Charts draws the frame, titles, axes, legend and lines; an overlay draws the
-// bands, the markers of every pointer style with each point's colour, and bars at numeric x values.
+// Draws a ChartDoc with Qt Charts: Qt Charts draws the frame, titles, axes and legend, and an overlay the
+// bands, bars, lines and the markers of every pointer style with each point's colour. setDoc() keeps the doc
+// (its point lists are shared, not copied), brings the legend in line by series position, restyling only the
+// entries whose looks changed, finds the axes' ranges and labels, and the chart repaints once. The lines are
+// not Qt Charts' own: its line items re-stroke every point of every series whenever an axis range moves,
+// which a lap chart's does at every lap.
 //
 // The view reports the mouse and changes nothing of its own: a zoom is reported as the ranges chosen, and
 // the owner writes them into its doc and sets it again.
@@ -85,8 +86,6 @@ private:
     void syncSeries();
     void syncAxes();
     void syncAxis(AxisId id);
-    void applyLooks(ShownSeries &shown, const ChartSeries &series);
-    void attach(QLineSeries *series, SeriesAxis axis);
     QAbstractAxis *qtAxis(AxisId id) const;
     QList<QRectF> legendEntries() const;
     int legendRowAt(QPointF position) const;
@@ -94,7 +93,7 @@ private:
 
     ChartPicture m_picture;
     QList<ShownSeries> m_shown;
-    // Each axis as values and as labels at values; the one in use is shown and has the series attached.
+    // Each axis as values and as labels at values; the one in use is shown.
     QValueAxis *m_valueAxes[3] = {};
     QCategoryAxis *m_labelAxes[3] = {};
     bool m_labelled[3] = {};

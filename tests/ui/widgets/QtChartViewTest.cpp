@@ -206,25 +206,28 @@ TEST_F(QtChartViewTest, ClicksRaiseTheirSignals)
               "axis 0; title; double; wheel 120; zoom 2 1 4; zoom 0 40 90; unzoom");
 }
 
-TEST_F(QtChartViewTest, SecondDocWithOneMorePointPerSeriesAppendsAndRepaintsOnce)
+// A refresh that brings one more point per series: nothing but the paint handles points, the legend entries
+// are left alone, and the chart repaints once with the new points.
+TEST_F(QtChartViewTest, SecondDocWithOneMorePointPerSeriesRepaintsOnce)
 {
     ChartDoc doc;
+    doc.bottomAxis.setMinMax(0, 60);
+    doc.leftAxis.setMinMax(0, 100);
     for (int k = 0; k < 4; ++k) {
         ChartSeries &series = doc.addSeries(SeriesKind::Line);
         series.pointsVisible = true;
+        series.pointSize = 4;
+        series.color = RgbColor(0, 0, 200 + k);
         for (int lap = 1; lap <= 50; ++lap)
-            series.add(lap, 80 + k + lap % 3);
+            series.add(lap, 10 + 20 * k);
     }
     view.setDoc(doc);
     settle();
 
-    int appended = 0;
-    int replaced = 0;
-    for (QAbstractSeries *series : view.chart()->series()) {
-        auto *line = static_cast<QLineSeries *>(series);
-        QObject::connect(line, &QXYSeries::pointAdded, [&appended] { ++appended; });
-        QObject::connect(line, &QXYSeries::pointsReplaced, [&replaced] { ++replaced; });
-    }
+    int restyled = 0;
+    for (QAbstractSeries *entry : view.chart()->series())
+        QObject::connect(static_cast<QLineSeries *>(entry), &QXYSeries::colorChanged,
+                         [&restyled] { ++restyled; });
     PaintCounter counter;
     view.viewport()->installEventFilter(&counter);
 
@@ -232,25 +235,23 @@ TEST_F(QtChartViewTest, SecondDocWithOneMorePointPerSeriesAppendsAndRepaintsOnce
         ChartSeries &series = doc.series(k);
         series.clear(); // builders refill a series from scratch
         for (int lap = 1; lap <= 51; ++lap)
-            series.add(lap, 80 + k + lap % 3);
+            series.add(lap, 10 + 20 * k);
     }
     view.setDoc(doc);
     settle();
-    EXPECT_EQ(appended, 4);
-    EXPECT_EQ(replaced, 0);
     EXPECT_EQ(counter.paints, 1);
-    EXPECT_EQ(static_cast<QLineSeries *>(view.chart()->series()[3])->count(), 51);
+    EXPECT_EQ(restyled, 0);
+    const QImage image = view.grab().toImage();
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(colorAt(image, pixelOf(51, 10 + 20 * k)), QColor(0, 0, 200 + k)) << "series " << k;
 
-    view.setDoc(doc);
     doc.series(2).color = RgbColor(1, 2, 3);
-    doc.series(2).points[10].y = 99;
     doc.truncateSeries(3);
     view.setDoc(doc);
-    settle();
-    EXPECT_EQ(appended, 4);
-    EXPECT_EQ(replaced, 1);
+    EXPECT_EQ(restyled, 1);
     ASSERT_EQ(view.chart()->series().size(), 3);
-    EXPECT_EQ(static_cast<QLineSeries *>(view.chart()->series()[2])->pen().color(), QColor(1, 2, 3));
+    EXPECT_EQ(view.legendEntry(3), QRectF());
+    EXPECT_FALSE(view.legendEntry(2).isEmpty());
 }
 
 TEST_F(QtChartViewTest, PrintsOnePdfPageAndSaysWhenItCannot)
