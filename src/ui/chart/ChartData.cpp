@@ -36,7 +36,8 @@ struct DataTable
                     rows[s].insert(row, points[i].y);
             }
         }
-        last = std::min(last, first + MaxRows - 1);
+        if (first <= last)
+            last = std::min(last, first + MaxRows - 1);
     }
 
     qint64 first = std::numeric_limits<qint64>::max();

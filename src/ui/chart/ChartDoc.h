@@ -65,7 +65,8 @@ public:
 
     // The series at a position, for a builder that fills series by position: made (of the kind, with the
     // next colour of the default palette) when the chart has no series there, replaced by a new one when
-    // the series there is of another kind. `created` tells whether it is new.
+    // the series there is of another kind. `created` tells whether it is new. A reference to a series holds
+    // until series are added or removed.
     ChartSeries &seriesAt(int index, SeriesKind kind, bool *created = nullptr);
     ChartSeries &addSeries(SeriesKind kind);
     void removeSeries(int index);

@@ -15,7 +15,8 @@ TEST(ChartDocTest, SeriesAreAddressedByPosition)
     first.add(1, 80);
     EXPECT_EQ(doc.seriesAt(0, SeriesKind::Line, &created).title, "7");
     EXPECT_FALSE(created);
-    EXPECT_NE(doc.seriesAt(1, SeriesKind::Line).color, doc.series(0).color);
+    const TColor second = doc.seriesAt(1, SeriesKind::Line).color;
+    EXPECT_NE(second, doc.series(0).color);
 
     ChartSeries &bar = doc.seriesAt(0, SeriesKind::Bar, &created);
     EXPECT_TRUE(created);
