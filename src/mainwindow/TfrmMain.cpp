@@ -18,11 +18,11 @@
 #include "ui/grid/GridModel.h"
 #include "storage/SessionDatabase.h"
 #include "storage/SessionRestore.h"
+#include "ui/widgets/FontQuestion.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDockWidget>
-#include <QFontDialog>
 #include <QEvent>
 #include <QListView>
 #include <QMenu>
@@ -44,11 +44,6 @@ TfrmMain::TfrmMain(QWidget *parent)
     CommandLine = QCoreApplication::arguments();
     m_programFile = QCoreApplication::applicationFilePath();
     resize(1280, 800);
-    chooseFont = [this](const QFont &initial) -> std::optional<QFont> {
-        bool chosen = false;
-        const QFont font = QFontDialog::getFont(&chosen, initial, this);
-        return chosen ? std::optional<QFont>(font) : std::nullopt;
-    };
     m_menu = std::make_unique<MainMenu>(*this);
     connect(menu(QStringLiteral("mnuWindows")), &QMenu::aboutToShow, this, &TfrmMain::updateWindowsList);
     createResultsGrid();
@@ -115,7 +110,7 @@ void TfrmMain::InsertAnnouncement(const QString &text)
 
 void TfrmMain::SetAnnouncementFont()
 {
-    if (const std::optional<QFont> font = chooseFont(lstAnnouncements->font()))
+    if (const std::optional<QFont> font = ChooseFont({}, lstAnnouncements->font()))
         lstAnnouncements->setFont(*font);
 }
 

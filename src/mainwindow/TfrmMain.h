@@ -238,8 +238,6 @@ public:
     void mnuValidateSectionsClick();
     void mnuValidateTimelinesClick();
     void mnuTestProjLapTimeClick();
-    // The font dialog of the font commands; no value when cancelled. Tests put their own answer here.
-    std::function<std::optional<QFont>(const QFont &initial)> chooseFont;
     // The windows other parts of the program build, as far as these commands need them.
     MainWindowNeighbours &neighbours() { return m_neighbours; }
     // "Refresh" and "Refresh All": the model's orders and statistics anew, then the grids.

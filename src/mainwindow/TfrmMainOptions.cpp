@@ -16,6 +16,7 @@
 #include "ui/grid/GridExport.h"
 #include "ui/grid/GridModel.h"
 #include "ui/grid/TextMetrics.h"
+#include "ui/widgets/FontQuestion.h"
 #include "ui/widgets/StringGridView.h"
 #include "session/CompetitorRegistry.h"
 #include "session/FuelArithmetic.h"
@@ -235,7 +236,7 @@ void TfrmMain::toggleDarkTheme(QAction *item)
 
 void TfrmMain::ResetFonts()
 {
-    const std::optional<QFont> chosen = chooseFont(font());
+    const std::optional<QFont> chosen = ChooseFont({}, font());
     if (!chosen)
         return;
     const QFont &font = *chosen;
@@ -282,7 +283,7 @@ void TfrmMain::ResetFonts()
 void TfrmMain::SetLiveSectionsFont()
 {
     auto *liveSections = findChild<QWidget *>(QStringLiteral("sgdLiveSections"));
-    const std::optional<QFont> chosen = chooseFont(liveSections ? liveSections->font() : font());
+    const std::optional<QFont> chosen = ChooseFont({}, liveSections ? liveSections->font() : font());
     if (!chosen)
         return;
     for (const char *name : {"sgdLiveSections", "sgdFastestSplits"})

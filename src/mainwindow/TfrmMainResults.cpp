@@ -16,6 +16,7 @@
 #include "platform/TextLog.h"
 #include "ui/grid/GridModel.h"
 #include "ui/grid/TextMetrics.h"
+#include "ui/widgets/FontQuestion.h"
 #include "ui/widgets/StringGridView.h"
 #include "session/CarColors.h"
 #include "session/Classes.h"
@@ -222,7 +223,7 @@ void TfrmMain::SetResultsColumnWidths(bool resetWidths)
 
 void TfrmMain::setResultsFont()
 {
-    const std::optional<QFont> font = chooseFont(sgdSessionResults->font());
+    const std::optional<QFont> font = ChooseFont({}, sgdSessionResults->font());
     if (!font)
         return;
     centralWidget()->setFont(*font);

@@ -66,6 +66,11 @@ std::optional<qint32> Dialogs::chooseColor(const QString &, qint32)
     return std::nullopt;
 }
 
+std::optional<Dialogs::Font> Dialogs::chooseFont(const QString &, const Font &)
+{
+    return std::nullopt;
+}
+
 void Dialogs::showMessage(const QString &text)
 {
     message(QString(), text, Icon::None, Button::Ok);

@@ -41,6 +41,19 @@ public:
         QString defaultSuffix;
     };
 
+    // A font as the font question shows and answers it: family, size in points and styles.
+    struct Font
+    {
+        QString family;
+        int pointSize = 0;
+        bool bold = false;
+        bool italic = false;
+        bool underline = false;
+        bool strikeOut = false;
+
+        bool operator==(const Font &) const = default;
+    };
+
     virtual ~Dialogs();
 
     // A modal message with the given buttons; the button the user chose (closing the box counts as the
@@ -56,6 +69,9 @@ public:
     // A colour chooser starting from a colour ($00BBGGRR, as the settings store colours); no value when the
     // user cancelled. Without a screen nothing is chosen.
     virtual std::optional<qint32> chooseColor(const QString &title, qint32 initial);
+    // A font chooser starting from a font; no value when the user cancelled. Without a screen nothing is
+    // chosen.
+    virtual std::optional<Font> chooseFont(const QString &title, const Font &initial);
 
     void showMessage(const QString &text);
     void showError(const QString &text);

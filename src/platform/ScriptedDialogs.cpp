@@ -65,6 +65,19 @@ std::optional<qint32> ScriptedDialogs::chooseColor(const QString &title, qint32 
     return m_colors.isEmpty() ? std::nullopt : m_colors.dequeue();
 }
 
+void ScriptedDialogs::queueFont(std::optional<Font> answer)
+{
+    QMutexLocker lock(&m_mutex);
+    m_fonts.enqueue(std::move(answer));
+}
+
+std::optional<Dialogs::Font> ScriptedDialogs::chooseFont(const QString &title, const Font &initial)
+{
+    QMutexLocker lock(&m_mutex);
+    m_questions.append(Question{Kind::Font, title, title, Icon::None, Button::None, initial.family});
+    return m_fonts.isEmpty() ? std::nullopt : m_fonts.dequeue();
+}
+
 QList<ScriptedDialogs::Question> ScriptedDialogs::questions() const
 {
     QMutexLocker lock(&m_mutex);
@@ -83,7 +96,7 @@ QStringList ScriptedDialogs::texts() const
 int ScriptedDialogs::pendingReplies() const
 {
     QMutexLocker lock(&m_mutex);
-    return int(m_buttons.size() + m_inputs.size() + m_files.size());
+    return int(m_buttons.size() + m_inputs.size() + m_files.size() + m_fonts.size());
 }
 
 void ScriptedDialogs::clear()
@@ -93,5 +106,6 @@ void ScriptedDialogs::clear()
     m_inputs.clear();
     m_files.clear();
     m_colors.clear();
+    m_fonts.clear();
     m_questions.clear();
 }

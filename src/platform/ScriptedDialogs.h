@@ -11,7 +11,7 @@
 class ScriptedDialogs : public Dialogs
 {
 public:
-    enum class Kind { Message, Input, OpenFile, SaveFile, Color };
+    enum class Kind { Message, Input, OpenFile, SaveFile, Color, Font };
     struct Question
     {
         Kind kind;
@@ -27,6 +27,7 @@ public:
     void queueInput(std::optional<QString> answer);
     void queueFile(std::optional<QString> answer); // for the next open-file or save-file question
     void queueColor(std::optional<qint32> answer);
+    void queueFont(std::optional<Font> answer);
 
     Button message(const QString &title, const QString &text, Icon icon, Buttons buttons) override;
     std::optional<QString> input(const QString &title, const QString &prompt, const QString &text,
@@ -35,6 +36,8 @@ public:
     std::optional<QString> saveFile(const FileQuestion &question) override;
     // Records the title as the question's text.
     std::optional<qint32> chooseColor(const QString &title, qint32 initial) override;
+    // Records the title as the question's text and the initial family as its proposed text.
+    std::optional<Font> chooseFont(const QString &title, const Font &initial) override;
 
     QList<Question> questions() const;
     // The texts of the questions asked, in order.
@@ -50,5 +53,6 @@ private:
     QQueue<std::optional<QString>> m_inputs;
     QQueue<std::optional<QString>> m_files;
     QQueue<std::optional<qint32>> m_colors;
+    QQueue<std::optional<Font>> m_fonts;
     QList<Question> m_questions;
 };

@@ -11,6 +11,7 @@
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
 #include "ui/grid/GridModel.h"
+#include "ui/widgets/FontQuestion.h"
 #include "ui/widgets/StringGridView.h"
 #include "session/CompetitorRegistry.h"
 #include "session/ModelGlobals.h"
@@ -122,8 +123,8 @@ TEST_F(MainCommandsTest, ResetFontsReachesEveryGridButTheTextsOverTheMap)
 {
     auto map = std::make_unique<FakeMap>();
     m_window->neighbours().primaryMap = std::move(map);
-    const QFont chosen(QStringLiteral("Serif"), 15);
-    m_window->chooseFont = [&](const QFont &) { return std::optional<QFont>(chosen); };
+    const QFont chosen = FromDialogFont({QStringLiteral("Serif"), 15}, m_window->font());
+    m_scripted.queueFont(Dialogs::Font{QStringLiteral("Serif"), 15});
     GridModel otherModel(2, 2);
     QWidget other;
     auto *otherGrid = new StringGridView(otherModel, &other);
@@ -135,7 +136,6 @@ TEST_F(MainCommandsTest, ResetFontsReachesEveryGridButTheTextsOverTheMap)
     EXPECT_EQ(m_window->txtAnnouncements->font().pointSize(), 21);
     EXPECT_EQ(m_window->txtCarsInPit->font().pointSize(), 21);
 
-    m_window->chooseFont = [](const QFont &) { return std::optional<QFont>(); };
     click("mnuResetFonts"); // cancelled: nothing changes
     EXPECT_EQ(m_window->sgdSessionResults->font(), chosen);
 }

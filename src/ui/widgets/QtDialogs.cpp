@@ -1,8 +1,11 @@
 #include "ui/widgets/QtDialogs.h"
 
+#include "ui/widgets/FontQuestion.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -145,5 +148,14 @@ std::optional<qint32> QtDialogs::chooseColor(const QString &title, qint32 initia
         if (!chosen.isValid())
             return std::nullopt;
         return qint32(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));
+    });
+}
+
+std::optional<Dialogs::Font> QtDialogs::chooseFont(const QString &title, const Font &initial)
+{
+    return onGuiThread<std::optional<Font>>([&]() -> std::optional<Font> {
+        bool chosen = false;
+        const QFont font = QFontDialog::getFont(&chosen, FromDialogFont(initial), m_parent, title);
+        return chosen ? std::optional<Font>(ToDialogFont(font)) : std::nullopt;
     });
 }

@@ -17,6 +17,7 @@ public:
     std::optional<QString> openFile(const FileQuestion &question) override;
     std::optional<QString> saveFile(const FileQuestion &question) override;
     std::optional<qint32> chooseColor(const QString &title, qint32 initial) override;
+    std::optional<Font> chooseFont(const QString &title, const Font &initial) override;
 
     static QString defaultTitle();
 
