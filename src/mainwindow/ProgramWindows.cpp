@@ -4,6 +4,7 @@
 #include "mainwindow/TfrmAlert.h"
 #include "mainwindow/TfrmMain.h"
 #include "mainwindow/TfrmWindowManager.h"
+#include "platform/TextLog.h"
 
 #include <QCoreApplication>
 
@@ -29,11 +30,10 @@ QKeySequence keys(int combination)
     return QKeySequence(combination);
 }
 
-} // namespace
-
-const QList<WindowRegistration> &ProgramWindows()
+// The table, filled by the families' install routines before the program starts.
+QList<WindowRegistration> &windowTable()
 {
-    static const QList<WindowRegistration> windows = [] {
+    static QList<WindowRegistration> windows = [] {
         QList<WindowRegistration> list = {
             window("frmMain", "Pellumo"),
             window("frmAlert", "Alert"),
@@ -103,6 +103,28 @@ const QList<WindowRegistration> &ProgramWindows()
         return list;
     }();
     return windows;
+}
+
+} // namespace
+
+const QList<WindowRegistration> &ProgramWindows()
+{
+    return windowTable();
+}
+
+WindowRoutines InstallWindowRoutines(const QString &key, const WindowRoutines &routines)
+{
+    for (WindowRegistration &registration : windowTable())
+        if (registration.key == key) {
+            const WindowRoutines previous{registration.create, registration.loadSettings,
+                                          registration.saveSettings};
+            registration.create = routines.create;
+            registration.loadSettings = routines.loadSettings;
+            registration.saveSettings = routines.saveSettings;
+            return previous;
+        }
+    LogFile().writeError(QStringLiteral("InstallWindowRoutines"), QStringLiteral("no window ") + key);
+    return {};
 }
 
 const WindowRegistration *FindWindowRegistration(const QString &key)

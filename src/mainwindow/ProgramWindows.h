@@ -10,8 +10,11 @@ class TfrmMain;
 
 // Every window of the program once: the windows made at start-up in their fixed order (the configuration
 // editor last) and the primary track map, made on demand. Start-up, the settings load and save, the menus,
-// the window manager and shutdown walk this table; a window's unit fills in its factory and settings
-// routines when it is built.
+// the window manager and shutdown walk this table. The windows live in families above the main window,
+// which includes none of them: each family offers Install<Family>Windows() (InstallRaceWindows(),
+// InstallLapWindows(), ...), which puts its windows' routines into their rows through
+// InstallWindowRoutines; app/main.cpp calls every family's before ProgramMain(), and a family's tests call
+// its own. A row without routines is a window not built yet: its menu item stays disabled.
 struct WindowRegistration
 {
     enum class Creation {
@@ -46,6 +49,20 @@ struct WindowRegistration
 };
 
 const QList<WindowRegistration> &ProgramWindows();
+
+// What a window's unit gives its row: the factory (the window made hidden, its settings read) and the
+// routines that read and write its section of a settings file.
+struct WindowRoutines
+{
+    QWidget *(*create)(TfrmMain &main) = nullptr;
+    void (*loadSettings)(QWidget &window, const IniFile &settings) = nullptr;
+    void (*saveSettings)(QWidget &window, IniFile &settings) = nullptr;
+};
+
+// Puts the routines into the row of that instance name, before the main window is made (its menus read
+// the table once); returns the routines the row held, so a test can put them back. An unknown name
+// changes nothing and is logged.
+WindowRoutines InstallWindowRoutines(const QString &key, const WindowRoutines &routines);
 
 // The registration of that instance name; null when there is none.
 const WindowRegistration *FindWindowRegistration(const QString &key);
