@@ -3,6 +3,7 @@
 #include "common/TimeText.h"
 #include "platform/FormatSettings.h"
 #include "ui/grid/GridExport.h"
+#include "ui/grid/GridModel.h"
 #include "ui/grid/TextMetrics.h"
 
 #include <QAbstractItemModel>
@@ -39,8 +40,10 @@ QString withSeparators(QString text, QChar date, QChar time)
     return text.replace(u'/', date).replace(u':', time);
 }
 
-QString clipboardValue(const QVariant &value, const QString &title, int position, bool floatsAsTime,
-                       int decimals)
+} // namespace
+
+QString DataGridCellText(const QVariant &value, const QString &title, int position, bool floatsAsTime,
+                         int decimals)
 {
     if (value.typeId() == QMetaType::QDateTime) {
         const FormatSettings::Separators separators = FormatSettings::current();
@@ -61,6 +64,8 @@ QString clipboardValue(const QVariant &value, const QString &title, int position
         return QString::number(position);
     return text;
 }
+
+namespace {
 
 QString timeOfDayText(const QVariant &value)
 {
@@ -100,11 +105,32 @@ QString DataGridText(const QAbstractItemModel &dataSet, const DataGridColumns &c
         QString line;
         for (const Shown &column : shown) {
             const QVariant value = dataSet.data(dataSet.index(record, column.modelColumn));
-            line += clipboardValue(value, column.title, record + 1, floatsAsTime, decimals) + u'\t';
+            line += DataGridCellText(value, column.title, record + 1, floatsAsTime, decimals) + u'\t';
         }
         lines << line;
     }
     return lines.join(QStringLiteral("\r\n"));
+}
+
+void FillGridFromDataSet(GridModel &grid, const QAbstractItemModel &dataSet, const DataGridColumns &columns,
+                         bool floatsAsTime, int decimals)
+{
+    const GridUpdate update(grid);
+    grid.setColumnCount(int(columns.size()));
+    grid.setRowCount(dataSet.rowCount() + 1);
+    grid.setFixedRows(1);
+    for (int column = 0; column < columns.size(); ++column) {
+        const DataGridColumn &shown = columns[column];
+        const int modelColumn = DataSetFieldColumn(dataSet, shown.field);
+        grid.setTitle(column, shown.title);
+        grid.setColumnWidth(column, shown.isHidden() || modelColumn < 0 ? 0 : shown.width);
+        for (int record = 0; record < dataSet.rowCount(); ++record) {
+            const QVariant value =
+                modelColumn < 0 ? QVariant() : dataSet.data(dataSet.index(record, modelColumn));
+            grid.setCell(column, record + 1,
+                         DataGridCellText(value, shown.title, record + 1, floatsAsTime, decimals));
+        }
+    }
 }
 
 QString DataSetCsv(const QAbstractItemModel &dataSet)

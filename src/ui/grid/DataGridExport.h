@@ -2,7 +2,9 @@
 
 #include "ui/grid/DataGridColumns.h"
 
+class GridModel;
 class QAbstractItemModel;
+class QVariant;
 class TextMetrics;
 
 // Text exports and column sizing of a data-set grid: a data set (a query model) shown through a column set.
@@ -14,6 +16,13 @@ class TextMetrics;
 // record's 1-based position.
 QString DataGridText(const QAbstractItemModel &dataSet, const DataGridColumns &columns, bool floatsAsTime,
                      int decimals);
+// One value of that text, as the data-set grid also shows it; position is the record's, from 1.
+QString DataGridCellText(const QVariant &value, const QString &title, int position, bool floatsAsTime,
+                         int decimals);
+// The same texts as a string grid, for printing: row 0 the titles, then one row per record; one column per
+// column of the set, a hidden one (or one whose field the data set lacks) with width 0.
+void FillGridFromDataSet(GridModel &grid, const QAbstractItemModel &dataSet, const DataGridColumns &columns,
+                         bool floatsAsTime, int decimals);
 
 // Every field of every record, each value followed by a comma (the header line of field names too), lines
 // ending with CR LF. A field "TOD" (seconds of the day) is written as hh:nn:ss.zzz. Values holding a comma,

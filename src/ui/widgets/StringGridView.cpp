@@ -2,6 +2,7 @@
 
 #include "ui/grid/GridExport.h"
 #include "ui/grid/GridModel.h"
+#include "ui/widgets/CellPainter.h"
 #include "ui/widgets/GridTableModel.h"
 
 #include <QApplication>
@@ -13,47 +14,13 @@
 
 namespace {
 
-QFont styledFont(QFont font, const CellStyle &style)
-{
-    if (style.fontGrow != 0 && font.pointSizeF() > 0)
-        font.setPointSizeF(std::max(1.0, font.pointSizeF() + style.fontGrow));
-    font.setBold(style.bold);
-    font.setItalic(style.italic);
-    font.setUnderline(style.underline);
-    return font;
-}
-
-void paintStyledCell(QPainter &painter, const QRect &rect, const QFont &font, const CellStyle &style,
-                     const QImage &picture)
-{
-    painter.save();
-    painter.fillRect(rect, ToQColor(style.brush));
-    if (!picture.isNull()) {
-        const QPoint at(rect.left() + (rect.width() - picture.width()) / 2,
-                        rect.top() + (rect.height() - picture.height()) / 2);
-        painter.drawImage(at, picture);
-    } else {
-        painter.setFont(styledFont(font, style));
-        painter.setPen(ToQColor(style.font));
-        QRect textRect = rect;
-        if (style.alignment & Qt::AlignLeft)
-            textRect.setLeft(rect.left() + 5);
-        else if (style.alignment & Qt::AlignRight)
-            textRect.setRight(rect.right() - 5);
-        painter.drawText(textRect, int(style.alignment), style.text);
-    }
-    if (style.bottomBar && rect.height() > 2)
-        painter.fillRect(QRect(rect.left(), rect.bottom() - 1, rect.width(), 2), QColor(Qt::blue));
-    painter.restore();
-}
-
 CellStyle plainStyle(const GridModel &grid, int column, int row)
 {
+    if (row == 0)
+        return PlainTitleStyle(grid.cell(column, row));
     CellStyle style;
     style.text = grid.cell(column, row);
-    style.alignment = row == 0 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter;
-    if (row == 0)
-        style.brush = 0xC0C0C0;
+    style.alignment = Qt::AlignLeft | Qt::AlignVCenter;
     return style;
 }
 
@@ -72,7 +39,7 @@ public:
         const int row = index.row() + 1;
         const CellStyle style = m_view.styler() ? m_view.styler()(grid, index.column(), row)
                                                 : plainStyle(grid, index.column(), row);
-        paintStyledCell(*painter, option.rect, option.font, style, grid.picture(index.column(), row));
+        PaintStyledCell(*painter, option.rect, option.font, style, grid.picture(index.column(), row));
     }
 
 private:
@@ -94,7 +61,7 @@ protected:
         const GridModel &grid = m_view.grid();
         const CellStyle style =
             m_view.styler() ? m_view.styler()(grid, logicalIndex, 0) : plainStyle(grid, logicalIndex, 0);
-        paintStyledCell(*painter, rect, font(), style, {});
+        PaintStyledCell(*painter, rect, font(), style, {});
         painter->save();
         painter->setPen(QColor(Qt::gray));
         painter->drawLine(rect.topRight(), rect.bottomRight());
