@@ -1,6 +1,6 @@
 #include "common/DataFolder.h"
 #include "common/FileNames.h"
-#include "mainwindow/ResultsPrinter.h"
+#include "mainwindow/ReportPrinter.h"
 #include "mainwindow/results/ResultsPrint.h"
 #include "mainwindow/ClassesSubMenu.h"
 #include "mainwindow/ColorCommands.h"
@@ -234,9 +234,14 @@ void TfrmMain::PrintResults()
         return;
     QString error;
     const QString title = ResultsPrintTitle(LiveSessionInfo.EventName, Track.TrackName, QDateTime::currentDateTime());
-    if (!PrintResultsToPdf(resultsModel(), sgdSessionResults->styler(), sgdSessionResults->font(), *fileName, title,
-                           applicationTitle() + QStringLiteral(" - ") + ResultsPrintNotice(), PrintMargins(),
-                           m_results->gridLineWidth(), &error)) {
+    const GridReport report{resultsModel(),
+                            sgdSessionResults->styler(),
+                            sgdSessionResults->font(),
+                            title,
+                            applicationTitle() + QStringLiteral(" - ") + ResultsPrintNotice(),
+                            PrintMargins(),
+                            m_results->gridLineWidth()};
+    if (!PrintReportToPdf(report, *fileName, &error)) {
         setWindowTitle(error);
         LogFile().writeError(QStringLiteral("PrintResults"), error);
     }
