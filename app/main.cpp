@@ -11,5 +11,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(TfrmMain::applicationTitle());
     QtDialogs dialogs;
     const DialogsScope scope(dialogs);
+    // Each family of windows puts its windows into the window table here, before the main window reads it:
+    // Install<Family>Windows() (ProgramWindows.h).
     return ProgramMain();
 }

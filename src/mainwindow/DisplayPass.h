@@ -20,6 +20,7 @@ enum class DisplayChange : quint32 {
     CheckMarks = 0x800,         // the user ticked or cleared cars: windows showing the ticked cars
     TeamCar = 0x1000,           // the team car or the followed cars changed: best splits layout, comparisons
     Options = 0x2000,           // options changed: everything an option steers redraws
+    SessionCleared = 0x4000,    // the session model was emptied (a new session): windows drop what they hold
 };
 Q_DECLARE_FLAGS(DisplayChanges, DisplayChange)
 Q_DECLARE_OPERATORS_FOR_FLAGS(DisplayChanges)
@@ -62,6 +63,8 @@ public:
     void RefreshBestLapWindows();
     void RefreshSplitWindows();
     void RefreshEventDrivenWindows();
+    // The session model was emptied: the windows hear it at once.
+    void notifySessionCleared() { add(DisplayChange::SessionCleared); }
     // The input pass completed laps the spreadsheet window must hear of; the next pass tells it.
     void noteExcelNewLaps() { m_excelNewLapPending = true; }
 

@@ -196,7 +196,7 @@ void DockManager::floatFrame(WindowFrame &frame)
         return;
     m_moving = true;
     siteWindow(frame.dockSite())->removeDockWidget(&frame);
-    frame.setParent(nullptr);
+    frame.setParent(nullptr, (frame.windowFlags() & ~Qt::WindowType_Mask) | frame.floatingType());
     m_moving = false;
     leaveSite(frame);
     if (frame.floatingRect().isValid())

@@ -408,6 +408,8 @@ public:
     void refreshChartWindows() override { m_display.RefreshChartWindows(); }
     void refreshBestLapWindows() override { m_display.RefreshBestLapWindows(); }
     void notifyExcelNewLaps() override { m_display.noteExcelNewLaps(); }
+    // The session model was emptied: the windows hear it in a notice of its own.
+    void sessionCleared() override { m_display.notifySessionCleared(); }
 
     // The input timer (125 ms) that runs the input passes.
     const TPulTimer &inputTimer() const { return tmrProcessInput; }

@@ -50,6 +50,16 @@ WindowFrame::~WindowFrame()
         m_manager->forget(*this);
 }
 
+void WindowFrame::attach(DockManager *manager)
+{
+    m_manager = manager;
+}
+
+DockManager *WindowFrame::manager() const
+{
+    return m_manager;
+}
+
 void WindowFrame::setFloatingRect(const QRect &rect)
 {
     m_floatingRect = rect;
@@ -80,7 +90,7 @@ void WindowFrame::SaveSettings(IniFile &settings, const QString &section) const
     settings.writeInteger(section, QStringLiteral("Height"), bounds.height());
 }
 
-void WindowFrame::LoadSettings(const IniFile &settings, const QString &section)
+void WindowFrame::loadFloatingRect(const IniFile &settings, const QString &section)
 {
     const QRect current = m_floatingRect.isValid() ? m_floatingRect : geometry();
     const QRect bounds(settings.readInteger(section, QStringLiteral("Left"), current.x()),
@@ -90,7 +100,11 @@ void WindowFrame::LoadSettings(const IniFile &settings, const QString &section)
     // A broken size must not make the window vanish.
     if (bounds.width() > 0 && bounds.height() > 0)
         setFloatingRect(bounds);
+}
 
+void WindowFrame::LoadSettings(const IniFile &settings, const QString &section)
+{
+    loadFloatingRect(settings, section);
     const DockSite site = settings.readBool(section, QStringLiteral("Docked"), false)
                               ? DockSiteFromName(settings.readString(section, QStringLiteral("DockSite")))
                               : DockSite::Floating;

@@ -47,11 +47,18 @@ public:
     // Restores them; a docked frame goes back into its site through the manager.
     virtual void LoadSettings(const IniFile &settings, const QString &section);
 
+    // The kind of window the frame is while it floats.
+    virtual Qt::WindowType floatingType() const { return Qt::Window; }
+
     // Set by the manager that places the frame.
-    void attach(DockManager *manager) { m_manager = manager; }
-    DockManager *manager() const { return m_manager; }
+    void attach(DockManager *manager);
+    DockManager *manager() const;
 
 protected:
+    // The floating bounds of the section ("Left", "Top", "Width", "Height"); a key that is missing keeps the
+    // current value, a size that is not positive keeps the rectangle.
+    void loadFloatingRect(const IniFile &settings, const QString &section);
+
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

@@ -1,0 +1,180 @@
+#include "mainwindow/frame/ReportFrame.h"
+
+#include "common/FileNames.h"
+#include "mainwindow/ReportPrinter.h"
+#include "mainwindow/TfrmMain.h"
+#include "mainwindow/results/ResultsPrint.h"
+#include "platform/IniFile.h"
+#include "platform/TextLog.h"
+#include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
+#include "ui/grid/DataGridExport.h"
+#include "ui/grid/GridExport.h"
+#include "ui/widgets/DataGridView.h"
+#include "ui/widgets/FontQuestion.h"
+#include "ui/widgets/StringGridView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QFontMetrics>
+#include <QVBoxLayout>
+
+ReportFrame::ReportFrame(const QString &key, const QString &title, const AnalysisTraits &traits,
+                         const ReportOptions &options, QWidget *parent)
+    : AnalysisWindow(key, title, traits, parent)
+    , m_options(options)
+{
+    auto *content = new QWidget;
+    m_layout = new QVBoxLayout(content);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    if (options.page == ReportPage::Grid) {
+        m_gridView = new StringGridView(m_grid);
+        m_gridView->setObjectName(QStringLiteral("sgdResults"));
+        m_layout->addWidget(m_gridView);
+    } else {
+        m_dataView = new DataGridView;
+        m_dataView->setObjectName(QStringLiteral("dbgResults"));
+        m_layout->addWidget(m_dataView);
+    }
+    setWidget(content);
+
+    addCommand(QStringLiteral("mnuPrint"), QStringLiteral("Print"), QKeySequence(Qt::CTRL | Qt::Key_P),
+               [this] { printWindow(); });
+    if (options.copyText)
+        addCommand(QStringLiteral("mnuCopytoClipboard"), QStringLiteral("Copy to Clipboard"),
+                   QKeySequence(Qt::CTRL | Qt::Key_C), [this] { copyText(); });
+    addCommand(QStringLiteral("mnuSaveCSV"), QStringLiteral("Save CSV"), QKeySequence(Qt::CTRL | Qt::Key_S),
+               [this] { saveCsv(); });
+    if (options.copyImage)
+        addCommand(QStringLiteral("mnuCopyImageToClipboard"), QStringLiteral("Copy Image To Clipboard"),
+                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), [this] { copyImage(); });
+    addCommand(QStringLiteral("mnuRefresh"), QStringLiteral("Refresh"), QKeySequence(Qt::Key_F5),
+               [this] { refreshNow(); });
+    addCommand(QStringLiteral("mnuClose"), QStringLiteral("Close"), QKeySequence(Qt::Key_F8),
+               [this] { closeWindow(); });
+    if (!options.fontCaption.isEmpty())
+        addCommand(QStringLiteral("mnuSetFont"), options.fontCaption, {}, [this] { chooseReportFont(); });
+}
+
+ReportFrame::~ReportFrame() = default;
+
+void ReportFrame::insertAboveGrid(QWidget *panel)
+{
+    m_layout->insertWidget(m_layout->indexOf(pageView()), panel);
+}
+
+QWidget *ReportFrame::pageView() const
+{
+    return m_gridView ? static_cast<QWidget *>(m_gridView) : m_dataView;
+}
+
+GridModel &ReportFrame::grid()
+{
+    if (m_dataView)
+        m_dataView->fillGrid(m_grid);
+    return m_grid;
+}
+
+CellStyler ReportFrame::styler() const
+{
+    return m_gridView ? m_gridView->styler() : m_dataView->gridStyler();
+}
+
+void ReportFrame::printWindow()
+{
+    const std::optional<QString> fileName = Dialogs::current().saveFile(
+        {QStringLiteral("Print"), QStringLiteral("PDF Files|*.pdf|All Files|*.*"), LogPath,
+         SanitizeFileName(windowTitle()) + QStringLiteral(".pdf"), QStringLiteral("pdf")});
+    if (!fileName)
+        return;
+    QString error;
+    if (!printTo(*fileName, &error)) {
+        LogFile().writeError(key() + QStringLiteral(".Print"), error);
+        Dialogs::current().showError(QStringLiteral("Error Printing! ") + error);
+    }
+}
+
+GridReport ReportFrame::report()
+{
+    const QString title =
+        windowTitle() + u' ' +
+        ResultsPrintTitle(LiveSessionInfo.EventName, Track.TrackName, QDateTime::currentDateTime());
+    const QString heading = TfrmMain::applicationTitle() + QStringLiteral(" - ") + ResultsPrintNotice();
+    return {grid(), styler(), pageView()->font(), title, heading, PrintMargins()};
+}
+
+bool ReportFrame::printTo(const QString &fileName, QString *error)
+{
+    return PrintReportToPdf(report(), fileName, error);
+}
+
+void ReportFrame::saveCsv()
+{
+    const std::optional<QString> fileName = Dialogs::current().saveFile(m_options.csvQuestion);
+    if (!fileName)
+        return;
+    QString error;
+    const bool saved =
+        m_gridView ? SaveStringGridToCsv(m_grid, *fileName, u',', &error)
+                   : m_dataView->dataSet() && SaveDataSetToCsv(*m_dataView->dataSet(), *fileName, &error);
+    if (!saved && !error.isEmpty()) {
+        LogFile().writeError(key() + QStringLiteral(".SaveCSV"), error);
+        Dialogs::current().showError(*fileName + QStringLiteral(": ") + error);
+    }
+}
+
+void ReportFrame::copyText()
+{
+    if (m_gridView) {
+        m_gridView->copyText(false);
+    } else if (QAbstractItemModel *dataSet = m_dataView->dataSet()) {
+        const int decimals = m_options.copyDecimals < 0 ? LiveSessionInfo.Decimals : m_options.copyDecimals;
+        QApplication::clipboard()->setText(
+            DataGridText(*dataSet, m_dataView->columns(), ShowMinutes, decimals));
+    }
+}
+
+void ReportFrame::copyImage()
+{
+    QApplication::clipboard()->setPixmap(pageView()->grab());
+}
+
+void ReportFrame::chooseReportFont()
+{
+    const std::optional<QFont> chosen = ChooseFont(m_options.fontCaption, pageView()->font());
+    if (!chosen)
+        return;
+    applyReportFont(*chosen);
+    refreshNow();
+}
+
+void ReportFrame::applyReportFont(const QFont &font)
+{
+    setFont(font);
+    pageView()->setFont(font);
+    if (m_gridView)
+        m_grid.setDefaultRowHeight(QFontMetrics(font).height() + 2);
+}
+
+void ReportFrame::loadOwnSettings(const IniFile &settings, const QString &section)
+{
+    if (m_options.fontCaption.isEmpty() || !settings.valueExists(section, QStringLiteral("Font")))
+        return;
+    QFont font = pageView()->font();
+    font.setFamily(settings.readString(section, QStringLiteral("Font"), font.family()));
+    if (const int size = settings.readInteger(section, QStringLiteral("FontSize"), font.pointSize());
+        size > 0)
+        font.setPointSize(size);
+    applyReportFont(font);
+}
+
+void ReportFrame::saveOwnSettings(IniFile &settings, const QString &section) const
+{
+    if (m_options.fontCaption.isEmpty())
+        return;
+    settings.writeString(section, QStringLiteral("Font"), pageView()->font().family());
+    settings.writeInteger(section, QStringLiteral("FontSize"), pageView()->font().pointSize());
+}
