@@ -37,7 +37,8 @@ struct AnalysisTraits
 // menu whose checks persist, a section of its own in the settings files, and a refresh that runs only
 // while the user can see the window. A display notice that names what the window shows (its traits'
 // refreshOn) refreshes it at once when it is shown, else marks it stale, and showing it catches up once;
-// a refresh that throws is logged as "*** Error in <key>" and the window keeps what it showed.
+// a refresh that throws is logged as "*** Error in <key>" and goes no further (a window computes its rows
+// before it writes them, so it keeps what it showed).
 //
 //   class TfrmFlagTimes : public AnalysisWindow {
 //       TfrmFlagTimes(TfrmMain &main) : AnalysisWindow("frmFlagTimes", "Flag Times", traits()) { ... }
