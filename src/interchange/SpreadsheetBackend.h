@@ -1,0 +1,91 @@
+#pragma once
+
+#include "CellRange.h"
+#include "CellValue.h"
+#include "SpreadsheetError.h"
+#include "common/Colors.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+// The filter of every workbook file dialog: the Excel formats and the office's own.
+inline const QString WorkbookFileFilter = QStringLiteral("Spreadsheets|*.xl*;*.ods|All Files|*.*");
+
+// The spreadsheet application the exports write into: exactly the operations they use. Synchronous and for
+// the main thread only; every operation throws SpreadsheetError, with the application's message, when the
+// application refuses it. Rows and columns count from 1.
+class SpreadsheetBackend
+{
+public:
+    enum class Calculation { Manual, Automatic };
+    enum class CellKind { Empty, Text, Number, Formula };
+
+    // An open workbook, as this backend issued it. A handle of a workbook closed since throws.
+    struct Workbook
+    {
+        quint32 id = 0;
+        friend bool operator==(Workbook, Workbook) = default;
+    };
+    // A sheet of an open workbook, as this backend issued it.
+    struct Sheet
+    {
+        quint32 id = 0;
+        friend bool operator==(Sheet, Sheet) = default;
+    };
+
+    // One cell as read back: what it holds and how it looks. No fill and the automatic font colour are no
+    // value.
+    struct CellState
+    {
+        CellKind kind = CellKind::Empty;
+        QString text;
+        // The formula as entered, for a formula cell.
+        QString formula;
+        std::optional<TColor> fill;
+        std::optional<TColor> fontColor;
+        bool bold = false;
+    };
+
+    virtual ~SpreadsheetBackend() = default;
+
+    // Attaches to the running application, or starts one.
+    virtual void connect() = 0;
+    // The open workbook whose file name, without its folder, matches regardless of case.
+    virtual std::optional<Workbook> findWorkbook(const QString &fileName) = 0;
+    virtual Workbook openWorkbook(const QString &path) = 0;
+    virtual void show() = 0;
+    virtual Workbook activeWorkbook() = 0;
+    virtual int workbookCount() = 0;
+    // Switches every open workbook; bulk writes run between Manual and Automatic.
+    virtual void setCalculation(Calculation calculation) = 0;
+    virtual Calculation calculation() = 0;
+
+    virtual int sheetCount(Workbook book) = 0;
+    // The sheet at a 1-based position.
+    virtual Sheet sheet(Workbook book, int position) = 0;
+    virtual QString sheetName(Sheet sheet) = 0;
+    // Throws when no sheet has the name (regardless of case).
+    virtual Sheet sheetNamed(Workbook book, const QString &name) = 0;
+    // A new sheet after the last one, named.
+    virtual Sheet addSheetAtEnd(Workbook book, const QString &name) = 0;
+    // Makes the sheet the active one of its workbook.
+    virtual void select(Sheet sheet) = 0;
+
+    virtual void put(Sheet sheet, int row, int column, const CellValue &value) = 0;
+    // The cell as the application shows it, as text.
+    virtual QString text(Sheet sheet, int row, int column) = 0;
+
+    // Removes contents and formats.
+    virtual void clear(Sheet sheet, const CellRange &range) = 0;
+    virtual void setFill(Sheet sheet, const CellRange &range, TColor color) = 0;
+    virtual void setFontColor(Sheet sheet, const CellRange &range, TColor color) = 0;
+    // The font of the range's whole rows.
+    virtual void setRowFont(Sheet sheet, const CellRange &range, TColor color, bool bold) = 0;
+    // The width of the range's whole columns, in characters of the default font.
+    virtual void setColumnWidth(Sheet sheet, const CellRange &range, double characters) = 0;
+
+    // Reading back what the operations above set.
+    virtual CellState cellState(Sheet sheet, int row, int column) = 0;
+    virtual double columnWidth(Sheet sheet, int column) = 0;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+// An operation the spreadsheet refused or could not be asked: a bad cell, a closed workbook, an office that
+// does not answer. The message carries the office's own words, for the log.
+class SpreadsheetError : public std::runtime_error
+{
+public:
+    explicit SpreadsheetError(const QString &message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
+
+    QString message() const { return QString::fromStdString(what()); }
+};

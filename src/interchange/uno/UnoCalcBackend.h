@@ -1,0 +1,81 @@
+#pragma once
+
+#include "interchange/SpreadsheetBackend.h"
+
+#include <QStringList>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class UnoCallThread;
+class UnoCalcSession;
+
+// How the program reaches LibreOffice.
+struct UnoCalcOptions
+{
+    // The office's acceptor pipe; the runtime keeps pipes private to the user who made them. Letters, digits,
+    // "_", "-" and "." only.
+    QString pipeName = QStringLiteral("TarvoskAnalysisCalc");
+    // Started when no office listens on the pipe; empty: attach only.
+    QString officeProgram = QStringLiteral("soffice");
+    // Added to the start command after the acceptor and --norestore.
+    QStringList officeArguments;
+    // A call the office does not answer in time fails and drops the connection.
+    std::chrono::milliseconds callDeadline{5000};
+    // How long a started office may take to listen.
+    std::chrono::milliseconds startDeadline{20000};
+};
+
+// LibreOffice Calc driven over UNO. Every call runs on a private thread while the caller waits at most the
+// call deadline: a hung office costs the feed one deadline, then every call fails at once until connect()
+// succeeds again. The program never saves, closes or quits a document or the office.
+class UnoCalcBackend : public SpreadsheetBackend
+{
+public:
+    explicit UnoCalcBackend(UnoCalcOptions options = {});
+    ~UnoCalcBackend() override;
+
+    // Whether the last connect() succeeded and no call has lost the connection since.
+    bool isConnected() const;
+
+    void connect() override;
+    std::optional<Workbook> findWorkbook(const QString &fileName) override;
+    Workbook openWorkbook(const QString &path) override;
+    void show() override;
+    Workbook activeWorkbook() override;
+    int workbookCount() override;
+    void setCalculation(Calculation calculation) override;
+    Calculation calculation() override;
+
+    int sheetCount(Workbook book) override;
+    Sheet sheet(Workbook book, int position) override;
+    QString sheetName(Sheet sheet) override;
+    Sheet sheetNamed(Workbook book, const QString &name) override;
+    Sheet addSheetAtEnd(Workbook book, const QString &name) override;
+    void select(Sheet sheet) override;
+
+    void put(Sheet sheet, int row, int column, const CellValue &value) override;
+    QString text(Sheet sheet, int row, int column) override;
+
+    void clear(Sheet sheet, const CellRange &range) override;
+    void setFill(Sheet sheet, const CellRange &range, TColor color) override;
+    void setFontColor(Sheet sheet, const CellRange &range, TColor color) override;
+    void setRowFont(Sheet sheet, const CellRange &range, TColor color, bool bold) override;
+    void setColumnWidth(Sheet sheet, const CellRange &range, double characters) override;
+
+    CellState cellState(Sheet sheet, int row, int column) override;
+    double columnWidth(Sheet sheet, int column) override;
+
+private:
+    // Runs the work on the session's thread within the call deadline.
+    template <typename Result>
+    Result call(const char *operation, std::function<Result(UnoCalcSession &)> work);
+    void runOnSession(const char *operation, const std::function<void(UnoCalcSession &)> &work,
+                      std::chrono::milliseconds deadline);
+    void dropConnection(const QString &reason);
+
+    UnoCalcOptions m_options;
+    std::shared_ptr<UnoCalcSession> m_session;
+    std::unique_ptr<UnoCallThread> m_thread;
+    QString m_lostReason;
+};

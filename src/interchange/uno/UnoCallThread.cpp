@@ -1,0 +1,70 @@
+#include "UnoCallThread.h"
+
+#include "interchange/SpreadsheetError.h"
+
+#include <condition_variable>
+#include <future>
+#include <mutex>
+
+struct UnoCallThread::Channel
+{
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::packaged_task<void()> task;
+    bool stop = false;
+};
+
+UnoCallThread::UnoCallThread()
+    : m_channel(std::make_shared<Channel>())
+{
+    // The thread holds the channel itself: it may outlive this object while a hung call ends.
+    m_thread = std::thread([channel = m_channel] {
+        for (;;) {
+            std::packaged_task<void()> task;
+            {
+                std::unique_lock lock(channel->mutex);
+                channel->wake.wait(lock, [&] { return channel->task.valid() || channel->stop; });
+                if (!channel->task.valid())
+                    return;
+                task = std::move(channel->task);
+            }
+            task();
+        }
+    });
+}
+
+UnoCallThread::~UnoCallThread()
+{
+    {
+        std::lock_guard lock(m_channel->mutex);
+        m_channel->stop = true;
+    }
+    m_channel->wake.notify_one();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool UnoCallThread::run(std::function<void()> job, std::chrono::milliseconds deadline)
+{
+    if (m_abandoned)
+        throw SpreadsheetError(
+            QStringLiteral("The office call thread was given up after a call that did not end."));
+    std::packaged_task<void()> task(std::move(job));
+    std::future<void> done = task.get_future();
+    {
+        std::lock_guard lock(m_channel->mutex);
+        m_channel->task = std::move(task);
+    }
+    m_channel->wake.notify_one();
+    if (done.wait_for(deadline) == std::future_status::timeout) {
+        {
+            std::lock_guard lock(m_channel->mutex);
+            m_channel->stop = true;
+        }
+        m_thread.detach();
+        m_abandoned = true;
+        return false;
+    }
+    done.get();
+    return true;
+}
