@@ -3,10 +3,37 @@
 #include "UnoCalcSession.h"
 #include "UnoCallThread.h"
 
+#include <map>
+#include <mutex>
 #include <optional>
 #include <type_traits>
 
+// The connection to one office, with the thread its calls run on.
+struct UnoCalcLink
+{
+    std::shared_ptr<UnoCalcSession> session;
+    std::unique_ptr<UnoCallThread> thread;
+    // Why the last connection was lost, for the errors of the calls after it.
+    QString lostReason;
+};
+
 namespace {
+
+// Every backend of the process that reaches one office shares its connection: the office's objects are the
+// same whoever asks, and the UNO runtime hands them all out over the connection that met them first.
+std::shared_ptr<UnoCalcLink> sharedLink(const QString &pipeName)
+{
+    static std::mutex mutex;
+    static std::map<QString, std::weak_ptr<UnoCalcLink>> links;
+    std::lock_guard lock(mutex);
+    std::weak_ptr<UnoCalcLink> &slot = links[pipeName];
+    std::shared_ptr<UnoCalcLink> link = slot.lock();
+    if (!link) {
+        link = std::make_shared<UnoCalcLink>();
+        slot = link;
+    }
+    return link;
+}
 
 QString seconds(std::chrono::milliseconds duration)
 {
@@ -27,30 +54,33 @@ void runGuarded(const char *operation, const std::function<void()> &work)
 
 UnoCalcBackend::UnoCalcBackend(UnoCalcOptions options)
     : m_options(std::move(options))
+    , m_link(sharedLink(m_options.pipeName))
 {
 }
 
 UnoCalcBackend::~UnoCalcBackend()
 {
-    dropConnection(QString());
+    if (m_link.use_count() == 1)
+        dropConnection(QString());
 }
 
 bool UnoCalcBackend::isConnected() const
 {
-    return m_session && m_session->isLinked();
+    return m_link->session && m_link->session->isLinked();
 }
 
 void UnoCalcBackend::dropConnection(const QString &reason)
 {
-    m_lostReason = reason;
-    if (!m_session)
+    UnoCalcLink &link = *m_link;
+    link.lostReason = reason;
+    if (!link.session)
         return;
-    const std::weak_ptr<UnoCalcSession> left = m_session;
+    const std::weak_ptr<UnoCalcSession> left = link.session;
     // The session lets go of the office on its own thread, so that a hung office cannot hold this one.
-    if (m_thread && !m_thread->isAbandoned()) {
+    if (link.thread && !link.thread->isAbandoned()) {
         try {
-            if (!m_thread->run([session = std::move(m_session)]() mutable { session.reset(); },
-                               m_options.callDeadline)) {
+            if (!link.thread->run([session = std::move(link.session)]() mutable { session.reset(); },
+                                  m_options.callDeadline)) {
                 if (const std::shared_ptr<UnoCalcSession> session = left.lock())
                     session->closeConnection();
             }
@@ -58,25 +88,26 @@ void UnoCalcBackend::dropConnection(const QString &reason)
             // Letting go failed: the link is gone with the session.
         }
     }
-    m_session.reset();
-    m_thread.reset();
+    link.session.reset();
+    link.thread.reset();
 }
 
 void UnoCalcBackend::runOnSession(const char *operation, const std::function<void(UnoCalcSession &)> &work,
                                   std::chrono::milliseconds deadline)
 {
-    if (m_session && !m_session->isLinked())
+    if (m_link->session && !m_link->session->isLinked())
         dropConnection(QStringLiteral("the office went away"));
-    if (!m_session) {
-        const QString why = m_lostReason.isEmpty() ? QString() : QStringLiteral(" (") + m_lostReason + u')';
+    if (!m_link->session) {
+        const QString &lost = m_link->lostReason;
+        const QString why = lost.isEmpty() ? QString() : QStringLiteral(" (") + lost + u')';
         throw SpreadsheetError(QString::fromLatin1(operation) +
                                QStringLiteral(": the office is not connected") + why);
     }
-    const std::shared_ptr<UnoCalcSession> session = m_session;
+    const std::shared_ptr<UnoCalcSession> session = m_link->session;
     bool inTime = false;
     try {
-        inTime = m_thread->run([session, work, operation] { runGuarded(operation, [&] { work(*session); }); },
-                               deadline);
+        inTime = m_link->thread->run(
+            [session, work, operation] { runGuarded(operation, [&] { work(*session); }); }, deadline);
     } catch (const SpreadsheetError &error) {
         if (!session->isLinked())
             dropConnection(error.message());
@@ -122,12 +153,12 @@ void UnoCalcBackend::connect()
     const std::chrono::milliseconds deadline = m_options.startDeadline + m_options.callDeadline;
     if (!thread->run([session] { runGuarded("connect", [&] { session->connect(); }); }, deadline)) {
         session->closeConnection();
-        m_lostReason = QStringLiteral("the office did not answer within %1 s").arg(seconds(deadline));
-        throw SpreadsheetError(QStringLiteral("connect: ") + m_lostReason);
+        m_link->lostReason = QStringLiteral("the office did not answer within %1 s").arg(seconds(deadline));
+        throw SpreadsheetError(QStringLiteral("connect: ") + m_link->lostReason);
     }
-    m_session = std::move(session);
-    m_thread = std::move(thread);
-    m_lostReason.clear();
+    m_link->session = std::move(session);
+    m_link->thread = std::move(thread);
+    m_link->lostReason.clear();
 }
 
 std::optional<SpreadsheetBackend::Workbook> UnoCalcBackend::findWorkbook(const QString &fileName)

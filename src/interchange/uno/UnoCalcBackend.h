@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-class UnoCallThread;
 class UnoCalcSession;
+struct UnoCalcLink;
 
 // How the program reaches LibreOffice.
 struct UnoCalcOptions
@@ -20,6 +20,8 @@ struct UnoCalcOptions
     QString officeProgram = QStringLiteral("soffice");
     // Added to the start command after the acceptor and --norestore.
     QStringList officeArguments;
+    // Opens workbooks without a window and never shows one: a headless office (tests, benchmarks) has none.
+    bool openHidden = false;
     // A call the office does not answer in time fails and drops the connection.
     std::chrono::milliseconds callDeadline{5000};
     // How long a started office may take to listen.
@@ -28,7 +30,8 @@ struct UnoCalcOptions
 
 // LibreOffice Calc driven over UNO. Every call runs on a private thread while the caller waits at most the
 // call deadline: a hung office costs the feed one deadline, then every call fails at once until connect()
-// succeeds again. The program never saves, closes or quits a document or the office.
+// succeeds again. Backends on the same pipe share one connection, and so its loss. The program never saves,
+// closes or quits a document or the office.
 class UnoCalcBackend : public SpreadsheetBackend
 {
 public:
@@ -75,7 +78,5 @@ private:
     void dropConnection(const QString &reason);
 
     UnoCalcOptions m_options;
-    std::shared_ptr<UnoCalcSession> m_session;
-    std::unique_ptr<UnoCallThread> m_thread;
-    QString m_lostReason;
+    std::shared_ptr<UnoCalcLink> m_link;
 };

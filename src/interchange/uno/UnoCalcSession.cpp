@@ -124,6 +124,9 @@ constexpr sal_Int32 ClearFlags =
     sheet::CellFlags::ANNOTATION | sheet::CellFlags::FORMULA | sheet::CellFlags::HARDATTR |
     sheet::CellFlags::STYLES | sheet::CellFlags::EDITATTR | sheet::CellFlags::FORMATTED;
 
+// Handles are unique across connections: one kept from a lost connection names nothing in the next.
+std::atomic<quint32> nextHandle{1};
+
 } // namespace
 
 QString CaughtOfficeError()
@@ -133,6 +136,16 @@ QString CaughtOfficeError()
     const uno::Exception *error = static_cast<const uno::Exception *>(caught.getValue());
     const QString message = error ? fromOffice(error->Message) : QString();
     return message.isEmpty() ? type : type + QStringLiteral(": ") + message;
+}
+
+uno::Sequence<beans::PropertyValue> UnoCalcSession::loadArguments() const
+{
+    if (!m_options.openHidden)
+        return {};
+    beans::PropertyValue hidden;
+    hidden.Name = rtl::OUString("Hidden");
+    hidden.Value <<= true;
+    return uno::Sequence<beans::PropertyValue>(&hidden, 1);
 }
 
 UnoCalcSession::UnoCalcSession(const UnoCalcOptions &options)
@@ -266,20 +279,22 @@ SpreadsheetBackend::Workbook UnoCalcSession::issue(const SpreadsheetDocument &do
     }
     BookEntry book{document, identity, std::make_shared<std::atomic_bool>(false)};
     listenForDisposal(Reference<lang::XComponent>(document, UNO_QUERY_THROW), book.closed);
-    const quint32 id = m_nextId++;
+    const quint32 id = nextHandle++;
     m_books.emplace(id, std::move(book));
     return Workbook{id};
 }
 
 SpreadsheetBackend::Sheet UnoCalcSession::issue(quint32 book, const Spreadsheet &sheet)
 {
-    const Reference<uno::XInterface> identity(sheet, UNO_QUERY_THROW);
+    // The office makes a new object for every look-up of a sheet: a sheet is known by its name in its
+    // workbook.
+    const QString name = fromOffice(Reference<container::XNamed>(sheet, UNO_QUERY_THROW)->getName());
     for (const auto &[id, entry] : m_sheets) {
-        if (entry.identity == identity)
+        if (entry.book == book && entry.name == name)
             return Sheet{id};
     }
-    const quint32 id = m_nextId++;
-    m_sheets.emplace(id, SheetEntry{book, sheet, identity});
+    const quint32 id = nextHandle++;
+    m_sheets.emplace(id, SheetEntry{book, sheet, name});
     return Sheet{id};
 }
 
@@ -327,9 +342,8 @@ SpreadsheetBackend::Workbook UnoCalcSession::openWorkbook(const QString &path)
         throw SpreadsheetError(QStringLiteral("There is no workbook file %1.").arg(path));
     const Reference<frame::XComponentLoader> loader(m_desktop, UNO_QUERY_THROW);
     // "_default" brings a document that is open already to the front instead of loading it twice.
-    const Reference<lang::XComponent> component =
-        loader->loadComponentFromURL(fileUrl(file.absoluteFilePath()), rtl::OUString("_default"), 0,
-                                     uno::Sequence<beans::PropertyValue>());
+    const Reference<lang::XComponent> component = loader->loadComponentFromURL(
+        fileUrl(file.absoluteFilePath()), rtl::OUString("_default"), 0, loadArguments());
     const SpreadsheetDocument document(component, UNO_QUERY);
     if (!document.is())
         throw SpreadsheetError(QStringLiteral("The office did not open %1 as a spreadsheet.").arg(path));
@@ -340,6 +354,8 @@ SpreadsheetBackend::Workbook UnoCalcSession::openWorkbook(const QString &path)
 
 void UnoCalcSession::show()
 {
+    if (m_options.openHidden)
+        return;
     for (const SpreadsheetDocument &document : openSpreadsheets()) {
         const Reference<frame::XController> controller =
             Reference<frame::XModel>(document, UNO_QUERY_THROW)->getCurrentController();

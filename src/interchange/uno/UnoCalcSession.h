@@ -3,6 +3,7 @@
 #include "UnoCalcBackend.h"
 
 #include <atomic>
+#include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/connection/XConnection.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
@@ -72,11 +73,13 @@ private:
     {
         quint32 book;
         Spreadsheet sheet;
-        css::uno::Reference<css::uno::XInterface> identity;
+        // The name when the handle was issued.
+        QString name;
     };
 
     void link(const css::uno::Reference<css::connection::XConnection> &connection);
     void startOffice();
+    css::uno::Sequence<css::beans::PropertyValue> loadArguments() const;
     std::vector<SpreadsheetDocument> openSpreadsheets() const;
     Workbook issue(const SpreadsheetDocument &document);
     Sheet issue(quint32 book, const Spreadsheet &sheet);
@@ -90,7 +93,6 @@ private:
     Flag m_unlinked;
     std::map<quint32, BookEntry> m_books;
     std::map<quint32, SheetEntry> m_sheets;
-    quint32 m_nextId = 1;
     quint32 m_lastOpened = 0;
 
     mutable std::mutex m_connectionMutex;
