@@ -38,7 +38,8 @@ protected:
         m_fileName = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
                      QStringLiteral(".ods");
         backend().connect();
-        m_book = backend().openWorkbook(m_target->fixtureCopy(m_fileName));
+        m_path = m_target->fixtureCopy(m_fileName);
+        m_book = backend().openWorkbook(m_path);
         m_laps = backend().sheetNamed(m_book, QStringLiteral("Laps"));
     }
 
@@ -46,6 +47,7 @@ protected:
 
     std::unique_ptr<ContractTarget> m_target;
     QString m_fileName;
+    QString m_path;
     Backend::Workbook m_book;
     Backend::Sheet m_laps;
 };
@@ -202,6 +204,7 @@ TEST_F(SpreadsheetContract, FindsAnOpenWorkbookWithoutLoadingItAgain)
     EXPECT_EQ(backend().findWorkbook(m_fileName.toUpper()), std::optional(m_book));
     EXPECT_EQ(backend().findWorkbook(QStringLiteral("/elsewhere/") + m_fileName), std::optional(m_book));
     EXPECT_EQ(backend().findWorkbook(QStringLiteral("Absent.ods")), std::nullopt);
+    EXPECT_EQ(backend().openWorkbook(m_path), m_book);
     EXPECT_EQ(backend().workbookCount(), open);
     backend().show();
     EXPECT_EQ(backend().activeWorkbook(), m_book);

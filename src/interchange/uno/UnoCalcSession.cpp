@@ -340,14 +340,24 @@ SpreadsheetBackend::Workbook UnoCalcSession::openWorkbook(const QString &path)
     const QFileInfo file(path);
     if (!file.isFile())
         throw SpreadsheetError(QStringLiteral("There is no workbook file %1.").arg(path));
+    // A workbook open already is taken as it is: loading it again would load a second copy or, in a headless
+    // office, end the office.
+    for (const SpreadsheetDocument &document : openSpreadsheets()) {
+        const QUrl url(fromOffice(Reference<frame::XModel>(document, UNO_QUERY_THROW)->getURL()));
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).canonicalFilePath() == file.canonicalFilePath())
+            return remember(issue(document));
+    }
     const Reference<frame::XComponentLoader> loader(m_desktop, UNO_QUERY_THROW);
-    // "_default" brings a document that is open already to the front instead of loading it twice.
     const Reference<lang::XComponent> component = loader->loadComponentFromURL(
-        fileUrl(file.absoluteFilePath()), rtl::OUString("_default"), 0, loadArguments());
+        fileUrl(file.absoluteFilePath()), rtl::OUString("_blank"), 0, loadArguments());
     const SpreadsheetDocument document(component, UNO_QUERY);
     if (!document.is())
         throw SpreadsheetError(QStringLiteral("The office did not open %1 as a spreadsheet.").arg(path));
-    const Workbook book = issue(document);
+    return remember(issue(document));
+}
+
+SpreadsheetBackend::Workbook UnoCalcSession::remember(Workbook book)
+{
     m_lastOpened = book.id;
     return book;
 }

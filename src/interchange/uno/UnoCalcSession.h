@@ -82,6 +82,8 @@ private:
     css::uno::Sequence<css::beans::PropertyValue> loadArguments() const;
     std::vector<SpreadsheetDocument> openSpreadsheets() const;
     Workbook issue(const SpreadsheetDocument &document);
+    // Notes the workbook opened last, the active one of an office without windows.
+    Workbook remember(Workbook book);
     Sheet issue(quint32 book, const Spreadsheet &sheet);
     const SpreadsheetDocument &document(Workbook book) const;
     const SheetEntry &entry(Sheet sheet) const;
