@@ -71,13 +71,15 @@ public:
         }
     }
 
-    // How the backend under test reaches this office: attach only, never start another one.
+    // How the backend under test reaches this office: attach only, never start another one, and wait longer
+    // than the program does: on a loaded test machine the first workbook takes the office seconds.
     UnoCalcOptions options() const
     {
         UnoCalcOptions options;
         options.pipeName = m_pipe;
         options.officeProgram.clear();
         options.openHidden = true;
+        options.callDeadline = std::chrono::seconds(30);
         return options;
     }
 

@@ -108,17 +108,15 @@ TEST(UnoCalcBackendTest, AHungOfficeCostsOneDeadlineThenEveryCallFailsAtOnceUnti
     const QString path = folder.filePath(QStringLiteral("Hung.ods"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(TT_TEST_DATA_DIR "/interchange/Contract.ods"), path));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    UnoCalcBackend opener(office->options());
-    opener.connect();
-    opener.openWorkbook(path);
-
-    // A short deadline keeps the test quick; the program's is 5 s.
+    // Both backends share the one connection to the office: the patient one sets up and checks, the one with
+    // a short deadline (the program's is 5 s) meets the hung office.
+    UnoCalcBackend patient(office->options());
+    patient.connect();
+    const SpreadsheetBackend::Sheet laps = patient.sheet(patient.openWorkbook(path), 1);
     UnoCalcOptions options = office->options();
     options.callDeadline = 1000ms;
     UnoCalcBackend backend(options);
     backend.connect();
-    const SpreadsheetBackend::Sheet laps =
-        backend.sheet(*backend.findWorkbook(QStringLiteral("Hung.ods")), 1);
     {
         Thaw thaw{office};
         office->suspend();
@@ -128,7 +126,7 @@ TEST(UnoCalcBackendTest, AHungOfficeCostsOneDeadlineThenEveryCallFailsAtOnceUnti
         EXPECT_GE(hung, 900ms);
         EXPECT_LT(hung, 4s);
         EXPECT_FALSE(backend.isConnected());
-        EXPECT_FALSE(opener.isConnected()); // one connection per office
+        EXPECT_FALSE(patient.isConnected());
 
         start = Clock::now();
         try {
@@ -140,12 +138,13 @@ TEST(UnoCalcBackendTest, AHungOfficeCostsOneDeadlineThenEveryCallFailsAtOnceUnti
         EXPECT_LT(Clock::now() - start, 200ms);
     }
     backend.connect();
-    const std::optional<SpreadsheetBackend::Workbook> book = backend.findWorkbook(QStringLiteral("Hung.ods"));
+    EXPECT_TRUE(patient.isConnected());
+    const std::optional<SpreadsheetBackend::Workbook> book = patient.findWorkbook(QStringLiteral("Hung.ods"));
     ASSERT_TRUE(book);
-    const SpreadsheetBackend::Sheet again = backend.sheet(*book, 1);
-    backend.put(again, 2, 2, qint32(7));
-    EXPECT_EQ(backend.text(again, 2, 2), QStringLiteral("7"));
-    EXPECT_THROW(backend.text(laps, 1, 1), SpreadsheetError); // a handle of the lost connection
+    const SpreadsheetBackend::Sheet again = patient.sheet(*book, 1);
+    patient.put(again, 2, 2, qint32(7));
+    EXPECT_EQ(patient.text(again, 2, 2), QStringLiteral("7"));
+    EXPECT_THROW(patient.text(laps, 1, 1), SpreadsheetError); // a handle of the lost connection
 }
 
 } // namespace
