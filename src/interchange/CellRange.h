@@ -9,8 +9,6 @@ struct CellRange
     CellRange(int row, int column);
     CellRange(int row1, int column1, int row2, int column2);
 
-    int rowCount() const { return lastRow - firstRow + 1; }
-    int columnCount() const { return lastColumn - firstColumn + 1; }
     bool contains(int row, int column) const;
     // "B2:D4", or "B2" for one cell; "?" stands for a number below 1.
     QString name() const;

@@ -16,10 +16,6 @@ public:
         : m_value(text)
     {
     }
-    CellValue(const char *utf8)
-        : m_value(QString::fromUtf8(utf8))
-    {
-    }
     CellValue(qint32 integer)
         : m_value(integer)
     {
