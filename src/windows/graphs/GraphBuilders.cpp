@@ -1,0 +1,60 @@
+#include "windows/graphs/GraphBuilders.h"
+
+#include "session/ModelGlobals.h"
+#include "windows/graphs/GraphWindowState.h"
+
+namespace {
+
+using Window = const GraphWindowState &;
+
+bool on(Window window, const char *item)
+{
+    return window.checked(QLatin1String(item));
+}
+
+} // namespace
+
+const QList<GraphBuilderRow> &GraphBuilders()
+{
+    static const QList<GraphBuilderRow> rows{
+        // The gap analysis needs a race; outside one a restored "Gap Analysis" draws no builder.
+        {QStringLiteral("BuildGapAnalysis"),
+         [](Window w) { return on(w, "mnuGapAnalysis") && LiveSessionInfo.RunType == u"R"; },
+         {}},
+        {QStringLiteral("BuildGapOnTrack"), [](Window w) { return on(w, "mnuGapOnTrackAnalysis"); }, {}},
+        {QStringLiteral("BuildGapToLeader"),
+         [](Window w) { return on(w, "mnuGapToLeaderAnalysis") || on(w, "mnuGapToClassLeaderAnalysis"); },
+         {}},
+        {QStringLiteral("BuildLapDiffAnalysis"), [](Window w) { return on(w, "mnuLapDiffAnalysis"); }, {}},
+        {QStringLiteral("BuildLapAnalysis"), [](Window w) { return on(w, "mnuLapAnalysis"); }, {}},
+        {QStringLiteral("BuildAverageLaptimes"), [](Window w) { return on(w, "mnuAverageLaptimes"); }, {}},
+        {QStringLiteral("BuildTowAnalysis"), [](Window w) { return on(w, "mnuTowAnalysis"); }, {}},
+        {QStringLiteral("BuildSectionAnalysis"), [](Window w) { return on(w, "mnuSectionAnalysis"); }, {}},
+        {QStringLiteral("BuildLapTimeVsLSP"),
+         [](Window w) { return on(w, "mnuLapTimeAnalysis") && on(w, "mnuvsLSP"); },
+         {}},
+        {QStringLiteral("BuildLapTimeAnalysis"), [](Window w) { return on(w, "mnuLapTimeAnalysis"); }, {}},
+        {QStringLiteral("BuildP2PRemaining"), [](Window w) { return on(w, "mnuP2PRemaining"); }, {}},
+        {QStringLiteral("BuildP2PUsed"), [](Window w) { return on(w, "mnuP2PUsed"); }, {}},
+        {QStringLiteral("BuildP2PUsedPerSection"),
+         [](Window w) { return on(w, "mnuP2PUsedPerSection"); },
+         {}},
+        {QStringLiteral("BuildPassesPerSection"), [](Window w) { return on(w, "mnuPassesPerSection"); }, {}},
+        {QStringLiteral("BuildPassesPerLap"), [](Window w) { return on(w, "mnuPassesPerLap"); }, {}},
+        {QStringLiteral("BuildTelemetry"), [](Window w) { return on(w, "mnuTelemetry"); }, {}},
+    };
+    return rows;
+}
+
+const QList<GraphOverlayRow> &GraphOverlays()
+{
+    // Wind speed draws before humidity.
+    static const QList<GraphOverlayRow> rows{
+        {QStringLiteral("mnuAmbientTemp"), QStringLiteral("BuildAmbientTemp"), {}},
+        {QStringLiteral("mnuTrackTemp"), QStringLiteral("BuildTrackTemp"), {}},
+        {QStringLiteral("mnuPressure"), QStringLiteral("BuildPressure"), {}},
+        {QStringLiteral("mnuWindSpeed"), QStringLiteral("BuildWindSpeed"), {}},
+        {QStringLiteral("mnuHumidity"), QStringLiteral("BuildHumidity"), {}},
+    };
+    return rows;
+}

@@ -1,0 +1,47 @@
+#include "windows/graphs/GraphWindowState.h"
+
+#include "windows/graphs/CarListCommands.h"
+#include "windows/graphs/GraphMenuActions.h"
+#include "windows/graphs/RefreshChart.h"
+
+#include <QAction>
+#include <algorithm>
+
+GraphWindowState::GraphWindowState()
+{
+    BuildGraphMenu(*this);
+    setCommand(QStringLiteral("mnuSynchronizeCarList"),
+               [this](QAction *item) { SynchronizeCarList(*this, item); });
+    setCommand(QStringLiteral("mnuCustomCarList"), [this](QAction *item) { EditCarList(*this, item); });
+    tmrUpdate.setObjectName(QStringLiteral("tmrUpdate"));
+    tmrUpdate.setInterval(30000);
+    tmrUpdate.OnTimer = [this] { RefreshChart(*this, RefreshSender::Timer); };
+}
+
+void GraphWindowState::setCommand(const QString &item, std::function<void(QAction *)> command)
+{
+    m_commands.insert(item, std::move(command));
+    menu.item(item)->setEnabled(true);
+}
+
+void GraphWindowState::runCommand(QAction *item)
+{
+    const auto command = m_commands.constFind(item->objectName());
+    if (command != m_commands.cend())
+        (*command)(item);
+}
+
+void GraphWindowState::addVirtualCar(const QString &spec)
+{
+    const auto lessIgnoringCase = [](const QString &a, const QString &b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    };
+    const auto place = std::lower_bound(VirtualCars.begin(), VirtualCars.end(), spec, lessIgnoringCase);
+    if (place == VirtualCars.end() || place->compare(spec, Qt::CaseInsensitive) != 0)
+        VirtualCars.insert(place, spec);
+}
+
+void GraphWindowState::removeVirtualCar(const QString &spec)
+{
+    VirtualCars.removeIf([&](const QString &car) { return car.compare(spec, Qt::CaseInsensitive) == 0; });
+}

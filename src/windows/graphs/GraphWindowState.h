@@ -1,0 +1,75 @@
+#pragma once
+
+#include "common/Colors.h"
+#include "platform/TPulTimer.h"
+#include "ui/chart/ChartDoc.h"
+#include "windows/graphs/GraphBuilders.h"
+#include "windows/graphs/GraphMenu.h"
+
+#include <QHash>
+#include <QStringList>
+#include <functional>
+
+class QAction;
+
+// Everything of a graph window that its menu, its refresh and its chart builders work on, without the
+// window: the fields below, the chart popup, the chart as data, the caption and the update timer. The
+// window (a frame) owns one, shows its caption, draws its chart and tells it whether it is shown.
+class GraphWindowState
+{
+public:
+    GraphWindowState();
+    GraphWindowState(const GraphWindowState &) = delete;
+    GraphWindowState &operator=(const GraphWindowState &) = delete;
+
+    // The window's fields. Only GraphLineWidth, GraphPointSize, MaxLapsToGraph, DisplayDuration, TelemLaps
+    // and BaseLapColor are saved with the window's settings.
+    QString CompareCarNumber;        // the "vs Specific Car" reference of the gap analysis
+    QString HighlightedSeries;       // title of the series a click highlighted
+    qint32 UserAverageLapTime = 0;   // ticks; 0 or less: the gap analysis takes its own average
+    double DisplayDuration = 300000; // ms of the telemetry chart against time of day
+    qint32 TelemLaps = 2;            // laps of the telemetry chart against lap distance
+    double TimeRangeStart = 0;       // seconds of the day; 0 until set
+    double TimeRangeEnd = 0;
+    QStringList CarList; // car numbers charted, in chart order
+    // Virtual cars of the gap analysis ("L", number + "L", number + "G" + offset), sorted ignoring case.
+    QStringList VirtualCars;
+    QString BaseLapCarNumber;
+    qint32 BaseLapNumber = 0;
+    qint32 CompareLapNumber = 0;
+    qint32 GraphLineWidth = 1;
+    qint32 GraphPointSize = 3;
+    qint32 MaxLapsToGraph = 0;
+    qint32 ExtrapolateLaps = 0;    // laps the gap analysis extrapolates; 0 or less: none
+    TColor BaseLapColor = 8421504; // grey
+
+    GraphMenu menu;
+    ChartDoc chart;
+    QString caption = QStringLiteral("Graphing Analysis");
+    // Refreshes the chart every 30 s once the weather chart was chosen (the chart menu starts it).
+    TPulTimer tmrUpdate;
+
+    // Whether the window is shown to the user (the frame's isShownToUser()); a refresh of a window that is
+    // not does nothing. Unset: shown.
+    std::function<bool()> shown;
+    // Draws the chart once at the end of a refresh (QtChartView::setDoc).
+    std::function<void(const ChartDoc &)> draw;
+
+    // What the refresh dispatches to; the program's tables, which a test may replace.
+    QList<GraphBuilderRow> builders = GraphBuilders();
+    QList<GraphOverlayRow> overlays = GraphOverlays();
+
+    bool checked(const QString &item) const { return menu.isChecked(item); }
+    bool isShown() const { return !shown || shown(); }
+
+    // The command a command item runs; registering it enables the item.
+    void setCommand(const QString &item, std::function<void(QAction *)> command);
+    void runCommand(QAction *item);
+
+    // A virtual car added once (ignoring case) at its sorted place, or taken away.
+    void addVirtualCar(const QString &spec);
+    void removeVirtualCar(const QString &spec);
+
+private:
+    QHash<QString, std::function<void(QAction *)>> m_commands;
+};
