@@ -292,7 +292,6 @@ TEST(ChartMenuTest, ClearAllCarsFindsCarsByNumberDuringReplay)
     GraphHarness h;
     for (const char *number : {"1", "2", "3"})
         h.addCar(number, "GT", true);
-    ReplayState.Competitors.setLength(0);
     for (int live : {2, 0, 1})
         ReplayState.Competitors.append(LiveCompetitors[live]);
     ReplayState.Active = true;
