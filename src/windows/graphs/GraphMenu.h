@@ -31,7 +31,6 @@ public:
     // a programming error.
     QAction *item(const QString &name) const;
     QMenu *submenu(const QString &name) const;
-    bool has(const QString &name) const { return m_items.contains(name); }
 
     bool isChecked(const QString &name) const;
     // Checking a radio item unchecks the other items of its group.

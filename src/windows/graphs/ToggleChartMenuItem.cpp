@@ -58,7 +58,7 @@ void takeClick(GraphWindowState &window, QAction *sender)
         check(window, "mnuLapTimeAnalysis");
 }
 
-// The x axis a chart type can draw.
+// An x axis the chart type can draw; one telemetry lap against the best lap.
 void settleXAxis(GraphWindowState &window)
 {
     const bool anyAxis = on(window, "mnuVsLap") || on(window, "mnuvsTimeOfDay") ||
