@@ -110,9 +110,10 @@ TEST_F(GraphMenuTest, EveryMarkRoundTripsThroughItsSection)
     AddSectionItems(restored, 1);
     LoadMenuChecks(restored.menu.popup(), file, QStringLiteral("frmGraphAnalysis"));
     for (const QAction *action : namedActions(*restored.menu.popup())) {
-        if (action->isCheckable())
+        if (action->isCheckable()) {
             EXPECT_EQ(action->isChecked(), expected.value(action->objectName()))
                 << action->objectName().toStdString();
+        }
     }
 }
 
