@@ -31,17 +31,17 @@ void GraphWindowState::runCommand(QAction *item)
         (*command)(item);
 }
 
-void GraphWindowState::addVirtualCar(const QString &spec)
+void GraphWindowState::addVirtualCar(const QString &entry)
 {
     const auto lessIgnoringCase = [](const QString &a, const QString &b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     };
-    const auto place = std::lower_bound(VirtualCars.begin(), VirtualCars.end(), spec, lessIgnoringCase);
-    if (place == VirtualCars.end() || place->compare(spec, Qt::CaseInsensitive) != 0)
-        VirtualCars.insert(place, spec);
+    const auto place = std::lower_bound(VirtualCars.begin(), VirtualCars.end(), entry, lessIgnoringCase);
+    if (place == VirtualCars.end() || place->compare(entry, Qt::CaseInsensitive) != 0)
+        VirtualCars.insert(place, entry);
 }
 
-void GraphWindowState::removeVirtualCar(const QString &spec)
+void GraphWindowState::removeVirtualCar(const QString &entry)
 {
-    VirtualCars.removeIf([&](const QString &car) { return car.compare(spec, Qt::CaseInsensitive) == 0; });
+    VirtualCars.removeIf([&](const QString &car) { return car.compare(entry, Qt::CaseInsensitive) == 0; });
 }

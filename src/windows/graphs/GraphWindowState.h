@@ -66,8 +66,8 @@ public:
     void runCommand(QAction *item);
 
     // A virtual car added once (ignoring case) at its sorted place, or taken away.
-    void addVirtualCar(const QString &spec);
-    void removeVirtualCar(const QString &spec);
+    void addVirtualCar(const QString &entry);
+    void removeVirtualCar(const QString &entry);
 
 private:
     QHash<QString, std::function<void(QAction *)>> m_commands;
