@@ -226,6 +226,16 @@ void RemoteConnection::write(const QByteArray &data)
     }
 }
 
+void RemoteConnection::setKeepAlive(int idleMs, int intervalMs)
+{
+    const int on = 1;
+    const int idle = qMax(1, idleMs / 1000);
+    const int interval = qMax(1, intervalMs / 1000);
+    ::setsockopt(m_fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    ::setsockopt(m_fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    ::setsockopt(m_fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+}
+
 bool RemoteConnection::isOpen() const
 {
     return !m_closed && !m_ended;

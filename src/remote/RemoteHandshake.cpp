@@ -70,9 +70,9 @@ std::optional<QJsonObject> receiveMessage(TRemoteSession &session, const QString
 enum class Opening { Tls, Cipher, Plain };
 
 // Waits for the first four bytes, or the first byte of a TLS record, and takes a preamble off the connection.
-Opening detectOpening(RemoteConnection &conn, const QString &address)
+Opening detectOpening(RemoteConnection &conn, const QString &address, int waitMs)
 {
-    QDeadlineTimer deadline(OpeningWaitMs);
+    QDeadlineTimer deadline(waitMs);
     for (;;) {
         const QByteArray start = conn.peek(4);
         if (start.startsWith(TlsRecordStart))
@@ -164,7 +164,7 @@ void ServerHandshake(TRemoteSession &session, const RemoteLinkOptions &options, 
     session.setAddress(address);
     const SecretKey secret(options.secret);
 
-    const Opening opening = detectOpening(conn, address);
+    const Opening opening = detectOpening(conn, address, options.openingWaitMs);
     refuseUnallowed(opening, options, creds != nullptr, address);
     if (opening == Opening::Tls) {
         auto tls = std::make_unique<TTlsChannel>(conn);

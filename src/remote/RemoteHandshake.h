@@ -13,6 +13,8 @@ struct RemoteLinkOptions
     QString secret;
     bool encrypt = true;
     TRemoteCipher cipher = rcTls;
+    // How long the server waits for a new connection's first bytes.
+    int openingWaitMs = RemoteProtocol::OpeningWaitMs;
 };
 
 // The opening and the shared-secret handshake, on the thread that reads the session's connection. Each side

@@ -44,6 +44,9 @@ inline constexpr char TlsRecordStart = 22;
 // Built-in-cipher links need a longer secret, since its keys come from the secret alone.
 inline constexpr int BuiltinCipherMinSecret = 16;
 
+// The support server serves this many connections at once, handshakes included.
+inline constexpr int MaxServerConnections = 20;
+
 inline constexpr int OpeningWaitMs = 15000;
 inline constexpr int HandshakeFrameWaitMs = 10000;
 // A blocking read or write inside a frame, and a TLS handshake step, fail after this long without progress.

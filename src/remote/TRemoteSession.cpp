@@ -40,6 +40,11 @@ void TRemoteSession::Send(const RemoteMessage &message)
     SendPayload(message.toJson());
 }
 
+void TRemoteSession::Send(const QByteArray &json)
+{
+    SendPayload(json);
+}
+
 void TRemoteSession::SendPayload(QByteArray payload)
 {
     QMutexLocker lock(&m_sendLock);

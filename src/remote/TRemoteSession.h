@@ -46,6 +46,8 @@ public:
     // Frames and writes `text` whole; "session closed" after Detach or Kill.
     void Send(const QString &text);
     void Send(const RemoteMessage &message);
+    // Frames `json`, one message already serialised, so a command to many sessions is serialised once.
+    void Send(const QByteArray &json);
     // Waits up to `waitMs` for a frame to begin; false when none did. Otherwise reads the whole frame (a
     // longer stall fails), checks its length against `maxLen` and, once authenticated, its tag, and gives
     // its text. Fails with "frame length out of range" or "frame authentication failed".

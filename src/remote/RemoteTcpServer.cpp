@@ -1,0 +1,147 @@
+#include "RemoteTcpServer.h"
+
+#include "RemoteConnection.h"
+#include "TRemoteSession.h"
+
+#include <QThread>
+
+namespace {
+
+constexpr int AcceptWaitMs = 100;
+
+} // namespace
+
+struct RemoteTcpServer::Worker
+{
+    explicit Worker(std::unique_ptr<RemoteConnection> conn)
+        : connection(std::move(conn))
+        , context(*connection)
+    {
+    }
+
+    std::unique_ptr<RemoteConnection> connection;
+    Context context;
+    QThread *thread = nullptr;
+    std::atomic<bool> finished{false};
+};
+
+void RemoteTcpServer::Context::disconnect()
+{
+    m_disconnected = true;
+    m_connection.close();
+}
+
+RemoteTcpServer::RemoteTcpServer(Handler onConnect, Handler onExecute, Handler onDisconnect,
+                                 int maxConnections)
+    : m_onConnect(std::move(onConnect))
+    , m_onExecute(std::move(onExecute))
+    , m_onDisconnect(std::move(onDisconnect))
+    , m_maxConnections(maxConnections)
+{
+}
+
+RemoteTcpServer::~RemoteTcpServer()
+{
+    deactivate();
+}
+
+void RemoteTcpServer::activate(quint16 port)
+{
+    deactivate();
+    m_stopping = false;
+    auto listener = std::make_unique<RemoteListener>();
+    listener->listen(QStringLiteral("0.0.0.0"), port);
+    m_listener = std::move(listener);
+    m_acceptThread = QThread::create([this] { acceptLoop(); });
+    m_acceptThread->start();
+}
+
+quint16 RemoteTcpServer::port() const
+{
+    return m_listener ? m_listener->port() : 0;
+}
+
+void RemoteTcpServer::deactivate()
+{
+    m_stopping = true;
+    if (m_listener)
+        m_listener->close();
+    if (m_acceptThread) {
+        m_acceptThread->wait();
+        delete m_acceptThread;
+        m_acceptThread = nullptr;
+    }
+    std::list<std::unique_ptr<Worker>> workers;
+    {
+        QMutexLocker lock(&m_mutex);
+        workers.swap(m_workers);
+    }
+    for (const auto &worker : workers) {
+        worker->thread->requestInterruption();
+        worker->context.disconnect();
+    }
+    for (const auto &worker : workers) {
+        worker->thread->wait();
+        delete worker->thread;
+    }
+    m_listener.reset();
+}
+
+void RemoteTcpServer::acceptLoop()
+{
+    while (!m_stopping) {
+        std::unique_ptr<RemoteConnection> conn = m_listener->accept(AcceptWaitMs);
+        reapFinished();
+        if (!conn)
+            continue;
+        QMutexLocker lock(&m_mutex);
+        // Over the limit the connection is dropped here, closing its socket before anything is read from it.
+        if (m_stopping || int(m_workers.size()) >= m_maxConnections)
+            continue;
+        auto worker = std::make_unique<Worker>(std::move(conn));
+        Worker *served = worker.get();
+        worker->thread = QThread::create([this, served] { serve(*served); });
+        m_workers.push_back(std::move(worker));
+        served->thread->start();
+    }
+}
+
+void RemoteTcpServer::serve(Worker &worker)
+{
+    Context &context = worker.context;
+    // A handler's error ends the connection; nothing may escape the thread.
+    try {
+        m_onConnect(context);
+        while (!context.isDisconnected() && !QThread::currentThread()->isInterruptionRequested())
+            m_onExecute(context);
+    } catch (...) {
+    }
+    try {
+        m_onDisconnect(context);
+    } catch (...) {
+    }
+    context.session.reset();
+    // Counted as ended before the peer can see it, so a client that reconnects at once finds the slot free.
+    worker.finished = true;
+    worker.connection->close();
+}
+
+void RemoteTcpServer::reapFinished()
+{
+    std::list<std::unique_ptr<Worker>> finished;
+    {
+        QMutexLocker lock(&m_mutex);
+        for (auto it = m_workers.begin(); it != m_workers.end();) {
+            if ((*it)->finished) {
+                finished.push_back(std::move(*it));
+                it = m_workers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (const auto &worker : finished) {
+        worker->thread->wait();
+        delete worker->thread;
+    }
+}

@@ -1,0 +1,92 @@
+#include "TRemoteClientThread.h"
+
+#include "RemoteConnection.h"
+#include "TRemoteCore.h"
+#include "TRemoteSession.h"
+
+#include <QDeadlineTimer>
+
+namespace {
+
+constexpr int ConnectTimeoutMs = 5000;
+constexpr int WaitStepMs = 100;
+constexpr int KeepAliveIdleMs = 30000;
+constexpr int KeepAliveIntervalMs = 5000;
+
+} // namespace
+
+TRemoteClientThread::TRemoteClientThread(TRemoteCore &owner, Target target)
+    : FOwner(owner)
+    , m_target(std::move(target))
+{
+}
+
+void TRemoteClientThread::halt()
+{
+    requestInterruption();
+    QMutexLocker lock(&m_connLock);
+    if (m_conn)
+        m_conn->close();
+}
+
+void TRemoteClientThread::run()
+{
+    while (!halting()) {
+        FOwner.Status(QStringLiteral("Connecting to ") + m_target.host);
+        try {
+            std::unique_ptr<RemoteConnection> conn =
+                RemoteConnection::connectTo(m_target.host, m_target.port, ConnectTimeoutMs);
+            {
+                QMutexLocker lock(&m_connLock);
+                m_conn = conn.get();
+            }
+            // A halt that came before the connection was known closes it here.
+            if (halting())
+                conn->close();
+            RunSession(*conn);
+        } catch (const std::exception &error) {
+            if (!halting())
+                FOwner.Log(QStringLiteral("client: ") + QString::fromStdString(error.what()));
+        }
+        {
+            QMutexLocker lock(&m_connLock);
+            m_conn = nullptr;
+        }
+        FOwner.Status(QStringLiteral("Disconnected"));
+        if (!FOwner.AutoReconnect())
+            break;
+        QDeadlineTimer wait(m_target.reconnectMs);
+        while (!halting() && !wait.hasExpired())
+            QThread::msleep(qMin<qint64>(WaitStepMs, wait.remainingTime()));
+    }
+}
+
+void TRemoteClientThread::RunSession(RemoteConnection &conn)
+{
+    conn.setKeepAlive(KeepAliveIdleMs, KeepAliveIntervalMs);
+    auto session = std::make_shared<TRemoteSession>(&conn, RemoteRole::Client);
+    try {
+        ClientHandshake(*session, m_target.host, m_target.clientName, m_target.options);
+    } catch (...) {
+        session->Detach();
+        throw;
+    }
+    FOwner.AddSession(session);
+    FOwner.Status(QStringLiteral("Connected"));
+    // However the session ends, its waiting replies fail and it is forgotten before the connection goes.
+    struct Release
+    {
+        TRemoteCore &core;
+        TRemoteSession &session;
+        ~Release()
+        {
+            session.Detach();
+            core.ReleaseSession(session, QStringLiteral("disconnected"));
+        }
+    } release{FOwner, *session};
+    QString text;
+    while (!halting() && !session->isClosed()) {
+        if (session->Receive(text, RemoteProtocol::FrameMaxLen, WaitStepMs))
+            FOwner.HandleClientMessage(session, text);
+    }
+}

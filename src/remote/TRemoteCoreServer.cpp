@@ -1,0 +1,216 @@
+// The support server's side of the core: its connections, the commands it sends and the replies and events
+// that come back.
+
+#include "TRemoteCore.h"
+
+#include "RemoteConnection.h"
+#include "TRemoteSession.h"
+
+namespace {
+
+constexpr int ReceiveStepMs = 100;
+constexpr int KeepAliveIdleMs = 30000;
+constexpr int KeepAliveIntervalMs = 5000;
+
+} // namespace
+
+void TRemoteCore::ServerConnect(RemoteTcpServer::Context &context)
+{
+    auto session = std::make_shared<TRemoteSession>(&context.connection(), RemoteRole::Server);
+    context.session = session;
+    try {
+        ServerHandshake(*session, m_linkOptions, m_tlsCreds.get());
+        AddSession(session);
+    } catch (const std::exception &error) {
+        Log(QStringLiteral("server: ") + QString::fromStdString(error.what()));
+        session->Kill();
+        context.disconnect();
+        return;
+    }
+    context.connection().setKeepAlive(KeepAliveIdleMs, KeepAliveIntervalMs);
+    QueueMain([this, id = session->id(), name = session->name()](bool valid) {
+        if (valid && OnClientConnected)
+            OnClientConnected(id, name);
+    });
+}
+
+void TRemoteCore::ServerExecute(RemoteTcpServer::Context &context)
+{
+    const std::shared_ptr<TRemoteSession> &session = context.session;
+    if (!session || session->isClosed() || !session->isAuthed()) {
+        context.disconnect();
+        return;
+    }
+    QString text;
+    if (session->Receive(text, RemoteProtocol::FrameMaxLen, ReceiveStepMs))
+        HandleServerMessage(*session, text);
+}
+
+void TRemoteCore::ServerDisconnect(RemoteTcpServer::Context &context)
+{
+    const std::shared_ptr<TRemoteSession> session = std::move(context.session);
+    if (!session)
+        return;
+    session->Detach();
+    if (session->id() == 0)
+        return;
+    ReleaseSession(*session, QStringLiteral("client disconnected"));
+    QueueMain([this, id = session->id(), name = session->name()](bool valid) {
+        if (valid && OnClientDisconnected)
+            OnClientDisconnected(id, name);
+    });
+}
+
+void TRemoteCore::HandleServerMessage(TRemoteSession &session, const QString &text)
+{
+    const std::optional<QJsonObject> message = ParseJsonObject(text);
+    if (!message)
+        return;
+    const QString kind = JsonStr(*message, QStringLiteral("t"));
+    if (kind == u"reply") {
+        const int id = JsonInt(*message, QStringLiteral("id"), 0);
+        TRemoteReplyProc proc;
+        {
+            QMutexLocker lock(&m_lock);
+            if (SessionEntry *entry = EntryOf(session))
+                proc = entry->Pending.take(id);
+        }
+        if (!proc)
+            return;
+        QueueMain([proc, reply = *message](bool valid) {
+            if (valid)
+                proc(JsonBool(reply, QStringLiteral("ok"), false), &reply, JsonStr(reply, QStringLiteral("err")));
+            else
+                proc(false, nullptr, QStringLiteral("stopped"));
+        });
+    } else if (kind == u"event") {
+        const QString event = JsonStr(*message, QStringLiteral("ev"));
+        const qint64 handle = JsonInt64(*message, QStringLiteral("h"));
+        if (event == u"dialog") {
+            const TRemoteDialogInfo info{session.id(), handle, JsonStr(*message, QStringLiteral("kind")),
+                                         JsonStr(*message, QStringLiteral("title")),
+                                         JsonStr(*message, QStringLiteral("text"))};
+            QueueMain([this, info](bool valid) {
+                if (valid)
+                    HandleDialogEvent(info);
+            });
+        } else if (event == u"dialogClosed") {
+            QueueMain([this, id = session.id(), handle](bool valid) {
+                if (valid)
+                    DoDialogClosed(id, handle);
+            });
+        }
+    }
+}
+
+void TRemoteCore::HandleDialogEvent(const TRemoteDialogInfo &Info)
+{
+    bool handled = false;
+    if (OnRemoteDialog)
+        OnRemoteDialog(Info, handled);
+    if (!handled && m_autoBrowseFiles && Info.Kind == u"file")
+        DoRemoteDialog(Info);
+}
+
+void TRemoteCore::Request(int ClientId, RemoteMessage Cmd, const TRemoteReplyProc &OnReply)
+{
+    if (m_mode != rmServer) {
+        if (OnReply)
+            OnReply(false, nullptr, QStringLiteral("not in server mode"));
+        return;
+    }
+    const bool wantsReply = OnReply && ClientId != 0;
+    QList<std::shared_ptr<TRemoteSession>> sessions;
+    int id = 0;
+    {
+        // Found and registered under one lock, so a session that ends meanwhile fails the procedure.
+        QMutexLocker lock(&m_lock);
+        for (SessionEntry &entry : m_sessions) {
+            const TRemoteSession &session = *entry.session;
+            if (!session.isAuthed() || session.isClosed() || (ClientId != 0 && session.id() != ClientId))
+                continue;
+            sessions.append(entry.session);
+            if (wantsReply) {
+                id = ++entry.NextReq;
+                entry.Pending.insert(id, OnReply);
+            }
+        }
+    }
+    if (sessions.isEmpty()) {
+        if (wantsReply)
+            OnReply(false, nullptr, QStringLiteral("client not connected"));
+        return;
+    }
+    Cmd.set(QStringLiteral("t"), QStringLiteral("cmd"));
+    if (id > 0)
+        Cmd.set(QStringLiteral("id"), id);
+    const QByteArray json = Cmd.toJson();
+    for (const std::shared_ptr<TRemoteSession> &session : std::as_const(sessions)) {
+        try {
+            session->Send(json);
+        } catch (const std::exception &) {
+            session->Kill();
+            if (id > 0)
+                FailPending(*session, QStringLiteral("send failed"));
+        }
+    }
+}
+
+void TRemoteCore::ListDrives(int ClientId, const TRemoteReplyProc &OnReply)
+{
+    Request(ClientId, NewCommand(QStringLiteral("fs.drives")), OnReply);
+}
+
+void TRemoteCore::ListDir(int ClientId, const QString &Path, const TRemoteReplyProc &OnReply)
+{
+    Request(ClientId, NewCommand(QStringLiteral("fs.list")).set(QStringLiteral("path"), Path), OnReply);
+}
+
+void TRemoteCore::RespondDialog(int ClientId, qint64 Handle, const QString &Path, bool Cancel)
+{
+    Request(ClientId,
+            NewCommand(QStringLiteral("dialog.fill"))
+                .set(QStringLiteral("h"), Handle)
+                .set(QStringLiteral("path"), Path)
+                .set(QStringLiteral("cancel"), Cancel),
+            nullptr);
+}
+
+void TRemoteCore::PressDialogButton(int ClientId, qint64 Handle, int ButtonId)
+{
+    Request(ClientId,
+            NewCommand(QStringLiteral("dialog.button"))
+                .set(QStringLiteral("h"), Handle)
+                .set(QStringLiteral("id"), ButtonId),
+            nullptr);
+}
+
+void TRemoteCore::SendCustom(int ClientId, const QString &Name, const std::optional<QJsonObject> &Args,
+                             const TRemoteReplyProc &OnReply)
+{
+    RemoteMessage command = NewCommand(QStringLiteral("custom")).set(QStringLiteral("name"), Name);
+    if (Args)
+        command.set(QStringLiteral("args"), *Args);
+    Request(ClientId, std::move(command), OnReply);
+}
+
+int TRemoteCore::ClientCount() const
+{
+    return int(LiveSessions(0).size());
+}
+
+QList<int> TRemoteCore::ClientIds() const
+{
+    QList<int> ids;
+    for (const std::shared_ptr<TRemoteSession> &session : LiveSessions(0))
+        ids.append(session->id());
+    return ids;
+}
+
+QString TRemoteCore::ClientNameOf(int ClientId) const
+{
+    if (ClientId == 0)
+        return {};
+    const QList<std::shared_ptr<TRemoteSession>> sessions = LiveSessions(ClientId);
+    return sessions.isEmpty() ? QString() : sessions.first()->name();
+}

@@ -1,0 +1,215 @@
+#include "RemoteCoreFixture.h"
+
+#include <QThread>
+#include <future>
+#include <thread>
+
+TEST_F(RemoteCoreTest, ServerAndClientReportListeningConnectingAndConnected)
+{
+    ASSERT_NO_FATAL_FAILURE(link());
+    EXPECT_EQ(serverEvents.statuses, QStringList{QStringLiteral("Listening on port %1").arg(port)});
+    EXPECT_EQ(clientEvents.statuses,
+              (QStringList{QStringLiteral("Connecting to 127.0.0.1"), QStringLiteral("Connected")}));
+    EXPECT_EQ(server.Mode(), rmServer);
+    EXPECT_EQ(client.Mode(), rmClient);
+    EXPECT_EQ(server.ClientNameOf(clientId()), QStringLiteral("Pit wall"));
+    EXPECT_TRUE(serverEvents.logs.isEmpty()) << serverEvents.logs.join(u'\n').toStdString();
+}
+
+TEST_F(RemoteCoreTest, SessionIdsCountOnAcrossARestartAndEndedSessionsLeaveTheLiveList)
+{
+    ASSERT_NO_THROW(startServer());
+    // Each start of the client stops it first, so the server sees the session before end.
+    for (int round = 0; round < 3; ++round)
+        ASSERT_NO_FATAL_FAILURE(startClient(client));
+    ASSERT_TRUE(PumpUntil([&] { return serverEvents.disconnected.size() == 2; }));
+    EXPECT_EQ(server.ClientIds(), QList<int>{3});
+    EXPECT_EQ(server.LiveSessions(0).size(), 1);
+    EXPECT_EQ(server.LiveSessions(3).size(), 1);
+    EXPECT_TRUE(server.LiveSessions(2).isEmpty());
+
+    // The stop drops the third session's disconnect event, queued while the listener shut down.
+    server.Stop();
+    EXPECT_EQ(server.Mode(), rmOff);
+    EXPECT_EQ(server.ClientCount(), 0);
+    ASSERT_NO_THROW(startServer());
+    ASSERT_NO_FATAL_FAILURE(startClient(client));
+
+    const QString name = QStringLiteral("Pit wall");
+    EXPECT_EQ(serverEvents.connected, (QList<QPair<int, QString>>{{1, name}, {2, name}, {3, name}, {4, name}}));
+    EXPECT_EQ(serverEvents.disconnected, (QList<QPair<int, QString>>{{1, name}, {2, name}}));
+    EXPECT_EQ(server.ClientIds(), QList<int>{4});
+}
+
+TEST_F(RemoteCoreTest, StartsCheckTheSecretAndTheHost)
+{
+    struct Case
+    {
+        const char *name;
+        QString secret;
+        TRemoteCipher cipher;
+        bool asClient;
+        QString host;
+        QString error;
+    } const cases[] = {
+        {"empty secret", QString(), rcTls, false, QString(),
+         QStringLiteral("Remote support needs a Secret of at least 8 characters")},
+        {"seven characters", QStringLiteral("seven-c"), rcTls, true, QStringLiteral("127.0.0.1"),
+         QStringLiteral("Remote support needs a Secret of at least 8 characters")},
+        {"eight characters as server", SecretWatch::ShortSecret, rcTls, false, QString(), QString()},
+        {"eight characters as client", SecretWatch::ShortSecret, rcTls, true, QStringLiteral("127.0.0.1"),
+         QString()},
+        {"eight characters, built-in cipher", SecretWatch::ShortSecret, rcBuiltin, false, QString(),
+         QStringLiteral("The built-in cipher needs a Secret of at least 16 characters")},
+        {"client without a host", SecretWatch::ShortSecret, rcTls, true, QString(),
+         QStringLiteral("Remote support needs a ServerHost")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRemoteCore core;
+        core.setPort(port);
+        core.setSecret(c.secret);
+        core.setCipher(c.cipher);
+        core.setServerHost(c.host);
+        core.setAutoReconnect(false);
+        const QString error = errorOf([&] { c.asClient ? core.StartClient() : core.StartServer(); });
+        EXPECT_EQ(error, c.error);
+        const TRemoteMode running = c.asClient ? rmClient : rmServer;
+        EXPECT_EQ(core.Mode(), c.error.isEmpty() ? running : rmOff);
+        EXPECT_EQ(core.calls, c.error.isEmpty() ? QStringList{QStringLiteral("started")} : QStringList());
+    }
+}
+
+TEST_F(RemoteCoreTest, WithoutAutoReconnectALostSessionEndsTheClientThread)
+{
+    client.setAutoReconnect(false);
+    ASSERT_NO_FATAL_FAILURE(link());
+    server.Stop();
+    ASSERT_TRUE(PumpUntil([&] { return clientEvents.statuses.last() == u"Disconnected"; }));
+    // Several reconnect intervals later it has not tried again.
+    PumpFor(600);
+    EXPECT_EQ(clientEvents.statuses, (QStringList{QStringLiteral("Connecting to 127.0.0.1"),
+                                                  QStringLiteral("Connected"), QStringLiteral("Disconnected")}));
+    EXPECT_EQ(client.Mode(), rmClient);
+    EXPECT_EQ(clientEvents.logs, QStringList{QStringLiteral("client: connection closed")});
+}
+
+TEST_F(RemoteCoreTest, WithTheServerDownTheClientLogsEveryReconnectInterval)
+{
+    ASSERT_NO_THROW(client.StartClient());
+    ASSERT_TRUE(PumpUntil([&] { return clientEvents.logs.size() >= 3; }, 5000));
+    for (qsizetype i = 0; i < clientEvents.logs.size(); ++i) {
+        EXPECT_TRUE(clientEvents.logs[i].startsWith(QStringLiteral("client: cannot connect to 127.0.0.1:%1").arg(port)))
+            << clientEvents.logs[i].toStdString();
+        // 200 ms apart, less the granularity of the pump that delivers them.
+        if (i > 0) {
+            EXPECT_GE(clientEvents.logTimes[i] - clientEvents.logTimes[i - 1], 150);
+        }
+    }
+    EXPECT_EQ(clientEvents.statuses.mid(0, 4),
+              (QStringList{QStringLiteral("Connecting to 127.0.0.1"), QStringLiteral("Disconnected"),
+                           QStringLiteral("Connecting to 127.0.0.1"), QStringLiteral("Disconnected")}));
+}
+
+TEST_F(RemoteCoreTest, AStatusQueuedBeforeStopIsDropped)
+{
+    ASSERT_NO_THROW(startServer());
+    server.Stop();
+    PumpFor(50);
+    EXPECT_TRUE(serverEvents.statuses.isEmpty());
+    EXPECT_EQ(server.calls,
+              (QStringList{QStringLiteral("started"), QStringLiteral("stopping"), QStringLiteral("stopped")}));
+    ASSERT_NO_THROW(startServer());
+    ASSERT_TRUE(PumpUntil([&] { return !serverEvents.statuses.isEmpty(); }));
+    EXPECT_EQ(serverEvents.statuses, QStringList{QStringLiteral("Listening on port %1").arg(port)});
+}
+
+TEST_F(RemoteCoreTest, StopReturnsPromptlyWhileTheClientThreadWaitsForPermission)
+{
+    int asked = 0;
+    client.OnAuthorize = [&](const QString &, bool &) { ++asked; };
+    ASSERT_NO_FATAL_FAILURE(link());
+    auto outcome = std::make_shared<ReplyRecord>();
+    server.ListDir(clientId(), folder.path(), Keep(outcome));
+    // The main thread does not run the question: the client thread waits for it.
+    QThread::msleep(300);
+    QElapsedTimer stopping;
+    stopping.start();
+    client.Stop();
+    EXPECT_LT(stopping.elapsed(), 1000);
+    ASSERT_TRUE(PumpUntil([&] { return outcome->calls > 0; }));
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(outcome->ok);
+    EXPECT_TRUE(outcome->err == u"client disconnected" || outcome->err == u"file browsing refused")
+        << outcome->err.toStdString();
+}
+
+TEST_F(RemoteCoreTest, AClientWithAWrongSecretLeavesOnlyALogLine)
+{
+    ASSERT_NO_THROW(startServer());
+    client.setSecret(SecretWatch::OtherSecret);
+    client.setAutoReconnect(false);
+    ASSERT_NO_THROW(client.StartClient());
+    ASSERT_TRUE(PumpUntil([&] { return clientEvents.statuses.contains(QStringLiteral("Disconnected")); }));
+    ASSERT_TRUE(PumpUntil([&] { return !serverEvents.logs.isEmpty(); }));
+    PumpFor(100);
+    EXPECT_EQ(serverEvents.logs, QStringList{QStringLiteral("server: authentication failed from 127.0.0.1")});
+    EXPECT_TRUE(serverEvents.connected.isEmpty());
+    EXPECT_TRUE(serverEvents.disconnected.isEmpty());
+    EXPECT_EQ(server.ClientCount(), 0);
+    EXPECT_EQ(clientEvents.logs, QStringList{QStringLiteral("client: connection closed")});
+}
+
+TEST_F(RemoteCoreTest, AnOversizedFrameEndsOnlyItsOwnConnection)
+{
+    ASSERT_NO_FATAL_FAILURE(link());
+    const int goodId = clientId();
+    auto dialled = dialOne(port, linkOptions(true, rcTls), QStringLiteral("Flooder"));
+    LinkEnd flooder = dialled.get();
+    ASSERT_TRUE(flooder.authed()) << flooder.error.toStdString();
+    ASSERT_TRUE(PumpUntil([&] { return serverEvents.connected.size() == 2; }));
+    const int flooderId = serverEvents.connected.last().first;
+
+    const QString oversized(RemoteProtocol::FrameMaxLen + 1, u'x');
+    // The server closes the connection after the length field, so the write fails part way.
+    std::thread writer([&] { errorOf([&] { flooder.session->Send(oversized); }); });
+    ASSERT_TRUE(PumpUntil([&] { return !serverEvents.disconnected.isEmpty(); }));
+    writer.join();
+    EXPECT_EQ(serverEvents.disconnected.first().first, flooderId);
+    EXPECT_EQ(server.ClientIds(), QList<int>{goodId});
+
+    const auto ping = RequestAndWait(server, goodId, NewCommand(QStringLiteral("ping")));
+    EXPECT_TRUE(ping->ok) << ping->err.toStdString();
+    EXPECT_TRUE(serverEvents.logs.isEmpty()) << serverEvents.logs.join(u'\n').toStdString();
+}
+
+TEST_F(RemoteCoreTest, TheTwentyFirstConnectionIsClosedAtOnce)
+{
+    constexpr int OpeningMs = 2000;
+    server.setWaits(TRemoteWaits{OpeningMs, 200});
+    ASSERT_NO_THROW(startServer());
+    std::vector<std::unique_ptr<RemoteConnection>> silent;
+    for (int i = 0; i < RemoteProtocol::MaxServerConnections + 1; ++i)
+        silent.push_back(RemoteConnection::connectTo(QStringLiteral("127.0.0.1"), port, 5000));
+    QElapsedTimer waiting;
+    waiting.start();
+    RemoteConnection &last = *silent.back();
+    last.waitForMore(OpeningMs);
+    EXPECT_FALSE(last.isOpen());
+    EXPECT_LT(waiting.elapsed(), OpeningMs / 2);
+    for (int i = 0; i < RemoteProtocol::MaxServerConnections; ++i) {
+        silent[i]->waitForMore(0);
+        EXPECT_TRUE(silent[i]->isOpen()) << i;
+    }
+
+    // Once the others have waited out the opening, a good client is served.
+    for (int i = 0; i < RemoteProtocol::MaxServerConnections; ++i) {
+        silent[i]->waitForMore(OpeningMs * 2);
+        EXPECT_FALSE(silent[i]->isOpen()) << i;
+    }
+    ASSERT_NO_FATAL_FAILURE(startClient(client));
+    EXPECT_EQ(server.ClientCount(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return serverEvents.logs.size() == RemoteProtocol::MaxServerConnections; }));
+    for (const QString &line : std::as_const(serverEvents.logs))
+        EXPECT_EQ(line, QStringLiteral("server: no data from 127.0.0.1"));
+}
