@@ -36,8 +36,8 @@ public:
     // Writes all of `data`; fails with "connection closed" or "write timed out". Callers serialise writes.
     void write(const QByteArray &data);
 
-    // Switches TCP keep-alive on: the first probe after `idleMs` without traffic, then one every `intervalMs`.
-    // Best effort: a socket that refuses keeps working without it.
+    // Switches TCP keep-alive on: the first probe after `idleMs` without traffic, then one every
+    // `intervalMs`. Best effort: a socket that refuses keeps working without it.
     void setKeepAlive(int idleMs, int intervalMs);
 
     bool isOpen() const;

@@ -39,8 +39,8 @@ bool isRemovableDevice(const QString &device)
 
 QString driveKind(const QStorageInfo &storage)
 {
-    static const QList<QByteArray> network = {"nfs",  "nfs4", "cifs", "smb3",  "smbfs",
-                                              "9p",   "afs",  "ncpfs", "davfs", "fuse.sshfs"};
+    static const QList<QByteArray> network = {"nfs", "nfs4", "cifs",  "smb3",  "smbfs",
+                                              "9p",  "afs",  "ncpfs", "davfs", "fuse.sshfs"};
     const QByteArray type = storage.fileSystemType();
     if (network.contains(type))
         return QStringLiteral("network");
@@ -114,7 +114,8 @@ QString BrowseFolder(const QString &path, const QStringList &roots, RemoteMessag
     reply.set(QStringLiteral("path"), shown);
     QJsonArray entries;
     const QFileInfo folder(*target);
-    const bool readable = !target->isEmpty() && folder.isDir() && folder.isReadable() && folder.isExecutable();
+    const bool readable =
+        !target->isEmpty() && folder.isDir() && folder.isReadable() && folder.isExecutable();
     if (readable) {
         QDirIterator it(*target, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         while (entries.size() < MaxEntries && it.hasNext()) {

@@ -82,10 +82,9 @@ void TRemoteCore::StartServer()
     m_linkOptions = RemoteLinkOptions{m_secret, m_encrypt, m_cipher, m_waits.openingMs};
     if (m_encrypt && m_cipher == rcTls)
         m_tlsCreds = std::make_unique<TTlsServerCreds>();
-    m_server = std::make_unique<RemoteTcpServer>([this](auto &context) { ServerConnect(context); },
-                                                 [this](auto &context) { ServerExecute(context); },
-                                                 [this](auto &context) { ServerDisconnect(context); },
-                                                 RemoteProtocol::MaxServerConnections);
+    m_server = std::make_unique<RemoteTcpServer>(
+        [this](auto &context) { ServerConnect(context); }, [this](auto &context) { ServerExecute(context); },
+        [this](auto &context) { ServerDisconnect(context); }, RemoteProtocol::MaxServerConnections);
     try {
         m_server->activate(m_port);
     } catch (...) {
@@ -108,8 +107,8 @@ void TRemoteCore::StartClient()
     m_mode = rmClient;
     DoStarted();
     m_clientThread = std::make_unique<TRemoteClientThread>(
-        *this, TRemoteClientThread::Target{m_serverHost, m_port, m_clientName, m_linkOptions,
-                                           m_waits.reconnectMs});
+        *this,
+        TRemoteClientThread::Target{m_serverHost, m_port, m_clientName, m_linkOptions, m_waits.reconnectMs});
     m_clientThread->start();
 }
 

@@ -67,8 +67,8 @@ struct TRemoteWaits
     int reconnectMs = 5000;
 };
 
-// Remote support's centre: runs as support server (a listener serving up to twenty clients, each connection on
-// a thread of its own) or as client (one thread that connects to the server and reconnects after a loss),
+// Remote support's centre: runs as support server (a listener serving up to twenty clients, each connection
+// on a thread of its own) or as client (one thread that connects to the server and reconnects after a loss),
 // keeps the authenticated sessions, and hands everything meant for the user interface to the main thread so
 // that work queued before a Stop is dropped. As server it sends commands and gets each reply back on the main
 // thread; as client it runs the commands it receives under its permission flags and answers them.
@@ -176,8 +176,8 @@ public:
     void QueueFailure(const TRemoteReplyProc &Proc, const QString &Error);
     void Log(const QString &Msg);
     void Status(const QString &Msg);
-    // A connection thread: runs `work` on the main thread and waits for it; nothing when the thread is told to
-    // stop first (work that has not started by then never runs).
+    // A connection thread: runs `work` on the main thread and waits for its result; nothing when the thread
+    // is told to stop before the work is done (work not yet begun then never runs).
     template <typename T> std::optional<T> Synchronize(std::function<T()> work);
 
     // Client: whether a command of the class `Flag` guards may run; OnAuthorize can narrow, never widen.

@@ -1,8 +1,7 @@
 // The client's side of the core: the commands it receives, their permission checks and its replies.
 
-#include "TRemoteCore.h"
-
 #include "RemoteFileBrowsing.h"
+#include "TRemoteCore.h"
 #include "TRemoteSession.h"
 
 namespace {

@@ -1,9 +1,8 @@
 // The support server's side of the core: its connections, the commands it sends and the replies and events
 // that come back.
 
-#include "TRemoteCore.h"
-
 #include "RemoteConnection.h"
+#include "TRemoteCore.h"
 #include "TRemoteSession.h"
 
 namespace {
@@ -79,7 +78,8 @@ void TRemoteCore::HandleServerMessage(TRemoteSession &session, const QString &te
             return;
         QueueMain([proc, reply = *message](bool valid) {
             if (valid)
-                proc(JsonBool(reply, QStringLiteral("ok"), false), &reply, JsonStr(reply, QStringLiteral("err")));
+                proc(JsonBool(reply, QStringLiteral("ok"), false), &reply,
+                     JsonStr(reply, QStringLiteral("err")));
             else
                 proc(false, nullptr, QStringLiteral("stopped"));
         });

@@ -49,8 +49,8 @@ TEST_F(RemoteCoreTest, AClientInAnotherProcessAnswersAndComesBackAsANewSession)
     EXPECT_TRUE(RequestAndWait(server, first, NewCommand(QStringLiteral("ping")))->ok);
 
     auto echoed = std::make_shared<ReplyRecord>();
-    server.SendCustom(first, QStringLiteral("echo"), QJsonObject{{QStringLiteral("car"), QStringLiteral("7")}},
-                      Keep(echoed));
+    server.SendCustom(first, QStringLiteral("echo"),
+                      QJsonObject{{QStringLiteral("car"), QStringLiteral("7")}}, Keep(echoed));
     ASSERT_TRUE(PumpUntil([&] { return echoed->calls > 0; }));
     EXPECT_EQ(JsonStr(echoed->reply.value_or(QJsonObject()), QStringLiteral("car")), QStringLiteral("7"));
 

@@ -58,8 +58,8 @@ protected:
                                     bool &handled) {
             if (name != u"sum")
                 return;
-            reply.set(QStringLiteral("sum"), JsonInt(*args, QStringLiteral("a"), 0) +
-                                                 JsonInt(*args, QStringLiteral("b"), 0));
+            reply.set(QStringLiteral("sum"),
+                      JsonInt(*args, QStringLiteral("a"), 0) + JsonInt(*args, QStringLiteral("b"), 0));
             handled = true;
         };
         client.StartClient();
@@ -117,7 +117,8 @@ TEST_F(ClientCommandsTest, EachCommandIsAnsweredByItsRoute)
         SCOPED_TRACE(c.command);
         send(c.command);
         const QJsonObject reply = nextMessage();
-        const int id = JsonInt(ParseJsonObject(QString::fromLatin1(c.command)).value(), QStringLiteral("id"), 0);
+        const int id =
+            JsonInt(ParseJsonObject(QString::fromLatin1(c.command)).value(), QStringLiteral("id"), 0);
         EXPECT_EQ(JsonStr(reply, QStringLiteral("t")), QStringLiteral("reply"));
         EXPECT_EQ(JsonInt(reply, QStringLiteral("id"), 0), id);
         EXPECT_EQ(JsonBool(reply, QStringLiteral("ok"), false), c.err.isEmpty());
@@ -128,7 +129,8 @@ TEST_F(ClientCommandsTest, EachCommandIsAnsweredByItsRoute)
     }
     // A ping's reply carries nothing of its own.
     send(R"({"t":"cmd","cmd":"ping","id":9})");
-    EXPECT_EQ(nextMessage().keys(), (QStringList{QStringLiteral("id"), QStringLiteral("ok"), QStringLiteral("t")}));
+    EXPECT_EQ(nextMessage().keys(),
+              (QStringList{QStringLiteral("id"), QStringLiteral("ok"), QStringLiteral("t")}));
 }
 
 TEST_F(ClientCommandsTest, EachPermissionFlagRefusesItsOwnClass)
@@ -204,9 +206,10 @@ TEST_F(ClientCommandsTest, ACommandWithoutAnIdRunsAndIsNotAnswered)
     send(R"({"t":"cmd","cmd":"ping","id":9})");
     const QJsonObject reply = nextMessage();
     EXPECT_EQ(JsonInt(reply, QStringLiteral("id"), 0), 9);
-    EXPECT_EQ(client.calls, (QStringList{QStringLiteral("started"), QStringLiteral("before mark"),
-                                         QStringLiteral("action mark"), QStringLiteral("before dialog.button"),
-                                         QStringLiteral("before ping")}));
+    EXPECT_EQ(
+        client.calls,
+        (QStringList{QStringLiteral("started"), QStringLiteral("before mark"), QStringLiteral("action mark"),
+                     QStringLiteral("before dialog.button"), QStringLiteral("before ping")}));
 }
 
 TEST_F(RemoteCoreTest, APingTravelsAndAllowControlRefusesIt)
@@ -216,7 +219,8 @@ TEST_F(RemoteCoreTest, APingTravelsAndAllowControlRefusesIt)
     EXPECT_TRUE(ping->ok);
     EXPECT_TRUE(ping->err.isEmpty());
     ASSERT_TRUE(ping->reply);
-    EXPECT_EQ(ping->reply->keys(), (QStringList{QStringLiteral("id"), QStringLiteral("ok"), QStringLiteral("t")}));
+    EXPECT_EQ(ping->reply->keys(),
+              (QStringList{QStringLiteral("id"), QStringLiteral("ok"), QStringLiteral("t")}));
 
     client.setAllowControl(false);
     const auto refused = RequestAndWait(server, clientId(), NewCommand(QStringLiteral("ping")));
@@ -235,7 +239,8 @@ TEST_F(RemoteCoreTest, CustomCommandsTravelWithTheirArguments)
     };
     ASSERT_NO_FATAL_FAILURE(link());
     auto doubled = std::make_shared<ReplyRecord>();
-    server.SendCustom(clientId(), QStringLiteral("double"), QJsonObject{{QStringLiteral("v"), 21}}, Keep(doubled));
+    server.SendCustom(clientId(), QStringLiteral("double"), QJsonObject{{QStringLiteral("v"), 21}},
+                      Keep(doubled));
     auto unhandled = std::make_shared<ReplyRecord>();
     server.SendCustom(clientId(), QStringLiteral("x"), std::nullopt, Keep(unhandled));
     ASSERT_TRUE(PumpUntil([&] { return doubled->calls && unhandled->calls; }));
@@ -339,17 +344,32 @@ TEST_F(RemoteCoreTest, DialogEventsReachTheHandlerAndOnlyUntakenFileDialogsTheRe
         RemoteMessage event;
         bool autoBrowse;
         bool handled;
-        qsizetype dialogs;   // events the handler saw
+        qsizetype dialogs; // events the handler saw
         QStringList calls; // what the server's window side was asked
     } const cases[] = {
         {"message", dialogEvent(QStringLiteral("message")), true, false, 1, {}},
-        {"file", dialogEvent(QStringLiteral("file")), true, false, 1, {QStringLiteral("remote dialog %1 12").arg(id)}},
+        {"file",
+         dialogEvent(QStringLiteral("file")),
+         true,
+         false,
+         1,
+         {QStringLiteral("remote dialog %1 12").arg(id)}},
         {"file, browsing off", dialogEvent(QStringLiteral("file")), false, false, 1, {}},
         {"file taken by the handler", dialogEvent(QStringLiteral("file")), true, true, 1, {}},
         {"closed",
-         RemoteMessage().set(QStringLiteral("ev"), QStringLiteral("dialogClosed")).set(QStringLiteral("h"), 12),
-         true, false, 0, {QStringLiteral("dialog closed %1 12").arg(id)}},
-        {"another event", RemoteMessage().set(QStringLiteral("ev"), QStringLiteral("opened")), true, false, 0, {}},
+         RemoteMessage()
+             .set(QStringLiteral("ev"), QStringLiteral("dialogClosed"))
+             .set(QStringLiteral("h"), 12),
+         true,
+         false,
+         0,
+         {QStringLiteral("dialog closed %1 12").arg(id)}},
+        {"another event",
+         RemoteMessage().set(QStringLiteral("ev"), QStringLiteral("opened")),
+         true,
+         false,
+         0,
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

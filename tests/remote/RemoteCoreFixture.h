@@ -59,7 +59,10 @@ protected:
     void startClient(TestRemoteCore &core);
     void link();
     // The id the server gave the client's session at the last connection.
-    int clientId() const { return serverEvents.connected.isEmpty() ? 0 : serverEvents.connected.last().first; }
+    int clientId() const
+    {
+        return serverEvents.connected.isEmpty() ? 0 : serverEvents.connected.last().first;
+    }
 
     quint16 port = 0;
     TestRemoteCore server;

@@ -1,5 +1,6 @@
-#include "RemoteCoreFixture.h"
 #include "remote/RemoteFileBrowsing.h"
+
+#include "RemoteCoreFixture.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -86,12 +87,14 @@ TEST_F(RemoteCoreTest, FolderListingsOverTheLink)
     const QString root = client.AllowedFolders().first();
 
     // A trailing "/" is added to the path as asked.
-    const auto listed = RequestAndWait(
-        server, clientId(), NewCommand(QStringLiteral("fs.list")).set(QStringLiteral("path"), tree.path("root")));
+    const auto listed =
+        RequestAndWait(server, clientId(),
+                       NewCommand(QStringLiteral("fs.list")).set(QStringLiteral("path"), tree.path("root")));
     ASSERT_TRUE(listed->ok) << listed->err.toStdString();
     EXPECT_EQ(JsonStr(*listed->reply, QStringLiteral("path")), tree.path("root/"));
     const QJsonArray entries = listed->reply->value(QStringLiteral("entries")).toArray();
-    EXPECT_EQ(names(entries), (QStringList{QStringLiteral("a.txt"), QStringLiteral("out"), QStringLiteral("sub")}));
+    EXPECT_EQ(names(entries),
+              (QStringList{QStringLiteral("a.txt"), QStringLiteral("out"), QStringLiteral("sub")}));
     for (const QJsonValue &value : entries) {
         const QJsonObject entry = value.toObject();
         const QString name = JsonStr(entry, QStringLiteral("n"));
@@ -104,7 +107,8 @@ TEST_F(RemoteCoreTest, FolderListingsOverTheLink)
     }
 
     const auto missing = RequestAndWait(
-        server, clientId(), NewCommand(QStringLiteral("fs.list")).set(QStringLiteral("path"), tree.path("root/gone")));
+        server, clientId(),
+        NewCommand(QStringLiteral("fs.list")).set(QStringLiteral("path"), tree.path("root/gone")));
     EXPECT_FALSE(missing->ok);
     EXPECT_EQ(missing->err, QStringLiteral("cannot read ") + tree.path("root/gone/"));
     EXPECT_EQ(JsonStr(*missing->reply, QStringLiteral("path")), tree.path("root/gone/"));
@@ -147,8 +151,8 @@ TEST_F(RemoteCoreTest, PathsLeadingOutOfTheAllowedFoldersAreRefused)
     for (const QString &path : {tree.path("root/.."), QStringLiteral("/etc"), tree.path("root/out"),
                                 tree.path("root/out/../outside"), tree.path("second")}) {
         SCOPED_TRACE(path.toStdString());
-        const auto refused =
-            RequestAndWait(server, clientId(), NewCommand(QStringLiteral("fs.list")).set(QStringLiteral("path"), path));
+        const auto refused = RequestAndWait(
+            server, clientId(), NewCommand(QStringLiteral("fs.list")).set(QStringLiteral("path"), path));
         EXPECT_FALSE(refused->ok);
         EXPECT_EQ(refused->err, QStringLiteral("file browsing refused"));
         EXPECT_FALSE(refused->reply->contains(QStringLiteral("path")));
@@ -157,7 +161,8 @@ TEST_F(RemoteCoreTest, PathsLeadingOutOfTheAllowedFoldersAreRefused)
 
     // With no allowed folder nothing can be listed.
     client.setAllowedFolders({});
-    const auto none = RequestAndWait(
-        server, clientId(), NewCommand(QStringLiteral("fs.list")).set(QStringLiteral("path"), tree.path("root")));
+    const auto none =
+        RequestAndWait(server, clientId(),
+                       NewCommand(QStringLiteral("fs.list")).set(QStringLiteral("path"), tree.path("root")));
     EXPECT_EQ(none->err, QStringLiteral("file browsing refused"));
 }

@@ -1,5 +1,6 @@
 #include "RemoteCoreFixture.h"
 
+#include <QSysInfo>
 #include <QThread>
 #include <future>
 #include <thread>
@@ -36,7 +37,8 @@ TEST_F(RemoteCoreTest, SessionIdsCountOnAcrossARestartAndEndedSessionsLeaveTheLi
     ASSERT_NO_FATAL_FAILURE(startClient(client));
 
     const QString name = QStringLiteral("Pit wall");
-    EXPECT_EQ(serverEvents.connected, (QList<QPair<int, QString>>{{1, name}, {2, name}, {3, name}, {4, name}}));
+    EXPECT_EQ(serverEvents.connected,
+              (QList<QPair<int, QString>>{{1, name}, {2, name}, {3, name}, {4, name}}));
     EXPECT_EQ(serverEvents.disconnected, (QList<QPair<int, QString>>{{1, name}, {2, name}}));
     EXPECT_EQ(server.ClientIds(), QList<int>{4});
 }
@@ -88,8 +90,9 @@ TEST_F(RemoteCoreTest, WithoutAutoReconnectALostSessionEndsTheClientThread)
     ASSERT_TRUE(PumpUntil([&] { return clientEvents.statuses.last() == u"Disconnected"; }));
     // Several reconnect intervals later it has not tried again.
     PumpFor(600);
-    EXPECT_EQ(clientEvents.statuses, (QStringList{QStringLiteral("Connecting to 127.0.0.1"),
-                                                  QStringLiteral("Connected"), QStringLiteral("Disconnected")}));
+    EXPECT_EQ(clientEvents.statuses,
+              (QStringList{QStringLiteral("Connecting to 127.0.0.1"), QStringLiteral("Connected"),
+                           QStringLiteral("Disconnected")}));
     EXPECT_EQ(client.Mode(), rmClient);
     EXPECT_EQ(clientEvents.logs, QStringList{QStringLiteral("client: connection closed")});
 }
@@ -99,7 +102,8 @@ TEST_F(RemoteCoreTest, WithTheServerDownTheClientLogsEveryReconnectInterval)
     ASSERT_NO_THROW(client.StartClient());
     ASSERT_TRUE(PumpUntil([&] { return clientEvents.logs.size() >= 3; }, 5000));
     for (qsizetype i = 0; i < clientEvents.logs.size(); ++i) {
-        EXPECT_TRUE(clientEvents.logs[i].startsWith(QStringLiteral("client: cannot connect to 127.0.0.1:%1").arg(port)))
+        EXPECT_TRUE(clientEvents.logs[i].startsWith(
+            QStringLiteral("client: cannot connect to 127.0.0.1:%1").arg(port)))
             << clientEvents.logs[i].toStdString();
         // 200 ms apart, less the granularity of the pump that delivers them.
         if (i > 0) {
@@ -117,8 +121,8 @@ TEST_F(RemoteCoreTest, AStatusQueuedBeforeStopIsDropped)
     server.Stop();
     PumpFor(50);
     EXPECT_TRUE(serverEvents.statuses.isEmpty());
-    EXPECT_EQ(server.calls,
-              (QStringList{QStringLiteral("started"), QStringLiteral("stopping"), QStringLiteral("stopped")}));
+    EXPECT_EQ(server.calls, (QStringList{QStringLiteral("started"), QStringLiteral("stopping"),
+                                         QStringLiteral("stopped")}));
     ASSERT_NO_THROW(startServer());
     ASSERT_TRUE(PumpUntil([&] { return !serverEvents.statuses.isEmpty(); }));
     EXPECT_EQ(serverEvents.statuses, QStringList{QStringLiteral("Listening on port %1").arg(port)});
@@ -212,4 +216,32 @@ TEST_F(RemoteCoreTest, TheTwentyFirstConnectionIsClosedAtOnce)
     ASSERT_TRUE(PumpUntil([&] { return serverEvents.logs.size() == RemoteProtocol::MaxServerConnections; }));
     for (const QString &line : std::as_const(serverEvents.logs))
         EXPECT_EQ(line, QStringLiteral("server: no data from 127.0.0.1"));
+}
+
+TEST(TRemoteCoreNameTest, TheClientNameComesFromTheEnvironmentElseTheHostName)
+{
+    // Put back as they were, set or not.
+    struct Saved
+    {
+        const char *name;
+        bool set = qEnvironmentVariableIsSet(name);
+        QByteArray value = qgetenv(name);
+        ~Saved() { set ? qputenv(name, value) : qunsetenv(name); }
+    } const computer{"COMPUTERNAME"}, host{"HOSTNAME"};
+    struct Case
+    {
+        const char *computer;
+        const char *host;
+        QString name;
+    } const cases[] = {
+        {"PITWALL", "ignored", QStringLiteral("PITWALL")},
+        {"", "garage-7", QStringLiteral("garage-7")},
+        {"", "", QSysInfo::machineHostName()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        qputenv("COMPUTERNAME", c.computer);
+        qputenv("HOSTNAME", c.host);
+        EXPECT_EQ(TestRemoteCore().ClientName(), c.name);
+    }
 }
