@@ -126,6 +126,18 @@ TEST_F(RemoteCoreTest, AStatusQueuedBeforeStopIsDropped)
     ASSERT_NO_THROW(startServer());
     ASSERT_TRUE(PumpUntil([&] { return !serverEvents.statuses.isEmpty(); }));
     EXPECT_EQ(serverEvents.statuses, QStringList{QStringLiteral("Listening on port %1").arg(port)});
+    server.Stop();
+
+    // Work still queued for a destroyed core never touches it.
+    auto destroyed = std::make_unique<TestRemoteCore>();
+    destroyed->setPort(port);
+    destroyed->setSecret(SecretWatch::TestSecret);
+    CoreEvents events;
+    events.attach(*destroyed);
+    ASSERT_NO_THROW(destroyed->StartServer());
+    destroyed.reset();
+    PumpFor(50);
+    EXPECT_TRUE(events.statuses.isEmpty());
 }
 
 TEST_F(RemoteCoreTest, StopReturnsPromptlyWhileTheClientThreadWaitsForPermission)
