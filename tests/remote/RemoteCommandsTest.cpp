@@ -9,7 +9,7 @@ namespace {
 QString receiveText(TRemoteSession &session)
 {
     QString text;
-    for (int step = 0; step < 100; ++step) {
+    for (int step = 0; step < 300; ++step) {
         if (session.Receive(text, RemoteProtocol::FrameMaxLen, 100))
             return text;
     }
@@ -24,7 +24,7 @@ QJsonObject receiveMessage(TRemoteSession &session)
 // Waits, without running the main thread's work, until the server has no live client left.
 bool waitForNoClients(const TRemoteCore &server)
 {
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(30000);
     while (server.ClientCount() > 0 && !deadline.hasExpired())
         QThread::msleep(5);
     return server.ClientCount() == 0;

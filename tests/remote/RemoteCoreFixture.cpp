@@ -30,7 +30,6 @@ quint16 FreePort()
 
 void CoreEvents::attach(TRemoteCore &core)
 {
-    clock.start();
     core.OnStatus = [this](const QString &text) {
         SecretWatch::note(text);
         statuses.append(text);
@@ -38,7 +37,6 @@ void CoreEvents::attach(TRemoteCore &core)
     core.OnLog = [this](const QString &text) {
         SecretWatch::note(text);
         logs.append(text);
-        logTimes.append(clock.elapsed());
     };
     core.OnClientConnected = [this](int id, const QString &name) { connected.append({id, name}); };
     core.OnClientDisconnected = [this](int id, const QString &name) { disconnected.append({id, name}); };

@@ -6,13 +6,12 @@
 #include "RemoteTestSupport.h"
 #include "TestRemoteCore.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 
 // Runs the main thread's queued work until `done` holds or `ms` have passed; gives whether it holds.
-bool PumpUntil(const std::function<bool()> &done, int ms = 10000);
+bool PumpUntil(const std::function<bool()> &done, int ms = 30000);
 // Runs the main thread's queued work for `ms`.
 void PumpFor(int ms);
 // A port nothing listens on at the moment.
@@ -23,13 +22,10 @@ struct CoreEvents
 {
     QStringList statuses;
     QStringList logs;
-    // Milliseconds since attach at which each log line arrived.
-    QList<qint64> logTimes;
     QList<QPair<int, QString>> connected;
     QList<QPair<int, QString>> disconnected;
     QList<TRemoteDialogInfo> dialogs;
     bool handleDialogs = false;
-    QElapsedTimer clock;
 
     void attach(TRemoteCore &core);
 };

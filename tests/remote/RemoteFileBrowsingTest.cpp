@@ -138,7 +138,8 @@ TEST_F(RemoteCoreTest, AFolderOfTwelveThousandEntriesListsTenThousand)
     ASSERT_NO_FATAL_FAILURE(link());
     auto listed = std::make_shared<ReplyRecord>();
     server.ListDir(clientId(), folder.path(), Keep(listed));
-    ASSERT_TRUE(PumpUntil([&] { return listed->calls > 0; }));
+    // Generous: under the sanitizers on a busy machine the listing takes many seconds.
+    ASSERT_TRUE(PumpUntil([&] { return listed->calls > 0; }, 120000));
     EXPECT_TRUE(listed->ok) << listed->err.toStdString();
     EXPECT_EQ(listed->reply.value_or(QJsonObject()).value(QStringLiteral("entries")).toArray().size(), 10000);
 }
