@@ -123,9 +123,13 @@ TEST(TRemoteSessionTest, LengthLimitsHoldBeforeAndAfterTheHandshake)
         QString text;
         if (c.accepted) {
             const QString sent(qsizetype(c.length), u'x');
-            std::thread writer([&] { sender.Send(sent); });
-            EXPECT_TRUE(receiver.Receive(text, c.maxLen, 5000));
+            // A writer that fails must not take the test program down with it: its error is checked below.
+            QString writeError;
+            std::thread writer([&] { writeError = errorOf([&] { sender.Send(sent); }); });
+            // 32 MiB through TLS-free framing on a loaded machine: wait generously, the limit is not under test.
+            EXPECT_TRUE(receiver.Receive(text, c.maxLen, 60000));
             writer.join();
+            EXPECT_TRUE(writeError.isEmpty()) << qPrintable(writeError);
             EXPECT_EQ(text.size(), qsizetype(c.length));
         } else {
             // Refused on the length field alone: nothing of the payload is sent, nothing is waited for.
