@@ -6,6 +6,7 @@
 #include "RemoteTcpServer.h"
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QMutex>
@@ -167,6 +168,57 @@ public:
     // The name that client gave in its hello; empty when no live session has that id.
     QString ClientNameOf(int ClientId) const;
 
+    // Server, main thread: sends this installation's settings files to one client, or to every live client
+    // when 0 (then OnDone is never called). Throws RemoteError when a file cannot be read or the files do not
+    // fit one frame ("settings too large"); nothing is sent then. With SyncRunningState on, the running state
+    // follows and OnDone gets the outcome of "state.put".
+    void PushSettings(int ClientId, const TRemoteReplyProc &OnDone);
+    // Server, main thread: fetches one client's settings files and writes them into Dest, or beside this
+    // installation's own when Dest is empty; with SyncRunningState on, the running state is pulled after.
+    void PullSettings(int ClientId, const QString &Dest, const TRemoteReplyProc &OnDone);
+    // The settings files to send: {"n": name, "d": Base64} for each that exists and has at most 8 MiB, with
+    // its secrets blanked. Throws RemoteError when one cannot be read.
+    QJsonArray CollectSettingsFiles() const;
+    // Writes a received file list (nothing when Files is null) into Dest, or beside the own settings files
+    // under a name made of Source and the time; gives the count and the names written. Throws RemoteError on
+    // a write that fails (files written before it stay).
+    int WriteSettingsFiles(const QJsonArray *Files, const QString &Dest, const QString &Source,
+                           QStringList &Names) const;
+
+    // Main thread: the running state, as this instance shows it.
+    QJsonObject CollectState() const;
+    // Main thread: makes this instance show `State`; adds "applied", "skipped" and "missing" to Reply when
+    // given. Throws RemoteError "no state received" when State is null, and on a member of the wrong kind.
+    void ApplyState(const QJsonObject *State, RemoteMessage *Reply);
+    // Server, main thread: sends this instance's running state ("state.put"); OnDone gets the reply.
+    void SendState(int ClientId, const TRemoteReplyProc &OnDone);
+    // The same after OnBeforeSettingsSend.
+    void PushState(int ClientId, const TRemoteReplyProc &OnDone);
+    // Server, main thread: fetches a client's running state and applies it here, reporting
+    // "Running state copied from <name>: n set, m skipped" as status.
+    void PullState(int ClientId, const TRemoteReplyProc &OnDone);
+
+    // Component addressing, main thread. A component's path names it below its form: the names on its parent
+    // chain, unnamed objects and Qt's own ("qt_...") left out; empty when it has no name or is not below
+    // Root.
+    static QString ComponentPath(QObject *C, QObject *Root);
+    // Name + "|" + class name.
+    static QString FormKey(QObject *Form);
+    // Adds "f", "fc", "p", "c" and "cap" naming C.
+    void WriteComponentRef(RemoteMessage &J, QObject *C) const;
+    // The last form of that name (and class, when given); else, with a class, the last visible form of it.
+    QObject *FindForm(const QString &Name, const QString &ClassName) const;
+    static QObject *FindByPath(QObject *Root, const QString &Path);
+    // The first object below Root, depth first, of that class (any when empty) and caption, without case.
+    QObject *FindByCaption(QObject *Root, const QString &ClassName, const QString &Caption) const;
+    // The component a reference names: by path, else by caption; nothing with the reason in Err.
+    QObject *ResolveComponent(const QJsonObject &J, QString &Err) const;
+    // Emits C's signal of that name (a user action such as "clicked" or "activated"), its argument taken
+    // from C's current state; nothing when it has no such signal.
+    static void FireNotifyEvent(QObject *C, const QString &EventName);
+    // Whether the supporter's action on Target is repeated on the clients, as OnForward decides.
+    bool ForwardAllowed(QObject *Target);
+
     // The live sessions with that id, every one when 0. A session given out stays valid after it closes.
     QList<std::shared_ptr<TRemoteSession>> LiveSessions(int Id) const;
 
@@ -255,6 +307,12 @@ private:
     void ExecuteCommand(TRemoteSession &Session, const QJsonObject &Req);
     QString DoCustomCommand(const QJsonObject &Req, RemoteMessage &Reply);
     QString HandleStateCommand(const QString &Cmd, const QJsonObject &Req, RemoteMessage &Reply);
+    QString RunSettingsCommand(const QString &Cmd, const QJsonObject &Req, RemoteMessage &Reply);
+    // Forms, modules and their components, while a state is applied.
+    struct StateTally;
+    void ApplyForms(const QJsonObject &State, StateTally &Tally);
+    void ApplyComponents(QObject *Root, const QJsonObject &Entry, StateTally &Tally);
+    void CollectComponents(QObject *Root, QObject *Owner, bool WithVisible, QJsonArray &Into) const;
 
     quint16 m_port = 7655;
     QString m_secret;

@@ -74,7 +74,7 @@ QString TRemoteCore::RunOffUI(const QString &Cmd, const QJsonObject &Req, Remote
     if (hasPrefix(Cmd, QLatin1String("settings."))) {
         if (!Allowed(Cmd, m_allowSettings, false))
             return QStringLiteral("settings transfer refused");
-        return QStringLiteral("unknown command ") + Cmd;
+        return RunSettingsCommand(Cmd, Req, Reply);
     }
     if (!Allowed(Cmd, m_allowBrowse, false))
         return QStringLiteral("file browsing refused");
@@ -127,14 +127,6 @@ QString TRemoteCore::DoCustomCommand(const QJsonObject &Req, RemoteMessage &Repl
         OnCustomCommand(name, args.isObject() ? &argsObject : nullptr, Reply, handled);
     }
     return handled ? QString() : QStringLiteral("unhandled custom command ") + name;
-}
-
-QString TRemoteCore::HandleStateCommand(const QString &Cmd, const QJsonObject &, RemoteMessage &)
-{
-    if (!Allowed(Cmd, m_allowSettings, true))
-        return QStringLiteral("settings transfer refused");
-    // "state.get" and "state.put" arrive with the running-state copy.
-    return QStringLiteral("unknown command ") + Cmd;
 }
 
 void TRemoteCore::SendReply(TRemoteSession &Session, int Id, const QString &Err, RemoteMessage Reply)

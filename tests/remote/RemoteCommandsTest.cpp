@@ -189,7 +189,7 @@ TEST_F(ClientCommandsTest, OffTheMainThreadCommandsNeedNoMainThreadAndAskOnAutho
     EXPECT_EQ(JsonStr(nextMessage(), QStringLiteral("err")), QStringLiteral("file browsing refused"));
     // Once for control and once for settings.
     send(R"({"t":"cmd","cmd":"state.get","id":4})");
-    EXPECT_EQ(JsonStr(nextMessage(), QStringLiteral("err")), QStringLiteral("unknown command state.get"));
+    EXPECT_TRUE(JsonBool(nextMessage(), QStringLiteral("ok"), false));
     EXPECT_EQ(asked, (QStringList{QStringLiteral("Settings.get"), QStringLiteral("fs.list"),
                                   QStringLiteral("state.get"), QStringLiteral("state.get")}));
 }
