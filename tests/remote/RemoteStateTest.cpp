@@ -169,6 +169,23 @@ TEST_F(RemoteStateTest, ACollectedStateAppliedToItsOwnInstanceAgreesEverywhere)
     EXPECT_EQ(core.CollectState(), state);
 }
 
+TEST_F(RemoteStateTest, AHiddenFormsControlsCarryNoVisibleFlagThatWouldHideThemForGood)
+{
+    auto pitValues = [this] {
+        for (const QJsonValue &form : core.CollectState().value("forms").toArray()) {
+            for (const QJsonValue &comp : form["comps"].toArray()) {
+                if (comp["p"].toString() == u"ckPit")
+                    return comp["v"].toObject();
+            }
+        }
+        return QJsonObject();
+    };
+    EXPECT_EQ(pitValues().value("Visible"), QJsonValue(true));
+    limits->hide();
+    EXPECT_FALSE(pitValues().contains("Visible"));
+    EXPECT_EQ(pitValues().value("Checked"), QJsonValue(false));
+}
+
 TEST_F(RemoteStateTest, MissingFormsAndComponentsAreCountedAndTheListStopsAtTwenty)
 {
     QJsonArray comps{compEntry("ckPit", "QLineEdit", {{"Checked", true}})};
