@@ -78,7 +78,7 @@ QList<int> ResultTable::fieldIndexes(QStringView names) const
 void ResultTable::empty()
 {
     for (Column &column : m_columns)
-        column = Column();
+        column.clear();
     m_rowCount = 0;
     m_nextAutoIncrement = 1;
     for (KeyHash &key : m_keys)
@@ -293,10 +293,11 @@ void ResultTable::put(int row, int field, const Cell &cell)
 {
     if (!validCell(row, field) || cellAt(row, field) == cell)
         return;
-    for (KeyHash &key : m_keys)
-        if (key.fields.contains(field))
-            removeKey(key, row);
     Column &column = m_columns[size_t(field)];
+    if (column.keyed)
+        for (KeyHash &key : m_keys)
+            if (key.fields.contains(field))
+                removeKey(key, row);
     const auto at = size_t(row);
     switch (m_fields[field].type) {
     case Integer:
@@ -319,15 +320,11 @@ void ResultTable::put(int row, int field, const Cell &cell)
     }
     if (m_fields[field].type != Text)
         column.nulls[at] = cell.null;
-    for (KeyHash &key : m_keys)
-        if (key.fields.contains(field))
-            insertKey(key, row);
-
-    const bool ordersView =
-        m_currentIndex >= 0 &&
-        std::any_of(m_indexes[m_currentIndex].keys.begin(), m_indexes[m_currentIndex].keys.end(),
-                    [field](const IndexKey &key) { return key.field == field; });
-    if (m_filter || ordersView)
+    if (column.keyed)
+        for (KeyHash &key : m_keys)
+            if (key.fields.contains(field))
+                insertKey(key, row);
+    if (m_filter || column.ordersView)
         markForView(row);
     if (m_fields[field].type == Text && column.pool.size() > 2 * m_rowCount + PoolSlack)
         compactText(field);
@@ -487,6 +484,8 @@ ResultTable::KeyHash &ResultTable::keyHash(const QList<int> &fields) const
             return key;
     KeyHash &key = m_keys.emplace_back();
     key.fields = fields;
+    for (int field : fields)
+        m_columns[size_t(field)].keyed = true;
     rebuildKey(key);
     return key;
 }

@@ -18,6 +18,20 @@ struct ResultTable::Column
     std::vector<quint32> texts;  // Text: numbers in `pool`
     TextPool pool;
     std::vector<bool> nulls;
+    mutable bool keyed = false; // a key hash holds this field (made by a look-up)
+    bool ordersView = false;    // the current index sorts by this field
+
+    // The cells go; what the table knows of the field stays.
+    void clear()
+    {
+        int32 = {};
+        int64 = {};
+        float64 = {};
+        bytes = {};
+        texts = {};
+        pool.clear();
+        nulls = {};
+    }
 
     qint64 memoryBytes() const
     {

@@ -54,6 +54,11 @@ bool ResultTable::setCurrentIndex(const QString &name)
     if (index != m_currentIndex) {
         m_currentIndex = index;
         m_viewValid = false;
+        for (Column &column : m_columns)
+            column.ordersView = false;
+        if (index >= 0)
+            for (const IndexKey &key : m_indexes[index].keys)
+                m_columns[size_t(key.field)].ordersView = true;
     }
     return true;
 }
@@ -202,13 +207,22 @@ void ResultTable::ensureView() const
 
     const auto ordered = [this](int a, int b) { return viewOrdered(a, b); };
     std::sort(moving.begin(), moving.end(), ordered);
-    // Rows appended in order (laps by elapsed time) go to the end without touching the view.
-    if (m_view.empty() || viewOrdered(m_view.back(), moving.front())) {
-        m_view.insert(m_view.end(), moving.begin(), moving.end());
-        return;
+    // Each row's place is found by bisection, then the view moves up block by block from its end: a few
+    // comparisons per row and one pass of memory moves, not a comparison per shown row.
+    std::vector<size_t> places(moving.size());
+    auto from = m_view.begin();
+    for (size_t i = 0; i < moving.size(); ++i) {
+        from = std::upper_bound(from, m_view.end(), moving[i], ordered);
+        places[i] = size_t(from - m_view.begin());
     }
-    const auto middle = m_view.insert(m_view.end(), moving.begin(), moving.end());
-    std::inplace_merge(m_view.begin(), middle, m_view.end(), ordered);
+    size_t end = m_view.size();
+    m_view.resize(m_view.size() + moving.size());
+    for (size_t i = moving.size(); i-- > 0;) {
+        std::move_backward(m_view.begin() + ptrdiff_t(places[i]), m_view.begin() + ptrdiff_t(end),
+                           m_view.begin() + ptrdiff_t(end + i + 1));
+        m_view[places[i] + i] = moving[i];
+        end = places[i];
+    }
 }
 
 int ResultTable::viewCount() const
