@@ -53,9 +53,7 @@ bool SaveDataGridColumns(const DataGridColumns &columns, const QString &fileName
     return false;
 }
 
-namespace {
-
-std::optional<DataGridColumns> readColumns(const QString &fileName)
+std::optional<DataGridColumns> ReadDataGridColumns(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -78,14 +76,12 @@ std::optional<DataGridColumns> readColumns(const QString &fileName)
     return columns;
 }
 
-} // namespace
-
 std::optional<DataGridColumns> LoadDataGridColumns(const QString &fileName, const QString &gridName,
                                                    const QAbstractItemModel &dataSet)
 {
     if (!QFile::exists(fileName))
         return std::nullopt;
-    if (std::optional<DataGridColumns> columns = readColumns(fileName))
+    if (std::optional<DataGridColumns> columns = ReadDataGridColumns(fileName))
         return columns;
     Dialogs::current().showMessage(gridName + QStringLiteral(" grid cannot be restored. Error loading ") +
                                    fileName);

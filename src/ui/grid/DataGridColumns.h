@@ -30,6 +30,9 @@ int DataSetFieldColumn(const QAbstractItemModel &dataSet, const QString &field);
 QString DataGridColumnsFileName(const QString &dataFolder, const QString &window, const QString &grid);
 // False with the reason in error when the file cannot be written; the file is replaced whole.
 bool SaveDataGridColumns(const DataGridColumns &columns, const QString &fileName, QString *error = nullptr);
+// The saved set; nothing when the file does not exist or cannot be read, and nobody is told (a load inside a
+// display pass must not stop it with a message).
+std::optional<DataGridColumns> ReadDataGridColumns(const QString &fileName);
 // The saved set, or nothing when the file does not exist. A file that cannot be read tells the user
 // "<grid> grid cannot be restored. Error loading <file>", is deleted, and gives the data set's default
 // columns.

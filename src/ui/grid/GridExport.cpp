@@ -38,7 +38,8 @@ bool IsMarkerFreeHeader(const QString &header)
     return headers.contains(header.toUpper());
 }
 
-QString StringGridText(const GridModel &grid, bool stripMarkers, const QString &separator)
+QString StringGridText(const GridModel &grid, bool stripMarkers, const QString &separator,
+                       const QStringList &titles)
 {
     const QString between = separator.isEmpty() ? QStringLiteral("\t") : separator;
     QString text;
@@ -46,7 +47,7 @@ QString StringGridText(const GridModel &grid, bool stripMarkers, const QString &
         for (int column = 0; column < grid.columnCount(); ++column) {
             if (grid.isColumnHidden(column))
                 continue;
-            const QString cell = grid.cell(column, row);
+            const QString cell = row == 0 && column < titles.size() ? titles[column] : grid.cell(column, row);
             if (stripMarkers && column > 0 && row > 0 && !IsMarkerFreeHeader(grid.title(column)))
                 text += StripCellMarkers(cell);
             else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class GridModel;
 class TextMetrics;
@@ -10,8 +11,10 @@ class TextMetrics;
 // The grid as text for a spreadsheet: visible columns of every row; each cell but those of the grid's last
 // column is followed by the separator (so a hidden last column leaves a trailing separator); rows are
 // joined by a carriage return alone. With stripMarkers the mark letters the timing grids put before or
-// after numbers go (see StripCellMarkers); an empty separator is a TAB.
-QString StringGridText(const GridModel &grid, bool stripMarkers, const QString &separator = {});
+// after numbers go (see StripCellMarkers); an empty separator is a TAB. `titles`, when given, is copied in
+// place of the header row (relabelled headers, the grid itself left as it is).
+QString StringGridText(const GridModel &grid, bool stripMarkers, const QString &separator = {},
+                       const QStringList &titles = {});
 
 // Removes the first occurrence of each mark letter - "T", "W", "A", "X", "Y", "R", "*", "P", "K", "C", in
 // that order - from a text that begins or ends with a digit; other texts are returned as they are.

@@ -35,6 +35,14 @@ TEST(GridExportTest, HiddenLastColumnLeavesTrailingSeparatorAndRowsEndWithCrOnly
     EXPECT_EQ(StringGridText(grid, false), "P\tNr\t\r1\t12\t\r2\t5\t");
 }
 
+TEST(GridExportTest, GivenTitlesAreCopiedInPlaceOfTheHeaderAndTheGridKeepsItsOwn)
+{
+    GridModel grid;
+    fillGrid(grid, {{"Nr", "S1", "S2"}, {"12", "31.2", "40.1"}});
+    EXPECT_EQ(StringGridText(grid, false, {}, {"Nr", "Turn 1", "Back"}), "Nr\tTurn 1\tBack\r12\t31.2\t40.1");
+    EXPECT_EQ(grid.titles(), (QStringList{"Nr", "S1", "S2"}));
+}
+
 TEST(GridExportTest, CsvQuotesOnlyWhatNeedsIt)
 {
     GridModel grid;
