@@ -1,6 +1,7 @@
 #include "mainwindow/ProgramMain.h"
 #include "mainwindow/TfrmMain.h"
 #include "ui/widgets/QtDialogs.h"
+#include "windows/laps/LapWindows.h"
 
 #include <QApplication>
 
@@ -13,5 +14,6 @@ int main(int argc, char *argv[])
     const DialogsScope scope(dialogs);
     // Each family of windows puts its windows into the window table here, before the main window reads it:
     // Install<Family>Windows() (ProgramWindows.h).
+    InstallLapWindows();
     return ProgramMain();
 }

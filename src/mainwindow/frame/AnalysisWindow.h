@@ -55,6 +55,8 @@ public:
     ~AnalysisWindow() override;
 
     const AnalysisTraits &traits() const { return m_traits; }
+    // Whether a window dropped on this one docks with it from now on (the traits give the start).
+    void setAcceptsDrops(bool accepts) { m_traits.acceptsDrops = accepts; }
 
     // The popup menu, opened by a right click anywhere in the window. Items are named (their check states
     // are saved under their names) and their shortcuts work while the window has the focus.

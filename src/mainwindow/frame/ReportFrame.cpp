@@ -44,16 +44,16 @@ ReportFrame::ReportFrame(const QString &key, const QString &title, const Analysi
     addCommand(QStringLiteral("mnuPrint"), QStringLiteral("Print"), QKeySequence(Qt::CTRL | Qt::Key_P),
                [this] { printWindow(); });
     if (options.copyText)
-        addCommand(QStringLiteral("mnuCopytoClipboard"), QStringLiteral("Copy to Clipboard"),
+        addCommand(QStringLiteral("mnuCopytoClipboard"), options.copyTextCaption,
                    QKeySequence(Qt::CTRL | Qt::Key_C), [this] { copyText(); });
     addCommand(QStringLiteral("mnuSaveCSV"), QStringLiteral("Save CSV"), QKeySequence(Qt::CTRL | Qt::Key_S),
                [this] { saveCsv(); });
     if (options.copyImage)
-        addCommand(QStringLiteral("mnuCopyImageToClipboard"), QStringLiteral("Copy Image To Clipboard"),
+        addCommand(QStringLiteral("mnuCopyImageToClipboard"), options.copyImageCaption,
                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), [this] { copyImage(); });
-    addCommand(QStringLiteral("mnuRefresh"), QStringLiteral("Refresh"), QKeySequence(Qt::Key_F5),
-               [this] { refreshNow(); });
-    addCommand(QStringLiteral("mnuClose"), QStringLiteral("Close"), QKeySequence(Qt::Key_F8),
+    addCommand(QStringLiteral("mnuRefresh"), QStringLiteral("Refresh"), options.refreshShortcut,
+               [this] { refreshFromItem(); });
+    addCommand(QStringLiteral("mnuClose"), QStringLiteral("Close"), options.closeShortcut,
                [this] { closeWindow(); });
     if (!options.fontCaption.isEmpty())
         addCommand(QStringLiteral("mnuSetFont"), options.fontCaption, {}, [this] { chooseReportFont(); });
@@ -148,6 +148,12 @@ void ReportFrame::chooseReportFont()
     if (!chosen)
         return;
     applyReportFont(*chosen);
+    if (m_options.refreshAfterFont)
+        refreshNow();
+}
+
+void ReportFrame::refreshFromItem()
+{
     refreshNow();
 }
 

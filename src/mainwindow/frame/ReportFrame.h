@@ -22,8 +22,14 @@ struct ReportOptions
         QStringLiteral("Save CSV"), QStringLiteral("CSV|*.csv|All Files|*.*"), {}, {}, QStringLiteral("csv")};
     bool copyText = true;  // "Copy to Clipboard"
     bool copyImage = true; // "Copy Image To Clipboard"
+    QString copyTextCaption = QStringLiteral("Copy to Clipboard");
+    QString copyImageCaption = QStringLiteral("Copy Image To Clipboard");
+    QKeySequence refreshShortcut = QKeySequence(Qt::Key_F5);
+    QKeySequence closeShortcut = QKeySequence(Qt::Key_F8);
     // The font item's caption ("Set Font", "Font"); empty: the window has none (and no font keys).
     QString fontCaption = QStringLiteral("Set Font");
+    // A chosen font refreshes the window (a window that only re-lays its grid does not).
+    bool refreshAfterFont = true;
     // Decimals of a data-set page's copy; -1: the session's display decimals.
     int copyDecimals = -1;
 };
@@ -31,7 +37,8 @@ struct ReportOptions
 // The frame of the report windows: an analysis window whose page is a grid, with the report commands on
 // its popup, named as the windows name them - "Print" (Ctrl+P), "Save CSV" (Ctrl+S), "Copy to Clipboard"
 // (Ctrl+C), "Copy Image To Clipboard" (Ctrl+Shift+C), "Refresh" (F5), the font item and "Close" (F8) as
-// mnuPrint, mnuSaveCSV, mnuCopytoClipboard, mnuCopyImageToClipboard, mnuRefresh, mnuSetFont, mnuClose.
+// mnuPrint, mnuSaveCSV, mnuCopytoClipboard, mnuCopyImageToClipboard, mnuRefresh, mnuSetFont, mnuClose
+// (the copy captions and the Refresh and Close keys as the window's options say).
 // Print asks for a PDF file and prints the heading, the window's caption with the event, the track and
 // the time, the grid (its pages broken) and the heading again at the foot of the last page. Save CSV
 // writes the grid's cells, or the data set's every field; Copy to Clipboard the grid's texts with TAB
@@ -71,6 +78,8 @@ public:
     bool printTo(const QString &fileName, QString *error = nullptr);
 
 protected:
+    // The "Refresh" item: refreshes now. A window whose item does more than any other refresh overrides it.
+    virtual void refreshFromItem();
     // The window's and the grid's font; a grid page's rows become the text's height and 2 pixels.
     virtual void applyReportFont(const QFont &font);
     void loadOwnSettings(const IniFile &settings, const QString &section) override;

@@ -1,0 +1,117 @@
+#include "windows/laps/LapWindow.h"
+
+#include "mainwindow/DisplaySettings.h"
+#include "platform/IniFile.h"
+#include "session/ModelGlobals.h"
+#include "session/TrackLookups.h"
+#include "ui/grid/GridExport.h"
+#include "ui/widgets/StringGridView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetrics>
+
+namespace {
+
+// The header with each track section's name replaced by its alternate name.
+QStringList sectionAliases(const QStringList &titles, const TTrackData &track)
+{
+    QStringList aliases = titles;
+    for (QString &title : aliases)
+        if (const int section = FindSection(track, title); section >= 0)
+            title = track.SectionList[section].Alias;
+    return aliases;
+}
+
+} // namespace
+
+LapWindow::LapWindow(const LapWindowRow &row, QWidget *parent)
+    : ReportFrame(row.key, row.caption, row.traits, row.report, parent)
+    , m_row(row)
+{
+    if (row.copyRaw)
+        addCommand(QStringLiteral("mnuCopyRAWToClipboard"), QStringLiteral("Copy RAW To Clipboard"),
+                   QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C), [this] { copyRawText(); });
+    applyReportFont(QFont(QStringLiteral("Tahoma"), 8));
+    setFloatingRect(QRect(QPoint(100, 100), row.clientSize));
+}
+
+LapWindow::~LapWindow() = default;
+
+void LapWindow::refresh()
+{
+    // A docked window takes no drops: windows dropped on it would go into the dock host without it.
+    setAcceptsDrops(!isDocked());
+    refreshLaps(m_refresh);
+}
+
+void LapWindow::refreshLaps(Refresh) {}
+
+void LapWindow::sizeColumns() {}
+
+void LapWindow::refreshFromItem()
+{
+    m_refresh = Refresh::Rebuild;
+    refreshNow();
+    m_refresh = Refresh::Refill;
+}
+
+void LapWindow::applyReportFont(const QFont &font)
+{
+    ReportFrame::applyReportFont(font);
+    if (!gridView())
+        return;
+    const QFontMetrics metrics(font);
+    GridModel &shown = grid();
+    shown.setDefaultRowHeight(metrics.height());
+    if (m_row.timeColumnWidth)
+        shown.setDefaultColumnWidth(metrics.horizontalAdvance(QStringLiteral("0:00.0000")) + 10);
+    sizeColumns();
+}
+
+void LapWindow::SaveSettings(IniFile &settings, const QString &section) const
+{
+    if (m_row.settings == LapSettingsLayout::FrameLast) {
+        settings.writeBool(section, QStringLiteral("Docked"), isDocked());
+        if (isDocked()) {
+            settings.writeString(section, QStringLiteral("DockSite"), DockSiteName(dockSite()));
+        } else {
+            settings.writeInteger(section, QStringLiteral("Left"), floatingRect().x());
+            settings.writeInteger(section, QStringLiteral("Top"), floatingRect().y());
+            settings.writeInteger(section, QStringLiteral("Width"), floatingRect().width());
+            settings.writeInteger(section, QStringLiteral("Height"), floatingRect().height());
+        }
+        saveOwnSettings(settings, section);
+        settings.writeBool(section, QStringLiteral("Visible"), isVisible() || isDocked());
+    }
+    ReportFrame::SaveSettings(settings, section);
+}
+
+void LapWindow::printWindow()
+{
+    if (!m_row.printWithOneFixedRow || !gridView()) {
+        ReportFrame::printWindow();
+        return;
+    }
+    GridModel &printed = grid();
+    printed.setFixedRows(1);
+    ReportFrame::printWindow();
+    printed.setFixedRows(std::min(8, printed.rowCount() - 1));
+}
+
+void LapWindow::copyText()
+{
+    if (m_row.copyRaw && gridView())
+        gridView()->copyText(true);
+    else if (m_row.copyWithSectionAliases && UseAlternateSectionNames && gridView())
+        QApplication::clipboard()->setText(
+            StringGridText(grid(), false, {}, sectionAliases(grid().titles(), Track)));
+    else
+        ReportFrame::copyText();
+}
+
+void LapWindow::copyRawText()
+{
+    if (gridView())
+        gridView()->copyText(false);
+}

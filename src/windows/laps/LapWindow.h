@@ -1,0 +1,54 @@
+#pragma once
+
+#include "windows/laps/LapWindowRows.h"
+
+// The frame of the five lap windows (time card, split analysis, trap speeds, lap times, best lap analysis):
+// a report frame set up from the window's row of LapWindowRows() - caption, starting size, drops, the
+// "detach" switch, the report commands' captions and keys, what a new font does, how the settings are kept.
+//
+// Its refresh is the window's one refresh entry: the window takes drops while it floats, then fills its
+// page in refreshLaps(). The window's own "Refresh" item asks for a rebuild (the result table's structure
+// and the grid's header made again); a display notice, the window shown or an option only refills.
+//
+//   class TF2 : public LapWindow {
+//       explicit TF2(TfrmMain &) : LapWindow(LapWindowRowOf(LapWindowKind::F2)) {}
+//       void refreshLaps(Refresh kind) override;  // computes the rows, then writes the grid
+//   };
+class LapWindow : public ReportFrame
+{
+    Q_OBJECT
+
+public:
+    enum class Refresh { Refill, Rebuild };
+
+    explicit LapWindow(const LapWindowRow &row, QWidget *parent = nullptr);
+    ~LapWindow() override;
+
+    const LapWindowRow &row() const { return m_row; }
+
+    void refresh() final;
+
+    // "Best laps first": F4 writes its docking, place, font and visibility before the frame's layout.
+    void SaveSettings(IniFile &settings, const QString &section) const override;
+
+    // Lap times print with the title row alone fixed, and fix min(8, rows - 1) rows afterwards.
+    void printWindow() override;
+    // With "Use Alternate Section Names", headers that name a track section are copied as the section's
+    // alternate name; lap times copy without their mark letters.
+    void copyText() override;
+    // "Copy RAW To Clipboard" (lap times): the grid's texts with their mark letters.
+    void copyRawText();
+
+protected:
+    // Fills the page; the frame's does nothing.
+    virtual void refreshLaps(Refresh kind);
+    // Fits the grid's columns to the font; run after a new font. The frame's does nothing.
+    virtual void sizeColumns();
+    void refreshFromItem() override;
+    // Also: rows as high as "Xg", and time columns as wide as "0:00.0000" and 10 pixels, in the new font.
+    void applyReportFont(const QFont &font) override;
+
+private:
+    LapWindowRow m_row;
+    Refresh m_refresh = Refresh::Refill;
+};

@@ -1,0 +1,6 @@
+#include "windows/laps/TF2.h"
+
+TF2::TF2(TfrmMain &)
+    : LapWindow(LapWindowRowOf(LapWindowKind::F2))
+{
+}
