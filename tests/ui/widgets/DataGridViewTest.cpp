@@ -2,6 +2,8 @@
 
 #include "ui/grid/DataGridExport.h"
 #include "ui/grid/GridModel.h"
+#include "ui/grid/ResultTable.h"
+#include "ui/grid/ResultTableModel.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -114,4 +116,38 @@ TEST_F(DataGridViewTest, AClickOnATitleRaisesItsSignal)
                         Qt::NoModifier);
     QApplication::sendEvent(header->viewport(), &release);
     EXPECT_EQ(clicked, QList<int>{2});
+}
+
+// A result table's new rows reach the grid as inserted rows: the current record stays current wherever
+// they land, and its cells show the table's typed values as texts.
+TEST(DataGridViewResultTableTest, NewRowsKeepTheCurrentRecord)
+{
+    ResultTable laps;
+    const int lap = laps.addField(QStringLiteral("Lap"), ResultTable::Integer);
+    const int time = laps.addField(QStringLiteral("LapTime"), ResultTable::Float);
+    laps.addIndex(QStringLiteral("LapTime"), {{time}});
+    laps.setCurrentIndex(QStringLiteral("LapTime"));
+    const auto add = [&](int number, double seconds) {
+        const int row = laps.appendRow();
+        laps.setInteger(row, lap, number);
+        laps.setNumber(row, time, seconds);
+    };
+    add(1, 90.5);
+    add(2, 85.25);
+    ResultTableModel model(&laps);
+    DataGridView view;
+    view.setDataSet(&model);
+    view.setTimeFormat(true, 3);
+    view.setCurrentIndex(view.model()->index(1, 0)); // lap 1
+    int resets = 0;
+    QObject::connect(view.model(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+
+    add(3, 84.0);
+    add(4, 99.0);
+    model.refresh();
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(view.model()->rowCount(), 4);
+    EXPECT_EQ(view.currentIndex().row(), 2);
+    EXPECT_EQ(view.model()->index(2, 0).data().toString(), QStringLiteral("1"));
+    EXPECT_EQ(view.cellStyle(0, 1).text, QStringLiteral("1:24.000"));
 }
