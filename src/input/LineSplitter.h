@@ -11,6 +11,11 @@ public:
     // A line still without its CR LF at this length is broken, not incomplete, and is dropped.
     static constexpr qsizetype MaximumLineLength = 1 << 20;
 
+    explicit LineSplitter(qsizetype maximumLineLength = MaximumLineLength)
+        : m_maximumLineLength(maximumLineLength)
+    {
+    }
+
     // Appends `bytes` and hands every line they complete to `line`, in order.
     template <typename Sink> void feed(QByteArrayView bytes, Sink &&line)
     {
@@ -27,7 +32,7 @@ public:
         m_pending.remove(0, start);
         // A CR at the very end may still meet its LF in the next read.
         m_scanned = m_pending.isEmpty() ? 0 : m_pending.size() - 1;
-        if (m_pending.size() > MaximumLineLength)
+        if (m_pending.size() > m_maximumLineLength)
             m_dropped += take().size();
     }
 
@@ -38,6 +43,7 @@ public:
     qsizetype takeDroppedCount();
 
 private:
+    qsizetype m_maximumLineLength;
     QByteArray m_pending;
     qsizetype m_scanned = 0;
     qsizetype m_dropped = 0;

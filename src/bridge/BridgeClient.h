@@ -1,0 +1,170 @@
+#pragma once
+
+#include "bridge/BridgeDayLog.h"
+#include "bridge/BridgeDispatcher.h"
+#include "bridge/BridgeId.h"
+#include "bridge/BridgeMessageThread.h"
+#include "bridge/BridgeModelSnapshot.h"
+#include "bridge/BridgeOptions.h"
+#include "bridge/BridgeReception.h"
+#include "bridge/BridgeState.h"
+#include "bridge/MainThreadCalls.h"
+#include "bridge/MessageWakeup.h"
+#include "bridge/ReceiveBuffer.h"
+
+#include <QMutex>
+#include <QObject>
+#include <QScopeGuard>
+#include <QThread>
+#include <functional>
+#include <optional>
+
+class BridgeSocketWorker;
+
+// The bridge feed client's core, which the bridge window stays thin over: the socket thread with both helper
+// connections and their receive buffers, the two message threads and their dispatcher, the message lock,
+// the day log, the queue of main-thread steps and the bridge's shared state. Needs no display.
+//
+// Threads: the main thread owns this object, publishes the options and the model values and runs the
+// queued steps; the socket thread receives (BridgeReception, BridgeSocketWorker); the message threads decode
+// (BridgeDispatcher). Signals are emitted on the main thread.
+class BridgeClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Limits
+    {
+        qsizetype lineLimit = 134217728;                   // bytes of one line without its line end
+        qsizetype bufferedTextLimit = 512LL * 1024 * 1024; // bytes of text waiting for the message threads
+    };
+
+    explicit BridgeClient(const Clock &clock = Clock::system(), QObject *parent = nullptr);
+    BridgeClient(const Limits &limits, const Clock &clock = Clock::system(), QObject *parent = nullptr);
+    ~BridgeClient() override;
+
+    const Clock &clock() const { return m_clock; }
+
+    // Main thread: the controls' values, published on every change; any thread reads a copy.
+    void setOptions(const BridgeOptions &options);
+    BridgeOptions options() const;
+
+    // The model values the threads may read: published from the model source after each round of
+    // main-thread steps (BridgeModelSnapshot::fromLiveModel unless replaced), or directly.
+    void setModelSource(std::function<BridgeModelSnapshot()> source);
+    void publishModel(const BridgeModelSnapshot &model);
+    BridgeModelSnapshot model() const;
+
+    // Helper connections. Any thread; the socket thread carries them out in order.
+    void connectBridge(BridgeId bridge, const QString &host, quint16 port);
+    void closeBridge(BridgeId bridge);
+    bool isConnected(BridgeId bridge) const;
+    // One command line to a helper, or to each connected one.
+    void SendOdranMessage(const QString &line, std::optional<BridgeId> target = {});
+    BridgeSocketWorker &socketWorker() { return *m_worker; }
+
+    // Message threads 1 and 2.
+    BridgeMessageThread &messageThread(int index) { return index == 2 ? m_thread2 : m_thread1; }
+    // "Reset OdranMessage Thread": both stopped, thread 1 started again, thread 2 too with "TelemThread".
+    void resetMessageThreads();
+    // Runs on each message thread before its first step and after its last (its database connections),
+    // and before each wait for the main thread (the thread commits, so the main thread never waits on it).
+    // Set before the threads start.
+    struct ThreadHooks
+    {
+        std::function<void(int thread)> started;
+        std::function<void(int thread)> stopped;
+        std::function<void(int thread)> beforeWait;
+    };
+    void setThreadHooks(ThreadHooks hooks);
+
+    // Main thread: runs `work` holding the message lock without ever blocking on it: while a message thread
+    // holds it, the steps it queued or waits on are served (up to 5 ms per look), with a 1 ms pause.
+    template <typename Work> void withMessageLock(Work &&work)
+    {
+        while (!ProcessMessageLock.tryLock()) {
+            m_calls.serveFor(5);
+            QThread::msleep(1);
+        }
+        const auto unlock = qScopeGuard([this] { ProcessMessageLock.unlock(); });
+        work();
+    }
+
+    // "Flush Input": both receive buffers emptied; the message thread drops the rest of its taken text.
+    void flushInput();
+    // Any thread: appends one line (with its CR LF) as received, as the log replay does.
+    void receiveLine(BridgeId bridge, const QString &line);
+
+    // Opens the day log in `folder` with its opening line.
+    void openDayLog(const QString &folder);
+    // Main thread: closes the sockets, ends the socket thread and the message threads (serving what they
+    // wait for), empties the buffers and closes the day log. Also run by the destructor.
+    void shutdown();
+
+    BridgeDispatcher &dispatcher() { return m_dispatcher; }
+    BridgeReception &reception() { return m_reception; }
+    BridgeState &state() { return m_state; }
+    MainThreadCalls &mainThreadCalls() { return m_calls; }
+    MessageWakeup &wakeup() { return m_wakeup; }
+
+    // Text received and not yet handled, in characters: both buffers and the dispatcher's taken text.
+    qsizetype bufferedTextLength() const;
+
+    // Run at the end of each received event on the socket thread (the backlog throttle).
+    void setAfterDataEvent(std::function<void()> check);
+
+    // The parts other threads share, under the names the bridge window knows them by.
+    ReceiveBuffer instream;
+    ReceiveBuffer instream2;
+    QMutex ProcessMessageLock;
+    BridgeDayLog Logfile;
+
+    // Used by the threads of the bridge.
+    void wakeMessageThreads() { m_wakeup.ring(); }
+    void afterDataEvent();
+    void notifyServerStatus(BridgeId server, const QString &status);
+    void notifySocketState(const QString &text);
+    void stopMessageThreadOnClose(BridgeId bridge);
+    void messageThreadStarted(int thread);
+    void messageThreadStopped(int thread);
+    void beforeMainThreadWait(int thread);
+    // Main thread: the helper reported no user; the log-in goes to the timing bridge.
+    void sendCredentials();
+
+Q_SIGNALS:
+    // A helper reported its server's status (the label colour); "Disconnected" when the bridge closed.
+    void serverStatusChanged(BridgeId server, const QString &status);
+    // A bridge socket's state name, for the status bar's first panel.
+    void socketStateChanged(const QString &text);
+    // Texts for the status bar's third panel and the window caption, and lines for the message memo.
+    void statusPanelChanged(int panel, const QString &text);
+    void captionChanged(const QString &caption);
+    void memoLine(const QString &line);
+    // The helper has sent the whole track description: the track model is to be rebuilt.
+    void trackInfoComplete();
+
+private:
+    void onMainThread(std::function<void()> work);
+    // A thread's hook; its error is logged and the thread goes on.
+    void runHook(const std::function<void(int)> &hook, int thread, QStringView what);
+
+    const Clock &m_clock;
+    mutable QMutex m_optionsMutex;
+    BridgeOptions m_options;
+    mutable QMutex m_modelMutex;
+    BridgeModelSnapshot m_model;
+    std::function<BridgeModelSnapshot()> m_modelSource;
+    ThreadHooks m_hooks;
+    std::function<void()> m_afterDataEvent;
+
+    MainThreadCalls m_calls;
+    MessageWakeup m_wakeup;
+    BridgeState m_state;
+    BridgeReception m_reception;
+    BridgeDispatcher m_dispatcher;
+    BridgeMessageThread m_thread1;
+    BridgeMessageThread m_thread2;
+    QThread m_socketThread;
+    BridgeSocketWorker *m_worker = nullptr;
+    bool m_shutDown = false;
+};

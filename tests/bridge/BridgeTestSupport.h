@@ -1,0 +1,54 @@
+#pragma once
+
+// What the bridge client's tests share: record lines as the helper sends them, the day log's lines, and a
+// wait that serves the main thread's event loop.
+
+#include "bridge/BridgeClient.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStringList>
+#include <QThread>
+
+// "+GaskornSchema.Types.<type>:<json>" with its CR LF.
+inline QString recordLine(const QString &type, const QString &json)
+{
+    return QStringLiteral("+GaskornSchema.Types.%1:%2\r\n").arg(type, json);
+}
+
+// The day log's lines without their line ends, the opening line left out.
+inline QStringList dayLogLines(BridgeClient &client)
+{
+    client.Logfile.flush();
+    QFile file(client.Logfile.filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    if (!lines.isEmpty() && lines.first().startsWith(u"--- Odran Bridge Client - "))
+        lines.removeFirst();
+    return lines;
+}
+
+inline QStringList linesContaining(const QStringList &lines, const QString &text)
+{
+    QStringList found;
+    for (const QString &line : lines)
+        if (line.contains(text))
+            found.append(line);
+    return found;
+}
+
+// Serves the event loop (and so the queued main-thread steps) until `condition` holds.
+template <typename Condition> bool serveUntil(Condition condition, int timeoutMs = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
