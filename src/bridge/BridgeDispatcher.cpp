@@ -120,10 +120,11 @@ bool BridgeDispatcher::runBatch(int thread, const BridgeOptions &options)
 
     RecordContext context(m_client, thread, options, m_client.model(), m_parsers[thread - 1]);
     int lines = 0;
-    bool linesLeft = false;
-    // The position has moved past each line before it is handled, so whatever fails, the next batch goes
-    // on after the failing line: no line is handled twice and none stalls the stream.
-    const auto cutOff = qScopeGuard([&] { cutProcessedText(linesLeft); });
+    // The position moves past each line before it is handled, so whatever fails, the next batch goes on
+    // after the failing line: no line is handled twice and none stalls the stream. A batch that stops
+    // early (full or failed) leaves its lines for the next one.
+    bool stoppedEarly = true;
+    const auto cutOff = qScopeGuard([&] { cutProcessedText(stoppedEarly); });
     while (tmpStreamPos < tmpstream.size()) {
         const qint64 start = m_profiling.now();
         const qsizetype end = tmpstream.indexOf(QLatin1StringView("\r\n"), tmpStreamPos);
@@ -143,25 +144,24 @@ bool BridgeDispatcher::runBatch(int thread, const BridgeOptions &options)
             tmpStreamPos = 0;
             break;
         }
-        if (lines == BatchLines) {
-            linesLeft = true;
-            break;
-        }
+        if (lines == BatchLines)
+            return true;
     }
+    stoppedEarly = false;
     return took || lines > 0;
 }
 
-void BridgeDispatcher::cutProcessedText(bool linesLeft)
+void BridgeDispatcher::cutProcessedText(bool stoppedEarly)
 {
-    m_linesLeft.store(linesLeft, std::memory_order_relaxed);
     if (tmpStreamPos >= tmpstream.size()) {
         tmpstream.clear();
         tmpStreamPos = 0;
-    } else if (!linesLeft || tmpStreamPos > tmpstream.size() / 2) {
-        // A full batch keeps its place instead of moving the rest of a long backlog every time.
+    } else if (!stoppedEarly || tmpStreamPos > tmpstream.size() / 2) {
+        // A batch that stopped early keeps its place instead of moving a long backlog every time.
         tmpstream.remove(0, tmpStreamPos);
         tmpStreamPos = 0;
     }
+    m_linesLeft.store(stoppedEarly && !tmpstream.isEmpty(), std::memory_order_relaxed);
     m_unprocessed.store(tmpstream.size() - tmpStreamPos, std::memory_order_relaxed);
 }
 

@@ -44,7 +44,7 @@ public:
 
 private:
     bool runBatch(int thread, const BridgeOptions &options);
-    void cutProcessedText(bool linesLeft);
+    void cutProcessedText(bool stoppedEarly);
     void handleLine(RecordContext &context, QStringView line);
     void handleComment(RecordContext &context, QStringView line);
     void completeBurst(RecordContext &context, BridgeBurst kind);

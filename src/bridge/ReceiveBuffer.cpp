@@ -15,6 +15,8 @@ bool ReceiveBuffer::tryTakeInto(QString &work)
     taken.swap(m_text);
     m_length.store(0, std::memory_order_relaxed);
     m_mutex.unlock();
+    if (taken.isEmpty())
+        return false;
     if (work.isEmpty())
         work.swap(taken);
     else

@@ -16,7 +16,7 @@ public:
     ReceiveBuffer &operator=(const ReceiveBuffer &) = delete;
 
     void append(QStringView line);
-    // Moves the whole text to the end of `work` when the lock is free at once; false when it is busy.
+    // Moves the whole text to the end of `work` when the lock is free at once; true when it moved any.
     bool tryTakeInto(QString &work);
     void clear();
     qsizetype length() const { return m_length.load(std::memory_order_relaxed); }
