@@ -251,6 +251,7 @@ void BridgeDispatcher::startBurst(QStringView line)
     if (!start)
         return;
     BurstProgress &burst = m_client.state().burst(start->kind);
+    ++burst.serial;
     burst.start = nowMs();
     burst.count = 0;
     burst.total = start->total;

@@ -35,6 +35,13 @@ BurstProgress &BridgeState::burst(BridgeBurst kind)
     return PitStops;
 }
 
+void BridgeState::addApplied(BridgeBurst kind, quint32 serial)
+{
+    BurstProgress &progress = burst(kind);
+    if (progress.serial.load() == serial)
+        progress.count.fetch_add(1, std::memory_order_relaxed);
+}
+
 QString BridgeState::LastCollectionName() const
 {
     QMutexLocker locker(&m_collectionMutex);

@@ -16,6 +16,7 @@ struct BurstProgress
     std::atomic<qint64> start = 0;
     std::atomic<int> total = 0;
     std::atomic<int> count = 0;
+    std::atomic<quint32> serial = 0; // one more at each start marker
 };
 
 // A list of names that one thread fills and others show.
@@ -50,8 +51,11 @@ public:
     BurstProgress Laps;
     BurstProgress PitStops;
     BurstProgress &burst(BridgeBurst kind);
-    // A decoder's main-thread step has applied one record of that kind.
-    void addApplied(BridgeBurst kind) { burst(kind).count.fetch_add(1, std::memory_order_relaxed); }
+    // A decoder notes the burst's serial while it decodes a record of that kind; its main-thread step hands
+    // it back once the record is applied. The record counts only toward the burst that ran when it was
+    // decoded: steps still queued when a burst starts would otherwise count toward it, beyond its total.
+    quint32 burstSerial(BridgeBurst kind) { return burst(kind).serial.load(); }
+    void addApplied(BridgeBurst kind, quint32 serial);
 
     std::atomic<qint64> StartGetRefresh = 0; // local ms since 1970 of the last full refresh; 0 = none
     std::atomic<bool> FlushBuffer = false;   // "Flush Input": the message thread drops its taken text

@@ -198,7 +198,9 @@ TEST_F(Dispatcher, KeepsTheBurstsOfTheHelpersMarkers)
     BridgeState &state = client.state();
     decode(u"SectionTime", [](RecordContext &context, QStringView) {
         BridgeState &shared = context.state();
-        context.post([&shared] { shared.addApplied(BridgeBurst::SectionTimes); });
+        context.post([&shared, serial = shared.burstSerial(BridgeBurst::SectionTimes)] {
+            shared.addApplied(BridgeBurst::SectionTimes, serial);
+        });
     });
     QStringList panels;
     QObject::connect(&client, &BridgeClient::statusPanelChanged,
@@ -226,16 +228,28 @@ TEST_F(Dispatcher, KeepsTheBurstsOfTheHelpersMarkers)
                           QStringLiteral(
                               "*** SectionTimes burst: 40 total, 3 actually processed, wall time 1.500s")});
 
-    // A second start marker restarts a running burst; a count that is no number gives the total -1.
+    // A second start marker restarts a running burst, and a record decoded before it never counts toward
+    // it, even when it is applied after; a count that is no number gives the total -1.
+    decode(u"Lap", [](RecordContext &context, QStringView) {
+        BridgeState &shared = context.state();
+        context.post([&shared, serial = shared.burstSerial(BridgeBurst::Laps)] {
+            shared.addApplied(BridgeBurst::Laps, serial);
+        });
+    });
     receive(QStringLiteral("#Comment Sending 10 Laps.\r\n"));
     runStep();
     state.Laps.count = 4;
+    receive(lap(1));
+    client.dispatcher().ProcessOdranBridgeMessage(1);
     clock.advance(1000);
     receive(QStringLiteral("#Comment Sending some Laps.\r\n"));
     runStep();
     EXPECT_EQ(state.Laps.start.load(), clock.now().toMSecsSinceEpoch());
     EXPECT_EQ(state.Laps.count.load(), 0);
     EXPECT_EQ(state.Laps.total.load(), -1);
+    receive(lap(2));
+    runStep();
+    EXPECT_EQ(state.Laps.count.load(), 1);
 }
 
 TEST_F(Dispatcher, RefreshCompleteEndsALineCrossingBurstWithoutItsStep)

@@ -126,7 +126,9 @@ TEST(BridgeEndToEnd, EveryRecordTheHelpersSendReachesItsDecoderOnceAndInOrder)
                                               : std::nullopt;
                 if (burst) {
                     BridgeState &state = context.state();
-                    context.post([&state, kind = *burst] { state.addApplied(kind); });
+                    context.post([&state, kind = *burst, serial = state.burstSerial(*burst)] {
+                        state.addApplied(kind, serial);
+                    });
                 }
             });
     client.messageThread(1).startThread();
