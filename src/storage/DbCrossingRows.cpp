@@ -90,11 +90,13 @@ QList<PassingCrossing> DbCrossingLogStore::passingCrossings(const QString &sessi
     });
     if (!query)
         return result;
-    query->bindValue(0, prevLine);
+    // Rows hold an empty text as '': a null QString must not bind as NULL.
+    const auto text = [](const QString &value) { return value.isNull() ? QStringLiteral("") : value; };
+    query->bindValue(0, text(prevLine));
     query->bindValue(1, qint64(thisTime));
     query->bindValue(2, qint64(prevTime));
-    query->bindValue(3, sessionCode);
-    query->bindValue(4, thisLine);
+    query->bindValue(3, text(sessionCode));
+    query->bindValue(4, text(thisLine));
     query->bindValue(5, qint64(thisTime));
     query->bindValue(6, qint64(prevTime));
     if (!query->exec())

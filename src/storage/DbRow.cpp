@@ -88,12 +88,18 @@ bool toColumnValue(const DbColumn &column, const QVariant &value, QVariant &stor
     switch (column.type) {
     case DbColumnType::AutoInc:
         return fail(error, column, value, "assigned by the database");
-    case DbColumnType::String:
-        if (type == QMetaType::QString && static_cast<const QString *>(value.constData())->size() <= column.size)
+    case DbColumnType::String: {
+        const auto *text =
+            type == QMetaType::QString ? static_cast<const QString *>(value.constData()) : nullptr;
+        // A text with nothing in it is '', as every row writes it, never NULL.
+        if (text && text->isNull())
+            stored = QStringLiteral("");
+        else if (text && text->size() <= column.size)
             stored = value; // shares the text
         else
             stored = value.toString().left(column.size);
         return true;
+    }
     case DbColumnType::Integer:
     case DbColumnType::LargeInt:
         return toInteger(column, value, stored, error);

@@ -15,7 +15,9 @@ using DbValues = std::initializer_list<std::pair<QAnyStringView, QVariant>>;
 
 // Converts a value to what a column of this type stores, as the session files expect: String(n) keeps its
 // first n characters, a real written to an integer column is rounded half to even, a Boolean is 0 or 1,
-// a null QVariant (or NaN) stays NULL. Returns false, with a reason, for a value the column cannot hold.
+// a null QVariant (or NaN) stays NULL while a text is a text, a null QString an empty one: a lookup by an
+// empty text finds the rows written with it. Returns false, with a reason, for a value the column cannot
+// hold.
 bool toColumnValue(const DbColumn &column, const QVariant &value, QVariant &stored, QString *error = nullptr);
 
 // The columns a writer sets, in the order it sets them, learnt from the rows it builds: a writer that sets

@@ -124,6 +124,25 @@ TEST_F(DbTableTest, LocateMatchesNullAgainstEmptyColumnsAndFindsTruncatedKeys)
     EXPECT_EQ(stints.locate(u"Status", {"COMPLETEDXY"}), running);
 }
 
+// A row written with an empty text holds '': a locate and a cursor find it by an empty text, null or not;
+// only a null QVariant looks for NULL.
+TEST_F(DbTableTest, Issue129AnEmptyTextKeyFindsTheRowsWrittenWithIt)
+{
+    DbTable flags = m_db.table(u"FlagTimes");
+    const qint64 noCode = flags.insert({{"SessionCode", QString()}, {"TrackStatus", "G"}});
+    const qint64 unset = flags.insert({{"TrackStatus", "Y"}});
+    for (const QVariant &empty : {QVariant(QString()), QVariant(QStringLiteral(""))}) {
+        EXPECT_EQ(flags.locate(u"SessionCode", {empty}), noCode);
+        DbCursor cursor = flags.cursor().where(u"SessionCode", empty);
+        ASSERT_TRUE(cursor.open());
+        EXPECT_EQ(cursor.idx(), noCode);
+        EXPECT_EQ(cursor.recordCount(), 1);
+    }
+    DbCursor null = flags.cursor().where(u"SessionCode", QVariant());
+    ASSERT_TRUE(null.open());
+    EXPECT_EQ(null.idx(), unset);
+}
+
 TEST_F(DbTableTest, WriteEditsTheLocatedRowOrInsertsOneWithTheKey)
 {
     DbTable session = m_db.table(u"Session");
