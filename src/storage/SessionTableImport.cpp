@@ -1,6 +1,7 @@
 #include "storage/SessionTableImport.h"
 
 #include "common/DateTimeValue.h"
+#include "common/Saturate.h"
 #include "common/TimeText.h"
 #include "platform/TextLog.h"
 #include "session/Classes.h"
@@ -49,11 +50,13 @@ struct Gap
 };
 
 // A gap text in laps ("2 Laps", "1L") counts the laps to the car in the given order slot; any other is a
-// time, stored in ticks as the restore reads it.
+// time, stored in ticks as the restore reads it, to the tick: whole milliseconds would drop a tenth.
 Gap gapOf(const QString &text, int slot, const TCompetitorInfo &c)
 {
     if (!text.contains(u'L'))
-        return {int64_t(TimeTextToMs(text)) * std::max(LiveSessionInfo.TicksPerMs, 1), 0};
+        return {SaturatingRound<int64_t>(TimeTextToSeconds(text) * 1000.0 *
+                                         std::max(LiveSessionInfo.TicksPerMs, 1)),
+                0};
     Gap gap;
     if (ResultsOrder.isValidIndex(slot) && LiveCompetitors.isValidIndex(ResultsOrder[slot].Index))
         gap.laps = LiveCompetitors[ResultsOrder[slot].Index].Laps - c.Laps;

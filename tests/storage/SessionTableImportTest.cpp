@@ -97,6 +97,22 @@ TEST_F(SessionTableImportTest, Issue20GapTextsBecomeLapsOrTicks)
     }
 }
 
+// A gap given to the tenth of a millisecond keeps that tenth at ten ticks per millisecond.
+TEST_F(SessionTableImportTest, Issue129GapTextsKeepEveryTick)
+{
+    LiveSessionInfo.TicksPerMs = 10;
+    const struct
+    {
+        const char *gap;
+        qint64 ticks;
+    } cases[] = {{"49.1001", 491001}, {"0.0004", 4}, {"1:02.3456", 623456}, {"12.3", 123000}};
+    for (const auto &c : cases) {
+        LiveCompetitors[1].GapToPrevious = QString::fromLatin1(c.gap);
+        ASSERT_TRUE(ImportSessionTables(m_db->connection()));
+        EXPECT_EQ(row(u"Session", QStringLiteral("2")).value(u"TimeBPrec").toLongLong(), c.ticks) << c.gap;
+    }
+}
+
 TEST_F(SessionTableImportTest, OverallBestTimeIsTheBetterOfPreviousAndSessionBest)
 {
     struct Case
