@@ -112,8 +112,10 @@ FeedResult TTimeGear::ProcessFlag(const QByteArray &message)
     }
 
     const bool newPeriod = FlagPeriods.isEmpty() || FlagPeriods.last().TrackStatus != flag;
-    if (newPeriod)
+    if (newPeriod) {
         FlagPeriods.append(TFlagInfo());
+        StampPeriodStart(FlagPeriods.last());
+    }
     TFlagInfo &period = FlagPeriods.last();
     period.IDX = fields.hexOr(MessageId, period.IDX);
     period.TrackStatus = flag;

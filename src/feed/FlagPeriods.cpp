@@ -7,6 +7,9 @@
 
 namespace {
 
+// A crossing this far past the heartbeat's clock cannot be one of the running session.
+constexpr int LatestCrossingWindowSeconds = 60;
+
 int32_t toTicks(double seconds)
 {
     return SaturatingRound<int32_t>(seconds * 1000.0 * LiveSessionInfo.TicksPerMs);
@@ -49,12 +52,28 @@ void CopySessionTotals(TFlagInfo &period)
         period.LeaderLap = LiveCompetitors[ResultsOrder[1].Index].CrossingLap;
 }
 
+void StampPeriodStart(TFlagInfo &period)
+{
+    // The heartbeat's clock moves once a second while a flag often changes at the leader's crossing in
+    // between: the latest crossing the feed has sent counts when it is later. One far ahead of the clock is
+    // left from an earlier session clock.
+    const int64_t clock = toTicks(LiveSessionInfo.ElapsedSeconds);
+    const int64_t farAhead = clock + int64_t(LatestCrossingWindowSeconds) * 1000 * LiveSessionInfo.TicksPerMs;
+    int64_t latest = clock;
+    for (const TTimeLine &line : Track.TimeLines) {
+        if (line.LastElapsedTime > latest && line.LastElapsedTime <= farAhead)
+            latest = line.LastElapsedTime;
+    }
+    period.ElapsedTime = SaturatingNarrow<int32_t>(latest);
+}
+
 DbRow FlagTimesRow(const DbTable &table, const TFlagInfo &period)
 {
     const TSessionInfo &session = LiveSessionInfo;
     return table.row({
         {QStringLiteral("SessionCode"), session.SessionCode},
         {QStringLiteral("TrackStatus"), period.TrackStatus},
+        {QStringLiteral("ElapsedTime"), period.ElapsedTime},
         {QStringLiteral("GreenTime"), period.GreenTime},
         {QStringLiteral("GreenLaps"), period.GreenLaps},
         {QStringLiteral("YellowTime"), period.YellowTime},

@@ -14,8 +14,13 @@ QString FlagText(QChar letter);
 // order holds a car, its current lap as the leader's lap.
 void CopySessionTotals(TFlagInfo &period);
 
-// The FlagTimes row of a period: its totals, leader lap and the duration so far, keyed to the live session
-// so that a restore finds it again.
+// A new period opens at the session's elapsed time when the message that opens it arrives (whole ticks): the
+// heartbeat's clock, or the latest line crossing when that is later. The flag in force at any time, for a
+// late crossing or a re-stamp of the session, is found from these starts.
+void StampPeriodStart(TFlagInfo &period);
+
+// The FlagTimes row of a period: its start, totals, leader lap and the duration so far, keyed to the live
+// session so that a restore finds it again.
 DbRow FlagTimesRow(const DbTable &table, const TFlagInfo &period);
 
 // IDX of the latest FlagTimes row of the live session, or DbTable::NotFound / DbTable::Failed.

@@ -49,6 +49,7 @@ void openFlagPeriod(TTimeGear &decoder, const FeedFields &fields, const QString 
     TFlagInfo period;
     period.IDX = fields.hexOr(MessageId, 0);
     period.TrackStatus = flag;
+    StampPeriodStart(period);
     CopySessionTotals(period);
     FlagPeriods.append(period);
     DbTable table = decoder.sessionTable(u"FlagTimes");

@@ -67,6 +67,31 @@ TEST_F(FlagMessage, HandCheckedCautionAndItsUpdate)
     EXPECT_TRUE(row.value(u"TOD").isNull());
 }
 
+// Each period opens at the session's elapsed time when its message arrives (the heartbeat's clock, or a
+// later crossing of the running session), and keeps one FlagTimes row that its later messages update, also
+// before the session has a code.
+TEST_F(FlagMessage, Issue129PeriodsStartAtTheirMessagesAndKeepOneRowWithoutASessionCode)
+{
+    session.SessionCode.clear();
+    process(feed("$F|N|1|R1|G||0|0|0|0|0"));
+    session.ElapsedSeconds = 629.0;
+    Track.TimeLines.setLength(3);
+    Track.TimeLines[0].LastElapsedTime = 628000;
+    Track.TimeLines[1].LastElapsedTime = 630000;  // the leader's crossing, after the last heartbeat
+    Track.TimeLines[2].LastElapsedTime = 9000000; // left from an earlier session clock
+    process(feed("$F|N|2|R1|Y||0|0|0|0|0"));
+    session.ElapsedSeconds = 650.0;
+    process(feed("$F|N|3|R1|Y||0|0|0|1|0"));
+    ASSERT_EQ(FlagPeriods.size(), 2);
+    EXPECT_EQ(FlagPeriods[0].ElapsedTime, 600000);
+    EXPECT_EQ(FlagPeriods[1].ElapsedTime, 630000);
+    const QList<DbRow> flagRows = rows(u"FlagTimes");
+    ASSERT_EQ(flagRows.size(), 2);
+    EXPECT_EQ(flagRows[1].value(u"ElapsedTime").toInt(), 630000);
+    EXPECT_EQ(flagRows[1].value(u"YellowLaps").toInt(), 1);
+    EXPECT_DOUBLE_EQ(flagRows[1].value(u"Duration").toDouble(), 21.0);
+}
+
 TEST_F(FlagMessage, RepeatedModeChangesNothing)
 {
     process(feed("$F|R|2B|R1|Y||83D60|B|EA60|1|0|1|7|3|145.5"));
