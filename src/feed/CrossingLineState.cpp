@@ -112,5 +112,5 @@ void UpdateCarLineState(TTimeGear &decoder, LineCrossing &crossing)
     UpdateTrackStatusLists(false);
     // The stored copy carries the car's place on the road; the message's own record keeps 0.
     c.LapList[crossing.workingLap].Crossings[crossing.timelineIndex].TrackPosition = c.TrackPosition;
-    ::ProcessLineCrossing(c, false);
+    ::ProcessLineCrossing(c, false, crossing.workingLap);
 }

@@ -4,6 +4,7 @@
 #include "feed/TTimeGear.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "session/TimelineOrder.h"
 #include "session/TrackLookups.h"
 #include "session/TrackSettings.h"
 
@@ -34,20 +35,16 @@ double withinLap(double distance, double lap)
     return distance;
 }
 
-// By distance; at the same distance a line whose label holds "P" goes second.
-void sortTimeLines(DynArray<TTimeLine> &lines)
+// By distance; at the same distance a line whose label holds "P" goes second. The crossings already held
+// move with their lines.
+void sortTimeLines()
 {
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        for (qsizetype j = i; j > 0; --j) {
-            const TTimeLine &before = lines[j - 1];
-            const TTimeLine &line = lines[j];
-            if (before.LapDistance > line.LapDistance ||
-                (before.LapDistance == line.LapDistance && before.Name.contains(u'P')))
-                std::swap(lines[j - 1], lines[j]);
-            else
-                break;
-        }
-    }
+    const DynArray<TTimeLine> &lines = Track.TimeLines;
+    ReorderTimeLines(Track, SortedLineOrder(int(lines.size()), [&lines](int line, int other) {
+                         const TTimeLine &before = lines[other];
+                         return before.LapDistance > lines[line].LapDistance ||
+                                (before.LapDistance == lines[line].LapDistance && before.Name.contains(u'P'));
+                     }));
 }
 
 void reindexTrack()
@@ -128,7 +125,7 @@ FeedResult TTimeGear::ProcessTrackTimeline(const QByteArray &message)
     }
     for (TTimeLine &line : Track.TimeLines)
         line.LapDistance = withinLap(line.LapDistance, lap);
-    sortTimeLines(Track.TimeLines);
+    sortTimeLines();
     reindexTrack();
 
     if (trackLine.isEmpty())

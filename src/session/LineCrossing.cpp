@@ -345,25 +345,27 @@ void regenerate(TCompetitorInfo &car)
 
 } // namespace
 
-void ProcessLineCrossing(TCompetitorInfo &competitor, bool regenerateSections)
+void ProcessLineCrossing(TCompetitorInfo &competitor, bool regenerateSections, int lap)
 {
     if (regenerateSections) {
         regenerate(competitor);
         return;
     }
-    const TCrossingInfo *crossing =
-        crossingAt(competitor, competitor.CrossingLap, competitor.Telemetry.LastTimeLineIndex);
+    const int storedIn = lap < 0 ? competitor.CrossingLap : lap;
+    const TCrossingInfo *crossing = crossingAt(competitor, storedIn, competitor.Telemetry.LastTimeLineIndex);
     if (crossing)
-        ProcessCrossing(competitor, TCrossingInfo(*crossing));
+        ProcessCrossing(competitor, TCrossingInfo(*crossing), storedIn);
 }
 
-void ProcessCrossing(TCompetitorInfo &competitor, const TCrossingInfo &crossing)
+void ProcessCrossing(TCompetitorInfo &competitor, const TCrossingInfo &crossing, int storedIn)
 {
     const int sections = int(Track.SectionList.size());
     lengthenTo(competitor.BestSections.Sections, sections);
     lengthenTo(TheoreticalBestLap.Sections, sections);
 
-    const int lap = LiveSessionInfo.ElapsedSeconds > 0 ? competitor.CrossingLap : competitor.Laps;
+    if (storedIn < 0)
+        storedIn = competitor.CrossingLap;
+    const int lap = LiveSessionInfo.ElapsedSeconds > 0 ? storedIn : competitor.Laps;
     if (lap < 0 || lap > MaxLapIndex) {
         LogFile().writeLine(QStringLiteral("Crossing of car %1 at %2 skipped: lap %3 is out of range.")
                                 .arg(competitor.Number, crossing.TimeLine)

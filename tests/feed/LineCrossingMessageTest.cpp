@@ -1,4 +1,8 @@
 #include "LineCrossingFixture.h"
+#include "session/CrossingRows.h"
+#include "storage/DbCrossingRows.h"
+
+#include <tuple>
 
 namespace {
 
@@ -178,6 +182,70 @@ TEST_F(LineCrossingTest, LateCrossingJoinsItsLapAndTheFlagOfItsTime)
     EXPECT_EQ(logged[1].value(u"ElapsedTime").toLongLong(), 50000);
     EXPECT_EQ(logged[1].value(u"Lap").toInt(), 4);
     EXPECT_EQ(logged[1].value(u"TrackStatus").toString(), "G");
+}
+
+// A crossing that arrives after the car's next lap began is stored in its own lap, and its sections open
+// and close there: here the intermediate line of lap 1 comes in after the car completed that lap.
+TEST_F(LineCrossingTest, Issue129LateCrossingIsTimedInTheLapItIsStoredIn)
+{
+    setTimelines({{"SF", 0}, {"TS", 300}, {"TE", 500}, {"I1", 1000}, {"I2", 2000}, {"SFP", 0}});
+    for (const auto &[name, start, end] : {std::tuple{"S1", "SF", "I1"}, std::tuple{"S2", "I1", "I2"},
+                                           std::tuple{"S3", "I2", "SF"}, std::tuple{"TRAP", "TS", "TE"}}) {
+        TSectionData section;
+        section.Name = QString::fromLatin1(name);
+        section.Start = QString::fromLatin1(start);
+        section.End = QString::fromLatin1(end);
+        section.Type = QStringLiteral("S");
+        section.Length = 0.25;
+        section.Active = 1;
+        Track.SectionList.append(section);
+    }
+    session.StartTime = 36000000; // 10:00: section times run on the crossings' times of day
+    DbSectionLogRows sectionRows(m_db->connection());
+    SectionLogTable = &sectionRows;
+    for (const auto &[line, elapsed] :
+         {std::pair{"SF", 10000}, std::pair{"TS", 13000}, std::pair{"TE", 14000}, std::pair{"I2", 40000},
+          std::pair{"SF", 60000}})
+        cross("5", line, elapsed);
+    process(feed("$C|N|1|RA.1|1|5|1A|1|EA60|C350|T|C350|1|0|0|0|0|1|C350|Active|G|0|0|1|0|Ann Driver|0"));
+    EXPECT_EQ(cross("5", "I1", 25000).kind(), Kind::LineCrossed);
+    SectionLogTable = nullptr;
+
+    const TCompetitorInfo &c = car("5");
+    EXPECT_EQ(c.LapList[1].Crossings[line("I1")].ElapsedTime, 25000);
+    EXPECT_EQ(c.LapList[1].Sections[0].SectionTime, 15000);
+    EXPECT_EQ(c.LapList[1].Sections[3].SectionTime, 1000);
+    QList<DbRow> firstSection = rows(u"SectionLog");
+    firstSection.removeIf([](const DbRow &row) { return row.value(u"Section").toString() != u"S1"; });
+    ASSERT_EQ(firstSection.size(), 1);
+    EXPECT_EQ(firstSection[0].value(u"Lap").toInt(), 1);
+    EXPECT_EQ(firstSection[0].value(u"SectionTime").toLongLong(), 15000);
+}
+
+// The flag periods begin when their messages arrive: a crossing that comes in late takes the flag in force
+// when it was made, not the newest one.
+TEST_F(LineCrossingTest, Issue129LateCrossingTakesTheFlagOfItsTimeFromTheFlagMessages)
+{
+    session.ElapsedSeconds = 20;
+    process(feed("$F|N|1|RA.1|G||0|0|0|0|0"));
+    session.ElapsedSeconds = 80;
+    process(feed("$F|N|2|RA.1|Y||0|0|0|0|0"));
+    ASSERT_EQ(FlagPeriods.size(), 2);
+    EXPECT_EQ(FlagPeriods[0].ElapsedTime, 20000);
+    EXPECT_EQ(FlagPeriods[1].ElapsedTime, 80000);
+
+    session.ElapsedSeconds = 120;
+    TCompetitorInfo &c = car("5");
+    c.LapList.setLength(6);
+    c.LapList[2].ElapsedTime = 45000;
+    c.LapList[3].ElapsedTime = 60000;
+    c.CrossingLap = 4;
+    c.LastLineTime = 90000;
+    process(crossing("5", "T1", 50000, "Y"));
+    const QList<DbRow> logged = crossingRows();
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_EQ(logged[0].value(u"Lap").toInt(), 3);
+    EXPECT_EQ(logged[0].value(u"TrackStatus").toString(), "G");
 }
 
 TEST_F(LineCrossingTest, LapBeyondWhatASessionHoldsFailsTheMessage)
