@@ -125,6 +125,8 @@ void UpdateSectionAverages(int competitor, int endOfLapIndex, int sectionIndex, 
         TCompetitorInfo &car = LiveCompetitors[competitor];
         if (car.AverageSections.Sections.size() <= sectionIndex)
             car.AverageSections.Sections.setLength(sectionIndex + 1);
+        // Named like the laps' entries, the average moves with its section when the track is rebuilt.
+        car.AverageSections.Sections[sectionIndex].Section = sectionName;
         car.AverageSections.Sections[sectionIndex].SectionTime = average;
         car.AverageSections.Sections[sectionIndex].Lap = car.Laps + 1;
         car.AverageSections.Lap = car.Laps + 1;

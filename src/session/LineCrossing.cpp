@@ -118,6 +118,8 @@ void updateAverages(TCompetitorInfo &car, int i)
         if (average == 0)
             return;
         lengthenTo(car.AverageSections.Sections, i + 1);
+        // Named like the laps' entries, the average moves with its section when the track is rebuilt.
+        car.AverageSections.Sections[i].Section = Track.SectionList[i].Name;
         car.AverageSections.Sections[i].SectionTime = average;
         car.AverageSections.Sections[i].Lap = car.Laps + 1;
         car.AverageSections.Lap = car.Laps + 1;

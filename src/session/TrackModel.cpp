@@ -2,12 +2,14 @@
 
 #include "common/AsciiCase.h"
 #include "session/ModelGlobals.h"
+#include "session/TimelineOrder.h"
 #include "session/TrackLookups.h"
 #include "session/TrackReference.h"
 #include "session/TrackSettings.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -29,6 +31,9 @@ double milesToMetres(double miles)
 struct Rebuild
 {
     TTrackData &track;
+    // The timelines whose distance the track came with (a timeline message, an earlier rebuild): the
+    // rebuild gives them back, so that rebuilding a rebuilt track changes nothing.
+    std::vector<bool> given;
 
     int section(const QString &name) const { return FindSection(track, name); }
     int timeLine(const QString &name) const { return FindTimeLine(track, name, false); }
@@ -38,6 +43,7 @@ struct Rebuild
 
     // "Wrapped down" and "reduced while above the lap length": the same bounded arithmetic.
     double wrapped(double metres) const { return WrapDownToLimit(metres, lapMetres(), lapMetres()); }
+    bool isGiven(int timeLine) const { return timeLine < int(given.size()) && given[std::size_t(timeLine)]; }
 
     void addSectionLines(const TSectionData &sec);
     void appendBlendLines();
@@ -184,6 +190,7 @@ void Rebuild::fillRemaining(TSectionData &sec)
 }
 
 // Numbers the lap along the chain of physical sections from the control line; returns the distance reached.
+// A line the track came with keeps its distance and the numbering goes on from it.
 double Rebuild::walkChain()
 {
     const auto usedByOther = [&](const QString &label, const TSectionData &self) {
@@ -215,15 +222,22 @@ double Rebuild::walkChain()
         const int e = timeLine(sec.End);
         if (s < 0 || e < 0)
             break;
-        distance(s) = running;
+        if (isGiven(s))
+            running = distance(s);
+        else
+            distance(s) = running;
         sec.StartDistance = running;
         running += milesToMetres(sec.Length);
         if (sec.End == track.ControlLine) {
-            distance(e) = 0;
+            if (!isGiven(e))
+                distance(e) = 0;
             sec.LapDistance = track.TrackLengthMetres;
             break;
         }
-        distance(e) = running;
+        if (isGiven(e))
+            running = distance(e);
+        else
+            distance(e) = running;
         sec.LapDistance = running;
         label = sec.End;
     }
@@ -269,19 +283,13 @@ void Rebuild::orderTimeLines()
         }
     }
     // Among lines at one distance, track lines go before pit lines ("P" in the name); pit lines keep their
-    // order, so rebuilding a rebuilt track changes nothing.
-    for (int i = 1; i < int(lines.size()); ++i) {
-        for (int j = i; j > 0; --j) {
-            const TTimeLine &before = lines[j - 1];
-            const TTimeLine &moving = lines[j];
-            const bool after = before.LapDistance > moving.LapDistance ||
-                               (before.LapDistance == moving.LapDistance && before.Name.contains(u'P') &&
-                                !moving.Name.contains(u'P'));
-            if (!after)
-                break;
-            std::swap(lines[j - 1], lines[j]);
-        }
-    }
+    // order, so rebuilding a rebuilt track changes nothing. Crossings already held move with their lines.
+    ReorderTimeLines(track, SortedLineOrder(int(lines.size()), [&lines](int moving, int other) {
+                         const TTimeLine &before = lines[other];
+                         return before.LapDistance > lines[moving].LapDistance ||
+                                (before.LapDistance == lines[moving].LapDistance &&
+                                 before.Name.contains(u'P') && !lines[moving].Name.contains(u'P'));
+                     }));
 }
 
 void Rebuild::assignTrackLines()
@@ -401,7 +409,9 @@ void BuildTrackSections(TTrackData &track)
     if (track.SectionList.isEmpty())
         return;
 
-    Rebuild rebuild{track};
+    Rebuild rebuild{track, {}};
+    for (const TTimeLine &line : track.TimeLines)
+        rebuild.given.push_back(line.LapDistance > -1);
     auto &sections = track.SectionList;
 
     PitEntryPointIndex = rebuild.section(PitLaneSectionName);

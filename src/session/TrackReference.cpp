@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -162,10 +163,11 @@ void setControlLines(TTrackData &track, double chainEnd)
     }
 }
 
-// Moves a lap's section times to the positions of their sections in the new order; times of sections the
-// track no longer has, or that would land beyond the lap's entries, are dropped. Entries are placed by
-// name rather than swapped pairwise, so two times moving past each other cannot push one of them out.
-// Written back element by element: copies of the lap share its entries.
+// Moves a lap's section times to the positions of their sections in the new order, lengthening the lap's
+// entries where a section now stands beyond them; times of sections the track no longer has are dropped.
+// Entries are placed by name rather than swapped pairwise, so two times moving past each other cannot push
+// one of them out. Written back element by element: copies of the lap share its entries (unless the lap
+// had to grow).
 void reseatSectionTimes(const TTrackData &track, TLapTimes &lap)
 {
     auto &entries = lap.Sections;
@@ -173,33 +175,57 @@ void reseatSectionTimes(const TTrackData &track, TLapTimes &lap)
     const int trackCount = int(track.SectionList.size());
     std::vector<TSectionTimes> placed(entries.begin(), entries.end());
     std::vector<int> moving;
-    for (int k = 0; k < std::min(entryCount, trackCount); ++k) {
-        const QString &trackName = track.SectionList[k].Name;
-        if (entries[k].Section.isEmpty() || trackName.isEmpty() || entries[k].Section == trackName)
+    for (int k = 0; k < entryCount; ++k) {
+        const QString trackName = k < trackCount ? track.SectionList[k].Name : QString();
+        if (entries[k].Section.isEmpty() ||
+            (k < trackCount && (trackName.isEmpty() || entries[k].Section == trackName)))
             continue;
         moving.push_back(k);
-        placed[k] = TSectionTimes{};
+        placed[std::size_t(k)] = TSectionTimes{};
     }
     for (int k : moving) {
         const int m = FindSection(track, entries[k].Section);
-        if (m >= 0 && m < entryCount && placed[m].Section.isEmpty())
-            placed[m] = entries[k];
+        if (m < 0)
+            continue;
+        if (m >= int(placed.size()))
+            placed.resize(std::size_t(m) + 1);
+        if (placed[std::size_t(m)].Section.isEmpty())
+            placed[std::size_t(m)] = entries[k];
     }
-    for (int k = 0; k < entryCount; ++k)
-        entries[k] = placed[k];
+    if (placed.size() > std::size_t(entryCount))
+        entries.setLength(qsizetype(placed.size()));
+    for (qsizetype k = 0; k < entries.size(); ++k)
+        entries[k] = placed[std::size_t(k)];
 }
+
+// Every lap record of a car: its laps (the lap in progress too), its laps by time, its lap copies and
+// averages; not its best sections, whose entries bear the car's number and are derived anew.
+struct ReseatLapRecords
+{
+    const TTrackData &track;
+
+    template <class F> void operator()(int, const char *name, F &value)
+    {
+        if constexpr (std::is_same_v<F, TLapTimes>) {
+            if (std::strcmp(name, "BestSections") != 0)
+                reseatSectionTimes(track, value);
+        } else if constexpr (std::is_same_v<F, TLapTimesArray>) {
+            for (TLapTimes &lap : value)
+                reseatSectionTimes(track, lap);
+        }
+    }
+};
 
 void reseatCompetitors(const TTrackData &track)
 {
     TheoreticalBestLap.Sections.clear();
+    ReseatLapRecords reseat{track};
     for (TCompetitorInfo &competitor : LiveCompetitors) {
         try {
             UpdateCurrentSection(competitor);
             for (TSectionTimes &best : competitor.BestSections.Sections)
                 best.SectionTime = 0;
-            const int last = std::min<int>(competitor.Laps, int(competitor.LapList.size()) - 1);
-            for (int lap = 0; lap <= last; ++lap)
-                reseatSectionTimes(track, competitor.LapList[lap]);
+            TCompetitorInfo::fields(reseat, competitor);
             RecalculateBestSection(competitor, -1);
         } catch (...) {
             // One competitor's broken laps must not keep the others on the old section order.

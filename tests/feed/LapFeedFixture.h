@@ -54,20 +54,20 @@ protected:
         return (f + items).join('\xa6');
     }
 
-    // The `$` lines of the simulator's recorded race, trimmed, in the log's order; the decoder is set to read
-    // them in tenths of a millisecond, as they were recorded.
-    QList<QByteArray> recordedRaceLines()
+    // The `$` lines of one of the simulator's recorded sessions (the oval race unless named), trimmed, in the
+    // log's order; the decoder is set to read them in tenths of a millisecond, as they were recorded.
+    QList<QByteArray> recordedRaceLines(const QString &log = QStringLiteral("race.log"))
     {
         gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
-        const QList<QByteArray> lines = RecordedFeedLines(SimulatorLog(QStringLiteral("race.log")));
-        EXPECT_FALSE(lines.isEmpty()) << "the recorded race is missing";
+        const QList<QByteArray> lines = RecordedFeedLines(SimulatorLog(log));
+        EXPECT_FALSE(lines.isEmpty()) << "the recorded session " << log.toStdString() << " is missing";
         return lines;
     }
 
-    // Decodes every line of the recorded race.
-    void decodeRecordedRace()
+    // Decodes every line of a recorded session.
+    void decodeRecordedRace(const QString &log = QStringLiteral("race.log"))
     {
-        for (const QByteArray &line : recordedRaceLines())
+        for (const QByteArray &line : recordedRaceLines(log))
             process(line);
     }
 

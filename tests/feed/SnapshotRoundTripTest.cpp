@@ -3,7 +3,7 @@
 #include "storage/SessionSnapshot.h"
 
 #include <QBuffer>
-#include <set>
+#include <map>
 #include <vector>
 
 namespace {
@@ -16,9 +16,32 @@ QByteArray savedStream()
     return stream.data();
 }
 
+// Where each section of `before` stands in `after`; -1 for one `after` lacks.
+QList<int> sectionMoves(const TTrackData &before, const TTrackData &after)
+{
+    QList<int> moves;
+    for (const TSectionData &section : before.SectionList) {
+        const auto found = std::find_if(after.SectionList.begin(), after.SectionList.end(),
+                                        [&](const TSectionData &s) { return s.Name == section.Name; });
+        moves.append(found == after.SectionList.end() ? -1 : int(found - after.SectionList.begin()));
+    }
+    return moves;
+}
+
+// The section times of a lap by section name.
+std::map<QString, qint64> timesByName(const TLapTimes &lap)
+{
+    std::map<QString, qint64> times;
+    for (const TSectionTimes &entry : lap.Sections) {
+        if (!entry.Section.isEmpty())
+            times[entry.Section] = entry.SectionTime;
+    }
+    return times;
+}
+
 } // namespace
 
-class SnapshotRoundTripTest : public LapFeedTest
+class SnapshotRoundTripTest : public LapFeedTest, public testing::WithParamInterface<const char *>
 {
 protected:
     bool load(const QByteArray &bytes)
@@ -33,11 +56,12 @@ protected:
     }
 };
 
-// The simulator's race decoded, saved and loaded into an empty model: every field comes back except
-// those the load derives anew; saving and loading again is byte-stable.
-TEST_F(SnapshotRoundTripTest, SimulatedRaceLoadsBackAndSavesIdentically)
+// A recorded race decoded, saved and loaded into an empty model: every field comes back except those a
+// step of the load computes anew; each lap shows its section times under the loaded track's sections; saving
+// and loading again is byte-stable.
+TEST_P(SnapshotRoundTripTest, Issue129DecodedRaceLoadsBackAndSavesIdentically)
 {
-    decodeRecordedRace();
+    decodeRecordedRace(QString::fromLatin1(GetParam()));
     ASSERT_GE(LiveCompetitors.size(), 2);
 
     const QByteArray first = savedStream();
@@ -52,48 +76,56 @@ TEST_F(SnapshotRoundTripTest, SimulatedRaceLoadsBackAndSavesIdentically)
     FieldDifferences differences;
     differences.start("Track");
     differences.compare(track, Track);
+    // The rebuild of the loaded track may order its sections anew: section entries are compared with the
+    // entry of the same section.
+    differences.sectionIndex = sectionMoves(track, Track);
     differences.start("LiveSessionInfo");
     differences.compare(session, LiveSessionInfo);
     // The load sorts the list by car number.
     ASSERT_EQ(LiveCompetitors.size(), competitors.size());
+    int lapsWithSections = 0;
     for (const TCompetitorInfo &saved : competitors) {
         const auto loaded = std::find_if(LiveCompetitors.begin(), LiveCompetitors.end(),
                                          [&](const TCompetitorInfo &c) { return c.Number == saved.Number; });
         ASSERT_NE(loaded, LiveCompetitors.end()) << saved.Number.toStdString();
         differences.start("LiveCompetitors[]");
         differences.compare(saved, *loaded);
+        ASSERT_EQ(loaded->LapList.size(), saved.LapList.size());
+        for (qsizetype lap = 0; lap < saved.LapList.size(); ++lap) {
+            const DynArray<TSectionTimes> &sections = loaded->LapList[lap].Sections;
+            for (qsizetype k = 0; k < sections.size(); ++k) {
+                if (!sections[k].Section.isEmpty() && Track.SectionList.isValidIndex(k))
+                    EXPECT_EQ(sections[k].Section, Track.SectionList[k].Name)
+                        << "car " << saved.Number.toStdString() << " lap " << lap;
+            }
+            EXPECT_EQ(timesByName(loaded->LapList[lap]), timesByName(saved.LapList[lap]))
+                << "car " << saved.Number.toStdString() << " lap " << lap;
+            lapsWithSections += sections.isEmpty() ? 0 : 1;
+        }
     }
+    EXPECT_GT(lapsWithSections, 10);
     differences.start("FlagPeriods");
     differences.compare(flags, *&FlagPeriods);
-    // Fields the load derives anew from the rest of the model.
+    // Fields a step of the load computes anew from the rest of the model, by step.
     const std::vector<std::string> derived = {
-        // The running order writes the gaps from the standings and names the leader.
+        // Rebuilding the track's sections derives their distances, kinds and order, the speed traps, the
+        // timelines' track lines and the lap-section indexes from the loaded track (the live track was last
+        // rebuilt before the timeline message laid out its lines), and places each car in its current
+        // section.
+        "Track.SectionList",
+        "Track.SpeedTraps",
+        "Track.TimeLines[].TrackLine",
+        "Track.OutLapIndex",
+        "Track.InLapIndex",
+        "LiveCompetitors[].Telemetry.CurrentSection",
+        // Building the running order ranks the cars, writes the gaps from the standings and names the leader.
+        "LiveCompetitors[].Rank",
         "LiveCompetitors[].GapToLeader",
         "LiveCompetitors[].GapToPrevious",
         "LiveCompetitors[].TimeBLeader",
         "LiveCompetitors[].TimeBPrec",
         "LiveSessionInfo.LeaderNumber",
-        // The track rebuild places each car in its current section.
-        "LiveCompetitors[].Telemetry.CurrentSection",
-        // The track rebuild derives the section, speed-trap and timeline lists and their indexes anew
-        // from the loaded track; it does not give back the order it was given.
-        "Track.SectionList",
-        "Track.SpeedTraps",
-        "Track.TimeLines",
-        "Track.OutLapIndex",
-        "Track.InLapIndex",
-        // Best sections are recomputed from the laps, one per track section.
-        "LiveCompetitors[].BestSections.Sections[size]",
-        // A lap's section entries follow the order of the track's sections when they were timed; the
-        // rebuild's new order moves them (known fault of the load, noted for the track model).
-        "LiveCompetitors[].LapList[].Sections",
-        "LiveCompetitors[].BestSections.Sections",
-        // The load sorts the whole lap list anew (with the lap in progress) and takes the second-best lap
-        // from it.
-        "LiveCompetitors[].LapsByTime",
-        "LiveCompetitors[].SecondBestLap",
-        "LiveCompetitors[].SecondBestTime",
-        // Lap validation recomputes each lap's minimum gaps, the best laps and the non-tow order.
+        // Lap validation: each lap's minimum gaps, the best laps with and without tow, the non-tow order.
         "LiveCompetitors[].LapList[].MinimumGap",
         "LiveCompetitors[].LapList[].MinGapOnStraights",
         "LiveCompetitors[].FastLapTimes",
@@ -101,7 +133,15 @@ TEST_F(SnapshotRoundTripTest, SimulatedRaceLoadsBackAndSavesIdentically)
         "LiveCompetitors[].BestNonTowLap",
         "LiveCompetitors[].BestNonTowTime",
         "LiveCompetitors[].NonTowRank",
-        // The section statistics rank every car and recompute its deltas.
+        // Per competitor: the laps sorted by time (the live model keeps only their order) and the second-best
+        // lap taken from that sort, which includes the lap in progress.
+        "LiveCompetitors[].LapsByTime",
+        "LiveCompetitors[].SecondBestLap",
+        "LiveCompetitors[].SecondBestTime",
+        // Lap validation and the best sections of each competitor: recomputed from the laps, an hour for a
+        // section no lap timed.
+        "LiveCompetitors[].BestSections.Sections",
+        // Section statistics: every car's section ranks and its delta laps.
         "LiveCompetitors[].BestSections.Rank",
         "LiveCompetitors[].BestRollingLap",
         "LiveCompetitors[].BestRollingLapDelta",
@@ -114,10 +154,8 @@ TEST_F(SnapshotRoundTripTest, SimulatedRaceLoadsBackAndSavesIdentically)
 
     const QByteArray second = savedStream();
     ASSERT_TRUE(load(second));
-    // The track rebuild does not keep the order of the pit timelines from one run to the next (noted for
-    // the track model); everything after the track block must come back byte for byte.
-    const QByteArray third = savedStream();
-    const qint64 trackBlock = TVelDynamic::GetSize(Track, SnapshotOptions);
-    EXPECT_EQ(third.size(), second.size());
-    EXPECT_EQ(third.mid(trackBlock), second.mid(trackBlock));
+    EXPECT_EQ(savedStream(), second);
 }
+
+INSTANTIATE_TEST_SUITE_P(OvalAndRoadRace, SnapshotRoundTripTest,
+                         testing::Values("race.log", "road-race.log"));

@@ -184,6 +184,44 @@ TEST_F(TrackModelTest, HugeDistanceOnATinyLapWrapsAtOnceIssue7)
     }
 }
 
+// The distances of every line, section and speed trap, and the order of all three.
+QStringList layoutOf(const TTrackData &t)
+{
+    QStringList layout;
+    for (const TTimeLine &timeLine : t.TimeLines)
+        layout << QStringLiteral("%1 %2").arg(timeLine.Name).arg(timeLine.LapDistance, 0, 'g', 17);
+    for (const auto *sections : {&t.SectionList, &t.SpeedTraps}) {
+        for (const TSectionData &sec : *sections)
+            layout << QStringLiteral("%1 %2 %3")
+                          .arg(sec.Name)
+                          .arg(sec.StartDistance, 0, 'g', 17)
+                          .arg(sec.LapDistance, 0, 'g', 17);
+    }
+    return layout;
+}
+
+// Lines the track came with, measured by the timing system, keep their distances where the lengths of
+// the sections between them add up a little differently: a rebuilt track, rebuilt again, is given back.
+TEST_F(TrackModelTest, Issue129ARebuildGivesBackTheDistancesItWasGiven)
+{
+    TTrackData t = track(2.5,
+                         {section(QStringLiteral("S1"), QStringLiteral("SF"), QStringLiteral("SS1"), 0.625),
+                          section(QStringLiteral("S2"), QStringLiteral("SS1"), QStringLiteral("SS2"), 0.625),
+                          section(QStringLiteral("S3"), QStringLiteral("SS2"), QStringLiteral("SF"), 1.25),
+                          section(QStringLiteral("I2"), QStringLiteral("SS2"), QStringLiteral("SF"), 1.2498),
+                          section(QStringLiteral("TB"), QStringLiteral("BA"), QStringLiteral("BB"), 0.0621)},
+                         {line(QStringLiteral("SF"), 0), line(QStringLiteral("SS1"), 1006.0102),
+                          line(QStringLiteral("BA"), 1700), line(QStringLiteral("BB"), 1799.9),
+                          line(QStringLiteral("SS2"), 2012.0102)});
+
+    BuildTrackSections(t);
+    EXPECT_DOUBLE_EQ(lineNamed(t, QStringLiteral("SS2")).LapDistance, 2012.0102);
+    EXPECT_DOUBLE_EQ(sectionNamed(t, QStringLiteral("S3")).StartDistance, 2012.0102);
+    const QStringList once = layoutOf(t);
+    BuildTrackSections(t);
+    EXPECT_EQ(layoutOf(t), once);
+}
+
 TEST(WrapDownToLimit, MatchesRepeatedSubtraction)
 {
     struct Case

@@ -191,6 +191,51 @@ TEST_F(TrackReferenceTest, LapSectionTimesFollowTheNewSectionOrderIssue7)
               300);
 }
 
+// Not only the completed laps: the lap in progress, a lap too short for a section's new place and the car's
+// averages follow the new order too.
+TEST_F(TrackReferenceTest, Issue129EveryLapRecordOfACarFollowsTheNewSectionOrder)
+{
+    const auto entry = [](const QString &name, qint64 time) {
+        TSectionTimes times;
+        times.Section = name;
+        times.SectionTime = time;
+        return times;
+    };
+    TCompetitorInfo car;
+    car.Number = QStringLiteral("7");
+    car.Laps = 1;
+    TLapTimes inProgress;
+    inProgress.Sections =
+        DynArray<TSectionTimes>{entry(QStringLiteral("S3"), 30), entry(QStringLiteral("S1"), 10)};
+    TLapTimes shortLap;
+    shortLap.Sections = DynArray<TSectionTimes>{entry(QStringLiteral("S3"), 300)};
+    car.LapList = DynArray<TLapTimes>{TLapTimes{}, shortLap, inProgress};
+    car.AverageSections.Sections = DynArray<TSectionTimes>{entry(QStringLiteral("S3"), 3000)};
+    LiveCompetitors.append(car);
+    Track = track(2.0,
+                  {section(QStringLiteral("S1"), QStringLiteral("SF"), QStringLiteral("T1"), 0.5),
+                   section(QStringLiteral("S2"), QStringLiteral("T1"), QStringLiteral("T2"), 1.0),
+                   section(QStringLiteral("S3"), QStringLiteral("T2"), QStringLiteral("SF"), 0.5)},
+                  {line(QStringLiteral("SF"), 0), line(QStringLiteral("T1")), line(QStringLiteral("T2"))});
+
+    BuildTrackSections(Track);
+
+    const TCompetitorInfo &moved = LiveCompetitors[0];
+    const int s1 = sectionIndex(Track, QStringLiteral("S1"));
+    const int s3 = sectionIndex(Track, QStringLiteral("S3"));
+    ASSERT_GT(moved.LapList[1].Sections.size(), s3);
+    EXPECT_EQ(moved.LapList[1].Sections[s3].SectionTime, 300);
+    EXPECT_EQ(moved.LapList[2].Sections[s1].SectionTime, 10);
+    EXPECT_EQ(moved.LapList[2].Sections[s3].SectionTime, 30);
+    EXPECT_EQ(moved.AverageSections.Sections[s3].SectionTime, 3000);
+    for (const TLapTimes &lap : moved.LapList) {
+        for (qsizetype k = 0; k < lap.Sections.size(); ++k) {
+            if (!lap.Sections[k].Section.isEmpty())
+                EXPECT_EQ(lap.Sections[k].Section, Track.SectionList[k].Name);
+        }
+    }
+}
+
 TEST_F(TrackReferenceTest, StaleTrackTemperaturesAreCleared)
 {
     const QDate epoch(1899, 12, 30);
