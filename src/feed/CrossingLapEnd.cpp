@@ -1,8 +1,7 @@
+#include "common/Saturate.h"
 #include "feed/LineCrossing.h"
 #include "session/ModelSettings.h"
 #include "session/TrackSettings.h"
-
-#include <cmath>
 
 namespace {
 
@@ -52,7 +51,8 @@ void countLap(const LineCrossing &crossing)
         ++c.Laps;
     if (s.TrackStatus != QLatin1String("U") && s.TrackStatus != QLatin1String("R")) {
         c.ElapsedTime = crossing.elapsed;
-        c.TOD = crossing.elapsed + s.StartTime + int64_t(std::nearbyint(s.TicksPerMs * s.RedSeconds * 1000));
+        c.TOD = SaturatingAdd<int64_t>(SaturatingAdd<int64_t>(crossing.elapsed, s.StartTime),
+                                       SaturatingRound<int64_t>(s.TicksPerMs * s.RedSeconds * 1000));
     } else {
         c.ElapsedTime = -1;
         c.TOD = s.TimeOfDayTicks;

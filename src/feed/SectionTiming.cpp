@@ -5,6 +5,7 @@
 #include "session/ModelSettings.h"
 #include "session/TrackSettings.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -41,12 +42,13 @@ TSectionTimes &sectionOf(TLapTimes &lap, int section, const QString &name)
 }
 
 // The average of the section's times from `lap` down that `counts`, over at most `laps` laps; 0 when none.
+// The walk starts at the last lap the list holds: a lap count beyond it has no times to visit.
 template <class Counts>
 int64_t averageFrom(const TCompetitorInfo &c, int lap, int section, int laps, Counts counts)
 {
     int64_t sum = 0;
     int count = 0;
-    for (; lap > 0 && count < laps; --lap) {
+    for (lap = int(std::min<qsizetype>(lap, c.LapList.size() - 1)); lap > 0 && count < laps; --lap) {
         const TSectionTimes *e = entryAt(c, lap, section);
         if (e && isAveraged(e->SectionTime) && counts(*e)) {
             sum += e->SectionTime;
@@ -181,7 +183,7 @@ void RecordPitLaneSection(int competitor, int lapIndex, int sectionIndex, const 
     // The fuel steps read the lap's own time in the section; a pit lane the track has no section for (or a
     // lap without it) has none, and LastPitLap must still follow.
     const TSectionTimes *timed = entryAt(c, lapIndex, sectionIndex);
-    if (c.LapList.size() > c.Laps && timed) {
+    if (c.LapList.isValidIndex(c.Laps) && timed) {
         TLapTimes &lap = c.LapList[lapIndex];
         if (timed->SectionTime < MinimumPitStopTime) {
             if (lap.StintFuel == 0) {

@@ -85,11 +85,13 @@ void checkBestSection(TCompetitorInfo &car, int i, const TSectionTimes &timed, i
 }
 
 // The car's last section times of i taken back from lap b that pass `counts`; their mean, 0 when none.
-template <class Counts> int64_t averageBack(const TCompetitorInfo &car, int i, int b, int limit, Counts counts)
+// The walk starts at the last lap the list holds: a lap count beyond it has no times to visit.
+template <class Counts>
+int64_t averageBack(const TCompetitorInfo &car, int i, int b, int limit, Counts counts)
 {
     int64_t sum = 0;
     int count = 0;
-    for (int lap = b; lap > 0 && count < limit; --lap) {
+    for (int lap = int(std::min<qsizetype>(b, car.LapList.size() - 1)); lap > 0 && count < limit; --lap) {
         if (!car.LapList.isValidIndex(lap) || !car.LapList[lap].Sections.isValidIndex(i))
             continue;
         const TSectionTimes &entry = car.LapList[lap].Sections[i];

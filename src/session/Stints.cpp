@@ -1,5 +1,6 @@
 #include "session/Stints.h"
 
+#include "common/Saturate.h"
 #include "session/ModelGlobals.h"
 
 #include <QDateTime>
@@ -111,7 +112,7 @@ bool isGreenLap(const TLapTimes &lap, const TLapTimes &previous)
 }
 
 // The statistics of one stint over laps `from` to `to` of the car. Sums are 64-bit: a stint's lap times
-// can pass the 32-bit range.
+// can pass the 32-bit range; a loaded lap time at the end of the range saturates the sum instead of wrapping.
 void computeStint(const TCompetitorInfo &c, TStint &stint, int32_t from, int32_t to)
 {
     int64_t total = 0;
@@ -126,16 +127,16 @@ void computeStint(const TCompetitorInfo &c, TStint &stint, int32_t from, int32_t
     for (int32_t lap = std::max(from, 1); lap <= last; ++lap) {
         const TLapTimes &l = c.LapList[lap];
         const TLapTimes &previous = c.LapList[lap - 1];
-        total += l.LapTime;
+        total = SaturatingAdd(total, l.LapTime);
         if (isGreenLap(l, previous) && l.LapTime > 0) {
             ++greenLaps;
             // In-laps and out-laps are green but not the car's pace.
             if (l.LapStatus != u"P" && previous.LapStatus != u"P") {
-                greenSum += l.LapTime;
+                greenSum = SaturatingAdd(greenSum, l.LapTime);
                 ++greenCount;
             }
         } else if (l.LapTime > 0) {
-            otherSum += l.LapTime;
+            otherSum = SaturatingAdd(otherSum, l.LapTime);
             ++otherLaps;
         }
         if (l.LapTime > 0 && l.LapTime < bestTime) {

@@ -171,11 +171,17 @@ void readStandings(RestoreContext &context, int index)
     int32_t rank = 0;
     if (!readPosition(row, u"Rank", c, rank))
         return;
+    // The lap count indexes the car's lap list for every later message: it stays within what the feed
+    // itself accepts.
+    int32_t laps = c.Laps;
+    readColumn(row, u"Laps", laps);
+    if (!fitsRange(c.Number, u"Laps", laps, 0, MaxRestoredLap))
+        return;
     if (ResultsOrder.size() < rank + 1)
         ResultsOrder.setLength(rank + 1);
     ResultsOrder[rank].Index = index;
     c.Rank = rank;
-    readColumn(row, u"Laps", c.Laps);
+    c.Laps = laps;
     readColumn(row, u"Laps", ResultsOrder[rank].Value);
 
     readColumn(row, u"ElapsedTime", c.ElapsedTime);

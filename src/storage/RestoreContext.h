@@ -42,8 +42,10 @@ struct RestoreContext
     QDateTime phaseStart;
     double percentDone = 0;
     QString progressText;
-    int32_t totalLaps = 0;
-    int32_t lapsDone = 0;
+    // Sums over every car of the list, also cars that were there before the restore: 64-bit so that no
+    // lap count can wrap them.
+    int64_t totalLaps = 0;
+    int64_t lapsDone = 0;
     int32_t lapIndex = 0;
 
     bool cancelled() const { return progress.cancelled(); }

@@ -169,7 +169,7 @@ void RestoreSectionTimes(RestoreContext &context, int car)
     context.percentDone = context.totalLaps > 0 ? double(context.lapsDone) / context.totalLaps * 100 : 0;
     context.showProgress(sectionProgressText(context));
     RestoreCompetitorSections(context, car);
-    context.lapsDone += LiveCompetitors[car].Laps + 1;
+    context.lapsDone += int64_t(LiveCompetitors[car].Laps) + 1;
 }
 
 void RestoreCompetitorSections(RestoreContext &context, int car)

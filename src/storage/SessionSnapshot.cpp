@@ -76,6 +76,25 @@ QString checkLimits(const SessionSnapshot &snapshot)
                     .arg(laps->size())
                     .arg(MaxSnapshotLaps);
         }
+        // The next message of the car walks and sizes its lists by these; the lap in progress is one past
+        // the last completed lap.
+        const struct
+        {
+            const char *name;
+            int32_t value;
+            int32_t max;
+        } indexes[] = {{"Laps", c.Laps, MaxSnapshotLaps},
+                       {"CrossingLap", c.CrossingLap, MaxSnapshotLaps + 1},
+                       {"Rank", c.Rank, MaxSnapshotPosition},
+                       {"OverallRank", c.OverallRank, MaxSnapshotPosition},
+                       {"QualifyingPosition", c.QualifyingPosition, MaxSnapshotPosition}};
+        for (const auto &index : indexes) {
+            if (index.value < 0 || index.value > index.max)
+                return QStringLiteral("car %1 has %2 %3 (0..%4)")
+                    .arg(c.Number, QLatin1StringView(index.name))
+                    .arg(index.value)
+                    .arg(index.max);
+        }
     }
     return {};
 }

@@ -20,6 +20,7 @@ inline constexpr TVelDynamicOptions SnapshotOptions{vdoAnsiStringCodePage};
 inline constexpr int MaxSnapshotSections = 1000;
 inline constexpr int MaxSnapshotTimelines = 256;
 inline constexpr int MaxSnapshotLaps = 10000;
+inline constexpr int MaxSnapshotPosition = 65535; // ranks and positions: the completed-lap message's cap
 
 // The four values of a snapshot, decoded and checked before any of them replaces the live model.
 struct SessionSnapshot
@@ -35,7 +36,8 @@ struct SessionSnapshot
 // a block could not be written (the stream may then hold part of a snapshot).
 bool SaveSessionSnapshot(QIODevice &stream, QString *error = nullptr);
 
-// Reads the four blocks and checks them against the limits above; false, with the reason, for a stream
+// Reads the four blocks and checks them against the limits above (list lengths, and each car's lap count,
+// lap index and positions, which later messages use as indexes); false, with the reason, for a stream
 // that is cut short, corrupt, of another version or beyond the limits.
 bool DecodeSessionSnapshot(QIODevice &stream, SessionSnapshot &snapshot, QString &error);
 

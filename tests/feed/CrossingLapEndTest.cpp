@@ -59,6 +59,17 @@ TEST_F(LineCrossingTest, FlagsOfTheCrossingAndTheSession)
     }
 }
 
+// A loaded red-flag time at the end of the range: the lap's time of day takes the nearest limit.
+TEST_F(LineCrossingTest, Issue129LapEndTimeOfDayWithAHugeRedTimeSaturates)
+{
+    cross("5", "SF", 90000);
+    session.StartTime = 36000000;
+    session.RedSeconds = 1e300;
+    cross("5", "SF", 180000);
+    EXPECT_EQ(car("5").ElapsedTime, 180000);
+    EXPECT_EQ(car("5").TOD, std::numeric_limits<int64_t>::max());
+}
+
 TEST_F(LineCrossingTest, OvalQualifyingUnderYellowHoldsACarBeforeItsRun)
 {
     Track.Oval = true;

@@ -234,6 +234,29 @@ TEST_F(SectionMessageTest, PitLaneSectionRecordsAPassage)
     EXPECT_EQ(c.PitStopList.size(), 1);
 }
 
+// Lap counts a broken file could bring before the loads checked them: a section message neither reads
+// outside the lap list nor walks laps the list does not hold.
+TEST_F(SectionMessageTest, Issue129LapCountOutsideTheLapListIsNeverAnIndex)
+{
+    for (const int laps : {-5, 2000000000}) {
+        DecoderFixture::reset();
+        SetUp();
+        TCompetitorInfo &c = addCar();
+        c.LapList.setLength(3);
+        c.LapList[1].Sections.setLength(3);
+        // A refuelling stop after the pit-in line under green: the fuel step would reset the lap Laps.
+        c.LapList[1].Crossings.setLength(1);
+        c.LapList[1].Crossings[0].TrackStatus = QStringLiteral("G");
+        PitLaneStartIndex = 0;
+        c.Laps = laps;
+        EXPECT_EQ(process(sectionLine({{6, "L2"}, {8, "4E20"}})).kind(), Kind::SectionTime) << laps;
+        EXPECT_EQ(process(sectionLine()).kind(), Kind::SectionTime) << laps;
+        EXPECT_EQ(c.LapList[1].Sections[0].SectionTime, 1000) << laps;
+        EXPECT_EQ(c.LastPitLap, 1) << laps;
+    }
+    PitLaneStartIndex = -1;
+}
+
 // The simulator's race decoded with line crossings off: only the section messages write SectionLog, one
 // row per distinct key with the line's time of day and section time.
 TEST_F(SectionMessageTest, SimulatorRaceLogsOneRowPerSectionKey)

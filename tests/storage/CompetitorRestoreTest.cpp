@@ -154,6 +154,29 @@ TEST_F(CompetitorRestore, APositionOutsideTheOrderListsSkipsOnlyThatCarsStanding
     EXPECT_EQ(LogFile().recentLines().filter(QStringLiteral("standings are skipped")).size(), 3);
 }
 
+// A lap count outside what the feed accepts would index and walk the car's lap list at every later message:
+// like a position out of range it skips that car's standings. Cars the model held before, whatever their
+// lap counts, are summed for the progress without overflow.
+TEST_F(CompetitorRestore, Issue129LapCountsOutsideTheFeedsRangeSkipTheStandings)
+{
+    for (const char *number : {"7", "8", "9"})
+        competitor(QString::fromLatin1(number));
+    standings(QStringLiteral("7"), 1, {{QStringLiteral("Laps"), -5}});
+    standings(QStringLiteral("8"), 2, {{QStringLiteral("Laps"), 2000000000}});
+    standings(QStringLiteral("9"), 3, {{QStringLiteral("Laps"), 10000}});
+    for (const char *number : {"50", "51"}) {
+        LiveCompetitors.append(NewCompetitorInfo(QString::fromLatin1(number), -1, -1, 0));
+        LiveCompetitors.last().Laps = std::numeric_limits<int32_t>::max();
+    }
+    restore();
+    EXPECT_EQ(car(QStringLiteral("7")).Laps, 0);
+    EXPECT_EQ(car(QStringLiteral("7")).Rank, 0);
+    EXPECT_EQ(car(QStringLiteral("8")).Laps, 0);
+    EXPECT_EQ(car(QStringLiteral("9")).Laps, 10000);
+    EXPECT_EQ(car(QStringLiteral("9")).Rank, 3);
+    EXPECT_EQ(LogFile().recentLines().filter(QStringLiteral("has Laps")).size(), 2);
+}
+
 TEST_F(CompetitorRestore, StintsOfThisSessionReplaceTheCarsList)
 {
     competitor(QStringLiteral("7"));

@@ -7,6 +7,7 @@
 #include "storage/SessionSnapshotFile.h"
 
 #include <QFileInfo>
+#include <functional>
 
 namespace {
 
@@ -131,6 +132,44 @@ TEST_F(SessionSnapshotTest, Issue20BrokenOrForeignStreamsAreRefusedWithTheModelU
         EXPECT_EQ(saved(), before) << name;
         EXPECT_FALSE(m_db->isOpen()) << name;
     }
+}
+
+// Counts and indexes that later messages use to walk and size lists are checked like the list lengths: a
+// file with one out of range is refused as a whole, with the car and the value named.
+TEST_F(SessionSnapshotTest, Issue129LapCountsPositionsAndLapIndexesOutOfRangeRefuseTheFile)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(TCompetitorInfo &)> set;
+        const char *reason;
+    } cases[] = {
+        {"Laps -5", [](TCompetitorInfo &c) { c.Laps = -5; }, "car 12 has Laps -5 (0..10000)"},
+        {"Laps 2e9", [](TCompetitorInfo &c) { c.Laps = 2000000000; }, "car 12 has Laps 2000000000"},
+        {"lap index", [](TCompetitorInfo &c) { c.CrossingLap = -1; }, "car 12 has CrossingLap -1"},
+        {"rank", [](TCompetitorInfo &c) { c.Rank = 70000; }, "car 12 has Rank 70000 (0..65535)"},
+        {"overall rank", [](TCompetitorInfo &c) { c.OverallRank = -2; }, "car 12 has OverallRank -2"},
+        {"position", [](TCompetitorInfo &c) { c.QualifyingPosition = 2147483647; }, "QualifyingPosition"},
+    };
+    for (const auto &c : cases) {
+        ResetModelGlobals();
+        fillSession();
+        c.set(LiveCompetitors[1]);
+        const QByteArray hostile = saved();
+        ResetModelGlobals();
+        fillOtherSession();
+        const QByteArray before = saved();
+        QString error;
+        EXPECT_FALSE(load(hostile, &error)) << c.name;
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << c.name << ": " << error.toStdString();
+        EXPECT_EQ(saved(), before) << c.name;
+    }
+    ResetModelGlobals();
+    fillSession();
+    LiveCompetitors[1].Laps = 10000;
+    LiveCompetitors[1].CrossingLap = 10001;
+    LiveCompetitors[1].Rank = 65535;
+    EXPECT_TRUE(load(saved())) << "the feed's own limits load";
 }
 
 TEST_F(SessionSnapshotTest, LoadRebuildsSecondBestLapsAverageAndStints)
