@@ -386,6 +386,18 @@ void SaveStintsTable(bool empty)
 
 void UpdateLoggedDriver(TCompetitorInfo &competitor)
 {
+    // A stint in which the car has not started a lap yet (the first driver set up, a change in the lap the
+    // stint began) is the new driver's own: ended, it would be an empty stint whose start lap, and so its
+    // Stints row, the next stint shares.
+    if (competitor.Stints.isEmpty()) {
+        StartStint(competitor, -1, -1, -1, -1);
+        return;
+    }
+    const TStint &current = competitor.Stints.last();
+    if (current.EndTime == 0 && current.StartLap == competitor.CrossingLap) {
+        UpdateStint(competitor);
+        return;
+    }
     EndStint(competitor, -1, -1, -1, -1, -1);
     StartStint(competitor, -1, -1, -1, -1);
 }

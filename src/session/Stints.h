@@ -48,5 +48,6 @@ void EndStint(TCompetitorInfo &competitor, int32_t endTime = -1, int32_t endLap 
 void CalculateStintAverages(TCompetitorInfo &competitor);
 // Writes every live competitor's stints; empty first drops the session's rows, leaving one row per stint.
 void SaveStintsTable(bool empty);
-// A driver change: the current stint ends and a new one starts with the car's current driver.
+// A driver change: the current stint ends and a new one starts with the car's current driver; a stint
+// that has not run a lap yet (or none at all) is the new driver's from its start.
 void UpdateLoggedDriver(TCompetitorInfo &competitor);

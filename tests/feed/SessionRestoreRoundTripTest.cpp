@@ -177,6 +177,16 @@ TEST_F(SessionRestoreRoundTrip, TheSimulatorRaceComesBackFromItsDatabase)
         "LiveCompetitors[].CarLapsToGo",
         "LiveCompetitors[].GreenAverageLapTime",
         "LiveCompetitors[].AverageSections",
+        // A stint's tyre and lap statistics: the Stints table keeps its driver, laps, times, ranks and
+        // states.
+        "LiveCompetitors[].Stints[].TireType",
+        "LiveCompetitors[].Stints[].GreenLaps",
+        "LiveCompetitors[].Stints[].OtherLaps",
+        "LiveCompetitors[].Stints[].BestLap",
+        "LiveCompetitors[].Stints[].AverageLap",
+        "LiveCompetitors[].Stints[].GreenAverage",
+        "LiveCompetitors[].Stints[].OtherAverage",
+        "LiveCompetitors[].Stints[].BestTime",
         "LiveCompetitors[].LapList[].LapInfoText",
         "LiveCompetitors[].LapList[].Sections{}.StartTime",
         "LiveCompetitors[].LapList[].Sections{}.EndTime",
@@ -206,7 +216,6 @@ TEST_F(SessionRestoreRoundTrip, TheSimulatorRaceComesBackFromItsDatabase)
         "LiveCompetitors[].QLaps",
         "LiveCompetitors[].TimeBLeader",
         "LiveCompetitors[].TimeBPrec",
-        "LiveCompetitors[].Stints",
         "LiveCompetitors[].LapList[].GapToLeader",
         "LiveCompetitors[].LapList[].GapToPrevious",
         "LiveCompetitors[].LapList[].StintFuel",
@@ -222,6 +231,11 @@ TEST_F(SessionRestoreRoundTrip, TheSimulatorRaceComesBackFromItsDatabase)
         // The flag rows' own row numbers; a period's duration is written when it starts.
         "FlagPeriods[].IDX",
         "FlagPeriods[].Duration",
+        // The stint restore fills in each stint's session, car and transponder and computes its time.
+        "LiveCompetitors[].Stints[].SessionCode",
+        "LiveCompetitors[].Stints[].Number",
+        "LiveCompetitors[].Stints[].TransponderID",
+        "LiveCompetitors[].Stints[].StintTime",
         // Derived by the restore's own rules: positions, the order slots, validation's gaps and best laps,
         // the rolling and delta laps the display computes, and the section lists the track rebuild orders
         // anew (their entries are compared through the laps).

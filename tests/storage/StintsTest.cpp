@@ -207,4 +207,46 @@ TEST_F(Stints, Issue6AveragesDoNotOverflowOnLongLapTimes)
     EXPECT_DOUBLE_EQ(car.Stints[0].GreenAverage, 2000000.0);
 }
 
+TEST_F(Stints, Issue129LoadedLapTimesAtTheEndOfTheRangeSaturateTheSums)
+{
+    const int64_t endless = std::numeric_limits<int64_t>::max();
+    withLaps({{"G", 0}, {"G", endless}, {"G", endless}, {"Y", endless}, {"Y", endless}});
+    car.Stints.append(TStint());
+    car.Stints[0].StartLap = 1;
+    CalculateStintAverages(car);
+    EXPECT_EQ(car.Stints[0].GreenLaps, 2);
+    EXPECT_EQ(car.Stints[0].OtherLaps, 2);
+    EXPECT_GT(car.Stints[0].AverageLap, 0.0);
+    EXPECT_GT(car.Stints[0].GreenAverage, 0.0);
+    EXPECT_GT(car.Stints[0].OtherAverage, 0.0);
+}
+
+// The entry message that sets up a car's first driver, or a driver change in the lap its stint began,
+// gives that stint the driver: no empty stint sharing its start lap, and so its row, with the next.
+TEST_F(Stints, Issue129ADriverSetUpBeforeALapMakesNoEmptyStint)
+{
+    UpdateLoggedDriver(car);
+    ASSERT_EQ(car.Stints.size(), 1);
+    EXPECT_EQ(car.Stints[0].StartLap, 0);
+    EXPECT_EQ(car.Stints[0].DriverName, QStringLiteral("Ana Prado"));
+
+    car.Driver = QStringLiteral("Ben Ortiz");
+    UpdateLoggedDriver(car);
+    ASSERT_EQ(car.Stints.size(), 1);
+    EXPECT_EQ(car.Stints[0].DriverName, QStringLiteral("Ben Ortiz"));
+    QList<DbRow> written = rows();
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(written[0].value(u"DriverName").toString(), QStringLiteral("Ben Ortiz"));
+
+    car.CrossingLap = 4; // a change after laps were run ends the stint
+    car.Telemetry.LastCrossingTime = 400000;
+    car.Driver = QStringLiteral("Cy Lund");
+    UpdateLoggedDriver(car);
+    ASSERT_EQ(car.Stints.size(), 2);
+    EXPECT_EQ(car.Stints[0].EndLap, 4);
+    EXPECT_EQ(car.Stints[1].StartLap, 4);
+    EXPECT_EQ(car.Stints[1].DriverName, QStringLiteral("Cy Lund"));
+    EXPECT_EQ(rows().size(), 2);
+}
+
 } // namespace
