@@ -12,6 +12,7 @@ namespace {
 constexpr double InchesPerMile = 63360.0;
 constexpr double MetresPerMile = 1609.344;
 constexpr double UnixEpochDays = 25569.0;
+constexpr int QualifyingLapCount = 5;
 
 // A line under construction: "$" and the letter, the mode, then the fields given.
 class Line
@@ -31,6 +32,8 @@ public:
     Line &text(const QString &value) { return add(toFeedText(value)); }
     Line &dec(qint64 value) { return add(QByteArray::number(value)); }
     Line &hex(qint32 value) { return add(ZekloLines::hex(value)); }
+    // A 64-bit value of the model in a field the decoder reads as 32 bits: eight digits at most.
+    Line &hex32(qint64 value) { return add(ZekloLines::hex(SaturatingNarrow<qint32>(value))); }
     Line &hex64(qint64 value) { return add(ZekloLines::hex64(value)); }
     QByteArray end() const { return m_bytes + "\r\n"; }
 
@@ -75,23 +78,23 @@ QByteArray completedLapLine(const TCompetitorInfo &car, const LapValues &v, cons
         .text(car.Number)
         .hex(car.TransponderID)
         .hex(v.lap)
-        .hex64(v.elapsed)
-        .hex64(v.lapTime)
+        .hex32(v.elapsed)
+        .hex32(v.lapTime)
         .text(car.LapStatus)
-        .hex64(car.FastTime)
+        .hex32(car.FastTime)
         .hex(car.FastLap)
-        .hex64(v.timeBehindLeader)
+        .hex32(v.timeBehindLeader)
         .hex(v.lapsBehindLeader)
-        .hex64(v.timeBehindPreceding)
+        .hex32(v.timeBehindPreceding)
         .hex(v.lapsBehindPreceding)
         .hex(v.overallRank)
-        .hex64(car.OverallBestTime)
+        .hex32(car.OverallBestTime)
         .text(v.status)
         .text(v.trackStatus)
-        .hex64(car.PitStops)
-        .hex64(car.LastPitLap)
-        .hex64(car.StartPosition)
-        .hex64(car.LapsLed)
+        .hex32(car.PitStops)
+        .hex32(car.LastPitLap)
+        .hex32(car.StartPosition)
+        .hex32(car.LapsLed)
         .text(v.driver)
         .hex(car.PushToPass)
         .end();
@@ -185,7 +188,7 @@ QByteArray trackTimelines(const TTrackData &track, const TSessionInfo &session)
         .text(track.TrackName)
         .text(track.Venue)
         .add(QByteArray::number(track.TrackLength, 'g', 15))
-        .hex64(track.TimeLines.size());
+        .hex(qint32(track.TimeLines.size()));
     for (const TTimeLine &timeline : track.TimeLines) {
         const bool controlLine = timeline.Name == track.ControlLine || timeline.Name == track.PitControlLine;
         line.text(controlLine ? timeline.Name + u'*' : timeline.Name)
@@ -202,11 +205,11 @@ QByteArray flag(const TFlagInfo &period, const TSessionInfo &session)
         .text(session.SessionCode)
         .text(period.TrackStatus)
         .hex(period.LeaderLap)
-        .hex(period.GreenTime)
+        .hex64(period.GreenTime)
         .hex(period.GreenLaps)
-        .hex(period.YellowTime)
+        .hex64(period.YellowTime)
         .hex(period.YellowLaps)
-        .hex(period.RedTime)
+        .hex64(period.RedTime)
         .hex(period.NumYellows)
         .text(period.Leader)
         .hex(period.LeadChanges)
@@ -219,16 +222,16 @@ QByteArray weather(const TSessionInfo &session, const QList<TrackTemperature> &t
     Line line("$W", "U");
     line.add("0")
         .text(session.SessionCode)
-        .hex64(ticks(session.ElapsedSeconds, session))
-        .hex64(trunc64(session.AmbTemp))
-        .hex64(trunc64(session.Humidity * 100.0))
-        .hex64(trunc64(session.Pressure * 100.0))
-        .hex64(trunc64(session.WindSpeed))
+        .hex32(ticks(session.ElapsedSeconds, session))
+        .hex32(trunc64(session.AmbTemp))
+        .hex32(trunc64(session.Humidity * 100.0))
+        .hex32(trunc64(session.Pressure * 100.0))
+        .hex32(trunc64(session.WindSpeed))
         .hex(windSector(session.WindDirection))
         .dec(temperatures.size());
     for (const TrackTemperature &row : temperatures)
-        line.text(row.loopName).hex64(trunc64(row.fahrenheit * 10.0));
-    return line.hex64(trunc64(session.HeatIndex)).hex64(trunc64(session.DewPoint)).end();
+        line.text(row.loopName).hex32(trunc64(row.fahrenheit * 10.0));
+    return line.hex32(trunc64(session.HeatIndex)).hex32(trunc64(session.DewPoint)).end();
 }
 
 QByteArray entry(const TCompetitorInfo &car, const TSessionInfo &session)
@@ -241,8 +244,8 @@ QByteArray entry(const TCompetitorInfo &car, const TSessionInfo &session)
         .text(car.Number)
         .hex(car.TransponderID)
         .text(car.Driver)
-        .hex64(car.StartPosition)
-        .hex64(std::max<qint64>(car.TextList.size() - 1, 0));
+        .hex32(car.StartPosition)
+        .hex32(std::max<qint64>(car.TextList.size() - 1, 0));
     if (car.TextList.isEmpty())
         line.add({});
     for (const QString &text : car.TextList)
@@ -257,9 +260,9 @@ QByteArray liveRank(const TCompetitorInfo &car, const TSessionInfo &session)
         .text(session.SessionCode)
         .text(car.Number)
         .hex(car.TrackPosition)
-        .hex64(car.TimeBLeader)
+        .hex32(car.TimeBLeader)
         .hex(car.GapOnTrack)
-        .add({})
+        .add("0") // the decoder reads all three numbers after the rank (and uses none): none may be empty
         .end();
 }
 
@@ -282,7 +285,8 @@ QByteArray completedLap(const TCompetitorInfo &car, const TLapTimes &lap, const 
                             session);
 }
 
-QByteArray section(const QString &number, const TSectionTimes &time, const TSessionInfo &session)
+QByteArray section(const QString &number, qint32 transponder, const TSectionTimes &time,
+                   const TSessionInfo &session)
 {
     if (time.Section.isEmpty() || time.SectionTime < 1)
         return {};
@@ -290,26 +294,28 @@ QByteArray section(const QString &number, const TSectionTimes &time, const TSess
         .add("0")
         .text(session.SessionCode)
         .text(number)
-        .add("0")
+        .hex(transponder)
         .text(time.Section)
-        .hex64(time.ElapsedTime)
-        .hex64(time.SectionTime)
+        .hex32(time.ElapsedTime)
+        .hex32(time.SectionTime)
         .hex(time.Lap - 1)
         .end();
 }
 
-QByteArray lineCrossing(const TCrossingInfo &crossing, const TSessionInfo &session)
+QByteArray lineCrossing(const TCrossingInfo &crossing, qint32 transponder, const TSessionInfo &session)
 {
     if (crossing.TimeLine.isEmpty() || crossing.TOD <= 0)
         return {};
+    // Never the text "-1", which would make the decoder read the time as a date-time stamp: no transponder
+    // goes out as eight F, which reads back as none.
     return Line("$L", "U")
         .add("0")
         .text(session.SessionCode)
         .text(crossing.Number)
-        .add("0")
+        .hex(transponder)
         .text(crossing.TimeLine)
         .text(crossing.Source)
-        .hex64(crossing.ElapsedTime)
+        .hex32(crossing.ElapsedTime) // nine digits or more would be read as a time stamp
         .text(crossing.TrackStatus)
         .text(crossing.CrossingStatus)
         .end();
@@ -325,20 +331,23 @@ QByteArray overallResults(const TCompetitorInfo &car, const TSessionInfo &sessio
         .add("0")
         .hex(car.Rank)
         .hex(car.OverallRank)
-        .hex64(car.StartPosition)
+        .hex32(car.StartPosition)
         .hex64(car.FastTime)
         .hex(car.FastLap)
         .hex64(car.LapTime)
         .hex(car.Laps)
         .hex64(car.ElapsedTime);
-    for (int i = 15; i <= 21; ++i)
-        line.add({});
-    line.text(car.GapToLeader)
+    // Warm-up and qualifying laps 1 to 4, the qualifying time and status: the decoder needs every one.
+    for (int i = 0; i < QualifyingLapCount; ++i)
+        line.hex32(car.QualifyingLaps.isValidIndex(i) ? car.QualifyingLaps[i].LapTime : 0);
+    line.hex32(car.QTime)
+        .text(car.QStatus)
+        .text(car.GapToLeader)
         .text(car.GapToPrevious)
         .add(car.Status.toUpper().contains(u"PIT") ? "0" : "1")
-        .hex64(car.PitStops)
-        .hex64(car.LastPitLap)
-        .hex64(std::max<qint64>(car.Laps - car.LastPitLap, 0))
+        .hex32(car.PitStops)
+        .hex32(car.LastPitLap)
+        .hex32(std::max<qint64>(car.Laps - car.LastPitLap, 0))
         .text(car.TrackStatus)
         .text(car.Number)
         .text(car.FirstName)
@@ -365,7 +374,7 @@ QByteArray heartbeat(quint64 counter, const TSessionInfo &session, const QDateTi
         .hex64(qint64(counter))
         .text(session.SessionCode)
         .text(statusLetter(session))
-        .hex64(timeOfDay)
+        .hex32(timeOfDay)
         .hex64(ticks(session.ElapsedSeconds, session))
         .hex(session.LapsToGo)
         .hex64(ticks(session.TimeToGoSeconds, session))
@@ -381,15 +390,15 @@ QByteArray seriesHeartbeat(quint64 counter, const TSessionInfo &session, const T
         .text(track.TrackName)
         .add(fixed3(track.TrackLength))
         .text(track.Venue)
-        .hex64(trunc64(session.GreenSeconds))
-        .hex64(trunc64(session.YellowSeconds))
-        .hex64(trunc64(session.RedSeconds))
+        .hex32(trunc64(session.GreenSeconds))
+        .hex32(trunc64(session.YellowSeconds))
+        .hex32(trunc64(session.RedSeconds))
         .text(session.TrackStatus)
-        .hex64(ticks(session.FlagStartSeconds, session))
-        .hex64(trunc64(session.TimeToGoSeconds))
+        .hex32(ticks(session.FlagStartSeconds, session))
+        .hex32(trunc64(session.TimeToGoSeconds))
         .hex(session.TotalLaps)
-        .hex64(unixSeconds(session.TimeOfDay))
-        .hex64(ticks(session.ElapsedSeconds, session))
+        .hex32(unixSeconds(session.TimeOfDay))
+        .hex32(ticks(session.ElapsedSeconds, session))
         .hex(session.StartTime)
         .end();
 }
@@ -406,7 +415,7 @@ QByteArray invalidLap(const TCompetitorInfo &car, const TLapTimes &lap, const TS
         .text(session.SessionCode)
         .text(car.Number)
         .hex(car.TransponderID)
-        .hex64(lap.ElapsedTime)
+        .hex32(lap.ElapsedTime)
         .end();
 }
 
@@ -419,7 +428,7 @@ QByteArray deletedLap(const TCompetitorInfo &car, const TLapTimes &lap, const TS
         .add({})
         .text(car.Number)
         .hex(lap.Lap)
-        .hex64(lap.ElapsedTime)
+        .hex32(lap.ElapsedTime)
         .end();
 }
 

@@ -11,8 +11,10 @@
 
 // The `$`-line feed as this program serves it again: each function builds one whole line (fields separated
 // by the broken bar, byte 0xA6, ending CR LF) from the model values it is given, in the layout the feed's
-// own decoder reads. Numbers are upper-case hexadecimal without leading zeros (a negative value as the
-// two's complement of its width), texts are Windows-1252 as the feed's, decimals always carry ".".
+// own decoder reads. Numbers are upper-case hexadecimal without leading zeros, in the width the decoder
+// reads each field: a negative value as the two's complement of that width (eight digits for a 32-bit
+// field, whatever the model's width), a 64-bit value beyond a 32-bit field taking the nearest limit. Texts
+// are Windows-1252 as the feed's, decimals always carry ".".
 namespace ZekloLines {
 
 // One row of the bridge's track-temperature table.
@@ -47,10 +49,12 @@ QByteArray liveRank(const TCompetitorInfo &car, const TSessionInfo &session);
 QByteArray completedLap(const TCompetitorInfo &car, const TSessionInfo &session);
 // The same line with the values of one of the car's laps.
 QByteArray completedLap(const TCompetitorInfo &car, const TLapTimes &lap, const TSessionInfo &session);
-// Empty without a section name or a time of at least one tick.
-QByteArray section(const QString &number, const TSectionTimes &time, const TSessionInfo &session);
-// Empty without a timeline name or a time of day.
-QByteArray lineCrossing(const TCrossingInfo &crossing, const TSessionInfo &session);
+// Empty without a section name or a time of at least one tick. The transponder is the car's: the decoder
+// finds the car by number and transponder.
+QByteArray section(const QString &number, qint32 transponder, const TSectionTimes &time,
+                   const TSessionInfo &session);
+// Empty without a timeline name or a time of day. The transponder is the car's, as for a section.
+QByteArray lineCrossing(const TCrossingInfo &crossing, qint32 transponder, const TSessionInfo &session);
 QByteArray overallResults(const TCompetitorInfo &car, const TSessionInfo &session);
 // `now` is the current UTC time, used when the session has no clock yet.
 QByteArray heartbeat(quint64 counter, const TSessionInfo &session, const QDateTime &now);

@@ -85,10 +85,10 @@ void ZekloServer::sendCompetitorHistory(const TCompetitorInfo &car)
             send(completedLap(car, lap, LiveSessionInfo));
         if (options.section)
             for (const TSectionTimes &time : lap.Sections)
-                send(section(car.Number, time, LiveSessionInfo));
+                send(section(car.Number, car.TransponderID, time, LiveSessionInfo));
         if (options.lineCrossing)
             for (const TCrossingInfo &crossing : lap.Crossings)
-                send(lineCrossing(crossing, LiveSessionInfo));
+                send(lineCrossing(crossing, car.TransponderID, LiveSessionInfo));
     }
     if (options.overall && hasLapRecord(car))
         send(overallResults(car, LiveSessionInfo));
@@ -121,9 +121,9 @@ void ZekloServer::sendHeartbeats()
 
 void ZekloServer::onLineCrossing(const TCrossingInfo &crossing)
 {
-    if (options.lineCrossing)
-        send(lineCrossing(crossing, LiveSessionInfo));
     const int index = FindCompetitor(crossing.Number, -1, false, -1, -1, false);
+    if (options.lineCrossing)
+        send(lineCrossing(crossing, index >= 0 ? LiveCompetitors[index].TransponderID : -1, LiveSessionInfo));
     if (index >= 0)
         send(liveRank(LiveCompetitors[index], LiveSessionInfo));
 }

@@ -2,9 +2,11 @@
 
 #include "SessionTransferFixture.h"
 #include "feed/TTimeGear.h"
+#include "feedsim/FeedSimulator.h"
 #include "platform/FormatSettings.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "session/TrackLookups.h"
 
 #include <QTcpSocket>
 #include <gtest/gtest.h>
@@ -139,7 +141,7 @@ TEST_F(ZekloServerTest, NumbersAndFieldsAsTheFeedWritesThem)
     const QList<QByteArray> lap = fieldsOf(completedLap(car, LiveSessionInfo));
     ASSERT_EQ(lap.size(), 27);
     EXPECT_EQ(lap[2], "1A0005");
-    EXPECT_EQ(lap[23], "FFFFFFFFFFFFFFFF");
+    EXPECT_EQ(lap[23], "FFFFFFFF");     // a start position of -1 in the 32 bits the decoder reads
     EXPECT_EQ(lap[25], "Zo\xeb Brand"); // Windows-1252, as the feed
 
     const QList<QByteArray> entryFields = fieldsOf(entry(car, LiveSessionInfo));
@@ -232,11 +234,12 @@ TEST_F(ZekloServerTest, TriggersPushTheirLines)
     EXPECT_EQ(letters.last(), "$W");
 }
 
-TEST_F(ZekloServerTest, TheProgramsOwnDecoderReadsTheStateBackExceptTheOverallLines)
+// Every line of the state, the overall results and a start position of -1 among them, is one the program's
+// own decoder reads.
+TEST_F(ZekloServerTest, Issue129TheProgramsOwnDecoderReadsTheStateBack)
 {
     zeklo.options.entry = true;
-    // A start position of -1 goes out as sixteen F, which the decoder reads as 32 bits and refuses.
-    LiveCompetitors[0].StartPosition = 3;
+    LiveCompetitors[0].TrackPosition = 2;
     FlagPeriods = {TFlagInfo{}};
     FlagPeriods[0].TrackStatus = QStringLiteral("G");
     listen();
@@ -244,18 +247,128 @@ TEST_F(ZekloServerTest, TheProgramsOwnDecoderReadsTheStateBackExceptTheOverallLi
     ResetModelGlobals();
     TTimeGear gear;
     gear.OptionBoxes.buildDefaults();
-    int overall = 0;
+    gear.OptionBoxes.setChecked(FeedOption::Overall, true);
     for (const QByteArray &line : lines.mid(0, lines.size() - 1)) {
         QByteArray buffer = line;
         const FeedResult result = gear.ProcessMessage(buffer);
-        if (line.startsWith("$O")) {
-            // The decoder needs the fields 15 to 21 that this server leaves empty.
-            EXPECT_EQ(result.kind(), FeedResult::Kind::EndPass);
-            ++overall;
-            continue;
-        }
-        EXPECT_NE(result.kind(), FeedResult::Kind::EndPass) << line.constData() << result.error().toStdString();
+        EXPECT_NE(result.kind(), FeedResult::Kind::EndPass)
+            << line.constData() << result.error().toStdString();
     }
-    EXPECT_EQ(overall, 1);
+    ASSERT_EQ(LiveCompetitors.size(), 2);
+    EXPECT_EQ(LiveCompetitors[0].StartPosition, -1);
+    EXPECT_EQ(LiveCompetitors[0].LiveRank, 2);
+    ResetModelGlobals();
+}
+
+// A simulated race decoded up to the leader's chequered lap, served whole ("Refresh All") and decoded again
+// by a second decoder: the second model holds the first one's standings, laps, crossing flags and flag
+// period.
+TEST_F(ZekloServerTest, Issue129ARaceServedAndDecodedAgainKeepsStandingsLapsAndFlags)
+{
+    feedsim::SimulationConfig config;
+    config.cars = 6;
+    config.laps = 8;
+    config.cautions = 1;
+    config.telemetryRate = 0;
+    config.seed = 5;
+    const auto decoder = [] {
+        auto gear = std::make_unique<TTimeGear>();
+        gear->OptionBoxes.buildDefaults();
+        gear->OptionBoxes.setChecked(FeedOption::TenthMs, true);
+        gear->ApplyTimeBase();
+        return gear;
+    };
+    ResetModelGlobals();
+    // Without a session database: the decoders keep the crossings in the model only.
+    WriteToDatabase = false;
+    {
+        const std::unique_ptr<TTimeGear> gear = decoder();
+        QByteArray buffer;
+        for (const QByteArray &line : feedsim::generateFeed(config).split('\n')) {
+            if (!line.trimmed().startsWith('$'))
+                continue;
+            buffer += line.trimmed() + "\r\n";
+            gear->ProcessMessage(buffer);
+            // The leader's lap under the chequered flag ends the part served.
+            if (line.startsWith("$C") && !FlagPeriods.isEmpty() && FlagPeriods.last().TrackStatus == u"K")
+                break;
+        }
+    }
+    ASSERT_GE(LiveCompetitors.size(), 6);
+    ASSERT_EQ(FlagPeriods.last().TrackStatus, u"K");
+    const ArrayOfCompetitors first = LiveCompetitors.copy();
+    const TFlagInfo lastPeriod = FlagPeriods.last();
+
+    zeklo.options.entry = true;
+    listen();
+    RecordingClient client(zeklo.server().serverPort());
+    ASSERT_TRUE(waitUntil([&] { return client.received.endsWith("Server\r\n"); }));
+    client.received.clear();
+    zeklo.sendHistory();
+    ASSERT_TRUE(waitUntil([&] { return !zeklo.historyRunning(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return client.received.contains("$W"); }));
+    ResetModelGlobals();
+    WriteToDatabase = false;
+    const std::unique_ptr<TTimeGear> second = decoder();
+    for (const QByteArray &line : linesOf(client.received)) {
+        QByteArray buffer = line.trimmed() + "\r\n";
+        const FeedResult result = second->ProcessMessage(buffer);
+        EXPECT_NE(result.kind(), FeedResult::Kind::EndPass)
+            << line.constData() << result.error().toStdString();
+    }
+
+    ASSERT_EQ(LiveCompetitors.size(), first.size());
+    ASSERT_FALSE(FlagPeriods.isEmpty());
+    EXPECT_EQ(FlagPeriods.last().TrackStatus, lastPeriod.TrackStatus);
+    EXPECT_EQ(FlagPeriods.last().GreenTime, lastPeriod.GreenTime);
+    EXPECT_EQ(FlagPeriods.last().YellowTime, lastPeriod.YellowTime);
+    EXPECT_EQ(FlagPeriods.last().YellowLaps, lastPeriod.YellowLaps);
+    EXPECT_EQ(FlagPeriods.last().NumYellows, lastPeriod.NumYellows);
+    // The history sends a lap's crossings after its completed lap, so the second decoder may file them under
+    // another lap than the live feed did: each car's crossings of the laps sent are compared as one set.
+    const auto crossingsOf = [](const TCompetitorInfo &car, qsizetype lastLap) {
+        QStringList set;
+        for (qsizetype lap = 0; lap <= std::min(lastLap, car.LapList.size() - 1); ++lap) {
+            for (const TCrossingInfo &crossing : car.LapList[lap].Crossings) {
+                if (!crossing.TimeLine.isEmpty())
+                    set << QStringLiteral("%1 %2 %3")
+                               .arg(crossing.TimeLine)
+                               .arg(crossing.ElapsedTime)
+                               .arg(crossing.TrackStatus);
+            }
+        }
+        set.sort();
+        set.removeDuplicates();
+        return set;
+    };
+    qsizetype crossings = 0;
+    for (qsizetype i = 0; i < first.size(); ++i) {
+        const TCompetitorInfo &a = first[i];
+        const TCompetitorInfo &b = LiveCompetitors[i];
+        SCOPED_TRACE("car " + a.Number.toStdString());
+        ASSERT_EQ(b.Number, a.Number);
+        EXPECT_EQ(b.TransponderID, a.TransponderID);
+        EXPECT_EQ(b.Rank, a.Rank);
+        EXPECT_EQ(b.Laps, a.Laps);
+        EXPECT_EQ(b.ElapsedTime, a.ElapsedTime);
+        EXPECT_EQ(b.LapTime, a.LapTime);
+        EXPECT_EQ(b.FastTime, a.FastTime);
+        EXPECT_EQ(b.FastLap, a.FastLap);
+        EXPECT_EQ(b.StartPosition, a.StartPosition);
+        EXPECT_EQ(b.PitStops, a.PitStops);
+        EXPECT_EQ(b.LapsLed, a.LapsLed);
+        EXPECT_EQ(b.Driver, a.Driver);
+        EXPECT_EQ(b.LiveRank, a.TrackPosition);
+        for (int lap = 1; lap <= a.Laps; ++lap) {
+            ASSERT_TRUE(b.LapList.isValidIndex(lap)) << lap;
+            EXPECT_EQ(b.LapList[lap].Lap, a.LapList[lap].Lap);
+            EXPECT_EQ(b.LapList[lap].LapTime, a.LapList[lap].LapTime) << lap;
+            EXPECT_EQ(b.LapList[lap].ElapsedTime, a.LapList[lap].ElapsedTime) << lap;
+        }
+        EXPECT_EQ(crossingsOf(b, b.LapList.size() - 1), crossingsOf(a, a.Laps));
+        crossings += crossingsOf(a, a.Laps).size();
+    }
+    EXPECT_GT(crossings, 100);
+    WriteToDatabase = true;
     ResetModelGlobals();
 }
