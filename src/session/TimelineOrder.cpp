@@ -3,8 +3,8 @@
 #include "session/ModelGlobals.h"
 #include "session/RecordLayout.h"
 
+#include <algorithm>
 #include <map>
-#include <memory>
 #include <vector>
 
 namespace {
