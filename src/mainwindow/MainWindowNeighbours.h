@@ -10,7 +10,8 @@
 class QAction;
 
 // What the main window's commands ask of windows that other parts of the program build: the configuration
-// editor, the CSV report importer, the primary track map, and the live sections layout. Each base does
+// editor, the CSV report importer, the primary track map, the live sections layout and the primary graph
+// window. Each base does
 // nothing; the window derives from it and takes its place in MainWindowNeighbours.
 
 class ConfigurationEditorHooks
@@ -63,6 +64,25 @@ public:
     virtual void pnlSplitsResize() {}
 };
 
+// The primary graph window as the configuration editor and the line chart reach it. The editor's calls come
+// without a sender: no prompt is shown, and a refresh they run is held back while "Pause" is checked.
+class GraphAnalysisHooks
+{
+public:
+    virtual ~GraphAnalysisHooks() = default;
+    // The laps "Max Laps" charts, then the chart menu handler.
+    virtual void setMaxLapsToGraph(int) {}
+    // The line width or point size of every series.
+    virtual void setLineWidth(int) {}
+    virtual void setPointSize(int) {}
+    // Clicks the chart popup's item of that name (a chart type: "mnuLapTimeAnalysis").
+    virtual void checkChartType(const QString &) {}
+    // Shows the window and brings it forward.
+    virtual void showWindow() {}
+    // Adds a car number to the window's car list; it stays charted while "Custom Car List" keeps the list.
+    virtual void AddCarToGraph(const QString &) {}
+};
+
 struct MainWindowNeighbours
 {
     std::unique_ptr<ConfigurationEditorHooks> configurationEditor =
@@ -70,4 +90,5 @@ struct MainWindowNeighbours
     std::unique_ptr<CsvImporterHooks> csvImporter = std::make_unique<CsvImporterHooks>();
     std::unique_ptr<PrimaryMapHooks> primaryMap = std::make_unique<PrimaryMapHooks>();
     std::unique_ptr<LiveSectionsHooks> liveSections = std::make_unique<LiveSectionsHooks>();
+    std::unique_ptr<GraphAnalysisHooks> graphAnalysis = std::make_unique<GraphAnalysisHooks>();
 };

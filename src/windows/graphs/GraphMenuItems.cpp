@@ -194,7 +194,7 @@ const QList<GraphMenuItem> &GraphMenuItems()
         command("CopyImageToClipboard1", "Copy Image To Clipboard",
                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)),
         command("mnuSaveCSV", "Save CSV"),
-        command("mnuDarkMode", "Dark Mode"),
+        {"mnuDarkMode", "Dark Mode", {}, 0, Check, Action::Command},
         command("mnuTest", "test"),
 
         separator("N1"),

@@ -2,6 +2,7 @@
 
 #include "windows/graphs/CarListCommands.h"
 #include "windows/graphs/GraphMenuActions.h"
+#include "windows/graphs/GraphStyleCommands.h"
 #include "windows/graphs/RefreshChart.h"
 
 #include <QAction>
@@ -13,6 +14,10 @@ GraphWindowState::GraphWindowState()
     setCommand(QStringLiteral("mnuSynchronizeCarList"),
                [this](QAction *item) { SynchronizeCarList(*this, item); });
     setCommand(QStringLiteral("mnuCustomCarList"), [this](QAction *item) { EditCarList(*this, item); });
+    setCommand(QStringLiteral("mnuLineWidth"), [this](QAction *item) { SetLineWidth(*this, item); });
+    setCommand(QStringLiteral("mnuPointSize"), [this](QAction *item) { SetPointSize(*this, item); });
+    setCommand(QStringLiteral("mnuDarkMode"), [this](QAction *item) { TogglDarkMode(*this, item); });
+    setCommand(QStringLiteral("mnuBaseLapColor"), [this](QAction *item) { SetBaseLapColor(*this, item); });
     tmrUpdate.setObjectName(QStringLiteral("tmrUpdate"));
     tmrUpdate.setInterval(30000);
     tmrUpdate.OnTimer = [this] { RefreshChart(*this, RefreshSender::Timer); };

@@ -25,6 +25,7 @@ public:
     // The window's fields. Only GraphLineWidth, GraphPointSize, MaxLapsToGraph, DisplayDuration, TelemLaps
     // and BaseLapColor are saved with the window's settings.
     QString CompareCarNumber;        // the "vs Specific Car" reference of the gap analysis
+    QString HighlightedSeries;       // title of the series a click highlighted: the car the car popup edits
     qint32 UserAverageLapTime = 0;   // ticks; 0 or less: the gap analysis takes its own average
     double DisplayDuration = 300000; // ms of the telemetry chart against time of day
     qint32 TelemLaps = 2;            // laps of the telemetry chart against lap distance

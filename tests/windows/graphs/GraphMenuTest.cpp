@@ -61,7 +61,11 @@ TEST_F(GraphMenuTest, NewMenuHasTheDesignStates)
         EXPECT_EQ(action->isSeparator(), row.has(GraphMenuItem::Separator));
         EXPECT_EQ(GraphMenu::isRadio(action), row.group != 0);
         EXPECT_EQ(window.menu.checksItself(action), row.has(GraphMenuItem::ChecksItself));
-        const bool registered = row.name == u"mnuSynchronizeCarList" || row.name == u"mnuCustomCarList";
+        static const QStringList registeredCommands{
+            QStringLiteral("mnuSynchronizeCarList"), QStringLiteral("mnuCustomCarList"),
+            QStringLiteral("mnuLineWidth"),          QStringLiteral("mnuPointSize"),
+            QStringLiteral("mnuDarkMode"),           QStringLiteral("mnuBaseLapColor")};
+        const bool registered = registeredCommands.contains(row.name);
         const bool enabled =
             !row.has(GraphMenuItem::Disabled) && (row.action != GraphMenuItem::Action::Command || registered);
         // Qt reports a hidden action disabled; shown, it is enabled as set.
