@@ -1,6 +1,7 @@
 #include "mainwindow/ProgramMain.h"
 #include "mainwindow/TfrmMain.h"
 #include "ui/widgets/QtDialogs.h"
+#include "windows/graphs/GraphWindows.h"
 #include "windows/laps/LapWindows.h"
 
 #include <QApplication>
@@ -15,5 +16,6 @@ int main(int argc, char *argv[])
     // Each family of windows puts its windows into the window table here, before the main window reads it:
     // Install<Family>Windows() (ProgramWindows.h).
     InstallLapWindows();
+    InstallGraphWindows();
     return ProgramMain();
 }

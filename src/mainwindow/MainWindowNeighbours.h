@@ -11,8 +11,7 @@ class QAction;
 
 // What the main window's commands ask of windows that other parts of the program build: the configuration
 // editor, the CSV report importer, the primary track map, the live sections layout and the primary graph
-// window. Each base does
-// nothing; the window derives from it and takes its place in MainWindowNeighbours.
+// window. Each base does nothing; the window derives from it and takes its place in MainWindowNeighbours.
 
 class ConfigurationEditorHooks
 {

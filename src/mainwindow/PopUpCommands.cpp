@@ -2,7 +2,6 @@
 
 #include "mainwindow/DockManager.h"
 #include "mainwindow/TfrmMain.h"
-
 #include "platform/IniFile.h"
 #include "ui/widgets/FormLayout.h"
 
@@ -34,7 +33,8 @@ void togglePopUps(TfrmMain &main, QAction &item)
         }
 }
 
-// Windows Undock All floats, in this order (the lists of further windows come with their windows).
+// Windows Undock All floats, in this order (the further graph windows just before the primary one; the
+// other lists of further windows come with their windows).
 const QStringList &UndockOrder()
 {
     static const QStringList keys{
@@ -95,15 +95,15 @@ QList<MenuItemSpec> PopUpMenuItems(const QList<WindowRegistration> &windows)
     using ListKind = WindowRegistration::ListKind;
     const auto listItem = [&](const char *name, const char *caption, QKeySequence shortcut, ListKind kind,
                               MenuHandler handler) {
-        MenuItemSpec item{QString::fromLatin1(name), QString::fromLatin1(caption), QStringLiteral("mnuPopUps"),
-                          shortcut, handler};
+        MenuItemSpec item{QString::fromLatin1(name), QString::fromLatin1(caption),
+                          QStringLiteral("mnuPopUps"), shortcut, handler};
         item.enabled = listBuilt(kind);
         items.append(item);
     };
     listItem("mnuScoreboard", "Scoreboard", QKeySequence(Qt::Key_F7), ListKind::TimingWindows,
              [](TfrmMain &main, QAction &) { main.OpenTimingWindow(); });
-    listItem("mnuAddGraph", "Add Graph", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F3), ListKind::GraphWindows,
-             [](TfrmMain &main, QAction &) { main.openExtraWindow(ListKind::GraphWindows); });
+    listItem("mnuAddGraph", "Add Graph", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F3),
+             ListKind::GraphWindows, [](TfrmMain &main, QAction &) { main.OpenGraphWindow(); });
     listItem("mnuAddMap", "Add Map", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_M), ListKind::ExtraTrackMaps,
              [](TfrmMain &main, QAction &) { main.openExtraWindow(ListKind::ExtraTrackMaps); });
     listItem("mnuAddCustom", "Add Custom Popup", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C),
@@ -119,8 +119,10 @@ QList<MenuItemSpec> PopUpMenuItems(const QList<WindowRegistration> &windows)
                   QStringLiteral("mnuPopUps"),
                   {},
                   [](TfrmMain &main, QAction &) { CloseAllPopups(main); }});
-    MenuItemSpec trackEditor{QStringLiteral("mnuTrackEditor"), QStringLiteral("Track Editor"),
-                             QStringLiteral("mnuFile"), {},
+    MenuItemSpec trackEditor{QStringLiteral("mnuTrackEditor"),
+                             QStringLiteral("Track Editor"),
+                             QStringLiteral("mnuFile"),
+                             {},
                              [](TfrmMain &main, QAction &) { main.ShowTrackEditor(); }};
     const WindowRegistration *setup = nullptr;
     for (const WindowRegistration &registration : windows)
@@ -159,16 +161,23 @@ void ShowOrTogglePopUp(QWidget *window)
 
 void UndockAllWindows(TfrmMain &main)
 {
-    for (const QString &key : UndockOrder())
+    for (const QString &key : UndockOrder()) {
+        // The further graph windows float just before the primary one.
+        if (key == u"frmGraphAnalysis")
+            for (const QPointer<QWidget> &window :
+                 std::as_const(main.windowList(WindowRegistration::ListKind::GraphWindows)))
+                if (auto *frame = qobject_cast<WindowFrame *>(window.data()))
+                    frame->Undock();
         if (auto *frame = qobject_cast<WindowFrame *>(main.programWindow(key)))
             frame->Undock();
+    }
 }
 
 void CloseAllPopups(TfrmMain &main)
 {
     using ListKind = WindowRegistration::ListKind;
-    for (ListKind kind : {ListKind::TimingWindows, ListKind::CustomWindows, ListKind::TelemDisplays,
-                          ListKind::TimeCards})
+    for (ListKind kind :
+         {ListKind::TimingWindows, ListKind::CustomWindows, ListKind::TelemDisplays, ListKind::TimeCards})
         main.freeListWindows(kind);
     for (const char *key : {"F1", "F2", "F3", "F4", "frmLapChart", "frmLapChartGraph", "frmRunningOrder",
                             "frmPostPitCar", "frmLegend", "frmLineChart", "frmFlagTimes", "frmStintReport",
@@ -229,4 +238,3 @@ void SaveWindowSettings(QWidget &window, IniFile &layout, const QString &section
     else
         WriteFormLayout(&window, layout, true, false);
 }
-

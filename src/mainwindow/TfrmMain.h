@@ -131,7 +131,8 @@ public:
     // kind; null while that kind of window is not built yet.
     QWidget *openListWindow(WindowRegistration::ListKind kind, int slot);
     // A window unit or a test supplies the factory of a list kind; without one the table's factory is used.
-    void setListWindowFactory(WindowRegistration::ListKind kind, std::function<QWidget *(TfrmMain &)> factory);
+    void setListWindowFactory(WindowRegistration::ListKind kind,
+                              std::function<QWidget *(TfrmMain &)> factory);
     // Closes and frees every window of the list and empties it.
     void freeListWindows(WindowRegistration::ListKind kind);
 
@@ -140,8 +141,12 @@ public:
     void OpenTimingWindow();
     // Add Custom Popup: a new custom window reading its settings from the main settings file.
     void AddCustom();
-    // Add Graph and Add Map: a further graph or map window.
+    // Add Map: a further map window.
     void openExtraWindow(WindowRegistration::ListKind kind);
+    // Add Graph: the first closed further graph window comes back as it was, else a new one opens; either
+    // reads its slot's file "Graph_<slot>.ini" in the data folder (never written: a missing file gives the
+    // defaults) and is shown.
+    void OpenGraphWindow();
     // Open all popups: clicks every PopUps item in turn, 10 ms apart, the list items only while their list
     // is empty.
     void OpenAllPopups();

@@ -1,3 +1,4 @@
+#include "common/DataFolder.h"
 #include "mainwindow/PopUpCommands.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/IniFile.h"
@@ -8,8 +9,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <exception>
-#include <optional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -41,7 +42,8 @@ std::optional<ListKind> ListOfItem(const QString &item)
 
 bool hasOpenWindow(const QList<QPointer<QWidget>> &list)
 {
-    return std::any_of(list.begin(), list.end(), [](const QPointer<QWidget> &window) { return !window.isNull(); });
+    return std::any_of(list.begin(), list.end(),
+                       [](const QPointer<QWidget> &window) { return !window.isNull(); });
 }
 
 // Clicks the next item, then waits before the following one so each window gets drawn first.
@@ -81,7 +83,8 @@ void TfrmMain::OpenTimingWindow()
         return;
     window->setFont(sgdSessionResults->font());
     window->show();
-    LoadWindowSettings(*window, IniFile(activeLayoutFile(), IniFile::Mode::InMemory), ScoreboardSection(slot));
+    LoadWindowSettings(*window, IniFile(activeLayoutFile(), IniFile::Mode::InMemory),
+                       ScoreboardSection(slot));
 }
 
 void TfrmMain::AddCustom()
@@ -99,6 +102,20 @@ void TfrmMain::openExtraWindow(ListKind kind)
 {
     if (QWidget *window = openListWindow(kind, int(windowList(kind).size())))
         window->show();
+}
+
+void TfrmMain::OpenGraphWindow()
+{
+    const QList<QPointer<QWidget>> &graphs = windowList(ListKind::GraphWindows);
+    int slot = 0;
+    while (slot < graphs.size() && graphs[slot] && !graphs[slot]->isHidden())
+        ++slot;
+    QWidget *window = openListWindow(ListKind::GraphWindows, slot);
+    if (!window)
+        return;
+    const IniFile slotFile(DataFolder + QStringLiteral("Graph_%1.ini").arg(slot), IniFile::Mode::InMemory);
+    LoadWindowSettings(*window, slotFile, window->objectName());
+    window->show();
 }
 
 void TfrmMain::OpenAllPopups()

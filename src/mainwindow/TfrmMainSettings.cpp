@@ -9,6 +9,7 @@
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/ForcedMenuStates.h"
 #include "mainwindow/MainSettings.h"
+#include "mainwindow/PopUpCommands.h"
 #include "mainwindow/ProgramWindows.h"
 #include "mainwindow/TfrmMain.h"
 #include "mainwindow/WidgetSettings.h"
@@ -191,8 +192,16 @@ void TfrmMain::saveProgramSettings()
               QStringLiteral("TimingWindow_"), true, MainForm.TimingWindows);
     saveGroup(QStringLiteral("Maps"), m_settingsParticipants.ExtraTrackMaps, QStringLiteral("ExtraMap_"),
               true, MainForm.Maps);
-    saveGroup(QStringLiteral("Graphs"), m_settingsParticipants.GraphWindows, QStringLiteral("GraphWindow_"),
-              false, MainForm.Graphs);
+    // Graph windows keep their sections under their own names, every one that exists.
+    progress(windowTitle() + QStringLiteral(" Saving Graphs Settings."));
+    MainForm.Graphs = 0;
+    for (const QPointer<QWidget> &window : std::as_const(m_settingsParticipants.GraphWindows))
+        if (window) {
+            SaveWindowSettings(*window, file, window->objectName());
+            ++MainForm.Graphs;
+        }
+    file.writeInteger(QStringLiteral("Application"), QStringLiteral("Graphs"), MainForm.Graphs);
+    progress(QStringLiteral("Saved Graphs Settings: ") + clock.both());
 
     if (!file.flush()) {
         showAnnouncement(QStringLiteral("The settings could not be saved: ") + file.errorString());

@@ -13,13 +13,13 @@
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/TextLog.h"
+#include "session/CarColors.h"
+#include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
 #include "ui/grid/GridModel.h"
 #include "ui/widgets/FormLayout.h"
 #include "ui/widgets/PanelSplitter.h"
 #include "ui/widgets/StringGridView.h"
-#include "session/CarColors.h"
-#include "session/ModelGlobals.h"
-#include "session/ModelSettings.h"
 
 #include <QAction>
 #include <QDir>
@@ -71,13 +71,27 @@ const QList<ToggledWindow> &ToggledWindows()
 const QStringList &SavedWindows()
 {
     static const QStringList keys{
-        QStringLiteral("frmCarTracker"),    QStringLiteral("frmLinearMap"),  QStringLiteral("frmGraphAnalysis"),
-        QStringLiteral("frmPitStopAnalysis"), QStringLiteral("F1"),          QStringLiteral("F2"),
-        QStringLiteral("F3"),               QStringLiteral("F4"),            QStringLiteral("F7"),
-        QStringLiteral("frmLapChart"),      QStringLiteral("frmRunningOrder"), QStringLiteral("frmPitWindows"),
-        QStringLiteral("frmPitLaneMonitor"), QStringLiteral("frmTimeCard"),  QStringLiteral("frmLapChartGraph"),
-        QStringLiteral("frmLineChart"),     QStringLiteral("frmDriverPerformance"), QStringLiteral("frmFlagTimes"),
-        QStringLiteral("frmLegend"),        QStringLiteral("frmPostPitCar"), QStringLiteral("frmTelemetryTable"),
+        QStringLiteral("frmCarTracker"),
+        QStringLiteral("frmLinearMap"),
+        QStringLiteral("frmGraphAnalysis"),
+        QStringLiteral("frmPitStopAnalysis"),
+        QStringLiteral("F1"),
+        QStringLiteral("F2"),
+        QStringLiteral("F3"),
+        QStringLiteral("F4"),
+        QStringLiteral("F7"),
+        QStringLiteral("frmLapChart"),
+        QStringLiteral("frmRunningOrder"),
+        QStringLiteral("frmPitWindows"),
+        QStringLiteral("frmPitLaneMonitor"),
+        QStringLiteral("frmTimeCard"),
+        QStringLiteral("frmLapChartGraph"),
+        QStringLiteral("frmLineChart"),
+        QStringLiteral("frmDriverPerformance"),
+        QStringLiteral("frmFlagTimes"),
+        QStringLiteral("frmLegend"),
+        QStringLiteral("frmPostPitCar"),
+        QStringLiteral("frmTelemetryTable"),
     };
     return keys;
 }
@@ -96,11 +110,17 @@ QString listSection(ListKind kind, int slot)
         return QStringLiteral("Clock_%1").arg(slot);
     case ListKind::ExtraTrackMaps:
         return QStringLiteral("ExtraMap_%1").arg(slot);
-    case ListKind::GraphWindows:
-        return QStringLiteral("GraphWindow_%1").arg(slot);
     default:
         return {};
     }
+}
+
+// The section a list window keeps in a template: graph windows use their names, the others their slot.
+QString listSection(ListKind kind, int slot, const QWidget &window)
+{
+    if (kind == ListKind::GraphWindows)
+        return window.objectName();
+    return listSection(kind, slot);
 }
 
 // The template's count key of a list kind.
@@ -159,7 +179,8 @@ void TfrmMain::LoadTemplate(QObject *sender)
         fileName = mainSettingsFile();
     if (isLayoutItem(item)) {
         fileName = LayoutTemplateFile(mainSettingsFile(), item->objectName());
-        // A click checks the item first; the automatic choice passes it unchecked and keeps the feed's letter.
+        // A click checks the item first; the automatic choice passes it unchecked and keeps the feed's
+        // letter.
         if (item->isChecked())
             LiveSessionInfo.RunType = LayoutItemRunType(item->objectName());
     }
@@ -175,8 +196,8 @@ void TfrmMain::LoadTemplate(QObject *sender)
 
     const IniFile layout(fileName, IniFile::Mode::InMemory);
     InsertAnnouncement(QStringLiteral("Loading Template ") + fileName + QLatin1Char('.'));
-    for (ListKind kind : {ListKind::TimingWindows, ListKind::CustomWindows, ListKind::ExtraTrackMaps,
-                          ListKind::GraphWindows})
+    for (ListKind kind :
+         {ListKind::TimingWindows, ListKind::CustomWindows, ListKind::ExtraTrackMaps, ListKind::GraphWindows})
         freeListWindows(kind);
 
     ReadTemplateSettings(layout, mainSettingsMode);
@@ -249,7 +270,7 @@ void TfrmMain::LoadTemplate(QObject *sender)
             if (!window)
                 continue;
             window->show();
-            LoadWindowSettings(*window, layout, listSection(kind, slot));
+            LoadWindowSettings(*window, layout, listSection(kind, slot, *window));
         }
     }
 
@@ -270,8 +291,9 @@ void TfrmMain::SaveTemplate(QObject *sender)
     if (!sender) {
         saveProgramSettings();
     } else if (sender->objectName() == u"mnuSaveTemplate") {
-        const std::optional<QString> chosen = Dialogs::current().saveFile(
-            {QStringLiteral("Display Template"), TemplateFilter, DataFolder, fileName, QStringLiteral("ini")});
+        const std::optional<QString> chosen =
+            Dialogs::current().saveFile({QStringLiteral("Display Template"), TemplateFilter, DataFolder,
+                                         fileName, QStringLiteral("ini")});
         if (!chosen)
             return;
         fileName = *chosen;
@@ -293,7 +315,7 @@ void TfrmMain::SaveTemplate(QObject *sender)
         int saved = 0;
         for (const QPointer<QWidget> &window : std::as_const(windowList(kind)))
             if (window && (!visibleOnly || window->isVisible()))
-                SaveWindowSettings(*window, layout, listSection(kind, saved++));
+                SaveWindowSettings(*window, layout, listSection(kind, saved++, *window));
         const auto [section, key] = countKey(kind);
         layout.writeInteger(section, key, saved);
     };
@@ -324,8 +346,8 @@ void TfrmMain::LoadLiveSectionsLayout()
     if (!QFileInfo::exists(fileName))
         fileName = MainSettingsFileToRead(SettingsFileBase);
     const IniFile layout(fileName, IniFile::Mode::InMemory);
-    LiveSectionsDigits = layout.readInteger(QStringLiteral("LiveSections"), QStringLiteral("Digits"),
-                                            LiveSectionsDigits);
+    LiveSectionsDigits =
+        layout.readInteger(QStringLiteral("LiveSections"), QStringLiteral("Digits"), LiveSectionsDigits);
     ReportDigits = layout.readInteger(QStringLiteral("Reports"), QStringLiteral("Digits"), ReportDigits);
     ReadLiveSectionsLayoutColumns(liveSectionsModel(), layout);
     // The layout file exists from now on, empty when it was missing; one that exists is left as it is.

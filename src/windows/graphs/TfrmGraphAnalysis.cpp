@@ -1,0 +1,205 @@
+#include "windows/graphs/TfrmGraphAnalysis.h"
+
+#include "common/DataFolder.h"
+#include "platform/IniFile.h"
+#include "platform/TextLog.h"
+#include "ui/widgets/MenuChecks.h"
+#include "ui/widgets/QtChartView.h"
+#include "windows/graphs/CarListCommands.h"
+#include "windows/graphs/GraphStyleCommands.h"
+#include "windows/graphs/GraphTemplateFile.h"
+#include "windows/graphs/RefreshChart.h"
+#include "windows/graphs/ToggleChartMenuItem.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
+
+namespace {
+
+AnalysisTraits graphTraits()
+{
+    AnalysisTraits traits;
+    // The notices are sorted by displayChanged(): each one refreshes with its own sender.
+    traits.refreshOn = {};
+    traits.restoreVisible = AnalysisTraits::RestoreVisible::Always;
+    traits.close = AnalysisTraits::Close::HideAndFocusMain;
+    traits.focusMainOnHide = true;
+    return traits;
+}
+
+bool checked(const GraphWindowState &state, const char *item)
+{
+    return state.checked(QLatin1String(item));
+}
+
+} // namespace
+
+TfrmGraphAnalysis::TfrmGraphAnalysis(TfrmMain &, const QString &name)
+    : AnalysisWindow(name, QStringLiteral("Graphing Analysis"), graphTraits())
+    , dbcLapTimes(new QtChartView(this))
+    , m_ppmEditCar(new QMenu(this))
+{
+    resize(547, 521);
+    dbcLapTimes->setObjectName(QStringLiteral("dbcLapTimes"));
+    dbcLapTimes->setContextMenuPolicy(Qt::CustomContextMenu);
+    setWidget(dbcLapTimes);
+    connect(dbcLapTimes, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &position) { openPopupAt(position); });
+
+    m_state.shown = [this] { return isShownToUser(); };
+    m_state.draw = [this](const ChartDoc &chart) {
+        dbcLapTimes->setDoc(chart);
+        syncCaption();
+    };
+    m_state.tmrUpdate.OnTimer = [this] { runRefresh(RefreshSender::Timer); };
+    // Every menu command may change the caption ("(PAUSED)", the chart's name).
+    connect(m_state.menu.popup(), &QMenu::triggered, this, [this] { syncCaption(); });
+    for (const char *item : {"mnuStayOnTop", "mnuHideBorders"})
+        m_state.setCommand(QLatin1String(item), [this](QAction *) { applyWindowStyle(); });
+    // The window's popup shortcuts ("Pause" on Esc) work while the window has the focus.
+    addActions(m_state.menu.popup()->actions());
+
+    m_ppmEditCar->setObjectName(QStringLiteral("ppmEditCar"));
+    const struct
+    {
+        const char *name;
+        const char *caption;
+        CarStyleField field;
+    } carItems[] = {
+        {"mnuEditCarColor", "Color", CarStyleField::Color},
+        {"mnuEditCarLineWidth", "Line Width", CarStyleField::LineWidth},
+        {"mnuEditCarShape", "Shape", CarStyleField::Shape},
+        {"mnuEditCarShapeSize", "Shape Size", CarStyleField::ShapeSize},
+    };
+    for (const auto &carItem : carItems) {
+        QAction *action = m_ppmEditCar->addAction(QLatin1String(carItem.caption));
+        action->setObjectName(QLatin1String(carItem.name));
+        connect(action, &QAction::triggered, this, [this, action, field = carItem.field] {
+            runGuarded(key() + QStringLiteral(".ppmEditCar"), [&] { EditCarStyle(m_state, field, action); });
+            syncCaption();
+        });
+    }
+}
+
+TfrmGraphAnalysis::~TfrmGraphAnalysis() = default;
+
+void TfrmGraphAnalysis::refresh()
+{
+    runRefresh(RefreshSender::Shown);
+}
+
+void TfrmGraphAnalysis::displayChanged(DisplayChanges changes)
+{
+    if (changes & DisplayChange::SessionCleared)
+        sessionCleared();
+    // One refresh per notice, with the sender that Pause does not hold back when there is one.
+    if (changes & DisplayChange::CheckMarks)
+        runRefresh(RefreshSender::ResultsGrid);
+    else if ((changes & DisplayChange::EventDrivenWindows) && checked(m_state, "mnuCompareCurrentLap"))
+        runRefresh(isPrimary() ? RefreshSender::MainWindow : RefreshSender::None);
+    else if (changes & DisplayChange::ChartWindows)
+        runRefresh(RefreshSender::None);
+}
+
+void TfrmGraphAnalysis::sessionCleared()
+{
+    if (!isPrimary())
+        ClearAllCars(m_state);
+}
+
+void TfrmGraphAnalysis::applyRestoredMenu()
+{
+    ToggleChartMenuItem(m_state, nullptr);
+    if (!checked(m_state, "mnuLockScale")) {
+        for (AxisId axis : {AxisId::Bottom, AxisId::Left, AxisId::Right})
+            m_state.chart.axis(axis).setAutomatic(true);
+    }
+    syncCaption();
+}
+
+void TfrmGraphAnalysis::loadOwnSettings(const IniFile &settings, const QString &section)
+{
+    LoadGraphTemplate(DataFolder, m_state.chart);
+    m_state.GraphLineWidth = settings.readInteger(section, QStringLiteral("GraphLineWidth"), 1);
+    m_state.GraphPointSize = settings.readInteger(section, QStringLiteral("GraphPointSize"), 3);
+    m_state.MaxLapsToGraph =
+        settings.readInteger(section, QStringLiteral("MaxLapsToGraph"), m_state.MaxLapsToGraph);
+    m_state.DisplayDuration =
+        settings.readFloat(QStringLiteral("Telemetry"), QStringLiteral("DisplayDuration"), 300000);
+    m_state.TelemLaps = settings.readInteger(QStringLiteral("Telemetry"), QStringLiteral("TelemLaps"), 2);
+    LoadMenuChecks(m_state.menu.popup(), settings, section);
+    m_state.BaseLapColor = settings.readInteger(QStringLiteral("BaseLap"), QStringLiteral("Color"), 8421504);
+    // A docked window whose Visible is off stays in its site as a hidden tab.
+    if (isDocked())
+        setVisible(settings.readBool(section, QStringLiteral("Visible"), false));
+}
+
+void TfrmGraphAnalysis::saveOwnSettings(IniFile &settings, const QString &section) const
+{
+    settings.writeInteger(section, QStringLiteral("GraphLineWidth"), m_state.GraphLineWidth);
+    settings.writeInteger(section, QStringLiteral("GraphPointSize"), m_state.GraphPointSize);
+    settings.writeInteger(section, QStringLiteral("MaxLapsToGraph"), m_state.MaxLapsToGraph);
+    settings.writeFloat(QStringLiteral("Telemetry"), QStringLiteral("DisplayDuration"),
+                        m_state.DisplayDuration);
+    settings.writeInteger(QStringLiteral("Telemetry"), QStringLiteral("TelemLaps"), m_state.TelemLaps);
+    settings.writeInteger(QStringLiteral("BaseLap"), QStringLiteral("Color"), m_state.BaseLapColor);
+    SaveMenuChecks(m_state.menu.popup(), settings, section);
+    SaveGraphTemplate(DataFolder, m_state.chart);
+}
+
+void TfrmGraphAnalysis::showEvent(QShowEvent *event)
+{
+    // Every show refreshes once, so the frame's catch-up refresh is not wanted as well.
+    WindowFrame::showEvent(event);
+    m_state.menu.setChecked(QStringLiteral("mnuExtrapolateLaps"), m_state.ExtrapolateLaps > 0);
+    runGuarded(key(), [this] { SynchronizeCarList(m_state, nullptr); });
+    refreshNow();
+}
+
+void TfrmGraphAnalysis::contextMenuEvent(QContextMenuEvent *event)
+{
+    m_state.menu.popup()->popup(event->globalPos());
+    event->accept();
+}
+
+void TfrmGraphAnalysis::openPopupAt(const QPoint &position)
+{
+    const QList<ChartSeries> &series = m_state.chart.allSeries();
+    for (int i = 0; i < series.size(); ++i) {
+        if (dbcLapTimes->legendEntry(i).contains(position)) {
+            m_state.HighlightedSeries = series[i].title;
+            m_ppmEditCar->popup(dbcLapTimes->mapToGlobal(position));
+            return;
+        }
+    }
+    m_state.menu.popup()->popup(dbcLapTimes->mapToGlobal(position));
+}
+
+void TfrmGraphAnalysis::applyWindowStyle()
+{
+    const bool onTop = checked(m_state, "mnuStayOnTop");
+    const bool noBorders = checked(m_state, "mnuHideBorders");
+    if (isDocked()) {
+        QWidget *previous = titleBarWidget();
+        setTitleBarWidget(noBorders ? new QWidget(this) : nullptr);
+        delete previous;
+        return;
+    }
+    const bool shown = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    setWindowFlag(Qt::FramelessWindowHint, noBorders);
+    if (shown)
+        show();
+}
+
+void TfrmGraphAnalysis::syncCaption()
+{
+    setWindowTitle(m_state.caption);
+}
+
+void TfrmGraphAnalysis::runRefresh(RefreshSender sender)
+{
+    runGuarded(key(), [&] { RefreshChart(m_state, sender); });
+    syncCaption();
+}

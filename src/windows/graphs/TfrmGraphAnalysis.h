@@ -1,0 +1,52 @@
+#pragma once
+
+#include "mainwindow/frame/AnalysisWindow.h"
+#include "windows/graphs/GraphWindowState.h"
+#include "windows/graphs/RefreshChart.h"
+
+class QtChartView;
+class TfrmMain;
+
+// A "Graphing Analysis" window: one chart whose kind and options are the check marks of its chart popup,
+// redrawn by RefreshChart from the display notices, its own menu and its weather timer. The primary window
+// ("frmGraphAnalysis") lives for the whole run; further ones ("frmGraphAnalysis_1", ...) are opened by
+// "Add Graph". Each keeps its options under its own name, and all of them share one chart template in the
+// data folder. A right click on a legend entry opens the car's style popup instead of the chart popup.
+class TfrmGraphAnalysis : public AnalysisWindow
+{
+    Q_OBJECT
+
+public:
+    TfrmGraphAnalysis(TfrmMain &main, const QString &name);
+    ~TfrmGraphAnalysis() override;
+
+    GraphWindowState &state() { return m_state; }
+    bool isPrimary() const { return key() == PrimaryName(); }
+
+    static QString PrimaryName() { return QStringLiteral("frmGraphAnalysis"); }
+
+    void refresh() override;
+    void displayChanged(DisplayChanges changes) override;
+    // A new session: a further window lets go of its cars ("Clear All Cars").
+    void sessionCleared() override;
+
+    // Runs the chart menu handler without a sender and sets the axes automatic unless "Lock Scale": what a
+    // new window does once its settings are read.
+    void applyRestoredMenu();
+
+protected:
+    void loadOwnSettings(const IniFile &settings, const QString &section) override;
+    void saveOwnSettings(IniFile &settings, const QString &section) const override;
+    void showEvent(QShowEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void openPopupAt(const QPoint &position);
+    void applyWindowStyle();
+    void syncCaption();
+    void runRefresh(RefreshSender sender);
+
+    GraphWindowState m_state;
+    QtChartView *dbcLapTimes;
+    QMenu *m_ppmEditCar;
+};
