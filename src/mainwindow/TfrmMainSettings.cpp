@@ -238,6 +238,10 @@ bool TfrmMain::LoadSettingsFile(const QString &fileName, QObject *sender)
             if (part.load)
                 part.load(settings);
         }
+        // The further graph windows read their sections too, each under its own name.
+        for (const QPointer<QWidget> &graph : std::as_const(m_settingsParticipants.GraphWindows))
+            if (graph)
+                LoadWindowSettings(*graph, settings, graph->objectName());
     } catch (const std::exception &error) {
         Dialogs::current().showError(QStringLiteral("Load Settings: ") + QString::fromUtf8(error.what()));
         return false;

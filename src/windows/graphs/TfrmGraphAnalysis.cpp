@@ -57,7 +57,10 @@ TfrmGraphAnalysis::TfrmGraphAnalysis(TfrmMain &, const QString &name)
     connect(m_state.menu.popup(), &QMenu::triggered, this, [this] { syncCaption(); });
     for (const char *item : {"mnuStayOnTop", "mnuHideBorders"})
         m_state.setCommand(QLatin1String(item), [this](QAction *) { applyWindowStyle(); });
-    // The window's popup shortcuts ("Pause" on Esc) work while the window has the focus.
+    // The window's popup shortcuts ("Pause" on Esc) work while the window has the focus, and only there:
+    // several graph windows docked into the main window would otherwise claim the same keys.
+    for (QAction *action : m_state.menu.popup()->actions())
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addActions(m_state.menu.popup()->actions());
 
     m_ppmEditCar->setObjectName(QStringLiteral("ppmEditCar"));
