@@ -33,29 +33,8 @@ int ResultTable::addField(const QString &name, FieldType type, int size)
 {
     m_fields.append({name, type, type == Text ? std::max(size, 0) : 0});
     Column &column = m_columns.emplace_back();
-    for (int row = 0; row < m_rowCount; ++row) {
-        switch (type) {
-        case Integer:
-            column.int32.push_back(0);
-            break;
-        case AutoIncrement:
-        case LargeInt:
-        case DateTime:
-            column.int64.push_back(0);
-            break;
-        case Float:
-            column.float64.push_back(0);
-            break;
-        case Boolean:
-            column.bytes.push_back(0);
-            break;
-        case Text:
-            column.texts.push_back(0);
-            break;
-        }
-        if (type != Text)
-            column.nulls.push_back(true);
-    }
+    for (int row = 0; row < m_rowCount; ++row)
+        column.appendNull(type);
     return int(m_fields.size()) - 1;
 }
 
@@ -106,29 +85,11 @@ int ResultTable::appendRow()
 {
     for (int field = 0; field < m_fields.size(); ++field) {
         Column &column = m_columns[size_t(field)];
-        switch (m_fields[field].type) {
-        case Integer:
-            column.int32.push_back(0);
-            break;
-        case AutoIncrement:
-            column.int64.push_back(m_nextAutoIncrement);
-            break;
-        case LargeInt:
-        case DateTime:
-            column.int64.push_back(0);
-            break;
-        case Float:
-            column.float64.push_back(0);
-            break;
-        case Boolean:
-            column.bytes.push_back(0);
-            break;
-        case Text:
-            column.texts.push_back(0);
-            break;
+        column.appendNull(m_fields[field].type);
+        if (m_fields[field].type == AutoIncrement) {
+            column.int64.back() = m_nextAutoIncrement;
+            column.nulls.back() = false;
         }
-        if (m_fields[field].type != Text)
-            column.nulls.push_back(m_fields[field].type != AutoIncrement);
     }
     ++m_nextAutoIncrement;
     m_rowFlags.push_back(0);

@@ -21,6 +21,32 @@ struct ResultTable::Column
     mutable bool keyed = false; // a key hash holds this field (made by a look-up)
     bool ordersView = false;    // the current index sorts by this field
 
+    // Appends a null cell for a new row.
+    void appendNull(FieldType type)
+    {
+        switch (type) {
+        case Integer:
+            int32.push_back(0);
+            break;
+        case AutoIncrement:
+        case LargeInt:
+        case DateTime:
+            int64.push_back(0);
+            break;
+        case Float:
+            float64.push_back(0);
+            break;
+        case Boolean:
+            bytes.push_back(0);
+            break;
+        case Text:
+            texts.push_back(0);
+            break;
+        }
+        if (type != Text)
+            nulls.push_back(true);
+    }
+
     // The cells go; what the table knows of the field stays.
     void clear()
     {
