@@ -86,6 +86,11 @@ bool Dialogs::confirm(const QString &text, const QString &title)
     return message(title, text, Icon::Question, Button::Yes | Button::No) == Button::Yes;
 }
 
+bool Dialogs::timedQuestion(const QString &text, int, const QString &title)
+{
+    return confirm(text, title);
+}
+
 QString Dialogs::inputBox(const QString &title, const QString &prompt, const QString &defaultText)
 {
     return input(title, prompt, defaultText).value_or(defaultText);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QFlags>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The one way code below the windows asks or tells the user something: message boxes and input boxes.
@@ -77,6 +77,9 @@ public:
     void showError(const QString &text);
     // A Yes/No confirmation; true on Yes.
     bool confirm(const QString &text, const QString &title = {});
+    // A Yes/No question that closes itself when nobody answers within `ms` milliseconds; that counts as No.
+    // True on Yes. Services that cannot close a box by themselves ask it as confirm() does.
+    virtual bool timedQuestion(const QString &text, int ms, const QString &title = {});
     // The text typed, or the given default when cancelled.
     QString inputBox(const QString &title, const QString &prompt, const QString &defaultText);
 

@@ -31,8 +31,8 @@ std::optional<QString> ScriptedDialogs::saveFile(const FileQuestion &question)
 std::optional<QString> ScriptedDialogs::askFile(Kind kind, const FileQuestion &question)
 {
     QMutexLocker lock(&m_mutex);
-    m_questions.append(Question{kind, question.title, question.title, Icon::None, Button::None, question.fileName,
-                                question});
+    m_questions.append(Question{kind, question.title, question.title, Icon::None, Button::None,
+                                question.fileName, question});
     return m_files.isEmpty() ? std::nullopt : m_files.dequeue();
 }
 
@@ -42,6 +42,14 @@ Dialogs::Button ScriptedDialogs::message(const QString &title, const QString &te
     QMutexLocker lock(&m_mutex);
     m_questions.append(Question{Kind::Message, title, text, icon, buttons, QString()});
     return m_buttons.isEmpty() ? cautiousAnswer(buttons) : m_buttons.dequeue();
+}
+
+bool ScriptedDialogs::timedQuestion(const QString &text, int ms, const QString &title)
+{
+    QMutexLocker lock(&m_mutex);
+    const Buttons buttons = Button::Yes | Button::No;
+    m_questions.append(Question{Kind::Message, title, text, Icon::Question, buttons, QString(), {}, ms});
+    return !m_buttons.isEmpty() && m_buttons.dequeue() == Button::Yes;
 }
 
 std::optional<QString> ScriptedDialogs::input(const QString &title, const QString &prompt,
@@ -61,7 +69,8 @@ void ScriptedDialogs::queueColor(std::optional<qint32> answer)
 std::optional<qint32> ScriptedDialogs::chooseColor(const QString &title, qint32 initial)
 {
     QMutexLocker lock(&m_mutex);
-    m_questions.append(Question{Kind::Color, title, title, Icon::None, Button::None, QString::number(initial)});
+    m_questions.append(
+        Question{Kind::Color, title, title, Icon::None, Button::None, QString::number(initial)});
     return m_colors.isEmpty() ? std::nullopt : m_colors.dequeue();
 }
 

@@ -21,15 +21,20 @@ public:
         Buttons buttons;
         QString defaultText; // the proposed text or file name
         FileQuestion file = {};
+        int timeoutMs = 0; // a timed question's time limit; 0 for any other
     };
 
     void queueButton(Button answer);
+    // The next timed question is left unanswered until its time is up (a message would take the cautious
+    // answer).
+    void queueNoAnswer() { queueButton(Button::None); }
     void queueInput(std::optional<QString> answer);
     void queueFile(std::optional<QString> answer); // for the next open-file or save-file question
     void queueColor(std::optional<qint32> answer);
     void queueFont(std::optional<Font> answer);
 
     Button message(const QString &title, const QString &text, Icon icon, Buttons buttons) override;
+    bool timedQuestion(const QString &text, int ms, const QString &title = {}) override;
     std::optional<QString> input(const QString &title, const QString &prompt, const QString &text,
                                  bool hidden = false) override;
     std::optional<QString> openFile(const FileQuestion &question) override;

@@ -1,6 +1,7 @@
 #include "ui/widgets/QtDialogs.h"
 
 #include "ui/widgets/FontQuestion.h"
+#include "ui/widgets/ModalTimeout.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -94,6 +95,15 @@ Dialogs::Button QtDialogs::message(const QString &title, const QString &text, Ic
                 return pair.ours;
         }
         return cautious;
+    });
+}
+
+bool QtDialogs::timedQuestion(const QString &text, int ms, const QString &title)
+{
+    return onGuiThread<bool>([&] {
+        // The timer lives on the thread of the box it closes.
+        const ModalTimeout timeout(ms);
+        return message(title, text, Icon::Question, Button::Yes | Button::No) == Button::Yes;
     });
 }
 

@@ -12,6 +12,7 @@ public:
     explicit QtDialogs(QWidget *parent = nullptr);
 
     Button message(const QString &title, const QString &text, Icon icon, Buttons buttons) override;
+    bool timedQuestion(const QString &text, int ms, const QString &title = {}) override;
     std::optional<QString> input(const QString &title, const QString &prompt, const QString &text,
                                  bool hidden = false) override;
     std::optional<QString> openFile(const FileQuestion &question) override;

@@ -63,6 +63,16 @@ TEST(QtDialogs, MessageBoxOffersTheButtonsAskedAndReportsTheChoice)
     EXPECT_FALSE(dialogs.confirm(QStringLiteral("Track Definition found. Use supplied track definition?")));
 }
 
+TEST(QtDialogs, TimedQuestionClosesItselfAsNoOrTakesAnAnswerInTime)
+{
+    QtDialogs dialogs;
+    EXPECT_FALSE(
+        dialogs.timedQuestion(QStringLiteral("Track Definition found. Use supplied track definition?"), 50));
+
+    whenModal([](QWidget *modal) { qobject_cast<QMessageBox *>(modal)->button(QMessageBox::Yes)->click(); });
+    EXPECT_TRUE(dialogs.timedQuestion(QStringLiteral("Use supplied track definition?"), 60000));
+}
+
 TEST(QtDialogs, InputBoxGivesTheTextOrNothingWhenCancelled)
 {
     QtDialogs dialogs;
