@@ -15,12 +15,17 @@ int PitLaneEndIndex = -1;
 
 QString TrackDefinitionFileName()
 {
-    if (MapFileName.isEmpty())
+    return TrackDefinitionFileName(MapFileName);
+}
+
+QString TrackDefinitionFileName(const QString &mapFileName)
+{
+    if (mapFileName.isEmpty())
         return {};
-    const QString name = QFileInfo(MapFileName).fileName();
+    const QString name = QFileInfo(mapFileName).fileName();
     const int dot = name.lastIndexOf(u'.');
     const qsizetype cut = dot < 0 ? 0 : name.size() - dot;
-    return MapFileName.left(MapFileName.size() - cut) + QStringLiteral(".ini");
+    return mapFileName.left(mapFileName.size() - cut) + QStringLiteral(".ini");
 }
 
 void ResetTrackSettings()

@@ -22,6 +22,8 @@ extern int PitLaneEndIndex;    // index of PitOutTimeline in TimeLines; -1 = non
 
 // MapFileName with its extension changed to ".ini"; empty while no map is loaded.
 QString TrackDefinitionFileName();
+// The track definition file beside a map file: its path with the extension changed to ".ini".
+QString TrackDefinitionFileName(const QString &mapFileName);
 
 // Start-up values of everything above.
 void ResetTrackSettings();
