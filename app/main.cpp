@@ -1,5 +1,6 @@
 #include "mainwindow/ProgramMain.h"
 #include "mainwindow/TfrmMain.h"
+#include "setup/trackdef/TrackDefinitionInstall.h"
 #include "ui/widgets/QtDialogs.h"
 #include "windows/graphs/GraphWindows.h"
 #include "windows/laps/LapWindows.h"
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(TfrmMain::applicationTitle());
     QtDialogs dialogs;
     const DialogsScope scope(dialogs);
+    InstallTrackDefinition();
     // Each family of windows puts its windows into the window table here, before the main window reads it:
     // Install<Family>Windows() (ProgramWindows.h).
     InstallLapWindows();

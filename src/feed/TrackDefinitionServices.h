@@ -18,3 +18,7 @@ struct TrackDefinitionServices
     std::function<void()> SaveTrackConfiguration;
     std::function<void()> FixMap;
 };
+
+// The services the program installs at start-up, before its decoder is made (app/main.cpp); the main window
+// gives its decoder a copy.
+TrackDefinitionServices &ProgramTrackDefinitionServices();

@@ -408,6 +408,9 @@ public:
     // A new track's sections: unless the grid already fits them, "Reset on NewSession" rebuilds the live
     // sections header, else the active layout's columns are read again; the speed forms follow.
     void fitLiveSectionsToTrack() override;
+    // Control lines the feed named: the decoder's track-definition services set them and refill the track
+    // editor.
+    void setTrackControlLines(const QString &line, const QString &pitLine) override;
     void refreshEventDrivenWindows() override { m_display.RefreshEventDrivenWindows(); }
     void refreshSplitWindows() override { m_display.RefreshSplitWindows(); }
     void refreshChartWindows() override { m_display.RefreshChartWindows(); }

@@ -9,20 +9,20 @@
 #include "input/InputThread.h"
 #include "input/RawLog.h"
 #include "mainwindow/DisplaySettings.h"
+#include "mainwindow/LayoutTemplate.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/SingleInstance.h"
 #include "mainwindow/StartupOptions.h"
 #include "mainwindow/TfrmAlert.h"
-#include "mainwindow/LayoutTemplate.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/Announcements.h"
 #include "platform/IniFile.h"
-#include "ui/widgets/FormLayout.h"
 #include "session/CarPictures.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "storage/SessionDatabase.h"
 #include "storage/SessionSnapshot.h"
+#include "ui/widgets/FormLayout.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -173,6 +173,7 @@ void TfrmMain::createFeedCommands()
 void TfrmMain::startInputPass()
 {
     m_timeGear = std::make_unique<TTimeGear>();
+    m_timeGear->TrackDefinition = ProgramTrackDefinitionServices();
     // The decoder's own settings: its feed options, telemetry records per car and clock choice.
     m_timeGear->Create(SettingsFileBase);
     m_timeGear->OnClockWarning = &TfrmMain::InsertAnnouncement;
@@ -192,6 +193,15 @@ void TfrmMain::startInputPass()
         m_inputPass->tick();
     };
     tmrProcessInput.setEnabled(true);
+}
+
+void TfrmMain::setTrackControlLines(const QString &line, const QString &pitLine)
+{
+    const TrackDefinitionServices &services = m_timeGear->TrackDefinition;
+    if (services.SetTrackControlLines)
+        services.SetTrackControlLines(Track, line, pitLine);
+    if (services.tabTrackEditorShow)
+        services.tabTrackEditorShow();
 }
 
 void TfrmMain::applyOptions()

@@ -1,0 +1,7 @@
+#include "feed/TrackDefinitionServices.h"
+
+TrackDefinitionServices &ProgramTrackDefinitionServices()
+{
+    static TrackDefinitionServices services;
+    return services;
+}
