@@ -70,12 +70,11 @@ TelemetryMessage sampleTelemetry(const TrackLayout &track, const LapPlan &plan, 
     // Push-to-pass is pressed on the straights of the lap the driver chose to use it.
     sample.pushToPassActive = car.pushToPassActive && pace > 1.2;
 
-    // The track drawn as an ellipse around its reference point.
     const double angle = 2 * M_PI * distance / track.lapLength();
-    const double radius = track.lapLength() / (2 * M_PI);
     sample.altitude = 220 + 4 * std::sin(angle * 3);
-    sample.latitude = track.latitude + radius * 0.6 * std::sin(angle) / 111320.0;
-    sample.longitude = track.longitude + radius * 1.4 * std::cos(angle) / 85000.0;
+    const GpsPosition position = track.position(distance);
+    sample.latitude = position.latitude;
+    sample.longitude = position.longitude;
     return sample;
 }
 

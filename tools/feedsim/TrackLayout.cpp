@@ -1,5 +1,7 @@
 #include "feedsim/TrackLayout.h"
 
+#include <cmath>
+
 namespace feedsim {
 
 namespace {
@@ -39,6 +41,14 @@ int TrackLayout::timelineIndex(QByteArrayView name) const
 const TrackTimeline &TrackLayout::timeline(QByteArrayView name) const
 {
     return timelines[timelineIndex(name)];
+}
+
+GpsPosition TrackLayout::position(double distance, double inset) const
+{
+    const double angle = 2 * M_PI * distance / lapLength();
+    const double radius = lapLength() / (2 * M_PI);
+    return {latitude + (radius * 0.6 - inset) * std::sin(angle) / MetresPerDegreeLatitude,
+            longitude + (radius * 1.4 - inset) * std::cos(angle) / MetresPerDegreeLongitude};
 }
 
 QList<int> TrackLayout::trackLinesBetween(double from, double to) const

@@ -32,6 +32,13 @@ struct TrackSegment
     double pace = 1.0; // 1.0 = the lap's average speed; corners below, straights above
 };
 
+// A point of the globe, degrees.
+struct GpsPosition
+{
+    double latitude = 0;
+    double longitude = 0;
+};
+
 // A circuit as the timing system knows it: timelines, timed sections, speed traps and the pit lane.
 struct TrackLayout
 {
@@ -53,7 +60,14 @@ struct TrackLayout
     QList<TrackSection> sections;
     QList<TrackSegment> segments; // cover the lap from 0 to lapLength()
 
+    // The GPS scales of the drawn track, metres per degree: a flat grid around the reference point.
+    static constexpr double MetresPerDegreeLatitude = 111320.0;
+    static constexpr double MetresPerDegreeLongitude = 85000.0;
+
     double lapLength() const { return lengthMiles * MetresPerMile; }
+    // Where the racing line lies at a lap distance: an ellipse around the reference point, 1.4 by 0.6 times
+    // the radius of a circle as long as the lap; `inset` metres inside it for the pit lane.
+    GpsPosition position(double distance, double inset = 0) const;
     int timelineIndex(QByteArrayView name) const;
     const TrackTimeline &timeline(QByteArrayView name) const;
     // Track timelines (not pit) strictly after `from` and up to `to` metres, in lap order.

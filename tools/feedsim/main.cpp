@@ -1,5 +1,6 @@
 #include "feedsim/FeedServer.h"
 #include "feedsim/FeedSimulator.h"
+#include "feedsim/MapFiles.h"
 #include "feedsim/RawLogWriter.h"
 
 #include <QCommandLineParser>
@@ -62,6 +63,10 @@ int main(int argc, char **argv)
         {"address", "Address to listen on with --realtime (default 127.0.0.1).", "address", "127.0.0.1"},
         {"port", "Port to listen on with --realtime (default 50005).", "port", "50005"},
         {"speed", "Pace of --realtime relative to real time (default 1).", "factor", "1"},
+        {"write-map",
+         "Write the track's map files (<track>.csv, <track>_Pit.csv, <track>.ini) into a folder "
+         "and end.",
+         "folder"},
     });
     parser.process(app);
 
@@ -70,6 +75,13 @@ int main(int argc, char **argv)
     if (track != "oval" && track != "road")
         return fail("--track must be oval or road");
     config.track = track == "oval" ? TrackKind::Oval : TrackKind::Road;
+    if (parser.isSet("write-map")) {
+        QString error;
+        if (!writeMapFiles(config.track == TrackKind::Oval ? ovalTrack() : roadCourse(),
+                           parser.value("write-map"), track, &error))
+            return fail(QString("cannot write the map: %1").arg(error));
+        return 0;
+    }
     const QString session = parser.value("session");
     if (session == "race")
         config.session = SessionKind::Race;
