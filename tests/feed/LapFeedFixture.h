@@ -64,6 +64,10 @@ protected:
         return lines;
     }
 
+    // A manufacturer points message ends the input pass by design; every other line of a recorded session is
+    // taken.
+    static bool endsPassByDesign(const QByteArray &line) { return line.contains("Manufacturer Points:"); }
+
     // Decodes every line of a recorded session.
     void decodeRecordedRace(const QString &log = QStringLiteral("race.log"))
     {

@@ -46,7 +46,7 @@ TEST_F(LapFeedTest, LineCrossingsOfTheSimulatorRace)
     std::map<QByteArray, QList<qsizetype>> openRows; // car → its rows since that `$C`
     for (const QByteArray &line : recordedRaceLines()) {
         const FeedResult result = process(line);
-        ASSERT_NE(result.kind(), FeedResult::Kind::EndPass)
+        ASSERT_TRUE(result.kind() != FeedResult::Kind::EndPass || endsPassByDesign(line))
             << line.constData() << result.error().toStdString();
         const QList<QByteArray> f = line.split('\xa6');
         if (line.startsWith("$T"))

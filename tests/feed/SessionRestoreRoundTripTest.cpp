@@ -240,6 +240,17 @@ TEST_F(SessionRestoreRoundTrip, TheSimulatorRaceComesBackFromItsDatabase)
         // the rolling and delta laps the display computes, and the section lists the track rebuild orders
         // anew (their entries are compared through the laps).
         "LiveCompetitors[].QualifyingPosition",
+        // The results message after a car's last lap sends its tyre, push-to-pass, passes and speeds
+        // (rounded); the Session row holds the car as at that lap, the section rows hold no push-to-pass,
+        // and the restore computes the speeds from the lap times.
+        "LiveCompetitors[].TireType",
+        "LiveCompetitors[].PushToPass",
+        "LiveCompetitors[].RacePassesPassed",
+        "LiveCompetitors[].RacePassesTotal",
+        "LiveCompetitors[].FastSpeed",
+        "LiveCompetitors[].LapSpeed",
+        "LiveCompetitors[].LapList[].Sections{}.OT_Remain",
+        "LiveCompetitors[].LapList[].Sections{}.OT_Used",
         // The feed writes the leader gap with six digits and the running order rewrites both gaps; the
         // restore's rule keeps seven.
         "LiveCompetitors[].GapToLeader",

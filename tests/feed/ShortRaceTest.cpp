@@ -25,7 +25,7 @@ TEST_F(LapFeedTest, ShortRaceFromTheSimulatorLog)
     std::map<QByteArray, QList<LoggedLap>> expected;
     for (const QByteArray &line : recordedRaceLines()) {
         const FeedResult result = process(line);
-        ASSERT_NE(result.kind(), FeedResult::Kind::EndPass)
+        ASSERT_TRUE(result.kind() != FeedResult::Kind::EndPass || endsPassByDesign(line))
             << line.constData() << result.error().toStdString();
         if (!line.startsWith("$C"))
             continue;

@@ -35,7 +35,8 @@ TEST_F(LapFeedTest, TelemetryOfTheSimulatorRace)
     std::map<QByteArray, QList<Sample>> lastLap;
     int checkedLaps = 0;
     for (const QByteArray &line : recordedRaceLines()) {
-        ASSERT_NE(process(line).kind(), FeedResult::Kind::EndPass) << line.constData();
+        ASSERT_TRUE(process(line).kind() != FeedResult::Kind::EndPass || endsPassByDesign(line))
+            << line.constData();
         const QList<QByteArray> f = line.split('\xa6');
         if (line.startsWith("$P")) {
             telemetryLines.append(f);

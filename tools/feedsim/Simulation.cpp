@@ -452,6 +452,8 @@ void Simulation::crossLine(int index, SimTime time)
     m_lastCrosser[crossing.timeline] = previous; // planNext looks at the car ahead on the road
     completeLap(index, time, timeline.pit);
     m_lastCrosser[crossing.timeline] = index;
+    // The sections that start at this line belong to the lap the crossing begins, not the one it ended.
+    car.lapsAtCross[crossing.timeline] = car.laps;
 }
 
 void Simulation::completeLap(int index, SimTime time, bool atPitLine)

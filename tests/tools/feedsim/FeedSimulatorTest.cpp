@@ -129,6 +129,38 @@ TEST_P(EverySession, LapsAgreeWithElapsedTimesAndCrossings)
     }
 }
 
+// A section belongs to the lap it began on: its lap field holds the laps the car had completed when it
+// started the section, so the first section after the line goes with the new lap (issue 131).
+TEST_P(EverySession, SectionsCarryTheLapTheyBeganOn131)
+{
+    const QByteArray feed = generateFeed(smallSession(GetParam().track, GetParam().session));
+    const auto hex = [](const QByteArray &field) { return field.toLongLong(nullptr, 16); };
+    QHash<QByteArray, QList<std::pair<qint64, qint64>>> lapEnds; // car: (elapsed, laps) of each $C
+    QHash<QByteArray, qint64> lastCrossing;                      // car: elapsed of its latest $L
+    int checked = 0;
+    for (const QByteArray &line : feed.split('\n')) {
+        if (line.size() < 3 || line[2] != '\xA6')
+            continue;
+        const QList<QByteArray> f = fields(line.chopped(1));
+        if (line.startsWith("$C")) {
+            lapEnds[f[5]].append({hex(f[8]), hex(f[7])});
+        } else if (line.startsWith("$L")) {
+            lastCrossing[f[4]] = hex(f[8]);
+        } else if (line.startsWith("$S")) {
+            // The section ends at the crossing just sent for the car.
+            const qint64 started = lastCrossing.value(f[4]) - hex(f[8]);
+            qint64 laps = 0;
+            for (const auto &[elapsed, completed] : lapEnds.value(f[4]))
+                if (elapsed <= started)
+                    laps = completed;
+            EXPECT_EQ(hex(f[9]), laps)
+                << "car " << f[4].constData() << " section " << f[6].constData() << " started at " << started;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 50);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Sessions, EverySession,
     ::testing::Values(SessionCase{"OvalRace", TrackKind::Oval, SessionKind::Race},
