@@ -78,6 +78,10 @@ void TfrmMain::createLiveSectionsPage()
         });
     }
     connect(&DisplayNotice::program(), &DisplayNotice::changed, this, [this](DisplayChanges changes) {
+        // The team car's rows of the best splits grid show only while there is a team car.
+        if (changes.testFlag(DisplayChange::TeamCar))
+            runGuarded(QStringLiteral("pnlSplitsResize"),
+                       [this] { m_neighbours.liveSections->pnlSplitsResize(); });
         if (!changes.testFlag(DisplayChange::LiveSections) || !liveSectionsShown())
             return;
         if (!runGuarded(QStringLiteral("RefreshLiveSections"), [this] { m_liveSections->RefreshLiveSections(); }))
@@ -139,7 +143,9 @@ void TfrmMain::fitLiveSectionsToTrack()
 {
     runGuarded(QStringLiteral("LiveSections"), [this] {
         GridModel &grid = liveSectionsModel();
-        const int fitting = 2 * int(Track.SectionList.size()) + 12;
+        // The header the rebuild below makes fits: the next session on the same track keeps the grid.
+        const int fitting =
+            int(LiveSectionsHeaderTitles(Track, liveSectionsOptions(), LiveSessionInfo.RunType).size());
         if (grid.columnCount() == fitting)
             return;
         grid.setColumnCount(fitting);

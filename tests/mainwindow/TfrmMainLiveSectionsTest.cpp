@@ -154,6 +154,47 @@ TEST_F(TfrmMainLiveSectionsTest, ACarReferenceAsksForTheCarTheTeamCarFirst)
     EXPECT_EQ(window.liveSectionsPage()->CompareCarNumber, QStringLiteral("12"));
 }
 
+// Each way of setting the team car lays the best splits grid out again: its team rows and live row show at
+// once, and clearing the cars hides them again (issue 131).
+TEST_F(TfrmMainLiveSectionsTest, ChangingTheTeamCarShowsOrHidesItsBestSplitsRowsAtOnce131)
+{
+    TfrmMain window;
+    const GridModel &splits = window.liveSectionsPage()->fastestModel();
+    const auto teamRowHeights = [&splits] {
+        QList<int> heights;
+        for (int row : {2, 3, 5, 6, 7})
+            heights << splits.rowHeight(row);
+        return heights;
+    };
+    const QList<int> hidden(5, 0);
+    window.setTeamCar();
+    ASSERT_EQ(teamRowHeights(), hidden);
+
+    struct Case
+    {
+        const char *item;
+        const char *answer;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"mnuSetTeamCar", "12", true},
+        {"mnuSetTeamCar", "", false},
+        {"mnuFindCar", "7", true},
+        {"mnuFindCar", "x", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " " + c.answer);
+        m_scripted.queueInput(QString::fromLatin1(c.answer));
+        window.menuItem(QString::fromLatin1(c.item))->trigger();
+        if (c.shown) {
+            for (int height : teamRowHeights())
+                EXPECT_GT(height, 0);
+        } else {
+            EXPECT_EQ(teamRowHeights(), hidden);
+        }
+    }
+}
+
 TEST_F(TfrmMainLiveSectionsTest, ANewTrackRebuildsTheHeaderOrReadsTheLayoutByResetOnNewSession)
 {
     QTemporaryDir dir;
@@ -168,7 +209,8 @@ TEST_F(TfrmMainLiveSectionsTest, ANewTrackRebuildsTheHeaderOrReadsTheLayoutByRes
     window.fitLiveSectionsToTrack();
     EXPECT_EQ(live.columnCount(), 19 + 1 + 2 * 3);
     EXPECT_GE(live.findTitle(QStringLiteral("DS3")), 0);
-    live.setColumnCount(2 * 3 + 12);
+    // The header just built fits the track: the next session on it leaves the grid alone (it was rebuilt
+    // at every new session, issue 131).
     live.setTitle(0, QStringLiteral("kept"));
     window.fitLiveSectionsToTrack();
     EXPECT_EQ(live.title(0), QStringLiteral("kept")) << "a grid that fits the track is left alone";
@@ -177,7 +219,7 @@ TEST_F(TfrmMainLiveSectionsTest, ANewTrackRebuildsTheHeaderOrReadsTheLayoutByRes
     window.menuItem(QStringLiteral("mnuResetonNewSession"))->setChecked(false);
     live.setColumnCount(4);
     window.fitLiveSectionsToTrack();
-    EXPECT_EQ(live.columnCount(), 2 * 3 + 12);
+    EXPECT_EQ(live.columnCount(), 19 + 1 + 2 * 3);
     EXPECT_TRUE(QFile::exists(SettingsFileBase + QStringLiteral(".ini")));
 
     QFile file(SettingsFileBase + QStringLiteral(".ini"));

@@ -114,20 +114,25 @@ QStringList LiveSectionsFixedTitles()
             QStringLiteral("FastTime"), QStringLiteral("Lap"),    QStringLiteral("± P1")};
 }
 
+QStringList LiveSectionsHeaderTitles(const TTrackData &track, const LiveSectionsOptions &options,
+                                     const QString &liveRunType)
+{
+    QStringList titles = LiveSectionsFixedTitles();
+    if (options.qualifyingOval || (track.Oval && liveRunType == u"Q"))
+        titles << QStringLiteral("QTotal+");
+    for (const TSectionData &section : track.SectionList)
+        titles << section.Name << u'D' + section.Name;
+    titles << QStringLiteral("Rolling");
+    return titles;
+}
+
 void SetupLiveSectionsColumns(GridModel &grid, LiveLayoutSender sender, const LiveLayoutInputs &inputs)
 {
     const TTrackData &track = inputs.track;
     const LiveSectionsOptions &options = inputs.options;
     GridUpdate update(grid);
-    if (sender == LiveLayoutSender::Program || sender == LiveLayoutSender::ResetColumns) {
-        QStringList titles = LiveSectionsFixedTitles();
-        if (options.qualifyingOval || (track.Oval && inputs.liveRunType == u"Q"))
-            titles << QStringLiteral("QTotal+");
-        for (const TSectionData &section : track.SectionList)
-            titles << section.Name << u'D' + section.Name;
-        titles << QStringLiteral("Rolling");
-        grid.setTitles(titles);
-    }
+    if (sender == LiveLayoutSender::Program || sender == LiveLayoutSender::ResetColumns)
+        grid.setTitles(LiveSectionsHeaderTitles(track, options, inputs.liveRunType));
     for (int column = 0; column < grid.columnCount(); ++column) {
         const QString title = grid.title(column);
         if (keepsForm(title, true) || isSpeedSection(track, title))

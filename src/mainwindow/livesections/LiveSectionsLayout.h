@@ -34,8 +34,13 @@ struct LiveLayoutInputs
 // The 19 titles every rebuilt header starts with.
 QStringList LiveSectionsFixedTitles();
 
-// The program and "Reset Columns" rebuild the header (the fixed titles, "QTotal+" in oval qualifying, each
-// section's value and delta titles, "Rolling"); every sender then gets the speed forms of "Show as Speed".
+// The header the program and "Reset Columns" build: the fixed titles, "QTotal+" in oval qualifying, each
+// section's value and delta titles, "Rolling". Its size is the column count that fits the track.
+QStringList LiveSectionsHeaderTitles(const TTrackData &track, const LiveSectionsOptions &options,
+                                     const QString &liveRunType);
+
+// The program and "Reset Columns" rebuild the header; every sender then gets the speed forms of "Show as
+// Speed".
 void SetupLiveSectionsColumns(GridModel &grid, LiveLayoutSender sender, const LiveLayoutInputs &inputs);
 // Row height and widths from the font and the options; columns without a title go. Ends with
 // ResetSectionColumns.
