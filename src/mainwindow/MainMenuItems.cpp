@@ -89,12 +89,14 @@ const QList<MenuSpec> &MainMenus()
         {QStringLiteral("mnuNew"), QStringLiteral("New"), QStringLiteral("mnuFile")},
         {QStringLiteral("mnuSave"), QStringLiteral("Save"), QStringLiteral("mnuFile")},
         {QStringLiteral("mnuPopUps"), QStringLiteral("&PopUps"), {}},
-        {QStringLiteral("mnuTelemetryPopup"), QStringLiteral("&Telemetry"), {}},
+        // A title's mnemonic stays off the items' Alt+letter keys (Alt+T, Alt+W, Alt+R): a key that two
+        // shortcuts claim does nothing.
+        {QStringLiteral("mnuTelemetryPopup"), QStringLiteral("Tele&metry"), {}},
         {QStringLiteral("mnuLayout"), QStringLiteral("&Layout"), {}},
         {QStringLiteral("mnuOptions"), QStringLiteral("&Options"), {}},
         {QStringLiteral("mnuTrackStatus"), QStringLiteral("Track Status"), QStringLiteral("mnuOptions")},
-        {QStringLiteral("mnuWindows"), QStringLiteral("&Windows"), {}},
-        {QStringLiteral("mnuReplay"), QStringLiteral("&Replay"), {}},
+        {QStringLiteral("mnuWindows"), QStringLiteral("Win&dows"), {}},
+        {QStringLiteral("mnuReplay"), QStringLiteral("Repl&ay"), {}},
         {QStringLiteral("mnuHelp"), QStringLiteral("&Help"), {}},
         {QStringLiteral("mnuTest"), QStringLiteral("Test Options"), QStringLiteral("mnuHelp")},
         // Context menus of the results grid, the live sections grid, the best splits grid and the
@@ -191,7 +193,8 @@ const QList<MenuItemSpec> &MainMenuItems()
          QKeySequence(Qt::CTRL | Qt::Key_U), [](TfrmMain &window, QAction &) { window.mnuUploadLogfileClick(); }},
         {QStringLiteral("mnuLoadSettings"), QStringLiteral("Load Settings"), QStringLiteral("mnuFile"), {},
          [](TfrmMain &window, QAction &item) { window.LoadSettings(&item); }},
-        {QStringLiteral("mnuCreateTimeCardTable"), QStringLiteral("Create TimeCard table"),
+        // The time-card table is built by the time cards; the item does nothing.
+        {QStringLiteral("mnuCreateTimeCardtable"), QStringLiteral("Create TimeCard table"),
          QStringLiteral("mnuFile")},
         {QStringLiteral("mnuExit"), QStringLiteral("Exit"), QStringLiteral("mnuFile"), {},
          [](TfrmMain &window, QAction &) { window.mnuExitClick(); }},

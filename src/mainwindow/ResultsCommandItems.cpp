@@ -77,9 +77,5 @@ QList<MenuItemSpec> ResultsCommandItems()
          QStringLiteral("ppmFastestSplits"), {}, copyText},
         {QStringLiteral("mnuCopyFastestSplitsGraphicToClipboard"), QStringLiteral("Copy Graphic To Clipboard"),
          QStringLiteral("ppmFastestSplits"), {}, copyGraphic},
-
-        // The time-card table is built by the time cards; until then the item does nothing.
-        {QStringLiteral("mnuCreateTimeCardtable"), QStringLiteral("Create TimeCard table"), QStringLiteral("mnuFile"),
-         {}, nullptr, Check::None, {}, {}, false},
     };
 }

@@ -8,8 +8,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <gtest/gtest.h>
 
 TEST(MainMenu, TopLevelMenusAndBarItemsInOrder)
@@ -18,11 +20,50 @@ TEST(MainMenu, TopLevelMenusAndBarItemsInOrder)
     QStringList titles;
     for (QAction *action : window.menuBar()->actions())
         titles.append(action->text());
-    EXPECT_EQ(titles, (QStringList{"&File", "&PopUps", "&Telemetry", "&Layout", "&Options", "&Windows",
-                                   "&Replay", "&Help", "Minimize", "Docking Locked"}));
+    EXPECT_EQ(titles, (QStringList{"&File", "&PopUps", "Tele&metry", "&Layout", "&Options", "Win&dows",
+                                   "Repl&ay", "&Help", "Minimize", "Docking Locked"}));
     // Popups hang in no menu bar; submenus in their menu.
     EXPECT_EQ(window.menu(QStringLiteral("ppmLiveSections"))->parent(), &window);
     EXPECT_EQ(window.menu(QStringLiteral("mnuNew"))->parent(), window.menu(QStringLiteral("mnuFile")));
+}
+
+// An item's Alt+letter key and a menu title's mnemonic on the same letter cancel each other: Alt+W opened
+// nothing while the Windows menu was "&Windows" (issue 131).
+TEST(MainMenu, AltKeysOfItemsReachTheirItems131)
+{
+    TfrmMain window;
+    QSet<QKeySequence> mnemonics;
+    for (QAction *title : window.menuBar()->actions())
+        if (const QKeySequence mnemonic = QKeySequence::mnemonic(title->text()); !mnemonic.isEmpty())
+            mnemonics.insert(mnemonic);
+    for (QAction *item : window.findChildren<QAction *>()) {
+        if (item->shortcut().count() == 1 && item->shortcut()[0].keyboardModifiers() == Qt::AltModifier)
+            EXPECT_FALSE(mnemonics.contains(item->shortcut())) << item->objectName().toStdString();
+    }
+
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QKeyEvent altW(QEvent::KeyPress, Qt::Key_W, Qt::AltModifier, QStringLiteral("w"));
+    QApplication::sendEvent(&window, &altW);
+    QWidget *manager = window.programWindow(QStringLiteral("frmWindowManager"));
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(manager->isVisible());
+}
+
+// A menu shows each caption once ("Create TimeCard table" stood twice in the File menu, issue 131).
+TEST(MainMenu, NoMenuShowsACaptionTwice131)
+{
+    TfrmMain window;
+    for (const QMenu *menu : window.findChildren<QMenu *>()) {
+        QSet<QString> captions;
+        for (const QAction *item : menu->actions()) {
+            if (item->isSeparator() || !item->isVisible())
+                continue;
+            EXPECT_FALSE(captions.contains(item->text()))
+                << menu->objectName().toStdString() << ": " << item->text().toStdString();
+            captions.insert(item->text());
+        }
+    }
 }
 
 TEST(MainMenu, ItemsCarryTheirNamesCaptionsShortcutsAndChecks)
