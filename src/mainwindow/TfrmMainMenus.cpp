@@ -2,6 +2,7 @@
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/TfrmMain.h"
 #include "mainwindow/Theme.h"
+#include "mainwindow/results/ResultsColumns.h"
 #include "session/BestTimeOrders.h"
 #include "session/ColorPalette.h"
 #include "session/CompetitorOrder.h"
@@ -12,7 +13,9 @@
 #include "session/RunningOrder.h"
 #include "session/SectionRanks.h"
 #include "ui/grid/CellStyle.h"
+#include "ui/grid/TextMetrics.h"
 #include "ui/widgets/FormLayout.h"
+#include "ui/widgets/StringGridView.h"
 
 #include <QAction>
 #include <QTableView>
@@ -36,8 +39,10 @@ void TfrmMain::refreshGrids(bool all)
     }
     BiggestMoverIndex = FindBiggestMover();
     Q_EMIT DisplayNotice::program().changed(DisplayChange::Scoreboard);
-    if (all)
+    if (all) {
+        FitResultsColumnsToTexts(resultsModel(), FontTextMetrics(sgdSessionResults->font()));
         KeepFormOnDesktop(this);
+    }
 }
 
 void TfrmMain::mnuHideTrackmapClick()

@@ -10,6 +10,7 @@
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
 #include "ui/grid/GridModel.h"
+#include "ui/grid/TextMetrics.h"
 #include "ui/widgets/StringGridView.h"
 #include "session/Classes.h"
 #include "session/DisplayView.h"
@@ -76,6 +77,28 @@ protected:
     DialogsScope m_scope{m_dialogs};
     std::unique_ptr<TfrmMain> m_window;
 };
+
+// "Refresh All" fits every results column but the first to its widest text; "Refresh" leaves the widths
+// (an inserted "Proj." column kept the width of its title and cut its times, issue 131).
+TEST_F(ResultsCommandsTest, RefreshAllFitsTheResultsColumnsToTheirTexts131)
+{
+    GridModel &grid = m_window->resultsModel();
+    for (int column = 0; column < grid.columnCount(); ++column)
+        grid.setColumnWidth(column, 3);
+    m_window->menuItem(QStringLiteral("mnuRefresh"))->trigger();
+    EXPECT_EQ(grid.columnWidth(1), 3);
+
+    m_window->menuItem(QStringLiteral("mnuRefreshAll"))->trigger();
+    ASSERT_GT(grid.rowCount(), 1);
+    const FontTextMetrics metrics(m_window->sgdSessionResults->font());
+    EXPECT_EQ(grid.columnWidth(0), 3);
+    for (int column = 1; column < grid.columnCount(); ++column) {
+        int widest = 0;
+        for (int row = 0; row < grid.rowCount(); ++row)
+            widest = std::max(widest, metrics.width(grid.cell(column, row)));
+        EXPECT_EQ(grid.columnWidth(column), widest + 10) << grid.title(column).toStdString();
+    }
+}
 
 TEST_F(ResultsCommandsTest, TeamCarCommandsEditTheListAndTheCaption)
 {

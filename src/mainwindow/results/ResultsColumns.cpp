@@ -187,6 +187,17 @@ void ResultsColumnEditor::changeResultsField(const QString &text, const TextMetr
     m_grid.setColumnWidth(selectedColumn, width + 10);
 }
 
+void FitResultsColumnsToTexts(GridModel &grid, const TextMetrics &metrics)
+{
+    GridUpdate update(grid);
+    for (int column = 1; column < grid.columnCount(); ++column) {
+        int width = 0;
+        for (int row = 0; row < grid.rowCount(); ++row)
+            width = std::max(width, metrics.width(grid.cell(column, row)));
+        grid.setColumnWidth(column, width + 10);
+    }
+}
+
 void SaveResultsColumns(const GridModel &grid, IniFile &settings)
 {
     for (int column = 0; column < grid.columnCount(); ++column) {

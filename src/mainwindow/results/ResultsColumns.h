@@ -24,6 +24,10 @@ void ApplyDefaultResultsColumns(GridModel &grid, const QString &runType);
 void SetResultsColumnWidths(GridModel &grid, const TextMetrics &metrics, bool resetWidths, int rowSpace,
                             int resultsDigits);
 
+// "Refresh All": every column but the first takes the width of its widest text, the title included, + 10;
+// hidden columns come back too, as the command resets the columns.
+void FitResultsColumnsToTexts(GridModel &grid, const TextMetrics &metrics);
+
 // The codes the column editor offers, in its order ("MNT", "BP" and "WP" last unless sorted).
 QStringList ResultsEditorCodes(bool sorted);
 

@@ -45,6 +45,20 @@ TEST(ResultsColumnsTest, WidthsFromSampleTextsAndRowHeightFromRowSpace)
     EXPECT_EQ(grid.columnWidth(4), 56 + 5);
 }
 
+TEST(ResultsColumnsTest, FittingToTextsSkipsTheFirstColumnAndShowsHiddenOnes)
+{
+    const FixedTextMetrics metrics(7);
+    GridModel grid;
+    fillGrid(grid, {{"CK", "Nr", "Proj.", "Gap"}, {"X", "12", "40.5206", ""}});
+    for (int column = 0; column < grid.columnCount(); ++column)
+        grid.setColumnWidth(column, column == 3 ? 0 : 35);
+    FitResultsColumnsToTexts(grid, metrics);
+    EXPECT_EQ(grid.columnWidth(0), 35);
+    EXPECT_EQ(grid.columnWidth(1), 14 + 10);
+    EXPECT_EQ(grid.columnWidth(2), 49 + 10) << "a column grows to its widest cell";
+    EXPECT_EQ(grid.columnWidth(3), 21 + 10) << "a hidden column is shown again, as wide as its title";
+}
+
 TEST(ResultsColumnsTest, InsertDeleteAndEditKeepTheNrColumnAndTheListsLetterCase)
 {
     const FixedTextMetrics metrics(7);
