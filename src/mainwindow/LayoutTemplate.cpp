@@ -147,7 +147,12 @@ void ReadLiveSectionsLayoutColumns(GridModel &grid, const IniFile &layout)
 void SaveTemplateColumns(const GridModel &results, const GridModel &liveSections, IniFile &layout)
 {
     writeColumns(results, layout, Results);
-    writeColumns(liveSections, layout, LiveSections);
+    SaveLiveSectionsColumns(liveSections, layout);
+}
+
+void SaveLiveSectionsColumns(const GridModel &liveSections, IniFile &settings)
+{
+    writeColumns(liveSections, settings, LiveSections);
 }
 
 int TemplateWindowCount(const IniFile &layout, const QString &section, const QString &key)

@@ -36,6 +36,8 @@ void LoadTemplateLiveSectionsColumns(GridModel &grid, const IniFile &layout);
 void ReadLiveSectionsLayoutColumns(GridModel &grid, const IniFile &layout);
 // Both grids' columns as "ColumnTitle_n"/"ColumnWidth_n", each section erased first.
 void SaveTemplateColumns(const GridModel &results, const GridModel &liveSections, IniFile &layout);
+// The live sections grid's columns alone, [LiveSections] erased first (the main settings save).
+void SaveLiveSectionsColumns(const GridModel &liveSections, IniFile &settings);
 
 // A window count of the template ([Application] TimingWindows, Maps, Graphs, [Clock] Number), capped so a
 // broken file cannot open thousands of windows.

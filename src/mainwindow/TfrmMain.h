@@ -454,8 +454,7 @@ private:
     // The menu checks the input pass reads, copied before each pass.
     void updatePassOptions();
     void createReplay();
-    // The template's fonts onto the grids (main settings mode only), its panel sizes onto the panels, and the
-    // values a template save writes taken from the widgets.
+    // The template's fonts onto the grids (main settings mode only) and its panel sizes onto the panels.
     void applyTemplateFonts();
     // The top panel (pnlTop): the track map panel (pnlTrackMap, empty until a map window fills it) and the
     // results panel side by side in a splitter (splSessionResults).
@@ -463,7 +462,8 @@ private:
     // The top panel's height the layout gave it, once it sits in the Main page's splitter.
     void applyTopPanelHeight();
     void applyPanelSizes(const IniFile &layout);
-    void captureTemplateSettings();
+    // The layout values both saves write (fonts, panel sizes, the Main page's tab), taken from the widgets.
+    void captureLayoutSettings();
     // Asks the update server, when one is set, whether a newer version exists; a newer one is noted under
     // the splash text, at the end of the announcements and in the caption.
     void startUpdateCheck();

@@ -8,6 +8,7 @@
 #include "input/ReplayPlayer.h"
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/ForcedMenuStates.h"
+#include "mainwindow/LayoutTemplate.h"
 #include "mainwindow/MainSettings.h"
 #include "mainwindow/PopUpCommands.h"
 #include "mainwindow/ProgramWindows.h"
@@ -163,13 +164,14 @@ void TfrmMain::saveProgramSettings()
     progress(QStringLiteral("Saved Form Settings: ") + clock.both());
 
     progress(windowTitle() + QStringLiteral(" Saving Application Configuration Settings."));
+    captureLayoutSettings();
+    // The live sections section is written anew, so stale column keys of a wider header do not survive.
+    SaveLiveSectionsColumns(liveSectionsModel(), file);
     MainForm.Version = VersionText;
     MainForm.WindowState = isMaximized() ? 2 : isMinimized() ? 1 : 0;
     MainForm.PlaybackSpeed = PlaybackSpeed;
-    MainForm.AnnouncementHighlightColor = ColorValue(AnnouncementHighlightColor);
     MainForm.AnnouncementsFont = FontSettingOf(lstAnnouncements);
     MainForm.AnnouncementsHeight = lstAnnouncements->height();
-    MainForm.ApplicationColor = ColorValue(palette().color(QPalette::Window));
     if (m_relayServer) {
         MainForm.RelayAddress = m_relayServer->address();
         MainForm.RelayPort = m_relayServer->port();

@@ -300,7 +300,7 @@ void TfrmMain::SaveTemplate(QObject *sender)
     }
 
     IniFile layout(fileName, IniFile::Mode::InMemory);
-    captureTemplateSettings();
+    captureLayoutSettings();
     // The grids' sections are rewritten whole first; the settings of those sections follow them.
     SaveTemplateColumns(*m_resultsModel, liveSectionsModel(), layout);
     WriteTemplateSettings(layout, !sender);
@@ -405,7 +405,7 @@ void TfrmMain::applyPanelSizes(const IniFile &layout)
         setPanelExtent(map, MainForm.MapWidth);
 }
 
-void TfrmMain::captureTemplateSettings()
+void TfrmMain::captureLayoutSettings()
 {
     MainForm.ResultsFont = FontSettingOf(sgdSessionResults);
     MainForm.LiveSectionsFont = FontSettingOf(m_liveSections->sgdLiveSections);

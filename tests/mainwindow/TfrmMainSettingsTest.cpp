@@ -2,11 +2,13 @@
 #include "feed/TTimeGear.h"
 #include "MainSettingsFolder.h"
 #include "mainwindow/DisplaySettings.h"
+#include "mainwindow/LiveSectionsPage.h"
 #include "mainwindow/ProgramWindows.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
 #include "ui/grid/GridModel.h"
+#include "ui/widgets/StringGridView.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "support/TestFiles.h"
@@ -106,6 +108,46 @@ TEST_F(TfrmMainSettingsTest, SaveWritesTheWindowStateTheVisibleTimingWindowsAndK
     EXPECT_EQ(saved.readInteger(QStringLiteral("frmGraphAnalysis"), QStringLiteral("Zoom")), 2);
     EXPECT_EQ(saved.readInteger(QStringLiteral("Team"), QStringLiteral("GrowFont")), 3);
     EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("Saved Settings: ")));
+}
+
+// The save writes the layout the window shows: the grids' fonts, the panels' sizes and the live sections
+// columns (it wrote empty fonts, zero sizes and no columns, issue 131). A stale column key goes.
+TEST_F(TfrmMainSettingsTest, SaveWritesTheFontsPanelSizesAndLiveSectionsColumnsShown131)
+{
+    WriteFileBytes(mainFile(), "[LiveSections]\nColumnTitle_40=Old\nColumnWidth_40=9\n");
+    TfrmMain window;
+    window.InitForm(&window);
+    window.resize(1000, 700);
+    window.show();
+    window.sgdSessionResults->setFont(QFont(QStringLiteral("DejaVu Sans"), 11));
+    window.liveSectionsPage()->sgdLiveSections->setFont(QFont(QStringLiteral("DejaVu Serif"), 9));
+    GridModel &live = window.liveSectionsModel();
+    live.setTitles({QStringLiteral("P"), QStringLiteral("Nr"), QStringLiteral("Name")});
+    live.setColumnWidth(2, 77);
+
+    window.saveProgramSettings();
+
+    const IniFile saved(mainFile(), IniFile::Mode::InMemory);
+    const QString application = QStringLiteral("Application");
+    const QString liveSections = QStringLiteral("LiveSections");
+    const QString layout = QStringLiteral("Layout");
+    EXPECT_EQ(saved.readString(application, QStringLiteral("FontName")), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(saved.readInteger(application, QStringLiteral("FontSize")), 11);
+    EXPECT_EQ(saved.readString(liveSections, QStringLiteral("FontName")), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(saved.readInteger(liveSections, QStringLiteral("FontSize")), 9);
+    const auto *top = window.findChild<QWidget *>(QStringLiteral("pnlTop"));
+    const auto *results = window.findChild<QWidget *>(QStringLiteral("pnlSessionResults"));
+    ASSERT_TRUE(top && results);
+    EXPECT_GT(top->height(), 0);
+    EXPECT_EQ(saved.readInteger(layout, QStringLiteral("TopHeight")), top->height());
+    EXPECT_GT(results->width(), 0);
+    EXPECT_EQ(saved.readInteger(layout, QStringLiteral("ResultsWidth")), results->width());
+    EXPECT_EQ(saved.readInteger(layout, QStringLiteral("MapWidth")),
+              window.findChild<QWidget *>(QStringLiteral("pnlTrackMap"))->width());
+    EXPECT_EQ(saved.readString(liveSections, QStringLiteral("ColumnTitle_2")), QStringLiteral("Name"));
+    EXPECT_EQ(saved.readInteger(liveSections, QStringLiteral("ColumnWidth_2")), 77);
+    EXPECT_FALSE(saved.valueExists(liveSections, QStringLiteral("ColumnTitle_40")));
+    EXPECT_EQ(saved.readInteger(liveSections, QStringLiteral("Digits")), LiveSectionsDigits);
 }
 
 TEST_F(TfrmMainSettingsTest, LoadingAnotherFileAppliesItAndPutsTheDataFolderBack)
