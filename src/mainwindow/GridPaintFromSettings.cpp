@@ -1,11 +1,16 @@
 #include "mainwindow/GridPaintFromSettings.h"
 
 #include "mainwindow/DisplaySettings.h"
+#include "mainwindow/WidgetSettings.h"
 #include "session/ModelSettings.h"
 
-GridPaintSettings CurrentGridPaint()
+#include <QWidget>
+
+GridPaintSettings CurrentGridPaint(const QWidget &grid)
 {
     GridPaintSettings paint;
+    paint.gridColor = ColorValue(grid.palette().color(QPalette::Base));
+    paint.gridFontColor = ColorValue(grid.palette().color(QPalette::Text));
     paint.titleColor = TitleColor;
     paint.shadedRowColor = ShadedRowColor;
     paint.rowsToShade = RowsToShade;

@@ -2,5 +2,8 @@
 
 #include "mainwindow/results/GridPaintSettings.h"
 
-// The grid colours as the settings and the theme left them.
-GridPaintSettings CurrentGridPaint();
+class QWidget;
+
+// The grid colours as the settings and the theme left them. Unshaded rows take the grid's own background and
+// text colours, which follow the theme.
+GridPaintSettings CurrentGridPaint(const QWidget &grid);

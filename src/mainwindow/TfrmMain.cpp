@@ -8,6 +8,7 @@
 #include "input/RawLog.h"
 #include "input/ReplayPlayer.h"
 #include "input/SnapshotCommands.h"
+#include "mainwindow/AnnouncementHighlight.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/SessionDataCommands.h"
 #include "mainwindow/SingleInstance.h"
@@ -66,9 +67,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     addDockWidget(Qt::BottomDockWidgetArea, dock);
     connect(&Announcements::program(), &Announcements::announced, this, [this] {
         lstAnnouncements->scrollToTop();
-        QPalette palette = lstAnnouncements->palette();
-        palette.setColor(QPalette::Base, AnnouncementHighlightColor);
-        lstAnnouncements->setPalette(palette);
+        HighlightAnnouncements(*lstAnnouncements, AnnouncementHighlightColor);
     });
 
     // Single shot: a tick re-arms it when it ends, so ticks never overlap or queue up.

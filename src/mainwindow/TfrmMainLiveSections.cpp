@@ -55,7 +55,7 @@ void TfrmMain::createLiveSectionsPage()
     m_liveSections = new LiveSectionsPage(this);
     m_liveSections->hide();
     m_liveSections->setOptionsSource([this] { return liveSectionsOptions(); });
-    m_liveSections->setPaintSource([] { return CurrentGridPaint(); });
+    m_liveSections->setPaintSource([this] { return CurrentGridPaint(*m_liveSections->sgdLiveSections); });
     connect(m_liveSections, &LiveSectionsPage::captionWanted, this, &QWidget::setWindowTitle);
     connect(m_liveSections, &LiveSectionsPage::showAllCarsWanted, this, [this] {
         if (QAction *item = menuItem(QStringLiteral("mnuShowAllLiveSections")))

@@ -189,8 +189,7 @@ void TfrmMain::UpdateScoreboard()
             item->setChecked(false);
     }
     sgdSessionResults->setGridLines(m_results->gridLineWidth() > 0);
-    GridPaintSettings paint = CurrentGridPaint();
-    paint.gridColor = m_results->options().gridColor;
+    const GridPaintSettings paint = CurrentGridPaint(*sgdSessionResults);
     const auto context = std::make_shared<const ResultsPaintContext>(
         ResultsPaintContext::fromModel(paint, m_results->options(), m_results->improvementValues()));
     sgdSessionResults->setStyler([context](const GridModel &grid, int column, int row) {

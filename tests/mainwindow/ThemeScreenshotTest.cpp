@@ -2,7 +2,9 @@
 #include "common/DataFolder.h"
 #include "feed/LapFeedFixture.h"
 #include "mainwindow/DisplaySettings.h"
+#include "mainwindow/LiveSectionsPage.h"
 #include "mainwindow/TfrmMain.h"
+#include "mainwindow/WidgetSettings.h"
 #include "platform/IniFile.h"
 #include "support/RecordedFeed.h"
 #include "support/Screenshot.h"
@@ -87,6 +89,19 @@ TEST_F(ThemeScreenshotTest, LightAndDarkMainWindow)
     colours = resultsColours();
     EXPECT_EQ(colours.title, clBlack);
     EXPECT_EQ(colours.shadedRow, 2105376);
+    // The live sections and best splits rows take the theme's colours as well (they stayed white, issue
+    // 131): plain rows on the grid's dark background, in its light text.
+    LiveSectionsPage &page = *window->liveSectionsPage();
+    page.RefreshLiveSections();
+    const QPalette dark = QApplication::palette();
+    const int name = page.liveModel().findTitle(QStringLiteral("Name"));
+    ASSERT_GE(name, 0);
+    for (StringGridView *grid : {page.sgdLiveSections, page.sgdFastestSplits}) {
+        SCOPED_TRACE(grid->objectName().toStdString());
+        const CellStyle plain = grid->styler()(grid->grid(), name, 1);
+        EXPECT_EQ(plain.brush, ColorValue(dark.color(QPalette::Base)));
+        EXPECT_EQ(plain.font, ColorValue(dark.color(QPalette::Text)));
+    }
     EXPECT_TRUE(SaveScreenshot(*window, QStringLiteral("theme-dark-main-window.png")));
     const IniFile settings(SettingsFileBase + QStringLiteral(".ini"), IniFile::Mode::InMemory);
     EXPECT_EQ(settings.readInteger(QStringLiteral("Colors"), QStringLiteral("Application"), -1), 0);
