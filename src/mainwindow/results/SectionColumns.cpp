@@ -202,7 +202,7 @@ CellOut WriteSectionSpeed(const WriterArgs &args)
     const double length = args.track.SectionList[s].Length;
     const auto speedText = [&](qint64 ticks) {
         double speed = length * 3600.0 / ResultsSeconds(ticks, args.session);
-        if (LiveSessionInfo.Metric)
+        if (args.session.Metric)
             speed *= KmPerMile;
         return FormatFixed(speed, 12, 3);
     };

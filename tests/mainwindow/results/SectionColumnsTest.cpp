@@ -127,6 +127,11 @@ TEST_F(SectionColumnsTest, WhereTheCarIsNow)
     EXPECT_EQ(write("SectionSpeed"), "~50.000");
     car.LapList[6].Sections = times({30000});
     EXPECT_EQ(write("SecSpd"), "60.000");
+    // The units are the row's session's, as in every speed column: in replay viewing the live session's
+    // differ (issue 131).
     LiveSessionInfo.Metric = true;
+    EXPECT_EQ(write("SecSpd"), "60.000");
+    LiveSessionInfo.Metric = false;
+    session.Metric = true;
     EXPECT_EQ(write("SecSpd"), "96.561");
 }
