@@ -57,3 +57,46 @@ inline void buildRace()
     }
     SelectDisplayView();
 }
+
+// A track of `sectionCount` sections on the race: every car half way round its lap, with its last lap, best
+// lap and best sections, and the session's best sections.
+inline void addSectionTimes(int sectionCount)
+{
+    Track.TrackLength = 2.5;
+    LiveSessionInfo.TrackLength = 2.5;
+    LiveSessionInfo.ElapsedSeconds = 200.0 * 90;
+    for (int s = 0; s < sectionCount; ++s) {
+        TSectionData section;
+        section.Name = QStringLiteral("S%1").arg(s + 1);
+        section.End = s + 1 == sectionCount ? QStringLiteral("SF") : QStringLiteral("T%1").arg(s + 1);
+        section.LapDistance = (s + 1) * 4023.36 / sectionCount;
+        section.Length = 2.5 / sectionCount;
+        section.Type = QStringLiteral("S");
+        Track.SectionList.append(section);
+    }
+    Track.Sections = sectionCount;
+    TheoreticalBestLap.Sections.setLength(sectionCount);
+    for (TCompetitorInfo &car : LiveCompetitors) {
+        car.LapList.setLength(car.Laps + 2);
+        for (int lap : {car.Laps, car.Laps + 1}) {
+            DynArray<TSectionTimes> &sections = car.LapList[lap].Sections;
+            sections.setLength(sectionCount);
+            for (int s = 0; s < sectionCount; ++s) {
+                const bool run = lap == car.Laps || s < sectionCount / 2;
+                sections[s].SectionTime = run ? 4400 + (s * 31 + car.Rank * 7) % 300 : 0;
+                sections[s].ElapsedTime = car.ElapsedTime + s * 4500;
+            }
+        }
+        car.FastLapTimes = car.LapList[car.Laps];
+        car.FastLapTimes.LapTime = car.FastTime;
+        car.BestSections = car.LapList[car.Laps];
+        car.BestSections.LapTime = car.FastTime - 200;
+        car.ProjectedLapTime = int32_t(car.FastTime + 150);
+        for (int s = 0; s < sectionCount; ++s) {
+            TSectionTimes &best = TheoreticalBestLap.Sections[s];
+            const qint64 time = car.BestSections.Sections[s].SectionTime;
+            if (best.SectionTime == 0 || time < best.SectionTime)
+                best.SectionTime = time;
+        }
+    }
+}
