@@ -164,7 +164,9 @@ int64_t rollingLapTime(const TCompetitorInfo &car, int line, int64_t ticksPerMs,
     }
     if (rolling >= 1)
         return rolling;
-    if (car.GapOnTrack > 0 && car.GapOnTrack < 600000 * ticksPerMs)
+    // The gap to another car (or, for the first car on the road, the time since the start) is no lap time:
+    // on the first lap it projected laps of a fraction of a second.
+    if (alone && car.GapOnTrack > 0 && car.GapOnTrack < 600000 * ticksPerMs)
         return car.GapOnTrack;
     if (LiveSessionInfo.TrackStatus.startsWith(u'G') && ReferenceLap.LapTime > 0 && w.timeToLine > 0)
         return ReferenceLap.LapTime + w.timeToLine - w.refTime;

@@ -44,6 +44,21 @@ TEST_F(ProjectedCrossing, WithNothingKnownThereIsNoProjectionAndAloneTheGapIsThe
     EXPECT_EQ(car.ProjectedLapTime, 95 * Second);
 }
 
+// On the first lap a car's gap to the car ahead on the road, or the first car's time since the start, is no
+// lap time: nothing is projected until laps or a reference lap exist (it showed laps of 0.05 s, issue 131).
+TEST_F(ProjectedCrossing, AGapToAnotherCarIsNoRollingLap131)
+{
+    for (const char *prior : {"7", ""}) {
+        SCOPED_TRACE(prior);
+        TCompetitorInfo &car = addCar(QStringLiteral("5#") + QLatin1String(prior));
+        car.PriorCar = QString::fromLatin1(prior);
+        car.GapOnTrack = 500;
+        UpdateProjectedCrossing(car, 0);
+        EXPECT_EQ(car.RollingLapTime, 0);
+        EXPECT_EQ(car.ProjectedLapTime, -1);
+    }
+}
+
 TEST_F(ProjectedCrossing, TheBestRollingLapIsNeverMeasuredAtATrapOrPitLine)
 {
     struct Case
