@@ -77,6 +77,7 @@ struct InputPass::PassState
     QString previousTrackMessage;
     QString previousFlag = LiveSessionInfo.TrackStatus;
     bool newSession = false;
+    bool layoutWanted = false;
     bool changed = false;
     bool endPass = false;
 };
@@ -172,6 +173,8 @@ bool InputPass::run()
         handleResult(result, state);
     }
     clearingData = false;
+    if (state.layoutWanted)
+        loadAutoLayout();
 
     if (state.changed && m_options.sortByQRank &&
         (m_gear.OptionBoxes.isChecked(FeedOption::Overall) ||
@@ -280,7 +283,7 @@ void InputPass::closeFinishedSession(PassState &state, const QString &logPrefix)
         m_closeSession->run(LiveSessionInfo, false, m_input);
 }
 
-void InputPass::autoLayout(const PassState &state)
+void InputPass::autoLayout(PassState &state)
 {
     const QString &runType = LiveSessionInfo.RunType;
     if (!m_options.autoTemplate ||
@@ -292,6 +295,14 @@ void InputPass::autoLayout(const PassState &state)
         else if (LiveSessionInfo.Series == u"Brambo")
             LiveSessionInfo.QLaps = 4;
     }
+    // The track's kind comes with the track message, which may follow the run's: choosing at the run's
+    // message loaded the road layout and then the oval one.
+    state.layoutWanted = true;
+}
+
+void InputPass::loadAutoLayout()
+{
+    const QString &runType = LiveSessionInfo.RunType;
     const QString kind = Track.Oval ? QStringLiteral(" Oval") : QStringLiteral(" Road");
     QString layout;
     if (runType.startsWith(u'P'))

@@ -78,7 +78,10 @@ private:
     struct PassState;
     void handleNewSession(PassState &state);
     void clearDataKeepingCode();
-    void autoLayout(const PassState &state);
+    // "Auto": a changed run type or track kind asks for the session's layout (and sets the oval series'
+    // qualifying laps); the layout is loaded once the pass has read its messages.
+    void autoLayout(PassState &state);
+    void loadAutoLayout();
     void closeFinishedSession(PassState &state, const QString &logPrefix);
     void handleResult(const FeedResult &result, PassState &state);
     void announce(const QString &text);

@@ -256,6 +256,18 @@ TEST_F(InputPassTest, TheAutomaticLayoutFollowsTheRunTypeAndTheTrackKind)
     EXPECT_TRUE(Track.Oval);
 }
 
+// The run's message before the track's: the pass loads the oval's layout once, not the road's first (the
+// layout loaded three times at start-up, issue 131).
+TEST_F(InputPassTest, TheAutomaticLayoutWaitsForTheTrackOfThePass131)
+{
+    routeModelFields();
+    pass->options().autoTemplate = true;
+    on('V', [](const QByteArray &) { Track.Venue = QStringLiteral("O"); });
+    append({"$B|N|1|x|R", "$V|N|1|x|1"});
+    pass->run();
+    EXPECT_EQ(services.calls, QStringList{QStringLiteral("layout Race Oval")});
+}
+
 TEST_F(InputPassTest, ASessionEndIsReportedOnce)
 {
     routeModelFields();
