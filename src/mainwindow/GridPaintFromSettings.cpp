@@ -6,11 +6,9 @@
 
 #include <QWidget>
 
-GridPaintSettings CurrentGridPaint(const QWidget &grid)
+GridPaintSettings CurrentGridPaint()
 {
     GridPaintSettings paint;
-    paint.gridColor = ColorValue(grid.palette().color(QPalette::Base));
-    paint.gridFontColor = ColorValue(grid.palette().color(QPalette::Text));
     paint.titleColor = TitleColor;
     paint.shadedRowColor = ShadedRowColor;
     paint.rowsToShade = RowsToShade;
@@ -29,5 +27,13 @@ GridPaintSettings CurrentGridPaint(const QWidget &grid)
     paint.warnColor = WarnColor;
     paint.alertColor = AlertColor;
     paint.holdTime = HoldTime;
+    return paint;
+}
+
+GridPaintSettings CurrentGridPaint(const QWidget &grid)
+{
+    GridPaintSettings paint = CurrentGridPaint();
+    paint.gridColor = ColorValue(grid.palette().color(QPalette::Base));
+    paint.gridFontColor = ColorValue(grid.palette().color(QPalette::Text));
     return paint;
 }

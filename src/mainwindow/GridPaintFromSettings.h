@@ -4,6 +4,8 @@
 
 class QWidget;
 
-// The grid colours as the settings and the theme left them. Unshaded rows take the grid's own background and
-// text colours, which follow the theme.
+// The grid colours as the settings and the theme left them.
+GridPaintSettings CurrentGridPaint();
+// The same for one grid: its unshaded rows take the grid's own background and text colours, which follow the
+// theme.
 GridPaintSettings CurrentGridPaint(const QWidget &grid);
