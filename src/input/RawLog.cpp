@@ -106,15 +106,23 @@ QString RawLog::sessionFileName(const RawLogSession &session, const QDate &day) 
 {
     if (session.eventName.isEmpty())
         return intersessionFileName(day);
-    const QString head = session.eventName + u'(' + session.trackName + u")-" + session.runName;
-    if (!session.sessionCode.isEmpty() && session.sessionCode != u"new")
-        return SanitizeFileName(head + u"_(" + session.sessionCode + u")_" + dayText(day) + u".log");
-    return SanitizeFileName(head + u'_' + session.series + u'_' + dayText(day) + u".log");
+    const bool coded = !session.sessionCode.isEmpty() && session.sessionCode != u"new";
+    const QString ending = u'_' + dayText(day) + u".log";
+    const auto name = [coded, &ending](const QStringList &p) -> QString {
+        const QString tail = coded ? QString(u"_(" + p[3] + u')') : QString(u'_' + p[3]);
+        return p[0] + u'(' + p[1] + u")-" + p[2] + tail + ending;
+    };
+    // A long event (or track, run, code) name is cut, not the date: the file of each day keeps its own name.
+    const QStringList parts = FitFileNameParts(
+        {session.eventName, session.trackName, session.runName, coded ? session.sessionCode : session.series},
+        name({QString(), QString(), QString(), QString()}).toUtf8().size());
+    return SanitizeFileName(name(parts));
 }
 
 QString RawLog::intersessionFileName(const QDate &day) const
 {
-    return SanitizeFileName(m_title + u'_' + dayText(day) + u".log");
+    const QString ending = u'_' + dayText(day) + u".log";
+    return SanitizeFileName(FitFileNameParts({m_title}, ending.toUtf8().size()).constFirst() + ending);
 }
 
 QString RawLog::tail() const

@@ -43,7 +43,7 @@ QString SnapshotCommands::defaultSessionFileName() const
     name += s.RunName.isEmpty() ? s.SessionCode : s.RunName;
     const QString folder = m_database.fileName().isEmpty() ? m_database.databasePath()
                                                            : QFileInfo(m_database.fileName()).absolutePath();
-    return withFolder(folder, SanitizeFileName(name) + QStringLiteral(".bin"));
+    return withFolder(folder, CapFileName(SanitizeFileName(name) + QStringLiteral(".bin")));
 }
 
 QString SnapshotCommands::finished(const QString &what, const QString &fileName) const

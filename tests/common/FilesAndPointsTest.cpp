@@ -20,6 +20,38 @@ TEST(FileNames, DashAndSanitize)
     EXPECT_EQ(SanitizeFileName(QStringLiteral("Race 1.db")), QStringLiteral("Race 1.db"));
 }
 
+TEST(FileNames, Issue131_LongNamesAreCutToWhatTheFileSystemsTake)
+{
+    const QString long300 = QString(300, u'x');
+    EXPECT_EQ(SanitizeFileName(long300 + u".log"), QString(251, u'x') + u".log");
+    EXPECT_EQ(DashFileName(long300), QString(255, u'x'));
+    // Two-byte letters count twice, and a four-byte one is never split.
+    EXPECT_EQ(CapFileName(QString(200, u'\u00e9') + u".ini"), QString(125, u'\u00e9') + u".ini");
+    const QString emoji = QStringLiteral("\U0001F3C1");
+    EXPECT_EQ(CapFileName(QString(2, u'a') + emoji.repeated(70)), QString(2, u'a') + emoji.repeated(63));
+    // A dot inside a long name is no extension.
+    EXPECT_EQ(CapFileName(u"a." + long300).size(), 255);
+
+    struct Case
+    {
+        QStringList parts;
+        qsizetype other;
+        QList<qsizetype> sizes;
+    };
+    const Case cases[] = {
+        {{QString(10, u'a'), QString(20, u'b')}, 100, {10, 20}},
+        {{long300, QString(8, u'b'), long300}, 15, {116, 8, 116}},
+        {{long300}, 300, {0}},
+    };
+    for (const Case &c : cases) {
+        const QStringList fitted = FitFileNameParts(c.parts, c.other);
+        QList<qsizetype> sizes;
+        for (const QString &part : fitted)
+            sizes.append(part.size());
+        EXPECT_EQ(sizes, c.sizes);
+    }
+}
+
 TEST(PointRotation, TurnsClockwiseOnScreen)
 {
     EXPECT_EQ(RotatePointXY(10, 0, std::numbers::pi / 2, 0, 0), QPoint(0, -10));

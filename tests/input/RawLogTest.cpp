@@ -3,6 +3,7 @@
 #include "support/TestFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -86,6 +87,27 @@ TEST_F(RawLogTest, OpensTheSessionLogWithACommentAndAppendsToAnExistingOneWithou
                         "2\r");
     EXPECT_EQ(lines[4], "$H\xA6"
                         "3\r");
+}
+
+TEST_F(RawLogTest, Issue131_ALongEventNameIsCutSoTheSessionIsStillLogged)
+{
+    RawLogSession longNames = session(QString(300, u'E'), "R1");
+    longNames.runName = QString(100, u'\u00e9'); // two bytes each on disk
+    log.setSession(longNames);
+    ASSERT_TRUE(log.newSession().isEmpty());
+    const QString name = QFileInfo(log.fileName()).fileName();
+    EXPECT_LE(name.toUtf8().size(), 255);
+    // The short parts stay whole; the long ones are cut alike.
+    EXPECT_TRUE(name.contains(u"(Speedway)-"));
+    EXPECT_TRUE(name.startsWith(QString(100, u'E')));
+    EXPECT_FALSE(name.contains(QString(150, u'E')));
+    EXPECT_TRUE(name.endsWith(u"_(R1)_" + today + u".log")) << name.toStdString();
+    log.writeFeedLine("$H\xA6"
+                      "1\r\n");
+    log.close();
+    EXPECT_TRUE(FileBytes(log.fileName())
+                    .endsWith("$H\xA6"
+                              "1\r\n"));
 }
 
 TEST_F(RawLogTest, FallsBackToTheDataFoldersLogfiles)
