@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
+#include <QSet>
+#include <QTemporaryDir>
+#include <filesystem>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -38,6 +42,56 @@ bool isSymbolicLink(zip_t *zip, zip_uint64_t index)
     if (zip_file_get_external_attributes(zip, index, 0, &system, &attributes) != 0)
         return false;
     return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
+}
+
+// Copies one entry into `path` in pieces, so an entry's announced size is never taken on trust for memory.
+// The library checks the entry's checksum when its end is read: reading on to that end makes a damaged entry
+// an error here rather than a file written.
+QString copyEntry(zip_t *zip, zip_uint64_t index, qint64 size, const QString &path)
+{
+    zip_file_t *entry = zip_fopen_index(zip, index, 0);
+    if (!entry)
+        return QString::fromLocal8Bit(zip_strerror(zip));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) {
+        zip_fclose(entry);
+        return out.errorString();
+    }
+    QByteArray piece(64 * 1024, Qt::Uninitialized);
+    qint64 copied = 0;
+    QString error;
+    for (;;) {
+        const zip_int64_t read = zip_fread(entry, piece.data(), zip_uint64_t(piece.size()));
+        if (read < 0) {
+            error = QString::fromLocal8Bit(zip_file_strerror(entry));
+            break;
+        }
+        if (read == 0)
+            break;
+        copied += read;
+        if (copied > size) {
+            error = QStringLiteral("holds more than the %1 bytes it announces").arg(size);
+            break;
+        }
+        if (out.write(piece.constData(), read) != read) {
+            error = out.errorString();
+            break;
+        }
+    }
+    zip_fclose(entry);
+    if (copied < size)
+        error = QStringLiteral("ends after %1 of its %2 bytes").arg(copied).arg(size) +
+                (error.isEmpty() ? QString() : QStringLiteral(" (") + error + u')');
+    return error;
+}
+
+// Moves `from` over `to` in one step, replacing a file of that name.
+bool replaceFile(const QString &from, const QString &to)
+{
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(),
+                            error);
+    return !error;
 }
 
 } // namespace
@@ -165,16 +219,20 @@ ZipArchive::Extraction ZipArchive::extract(const QString &fileName, const QStrin
         result.error = fileName + u": " + zipError(code);
         return result;
     }
+    const auto closeZip = qScopeGuard([zip] { zip_discard(zip); });
     struct Entry
     {
         zip_uint64_t index;
+        QString name;
         QString path;
-        zip_uint64_t size;
+        qint64 size;
     };
     QList<Entry> entries;
+    // Compared as the file systems that ignore case would: two entries there would be one file.
+    QSet<QString> paths;
     qint64 total = 0;
     const zip_int64_t count = zip_get_num_entries(zip, 0);
-    for (zip_int64_t i = 0; i < count && result.error.isEmpty(); ++i) {
+    for (zip_int64_t i = 0; i < count; ++i) {
         const QString name = QString::fromUtf8(zip_get_name(zip, zip_uint64_t(i), 0));
         const QString path = safeRelativePath(name);
         zip_stat_t stat;
@@ -187,29 +245,50 @@ ZipArchive::Extraction ZipArchive::extract(const QString &fileName, const QStrin
         else if ((total += qint64(stat.size)) > maxBytes || qint64(stat.size) < 0)
             result.error =
                 QStringLiteral("Refused zip archive larger than %1 bytes: ").arg(maxBytes) + fileName;
-        else if (!path.endsWith(u'/'))
-            entries.append({zip_uint64_t(i), path, stat.size});
+        else if (path.endsWith(u'/'))
+            continue;
+        else if (paths.contains(path.toLower()))
+            result.error =
+                QStringLiteral("Refused zip archive with two entries named %1: ").arg(name) + fileName;
+        else {
+            paths.insert(path.toLower());
+            entries.append({zip_uint64_t(i), name, path, qint64(stat.size)});
+        }
+        if (!result.error.isEmpty())
+            return result;
+    }
+
+    // Everything is unpacked beside the target first and only moved in once every entry has read whole: a
+    // damaged entry leaves nothing of the archive behind.
+    if (!QDir().mkpath(folder)) {
+        result.error = QStringLiteral("Could not create the folder %1.").arg(folder);
+        return result;
+    }
+    QTemporaryDir staging(QDir(folder).filePath(QStringLiteral(".unpack-XXXXXX")));
+    if (!staging.isValid()) {
+        result.error = staging.errorString();
+        return result;
+    }
+    const QDir stagingDir(staging.path());
+    for (const Entry &entry : std::as_const(entries)) {
+        const QString path = stagingDir.filePath(entry.path);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        const QString error = copyEntry(zip, entry.index, entry.size, path);
+        if (!error.isEmpty()) {
+            result.error = entry.name + u": " + error;
+            return result;
+        }
     }
     const QDir target(folder);
     for (const Entry &entry : std::as_const(entries)) {
-        if (!result.error.isEmpty())
-            break;
         const QString path = target.filePath(entry.path);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QByteArray bytes(qsizetype(entry.size), Qt::Uninitialized);
-        zip_file_t *file = zip_fopen_index(zip, entry.index, 0);
-        const bool read = file && zip_fread(file, bytes.data(), entry.size) == zip_int64_t(entry.size);
-        if (file)
-            zip_fclose(file);
-        QSaveFile out(path);
-        if (!read || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-            result.error =
-                entry.path + u": " + (read ? out.errorString() : QString::fromLocal8Bit(zip_strerror(zip)));
-            break;
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()) ||
+            !replaceFile(stagingDir.filePath(entry.path), path)) {
+            result.error = QStringLiteral("Could not put %1 in place.").arg(path);
+            return result;
         }
         result.files.append(path);
     }
-    zip_discard(zip);
-    result.ok = result.error.isEmpty();
+    result.ok = true;
     return result;
 }

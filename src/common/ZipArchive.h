@@ -41,8 +41,10 @@ public:
     static constexpr qint64 MaxExtractedBytes = qint64(1) << 30;
     // Extracts the entries `accept` takes (all when none is given) into `folder`, replacing files of the
     // same name. An archive is refused whole, before anything is written, when any of its entries would
-    // land outside the folder (an absolute path, a drive letter, a ".." step) or is a symbolic link, or the
-    // entries taken add up to more than `maxBytes`.
+    // land outside the folder (an absolute path, a drive letter, a ".." step) or is a symbolic link, two
+    // entries taken name one file, or the entries taken add up to more than `maxBytes`. An entry that does
+    // not read whole (a wrong checksum, fewer or more bytes than it announces) fails the extraction with
+    // its reason, and nothing of the archive is written.
     static Extraction extract(const QString &fileName, const QString &folder,
                               const std::function<bool(const QString &entryName)> &accept = {},
                               qint64 maxBytes = MaxExtractedBytes);
