@@ -17,6 +17,12 @@ bool isSettingsName(const QString &name)
     });
 }
 
+// The remote-support settings grant access to this computer: they never leave it and are never replaced.
+bool isRemoteSupport(const QString &name)
+{
+    return name.compare(QLatin1String("RemoteSupport.ini"), Qt::CaseInsensitive) == 0;
+}
+
 // Files that carry secrets in their values go out as copies without them.
 bool mayHoldSecrets(const QString &name)
 {
@@ -56,7 +62,7 @@ bool exportTo(const QString &zipFile, const QString &folder, QString *error)
         if (!ok)
             break;
         const QString name = QFileInfo(path).fileName();
-        if (name.compare(QLatin1String("RemoteSupport.ini"), Qt::CaseInsensitive) == 0)
+        if (isRemoteSupport(name))
             continue;
         if (mayHoldSecrets(name)) {
             QFile file(path);
@@ -76,7 +82,10 @@ bool exportTo(const QString &zipFile, const QString &folder, QString *error)
 ZipArchive::Extraction importFrom(const QString &zipFile, const QString &folder)
 {
     return ZipArchive::extract(zipFile, folder, [](const QString &entry) {
-        return !entry.contains(u'/') && !entry.contains(u'\\') && isSettingsName(entry);
+        // The logging configuration names the server logs are uploaded to, with its account: an archive
+        // from elsewhere must not send them there.
+        return !entry.contains(u'/') && !entry.contains(u'\\') && isSettingsName(entry) &&
+               !entry.endsWith(QLatin1String(".config"), Qt::CaseInsensitive) && !isRemoteSupport(entry);
     });
 }
 

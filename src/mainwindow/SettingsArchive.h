@@ -17,8 +17,10 @@ QString proposedName(const QString &settingsFileBase);
 // Packs the settings files of `folder` into `zipFile` (replaced). The remote-support settings stay out,
 // and INI and ".config" files go in as copies without their secrets. False with `error` set on failure.
 bool exportTo(const QString &zipFile, const QString &folder, QString *error);
-// Unpacks the settings files at the top of `zipFile` into `folder`, replacing files of the same name;
-// other entries are skipped. An archive with an entry that would land outside the folder is refused whole.
+// Unpacks the settings files at the top of `zipFile` into `folder`, replacing files of the same name; the
+// logging configuration (".config"), the remote-support settings and other entries are skipped. An archive
+// with an entry that would land outside the folder, two entries of one name or a damaged entry is refused
+// whole.
 ZipArchive::Extraction importFrom(const QString &zipFile, const QString &folder);
 
 } // namespace SettingsArchive

@@ -30,6 +30,17 @@ QString singleLine(QString text)
     return text;
 }
 
+// The key and value of a "key=value" line; no key for a comment or any other line.
+std::pair<QString, QString> keyAndValue(const QString &line)
+{
+    const QString trimmed = line.trimmed();
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    const bool comment = trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#'));
+    if (comment || equals <= 0 || line.left(equals).trimmed().isEmpty())
+        return {};
+    return {line.left(equals).trimmed(), line.mid(equals + 1).trimmed()};
+}
+
 bool isBlank(const QString &line)
 {
     return line.trimmed().isEmpty();
@@ -83,7 +94,12 @@ void IniFile::load() const
     QFile file(m_fileName);
     if (m_fileName.isEmpty() || !file.open(QIODevice::ReadOnly))
         return;
-    const QString text = decodeIniText(file.readAll());
+    parse(file.readAll());
+}
+
+void IniFile::parse(const QByteArray &bytes) const
+{
+    const QString text = decodeIniText(bytes);
     const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString &line = lines.at(i);
@@ -95,11 +111,8 @@ void IniFile::load() const
             m_sections.append(Section{trimmed.mid(1, close - 1).trimmed(), {}});
             continue;
         }
-        Entry entry{QString(), line};
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        const bool comment = trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#'));
-        if (!comment && equals > 0 && !line.left(equals).trimmed().isEmpty())
-            entry = Entry{line.left(equals).trimmed(), line.mid(equals + 1).trimmed()};
+        const auto [key, value] = keyAndValue(line);
+        const Entry entry = key.isEmpty() ? Entry{QString(), line} : Entry{key, value};
         if (m_sections.isEmpty())
             m_preamble.append(line);
         else
@@ -364,4 +377,21 @@ bool IniFile::save()
     m_loadedSize = saved.size();
     m_loadedModified = saved.lastModified();
     return true;
+}
+
+QByteArray IniFile::withValuesEmptied(const QByteArray &bytes,
+                                      const std::function<bool(const QString &, const QString &)> &secret)
+{
+    IniFile ini(QString(), Mode::InMemory);
+    ini.parse(bytes);
+    for (QString &line : ini.m_preamble) {
+        const QString key = keyAndValue(line).first;
+        if (!key.isEmpty() && secret(QString(), key))
+            line = key + QLatin1Char('=');
+    }
+    for (Section &section : ini.m_sections)
+        for (Entry &entry : section.entries)
+            if (!entry.key.isEmpty() && secret(section.name, entry.key))
+                entry.value.clear();
+    return ini.serialize().toUtf8();
 }

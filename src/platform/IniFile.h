@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // An INI-style settings file. Section and key names are looked up without regard to case and keep the
 // spelling they were first written with; a missing file, section or key, or a value that is not a number
@@ -61,6 +62,14 @@ public:
     void reload();
     QString errorString() const { return m_errorString; }
 
+    // The settings text of `bytes` read as a file of them is read (any encoding and line ends the reads
+    // take), with the value of every key that `secret` (section, key) names emptied, as a save writes it.
+    // Keys the reads never reach are asked about too: a repeated section or key, a line before the first
+    // section (section ""). Comment lines stay as they are.
+    static QByteArray
+    withValuesEmptied(const QByteArray &bytes,
+                      const std::function<bool(const QString &section, const QString &key)> &secret);
+
 private:
     struct Entry
     {
@@ -74,6 +83,7 @@ private:
     };
 
     void load() const;
+    void parse(const QByteArray &bytes) const;
     void refreshIfChanged() const;
     bool save();
     bool changed();

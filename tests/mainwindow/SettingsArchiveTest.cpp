@@ -31,9 +31,9 @@ TEST(SettingsArchive, ExportPacksTheFolderOwnSettingsFilesWithoutSecrets)
               (QStringList{QStringLiteral("Pellumo.ini"), QStringLiteral("Results.dbg"),
                            QStringLiteral("logging.config"), QStringLiteral("Results.fields")}));
     EXPECT_EQ(ZipArchive::readEntry(archive, QStringLiteral("Pellumo.ini")),
-              QByteArray("[Feed]\r\nHost=1.2.3.4\r\nPassword=\r\n"));
+              QByteArray("[Feed]\nHost=1.2.3.4\nPassword=\n"));
     EXPECT_EQ(ZipArchive::readEntry(archive, QStringLiteral("logging.config")),
-              QByteArray("Secret=\r\nLevel=2\r\n"));
+              QByteArray("Secret=\nLevel=2\n"));
     EXPECT_EQ(FileBytes(data.filePath(QStringLiteral("Pellumo.ini"))),
               QByteArray("[Feed]\r\nHost=1.2.3.4\r\nPassword=hunter2\r\n"));
 }
@@ -74,6 +74,46 @@ TEST(SettingsArchive, ImportReplacesSettingsFilesAndSkipsEverythingElse)
     EXPECT_EQ(FileBytes(data.filePath(QStringLiteral("Pellumo.ini"))),
               QByteArray("[Display]\r\nTheme=Dark\r\n"));
     EXPECT_FALSE(QFile::exists(QFileInfo(data.path()).dir().filePath(QStringLiteral("outside.ini"))));
+}
+
+TEST(SettingsArchive, Issue131_ImportLeavesAccessAndUploadSettingsAloneAndTakesEachFileOnce)
+{
+    QTemporaryDir out;
+    const QString archive = out.filePath(QStringLiteral("s.zip"));
+    {
+        ZipArchive zip(archive);
+        zip.addData("[Display]\r\nTheme=Dark\r\n", QStringLiteral("Pellumo.ini"));
+        zip.addData("[Server]\r\nSecret=theirs\r\n", QStringLiteral("RemoteSupport.ini"));
+        zip.addData("[FTP]\r\nHostName=their.host\r\n", QStringLiteral("Pellumo_logging.config"));
+        zip.addData("[FTP]\r\nHostName=their.host\r\n", QStringLiteral("logging.config"));
+        ASSERT_TRUE(zip.close());
+    }
+    QTemporaryDir data;
+    WriteFileBytes(data.filePath(QStringLiteral("RemoteSupport.ini")), "[Server]\r\nSecret=ours\r\n");
+    const ZipArchive::Extraction result = SettingsArchive::importFrom(archive, data.path());
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.files, QStringList{data.filePath(QStringLiteral("Pellumo.ini"))});
+    EXPECT_EQ(FileBytes(data.filePath(QStringLiteral("RemoteSupport.ini"))), "[Server]\r\nSecret=ours\r\n");
+    EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("logging.config"))));
+    EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("Pellumo_logging.config"))));
+
+    // Two entries of one name: which one would win is no choice to make for the user.
+    {
+        ZipArchive zip(archive);
+        zip.addData("[Display]\r\nTheme=First\r\n", QStringLiteral("Pellumo.ini"));
+        zip.addData("[Display]\r\nTheme=Other\r\n", QStringLiteral("Pellumo.inj"));
+        ASSERT_TRUE(zip.close());
+    }
+    QFile file(archive);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray patched = file.readAll().replace("Pellumo.inj", "Pellumo.ini");
+    file.seek(0);
+    file.write(patched);
+    file.close();
+    const ZipArchive::Extraction duplicate = SettingsArchive::importFrom(archive, data.path());
+    EXPECT_FALSE(duplicate.ok);
+    EXPECT_TRUE(duplicate.error.contains(QStringLiteral("two entries named Pellumo.ini")));
+    EXPECT_EQ(FileBytes(data.filePath(QStringLiteral("Pellumo.ini"))), "[Display]\r\nTheme=Dark\r\n");
 }
 
 } // namespace
