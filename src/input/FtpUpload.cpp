@@ -34,6 +34,7 @@ bool isConnectError(CURLcode code)
     case CURLE_FTP_WEIRD_SERVER_REPLY:
     case CURLE_URL_MALFORMAT:
     case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_USE_SSL_FAILED:
         return true;
     default:
         return false;
@@ -57,6 +58,7 @@ FtpSettings FtpSettings::read(const QString &loggingConfigFile)
     settings.password = file.readString(section, QStringLiteral("Password"));
     settings.passive = file.readBool(section, QStringLiteral("Passive"), true);
     settings.hostDirName = file.readString(section, QStringLiteral("HostDirName"));
+    settings.allowPlain = file.readBool(section, QStringLiteral("AllowPlainFTP"), false);
     return settings;
 }
 
@@ -98,7 +100,8 @@ FtpUploadResult FtpClient::upload(const FtpSettings &settings, const QString &lo
 
     // Another server or account: the open connection is closed before a new one is made.
     if (m_handle && (m_connected.hostName != settings.hostName || m_connected.userName != settings.userName ||
-                     m_connected.password != settings.password || m_connected.passive != settings.passive))
+                     m_connected.password != settings.password || m_connected.passive != settings.passive ||
+                     m_connected.allowPlain != settings.allowPlain))
         quit();
     if (!m_handle)
         m_handle = std::make_unique<Handle>();
@@ -121,7 +124,8 @@ FtpUploadResult FtpClient::upload(const FtpSettings &settings, const QString &lo
     curl_easy_setopt(handle, CURLOPT_URL, url.constData());
     curl_easy_setopt(handle, CURLOPT_USERNAME, user.constData());
     curl_easy_setopt(handle, CURLOPT_PASSWORD, password.constData());
-    curl_easy_setopt(handle, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    // The login is a password: without TLS it would cross the network readable by anyone on the way.
+    curl_easy_setopt(handle, CURLOPT_USE_SSL, long(settings.allowPlain ? CURLUSESSL_TRY : CURLUSESSL_ALL));
     curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(handle, CURLOPT_READFUNCTION, &readFromFile);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 20L);
@@ -151,6 +155,9 @@ FtpUploadResult FtpClient::upload(const FtpSettings &settings, const QString &lo
             return result;
         }
         result.error = QString::fromLocal8Bit(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+        if (code == CURLE_USE_SSL_FAILED)
+            result.error += QStringLiteral(": the server offers no TLS, and the login is not sent without it "
+                                           "(AllowPlainFTP=1 in the [FTP] section allows plain FTP)");
         if (attempt == 1 && isConnectError(code)) {
             quit();
             result.outcome = FtpUploadResult::Outcome::CouldNotConnect;

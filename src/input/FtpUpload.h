@@ -12,6 +12,8 @@ struct FtpSettings
     QString password;
     bool passive = true;
     QString hostDirName;
+    // "AllowPlainFTP": the login may go out in clear to a server that offers no TLS. Off unless set.
+    bool allowPlain = false;
 
     static FtpSettings read(const QString &loggingConfigFile);
 };
@@ -39,8 +41,9 @@ public:
     FtpClient(const FtpClient &) = delete;
     FtpClient &operator=(const FtpClient &) = delete;
 
-    // Uploads `localFile` into the configured folder: TLS when the server offers it, the transfer tried a
-    // second time when it fails, the login once. The password is never logged.
+    // Uploads `localFile` into the configured folder over TLS (a server without it is refused before the
+    // login, unless the settings allow plain FTP), the transfer tried a second time when it fails, the login
+    // once. The password is never logged.
     FtpUploadResult upload(const FtpSettings &settings, const QString &localFile);
     // Closes the connection, if one is open.
     void quit();

@@ -39,7 +39,8 @@ protected:
         QFile config(dir.filePath(QStringLiteral("logging.config")));
         ASSERT_TRUE(config.open(QIODevice::WriteOnly));
         config.write("[FTP]\r\nHostName=" + host.toUtf8() +
-                     "\r\nUserName=timing\r\nPassword=s3cret\r\nPassive=1\r\nHostDirName=logs\r\n");
+                     "\r\nUserName=timing\r\nPassword=s3cret\r\nPassive=1\r\nHostDirName=logs\r\n"
+                     "AllowPlainFTP=1\r\n"); // the test server has no TLS
     }
 
     // An input thread connected to a local feed, its session log open.
@@ -163,8 +164,12 @@ TEST(FtpUpload, ReportsTheRetryAFailureAndAMissingServer)
             port = server->port();
             ASSERT_NE(port, 0);
         }
-        FtpSettings settings{QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("timing"),
-                             QStringLiteral("s3cret"), true, QStringLiteral("/logs")};
+        FtpSettings settings{QStringLiteral("127.0.0.1:%1").arg(port),
+                             QStringLiteral("timing"),
+                             QStringLiteral("s3cret"),
+                             true,
+                             QStringLiteral("/logs"),
+                             true};
         const FtpUploadResult result = UploadFile(settings, file);
         EXPECT_EQ(result.outcome, c.outcome) << c.mode << result.error.toStdString();
         EXPECT_TRUE(UploadAnnouncement(result, settings.hostName, file).contains(c.announcement))
@@ -173,6 +178,33 @@ TEST(FtpUpload, ReportsTheRetryAFailureAndAMissingServer)
                   c.outcome == FtpUploadResult::Outcome::SentOnRetry);
         QDir(root).removeRecursively();
     }
+}
+
+TEST(FtpUpload, Issue131_NoLoginGoesOutWithoutTlsUnlessPlainFtpIsAllowed)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Race.zip"));
+    WriteFileBytes(file, "PK\x05\x06 some bytes");
+    const QString root = dir.filePath(QStringLiteral("ftp"));
+    QDir().mkpath(root + u"/logs");
+    LocalFtpServer server(root, "ok");
+    ASSERT_NE(server.port(), 0);
+    FtpSettings settings{server.host(), QStringLiteral("timing"), QStringLiteral("s3cret"), true,
+                         QStringLiteral("/logs")};
+    ASSERT_EQ(FtpSettings().allowPlain, false);
+
+    const FtpUploadResult refused = UploadFile(settings, file);
+    EXPECT_EQ(refused.outcome, FtpUploadResult::Outcome::CouldNotConnect);
+    EXPECT_TRUE(refused.error.contains(QStringLiteral("AllowPlainFTP=1"))) << refused.error.toStdString();
+    EXPECT_EQ(server.count("password"), 0);
+    EXPECT_FALSE(QFile::exists(root + u"/logs/Race.zip"));
+
+    const QString config = dir.filePath(QStringLiteral("logging.config"));
+    WriteFileBytes(config, "[FTP]\r\nHostName=" + server.host().toUtf8() + "\r\nAllowPlainFTP=1\r\n");
+    settings.allowPlain = FtpSettings::read(config).allowPlain;
+    EXPECT_EQ(UploadFile(settings, file).outcome, FtpUploadResult::Outcome::Sent);
+    EXPECT_EQ(server.count("password"), 1);
+    EXPECT_TRUE(QFile::exists(root + u"/logs/Race.zip"));
 }
 
 } // namespace

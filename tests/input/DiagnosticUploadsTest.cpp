@@ -39,7 +39,8 @@ protected:
     {
         writeFile(places.dataFolder + u"logging.config",
                   "[FTP]\r\nHostName=" + host.toUtf8() +
-                      "\r\nUserName=timing\r\nPassword=s3cret\r\nPassive=1\r\nHostDirName=/logs\r\n");
+                      "\r\nUserName=timing\r\nPassword=s3cret\r\nPassive=1\r\nHostDirName=/logs\r\n"
+                      "AllowPlainFTP=1\r\n"); // the test server has no TLS
     }
 
     // Runs the event loop until the command is over and its announcements are listed.

@@ -1,5 +1,5 @@
-"""An FTP server on 127.0.0.1 for the upload tests: prints its port, then serves until killed, printing
-"login" at every successful login.
+"""An FTP server on 127.0.0.1 for the upload tests, without TLS: prints its port, then serves until killed,
+printing "password" at every password received and "login" at every successful login.
 
 Usage: FtpTestServer.py ROOT USER PASSWORD MODE, MODE being "ok", "failfirst" (the first upload is
 refused) or "failall" (every upload is refused)."""
@@ -21,6 +21,10 @@ class Handler(FTPHandler):
             self.respond("550 Upload refused by the test server.")
             return None
         return super().ftp_STOR(file, mode_)
+
+    def ftp_PASS(self, line):
+        print("password", flush=True)
+        return super().ftp_PASS(line)
 
     def on_login(self, username):
         print("login", flush=True)

@@ -1,8 +1,9 @@
 #pragma once
 
 // An FTP server on 127.0.0.1 for tests (pyftpdlib), serving a folder for as long as the object lives, with
-// one account and the number of logins it saw.
+// one account and what it saw of the logins.
 
+#include <QByteArrayList>
 #include <QFile>
 #include <QProcess>
 #include <QString>
@@ -32,18 +33,18 @@ public:
     QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
 
     // The logins seen so far.
-    int logins()
+    int logins() { return count("login"); }
+    // How often the server saw `event`: "login" (a login accepted) or "password" (a password received).
+    int count(const char *event)
     {
         m_process.waitForReadyRead(50);
-        while (m_process.canReadLine()) {
-            if (m_process.readLine().trimmed() == "login")
-                ++m_logins;
-        }
-        return m_logins;
+        while (m_process.canReadLine())
+            m_events.append(m_process.readLine().trimmed());
+        return int(m_events.count(QByteArray(event)));
     }
 
 private:
     QProcess m_process;
     int m_port = 0;
-    int m_logins = 0;
+    QByteArrayList m_events;
 };
