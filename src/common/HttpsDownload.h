@@ -35,6 +35,8 @@ public:
 
     // Trust added for tests and private servers; verification stays on.
     void setSslConfiguration(const QSslConfiguration &configuration) { m_ssl = configuration; }
+    // Redirects are followed only on the requested host (and port), for files that must come from it.
+    void setSameHostOnly(bool sameHost) { m_sameHost = sameHost; }
 
     // Fetches `url` into `targetFile`; false (and `finished` with the reason) when it cannot start.
     bool start(const QUrl &url, const QString &targetFile);
@@ -56,6 +58,7 @@ private:
 
     QNetworkAccessManager *m_manager;
     QSslConfiguration m_ssl = QSslConfiguration::defaultConfiguration();
+    bool m_sameHost = false;
     QPointer<QNetworkReply> m_reply;
     QFile *m_tmp = nullptr;
     QString m_target;

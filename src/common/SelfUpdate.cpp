@@ -17,6 +17,7 @@ SelfUpdate::SelfUpdate(QNetworkAccessManager *manager, const QString &programFil
     , m_check(manager)
     , m_download(manager)
 {
+    m_download.setSameHostOnly(true);
     connect(&m_check, &HttpsDownload::finished, this, [this](const HttpsDownload::Result &result) {
         if (!result.ok) {
             Q_EMIT logLine(QStringLiteral("Could not reach update server: ") + result.error);
@@ -48,6 +49,13 @@ SelfUpdate::SelfUpdate(QNetworkAccessManager *manager, const QString &programFil
     connect(&m_download, &HttpsDownload::finished, this, [this](const HttpsDownload::Result &result) {
         if (!result.ok) {
             Q_EMIT logLine(QStringLiteral("*** ") + result.error);
+            Q_EMIT downloaded(false);
+            return;
+        }
+        const QString refusal = UpdateFileRefusal(result.file, m_offer.sha256);
+        if (!refusal.isEmpty()) {
+            QFile::remove(result.file);
+            Q_EMIT logLine(QStringLiteral("*** ") + refusal);
             Q_EMIT downloaded(false);
             return;
         }
@@ -93,6 +101,12 @@ void SelfUpdate::downloadUpdate()
 {
     if (m_offer.url.isEmpty() || m_download.isRunning())
         return;
+    const QString refusal = UpdateOfferRefusal(m_offer, m_host);
+    if (!refusal.isEmpty()) {
+        Q_EMIT logLine(QStringLiteral("*** ") + refusal);
+        Q_EMIT downloaded(false);
+        return;
+    }
     const QUrl url(m_offer.url);
     Q_EMIT logLine(QStringLiteral("Downloading %1 to %2")
                        .arg(m_offer.url, HttpsDownload::targetFileFor(url, m_downloadFolder)));
@@ -102,6 +116,16 @@ void SelfUpdate::downloadUpdate()
 
 UpdateInstall::Result SelfUpdate::install(UpdateInstall steps) const
 {
+    // Checked again: the file waited in the download folder, which other programs write to.
+    QString refusal = UpdateOfferRefusal(m_offer, m_host);
+    if (refusal.isEmpty())
+        refusal = UpdateFileRefusal(QDir(m_downloadFolder).filePath(downloadedName()), m_offer.sha256);
+    if (!refusal.isEmpty()) {
+        UpdateInstall::Result refused;
+        refused.message = QStringLiteral("*** ") + refusal;
+        refused.log << refused.message;
+        return refused;
+    }
     steps.programFile = m_programFile;
     steps.currentVersion = m_currentVersion;
     steps.downloadFolder = m_downloadFolder;

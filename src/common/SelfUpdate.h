@@ -8,7 +8,9 @@
 #include <QTemporaryDir>
 
 // About's update logic: asks the configured update server ([Updater] Host) what it offers, downloads the
-// offered file into the download folder and installs it. The About window calls checkUpdate(),
+// offered file into the download folder and installs it. The file is taken only from that server and only
+// when its SHA-256 is the one the update information names ([Updater] SHA256), checked after the download
+// and again before the install. The About window calls checkUpdate(),
 // downloadUpdate() and install() and shows what the signals report; nothing here touches a widget.
 class SelfUpdate : public QObject
 {

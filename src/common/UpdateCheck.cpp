@@ -2,6 +2,9 @@
 
 #include "platform/IniFile.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+#include <QRegularExpression>
 #include <QUrlQuery>
 #include <array>
 #include <optional>
@@ -67,7 +70,39 @@ UpdateInfo ReadUpdateInfo(const QString &fileName)
     info.url = ini.readString(section, QStringLiteral("URL")).trimmed();
     info.dateText = ini.readString(section, QStringLiteral("date")).trimmed();
     info.date = QDate::fromString(info.dateText, QStringLiteral("M/d/yyyy"));
+    info.sha256 = ini.readString(section, QStringLiteral("SHA256")).trimmed().toLower();
     return info;
+}
+
+QString UpdateOfferRefusal(const UpdateInfo &offer, const QString &host)
+{
+    static const QRegularExpression hexDigest(QStringLiteral("^[0-9a-f]{64}$"));
+    if (!hexDigest.match(offer.sha256).hasMatch())
+        return QStringLiteral("Update refused: the update information names no SHA256 of the update file, so "
+                              "the file could not be checked.");
+    const QUrl server(QStringLiteral("https://") + host.trimmed());
+    const QUrl file(offer.url);
+    if (file.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 || !server.isValid() ||
+        file.host().compare(server.host(), Qt::CaseInsensitive) != 0 || file.port(443) != server.port(443))
+        return QStringLiteral("Update refused: %1 is not on the update server %2.")
+            .arg(offer.url, host.trimmed());
+    return {};
+}
+
+QString UpdateFileRefusal(const QString &fileName, const QString &sha256)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("Update refused: %1 cannot be read: %2").arg(fileName, file.errorString());
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return QStringLiteral("Update refused: %1 cannot be read: %2").arg(fileName, file.errorString());
+    const QString actual = QString::fromLatin1(hash.result().toHex());
+    if (actual != sha256.trimmed().toLower())
+        return QStringLiteral("Update refused: the SHA-256 of %1 is %2, not the %3 the update information "
+                              "names. Nothing was installed.")
+            .arg(fileName, actual, sha256);
+    return {};
 }
 
 QStringList UpdateInfoLines(const UpdateInfo &info)

@@ -23,9 +23,16 @@ struct UpdateInfo
     QString url;                             // the update file's address; empty when none
     QDate date;                              // invalid when missing or malformed
     QString dateText;                        // as the server wrote it
+    QString sha256;                          // "SHA256": the update file's SHA-256 in hex; empty when none
     bool found() const { return version != QLatin1String("N/A"); }
 };
 UpdateInfo ReadUpdateInfo(const QString &fileName);
+
+// Downloaded code is run by the install: it is taken only from the update server `host` over HTTPS and only
+// with a SHA-256 to check it against. Why the offer must not be downloaded or installed; empty when it may.
+QString UpdateOfferRefusal(const UpdateInfo &offer, const QString &host);
+// Why `fileName` is not the file whose SHA-256 (hex) the offer names; empty when it is.
+QString UpdateFileRefusal(const QString &fileName, const QString &sha256);
 
 // The log lines of a check that found an [Updater] section.
 QStringList UpdateInfoLines(const UpdateInfo &info);

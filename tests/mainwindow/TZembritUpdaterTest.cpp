@@ -9,6 +9,7 @@
 #include "support/LocalHttpsServer.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -49,11 +50,14 @@ protected:
         loop.exec();
     }
 
-    void offerNewerVersion()
+    // The update information of version 99 whose file is `program`, served too.
+    void offerNewerVersion(const QByteArray &program = {})
     {
         server.answer(QStringLiteral("/updates/Pellumo.txt"),
                       "[Updater]\nVersion=99.0.0.0\ndate=05/01/2026\nURL=" +
-                          server.url(QStringLiteral("/files/Pellumo")).toEncoded() + "\n");
+                          server.url(QStringLiteral("/files/Pellumo")).toEncoded() + "\nSHA256=" +
+                          QCryptographicHash::hash(program, QCryptographicHash::Sha256).toHex() + "\n");
+        server.answer(QStringLiteral("/files/Pellumo"), program);
     }
 
     LocalHttpsServer server;
@@ -72,8 +76,7 @@ TEST_F(TZembritUpdaterTest, ChecksDownloadsAndInstallsANewerVersion)
     QFile native(QStringLiteral("/bin/true"));
     ASSERT_TRUE(native.open(QIODevice::ReadOnly));
     const QByteArray newProgram = native.readAll();
-    offerNewerVersion();
-    server.answer(QStringLiteral("/files/Pellumo"), newProgram);
+    offerNewerVersion(newProgram);
     QFile old(program.filePath(QStringLiteral("Pellumo")));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old program");
