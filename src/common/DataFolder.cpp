@@ -59,3 +59,22 @@ bool InitDataFolderAndVersionRegistry(const ProgramEnvironment &environment)
     SettleDataFolder(environment);
     return UpdateVersionRegistry(environment);
 }
+
+bool IsProgramDataFile(const QString &fileName)
+{
+    static const QStringList fixedNames = {
+        QStringLiteral("Drivers.txt"),        QStringLiteral("EntryList.txt"),
+        QStringLiteral("EntryList.ini"),      QStringLiteral("ClassColors.ini"),
+        QStringLiteral("ClassMenus.ini"),     QStringLiteral("FuelEconomy.ini"),
+        QStringLiteral("PracticeTimes.ini"),  QStringLiteral("CurrentPoints.txt"),
+        QStringLiteral("Points.txt"),         QStringLiteral("RunningOrder.ini"),
+        QStringLiteral("PitLaneMonitor.ini"), QStringLiteral("RemoteSupport.ini"),
+        QStringLiteral("logging.config"),
+    };
+    const QString name = fileName.trimmed();
+    const QString settingsName = QFileInfo(SettingsFileBase).fileName();
+    // Car colours come per session type too: "CarColorsR.ini".
+    return fixedNames.contains(name, Qt::CaseInsensitive) ||
+           name.startsWith(QLatin1String("CarColors"), Qt::CaseInsensitive) ||
+           (!settingsName.isEmpty() && name.startsWith(settingsName, Qt::CaseInsensitive));
+}

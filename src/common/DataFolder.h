@@ -20,3 +20,9 @@ void SettleDataFolder(const ProgramEnvironment &environment);
 // must not go on: the updated copy has been launched and this program should end, or the update failed.
 bool InitDataFolderAndVersionRegistry(
     const ProgramEnvironment &environment = ProgramEnvironment::fromApplication());
+
+// True when `fileName` (a name in the data folder, no folder) is one the program keeps there itself: the
+// settings file and everything named after it (layout templates, logging configuration), Drivers.txt, the
+// general entry lists and the per-topic files. A file named from outside text (a class name from the feed)
+// must never take such a name, or it would replace the program's own file.
+bool IsProgramDataFile(const QString &fileName);

@@ -18,6 +18,8 @@
 namespace {
 
 const QString ListFolder = QStringLiteral("/Logfiles/Gaskorn/");
+// "EntryList.txt" and "EntryList.ini" come first; the class lists follow.
+constexpr qsizetype GeneralListCount = 2;
 
 QUrl listUrl(const QString &host, const QString &encodedName)
 {
@@ -92,6 +94,19 @@ bool EntryListCommands::getEntryList(const QString &host)
                       "a host name.")
                       .arg(host));
         return false;
+    }
+    // A class named like one of the program's own files ("Drivers", the program's name) would replace it.
+    for (qsizetype i = m_pending.size() - 1; i >= GeneralListCount; --i) {
+        const QString name =
+            QFileInfo(HttpsDownload::targetFileFor(m_pending.at(i), downloadFolder())).fileName();
+        if (!IsProgramDataFile(name))
+            continue;
+        const QString refusal =
+            QStringLiteral("Entry list ") + m_pending.at(i).toString() +
+            QStringLiteral(" refused: a class list must not replace the program's own file ") + name + u'.';
+        LogFile().writeLine(QStringLiteral("Get Entry List: ") + refusal);
+        m_announcements.post(refusal);
+        m_pending.removeAt(i);
     }
     QDir().mkpath(downloadFolder());
     fetchNext();

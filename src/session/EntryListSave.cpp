@@ -1,8 +1,10 @@
 #include "session/EntryListSave.h"
 
+#include "common/DataFolder.h"
 #include "common/DatePattern.h"
 #include "common/FileNames.h"
 #include "platform/IniFile.h"
+#include "platform/TextLog.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -114,9 +116,18 @@ bool SaveEntryLists(const QString &textFile, const ArrayOfCompetitors &cars, con
         keepBackup(textFile, stamp);
     ListFiles general(textFile, withoutSuffix(textFile) + u".ini");
     std::vector<std::unique_ptr<ListFiles>> classLists;
+    const bool inDataFolder = QFileInfo(folder) == QFileInfo(DataFolder);
     for (const TClassLeader &leader : classes) {
         const QString name = DashFileName(leader.Class);
         if (name.isEmpty()) { // a class without a name has no files of its own
+            classLists.push_back(nullptr);
+            continue;
+        }
+        // Nor has a class named like one of the program's own files, which its list would replace.
+        if (inDataFolder && (IsProgramDataFile(name + u".txt") || IsProgramDataFile(name + u".ini"))) {
+            LogFile().writeLine(QStringLiteral("Save Entry List: no list of class \"") + leader.Class +
+                                QStringLiteral("\": its files would replace the program's own ") + name +
+                                QStringLiteral(" files."));
             classLists.push_back(nullptr);
             continue;
         }

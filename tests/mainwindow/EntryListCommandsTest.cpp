@@ -7,6 +7,7 @@
 #include "platform/Announcements.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/Classes.h"
+#include "session/EntryListSave.h"
 #include "session/ModelGlobals.h"
 #include "support/LocalHttpsServer.h"
 #include "support/RecordedFeed.h"
@@ -100,6 +101,39 @@ TEST_F(EntryListCommandsTest, FetchesEveryListInOrderInstallsWholeDownloadsAndIm
         texts.contains(u"Downloaded " + m_downloads.path() + u"/A.ini, renamed to " + DataFolder + u"A.ini"));
     EXPECT_TRUE(texts.contains(u"Downloading " + server.url(list("Pro%2FAm.txt")).toString() + u" to " +
                                m_downloads.path() + u"/Pro_Am.txt"));
+}
+
+TEST_F(EntryListCommandsTest, Issue131_AClassNamedLikeAProgramFileNeverReplacesIt)
+{
+    ASSERT_TRUE(server.isListening());
+    for (const char *name : {"Drivers", "Pellumo", "Pellumo_RaceOval", "RemoteSupport", "GT3"})
+        FindClass(QString::fromLatin1(name), true);
+    const QStringList own = {QStringLiteral("Drivers.txt"), QStringLiteral("Pellumo.ini"),
+                             QStringLiteral("Pellumo_RaceOval.ini"), QStringLiteral("RemoteSupport.ini")};
+    for (const QString &file : own) {
+        WriteFileBytes(DataFolder + file, "[Own]\r\nKept=1\r\n");
+        server.answer(list(file), "[7]\r\nTeam=Theirs\r\n");
+    }
+    server.answer(list(QStringLiteral("GT3.ini")), "[7]\r\nTeam=Served\r\n");
+
+    ASSERT_TRUE(getEntryList());
+    for (const QString &file : own) {
+        EXPECT_EQ(FileBytes(DataFolder + file), "[Own]\r\nKept=1\r\n") << file.toStdString();
+        EXPECT_FALSE(server.requests().contains(list(file))) << file.toStdString();
+        EXPECT_TRUE(announcements.texts().contains(
+            u"Entry list " + server.url(list(file)).toString() +
+            u" refused: a class list must not replace the program's own file " + file + u'.'))
+            << announcements.texts().join(u'\n').toStdString();
+    }
+    EXPECT_EQ(FileBytes(DataFolder + u"GT3.ini"), "[7]\r\nTeam=Served\r\n");
+
+    // Saving the lists writes none for such a class either.
+    QString error;
+    ASSERT_TRUE(SaveEntryLists(DataFolder + u"EntryList.txt", LiveCompetitors, ClassLeaders, false,
+                               QDateTime::currentDateTime(), &error));
+    for (const QString &file : own)
+        EXPECT_EQ(FileBytes(DataFolder + file), "[Own]\r\nKept=1\r\n") << file.toStdString();
+    EXPECT_TRUE(QFile::exists(DataFolder + u"GT3.txt"));
 }
 
 TEST_F(EntryListCommandsTest, NothingIsInstalledFromAnUntrustedServerOrWithoutOne)
