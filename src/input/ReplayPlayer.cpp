@@ -5,6 +5,7 @@
 #include "input/FeedLineTap.h"
 #include "input/InputBuffer.h"
 #include "input/InputPass.h"
+#include "input/LineSplitter.h"
 #include "platform/Dialogs.h"
 #include "platform/TextLog.h"
 #include "session/ModelGlobals.h"
@@ -27,6 +28,26 @@ QByteArray withoutLineEnd(QByteArray line)
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
     return line;
+}
+
+// The next line of a raw log, without its line end; nothing for a line longer than the live input takes,
+// which is skipped in pieces and reported, so a broken or hostile log never holds more than that in memory.
+std::optional<QByteArray> readLogLine(QFile &file)
+{
+    constexpr qsizetype Longest = LineSplitter::MaximumLineLength;
+    QByteArray line = file.readLine(Longest + 2);
+    if (line.size() <= Longest && (line.endsWith('\n') || file.atEnd()))
+        return withoutLineEnd(line);
+    qint64 dropped = line.size();
+    while (!line.endsWith('\n') && !file.atEnd()) {
+        line = file.readLine(64 * 1024);
+        dropped += line.size();
+    }
+    LogFile().writeLine(QStringLiteral("Replay: a line of %1 bytes in %2 dropped, longer than %3 bytes")
+                            .arg(dropped)
+                            .arg(file.fileName())
+                            .arg(Longest));
+    return std::nullopt;
 }
 
 } // namespace
@@ -119,7 +140,10 @@ void ReplayPlayer::runSlice()
                 endOfFile = true;
                 break;
             }
-            const QByteArray line = withoutLineEnd(m_file.readLine());
+            const std::optional<QByteArray> read = readLogLine(m_file);
+            if (!read)
+                continue;
+            const QByteArray &line = *read;
             const QByteArray taken = line + "\r\n";
             m_buffer.append(taken);
             feedLineTaken(taken);
@@ -273,12 +297,14 @@ void ReplayPlayer::jumpTo(const QString &text)
     {
         DbPass dbPass(m_database.connection());
         while (messages.isEmpty() && !m_file.atEnd()) {
-            const QByteArray line = withoutLineEnd(m_file.readLine());
+            const std::optional<QByteArray> line = readLogLine(m_file);
+            if (!line)
+                continue;
             FeedResult result;
             {
                 // The lock also here: a processing pass of the live path may be draining the buffer.
                 InputBuffer::Lock lock(m_buffer);
-                lock.bytes().append(line).append("\r\n");
+                lock.bytes().append(*line).append("\r\n");
                 result = m_gear.ProcessMessage(lock.bytes());
             }
             if (result.errorReachesCaller()) {

@@ -1,6 +1,8 @@
 #include "input/ReplayPlayer.h"
 
 #include "LivePathRig.h"
+#include "input/LineSplitter.h"
+#include "platform/TextLog.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 
@@ -446,6 +448,33 @@ TEST(ReplayPlayer, AFileOfGarbagePlaysToItsEndAndLeavesTheModelAlone)
     EXPECT_FALSE(rig.player->isLoaded());
     EXPECT_TRUE(LiveCompetitors.isEmpty());
     EXPECT_TRUE(rig.dialogs.texts().last().startsWith(QStringLiteral("Replay took: ")));
+}
+
+TEST(ReplayPlayer, Issue131_ALineLongerThanTheLiveInputTakesIsSkippedNotHeld)
+{
+    QStringList plainModel;
+    {
+        ReplayRig rig;
+        rig.playToEnd(RaceLog, 99);
+        plainModel = modelSummary();
+    }
+    const QByteArray race = raceBytes();
+    const qsizetype middle = race.indexOf('\n', race.size() / 2) + 1;
+    const QByteArray huge = "$C\xa6" + QByteArray(3 * LineSplitter::MaximumLineLength, '7');
+    ReplayRig rig;
+    LogFile().clearRecentLines();
+    qsizetype longest = 0;
+    QObject::connect(rig.player.get(), &ReplayPlayer::lineReplayed,
+                     [&longest](const QByteArray &line) { longest = qMax(longest, line.size()); });
+    rig.playToEnd(writeFile(rig.m_dir.filePath(QStringLiteral("huge.log")),
+                            race.left(middle) + huge + "\r\n" + race.mid(middle) + huge),
+                  99);
+    EXPECT_LE(longest, LineSplitter::MaximumLineLength);
+    EXPECT_EQ(modelSummary().join(u'\n').toStdString(), plainModel.join(u'\n').toStdString());
+    const QStringList logged = LogFile().recentLines().filter(QStringLiteral("Replay: a line of "));
+    ASSERT_EQ(logged.size(), 2);
+    EXPECT_TRUE(logged[0].contains(QStringLiteral("Replay: a line of %1 bytes").arg(huge.size() + 2)));
+    EXPECT_TRUE(logged[1].contains(QStringLiteral("Replay: a line of %1 bytes").arg(huge.size())));
 }
 
 TEST(ReplayPlayer, ARecordedSessionIsReplayedIntoADatabaseOfItsOwn)
