@@ -50,8 +50,19 @@ void CloseSession::run(TSessionInfo &session, bool stampRunName, InputThread *in
     if (stampRunName)
         session.RunName = stampedRunName(session);
     m_rawLog.setSession(RawLogSession::of(session));
-    if (input)
+    // The log changes before the saves, which may take seconds while the feed goes on: every line received
+    // meanwhile goes into the finished log or the intersession log.
+    QString finishedLog;
+    if (input && input->connectionState().connected) {
+        const QString folder = m_rawLog.logFolder();
+        const QDate today = QDate::currentDate();
+        finishedLog = m_rawLog.finishInto(
+            m_rawLog.closeSessionComment(), folder + m_rawLog.sessionFileName(m_rawLog.session(), today),
+            folder + m_rawLog.intersessionFileName(today),
+            m_rawLog.intersessionComment(QString::number(quintptr(QThread::currentThreadId()))));
+    } else if (input) {
         m_rawLog.closeWith(m_rawLog.closeSessionComment());
+    }
 
     runGuarded(QStringLiteral("CloseSession.SaveSession"), [this] {
         if (m_hooks.saveSessionSnapshot)
@@ -62,22 +73,6 @@ void CloseSession::run(TSessionInfo &session, bool stampRunName, InputThread *in
     const bool autoSaveCsv = m_hooks.autoSaveCsv && m_hooks.autoSaveCsv();
     if (autoSaveCsv && m_hooks.saveCsv)
         runGuarded(QStringLiteral("CloseSession.SaveCSV"), m_hooks.saveCsv);
-
-    if (!input || !input->connectionState().connected)
-        return;
-
-    const QString folder = m_rawLog.logFolder();
-    const QDate today = QDate::currentDate();
-    const QString sessionLog = folder + m_rawLog.sessionFileName(m_rawLog.session(), today);
-    if (m_rawLog.fileName() != sessionLog) {
-        // A failed move is not reported: the log then keeps its first name on disk.
-        QFile::rename(m_rawLog.fileName(), sessionLog);
-        m_rawLog.setFileName(sessionLog);
-    }
-    const QString finishedLog = m_rawLog.fileName();
-    m_rawLog.openForAppend(
-        folder + m_rawLog.intersessionFileName(today),
-        m_rawLog.intersessionComment(QString::number(quintptr(QThread::currentThreadId()))));
 
     if (finishedLog.isEmpty() || !QFileInfo::exists(LoggingConfigFile(m_settingsFileBase, m_dataFolder)))
         return;

@@ -244,6 +244,20 @@ void RawLog::closeWith(const QString &line)
     m_file.close();
 }
 
+QString RawLog::finishInto(const QString &closingLine, const QString &finishedName, const QString &nextName,
+                           const QString &nextFirstLine)
+{
+    QMutexLocker lock(&m_mutex);
+    writeLocked(lineBytes(closingLine), true);
+    m_file.close();
+    QString finished = m_fileName;
+    if (finishedName != m_fileName && QFile::rename(m_fileName, finishedName))
+        finished = finishedName;
+    m_fileName = nextName;
+    openLocked(nextName, QIODevice::WriteOnly | QIODevice::Append, nextFirstLine);
+    return finished;
+}
+
 void RawLog::writeFeedLine(QByteArrayView line)
 {
     QMutexLocker lock(&m_mutex);

@@ -66,6 +66,11 @@ public:
     void close();
     // Writes `line` and closes the log.
     void closeWith(const QString &line);
+    // Ends the open log with `closingLine`, moves it to `finishedName` when that differs from its name, and
+    // opens `nextName` for appending with `nextFirstLine`, all in one step: a feed line written meanwhile
+    // lands in one log or the other. The finished log's full name (its old one when the move failed).
+    QString finishInto(const QString &closingLine, const QString &finishedName, const QString &nextName,
+                       const QString &nextFirstLine);
 
     // A feed line, unchanged (its CR LF included), flushed at once.
     void writeFeedLine(QByteArrayView line);

@@ -114,6 +114,26 @@ TEST_F(CloseSessionTest, AConnectedSessionIsMovedToItsStampedNameArchivedAndFoll
     EXPECT_TRUE(announcements.texts().isEmpty());
 }
 
+TEST_F(CloseSessionTest, Issue131_LinesReceivedWhileTheSessionIsSavedReachTheIntersessionLog)
+{
+    connectInput();
+    ASSERT_TRUE(waitUntil([this] { return feed.clients.size() == 1; }));
+    // The feed goes on while the snapshot is saved, as it does for the seconds a large session takes.
+    QList<QByteArray> sent;
+    closing.hooks().saveSessionSnapshot = [this, &sent] {
+        for (int i = 0; i < 50; ++i) {
+            sent << "$H\xA6N\xA6" + QByteArray::number(i) + "\r\n";
+            feed.clients[0]->write(sent.last());
+        }
+        feed.clients[0]->flush();
+        EXPECT_TRUE(waitUntil([this, &sent] { return buffer.size() >= sent.join().size(); }));
+    };
+    closing.run(session, false, input.get());
+    const QByteArray intersession = FileBytes(logFolder + u"Pellumo_" + today() + u".log");
+    EXPECT_TRUE(intersession.startsWith("*** Log Intersession - Indy - Race (R1) @"));
+    EXPECT_TRUE(intersession.endsWith(sent.join())) << intersession.constData();
+}
+
 TEST_F(CloseSessionTest, TheArchiveIsUploadedAndTheResultAnnounced)
 {
     const QString root = dir.filePath(QStringLiteral("ftp"));
