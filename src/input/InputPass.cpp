@@ -76,6 +76,9 @@ struct InputPass::PassState
     bool ovalAtStart = Track.Oval;
     QString previousTrackMessage;
     QString previousFlag = LiveSessionInfo.TrackStatus;
+    // The session as it stood before the message being handled: a message that ends a session may already
+    // have changed or cleared its names.
+    RawLogSession previousSession = RawLogSession::of(LiveSessionInfo);
     bool newSession = false;
     bool layoutWanted = false;
     bool changed = false;
@@ -171,6 +174,7 @@ bool InputPass::run()
         if (sessionEnded(state.previousFlag, flag))
             closeFinishedSession(state, QStringLiteral("CloseSession - Session COLD @ "));
         handleResult(result, state);
+        state.previousSession = RawLogSession::of(LiveSessionInfo);
     }
     clearingData = false;
     if (state.layoutWanted)
@@ -275,8 +279,10 @@ void InputPass::clearDataKeepingCode()
 
 void InputPass::closeFinishedSession(PassState &state, const QString &logPrefix)
 {
-    if (m_rawLog && m_input)
+    if (m_rawLog && m_input) {
+        m_rawLog->setSession(state.previousSession);
         m_rawLog->writeLine(m_rawLog->sessionFinishedComment(state.previousFlag));
+    }
     state.previousFlag = LiveSessionInfo.TrackStatus;
     LogFile().writeLine(logPrefix + clockNow() + sessionFinishedTail(LiveSessionInfo.TrackStatus));
     if (m_closeSession)

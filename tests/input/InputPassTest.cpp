@@ -2,9 +2,12 @@
 
 #include "LivePathRig.h"
 #include "feed/FeedLine.h"
+#include "input/InputThread.h"
+#include "input/RawLog.h"
 #include "platform/TextLog.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -280,6 +283,32 @@ TEST_F(InputPassTest, ASessionEndIsReportedOnce)
     append({"$F|N|1|x|C", "$F|N|1|x|C"});
     pass->run();
     EXPECT_TRUE(logLinesStartingWith(QStringLiteral("CloseSession - Session COLD @ ")).isEmpty());
+}
+
+TEST_F(InputPassTest, Issue131_TheSessionFinishedCommentNamesTheSessionItCloses)
+{
+    RawLog rawLog(QStringLiteral("Pellumo"), QStringLiteral("0.1.0"), m_dir.path() + u"/logs/",
+                  m_dir.path() + u'/');
+    InputThread input(InputSettings{}, rawLog, buffer);
+    pass->setRawLog(&rawLog, &input);
+    LiveSessionInfo.EventName = QStringLiteral("Indy");
+    LiveSessionInfo.RunName = QStringLiteral("Race");
+    LiveSessionInfo.SessionCode = QStringLiteral("R1");
+    LiveSessionInfo.TrackStatus = QStringLiteral("G");
+    ASSERT_TRUE(rawLog.openForAppend(m_dir.path() + u"/race.log", {}));
+    // The message that ends the session also clears its names, as the end of a session may.
+    on('F', [](const QByteArray &) {
+        LiveSessionInfo.TrackStatus = QStringLiteral("COLD");
+        LiveSessionInfo.EventName.clear();
+        LiveSessionInfo.RunName.clear();
+    });
+    append({"$F|N|1|x|COLD"});
+    ASSERT_TRUE(pass->run());
+    rawLog.close();
+    const QByteArray logged = FileBytes(m_dir.path() + u"/race.log");
+    EXPECT_TRUE(logged.startsWith("*** Session Finished - Indy - Race (R1) @")) << logged.constData();
+    EXPECT_TRUE(logged.contains(" G to COLD ***\r\n"));
+    pass->setRawLog(nullptr, nullptr);
 }
 
 TEST_F(InputPassTest, ANewTrackOpensTheSessionDatabaseNamedAfterEventAndCode)
