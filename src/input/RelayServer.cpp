@@ -11,15 +11,21 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
+#include <algorithm>
 #include <memory>
 
 RelayServer::RelayServer(Announcements &announcements, QObject *parent)
     : QObject(parent)
     , m_announcements(announcements)
     , m_server(new QTcpServer(this))
+    , m_transferWatch(new QTimer(this))
 {
+    saveSnapshot = [](QIODevice &snapshot, QString *error) { return SaveSessionSnapshot(snapshot, error); };
     m_server->setMaxPendingConnections(15);
     connect(m_server, &QTcpServer::newConnection, this, &RelayServer::acceptClients);
+    m_transferWatch->setInterval(250);
+    connect(m_transferWatch, &QTimer::timeout, this, &RelayServer::dropStalledClients);
 }
 
 RelayServer::~RelayServer()
@@ -56,6 +62,11 @@ QList<int> RelayServer::clientTags() const
     for (const Client &client : m_clients)
         tags.append(client.tag);
     return tags;
+}
+
+int RelayServer::transferCount() const
+{
+    return int(std::count(m_slots.cbegin(), m_slots.cend(), true));
 }
 
 void RelayServer::setCaption(const QString &caption)
@@ -255,7 +266,7 @@ void RelayServer::startTransfer(Client &client)
     QBuffer snapshot;
     snapshot.open(QIODevice::WriteOnly);
     QString error;
-    if (!SaveSessionSnapshot(snapshot, &error)) {
+    if (!saveSnapshot(snapshot, &error)) {
         sendBody(socket, {}, error);
         return;
     }
@@ -272,13 +283,16 @@ void RelayServer::startTransfer(Client &client)
         }
     });
     m_compressions.append(thread);
+    m_compressing.insert(tag);
     QPointer<QTcpSocket> target(socket);
-    connect(thread, &QThread::finished, this, [this, thread, target, result] {
+    connect(thread, &QThread::finished, this, [this, thread, target, result, tag] {
         m_compressions.removeAll(thread);
+        m_compressing.remove(tag);
         thread->deleteLater();
-        // A client gone meanwhile gave its slot back as it left.
-        if (target)
+        if (target && clientOf(target))
             sendBody(target, result->first, result->second);
+        else
+            freeSlot(tag); // its client left during the compression
     });
     thread->start();
 }
@@ -300,7 +314,9 @@ void RelayServer::sendBody(QTcpSocket *socket, const QByteArray &body, const QSt
     socket->write("SIZE:" + QByteArray::number(body.size()) + "\r\n");
     client->bodyStartWritten = client->written + socket->bytesToWrite();
     client->bodyStarted.start();
+    client->lastProgress.start();
     client->bodyQueued = true;
+    m_transferWatch->start();
     socket->write(body);
     announce(QStringLiteral("Session requested by: ") + client->peer + QStringLiteral(" Sending ") +
              QString::number(body.size()) + QStringLiteral(" bytes @ ") + TransferTexts::clock());
@@ -312,6 +328,8 @@ void RelayServer::bytesWritten(QTcpSocket *socket, qint64 bytes)
     if (!client)
         return;
     client->written += bytes;
+    if (client->bodyQueued)
+        client->lastProgress.start();
     if (!client->bodyQueued || socket->bytesToWrite() > 0)
         return;
     client->bodyQueued = false;
@@ -363,6 +381,33 @@ void RelayServer::dropClient(QTcpSocket *socket)
 
 void RelayServer::freeSlot(int tag)
 {
-    if (tag > 0 && tag < m_slots.size())
+    // A slot whose compression still runs stays taken; the compression's end gives it back.
+    if (tag > 0 && tag < m_slots.size() && !m_compressing.contains(tag))
         m_slots[tag] = false;
+}
+
+void RelayServer::dropStalledClients()
+{
+    bool sending = false;
+    for (qsizetype i = 0; i < m_clients.size();) {
+        const Client &client = m_clients.at(i);
+        if (!client.bodyQueued) {
+            ++i;
+            continue;
+        }
+        const bool stalled = client.lastProgress.elapsed() > stallMs;
+        if (!stalled && client.bodyStarted.elapsed() <= deadlineMs) {
+            sending = true;
+            ++i;
+            continue;
+        }
+        LogFile().writeLine(
+            QStringLiteral("Relay Server: dropped ") + client.peer +
+            (stalled
+                 ? QStringLiteral(", it took no session data for %1 s").arg(stallMs / 1000.0)
+                 : QStringLiteral(", its session transfer took longer than %1 s").arg(deadlineMs / 1000.0)));
+        dropClient(client.socket);
+    }
+    if (!sending)
+        m_transferWatch->stop();
 }

@@ -8,17 +8,24 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
+#include <functional>
 #include <optional>
 
 class Announcements;
 class QTcpServer;
 class QTcpSocket;
+class QIODevice;
 class QThread;
+class QTimer;
 
 // Serves other instances: every raw feed line taken in, live or replayed, goes to each connected client that
 // is not receiving a session; a client line containing "$GETSESSION" is answered with "SIZE:" and the byte
 // count, that many bytes of the compressed session snapshot and "TRANSFER COMPLETE.", after which the
 // connection is closed. Runs on the GUI thread; only the compression runs in a thread of its own.
+//
+// A transfer holds its slot until its work has ended, also when its client hangs up meanwhile, so no more
+// than MaxTransfers compressions ever run; a client that stops taking the body is dropped.
 class RelayServer : public QObject
 {
     Q_OBJECT
@@ -29,6 +36,10 @@ public:
     static constexpr qint64 MaxRequestLine = 4 * 1024;
     // A client this far behind the feed is dropped rather than kept in memory.
     static constexpr qint64 MaxBacklog = 8 * 1024 * 1024;
+    // A client that takes no byte of its body for this long, or has not taken all of it after the deadline,
+    // is dropped.
+    static constexpr int TransferStallMs = 30000;
+    static constexpr int TransferDeadlineMs = 10 * 60 * 1000;
     static inline const QByteArray Banner = QByteArrayLiteral("Pellumo Relay Server\r\n");
 
     explicit RelayServer(Announcements &announcements, QObject *parent = nullptr);
@@ -58,6 +69,14 @@ public:
 
     // The slot of each client in connection order: -1 while idle, the transfer slot while sending.
     QList<int> clientTags() const;
+    // Transfers whose work goes on: their snapshot being compressed or their body being sent.
+    int transferCount() const;
+
+    // Writes the snapshot a transfer sends; SaveSessionSnapshot unless a test gives its own.
+    std::function<bool(QIODevice &snapshot, QString *error)> saveSnapshot;
+    // Tests shorten the limits.
+    int stallMs = TransferStallMs;
+    int deadlineMs = TransferDeadlineMs;
 
 Q_SIGNALS:
     void captionChanged(const QString &caption);
@@ -77,6 +96,7 @@ private:
         qint64 bodyStartWritten = 0;
         QElapsedTimer requested;
         QElapsedTimer bodyStarted;
+        QElapsedTimer lastProgress; // the body's last bytes taken by the system
     };
 
     void setCaption(const QString &caption);
@@ -92,6 +112,7 @@ private:
     void removeClient(QTcpSocket *socket);
     void dropClient(QTcpSocket *socket);
     void freeSlot(int tag);
+    void dropStalledClients();
     Client *clientOf(QTcpSocket *socket);
     void announce(const QString &text);
 
@@ -104,5 +125,8 @@ private:
     QList<Client> m_clients;
     // Index 0 is never used; a taken slot is reserved from the request until its transfer ends.
     QList<bool> m_slots{false};
+    // The compression threads and the slots they hold: a slot is given back only once its thread is done.
     QList<QPointer<QThread>> m_compressions;
+    QSet<int> m_compressing;
+    QTimer *m_transferWatch;
 };

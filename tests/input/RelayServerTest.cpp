@@ -143,6 +143,8 @@ TEST_F(RelayServerTest, AClientLeavingDuringItsTransferGivesItsSlotBack)
     ASSERT_TRUE(waitUntil([&] { return relay.clientCount() == 0; }));
     ASSERT_FALSE(statuses.isEmpty());
     EXPECT_EQ(statuses.last(), u"Get Session - Closed");
+    // The slot comes back once the transfer's work (its compression) has ended.
+    ASSERT_TRUE(waitUntil([&] { return relay.transferCount() == 0; }));
 
     auto next = connectClient();
     next->socket.write("$GETSESSION\r\n");
@@ -159,6 +161,75 @@ TEST_F(RelayServerTest, AClientThatReadsNothingIsDroppedOnceFarBehind)
     for (int i = 0; i < 4 * RelayServer::MaxBacklog / line.size() && relay.clientCount() > 0; ++i)
         relay.relayLine(line);
     EXPECT_EQ(relay.clientCount(), 0);
+}
+
+// Snapshots that compress slowly and not at all: transfers that take long and fill the socket buffers.
+void useIncompressibleSnapshots(RelayServer &relay, qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 state = 2463534242u;
+    for (char &byte : bytes) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = char(state);
+    }
+    relay.saveSnapshot = [bytes](QIODevice &snapshot, QString *) {
+        return snapshot.write(bytes) == bytes.size();
+    };
+}
+
+TEST_F(RelayServerTest, Issue131_RequestsFromClientsThatHangUpHoldTheirSlotsUntilTheirWorkEnds)
+{
+    useIncompressibleSnapshots(relay, 12 << 20);
+    std::vector<std::unique_ptr<RecordingClient>> clients;
+    for (int i = 0; i < 2 * RelayServer::MaxTransfers; ++i) {
+        clients.push_back(std::make_unique<RecordingClient>(relay.serverPort()));
+        RecordingClient &client = *clients.back();
+        ASSERT_TRUE(waitUntil([&] { return client.received.startsWith(RelayServer::Banner); }));
+        client.socket.write("$GETSESSION\r\n");
+        client.socket.disconnectFromHost();
+    }
+    int most = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        most = qMax(most, relay.transferCount());
+        return relay.clientCount() == 0;
+    }));
+    // The clients are gone, their compressions are not: their slots stay taken until those end.
+    EXPECT_GT(relay.transferCount(), 0);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            most = qMax(most, relay.transferCount());
+            return relay.transferCount() == 0;
+        },
+        60000));
+    EXPECT_LE(most, RelayServer::MaxTransfers);
+}
+
+TEST_F(RelayServerTest, Issue131_ClientsThatAskAndNeverReadAreDroppedAfterTheTimeLimit)
+{
+    useIncompressibleSnapshots(relay, 16 << 20);
+    relay.stallMs = 500;
+    std::vector<std::unique_ptr<RecordingClient>> stuck;
+    for (int i = 0; i < RelayServer::MaxTransfers; ++i) {
+        stuck.push_back(connectClient());
+        QObject::disconnect(&stuck.back()->socket, &QTcpSocket::readyRead, nullptr, nullptr);
+        stuck.back()->socket.setReadBufferSize(1);
+        stuck.back()->socket.write("$GETSESSION\r\n");
+    }
+    ASSERT_TRUE(waitUntil([&] { return relay.transferCount() == RelayServer::MaxTransfers; }));
+    ASSERT_TRUE(waitUntil([&] { return relay.clientCount() == 0; }, 60000));
+    EXPECT_EQ(relay.transferCount(), 0);
+
+    // The next client that reads gets its session.
+    relay.saveSnapshot = [](QIODevice &snapshot, QString *error) {
+        return SaveSessionSnapshot(snapshot, error);
+    };
+    fillSession();
+    auto reader = connectClient();
+    reader->socket.write("$GETSESSION\r\n");
+    ASSERT_TRUE(waitUntil([&] { return reader->closed(); }, 10000));
+    EXPECT_FALSE(transferBody(reader->received + reader->socket.readAll()).isEmpty());
 }
 
 TEST_F(RelayServerTest, OverLongRequestLineClosesTheConnection)
