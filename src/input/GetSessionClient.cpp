@@ -38,16 +38,20 @@ GetSessionClient::GetSessionClient(SessionDatabase &database, Announcements &ann
     , m_socket(new QTcpSocket(this))
     , m_connectWait(new QTimer(this))
     , m_silence(new QTimer(this))
+    , m_deadline(new QTimer(this))
     , m_address(QStringLiteral("127.0.0.1"))
 {
     m_connectWait->setSingleShot(true);
     m_silence->setSingleShot(true);
+    m_deadline->setSingleShot(true);
     connect(m_connectWait, &QTimer::timeout, this, [this] {
         if (m_socket->state() != QAbstractSocket::ConnectedState)
             m_socket->abort();
     });
     connect(m_silence, &QTimer::timeout, this,
-            [this] { fail(QStringLiteral("the server sent nothing for %1 s").arg(silenceMs / 1000)); });
+            [this] { fail(QStringLiteral("the server sent nothing for %1 s").arg(silenceMs / 1000.0)); });
+    connect(m_deadline, &QTimer::timeout, this,
+            [this] { fail(QStringLiteral("the transfer took longer than %1 s").arg(deadlineMs / 1000.0)); });
     connect(m_socket, &QTcpSocket::connected, this, &GetSessionClient::connected);
     connect(m_socket, &QTcpSocket::readyRead, this, &GetSessionClient::readData);
     connect(m_socket, &QTcpSocket::stateChanged, this,
@@ -149,6 +153,7 @@ void GetSessionClient::connected()
     m_socket->write("$GETSESSION COMPRESSED\r\n");
     m_started.start();
     m_silence->start(silenceMs);
+    m_deadline->start(deadlineMs);
 }
 
 void GetSessionClient::readData()
@@ -205,6 +210,7 @@ void GetSessionClient::complete()
     m_loading = true;
     const auto loaded = qScopeGuard([this] { m_loading = false; });
     m_silence->stop();
+    m_deadline->stop();
     setStatus(QStringLiteral("Get Session - Receiving: ") + figures());
     QSaveFile copy(DataFolder + QStringLiteral("instream.bin"));
     if (!copy.open(QIODevice::WriteOnly) || copy.write(m_buffer) != m_buffer.size() || !copy.commit())
@@ -212,7 +218,7 @@ void GetSessionClient::complete()
                                                                 copy.errorString());
     QBuffer session;
     try {
-        session.setData(zlibInflate(m_buffer));
+        session.setData(zlibInflate(m_buffer, qMin(MaxSize, m_expected * MaxInflation)));
     } catch (const std::exception &e) {
         fail(QStringLiteral("the session data did not inflate: ") + QString::fromUtf8(e.what()));
         return;
@@ -241,6 +247,7 @@ void GetSessionClient::endDownload()
     m_busy = false;
     m_connectWait->stop();
     m_silence->stop();
+    m_deadline->stop();
     m_socket->abort();
     m_buffer = QByteArray();
     if (setBusy)

@@ -13,8 +13,9 @@ class SessionDatabase;
 
 // "Get Session": asks another instance's relay server for its session ("$GETSESSION COMPRESSED"), receives
 // the compressed snapshot the "SIZE:" line announces and loads it in place of the live session. Runs on the
-// GUI thread without waiting in loops: the connection gets one second, a silent peer thirty. While a
-// download runs the input passes stay off (the busy mark). Whatever goes wrong ends the download the way
+// GUI thread without waiting in loops: the connection gets one second, a silent peer thirty, the whole
+// transfer ten minutes, so a peer that trickles its answer cannot hold the input passes off for long. While
+// a download runs the input passes stay off (the busy mark). Whatever goes wrong ends the download the way
 // Abort does and leaves the live session as it was.
 class GetSessionClient : public QObject
 {
@@ -24,6 +25,11 @@ public:
     static constexpr qint64 MaxSize = 256 * 1024 * 1024;
     static constexpr int ConnectWaitMs = 1000;
     static constexpr int SilenceMs = 30000;
+    static constexpr int DeadlineMs = 10 * 60 * 1000;
+    // A snapshot's fixed-size records deflate well (some 300 times for many cars without laps, 10 to 30
+    // times once laps are held), but not by more than this: a body that inflates further is no snapshot and
+    // is refused before it takes the memory, as is one past MaxSize.
+    static constexpr qint64 MaxInflation = 512;
     // Lines before the size line are relayed feed lines; one this long without an end is no feed line.
     static constexpr qint64 MaxHeaderLine = 1024 * 1024;
 
@@ -42,6 +48,7 @@ public:
     // Tests shorten the waits.
     int connectWaitMs = ConnectWaitMs;
     int silenceMs = SilenceMs;
+    int deadlineMs = DeadlineMs;
 
     // The menu command: during a download asks whether to go on (OK) or stop (Abort); otherwise asks for
     // the server and starts a request.
@@ -76,6 +83,7 @@ private:
     QTcpSocket *m_socket;
     QTimer *m_connectWait;
     QTimer *m_silence;
+    QTimer *m_deadline;
     QString m_address;
     QString m_port = QStringLiteral("50005");
     bool m_busy = false;

@@ -1,6 +1,7 @@
 #include "input/GetSessionClient.h"
 
 #include "SessionTransferFixture.h"
+#include "common/Compression.h"
 #include "input/RelayServer.h"
 #include "storage/SessionSnapshotFile.h"
 
@@ -153,6 +154,53 @@ TEST_F(GetSessionClientTest, BrokenAnswersEndTheDownloadWithTheModelUnchanged)
         EXPECT_FALSE(client->isDownloading()) << c.name;
         EXPECT_EQ(savedModel(), before) << c.name;
         EXPECT_TRUE(announcements.texts().first().startsWith(u"Get Session failed: ")) << c.name;
+        server.request.clear();
+    }
+}
+
+TEST_F(GetSessionClientTest, Issue131_ATricklingServerMeetsTheDeadlineAndABombTheInflationCap)
+{
+    client->deadlineMs = 1500;
+    // Eight megabytes of zeros deflate to some eight kilobytes: far more than any snapshot inflates.
+    const QByteArray bomb = zlibCompress(QByteArray(8 << 20, '\0'));
+    const struct
+    {
+        const char *name;
+        QByteArray atOnce;
+        QByteArray trickled; // a byte every 50 ms, each well inside the silence allowed
+        const char *reason;
+    } cases[] = {
+        {"header trickled",
+         {},
+         QByteArray("$H\xa6U\xa6"
+                    "1\r\n")
+             .repeated(100),
+         "took longer than 1.5 s"},
+        {"body trickled", "SIZE:1000\r\n", QByteArray(1000, 'x'), "took longer than 1.5 s"},
+        {"bomb", "SIZE:" + QByteArray::number(bomb.size()) + "\r\n" + bomb, {}, "inflates to more than"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fillOtherSession();
+        const QByteArray before = savedModel();
+        busyMarks.clear();
+        results.clear();
+        announcements.clear();
+        startScripted();
+        server.send(c.atOnce);
+        qsizetype next = 0;
+        QTimer trickle;
+        QObject::connect(&trickle, &QTimer::timeout, [&] {
+            if (next < c.trickled.size() && server.peer->state() == QAbstractSocket::ConnectedState)
+                server.send(c.trickled.mid(next++, 1));
+        });
+        trickle.start(50);
+        ASSERT_TRUE(waitUntil([&] { return !results.isEmpty(); }, 10000));
+        EXPECT_EQ(results, QList<bool>{false});
+        EXPECT_EQ(busyMarks, (QList<bool>{true, false}));
+        EXPECT_EQ(savedModel(), before);
+        EXPECT_TRUE(announcements.texts().first().contains(QLatin1String(c.reason)))
+            << announcements.texts().first().toStdString();
         server.request.clear();
     }
 }
