@@ -13,6 +13,7 @@
 #include "session/ModelSettings.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 void ReportRawLogError(const QString &message)
 {
@@ -39,8 +40,12 @@ void FeedCommands::ConnectToTimingScoring(bool checked, bool fromMenu)
                                                 inputCycleMs);
         QObject::connect(&m_input->worker(), &InputWorker::logFileError, QCoreApplication::instance(),
                          &ReportRawLogError);
-        QObject::connect(&m_input->worker(), &InputWorker::lineReceived, QCoreApplication::instance(),
-                         &feedLineTaken);
+        QPointer<InputWorker> worker(&m_input->worker());
+        QObject::connect(worker, &InputWorker::linesReceived, QCoreApplication::instance(), [worker] {
+            if (worker)
+                for (const QByteArray &line : worker->takeReceivedLines())
+                    feedLineTaken(line);
+        });
         // Later day logs (the weather log) follow the raw log where a failed create moved it.
         QObject::connect(&m_input->worker(), &InputWorker::logFolderSettled, QCoreApplication::instance(),
                          [](const QString &folder) { LogPath = folder; });

@@ -6,13 +6,17 @@
 #include "platform/TextLog.h"
 
 #include <QHostAddress>
+#include <QMetaMethod>
 #include <QTcpSocket>
 #include <QTimer>
 
 namespace {
 
-// Bytes the socket holds for us while we do not read (a pause); beyond it TCP pushes back on the server.
+// Bytes the socket holds for us while we do not read (a pause, a full buffer); beyond it TCP pushes back on
+// the server.
 constexpr qint64 SocketReadBufferSize = 4 << 20;
+// How soon a full buffer is looked at again.
+constexpr int FullRetryMs = 10;
 
 } // namespace
 
@@ -67,6 +71,9 @@ void InputWorker::start()
         m_timer->setInterval(m_cycleMs);
         connect(m_timer, &QTimer::timeout, this, &InputWorker::cycle);
         m_timer->start();
+        m_readAgain = new QTimer(this);
+        m_readAgain->setSingleShot(true);
+        connect(m_readAgain, &QTimer::timeout, this, &InputWorker::readLines);
     });
 }
 
@@ -94,6 +101,8 @@ void InputWorker::shutdown()
     m_stopped = true;
     delete m_timer;
     m_timer = nullptr;
+    delete m_readAgain;
+    m_readAgain = nullptr;
     if (m_socket) {
         m_socket->disconnect(this);
         m_socket->abort();
@@ -122,6 +131,9 @@ void InputWorker::cycle()
     if (m_paused || m_stopped)
         return;
     runGuarded(QStringLiteral("InputThread.Execute"), [this] {
+        // Lines waiting in the socket for room are no silence.
+        if (m_full)
+            m_idleCount = 0;
         const int timeout = settings().idleTimeout;
         const WatchdogStep step = watchdogTick(m_idleCount, timeout, phase(), m_bridgeConnected);
         m_idleCount = step.idleCount;
@@ -195,6 +207,10 @@ void InputWorker::socketStateChanged(QTcpSocket *socket, QAbstractSocket::Socket
             m_rawLog.writeStatus(RawLog::Status::Connected);
     } else if (state == QAbstractSocket::UnconnectedState) {
         setConnected(false);
+        // What the server sent before it closed still waits in the socket when the buffer was full: it is
+        // taken now, whatever the limits, before the socket goes.
+        if (socket == m_socket && !m_stopped && socket->bytesAvailable() > 0)
+            receive(socket->readAll());
         m_rawLog.writeStatus(RawLog::Status::Closed);
         // A line cut off by the disconnect would otherwise be glued to the next connection's first line.
         const qsizetype partial = m_splitter.take().size();
@@ -212,9 +228,30 @@ void InputWorker::setConnected(bool connected)
 
 void InputWorker::readLines()
 {
-    if (m_paused || m_stopped || !m_socket)
+    if (m_paused || m_stopped || !m_socket || !m_socket->isOpen())
         return;
-    receive(m_socket->readAll());
+    qsizetype relayed = 0;
+    {
+        QMutexLocker lock(&m_relayMutex);
+        relayed = m_relayBytes;
+    }
+    // Bytes of a line not yet ended count too: they become a line in the buffer and at the relay.
+    const qsizetype pending = m_splitter.pendingSize();
+    qsizetype room = qMin(BufferLimit - m_buffer.size(), RelayLimit - relayed) - pending;
+    // A line longer than the buffer's limit is read on once both have caught up; the splitter drops it past
+    // its own limit.
+    if (room <= 0 && m_buffer.size() == 0 && relayed == 0)
+        room = BufferLimit;
+    m_full = room <= 0;
+    if (m_full) {
+        if (m_readAgain)
+            m_readAgain->start(FullRetryMs);
+        return;
+    }
+    receive(m_socket->read(room));
+    // The socket announces only new bytes: what is left behind is read by the next round.
+    if (m_socket->bytesAvailable() > 0 && m_readAgain)
+        m_readAgain->start(0);
 }
 
 void InputWorker::receive(QByteArrayView bytes)
@@ -236,5 +273,23 @@ void InputWorker::handleLine(QByteArrayView line)
     }
     m_rawLog.writeFeedLine(line);
     m_buffer.append(line);
-    Q_EMIT lineReceived(line.toByteArray());
+    // Nobody relays (a test, say): nothing is kept for it.
+    if (!isSignalConnected(QMetaMethod::fromSignal(&InputWorker::linesReceived)))
+        return;
+    bool announce = false;
+    {
+        QMutexLocker lock(&m_relayMutex);
+        announce = m_relayLines.isEmpty();
+        m_relayLines.append(line.toByteArray());
+        m_relayBytes += line.size();
+    }
+    if (announce)
+        Q_EMIT linesReceived();
+}
+
+QList<QByteArray> InputWorker::takeReceivedLines()
+{
+    QMutexLocker lock(&m_relayMutex);
+    m_relayBytes = 0;
+    return std::exchange(m_relayLines, {});
 }

@@ -5,6 +5,7 @@
 
 #include <QAbstractSocket>
 #include <QDateTime>
+#include <QList>
 #include <QMutex>
 #include <QObject>
 #include <atomic>
@@ -24,12 +25,22 @@ struct FeedConnectionState
 
 // The program's own connection to the timing feed. Lives in the input thread (InputThread): its socket and
 // its watchdog timer are made there and only touched there. Every received line is written to the raw log
-// and flushed, appended to the input buffer and then announced by lineReceived.
+// and flushed, appended to the input buffer and handed to the GUI thread for the relay (linesReceived).
+//
+// What the input side holds is bounded: the input buffer is filled up to BufferLimit and the lines for the
+// relay up to RelayLimit; beyond that the worker leaves the bytes in its socket, whose bounded buffer lets
+// TCP hold the rest back at the server, until the decoder and the relay have caught up. No line is dropped
+// on the way, so the raw log and the decoder get every line however long the passes are held off.
 class InputWorker : public QObject
 {
     Q_OBJECT
 
 public:
+    // The decoder cuts each message off the buffer's front, so a fuller buffer costs more per message; the
+    // limit stays below what the status tick empties (100000 bytes), so waiting never costs a line.
+    static constexpr qsizetype BufferLimit = 64 * 1024;
+    static constexpr qsizetype RelayLimit = 1024 * 1024;
+
     InputWorker(const InputSettings &settings, RawLog &rawLog, InputBuffer &buffer, int cycleMs = 1000);
     ~InputWorker() override;
 
@@ -46,6 +57,8 @@ public:
 
     // The line path of bytes read from the feed: cut into lines, each logged, buffered and announced.
     void receive(QByteArrayView bytes);
+    // The lines received since the last call, in order, for the relay; safe from any thread.
+    QList<QByteArray> takeReceivedLines();
 
 public Q_SLOTS:
     // Run in the input thread: closes a log still open, opens the session's log, starts the watchdog.
@@ -61,7 +74,8 @@ public Q_SLOTS:
     void cycle();
 
 Q_SIGNALS:
-    void lineReceived(const QByteArray &line);
+    // Lines wait in takeReceivedLines(); sent once until they are taken.
+    void linesReceived();
     // No raw log could be opened: the text for the user.
     void logFileError(const QString &message);
     // The folder the raw log opened in, which a failed create moves to the data folder's "Logfiles/".
@@ -79,14 +93,20 @@ private:
     InputBuffer &m_buffer;
     const int m_cycleMs;
     QTimer *m_timer = nullptr;
+    QTimer *m_readAgain = nullptr;
     QTcpSocket *m_socket = nullptr;
     LineSplitter m_splitter;
     int m_idleCount = 0;
     bool m_paused = false;
     bool m_stopped = false;
+    bool m_full = false; // bytes wait in the socket for room in the buffer or the relay
     std::atomic<bool> m_bridgeConnected = false;
 
     mutable QMutex m_stateMutex;
     InputSettings m_settings;
     FeedConnectionState m_state;
+
+    QMutex m_relayMutex;
+    QList<QByteArray> m_relayLines;
+    qsizetype m_relayBytes = 0;
 };

@@ -24,8 +24,8 @@ protected:
     void start(int idleTimeout = 10)
     {
         thread = std::make_unique<InputThread>(feed.settings(idleTimeout), log, buffer, 20);
-        QObject::connect(&thread->worker(), &InputWorker::lineReceived, &feed.server,
-                         [this](const QByteArray &line) { received.append(line); });
+        QObject::connect(&thread->worker(), &InputWorker::linesReceived, &feed.server,
+                         [this] { received.append(thread->worker().takeReceivedLines()); });
         thread->resume();
     }
 
@@ -131,6 +131,73 @@ TEST_F(InputWorkerTest, StoppingClosesTheConnectionFromTheWorkersThread)
     thread->stop();
     EXPECT_FALSE(thread->connectionState().connected);
     EXPECT_TRUE(waitUntil([this] { return clients[0]->state() == QAbstractSocket::UnconnectedState; }));
+}
+
+TEST_F(InputWorkerTest, Issue131_ABurstWhileNothingIsDecodedHoldsBoundedMemoryAndLosesNoLine)
+{
+    QByteArray sent;
+    for (int i = 0; sent.size() < 24 * 1024 * 1024; ++i)
+        sent += "$T\xA6" + QByteArray::number(i) + '\xA6' + QByteArray(90, 'x') + "\r\n";
+    start();
+    ASSERT_TRUE(waitUntil([this] { return !clients.isEmpty() && thread->connectionState().connected; }));
+    // The relay's lines are taken only when the test says so, as a busy GUI thread would.
+    QObject::disconnect(&thread->worker(), &InputWorker::linesReceived, nullptr, nullptr);
+    QObject::connect(&thread->worker(), &InputWorker::linesReceived, &feed.server, [] {});
+    qsizetype written = 0;
+    qsizetype mostBuffered = 0;
+    QByteArray decoded;
+    QByteArray relayed;
+    // One turn of the server, which writes as fast as TCP lets it, and of the GUI thread's consumers.
+    const auto turn = [&](bool decode, bool relay) {
+        if (written < sent.size() && clients[0]->bytesToWrite() < (1 << 20)) {
+            const qsizetype piece = qMin<qsizetype>(1 << 20, sent.size() - written);
+            clients[0]->write(sent.mid(written, piece));
+            written += piece;
+        }
+        mostBuffered = qMax(mostBuffered, buffer.size());
+        if (decode) {
+            InputBuffer::Lock lock(buffer);
+            decoded += lock.bytes();
+            lock.bytes().clear();
+        }
+        if (relay)
+            relayed += thread->worker().takeReceivedLines().join();
+    };
+
+    // Nothing decoded (a Get Session download holds the passes off), then nothing relayed (a long pass).
+    waitUntil(
+        [&] {
+            turn(false, false);
+            return false;
+        },
+        1500);
+    EXPECT_LE(mostBuffered, InputWorker::BufferLimit + 100);
+    waitUntil(
+        [&] {
+            turn(true, false);
+            return false;
+        },
+        1500);
+    EXPECT_LT(written, sent.size()) << "the whole burst was taken in";
+    const QList<QByteArray> waiting = thread->worker().takeReceivedLines();
+    EXPECT_LE(waiting.join().size(), InputWorker::RelayLimit + 100);
+    relayed += waiting.join();
+    // The connection outlives the waits: lines waiting in the socket are no silence.
+    EXPECT_TRUE(thread->connectionState().connected);
+    EXPECT_EQ(clients.size(), 1);
+
+    // Every line then arrives once and in order: in the buffer, at the relay and in the raw log.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            turn(true, true);
+            return relayed.size() == sent.size();
+        },
+        60000))
+        << relayed.size() << " of " << sent.size();
+    turn(true, true);
+    EXPECT_TRUE(decoded == sent);
+    EXPECT_TRUE(relayed == sent);
+    EXPECT_TRUE(FileBytes(log.fileName()).endsWith(sent));
 }
 
 } // namespace

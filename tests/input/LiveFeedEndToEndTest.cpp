@@ -36,11 +36,40 @@ TEST(LiveFeed, ARaceFromTheFeedServerReachesTheLogAndTheDecoderWhole)
     InputBuffer buffer;
     InputSettings settings;
     settings.primary = {QStringLiteral("127.0.0.1"), QString::number(server.port())};
+    ResetModelGlobals();
+    LogPath = dir.path() + u'/'; // the decoder's weather log, never the working folder
+    TTimeGear gear;
+    gear.OptionBoxes.buildDefaults();
+    // The decoder takes the buffer as the input passes do, while the feed arrives.
+    int messages = 0;
+    qsizetype decoded = 0;
+    QString error;
+    const auto decode = [&] {
+        InputBuffer::Lock lock(buffer);
+        QByteArray &bytes = lock.bytes();
+        while (error.isEmpty() && bytes.contains("\r\n")) {
+            const qsizetype before = bytes.size();
+            const FeedResult result = gear.ProcessMessage(bytes);
+            if (bytes.size() >= before)
+                error = QStringLiteral("message %1 was not taken").arg(messages);
+            else if (!result.error().isEmpty())
+                error = result.error();
+            decoded += before - bytes.size();
+            ++messages;
+        }
+    };
     InputThread input(settings, log, buffer, 50);
     input.resume();
-    ASSERT_TRUE(waitUntil([&] { return finished && buffer.size() == expected.size(); }, 30000))
-        << buffer.size() << " of " << expected.size();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            decode();
+            return !error.isEmpty() || (finished && decoded == expected.size());
+        },
+        30000))
+        << decoded << " of " << expected.size();
     input.stop();
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(messages, expected.count('\n'));
 
     QList<QByteArray> feedLines;
     for (const QByteArray &line : FileBytes(log.fileName()).split('\n')) {
@@ -49,22 +78,6 @@ TEST(LiveFeed, ARaceFromTheFeedServerReachesTheLogAndTheDecoderWhole)
             feedLines.append(line + '\n');
     }
     EXPECT_EQ(feedLines.join(), expected);
-
-    ResetModelGlobals();
-    LogPath = dir.path() + u'/'; // the decoder's weather log, never the working folder
-    TTimeGear gear;
-    gear.OptionBoxes.buildDefaults();
-    InputBuffer::Lock lock(buffer);
-    QByteArray &bytes = lock.bytes();
-    int messages = 0;
-    while (bytes.size() > 4) {
-        const qsizetype before = bytes.size();
-        const FeedResult result = gear.ProcessMessage(bytes);
-        ASSERT_LT(bytes.size(), before) << "message " << messages << " was not taken";
-        ASSERT_TRUE(result.error().isEmpty()) << result.error().toStdString();
-        ++messages;
-    }
-    EXPECT_EQ(messages, expected.count('\n'));
     ResetModelGlobals();
 }
 
