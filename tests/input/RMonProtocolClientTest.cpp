@@ -187,7 +187,7 @@ TEST_F(RMonProtocolClientTest, APublicProtocolClientReadsEveryRecordOfASimulator
     // Its own set's heartbeat, then every one of the race; the servers' own one-second heartbeat adds more
     // when the race takes longer (a loaded machine, the sanitizers), and the records may still be on their way.
     const int heartbeats = 1 + count / 50 + 1;
-    ASSERT_TRUE(waitUntil([&] { return early.counts.value(QStringLiteral("$F")) >= heartbeats; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return early.counts.value(QStringLiteral("$F")) >= heartbeats; }, 60000));
 
     for (const ProtocolClient *client : {&early, late.get()}) {
         EXPECT_TRUE(client->errors.isEmpty()) << client->errors.mid(0, 5).join(u'\n').toStdString();
