@@ -384,14 +384,20 @@ QByteArray IniFile::withValuesEmptied(const QByteArray &bytes,
 {
     IniFile ini(QString(), Mode::InMemory);
     ini.parse(bytes);
+    bool emptied = false;
     for (QString &line : ini.m_preamble) {
         const QString key = keyAndValue(line).first;
-        if (!key.isEmpty() && secret(QString(), key))
+        if (!key.isEmpty() && secret(QString(), key)) {
             line = key + QLatin1Char('=');
+            emptied = true;
+        }
     }
     for (Section &section : ini.m_sections)
         for (Entry &entry : section.entries)
-            if (!entry.key.isEmpty() && secret(section.name, entry.key))
+            if (!entry.key.isEmpty() && secret(section.name, entry.key)) {
                 entry.value.clear();
-    return ini.serialize().toUtf8();
+                emptied = true;
+            }
+    // A file with nothing to empty leaves byte for byte, so its copy is no bigger than the file.
+    return emptied ? ini.serialize().toUtf8() : bytes;
 }

@@ -65,7 +65,7 @@ public:
     // The settings text of `bytes` read as a file of them is read (any encoding and line ends the reads
     // take), with the value of every key that `secret` (section, key) names emptied, as a save writes it.
     // Keys the reads never reach are asked about too: a repeated section or key, a line before the first
-    // section (section ""). Comment lines stay as they are.
+    // section (section ""). Comment lines stay as they are; a file with no such key comes back unchanged.
     static QByteArray
     withValuesEmptied(const QByteArray &bytes,
                       const std::function<bool(const QString &section, const QString &key)> &secret);

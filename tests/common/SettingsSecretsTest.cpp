@@ -19,6 +19,9 @@ TEST(SettingsSecrets, SecretValuesAndTheEncryptionSectionAreEmptied)
                                 "[Encryption]\nSeed=\nMode=\n[Colors]\nBack=\xc3\xa9\nLast=1\n"
                                 "[FTP]\nPassword=\n";
     EXPECT_EQ(SettingsWithoutSecrets(ini), expected);
+    // Nothing to empty: the file leaves as it is, line ends and a last line without one kept.
+    for (const QByteArray &plain : {QByteArray("[Colors]\r\nBack=1\r\n;Password=comment"), QByteArray()})
+        EXPECT_EQ(SettingsWithoutSecrets(plain), plain);
 }
 
 TEST(SettingsSecrets, Issue131_SecretsAreFoundWhateverTheEncodingAndLineEnds)
