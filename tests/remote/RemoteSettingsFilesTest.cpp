@@ -154,7 +154,8 @@ protected:
     {
         auto record = std::make_shared<ReplyRecord>();
         server.PullSettings(clientId(), dest, Keep(record));
-        EXPECT_TRUE(PumpUntil([&] { return record->calls > 0; }));
+        // Pulling 32 MiB of settings under the sanitizers on a busy machine takes well over half a minute.
+        EXPECT_TRUE(PumpUntil([&] { return record->calls > 0; }, 120000));
         return record;
     }
 
