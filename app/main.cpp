@@ -1,5 +1,6 @@
 #include "mainwindow/ProgramMain.h"
 #include "mainwindow/TfrmMain.h"
+#include "remote/widgets/RemoteWindows.h"
 #include "setup/trackdef/TrackDefinitionInstall.h"
 #include "ui/widgets/QtDialogs.h"
 #include "windows/graphs/GraphWindows.h"
@@ -19,5 +20,6 @@ int main(int argc, char *argv[])
     // Install<Family>Windows() (ProgramWindows.h).
     InstallLapWindows();
     InstallGraphWindows();
+    InstallRemoteWindows();
     return ProgramMain();
 }

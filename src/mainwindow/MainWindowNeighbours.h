@@ -82,6 +82,23 @@ public:
     virtual void AddCarToGraph(const QString &) {}
 };
 
+// Remote support, which lives above the main window: set up once while the window is first shown, stopped
+// first when it is destroyed.
+class RemoteSupportHooks
+{
+public:
+    virtual ~RemoteSupportHooks() = default;
+    virtual void InitRemoteSupport() {}
+    virtual void Stop() {}
+};
+
+class TfrmMain;
+using RemoteSupportHooksFactory = std::unique_ptr<RemoteSupportHooks> (*)(TfrmMain &);
+// The remote family puts its factory here before the main window is made (InstallRemoteWindows()); every
+// main window made afterwards fills its hooks from it. Gives the factory installed before.
+RemoteSupportHooksFactory InstallRemoteSupportHooks(RemoteSupportHooksFactory factory);
+RemoteSupportHooksFactory RemoteSupportHooksInstalled();
+
 struct MainWindowNeighbours
 {
     std::unique_ptr<ConfigurationEditorHooks> configurationEditor =
@@ -90,4 +107,5 @@ struct MainWindowNeighbours
     std::unique_ptr<PrimaryMapHooks> primaryMap = std::make_unique<PrimaryMapHooks>();
     std::unique_ptr<LiveSectionsHooks> liveSections = std::make_unique<LiveSectionsHooks>();
     std::unique_ptr<GraphAnalysisHooks> graphAnalysis = std::make_unique<GraphAnalysisHooks>();
+    std::unique_ptr<RemoteSupportHooks> remoteSupport = std::make_unique<RemoteSupportHooks>();
 };

@@ -79,6 +79,8 @@ TfrmMain::TfrmMain(QWidget *parent)
     connect(&tmrStatus, &QTimer::timeout, this, &TfrmMain::tmrStatusTimer);
     // The Main page: the results over the live sections, before anything is shown.
     dockManager();
+    if (const RemoteSupportHooksFactory remoteSupport = RemoteSupportHooksInstalled())
+        m_neighbours.remoteSupport = remoteSupport(*this);
 }
 
 TfrmMain::~TfrmMain()

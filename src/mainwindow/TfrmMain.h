@@ -379,8 +379,9 @@ public:
     void LoadSettings(QObject *sender);
     // Applies a settings file to the whole program: InitForm (unless the sender is this window), then the
     // registered windows' loaders. DataFolder and SettingsFileBase are the file's own meanwhile and come
-    // back afterwards however the load ends. False when a loader failed; the user is told.
-    bool LoadSettingsFile(const QString &fileName, QObject *sender);
+    // back afterwards however the load ends. False when a loader failed; the user is told, unless `error`
+    // is given to take the reason.
+    bool LoadSettingsFile(const QString &fileName, QObject *sender, QString *error = nullptr);
     // Grids and window groups with sections of their own in the main settings file; the windows of the
     // registration table take part through their own settings routines.
     SettingsParticipants &settingsParticipants() { return m_settingsParticipants; }

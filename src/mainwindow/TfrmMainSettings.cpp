@@ -226,7 +226,7 @@ void TfrmMain::LoadSettings(QObject *sender)
     LoadSettingsFile(fileName, sender);
 }
 
-bool TfrmMain::LoadSettingsFile(const QString &fileName, QObject *sender)
+bool TfrmMain::LoadSettingsFile(const QString &fileName, QObject *sender, QString *error)
 {
     const SettingsPlaceGuard guard;
     const QFileInfo info(fileName);
@@ -244,8 +244,11 @@ bool TfrmMain::LoadSettingsFile(const QString &fileName, QObject *sender)
         for (const QPointer<QWidget> &graph : std::as_const(m_settingsParticipants.GraphWindows))
             if (graph)
                 LoadWindowSettings(*graph, settings, graph->objectName());
-    } catch (const std::exception &error) {
-        Dialogs::current().showError(QStringLiteral("Load Settings: ") + QString::fromUtf8(error.what()));
+    } catch (const std::exception &failure) {
+        if (error)
+            *error = QString::fromUtf8(failure.what());
+        else
+            Dialogs::current().showError(QStringLiteral("Load Settings: ") + QString::fromUtf8(failure.what()));
         return false;
     }
     return true;

@@ -106,6 +106,7 @@ void TfrmMain::FormClose()
 
 void TfrmMain::FormDestroy()
 {
+    m_neighbours.remoteSupport->Stop();
     setSnapshotCaptionHook({});
     if (DriversIni) {
         DriversIni->flush();

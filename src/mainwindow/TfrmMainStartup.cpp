@@ -132,6 +132,7 @@ void TfrmMain::FormShow()
     connectItem->setChecked(AutomaticConnectionAllowed(CommandLine));
     if (connectItem->isChecked())
         m_feedCommands->ConnectToTimingScoring(true, false);
+    m_neighbours.remoteSupport->InitRemoteSupport();
     m_startupComplete = true;
 }
 
