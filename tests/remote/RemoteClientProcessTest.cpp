@@ -1,43 +1,11 @@
+#include "RemoteClientProcess.h"
+
 #include "FormsRemoteCore.h"
 #include "RemoteCoreFixture.h"
 #include "support/TestFiles.h"
 
 #include <QJsonArray>
-#include <QProcess>
 #include <QRegularExpression>
-
-namespace {
-
-// The client program as a child process with a folder of its own.
-class ClientProcess
-{
-public:
-    ClientProcess(quint16 port, const QString &folder, const QString &settingsFile = QString())
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TT_REMOTE_PORT"), QString::number(port));
-        environment.insert(QStringLiteral("TT_REMOTE_SECRET"), SecretWatch::TestSecret);
-        environment.insert(QStringLiteral("TT_REMOTE_NAME"), QStringLiteral("Garage PC"));
-        environment.insert(QStringLiteral("TT_REMOTE_FOLDER"), folder);
-        environment.insert(QStringLiteral("TT_REMOTE_SETTINGS"), settingsFile);
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(TT_REMOTE_CLIENT_PROGRAM), QStringList());
-    }
-    ~ClientProcess() { kill(); }
-
-    bool started() { return m_process.waitForStarted(5000); }
-    void kill()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-
-private:
-    QProcess m_process;
-};
-
-} // namespace
 
 TEST_F(RemoteCoreTest, AClientInAnotherProcessAnswersAndComesBackAsANewSession)
 {

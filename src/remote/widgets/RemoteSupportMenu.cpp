@@ -71,7 +71,9 @@ void RemoteSupportMenu::InitRemoteSupport()
     m_support.OnClientConnected = [this](int, const QString &) { UpdateRemoteIndicator(); };
     m_support.OnClientDisconnected = [this](int, const QString &) { UpdateRemoteIndicator(); };
     // Refusals and connection errors go to the text log; the core never puts the secret into them.
-    m_support.OnLog = [](const QString &text) { LogFile().writeLine(QStringLiteral("Remote support: ") + text); };
+    m_support.OnLog = [](const QString &text) {
+        LogFile().writeLine(QStringLiteral("Remote support: ") + text);
+    };
 
     QMenu *help = m_main.menu(QStringLiteral("mnuHelp"));
     if (!help || m_submenu)
@@ -127,8 +129,8 @@ QAction *RemoteSupportMenu::item(int tag) const
         return m_submenu ? m_submenu->menuAction() : nullptr;
     QAction *found = nullptr;
     const QList<QAction *> actions = tag == IndicatorTag ? m_main.menuBar()->actions()
-                                     : m_submenu          ? m_submenu->actions()
-                                                          : QList<QAction *>();
+                                     : m_submenu         ? m_submenu->actions()
+                                                         : QList<QAction *>();
     // The last one wins, as the menu bar may hold more than one.
     for (QAction *action : actions)
         if (tagOf(action) == tag)
@@ -210,10 +212,11 @@ void RemoteSupportMenu::RemoteSupportMenuClick(int tag)
                                                       : QStringLiteral("Push failed: ") + error);
                 });
             } else {
-                m_support.PullSettings(ids.first(), {}, [](bool ok, const QJsonObject *, const QString &error) {
-                    if (!ok)
-                        Dialogs::current().showMessage(QStringLiteral("Pull failed: ") + error);
-                });
+                m_support.PullSettings(
+                    ids.first(), {}, [](bool ok, const QJsonObject *, const QString &error) {
+                        if (!ok)
+                            Dialogs::current().showMessage(QStringLiteral("Pull failed: ") + error);
+                    });
             }
             break;
         }
@@ -254,10 +257,12 @@ void RemoteSupportMenu::RemoteSupportApplied(const QStringList &fileNames)
     // stay this computer's own.
     QString error;
     if (m_main.LoadSettingsFile(fileName, m_main.menuItem(QStringLiteral("mnuLoadSettings")), &error))
-        Dialogs::current().showMessage(QStringLiteral("Settings received from remote support were saved as ") +
-                                       QFileInfo(fileName).fileName() +
-                                       QStringLiteral(" and loaded. Your own settings file was not changed."));
+        Dialogs::current().showMessage(
+            QStringLiteral("Settings received from remote support were saved as ") +
+            QFileInfo(fileName).fileName() +
+            QStringLiteral(" and loaded. Your own settings file was not changed."));
     else
         Dialogs::current().showError(QStringLiteral("Settings were saved as ") + fileName +
-                                     QStringLiteral(" but could not be loaded (") + error + QStringLiteral(")."));
+                                     QStringLiteral(" but could not be loaded (") + error +
+                                     QStringLiteral(")."));
 }

@@ -2,8 +2,8 @@
 
 #include "mainwindow/MainWindowNeighbours.h"
 
-#include <QObject>
 #include <QMenu>
+#include <QObject>
 #include <QPointer>
 
 class QAction;
@@ -20,8 +20,15 @@ class RemoteSupportMenu : public QObject, public RemoteSupportHooks
     Q_OBJECT
 
 public:
-    enum Tag { StopTag = 0, ServerTag = 1, ClientTag = 2, PushTag = 3, PullTag = 4, SubmenuTag = 99,
-               IndicatorTag = 98 };
+    enum Tag {
+        StopTag = 0,
+        ServerTag = 1,
+        ClientTag = 2,
+        PushTag = 3,
+        PullTag = 4,
+        SubmenuTag = 99,
+        IndicatorTag = 98
+    };
 
     RemoteSupportMenu(TfrmMain &main, TRemoteSupport &support);
     ~RemoteSupportMenu() override;

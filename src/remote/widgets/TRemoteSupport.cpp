@@ -287,7 +287,8 @@ void TRemoteSupport::follow(QWidget *control)
         connections.append(connect(edit, &QLineEdit::textChanged, this, [this, edit](const QString &text) {
             // A password is followed but never sent.
             if (edit->echoMode() == QLineEdit::Normal)
-                sendMirror(edit, QStringLiteral("text"), [&](RemoteMessage &cmd) { cmd.set(QStringLiteral("v"), text); });
+                sendMirror(edit, QStringLiteral("text"),
+                           [&](RemoteMessage &cmd) { cmd.set(QStringLiteral("v"), text); });
         }));
     } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
         connections.append(connect(combo, &QComboBox::currentIndexChanged, this, [this, combo](int index) {
@@ -297,15 +298,19 @@ void TRemoteSupport::follow(QWidget *control)
         }));
     } else if (auto *list = qobject_cast<QListWidget *>(control)) {
         connections.append(connect(list, &QListWidget::currentRowChanged, this, [this, list](int row) {
-            sendMirror(list, QStringLiteral("select"), [&](RemoteMessage &cmd) { cmd.set(QStringLiteral("i"), row); });
+            sendMirror(list, QStringLiteral("select"),
+                       [&](RemoteMessage &cmd) { cmd.set(QStringLiteral("i"), row); });
         }));
     } else if (auto *tabs = qobject_cast<QTabWidget *>(control)) {
         connections.append(connect(tabs, &QTabWidget::currentChanged, this, [this, tabs](int index) {
-            sendMirror(tabs, QStringLiteral("select"), [&](RemoteMessage &cmd) { cmd.set(QStringLiteral("i"), index); });
+            sendMirror(tabs, QStringLiteral("select"),
+                       [&](RemoteMessage &cmd) { cmd.set(QStringLiteral("i"), index); });
         }));
-    } else if (auto *bar = qobject_cast<QTabBar *>(control); bar && !qobject_cast<QTabWidget *>(bar->parent())) {
+    } else if (auto *bar = qobject_cast<QTabBar *>(control);
+               bar && !qobject_cast<QTabWidget *>(bar->parent())) {
         connections.append(connect(bar, &QTabBar::currentChanged, this, [this, bar](int index) {
-            sendMirror(bar, QStringLiteral("select"), [&](RemoteMessage &cmd) { cmd.set(QStringLiteral("i"), index); });
+            sendMirror(bar, QStringLiteral("select"),
+                       [&](RemoteMessage &cmd) { cmd.set(QStringLiteral("i"), index); });
         }));
     } else {
         return;
@@ -352,10 +357,12 @@ void TRemoteSupport::mirrorButtonRelease(QWidget *widget)
     } else if (auto *check = qobject_cast<QCheckBox *>(widget)) {
         // The state the click leaves, sent before the box changes.
         const bool checked = !check->isChecked();
-        sendMirror(check, QStringLiteral("check"), [&](RemoteMessage &cmd) { cmd.set(QStringLiteral("v"), checked); });
+        sendMirror(check, QStringLiteral("check"),
+                   [&](RemoteMessage &cmd) { cmd.set(QStringLiteral("v"), checked); });
     } else if (auto *radio = qobject_cast<QRadioButton *>(widget)) {
         if (!radio->isChecked())
-            sendMirror(radio, QStringLiteral("check"), [](RemoteMessage &cmd) { cmd.set(QStringLiteral("v"), true); });
+            sendMirror(radio, QStringLiteral("check"),
+                       [](RemoteMessage &cmd) { cmd.set(QStringLiteral("v"), true); });
     } else {
         sendMirror(widget, QStringLiteral("click"));
     }
@@ -364,7 +371,8 @@ void TRemoteSupport::mirrorButtonRelease(QWidget *widget)
 void TRemoteSupport::mirrorAction(QAction *action)
 {
     const QKeySequence keys = action->shortcut();
-    const quint16 shortCut = keys.isEmpty() ? 0 : RemoteShortCutOf(keys[0].key(), keys[0].keyboardModifiers());
+    const quint16 shortCut =
+        keys.isEmpty() ? 0 : RemoteShortCutOf(keys[0].key(), keys[0].keyboardModifiers());
     if (!IsRecentShortCut(shortCut))
         sendMirror(action, QStringLiteral("click"));
 }
@@ -460,9 +468,10 @@ bool TRemoteSupport::eventFilter(QObject *watched, QEvent *event)
 void TRemoteSupport::SendFormCommand(const QString &Name, const QString &Key)
 {
     const qsizetype bar = Key.indexOf(u'|');
-    Request(0,
-            NewCommand(Name).set(QStringLiteral("f"), Key.left(bar)).set(QStringLiteral("fc"), Key.mid(bar + 1)),
-            {});
+    Request(
+        0,
+        NewCommand(Name).set(QStringLiteral("f"), Key.left(bar)).set(QStringLiteral("fc"), Key.mid(bar + 1)),
+        {});
 }
 
 void TRemoteSupport::MirrorForms()

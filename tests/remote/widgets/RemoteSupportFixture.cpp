@@ -9,17 +9,19 @@
 QString Summary(const QJsonObject &command)
 {
     QString text = command.value(QStringLiteral("cmd")).toString();
-    const QString name = command.contains(QStringLiteral("p")) ? command.value(QStringLiteral("p")).toString()
-                                                               : command.value(QStringLiteral("f")).toString();
+    const QString name = command.contains(QStringLiteral("p"))
+                             ? command.value(QStringLiteral("p")).toString()
+                             : command.value(QStringLiteral("f")).toString();
     if (!name.isEmpty())
         text += u' ' + name;
     for (const QString name : {QStringLiteral("v"), QStringLiteral("i"), QStringLiteral("sc")}) {
         if (!command.contains(name))
             continue;
         const QJsonValue value = command.value(name);
-        const QString shown = value.isString()   ? u'"' + value.toString() + u'"'
-                              : value.isBool()   ? (value.toBool() ? QStringLiteral("true") : QStringLiteral("false"))
-                                                 : QString::number(value.toInteger());
+        const QString shown = value.isString() ? u'"' + value.toString() + u'"'
+                              : value.isBool()
+                                  ? (value.toBool() ? QStringLiteral("true") : QStringLiteral("false"))
+                                  : QString::number(value.toInteger());
         text += u' ' + name + u'=' + shown;
     }
     return text.trimmed();
@@ -29,9 +31,11 @@ void MouseClick(QWidget *widget)
 {
     const QPointF local = widget->rect().center();
     const QPointF global = widget->mapToGlobal(local);
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
 }
 

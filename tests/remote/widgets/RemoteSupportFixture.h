@@ -25,7 +25,8 @@ public:
     QList<QJsonObject> commands;
 
 protected:
-    QString PrepareUI(const QString &Cmd, const QJsonObject &Msg, RemoteMessage &, std::function<void()> &) override
+    QString PrepareUI(const QString &Cmd, const QJsonObject &Msg, RemoteMessage &,
+                      std::function<void()> &) override
     {
         commands.append(Msg);
         return QStringLiteral("unknown command ") + Cmd;

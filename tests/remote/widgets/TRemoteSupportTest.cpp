@@ -106,8 +106,9 @@ TEST_F(RemoteSupportTest, CheckBoxesSendTheirNewStateAndRadioButtonsOnlyComingOn
     MouseClick(box);
     EXPECT_TRUE(second->isChecked());
     EXPECT_FALSE(box->isChecked());
-    EXPECT_EQ(sent(), (QStringList{QStringLiteral("check rbTime v=true"), QStringLiteral("check ckGapAhead v=true"),
-                                   QStringLiteral("check ckGapAhead v=false")}));
+    EXPECT_EQ(sent(),
+              (QStringList{QStringLiteral("check rbTime v=true"), QStringLiteral("check ckGapAhead v=true"),
+                           QStringLiteral("check ckGapAhead v=false")}));
 }
 
 TEST_F(RemoteSupportTest, ShortcutsWithCtrlOrAltAndFunctionKeysAreSent)
@@ -166,7 +167,7 @@ TEST_F(RemoteSupportTest, AnActionRunByItsShortcutIsNotClickedAgain)
     ASSERT_NO_FATAL_FAILURE(link());
 
     KeyClick(&form, Qt::Key_S, Qt::ControlModifier);
-    action->trigger(); // what the shortcut runs
+    action->trigger();  // what the shortcut runs
     MouseClick(button); // at once: the shortcut's own run
     EXPECT_EQ(sent(), QStringList{QStringLiteral("shortcut sc=16467")});
     PumpFor(320);
@@ -180,9 +181,8 @@ TEST_F(RemoteSupportTest, TheClickReachesTheClientBeforeTheHandlerRuns)
     auto *button = form.add<QPushButton>(QStringLiteral("btnOpen"), QStringLiteral("Open"));
     bool arrivedFirst = false;
     // The handler waits as a modal window would: the command must already be on its way.
-    QObject::connect(button, &QPushButton::clicked, [&] {
-        arrivedFirst = PumpUntil([&] { return !client.commands.isEmpty(); }, 5000);
-    });
+    QObject::connect(button, &QPushButton::clicked,
+                     [&] { arrivedFirst = PumpUntil([&] { return !client.commands.isEmpty(); }, 5000); });
     form.show();
     ASSERT_NO_FATAL_FAILURE(link());
 
