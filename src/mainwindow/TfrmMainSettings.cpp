@@ -248,7 +248,8 @@ bool TfrmMain::LoadSettingsFile(const QString &fileName, QObject *sender, QStrin
         if (error)
             *error = QString::fromUtf8(failure.what());
         else
-            Dialogs::current().showError(QStringLiteral("Load Settings: ") + QString::fromUtf8(failure.what()));
+            Dialogs::current().showError(QStringLiteral("Load Settings: ") +
+                                         QString::fromUtf8(failure.what()));
         return false;
     }
     return true;
