@@ -3,6 +3,7 @@
 #include "mainwindow/TfrmMain.h"
 #include "remote/TestRemoteCore.h"
 #include "remote/widgets/TRemoteSupport.h"
+#include "windows/graphs/GraphWindows.h"
 #include "windows/laps/LapWindows.h"
 
 #include <QCoreApplication>
@@ -38,6 +39,7 @@ void BM_RemoteTick(benchmark::State &state)
     DataFolder = folder.path() + u'/';
     SettingsFileBase = folder.filePath(QStringLiteral("Pellumo"));
     InstallLapWindows();
+    InstallGraphWindows();
     TfrmMain main;
     main.show();
     QList<QPointer<QWidget>> windows;
