@@ -1,6 +1,7 @@
 #include "common/Saturate.h"
 #include "feed/CompletedLap.h"
 #include "session/BestTimeOrders.h"
+#include "session/LapInfoTable.h"
 #include "session/ModelSettings.h"
 #include "session/SectionBests.h"
 #include "session/TrackLookups.h"
@@ -157,8 +158,10 @@ void PrepareCompletedLapRecord(CompletedLap &lap)
         c.LapList[0] = c.LapList[1];
         c.LapList[1].Sections.clear();
         c.LapList[1].LapTime = 0;
-        if (c.LapList[0].TrackStatus.isEmpty() || c.LapList[0].TrackStatus == QLatin1String("U"))
+        if (c.LapList[0].TrackStatus.isEmpty() || c.LapList[0].TrackStatus == QLatin1String("U")) {
             c.LapList[0].TrackStatus = lap.text(F::TrackStatus);
+            NoteLapForLapInfoTable(0);
+        }
     }
     if (s.RunName == QLatin1String("Race") && c.QStatus.isEmpty())
         SortByOverallBestTime();
@@ -177,6 +180,7 @@ void FillCompletedLapRecord(CompletedLap &message)
     }
 
     TLapTimes &lap = c.LapList[c.Laps];
+    NoteLapForLapInfoTable(c.Laps);
     lap.Rank = c.Rank;
     lap.Lap = c.Laps;
     lap.LapTime = message.hex(F::LapTime);

@@ -37,7 +37,7 @@ bool DisplayPass::run(const Inputs &inputs)
         if (inputs.timeCardsWaiting)
             m_pending |= DisplayChange::TimeCards;
         if (NewLapData)
-            RefreshChartWindows();
+            refreshChartWindows(LapTableWork::NewLaps);
         if (NewFastLap)
             RefreshBestLapWindows();
         if (std::exchange(m_excelNewLapPending, false))
@@ -60,10 +60,20 @@ bool DisplayPass::run(const Inputs &inputs)
 
 void DisplayPass::RefreshChartWindows()
 {
+    refreshChartWindows(LapTableWork::Whole);
+}
+
+void DisplayPass::refreshChartWindows(LapTableWork work)
+{
     NewLapData = false;
     if (LiveSessionInfo.RunType == u"R") {
         try {
-            BuildLapInfoTable(false);
+            // A pass takes the laps completed since the last one; a command (options, a section minimum, the
+            // replay) may have changed any lap, so it rebuilds the table.
+            if (work == LapTableWork::NewLaps)
+                UpdateLapInfoTable();
+            else
+                BuildLapInfoTable(false);
         } catch (const std::exception &) {
             // The lap table is rebuilt at the next lap; the charts draw what they have.
         }

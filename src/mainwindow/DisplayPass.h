@@ -72,6 +72,8 @@ public:
     bool DisplayBusy = false;
 
 private:
+    enum class LapTableWork { NewLaps, Whole };
+    void refreshChartWindows(LapTableWork work);
     void add(DisplayChanges changes);
 
     DisplayNotice &m_notice;

@@ -5,12 +5,19 @@
 #include "session/OrderView.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace {
 
 // Rows for more laps than any race runs would only come from a wild lap count.
 constexpr qint32 MaxLapRows = 10000;
+
+// Rows whose laps the completed-lap handler wrote since the table was last built or brought up to date.
+std::set<qint32> notedRows;
+// The field the rows were sized for when the table was last built; -1 before the first build.
+qsizetype rowsSizedForCars = -1;
 
 void fill(TLapInfo &entry, const TCompetitorInfo &car, const TLapTimes &lap)
 {
@@ -29,22 +36,46 @@ void clearCar(TLapInfo &entry)
     entry.ElapsedTime = 0;
 }
 
+// Rows for the scheduled laps or the leader's laps, whichever is more.
+qint32 wantedRows()
+{
+    return std::clamp(std::max(LiveSessionInfo.TotalLaps, ResultsOrder[1].Value), 0, MaxLapRows - 1) + 1;
+}
+
+void clearCars(DynArray<TLapInfo> &row)
+{
+    for (TLapInfo &entry : row)
+        entry.Number.clear();
+}
+
 // Grows the table to the scheduled laps or the leader's laps, whichever is more; rows are never shortened.
 void sizeTable()
 {
     const qint32 leaderLaps = ResultsOrder[1].Value;
     const qint32 totalLaps = LiveSessionInfo.TotalLaps;
+    rowsSizedForCars = LiveCompetitors.size();
     if (LapOrderTable.size() > totalLaps && LapOrderTable.size() > leaderLaps)
         return;
-    const qint32 rows = std::clamp(std::max(totalLaps, leaderLaps), 0, MaxLapRows - 1) + 1;
+    const qint32 rows = wantedRows();
     if (LapOrderTable.size() < rows)
         LapOrderTable.setLength(rows);
     const qsizetype slots = LiveCompetitors.size() + 1;
     for (DynArray<TLapInfo> &row : LapOrderTable) {
         row.setLength(slots);
-        for (TLapInfo &entry : row)
-            entry.Number.clear();
+        clearCars(row);
     }
+}
+
+// Adds the rows a grown race needs, each with a slot per car; the rows held stay as they are.
+void addRows()
+{
+    const qsizetype held = LapOrderTable.size();
+    const qint32 rows = wantedRows();
+    if (held >= rows)
+        return;
+    LapOrderTable.setLength(rows);
+    for (qsizetype k = held; k < rows; ++k)
+        LapOrderTable[k].setLength(LiveCompetitors.size() + 1);
 }
 
 void fillRowFromRanks(qsizetype k)
@@ -140,6 +171,7 @@ void BuildLapInfoTable(bool SortByTime)
 {
     if (LiveSessionInfo.RunType != u"R" || ResultsOrder.size() < 2 || LiveCompetitors.isEmpty())
         return;
+    notedRows.clear();
     sizeTable();
     if (SortByTime) {
         SortLapInfoByLap(-1);
@@ -147,6 +179,31 @@ void BuildLapInfoTable(bool SortByTime)
     }
     for (qsizetype k = 0; k < LapOrderTable.size(); ++k)
         fillRowFromRanks(k);
+}
+
+void NoteLapForLapInfoTable(qint32 Lap)
+{
+    if (Lap >= 0 && Lap < MaxLapRows)
+        notedRows.insert(Lap);
+}
+
+void UpdateLapInfoTable()
+{
+    const std::set<qint32> rows = std::exchange(notedRows, {});
+    if (LiveSessionInfo.RunType != u"R" || ResultsOrder.size() < 2 || LiveCompetitors.isEmpty())
+        return;
+    // A table not built yet, or built for another field, has no rows to keep.
+    if (LapOrderTable.isEmpty() || rowsSizedForCars != LiveCompetitors.size()) {
+        BuildLapInfoTable(false);
+        return;
+    }
+    addRows();
+    for (const qint32 k : rows) {
+        if (k >= LapOrderTable.size())
+            break;
+        clearCars(LapOrderTable[k]);
+        fillRowFromRanks(k);
+    }
 }
 
 void SortLapInfoByLap(qint32 Lap)

@@ -10,6 +10,14 @@
 // each lap's leader in LapTemplate.
 void BuildLapInfoTable(bool SortByTime);
 
+// The completed-lap handler wrote the cars' lap Lap: the next UpdateLapInfoTable refills that row.
+void NoteLapForLapInfoTable(qint32 Lap);
+
+// The display pass's work on new laps: adds the rows a grown race needs and refills the rows noted since the
+// table was last built or updated, each anew from the Rank of the cars' lap records, so a pass does not
+// grow with the race. A table not built yet, or built for another field size, is built whole. Races only.
+void UpdateLapInfoTable();
+
 // Orders row Lap by the cars' elapsed times at the end of that lap and writes each placed car's position
 // into its lap record's Rank; cars without a time for the lap leave their slots empty. A negative Lap
 // orders every lap from 1 on.

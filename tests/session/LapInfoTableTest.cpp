@@ -140,3 +140,51 @@ TEST_F(LapInfoTableTest, SortByLapOrdersByElapsedTimeAndLeavesUntimedSlotsEmpty)
     SortLapInfoByLap(4); // any session, grows the table
     EXPECT_EQ(LapOrderTable.size(), 5);
 }
+
+// The display pass refills only the rows of laps completed since the last pass, and adds the rows the leader
+// needs: the table it keeps is the one a whole build gives, while a change to an older lap waits for one.
+TEST_F(LapInfoTableTest, Issue130UpdateTakesTheNotedLapsAsAWholeBuildWould)
+{
+    carWithLaps("1", {0, 1000, 2000}, {0, 1, 1});
+    carWithLaps("2", {0, 1010, 2010}, {0, 2, 2});
+    carWithLaps("3", {0, 1020}, {0, 3});
+    leaderOnLap(2);
+    UpdateLapInfoTable(); // no table yet: built whole
+    ASSERT_EQ(LapOrderTable.size(), 3);
+    EXPECT_EQ(row(2), listOf({"1", "2", ""}));
+
+    // Car 2 takes the lead on lap 3, car 3 completes lap 2 behind both, and lap 1's ranks change unnoted.
+    const auto completeLap = [](qsizetype car, qint64 elapsed, qint32 rank) {
+        DynArray<TLapTimes> &laps = LiveCompetitors[car].LapList;
+        laps.setLength(laps.size() + 1);
+        laps.last().ElapsedTime = elapsed;
+        laps.last().Rank = rank;
+        NoteLapForLapInfoTable(qint32(laps.size() - 1));
+    };
+    completeLap(1, 2990, 1);
+    completeLap(0, 3000, 2);
+    completeLap(2, 2030, 3);
+    LiveCompetitors[0].LapList[1].Rank = 3;
+    LiveCompetitors[2].LapList[1].Rank = 1;
+    leaderOnLap(3);
+    UpdateLapInfoTable();
+
+    ASSERT_EQ(LapOrderTable.size(), 4);
+    EXPECT_EQ(row(3), listOf({"2", "1", ""}));
+    EXPECT_EQ(row(2), listOf({"1", "2", "3"}));
+    EXPECT_EQ(row(1), listOf({"1", "2", "3"})); // not noted: kept until a whole build
+    ASSERT_EQ(LapTemplate.size(), 4);
+    EXPECT_EQ(LapTemplate[3].ElapsedTime, 2990);
+
+    BuildLapInfoTable(false);
+    EXPECT_EQ(row(1), listOf({"3", "2", "1"}));
+    EXPECT_EQ(row(3), listOf({"2", "1", ""}));
+
+    // A car joining the field: the update builds the table whole, unnoted laps included.
+    LiveCompetitors[0].LapList[2].Rank = 2;
+    LiveCompetitors[1].LapList[2].Rank = 1;
+    carWithLaps("4", {0, 1030}, {0, 4});
+    UpdateLapInfoTable();
+    EXPECT_EQ(row(1), listOf({"3", "2", "1", "4"}));
+    EXPECT_EQ(row(2), listOf({"2", "1", "3"}));
+}
