@@ -5,6 +5,7 @@
 #include "feed/FeedFields.h"
 #include "feed/TTimeGear.h"
 #include "platform/TextLog.h"
+#include "session/LapEdits.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 
@@ -137,6 +138,8 @@ FeedResult TTimeGear::ProcessInvalidLap(const QByteArray &message)
         if (row > 0 && !table.update(row, {{QStringLiteral("Status"), QStringLiteral("Invalidated")}}))
             LogFile().writeError(QStringLiteral("ProcessInvalidLap"),
                                  QStringLiteral("SessionLog row not written"));
+        else if (row > 0)
+            LapsEdited = true;
     } catch (const FeedFieldError &) {
         // A malformed key names no lap.
     }

@@ -2,6 +2,7 @@
 #include "feed/FeedText.h"
 #include "feed/TTimeGear.h"
 #include "session/CompetitorRegistry.h"
+#include "session/LapEdits.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "storage/DbTable.h"
@@ -51,8 +52,10 @@ FeedResult TTimeGear::ProcessDeleteLap(const QByteArray &message)
             FieldToInt(trimmed(fields, Elapsed), true);
             TLapTimesArray &laps = LiveCompetitors[index].LapList;
             // The spelling lap validation reads.
-            if (lap >= 0 && lap < laps.size())
+            if (lap >= 0 && lap < laps.size()) {
                 laps[lap].LapStatus = QStringLiteral("INVALIDATED");
+                LapsEdited = true;
+            }
         }
     } else if (mode == "D") {
         const int elapsed = FieldToInt(trimmed(fields, Elapsed), true);

@@ -2,6 +2,7 @@
 
 #include "platform/TextLog.h"
 #include "session/GapOnTrack.h"
+#include "session/LapEdits.h"
 #include "session/LapInfoTable.h"
 #include "session/ModelGlobals.h"
 
@@ -44,6 +45,8 @@ bool DisplayPass::run(const Inputs &inputs)
             m_pending |= DisplayChange::ExcelLaps;
         if (NewSectionData)
             RefreshSplitWindows();
+        if (std::exchange(LapsEdited, false))
+            m_pending |= DisplayChange::LapEdits;
     }
     m_inPass = false;
     m_lastPassChanges = std::exchange(m_pending, {});

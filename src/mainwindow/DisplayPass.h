@@ -21,6 +21,7 @@ enum class DisplayChange : quint32 {
     TeamCar = 0x1000,           // the team car or the followed cars changed: best splits layout, comparisons
     Options = 0x2000,           // options changed: everything an option steers redraws
     SessionCleared = 0x4000,    // the session model was emptied (a new session): windows drop what they hold
+    LapEdits = 0x8000,          // completed laps were edited (LapsEdited): windows holding past laps rewrite them
 };
 Q_DECLARE_FLAGS(DisplayChanges, DisplayChange)
 Q_DECLARE_OPERATORS_FOR_FLAGS(DisplayChanges)

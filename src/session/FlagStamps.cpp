@@ -2,6 +2,7 @@
 
 #include "platform/FormatSettings.h"
 #include "session/CrossingRows.h"
+#include "session/LapEdits.h"
 #include "session/ModelGlobals.h"
 
 #include <algorithm>
@@ -96,6 +97,7 @@ void ApplyFlagPeriods()
     }
     for (TLineCrossings &list : TimelineCrossings)
         stampList(list);
+    LapsEdited = true;
 
     if (!LineCrossingLogTable || FlagPeriods.isEmpty())
         return;

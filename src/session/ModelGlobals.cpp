@@ -1,6 +1,7 @@
 #include "session/ModelGlobals.h"
 
 #include "session/DisplayView.h"
+#include "session/LapEdits.h"
 #include "session/ModelSettings.h"
 #include "session/TrackSettings.h"
 
@@ -41,6 +42,7 @@ int32_t BiggestMoverIndex = -1;
 bool NewLapData = false;
 bool NewFastLap = false;
 bool NewSectionData = false;
+bool LapsEdited = false;
 
 void ClearCompetitors()
 {
@@ -88,6 +90,7 @@ void ResetModelGlobals()
     NewLapData = false;
     NewFastLap = false;
     NewSectionData = false;
+    LapsEdited = false;
 
     ResetModelSettings();
     ResetTrackSettings();

@@ -1,5 +1,6 @@
 #include "SessionFeedFixture.h"
 #include "common/DateTimeValue.h"
+#include "session/LapEdits.h"
 
 namespace {
 
@@ -119,8 +120,10 @@ TEST_F(InvalidLapMessage, OnlyANewMessageInvalidatesItsLap)
     process(feed("$I|N|1|R1|7|1234|5B8D80"));
     EXPECT_EQ(status(), "Active");
     WriteToDatabase = true;
+    EXPECT_FALSE(LapsEdited);
     EXPECT_EQ(process(feed("$I|N|1|R1|7|1234|5B8D80")).code(), 0);
     EXPECT_EQ(status(), "Invalidated");
+    EXPECT_TRUE(LapsEdited); // time cards that read the lap log write the lap again
 }
 
 TEST_F(InvalidLapMessage, Issue8KeyTextIsAValueNotSql)

@@ -1,5 +1,6 @@
 #include "SessionFeedFixture.h"
 #include "session/CompetitorRegistry.h"
+#include "session/LapEdits.h"
 #include "session/TrackLookups.h"
 
 namespace {
@@ -33,10 +34,13 @@ TEST_F(DeleteLapPitStop, InvalidateMarksTheModelLapOnly)
     logLap(QStringLiteral("7"), 10, 120000);
     EXPECT_EQ(process(feed("$D|I|1|R1|1234||7|0A|1D4C0")).code(), 0);
     EXPECT_EQ(car().LapList[10].LapStatus, "INVALIDATED");
+    EXPECT_TRUE(LapsEdited); // open time cards write the lap again
     EXPECT_EQ(rows(u"SessionLog")[0].value(u"Status"), "T");
+    LapsEdited = false;
     process(feed("$D|I|1|R1|9999||7|0B|1D4C0")); // another transponder: no such car
     EXPECT_TRUE(car().LapList[11].LapStatus.isEmpty());
     process(feed("$D|I|1|R1|1234||7|FF|1D4C0")); // beyond the lap list
+    EXPECT_FALSE(LapsEdited);
 }
 
 TEST_F(DeleteLapPitStop, DeleteMarksTheLoggedRow)

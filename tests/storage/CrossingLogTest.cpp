@@ -2,6 +2,7 @@
 
 #include "session/CrossingLogSave.h"
 #include "session/FlagStamps.h"
+#include "session/LapEdits.h"
 #include "session/Passes.h"
 #include "platform/FormatSettings.h"
 
@@ -162,6 +163,7 @@ TEST_F(CrossingLog, LeaderLapsAndGapsFollowTheLapOrderTable)
     car.LapList[11].Rank = 1;
     car.LapList[11].GapToLeader = QStringLiteral("x");
     ApplyFlagPeriods();
+    EXPECT_TRUE(LapsEdited); // completed laps changed: time cards write them again
     EXPECT_EQ(car.LapList[5].LeaderLap, 5);
     EXPECT_EQ(car.LapList[5].GapToLeader, QStringLiteral("1") + FormatSettings::decimalSeparator() + u"234");
     EXPECT_EQ(car.LapList[6].LeaderLap, 7);
