@@ -4,12 +4,20 @@
 #include "ui/grid/ResultTable.h"
 #include "ui/grid/ResultTableModel.h"
 #include "windows/laps/LapWindow.h"
+#include "windows/laps/TimeCardRows.h"
+
+#include <QHash>
+#include <QStringList>
 
 class TfrmMain;
 
 // A time card: the laps of one or more cars in the card's result table, shown through its column set. The
 // instance made at start-up ("frmTimeCard", Tag -1) never fills its table; the cards of cars are numbered
 // from 1.
+//
+// A refresh writes rows and never deletes one. The card remembers what it wrote of each car: a live
+// refresh (the display pass) writes each car's laps from the one written last, the Refresh command every
+// lap; laps edited after they were completed (LapsEdited) make the next refresh write every lap again.
 //
 // Its settings are split: docking, popup checks and visibility in its own section, place and font in the
 // "F6" section that every card shares. Its column set is kept beside the program settings file
@@ -23,6 +31,24 @@ public:
     ~TfrmTimeCard() override;
 
     int Tag = -1;
+    TimeCardOptions Options;
+    // The cars the card shows; refreshes add to it, nothing here takes a car out.
+    QStringList CarList;
+    // Set when a lap written from the model has push-to-pass activations left, or a tyre type.
+    bool PushToPassSeen = false;
+    bool TyreTypeSeen = false;
+    // True while FormShow runs: the display pass leaves the card alone.
+    bool Refreshing = false;
+
+    // Why FormShow runs: the window shown (the table is made, no rows written), the Refresh command (every
+    // lap of every car again) or the display pass (new laps only).
+    enum class Show { Shown, Refresh, LiveUpdate };
+    void FormShow(Show reason);
+    // Writes the rows of the cars in the text (numbers separated by commas or blanks); an empty text
+    // writes every car of the session and checks "Show All Cars".
+    void RefreshTimeCard(const QString &cars, TimeCardPass pass = TimeCardPass::Everything);
+    // The next refresh writes every lap again.
+    void forgetWritten() { m_written.clear(); }
 
     ResultTable &TimeCardTable() { return m_table; }
     ResultTableModel &tableModel() { return m_model; }
@@ -44,10 +70,32 @@ public:
     static QString columnFile();
 
 protected:
+    void refreshLaps(Refresh kind) override;
+    void displayChanged(DisplayChanges changes) override;
+    void sessionCleared() override;
     void loadOwnSettings(const IniFile &settings, const QString &section) override;
     void saveOwnSettings(IniFile &settings, const QString &section) const override;
 
 private:
+    // The grid's place across a refresh: the end while one of the last ten rows is current, else the row.
+    struct GridPlace
+    {
+        bool followEnd = true;
+        int row = -1;
+    };
+    GridPlace gridPlace() const;
+    void restoreGridPlace(const GridPlace &place);
+    // Makes the table when it has none, and then the grid's columns; false when it could not.
+    bool makeTable();
+    // The rows, filter and summary rows of the cars of a text, without telling the grid.
+    void writeCars(const QString &cars, TimeCardPass pass);
+    void applyTowFilter();
+    // "[event-track session at clock]"
+    static QString sessionLabel();
+
+    TfrmMain &m_main;
+    QHash<QString, TimeCardProgress> m_written; // by car number
+    bool m_towFiltered = false;
     ResultTable m_table;
     ResultTableModel m_model;
     TColor m_fontColor = clBlack;

@@ -1,0 +1,135 @@
+#include "storage/SessionDatabase.h"
+#include "support/SessionSettingsIn.h"
+#include "windows/laps/TimeCardFixture.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+// The card's rows from a session database holding the lap and section logs of car 12.
+class TimeCardDatabaseRowsTest : public TimeCardFixture
+{
+protected:
+    void SetUp() override
+    {
+        TimeCardFixture::SetUp();
+        ASSERT_TRUE(database.OpenSessionDatabase(QStringLiteral("card.abs"), true))
+            << database.lastError().toStdString();
+    }
+
+    // Lap `lap` of car 12, ending at lap × 100 s after 90 s, with its three sections logged.
+    void logLap(int lap, const QVariant &lapTime = 90000, const QString &status = QStringLiteral("Active"))
+    {
+        const qint64 end = 100000LL * lap;
+        database.table(u"SessionLog")
+            .insert({{"SessionCode", "RA.1"},
+                     {"Number", "12"},
+                     {"Laps", lap},
+                     {"LapTime", lapTime},
+                     {"ElapsedTime", end},
+                     {"LapStatus", "T"},
+                     {"Status", status},
+                     {"TrackStatus", "G"},
+                     {"Driver", "Ann Driver"},
+                     {"Rank", 3},
+                     {"TimeBLeader", 2500},
+                     {"LapsBLeader", 0},
+                     {"TimeBPrec", 1250},
+                     {"LapsBPrec", 0},
+                     {"LastPitLap", 0},
+                     {"TrackTemp", 36.5},
+                     {"Humidity", 0.125},
+                     {"Brake", 5000.0}});
+        const qint64 times[] = {40000, 45000, 2000};
+        const char *names[] = {"S1", "S2", "T1"};
+        qint64 at = end - 90000;
+        for (int s = 0; s < 3; ++s) {
+            at += times[s];
+            database.table(u"SectionLog")
+                .insert({{"SessionCode", "RA.1"},
+                         {"Number", "12"},
+                         {"Section", names[s]},
+                         {"SectionTime", times[s]},
+                         {"ElapsedTime", at},
+                         {"Lap", lap}});
+        }
+    }
+
+    TimeCardWrite writeLogged(TimeCardPass pass = TimeCardPass::Everything)
+    {
+        const TimeCardFields fields(table, Track);
+        return WriteDatabaseRows(table, fields, database.connection(), QStringLiteral("12"), options, pass,
+                                 progress[QStringLiteral("12")]);
+    }
+
+    QTemporaryDir dir;
+    SessionDatabase database{SessionSettingsIn(dir.path())};
+};
+
+} // namespace
+
+TEST_F(TimeCardDatabaseRowsTest, LoggedLapsBecomeRowsWithTheirSections)
+{
+    logLap(1);
+    logLap(2);
+    EXPECT_EQ(writeLogged().rows, 2);
+    EXPECT_EQ(writeLogged().rows, 2);
+    EXPECT_EQ(table.rowCount(), 2);
+    EXPECT_EQ(value(QStringLiteral("12"), 200.0, "Lap").toInt(), 2);
+    EXPECT_EQ(value(QStringLiteral("12"), 200.0, "LSP").toInt(), 2);
+    EXPECT_EQ(value(QStringLiteral("12"), 200.0, "P").toString(), "3");
+    EXPECT_EQ(value(QStringLiteral("12"), 200.0, "Diff").toString(), "2.500");
+    EXPECT_EQ(value(QStringLiteral("12"), 200.0, "Gap").toString(), "1.250");
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("12"), 200.0, "S1").toDouble(), 40.0);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("12"), 200.0, "S2").toDouble(), 45.0);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("12"), 200.0, "T1").toDouble(), 180.0); // a trap is a speed
+    EXPECT_EQ(value(QStringLiteral("12"), 200.0, "Track").toInt(), 36);
+    EXPECT_EQ(value(QStringLiteral("12"), 200.0, "Humidity").toInt(), 12);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("12"), 200.0, "Brake").toDouble(), 5.0);
+    // A car the model does not know is not added to it, and its team stays empty.
+    EXPECT_EQ(LiveCompetitors.size(), 0);
+    EXPECT_EQ(value(QStringLiteral("12"), 200.0, "Team").toString(), QString());
+}
+
+TEST_F(TimeCardDatabaseRowsTest, StatusLapTimeAndGapsAsLogged)
+{
+    logLap(1, 90000, QStringLiteral("iNvAlIdAtEd"));
+    logLap(2, QVariant());
+    logLap(3, 0);
+    logLap(4);
+    database.table(u"SessionLog").update(4, {{"LapsBLeader", 2}, {"LapsBPrec", 1}});
+    logLap(5);
+    database.table(u"SessionLog").update(5, {{"LapsBLeader", 2}});
+    writeLogged();
+    EXPECT_EQ(value(QStringLiteral("12"), 100.0, "Status").toString(), "I");
+    EXPECT_EQ(rowOf(QStringLiteral("12"), 200.0), -1);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("12"), 300.0, "Speed").toDouble(), 0.0);
+    EXPECT_EQ(value(QStringLiteral("12"), 300.0, "Status").toString(), "T");
+    EXPECT_EQ(value(QStringLiteral("12"), 400.0, "Diff").toString(), "2L");
+    EXPECT_EQ(value(QStringLiteral("12"), 400.0, "Gap").toString(), "1L");
+    EXPECT_EQ(value(QStringLiteral("12"), 500.0, "Diff").toString(), "2L");
+    EXPECT_EQ(value(QStringLiteral("12"), 500.0, "Gap").toString(), "1.250");
+}
+
+TEST_F(TimeCardDatabaseRowsTest, OneTrackSectionReadsNoSections)
+{
+    Track.Sections = 1;
+    logLap(1);
+    writeLogged();
+    EXPECT_FALSE(value(QStringLiteral("12"), 100.0, "S1").isValid());
+}
+
+TEST_F(TimeCardDatabaseRowsTest, ALiveRefreshReadsFromTheRowWrittenLast)
+{
+    logLap(1);
+    logLap(2);
+    writeLogged();
+    database.table(u"SessionLog").update(1, {{"Status", "Invalidated"}}); // not read by a live refresh
+    logLap(3);
+    EXPECT_EQ(writeLogged(TimeCardPass::NewLaps).rows, 2);
+    EXPECT_EQ(table.rowCount(), 3);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("12"), 300.0, "S2").toDouble(), 45.0);
+    EXPECT_EQ(value(QStringLiteral("12"), 100.0, "Status").toString(), "T");
+    writeLogged();
+    EXPECT_EQ(value(QStringLiteral("12"), 100.0, "Status").toString(), "I");
+}
