@@ -1,0 +1,142 @@
+#include "session/ModelGlobals.h"
+#include "storage/SessionDatabase.h"
+#include "support/EnduranceSession.h"
+#include "support/SessionSettingsIn.h"
+#include "ui/grid/ResultTableModel.h"
+#include "windows/laps/TimeCardRows.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+// Time cards of the 24-hour, 60-car race with its session database: a "Show All Cars" card's refresh from
+// the model, every lap and after a display pass of new laps, and one car's live refresh from the database.
+namespace {
+
+struct Race
+{
+    Race()
+    {
+        loaded = LoadEnduranceSession(database, &error);
+        MakeTimeCardTable(table, Track);
+        for (const TCompetitorInfo &car : LiveCompetitors)
+            if (!car.Number.isEmpty() && !car.Number.startsWith(u'P'))
+                numbers.append(car.Number);
+    }
+
+    // Every car's rows, as a "Show All Cars" refresh writes them; the rows written.
+    int writeAll(TimeCardPass pass)
+    {
+        const TimeCardFields fields(table, Track);
+        int rows = 0;
+        for (const QString &number : numbers)
+            rows += WriteModelRows(table, fields, number, options, pass, written[number]).rows;
+        model.refresh();
+        return rows;
+    }
+
+    // A display pass's worth of new laps: every car completes one more lap, a copy of its last one.
+    void completeLaps()
+    {
+        for (TCompetitorInfo &car : LiveCompetitors) {
+            if (car.LapList.size() < 2)
+                continue;
+            TLapTimes lap = car.LapList[car.LapList.size() - 1];
+            lap.Lap += 1;
+            lap.ElapsedTime += lap.LapTime;
+            lap.TOD += lap.LapTime;
+            car.LapList.append(lap);
+        }
+    }
+
+    QTemporaryDir dir;
+    SessionDatabase database{SessionSettingsIn(dir.path())};
+    bool loaded = false;
+    QString error;
+    ResultTable table{TimeCardTableName(1)};
+    ResultTableModel model{&table};
+    TimeCardOptions options;
+    QStringList numbers;
+    QHash<QString, TimeCardProgress> written;
+};
+
+Race &race()
+{
+    static Race shared;
+    return shared;
+}
+
+bool ready(benchmark::State &state)
+{
+    if (!race().loaded)
+        state.SkipWithError(qPrintable(race().error));
+    return race().loaded;
+}
+
+void BM_ShowAllCarsRewrite(benchmark::State &state)
+{
+    if (!ready(state))
+        return;
+    Race &r = race();
+    int rows = 0;
+    for (auto _ : state)
+        rows = r.writeAll(TimeCardPass::Everything);
+    state.counters["rows written"] = rows;
+    state.counters["table rows"] = r.table.rowCount();
+    state.counters["bytes"] = double(r.table.memoryBytes());
+}
+
+// Each pass adds a lap to all 60 cars: the rows written stay at two per car while the table grows.
+void BM_ShowAllCarsLiveRefresh(benchmark::State &state)
+{
+    if (!ready(state))
+        return;
+    Race &r = race();
+    r.writeAll(TimeCardPass::Everything);
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        r.completeLaps();
+        state.ResumeTiming();
+        rows = r.writeAll(TimeCardPass::NewLaps);
+    }
+    state.counters["rows written"] = rows;
+    state.counters["table rows"] = r.table.rowCount();
+    state.counters["bytes"] = double(r.table.memoryBytes());
+}
+
+// One car's card with "Include Invalidated Laps": each refresh follows one new lap logged for the car.
+void BM_DatabaseLiveRefreshOfOneCar(benchmark::State &state)
+{
+    if (!ready(state))
+        return;
+    Race &r = race();
+    ResultTable card;
+    MakeTimeCardTable(card, Track);
+    const TimeCardFields fields(card, Track);
+    const QString number = r.numbers.value(0);
+    TimeCardProgress progress;
+    DbConnection &database = r.database.connection();
+    WriteDatabaseRows(card, fields, database, number, r.options, TimeCardPass::Everything, progress);
+    DbTable laps = r.database.table(u"SessionLog");
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        DbRow last = laps.read(progress.loggedIdx);
+        last.set(u"ElapsedTime",
+                 last.value(u"ElapsedTime").toLongLong() + last.value(u"LapTime").toLongLong());
+        last.set(u"Laps", last.value(u"Laps").toLongLong() + 1);
+        last.setNull(u"IDX");
+        laps.insert(last);
+        state.ResumeTiming();
+        rows = WriteDatabaseRows(card, fields, database, number, r.options, TimeCardPass::NewLaps, progress)
+                   .rows;
+    }
+    state.counters["rows written"] = rows;
+    state.counters["table rows"] = card.rowCount();
+}
+
+} // namespace
+
+BENCHMARK(BM_ShowAllCarsRewrite)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowAllCarsLiveRefresh)->Iterations(30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DatabaseLiveRefreshOfOneCar)->Iterations(30)->Unit(benchmark::kMicrosecond);
