@@ -2,10 +2,12 @@
 
 #include "common/DataFolder.h"
 #include "common/TimeText.h"
+#include "mainwindow/DisplaySettings.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/IniFile.h"
 #include "platform/TextLog.h"
 #include "session/ModelGlobals.h"
+#include "session/TrackLookups.h"
 #include "storage/SessionDatabase.h"
 #include "ui/grid/DataGridColumns.h"
 #include "ui/widgets/DataGridView.h"
@@ -183,6 +185,7 @@ void TfrmTimeCard::FormShow(Show reason)
         return;
     Refreshing = true;
     const auto done = qScopeGuard([this] {
+        titleSections();
         Refreshing = false;
         dataView()->setEnabled(true);
     });
@@ -206,6 +209,23 @@ void TfrmTimeCard::FormShow(Show reason)
             setWindowTitle(windowTitle() + sessionLabel());
     }
     restoreGridPlace(place);
+}
+
+void TfrmTimeCard::titleSections()
+{
+    if (!UseAlternateSectionNames)
+        return;
+    DataGridColumns columns = dataView()->columns();
+    bool renamed = false;
+    for (DataGridColumn &column : columns) {
+        const int section = FindSection(column.field);
+        if (section >= 0 && column.title != Track.SectionList[section].Alias) {
+            column.title = Track.SectionList[section].Alias;
+            renamed = true;
+        }
+    }
+    if (renamed)
+        dataView()->setColumns(columns);
 }
 
 void TfrmTimeCard::RefreshTimeCard(const QString &cars, TimeCardPass pass)

@@ -90,6 +90,8 @@ private:
     // The rows, filter and summary rows of the cars of a text, without telling the grid.
     void writeCars(const QString &cars, TimeCardPass pass);
     void applyTowFilter();
+    // With "Use Alternate Section Names" the columns of track sections are titled with their other names.
+    void titleSections();
     // "[event-track session at clock]"
     static QString sessionLabel();
 

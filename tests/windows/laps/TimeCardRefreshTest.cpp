@@ -1,8 +1,10 @@
 #include "mainwindow/DisplayPass.h"
+#include "mainwindow/DisplaySettings.h"
 #include "mainwindow/MainSettingsFolder.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/LapEdits.h"
+#include "ui/widgets/DataGridView.h"
 #include "windows/laps/TfrmTimeCard.h"
 #include "windows/laps/TimeCardFixture.h"
 
@@ -114,4 +116,16 @@ TEST_F(TimeCardRefreshTest, EditedLapsAreWrittenAgainByTheNextLiveRefresh)
     EXPECT_FALSE(LapsEdited);
     card.RefreshTimeCard(QStringLiteral("12"), TimeCardPass::NewLaps);
     EXPECT_EQ(cardText(cardRow(QStringLiteral("12"), 100.0), "Status"), "I");
+}
+
+TEST_F(TimeCardRefreshTest, SectionColumnsTakeTheirAlternateNames)
+{
+    Track.SectionList[0].Alias = QStringLiteral("Turn 1");
+    card.FormShow(TfrmTimeCard::Show::Shown);
+    EXPECT_EQ(card.dataView()->columns().value(13).title, "S1");
+    UseAlternateSectionNames = true;
+    card.FormShow(TfrmTimeCard::Show::Shown);
+    UseAlternateSectionNames = false;
+    EXPECT_EQ(card.dataView()->columns().value(13).field, "S1");
+    EXPECT_EQ(card.dataView()->columns().value(13).title, "Turn 1");
 }
