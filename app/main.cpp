@@ -5,6 +5,7 @@
 #include "ui/widgets/QtDialogs.h"
 #include "windows/graphs/GraphWindows.h"
 #include "windows/laps/LapWindows.h"
+#include "windows/race/RaceWindows.h"
 
 #include <QApplication>
 
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
     // Install<Family>Windows() (ProgramWindows.h).
     InstallLapWindows();
     InstallGraphWindows();
+    InstallRaceWindows();
     InstallRemoteWindows();
     return ProgramMain();
 }

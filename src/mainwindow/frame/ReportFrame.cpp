@@ -59,7 +59,11 @@ ReportFrame::ReportFrame(const QString &key, const QString &title, const Analysi
         addCommand(QStringLiteral("mnuSetFont"), options.fontCaption, {}, [this] { chooseReportFont(); });
 }
 
-ReportFrame::~ReportFrame() = default;
+ReportFrame::~ReportFrame()
+{
+    // The page's views read the grid model, a member: they go first, not when the dock widget is torn down.
+    delete widget();
+}
 
 void ReportFrame::insertAboveGrid(QWidget *panel)
 {

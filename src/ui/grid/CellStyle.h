@@ -18,6 +18,8 @@ struct CellStyle
     bool italic = false;
     bool underline = false;
     bool bottomBar = false; // a blue bar along the bottom edge: a value set moments ago
+    TColor frame = clBlack; // colour of the frame round the cell, drawn when frameWidth is above 0
+    int frameWidth = 0;     // pixels; a car in the pit lane is boxed in blue
     Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter;
     QString text; // the text shown: the cell text with its mark characters taken out
 

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QPainter>
+#include <QPen>
 
 namespace {
 
@@ -38,6 +39,13 @@ void PaintStyledCell(QPainter &painter, const QRect &rect, const QFont &font, co
     }
     if (style.bottomBar && rect.height() > 2)
         painter.fillRect(QRect(rect.left(), rect.bottom() - 1, rect.width(), 2), QColor(Qt::blue));
+    if (style.frameWidth > 0) {
+        // Drawn inside the cell, so the neighbours' fills do not cover it.
+        const int w = style.frameWidth;
+        painter.setPen(QPen(ToQColor(style.frame), w));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect.adjusted(w / 2, w / 2, -(w + 1) / 2, -(w + 1) / 2));
+    }
     painter.restore();
 }
 
