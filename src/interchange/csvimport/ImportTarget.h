@@ -1,0 +1,27 @@
+#pragma once
+
+#include "interchange/csvimport/ReportRow.h"
+#include "storage/DbRow.h"
+
+class DbConnection;
+struct TCompetitorInfo;
+
+// Where applied report rows go: the live session model (its globals) and, while a database is given, the
+// session tables. Collects the warnings of rows the model's limits drop.
+struct ImportTarget
+{
+    DbConnection *database = nullptr;
+    ReportWarnings warnings;
+    DbColumnTrail crossingColumns; // of the LineCrossingLog rows, which all set the same columns
+
+    void warn(int line, const QString &kind) { warnings.append({line, kind}); }
+};
+
+// Limits that keep a hostile report from growing the model without bound.
+inline constexpr int MaxImportLap = 10000;
+inline constexpr int MaxImportSections = 1000;
+inline constexpr int MaxImportTimelines = 256;
+
+// The live competitor with that car number, added when new while the order lists have room for it; null
+// for an empty number, or with a warning when no car can be added.
+TCompetitorInfo *ImportCar(const QString &number, ImportTarget &target, int line);
