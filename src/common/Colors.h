@@ -8,6 +8,14 @@ using TColor = qint32;
 
 inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clWhite = 0xFFFFFF;
+inline constexpr TColor clRed = 0x0000FF;
+inline constexpr TColor clLime = 0x00FF00;
+inline constexpr TColor clBlue = 0xFF0000;
+inline constexpr TColor clYellow = 0x00FFFF;
+inline constexpr TColor clAqua = 0xFFFF00;
+inline constexpr TColor clFuchsia = 0xFF00FF;
+inline constexpr TColor clSilver = 0xC0C0C0;
+inline constexpr TColor clOrange = 0x00A5FF;
 
 constexpr int RedOf(TColor color)
 {

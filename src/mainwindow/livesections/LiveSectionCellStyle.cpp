@@ -5,10 +5,6 @@
 
 namespace {
 
-constexpr TColor clYellow = 0x00FFFF;
-constexpr TColor clLime = 0x00FF00;
-constexpr TColor clRed = 0x0000FF;
-constexpr TColor clSilver = 0xC0C0C0;
 constexpr TColor LeaderColor = 0xE6E0B0;
 
 bool removeFirst(QString &text, QChar mark)

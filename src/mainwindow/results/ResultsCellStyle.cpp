@@ -9,12 +9,6 @@
 
 namespace {
 
-constexpr TColor clAqua = 0xFFFF00;
-constexpr TColor clLime = 0x00FF00;
-constexpr TColor clYellow = 0x00FFFF;
-constexpr TColor clRed = 0x0000FF;
-constexpr TColor clSilver = 0xC0C0C0;
-constexpr TColor clOrange = 0x00A5FF;
 
 constexpr Qt::Alignment Centred = Qt::AlignCenter;
 constexpr Qt::Alignment Left = Qt::AlignLeft | Qt::AlignVCenter;

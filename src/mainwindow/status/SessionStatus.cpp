@@ -9,7 +9,6 @@
 #include <QTime>
 #include <cmath>
 
-using namespace StatusColors;
 
 namespace {
 

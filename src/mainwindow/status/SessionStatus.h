@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/Colors.h"
-#include "ui/grid/CellStyle.h"
 #include "session/CompetitorInfo.h"
 #include "session/OrderRecords.h"
+#include "ui/grid/CellStyle.h"
 
 #include <QRect>
 #include <QString>
@@ -16,37 +16,27 @@ struct TSessionInfo;
 // is pure: it takes the session copy, the option states, the clock and the orders, completes the session
 // copy (clock texts, laps to go, total laps) and gives what the strip shows.
 
-// The strip's flag colours.
-namespace StatusColors {
-inline constexpr TColor clSilver = 0xC0C0C0;
-inline constexpr TColor clRed = 0x0000FF;
-inline constexpr TColor clLime = 0x00FF00;
-inline constexpr TColor clYellow = 0x00FFFF;
-inline constexpr TColor clBlue = 0xFF0000;
-inline constexpr TColor clAqua = 0xFFFF00;
-} // namespace StatusColors
-
 // The option items and feed states the update reads.
 struct SessionStatusOptions
 {
-    bool useSystemClock = false;   // "Use System Clock"
-    bool replayFileOpen = false;   // a replay file is open
-    bool replayViewing = false;    // the display view shows the replay copy
-    bool sessionTime = false;      // "Session Time": session time instead of elapsed time
-    bool timedRace = false;        // "Timed Race"
-    bool timeDistanceRace = false; // "Time/Distance Race"
-    bool feedConnected = false;    // the direct feed is connected
-    bool oval = false;             // the track is an oval
-    QString liveSessionStatus;     // SessionStatus of the live record
+    bool useSystemClock = false;                 // "Use System Clock"
+    bool replayFileOpen = false;                 // a replay file is open
+    bool replayViewing = false;                  // the display view shows the replay copy
+    bool sessionTime = false;                    // "Session Time": session time instead of elapsed time
+    bool timedRace = false;                      // "Timed Race"
+    bool timeDistanceRace = false;               // "Time/Distance Race"
+    bool feedConnected = false;                  // the direct feed is connected
+    bool oval = false;                           // the track is an oval
+    QString liveSessionStatus;                   // SessionStatus of the live record
     QString toGoTitle = QStringLiteral("To Go"); // the title of column 2
 };
 
 // The orders and lists the laps-to-go cases read.
 struct SessionStatusOrders
 {
-    const TArrayOfScoreboard &resultsOrder;    // into liveCompetitors
+    const TArrayOfScoreboard &resultsOrder; // into liveCompetitors
     const ArrayOfCompetitors &liveCompetitors;
-    const TArrayOfScoreboard &displayOrder;    // into displayCompetitors
+    const TArrayOfScoreboard &displayOrder; // into displayCompetitors
     const ArrayOfCompetitors &displayCompetitors;
     qint64 leaderAverageLapTime = 0; // ticks
 };
@@ -59,7 +49,7 @@ struct SessionStatusState
     QString label;
     TColor background = clWhite;
     TColor textColor = clBlack;
-    QString lastTimeOfDayText; // the feed's time of day when it last changed
+    QString lastTimeOfDayText;     // the feed's time of day when it last changed
     double lastTimeOfDayStamp = 0; // local date-time value of that change
     QString runOnText;             // the time of day this update wrote while running on
     int lastTotalLaps = 0;
@@ -74,7 +64,8 @@ struct SessionStatusEffects
 
 // One update at `now` (a local date-time value).
 SessionStatusEffects UpdateSessionInfo(TSessionInfo &session, const SessionStatusOptions &options,
-                                       const SessionStatusOrders &orders, double now, SessionStatusState &state);
+                                       const SessionStatusOrders &orders, double now,
+                                       SessionStatusState &state);
 
 // The cell colours: by column, column 2 by its text ("N/A" red, a starred pair blue).
 TColor SessionStatusBackground(int column, const QString &text);

@@ -17,12 +17,6 @@
 namespace {
 
 constexpr int ColumnCount = 20;
-constexpr TColor Lime = 0x00FF00;
-constexpr TColor Red = 0x0000FF;
-constexpr TColor Aqua = 0xFFFF00;
-constexpr TColor Yellow = 0x00FFFF;
-constexpr TColor Fuchsia = 0xFF00FF;
-constexpr TColor Blue = 0xFF0000;
 
 const QStringList FrozenTitles = {QStringLiteral("P-"),    QStringLiteral("Gap-"),
                                   QStringLiteral("Nr-"),   QStringLiteral("Lap-"),
@@ -446,7 +440,7 @@ CellStyle RunningOrderCellStyle(const QString &title, const QString &text, const
     car = car.trimmed();
     const bool teamRow = !car.isEmpty() && car == paint.teamCar;
     if (row.trackStatus == u"Y") {
-        style.brush = Yellow;
+        style.brush = clYellow;
         style.font = clBlack;
     }
     if (teamRow)
@@ -460,27 +454,27 @@ CellStyle RunningOrderCellStyle(const QString &title, const QString &text, const
     static const QStringList markerColumns = {"Nr", "Line", "Elapsed", "Gap", "P", "±"};
     if (markerColumns.contains(title)) {
         if (takePrefix(t, u"R")) {
-            style.brush = Red;
+            style.brush = clRed;
             style.font = clWhite;
         }
         if (t.startsWith(u"*P")) {
-            style.brush = Red;
+            style.brush = clRed;
             style.font = clWhite;
             t.remove(0, 1);
         } else if (paint.flag.startsWith(u'Y') && title == u"±" && t.startsWith(u'-')) {
-            style.brush = Red;
+            style.brush = clRed;
             style.font = clWhite;
         }
         if (takePrefix(t, u"Y"))
-            style.brush = Yellow;
+            style.brush = clYellow;
         if (takePrefix(t, u"U"))
-            style.brush = Aqua;
+            style.brush = clAqua;
         if (takePrefix(t, u"G"))
-            style.brush = Lime;
+            style.brush = clLime;
         if (takePrefix(t, u"*"))
-            style.font = Red;
+            style.font = clRed;
         if (takePrefix(t, u"O"))
-            style.brush = Fuchsia;
+            style.brush = clFuchsia;
         if (t.endsWith(u'P')) {
             pitBox = true;
             if (title == u"Line")
@@ -498,23 +492,23 @@ CellStyle RunningOrderCellStyle(const QString &title, const QString &text, const
         if (const auto lapsDown = paint.lapsDownOf(car)) {
             if (*lapsDown < 1)
                 style.brush = clWhite;
-            else if (style.brush == Yellow)
-                style.font = Red;
+            else if (style.brush == clYellow)
+                style.font = clRed;
             else
-                style.brush = Yellow;
+                style.brush = clYellow;
         }
     }
     if (paint.shadedRows && paint.rowsToShade > 0 && ((row.row - 1) / paint.rowsToShade) % 2 == 1 && !teamRow)
         style.brush = DarkenColorByPercent(style.brush, 25);
     if (title == u"Gap2Us" || title == u"BehindUs") {
         if (takePrefix(t, u"--"))
-            style.brush = Red;
+            style.brush = clRed;
         else if (takePrefix(t, u"+"))
-            style.brush = Lime;
+            style.brush = clLime;
     }
     if (pitBox) {
-        style.brush = Blue;
-        style.frame = Blue;
+        style.brush = clBlue;
+        style.frame = clBlue;
         style.frameWidth = 2;
     }
     style.font = ReadableTextColor(style.brush, style.font);

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-using namespace StatusColors;
 
 namespace {
 
