@@ -1,6 +1,7 @@
 #include "mainwindow/ProgramMain.h"
 #include "mainwindow/TfrmMain.h"
 #include "remote/widgets/RemoteWindows.h"
+#include "setup/editor/SetupWindows.h"
 #include "setup/trackdef/TrackDefinitionInstall.h"
 #include "ui/widgets/QtDialogs.h"
 #include "windows/graphs/GraphWindows.h"
@@ -23,5 +24,6 @@ int main(int argc, char *argv[])
     InstallGraphWindows();
     InstallRaceWindows();
     InstallRemoteWindows();
+    InstallSetupWindows();
     return ProgramMain();
 }

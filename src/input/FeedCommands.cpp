@@ -104,18 +104,7 @@ QString FeedCommands::SetSessionCode(bool ask)
                                                                 "disable filter):"),
                                                  fromFeedText(SessionFilter))
                                        .toUpper());
-    const QString filter = fromFeedText(SessionFilter);
-    IniFile settings(m_settingsFileBase + QStringLiteral(".ini"), IniFile::Mode::InMemory);
-    const QString section = QStringLiteral("TimeGear");
-    const QString key = QStringLiteral("SessionFilter");
-    if (filter.contains(u'*') &&
-        Dialogs::current().confirm(QStringLiteral("Save SessionFilter (restore filter between sessions)?")))
-        settings.writeString(section, key, filter);
-    else
-        settings.deleteKey(section, key);
-    settings.flush();
-    return filter.isEmpty() ? QStringLiteral("Filter Session (disabled)")
-                            : QStringLiteral("Filter Session (") + filter + u')';
+    return StoreSessionFilter(m_settingsFileBase);
 }
 
 void FeedCommands::InsertMessage()
@@ -136,4 +125,20 @@ void FeedCommands::HideAllCars(ArrayOfCompetitors &competitors)
     for (TCompetitorInfo &competitor : competitors)
         competitor.Status =
             competitor.Status == u"Active" ? QStringLiteral("(Active)") : QStringLiteral("(Pit)");
+}
+
+QString StoreSessionFilter(const QString &settingsFileBase)
+{
+    const QString filter = fromFeedText(SessionFilter);
+    IniFile settings(settingsFileBase + QStringLiteral(".ini"), IniFile::Mode::InMemory);
+    const QString section = QStringLiteral("TimeGear");
+    const QString key = QStringLiteral("SessionFilter");
+    if (filter.contains(u'*') &&
+        Dialogs::current().confirm(QStringLiteral("Save SessionFilter (restore filter between sessions)?")))
+        settings.writeString(section, key, filter);
+    else
+        settings.deleteKey(section, key);
+    settings.flush();
+    return filter.isEmpty() ? QStringLiteral("Filter Session (disabled)")
+                            : QStringLiteral("Filter Session (") + filter + u')';
 }

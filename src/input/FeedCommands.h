@@ -54,5 +54,10 @@ private:
     std::unique_ptr<InputThread> m_input;
 };
 
+// The session filter as it now stands, stored or forgotten: with a "*" in it the user is asked whether it
+// is kept between sessions ([TimeGear] SessionFilter of the settings file), otherwise the key goes. The
+// caption of the "Filter Session" item.
+QString StoreSessionFilter(const QString &settingsFileBase);
+
 // Shows the raw log's failure to the user from the GUI thread, after the pass that runs now.
 void ReportRawLogError(const QString &message);

@@ -49,6 +49,12 @@ InputSettings InputWorker::settings() const
     return m_settings;
 }
 
+void InputWorker::setLocalAddress(const QString &address)
+{
+    QMutexLocker lock(&m_stateMutex);
+    m_settings.localAddress = address;
+}
+
 bool InputWorker::saveServerSettings(const QString &settingsFileBase)
 {
     QMutexLocker lock(&m_stateMutex);

@@ -50,6 +50,8 @@ public:
     // reconnection whether it becomes the primary one.
     void setEndpoint(const FeedEndpoint &endpoint);
     InputSettings settings() const;
+    // The local address the next connection binds to ("0.0.0.0": any).
+    void setLocalAddress(const QString &address);
     // Remembers the endpoint in use as the primary one and writes it into the settings file.
     bool saveServerSettings(const QString &settingsFileBase);
     // While set, the direct connection gives way to the bridge feed.

@@ -25,6 +25,20 @@ public:
     virtual void setConnection(const QString &, const QString &) {}
     // Shows the editor, brings it forward and selects the named page when one is given ("tabPitStops").
     virtual void showEditor(const QString & = {}) {}
+    // Page syncs: a window whose options the editor mirrors calls its page's after an option change.
+    virtual void tabF1Show() {}
+    virtual void tabF2Show() {}
+    virtual void tabF3Show() {}
+    virtual void tabF4Show() {}
+    virtual void tabF6Show() {}
+    virtual void tabF8Show() {}
+    virtual void tabF9Show() {}
+    virtual void tabSF2Show() {}
+    virtual void tabDriverPerformanceShow() {}
+    // The Pit Stops page's fuel values and pre-race calculator refilled.
+    virtual void tabPitStopsShow() {}
+    // The fuel capacity shown on the Pit Stops page.
+    virtual void setFuelCapacityText(const QString &) {}
 };
 
 class CsvImporterHooks

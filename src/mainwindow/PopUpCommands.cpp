@@ -119,10 +119,8 @@ QList<MenuItemSpec> PopUpMenuItems(const QList<WindowRegistration> &windows)
                   QStringLiteral("mnuPopUps"),
                   {},
                   [](TfrmMain &main, QAction &) { CloseAllPopups(main); }});
-    MenuItemSpec trackEditor{QStringLiteral("mnuTrackEditor"),
-                             QStringLiteral("Track Editor"),
-                             QStringLiteral("mnuFile"),
-                             {},
+    MenuItemSpec trackEditor{QStringLiteral("mnuTrackEditor"), QStringLiteral("Track Editor"),
+                             QStringLiteral("mnuFile"), QKeySequence(Qt::CTRL | Qt::Key_T),
                              [](TfrmMain &main, QAction &) { main.ShowTrackEditor(); }};
     const WindowRegistration *setup = nullptr;
     for (const WindowRegistration &registration : windows)

@@ -150,7 +150,7 @@ public:
     // Open all popups: clicks every PopUps item in turn, 10 ms apart, the list items only while their list
     // is empty.
     void OpenAllPopups();
-    // File > Track Editor: the configuration window, once it exists.
+    // File > Track Editor: the configuration editor on its Track Editor page.
     void ShowTrackEditor();
     // Help > Test Options > Reset Window Locations: while the display runs and the primary map draws inside
     // this window, every visible custom window goes back to its place beside the map (its FollowTrackMap

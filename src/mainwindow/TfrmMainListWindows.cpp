@@ -129,10 +129,7 @@ void TfrmMain::OpenAllPopups()
 
 void TfrmMain::ShowTrackEditor()
 {
-    if (QWidget *setup = programWindow(QStringLiteral("frmSetup"))) {
-        setup->show();
-        setup->raise();
-    }
+    m_neighbours.configurationEditor->showEditor(QStringLiteral("tabTrackEditor"));
 }
 
 void TfrmMain::updateWindowLocations()

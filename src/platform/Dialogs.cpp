@@ -71,6 +71,11 @@ std::optional<Dialogs::Font> Dialogs::chooseFont(const QString &, const Font &)
     return std::nullopt;
 }
 
+std::optional<QString> Dialogs::chooseFolder(const QString &, const QString &)
+{
+    return std::nullopt;
+}
+
 void Dialogs::showMessage(const QString &text)
 {
     message(QString(), text, Icon::None, Button::Ok);

@@ -72,6 +72,9 @@ public:
     // A font chooser starting from a font; no value when the user cancelled. Without a screen nothing is
     // chosen.
     virtual std::optional<Font> chooseFont(const QString &title, const Font &initial);
+    // A folder chooser starting in a folder; the chosen folder, or no value when the user cancelled. Without
+    // a screen nothing is chosen.
+    virtual std::optional<QString> chooseFolder(const QString &title, const QString &start);
 
     void showMessage(const QString &text);
     void showError(const QString &text);

@@ -74,6 +74,13 @@ std::optional<qint32> ScriptedDialogs::chooseColor(const QString &title, qint32 
     return m_colors.isEmpty() ? std::nullopt : m_colors.dequeue();
 }
 
+std::optional<QString> ScriptedDialogs::chooseFolder(const QString &title, const QString &start)
+{
+    QMutexLocker lock(&m_mutex);
+    m_questions.append(Question{Kind::Folder, title, title, Icon::None, Button::None, start});
+    return m_files.isEmpty() ? std::nullopt : m_files.dequeue();
+}
+
 void ScriptedDialogs::queueFont(std::optional<Font> answer)
 {
     QMutexLocker lock(&m_mutex);

@@ -11,7 +11,7 @@
 class ScriptedDialogs : public Dialogs
 {
 public:
-    enum class Kind { Message, Input, OpenFile, SaveFile, Color, Font };
+    enum class Kind { Message, Input, OpenFile, SaveFile, Color, Font, Folder };
     struct Question
     {
         Kind kind;
@@ -29,7 +29,7 @@ public:
     // answer).
     void queueNoAnswer() { queueButton(Button::None); }
     void queueInput(std::optional<QString> answer);
-    void queueFile(std::optional<QString> answer); // for the next open-file or save-file question
+    void queueFile(std::optional<QString> answer); // for the next open-file, save-file or folder question
     void queueColor(std::optional<qint32> answer);
     void queueFont(std::optional<Font> answer);
 
@@ -43,6 +43,8 @@ public:
     std::optional<qint32> chooseColor(const QString &title, qint32 initial) override;
     // Records the title as the question's text and the initial family as its proposed text.
     std::optional<Font> chooseFont(const QString &title, const Font &initial) override;
+    // Records the title as the question's text and the start folder as its proposed text.
+    std::optional<QString> chooseFolder(const QString &title, const QString &start) override;
 
     QList<Question> questions() const;
     // The texts of the questions asked, in order.

@@ -161,6 +161,16 @@ std::optional<qint32> QtDialogs::chooseColor(const QString &title, qint32 initia
     });
 }
 
+std::optional<QString> QtDialogs::chooseFolder(const QString &title, const QString &start)
+{
+    return onGuiThread<std::optional<QString>>([&]() -> std::optional<QString> {
+        const QString chosen = QFileDialog::getExistingDirectory(m_parent, title, start);
+        if (chosen.isEmpty())
+            return std::nullopt;
+        return chosen;
+    });
+}
+
 std::optional<Dialogs::Font> QtDialogs::chooseFont(const QString &title, const Font &initial)
 {
     return onGuiThread<std::optional<Font>>([&]() -> std::optional<Font> {

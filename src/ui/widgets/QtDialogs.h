@@ -19,6 +19,7 @@ public:
     std::optional<QString> saveFile(const FileQuestion &question) override;
     std::optional<qint32> chooseColor(const QString &title, qint32 initial) override;
     std::optional<Font> chooseFont(const QString &title, const Font &initial) override;
+    std::optional<QString> chooseFolder(const QString &title, const QString &start) override;
 
     static QString defaultTitle();
 

@@ -1,0 +1,73 @@
+#include "setup/editor/SetupWindows.h"
+
+#include "input/FeedCommands.h"
+#include "mainwindow/TfrmMain.h"
+#include "setup/editor/GeneralTab.h"
+#include "setup/editor/SetupConnection.h"
+#include "setup/editor/TfrmSetup.h"
+
+#include <QPointer>
+
+namespace {
+
+// The editor as the main window's commands reach it; nothing once it is gone.
+class SetupEditorHooks : public ConfigurationEditorHooks
+{
+public:
+    explicit SetupEditorHooks(TfrmSetup *window)
+        : m_window(window)
+    {
+    }
+
+    bool isShown() const override { return m_window && m_window->isVisible(); }
+    void RefreshSettings() override
+    {
+        if (m_window)
+            m_window->RefreshSettings();
+    }
+    void setFolders(const QString &logPath, const QString &databasePath) override
+    {
+        if (m_window)
+            m_window->general().setFolders(logPath, databasePath);
+    }
+    void setConnection(const QString &address, const QString &port) override
+    {
+        if (m_window)
+            m_window->general().setConnection(address, port);
+    }
+    void showEditor(const QString &pageName) override
+    {
+        if (m_window)
+            m_window->showEditor(pageName);
+    }
+
+private:
+    QPointer<TfrmSetup> m_window;
+};
+
+QWidget *createSetup(TfrmMain &main)
+{
+    auto *window = new TfrmSetup(main, InputThreadConnection([&main]() -> InputThread * {
+                                     FeedCommands *commands = main.feedCommands();
+                                     return commands ? commands->inputThread() : nullptr;
+                                 }));
+    main.neighbours().configurationEditor = std::make_unique<SetupEditorHooks>(window);
+    return window;
+}
+
+} // namespace
+
+WindowRoutines InstallSetupWindows()
+{
+    WindowRoutines routines;
+    routines.create = createSetup;
+    routines.loadSettings = [](QWidget &window, const IniFile &settings) {
+        if (auto *setup = qobject_cast<TfrmSetup *>(&window))
+            setup->LoadSettings(settings);
+    };
+    routines.saveSettings = [](QWidget &window, IniFile &settings) {
+        if (auto *setup = qobject_cast<TfrmSetup *>(&window))
+            setup->SaveSettings(settings);
+    };
+    return InstallWindowRoutines(QStringLiteral("frmSetup"), routines);
+}
