@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -289,6 +290,18 @@ TEST_F(TfrmSetupTest, ApplyWithAnEmptyAddressLeavesConnectionAndHistoryAlone)
     m_setup->ApplySettings();
     EXPECT_TRUE(m_connection->moves.isEmpty());
     EXPECT_EQ(historyFile(), QStringList{QStringLiteral("A")});
+}
+
+TEST_F(TfrmSetupTest, AHistoryThatCannotBeWrittenStopsApplyBeforeTheSave)
+{
+    ASSERT_TRUE(QDir().mkpath(AddressHistoryFile(DataFolder)));
+    m_setup->RefreshSettings();
+    m_setup->ApplySettings();
+    ASSERT_EQ(m_scripted.questions().size(), 1);
+    EXPECT_EQ(m_scripted.questions().first().icon, Dialogs::Icon::Error);
+    EXPECT_FALSE(QFile::exists(SettingsFileBase + QStringLiteral(".ini")));
+    EXPECT_EQ(general().addressHistory(), QStringList{QStringLiteral("10.0.0.1")})
+        << "the list keeps its order";
 }
 
 TEST_F(TfrmSetupTest, ARefreshRunsNoHandler)
