@@ -59,7 +59,7 @@ bool operator<(const SectionListingRow &a, const SectionListingRow &b)
 bool DbSectionLogReader::readSections(qint64 afterIdx, const std::function<void(const SectionRow &)> &take,
                                       QString *error)
 {
-    QSqlQuery *query = m_database.statement(NewSectionTimes, u"SectionLog", [](const QString &table) {
+    QSqlQuery *query = m_database.statement(NewSectionTimes, u"SectionLog", [](const QString &table) -> QString {
         return QStringLiteral("SELECT IDX, Number, Driver, Section, SectionTime, Lap, ElapsedTime, TOD FROM ") +
                table + QStringLiteral(" WHERE IDX > ? AND TrackStatus = ? AND SectionTime > ? ORDER BY IDX");
     });
@@ -77,7 +77,7 @@ bool DbSectionLogReader::readSections(qint64 afterIdx, const std::function<void(
 bool DbSectionLogReader::readLaps(qint64 afterIdx, const std::function<void(const LapRow &)> &take,
                                   QString *error)
 {
-    QSqlQuery *query = m_database.statement(NewLaps, u"SessionLog", [](const QString &table) {
+    QSqlQuery *query = m_database.statement(NewLaps, u"SessionLog", [](const QString &table) -> QString {
         return QStringLiteral("SELECT IDX, Number, Driver, Class FROM ") + table +
                QStringLiteral(" WHERE IDX > ? ORDER BY IDX");
     });
@@ -92,7 +92,7 @@ bool DbSectionLogReader::readLaps(qint64 afterIdx, const std::function<void(cons
 
 bool DbSectionLogReader::readCompetitors(std::vector<CompetitorRow> &rows, QString *error)
 {
-    QSqlQuery *query = m_database.statement(CompetitorEngines, u"Competitors", [](const QString &table) {
+    QSqlQuery *query = m_database.statement(CompetitorEngines, u"Competitors", [](const QString &table) -> QString {
         return QStringLiteral("SELECT Number, Class, Engine FROM ") + table + QStringLiteral(" ORDER BY IDX");
     });
     if (!run(query, {}, error))
