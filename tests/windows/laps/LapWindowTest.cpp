@@ -212,7 +212,13 @@ TEST_F(LapWindowTest, EachKindSavesItsKeysInItsOrderAndLoadsThemBack)
         Keys own;    // the window's section, in order
         Keys shared; // "F6"
     } cases[] = {
-        {LapWindowKind::F1, false, frame + Keys{"Font", "FontSize"}, {}},
+        // F1's options are check marks of its popup, saved before its font.
+        {LapWindowKind::F1,
+         false,
+         frame + Keys{"mnuShowAll", "mnuShowbyDrivers", "mnuExcludeOtherClasses", "mnuVsOptimal", "mnuVsP1",
+                      "mnuVsCar", "mnuAverageTimes", "mnuBestRollingLap", "mnuUseDatabase",
+                      "mnuCombineQualifying", "Font", "FontSize"},
+         {}},
         {LapWindowKind::F2, true, frameDocked + Keys{"Font", "FontSize"}, {}},
         // F3 keeps its tow-lap colour before its font.
         {LapWindowKind::F3, false, frame + Keys{"TowLapColor", "Font", "FontSize"}, {}},

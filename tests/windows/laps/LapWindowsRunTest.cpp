@@ -25,7 +25,8 @@ LapWindow *lapWindow(const TfrmMain &main, const char *key)
 
 } // namespace
 
-// The PopUps items open the four report windows, each with its caption; F1 dropped on F2 puts both into
+// The PopUps items open the four report windows, each with its caption (the split analysis titles itself
+// when it computes); F1 dropped on F2 puts both into
 // the dock host as two tabs.
 TEST(LapWindowsRunTest, ThePopUpsItemsOpenTheWindowsAndADropDocksTwoIntoTheHost)
 {
@@ -41,7 +42,7 @@ TEST(LapWindowsRunTest, ThePopUpsItemsOpenTheWindowsAndADropDocksTwoIntoTheHost)
         const char *key;
         const char *caption;
     } windows[] = {
-        {"mnuFastestSplits", "F1", "F1 -  Split Analysis (Fastest Splits)"},
+        {"mnuFastestSplits", "F1", "F1 - Best Splits Analysis"},
         {"mnuTrapSpeeds", "F2", "F2 - TrapSpeeds"},
         {"mnuLapTimes", "F3", "F3 - Lap Times"},
         {"mnuFastestLaps", "F4", "F4 -  Split Analysis (Fastest Laps)"},
