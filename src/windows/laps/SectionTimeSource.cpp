@@ -59,10 +59,13 @@ bool operator<(const SectionListingRow &a, const SectionListingRow &b)
 bool DbSectionLogReader::readSections(qint64 afterIdx, const std::function<void(const SectionRow &)> &take,
                                       QString *error)
 {
-    QSqlQuery *query = m_database.statement(NewSectionTimes, u"SectionLog", [](const QString &table) -> QString {
-        return QStringLiteral("SELECT IDX, Number, Driver, Section, SectionTime, Lap, ElapsedTime, TOD FROM ") +
-               table + QStringLiteral(" WHERE IDX > ? AND TrackStatus = ? AND SectionTime > ? ORDER BY IDX");
-    });
+    QSqlQuery *query =
+        m_database.statement(NewSectionTimes, u"SectionLog", [](const QString &table) -> QString {
+            return QStringLiteral(
+                       "SELECT IDX, Number, Driver, Section, SectionTime, Lap, ElapsedTime, TOD FROM ") +
+                   table +
+                   QStringLiteral(" WHERE IDX > ? AND TrackStatus = ? AND SectionTime > ? ORDER BY IDX");
+        });
     if (!run(query, {afterIdx, QStringLiteral("G"), 0}, error))
         return false;
     while (query->next())
@@ -92,9 +95,11 @@ bool DbSectionLogReader::readLaps(qint64 afterIdx, const std::function<void(cons
 
 bool DbSectionLogReader::readCompetitors(std::vector<CompetitorRow> &rows, QString *error)
 {
-    QSqlQuery *query = m_database.statement(CompetitorEngines, u"Competitors", [](const QString &table) -> QString {
-        return QStringLiteral("SELECT Number, Class, Engine FROM ") + table + QStringLiteral(" ORDER BY IDX");
-    });
+    QSqlQuery *query =
+        m_database.statement(CompetitorEngines, u"Competitors", [](const QString &table) -> QString {
+            return QStringLiteral("SELECT Number, Class, Engine FROM ") + table +
+                   QStringLiteral(" ORDER BY IDX");
+        });
     if (!run(query, {}, error))
         return false;
     while (query->next())
@@ -145,11 +150,13 @@ bool SectionTimeSource::update(bool listing, QString *error)
     // Read first, take afterwards: a failing query leaves what was read before as it was.
     std::vector<SectionLogReader::SectionRow> sections;
     if (!m_reader->readSections(
-            m_lastSectionIdx, [&](const SectionLogReader::SectionRow &row) { sections.push_back(row); }, error))
+            m_lastSectionIdx, [&](const SectionLogReader::SectionRow &row) { sections.push_back(row); },
+            error))
         return false;
     std::vector<SectionLogReader::LapRow> laps;
-    if (listing && !m_reader->readLaps(
-                       m_lastLapIdx, [&](const SectionLogReader::LapRow &row) { laps.push_back(row); }, error))
+    if (listing &&
+        !m_reader->readLaps(
+            m_lastLapIdx, [&](const SectionLogReader::LapRow &row) { laps.push_back(row); }, error))
         return false;
 
     for (const SectionLogReader::SectionRow &row : sections) {

@@ -50,7 +50,8 @@ public:
     virtual bool readSections(qint64 afterIdx, const std::function<void(const SectionRow &)> &take,
                               QString *error) = 0;
     // Laps logged after row `afterIdx`, in log order.
-    virtual bool readLaps(qint64 afterIdx, const std::function<void(const LapRow &)> &take, QString *error) = 0;
+    virtual bool readLaps(qint64 afterIdx, const std::function<void(const LapRow &)> &take,
+                          QString *error) = 0;
     // Every competitor row of every session.
     virtual bool readCompetitors(std::vector<CompetitorRow> &rows, QString *error) = 0;
 };
@@ -161,7 +162,7 @@ private:
     bool m_lapsRead = false;
     qint64 m_sectionRowsRead = 0;
     QHash<QString, int> m_drivers;
-    QHash<QString, Times> m_times;          // by number + '\n' + section
+    QHash<QString, Times> m_times;           // by number + '\n' + section
     QHash<QString, Remembered> m_remembered; // by the query's key
     std::set<SectionListingRow> m_lapListing;
 };

@@ -77,7 +77,8 @@ QString SplitAnalysisTitle(SplitAnalysisOptions &options, bool undocked, const Q
         }
         const double shown = options.averageCount <= 1 ? options.averageCount * 100 : options.averageCount;
         return QStringLiteral("F1 - Average Best ") + QString::number(qint64(std::nearbyint(shown))) +
-               (options.averageCount <= 1 ? QStringLiteral("% Splits Analysis") : QStringLiteral(" Splits Analysis")) +
+               (options.averageCount <= 1 ? QStringLiteral("% Splits Analysis")
+                                          : QStringLiteral(" Splits Analysis")) +
                at;
     }
     return QStringLiteral("F1 - Best Splits Analysis") + at;
@@ -137,12 +138,19 @@ void SplitAnalysis::makeTable()
     }
 }
 
-const SplitAnalysis::SectionFields *SplitAnalysis::fieldsOf(const QString &section) const
+void SplitAnalysis::matchTrack()
 {
-    for (const SectionFields &fields : m_sections)
-        if (fields.name.compare(section, Qt::CaseInsensitive) == 0)
-            return &fields;
-    return nullptr;
+    // A section the track gained after the table was made has no fields until the next Refresh.
+    m_trackFields.assign(size_t(Track.SectionList.size()), nullptr);
+    m_modelSections.assign(size_t(Track.SectionList.size()), -1);
+    for (qsizetype t = 0; t < Track.SectionList.size(); ++t) {
+        m_modelSections[size_t(t)] = FindSection(Track, Track.SectionList[t].Name);
+        for (const SectionFields &fields : m_sections)
+            if (fields.name.compare(Track.SectionList[t].Name, Qt::CaseInsensitive) == 0) {
+                m_trackFields[size_t(t)] = &fields;
+                break;
+            }
+    }
 }
 
 SplitAnalysisOutcome SplitAnalysis::compute(SplitAnalysisOptions &options, Refresh kind,
@@ -180,6 +188,7 @@ bool SplitAnalysis::computeOnce(SplitAnalysisOptions &options,
     if (options.useDatabase && !m_source.reader()->readCompetitors(competitors, error))
         return false;
 
+    matchTrack();
     QString index = m_table.currentIndex();
     if (index.isEmpty()) {
         index = QStringLiteral("Rank");
@@ -229,8 +238,8 @@ void SplitAnalysis::modelRows(const SplitAnalysisOptions &options)
         if (options.averageTimes && !options.bestRollingLap) {
             m_table.setInteger(row, m_fLapTime, C.FastLapTimes.LapTime);
         } else {
-            const auto member = options.bestRollingLap ? &TCompetitorInfo::BestRollingLap
-                                                       : &TCompetitorInfo::BestSections;
+            const auto member =
+                options.bestRollingLap ? &TCompetitorInfo::BestRollingLap : &TCompetitorInfo::BestSections;
             std::optional<qint64> reference;
             if (options.vsP1 && m_p1Index >= 0)
                 reference = lapOf(m_p1Index, member);
@@ -238,12 +247,14 @@ void SplitAnalysis::modelRows(const SplitAnalysisOptions &options)
                      m_vsCarIndex >= 0)
                 reference = lapOf(m_vsCarIndex, member);
             m_table.setInteger(row, m_lapTime, lap->LapTime);
-            m_table.setInteger(row, m_deltaLap, lap->LapTime - reference.value_or(TheoreticalBestLap.LapTime));
+            m_table.setInteger(row, m_deltaLap,
+                               lap->LapTime - reference.value_or(TheoreticalBestLap.LapTime));
             m_table.setInteger(row, m_deltaFL2OL, C.FastLapTimes.LapTime - lap->LapTime);
         }
 
-        for (const TSectionData &section : Track.SectionList) {
-            const SectionFields *fields = fieldsOf(section.Name);
+        for (qsizetype t = 0; t < Track.SectionList.size(); ++t) {
+            const TSectionData &section = Track.SectionList[t];
+            const SectionFields *fields = m_trackFields[size_t(t)];
             if (!fields)
                 continue;
             if (options.averageTimes && !options.bestRollingLap) {
@@ -255,7 +266,7 @@ void SplitAnalysis::modelRows(const SplitAnalysisOptions &options)
                 writeAverage(row, *fields, m_source.result(query));
                 continue;
             }
-            const int s = FindSection(Track, section.Name);
+            const int s = m_modelSections[size_t(t)];
             if (s < 0 || s >= lap->Sections.size())
                 continue;
             const TSectionTimes &entry = lap->Sections[s];
@@ -288,7 +299,8 @@ bool SplitAnalysis::databaseRows(const SplitAnalysisOptions &options,
         engines.insert(c.carClass + u'\n' + c.number, engines.value(c.carClass + u'\n' + c.number, c.engine));
         byCompetitors.insert({c.number, std::nullopt, c.carClass});
     }
-    const std::set<SectionListingRow> &listing = options.listsByDrivers() ? m_source.lapListing() : byCompetitors;
+    const std::set<SectionListingRow> &listing =
+        options.listsByDrivers() ? m_source.lapListing() : byCompetitors;
 
     for (const SectionListingRow &listed : listing) {
         if (neverListed(listed.number))
@@ -298,7 +310,8 @@ bool SplitAnalysis::databaseRows(const SplitAnalysisOptions &options,
         if (!options.showAll && (idx < 0 || !DisplayCompetitors[idx].Selected))
             continue;
         if (progress) {
-            const QString car = QStringLiteral("Updating ") + listed.carClass + QStringLiteral(" Car ") + listed.number;
+            const QString car =
+                QStringLiteral("Updating ") + listed.carClass + QStringLiteral(" Car ") + listed.number;
             if (options.listsByDrivers())
                 progress(car + QStringLiteral(" (") + listed.driver.value_or(QString()) +
                          QStringLiteral(") using database..."));
@@ -314,8 +327,9 @@ bool SplitAnalysis::databaseRows(const SplitAnalysisOptions &options,
         else if (idx >= 0)
             m_table.setText(row, m_driver, teamDrivers(DisplayCompetitors[idx]));
 
-        for (const TSectionData &section : Track.SectionList) {
-            const SectionFields *fields = fieldsOf(section.Name);
+        for (qsizetype t = 0; t < Track.SectionList.size(); ++t) {
+            const TSectionData &section = Track.SectionList[t];
+            const SectionFields *fields = m_trackFields[size_t(t)];
             if (!fields) {
                 if (error)
                     *error = QStringLiteral("Section ") + section.Name +
@@ -364,10 +378,10 @@ void SplitAnalysis::rankLaps()
     std::vector<int> withoutTotal;
     for (int row = 0; row < m_table.rowCount(); ++row) {
         qint64 total = 0;
-        for (const TSectionData &section : Track.SectionList) {
-            if (!CountsTowardTheoreticalBest(section))
+        for (qsizetype t = 0; t < Track.SectionList.size(); ++t) {
+            if (!CountsTowardTheoreticalBest(Track.SectionList[t]))
                 continue;
-            const SectionFields *fields = fieldsOf(section.Name);
+            const SectionFields *fields = m_trackFields[size_t(t)];
             const std::optional<qint64> value = fields ? positive(m_table, row, fields->value) : std::nullopt;
             if (!value) {
                 total = 0;
@@ -404,8 +418,7 @@ void SplitAnalysis::rankLaps()
 void SplitAnalysis::rankSections(const SplitAnalysisOptions &options)
 {
     const SectionFields *last = nullptr;
-    for (const TSectionData &section : Track.SectionList) {
-        const SectionFields *fields = fieldsOf(section.Name);
+    for (const SectionFields *fields : m_trackFields) {
         if (!fields)
             continue;
         last = fields;

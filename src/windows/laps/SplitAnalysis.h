@@ -22,17 +22,17 @@
 // The window's options the computation reads.
 struct SplitAnalysisOptions
 {
-    bool showAll = false;               // "Show All Competitors"
-    bool showByDrivers = false;         // "Show by Drivers"
-    bool showByDriversHidden = false;   // its item hidden: database rows are listed by drivers
-    bool bestRollingLap = false;        // "Best Rolling Lap"
-    bool averageTimes = false;          // "Average Times"
-    bool useDatabase = false;           // "Use Database (multisession support)"
-    bool vsP1 = false;                  // "Vs. P1"
-    bool vsCar = false;                 // "Vs. Car #"
-    bool excludeOtherClasses = false;   // "Exclude Other Classes"
-    bool combineQualifying = false;     // "Combine Qualifying"
-    double averageCount = 0;            // above 1 a number of times, else a fraction of them
+    bool showAll = false;             // "Show All Competitors"
+    bool showByDrivers = false;       // "Show by Drivers"
+    bool showByDriversHidden = false; // its item hidden: database rows are listed by drivers
+    bool bestRollingLap = false;      // "Best Rolling Lap"
+    bool averageTimes = false;        // "Average Times"
+    bool useDatabase = false;         // "Use Database (multisession support)"
+    bool vsP1 = false;                // "Vs. P1"
+    bool vsCar = false;               // "Vs. Car #"
+    bool excludeOtherClasses = false; // "Exclude Other Classes"
+    bool combineQualifying = false;   // "Combine Qualifying"
+    double averageCount = 0;          // above 1 a number of times, else a fraction of them
     QString vsCarNumber;
 
     bool listsByDrivers() const { return showByDrivers || showByDriversHidden; }
@@ -45,9 +45,9 @@ QString SplitAnalysisTitle(SplitAnalysisOptions &options, bool undocked, const Q
 
 struct SplitAnalysisOutcome
 {
-    bool computed = false;  // the table holds this computation's rows
+    bool computed = false;       // the table holds this computation's rows
     bool checkedShowAll = false; // nothing to list: "Show All Competitors" was checked and it ran again
-    QString error;          // a failing query: the table is as it was
+    QString error;               // a failing query: the table is as it was
 };
 
 class SplitAnalysis
@@ -94,11 +94,13 @@ private:
     void writeAverage(int row, const SectionFields &fields, const SectionTimeResult &result);
     void rankLaps();
     void rankSections(const SplitAnalysisOptions &options);
-    const SectionFields *fieldsOf(const QString &section) const;
+    void matchTrack();
 
     SectionTimeSource &m_source;
     ResultTable m_table{QStringLiteral("FastestSplits")};
     std::vector<SectionFields> m_sections;
+    std::vector<const SectionFields *> m_trackFields; // per section of Track: its fields, or null
+    std::vector<int> m_modelSections;                 // per section of Track: FindSection of its name
     int m_rank = -1, m_no = -1, m_class = -1, m_driver = -1, m_lapTime = -1, m_fLapTime = -1;
     int m_deltaLap = -1, m_deltaFL2OL = -1, m_engine = -1;
     int m_p1Index = -1;

@@ -20,7 +20,8 @@ TF1::TF1(TfrmMain &main)
 {
     addOption(QStringLiteral("mnuShowAll"), QStringLiteral("Show All Competitors"));
     addOption(QStringLiteral("mnuShowbyDrivers"), QStringLiteral("Show by Drivers"))->setVisible(false);
-    addOption(QStringLiteral("mnuExcludeOtherClasses"), QStringLiteral("Exclude Other Classes"))->setVisible(false);
+    addOption(QStringLiteral("mnuExcludeOtherClasses"), QStringLiteral("Exclude Other Classes"))
+        ->setVisible(false);
     auto *versus = new QActionGroup(this);
     versus->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     versus->addAction(addOption(QStringLiteral("mnuVsOptimal"), QStringLiteral("Vs. Optimal"), true));
@@ -29,7 +30,8 @@ TF1::TF1(TfrmMain &main)
     addOption(QStringLiteral("mnuAverageTimes"), QStringLiteral("Average Times"));
     addOption(QStringLiteral("mnuBestRollingLap"), QStringLiteral("Best Rolling Lap"));
     addOption(QStringLiteral("mnuUseDatabase"), QStringLiteral("Use Database (multisession support)"));
-    addCommand(QStringLiteral("mnuRecalculate"), QStringLiteral("Recalculate"), {}, [this] { mnuRecalculateClick(); });
+    addCommand(QStringLiteral("mnuRecalculate"), QStringLiteral("Recalculate"), {},
+               [this] { mnuRecalculateClick(); });
     addOption(QStringLiteral("mnuCombineQualifying"), QStringLiteral("Combine Qualifying"));
 }
 
@@ -102,9 +104,9 @@ void TF1::refreshLaps(Refresh kind)
                                           DisplaySessionInfo.ElapsedSeconds, LapsToAverage));
     };
     title();
-    const SplitAnalysisOutcome outcome = m_analysis.compute(
-        shown, kind == Refresh::Rebuild ? SplitAnalysis::Rebuild : SplitAnalysis::Refill,
-        [this](const QString &caption) { setWindowTitle(caption); });
+    const SplitAnalysisOutcome outcome =
+        m_analysis.compute(shown, kind == Refresh::Rebuild ? SplitAnalysis::Rebuild : SplitAnalysis::Refill,
+                           [this](const QString &caption) { setWindowTitle(caption); });
     m_averageCount = shown.averageCount;
     if (outcome.checkedShowAll)
         item(QStringLiteral("mnuShowAll"))->setChecked(true);
@@ -120,11 +122,12 @@ void TF1::showTable()
 {
     // Every row the table lists, in its order: the car, its lap and per section its time, delta and rank.
     const ResultTable &table = m_analysis.table();
-    QStringList titles{QStringLiteral("Pos"), QStringLiteral("No"), QStringLiteral("Driver"),
+    QStringList titles{QStringLiteral("Pos"),   QStringLiteral("No"),  QStringLiteral("Driver"),
                        QStringLiteral("Class"), QStringLiteral("Lap"), QStringLiteral("Delta"),
                        QStringLiteral("FL-OL")};
-    QList<int> fields{table.fieldIndex(u"Rank"),    table.fieldIndex(u"No"),       table.fieldIndex(u"Driver"),
-                      table.fieldIndex(u"Class"),   table.fieldIndex(u"LapTime"),  table.fieldIndex(u"DeltaLap"),
+    QList<int> fields{table.fieldIndex(u"Rank"),      table.fieldIndex(u"No"),
+                      table.fieldIndex(u"Driver"),    table.fieldIndex(u"Class"),
+                      table.fieldIndex(u"LapTime"),   table.fieldIndex(u"DeltaLap"),
                       table.fieldIndex(u"DeltaFL2OL")};
     for (const SplitAnalysis::SectionFields &section : m_analysis.sections()) {
         titles << section.name << QStringLiteral("Delta") << QStringLiteral("SR");
@@ -145,7 +148,7 @@ void TF1::showTable()
             if (!table.isNull(row, field)) {
                 const bool time = column >= 4 && (column < 7 || (column - 7) % 3 != 2);
                 const qint64 value = table.integer(row, field);
-                text = !time ? table.text(row, field)
+                text = !time                    ? table.text(row, field)
                        : value == NoSectionTime ? QString()
                                                 : QString::number(value / ticksPerSecond, 'f', 3);
             }

@@ -60,8 +60,13 @@ protected:
                     const char *flag = "G", const char *driver = "Ann", const char *session = "RA.1")
     {
         DbTable log = database.table(u"SectionLog");
-        DbRow row = log.row({{"SessionCode", session}, {"Number", number}, {"Driver", driver}, {"Section", section},
-                             {"SectionTime", time}, {"TrackStatus", flag}, {"ElapsedTime", 1000 * time},
+        DbRow row = log.row({{"SessionCode", session},
+                             {"Number", number},
+                             {"Driver", driver},
+                             {"Section", section},
+                             {"SectionTime", time},
+                             {"TrackStatus", flag},
+                             {"ElapsedTime", 1000 * time},
                              {"TOD", 2000 * time}});
         if (!lap.isNull())
             row.set("Lap", lap);
@@ -104,9 +109,9 @@ TEST_F(SplitAnalysisDatabaseTest, AverageTimesTakeTheGreenTimesOfEverySession)
     addCar(QStringLiteral("1"), 1, {31000, 40000, 2000});
     logSection("1", "S1", 30000);
     logSection("1", "S1", 33000, 2, "G", "Ann", "Q.1"); // another session
-    logSection("1", "S1", 31000, {});                    // no lap number: the model's rows take it
-    logSection("1", "S1", 20000, 3, "Y");                // not green
-    logSection("2", "S1", 10000);                        // another car
+    logSection("1", "S1", 31000, {});                   // no lap number: the model's rows take it
+    logSection("1", "S1", 20000, 3, "Y");               // not green
+    logSection("2", "S1", 10000);                       // another car
     logSection("1", "S2", 40000);
     options.averageTimes = true;
     options.averageCount = 1;
@@ -156,7 +161,11 @@ TEST_F(SplitAnalysisDatabaseTest, DatabaseModeListsTheLoggedCarsWithoutAddingThe
     const std::vector<Case> cases{
         {"by cars", false, false, false, {"1/Ann/Bob", "2/Driver 2"}, {"29000", "31000"}},
         {"every car", true, false, false, {"1/Ann/Bob", "2/Driver 2", "99/"}, {"29000", "31000", "27000"}},
-        {"by logged drivers, the item hidden", false, false, true, {"1/Ann", "1/Bob", "2/Cy"},
+        {"by logged drivers, the item hidden",
+         false,
+         false,
+         true,
+         {"1/Ann", "1/Bob", "2/Cy"},
          {"29000", "29000", "31000"}},
         {"by logged drivers", false, true, false, {"1/Ann", "1/Bob", "2/Cy"}, {"30000", "29000", "31000"}},
     };
@@ -166,13 +175,15 @@ TEST_F(SplitAnalysisDatabaseTest, DatabaseModeListsTheLoggedCarsWithoutAddingThe
         options.showByDrivers = c.byDrivers;
         options.showByDriversHidden = c.byDriversHidden;
         QStringList captions;
-        ASSERT_TRUE(analysis.compute(options, SplitAnalysis::Rebuild, [&](const QString &caption) {
-                                captions.append(caption);
-                            }).computed);
+        ASSERT_TRUE(analysis
+                        .compute(options, SplitAnalysis::Rebuild,
+                                 [&](const QString &caption) { captions.append(caption); })
+                        .computed);
         const ResultTable &table = analysis.table();
         QStringList rows, s1;
         for (int row = 0; row < table.rowCount(); ++row) {
-            rows.append(table.text(row, table.fieldIndex(u"No")) + u'/' + table.text(row, table.fieldIndex(u"Driver")));
+            rows.append(table.text(row, table.fieldIndex(u"No")) + u'/' +
+                        table.text(row, table.fieldIndex(u"Driver")));
             s1.append(table.text(row, table.fieldIndex(u"S1")));
         }
         EXPECT_EQ(rows, c.rows);

@@ -4,7 +4,6 @@
 #include "windows/laps/SplitAnalysis.h"
 
 #include <gtest/gtest.h>
-
 #include <initializer_list>
 
 // A live model for the split analysis: a track of two standard sections ("S1", "S2") and a speed trap

@@ -25,8 +25,9 @@ protected:
     std::optional<qint64> loggedMean(const QString &number, const QString &section)
     {
         QSqlQuery query(m_db->connection().database());
-        query.prepare(QStringLiteral("SELECT SectionTime FROM SectionLog WHERE Number = ? AND Section = ? AND "
-                                     "SectionTime > 0 AND TrackStatus = 'G'"));
+        query.prepare(
+            QStringLiteral("SELECT SectionTime FROM SectionLog WHERE Number = ? AND Section = ? AND "
+                           "SectionTime > 0 AND TrackStatus = 'G'"));
         query.addBindValue(number);
         query.addBindValue(section);
         EXPECT_TRUE(query.exec());

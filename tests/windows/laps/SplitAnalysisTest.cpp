@@ -79,7 +79,12 @@ TEST_F(SplitAnalysisTest, ComparesWithP1ACarOrTheOptimalLap)
     };
     const std::vector<Case> cases{
         {"Vs. P1", true, false, {}, true, 71000 - 73000, 31000 - 32000},
-        {"Vs. P1 without P1: optimal lap, and the row ranked 1", true, false, {}, false, 71000 - 60000,
+        {"Vs. P1 without P1: optimal lap, and the row ranked 1",
+         true,
+         false,
+         {},
+         false,
+         71000 - 60000,
          31000 - 32000},
         {"Vs. Car #", false, true, QStringLiteral("3"), true, 71000 - 72000, 31000 - 30000},
         {"Vs. Car # of an unknown number: optimal lap, best section", false, true, QStringLiteral("99"), true,
@@ -133,11 +138,13 @@ TEST_F(SplitAnalysisTest, RowsWithoutALapTotalRankLastAndAreNoReference)
         int lapTime;
         std::optional<int> deltaLap;
     };
-    for (const Expected &e : {Expected{"3", 1, 70500, 0}, Expected{"1", 2, 71000, 500}, Expected{"2", 3, 0, {}}}) {
+    for (const Expected &e :
+         {Expected{"3", 1, 70500, 0}, Expected{"1", 2, 71000, 500}, Expected{"2", 3, 0, {}}}) {
         SCOPED_TRACE(e.car);
         EXPECT_EQ(value(e.car, "Rank").toInt(), e.rank);
         EXPECT_EQ(value(e.car, "LapTime").toInt(), e.lapTime);
-        EXPECT_EQ(value(e.car, "DeltaLap").isNull() ? std::nullopt : std::optional<int>(value(e.car, "DeltaLap").toInt()),
+        EXPECT_EQ(value(e.car, "DeltaLap").isNull() ? std::nullopt
+                                                    : std::optional<int>(value(e.car, "DeltaLap").toInt()),
                   e.deltaLap);
     }
     EXPECT_EQ(value("2", "DeltaFL2OL").toInt(), 0);
@@ -198,7 +205,8 @@ TEST(SplitAnalysisTitleTest, FollowsTheOptionsAndWhereTheWindowIs)
     const std::vector<Case> cases{
         {"by drivers", drivers, true, 65.5, "F1 - Driver Best Splits Lap Analysis [Race at 1:05.500]", 0},
         {"rolling lap", rolling, true, 65.5, "F1 - Best Rolling Lap Analysis [Race at 1:05.500]", 0},
-        {"average of 0 is 0 %", percent, true, 65.5, "F1 - Average Best 0% Splits Analysis [Race at 1:05.500]", 0},
+        {"average of 0 is 0 %", percent, true, 65.5,
+         "F1 - Average Best 0% Splits Analysis [Race at 1:05.500]", 0},
         {"average of 5", count, true, 65.5, "F1 - Average Best 5 Splits Analysis [Race at 1:05.500]", 5},
         {"best splits", best, true, 65.5, "F1 - Best Splits Analysis [Race at 1:05.500]", 0},
         {"hidden drivers item", hiddenDrivers, true, 65.5, "F1 - Best Splits Analysis [Race at 1:05.500]", 0},
