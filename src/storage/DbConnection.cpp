@@ -29,10 +29,11 @@ DbConnection::~DbConnection()
     close();
 }
 
-bool DbConnection::open(const DbFiles &files)
+bool DbConnection::open(const DbFiles &files, const QList<DbTableDef> &catalogue)
 {
     close();
     m_files = files;
+    m_catalogue = &catalogue;
     m_lastError.clear();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
@@ -71,7 +72,7 @@ bool DbConnection::open(const DbFiles &files)
     }
     m_tables.clear();
     m_scratchDefs.clear();
-    for (const DbTableDef &def : sessionSchema()) {
+    for (const DbTableDef &def : catalogue) {
         m_tables.append(TableState{&def, schemaFor(def.group), false, 0, 0, {}});
         refreshTable(m_tables.size() - 1);
     }
@@ -166,7 +167,7 @@ void DbConnection::refreshTable(int table)
         const int column = state.def->columnIndex(query.value(0).toString());
         if (column < 0)
             continue;
-        state.presentColumns |= quint64(1) << column;
+        state.presentColumns |= columnBit(column);
         if (state.def->columns.at(column).type == DbColumnType::String)
             state.textRoom += state.def->columns.at(column).size;
     }
@@ -217,14 +218,16 @@ QStringList DbConnection::createStatements(int table, const QString &schema) con
 
 bool DbConnection::createScratchTable(const DbTableDef &def)
 {
-    if (findSessionTable(def.name) || tableId(def.name) >= 0) {
+    if (findTable(*m_catalogue, def.name) || tableId(def.name) >= 0) {
         setError(QStringLiteral("A table named %1 exists already").arg(def.name));
         return false;
     }
     // Row buffers keep one bit per column.
-    if (def.columns.isEmpty() || def.columns.size() > 64 ||
+    if (def.columns.isEmpty() || def.columns.size() > MaxTableColumns ||
         def.columns.first().type != DbColumnType::AutoInc) {
-        setError(QStringLiteral("%1 must start with IDX and have at most 64 columns").arg(def.name));
+        setError(QStringLiteral("%1 must start with IDX and have at most %2 columns")
+                     .arg(def.name)
+                     .arg(MaxTableColumns));
         return false;
     }
     m_scratchDefs.push_back(def);

@@ -35,7 +35,9 @@ public:
     DbConnection(const DbConnection &) = delete;
     DbConnection &operator=(const DbConnection &) = delete;
 
-    bool open(const DbFiles &files);
+    // Opens the files with the tables of `catalogue` (the session tables unless told otherwise); the
+    // catalogue must outlive the connection.
+    bool open(const DbFiles &files, const QList<DbTableDef> &catalogue = sessionSchema());
     void close(); // commits a pending pass first
     bool isOpen() const { return m_db.isOpen(); }
     const DbFiles &files() const { return m_files; }
@@ -86,21 +88,22 @@ private:
         const DbTableDef *def = nullptr;
         QString schema;
         bool exists = false;
-        quint64 presentColumns = 0; // columns the table in the file has (an older file may lack some)
-        qsizetype textRoom = 0;     // UTF-16 units of a row whose String columns are all full
-        QList<DbIndex> sortIndexes; // made by FindOrCreateSortIndex
+        DbColumnMask presentColumns = 0; // columns the table in the file has (an older file may lack some)
+        qsizetype textRoom = 0;          // UTF-16 units of a row whose String columns are all full
+        QList<DbIndex> sortIndexes;      // made by FindOrCreateSortIndex
     };
 
     struct StatementKey
     {
         int kind = 0;
         int table = 0;
-        quint64 mask = 0;
-        quint64 keyMask = 0; // statements that also match key columns
+        DbColumnMask mask = 0;
+        DbColumnMask keyMask = 0; // statements that also match key columns
         friend bool operator==(const StatementKey &, const StatementKey &) = default;
         friend size_t qHash(const StatementKey &key, size_t seed = 0)
         {
-            return qHashMulti(seed, key.kind, key.table, key.mask, key.keyMask);
+            return qHashMulti(seed, key.kind, key.table, quint64(key.mask), quint64(key.mask >> 64),
+                              quint64(key.keyMask), quint64(key.keyMask >> 64));
         }
     };
 
@@ -140,6 +143,7 @@ private:
     void setError(const QString &error);
 
     QString m_name;
+    const QList<DbTableDef> *m_catalogue = &sessionSchema();
     QSqlDatabase m_db;
     DbFiles m_files;
     QList<TableState> m_tables;

@@ -79,8 +79,8 @@ bool toColumnValue(const DbColumn &column, const QVariant &value, QVariant &stor
 {
     // A number or a text is never a null QVariant: only other types need the general test.
     const int type = value.metaType().id();
-    const bool neverNull = type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double ||
-                           type == QMetaType::QString || type == QMetaType::Bool;
+    const bool neverNull = type == QMetaType::Int || type == QMetaType::LongLong ||
+                           type == QMetaType::Double || type == QMetaType::QString || type == QMetaType::Bool;
     if (!neverNull && value.isNull()) {
         stored = QVariant();
         return true;
@@ -88,16 +88,17 @@ bool toColumnValue(const DbColumn &column, const QVariant &value, QVariant &stor
     switch (column.type) {
     case DbColumnType::AutoInc:
         return fail(error, column, value, "assigned by the database");
-    case DbColumnType::String: {
+    case DbColumnType::String:
+    case DbColumnType::Memo: {
         const auto *text =
             type == QMetaType::QString ? static_cast<const QString *>(value.constData()) : nullptr;
         // A text with nothing in it is '', as every row writes it, never NULL.
         if (text && text->isNull())
             stored = QStringLiteral("");
-        else if (text && text->size() <= column.size)
+        else if (text && text->size() <= column.textLimit())
             stored = value; // shares the text
         else
-            stored = value.toString().left(column.size);
+            stored = value.toString().left(column.textLimit());
         return true;
     }
     case DbColumnType::Integer:
@@ -121,11 +122,11 @@ bool toColumnValue(const DbColumn &column, const QVariant &value, QVariant &stor
 }
 
 DbRow::DbRow(const DbTableDef *table, DbColumnTrail *trail)
-    : m_table(table),
-      m_trail(trail)
+    : m_table(table)
+    , m_trail(trail)
 {
     if (m_table) {
-        Q_ASSERT(m_table->columns.size() <= 64);
+        Q_ASSERT(m_table->columns.size() <= MaxTableColumns);
         m_values.resize(m_table->columns.size());
     }
     if (m_trail && m_trail->m_table != m_table) {
@@ -184,7 +185,7 @@ template <class Convert> DbRow &DbRow::store(QAnyStringView column, Convert &&co
         m_error = m_table->name + u'.' + why;
         return *this;
     }
-    m_setMask |= quint64(1) << index;
+    m_setMask |= columnBit(index);
     m_nextColumn = index + 1;
     return *this;
 }
@@ -224,8 +225,8 @@ DbRow &DbRow::setReal(QAnyStringView column, double value)
 DbRow &DbRow::setText(QAnyStringView column, const QString &value)
 {
     return store(column, [&value](const DbColumn &c, std::optional<QVariant> &slot, QString &why) {
-        if (c.type == DbColumnType::String) {
-            slot.emplace(value.size() <= c.size ? value : value.left(c.size));
+        if (c.isText()) {
+            slot.emplace(value.size() <= c.textLimit() ? value : value.left(c.textLimit()));
             return true;
         }
         return convertInto(c, QVariant(value), slot, why);
@@ -252,5 +253,5 @@ QVariant DbRow::value(QAnyStringView column) const
 void DbRow::setStored(int column, const QVariant &value)
 {
     m_values[column] = value;
-    m_setMask |= quint64(1) << column;
+    m_setMask |= columnBit(column);
 }

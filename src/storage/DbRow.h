@@ -53,14 +53,17 @@ public:
     {
         return setInteger(column, qint64(value));
     }
-    template <std::same_as<double> T> DbRow &set(QAnyStringView column, T value) { return setReal(column, value); }
+    template <std::same_as<double> T> DbRow &set(QAnyStringView column, T value)
+    {
+        return setReal(column, value);
+    }
     template <std::same_as<QString> T> DbRow &set(QAnyStringView column, const T &value)
     {
         return setText(column, value);
     }
 
     bool isSet(int column) const { return (m_setMask >> column) & 1u; }
-    quint64 setMask() const { return m_setMask; }
+    DbColumnMask setMask() const { return m_setMask; }
     const QVariant &value(int column) const { return isSet(column) ? *m_values[column] : unsetValue(); }
     QVariant value(QAnyStringView column) const; // a null QVariant when unset or NULL
     bool isValid() const { return m_table && m_error.isEmpty(); }
@@ -100,7 +103,7 @@ private:
     // Only the columns set hold a QVariant: a row of a wide table that sets a few columns makes and
     // destroys only those.
     std::vector<std::optional<QVariant>> m_values;
-    quint64 m_setMask = 0;
+    DbColumnMask m_setMask = 0;
     int m_nextColumn = 0; // where set() looks for its column first
     QString m_error;
 };

@@ -20,6 +20,8 @@ QString DbColumn::sqlType() const
     case DbColumnType::DateTime:
         // "REAL" in the declared type gives REAL affinity: a date-time read back equals the double written.
         return QStringLiteral("DATETIME REAL");
+    case DbColumnType::Memo:
+        return QStringLiteral("TEXT");
     }
     return {};
 }
@@ -478,7 +480,12 @@ const QList<DbTableDef> &sessionSchema()
 
 const DbTableDef *findSessionTable(QStringView name)
 {
-    for (const DbTableDef &table : sessionSchema()) {
+    return findTable(sessionSchema(), name);
+}
+
+const DbTableDef *findTable(const QList<DbTableDef> &catalogue, QStringView name)
+{
+    for (const DbTableDef &table : catalogue) {
         if (QStringView(table.name).compare(name, Qt::CaseInsensitive) == 0)
             return &table;
     }

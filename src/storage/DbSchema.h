@@ -3,10 +3,25 @@
 #include <QAnyStringView>
 #include <QList>
 #include <QString>
+#include <bit>
 #include <cstring>
+#include <limits>
 
-// Column types of the session tables; every table's first column is the AutoInc IDX.
-enum class DbColumnType { AutoInc, String, Integer, LargeInt, Float, Boolean, DateTime };
+// Column types of the tables; every table's first column is the AutoInc IDX. Memo is text of any length.
+enum class DbColumnType { AutoInc, String, Integer, LargeInt, Float, Boolean, DateTime, Memo };
+
+// One bit per column: a row buffer, a prepared statement and a table's columns in its file mark their
+// columns in it. The widest table (the bridge's Results) has 66 columns.
+using DbColumnMask = unsigned __int128;
+constexpr int MaxTableColumns = 128;
+inline DbColumnMask columnBit(int column)
+{
+    return DbColumnMask(1) << column;
+}
+inline int columnCount(DbColumnMask mask)
+{
+    return std::popcount(quint64(mask)) + std::popcount(quint64(mask >> 64));
+}
 
 struct DbColumn
 {
@@ -15,6 +30,11 @@ struct DbColumn
     int size = 0; // String(n): at most n characters are kept
 
     QString sqlType() const;
+    bool isText() const { return type == DbColumnType::String || type == DbColumnType::Memo; }
+    qsizetype textLimit() const
+    {
+        return type == DbColumnType::Memo ? std::numeric_limits<qsizetype>::max() : qsizetype(size);
+    }
 };
 
 struct DbIndexField
@@ -92,6 +112,8 @@ DbIndex makeIndex(const QString &name, QStringView fields, QStringView descendin
 // The fourteen tables of the session and weather databases, in the order they are prepared.
 const QList<DbTableDef> &sessionSchema();
 const DbTableDef *findSessionTable(QStringView name);
+// The table of `catalogue` named `name` without regard to case, or null.
+const DbTableDef *findTable(const QList<DbTableDef> &catalogue, QStringView name);
 
 // SQL text of an identifier from the catalogue; never called with data.
 QString quoteIdentifier(QStringView identifier);

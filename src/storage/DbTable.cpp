@@ -49,7 +49,7 @@ qint64 DbTable::insert(const DbRow &row)
 {
     if (!checkRow(row))
         return Failed;
-    const quint64 mask = row.setMask() & m_connection->m_tables.at(m_table).presentColumns;
+    const DbColumnMask mask = row.setMask() & m_connection->m_tables.at(m_table).presentColumns;
     sqlite3_stmt *statement = m_connection->prepared({Insert, m_table, mask}, [&] {
         QStringList columns;
         for (int i = 0; i < def().columns.size(); ++i) {
@@ -73,7 +73,7 @@ qint64 DbTable::insert(const DbRow &row)
     return m_connection->lastInsertRowId();
 }
 
-bool DbTable::bindColumns(sqlite3_stmt *statement, const DbRow &row, quint64 mask) const
+bool DbTable::bindColumns(sqlite3_stmt *statement, const DbRow &row, DbColumnMask mask) const
 {
     int position = 0;
     for (int i = 0; mask >> i; ++i) {
@@ -120,7 +120,7 @@ bool DbTable::makeKey(QStringView keyFields, const QVariantList &values, Key &ke
             m_connection->setError(QStringLiteral("Locate on %1: %2").arg(name(), why));
             return false;
         }
-        key.mask |= quint64(1) << column;
+        key.mask |= columnBit(column);
         byColumn.append({column, std::move(stored)});
     }
     std::sort(byColumn.begin(), byColumn.end(),
@@ -134,7 +134,7 @@ bool DbTable::makeKey(QStringView keyFields, const QVariantList &values, Key &ke
 qint64 DbTable::locateKey(const Key &key)
 {
     // A key column the table in an older file lacks holds NULL in every row.
-    const quint64 present = m_connection->m_tables.at(m_table).presentColumns;
+    const DbColumnMask present = m_connection->m_tables.at(m_table).presentColumns;
     sqlite3_stmt *statement = m_connection->prepared({Locate, m_table, key.mask}, [&] {
         QStringList conditions;
         for (int i = 0; i < def().columns.size(); ++i) {
@@ -175,7 +175,7 @@ bool DbTable::update(qint64 idx, const DbRow &row)
 {
     if (!checkRow(row))
         return false;
-    const quint64 mask = row.setMask() & m_connection->m_tables.at(m_table).presentColumns;
+    const DbColumnMask mask = row.setMask() & m_connection->m_tables.at(m_table).presentColumns;
     if (mask == 0)
         return true;
     sqlite3_stmt *statement = m_connection->prepared({Update, m_table, mask}, [&] {
@@ -191,7 +191,7 @@ bool DbTable::update(qint64 idx, const DbRow &row)
         return false;
     m_connection->reserveText(m_connection->m_tables.at(m_table).textRoom);
     if (!bindColumns(statement, row, mask) ||
-        sqlite3_bind_int64(statement, std::popcount(mask) + 1, idx) != SQLITE_OK)
+        sqlite3_bind_int64(statement, columnCount(mask) + 1, idx) != SQLITE_OK)
         return false;
     m_connection->beginWrite();
     return m_connection->step(statement,
@@ -223,18 +223,18 @@ qint64 DbTable::write(QStringView keyFields, const QVariantList &keyValues, cons
 
 int DbTable::updateWithKey(qint64 idx, const Key &key, const DbRow &row)
 {
-    const quint64 present = m_connection->m_tables.at(m_table).presentColumns;
-    quint64 mask = row.setMask() & present;
+    const DbColumnMask present = m_connection->m_tables.at(m_table).presentColumns;
+    DbColumnMask mask = row.setMask() & present;
     if (mask == 0)
         return 0;
     // A key column the row sets to the key's own value already holds it in the row edited: leaving it out
     // spares SQLite rewriting its index entries.
-    quint64 unchanged = 0;
+    DbColumnMask unchanged = 0;
     int position = 0;
     for (int i = 0; key.mask >> i; ++i) {
         if ((key.mask >> i) & 1u) {
             if (row.isSet(i) && row.value(i) == key.values.at(position))
-                unchanged |= quint64(1) << i;
+                unchanged |= columnBit(i);
             ++position;
         }
     }
@@ -258,7 +258,7 @@ int DbTable::updateWithKey(qint64 idx, const Key &key, const DbRow &row)
     m_connection->reserveText(2 * m_connection->m_tables.at(m_table).textRoom); // the row and its key
     if (!bindColumns(statement, row, mask))
         return -1;
-    position = std::popcount(mask);
+    position = columnCount(mask);
     if (sqlite3_bind_int64(statement, ++position, idx) != SQLITE_OK)
         return -1;
     for (const QVariant &value : key.values) {
@@ -295,7 +295,7 @@ DbRow DbTable::read(qint64 idx)
 {
     if (!isValid())
         return {};
-    const quint64 present = m_connection->m_tables.at(m_table).presentColumns;
+    const DbColumnMask present = m_connection->m_tables.at(m_table).presentColumns;
     QSqlQuery *query = m_connection->cached({Read, m_table, present}, [&] {
         QStringList columns;
         for (int i = 0; i < def().columns.size(); ++i) {

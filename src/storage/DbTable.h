@@ -67,11 +67,11 @@ private:
 
     struct Key
     {
-        quint64 mask = 0;
+        DbColumnMask mask = 0;
         QVariantList values; // in column order
     };
     bool checkRow(const DbRow &row) const;
-    bool bindColumns(sqlite3_stmt *statement, const DbRow &row, quint64 mask) const;
+    bool bindColumns(sqlite3_stmt *statement, const DbRow &row, DbColumnMask mask) const;
     bool makeKey(QStringView keyFields, const QVariantList &values, Key &key) const;
     qint64 locateKey(const Key &key);
     qint64 writeKey(const Key &key, const DbRow &row);
