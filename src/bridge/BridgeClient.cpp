@@ -2,6 +2,7 @@
 
 #include "bridge/BridgeCommands.h"
 #include "bridge/BridgeSocketWorker.h"
+#include "bridge/BridgeThreadDatabases.h"
 
 namespace {
 
@@ -203,18 +204,30 @@ void BridgeClient::stopMessageThreadOnClose(BridgeId bridge)
     });
 }
 
+void BridgeClient::setThreadDatabases(BridgeThreadDatabases *thread1, BridgeThreadDatabases *thread2)
+{
+    m_databases1 = thread1;
+    m_databases2 = thread2;
+}
+
 void BridgeClient::messageThreadStarted(int thread)
 {
+    if (BridgeThreadDatabases *databases = threadDatabases(thread))
+        runHook([databases](int) { databases->refresh(); }, thread, u"start");
     runHook(m_hooks.started, thread, u"start");
 }
 
 void BridgeClient::messageThreadStopped(int thread)
 {
     runHook(m_hooks.stopped, thread, u"stop");
+    if (BridgeThreadDatabases *databases = threadDatabases(thread))
+        runHook([databases](int) { databases->close(); }, thread, u"stop");
 }
 
 void BridgeClient::beforeMainThreadWait(int thread)
 {
+    if (BridgeThreadDatabases *databases = threadDatabases(thread))
+        databases->commit();
     if (m_hooks.beforeWait)
         m_hooks.beforeWait(thread);
 }

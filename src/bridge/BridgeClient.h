@@ -20,6 +20,7 @@
 #include <optional>
 
 class BridgeSocketWorker;
+class BridgeThreadDatabases;
 
 // The bridge feed client's core, which the bridge window stays thin over: the socket thread with both helper
 // connections and their receive buffers, the two message threads and their dispatcher, the message lock,
@@ -77,6 +78,14 @@ public:
         std::function<void(int thread)> beforeWait;
     };
     void setThreadHooks(ThreadHooks hooks);
+    // Each message thread's own database connections, opened when the thread starts, checked before each
+    // batch (one transaction per batch), committed before each wait for the main thread and closed when the
+    // thread stops. Null while there are none (decoders then write no rows). Set before the threads start.
+    void setThreadDatabases(BridgeThreadDatabases *thread1, BridgeThreadDatabases *thread2);
+    BridgeThreadDatabases *threadDatabases(int thread) const
+    {
+        return thread == 2 ? m_databases2 : m_databases1;
+    }
 
     // Main thread: runs `work` holding the message lock without ever blocking on it: while a message thread
     // holds it, the steps it queued or waits on are served (up to 5 ms per look), with a 1 ms pause.
@@ -155,6 +164,8 @@ private:
     BridgeModelSnapshot m_model;
     std::function<BridgeModelSnapshot()> m_modelSource;
     ThreadHooks m_hooks;
+    BridgeThreadDatabases *m_databases1 = nullptr;
+    BridgeThreadDatabases *m_databases2 = nullptr;
     std::function<void()> m_afterDataEvent;
 
     MainThreadCalls m_calls;

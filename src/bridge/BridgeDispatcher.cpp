@@ -4,6 +4,7 @@
 #include "bridge/BridgeClient.h"
 #include "bridge/BridgeCommands.h"
 #include "bridge/BridgeRecordTypes.h"
+#include "bridge/BridgeThreadDatabases.h"
 
 #include <QScopeGuard>
 
@@ -118,6 +119,14 @@ bool BridgeDispatcher::runBatch(int thread, const BridgeOptions &options)
     }
     ++m_batches;
 
+    // The batch's rows land together: one transaction per connection, committed when the batch ends.
+    BridgeThreadDatabases *databases = m_client.threadDatabases(thread);
+    if (databases)
+        databases->beginBatch();
+    const auto commit = qScopeGuard([databases] {
+        if (databases)
+            databases->endBatch();
+    });
     RecordContext context(m_client, thread, options, m_client.model(), m_parsers[thread - 1]);
     int lines = 0;
     // The position moves past each line before it is handled, so whatever fails, the next batch goes on

@@ -29,6 +29,11 @@ BridgeProfiling &RecordContext::profiling()
     return m_client.dispatcher().profiling();
 }
 
+BridgeThreadDatabases *RecordContext::databases()
+{
+    return m_client.threadDatabases(m_thread);
+}
+
 JsonPtr RecordContext::parse(QStringView json)
 {
     BridgeProfiling &prof = profiling();

@@ -11,6 +11,7 @@
 class BridgeClient;
 class BridgeDayLog;
 class BridgeState;
+class BridgeThreadDatabases;
 class TJsonParser;
 struct BridgeProfiling;
 
@@ -32,6 +33,8 @@ public:
     BridgeState &state();
     BridgeDayLog &log();
     BridgeProfiling &profiling();
+    // This thread's own bridge and session connections; null when the client has none.
+    BridgeThreadDatabases *databases();
 
     // The record's JSON parsed, the time counted as parsing.
     JsonPtr parse(QStringView json);

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSqlQuery>
+#include <atomic>
 
 namespace {
 
@@ -212,6 +213,7 @@ bool SessionDatabase::OpenSessionDatabase(const QString &fileName, bool clear)
         m_lastError = m_connection.lastError();
         return false;
     }
+    publish();
     return true;
 }
 
@@ -265,4 +267,20 @@ void SessionDatabase::close()
     m_connection.close();
     m_sessionLock.reset();
     m_weatherLock.reset();
+    publish();
+}
+
+SessionDatabaseFiles SessionDatabase::sharedFiles() const
+{
+    QMutexLocker locker(&m_sharedMutex);
+    return m_shared;
+}
+
+void SessionDatabase::publish()
+{
+    static std::atomic<quint64> generations = 0;
+    QMutexLocker locker(&m_sharedMutex);
+    m_shared.generation = ++generations;
+    m_shared.open = m_connection.isOpen();
+    m_shared.files = m_shared.open ? m_connection.files() : DbFiles{};
 }

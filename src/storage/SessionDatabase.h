@@ -3,6 +3,7 @@
 #include "storage/DbConnection.h"
 #include "storage/DbTable.h"
 
+#include <QMutex>
 #include <QSqlDatabase>
 #include <memory>
 
@@ -20,6 +21,16 @@ struct SessionDatabaseSettings
     // The program's own: DataFolder, the program file's name, and the main settings file (the settings
     // base with ".ini", else the program's path with ".ini" when only that exists).
     static SessionDatabaseSettings forProgram(const QString &databasePath);
+};
+
+// What another thread needs to open a connection of its own on the session files: the files, and a
+// generation that changes at every opening and closing (never repeating in the process), so a thread's
+// connection notices that the database moved under it. Closed when `open` is false.
+struct SessionDatabaseFiles
+{
+    DbFiles files;
+    quint64 generation = 0;
+    bool open = false;
 };
 
 // The session database and the weather database of this process, opened on the main thread.
@@ -50,6 +61,7 @@ public:
     DbConnection &connection() { return m_connection; }
     DbTable table(QStringView name) { return m_connection.table(name); }
     DbFiles files() const { return m_connection.files(); }
+    SessionDatabaseFiles sharedFiles() const; // any thread
     QString fileName() const { return m_connection.files().sessionFile; }
     QString weatherFileName() const { return m_connection.files().weatherFile; }
     QString lastError() const { return m_lastError; }
@@ -69,6 +81,7 @@ private:
     bool prepareTables(bool clear);
     void showMessage(const QString &text);
     void fail(const QString &error);
+    void publish();
 
     SessionDatabaseSettings m_settings;
     DbConnection m_connection;
@@ -78,4 +91,6 @@ private:
     QString m_memoryUri;
     int m_weatherInMemory = -1; // decided by the first opening and kept for the life of this object
     QString m_lastError;
+    mutable QMutex m_sharedMutex;
+    SessionDatabaseFiles m_shared;
 };
