@@ -34,6 +34,7 @@ public:
     // The start day's file in the databases folder.
     static QString defaultFileName(const QString &databasePath, const QDate &day);
 
+    QString databasePath() const { return m_databasePath; }
     QString fileName() const { return m_fileName; }
     void setFileName(const QString &fileName) { m_fileName = fileName; }
 
