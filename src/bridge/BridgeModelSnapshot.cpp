@@ -1,6 +1,7 @@
 #include "bridge/BridgeModelSnapshot.h"
 
 #include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
 
 BridgeModelSnapshot BridgeModelSnapshot::fromLiveModel()
 {
@@ -10,5 +11,6 @@ BridgeModelSnapshot BridgeModelSnapshot::fromLiveModel()
     snapshot.StartDateTime = LiveSessionInfo.StartDateTime;
     snapshot.TrackStatus = LiveSessionInfo.TrackStatus;
     snapshot.HeartBeatTime = LiveSessionInfo.TimeOfDay;
+    snapshot.WriteToDatabase = ::WriteToDatabase;
     return snapshot;
 }

@@ -9,10 +9,11 @@ struct BridgeModelSnapshot
 {
     QString SessionCode;
     int TicksPerMs = 10;
-    double StartDateTime = 0.0; // session start, days since 1899-12-30
-    QString TrackStatus;        // flag letter
-    qint64 TrackID = 0;         // the race information system's id of the track the Track records set
-    double HeartBeatTime = 0.0; // date-time of the latest heartbeat
+    double StartDateTime = 0.0;  // session start, days since 1899-12-30
+    QString TrackStatus;         // flag letter
+    qint64 TrackID = 0;          // the race information system's id of the track the Track records set
+    double HeartBeatTime = 0.0;  // date-time of the latest heartbeat
+    bool WriteToDatabase = true; // the session is written to the database (telemetry log rows)
 
     // The values as the live model holds them now; main thread. The track model keeps no bridge track id
     // yet, so TrackID stays 0 until the Track records' step keeps one.

@@ -16,9 +16,10 @@ struct BridgeOptions
     bool telemThread = false;    // "TelemThread": message thread 2 serves the telemetry bridge
     TOdranMessageTypes MessageFilters;
 
-    // Telemetry: "Add Missing Cars" and the "$P" relay of bridge telemetry to the $-line output clients.
+    // Telemetry: "Telemetry" decodes its records at all ("Log Telemetry" also writes them to the bridge
+    // database); "Add Missing Cars" adds the car of a sample to the session.
+    bool processTelemetry = true;
     bool addMissingCars = false;
-    bool relayTelemetry = false;
 
     // The bridge switches and where the helpers listen.
     bool timingBridgeOn = false;

@@ -29,6 +29,11 @@ BridgeProfiling &RecordContext::profiling()
     return m_client.dispatcher().profiling();
 }
 
+const Clock &RecordContext::clock() const
+{
+    return m_client.clock();
+}
+
 BridgeThreadDatabases *RecordContext::databases()
 {
     return m_client.threadDatabases(m_thread);

@@ -9,6 +9,7 @@
 #include <optional>
 
 class BridgeClient;
+class Clock;
 class BridgeDayLog;
 class BridgeState;
 class BridgeThreadDatabases;
@@ -33,6 +34,7 @@ public:
     BridgeState &state();
     BridgeDayLog &log();
     BridgeProfiling &profiling();
+    const Clock &clock() const;
     // This thread's own bridge and session connections; null when the client has none.
     BridgeThreadDatabases *databases();
 

@@ -30,7 +30,9 @@ OutputServerSettings OutputServerSettings::read(const IniFile &ini)
     box("ckRefreshE", s.zeklo.entry);
     box("ckH", s.zeklo.heartbeat);
     box("ckTrovanHeartbeat", s.zeklo.seriesHeartbeat);
-    s.refreshSeconds = std::max(0, ini.readInteger(section, QStringLiteral("edtRefreshInterval"), s.refreshSeconds));
+    box("ckP", s.zeklo.telemetry);
+    s.refreshSeconds =
+        std::max(0, ini.readInteger(section, QStringLiteral("edtRefreshInterval"), s.refreshSeconds));
     box("ckeRMONServer", s.rmonOn);
     text("edteRMONServerIP", s.rmonAddress);
     text("edteRMONServerPort", s.rmonPort);

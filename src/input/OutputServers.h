@@ -53,6 +53,7 @@ public:
 
     void onLineCrossing(const TCrossingInfo &crossing);
     void onResultsRecord(const TCompetitorInfo &car);
+    void onTelemetry(const TCompetitorInfo &car) { m_zeklo.onTelemetry(car); }
 
 private:
     ZekloServer m_zeklo;

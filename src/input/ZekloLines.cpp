@@ -13,6 +13,7 @@ constexpr double InchesPerMile = 63360.0;
 constexpr double MetresPerMile = 1609.344;
 constexpr double UnixEpochDays = 25569.0;
 constexpr int QualifyingLapCount = 5;
+constexpr qint64 MsPerDay = 86400000;
 
 // A line under construction: "$" and the letter, the mode, then the fields given.
 class Line
@@ -430,6 +431,47 @@ QByteArray deletedLap(const TCompetitorInfo &car, const TLapTimes &lap, const TS
         .hex(lap.Lap)
         .hex32(lap.ElapsedTime)
         .end();
+}
+
+QByteArray telemetry(const TCompetitorInfo &car)
+{
+    const TTelemetryData &t = car.Telemetry;
+    QByteArrayList fields(59);
+    const auto number = [&](int field, double value) {
+        fields[field - 1] = QByteArray::number(value, 'g', 15);
+    };
+    const auto flag = [&](int field, bool value) { fields[field - 1] = value ? "1" : "0"; };
+    fields[0] = "$P";
+    fields[1] = toFeedText(car.Number);
+    const qint64 ms = qint64(std::llround(t.SampleTimeOfDay)) % MsPerDay;
+    const QTime time = QTime::fromMSecsSinceStartOfDay(int(ms < 0 ? ms + MsPerDay : ms));
+    fields[2] = time.toString(u"h:mm:ss.zzz").toLatin1();
+    number(4, t.LastLineDistance);
+    number(5, t.Speed);
+    number(6, t.RPM);
+    number(7, t.Gear);
+    number(8, t.Brake);
+    number(9, t.Throttle);
+    number(10, t.Steering);
+    number(19, t.LongAcc);
+    number(20, t.LatAcc);
+    number(21, t.VertAcc);
+    number(22, t.FrontP);
+    number(23, t.FuelUsed);
+    fields[28] = QByteArray::number(t.ServerStatus);
+    fields[29] = toFeedText(car.TireType);
+    number(31, t.OT_Event);
+    number(32, t.OT_Remain);
+    flag(33, t.OT_Status);
+    number(35, t.GPSAltitude);
+    number(36, t.GPSLatitude);
+    number(37, t.GPSLongitude);
+    number(55, t.HybridRemain);
+    flag(56, t.RegenActive);
+    flag(57, t.DeployActive);
+    number(58, t.FireBottlePressure);
+    flag(59, t.FireBottleSwitch);
+    return fields.join('\xa6') + "\r\n";
 }
 
 } // namespace ZekloLines

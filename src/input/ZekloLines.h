@@ -62,5 +62,8 @@ QByteArray seriesHeartbeat(quint64 counter, const TSessionInfo &session, const T
 QByteArray message(quint64 counter, const TSessionInfo &session);
 QByteArray invalidLap(const TCompetitorInfo &car, const TLapTimes &lap, const TSessionInfo &session);
 QByteArray deletedLap(const TCompetitorInfo &car, const TLapTimes &lap, const TSessionInfo &session);
+// The car's current telemetry ($P, 59 fields): decimal numbers with "." and up to 15 significant digits
+// whatever the locale, Booleans as "1" or "0", the sample's time of day as "h:mm:ss.zzz".
+QByteArray telemetry(const TCompetitorInfo &car);
 
 } // namespace ZekloLines

@@ -128,6 +128,12 @@ void ZekloServer::onLineCrossing(const TCrossingInfo &crossing)
         send(liveRank(LiveCompetitors[index], LiveSessionInfo));
 }
 
+void ZekloServer::onTelemetry(const TCompetitorInfo &car)
+{
+    if (options.telemetry)
+        send(telemetry(car));
+}
+
 void ZekloServer::onResultsRecord(const TCompetitorInfo &car)
 {
     if (options.completedLap)

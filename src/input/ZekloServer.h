@@ -10,20 +10,21 @@
 // deleted-lap lines have none.
 struct ZekloOptions
 {
-    bool completedLap = true; // $C
-    bool weather = true;      // $W
-    bool section = true;      // $S
-    bool lineCrossing = true; // $L
-    bool flag = true;         // $F
-    bool invalidLap = true;   // $I
-    bool run = true;          // $R
-    bool track = true;        // $T
-    bool version = true;      // $V
-    bool overall = true;      // $O
-    bool timelines = true;    // $U
-    bool entry = false;       // $E
-    bool heartbeat = false;   // $H
+    bool completedLap = true;     // $C
+    bool weather = true;          // $W
+    bool section = true;          // $S
+    bool lineCrossing = true;     // $L
+    bool flag = true;             // $F
+    bool invalidLap = true;       // $I
+    bool run = true;              // $R
+    bool track = true;            // $T
+    bool version = true;          // $V
+    bool overall = true;          // $O
+    bool timelines = true;        // $U
+    bool entry = false;           // $E
+    bool heartbeat = false;       // $H
     bool seriesHeartbeat = false; // $X
+    bool telemetry = false;       // $P, the bridge's telemetry relayed
 };
 
 // Serves the live session again as a `$`-line feed (banner "Zembrit Zeklo Server"): a new client gets the
@@ -59,6 +60,8 @@ public:
     // ($C, then $O).
     void onLineCrossing(const TCrossingInfo &crossing);
     void onResultsRecord(const TCompetitorInfo &car);
+    // A bridge telemetry sample merged into the car: its $P line.
+    void onTelemetry(const TCompetitorInfo &car);
 
 private:
     void send(const QByteArray &line, QTcpSocket *client = nullptr) { m_server.send(line, client); }
