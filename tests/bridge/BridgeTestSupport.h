@@ -4,6 +4,8 @@
 // wait that serves the main thread's event loop.
 
 #include "bridge/BridgeClient.h"
+#include "bridge/BridgeLines.h"
+#include "bridge/BridgeRecordTypes.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -51,4 +53,43 @@ template <typename Condition> bool serveUntil(Condition condition, int timeoutMs
         QThread::msleep(1);
     }
     return true;
+}
+
+struct Record
+{
+    QString type;
+    QString json;
+};
+
+// The lines a stand-in sent, from its day log ("yyyy-mm-dd h:nn:ss.zzz  - " + the line).
+inline QStringList sentLines(const QString &dayLog)
+{
+    QFile file(dayLog);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines;
+    for (const QString &line :
+         QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        lines.append(line.mid(line.indexOf(u" - ") + 3));
+    return lines;
+}
+
+// The records among the lines, as the dispatcher would hand them to their decoders.
+inline QList<Record> recordsOf(const QStringList &lines)
+{
+    QList<Record> records;
+    for (const QString &line : lines) {
+        BridgeRecordText record;
+        const BridgeLineKind kind = classifyBridgeLine(line);
+        if (kind == BridgeLineKind::Record)
+            record = cutRecordLine(line);
+        else if (kind == BridgeLineKind::Status &&
+                 readStatusLine(fromFirstStar(line)).key == BridgeStatusKey::Collection)
+            record = cutRecordLine(fromFirstStar(line));
+        else
+            continue;
+        if (isRecordJson(record.json) && findBridgeRecordType(record.type))
+            records.append({record.type.toString(), record.json.toString()});
+    }
+    return records;
 }
