@@ -231,8 +231,7 @@ void BridgeTelemetryRecords::processItem(RecordContext &context, const TJsonObje
         if (!decoded)
             return;
         if (context.options().logTelemetry) {
-            const double today =
-                ToDateTimeValue(QDateTime(context.clock().now().toLocalTime().date(), QTime(0, 0)));
+            const double today = this->today(context.clock());
             bool kept = true;
             context.timedWrite([&] {
                 kept = LogTelemetry(context.databases(), decoded->seriesId, decoded->number, kind,
@@ -251,6 +250,17 @@ void BridgeTelemetryRecords::processItem(RecordContext &context, const TJsonObje
             });
     } catch (...) {
     }
+}
+
+double BridgeTelemetryRecords::today(const Clock &clock)
+{
+    const QDateTime now = clock.now();
+    const qint64 second = now.toSecsSinceEpoch();
+    if (second != m_todaySecond) {
+        m_todaySecond = second;
+        m_today = ToDateTimeValue(QDateTime(now.toLocalTime().date(), QTime(0, 0)));
+    }
+    return m_today;
 }
 
 bool BridgeTelemetryRecords::LogTelemetry(BridgeThreadDatabases *databases, qint32 seriesId,

@@ -8,6 +8,7 @@
 
 class BridgeDispatcher;
 class BridgeThreadDatabases;
+class Clock;
 class RecordContext;
 
 // The telemetry records: each item decoded, kept as the car's current row in the bridge table Telemetry
@@ -40,9 +41,14 @@ private:
     static constexpr quint32 FTelemLogInterval = 1;
 
     void processItem(RecordContext &context, const TJsonObject &item, TelemetryKind kind);
+    // The local date as a date-time value, worked out again once a second: the time zone costs a file
+    // look-up each time.
+    double today(const Clock &clock);
 
     QHash<QString, Accumulator> m_accumulators;
     DbColumnTrail m_currentTrail;
     DbColumnTrail m_logTrail;
     Handler m_onTelemetry;
+    qint64 m_todaySecond = -1;
+    double m_today = 0;
 };
