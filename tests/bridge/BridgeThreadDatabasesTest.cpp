@@ -4,6 +4,7 @@
 #include "bridge/BridgeClient.h"
 #include "bridge/BridgeDatabase.h"
 #include "bridge/BridgeFieldLists.h"
+#include "bridge/BridgeSchema.h"
 #include "storage/SessionDatabase.h"
 #include "support/SessionSettingsIn.h"
 
@@ -84,6 +85,12 @@ TEST(BridgeThreadDatabases, TwoThreadsStartingTogetherEachOpenTheirOwnAndFollowA
     own.refresh();
     ASSERT_TRUE(writeTeam(own, 4));
     EXPECT_EQ(d.bridge.displayOdranDB().table(u"Team").count(), 1) << "the row lands in the new file";
+    own.close();
+    DbConnection later;
+    ASSERT_TRUE(later.open(d.bridge.files().files, bridgeSchema()));
+    EXPECT_EQ(later.table(u"Team").count(), 1) << "the file keeps its tables after the old connection closed";
+    later.close();
+    own.refresh();
     d.bridge.close();
     own.refresh();
     EXPECT_EQ(own.odranDB(), nullptr);
