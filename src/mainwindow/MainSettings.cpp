@@ -166,6 +166,7 @@ QList<MainSettingKey> buildKeys()
         {"Telemetry", "ThrottleThreshold", T::Integer, current, U::Read, &ThrottleThreshold},
         {"Telemetry", "SteeringThreshold", T::Float, current, U::Read, &SteeringThreshold},
         {"TrackMap", "filename", T::Text, QStringLiteral("map.csv"), U::Read, &MainForm.TrackMapFile},
+        {"TrackMap", "AlternateTireColor", T::Color, 255, U::Read, &AlternateTireColor},
         {"ExcelInterfaces", "Count", T::Integer, current, U::ReadWrite, &MainForm.ExcelInterfaces},
         {"Updater", "Host", T::Text, QString(), U::ReadWrite, &MainForm.UpdaterHost},
         {"EntryList", "Host", T::Text, QString(), U::ReadWrite, &MainForm.EntryListHost},

@@ -5,6 +5,7 @@
 qint32 LapsToAverage = 3;
 double FuelCapacity = 18.5;
 qint32 DefaultCarColor = 0x008000;
+qint32 AlternateTireColor = 255;
 qint32 CautionLapsToAverage = 1;
 bool IgnoreInLapSectionTimes = false;
 bool TowFilter = false;
@@ -47,6 +48,7 @@ void ResetModelSettings()
     LapsToAverage = 3;
     FuelCapacity = 18.5;
     DefaultCarColor = 0x008000;
+    AlternateTireColor = 255;
     CautionLapsToAverage = 1;
     IgnoreInLapSectionTimes = false;
     TowFilter = false;

@@ -60,6 +60,7 @@ TEST_F(MainSettingsTest, AnEmptyFileGivesTheTableDefaultsAndKeepsCurrentValues)
 {
     PitStopTime = 1;
     TeamCarColor = 1;
+    AlternateTireColor = 1;
     RowsToShade = 9;
     FollowedCars = QStringLiteral("3");
     ImportFolder = QStringLiteral("/nowhere/");
@@ -79,6 +80,7 @@ TEST_F(MainSettingsTest, AnEmptyFileGivesTheTableDefaultsAndKeepsCurrentValues)
     EXPECT_EQ(MaxTrackTime, 1800000);
     EXPECT_EQ(LapFactor, 5);
     EXPECT_EQ(TeamCarColor, 42495);
+    EXPECT_EQ(AlternateTireColor, 255);
     EXPECT_EQ(MainForm.AnnouncementHighlightColor, 16776960);
     EXPECT_EQ(RowsToShade, 1);
     EXPECT_EQ(FollowedCars, QString());

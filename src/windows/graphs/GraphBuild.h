@@ -26,6 +26,8 @@ struct GraphBuild
     // displayed competitors. The overlays read the competitor index the builder left in it.
     int loop = 0;
     TColor pointColor = ChartDoc::SeriesColor; // the colour the steps give each point they add
+    double largestValue = 0; // the largest y value of the series filled so far (the lap charts raise it)
+    int sectionIndex = -1;   // the section a section chart draws, in the track's section list
 
     void beginBuilder(SeriesKind kind)
     {

@@ -2,6 +2,8 @@
 
 #include "session/ModelGlobals.h"
 #include "windows/graphs/GraphWindowState.h"
+#include "windows/graphs/LapTimeChart.h"
+#include "windows/graphs/SectionChart.h"
 
 namespace {
 
@@ -29,11 +31,12 @@ const QList<GraphBuilderRow> &GraphBuilders()
         {QStringLiteral("BuildLapAnalysis"), [](Window w) { return on(w, "mnuLapAnalysis"); }, {}},
         {QStringLiteral("BuildAverageLaptimes"), [](Window w) { return on(w, "mnuAverageLaptimes"); }, {}},
         {QStringLiteral("BuildTowAnalysis"), [](Window w) { return on(w, "mnuTowAnalysis"); }, {}},
-        {QStringLiteral("BuildSectionAnalysis"), [](Window w) { return on(w, "mnuSectionAnalysis"); }, {}},
+        {QStringLiteral("BuildSectionAnalysis"), [](Window w) { return on(w, "mnuSectionAnalysis"); },
+         BuildSectionAnalysis},
         {QStringLiteral("BuildLapTimeVsLSP"),
-         [](Window w) { return on(w, "mnuLapTimeAnalysis") && on(w, "mnuvsLSP"); },
-         {}},
-        {QStringLiteral("BuildLapTimeAnalysis"), [](Window w) { return on(w, "mnuLapTimeAnalysis"); }, {}},
+         [](Window w) { return on(w, "mnuLapTimeAnalysis") && on(w, "mnuvsLSP"); }, BuildLapTimeVsLSP},
+        {QStringLiteral("BuildLapTimeAnalysis"), [](Window w) { return on(w, "mnuLapTimeAnalysis"); },
+         BuildLapTimeAnalysis},
         {QStringLiteral("BuildP2PRemaining"), [](Window w) { return on(w, "mnuP2PRemaining"); }, {}},
         {QStringLiteral("BuildP2PUsed"), [](Window w) { return on(w, "mnuP2PUsed"); }, {}},
         {QStringLiteral("BuildP2PUsedPerSection"),

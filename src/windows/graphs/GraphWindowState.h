@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 
+class DbConnection;
 class QAction;
 
 // Everything of a graph window that its menu, its refresh and its chart builders work on, without the
@@ -54,6 +55,8 @@ public:
     std::function<bool()> shown;
     // Draws the chart once at the end of a refresh (QtChartView::setDoc).
     std::function<void(const ChartDoc &)> draw;
+    // The session database the "By Driver" charts read; unset or null while none is open.
+    std::function<DbConnection *()> sessionDatabase;
 
     // What the refresh dispatches to; the program's tables, which a test may replace.
     QList<GraphBuilderRow> builders = GraphBuilders();

@@ -1,8 +1,10 @@
 #include "windows/graphs/TfrmGraphAnalysis.h"
 
 #include "common/DataFolder.h"
+#include "mainwindow/TfrmMain.h"
 #include "platform/IniFile.h"
 #include "platform/TextLog.h"
+#include "storage/SessionDatabase.h"
 #include "ui/widgets/MenuChecks.h"
 #include "ui/widgets/QtChartView.h"
 #include "windows/graphs/CarListCommands.h"
@@ -35,7 +37,7 @@ bool checked(const GraphWindowState &state, const char *item)
 
 } // namespace
 
-TfrmGraphAnalysis::TfrmGraphAnalysis(TfrmMain &, const QString &name)
+TfrmGraphAnalysis::TfrmGraphAnalysis(TfrmMain &main, const QString &name)
     : AnalysisWindow(name, QStringLiteral("Graphing Analysis"), graphTraits())
     , dbcLapTimes(new QtChartView(this))
     , m_ppmEditCar(new QMenu(this))
@@ -51,6 +53,10 @@ TfrmGraphAnalysis::TfrmGraphAnalysis(TfrmMain &, const QString &name)
     m_state.draw = [this](const ChartDoc &chart) {
         dbcLapTimes->setDoc(chart);
         syncCaption();
+    };
+    m_state.sessionDatabase = [&main]() -> DbConnection * {
+        SessionDatabase *database = main.sessionDatabase();
+        return database ? &database->connection() : nullptr;
     };
     m_state.tmrUpdate.OnTimer = [this] { runRefresh(RefreshSender::Timer); };
     // Every menu command may change the caption ("(PAUSED)", the chart's name).

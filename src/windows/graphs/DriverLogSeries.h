@@ -1,0 +1,25 @@
+#pragma once
+
+#include "windows/graphs/LapPointRules.h"
+
+#include <QString>
+
+// What a "By Driver" chart reads of one of the session database's logs: the rows of each charted car with
+// a driver and a time, ordered by driver, one series per driver.
+struct DriverLogQuery
+{
+    QString table;         // "SessionLog" or "SectionLog"
+    QString timeColumn;    // "LapTime" or "SectionTime"
+    QString lapColumn;     // "Laps" or "Lap"
+    QString order;         // the walk's order, as DbCursor::setIndexFieldNames takes it
+    QString section;       // when set, only the rows of this section
+    double miles = 0;      // the distance a speed is worked out over
+    bool rowLimit = false; // MaxLapsToGraph above 0 stops reading a car after that many rows of one driver
+    SeriesClosing driverChange = SeriesClosing::DriverChange;
+    SeriesClosing lastRow = SeriesClosing::LastRow;
+};
+
+// One line series per driver of each car of the window's car list, titled car number, "-" and driver (and
+// "-" make with "Make"), read with one cursor and bound values. Nothing is drawn while no session database
+// is open; a database error is thrown (the refresh reports it).
+void BuildDriverSeries(GraphBuild &build, const LapChartOptions &options, const DriverLogQuery &query);

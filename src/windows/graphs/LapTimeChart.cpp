@@ -1,0 +1,164 @@
+#include "windows/graphs/LapTimeChart.h"
+
+#include "windows/graphs/DriverLogSeries.h"
+#include "windows/graphs/GraphBuild.h"
+#include "windows/graphs/GraphSeriesStyle.h"
+#include "windows/graphs/GraphWindowState.h"
+#include "windows/graphs/LapPointRules.h"
+
+#include <algorithm>
+
+namespace {
+
+// Five minutes, in days.
+constexpr double TimeIncrement = 300.0 / 86400.0;
+
+QString valueTitle(const LapChartOptions &options)
+{
+    if (!options.speed)
+        return QStringLiteral("Lap Times (s)");
+    return options.metric ? QStringLiteral("Lap Speed (Kph)") : QStringLiteral("Lap Speed (mph)");
+}
+
+void setTitles(ChartDoc &chart, const LapChartOptions &options)
+{
+    const QString title = valueTitle(options);
+    chart.title = QStringList{title};
+    chart.leftAxis.title = options.speed ? title : QStringLiteral("Lap Time (s)");
+
+    ChartAxis &bottom = chart.bottomAxis;
+    if (options.timeX()) {
+        bottom.title = options.x == LapChartOptions::XAxis::TimeOfDay ? QStringLiteral("Time Of Day")
+                                                                      : QStringLiteral("Elapsed Time");
+        bottom.dateTimeFormat = QStringLiteral("h:mm:ss");
+        bottom.labelAngle = 45;
+        bottom.increment = TimeIncrement;
+    } else {
+        bottom.title = QStringLiteral("Lap");
+        bottom.labelAngle = 0;
+        bottom.increment = 1;
+    }
+    bottom.labelStyle = AxisLabelStyle::PointLabels;
+    if (options.sorted) {
+        chart.title.append(QStringLiteral(" (Sorted)"));
+        bottom.labelStyle = AxisLabelStyle::Values;
+        bottom.labelAngle = 0;
+    }
+    // The axis writes clock times only while the x values are times of day.
+    if (!options.timeX() || options.sorted)
+        bottom.dateTimeFormat.clear();
+}
+
+ChartSeries &takeCarSeries(GraphBuild &build, const LapChartOptions &options, const ChartedCar &car,
+                           SeriesKind kind)
+{
+    ChartSeries &series = TakeCarSeries(build, *car.styled(), kind);
+    series.clear();
+    series.title = CarSeriesTitle(options, *car.styled());
+    series.labels = LapLabelFormat(options);
+    return series;
+}
+
+// The car's newest timed laps, up to MaxLapsToGraph of them (tow and out-of-range laps counted though
+// not drawn), in lap order.
+void addNewestLaps(GraphBuild &build, ChartSeries &series, const LapChartOptions &options,
+                   const TCompetitorInfo &car)
+{
+    const TLapTimesArray &laps = car.LapList;
+    int counted = 0;
+    for (qsizetype n = std::min<qsizetype>(laps.size() - 1, car.Laps); n >= 1; --n) {
+        if (options.maxLapsToGraph != 0 && counted >= options.maxLapsToGraph)
+            break;
+        const TLapTimes &lap = laps[n];
+        if (lap.LapTime <= 0)
+            continue;
+        ++counted;
+        const TColor color = LapPointColor(options, lap, &laps[n - 1]);
+        build.pointColor = color;
+        if (options.excludeTow && lap.GapOnTrack <= options.towThreshold)
+            continue;
+        const double value = LapValue(options, lap.LapTime, options.trackLength);
+        if (!InRange(options, value))
+            continue;
+        const LapPlace place = LapPointPlace(options, lap.TOD, lap.ElapsedTime, int(n));
+        series.add(place.x, value, color, place.label);
+    }
+    std::reverse(series.points.begin(), series.points.end());
+}
+
+} // namespace
+
+void BuildLapTimeAnalysis(GraphBuild &build)
+{
+    const LapChartOptions options = LapChartOptions::read(build.window);
+    setTitles(build.chart, options);
+    build.beginBuilder(SeriesKind::Line);
+    if (options.byDriver) {
+        DriverLogQuery query;
+        query.table = QStringLiteral("SessionLog");
+        query.timeColumn = QStringLiteral("LapTime");
+        query.lapColumn = QStringLiteral("Laps");
+        query.order = QStringLiteral("Number;Driver;Laps DESC");
+        query.miles = options.trackLength;
+        query.rowLimit = true;
+        BuildDriverSeries(build, options, query);
+        return;
+    }
+    for (const QString &number : std::as_const(build.window.CarList)) {
+        const ChartedCar car = FindChartedCar(number);
+        build.loop = car.index;
+        if (car.index < 0)
+            continue;
+        ChartSeries &series = takeCarSeries(build, options, car, SeriesKind::Line);
+        series.lineVisible = true;
+        // With tyre colours only the points take their colour; the line keeps the car's.
+        series.colorEachSegment = !options.tireType;
+        if (car.shown)
+            addNewestLaps(build, series, options, *car.shown);
+        CloseLapSeries(build, series, options, SeriesClosing::PerCar);
+    }
+}
+
+void BuildLapTimeVsLSP(GraphBuild &build)
+{
+    const LapChartOptions options = LapChartOptions::read(build.window);
+    ChartDoc &chart = build.chart;
+    const QString title = valueTitle(options);
+    chart.title = QStringList{title, QStringLiteral(" (vs LSP)")};
+    chart.leftAxis.title = options.speed ? title : QStringLiteral("Lap Time (s)");
+    chart.bottomAxis.title = QStringLiteral("Laps Since Pit");
+    chart.bottomAxis.labelStyle = AxisLabelStyle::Values;
+    chart.bottomAxis.labelAngle = 0;
+    chart.bottomAxis.dateTimeFormat.clear();
+
+    build.beginBuilder(SeriesKind::Point);
+    for (const QString &number : std::as_const(build.window.CarList)) {
+        const ChartedCar car = FindChartedCar(number);
+        build.loop = car.index;
+        if (car.index < 0)
+            continue;
+        ChartSeries &series = takeCarSeries(build, options, car, SeriesKind::Point);
+        series.labels = LabelFormat::wholeNumber();
+        series.xDateTime = false;
+        if (car.shown) {
+            const TLapTimesArray &laps = car.shown->LapList;
+            qsizetype lastPit = 0;
+            for (qsizetype n = 1; n <= std::min<qsizetype>(laps.size() - 1, car.shown->Laps); ++n) {
+                const TLapTimes &lap = laps[n];
+                if (lap.LapTime <= 0)
+                    continue;
+                const TColor color = LapPointColor(options, lap, nullptr);
+                build.pointColor = color;
+                const double value = LapValue(options, lap.LapTime, options.trackLength);
+                if ((!options.excludeTow || lap.GapOnTrack > options.towThreshold) && InRange(options, value))
+                    series.add(double(n - lastPit), value, color, double(n));
+                if (lap.LapStatus == u"P")
+                    lastPit = n;
+            }
+        }
+        if (!options.lockScale)
+            chart.bottomAxis.setAutomatic(true);
+        for (const ChartPoint &point : std::as_const(series.points))
+            build.largestValue = std::max(build.largestValue, point.y);
+    }
+}

@@ -1,0 +1,130 @@
+#include "windows/graphs/SectionChart.h"
+
+#include "session/ModelGlobals.h"
+#include "session/TrackLookups.h"
+#include "windows/graphs/DriverLogSeries.h"
+#include "windows/graphs/GraphBuild.h"
+#include "windows/graphs/GraphSeriesStyle.h"
+#include "windows/graphs/GraphWindowState.h"
+#include "windows/graphs/LapPointRules.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+
+void setTitles(ChartDoc &chart, const LapChartOptions &options, const QString &section)
+{
+    if (options.speed) {
+        const QString unit = options.metric ? QStringLiteral("Kph") : QStringLiteral("mph");
+        chart.title = QStringList{section + QStringLiteral(" Section Speed (%1)").arg(unit)};
+        chart.leftAxis.title = QStringLiteral("Section Average Speed (%1)").arg(unit);
+    } else {
+        chart.title = QStringList{section + QStringLiteral(" Section Times (s)")};
+        chart.leftAxis.title = QStringLiteral("Section Time (s)");
+    }
+    ChartAxis &bottom = chart.bottomAxis;
+    switch (options.x) {
+    case LapChartOptions::XAxis::TimeOfDay:
+        bottom.title = QStringLiteral("TOD");
+        break;
+    case LapChartOptions::XAxis::ElapsedTime:
+        bottom.title = QStringLiteral("ElapsedTime");
+        break;
+    case LapChartOptions::XAxis::Lap:
+        bottom.title = QStringLiteral("Lap");
+        break;
+    }
+    bottom.increment = 1;
+    bottom.labelStyle = AxisLabelStyle::PointLabels;
+    if (options.sorted) {
+        chart.title.append(QStringLiteral(" (Sorted)"));
+        bottom.labelStyle = AxisLabelStyle::Values;
+    }
+    // The axis writes clock times only while the x values are times of day.
+    if (!options.timeX() || options.sorted)
+        bottom.dateTimeFormat.clear();
+}
+
+// Every timed lap of the car that has a time through the section, oldest first, inside the left axis range
+// or not.
+void addSectionLaps(GraphBuild &build, ChartSeries &series, const LapChartOptions &options,
+                    const TCompetitorInfo &car, int section, double miles)
+{
+    const TLapTimesArray &laps = car.LapList;
+    for (qsizetype n = 1; n <= std::min<qsizetype>(laps.size() - 1, car.Laps); ++n) {
+        const TLapTimes &lap = laps[n];
+        if (lap.LapTime <= 0)
+            continue;
+        const TColor color = LapPointColor(options, lap, nullptr);
+        build.pointColor = color;
+        if (options.excludeTow && lap.GapOnTrack <= options.towThreshold)
+            continue;
+        if (!lap.Sections.isValidIndex(section) || lap.Sections[section].SectionTime <= 0)
+            continue;
+        const double value = LapValue(options, lap.Sections[section].SectionTime, miles);
+        const LapPlace place = LapPointPlace(options, lap.TOD, lap.ElapsedTime, int(n));
+        series.add(place.x, value, color, place.label);
+    }
+}
+
+} // namespace
+
+QString CheckedSectionName(const QMenu &sections)
+{
+    QString name;
+    for (const QAction *item : sections.actions()) {
+        if (!item->isChecked())
+            continue;
+        name = item->text();
+        const qsizetype mark = name.indexOf(u'&');
+        if (mark >= 0)
+            name.remove(mark, 1);
+    }
+    return name;
+}
+
+void BuildSectionAnalysis(GraphBuild &build)
+{
+    const QMenu *sections = build.window.menu.submenu(QStringLiteral("mnuSelectSection"));
+    const QString name = sections ? CheckedSectionName(*sections) : QString();
+    if (name.isEmpty()) {
+        build.chart.title = QStringList{QStringLiteral("Section Analysis - please select section")};
+        return;
+    }
+    build.sectionIndex = FindSectionByAlias(name);
+    const int section = build.sectionIndex;
+    const double miles = Track.SectionList.isValidIndex(section) ? Track.SectionList[section].Length : 0;
+
+    const LapChartOptions options = LapChartOptions::read(build.window);
+    setTitles(build.chart, options, name);
+    build.beginBuilder(SeriesKind::Line);
+    if (options.byDriver) {
+        DriverLogQuery query;
+        query.table = QStringLiteral("SectionLog");
+        query.timeColumn = QStringLiteral("SectionTime");
+        query.lapColumn = QStringLiteral("Lap");
+        query.order = QStringLiteral("Number;Driver;Lap");
+        query.section = name;
+        query.miles = miles;
+        query.driverChange = query.lastRow = SeriesClosing::Section;
+        BuildDriverSeries(build, options, query);
+        return;
+    }
+    const LabelFormat labels = options.timeX() ? LabelFormat::timeText(false, 3) : LabelFormat::wholeNumber();
+    for (const QString &number : std::as_const(build.window.CarList)) {
+        const ChartedCar car = FindChartedCar(number);
+        build.loop = car.index;
+        if (car.index < 0)
+            continue;
+        ChartSeries &series = TakeCarSeries(build, *car.styled(), SeriesKind::Line);
+        series.clear();
+        series.title = CarSeriesTitle(options, *car.styled());
+        series.lineVisible = true;
+        series.labels = labels;
+        series.colorEachSegment = !options.tireType;
+        if (car.shown)
+            addSectionLaps(build, series, options, *car.shown, section, miles);
+        CloseLapSeries(build, series, options, SeriesClosing::Section);
+    }
+}

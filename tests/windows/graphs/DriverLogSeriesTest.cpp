@@ -1,0 +1,122 @@
+#include "LapChartFixture.h"
+#include "storage/SessionDatabase.h"
+#include "support/SessionSettingsIn.h"
+#include "windows/graphs/GraphMenuActions.h"
+#include "windows/graphs/LapTimeChart.h"
+#include "windows/graphs/SectionChart.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+// "By Driver" charts over an in-memory session database: car 12 driven by Smith (laps 1-3) and Jones
+// (laps 4-5), logged in lap order.
+class DriverLogSeriesTest : public LapChartFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_db.OpenSessionDatabase(QStringLiteral("drivers.abs"), true))
+            << m_db.lastError().toStdString();
+        window.sessionDatabase = [this] { return &m_db.connection(); };
+        addCar(QStringLiteral("12"));
+        for (int lap = 1; lap <= 5; ++lap)
+            logLap(QStringLiteral("12"), lap <= 3 ? "Smith" : "Jones", lap);
+        check("mnuByDriver");
+    }
+
+    // A lap row; `withTod` false leaves its time of day NULL.
+    void logLap(const QString &number, const char *driver, int lap, bool withTod = true)
+    {
+        DbTable log = m_db.table(u"SessionLog");
+        DbRow row = log.row({{"SessionCode", "RA.1"},
+                             {"Number", number},
+                             {"Driver", QLatin1String(driver)},
+                             {"Laps", lap},
+                             {"LapTime", 90000 + lap * 1000},
+                             {"ElapsedTime", lap * 60000},
+                             {"TrackStatus", "G"},
+                             {"LapStatus", "T"},
+                             {"GapOnTrack", 5000}});
+        if (withTod)
+            row.set("TOD", StartOfDayMs + lap * 60000);
+        ASSERT_GT(log.insert(row), 0) << m_db.connection().lastError().toStdString();
+    }
+
+    QTemporaryDir m_dir;
+    SessionDatabase m_db{SessionSettingsIn(m_dir.path(), true)};
+};
+
+} // namespace
+
+TEST_F(DriverLogSeriesTest, OneSeriesPerDriverInQueryOrderNewestLapsFirst)
+{
+    logLap(QStringLiteral("12"), "", 6);     // no driver: left out
+    logLap(QStringLiteral("7"), "Smith", 1); // another car
+    build(BuildLapTimeAnalysis, {QStringLiteral("12")});
+    ASSERT_EQ(counter, 2);
+    EXPECT_EQ(series(0).title, QStringLiteral("12-Jones"));
+    EXPECT_EQ(series(1).title, QStringLiteral("12-Smith"));
+    EXPECT_EQ(xs(series(0)), (QList<double>{5, 4}));
+    EXPECT_EQ(xs(series(1)), (QList<double>{3, 2, 1}));
+    EXPECT_EQ(largest, 95.0);
+}
+
+TEST_F(DriverLogSeriesTest, MaxLapsStopsTheCarsReading)
+{
+    window.MaxLapsToGraph = 2;
+    build(BuildLapTimeAnalysis, {QStringLiteral("12")});
+    ASSERT_EQ(counter, 1); // Smith is never reached
+    EXPECT_EQ(xs(series(0)), (QList<double>{5, 4}));
+
+    window.MaxLapsToGraph = -1; // no limit here
+    build(BuildLapTimeAnalysis, {QStringLiteral("12")});
+    EXPECT_EQ(counter, 2);
+}
+
+TEST_F(DriverLogSeriesTest, ACarNumberWithAQuoteIsAValueNotSql)
+{
+    logLap(QStringLiteral("1\" OR \"1"), "Evil", 1);
+    build(BuildLapTimeAnalysis, {QStringLiteral("\""), QStringLiteral("12\" OR 1=1 --")});
+    EXPECT_EQ(counter, 0);
+    EXPECT_EQ(window.caption.contains(QStringLiteral("Error")), false);
+}
+
+TEST_F(DriverLogSeriesTest, ARowWithoutATimeOfDayIsDrawnAtItsLap)
+{
+    check("mnuvsTimeOfDay");
+    for (bool speed : {false, true}) {
+        check("mnuGraphAsSpeed", speed);
+        LiveSessionInfo.TrackLength = 2;
+        m_db.table(u"SessionLog").empty();
+        logLap(QStringLiteral("12"), "Smith", 1);
+        logLap(QStringLiteral("12"), "Smith", 2, false);
+        build(BuildLapTimeAnalysis, {QStringLiteral("12")});
+        ASSERT_EQ(counter, 1);
+        EXPECT_EQ(xs(series()), (QList<double>{2, (StartOfDayMs + 60000) / 86400000.0})) << speed;
+    }
+}
+
+TEST_F(DriverLogSeriesTest, SectionRowsOfTheChosenSectionInLapOrder)
+{
+    TSectionData section;
+    section.Name = section.Alias = QStringLiteral("S2");
+    Track.SectionList.append(section);
+    AddSectionItems(window, 1);
+    check("mnuSectionAnalysis");
+    check("mnuS2");
+    for (const auto &[name, lap, driver] : {std::tuple{"S2", 2, "Smith"}, std::tuple{"S1", 1, "Smith"},
+                                            std::tuple{"S2", 1, "Smith"}, std::tuple{"S2", 3, "Jones"}}) {
+        ASSERT_GT(m_db.table(u"SectionLog")
+                      .insert({{"Number", "12"},
+                               {"Driver", QLatin1String(driver)},
+                               {"Section", QLatin1String(name)},
+                               {"Lap", lap},
+                               {"SectionTime", 40000 + lap}}),
+                  0);
+    }
+    build(BuildSectionAnalysis, {QStringLiteral("12")});
+    ASSERT_EQ(counter, 2);
+    EXPECT_EQ(series(0).title, QStringLiteral("12-Jones"));
+    EXPECT_EQ(xs(series(1)), (QList<double>{1, 2}));
+}
