@@ -22,6 +22,9 @@ constexpr TColor Aqua = 0x00FFFF00;
 constexpr TColor Black = 0x00000000;
 } // namespace LapColor
 
+// The tick spacing of a time axis: five minutes, in days.
+constexpr double TimeAxisIncrement = 300.0 / 86400.0;
+
 // The chart's options and the session's units, as a build reads them.
 struct LapChartOptions
 {

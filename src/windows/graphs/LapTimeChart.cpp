@@ -10,9 +10,6 @@
 
 namespace {
 
-// Five minutes, in days.
-constexpr double TimeIncrement = 300.0 / 86400.0;
-
 QString valueTitle(const LapChartOptions &options)
 {
     if (!options.speed)
@@ -32,16 +29,17 @@ void setTitles(ChartDoc &chart, const LapChartOptions &options)
                                                                       : QStringLiteral("Elapsed Time");
         bottom.dateTimeFormat = QStringLiteral("h:mm:ss");
         bottom.labelAngle = 45;
-        bottom.increment = TimeIncrement;
+        bottom.increment = TimeAxisIncrement;
     } else {
         bottom.title = QStringLiteral("Lap");
         bottom.labelAngle = 0;
         bottom.increment = 1;
     }
-    bottom.labelStyle = AxisLabelStyle::PointLabels;
+    // The axis writes its own values: against laps and times they read as the point labels would, without
+    // crowding the axis with one label per lap.
+    bottom.labelStyle = AxisLabelStyle::Values;
     if (options.sorted) {
         chart.title.append(QStringLiteral(" (Sorted)"));
-        bottom.labelStyle = AxisLabelStyle::Values;
         bottom.labelAngle = 0;
     }
     // The axis writes clock times only while the x values are times of day.

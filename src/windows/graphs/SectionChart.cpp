@@ -35,14 +35,17 @@ void setTitles(ChartDoc &chart, const LapChartOptions &options, const QString &s
         bottom.title = QStringLiteral("Lap");
         break;
     }
-    bottom.increment = 1;
-    bottom.labelStyle = AxisLabelStyle::PointLabels;
-    if (options.sorted) {
+    // Whole laps, or five minutes on a time axis (a whole day would leave it without a tick).
+    bottom.increment = options.timeX() ? TimeAxisIncrement : 1;
+    // The axis writes its own values: against laps and times they read as the point labels would, without
+    // crowding the axis with one label per lap.
+    bottom.labelStyle = AxisLabelStyle::Values;
+    if (options.sorted)
         chart.title.append(QStringLiteral(" (Sorted)"));
-        bottom.labelStyle = AxisLabelStyle::Values;
-    }
-    // The axis writes clock times only while the x values are times of day.
-    if (!options.timeX() || options.sorted)
+    // The axis writes clock times while the x values are times of day, numbers otherwise.
+    if (options.timeX() && !options.sorted)
+        bottom.dateTimeFormat = QStringLiteral("h:mm:ss");
+    else
         bottom.dateTimeFormat.clear();
 }
 

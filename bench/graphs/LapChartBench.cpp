@@ -1,0 +1,122 @@
+#include "session/ModelGlobals.h"
+#include "storage/SessionDatabase.h"
+#include "support/EnduranceSession.h"
+#include "support/SessionSettingsIn.h"
+#include "ui/widgets/QtChartView.h"
+#include "windows/graphs/CarListCommands.h"
+#include "windows/graphs/GraphBuild.h"
+#include "windows/graphs/GraphMenuActions.h"
+#include "windows/graphs/GraphWindowState.h"
+#include "windows/graphs/LapTimeChart.h"
+#include "windows/graphs/SectionChart.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+// The lap charts of a graph window at the end of the 24-hour, 60-car race with "All Cars": one build, and
+// one build with the view taking the chart (argument 1), microseconds each.
+namespace {
+
+struct Race
+{
+    Race()
+    {
+        loaded = LoadEnduranceSession(database, &error);
+        window.sessionDatabase = [this] { return &database.connection(); };
+        window.menu.setChecked(QStringLiteral("mnuSelectAllCars"));
+        allCars = ChosenCars(window.menu);
+        AddSectionItems(window, 1);
+        if (!Track.SectionList.isEmpty())
+            section = SectionItemName(Track.SectionList[Track.SectionList.size() / 2].Alias);
+        view.resize(1200, 700);
+    }
+
+    // Sets the window's chart options to those named, every other option item off.
+    void choose(std::initializer_list<const char *> items)
+    {
+        for (const char *item : {"mnuvsTimeOfDay", "mnuSortByLapTimes", "mnuByDriver"})
+            window.menu.setChecked(QLatin1String(item), false);
+        window.menu.setChecked(QStringLiteral("mnuVsLap"));
+        for (const char *item : items)
+            window.menu.setChecked(QLatin1String(item));
+    }
+
+    QTemporaryDir dir;
+    SessionDatabase database{SessionSettingsIn(dir.path())};
+    bool loaded = false;
+    QString error;
+    GraphWindowState window;
+    QStringList allCars;
+    QString section;
+    QtChartView view;
+};
+
+Race &race()
+{
+    static Race shared;
+    return shared;
+}
+
+void measure(benchmark::State &state, void (*builder)(GraphBuild &), const QStringList &cars)
+{
+    Race &r = race();
+    if (!r.loaded) {
+        state.SkipWithError(qPrintable(r.error));
+        return;
+    }
+    const bool draw = state.range(0) != 0;
+    r.window.CarList = cars;
+    qint64 points = 0;
+    for (auto _ : state) {
+        GraphBuild build{r.window, r.window.chart};
+        builder(build);
+        r.window.chart.truncateSeries(build.counter);
+        if (draw)
+            r.view.setDoc(r.window.chart);
+    }
+    for (const ChartSeries &series : r.window.chart.allSeries())
+        points += series.count();
+    state.counters["series"] = r.window.chart.seriesCount();
+    state.counters["points"] = double(points);
+    state.SetLabel(draw ? "build + setDoc" : "build");
+}
+
+void BM_LapTimesVsLap(benchmark::State &state)
+{
+    race().choose({"mnuLapTimeAnalysis"});
+    measure(state, BuildLapTimeAnalysis, race().allCars);
+}
+BENCHMARK(BM_LapTimesVsLap)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_LapTimesVsTimeOfDay(benchmark::State &state)
+{
+    race().choose({"mnuLapTimeAnalysis", "mnuvsTimeOfDay"});
+    measure(state, BuildLapTimeAnalysis, race().allCars);
+}
+BENCHMARK(BM_LapTimesVsTimeOfDay)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_LapTimesSorted(benchmark::State &state)
+{
+    race().choose({"mnuLapTimeAnalysis", "mnuSortByLapTimes"});
+    measure(state, BuildLapTimeAnalysis, race().allCars);
+}
+BENCHMARK(BM_LapTimesSorted)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_SectionTimes(benchmark::State &state)
+{
+    race().choose({"mnuSectionAnalysis"});
+    if (!race().section.isEmpty())
+        race().window.menu.setChecked(race().section);
+    measure(state, BuildSectionAnalysis, race().allCars);
+}
+BENCHMARK(BM_SectionTimes)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// "By Driver" for ten cars, read from the race's lap log.
+void BM_LapTimesByDriver(benchmark::State &state)
+{
+    race().choose({"mnuLapTimeAnalysis", "mnuByDriver"});
+    measure(state, BuildLapTimeAnalysis, race().allCars.mid(0, 10));
+}
+BENCHMARK(BM_LapTimesByDriver)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+} // namespace
