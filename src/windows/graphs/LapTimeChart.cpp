@@ -63,6 +63,7 @@ void addNewestLaps(GraphBuild &build, ChartSeries &series, const LapChartOptions
                    const TCompetitorInfo &car)
 {
     const TLapTimesArray &laps = car.LapList;
+    series.points.reserve(std::min<qsizetype>(laps.size(), car.Laps + 1));
     int counted = 0;
     for (qsizetype n = std::min<qsizetype>(laps.size() - 1, car.Laps); n >= 1; --n) {
         if (options.maxLapsToGraph != 0 && counted >= options.maxLapsToGraph)
