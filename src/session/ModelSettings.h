@@ -20,12 +20,12 @@ extern bool TowFilter;               // best sections leave out sections run in 
 extern qint32 TowThreshold;          // ticks; a gap on track at or below it counts as a tow
 
 // Fuel and pit-window planning.
-extern bool UseIndividualMaxLaps;     // a car's final lap is its own laps plus its laps to go
-extern bool UseTelemetryFuel;         // lap fuel from the cars' fuel readings when they send them
-extern qint32 MinimumPitStopTime;     // ticks ([PitStops] "MinimumTime"); a shorter pit-lane time is no stop
-extern qint32 PitStopTime;            // ticks a pit stop is planned to take ([PitStops] "Time")
-extern qint32 PitStopRange;           // laps either side of the planned stop lap ([PitStops] "PitStopRange")
-extern double FuelFlowRate;           // gallons per second at refuelling ([PitStops] "FuelFlowRate")
+extern bool UseIndividualMaxLaps; // a car's final lap is its own laps plus its laps to go
+extern bool UseTelemetryFuel;     // lap fuel from the cars' fuel readings when they send them
+extern qint32 MinimumPitStopTime; // ticks ([PitStops] "MinimumTime"); a shorter pit-lane time is no stop
+extern qint32 PitStopTime;        // ticks a pit stop is planned to take ([PitStops] "Time")
+extern qint32 PitStopRange;       // laps either side of the planned stop lap ([PitStops] "PitStopRange")
+extern double FuelFlowRate;       // gallons per second at refuelling ([PitStops] "FuelFlowRate")
 extern qint32 MinimumRequiredPitTime; // ticks ([PitStops] "MinimumRequiredTime"); a shorter stop is marked
 
 // Track labels: the pit-lane section and the timeline that starts it (the track rebuild keeps them).
@@ -57,10 +57,10 @@ extern qint32 MaxTrackTime;
 // Ticks ([SessionResults] "MaxLapTime"): laps at or above it are left out of lap-time averages.
 extern qint32 MaxLapTime;
 extern qint32 ResultsDigits; // decimals of the results grid ([SessionResults] "Digits")
-extern qint32 LapFactor;  // lap-time multiple beyond which a lap is left out ([SessionResults] "LapFactor")
-extern double HoldTime;   // ticks a changed value stays highlighted ([SessionResults] "HoldTime")
-extern qint32 QRankLap;   // lap of the "Sort by QRank+" order; -1 off ([QRank] "Lap")
-extern bool HideInactive; // option "Hide Inactive": cars overdue for a lap are marked "(Active)"
+extern qint32 LapFactor;     // lap-time multiple beyond which a lap is left out ([SessionResults] "LapFactor")
+extern double HoldTime;      // ticks a changed value stays highlighted ([SessionResults] "HoldTime")
+extern qint32 QRankLap;      // lap of the "Sort by QRank+" order; -1 off ([QRank] "Lap")
+extern bool HideInactive;    // option "Hide Inactive": cars overdue for a lap are marked "(Active)"
 extern QString TowTimeLines; // timelines whose gaps decide a tow, each framed by commas; empty = every one
 extern QString FollowedCars; // the user's own car first, then other followed cars, comma-separated
 
