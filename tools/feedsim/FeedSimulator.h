@@ -30,6 +30,7 @@ struct SimulationConfig
     int cautions = -1;          // -1: one per started 90 minutes of a race, none in practice and qualifying
     QDateTime start;            // UTC date-time of the first line; invalid: a fixed afternoon
     QByteArray protocol = "1.4.0"; // announced by $V; from "1.5.3" on $X $M $Q $O write decimal numbers
+    bool safetyCar = false;        // a race's cautions are run behind the safety car "SC"
 };
 
 // Names of the session as its $R line and the raw log's file name give them.

@@ -101,16 +101,17 @@ LapPlan planLap(const TrackLayout &track, const LapRequest &request, Random &ran
     };
 
     if (request.route == Route::OutLap) {
-        position = request.fromGarage ? track.pitBox : 0;
+        const double box = request.boxDistance >= 0 ? request.boxDistance : track.pitBox;
+        position = request.fromGarage ? box : 0;
         plan.startDistance = position;
         if (!request.fromGarage) {
-            clock += leg(track.pitBox / track.pitLaneSpeed);
+            clock += leg(box / track.pitLaneSpeed);
             plan.stopStart = SimTime(std::llround(clock));
             clock += request.stopSeconds * SimTicksPerSecond;
             plan.stopEnd = SimTime(std::llround(clock));
-            position = track.pitBox;
+            position = box;
         }
-        plan.stopDistance = track.pitBox;
+        plan.stopDistance = box;
         clock += leg((pitOut - position) / track.pitLaneSpeed);
         cross(track.timelineIndex(track.pitOut), pitOut);
         // The car joins the racing line still accelerating.

@@ -28,6 +28,7 @@ struct LapRequest
     Route route = Route::Lap;
     SimTime start = 0;
     bool fromGarage = false; // an out-lap that starts standing in the pit box
+    double boxDistance = -1; // where an out-lap stands in the pit lane, metres; -1: the pit box
     double stopSeconds = 0;  // time standing in the pit box on an out-lap
     double paceFactor = 1.0; // lap time relative to the track's base lap
     double legDeviation = 0.002;

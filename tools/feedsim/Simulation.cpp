@@ -87,6 +87,14 @@ Simulation::Simulation(const SimulationConfig &config, SimulationObserver *obser
         car.pushToPassRemain = track.pushToPass ? 200 : 0;
         m_cars.append(car);
     }
+    if (config.safetyCar) {
+        Entrant &safety = m_safetyCar.entrant;
+        safety.number = "SC";
+        safety.transponder = 999001; // below every car's
+        safety.className = "Safety";
+        safety.team = "Race Control";
+        safety.drivers = {{"Safety", "Car"}};
+    }
 
     // Session length.
     m_green = (race() ? 30 : 10) * Second;
@@ -192,6 +200,9 @@ void Simulation::handle(const Event &event)
     case EventKind::Crossing:
         crossLine(event.car, t);
         break;
+    case EventKind::SafetyCarCrossing:
+        safetyCarCrossing(t);
+        break;
     case EventKind::Close:
         setFlag(t, 'C');
         schedule(t + 5 * Second, EventKind::End);
@@ -220,6 +231,8 @@ void Simulation::openSession()
     emitTrack(0);
     for (int i = 0; i < m_cars.size(); ++i)
         emitEntry(0, i);
+    if (m_config.safetyCar && race())
+        emitEntryLine(0, m_safetyCar.entrant, m_safetyCar.entrant.drivers.first());
     emitWeather(0);
     emitFlag(0);
 
@@ -390,15 +403,8 @@ void Simulation::crossLine(int index, SimTime time)
     const PlannedCrossing crossing = car.plan.crossings[car.nextCrossing++];
     const TrackTimeline &timeline = track.timelines[crossing.timeline];
 
-    LineCrossingMessage line;
-    line.head = head();
-    line.number = car.entrant.number;
-    line.transponder = car.entrant.transponder;
-    line.timeline = timeline.name;
-    line.source = "1";
-    line.elapsed = elapsedTicks(time);
-    line.flag = car.finished ? "K" : flagText();
-    line.crossingStatus = timeline.pit ? "P" : "T";
+    const LineCrossingMessage line =
+        lineCrossing(car.entrant, crossing.timeline, time, car.finished ? "K" : flagText());
     emitLine(time, line.format());
     if (m_observer)
         m_observer->crossing(time, index, crossing.timeline, car.laps, line);
@@ -528,6 +534,8 @@ void Simulation::completeLap(int index, SimTime time, bool atPitLine)
                 m_pitsOpen = true;
                 announce(time, "PITS ARE OPEN");
                 textMessage(time, "P", "Pit lane open");
+                if (m_config.safetyCar)
+                    sendSafetyCar(time);
             } else if (m_cautionLaps >= m_cautionLength) {
                 setFlag(time, m_totalLaps > 0 && car.laps == m_totalLaps - 1 ? 'W' : 'G');
                 announce(time, "GREEN FLAG - RESTART");
@@ -678,20 +686,16 @@ void Simulation::planNext(int index, SimTime time, Route route)
     car.plan = planLap(track, request, m_random);
     car.nextCrossing = 0;
 
-    // Under yellow the field closes up behind the leader and nobody passes.
+    // Under yellow the field closes up behind the safety car or the leader, and nobody passes.
     if (caution && route == Route::Lap) {
         const SimTime cautionLap = seconds(track.baseLapSeconds * track.cautionFactor);
-        const QList<int> order = standings();
-        if (order.value(0) != index) {
+        const bool leader = standings().value(0) == index;
+        const SimTime ahead = endAhead(index, leader, time, cautionLap);
+        if (!leader || ahead >= 0) {
             SimTime target = time + cautionLap * 85 / 100;
-            const int ahead = m_lastCrosser[m_controlLine];
-            if (ahead >= 0 && ahead != index) {
-                const Car &other = m_cars[ahead];
-                if (other.state == CarState::Running && other.plan.route == Route::Lap &&
-                    time - other.lastCross[m_controlLine] < cautionLap / 2)
-                    target = qMin(qMax(target, other.plan.end() + seconds(m_random.uniform(0.4, 0.9))),
-                                  time + cautionLap * 13 / 10);
-            }
+            if (ahead >= 0)
+                target = qMin(qMax(target, ahead + seconds(m_random.uniform(0.4, 0.9))),
+                              time + cautionLap * 13 / 10);
             car.plan.stretchTo(target);
         }
     }
@@ -714,6 +718,82 @@ void Simulation::park(int index, SimTime time)
         }
     }
     allParkedCheck(time);
+}
+
+SimTime Simulation::endAhead(int index, bool leader, SimTime time, SimTime cautionLap) const
+{
+    const int ahead = m_lastCrosser[m_controlLine];
+    const Car *other = ahead >= 0 && ahead != index ? &m_cars[ahead] : nullptr;
+    const SafetyCar &safety = m_safetyCar;
+    if (safety.state == CarState::Running && time - safety.lineTime < cautionLap / 2 &&
+        (!other || safety.lineTime >= other->lastCross[m_controlLine])) {
+        if (safety.plan.route != Route::InLap)
+            return safety.plan.end();
+        // On its way into the pit lane it leaves the track first: the car behind keeps station until then,
+        // as though it went on to the line at its pace.
+        const PlannedCrossing &pitIn = safety.plan.crossings[safety.plan.crossings.size() - 2];
+        return safety.plan.start +
+               SimTime(double(pitIn.time - safety.plan.start) * track.lapLength() / pitIn.distance);
+    }
+    if (leader || !other)
+        return -1;
+    if (other->state == CarState::Running && other->plan.route == Route::Lap &&
+        time - other->lastCross[m_controlLine] < cautionLap / 2)
+        return other->plan.end();
+    return -1;
+}
+
+void Simulation::sendSafetyCar(SimTime time)
+{
+    // A caution that ends at the leader's next crossing is over before the safety car could lead it.
+    if (m_safetyCar.state == CarState::Running || restartWithin(1, time))
+        return;
+    // It waits at the pit exit and leaves as the leader crosses the line, to join just ahead of it.
+    LapRequest request;
+    request.route = Route::OutLap;
+    request.start = time;
+    request.fromGarage = true;
+    request.boxDistance = qMax(0.0, track.timeline(track.pitOut).distance - 20);
+    request.paceFactor = track.cautionFactor;
+    m_safetyCar.state = CarState::Running;
+    m_safetyCar.lineTime = time;
+    m_safetyCar.plan = planLap(track, request, m_random);
+    m_safetyCar.nextCrossing = 0;
+    schedule(m_safetyCar.plan.crossings.first().time, EventKind::SafetyCarCrossing);
+}
+
+void Simulation::safetyCarCrossing(SimTime time)
+{
+    SafetyCar &safety = m_safetyCar;
+    const PlannedCrossing crossing = safety.plan.crossings[safety.nextCrossing++];
+    emitLine(time, lineCrossing(safety.entrant, crossing.timeline, time, flagText()).format());
+    if (safety.nextCrossing < safety.plan.crossings.size()) {
+        schedule(safety.plan.crossings[safety.nextCrossing].time, EventKind::SafetyCarCrossing);
+        return;
+    }
+    if (safety.plan.route == Route::InLap) {
+        safety.state = CarState::Parked;
+        return;
+    }
+    // At the control line, just ahead of the leader: into the pit lane on the lap at whose end the leader
+    // restarts (or finishes) the race, so the field takes the green flag without it.
+    safety.lineTime = time;
+    LapRequest request;
+    request.route = m_flag == 'Y' && !restartWithin(2, time) ? Route::Lap : Route::InLap;
+    request.start = time;
+    request.paceFactor = track.cautionFactor * (1.0 + m_random.normal(0, 0.01));
+    safety.plan = planLap(track, request, m_random);
+    safety.nextCrossing = 0;
+    schedule(safety.plan.crossings.first().time, EventKind::SafetyCarCrossing);
+}
+
+bool Simulation::restartWithin(int leaderCrossings, SimTime time) const
+{
+    const int leaderLaps = int(m_firstLapEnd.size()) - 1;
+    const SimTime cautionLap = seconds(track.baseLapSeconds * track.cautionFactor);
+    return m_cautionLaps + leaderCrossings >= m_cautionLength ||
+           (m_totalLaps > 0 && leaderLaps + leaderCrossings >= m_totalLaps) || m_timeUp ||
+           (m_sessionEnd > 0 && time + leaderCrossings * cautionLap >= m_sessionEnd);
 }
 
 QList<int> Simulation::standings() const
@@ -928,6 +1008,20 @@ void Simulation::emitEntry(SimTime time, int index)
     const Car &car = m_cars[index];
     const Entrant &entrant = car.entrant;
     const Driver &driver = entrant.drivers[car.driver];
+    emitEntryLine(time, entrant, driver);
+    if (m_observer)
+        m_observer->entrant(time, index, car.driver);
+    if (time > 0) {
+        DriverIdMessage id;
+        id.transponder = entrant.transponder;
+        id.slot = car.driver;
+        id.driverName = driver.fullName();
+        emitLine(time, id.format());
+    }
+}
+
+void Simulation::emitEntryLine(SimTime time, const Entrant &entrant, const Driver &driver)
+{
     EntryMessage entry;
     entry.head = head();
     entry.number = entrant.number;
@@ -945,15 +1039,21 @@ void Simulation::emitEntry(SimTime time, int index)
                    "",
                    entrant.homeTown};
     emitLine(time, entry.format());
-    if (m_observer)
-        m_observer->entrant(time, index, car.driver);
-    if (time > 0) {
-        DriverIdMessage id;
-        id.transponder = entrant.transponder;
-        id.slot = car.driver;
-        id.driverName = driver.fullName();
-        emitLine(time, id.format());
-    }
+}
+
+LineCrossingMessage Simulation::lineCrossing(const Entrant &entrant, int timeline, SimTime time,
+                                             const QByteArray &flag)
+{
+    LineCrossingMessage line;
+    line.head = head();
+    line.number = entrant.number;
+    line.transponder = entrant.transponder;
+    line.timeline = track.timelines[timeline].name;
+    line.source = "1";
+    line.elapsed = elapsedTicks(time);
+    line.flag = flag;
+    line.crossingStatus = track.timelines[timeline].pit ? "P" : "T";
+    return line;
 }
 
 Standing Simulation::standingOf(int index, const QList<int> &order) const

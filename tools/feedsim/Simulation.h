@@ -43,6 +43,7 @@ private:
         TimeUp,
         Departure,
         Crossing,
+        SafetyCarCrossing,
         Close,
         End,
     };
@@ -100,6 +101,17 @@ private:
         int qualifyingStatus = -1;
     };
 
+    // The safety car: no competitor, so it takes no place in the standings, completes no laps and sends no
+    // telemetry; only its line crossings are timed.
+    struct SafetyCar
+    {
+        Entrant entrant;
+        CarState state = CarState::Garage; // Garage, Parked: in the pit lane
+        LapPlan plan;
+        int nextCrossing = 0;
+        SimTime lineTime = -1; // when it last crossed the control line, or left the pit exit
+    };
+
     // Session flow
     void schedule(SimTime time, EventKind kind, int car = -1);
     void handle(const Event &event);
@@ -117,6 +129,13 @@ private:
     void continueCar(int car, SimTime time, bool atPitLine);
     void planNext(int car, SimTime time, Route route);
     void park(int car, SimTime time);
+    // When the car ahead on the road, which a car under yellow closes up to, ends its lap; -1: none.
+    SimTime endAhead(int car, bool leader, SimTime time, SimTime cautionLap) const;
+
+    // Safety car
+    void sendSafetyCar(SimTime time);
+    void safetyCarCrossing(SimTime time);
+    bool restartWithin(int leaderCrossings, SimTime time) const;
     QList<int> standings() const;
     // The cars by the given time, shortest first; cars without one last, in list order.
     QList<int> timeOrder(SimTime Car::*time) const;
@@ -133,6 +152,9 @@ private:
     void emitWeather(SimTime time);
     void emitTrack(SimTime time);
     void emitEntry(SimTime time, int car);
+    void emitEntryLine(SimTime time, const Entrant &entrant, const Driver &driver);
+    LineCrossingMessage lineCrossing(const Entrant &entrant, int timeline, SimTime time,
+                                     const QByteArray &flag);
     void emitStandings(SimTime time);
     void emitCompletedLap(int car, SimTime time, SimTime lapTime, bool pitLap);
     void emitQualifying(int car, SimTime time);
@@ -165,6 +187,7 @@ private:
     bool m_ended = false;
 
     QList<Car> m_cars;
+    SafetyCar m_safetyCar;
     QList<QList<int>> m_sectionsEndingAt; // per timeline: sections (not LAP) that end there
     QList<int> m_lastCrosser;             // per timeline: the car that crossed it last
     int m_controlLine = 0;

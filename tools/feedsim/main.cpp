@@ -52,6 +52,7 @@ int main(int argc, char **argv)
         {"telemetry-cars", "Cars carrying telemetry, from the front of the grid (default all).", "n"},
         {"drivers", "Drivers per car (default 2 on the road course, 1 on the oval).", "n"},
         {"cautions", "Number of caution periods in a race.", "n"},
+        {"safety-car", "Run a race's cautions behind a safety car \"SC\" (class Safety)."},
         {"ms", "Write times in milliseconds (the decoder's \"use 0.1ms\" option off)."},
         {"protocol", "Feed protocol announced by $V: 1.4.0, or 1.5.3 for decimal $X $M $Q $O numbers.",
          "version", "1.4.0"},
@@ -106,6 +107,7 @@ int main(int argc, char **argv)
     if (!ok || config.telemetryRate < 0 || config.telemetryRate > 100)
         return fail("--telemetry-rate must be a number from 0 to 100");
     config.ticksPerMs = parser.isSet("ms") ? 1 : 10;
+    config.safetyCar = parser.isSet("safety-car");
     const QString protocol = parser.value("protocol");
     if (protocol != "1.4.0" && protocol != "1.5.3")
         return fail("--protocol must be 1.4.0 or 1.5.3");

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace feedsim;
@@ -267,4 +268,45 @@ TEST(FeedSimulator, TelemetryFollowsTheRateAndTheChosenCars)
     }
     EXPECT_EQ(cars.size(), 1);
     EXPECT_GT(samples, 100);
+}
+
+// With the option on, the safety car leaves the pit exit under each caution, runs its laps and is back in
+// the pit lane before the restart; it is entered, but timed only at the lines: no lap, standing, leader or
+// telemetry line names it.
+TEST(FeedSimulator, SafetyCarLeadsEachCautionAndParksBeforeTheRestart)
+{
+    SimulationConfig config = smallSession(TrackKind::Oval, SessionKind::Race);
+    config.cars = 10;
+    config.laps = 40;
+    config.cautions = 2;
+    config.telemetryRate = 1;
+    config.safetyCar = true;
+    const QByteArray feed = generateFeed(config);
+    EXPECT_TRUE(feedchecks::checkFeed(feed).isEmpty());
+
+    const auto entries = messages(feed, "$E");
+    const auto entry =
+        std::find_if(entries.begin(), entries.end(), [](const auto &e) { return e[4] == "SC"; });
+    ASSERT_NE(entry, entries.end());
+    EXPECT_EQ((*entry)[9], "Safety");
+    for (const QByteArray &line : feed.split('\n')) {
+        if (fields(line.trimmed()).contains("SC"))
+            EXPECT_TRUE(line.startsWith("$E") || line.startsWith("$L")) << line.toStdString();
+    }
+
+    QList<QByteArray> runs; // the lines of each run, "POUT T1 ... SFP"
+    for (const auto &crossing : messages(feed, "$L")) {
+        if (crossing[4] != "SC")
+            continue;
+        EXPECT_EQ(crossing[9], "Y") << crossing.join(' ').toStdString();
+        if (crossing[6] == "POUT")
+            runs.append(QByteArray());
+        ASSERT_FALSE(runs.isEmpty());
+        runs.last() += (runs.last().isEmpty() ? "" : " ") + crossing[6];
+    }
+    ASSERT_EQ(runs.size(), 2);
+    for (const QByteArray &run : runs) {
+        EXPECT_TRUE(run.startsWith("POUT T1 ")) << run.toStdString();
+        EXPECT_TRUE(run.endsWith(" SS3 PIN SFP")) << run.toStdString();
+    }
 }

@@ -97,3 +97,23 @@ TEST(RawLog, CommittedFixturesAreWellFormedLogs)
         EXPECT_TRUE(problem.isEmpty()) << name.toStdString() << ": " << problem.toStdString();
     }
 }
+
+// Every seed's lines stay as they were unless an option asks otherwise: the committed race fixture is what
+// its recipe writes today, byte for byte.
+TEST(RawLog, CommittedRaceFixtureIsWhatItsRecipeWrites)
+{
+    SimulationConfig config;
+    config.cars = 4;
+    config.laps = 6;
+    config.cautions = 1;
+    config.telemetryRate = 0.2;
+    config.telemetryCars = 1;
+    config.seed = 3;
+    FeedSimulator simulator(config);
+    QBuffer written;
+    written.open(QIODevice::WriteOnly);
+    writeRawLog(simulator, written);
+    QFile committed(QStringLiteral(TT_TEST_DATA_DIR "/feeds/race.log"));
+    ASSERT_TRUE(committed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.data() == committed.readAll());
+}
