@@ -117,6 +117,7 @@ StringGridView::StringGridView(GridModel &grid, QWidget *parent)
         horizontalHeader()->moveSection(to, from);
         m_following = false;
         m_grid.moveColumn(from, to);
+        Q_EMIT columnMoved(from, to);
     });
     followGrid();
 }

@@ -33,6 +33,8 @@ public:
 
 Q_SIGNALS:
     void cellPressed(const GridClick &click);
+    // The user dragged a column to another place; the grid's columns have moved.
+    void columnMoved(int from, int to);
     // A digit key of the main keyboard or the keypad; the key still goes on to the grid.
     void digitPressed(int key);
 

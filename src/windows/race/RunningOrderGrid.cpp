@@ -376,6 +376,16 @@ void UpdateRunningOrderTitles(GridModel &grid, const TextMetrics &metrics,
     WriteFieldsFile(fieldsFile, grid.titles());
 }
 
+int RunningOrderWindowWidth(const GridModel &grid, int gridLineWidth, int frame)
+{
+    int width = frame + 5;
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        if (grid.columnWidth(c) > 0)
+            width += grid.columnWidth(c) + gridLineWidth;
+    }
+    return width;
+}
+
 bool RunningOrderTitlesStale(const GridModel &grid, bool frozenHasRows)
 {
     const int c = grid.findTitle(QStringLiteral("P-"));

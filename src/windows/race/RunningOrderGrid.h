@@ -44,6 +44,10 @@ void UpdateRunningOrderTitles(GridModel &grid, const TextMetrics &metrics,
                               const RunningOrderGridOptions &options, bool frozenHasRows, bool teamCarKnown,
                               const QString &fieldsFile, bool reset);
 
+// The window's width that shows every shown column whole: the shown columns' widths, each with a grid line,
+// the frame round the cells (the window's and the grid's borders and a scroll bar) and 5 pixels.
+int RunningOrderWindowWidth(const GridModel &grid, int gridLineWidth, int frame);
+
 // The frozen columns' widths no longer match whether a frozen order exists: the titles must be set again.
 bool RunningOrderTitlesStale(const GridModel &grid, bool frozenHasRows);
 

@@ -3,7 +3,9 @@
 #include "common/DataFolder.h"
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/TfrmMain.h"
+#include "platform/FieldsFile.h"
 #include "platform/TextLog.h"
+#include "session/Classes.h"
 #include "session/DisplayView.h"
 #include "session/ModelSettings.h"
 #include "ui/grid/TextMetrics.h"
@@ -58,6 +60,13 @@ TfrmRunningOrder::TfrmRunningOrder(TfrmMain &main)
     gridView()->setStyler(RunningOrderStyler(m_order, m_paint));
     connect(gridView(), &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &index) { hideCarAt(index.column(), index.row() + 1); });
+    connect(gridView(), &StringGridView::cellPressed, this, [this](const GridClick &click) {
+        if (click.button == Qt::LeftButton)
+            chooseClassColorAt(click.column, click.row);
+    });
+    // The column order a drag leaves is the one the next start shows.
+    connect(gridView(), &StringGridView::columnMoved, this,
+            [this] { WriteFieldsFile(RunningOrderFieldsFile(DataFolder), grid().titles()); });
     connect(&m_updateTimer, &QTimer::timeout, this,
             [this] { runGuarded(QStringLiteral("RunningOrder update timer"), [this] { RebuildOrder(); }); });
     addCommand(QStringLiteral("mnuResetColumns"), QStringLiteral("Reset Columns"), {},
@@ -127,6 +136,24 @@ void TfrmRunningOrder::UpdateTitles(bool reset)
     const FontTextMetrics metrics(gridView()->font());
     UpdateRunningOrderTitles(grid(), metrics, m_gridOptions, !m_frozenOrder.isEmpty(),
                              !TeamCar.Number.isEmpty(), RunningOrderFieldsFile(DataFolder), reset);
+    // Until the window is laid out only the grid's own frame is known.
+    const QWidget *cells = gridView()->viewport();
+    const int frame =
+        isVisible() && cells->width() > 0 ? width() - cells->width() : 2 * gridView()->frameWidth();
+    QRect rect = floatingRect();
+    rect.setWidth(RunningOrderWindowWidth(grid(), gridView()->showGrid() ? 1 : 0, frame));
+    setFloatingRect(rect);
+}
+
+void TfrmRunningOrder::chooseClassColorAt(int column, int row)
+{
+    if (row <= 0 || grid().title(column) != u"CLS")
+        return;
+    const QString className = grid().cell(column, row).trimmed();
+    if (className.isEmpty())
+        return;
+    if (const auto colour = Dialogs::current().chooseColor(windowTitle(), GetClassColor(className)))
+        SetClassColor(className, *colour);
 }
 
 void TfrmRunningOrder::FillGrid()

@@ -34,8 +34,10 @@ public:
     void RebuildOrder();
     // Writes the lists into the grid; a fill started during another does nothing.
     void FillGrid();
-    // The titles and widths ("Reset Columns": reset, the default titles again).
+    // The titles and widths ("Reset Columns": reset, the default titles again); the window then fits them.
     void UpdateTitles(bool reset = false);
+    // Asks for the colour of the class named in a "CLS" cell and keeps the colour chosen.
+    void chooseClassColorAt(int column, int row);
     // Asks "Hide Car n?" for the car of that grid cell ("Nr" or "Nr-" columns); Yes hides it.
     void hideCarAt(int column, int row);
 

@@ -1,12 +1,16 @@
 #include "mainwindow/DisplayPass.h"
 #include "mainwindow/MainSettingsFolder.h"
 #include "mainwindow/TfrmMain.h"
+#include "platform/FieldsFile.h"
 #include "platform/ScriptedDialogs.h"
+#include "session/Classes.h"
 #include "session/DisplayView.h"
 #include "session/ModelGlobals.h"
+#include "ui/widgets/StringGridView.h"
 #include "windows/race/TfrmRunningOrder.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,6 +84,71 @@ TEST(RunningOrderWindowTest, OpensFilledRefillsAfterEachPassAndHidesACar)
     EXPECT_EQ(LiveCompetitors[4].Status, u"(Active)");
     Q_EMIT DisplayNotice::program().changed(DisplayChange::EventDrivenWindows);
     EXPECT_EQ(shownNumbers(*window), QStringList({"12", "7", "3"}));
+    delete window;
+    ResetModelGlobals();
+}
+
+// A column dragged to another place is kept in "RunningOrder.fields" for the next start; whenever the titles
+// are set the window takes the width of its shown columns, so hiding columns narrows it by theirs.
+TEST(RunningOrderWindowTest, ADraggedColumnIsKeptAndTheWindowFitsItsColumns)
+{
+    MainSettingsFolder folder;
+    ScriptedDialogs dialogs;
+    const DialogsScope scope(dialogs);
+    ResetModelGlobals();
+    setTrackOrder({"7", "3", "12"});
+    TfrmMain main;
+    main.show();
+    main.menuItem(QStringLiteral("mnuRunningOrder"))->trigger();
+    auto *window = qobject_cast<TfrmRunningOrder *>(main.programWindow(QStringLiteral("frmRunningOrder")));
+    ASSERT_TRUE(window);
+    GridModel &grid = window->grid();
+
+    window->gridView()->horizontalHeader()->moveSection(grid.findTitle(QStringLiteral("Nr")), 0);
+    EXPECT_EQ(grid.title(0), u"Nr");
+    const auto saved = ReadFieldsFile(RunningOrderFieldsFile(DataFolder), {64 * 1024, 20});
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(*saved, grid.titles());
+
+    const int wide = window->floatingRect().width();
+    int detailColumns = 0;
+    for (const char *title : {"Line", "Elapsed", "LSP", "LD", "LastLap"})
+        detailColumns += grid.columnWidth(grid.findTitle(QString::fromLatin1(title))) + 1;
+    window->gridOptions().showDetails = false;
+    window->UpdateTitles();
+    EXPECT_EQ(window->floatingRect().width(), wide - detailColumns);
+    delete window;
+    ResetModelGlobals();
+}
+
+// A click on a "CLS" cell (a column set file can add one) asks for the colour of the class it names and
+// keeps the colour chosen; a cancelled dialog or an empty cell changes nothing.
+TEST(RunningOrderWindowTest, AClassCellChoosesTheClassColour)
+{
+    MainSettingsFolder folder;
+    ScriptedDialogs dialogs;
+    const DialogsScope scope(dialogs);
+    ResetModelGlobals();
+    setTrackOrder({"7", "3"});
+    TfrmMain main;
+    main.menuItem(QStringLiteral("mnuRunningOrder"))->trigger();
+    auto *window = qobject_cast<TfrmRunningOrder *>(main.programWindow(QStringLiteral("frmRunningOrder")));
+    ASSERT_TRUE(window);
+    GridModel &grid = window->grid();
+    const int cls = grid.findTitle(QStringLiteral("Driver"));
+    grid.setTitle(cls, QStringLiteral("CLS"));
+    grid.setCell(cls, 1, QStringLiteral(" PRO "));
+    const qint32 before = GetClassColor(QStringLiteral("PRO"));
+
+    dialogs.queueColor(std::nullopt);
+    window->chooseClassColorAt(cls, 1);
+    EXPECT_EQ(GetClassColor(QStringLiteral("PRO")), before);
+    dialogs.queueColor(0x0000FF);
+    window->chooseClassColorAt(cls, 1);
+    EXPECT_EQ(GetClassColor(QStringLiteral("PRO")), 0x0000FF);
+    EXPECT_EQ(dialogs.questions().size(), 2);
+    window->chooseClassColorAt(cls, 2);
+    EXPECT_EQ(dialogs.questions().size(), 2);
     delete window;
     ResetModelGlobals();
 }
