@@ -691,7 +691,8 @@ void Simulation::planNext(int index, SimTime time, Route route)
         const SimTime cautionLap = seconds(track.baseLapSeconds * track.cautionFactor);
         const bool leader = standings().value(0) == index;
         const SimTime ahead = endAhead(index, leader, time, cautionLap);
-        if (!leader || ahead >= 0) {
+        // The leader closes up to the safety car wherever on the lap it is.
+        if (!leader || ahead >= 0 || m_safetyCar.state == CarState::Running) {
             SimTime target = time + cautionLap * 85 / 100;
             if (ahead >= 0)
                 target = qMin(qMax(target, ahead + seconds(m_random.uniform(0.4, 0.9))),
