@@ -21,6 +21,7 @@ struct Entry
 {
     QString label;
     double distance = 0; // metres from the start/finish line of the message
+    bool pit = false;    // kind "P"
 };
 
 // Brings a distance into one lap; fmod, not a loop, so a tiny lap length cannot spin.
@@ -112,7 +113,7 @@ FeedResult TTimeGear::ProcessTrackTimeline(const QByteArray &message)
         const double metres = inches / InchesPerMile * MetresPerMile;
         if (label == Track.ControlLine)
             offset = -metres;
-        entries.append({label, metres});
+        entries.append({label, metres, kind == "P"});
     }
 
     for (const Entry &entry : entries) {
@@ -122,6 +123,10 @@ FeedResult TTimeGear::ProcessTrackTimeline(const QByteArray &message)
         TTimeLine &line = Track.TimeLines[index];
         line.Name = entry.label;
         line.LapDistance = entry.distance + offset;
+        // A track line no section names stands for itself; without it a car last seen there has no place
+        // on the road and the track order puts it behind the whole field.
+        if (!entry.pit && line.TrackLine.isEmpty())
+            line.TrackLine = entry.label;
     }
     for (TTimeLine &line : Track.TimeLines)
         line.LapDistance = withinLap(line.LapDistance, lap);

@@ -40,6 +40,11 @@ TEST_F(TrackTimeline, LaysOutTheLinesAroundTheMarkedStartFinish)
     EXPECT_EQ(Track.ControlLineIndex, 0);
     EXPECT_EQ(Track.PitControlLineIndex, 1);
     EXPECT_EQ(Track.LastTimelineMessage, QString::fromLatin1(line));
+    // Track lines no section names stand for themselves, so a car last seen at one has its place on the road
+    // (issue 67); the pit line is left to the track's rebuild.
+    EXPECT_EQ(Track.TimeLines[2].TrackLine, u"T1");
+    EXPECT_EQ(Track.TimeLines[3].TrackLine, u"T3");
+    EXPECT_TRUE(Track.TimeLines[1].TrackLine.isEmpty());
 
     crossingStatusText = QStringLiteral("unchanged");
     EXPECT_EQ(process(line).kind(), Kind::Nothing);

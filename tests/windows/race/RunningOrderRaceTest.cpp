@@ -81,15 +81,13 @@ QStringList numbersOf(const TRunningOrderArray &rows, qsizetype pitCars)
     return numbers.mid(0, numbers.size() - pit.size()) + pit;
 }
 
-// The lines at which the log and the track model agree on where a car is: those the track message's sections
-// name, but the pit exit. A line only the timeline message lists gets no place on the track yet (a car last
-// seen there is ordered behind the field), and at the pit exit a road-course car counts as back on the
-// track where the log still marks it in the lane.
-QSet<QByteArray> placedLines(const feedsim::TrackLayout &track)
+// Every line but the pit exit, where a road-course car counts as back on the track while the log still marks
+// it in the lane.
+QSet<QByteArray> comparableLines(const feedsim::TrackLayout &track)
 {
-    QSet<QByteArray> lines{track.controlLine};
-    for (const feedsim::TrackSection &section : track.sections)
-        lines << section.start << section.end;
+    QSet<QByteArray> lines;
+    for (const feedsim::TrackTimeline &timeline : track.timelines)
+        lines << timeline.name;
     lines.remove(track.pitOut);
     return lines;
 }
@@ -106,7 +104,8 @@ protected:
 
 // A simulated race with a caution behind the safety car, decoded line by line into the program: after each
 // crossing under yellow while "SC" is on the track, the running order window's rebuild (on the feed pass's
-// notice) lists the cars as the log's last crossings place them, starting behind the safety car.
+// notice) lists the cars as the log's last crossings place them, starting behind the safety car. The oval
+// has track lines no section names (T1, T3): cars last seen there run in their place too.
 TEST_P(RunningOrderRaceTest, UnderTheSafetyCarTheOrderStartsBehindItAsTheLogPlacesTheCars)
 {
     feedsim::SimulationConfig config;
@@ -125,7 +124,7 @@ TEST_P(RunningOrderRaceTest, UnderTheSafetyCarTheOrderStartsBehindItAsTheLogPlac
     auto *window = qobject_cast<TfrmRunningOrder *>(main.programWindow(QStringLiteral("frmRunningOrder")));
     ASSERT_TRUE(window && window->isVisible());
 
-    const QSet<QByteArray> placed = placedLines(simulator.track());
+    const QSet<QByteArray> comparable = comparableLines(simulator.track());
     std::map<QByteArray, LastCrossing> cars;
     int compared = 0;
     for (QByteArray line : feedsim::generateFeed(config).split('\n')) {
@@ -141,7 +140,7 @@ TEST_P(RunningOrderRaceTest, UnderTheSafetyCarTheOrderStartsBehindItAsTheLogPlac
         const auto safetyCar = cars.find("SC");
         if (f[Flag] != "Y" || safetyCar == cars.end() || safetyCar->second.pit ||
             std::any_of(cars.begin(), cars.end(),
-                        [&](const auto &car) { return !placed.contains(car.second.timeline); }))
+                        [&](const auto &car) { return !comparable.contains(car.second.timeline); }))
             continue;
         SelectDisplayView();
         Q_EMIT DisplayNotice::program().changed(DisplayChange::EventDrivenWindows);
