@@ -1,0 +1,502 @@
+#include "windows/laps/LapTimesMatrix.h"
+
+#include "common/TimeText.h"
+#include "mainwindow/DisplaySettings.h"
+#include "session/DisplayView.h"
+#include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
+#include "ui/grid/GridModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+namespace {
+
+constexpr int MaxLapRows = 100000;
+
+bool sortsBefore(const SortedLap &a, const SortedLap &b)
+{
+    return std::tuple(a.sortTime == NoLapTime, a.sortTime, a.index) <
+           std::tuple(b.sortTime == NoLapTime, b.sortTime, b.index);
+}
+
+QChar firstOf(const QString &text, QChar otherwise)
+{
+    return text.isEmpty() ? otherwise : text.front();
+}
+
+const QStringList HeaderLabels{QStringLiteral("Car #"), QStringLiteral("AVERAGE"), QStringLiteral("CAR #"),
+                               QStringLiteral("FASTTIME"), QStringLiteral("NON-TOW"), QStringLiteral("TOW DELTA")};
+
+} // namespace
+
+qint32 RaisedMaxLapTime(qint64 theoreticalBest, qint32 maxLapTime, qint64 lapTimeCap)
+{
+    if (theoreticalBest > 0 && theoreticalBest < lapTimeCap && maxLapTime < theoreticalBest)
+        return qint32(std::nearbyint(1.5 * double(theoreticalBest)));
+    return maxLapTime;
+}
+
+qint64 LapRowStep(qint64 theoreticalBest, const TArrayOfScoreboard &order, const ArrayOfCompetitors &cars,
+                  int ticksPerMs)
+{
+    if (theoreticalBest >= 1)
+        return theoreticalBest;
+    if (order.size() >= 2 && cars.isValidIndex(order[1].Index) && cars[order[1].Index].FastTime > 0)
+        return cars[order[1].Index].FastTime;
+    return 60000LL * ticksPerMs;
+}
+
+bool IsTowLap(const TLapTimes &lap, qint32 towThreshold)
+{
+    if (lap.MinimumGap <= 0)
+        return false;
+    if (lap.MinGapOnStraights == 0)
+        return lap.MinimumGap < towThreshold;
+    return lap.MinGapOnStraights > 0 && lap.MinGapOnStraights < towThreshold;
+}
+
+LapTimesLayout CurrentLapTimesLayout(const LapTimesOptions &options)
+{
+    LapTimesLayout layout;
+    layout.options = options;
+    const TSessionInfo &session = DisplaySessionInfo;
+    LapTimesFormat &format = layout.format;
+    format.ticksPerMs = std::max(1, session.TicksPerMs);
+    format.decimals = session.Decimals;
+    format.showMinutes = ShowMinutes;
+    format.metric = session.Metric;
+    format.reportDigits = ReportDigits;
+    format.trackLength = session.TrackLength;
+    format.sectionValid = options.sectionAnalysis && Track.SectionList.isValidIndex(options.selectedSection);
+    if (format.sectionValid)
+        format.sectionLength = Track.SectionList[options.selectedSection].Length;
+    layout.lapTimeCap = 3599999LL * std::max(1, LiveSessionInfo.TicksPerMs);
+    layout.maxLapTime = MaxLapTime;
+    layout.towThreshold = TowThreshold;
+    layout.qLaps = session.QLaps;
+    layout.rollingMarks = Track.Oval || options.highlightTow;
+    layout.towRows = Track.Sections > 5 && layout.rollingMarks;
+    if (layout.timeRows()) {
+        layout.rowStep = LapRowStep(TheoreticalBestLap.LapTime, DisplayOrder, DisplayCompetitors, format.ticksPerMs);
+        if (options.timeOfDay)
+            layout.startTimeOfDay = session.StartTime;
+        // Whole hours of the session and one more, so the limit holds still while the clock runs.
+        if (session.SessionLengthSeconds > 60) {
+            const double ticks = (std::ceil(session.SessionLengthSeconds / 3600) + 1) * 3600000.0 * format.ticksPerMs;
+            layout.rowLimit = int(std::min<double>(MaxLapRows, ticks / double(layout.rowStep)));
+        }
+    }
+    return layout;
+}
+
+ShownLap ShownLapOf(const TLapTimes &lap, const LapTimesLayout &layout)
+{
+    if (!layout.format.sectionValid)
+        return {lap.LapTime, lap.TrackStatus};
+    const int section = layout.options.selectedSection;
+    if (!lap.Sections.isValidIndex(section))
+        return {0, QStringLiteral("U")};
+    const TSectionTimes &times = lap.Sections[section];
+    return {std::max<qint64>(times.SectionTime, 0), times.TrackStatus};
+}
+
+QString LapTimeText(qint64 time, const LapTimesLayout &layout, bool excludeSlow)
+{
+    if (time < 1 || time >= layout.lapTimeCap)
+        return {};
+    if (excludeSlow && layout.options.excludeSlowLaps && layout.maxLapTime >= 1 && time >= layout.maxLapTime)
+        return {};
+    const LapTimesFormat &format = layout.format;
+    if (format.showSpeed)
+        return format.speed(format.lapLength(), double(time));
+    QString text = format.time(double(time), 8);
+    // Cut, not rounded: 83.456 shows as 83.45.
+    if (format.hundredths && format.decimals > 2)
+        text.truncate(std::max<qsizetype>(0, text.size() - format.decimals + 2));
+    return text;
+}
+
+QString LapMarks(const TLapTimes &lap, const QString &trackStatus, const LapTimesLayout &layout, int qFirstLap)
+{
+    QString marks;
+    if (lap.LapStatus == u"P")
+        marks += u'P';
+    if (trackStatus == u"R")
+        marks += u'R';
+    if (trackStatus == u"Y")
+        marks += u'Y';
+    if (layout.rollingMarks && qFirstLap > 0 && lap.Lap >= qFirstLap && lap.Lap < qFirstLap + layout.qLaps)
+        marks += u'A';
+    if (layout.options.highlightTow && IsTowLap(lap, layout.towThreshold))
+        marks += u'T';
+    return marks;
+}
+
+QString LapRowLabel(int index, const LapTimesLayout &layout)
+{
+    if (!layout.timeRows())
+        return QString::number(index + 1);
+    const qint64 ticks = qint64(index + 1) * layout.rowStep + layout.startTimeOfDay;
+    const double secs = std::nearbyint(double(ticks) / 1000.0 / layout.format.ticksPerMs);
+    return SecondsToTimeText(secs, false, 3).remove(QStringLiteral(".000"));
+}
+
+LapTimesMatrix::AverageBase LapTimesMatrix::CurrentAverageBase(int topLapsToAverage, double fraction)
+{
+    AverageBase base{topLapsToAverage, fraction, -1, DisplaySessionInfo.LeaderLap};
+    if (!TeamCar.Number.isEmpty() && ClassLeaders.isValidIndex(TeamCar.ClassNr)) {
+        const int leader = ClassLeaders[TeamCar.ClassNr].LeaderIndex;
+        if (DisplayCompetitors.isValidIndex(leader))
+            base.classLeaderLaps = DisplayCompetitors[leader].Laps;
+    }
+    return base;
+}
+
+void LapTimesMatrix::rebuild()
+{
+    m_built = false;
+}
+
+void LapTimesMatrix::forgetWritten()
+{
+    m_writeAll = true;
+}
+
+void LapTimesMatrix::emptyAverageTimes()
+{
+    m_records.clear();
+    m_recordOf.clear();
+}
+
+LapTimesMatrix::Outcome LapTimesMatrix::update(const ArrayOfCompetitors &cars, const TArrayOfScoreboard &order,
+                                               const LapTimesLayout &layout, const AverageBase &base)
+{
+    if (!m_built || !(layout == m_layout)) {
+        m_layout = layout;
+        m_columns.clear();
+        m_built = true;
+        m_writeAll = true;
+    }
+    if (m_columns.size() != cars.size())
+        m_columns.resize(cars.size());
+
+    Outcome outcome;
+    outcome.lapsToAverage =
+        LapsToAverageOf(base.fraction, base.topLapsToAverage, base.classLeaderLaps, base.leaderLap);
+    const LapTimesOptions &options = layout.options;
+    m_shown.clear();
+    for (qsizetype slot = 1; slot < order.size(); ++slot) {
+        const int index = order[slot].Index;
+        if (!cars.isValidIndex(index))
+            continue;
+        const TCompetitorInfo &car = cars[index];
+        if (car.Number.startsWith(u'P') || car.Number.startsWith(QStringLiteral("UN")) || car.Laps == 0 ||
+            (!options.showAll && !car.Selected))
+            continue;
+        Column &column = m_columns[index];
+        // Another car in this place of the list, or another best rolling average: its marks move.
+        if (column.number != car.Number || column.qFirstLap != car.QFirstLap) {
+            column = Column();
+            column.number = car.Number;
+            column.qFirstLap = car.QFirstLap;
+        }
+        placeLaps(column, car);
+        if (options.showAverages)
+            average(column, car, outcome.lapsToAverage.count);
+        m_shown.append(index);
+    }
+
+    int averageRanked = 0;
+    m_ranking.clear();
+    if (options.showAverages)
+        m_ranking = RankingHeader(m_records, outcome.lapsToAverage.count, layout.format, layout.towRows,
+                                  &averageRanked);
+    const bool noColumns = m_shown.isEmpty() && order.size() > 1;
+    outcome.wantsShowAll = !options.showAll && (noColumns || (options.showAverages && averageRanked == 0));
+    return outcome;
+}
+
+void LapTimesMatrix::setCell(Column &column, int index, const QString &text)
+{
+    if (index < 0)
+        return;
+    if (column.cells.size() <= index)
+        column.cells.resize(index + 1);
+    column.undo.append({index, column.cells[index]});
+    column.cells[index] = text;
+    column.dirtyFrom = std::min(column.dirtyFrom, index);
+}
+
+void LapTimesMatrix::placeLaps(Column &column, const TCompetitorInfo &car)
+{
+    const TLapTimesArray &laps = car.LapList;
+    if (laps.isEmpty())
+        return;
+    const int last = int(std::min<qsizetype>(qsizetype(car.Laps) + 1, laps.size())) - 1;
+    if (last < column.placed) {
+        const QString number = column.number;
+        const int qFirstLap = column.qFirstLap;
+        column = Column();
+        column.number = number;
+        column.qFirstLap = qFirstLap;
+    }
+    const int sortedFrom = column.placed;
+    if (column.placed >= 1)
+        unplaceLast(column); // placed again below: a lap can change after it was completed
+    if (column.sorted.isEmpty())
+        sortLap(column, car, 0);
+    int firstSorted = int(column.sorted.size());
+    for (int i = std::max(1, column.placed); i <= last; ++i) {
+        column.tallyBefore = column.tally;
+        column.cellsBefore = column.cells.size();
+        column.undo.clear();
+        placeLap(column, laps[i], i);
+        column.placed = i;
+    }
+    for (int i = std::max(1, sortedFrom); i <= last; ++i)
+        sortLap(column, car, i);
+    // The first place in the time order that moved: where the re-placed or a new lap went, or went out.
+    for (qsizetype k = 0; k < column.sorted.size(); ++k) {
+        if (column.sorted[k].index >= std::max(1, sortedFrom)) {
+            firstSorted = std::min(firstSorted, int(k));
+            break;
+        }
+    }
+    if (m_layout.options.sortByLapTimes)
+        writeSorted(column, car, std::min(firstSorted, column.dirtyFrom));
+}
+
+void LapTimesMatrix::unplaceLast(Column &column)
+{
+    for (qsizetype u = column.undo.size() - 1; u >= 0; --u) {
+        const auto &[index, text] = column.undo[u];
+        column.cells[index] = text;
+        column.dirtyFrom = std::min(column.dirtyFrom, index);
+    }
+    column.undo.clear();
+    if (!m_layout.options.sortByLapTimes)
+        column.cells.resize(column.cellsBefore);
+    column.tally = column.tallyBefore;
+    const int index = column.placed;
+    for (qsizetype k = 0; k < column.sorted.size(); ++k) {
+        if (column.sorted[k].index == index) {
+            column.sorted.removeAt(k);
+            column.dirtyFrom = std::min(column.dirtyFrom, int(k));
+            break;
+        }
+    }
+}
+
+void LapTimesMatrix::sortLap(Column &column, const TCompetitorInfo &car, int index)
+{
+    const TLapTimes &lap = car.LapList[index];
+    const ShownLap shown = ShownLapOf(lap, m_layout);
+    const SortedLap entry{shown.time, shown.time == 0 ? NoLapTime : shown.time, index};
+    const auto at = std::upper_bound(column.sorted.cbegin(), column.sorted.cend(), entry, sortsBefore);
+    const qsizetype k = at - column.sorted.cbegin();
+    column.sorted.insert(k, entry);
+    if (m_layout.options.sortByLapTimes) {
+        if (column.lapTexts.size() <= index)
+            column.lapTexts.resize(index + 1);
+        const QString text = LapTimeText(shown.time, m_layout, false);
+        column.lapTexts[index] = shown.time < 1 || shown.time >= m_layout.lapTimeCap
+                                     ? QString()
+                                     : text + LapMarks(lap, shown.trackStatus, m_layout, column.qFirstLap);
+    }
+}
+
+void LapTimesMatrix::writeSorted(Column &column, const TCompetitorInfo &car, int from)
+{
+    const bool towFilter = m_layout.options.towFilter;
+    const auto skipped = [&](const SortedLap &entry) { return towFilter && car.LapList[entry.index].TowLap; };
+    qsizetype shown = column.sorted.size();
+    while (shown > 0 && skipped(column.sorted[shown - 1]))
+        --shown;
+    column.cells.resize(shown);
+    for (qsizetype k = std::max(0, from); k < shown; ++k)
+        column.cells[k] = skipped(column.sorted[k]) ? QString() : column.lapTexts.value(column.sorted[k].index);
+    column.dirtyFrom = std::min(column.dirtyFrom, from);
+}
+
+void LapTimesMatrix::placeLap(Column &column, const TLapTimes &lap, int index)
+{
+    const LapTimesOptions &options = m_layout.options;
+    if (options.towFilter && lap.TowLap)
+        return;
+    const ShownLap shown = ShownLapOf(lap, m_layout);
+    const qint64 t = shown.time;
+    Tally &tally = column.tally;
+    switch (ClassifyLap(t, lap.LapStatus, shown.trackStatus, tally.previousTrack, tally.previousLap,
+                        m_layout.maxLapTime)) {
+    case LapClass::Green:
+        ++tally.green;
+        tally.greenSum += t;
+        break;
+    case LapClass::Yellow:
+        ++tally.yellow;
+        tally.yellowSum += t;
+        break;
+    case LapClass::None:
+        break;
+    }
+    tally.previousTrack = firstOf(shown.trackStatus, tally.previousTrack);
+    tally.previousLap = firstOf(lap.LapStatus, tally.previousLap);
+    if (options.sortByLapTimes)
+        return;
+
+    int row = index - 1;
+    if (m_layout.timeRows()) {
+        // A damaged elapsed time would grow the grid without bound or write into the header.
+        if (lap.ElapsedTime < 0 || lap.ElapsedTime / m_layout.rowStep + 1 > m_layout.rowLimit)
+            return;
+        row = int(lap.ElapsedTime / m_layout.rowStep) + 1;
+    }
+    if (t < 1 || t >= m_layout.lapTimeCap) {
+        setCell(column, row, {});
+        return;
+    }
+    QString text = LapTimeText(t, m_layout, true);
+    setCell(column, row, text);
+    ++tally.stintCount;
+    tally.stintSum += t;
+    if (lap.LapStatus == u"P") {
+        ++tally.stintCount;
+        tally.stintSum += t;
+        if (options.excludeShortStint && options.minStintLaps > 0 && tally.stintCount < options.minStintLaps) {
+            for (int m = 0; m <= tally.stintCount - 2; ++m)
+                if (index - m > 0)
+                    setCell(column, row - m, {});
+            text.clear();
+        }
+        if (options.stintAverages && tally.stintCount > 0 && tally.stintSum > 0)
+            text = m_layout.format.time(double(tally.stintSum) / tally.stintCount, 7);
+        tally.stintCount = 0;
+        tally.stintSum = 0;
+    }
+    setCell(column, row, text + LapMarks(lap, shown.trackStatus, m_layout, column.qFirstLap));
+}
+
+void LapTimesMatrix::average(Column &column, const TCompetitorInfo &car, int topLaps)
+{
+    const LapTimesFormat &format = m_layout.format;
+    const Tally &tally = column.tally;
+    const TopTally top = TopAverageTally(column.sorted, car.LapList, car.FastTime, format.sectionValid,
+                                         m_layout.lapTimeCap, topLaps);
+    int &at = m_recordOf[car.Number];
+    if (at == 0) {
+        AverageTimesRecord made;
+        made.idx = int(m_records.size()) + 1;
+        made.nr = car.Number;
+        m_records.append(made);
+        at = made.idx;
+    }
+    AverageTimesRecord &record = m_records[at - 1];
+    record.totalTime = tally.greenSum;
+    record.validLaps = tally.green;
+    record.yellowTime = tally.yellowSum;
+    record.yellowLaps = tally.yellow;
+    record.name = QString(car.FirstName + u' ' + car.LastName).trimmed();
+    record.bestTime = format.sectionValid ? (top.count > 0 ? qint32(top.best) : 0)
+                                          : qint32(std::clamp<qint64>(car.FastTime, 0, INT32_MAX));
+    record.nonTow = car.BestNonTowTime;
+    const double miles = format.lapLength();
+    const auto averageText = [&](double ticks) {
+        return format.showSpeed ? format.speed(miles, ticks) : format.cutLast(format.time(ticks, 7));
+    };
+    column.yellowAverage.clear();
+    if (tally.yellow >= 1)
+        column.yellowAverage = averageText(double(tally.yellowSum) / tally.yellow);
+    if (topLaps > 0 && top.count > 0)
+        record.averageTopTimes = qint32(std::nearbyint(double(top.sum) / top.count));
+    column.greenAverage.clear();
+    record.averageTime = 0;
+    if (tally.green >= 1) {
+        record.averageTime = qint32(std::nearbyint(double(tally.greenSum) / tally.green));
+        column.greenAverage = averageText(double(tally.greenSum) / tally.green);
+    }
+}
+
+QStringList LapTimesMatrix::carNumbers() const
+{
+    QStringList numbers;
+    for (int index : m_shown)
+        numbers.append(m_columns[index].number);
+    return numbers;
+}
+
+QString LapTimesMatrix::lapCell(int column, int index) const
+{
+    if (column < 0 || column >= m_shown.size())
+        return {};
+    return m_columns[m_shown[column]].cells.value(index);
+}
+
+int LapTimesMatrix::lapRowCount() const
+{
+    qsizetype rows = 1;
+    for (int index : m_shown)
+        rows = std::max(rows, m_columns[index].cells.size());
+    return int(rows);
+}
+
+void LapTimesMatrix::writeInto(GridModel &grid)
+{
+    const GridUpdate update(grid);
+    const LapTimesOptions &options = m_layout.options;
+    const int carRow = m_layout.carRow();
+    const int firstLapRow = m_layout.firstLapRow();
+    const int lapRows = lapRowCount();
+    const int columns = int(m_shown.size()) + 1;
+    if (m_writeAll) {
+        m_written.clear();
+        m_labelled = 0;
+        for (int row = 0; row < grid.rowCount(); ++row)
+            grid.clearRow(row);
+    }
+    grid.setColumnCount(columns);
+    grid.setRowCount(firstLapRow + lapRows);
+    grid.setFixedColumns(1);
+    grid.setFixedRows(firstLapRow);
+    m_written.resize(columns - 1);
+    m_labelled = std::min(m_labelled, lapRows);
+
+    grid.setCell(0, 0, QStringLiteral("RANK"));
+    for (int c = 1; c < columns; ++c)
+        grid.setCell(c, 0, QString::number(c));
+    const int headerRows = m_layout.towRows ? 6 : 4;
+    if (options.showAverages) {
+        for (int row = 1; row <= headerRows; ++row)
+            grid.setCell(0, row, HeaderLabels[row - 1]);
+        grid.setCell(0, carRow + 1, QStringLiteral("G Avg"));
+        grid.setCell(0, carRow + 2, QStringLiteral("Y Avg"));
+    }
+    grid.setCell(0, carRow, options.vsLaps ? QStringLiteral("Lap/Car") : QStringLiteral("Time/Car"));
+    for (; m_labelled < lapRows; ++m_labelled)
+        grid.setCell(0, firstLapRow + m_labelled, LapRowLabel(m_labelled, m_layout));
+
+    for (int c = 1; c < columns; ++c) {
+        Column &column = m_columns[m_shown[c - 1]];
+        Written &written = m_written[c - 1];
+        const bool whole = written.number != column.number;
+        const qsizetype from = whole ? 0 : column.dirtyFrom;
+        const qsizetype cells = column.cells.size();
+        for (qsizetype k = from; k < cells; ++k)
+            grid.setCell(c, firstLapRow + int(k), column.cells[k]);
+        for (qsizetype k = std::max(from, cells); k < (whole ? lapRows : written.cells); ++k)
+            grid.setCell(c, firstLapRow + int(k), {});
+        written = {column.number, cells};
+        column.dirtyFrom = int(cells);
+
+        grid.setCell(c, carRow, column.number);
+        if (options.showAverages) {
+            grid.setCell(c, carRow + 1, column.greenAverage);
+            grid.setCell(c, carRow + 2, column.yellowAverage);
+            const RankingColumn ranked = m_ranking.value(c - 1);
+            for (int row = 1; row <= headerRows; ++row)
+                grid.setCell(c, row, ranked[row - 1]);
+        }
+    }
+    m_writeAll = false;
+}
