@@ -36,9 +36,9 @@ LapClass ClassifyLap(qint64 lapTime, QStringView lapStatus, QStringView trackSta
     return LapClass::None;
 }
 
-LapsToAverage LapsToAverageOf(double fraction, int count, int classLeaderLaps, int leaderLap)
+AverageLapCount LapsToAverageOf(double fraction, int count, int classLeaderLaps, int leaderLap)
 {
-    LapsToAverage result{count, {}};
+    AverageLapCount result{count, {}};
     if (fraction <= 0) {
         result.caption = QStringLiteral("# Laps To Average (%1Laps)").arg(count);
         return result;
@@ -75,7 +75,8 @@ TopTally TopAverageTally(const QList<SortedLap> &sorted, const TLapTimesArray &l
 
 QString TopAverageLabel(const QString &nr, qint32 average, qint32 firstAverage)
 {
-    return nr + QStringLiteral(" (") + FormatFixed(double(average - firstAverage) / average * 100, 6, 2) + u')';
+    return nr + QStringLiteral(" (") + FormatFixed(double(average - firstAverage) / average * 100, 6, 2) +
+           u')';
 }
 
 QList<RankingColumn> RankingHeader(const QList<AverageTimesRecord> &records, int topLapsToAverage,
@@ -142,8 +143,8 @@ QList<RankingColumn> RankingHeader(const QList<AverageTimesRecord> &records, int
             [](const AverageTimesRecord &r) { return r.averageTopTimes.value_or(0) > 0; });
         for (qsizetype k = 0; k < byTop.size(); ++k) {
             const qint32 average = *byTop[k]->averageTopTimes;
-            column(k)[0] = k == 0 ? byTop[k]->nr
-                                  : TopAverageLabel(byTop[k]->nr, average, *byTop[0]->averageTopTimes);
+            column(k)[0] =
+                k == 0 ? byTop[k]->nr : TopAverageLabel(byTop[k]->nr, average, *byTop[0]->averageTopTimes);
             column(k)[1] = averageText(average, true);
         }
         listed = byTop.size();

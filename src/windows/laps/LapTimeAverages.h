@@ -20,7 +20,7 @@ LapClass ClassifyLap(qint64 lapTime, QStringView lapStatus, QStringView trackSta
                      QChar previousLap, qint64 maxLapTime);
 
 // "# Laps To Average": the count and the item's caption.
-struct LapsToAverage
+struct AverageLapCount
 {
     int count = 0;
     QString caption;
@@ -28,7 +28,7 @@ struct LapsToAverage
 // With a fraction above 0 the count follows the laps run: the fraction of the team car's class leader's
 // laps (classLeaderLaps, -1 without one), else of the leader's lap less one; a negative count is 9999.
 // Without a fraction the count stays `count`.
-LapsToAverage LapsToAverageOf(double fraction, int count, int classLeaderLaps, int leaderLap);
+AverageLapCount LapsToAverageOf(double fraction, int count, int classLeaderLaps, int leaderLap);
 
 // The fastest counted laps of a car, walked in its time order.
 struct TopTally

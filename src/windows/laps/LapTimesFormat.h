@@ -28,5 +28,8 @@ struct LapTimesFormat
     // Fixed-point seconds with that many decimals.
     QString seconds(double ticks, int decimals) const;
     // A time with "1/100th (s.nn)" loses its last character.
-    QString cutLast(const QString &text) const { return hundredths ? text.chopped(std::min<qsizetype>(1, text.size())) : text; }
+    QString cutLast(const QString &text) const
+    {
+        return hundredths ? text.chopped(std::min<qsizetype>(1, text.size())) : text;
+    }
 };

@@ -26,8 +26,9 @@ QChar firstOf(const QString &text, QChar otherwise)
     return text.isEmpty() ? otherwise : text.front();
 }
 
-const QStringList HeaderLabels{QStringLiteral("Car #"), QStringLiteral("AVERAGE"), QStringLiteral("CAR #"),
-                               QStringLiteral("FASTTIME"), QStringLiteral("NON-TOW"), QStringLiteral("TOW DELTA")};
+const QStringList HeaderLabels{QStringLiteral("Car #"),   QStringLiteral("AVERAGE"),
+                               QStringLiteral("CAR #"),   QStringLiteral("FASTTIME"),
+                               QStringLiteral("NON-TOW"), QStringLiteral("TOW DELTA")};
 
 } // namespace
 
@@ -68,6 +69,8 @@ LapTimesLayout CurrentLapTimesLayout(const LapTimesOptions &options)
     format.showMinutes = ShowMinutes;
     format.metric = session.Metric;
     format.reportDigits = ReportDigits;
+    format.showSpeed = options.showSpeed;
+    format.hundredths = options.hundredths;
     format.trackLength = session.TrackLength;
     format.sectionValid = options.sectionAnalysis && Track.SectionList.isValidIndex(options.selectedSection);
     if (format.sectionValid)
@@ -79,12 +82,14 @@ LapTimesLayout CurrentLapTimesLayout(const LapTimesOptions &options)
     layout.rollingMarks = Track.Oval || options.highlightTow;
     layout.towRows = Track.Sections > 5 && layout.rollingMarks;
     if (layout.timeRows()) {
-        layout.rowStep = LapRowStep(TheoreticalBestLap.LapTime, DisplayOrder, DisplayCompetitors, format.ticksPerMs);
+        layout.rowStep =
+            LapRowStep(TheoreticalBestLap.LapTime, DisplayOrder, DisplayCompetitors, format.ticksPerMs);
         if (options.timeOfDay)
             layout.startTimeOfDay = session.StartTime;
         // Whole hours of the session and one more, so the limit holds still while the clock runs.
         if (session.SessionLengthSeconds > 60) {
-            const double ticks = (std::ceil(session.SessionLengthSeconds / 3600) + 1) * 3600000.0 * format.ticksPerMs;
+            const double ticks =
+                (std::ceil(session.SessionLengthSeconds / 3600) + 1) * 3600000.0 * format.ticksPerMs;
             layout.rowLimit = int(std::min<double>(MaxLapRows, ticks / double(layout.rowStep)));
         }
     }
@@ -118,7 +123,8 @@ QString LapTimeText(qint64 time, const LapTimesLayout &layout, bool excludeSlow)
     return text;
 }
 
-QString LapMarks(const TLapTimes &lap, const QString &trackStatus, const LapTimesLayout &layout, int qFirstLap)
+QString LapMarks(const TLapTimes &lap, const QString &trackStatus, const LapTimesLayout &layout,
+                 int qFirstLap)
 {
     QString marks;
     if (lap.LapStatus == u"P")
@@ -170,8 +176,9 @@ void LapTimesMatrix::emptyAverageTimes()
     m_recordOf.clear();
 }
 
-LapTimesMatrix::Outcome LapTimesMatrix::update(const ArrayOfCompetitors &cars, const TArrayOfScoreboard &order,
-                                               const LapTimesLayout &layout, const AverageBase &base)
+LapTimesMatrix::Outcome LapTimesMatrix::update(const ArrayOfCompetitors &cars,
+                                               const TArrayOfScoreboard &order, const LapTimesLayout &layout,
+                                               const AverageBase &base)
 {
     if (!m_built || !(layout == m_layout)) {
         m_layout = layout;
@@ -316,7 +323,8 @@ void LapTimesMatrix::writeSorted(Column &column, const TCompetitorInfo &car, int
         --shown;
     column.cells.resize(shown);
     for (qsizetype k = std::max(0, from); k < shown; ++k)
-        column.cells[k] = skipped(column.sorted[k]) ? QString() : column.lapTexts.value(column.sorted[k].index);
+        column.cells[k] =
+            skipped(column.sorted[k]) ? QString() : column.lapTexts.value(column.sorted[k].index);
     column.dirtyFrom = std::min(column.dirtyFrom, from);
 }
 
@@ -364,7 +372,8 @@ void LapTimesMatrix::placeLap(Column &column, const TLapTimes &lap, int index)
     if (lap.LapStatus == u"P") {
         ++tally.stintCount;
         tally.stintSum += t;
-        if (options.excludeShortStint && options.minStintLaps > 0 && tally.stintCount < options.minStintLaps) {
+        if (options.excludeShortStint && options.minStintLaps > 0 &&
+            tally.stintCount < options.minStintLaps) {
             for (int m = 0; m <= tally.stintCount - 2; ++m)
                 if (index - m > 0)
                     setCell(column, row - m, {});

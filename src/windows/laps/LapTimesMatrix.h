@@ -14,16 +14,18 @@ class GridModel;
 // The lap times window's popup checks and numbers that decide what its cells hold.
 struct LapTimesOptions
 {
-    bool sectionAnalysis = false;  // "Section Analysis": the selected section's time in place of the lap's
-    bool showAll = true;           // "Show All"; off: the cars with their check mark
-    bool sortByLapTimes = false;   // "Sort By LapTimes": each car's laps fastest first
-    bool vsLaps = true;            // "Vs. Laps": a row per lap; off: rows are slots of elapsed time
-    bool timeOfDay = false;        // "Time Of Day": elapsed-time rows labelled with the time of day
-    bool showAverages = true;      // "Show Averages": the ranking header and the average rows
-    bool towFilter = false;        // "Tow Filter": laps the bridge marked as towed are left out
-    bool highlightTow = false;     // "Highlight Tow Laps": the "T" mark, and the "A" mark and tow rows
-    bool stintAverages = false;    // "Stint Averages": a pit lap shows its stint's average
-    bool excludeSlowLaps = false;  // "Exclude Slow Laps": laps at or above MaxLapTime are blank
+    bool sectionAnalysis = false;   // "Section Analysis": the selected section's time in place of the lap's
+    bool showAll = true;            // "Show All"; off: the cars with their check mark
+    bool sortByLapTimes = false;    // "Sort By LapTimes": each car's laps fastest first
+    bool vsLaps = true;             // "Vs. Laps": a row per lap; off: rows are slots of elapsed time
+    bool timeOfDay = false;         // "Time Of Day": elapsed-time rows labelled with the time of day
+    bool showSpeed = false;         // "Show as Speed"
+    bool hundredths = false;        // "1/100th (s.nn)": times cut to hundredths
+    bool showAverages = true;       // "Show Averages": the ranking header and the average rows
+    bool towFilter = false;         // "Tow Filter": laps the bridge marked as towed are left out
+    bool highlightTow = false;      // "Highlight Tow Laps": the "T" mark, and the "A" mark and tow rows
+    bool stintAverages = false;     // "Stint Averages": a pit lap shows its stint's average
+    bool excludeSlowLaps = false;   // "Exclude Slow Laps": laps at or above MaxLapTime are blank
     bool excludeShortStint = false; // "Exclude Short Stint": stints under minStintLaps are blanked
     int minStintLaps = 0;
     int selectedSection = -1; // index in the track's sections; -1 none
@@ -35,7 +37,7 @@ struct LapTimesOptions
 struct LapTimesLayout
 {
     LapTimesOptions options;
-    LapTimesFormat format; // also "Show as Speed" and "1/100th (s.nn)"
+    LapTimesFormat format;
     qint64 lapTimeCap = 3599999; // a lap time is shown when at least 1 and below it
     qint64 maxLapTime = 0;
     qint32 towThreshold = 0;
@@ -75,7 +77,8 @@ ShownLap ShownLapOf(const TLapTimes &lap, const LapTimesLayout &layout);
 // A lap's time or speed, without marks; empty for no time, and with excludeSlow for a slow lap.
 QString LapTimeText(qint64 time, const LapTimesLayout &layout, bool excludeSlow);
 // "P", "R", "Y", "A" (a lap of the car's best rolling average from qFirstLap), "T" (a tow lap), in order.
-QString LapMarks(const TLapTimes &lap, const QString &trackStatus, const LapTimesLayout &layout, int qFirstLap);
+QString LapMarks(const TLapTimes &lap, const QString &trackStatus, const LapTimesLayout &layout,
+                 int qFirstLap);
 // The label of lap row `index` (0: the first lap row): its number, or its slot's end as hh:mm:ss.
 QString LapRowLabel(int index, const LapTimesLayout &layout);
 
@@ -102,13 +105,13 @@ public:
 
     struct Outcome
     {
-        LapsToAverage lapsToAverage;
+        AverageLapCount lapsToAverage;
         // "Show All" is off and no car was listed (or none ranked by average): the window checks it and
         // updates once more.
         bool wantsShowAll = false;
     };
-    Outcome update(const ArrayOfCompetitors &cars, const TArrayOfScoreboard &order, const LapTimesLayout &layout,
-                   const AverageBase &base);
+    Outcome update(const ArrayOfCompetitors &cars, const TArrayOfScoreboard &order,
+                   const LapTimesLayout &layout, const AverageBase &base);
 
     // Every column is built again at the next update (laps edited, another display source, a new session).
     void rebuild();

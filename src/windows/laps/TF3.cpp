@@ -51,8 +51,9 @@ TF3::TF3(TfrmMain &)
     QAction *otherClasses = item(QStringLiteral("mnuExcludeOtherClasses"));
     otherClasses->setVisible(false);
     otherClasses->setEnabled(false);
-    gridView()->setStyler(
-        [this](const GridModel &grid, int column, int row) { return LapTimesCellStyle(grid, column, row, m_paint); });
+    gridView()->setStyler([this](const GridModel &grid, int column, int row) {
+        return LapTimesCellStyle(grid, column, row, m_paint);
+    });
 }
 
 bool TF3::checked(const char *name) const
@@ -69,6 +70,8 @@ LapTimesOptions TF3::options() const
     options.sortByLapTimes = checked("mnuSortByLapTimes");
     options.vsLaps = checked("mnuVsLaps");
     options.timeOfDay = checked("mnuTOD");
+    options.showSpeed = checked("mnuShowSpeed");
+    options.hundredths = checked("mnusnn");
     options.showAverages = checked("mnuShowAverages");
     options.towFilter = checked("mnuTowFilter");
     options.highlightTow = checked("mnuHighlightTow");
@@ -140,7 +143,8 @@ QString TF3::caption() const
         label += QStringLiteral(" METRIC");
     if (!sections)
         return QStringLiteral("F3 - Lap Times per Driver ") + label;
-    const QString section = SelectedSection.isEmpty() ? QStringLiteral("Please Select Section") : SelectedSection;
+    const QString section =
+        SelectedSection.isEmpty() ? QStringLiteral("Please Select Section") : SelectedSection;
     return QStringLiteral("F3 - Section Analysis (") + section + QStringLiteral(") ") + label;
 }
 

@@ -50,7 +50,7 @@ TEST(LapTimeAveragesTest, LapsToAverageFollowTheLapsRun)
              Case{1.0, 0, -1, 0, 9999, "# Laps To Average (9999Laps, 100%)"},
              Case{0, 12, 21, 30, 12, "# Laps To Average (12Laps)"},
          }) {
-        const LapsToAverage result = LapsToAverageOf(c.fraction, c.count, c.classLeaderLaps, c.leaderLap);
+        const AverageLapCount result = LapsToAverageOf(c.fraction, c.count, c.classLeaderLaps, c.leaderLap);
         EXPECT_EQ(result.count, c.expected);
         EXPECT_EQ(result.caption, QString::fromLatin1(c.caption));
     }
@@ -64,8 +64,8 @@ TEST(LapTimeAveragesTest, TopAverageLeavesOutFasterThanTheBestAndInvalidatedLaps
         laps[i].Lap = i;
     laps[3].LapStatus = QStringLiteral("INVALIDATED");
     // Lap 1 is faster than the car's best (its fast lap was taken out), lap 3 invalidated.
-    const QList<SortedLap> sorted{{80000, 80000, 1}, {90000, 90000, 2}, {91000, 91000, 3}, {92000, 92000, 4},
-                                  {0, NoLapTime, 0}};
+    const QList<SortedLap> sorted{
+        {80000, 80000, 1}, {90000, 90000, 2}, {91000, 91000, 3}, {92000, 92000, 4}, {0, NoLapTime, 0}};
     const TopTally tally = TopAverageTally(sorted, laps, 90000, false, 3599999, 3);
     EXPECT_EQ(tally.count, 2);
     EXPECT_EQ(tally.sum, 182000);

@@ -36,7 +36,8 @@ protected:
         return cars[cars.size() - 1];
     }
 
-    static TLapTimes &addLap(TCompetitorInfo &car, qint64 time, const char *status = "T", const char *flag = "G")
+    static TLapTimes &addLap(TCompetitorInfo &car, qint64 time, const char *status = "T",
+                             const char *flag = "G")
     {
         TLapTimes lap;
         lap.Lap = int(car.LapList.size());

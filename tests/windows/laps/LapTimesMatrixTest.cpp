@@ -1,5 +1,4 @@
 #include "LapTimesFixture.h"
-
 #include "ui/grid/GridModel.h"
 #include "windows/laps/LapTimesPaint.h"
 
@@ -89,7 +88,10 @@ TEST_F(LapTimesMatrixTest, LapCellsCarryTheirMarksAndTheStintRules)
     shortStint.minStintLaps = 5;
     const std::vector<Case> cases{
         {"no time at the cap", plain, {{3599999, "P", "Y"}, {90000, "T", "R"}}, {"", "90.000R"}},
-        {"a slow pit lap shows its mark alone", slow, {{90000, "T", "G"}, {130000, "P", "Y"}}, {"90.000", "PY"}},
+        {"a slow pit lap shows its mark alone",
+         slow,
+         {{90000, "T", "G"}, {130000, "P", "Y"}},
+         {"90.000", "PY"}},
         {"a pit lap shows its stint's average, counted twice",
          stint,
          {{90000, "T", "G"}, {91000, "T", "G"}, {92000, "T", "G"}, {100000, "P", "G"}},
@@ -179,7 +181,8 @@ TEST_F(LapTimesMatrixTest, LapByLapEqualsAFullBuild)
         bool vsLaps;
         bool sorted;
     };
-    for (const Mode mode : {Mode{"laps", true, false}, Mode{"clock", false, false}, Mode{"sorted", true, true}}) {
+    for (const Mode mode :
+         {Mode{"laps", true, false}, Mode{"clock", false, false}, Mode{"sorted", true, true}}) {
         SCOPED_TRACE(mode.what);
         cars.clear();
         order.setLength(1);

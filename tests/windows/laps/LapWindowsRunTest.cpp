@@ -44,7 +44,8 @@ TEST(LapWindowsRunTest, ThePopUpsItemsOpenTheWindowsAndADropDocksTwoIntoTheHost)
     } windows[] = {
         {"mnuFastestSplits", "F1", "F1 - Best Splits Analysis"},
         {"mnuTrapSpeeds", "F2", "F2 - TrapSpeeds"},
-        {"mnuLapTimes", "F3", "F3 - Lap Times"},
+        // Shown, the lap times window names the session it shows.
+        {"mnuLapTimes", "F3", "F3 - Lap Times per Driver [ at 0.000]"},
         {"mnuFastestLaps", "F4", "F4 -  Split Analysis (Fastest Laps)"},
     };
     for (const auto &w : windows) {
