@@ -234,6 +234,13 @@ void LapTimesMatrix::setCell(Column &column, int index, const QString &text)
     column.undo.append({index, column.cells[index]});
     column.cells[index] = text;
     column.dirtyFrom = std::min(column.dirtyFrom, index);
+    keepWidest(column, text);
+}
+
+void LapTimesMatrix::keepWidest(Column &column, const QString &text)
+{
+    if (text.size() > column.widest.size())
+        column.widest = text;
 }
 
 void LapTimesMatrix::placeLaps(Column &column, const TCompetitorInfo &car)
@@ -311,6 +318,7 @@ void LapTimesMatrix::sortLap(Column &column, const TCompetitorInfo &car, int ind
         column.lapTexts[index] = shown.time < 1 || shown.time >= m_layout.lapTimeCap
                                      ? QString()
                                      : text + LapMarks(lap, shown.trackStatus, m_layout, column.qFirstLap);
+        keepWidest(column, column.lapTexts[index]);
     }
 }
 
@@ -440,6 +448,18 @@ QString LapTimesMatrix::lapCell(int column, int index) const
     if (column < 0 || column >= m_shown.size())
         return {};
     return m_columns[m_shown[column]].cells.value(index);
+}
+
+QString LapTimesMatrix::widestText(int column) const
+{
+    if (column < 0 || column >= m_shown.size())
+        return {};
+    const Column &shown = m_columns[m_shown[column]];
+    QString widest = shown.widest;
+    for (const QString &text : {shown.number, shown.greenAverage, shown.yellowAverage})
+        if (text.size() > widest.size())
+            widest = text;
+    return widest;
 }
 
 int LapTimesMatrix::lapRowCount() const

@@ -127,6 +127,8 @@ public:
     // Cell of car column `column` (from 0) in lap row `index` (from 0); empty beyond the column.
     QString lapCell(int column, int index) const;
     int lapRowCount() const;
+    // The longest text car column `column` has held since it was built ("Auto Size").
+    QString widestText(int column) const;
     const QList<AverageTimesRecord> &averageTimes() const { return m_records; }
     // The averages table emptied (the options that change what a record means).
     void emptyAverageTimes();
@@ -157,6 +159,7 @@ private:
         QList<SortedLap> sorted;
         QList<QString> lapTexts; // time order: each lap's cell
         int dirtyFrom = 0;       // first cell changed since the last write
+        QString widest;          // the longest text written
         QString greenAverage;
         QString yellowAverage;
     };
@@ -171,6 +174,7 @@ private:
     void unplaceLast(Column &column);
     void sortLap(Column &column, const TCompetitorInfo &car, int index);
     void setCell(Column &column, int index, const QString &text);
+    static void keepWidest(Column &column, const QString &text);
     void writeSorted(Column &column, const TCompetitorInfo &car, int from);
     void average(Column &column, const TCompetitorInfo &car, int topLaps);
 

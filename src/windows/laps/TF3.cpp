@@ -9,6 +9,9 @@
 #include "ui/widgets/StringGridView.h"
 
 #include <QAction>
+#include <QFontMetrics>
+#include <QScreen>
+#include <QScrollBar>
 
 namespace {
 
@@ -127,8 +130,30 @@ void TF3::refreshLaps(Refresh kind)
     m_paint.showAverages = layout.options.showAverages;
     m_paint.carRow = layout.carRow();
     m_paint.firstLapRow = layout.firstLapRow();
+    // Follow the last rows unless the user scrolled up to read earlier ones.
+    const QScrollBar *bar = gridView()->verticalScrollBar();
+    const bool followEnd = bar->value() + 5 * grid().defaultRowHeight() >= bar->maximum();
     m_matrix.writeInto(grid());
+    if (followEnd)
+        gridView()->scrollToBottom();
+    if (checked("mnuAutoSize") && !isDocked())
+        autoSize();
     setWindowTitle(caption());
+}
+
+void TF3::autoSize()
+{
+    GridModel &shown = grid();
+    const QFontMetrics metrics(gridView()->font());
+    int width = 0;
+    for (int c = 0; c < shown.columnCount(); ++c) {
+        const QString widest = c == 0 ? QStringLiteral("TOW DELTA") : m_matrix.widestText(c - 1);
+        shown.setColumnWidth(c, metrics.horizontalAdvance(widest) + 5);
+        width += shown.columnWidth(c);
+    }
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
+    const int height = shown.rowCount() * shown.defaultRowHeight() + 100;
+    resize(std::min(width + 50, screen.width()), std::min(height, screen.height()));
 }
 
 QString TF3::caption() const

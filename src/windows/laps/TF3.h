@@ -44,6 +44,8 @@ protected:
 
 private:
     bool checked(const char *item) const;
+    // "Auto Size": a floating window fits its columns to their widest texts and itself to the grid.
+    void autoSize();
     // "F3 - Lap Times per Driver [session at time]", or the section analysis's caption.
     QString caption() const;
 
