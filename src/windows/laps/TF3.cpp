@@ -93,7 +93,7 @@ void TF3::displayChanged(DisplayChanges changes)
     if (changes & DisplayChange::SessionCleared)
         sessionCleared();
     if ((changes & DisplayChange::CheckMarks) ||
-        ((changes & DisplayChange::ChartWindows) && !checked("mnuManualUpdate")))
+        ((changes & (DisplayChange::ChartWindows | DisplayChange::LapEdits)) && !checked("mnuManualUpdate")))
         requestRefresh();
 }
 
