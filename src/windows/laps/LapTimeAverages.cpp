@@ -54,21 +54,18 @@ AverageLapCount LapsToAverageOf(double fraction, int count, int classLeaderLaps,
     return result;
 }
 
-TopTally TopAverageTally(const QList<SortedLap> &sorted, const TLapTimesArray &laps, qint64 fastTime,
-                         bool sectionAnalysis, qint64 lapTimeCap, int wanted)
+TopTally TopAverageTally(const QList<SortedLap> &sorted, qint64 fastTime, bool sectionAnalysis,
+                         qint64 lapTimeCap, int wanted)
 {
     TopTally tally;
     for (qsizetype k = 0; k + 1 < sorted.size() && tally.count < wanted; ++k) {
-        const qint64 t = sorted[k].time;
-        if (!laps.isValidIndex(sorted[k].index))
-            continue;
-        const int lap = laps[sorted[k].index].Lap;
-        if ((!sectionAnalysis && t < fastTime) || t < 1 || t >= lapTimeCap || lap < 1 || lap >= laps.size() ||
-            laps[lap].LapStatus == u"INVALIDATED")
+        const SortedLap &entry = sorted[k];
+        if (!entry.countable || (!sectionAnalysis && entry.time < fastTime) || entry.time < 1 ||
+            entry.time >= lapTimeCap)
             continue;
         ++tally.count;
-        tally.sum += t;
-        tally.best = std::min(tally.best, t);
+        tally.sum += entry.time;
+        tally.best = std::min(tally.best, entry.time);
     }
     return tally;
 }

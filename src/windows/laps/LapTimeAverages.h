@@ -38,18 +38,20 @@ struct TopTally
     qint64 best = 2147483647;
 };
 // One lap of a car's time order as the window keeps it: the time it shows (0 or the cap: none), the time it
-// sorts by and its index in the lap list.
+// sorts by, its index in the lap list, and whether the top average may count it (its lap number is in the
+// list and that lap was not invalidated).
 struct SortedLap
 {
     qint64 time = 0;
     qint64 sortTime = 0;
     int index = 0;
+    bool countable = true;
 };
-// Entries from the first up to, not including, the last, until `wanted` laps counted: a lap counts when its
-// time is shown, not faster than the car's fast time (unless in section analysis) and it was not
-// invalidated. The last entry is normally the start entry, which has no time.
-TopTally TopAverageTally(const QList<SortedLap> &sorted, const TLapTimesArray &laps, qint64 fastTime,
-                         bool sectionAnalysis, qint64 lapTimeCap, int wanted);
+// Entries from the first up to, not including, the last, until `wanted` laps counted: a countable lap counts
+// when its time is shown and not faster than the car's fast time (unless in section analysis). The last
+// entry is normally the start entry, which has no time.
+TopTally TopAverageTally(const QList<SortedLap> &sorted, qint64 fastTime, bool sectionAnalysis,
+                         qint64 lapTimeCap, int wanted);
 
 // A car's record of the averages table, kept by car number across refreshes.
 struct AverageTimesRecord

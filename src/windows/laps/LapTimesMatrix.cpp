@@ -256,33 +256,23 @@ void LapTimesMatrix::placeLaps(Column &column, const TCompetitorInfo &car)
         column.number = number;
         column.qFirstLap = qFirstLap;
     }
-    const int sortedFrom = column.placed;
-    if (column.placed >= 1)
-        unplaceLast(column); // placed again below: a lap can change after it was completed
+    // The last placed lap is placed again: it can change after it was completed.
+    qsizetype firstSorted = column.placed >= 1 ? unplaceLast(column) : 0;
     if (column.sorted.isEmpty())
         sortLap(column, car, 0);
-    int firstSorted = int(column.sorted.size());
     for (int i = std::max(1, column.placed); i <= last; ++i) {
         column.tallyBefore = column.tally;
         column.cellsBefore = column.cells.size();
         column.undo.clear();
         placeLap(column, laps[i], i);
+        firstSorted = std::min(firstSorted, sortLap(column, car, i));
         column.placed = i;
     }
-    for (int i = std::max(1, sortedFrom); i <= last; ++i)
-        sortLap(column, car, i);
-    // The first place in the time order that moved: where the re-placed or a new lap went, or went out.
-    for (qsizetype k = 0; k < column.sorted.size(); ++k) {
-        if (column.sorted[k].index >= std::max(1, sortedFrom)) {
-            firstSorted = std::min(firstSorted, int(k));
-            break;
-        }
-    }
     if (m_layout.options.sortByLapTimes)
-        writeSorted(column, car, std::min(firstSorted, column.dirtyFrom));
+        writeSorted(column, car, int(firstSorted));
 }
 
-void LapTimesMatrix::unplaceLast(Column &column)
+qsizetype LapTimesMatrix::unplaceLast(Column &column)
 {
     for (qsizetype u = column.undo.size() - 1; u >= 0; --u) {
         const auto &[index, text] = column.undo[u];
@@ -293,21 +283,24 @@ void LapTimesMatrix::unplaceLast(Column &column)
     if (!m_layout.options.sortByLapTimes)
         column.cells.resize(column.cellsBefore);
     column.tally = column.tallyBefore;
-    const int index = column.placed;
-    for (qsizetype k = 0; k < column.sorted.size(); ++k) {
-        if (column.sorted[k].index == index) {
-            column.sorted.removeAt(k);
-            column.dirtyFrom = std::min(column.dirtyFrom, int(k));
-            break;
-        }
-    }
+    const auto at =
+        std::lower_bound(column.sorted.cbegin(), column.sorted.cend(), column.lastSorted, sortsBefore);
+    const qsizetype k = at - column.sorted.cbegin();
+    if (at == column.sorted.cend() || at->index != column.lastSorted.index)
+        return column.sorted.size();
+    column.sorted.removeAt(k);
+    return k;
 }
 
-void LapTimesMatrix::sortLap(Column &column, const TCompetitorInfo &car, int index)
+qsizetype LapTimesMatrix::sortLap(Column &column, const TCompetitorInfo &car, int index)
 {
-    const TLapTimes &lap = car.LapList[index];
+    const TLapTimesArray &laps = car.LapList;
+    const TLapTimes &lap = laps[index];
     const ShownLap shown = ShownLapOf(lap, m_layout);
-    const SortedLap entry{shown.time, shown.time == 0 ? NoLapTime : shown.time, index};
+    const bool countable =
+        lap.Lap >= 1 && lap.Lap < laps.size() && laps[lap.Lap].LapStatus != QStringLiteral("INVALIDATED");
+    const SortedLap entry{shown.time, shown.time == 0 ? NoLapTime : shown.time, index, countable};
+    column.lastSorted = entry;
     const auto at = std::upper_bound(column.sorted.cbegin(), column.sorted.cend(), entry, sortsBefore);
     const qsizetype k = at - column.sorted.cbegin();
     column.sorted.insert(k, entry);
@@ -320,6 +313,7 @@ void LapTimesMatrix::sortLap(Column &column, const TCompetitorInfo &car, int ind
                                      : text + LapMarks(lap, shown.trackStatus, m_layout, column.qFirstLap);
         keepWidest(column, column.lapTexts[index]);
     }
+    return k;
 }
 
 void LapTimesMatrix::writeSorted(Column &column, const TCompetitorInfo &car, int from)
@@ -399,8 +393,8 @@ void LapTimesMatrix::average(Column &column, const TCompetitorInfo &car, int top
 {
     const LapTimesFormat &format = m_layout.format;
     const Tally &tally = column.tally;
-    const TopTally top = TopAverageTally(column.sorted, car.LapList, car.FastTime, format.sectionValid,
-                                         m_layout.lapTimeCap, topLaps);
+    const TopTally top =
+        TopAverageTally(column.sorted, car.FastTime, format.sectionValid, m_layout.lapTimeCap, topLaps);
     int &at = m_recordOf[car.Number];
     if (at == 0) {
         AverageTimesRecord made;

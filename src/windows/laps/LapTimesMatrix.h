@@ -157,6 +157,7 @@ private:
         qsizetype cellsBefore = 0;
         QList<std::pair<int, QString>> undo;
         QList<SortedLap> sorted;
+        SortedLap lastSorted;    // the last placed lap's entry, to find it again
         QList<QString> lapTexts; // time order: each lap's cell
         int dirtyFrom = 0;       // first cell changed since the last write
         QString widest;          // the longest text written
@@ -171,8 +172,10 @@ private:
 
     void placeLaps(Column &column, const TCompetitorInfo &car);
     void placeLap(Column &column, const TLapTimes &lap, int index);
-    void unplaceLast(Column &column);
-    void sortLap(Column &column, const TCompetitorInfo &car, int index);
+    // Takes the last placed lap back; its former place in the time order.
+    qsizetype unplaceLast(Column &column);
+    // Puts the lap into the car's time order; its place there.
+    qsizetype sortLap(Column &column, const TCompetitorInfo &car, int index);
     void setCell(Column &column, int index, const QString &text);
     static void keepWidest(Column &column, const QString &text);
     void writeSorted(Column &column, const TCompetitorInfo &car, int from);

@@ -58,19 +58,17 @@ TEST(LapTimeAveragesTest, LapsToAverageFollowTheLapsRun)
 
 TEST(LapTimeAveragesTest, TopAverageLeavesOutFasterThanTheBestAndInvalidatedLaps)
 {
-    TLapTimesArray laps;
-    laps.setLength(5);
-    for (int i = 0; i < 5; ++i)
-        laps[i].Lap = i;
-    laps[3].LapStatus = QStringLiteral("INVALIDATED");
-    // Lap 1 is faster than the car's best (its fast lap was taken out), lap 3 invalidated.
-    const QList<SortedLap> sorted{
-        {80000, 80000, 1}, {90000, 90000, 2}, {91000, 91000, 3}, {92000, 92000, 4}, {0, NoLapTime, 0}};
-    const TopTally tally = TopAverageTally(sorted, laps, 90000, false, 3599999, 3);
+    // Lap 1 is faster than the car's best (its fast lap was taken out), lap 3 was invalidated.
+    const QList<SortedLap> sorted{{80000, 80000, 1, true},
+                                  {90000, 90000, 2, true},
+                                  {91000, 91000, 3, false},
+                                  {92000, 92000, 4, true},
+                                  {0, NoLapTime, 0, true}};
+    const TopTally tally = TopAverageTally(sorted, 90000, false, 3599999, 3);
     EXPECT_EQ(tally.count, 2);
     EXPECT_EQ(tally.sum, 182000);
     EXPECT_EQ(tally.best, 90000);
-    EXPECT_EQ(TopAverageTally(sorted, laps, 90000, true, 3599999, 3).count, 3);
+    EXPECT_EQ(TopAverageTally(sorted, 90000, true, 3599999, 3).count, 3);
 }
 
 TEST(LapTimeAveragesTest, RankingHeaderOrdersByBestLapAndTopAverage)
