@@ -1,5 +1,6 @@
 #include "mainwindow/ProgramMain.h"
 #include "mainwindow/TfrmMain.h"
+#include "maps/window/MapWindows.h"
 #include "remote/widgets/RemoteWindows.h"
 #include "setup/editor/SetupWindows.h"
 #include "setup/trackdef/TrackDefinitionInstall.h"
@@ -23,6 +24,7 @@ int main(int argc, char *argv[])
     InstallLapWindows();
     InstallGraphWindows();
     InstallRaceWindows();
+    InstallMapWindows();
     InstallRemoteWindows();
     InstallSetupWindows();
     return ProgramMain();

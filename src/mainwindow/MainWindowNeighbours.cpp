@@ -3,6 +3,7 @@
 namespace {
 
 RemoteSupportHooksFactory remoteSupportFactory = nullptr;
+PrimaryMapHooksFactory primaryMapFactory = nullptr;
 
 } // namespace
 
@@ -14,4 +15,14 @@ RemoteSupportHooksFactory InstallRemoteSupportHooks(RemoteSupportHooksFactory fa
 RemoteSupportHooksFactory RemoteSupportHooksInstalled()
 {
     return remoteSupportFactory;
+}
+
+PrimaryMapHooksFactory InstallPrimaryMapHooks(PrimaryMapHooksFactory factory)
+{
+    return std::exchange(primaryMapFactory, factory);
+}
+
+PrimaryMapHooksFactory PrimaryMapHooksInstalled()
+{
+    return primaryMapFactory;
 }

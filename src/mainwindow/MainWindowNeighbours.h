@@ -60,6 +60,14 @@ public:
     virtual void FormResize() {}
     // The font of the car labels; none while there is no map window.
     virtual std::optional<QFont> CarFont() const { return std::nullopt; }
+    // Makes the primary map window when there is none (initialisation, every settings load).
+    virtual void EnableTrackMap() {}
+    // The first show: the map file of the settings into the primary map, then every extra map laid out.
+    virtual void LoadStartupMap() {}
+    // "Add Map".
+    virtual void CreateTrackMapWindow() {}
+    // "Fix Map" and a changed control line: every map lays its labels out again at its size.
+    virtual void FixMap() {}
 };
 
 class LiveSectionsHooks
@@ -112,6 +120,11 @@ using RemoteSupportHooksFactory = std::unique_ptr<RemoteSupportHooks> (*)(TfrmMa
 // main window made afterwards fills its hooks from it. Gives the factory installed before.
 RemoteSupportHooksFactory InstallRemoteSupportHooks(RemoteSupportHooksFactory factory);
 RemoteSupportHooksFactory RemoteSupportHooksInstalled();
+
+// The map windows put theirs here likewise (InstallMapWindows()).
+using PrimaryMapHooksFactory = std::unique_ptr<PrimaryMapHooks> (*)(TfrmMain &);
+PrimaryMapHooksFactory InstallPrimaryMapHooks(PrimaryMapHooksFactory factory);
+PrimaryMapHooksFactory PrimaryMapHooksInstalled();
 
 struct MainWindowNeighbours
 {

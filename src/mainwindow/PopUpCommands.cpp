@@ -105,7 +105,7 @@ QList<MenuItemSpec> PopUpMenuItems(const QList<WindowRegistration> &windows)
     listItem("mnuAddGraph", "Add Graph", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F3),
              ListKind::GraphWindows, [](TfrmMain &main, QAction &) { main.OpenGraphWindow(); });
     listItem("mnuAddMap", "Add Map", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_M), ListKind::ExtraTrackMaps,
-             [](TfrmMain &main, QAction &) { main.openExtraWindow(ListKind::ExtraTrackMaps); });
+             [](TfrmMain &main, QAction &) { main.neighbours().primaryMap->CreateTrackMapWindow(); });
     listItem("mnuAddCustom", "Add Custom Popup", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C),
              ListKind::CustomWindows, [](TfrmMain &main, QAction &) { main.AddCustom(); });
     items.last().hint = QStringLiteral("Open Custom popup (Clocks, etc.)");

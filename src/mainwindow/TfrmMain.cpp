@@ -81,6 +81,8 @@ TfrmMain::TfrmMain(QWidget *parent)
     dockManager();
     if (const RemoteSupportHooksFactory remoteSupport = RemoteSupportHooksInstalled())
         m_neighbours.remoteSupport = remoteSupport(*this);
+    if (const PrimaryMapHooksFactory primaryMap = PrimaryMapHooksInstalled())
+        m_neighbours.primaryMap = primaryMap(*this);
 }
 
 TfrmMain::~TfrmMain()

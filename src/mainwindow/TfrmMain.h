@@ -141,8 +141,6 @@ public:
     void OpenTimingWindow();
     // Add Custom Popup: a new custom window reading its settings from the main settings file.
     void AddCustom();
-    // Add Map: a further map window.
-    void openExtraWindow(WindowRegistration::ListKind kind);
     // Add Graph: the first closed further graph window comes back as it was, else a new one opens; either
     // reads its slot's file "Graph_<slot>.ini" in the data folder (never written: a missing file gives the
     // defaults) and is shown.

@@ -17,6 +17,7 @@
 #include "session/ModelSettings.h"
 
 #include <QAction>
+#include <utility>
 
 void TfrmMain::triggerUpdateDisplays()
 {
@@ -94,6 +95,9 @@ void TfrmMain::tmrStatusTimer()
 {
     try {
         StatusTick(LiveInputBuffer, NowDateTimeValue());
+        // A control line the feed changed moves the labels of every map.
+        if (m_inputPass && std::exchange(m_inputPass->fixMapPending, false))
+            m_neighbours.primaryMap->FixMap();
     } catch (const std::exception &) {
         setWindowTitle(QStringLiteral("error StatusTimer"));
     }

@@ -98,12 +98,6 @@ void TfrmMain::AddCustom()
     LoadWindowSettings(*window, settings, QStringLiteral("Clock_%1").arg(slot));
 }
 
-void TfrmMain::openExtraWindow(ListKind kind)
-{
-    if (QWidget *window = openListWindow(kind, int(windowList(kind).size())))
-        window->show();
-}
-
 void TfrmMain::OpenGraphWindow()
 {
     const QList<QPointer<QWidget>> &graphs = windowList(ListKind::GraphWindows);

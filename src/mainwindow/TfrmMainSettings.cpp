@@ -130,6 +130,7 @@ void TfrmMain::InitForm(QObject *sender)
     LogTelemetry = isChecked(QStringLiteral("mnuLogTelemetry"));
     LiveSessionInfo.ElapsedText = QStringLiteral("0:00:00");
     HeatMap = DefaultHeatMapStages();
+    m_neighbours.primaryMap->EnableTrackMap();
     // A later load applies the options it restored; the first show does so once the decoder exists.
     if (sender != this)
         applyOptions();
@@ -192,7 +193,7 @@ void TfrmMain::saveProgramSettings()
     };
     saveGroup(QStringLiteral("TimingWindows"), m_settingsParticipants.TimingWindows,
               QStringLiteral("TimingWindow_"), true, MainForm.TimingWindows);
-    saveGroup(QStringLiteral("Maps"), m_settingsParticipants.ExtraTrackMaps, QStringLiteral("ExtraMap_"),
+    saveGroup(QStringLiteral("Maps"), m_settingsParticipants.ExtraTrackMaps, QStringLiteral("Map_"),
               true, MainForm.Maps);
     // Graph windows keep their sections under their own names, every one that exists.
     progress(windowTitle() + QStringLiteral(" Saving Graphs Settings."));

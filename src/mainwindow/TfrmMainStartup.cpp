@@ -116,6 +116,7 @@ void TfrmMain::FormShow()
         openSessionDatabase();
     createFeedCommands();
     startInputPass();
+    m_neighbours.primaryMap->LoadStartupMap();
     createSessionDataCommands();
     createSessionTransfer(settings);
     createReplay();

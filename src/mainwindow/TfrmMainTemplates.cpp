@@ -109,7 +109,7 @@ QString listSection(ListKind kind, int slot)
     case ListKind::CustomWindows:
         return QStringLiteral("Clock_%1").arg(slot);
     case ListKind::ExtraTrackMaps:
-        return QStringLiteral("ExtraMap_%1").arg(slot);
+        return QStringLiteral("Map_%1").arg(slot);
     default:
         return {};
     }

@@ -83,6 +83,8 @@ QWidget *TfrmMain::openListWindow(ListKind kind, int slot)
     // Scoreboards are named by their slot; their settings section follows it.
     if (kind == ListKind::TimingWindows)
         window->setObjectName(QStringLiteral("F7_%1").arg(slot));
+    if (kind == ListKind::ExtraTrackMaps)
+        window->setObjectName(QStringLiteral("Map_%1").arg(slot));
     window->setProperty("slot", slot);
     if (auto *frame = qobject_cast<WindowFrame *>(window))
         dockManager().adopt(*frame);

@@ -1,0 +1,90 @@
+#include "maps/window/MapCanvas.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+QColor toColor(TColor color)
+{
+    const TColor rgb = ColorToRgb(color);
+    return QColor(RedOf(rgb), GreenOf(rgb), BlueOf(rgb));
+}
+
+} // namespace
+
+MapCanvas::MapCanvas(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("imgWTrack"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+void MapCanvas::setImage(const QImage &image)
+{
+    m_image = image;
+    update();
+}
+
+void MapCanvas::setLabels(const QList<MapLabelHandle> &labels)
+{
+    m_labels = labels;
+    update();
+}
+
+void MapCanvas::setLabelFont(const QFont &font)
+{
+    m_labelFont = font;
+    update();
+}
+
+void MapCanvas::setCustomLabelFonts(const QList<QFont> &fonts)
+{
+    m_customFonts = fonts;
+    update();
+}
+
+int MapCanvas::labelAt(QPoint point) const
+{
+    for (qsizetype i = m_labels.size() - 1; i >= 0; --i)
+        if (m_labels[i].visible && m_labels[i].rect().contains(point))
+            return int(i);
+    return -1;
+}
+
+void MapCanvas::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    painter.drawImage(0, 0, m_image);
+    for (const MapLabelHandle &label : std::as_const(m_labels)) {
+        if (!label.visible)
+            continue;
+        const bool custom = label.kind == MapLabelHandle::Kind::Custom;
+        // Custom labels are transparent: only their text is drawn.
+        if (!custom)
+            painter.fillRect(label.rect(), toColor(label.color));
+        painter.setFont(custom && label.tag < m_customFonts.size() ? m_customFonts[label.tag] : m_labelFont);
+        painter.setPen(toColor(label.textColor));
+        painter.drawText(label.rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, label.caption);
+    }
+}
+
+void MapCanvas::mousePressEvent(QMouseEvent *event)
+{
+    const int index = labelAt(event->position().toPoint());
+    if (index >= 0 && event->button() == Qt::LeftButton) {
+        Q_EMIT labelPressed(index, event->position().toPoint(), event->modifiers());
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void MapCanvas::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Q_EMIT resized();
+}

@@ -1,0 +1,398 @@
+#include "maps/window/TfrmCarTracker.h"
+
+#include "mainwindow/DisplaySettings.h"
+#include "mainwindow/TfrmMain.h"
+#include "maps/CircleTrack.h"
+#include "maps/MapTestReports.h"
+#include "maps/window/MapCanvas.h"
+#include "maps/window/MapMenuItems.h"
+#include "platform/Dialogs.h"
+#include "platform/TextLog.h"
+#include "session/ModelGlobals.h"
+#include "setup/trackdef/ControlLines.h"
+#include "setup/trackdef/MapPoints.h"
+#include "ui/grid/TextMetrics.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <algorithm>
+
+namespace {
+
+constexpr double MetresPerMile = 1609.344;
+constexpr int DefaultRefreshMs = 100;
+// The strip under the outline that the resize step keeps free of it.
+constexpr int ResizeBottomMargin = 20;
+
+AnalysisTraits mapTraits()
+{
+    AnalysisTraits traits;
+    // The display timer redraws the map; the display pass's notices do not.
+    traits.refreshOn = {};
+    return traits;
+}
+
+QColor toColor(TColor color)
+{
+    const TColor rgb = ColorToRgb(color);
+    return QColor(RedOf(rgb), GreenOf(rgb), BlueOf(rgb));
+}
+
+} // namespace
+
+const QString TfrmCarTracker::PrimaryKey = QStringLiteral("frmCarTracker");
+const QString TfrmCarTracker::ProvisionalKey = QStringLiteral("frmCarTracker_");
+
+TfrmCarTracker::Role TfrmCarTracker::RoleOfKey(const QString &key)
+{
+    if (key == PrimaryKey)
+        return Role::Primary;
+    if (key == u"BestLap" || key == u"BestSplits" || key == u"BestRollingLap")
+        return Role::Analysis;
+    return Role::Extra;
+}
+
+TfrmCarTracker::TfrmCarTracker(TfrmMain &main, const QString &key)
+    : AnalysisWindow(key, QStringLiteral("Track Map"), mapTraits())
+    , m_main(main)
+    , m_imgWTrack(new MapCanvas(this))
+    , m_imgTrack(m_imgWTrack)
+{
+    hide();
+    setWidget(m_imgWTrack);
+    resize(933, 413);
+    m_definition.primary = isPrimary();
+    MapFont = font();
+    CustomLabelFont = font();
+    QPalette colors = m_imgWTrack->palette();
+    colors.setColor(QPalette::Window, toColor(BGColor));
+    m_imgWTrack->setPalette(colors);
+    buildMenu();
+    bindItems();
+    connect(m_imgWTrack, &MapCanvas::resized, this,
+            [this] { runGuarded(this->key(), [this] { FormResize(); }); });
+    // An extra map takes its number and caption from the name its list gives it ("Map_" + n).
+    connect(this, &QObject::objectNameChanged, this, [this](const QString &name) {
+        m_definition.primary = isPrimary();
+        if (!name.startsWith(QLatin1String("Map_")))
+            return;
+        bool number = false;
+        const int n = name.mid(4).toInt(&number);
+        if (!number)
+            return;
+        m_tag = n;
+        setWindowTitle(QStringLiteral("Track Map %1").arg(n));
+    });
+    DisplayTimer.OnTimer = [this] {
+        if (isVisible())
+            DrawMap();
+    };
+}
+
+TfrmCarTracker::~TfrmCarTracker()
+{
+    DisplayTimer.setEnabled(false);
+}
+
+void TfrmCarTracker::buildMenu()
+{
+    BuildMapMenu(*popup(), *this);
+}
+
+void TfrmCarTracker::bindItems()
+{
+    const auto bind = [this](const char *name, std::function<void()> handler) {
+        if (QAction *action = menuItem(QString::fromLatin1(name)))
+            connect(action, &QAction::triggered, this, [this, name, handler = std::move(handler)] {
+                runGuarded(key() + u'.' + QLatin1String(name), handler);
+            });
+    };
+    bind("mnuCircleTrack", [this] { setCircleTrack(); });
+    bind("mnuCounterClockwise", [this] { setCircleTrack(); });
+    bind("mnuCopytoClipboard", [this] { CopytoClipboard(); });
+    bind("mnuClearCustomLabels", [this] { ClearCustomLabels(); });
+    bind("mnuRefreshInterval", [this] { askRefreshInterval(); });
+    bind("mnuValidateTrackmap", [this] { mnuValidateTrackmapClick(); });
+    bind("mnuTest", [this] { mnuTestClick(); });
+    // The label options change what the layout shows.
+    for (const char *name : {"mnuStandardSections", "mnuIntermediateSections", "mnuCustomSections",
+                             "mnuSectionLabels", "mnuHideSpeedTraps", "mnuDisplayTypeDefault",
+                             "mnuDisplayTypeVsBestLap", "mnuDisplayTypeVsBestSplits",
+                             "mnuDisplayTypeVsBestRollingLap", "mnuDisplayTypeTelemetry", "mnuAutoresize"})
+        bind(name, [this] { PlaceSectionLabels(0, 0); });
+}
+
+QAction *TfrmCarTracker::menuItem(const QString &name) const
+{
+    return popup()->findChild<QAction *>(name);
+}
+
+bool TfrmCarTracker::checked(const QString &name) const
+{
+    const QAction *action = menuItem(name);
+    return action && action->isChecked();
+}
+
+void TfrmCarTracker::FormCreate()
+{
+    if (key() == ProvisionalKey)
+        return;
+    const auto show = [this](const char *name, bool visible, bool enabled = true) {
+        if (QAction *action = menuItem(QString::fromLatin1(name))) {
+            action->setVisible(visible);
+            action->setEnabled(enabled);
+        }
+    };
+    for (const char *name : {"mnuTrackDataPoints", "mnuDisplayWhenTrackCOLD", "mnuBlueFlagEligible"})
+        show(name, false);
+    for (const char *name : {"mnuTelemetryLapDistance", "mnuTelemetryCarSpeed", "mnuGPS", "mnuGPSCarSize",
+                             "mnuGPSAllCars", "mnuGPSSpeedThreshold", "mnuGPSInPit", "mnuGPSShowCorners"})
+        show(name, true);
+    show("mnuAutoresize", false);
+    menuItem(QStringLiteral("mnuAutoresize"))->setChecked(true);
+    show("mnuUseClassColor", false);
+    menuItem(QStringLiteral("mnuUseClassColor"))->setChecked(false);
+    show("mnuSlowCarIgnoreClass", false, false);
+    show("mnuPassAround", false, false);
+    menuItem(QStringLiteral("mnuPassAround"))->setChecked(false);
+    Printing = 0;
+    ReadMapSettings();
+    TimeFactor = 1.0;
+    RefreshInterval = DefaultRefreshMs;
+    applyRefreshInterval();
+}
+
+void TfrmCarTracker::ReadMapSettings()
+{
+    loadFromMainSettings();
+}
+
+void TfrmCarTracker::FormResize()
+{
+    if (!m_imgTrack)
+        return;
+    Drawing = true;
+    const QSize size = m_imgTrack->size();
+    bmpBuffer = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    if (checked(QStringLiteral("mnuAutoresize")))
+        PlaceSectionLabels(size.width(), size.height() - ResizeBottomMargin);
+    Drawing = false;
+    DrawMap();
+    if (RefreshInterval < 1)
+        RefreshInterval = DefaultRefreshMs;
+    applyRefreshInterval();
+    DisplayTimer.setEnabled(true);
+}
+
+const QList<TTrackArray> &TfrmCarTracker::outline() const
+{
+    return checked(QStringLiteral("mnuCircleTrack")) ? CircleTrackPoints : TrackMapPoints;
+}
+
+const QList<TTrackArray> &TfrmCarTracker::pitOutline() const
+{
+    return checked(QStringLiteral("mnuCircleTrack")) ? CirclePitPoints : PitMapPoints;
+}
+
+void TfrmCarTracker::ScaleMapToWindow(int width, int height)
+{
+    if (width == 0 || height == 0) {
+        width = m_imgTrack->width();
+        height = m_imgTrack->height();
+    }
+    MapFitOptions options;
+    options.autoResize = checked(QStringLiteral("mnuAutoresize"));
+    options.printing = Printing > 0;
+    options.pageTextHeight = FontTextMetrics(font()).height(QStringLiteral("X"));
+    // Only the circle turns the other way; a loaded map runs as its file says.
+    options.reversed =
+        checked(QStringLiteral("mnuCircleTrack")) && checked(QStringLiteral("mnuCounterClockwise"));
+    MapScreenLists lists = ::ScaleMapToWindow(transform, outline(), pitOutline(), width, height, options);
+    TrackScreenPoints = std::move(lists.TrackScreenPoints);
+    PitScreenPoints = std::move(lists.PitScreenPoints);
+}
+
+QFont TfrmCarTracker::customFont(const CustomMapLabel &label) const
+{
+    if (label.FontName.isEmpty())
+        return CustomLabelFont;
+    QFont font(label.FontName);
+    if (label.FontSize > 0)
+        font.setPointSize(label.FontSize);
+    font.setBold(label.FontStyle & 1);
+    font.setItalic(label.FontStyle & 2);
+    font.setUnderline(label.FontStyle & 4);
+    font.setStrikeOut(label.FontStyle & 8);
+    return font;
+}
+
+void TfrmCarTracker::PlaceSectionLabels(int width, int height)
+{
+    if (TrackMapPoints.isEmpty() || !m_imgTrack)
+        return;
+    SectionLabelControls.clear();
+    if (width == 0)
+        width = m_imgTrack->width();
+    if (height == 0)
+        height = m_imgTrack->height();
+    ScaleMapToWindow(width, height);
+    if (isPrimary()) {
+        CustomLabelControls = LayoutCustomLabels(
+            m_definition.customLabels, transform, objectName(),
+            [this](const CustomMapLabel &label) {
+                return QFontMetrics(customFont(label)).size(Qt::TextSingleLine, label.Caption);
+            },
+            BGColor);
+    } else {
+        SectionLabelOptions options;
+        options.standardSections = checked(QStringLiteral("mnuStandardSections"));
+        options.intermediateSections = checked(QStringLiteral("mnuIntermediateSections"));
+        options.customSections = checked(QStringLiteral("mnuCustomSections"));
+        options.hideSpeedTraps = checked(QStringLiteral("mnuHideSpeedTraps"));
+        options.defaultDisplay = checked(QStringLiteral("mnuDisplayTypeDefault"));
+        options.sectionLabels = checked(QStringLiteral("mnuSectionLabels"));
+        options.useAlternateSectionNames = UseAlternateSectionNames;
+        options.labelColor = LabelColor;
+        options.backgroundColor = BGColor;
+        SectionLabelControls =
+            LayoutSectionLabels(Track, TrackScreenPoints, transform, FontTextMetrics(MapFont), options);
+    }
+    if (TrackMapStartIndex >= 0 && TrackMapStartIndex < TrackScreenPoints.size())
+        SFScreenPoint = TrackScreenPoints[TrackMapStartIndex];
+    RebuildBackground = true;
+    showLabels();
+}
+
+void TfrmCarTracker::showLabels()
+{
+    QList<QFont> customFonts;
+    for (const CustomMapLabel &label : std::as_const(m_definition.customLabels))
+        customFonts.append(customFont(label));
+    m_imgTrack->setLabelFont(MapFont);
+    m_imgTrack->setCustomLabelFonts(customFonts);
+    m_imgTrack->setLabels(SectionLabelControls + CustomLabelControls);
+}
+
+void TfrmCarTracker::DrawMap()
+{
+    if (Drawing || !m_imgTrack)
+        return;
+    Drawing = true;
+    if (RebuildBackground || bmpBackground.size() != bmpBuffer.size()) {
+        bmpBackground = QImage(bmpBuffer.size(), QImage::Format_ARGB32_Premultiplied);
+        bmpBackground.fill(toColor(BGColor));
+        RebuildBackground = false;
+    }
+    bmpBuffer = bmpBackground;
+    m_imgTrack->setImage(bmpBuffer);
+    Drawing = false;
+}
+
+void TfrmCarTracker::refresh()
+{
+    DrawMap();
+}
+
+void TfrmCarTracker::setCircleTrack()
+{
+    CircleOutline circle = BuildCircleTrack(Track.TrackLength * MetresPerMile);
+    CircleTrackPoints = std::move(circle.track);
+    CirclePitPoints = std::move(circle.pit);
+    FormResize();
+}
+
+void TfrmCarTracker::applyRefreshInterval()
+{
+    if (QAction *item = menuItem(QStringLiteral("mnuRefreshInterval")))
+        item->setText(QStringLiteral("Refresh (%1 ms)").arg(RefreshInterval));
+    // A negative period stops the timer rather than reaching it.
+    DisplayTimer.setInterval(quint32(std::max(RefreshInterval, 0)));
+}
+
+void TfrmCarTracker::askRefreshInterval()
+{
+    bool number = false;
+    const int interval = Dialogs::current()
+                             .inputBox(QStringLiteral("Refresh Rate"), QStringLiteral("Refresh Rate (ms)"),
+                                       QString::number(RefreshInterval))
+                             .trimmed()
+                             .toInt(&number);
+    if (number)
+        RefreshInterval = interval;
+    applyRefreshInterval();
+}
+
+void TfrmCarTracker::mnuValidateTrackmapClick()
+{
+    Dialogs &dialogs = Dialogs::current();
+    const QString line =
+        dialogs.inputBox(QStringLiteral("Set New SFT"),
+                         QStringLiteral("Enter label for new Track Control Line"), Track.ControlLine);
+    const QString pitLine =
+        dialogs.inputBox(QStringLiteral("Set New SFP"),
+                         QStringLiteral("Enter label for new Pit Control Line"), Track.PitControlLine);
+    SetTrackControlLines(Track, line, pitLine);
+}
+
+void TfrmCarTracker::mnuTestClick()
+{
+    Dialogs &dialogs = Dialogs::current();
+    dialogs.showMessage(SectionPositionReport(Track));
+    dialogs.showMessage(
+        SectionLabelReport(Track, SectionLabelControls, TrackScreenPoints, FontTextMetrics(MapFont)));
+}
+
+void TfrmCarTracker::ClearCustomLabels()
+{
+    Dialogs &dialogs = Dialogs::current();
+    QList<CustomMapLabel> &labels = m_definition.customLabels;
+    const Dialogs::Button answer = dialogs.message(
+        QApplication::applicationName(),
+        QStringLiteral(
+            "Clear all custom labels? This will delete all custom labels. No to change the number of "
+            "custom labels without deleting all existing labels."),
+        Dialogs::Icon::Question, Dialogs::Button::Yes | Dialogs::Button::No);
+    qsizetype count = 0;
+    if (answer != Dialogs::Button::Yes) {
+        const qsizetype current = CustomLabelControls.size();
+        bool number = false;
+        const int typed =
+            dialogs
+                .inputBox(QStringLiteral("Set Number of Custom Labels"),
+                          QStringLiteral("Enter number of custom labels"), QString::number(current))
+                .trimmed()
+                .toInt(&number);
+        // A number the definition file could not hold keeps the labels as they are.
+        count = number && typed >= 0 && typed <= MaxDefinitionCount ? typed : current;
+    }
+    if (labels.size() > count)
+        labels.resize(count);
+    while (labels.size() < count) {
+        const QString k = QString::number(labels.size() + 1);
+        CustomMapLabel label;
+        label.Caption = dialogs.inputBox(QStringLiteral("Custom Label ") + k, QStringLiteral("Label"), k);
+        labels.append(label);
+    }
+    SaveTrackDefinition(m_definition);
+    FormResize();
+}
+
+void TfrmCarTracker::CopytoClipboard()
+{
+    QClipboard *clipboard = QApplication::clipboard();
+    if (isVisible())
+        clipboard->setImage(grab().toImage());
+    else
+        clipboard->setImage(bmpBuffer);
+}
+
+void TfrmCarTracker::applyDefinition()
+{
+    if (!checked(QStringLiteral("mnuAutoresize"))) {
+        transform.MapScale = m_definition.scale;
+        transform.MapOffsetX = m_definition.x;
+        transform.MapOffsetY = m_definition.y;
+    }
+}

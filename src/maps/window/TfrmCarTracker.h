@@ -1,0 +1,128 @@
+#pragma once
+
+#include "common/Colors.h"
+#include "mainwindow/SettingsParticipants.h"
+#include "mainwindow/frame/AnalysisWindow.h"
+#include "maps/MapGeometry.h"
+#include "maps/MapLabels.h"
+#include "platform/TPulTimer.h"
+#include "setup/trackdef/TrackDefinitionFile.h"
+
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QPoint>
+
+class MapCanvas;
+class TfrmMain;
+
+// "Track Map": the one window class of every map the program shows. The primary map ("frmCarTracker") owns
+// the shared track state: it loads the map file and keeps the custom labels. The analysis maps ("BestLap",
+// "BestSplits", "BestRollingLap") and the extra maps the user adds ("Map_0", "Map_1", ...) share its outline
+// lists and keep their own transform, section labels, options and settings.
+//
+// Each window fits the outline into its picture at every resize (the screen lists are rebuilt only then),
+// lays its labels out as data over the picture, and keeps a background image that a drawing pass renews
+// only when RebuildBackground asks for it; DisplayTimer's tick is the refresh that moves the cars over it.
+class TfrmCarTracker : public AnalysisWindow, public SectionSettings
+{
+    Q_OBJECT
+
+public:
+    static const QString PrimaryKey;
+    // A window made for a list gets its final name from its creator.
+    static const QString ProvisionalKey;
+    enum class Role { Primary, Analysis, Extra };
+    static Role RoleOfKey(const QString &key);
+
+    TfrmCarTracker(TfrmMain &main, const QString &key);
+    ~TfrmCarTracker() override;
+
+    Role role() const { return RoleOfKey(key()); }
+    bool isPrimary() const { return role() == Role::Primary; }
+    // The number of an extra map.
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+
+    // The create step once the window has its name: for the primary and analysis maps the items they start
+    // with, then the window's section of the main settings; the refresh interval is 100 ms afterwards
+    // whatever the settings hold.
+    void FormCreate();
+    // Reads the window's section of the main settings file (the extra maps on every Add Map).
+    void ReadMapSettings();
+
+    // Fits the picture to the window, lays the labels out again (when "Auto resize" is checked), redraws and
+    // starts the display timer.
+    void FormResize();
+    // Fits the outline into width x height (0: the picture's size) and places the labels: section and trap
+    // labels on analysis and extra maps, custom labels on the primary.
+    void PlaceSectionLabels(int width, int height);
+    void ScaleMapToWindow(int width, int height);
+    // The drawing pass: renews the background when asked, then shows it. A nested pass returns at once.
+    void DrawMap();
+
+    // The outline in use: the circle while "Circle Track" is checked, else the loaded map.
+    const QList<TTrackArray> &outline() const;
+    const QList<TTrackArray> &pitOutline() const;
+    // Builds the circle outline for the track's length and lays the window out again.
+    void setCircleTrack();
+
+    // "Refresh (n ms)" on its item and the display timer's period.
+    void applyRefreshInterval();
+    // "Validate Trackmap": asks the new control line and pit control line labels and sets them.
+    void mnuValidateTrackmapClick();
+    // "Test": the two label reports.
+    void mnuTestClick();
+    // "Clear Custom Labels": removes them all, or sets their number, asking each new label's text.
+    void ClearCustomLabels();
+    void CopytoClipboard();
+
+    QAction *menuItem(const QString &name) const;
+    bool checked(const QString &name) const;
+
+    // The map file's definition as this window keeps it: scale, offsets and custom labels.
+    MapWindowDefinition &definition() { return m_definition; }
+    // After a map load: the file's scale and offsets when the window does not fit itself.
+    void applyDefinition();
+
+    void refresh() override;
+    // The main window's settings save: the window's section under the name it gives.
+    void saveSettings(IniFile &file, const QString &section) override { SaveSettings(file, section); }
+
+    MapCanvas *imgTrack() const { return m_imgTrack; }
+    MapCanvas *imgWTrack() const { return m_imgWTrack; }
+
+    QImage bmpBuffer;
+    QImage bmpBackground;
+    TPulTimer DisplayTimer;
+    bool RebuildBackground = false;
+    bool Drawing = false;
+    int Printing = 0;
+    int RefreshInterval = 100;
+    double TimeFactor = 1.0;
+
+    TColor BGColor = clBlack;
+    TColor LabelColor = 0x303030;
+    QFont MapFont;
+    QFont CustomLabelFont;
+
+    MapTransform transform;
+    QList<QPoint> TrackScreenPoints;
+    QList<QPoint> PitScreenPoints;
+    QPoint SFScreenPoint;
+    QList<MapLabelHandle> SectionLabelControls;
+    QList<MapLabelHandle> CustomLabelControls;
+
+private:
+    void buildMenu();
+    void bindItems();
+    void showLabels();
+    QFont customFont(const CustomMapLabel &label) const;
+    void askRefreshInterval();
+
+    TfrmMain &m_main;
+    MapCanvas *m_imgWTrack;
+    MapCanvas *m_imgTrack;
+    MapWindowDefinition m_definition;
+    int m_tag = 0;
+};
