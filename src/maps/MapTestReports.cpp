@@ -50,7 +50,8 @@ QString SectionLabelReport(const TTrackData &track, const QList<MapLabelHandle> 
 {
     QString report;
     for (const MapLabelHandle &label : labels) {
-        const int k = FindSection(track, label.caption);
+        // An empty caption names no section (FindSection would match the first one without an alias).
+        const int k = FindNamedSection(track, label.caption);
         if (k < 0) {
             if (!label.caption.isEmpty())
                 report += QStringLiteral("Label: ") + label.caption +
