@@ -1,5 +1,6 @@
 #include "maps/window/MapCanvas.h"
 
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -81,6 +82,17 @@ void MapCanvas::mousePressEvent(QMouseEvent *event)
         return;
     }
     QWidget::mousePressEvent(event);
+}
+
+void MapCanvas::contextMenuEvent(QContextMenuEvent *event)
+{
+    const int index = labelAt(event->pos());
+    if (index < 0) {
+        event->ignore();
+        return;
+    }
+    Q_EMIT labelMenuRequested(index, event->globalPos());
+    event->accept();
 }
 
 void MapCanvas::resizeEvent(QResizeEvent *event)

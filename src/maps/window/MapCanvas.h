@@ -31,11 +31,14 @@ public:
 
 Q_SIGNALS:
     void labelPressed(int index, QPoint point, Qt::KeyboardModifiers modifiers);
+    // A right click on a label; the window's own menu opens elsewhere.
+    void labelMenuRequested(int index, QPoint globalPoint);
     void resized();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

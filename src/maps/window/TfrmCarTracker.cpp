@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QPointer>
 #include <algorithm>
 
 namespace {
@@ -59,6 +60,7 @@ TfrmCarTracker::TfrmCarTracker(TfrmMain &main, const QString &key)
     , m_main(main)
     , m_imgWTrack(new MapCanvas(this))
     , m_imgTrack(m_imgWTrack)
+    , m_customLabelMenu(new QMenu(this))
 {
     hide();
     setWidget(m_imgWTrack);
@@ -71,6 +73,8 @@ TfrmCarTracker::TfrmCarTracker(TfrmMain &main, const QString &key)
     m_imgWTrack->setPalette(colors);
     buildMenu();
     bindItems();
+    buildCustomLabelMenu();
+    connect(m_imgWTrack, &MapCanvas::labelMenuRequested, this, &TfrmCarTracker::showLabelMenu);
     connect(m_imgWTrack, &MapCanvas::resized, this,
             [this] { runGuarded(this->key(), [this] { FormResize(); }); });
     // An extra map takes its number and caption from the name its list gives it ("Map_" + n).
@@ -116,12 +120,39 @@ void TfrmCarTracker::bindItems()
     bind("mnuRefreshInterval", [this] { askRefreshInterval(); });
     bind("mnuValidateTrackmap", [this] { mnuValidateTrackmapClick(); });
     bind("mnuTest", [this] { mnuTestClick(); });
+    bind("mnuPostPitSettings", [this] { OpenPostPitSettings(); });
     // The label options change what the layout shows.
     for (const char *name : {"mnuStandardSections", "mnuIntermediateSections", "mnuCustomSections",
                              "mnuSectionLabels", "mnuHideSpeedTraps", "mnuDisplayTypeDefault",
                              "mnuDisplayTypeVsBestLap", "mnuDisplayTypeVsBestSplits",
                              "mnuDisplayTypeVsBestRollingLap", "mnuDisplayTypeTelemetry", "mnuAutoresize"})
         bind(name, [this] { PlaceSectionLabels(0, 0); });
+}
+
+void TfrmCarTracker::buildCustomLabelMenu()
+{
+    m_customLabelMenu->setObjectName(QStringLiteral("mnuCustomLabel"));
+    // Editing, deleting and locating a label belong to the map's mouse handling.
+    for (const auto &[name, caption] : {std::pair{"mnuEditLabel", "Edit"},
+                                        {"mnuCustomFont", "Font"},
+                                        {"mnuDeleteLabel", "Delete"},
+                                        {"mnuGPSLocation", "GPS Location"}})
+        m_customLabelMenu->addAction(QString::fromLatin1(caption))->setObjectName(QString::fromLatin1(name));
+    connect(m_customLabelMenu->findChild<QAction *>(QStringLiteral("mnuCustomFont")), &QAction::triggered,
+            this, [this] {
+                runGuarded(key() + QStringLiteral(".mnuCustomFont"), [this] { SetIndividualCustomFont(); });
+            });
+}
+
+void TfrmCarTracker::showLabelMenu(int index, QPoint globalPoint)
+{
+    const QList<MapLabelHandle> &labels = m_imgTrack->labels();
+    if (index < 0 || index >= labels.size() || labels[index].kind != MapLabelHandle::Kind::Custom) {
+        popup()->popup(globalPoint);
+        return;
+    }
+    SelectedCustomLabel = labels[index].tag;
+    m_customLabelMenu->popup(globalPoint);
 }
 
 QAction *TfrmCarTracker::menuItem(const QString &name) const
@@ -386,6 +417,51 @@ void TfrmCarTracker::CopytoClipboard()
         clipboard->setImage(grab().toImage());
     else
         clipboard->setImage(bmpBuffer);
+}
+
+void TfrmCarTracker::SetIndividualCustomFont()
+{
+    QList<CustomMapLabel> &labels = m_definition.customLabels;
+    if (SelectedCustomLabel < 0 || SelectedCustomLabel >= labels.size())
+        return;
+    CustomMapLabel &label = labels[SelectedCustomLabel];
+    const QFont current = customFont(label);
+    const std::optional<Dialogs::Font> chosen = Dialogs::current().chooseFont(
+        QStringLiteral("Font"), {current.family(), current.pointSize(), current.bold(), current.italic(),
+                                 current.underline(), current.strikeOut()});
+    if (!chosen)
+        return;
+    // A label that had no font of its own was drawn in the white of the custom label font.
+    if (label.FontName.isEmpty())
+        label.FontColor = clWhite;
+    label.FontName = chosen->family;
+    label.FontSize = chosen->pointSize;
+    label.FontStyle = (chosen->bold ? 1 : 0) | (chosen->italic ? 2 : 0) | (chosen->underline ? 4 : 0) |
+                      (chosen->strikeOut ? 8 : 0);
+    PlaceSectionLabels(0, 0);
+    DrawMap();
+}
+
+void TfrmCarTracker::OpenPostPitSettings()
+{
+    if (QWidget *dialog = m_main.programWindow(QStringLiteral("frmPostPitCar")))
+        dialog->show();
+}
+
+void TfrmCarTracker::DiscardBackground()
+{
+    bmpBackground = QImage();
+    DrawMap();
+}
+
+void TfrmCarTracker::moveEvent(QMoveEvent *event)
+{
+    AnalysisWindow::moveEvent(event);
+    // Custom windows linked to the map keep their place beside it.
+    for (const QPointer<QWidget> &window :
+         std::as_const(m_main.windowList(WindowRegistration::ListKind::CustomWindows)))
+        if (window)
+            QMetaObject::invokeMethod(window, "FollowTrackMap");
 }
 
 void TfrmCarTracker::applyDefinition()

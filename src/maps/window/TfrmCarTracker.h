@@ -76,6 +76,12 @@ public:
     // "Clear Custom Labels": removes them all, or sets their number, asking each new label's text.
     void ClearCustomLabels();
     void CopytoClipboard();
+    // "Font" of a custom label's menu: the font of the label whose menu was opened.
+    void SetIndividualCustomFont();
+    // "> Post Pit Settings": the post-pit car dialog, when the program has one.
+    void OpenPostPitSettings();
+    // Drops the background and draws the map afresh.
+    void DiscardBackground();
 
     QAction *menuItem(const QString &name) const;
     bool checked(const QString &name) const;
@@ -112,6 +118,11 @@ public:
     QPoint SFScreenPoint;
     QList<MapLabelHandle> SectionLabelControls;
     QList<MapLabelHandle> CustomLabelControls;
+    // The custom label whose menu was opened last; -1 for none.
+    int SelectedCustomLabel = -1;
+
+protected:
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     void buildMenu();
@@ -119,10 +130,13 @@ private:
     void showLabels();
     QFont customFont(const CustomMapLabel &label) const;
     void askRefreshInterval();
+    void buildCustomLabelMenu();
+    void showLabelMenu(int index, QPoint globalPoint);
 
     TfrmMain &m_main;
     MapCanvas *m_imgWTrack;
     MapCanvas *m_imgTrack;
+    QMenu *m_customLabelMenu;
     MapWindowDefinition m_definition;
     int m_tag = 0;
 };

@@ -192,7 +192,7 @@ TEST_F(MapWindowTest, ValidateTrackmapSetsBothAnswersAndACancelledBoxKeepsItsLin
     EXPECT_EQ(Track.PitControlLine, u"SFP");
 }
 
-TEST_F(MapWindowTest, ClearCustomLabelsSetsTheirNumberOrRemovesThemAll)
+TEST_F(MapWindowTest, CustomLabelCommandsSetTheirNumberAndFontOrRemoveThemAll)
 {
     TfrmCarTracker *map = primary();
     m_dialogs.clear();
@@ -204,6 +204,17 @@ TEST_F(MapWindowTest, ClearCustomLabelsSetsTheirNumberOrRemovesThemAll)
     ASSERT_EQ(map->definition().customLabels.size(), 2);
     EXPECT_EQ(map->definition().customLabels[1].Caption, u"Bridge");
     EXPECT_EQ(map->CustomLabelControls.size(), 2);
+
+    // The font of the label whose menu was opened; it keeps the white it was drawn in.
+    map->SelectedCustomLabel = 1;
+    m_dialogs.queueFont(Dialogs::Font{QStringLiteral("DejaVu Sans"), 14, true, false, true, false});
+    map->findChild<QAction *>(QStringLiteral("mnuCustomFont"))->trigger();
+    const CustomMapLabel &bridge = map->definition().customLabels[1];
+    EXPECT_EQ(bridge.FontName, u"DejaVu Sans");
+    EXPECT_EQ(bridge.FontSize, 14);
+    EXPECT_EQ(bridge.FontStyle, 1 | 4);
+    EXPECT_EQ(bridge.FontColor, clWhite);
+    EXPECT_TRUE(map->definition().customLabels[0].FontName.isEmpty());
 
     // A count the definition file cannot hold keeps the labels.
     m_dialogs.queueButton(Dialogs::Button::No);
