@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -228,8 +229,12 @@ void LoadStartupMap(TfrmMain &main, TfrmCarTracker &primary)
             if (loadInto(primary, name) == MapLoadResult::Loaded)
                 TfrmMain::InsertAnnouncement(QStringLiteral("Loaded Trackmap on 2nd attempt."));
             else
-                Dialogs::current().showMessage(
-                    QStringLiteral("Error loading trackmap. Please try to reload the trackmap."));
+                // Queued: a box held open here would hold the rest of the first show, the feed's connection
+                // among it.
+                QTimer::singleShot(0, &main, [] {
+                    Dialogs::current().showMessage(
+                        QStringLiteral("Error loading trackmap. Please try to reload the trackmap."));
+                });
         }
     }
     primary.FormResize();

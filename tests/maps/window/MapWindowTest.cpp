@@ -229,3 +229,22 @@ TEST_F(MapWindowTest, CustomLabelCommandsSetTheirNumberAndFontOrRemoveThemAll)
 }
 
 } // namespace
+
+namespace {
+
+// A map that cannot be loaded is reported once the first show is done: a box held open during it would
+// hold back the feed's connection.
+TEST(MapStartup, AMissingMapIsReportedAfterTheFirstShow)
+{
+    MainSettingsFolder folder;
+    ScriptedDialogs dialogs;
+    const DialogsScope scope(dialogs);
+    TfrmMain main;
+    main.show();
+    EXPECT_TRUE(TrackMapPoints.isEmpty());
+    EXPECT_FALSE(dialogs.texts().contains(u"Error loading trackmap. Please try to reload the trackmap."));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs.texts().contains(u"Error loading trackmap. Please try to reload the trackmap."));
+}
+
+} // namespace
