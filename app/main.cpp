@@ -8,6 +8,7 @@
 #include "windows/graphs/GraphWindows.h"
 #include "windows/laps/LapWindows.h"
 #include "windows/race/RaceWindows.h"
+#include "windows/telemetry/TelemetryWindows.h"
 
 #include <QApplication>
 
@@ -25,6 +26,7 @@ int main(int argc, char *argv[])
     InstallGraphWindows();
     InstallRaceWindows();
     InstallMapWindows();
+    InstallTelemetryWindows();
     InstallRemoteWindows();
     InstallSetupWindows();
     return ProgramMain();

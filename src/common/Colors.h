@@ -16,6 +16,10 @@ inline constexpr TColor clAqua = 0xFFFF00;
 inline constexpr TColor clFuchsia = 0xFF00FF;
 inline constexpr TColor clSilver = 0xC0C0C0;
 inline constexpr TColor clOrange = 0x00A5FF;
+inline constexpr TColor clGreen = 0x008000;
+inline constexpr TColor clNavy = 0x800000;
+inline constexpr TColor clMoneyGreen = 0xC0DCC0;
+inline constexpr TColor clBtnFace = TColor(0xFF00000F); // the system colour of button faces
 
 constexpr int RedOf(TColor color)
 {

@@ -2,6 +2,7 @@
 
 #include "feed/TTimeGear.h"
 #include "mainwindow/GaugeArrangement.h"
+#include "mainwindow/TelemDisplayControl.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/Dialogs.h"
 #include "session/ModelGlobals.h"
@@ -11,6 +12,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -49,6 +51,7 @@ QList<QWidget *> gauges(TfrmMain &main)
 
 void place(const QList<QWidget *> &windows, const QList<QRect> &bounds)
 {
+    const TelemDisplayMoveGuard guard;
     for (qsizetype i = 0; i < std::min(windows.size(), bounds.size()); ++i) {
         windows[i]->move(bounds[i].topLeft());
         windows[i]->resize(bounds[i].size());
@@ -63,16 +66,19 @@ QList<QRect> boundsOf(const QList<QWidget *> &windows)
     return bounds;
 }
 
-// A new gauge window showing `car` (empty: the leading car).
-QWidget *openGauge(TfrmMain &main, const QString &car, bool autoSwitch)
+// A new gauge window, shown. With `car` it shows that car; without, the user is asked for one.
+QWidget *openGauge(TfrmMain &main, const std::optional<QString> &car = std::nullopt)
 {
     QWidget *window =
         main.openListWindow(ListKind::TelemDisplays, int(main.windowList(ListKind::TelemDisplays).size()));
     if (!window)
         return nullptr;
-    window->setProperty("RegNr", car);
-    window->setProperty("AutoSwitch", autoSwitch);
     window->show();
+    if (TelemDisplayControl *gauge = TelemDisplayOf(window)) {
+        if (car)
+            gauge->setRegNr(*car);
+        gauge->SetCarNo(!car);
+    }
     return window;
 }
 
@@ -133,7 +139,7 @@ QList<MenuItemSpec> TelemetryMenuItems(const QList<WindowRegistration> &windows)
 
 void AddTelemDisplay(TfrmMain &main)
 {
-    openGauge(main, {}, true);
+    openGauge(main);
 }
 
 void TelemetryAllCars(TfrmMain &main)
@@ -142,7 +148,7 @@ void TelemetryAllCars(TfrmMain &main)
                                                        QStringLiteral("Enter the number of columns x rows"), {});
     const DimensionAnswer cells = ParseDimensionAnswer(answer);
     if (!cells.hasX) {
-        openGauge(main, cells.text, false);
+        openGauge(main, cells.text);
         return;
     }
     if (cells.first < 1 || cells.second < 1) {
@@ -153,7 +159,7 @@ void TelemetryAllCars(TfrmMain &main)
     const int count = int(std::min<qint64>(qint64(LiveCompetitors.size()), qint64(cells.first) * cells.second));
     QList<QWidget *> windows;
     for (int i = 0; i < count; ++i)
-        if (QWidget *window = openGauge(main, LiveCompetitors[i].CarNumber, false))
+        if (QWidget *window = openGauge(main, LiveCompetitors[i].Number))
             windows.append(window);
     if (windows.isEmpty())
         return;

@@ -7,12 +7,12 @@ class TfrmMain;
 
 // The Telemetry menu: the decoder's telemetry switch, the gauge windows added one at a time or one per car
 // in a block, the block aligned to a corner or the centre of the desktop and given one size. Each gauge
-// window shows the car named by its "RegNr" property and follows the leading car while "AutoSwitch" is set.
+// window (TelemDisplayControl) shows the car of its RegNr, or follows the first car on track in autoswitch.
 // The items that make gauge windows are disabled while that kind of window is not built.
 QList<MenuSpec> TelemetryMenus();
 QList<MenuItemSpec> TelemetryMenuItems(const QList<WindowRegistration> &windows = ProgramWindows());
 
-// Add Display: one more gauge window, following the leading car.
+// Add Display: one more gauge window, which asks the user for its car.
 void AddTelemDisplay(TfrmMain &main);
 // Include All Cars: asks "columns x rows" and opens one window per live car up to that many, in a block; a
 // bare answer opens one window for that car number.

@@ -1,5 +1,6 @@
 #include "mainwindow/TelemetryCommands.h"
 
+#include "mainwindow/TelemDisplayControl.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/CompetitorInfo.h"
@@ -14,7 +15,37 @@ namespace {
 
 using ListKind = WindowRegistration::ListKind;
 
-// The main window with ten live cars and 300 × 200 test windows standing in for the gauge windows.
+// A 300 × 200 window standing in for a gauge window: it keeps the car it is given.
+class FakeGauge : public QWidget, public TelemDisplayControl
+{
+public:
+    FakeGauge()
+        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+    {
+        resize(300, 200);
+    }
+    QString RegNr() const override { return m_regNr; }
+    void setRegNr(const QString &regNr) override { m_regNr = regNr; }
+    bool AutoSwitch() const override { return m_autoSwitch; }
+    void SetCarNo(bool ask) override
+    {
+        if (ask)
+            m_regNr = Dialogs::current().inputBox(QStringLiteral("Car #"), {}, m_regNr);
+        m_autoSwitch = m_regNr.isEmpty() || m_regNr == u"XX";
+    }
+    void UpdateDisplay() override {}
+
+private:
+    QString m_regNr;
+    bool m_autoSwitch = false;
+};
+
+TelemDisplayControl *gauge(QWidget *window)
+{
+    return TelemDisplayOf(window);
+}
+
+// The main window with ten live cars and stand-ins for the gauge windows.
 class TelemetryCommandsTest : public ::testing::Test
 {
 protected:
@@ -23,11 +54,8 @@ protected:
         ResetModelGlobals();
         for (int car = 1; car <= 10; ++car)
             LiveCompetitors.append(NewCompetitorInfo(QString::number(car), car, -1, -1));
-        main.setListWindowFactory(ListKind::TelemDisplays, [](TfrmMain &) -> QWidget * {
-            auto *gauge = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint);
-            gauge->resize(300, 200);
-            return gauge;
-        });
+        main.setListWindowFactory(ListKind::TelemDisplays,
+                                  [](TfrmMain &) -> QWidget * { return new FakeGauge; });
     }
     ~TelemetryCommandsTest() override
     {
@@ -64,8 +92,8 @@ TEST_F(TelemetryCommandsTest, IncludeAllCarsOpensOneWindowPerCarUpToTheBlockAndA
     // Top Left is checked: two rows of four (or as many as fit the desktop's width) from its corner.
     EXPECT_EQ(gauges()[0]->pos(), desktop.topLeft());
     EXPECT_EQ(gauges()[1]->pos(), desktop.topLeft() + QPoint(300, 0));
-    EXPECT_EQ(gauges()[7]->property("RegNr").toString(), QStringLiteral("8"));
-    EXPECT_FALSE(gauges()[7]->property("AutoSwitch").toBool());
+    EXPECT_EQ(gauge(gauges()[7])->RegNr(), QStringLiteral("8"));
+    EXPECT_FALSE(gauge(gauges()[7])->AutoSwitch());
 
     // More cells than cars: one window per car; the old windows are gone.
     dialogs.queueInput(QStringLiteral("4x5"));
@@ -77,7 +105,7 @@ TEST_F(TelemetryCommandsTest, IncludeAllCarsOpensOneWindowPerCarUpToTheBlockAndA
     dialogs.queueInput(QStringLiteral("99"));
     TelemetryAllCars(main);
     EXPECT_EQ(gauges().size(), 11);
-    EXPECT_EQ(gauges().last()->property("RegNr").toString(), QStringLiteral("99"));
+    EXPECT_EQ(gauge(gauges().last())->RegNr(), QStringLiteral("99"));
     dialogs.queueInput(QStringLiteral("ax2"));
     TelemetryAllCars(main);
     EXPECT_EQ(gauges().size(), 11);
@@ -103,4 +131,17 @@ TEST_F(TelemetryCommandsTest, AlignmentAndWindowSizeMoveTheBlockAndNeedAGaugeWin
     main.menuItem(QStringLiteral("mnuSetWindowSize"))->trigger();
     EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Invalid Size (Width:0 Height:100)"));
     EXPECT_EQ(gauges()[3]->size(), QSize(150, 100));
+}
+
+TEST_F(TelemetryCommandsTest, AddDisplayAsksTheNewWindowForItsCar)
+{
+    dialogs.queueInput(QStringLiteral("XX"));
+    AddTelemDisplay(main);
+    dialogs.queueInput(QStringLiteral("7"));
+    AddTelemDisplay(main);
+    ASSERT_EQ(gauges().size(), 2);
+    EXPECT_EQ(dialogs.questions().first().title, QStringLiteral("Car #"));
+    EXPECT_TRUE(gauge(gauges()[0])->AutoSwitch());
+    EXPECT_EQ(gauge(gauges()[1])->RegNr(), QStringLiteral("7"));
+    EXPECT_FALSE(gauge(gauges()[1])->AutoSwitch());
 }

@@ -1,0 +1,10 @@
+#include "windows/telemetry/TelemetryWindows.h"
+
+#include "mainwindow/ProgramWindows.h"
+#include "windows/telemetry/TfrmTelemDisplay.h"
+
+void InstallTelemetryWindows()
+{
+    InstallWindowRoutines(QStringLiteral("frmTelemDisplay"),
+                          {[](TfrmMain &main) -> QWidget * { return new TfrmTelemDisplay(&main); }});
+}
