@@ -237,7 +237,7 @@ QByteArray TelemetryMessage::format() const
         .dec(gear)
         .fixed(brake, 1)
         .fixed(throttle, 1)
-        .fixed(steering, 1);
+        .fixed(steering, 3);
     for (int tyre = 0; tyre < 4; ++tyre)
         line.fixed(tyrePressure[tyre], 1).fixed(tyreTemperature[tyre], 1);
     line.fixed(lateralG, 2).fixed(longitudinalG, 2).fixed(verticalG, 2).empty().fixed(fuelUsed, 2);

@@ -261,7 +261,7 @@ struct TelemetryMessage
     int gear = 0;
     double brake = 0;               // percent
     double throttle = 0;            // percent
-    double steering = 0;            // degrees
+    double steering = 0;            // signed fraction of full lock, -1..1
     double tyrePressure[4] = {};    // FL, FR, RL, RR, psi
     double tyreTemperature[4] = {}; // FL, FR, RL, RR, degrees Celsius
     double lateralG = 0;

@@ -11,6 +11,8 @@ namespace feedsim {
 namespace {
 
 constexpr double MphPerMetrePerSecond = 3600.0 / MetresPerMile;
+// The road-wheel angle at full lock: steering is sent as a signed fraction of it.
+constexpr double FullLockDegrees = 45.0;
 
 double segmentPace(const TrackLayout &track, double distance)
 {
@@ -51,7 +53,9 @@ TelemetryMessage sampleTelemetry(const TrackLayout &track, const LapPlan &plan, 
                       : braking
                           ? 0.0
                           : qBound(0.0, (pace >= 1 ? 100 : 70 - 20 * phase) + random.normal(0, 2), 100.0);
-    sample.steering = (oval ? -6.0 : (pace < 1 ? -18.0 * phase : 2.0 * phase)) + random.normal(0, 0.5);
+    const double steeringDegrees =
+        (oval ? -6.0 : (pace < 1 ? -18.0 * phase : 2.0 * phase)) + random.normal(0, 0.5);
+    sample.steering = steeringDegrees / FullLockDegrees;
 
     const double warm = qMin(1.0, car.stintLaps / 4.0);
     for (int tyre = 0; tyre < 4; ++tyre) {
