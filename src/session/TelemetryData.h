@@ -5,12 +5,12 @@
 // A car's telemetry sample as held in the competitor record and the per-car telemetry log.
 
 // Other names met for these fields: LiveTelemetry = SampleFlag; ReceivedAt = ArrivalTime; rpm = RPM; gear =
-// Gear; steering = Steering; tyretype = TyreType; serverstatus = ServerStatus;
-// SectionPace = SectionSpeedFactor; MaxBrake = TelemetryValue5;
+// Gear; steering = Steering; tyretype = TyreType; serverstatus = ServerStatus; OverTakeStatus = OT_Status;
+// SectionPace = SectionSpeedFactor; MaxBrake = TelemetryValue5; OverTakeEvent = OT_Event;
 // LastTimeline = LastTimeLineIndex; LastTrackLine = TrackTimeLineIndex; LastLineFlag = LastLineTrackStatus;
 // LastLineElapsed = LastCrossingTime; BrakeAppliedAt = BrakeCountedTo; ThrottleAppliedAt = ThrottleCountedTo;
 // BrakeOnTime = SectionBrake; ThrottleOnTime = SectionThrottle; TimeOfDay = SampleTimeOfDay; SteeringMoments
-// = TelemetryValue10; RpmChangedAt = ReceivedAt; TelemetrySource = Source.
+// = TelemetryValue10; RpmChangedAt = ReceivedAt; TelemetrySource = Source; OverTakeRemain = OT_Remain.
 struct TTelemetryData
 {
     static constexpr int PackedSize = 666;
