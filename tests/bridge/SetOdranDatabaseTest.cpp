@@ -53,8 +53,9 @@ TEST(SetOdranDatabase, MakesTheChosenOrTodaysFileAfreshAndNotesIt)
                 .readString(QStringLiteral("frmOdranModule"), QStringLiteral("DatabaseFilename"));
         EXPECT_EQ(noted, c.switched ? database.fileName() : QString());
         if (c.ask) {
-            ASSERT_EQ(dialogs.questions().size(), 1);
-            const Dialogs::FileQuestion &asked = dialogs.questions().first().file;
+            const QList<ScriptedDialogs::Question> questions = dialogs.questions();
+            ASSERT_EQ(questions.size(), 1);
+            const Dialogs::FileQuestion &asked = questions.first().file;
             EXPECT_EQ(asked.title, QStringLiteral("Set Odran Database Filename"));
             EXPECT_EQ(asked.filter, QStringLiteral("Database|*.abs|All Files|*.*"));
             EXPECT_EQ(asked.defaultSuffix, QStringLiteral("abs"));
