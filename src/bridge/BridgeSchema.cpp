@@ -1,37 +1,12 @@
 #include "bridge/BridgeSchema.h"
 
+#include "storage/DbColumns.h"
+
 namespace {
 
+using namespace DbColumns;
 using T = DbColumnType;
 
-DbColumn str(const char *name, int size)
-{
-    return {QString::fromLatin1(name), T::String, size};
-}
-DbColumn integer(const char *name)
-{
-    return {QString::fromLatin1(name), T::Integer};
-}
-DbColumn largeInt(const char *name)
-{
-    return {QString::fromLatin1(name), T::LargeInt};
-}
-DbColumn real(const char *name)
-{
-    return {QString::fromLatin1(name), T::Float};
-}
-DbColumn boolean(const char *name)
-{
-    return {QString::fromLatin1(name), T::Boolean};
-}
-DbColumn dateTime(const char *name)
-{
-    return {QString::fromLatin1(name), T::DateTime};
-}
-DbColumn memo(const char *name)
-{
-    return {QString::fromLatin1(name), T::Memo};
-}
 DbIndex plain(const char *name, const char *fields)
 {
     return makeIndex(QString::fromLatin1(name), QString::fromLatin1(fields));

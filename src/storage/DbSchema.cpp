@@ -1,5 +1,6 @@
 #include "storage/DbSchema.h"
 
+#include "storage/DbColumns.h"
 #include "storage/FieldNames.h"
 
 QString DbColumn::sqlType() const
@@ -87,35 +88,12 @@ QString quoteIdentifier(QStringView identifier)
 
 namespace {
 
+using namespace DbColumns;
 using T = DbColumnType;
 
 DbColumn idx()
 {
     return {QStringLiteral("IDX"), T::AutoInc};
-}
-DbColumn str(const char *name, int size)
-{
-    return {QString::fromLatin1(name), T::String, size};
-}
-DbColumn integer(const char *name)
-{
-    return {QString::fromLatin1(name), T::Integer};
-}
-DbColumn largeInt(const char *name)
-{
-    return {QString::fromLatin1(name), T::LargeInt};
-}
-DbColumn real(const char *name)
-{
-    return {QString::fromLatin1(name), T::Float};
-}
-DbColumn boolean(const char *name)
-{
-    return {QString::fromLatin1(name), T::Boolean};
-}
-DbColumn dateTime(const char *name)
-{
-    return {QString::fromLatin1(name), T::DateTime};
 }
 
 DbIndex primary()
