@@ -1,9 +1,9 @@
 #include "bridge/UpdateTelemetry.h"
 
+#include "common/Saturate.h"
 #include "session/CompetitorRegistry.h"
 #include "session/ModelGlobals.h"
 
-#include <cmath>
 #include <limits>
 
 namespace {
@@ -47,9 +47,7 @@ qint32 UpdateTelemetry(const QString &RegNr, const BridgeTelemetrySample &Teleme
     }
     if (hasValue(s.OverTakeRemain)) {
         t.OT_Remain = s.OverTakeRemain;
-        car.PushToPass =
-            qint32(std::clamp(std::trunc(s.OverTakeRemain), double(std::numeric_limits<qint32>::min()),
-                              double(std::numeric_limits<qint32>::max())));
+        car.PushToPass = SaturatingTrunc<qint32>(s.OverTakeRemain);
     }
     copy(t.LongAcc, s.AccelLongitudinal);
     copy(t.LatAcc, s.AccelLateral);
