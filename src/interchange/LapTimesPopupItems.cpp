@@ -1,0 +1,7 @@
+#include "LapTimesPopupItems.h"
+
+LapTimesPopupItems LapTimesPopupItems::forActive(ActiveControl active)
+{
+    const bool carRow = active == ActiveControl::CheckBox;
+    return {carRow, carRow};
+}
