@@ -47,6 +47,21 @@ QString LiteralText(const QString &text)
     return u'\'' + text;
 }
 
+bool SectionChosen(const QString &type, const ReportExportSettings &settings)
+{
+    const auto has = [&](char16_t letter) { return type.contains(QChar(letter)); };
+    return (settings.physical && has(u'S') && !has(u'P')) || (settings.track && has(u'T')) ||
+           (settings.logical && has(u'L')) || (settings.intermediates && has(u'I')) ||
+           (settings.pit && has(u'P'));
+}
+
+bool ShowsSectionSpeed(const QString &type, const QString &name, double miles)
+{
+    const bool speedSection =
+        type == u"T" || name.isEmpty() || name.startsWith(u'T') || name.indexOf(u'T') == name.size() - 1;
+    return speedSection && miles > 0;
+}
+
 std::optional<TColor> CarRowColor(const TCompetitorInfo &car, bool useCarColors)
 {
     if (useCarColors && car.CarColor != DefaultCarColor)
@@ -104,8 +119,10 @@ void ReportSheet::writeTitles(int firstOffset, const QList<ReportColumn> &column
 {
     checkStart();
     const int row = m_start.titleRow;
-    for (qsizetype k = 0; k < columns.size(); ++k)
-        m_backend->put(m_sheet, row, column(firstOffset + int(k)), columns[k].title);
+    for (qsizetype k = 0; k < columns.size(); ++k) {
+        if (!columns[k].title.isEmpty())
+            m_backend->put(m_sheet, row, column(firstOffset + int(k)), columns[k].title);
+    }
     for (qsizetype k = 0; k < columns.size(); ++k)
         m_backend->setColumnWidth(m_sheet, CellRange(row, column(firstOffset + int(k))), columns[k].width);
     const CellRange band(row, column(firstOffset), row, column(bandEndOffset));

@@ -41,6 +41,13 @@ std::optional<double> ReportSpeed(double miles, qint64 ticks);
 // A text from the feed as a cell takes it literally: a driver named "=1+1" stays a name, never a formula.
 QString LiteralText(const QString &text);
 
+// Whether a section of these kind letters gets a block in the best sectors report: "Physical" takes "S"
+// without "P", "Pit" takes "P", "Track" "T", "Logical" "L" and "Intermediates" "I".
+bool SectionChosen(const QString &type, const ReportExportSettings &settings);
+// Whether a section's best is shown as a speed: a section of the kind letters "T" alone, or whose name is
+// empty, starts with "T" or has its first "T" last, when it has a length.
+bool ShowsSectionSpeed(const QString &type, const QString &name, double miles);
+
 // The row fills of a car: its own colour when "Use Car Colors" is ticked and it has one other than
 // DefaultCarColor; else, for a car in FollowedCars, the team car's colour for the first listed car and the
 // highlight colour for the others.
@@ -68,7 +75,8 @@ public:
 
     // Clears contents and formats from the title row down `rows` rows, from the first column to `lastOffset`.
     void clear(int firstOffset, int lastOffset, int rows);
-    // The titles of the columns from `firstOffset` on, their widths, then the title band in the title colour
+    // The titles of the columns from `firstOffset` on (a column without a title, a separator, gets none),
+    // their widths, then the title band in the title colour
     // from `firstOffset` to `bandEndOffset` and the title row's font, readable on that colour and bold.
     void writeTitles(int firstOffset, const QList<ReportColumn> &columns, int bandEndOffset,
                      const ReportStyle &style);
