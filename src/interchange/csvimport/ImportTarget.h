@@ -3,6 +3,8 @@
 #include "interchange/csvimport/ReportRow.h"
 #include "storage/DbRow.h"
 
+#include <optional>
+
 class DbConnection;
 struct TCompetitorInfo;
 
@@ -13,8 +15,17 @@ struct ImportTarget
     DbConnection *database = nullptr;
     ReportWarnings warnings;
     DbColumnTrail crossingColumns; // of the LineCrossingLog rows, which all set the same columns
+    DbColumnTrail sessionLogColumns;
+    DbColumnTrail sectionLogColumns;
+    // A row that could not be written where the pass cannot go on without it: the first one ends the pass.
+    std::optional<ReportWarning> failure;
 
     void warn(int line, const QString &kind) { warnings.append({line, kind}); }
+    void fail(int line, const QString &reason)
+    {
+        if (!failure)
+            failure = ReportWarning{line, reason};
+    }
 };
 
 // Limits that keep a hostile report from growing the model without bound.
