@@ -222,7 +222,8 @@ void Simulation::handle(const Event &event)
 void Simulation::openSession()
 {
     if (m_observer)
-        m_observer->sessionOpened({description, track, entrants, m_green, m_totalLaps, m_sessionEnd});
+        m_observer->sessionOpened(
+            {description, track, entrants, m_green, m_totalLaps, m_sessionEnd, ticksPerMs});
     VersionMessage version;
     version.head = head('R');
     version.protocol = m_config.protocol;

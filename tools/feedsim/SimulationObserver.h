@@ -12,8 +12,9 @@ struct SessionOpening
     const TrackLayout &track;
     const QList<Entrant> &entrants;
     SimTime green = 0;
-    int totalLaps = 0; // 0: a timed session
-    SimTime end = -1;  // when the time runs out; -1: by laps
+    int totalLaps = 0;   // 0: a timed session
+    SimTime end = -1;    // when the time runs out; -1: by laps
+    int ticksPerMs = 10; // of the feed's times
 };
 
 // What happens in a simulated session, told as it happens beside the `$` lines that report it, so that

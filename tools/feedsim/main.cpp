@@ -2,6 +2,7 @@
 #include "feedsim/FeedSimulator.h"
 #include "feedsim/MapFiles.h"
 #include "feedsim/RawLogWriter.h"
+#include "feedsim/ReportWriter.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -68,6 +69,10 @@ int main(int argc, char **argv)
          "Write the track's map files (<track>.csv, <track>_Pit.csv, <track>.ini) into a folder "
          "and end.",
          "folder"},
+        {"reports",
+         "Write the results system's four CSV reports of the session into a folder; the feed too only with "
+         "--out or --realtime.",
+         "folder"},
     });
     parser.process(app);
 
@@ -117,6 +122,17 @@ int main(int argc, char **argv)
         if (!config.start.isValid())
             return fail("--start must be yyyy-MM-ddThh:mm:ss");
         config.start.setTimeZone(QTimeZone::utc());
+    }
+
+    if (parser.isSet("reports")) {
+        QString error;
+        const QStringList written = writeReports(config, parser.value("reports"), &error);
+        if (written.isEmpty())
+            return fail(QString("cannot write the reports: %1").arg(error));
+        for (const QString &path : written)
+            std::fprintf(stderr, "tt-feedsim: report %s\n", qPrintable(path));
+        if (!parser.isSet("out") && !parser.isSet("realtime"))
+            return 0;
     }
 
     if (parser.isSet("realtime")) {

@@ -1,0 +1,263 @@
+#include "feed/TTimeGear.h"
+#include "feedsim/FeedSimulator.h"
+#include "feedsim/ReportWriter.h"
+#include "interchange/csvimport/EntrantRow.h"
+#include "interchange/csvimport/PassingRow.h"
+#include "interchange/csvimport/ResultRow.h"
+#include "interchange/csvimport/SectionRow.h"
+#include "platform/FormatSettings.h"
+#include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
+#include "storage/SessionDatabase.h"
+#include "support/SessionSettingsIn.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+
+using namespace feedsim;
+
+namespace {
+
+// A road race with a caution under which cars stop, short enough to decode in a test.
+SimulationConfig roadRace()
+{
+    SimulationConfig config;
+    config.track = TrackKind::Road;
+    config.cars = 6;
+    config.laps = 12;
+    config.cautions = 1;
+    config.seed = 2;
+    config.telemetryRate = 0;
+    return config;
+}
+
+QList<QByteArray> feedLines(const SimulationConfig &config)
+{
+    QList<QByteArray> lines;
+    FeedSimulator simulator(config);
+    FeedLine line;
+    while (simulator.next(line))
+        lines.append(line.bytes);
+    return lines;
+}
+
+QList<QByteArray> feedFields(const QByteArray &line)
+{
+    return line.chopped(2).split(FieldSeparator);
+}
+
+// The rows of a report after its header; the header checked to be the first line, after the byte-order mark.
+QStringList reportRows(const QString &path, const char *header)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << path.toStdString();
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith(QByteArray(QByteArray("\xEF\xBB\xBF") + header))) << path.toStdString();
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    QStringList rows = QString::fromUtf8(bytes.sliced(3)).split(QStringLiteral("\r\n"));
+    rows.removeFirst();
+    rows.removeLast(); // after the last line end
+    return rows;
+}
+
+struct CarTimes
+{
+    std::map<int, qint64> laps;                         // lap: lap time
+    std::map<std::pair<int, QString>, qint64> sections; // lap and section: time
+    int fastLap = 0;
+    qint64 fastTime = 0;
+    friend bool operator==(const CarTimes &, const CarTimes &) = default;
+};
+
+// The times of every car's laps up to its last, and of the sections the feed's $S lines time: the decoder
+// also keeps the lap time as the section "LAP" ($C), the stop time as "STOPTIME" ($G) and times the sections of
+// the lap after the finish from the line crossings, none of which a Sections report holds.
+std::map<QString, CarTimes> carTimes()
+{
+    std::map<QString, CarTimes> cars;
+    for (const TCompetitorInfo &c : LiveCompetitors) {
+        CarTimes &times = cars[c.Number];
+        times.fastLap = c.FastLap;
+        times.fastTime = c.FastTime;
+        for (int lap = 1; lap < c.LapList.size() && lap <= c.Laps; ++lap) {
+            const TLapTimes &l = c.LapList[lap];
+            if (l.LapTime != 0)
+                times.laps[lap] = l.LapTime;
+            for (const TSectionTimes &s : l.Sections)
+                if (s.SectionTime != 0 && s.Section != u"LAP" && s.Section != u"STOPTIME")
+                    times.sections[{lap, s.Section}] = s.SectionTime;
+        }
+    }
+    return cars;
+}
+
+void PrintTo(const CarTimes &times, std::ostream *out)
+{
+    *out << "best " << times.fastTime << " on lap " << times.fastLap << ", laps";
+    for (const auto &[lap, time] : times.laps)
+        *out << ' ' << lap << ':' << time;
+    *out << ", " << times.sections.size() << " section times";
+}
+
+class SimulatorReportsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FormatSettings::set({u'.', u'/', u':'});
+        ResetModelGlobals();
+        LogPath = m_dir.path() + QStringLiteral("/Logfiles/");
+    }
+    void TearDown() override
+    {
+        ResetModelGlobals();
+        FormatSettings::resetToSystem();
+    }
+
+    std::unique_ptr<SessionDatabase> openDatabase(const QString &name)
+    {
+        auto db = std::make_unique<SessionDatabase>(SessionSettingsIn(m_dir.path()));
+        EXPECT_TRUE(db->OpenSessionDatabase(name, true));
+        return db;
+    }
+    // Hands the feed lines that `take` picks to the decoder.
+    void decode(const QList<QByteArray> &lines, DbConnection &database, bool (*take)(const QByteArray &))
+    {
+        TTimeGear gear;
+        gear.OptionBoxes.buildDefaults();
+        gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
+        gear.Database = &database;
+        database.beginPass();
+        QByteArray buffer;
+        for (const QByteArray &line : lines) {
+            if (!take(line))
+                continue;
+            buffer += line;
+            const FeedResult result = gear.ProcessMessage(buffer);
+            ASSERT_TRUE(result.error().isEmpty()) << line.constData();
+        }
+        database.endPass();
+    }
+    QString report(const char *name) const
+    {
+        return QDir(m_dir.filePath(QStringLiteral("reports")))
+            .filePath(QStringLiteral("Vanterra Sports Car Classic_Race ") + QLatin1String(name));
+    }
+
+    QTemporaryDir m_dir;
+};
+
+const char SessionDetailHeader[] =
+    "EventName,TrackName,RunName,StartTime,RunType,No,LastName,TeamName,Equipment,License,StartPosition";
+const char PassingsHeader[] =
+    "CarNumber,FirstName,LastName,TimelineName,PassingTime,ElapsedTime,Pit,Lap,LeaderLap,Flag,PassingTOD";
+const char SectionsHeader[] =
+    "CarNumber,FirstName,LastName,SectionName,ShortName,Time,Speed,EntryTime,ExitTime,"
+    "Lap,LeaderLap,AccumulatedTime,Difference,Flag,EntryTOD";
+const char ResultsHeader[] =
+    "Position,CarNumber,LastName,FirstName,CET,StartPosition,Laps,Difference,GapRace,"
+    "BestLap,BestLapTime,BestSpeed,AvgSpeed,PitStops,LastPitLap,SincePit,Comment";
+
+} // namespace
+
+TEST_F(SimulatorReportsTest, FourReportsReadBackToTheFeedsTimes)
+{
+    const SimulationConfig config = roadRace();
+    QString error;
+    const QStringList written = writeReports(config, m_dir.filePath(QStringLiteral("reports")), &error);
+    ASSERT_EQ(written.size(), 4) << error.toStdString();
+
+    ReportWarnings warnings;
+    for (const QString &line : reportRows(report("Session-Detail.csv"), SessionDetailHeader))
+        warnings += EntrantRow::parse(line, 0, 10).warnings;
+    const QStringList passings = reportRows(report("Passings-RawData.csv"), PassingsHeader);
+    for (const QString &line : passings)
+        warnings += PassingRow::parse(line, 0, 10).warnings;
+    const QStringList results = reportRows(report("Results-Detail.csv"), ResultsHeader);
+    EXPECT_EQ(results.size(), config.cars);
+    for (const QString &line : results)
+        warnings += ResultRow::parse(line, 0, 10).warnings;
+
+    // (car, lap, section): time, as the feed's $C and $S lines give them and as the report's rows read.
+    std::map<std::tuple<QString, qint64, QString>, qint64> fromFeed, fromReport;
+    int crossings = 0;
+    for (const QByteArray &line : feedLines(config)) {
+        const QList<QByteArray> f = feedFields(line);
+        if (f[0] == "$C" && f[7].toLongLong(nullptr, 16) > 0)
+            fromFeed[{QString::fromLatin1(f[5]), f[7].toLongLong(nullptr, 16), QStringLiteral("L1")}] =
+                f[9].toLongLong(nullptr, 16);
+        else if (f[0] == "$S")
+            fromFeed[{QString::fromLatin1(f[4]), f[9].toLongLong(nullptr, 16) + 1,
+                      QString::fromLatin1(f[6])}] = f[8].toLongLong(nullptr, 16);
+        else if (f[0] == "$L")
+            ++crossings;
+    }
+    EXPECT_EQ(passings.size(), crossings);
+    const QStringList sections = reportRows(report("Sections-RawData.csv"), SectionsHeader);
+    for (const QString &line : sections) {
+        const SectionRecord r = SectionRow::parse(line, 0, 10);
+        warnings += r.warnings;
+        EXPECT_FALSE(r.longLayout) << line.toStdString();
+        fromReport[{r.number, r.lap, r.shortName}] = r.sectionTime;
+    }
+    EXPECT_EQ(sections.size(), fromReport.size()); // one row per lap and section
+    EXPECT_EQ(fromReport, fromFeed);
+    EXPECT_EQ(warnings, ReportWarnings());
+}
+
+// The same race twice: decoded from its feed, and rebuilt from its reports on the track its feed describes.
+TEST_F(SimulatorReportsTest, ReportsRebuildTheLapsOfTheDecodedRace)
+{
+    const SimulationConfig config = roadRace();
+    const QList<QByteArray> lines = feedLines(config);
+    ASSERT_EQ(writeReports(config, m_dir.filePath(QStringLiteral("reports"))).size(), 4);
+
+    std::map<QString, CarTimes> decoded;
+    {
+        const auto db = openDatabase(QStringLiteral("decoded.abs"));
+        decode(lines, db->connection(), [](const QByteArray &) { return true; });
+        decoded = carTimes();
+    }
+    ASSERT_EQ(decoded.size(), config.cars);
+    int pitLaneTimes = 0;
+    for (const auto &[number, times] : decoded)
+        for (const auto &[key, time] : times.sections)
+            pitLaneTimes += key.second == PitLaneSectionName;
+    EXPECT_GT(pitLaneTimes, 0) << "the race has pit stops";
+
+    ResetModelGlobals();
+    const auto db = openDatabase(QStringLiteral("imported.abs"));
+    decode(lines, db->connection(),
+           [](const QByteArray &line) { return line.startsWith("$T") || line.startsWith("$U"); });
+    ASSERT_GT(Track.SectionList.size(), 0);
+    ImportTarget target;
+    target.database = &db->connection();
+    const qint32 ticks = 10;
+    int number = 1;
+    for (const QString &line : reportRows(report("Session-Detail.csv"), SessionDetailHeader))
+        EntrantRow::apply(EntrantRow::parse(line, ++number, ticks), target);
+    number = 1;
+    int fullLaps = 0;
+    for (const QString &line : reportRows(report("Sections-RawData.csv"), SectionsHeader)) {
+        const SectionRecord r = SectionRow::parse(line, ++number, ticks);
+        fullLaps += r.fullLap();
+        SectionRow::apply(r, target);
+    }
+    EXPECT_TRUE(target.warnings.isEmpty());
+    EXPECT_FALSE(target.failure);
+
+    const std::map<QString, CarTimes> imported = carTimes();
+    for (const auto &[number, times] : decoded) {
+        ASSERT_TRUE(imported.contains(number)) << number.toStdString();
+        EXPECT_EQ(imported.at(number), times) << number.toStdString();
+
+    }
+    EXPECT_EQ(db->table(u"SessionLog").count(), fullLaps);
+}
