@@ -1,6 +1,8 @@
 #include "windows/laps/TF1.h"
 
+#include "mainwindow/DisplaySettings.h"
 #include "mainwindow/TfrmMain.h"
+#include "platform/Dialogs.h"
 #include "platform/TextLog.h"
 #include "session/DisplayView.h"
 #include "session/ModelGlobals.h"
@@ -9,49 +11,142 @@
 #include "session/SectionRanks.h"
 #include "storage/SessionDatabase.h"
 #include "ui/grid/GridModel.h"
+#include "ui/grid/TextMetrics.h"
+#include "ui/widgets/StringGridView.h"
+#include "windows/laps/ShowTimeCard.h"
+#include "windows/laps/SplitGridActions.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCursor>
+#include <QHeaderView>
 #include <QMenu>
+#include <QScreen>
+#include <QToolTip>
+
+namespace {
+
+struct OptionItem
+{
+    const char *name;
+    const char *caption;
+    bool checked;
+    bool separatorAfter;
+};
+
+// The options in popup order, with their starting checks.
+constexpr OptionItem OptionItems[] = {
+    {"mnuHideDeltas", "Hide Deltas", false, false},
+    {"mnuHideSectionRank", "Hide Section Rank", false, false},
+    {"mnuHideSectionTimes", "Hide Section Times", false, false},
+    {"mnuIncludeLap", "Include Lap", false, false},
+    {"mnuIncludeElapsedTime", "Include ElapsedTime", false, false},
+    {"mnuIncludeTOD", "Include TOD", false, false},
+    {"mnuEngine", "Engine", true, true},
+    {"mnuStandardSections", "Standard Sections", true, false},
+    {"mnuIntermediateSections", "Intermediate Sections", false, false},
+    {"mnuLogicalSections", "Logical Sections", false, false},
+    {"mnuSpeedTraps", "Speed Traps", false, false},
+    {"mnuPitSections", "Pit Sections", false, false},
+    {"mnuCustomSections", "Custom Sections", false, true},
+    {"mnuShowAll", "Show All Competitors", false, false},
+    {"mnuShowbyDrivers", "Show by Drivers", false, false},
+    {"mnuExcludeOtherClasses", "Exclude Other Classes", false, true},
+    {"mnuSortbyIndividualSections", "Sort by Individual Sections", false, true},
+    {"mnuVsOptimal", "Vs. Optimal", true, false},
+    {"mnuVsP1", "Vs. P1", false, false},
+    {"mnuVsCar", "Vs. Car #", false, true},
+    {"mnuAverageTimes", "Average Times", false, false},
+    {"mnuBestRollingLap", "Best Rolling Lap", false, false},
+    {"mnuShowSpeed", "Show as Speed", false, false},
+    {"mnuCarColorRows", "Car Color Rows", false, false},
+    {"mnuIgnoreInLapSectionTimes", "Ignore In Lap Section Times", false, false},
+    {"mnuHeatMap", "Heat Map \u03b2", false, false},
+    {"mnuUseDatabase", "Use Database (multisession support)", false, true},
+};
+
+} // namespace
 
 TF1::TF1(TfrmMain &main)
     : LapWindow(LapWindowRowOf(LapWindowKind::F1))
     , m_main(main)
 {
-    addOption(QStringLiteral("mnuShowAll"), QStringLiteral("Show All Competitors"));
-    addOption(QStringLiteral("mnuShowbyDrivers"), QStringLiteral("Show by Drivers"))->setVisible(false);
-    addOption(QStringLiteral("mnuExcludeOtherClasses"), QStringLiteral("Exclude Other Classes"))
-        ->setVisible(false);
+    // The frame's report commands go below the window's own items.
+    const QList<QAction *> reportItems = popup()->actions();
+    for (QAction *reportItem : reportItems)
+        popup()->removeAction(reportItem);
+
+    addCommand(QStringLiteral("mnuHideColumn"), QStringLiteral("Hide Column"), {},
+               [this] { mnuHideColumnClick(); });
+    addCommand(QStringLiteral("mnuShowAllColumns"), QStringLiteral("Show All Columns"), {},
+               [this] { mnuShowAllColumnsClick(); });
     auto *versus = new QActionGroup(this);
     versus->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    versus->addAction(addOption(QStringLiteral("mnuVsOptimal"), QStringLiteral("Vs. Optimal"), true));
-    versus->addAction(addOption(QStringLiteral("mnuVsP1"), QStringLiteral("Vs. P1")));
-    versus->addAction(addOption(QStringLiteral("mnuVsCar"), QStringLiteral("Vs. Car #")));
-    addOption(QStringLiteral("mnuAverageTimes"), QStringLiteral("Average Times"));
-    addOption(QStringLiteral("mnuBestRollingLap"), QStringLiteral("Best Rolling Lap"));
-    addOption(QStringLiteral("mnuUseDatabase"), QStringLiteral("Use Database (multisession support)"));
+    for (const OptionItem &option : OptionItems) {
+        QAction *action =
+            addOption(QString::fromLatin1(option.name), QString::fromUtf8(option.caption), option.checked);
+        if (QByteArray(option.name).startsWith("mnuVs"))
+            versus->addAction(action);
+        if (option.separatorAfter)
+            popup()->addSeparator();
+    }
+    item(QStringLiteral("mnuIgnoreInLapSectionTimes"))
+        ->setToolTip(QStringLiteral("Don't use In Lap Section Times for Best Splits"));
+    item(QStringLiteral("mnuExcludeOtherClasses"))->setShortcut(QKeySequence(Qt::Key_X));
+    popup()->setToolTipsVisible(true);
+
+    popup()->addActions(reportItems);
     addCommand(QStringLiteral("mnuRecalculate"), QStringLiteral("Recalculate"), {},
                [this] { mnuRecalculateClick(); });
-    addOption(QStringLiteral("mnuCombineQualifying"), QStringLiteral("Combine Qualifying"));
+    addCommand(QStringLiteral("mnuCombineQualifying"), QStringLiteral("Combine Qualifying"), {}, {})
+        ->setCheckable(true);
+
+    QAction *otherClasses = item(QStringLiteral("mnuExcludeOtherClasses"));
+    otherClasses->setChecked(false);
+    otherClasses->setVisible(false);
+    ppmMenuPopup();
+    connect(popup(), &QMenu::aboutToShow, this, [this] { ppmMenuPopup(); });
+
+    GridModel &shown = grid();
+    shown.setRowCount(2);
+    shown.setFixedRows(1);
+    shown.setColumnCount(6);
+    shown.setFixedColumns(5);
+    gridView()->setToolTip(QStringLiteral("Section times for fastest laptime in session"));
+    gridView()->setStyler([this](const GridModel &grid, int column, int row) {
+        return SplitCellStyle(grid, column, row, m_paint);
+    });
+    connect(gridView()->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int column) {
+        runGuarded(key() + QStringLiteral(".sgdResultsDblClick"), [&] { headerDoubleClicked(column); });
+    });
+    connect(gridView(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        runGuarded(key() + QStringLiteral(".sgdResultsDblClick"),
+                   [&] { dataDoubleClicked(index.column(), index.row() + 1); });
+    });
+    connect(gridView(), &StringGridView::cellPressed, this,
+            [this](const GridClick &click) { cellClicked(click.column, click.row); });
 }
 
 TF1::~TF1() = default;
 
 QAction *TF1::addOption(const QString &name, const QString &caption, bool checked)
 {
-    // An option change makes the table anew, as Refresh does.
-    QAction *action = addCommand(name, caption, {}, [this] { refreshFromItem(); });
+    QAction *action = addCommand(name, caption, {}, {});
     action->setCheckable(true);
     action->setChecked(checked);
+    connect(action, &QAction::triggered, this,
+            [this, action, name] { runGuarded(key() + u'.' + name, [&] { toggleMenuItem(action); }); });
     return action;
+}
+
+bool TF1::checked(const char *name) const
+{
+    const QAction *action = item(QString::fromLatin1(name));
+    return action && action->isChecked();
 }
 
 SplitAnalysisOptions TF1::options() const
 {
-    const auto checked = [this](const char *name) {
-        const QAction *action = item(QString::fromLatin1(name));
-        return action && action->isChecked();
-    };
     SplitAnalysisOptions options;
     options.showAll = checked("mnuShowAll");
     options.showByDrivers = checked("mnuShowbyDrivers");
@@ -64,7 +159,30 @@ SplitAnalysisOptions TF1::options() const
     options.vsCar = checked("mnuVsCar");
     options.excludeOtherClasses = checked("mnuExcludeOtherClasses");
     options.combineQualifying = checked("mnuCombineQualifying");
-    options.averageCount = m_averageCount;
+    options.averageCount = AverageCount;
+    options.vsCarNumber = VsCarNumber;
+    return options;
+}
+
+SplitGridOptions TF1::gridOptions() const
+{
+    SplitGridOptions options;
+    options.showSpeed = checked("mnuShowSpeed");
+    options.averageTimes = checked("mnuAverageTimes");
+    options.individual = checked("mnuSortbyIndividualSections");
+    options.engine = checked("mnuEngine");
+    options.hideDeltas = checked("mnuHideDeltas");
+    options.hideSectionRank = checked("mnuHideSectionRank");
+    options.hideSectionTimes = checked("mnuHideSectionTimes");
+    options.includeLap = checked("mnuIncludeLap");
+    options.includeElapsed = checked("mnuIncludeElapsedTime");
+    options.includeTOD = checked("mnuIncludeTOD");
+    options.standardSections = checked("mnuStandardSections");
+    options.intermediateSections = checked("mnuIntermediateSections");
+    options.logicalSections = checked("mnuLogicalSections");
+    options.speedTraps = checked("mnuSpeedTraps");
+    options.pitSections = checked("mnuPitSections");
+    options.customSections = checked("mnuCustomSections");
     return options;
 }
 
@@ -73,6 +191,67 @@ void TF1::mnuRecalculateClick()
     for (TCompetitorInfo &C : LiveCompetitors)
         RecalculateBestSection(C, -1);
     RankBestSections();
+}
+
+void TF1::toggleMenuItem(QAction *sender)
+{
+    const QString name = sender ? sender->objectName() : QString();
+    if (name == QLatin1String("mnuVsCar")) {
+        if (VsCarNumber.isEmpty())
+            VsCarNumber = TeamCar.Number;
+        VsCarNumber = Dialogs::current().inputBox(QStringLiteral("Compare vs Specific Car"),
+                                                  QStringLiteral("Enter Car to compare with"), VsCarNumber);
+    }
+    IgnoreInLapSectionTimes = checked("mnuIgnoreInLapSectionTimes");
+    if (name == QLatin1String("mnuIgnoreInLapSectionTimes"))
+        for (TCompetitorInfo &C : *DisplayCompetitors)
+            RecalculateBestSection(C, -1);
+    QAction *averageTimes = item(QStringLiteral("mnuAverageTimes"));
+    QAction *rollingLap = item(QStringLiteral("mnuBestRollingLap"));
+    if (name == QLatin1String("mnuBestRollingLap") && rollingLap->isChecked())
+        averageTimes->setChecked(false);
+    if (name == QLatin1String("mnuAverageTimes") && averageTimes->isChecked()) {
+        rollingLap->setChecked(false);
+        const QString answer = Dialogs::current().inputBox(
+            QStringLiteral("Average Section Times"),
+            QStringLiteral("Number of top section times to use (or %)."), AverageCountText(AverageCount));
+        const AverageCountChoice choice = ReadAverageCount(answer, AverageCount);
+        AverageCount = choice.count;
+        averageTimes->setChecked(choice.averageTimes);
+    }
+    ppmMenuPopup();
+    m_main.neighbours().configurationEditor->tabF1Show();
+    refreshFromItem();
+}
+
+void TF1::ppmMenuPopup()
+{
+    QAction *byDrivers = item(QStringLiteral("mnuShowbyDrivers"));
+    byDrivers->setVisible(false);
+    byDrivers->setChecked(false);
+    const bool averages = checked("mnuAverageTimes");
+    for (const char *include : {"mnuIncludeLap", "mnuIncludeElapsedTime", "mnuIncludeTOD"})
+        item(QString::fromLatin1(include))->setVisible(!averages);
+}
+
+void TF1::showEvent(QShowEvent *event)
+{
+    ppmMenuPopup();
+    LapWindow::showEvent(event);
+}
+
+void TF1::mnuHideColumnClick()
+{
+    if (m_clickedCol >= 0 && m_clickedCol < grid().columnCount())
+        grid().setColumnWidth(m_clickedCol, 0);
+}
+
+void TF1::mnuShowAllColumnsClick()
+{
+    for (const char *hide : {"mnuHideDeltas", "mnuHideSectionTimes", "mnuHideSectionRank"})
+        item(QString::fromLatin1(hide))->setChecked(false);
+    m_paint.layout.options = gridOptions();
+    sizeColumns();
 }
 
 void TF1::sessionCleared()
@@ -107,7 +286,7 @@ void TF1::refreshLaps(Refresh kind)
     const SplitAnalysisOutcome outcome =
         m_analysis.compute(shown, kind == Refresh::Rebuild ? SplitAnalysis::Rebuild : SplitAnalysis::Refill,
                            [this](const QString &caption) { setWindowTitle(caption); });
-    m_averageCount = shown.averageCount;
+    AverageCount = shown.averageCount;
     if (outcome.checkedShowAll)
         item(QStringLiteral("mnuShowAll"))->setChecked(true);
     title();
@@ -115,48 +294,102 @@ void TF1::refreshLaps(Refresh kind)
         LogFile().writeError(key() + QStringLiteral(".FormShow"), outcome.error);
         return;
     }
-    showTable();
+    DisplayResults();
+    if (kind == Refresh::Rebuild)
+        sizeColumns();
 }
 
-void TF1::showTable()
+void TF1::DisplayResults()
 {
-    // Every row the table lists, in its order: the car, its lap and per section its time, delta and rank.
     const ResultTable &table = m_analysis.table();
-    QStringList titles{QStringLiteral("Pos"),   QStringLiteral("No"),  QStringLiteral("Driver"),
-                       QStringLiteral("Class"), QStringLiteral("Lap"), QStringLiteral("Delta"),
-                       QStringLiteral("FL-OL")};
-    QList<int> fields{table.fieldIndex(u"Rank"),      table.fieldIndex(u"No"),
-                      table.fieldIndex(u"Driver"),    table.fieldIndex(u"Class"),
-                      table.fieldIndex(u"LapTime"),   table.fieldIndex(u"DeltaLap"),
-                      table.fieldIndex(u"DeltaFL2OL")};
-    for (const SplitAnalysis::SectionFields &section : m_analysis.sections()) {
-        titles << section.name << QStringLiteral("Delta") << QStringLiteral("SR");
-        fields << section.value << section.delta << section.rank;
+    if (table.fieldCount() == 0) {
+        m_rebuildCount = 0;
+        return;
     }
-    const double ticksPerSecond = 1000.0 * std::max(LiveSessionInfo.TicksPerMs, 1);
-    GridModel &shown = grid();
-    GridUpdate update(shown);
-    shown.setColumnCount(int(titles.size()));
-    shown.setRowCount(std::max(table.viewCount() + 1, 2));
-    shown.setFixedRows(1);
-    shown.setTitles(titles);
-    int line = 1;
-    for (int row : table.viewRows()) {
-        for (int column = 0; column < fields.size(); ++column) {
-            const int field = fields[column];
-            QString text;
-            if (!table.isNull(row, field)) {
-                const bool time = column >= 4 && (column < 7 || (column - 7) % 3 != 2);
-                const qint64 value = table.integer(row, field);
-                text = !time                    ? table.text(row, field)
-                       : value == NoSectionTime ? QString()
-                                                : QString::number(value / ticksPerSecond, 'f', 3);
-            }
-            shown.setCell(column, line, text);
-        }
-        ++line;
+    const SplitAnalysisOptions analysed = options();
+    const SplitGridLayout layout = SplitGridLayout::of(gridOptions(), Track.SectionList);
+    const SplitGridFill fill =
+        SplitGridCells(table, layout, SplitGridUnits::fromModel(),
+                       SplitGridReference::fromModel(analysed.vsP1, m_analysis.p1Index(), analysed.vsCar,
+                                                     m_analysis.vsCarIndex()));
+    if (fill.missingSection) {
+        // The track gained a section: the table is made anew once, not again until a fill completes.
+        if (++m_rebuildCount < 2)
+            refreshLaps(Refresh::Rebuild);
+        return;
     }
-    if (table.viewCount() == 0)
-        for (int column = 0; column < fields.size(); ++column)
-            shown.setCell(column, 1, {});
+    const bool newHeader = grid().titles() != fill.rows.front();
+    m_paint = SplitPaint::fromModel(layout, &table);
+    m_paint.carColorRows = checked("mnuCarColorRows");
+    m_paint.heatMap = checked("mnuHeatMap");
+    fill.writeInto(grid());
+    if (newHeader)
+        sizeColumns();
+    fitToGrid();
+    m_rebuildCount = 0;
+    gridView()->viewport()->update();
+}
+
+void TF1::sizeColumns()
+{
+    if (gridView())
+        SizeSplitColumns(grid(), m_paint.layout, FontTextMetrics(gridView()->font()));
+}
+
+void TF1::fitToGrid()
+{
+    if (isDocked() || !isVisible())
+        return;
+    const GridModel &shown = grid();
+    int width = 0;
+    for (int column = 0; column < shown.columnCount(); ++column)
+        width += shown.columnWidth(column);
+    int height = 0;
+    for (int row = 0; row < shown.rowCount(); ++row)
+        height += shown.rowHeight(row);
+    const QWidget *view = gridView()->viewport();
+    QSize size(width + this->width() - view->width() + 20, height + this->height() - view->height() + 20);
+    if (const QScreen *screen = this->screen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    resize(size);
+}
+
+void TF1::headerDoubleClicked(int column)
+{
+    m_clickedRow = 0;
+    const QString field = SplitSortField(grid(), column, m_paint.layout);
+    if (field.isEmpty())
+        return;
+    ResultTable &table = m_analysis.table();
+    SortState sorted = m_sort;
+    sorted.sortBy(field);
+    QString error;
+    const QString index = FindOrCreateSortIndex(sorted.field, sorted.previous, table, &error);
+    // A field the table cannot sort by keeps the order it has.
+    if (index.isEmpty() || !table.setCurrentIndex(index)) {
+        LogFile().writeError(key() + QStringLiteral(".sgdResultsDblClick"), error);
+        return;
+    }
+    m_sort = sorted;
+    m_analysis.setSortField(m_sort.field);
+    DisplayResults();
+}
+
+void TF1::dataDoubleClicked(int column, int row)
+{
+    const QString number = SplitCarNumber(grid(), column, row, m_paint.layout);
+    if (!number.isEmpty())
+        ShowTimeCard(m_main, number);
+}
+
+void TF1::cellClicked(int column, int row)
+{
+    m_clickedCol = column;
+    m_clickedRow = row;
+    m_hint = SplitCellHint(grid(), column, row, m_paint, std::min(ReportDigits, DisplaySessionInfo.Decimals),
+                           checked("mnuAverageTimes") || checked("mnuUseDatabase"));
+    if (m_hint.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(QCursor::pos(), m_hint, gridView());
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "ui/grid/SortState.h"
 #include "windows/laps/LapWindow.h"
 #include "windows/laps/SplitAnalysis.h"
+#include "windows/laps/SplitCellStyle.h"
 
 #include <memory>
 
@@ -10,7 +12,9 @@ class QAction;
 
 // The split analysis window (fastest splits): computes its table (SplitAnalysis) at every refresh - the
 // display pass's section notice, the window shown, Refresh and every option change, the last two with the
-// table made anew and the section log read again - and writes it into its grid.
+// table made anew and the section log read again - and writes it into its grid (SplitGridText), painted by
+// SplitCellStyle. A header double-click sorts (the field sorted by before is the second key), a car's
+// double-click opens its time card, a click on a section cell shows the lap of that best time.
 class TF1 : public LapWindow
 {
     Q_OBJECT
@@ -22,25 +26,54 @@ public:
     SplitAnalysis &analysis() { return m_analysis; }
     // The options as the popup's check marks say.
     SplitAnalysisOptions options() const;
+    SplitGridOptions gridOptions() const;
+    const SplitPaint &paint() const { return m_paint; }
 
     // "Recalculate": every live car's best sections from its laps, then the section ranks; the window
     // shows them at its next refresh.
     void mnuRecalculateClick();
 
+    // The grid's reactions, by cell (row 0 is the header).
+    void headerDoubleClicked(int column);
+    void dataDoubleClicked(int column, int row);
+    // A click: the cell for "Hide Column", and the hint of a section cell.
+    void cellClicked(int column, int row);
+    QString hint() const { return m_hint; }
+    // The option items' handler: the item's check is already flipped.
+    void toggleMenuItem(QAction *item);
+    // Writes the table into the grid.
+    void DisplayResults();
+
+    QString VsCarNumber;
+    double AverageCount = 0;
+
 protected:
     void refreshLaps(Refresh kind) override;
     void sessionCleared() override;
+    void sizeColumns() override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QAction *addOption(const QString &name, const QString &caption, bool checked = false);
-    // The section log reader of the open session database; none while no database is open.
+    bool checked(const char *name) const;
+    // The session database's section log reader; none while no database is open.
     void followDatabase();
-    void showTable();
+    // Popup items shown or hidden as the options say (before the popup opens, and on activation).
+    void ppmMenuPopup();
+    void mnuHideColumnClick();
+    void mnuShowAllColumnsClick();
+    // A floating window fits its grid.
+    void fitToGrid();
 
     TfrmMain &m_main;
     std::unique_ptr<DbSectionLogReader> m_reader;
     QString m_readerFile;
     SectionTimeSource m_source;
     SplitAnalysis m_analysis{m_source};
-    double m_averageCount = 0;
+    SplitPaint m_paint;
+    SortState m_sort{QStringLiteral("Rank"), {}};
+    int m_clickedCol = -1;
+    int m_clickedRow = -1;
+    int m_rebuildCount = 0;
+    QString m_hint;
 };

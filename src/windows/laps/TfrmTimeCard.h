@@ -34,6 +34,8 @@ public:
     TimeCardOptions Options;
     // The cars the card shows; refreshes add to it, nothing here takes a car out.
     QStringList CarList;
+    // The car text the card was last opened for (ShowTimeCard).
+    QString CardCars;
     // Set when a lap written from the model has push-to-pass activations left, or a tyre type.
     bool PushToPassSeen = false;
     bool TyreTypeSeen = false;
