@@ -294,6 +294,9 @@ void TF1::refreshLaps(Refresh kind)
         LogFile().writeError(key() + QStringLiteral(".FormShow"), outcome.error);
         return;
     }
+    // A table made anew keeps the order the header chose.
+    if (kind == Refresh::Rebuild && m_analysis.sortField() != m_sort.field)
+        applySort(m_sort);
     DisplayResults();
     if (kind == Refresh::Rebuild)
         sizeColumns();
@@ -360,19 +363,26 @@ void TF1::headerDoubleClicked(int column)
     const QString field = SplitSortField(grid(), column, m_paint.layout);
     if (field.isEmpty())
         return;
-    ResultTable &table = m_analysis.table();
     SortState sorted = m_sort;
     sorted.sortBy(field);
+    if (!applySort(sorted))
+        return;
+    m_sort = sorted;
+    DisplayResults();
+}
+
+bool TF1::applySort(const SortState &sort)
+{
+    ResultTable &table = m_analysis.table();
     QString error;
-    const QString index = FindOrCreateSortIndex(sorted.field, sorted.previous, table, &error);
+    const QString index = FindOrCreateSortIndex(sort.field, sort.previous, table, &error);
     // A field the table cannot sort by keeps the order it has.
     if (index.isEmpty() || !table.setCurrentIndex(index)) {
         LogFile().writeError(key() + QStringLiteral(".sgdResultsDblClick"), error);
-        return;
+        return false;
     }
-    m_sort = sorted;
-    m_analysis.setSortField(m_sort.field);
-    DisplayResults();
+    m_analysis.setSortField(sort.field);
+    return true;
 }
 
 void TF1::dataDoubleClicked(int column, int row)

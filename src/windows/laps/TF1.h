@@ -62,6 +62,8 @@ private:
     void ppmMenuPopup();
     void mnuHideColumnClick();
     void mnuShowAllColumnsClick();
+    // The table's order as the header chose it; false when the table cannot sort so.
+    bool applySort(const SortState &sort);
     // A floating window fits its grid.
     void fitToGrid();
 

@@ -1,0 +1,133 @@
+#include "SplitAnalysisFixture.h"
+#include "mainwindow/DockManager.h"
+#include "mainwindow/MainSettingsFolder.h"
+#include "mainwindow/TfrmMain.h"
+#include "platform/ScriptedDialogs.h"
+#include "session/DisplayView.h"
+#include "ui/grid/GridModel.h"
+#include "windows/laps/TF1.h"
+#include "windows/laps/TfrmTimeCard.h"
+
+#include <QAction>
+
+namespace {
+
+// The split analysis window over three cars, shown floating.
+class SplitWindowTest : public SplitAnalysisFixture
+{
+protected:
+    void SetUp() override
+    {
+        SplitAnalysisFixture::SetUp();
+        addCar(QStringLiteral("7"), 1, {30000, 31000, 9000});
+        addCar(QStringLiteral("8"), 2, {30500, 30800, 9100});
+        addCar(QStringLiteral("9"), 3, {31000, 30000, 9200});
+        TheoreticalBestLap = LiveCompetitors[0].BestSections;
+        SelectDisplayView();
+        window = std::make_unique<TF1>(main);
+        main.dockManager().adopt(*window);
+        window->show();
+        window->item(QStringLiteral("mnuRefresh"))->trigger();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        SplitAnalysisFixture::TearDown();
+    }
+
+    QStringList column(int c) const
+    {
+        QStringList texts;
+        for (int row = 1; row < window->grid().rowCount(); ++row)
+            texts.append(window->grid().cell(c, row));
+        return texts;
+    }
+
+    MainSettingsFolder folder;
+    ScriptedDialogs dialogs;
+    DialogsScope scope{dialogs};
+    TfrmMain main;
+    std::unique_ptr<TF1> window;
+};
+
+TEST_F(SplitWindowTest, HeaderDoubleClicksSortWithThePreviousFieldAsSecondKey)
+{
+    ASSERT_EQ(column(2), QStringList({"7", "8", "9"}));
+    window->headerDoubleClicked(4);
+    window->headerDoubleClicked(4);
+    EXPECT_EQ(column(2), QStringList({"8", "7", "9"})) << "LapTime descending, ties by rank";
+    window->headerDoubleClicked(1);
+    EXPECT_EQ(column(2), QStringList({"7", "8", "9"}));
+    EXPECT_EQ(window->analysis().sortField(), QStringLiteral("Rank"));
+    window->headerDoubleClicked(0);
+    window->headerDoubleClicked(6);
+    EXPECT_EQ(window->analysis().sortField(), QStringLiteral("Rank"));
+    window->headerDoubleClicked(7);
+    EXPECT_EQ(column(2), QStringList({"7", "8", "9"}));
+    window->headerDoubleClicked(13);
+    EXPECT_EQ(column(2), QStringList({"9", "8", "7"}));
+
+    // The order survives a refresh; the individual layout does not sort.
+    window->item(QStringLiteral("mnuRefresh"))->trigger();
+    EXPECT_EQ(column(2), QStringList({"9", "8", "7"}));
+    window->item(QStringLiteral("mnuSortbyIndividualSections"))->trigger();
+    window->headerDoubleClicked(1);
+    EXPECT_EQ(window->analysis().sortField(), QStringLiteral("S2"));
+}
+
+TEST_F(SplitWindowTest, AverageTimesAsksForTheCountAndUnchecksTheRollingLap)
+{
+    QAction *averageTimes = window->item(QStringLiteral("mnuAverageTimes"));
+    QAction *rollingLap = window->item(QStringLiteral("mnuBestRollingLap"));
+    rollingLap->trigger();
+    dialogs.queueInput(QStringLiteral("25%"));
+    averageTimes->trigger();
+    EXPECT_FALSE(rollingLap->isChecked());
+    EXPECT_DOUBLE_EQ(window->AverageCount, 0.25);
+    EXPECT_FALSE(window->item(QStringLiteral("mnuIncludeLap"))->isVisible());
+
+    averageTimes->trigger();
+    dialogs.queueInput(QStringLiteral("-3"));
+    averageTimes->trigger();
+    EXPECT_FALSE(averageTimes->isChecked());
+    EXPECT_DOUBLE_EQ(window->AverageCount, 1);
+
+    dialogs.queueInput(QStringLiteral("12"));
+    window->item(QStringLiteral("mnuVsCar"))->trigger();
+    EXPECT_EQ(window->VsCarNumber, QStringLiteral("12"));
+    EXPECT_FALSE(window->item(QStringLiteral("mnuVsOptimal"))->isChecked());
+}
+
+TEST_F(SplitWindowTest, HideColumnLastsUntilShowAllColumnsWhichKeepsTheIncludeItems)
+{
+    window->item(QStringLiteral("mnuHideDeltas"))->trigger();
+    EXPECT_EQ(window->grid().columnWidth(8), 0);
+    window->cellClicked(4, 0);
+    window->item(QStringLiteral("mnuHideColumn"))->trigger();
+    EXPECT_EQ(window->grid().columnWidth(4), 0);
+    window->item(QStringLiteral("mnuShowAllColumns"))->trigger();
+    EXPECT_GT(window->grid().columnWidth(4), 0);
+    EXPECT_GT(window->grid().columnWidth(8), 0);
+    EXPECT_FALSE(window->item(QStringLiteral("mnuHideDeltas"))->isChecked());
+    EXPECT_EQ(window->grid().columnWidth(10), 0) << "Lap waits for Include Lap";
+}
+
+TEST_F(SplitWindowTest, ADoubleClickedCarOpensItsTimeCardOnce)
+{
+    window->dataDoubleClicked(3, 2);
+    QList<QPointer<QWidget>> &cards = main.windowList(WindowRegistration::ListKind::TimeCards);
+    ASSERT_EQ(cards.size(), 1);
+    auto *card = qobject_cast<TfrmTimeCard *>(cards[0].data());
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->CardCars, QStringLiteral("8"));
+    EXPECT_EQ(card->Tag, 1);
+    EXPECT_TRUE(card->isVisible());
+    window->dataDoubleClicked(3, 2);
+    EXPECT_EQ(cards.size(), 1);
+    window->dataDoubleClicked(2, 1);
+    ASSERT_EQ(cards.size(), 2);
+    EXPECT_EQ(qobject_cast<TfrmTimeCard *>(cards[1].data())->Tag, 2);
+    main.freeListWindows(WindowRegistration::ListKind::TimeCards);
+}
+
+} // namespace
