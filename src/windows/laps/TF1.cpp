@@ -186,6 +186,17 @@ SplitGridOptions TF1::gridOptions() const
     return options;
 }
 
+void TF1::LoadSettings(const IniFile &settings, const QString &section)
+{
+    LapWindow::LoadSettings(settings, section);
+    QAction *otherClasses = item(QStringLiteral("mnuExcludeOtherClasses"));
+    otherClasses->setChecked(false);
+    otherClasses->setVisible(false);
+    if (!checked("mnuCustomSections"))
+        item(QStringLiteral("mnuStandardSections"))->setChecked(true);
+    ppmMenuPopup();
+}
+
 void TF1::mnuRecalculateClick()
 {
     for (TCompetitorInfo &C : LiveCompetitors)

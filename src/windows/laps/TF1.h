@@ -44,6 +44,10 @@ public:
     // Writes the table into the grid.
     void DisplayResults();
 
+    // Also: "Exclude Other Classes" stays off and hidden, and "Standard Sections" comes on unless "Custom
+    // Sections" is on.
+    void LoadSettings(const IniFile &settings, const QString &section) override;
+
     QString VsCarNumber;
     double AverageCount = 0;
 

@@ -1,6 +1,14 @@
 #include "feed/LapFeedFixture.h"
+#include "mainwindow/DisplaySettings.h"
+#include "mainwindow/results/ResultsPaintContext.h"
+#include "session/DisplayView.h"
+#include "ui/grid/GridModel.h"
+#include "ui/grid/TextMetrics.h"
+#include "ui/widgets/StringGridView.h"
 #include "windows/laps/SplitAnalysis.h"
+#include "windows/laps/SplitCellStyle.h"
 
+#include <QDir>
 #include <QSqlQuery>
 #include <cmath>
 #include <map>
@@ -108,4 +116,83 @@ TEST_F(SplitAnalysisRaceTest, EachSectionsFirstRowHoldsItsSmallestLoggedTime)
         ++ranked;
     }
     EXPECT_GT(ranked, 1);
+}
+
+TEST_F(SplitAnalysisRaceTest, SessionBestCellsAreThoseOfTheCarWithTheSmallestLoggedTime)
+{
+    std::map<QString, std::pair<qint64, QSet<QString>>> smallest; // by section: the time and its cars
+    for (const QByteArray &line : lines) {
+        process(line);
+        if (!line.startsWith("$S"))
+            continue;
+        const QList<QByteArray> f = line.split('\xa6');
+        const qint64 time = f[8].toLongLong(nullptr, 16);
+        auto &[best, cars] = smallest[QString::fromLatin1(f[6])];
+        if (time <= 0 || (best > 0 && time > best))
+            continue;
+        if (time < best || best == 0)
+            cars.clear();
+        best = time;
+        cars.insert(QString::fromLatin1(f[4]));
+    }
+    SelectDisplayView();
+    ASSERT_TRUE(analysis.compute(options, SplitAnalysis::Rebuild).computed);
+    SplitGridOptions shown;
+    shown.speedTraps = shown.intermediateSections = true;
+    const SplitGridLayout layout = SplitGridLayout::of(shown, Track.SectionList);
+    GridModel grid;
+    SplitGridCells(analysis.table(), layout, SplitGridUnits::fromModel(),
+                   SplitGridReference::fromModel(false, -1, false, -1))
+        .writeInto(grid);
+    const SplitPaint paint = SplitPaint::fromModel(layout, &analysis.table());
+    int checked = 0;
+    for (int i = 0; i < layout.sections.size(); ++i) {
+        const QString name = layout.sections[i].Name;
+        if (!smallest.count(name) || smallest[name].first <= 0)
+            continue;
+        SCOPED_TRACE(name.toStdString());
+        const int column = SplitGridLayout::FirstSectionCol + i * layout.colsPerSection;
+        QSet<QString> painted;
+        for (int row = 1; row < grid.rowCount(); ++row)
+            if (SplitCellStyle(grid, column, row, paint).brush == SessionBestColor)
+                painted.insert(grid.cell(2, row));
+        EXPECT_EQ(painted.size(), 1);
+        EXPECT_TRUE(smallest[name].second.contains(*painted.begin()));
+        ++checked;
+    }
+    EXPECT_GT(checked, 1);
+}
+
+TEST_F(SplitAnalysisRaceTest, MidRaceScreenshotWithTheHeatMapAndAFollowedCar)
+{
+    for (qsizetype i = 0; i < lines.size() / 2; ++i)
+        process(lines[i]);
+    SelectDisplayView();
+    ASSERT_TRUE(analysis.compute(options, SplitAnalysis::Rebuild).computed);
+    const SplitGridLayout layout = SplitGridLayout::of({}, Track.SectionList);
+    GridModel grid;
+    SplitGridCells(analysis.table(), layout, SplitGridUnits::fromModel(),
+                   SplitGridReference::fromModel(false, -1, false, -1))
+        .writeInto(grid);
+    SizeSplitColumns(grid, layout, FixedTextMetrics(7));
+    ASSERT_GT(grid.rowCount(), 3);
+    SplitPaint paint = SplitPaint::fromModel(layout, &analysis.table());
+    paint.heatMap = true;
+    paint.stages = DefaultHeatMapStages();
+    paint.paint.followedCars = grid.cell(2, 3);
+
+    StringGridView view(grid);
+    view.setStyler([&](const GridModel &shown, int column, int row) {
+        return SplitCellStyle(shown, column, row, paint);
+    });
+    view.resize(1400, 30 * grid.rowCount());
+    const QImage shot = view.grab().toImage();
+    const QString file = QDir::current().filePath(QStringLiteral("split-analysis-heat-map.png"));
+    ASSERT_TRUE(shot.save(file, "PNG")) << file.toStdString();
+    // The followed car's row and a heat colour other than P1's own stage are on it.
+    EXPECT_EQ(SplitCellStyle(grid, 3, 3, paint).brush, paint.paint.settings.teamCarColor);
+    QSet<TColor> heat;
+    for (int row = 1; row < grid.rowCount(); ++row)
+        heat.insert(SplitCellStyle(grid, SplitGridLayout::FirstSectionCol, row, paint).brush);
+    EXPECT_GT(heat.size(), 2);
 }
