@@ -8,6 +8,7 @@
 #include "windows/laps/SplitAnalysis.h"
 #include "windows/laps/SplitCellStyle.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSqlQuery>
 #include <cmath>
@@ -187,7 +188,8 @@ TEST_F(SplitAnalysisRaceTest, MidRaceScreenshotWithTheHeatMapAndAFollowedCar)
     });
     view.resize(1400, 30 * grid.rowCount());
     const QImage shot = view.grab().toImage();
-    const QString file = QDir::current().filePath(QStringLiteral("split-analysis-heat-map.png"));
+    const QString file =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("split-analysis-heat-map.png"));
     ASSERT_TRUE(shot.save(file, "PNG")) << file.toStdString();
     // The followed car's row and a heat colour other than P1's own stage are on it.
     EXPECT_EQ(SplitCellStyle(grid, 3, 3, paint).brush, paint.paint.settings.teamCarColor);
