@@ -1,3 +1,4 @@
+#include "session/LapInfoTable.h"
 #include "session/ModelGlobals.h"
 #include "storage/SessionDatabase.h"
 #include "support/EnduranceSession.h"
@@ -7,6 +8,7 @@
 #include "windows/graphs/GraphBuild.h"
 #include "windows/graphs/GraphMenuActions.h"
 #include "windows/graphs/GraphWindowState.h"
+#include "windows/graphs/LapStatusBands.h"
 #include "windows/graphs/LapTimeChart.h"
 #include "windows/graphs/SectionChart.h"
 
@@ -14,7 +16,8 @@
 #include <benchmark/benchmark.h>
 
 // The lap charts of a graph window at the end of the 24-hour, 60-car race with "All Cars": one build, and
-// one build with the view taking the chart (argument 1), microseconds each.
+// one build with the view taking the chart (argument 1), microseconds each; and the lap status bands that
+// every refresh adds.
 namespace {
 
 struct Race
@@ -118,5 +121,42 @@ void BM_LapTimesByDriver(benchmark::State &state)
     measure(state, BuildLapTimeAnalysis, race().allCars.mid(0, 10));
 }
 BENCHMARK(BM_LapTimesByDriver)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// "Lap Status" on the whole race: the lap axis (its visible laps) and the time-of-day axis (every row of the
+// lap order table), microseconds per refresh.
+void measureBands(benchmark::State &state, std::initializer_list<const char *> items)
+{
+    Race &r = race();
+    if (!r.loaded) {
+        state.SkipWithError(qPrintable(r.error));
+        return;
+    }
+    r.choose(items);
+    r.window.menu.setChecked(QStringLiteral("mnuLapStatus"));
+    // The display pass keeps the table; a race read from its snapshot builds it once.
+    if (LapOrderTable.isEmpty())
+        BuildLapInfoTable(false);
+    const AxisRange laps{0.5, double(LapOrderTable.size()) - 0.6};
+    qsizetype bands = 0;
+    for (auto _ : state) {
+        const QList<ChartBand> found = LapStatusBands(r.window, laps);
+        bands = found.size();
+        benchmark::DoNotOptimize(bands);
+    }
+    state.counters["laps"] = double(LapOrderTable.size());
+    state.counters["bands"] = double(bands);
+}
+
+void BM_LapStatusBandsVsLap(benchmark::State &state)
+{
+    measureBands(state, {"mnuLapTimeAnalysis"});
+}
+BENCHMARK(BM_LapStatusBandsVsLap)->Unit(benchmark::kMicrosecond);
+
+void BM_LapStatusBandsVsTimeOfDay(benchmark::State &state)
+{
+    measureBands(state, {"mnuLapTimeAnalysis", "mnuvsTimeOfDay"});
+}
+BENCHMARK(BM_LapStatusBandsVsTimeOfDay)->Unit(benchmark::kMicrosecond);
 
 } // namespace

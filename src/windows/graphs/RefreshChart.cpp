@@ -4,6 +4,7 @@
 #include "session/DisplayView.h"
 #include "windows/graphs/CarListCommands.h"
 #include "windows/graphs/GraphWindowState.h"
+#include "windows/graphs/LapStatusBands.h"
 
 #include <exception>
 
@@ -109,6 +110,7 @@ void RefreshChart(GraphWindowState &window, RefreshSender sender)
     }
 
     window.chart.truncateSeries(build.counter);
+    UpdateLapStatusBands(window);
     if (window.draw)
         window.draw(window.chart);
 }

@@ -11,7 +11,7 @@ enum class RefreshSender { None, MainWindow, ResultsGrid, Timer, MenuItem, Shown
 // Redraws the window's chart: nothing while the window is not shown; while paused without a sender only the
 // caption's " (PAUSED)" mark; else the car list by the car-list choice, the one builder of the checked
 // chart type (or the "no cars selected" title), the checked weather overlays against time of day, the
-// series this refresh did not use removed, and one draw.
+// series this refresh did not use removed, the lap status bands, and one draw.
 void RefreshChart(GraphWindowState &window, RefreshSender sender);
 
 // Appends " (PAUSED)" unless the caption says "PAUSED" already.
