@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <algorithm>
 
 namespace {
 
@@ -35,6 +36,13 @@ bool showsCaption(const QMenu &menu, const QString &caption)
     return false;
 }
 
+bool hasItemNamed(const QMenu &menu, const QString &name)
+{
+    const QList<QAction *> items = menu.actions();
+    return std::any_of(items.begin(), items.end(),
+                       [&](const QAction *item) { return item->objectName() == name; });
+}
+
 } // namespace
 
 void BuildGraphMenu(GraphWindowState &window)
@@ -51,7 +59,7 @@ QString SectionItemName(const QString &alias)
     return SanitizeFileName(name);
 }
 
-void AddSectionItems(GraphWindowState &window, int group)
+void AddSectionItems(GraphWindowState &window, int group, SectionNames names)
 {
     const QString parent = QStringLiteral("mnuSelectSection");
     const QMenu *sections = window.menu.submenu(parent);
@@ -59,8 +67,11 @@ void AddSectionItems(GraphWindowState &window, int group)
     for (const TSectionData &section : Track.SectionList) {
         if (showsCaption(*sections, section.Alias))
             continue;
-        addItem(window, {SectionItemName(section.Alias), section.Alias, parent, group,
-                         GraphMenuItem::Checkable, GraphMenuItem::Action::Toggle});
+        const QString name = SectionItemName(section.Alias);
+        if (names == SectionNames::SkipTaken && hasItemNamed(*sections, name))
+            continue;
+        addItem(window, {name, section.Alias, parent, group, GraphMenuItem::Checkable,
+                         GraphMenuItem::Action::Toggle});
     }
 }
 

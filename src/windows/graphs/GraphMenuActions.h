@@ -11,8 +11,10 @@ void BuildGraphMenu(GraphWindowState &window);
 
 // One "Select Section" item for each section of the track whose alias no item there shows yet (compared
 // ignoring case and the accelerator mark), in track order: a radio item of `group` that runs the chart menu
-// handler. Items made before stay, also when the track changes.
-void AddSectionItems(GraphWindowState &window, int group);
+// handler. Items made before stay, also when the track changes. SkipTaken (the popup's own step) also
+// leaves out an alias whose item name an item there has already ("T1" after "T 1").
+enum class SectionNames { AllowTaken, SkipTaken };
+void AddSectionItems(GraphWindowState &window, int group, SectionNames names = SectionNames::AllowTaken);
 // The name a section item's check mark is saved under: "mnu" and the alias with "-" as "_", without blanks,
 // made safe as a file name.
 QString SectionItemName(const QString &alias);

@@ -23,12 +23,6 @@ bool isItem(const GraphWindowState &window, const QAction *sender, const char *n
     return sender && sender == window.menu.item(QLatin1String(name));
 }
 
-void redraw(GraphWindowState &window)
-{
-    if (window.draw)
-        window.draw(window.chart);
-}
-
 bool isDriverSeries(const QString &title)
 {
     return title.contains(u'-') && !title.contains(QLatin1String("-Lap"));
@@ -96,7 +90,7 @@ void SetLineWidth(GraphWindowState &window, QAction *sender)
     }
     window.GraphLineWidth = *width;
     ApplyLineWidth(window.chart, *width);
-    redraw(window);
+    window.redraw();
 }
 
 void ApplyLineWidth(ChartDoc &chart, int width)
@@ -125,7 +119,7 @@ void SetPointSize(GraphWindowState &window, QAction *sender)
             break;
         series.pointSize = window.GraphPointSize;
     }
-    redraw(window);
+    window.redraw();
 }
 
 void TogglDarkMode(GraphWindowState &window, QAction *item)
@@ -134,7 +128,7 @@ void TogglDarkMode(GraphWindowState &window, QAction *item)
         return;
     item->setChecked(!item->isChecked());
     ApplyDarkMode(window.chart, item->isChecked());
-    redraw(window);
+    window.redraw();
 }
 
 void ApplyDarkMode(ChartDoc &chart, bool dark)

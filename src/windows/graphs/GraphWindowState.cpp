@@ -1,8 +1,10 @@
 #include "windows/graphs/GraphWindowState.h"
 
 #include "windows/graphs/CarListCommands.h"
+#include "windows/graphs/ChartInteraction.h"
 #include "windows/graphs/GraphMenuActions.h"
 #include "windows/graphs/GraphStyleCommands.h"
+#include "windows/graphs/LapStatusBands.h"
 #include "windows/graphs/RefreshChart.h"
 
 #include <QAction>
@@ -18,6 +20,12 @@ GraphWindowState::GraphWindowState()
     setCommand(QStringLiteral("mnuPointSize"), [this](QAction *item) { SetPointSize(*this, item); });
     setCommand(QStringLiteral("mnuDarkMode"), [this](QAction *item) { TogglDarkMode(*this, item); });
     setCommand(QStringLiteral("mnuBaseLapColor"), [this](QAction *item) { SetBaseLapColor(*this, item); });
+    setCommand(QStringLiteral("mnuSetMinMax"), [this](QAction *item) { SetMinMax(*this, item); });
+    setCommand(QStringLiteral("mnuTimeRange"), [this](QAction *item) { TimeRangePrompts(*this, item); });
+    setCommand(QStringLiteral("mnuTest"), [this](QAction *) {
+        AddTelemetryTest(*this);
+        redraw();
+    });
     tmrUpdate.setObjectName(QStringLiteral("tmrUpdate"));
     tmrUpdate.setInterval(30000);
     tmrUpdate.OnTimer = [this] { RefreshChart(*this, RefreshSender::Timer); };
@@ -27,6 +35,13 @@ void GraphWindowState::setCommand(const QString &item, std::function<void(QActio
 {
     m_commands.insert(item, std::move(command));
     menu.item(item)->setEnabled(true);
+}
+
+void GraphWindowState::redraw()
+{
+    UpdateLapStatusBands(*this);
+    if (draw)
+        draw(chart);
 }
 
 void GraphWindowState::runCommand(QAction *item)

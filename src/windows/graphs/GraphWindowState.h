@@ -44,6 +44,10 @@ public:
     qint32 ExtrapolateLaps = 0;    // laps the gap analysis extrapolates; 0 or less: none
     TColor BaseLapColor = 8421504; // grey
 
+    // A right click highlighted a legend entry: the next context menu is the car's style popup, until a
+    // left click on the chart brings the chart popup back.
+    bool carPopupNext = false;
+
     GraphMenu menu;
     ChartDoc chart;
     QString caption = QStringLiteral("Graphing Analysis");
@@ -64,6 +68,9 @@ public:
 
     bool checked(const QString &item) const { return menu.isChecked(item); }
     bool isShown() const { return !shown || shown(); }
+    // Draws the chart as it stands, its lap status bands brought in line with its bottom axis: after a
+    // change that needs no build (a highlight, a zoom, an axis range).
+    void redraw();
 
     // The command a command item runs; registering it enables the item.
     void setCommand(const QString &item, std::function<void(QAction *)> command);

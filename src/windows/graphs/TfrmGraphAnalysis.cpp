@@ -8,6 +8,8 @@
 #include "ui/widgets/MenuChecks.h"
 #include "ui/widgets/QtChartView.h"
 #include "windows/graphs/CarListCommands.h"
+#include "windows/graphs/ChartEditorDialog.h"
+#include "windows/graphs/ChartInteraction.h"
 #include "windows/graphs/GraphStyleCommands.h"
 #include "windows/graphs/GraphTemplateFile.h"
 #include "windows/graphs/RefreshChart.h"
@@ -16,6 +18,8 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QWheelEvent>
 
 namespace {
 
@@ -63,6 +67,10 @@ TfrmGraphAnalysis::TfrmGraphAnalysis(TfrmMain &main, const QString &name)
     connect(m_state.menu.popup(), &QMenu::triggered, this, [this] { syncCaption(); });
     for (const char *item : {"mnuStayOnTop", "mnuHideBorders"})
         m_state.setCommand(QLatin1String(item), [this](QAction *) { applyWindowStyle(); });
+    m_state.setCommand(QStringLiteral("mnuChartEditor"), [this](QAction *) { showChartEditor(); });
+    connect(m_state.menu.popup(), &QMenu::aboutToShow, this,
+            [this] { runGuarded(key(), [this] { PreparePopup(m_state); }); });
+    connectChart();
     // The window's popup shortcuts ("Pause" on Esc) work while the window has the focus, and only there:
     // several graph windows docked into the main window would otherwise claim the same keys.
     for (QAction *action : m_state.menu.popup()->actions())
@@ -172,17 +180,89 @@ void TfrmGraphAnalysis::contextMenuEvent(QContextMenuEvent *event)
     event->accept();
 }
 
+bool TfrmGraphAnalysis::eventFilter(QObject *watched, QEvent *event)
+{
+    // Any left click on the chart brings the chart popup back, before the view reports what it hit.
+    if (watched == dbcLapTimes->viewport() && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        m_state.carPopupNext = false;
+    return AnalysisWindow::eventFilter(watched, event);
+}
+
 void TfrmGraphAnalysis::openPopupAt(const QPoint &position)
 {
-    const QList<ChartSeries> &series = m_state.chart.allSeries();
-    for (int i = 0; i < series.size(); ++i) {
-        if (dbcLapTimes->legendEntry(i).contains(position)) {
-            m_state.HighlightedSeries = series[i].title;
-            m_ppmEditCar->popup(dbcLapTimes->mapToGlobal(position));
-            return;
-        }
-    }
-    m_state.menu.popup()->popup(dbcLapTimes->mapToGlobal(position));
+    QMenu *popup = m_state.carPopupNext ? m_ppmEditCar : m_state.menu.popup();
+    popup->popup(dbcLapTimes->mapToGlobal(position));
+}
+
+void TfrmGraphAnalysis::connectChart()
+{
+    dbcLapTimes->viewport()->installEventFilter(this);
+    connect(dbcLapTimes, &QtChartView::seriesClicked, this,
+            [this](int series, int point, Qt::MouseButton, Qt::KeyboardModifiers modifiers) {
+                interact([&] { ClickSeries(m_state, series, point, modifiers & Qt::ShiftModifier); });
+            });
+    connect(dbcLapTimes, &QtChartView::legendClicked, this,
+            [this](int series, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+                bool editor = false;
+                interact([&] { editor = ClickLegend(m_state, series, button, modifiers); });
+                if (editor)
+                    showChartEditor();
+            });
+    connect(dbcLapTimes, &QtChartView::axisClicked, this,
+            [this](AxisId axis, Qt::MouseButton button, Qt::KeyboardModifiers) {
+                if (button != Qt::LeftButton)
+                    return;
+                if (axis == AxisId::Left) {
+                    // Set Min/Max refreshes the chart itself.
+                    runGuarded(key(), [this] { SetMinMax(m_state, nullptr); });
+                    syncCaption();
+                } else if (axis == AxisId::Bottom) {
+                    interact([this] { BottomAxisPrompts(m_state); });
+                }
+            });
+    connect(dbcLapTimes, &QtChartView::chartDoubleClicked, this, &TfrmGraphAnalysis::showChartEditor);
+    connect(dbcLapTimes, &QtChartView::zoomed, this, [this](AxisId axis, double minimum, double maximum) {
+        interact([&] { ApplyZoom(m_state, axis, minimum, maximum); });
+    });
+    connect(dbcLapTimes, &QtChartView::zoomReset, this, [this] {
+        interact([this] {
+            for (AxisId axis : {AxisId::Left, AxisId::Right, AxisId::Bottom})
+                m_state.chart.axis(axis).setAutomatic(true);
+        });
+    });
+    dbcLapTimes->setWheelHandler([this](QWheelEvent *event) { return wheelZoom(event); });
+}
+
+bool TfrmGraphAnalysis::wheelZoom(QWheelEvent *event)
+{
+    if (!(event->modifiers() & Qt::ShiftModifier))
+        return false;
+    // Some platforms turn a wheel turned with Shift into a sideways one.
+    const QPoint turn = event->angleDelta();
+    const int delta = turn.y() != 0 ? turn.y() : turn.x();
+    interact([&] {
+        const AxisScale left = dbcLapTimes->axisPixels(AxisId::Left);
+        // A vertical axis starts at its minimum's pixel and runs upward (negative length).
+        const AxisRange zoomed =
+            ShiftWheelZoom(left.range, left.start + left.length, -left.length, event->position().y(), delta);
+        m_state.chart.leftAxis.setMinMax(zoomed.minimum, zoomed.maximum);
+    });
+    return true;
+}
+
+void TfrmGraphAnalysis::showChartEditor()
+{
+    ChartEditorDialog editor(m_state.chart, this);
+    if (editor.exec() != QDialog::Accepted)
+        return;
+    interact([&] { m_state.chart = editor.chart(); });
+}
+
+void TfrmGraphAnalysis::interact(const std::function<void()> &handler)
+{
+    runGuarded(key(), handler);
+    runGuarded(key(), [this] { m_state.redraw(); });
 }
 
 void TfrmGraphAnalysis::applyWindowStyle()

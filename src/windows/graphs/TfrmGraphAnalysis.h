@@ -4,14 +4,18 @@
 #include "windows/graphs/GraphWindowState.h"
 #include "windows/graphs/RefreshChart.h"
 
+#include <functional>
+
 class QtChartView;
+class QWheelEvent;
 class TfrmMain;
 
 // A "Graphing Analysis" window: one chart whose kind and options are the check marks of its chart popup,
 // redrawn by RefreshChart from the display notices, its own menu and its weather timer. The primary window
 // ("frmGraphAnalysis") lives for the whole run; further ones ("frmGraphAnalysis_1", ...) are opened by
 // "Add Graph". Each keeps its options under its own name, and all of them share one chart template in the
-// data folder. A right click on a legend entry opens the car's style popup instead of the chart popup.
+// data folder. The chart answers the mouse by the rules of ChartInteraction: a right click on a legend entry
+// highlights it and makes the next context menu the car's style popup instead of the chart popup.
 class TfrmGraphAnalysis : public AnalysisWindow
 {
     Q_OBJECT
@@ -39,9 +43,15 @@ protected:
     void saveOwnSettings(IniFile &settings, const QString &section) const override;
     void showEvent(QShowEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void openPopupAt(const QPoint &position);
+    void connectChart();
+    bool wheelZoom(QWheelEvent *event);
+    void showChartEditor();
+    // Runs a handler of the chart's mouse signals guarded, then draws the chart as it stands.
+    void interact(const std::function<void()> &handler);
     void applyWindowStyle();
     void syncCaption();
     void runRefresh(RefreshSender sender);

@@ -61,10 +61,15 @@ TEST_F(GraphMenuTest, NewMenuHasTheDesignStates)
         EXPECT_EQ(action->isSeparator(), row.has(GraphMenuItem::Separator));
         EXPECT_EQ(GraphMenu::isRadio(action), row.group != 0);
         EXPECT_EQ(window.menu.checksItself(action), row.has(GraphMenuItem::ChecksItself));
-        static const QStringList registeredCommands{
-            QStringLiteral("mnuSynchronizeCarList"), QStringLiteral("mnuCustomCarList"),
-            QStringLiteral("mnuLineWidth"),          QStringLiteral("mnuPointSize"),
-            QStringLiteral("mnuDarkMode"),           QStringLiteral("mnuBaseLapColor")};
+        static const QStringList registeredCommands{QStringLiteral("mnuSynchronizeCarList"),
+                                                    QStringLiteral("mnuCustomCarList"),
+                                                    QStringLiteral("mnuLineWidth"),
+                                                    QStringLiteral("mnuPointSize"),
+                                                    QStringLiteral("mnuDarkMode"),
+                                                    QStringLiteral("mnuBaseLapColor"),
+                                                    QStringLiteral("mnuSetMinMax"),
+                                                    QStringLiteral("mnuTimeRange"),
+                                                    QStringLiteral("mnuTest")};
         const bool registered = registeredCommands.contains(row.name);
         const bool enabled =
             !row.has(GraphMenuItem::Disabled) && (row.action != GraphMenuItem::Action::Command || registered);
