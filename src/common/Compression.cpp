@@ -1,5 +1,8 @@
 #include "common/Compression.h"
 
+#include "common/ZlibStreams.h"
+
+#include <QBuffer>
 #include <QString>
 #include <atomic>
 #include <zlib.h>
@@ -49,40 +52,12 @@ QByteArray zlibCompress(const QByteArray &data)
 
 QByteArray zlibInflate(const QByteArray &data, qint64 limit)
 {
-    if (data.isEmpty())
-        return QByteArray();
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
-        fail(QStringLiteral("zlib cannot start inflating"));
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
-    stream.avail_in = uInt(data.size());
-
-    QByteArray output;
-    int result = Z_OK;
-    constexpr qint64 chunk = 256 * 1024;
-    while (result != Z_STREAM_END) {
-        const qint64 room = qMin(chunk, limit - qint64(output.size()) + 1);
-        if (room <= 0 || output.size() > limit) {
-            inflateEnd(&stream);
-            fail(QStringLiteral("Compressed data inflates to more than %1 bytes").arg(limit));
-        }
-        const qsizetype used = output.size();
-        output.resize(used + room);
-        stream.next_out = reinterpret_cast<Bytef *>(output.data() + used);
-        stream.avail_out = uInt(room);
-        result = inflate(&stream, Z_NO_FLUSH);
-        output.resize(used + room - stream.avail_out);
-        if (result == Z_BUF_ERROR && stream.avail_in == 0)
-            result = Z_DATA_ERROR; // the stream ends before its end
-        if (result != Z_OK && result != Z_STREAM_END) {
-            const QString reason = stream.msg ? QString::fromLatin1(stream.msg) : QStringLiteral("truncated");
-            inflateEnd(&stream);
-            fail(QStringLiteral("Data is not a valid zlib stream: ") + reason);
-        }
-    }
-    inflateEnd(&stream);
-    if (output.size() > limit)
-        fail(QStringLiteral("Compressed data inflates to more than %1 bytes").arg(limit));
+    QBuffer source;
+    source.setData(data);
+    source.open(QIODevice::ReadOnly);
+    InflatingReader stream(source, limit);
+    const QByteArray output = stream.readAll();
+    stream.finish();
     return output;
 }
 
@@ -90,11 +65,26 @@ void CompressStream(QIODevice &source, QIODevice &destination)
 {
     if (!source.seek(0))
         fail(QStringLiteral("Cannot read the data to compress"));
-    writeAll(destination, zlibCompress(source.readAll()));
+    DeflatingWriter stream(destination);
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(256 * 1024);
+        if (chunk.isEmpty())
+            fail(QStringLiteral("Cannot read the data to compress: ") + source.errorString());
+        if (stream.write(chunk) != chunk.size())
+            fail(stream.errorString());
+    }
+    stream.finish();
 }
 
 void DecompressStream(QIODevice &source, QIODevice &destination)
 {
-    writeAll(destination, zlibInflate(source.readAll()));
+    InflatingReader stream(source, inflateLimit());
+    while (true) {
+        const QByteArray chunk = stream.read(256 * 1024);
+        if (chunk.isEmpty())
+            break;
+        writeAll(destination, chunk);
+    }
+    stream.finish();
     destination.seek(0);
 }

@@ -232,12 +232,22 @@ bool LoadSessionSnapshot(QIODevice &stream, SessionDatabase &database, QString *
     SessionSnapshot snapshot;
     QString reason;
     if (!DecodeSessionSnapshot(stream, snapshot, reason)) {
-        reason = QStringLiteral("Session snapshot refused: ") + reason;
-        LogFile().writeError(QStringLiteral("LoadSessionSnapshot"), reason);
-        if (error)
-            *error = reason;
+        RefuseSessionSnapshot(reason, error);
         return false;
     }
+    return ApplySessionSnapshot(std::move(snapshot), database, error);
+}
+
+void RefuseSessionSnapshot(const QString &reason, QString *error)
+{
+    const QString text = QStringLiteral("Session snapshot refused: ") + reason;
+    LogFile().writeError(QStringLiteral("LoadSessionSnapshot"), text);
+    if (error)
+        *error = text;
+}
+
+bool ApplySessionSnapshot(SessionSnapshot &&snapshot, SessionDatabase &database, QString *error)
+{
     if (database.isOpen())
         database.connection().commit();
     Track = std::move(snapshot.Track);
@@ -248,7 +258,7 @@ bool LoadSessionSnapshot(QIODevice &stream, SessionDatabase &database, QString *
         rebuildAfterLoad(database);
         return true;
     } catch (const std::exception &e) {
-        reason = QString::fromUtf8(e.what());
+        const QString reason = QString::fromUtf8(e.what());
         LogFile().writeError(QStringLiteral("LoadSessionSnapshot"), reason);
         if (error)
             *error = reason;

@@ -53,5 +53,10 @@ void setSnapshotCaptionHook(SnapshotCaptionHook hook);
 // the main thread between input passes.
 bool LoadSessionSnapshot(QIODevice &stream, SessionDatabase &database, QString *error = nullptr);
 
+// The two halves of a load, for callers that check more of the stream between them: the refusal's log line
+// and error text, and the replacement of the live model by a decoded snapshot with its rebuild.
+void RefuseSessionSnapshot(const QString &reason, QString *error);
+bool ApplySessionSnapshot(SessionSnapshot &&snapshot, SessionDatabase &database, QString *error = nullptr);
+
 // The file name of the event's session database: event name and session code, made safe for a file name.
 QString SnapshotDatabaseName(const TSessionInfo &session);

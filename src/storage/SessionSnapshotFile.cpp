@@ -1,6 +1,7 @@
 #include "storage/SessionSnapshotFile.h"
 
 #include "common/Compression.h"
+#include "common/ZlibStreams.h"
 #include "platform/TextLog.h"
 #include "storage/SessionSnapshot.h"
 
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+// The snapshot goes through the compressing and inflating devices as it is written and read, so a
+// day-long race is never held whole as uncompressed bytes beside the model.
 namespace {
 
 bool fail(const QString &step, const QString &reason, QString *error)
@@ -18,42 +21,71 @@ bool fail(const QString &step, const QString &reason, QString *error)
     return false;
 }
 
+// Writes the live session compressed into Destination; false, with the reason logged, when it could not.
+bool writeCompressed(QIODevice &destination, const QString &step, QString *error)
+{
+    try {
+        DeflatingWriter stream(destination);
+        if (!SaveSessionSnapshot(stream, error))
+            return false;
+        stream.finish();
+        return true;
+    } catch (const std::exception &e) {
+        return fail(step, QString::fromUtf8(e.what()), error);
+    }
+}
+
+// Decodes the snapshot inflated from Source, checks that the stream ends whole (its check value covers
+// every byte) and only then puts it into the live model.
+bool loadCompressed(QIODevice &source, SessionDatabase &database, QString *error)
+{
+    SessionSnapshot snapshot;
+    try {
+        InflatingReader stream(source, inflateLimit());
+        QString reason;
+        if (!DecodeSessionSnapshot(stream, snapshot, reason)) {
+            // A broken stream says why better than the block it cut short.
+            RefuseSessionSnapshot(stream.failure().isEmpty() ? reason : stream.failure(), error);
+            return false;
+        }
+        stream.finish();
+    } catch (const std::exception &e) {
+        RefuseSessionSnapshot(QString::fromUtf8(e.what()), error);
+        return false;
+    }
+    return ApplySessionSnapshot(std::move(snapshot), database, error);
+}
+
 } // namespace
 
 QByteArray SessionSnapshotBytes(QString *error)
 {
-    QBuffer stream;
-    stream.open(QIODevice::WriteOnly);
-    if (!SaveSessionSnapshot(stream, error))
+    QByteArray compressed;
+    QBuffer buffer(&compressed);
+    buffer.open(QIODevice::WriteOnly);
+    if (!writeCompressed(buffer, QStringLiteral("SessionSnapshotBytes"), error))
         return {};
-    try {
-        return zlibCompress(stream.data());
-    } catch (const std::exception &e) {
-        fail(QStringLiteral("SessionSnapshotBytes"), QString::fromUtf8(e.what()), error);
-    }
-    return {};
+    buffer.close();
+    return compressed;
 }
 
 bool LoadSessionSnapshotBytes(const QByteArray &compressed, SessionDatabase &database, QString *error)
 {
-    QBuffer stream;
-    try {
-        stream.setData(zlibInflate(compressed));
-    } catch (const std::exception &e) {
-        return fail(QStringLiteral("LoadSessionSnapshot"),
-                    QStringLiteral("Session snapshot refused: ") + QString::fromUtf8(e.what()), error);
-    }
-    stream.open(QIODevice::ReadOnly);
-    return LoadSessionSnapshot(stream, database, error);
+    QBuffer source;
+    source.setData(compressed);
+    source.open(QIODevice::ReadOnly);
+    return loadCompressed(source, database, error);
 }
 
 bool SaveSessionSnapshotFile(const QString &fileName, QString *error)
 {
-    const QByteArray compressed = SessionSnapshotBytes(error);
-    if (compressed.isEmpty())
-        return false;
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(compressed) != compressed.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("SaveSessionSnapshotFile"),
+                    fileName + QStringLiteral(": ") + file.errorString(), error);
+    if (!writeCompressed(file, QStringLiteral("SaveSessionSnapshotFile"), error))
+        return false; // the unfinished file is dropped, the previous one stays
+    if (!file.commit())
         return fail(QStringLiteral("SaveSessionSnapshotFile"),
                     fileName + QStringLiteral(": ") + file.errorString(), error);
     return true;
@@ -65,13 +97,5 @@ bool LoadSessionSnapshotFile(const QString &fileName, SessionDatabase &database,
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("LoadSessionSnapshotFile"),
                     fileName + QStringLiteral(": ") + file.errorString(), error);
-    // A compressed snapshot is smaller than the data it inflates to.
-    if (file.size() > inflateLimit())
-        return fail(QStringLiteral("LoadSessionSnapshotFile"),
-                    fileName + QStringLiteral(": larger than any session snapshot"), error);
-    const QByteArray compressed = file.readAll();
-    if (compressed.size() != file.size())
-        return fail(QStringLiteral("LoadSessionSnapshotFile"),
-                    fileName + QStringLiteral(": ") + file.errorString(), error);
-    return LoadSessionSnapshotBytes(compressed, database, error);
+    return loadCompressed(file, database, error);
 }

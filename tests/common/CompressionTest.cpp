@@ -90,3 +90,14 @@ TEST(Compression, CorruptTruncatedAndOversizedStreamsFailClearly)
     setInflateLimit(DefaultInflateLimit);
     EXPECT_EQ(zlibInflate(packed), data);
 }
+
+TEST(Compression, ADestinationThatRefusesWritesFailsTheCompression)
+{
+    QByteArray data(300000, 'b');
+    QBuffer source(&data);
+    source.open(QIODevice::ReadOnly);
+    QByteArray full;
+    QBuffer destination(&full);
+    destination.open(QIODevice::ReadOnly); // takes no writes
+    EXPECT_THROW(CompressStream(source, destination), CompressionError);
+}

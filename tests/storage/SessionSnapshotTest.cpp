@@ -247,6 +247,12 @@ TEST_F(SessionSnapshotTest, FilesAndBytesRoundTripAndRefuseWhatIsNoSnapshot)
     QString error;
     EXPECT_FALSE(LoadSessionSnapshotBytes(before, *m_db, &error)); // not compressed
     EXPECT_FALSE(LoadSessionSnapshotBytes(bytes.left(bytes.size() / 2), *m_db, &error));
+    // Every block decodes, but the stream's check value does not match: still refused.
+    QByteArray flipped = bytes;
+    flipped[flipped.size() - 1] = char(flipped.at(flipped.size() - 1) ^ 0x55);
+    EXPECT_FALSE(LoadSessionSnapshotBytes(flipped, *m_db, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Session snapshot refused: Data is not a valid zlib stream")))
+        << error.toStdString();
     EXPECT_FALSE(LoadSessionSnapshotFile(path(QStringLiteral("missing.bin")), *m_db, &error));
     EXPECT_EQ(saved(), other);
     ASSERT_TRUE(LoadSessionSnapshotBytes(bytes, *m_db));
