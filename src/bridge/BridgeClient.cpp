@@ -3,6 +3,7 @@
 #include "bridge/BridgeCommands.h"
 #include "bridge/BridgeSocketWorker.h"
 #include "bridge/BridgeThreadDatabases.h"
+#include "bridge/OdranServerCommands.h"
 
 namespace {
 
@@ -92,10 +93,28 @@ bool BridgeClient::isConnected(BridgeId bridge) const
 
 void BridgeClient::SendOdranMessage(const QString &line, std::optional<BridgeId> target)
 {
-    const auto send = [worker = m_worker, line, target] {
-        for (const BridgeId bridge : BridgeIds)
-            if (!target || *target == bridge)
-                worker->sendLine(bridge, line);
+    // The switches count as they are when the command is given; the sockets as they are when it is sent.
+    const BridgeOptions current = options();
+    const bool pending = OdranConnectionsPending;
+    const auto send = [this, line, target, pending, timingOn = current.timingBridgeOn,
+                       telemetryOn = current.telemetryBridgeOn] {
+        for (const BridgeId bridge : BridgeIds) {
+            if (target && *target != bridge)
+                continue;
+            if (!(bridge == BridgeId::Timing ? timingOn : telemetryOn))
+                continue;
+            if (m_worker->state(bridge) == QAbstractSocket::UnconnectedState) {
+                if (!pending)
+                    onMainThread([this, bridge] { Q_EMIT reconnectRequested(bridge); });
+                continue;
+            }
+            if (OdranServerCommands::isCredentialLine(line) && !m_worker->peerIsLocal(bridge)) {
+                Logfile.writeEvent(QString(QStringLiteral("*** Odran log-in not sent to the remote bridge ") +
+                                           bridgeSocketName(bridge)));
+                continue;
+            }
+            m_worker->sendLine(bridge, line);
+        }
     };
     // The socket thread writes at once, so what its connect dialogue sends keeps its order.
     if (QThread::currentThread() == &m_socketThread)

@@ -60,8 +60,13 @@ public:
     void connectBridge(BridgeId bridge, const QString &host, quint16 port);
     void closeBridge(BridgeId bridge);
     bool isConnected(BridgeId bridge) const;
-    // One command line to a helper, or to each connected one.
+    // One command line to a helper, or to each one; any thread, never waits. It goes to each target whose
+    // switch is on in the published options at the call and whose socket the socket thread finds connected;
+    // a switched-on bridge found closed after start-up is handed to reconnectRequested instead. A log-in
+    // line goes only to a helper on this machine.
     void SendOdranMessage(const QString &line, std::optional<BridgeId> target = {});
+    // True from the start until the watchdog ends the start-up: no command reconnects a bridge meanwhile.
+    std::atomic<bool> OdranConnectionsPending = true;
     BridgeSocketWorker &socketWorker() { return *m_worker; }
 
     // Message threads 1 and 2.
@@ -151,6 +156,8 @@ Q_SIGNALS:
     void memoLine(const QString &line);
     // The helper has sent the whole track description: the track model is to be rebuilt.
     void trackInfoComplete();
+    // A command found this switched-on bridge closed: its switch is to run again.
+    void reconnectRequested(BridgeId bridge);
 
 private:
     void onMainThread(std::function<void()> work);

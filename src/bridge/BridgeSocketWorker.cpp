@@ -56,6 +56,12 @@ QAbstractSocket::SocketState BridgeSocketWorker::state(BridgeId bridge) const
     return QAbstractSocket::SocketState(link(bridge).state.load());
 }
 
+bool BridgeSocketWorker::peerIsLocal(BridgeId bridge) const
+{
+    const QTcpSocket *socket = link(bridge).socket;
+    return socket && socket->peerAddress().isLoopback();
+}
+
 void BridgeSocketWorker::start()
 {
     for (const BridgeId bridge : BridgeIds) {

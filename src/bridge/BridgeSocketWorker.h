@@ -29,6 +29,8 @@ public:
     // Any thread.
     bool isConnected(BridgeId bridge) const;
     QAbstractSocket::SocketState state(BridgeId bridge) const;
+    // Socket thread: the connected helper runs on this machine (its peer is a loopback address).
+    bool peerIsLocal(BridgeId bridge) const;
 
     // Socket thread (BridgeClient hands the calls over).
     void start();

@@ -366,6 +366,9 @@ protected:
     void SetUp() override
     {
         Dispatcher::SetUp();
+        BridgeOptions options = client.options();
+        options.timingBridgeOn = options.telemetryBridgeOn = true;
+        client.setOptions(options);
         client.connectBridge(BridgeId::Timing, QStringLiteral("127.0.0.1"), timing.port());
         client.connectBridge(BridgeId::Telemetry, QStringLiteral("127.0.0.1"), telemetry.port());
         ASSERT_TRUE(serveUntil([&] {

@@ -70,6 +70,9 @@ TEST(BridgeEndToEnd, EveryRecordTheHelpersSendReachesItsDecoderOnceAndInOrder)
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("client")));
     client.openDayLog(dir.filePath(QStringLiteral("client")));
     client.setModelSource({});
+    BridgeOptions switches;
+    switches.timingBridgeOn = switches.telemetryBridgeOn = true;
+    client.setOptions(switches);
     QMutex recordedMutex;
     QList<Record> recorded;
     for (const BridgeRecordType &type : bridgeRecordTypes())

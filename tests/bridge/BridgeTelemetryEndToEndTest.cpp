@@ -83,6 +83,7 @@ TEST(BridgeTelemetryEndToEnd, TheStandInsTelemetryReachesTheTablesTheCarsAndTheP
     BridgeOptions bridgeOptions;
     bridgeOptions.logTelemetry = true;
     bridgeOptions.addMissingCars = true;
+    bridgeOptions.telemetryBridgeOn = true;
     client.setOptions(bridgeOptions);
     client.setThreadDatabases(&thread1, &thread2);
     BridgeTelemetryRecords records;
