@@ -7,6 +7,16 @@ void ReceiveBuffer::append(QStringView line)
     m_length.store(m_text.size(), std::memory_order_relaxed);
 }
 
+bool ReceiveBuffer::tryAppend(QStringView text)
+{
+    if (!m_mutex.tryLock())
+        return false;
+    m_text += text;
+    m_length.store(m_text.size(), std::memory_order_relaxed);
+    m_mutex.unlock();
+    return true;
+}
+
 bool ReceiveBuffer::tryTakeInto(QString &work)
 {
     QString taken;

@@ -16,6 +16,9 @@ public:
     ReceiveBuffer &operator=(const ReceiveBuffer &) = delete;
 
     void append(QStringView line);
+    // Appends only when the lock is free at once (the log replay, which must not wait on the main thread);
+    // false when it was busy and nothing was appended.
+    bool tryAppend(QStringView text);
     // Moves the whole text to the end of `work` when the lock is free at once; true when it moved any.
     bool tryTakeInto(QString &work);
     void clear();
