@@ -3,50 +3,87 @@
 #include "platform/IniFile.h"
 #include "session/ModelGlobals.h"
 
+namespace {
+
+using S = OutputServerSettings;
+
+const OutputServerBox Boxes[] = {
+    {QLatin1StringView("ckZeklo"), QLatin1StringView("Zeklo Server"),
+     [](S &s) -> bool & { return s.zekloOn; }},
+    {QLatin1StringView("ckC"), QLatin1StringView("$C"), [](S &s) -> bool & { return s.zeklo.completedLap; }},
+    {QLatin1StringView("ckW"), QLatin1StringView("$W"), [](S &s) -> bool & { return s.zeklo.weather; }},
+    {QLatin1StringView("ckS"), QLatin1StringView("$S"), [](S &s) -> bool & { return s.zeklo.section; }},
+    {QLatin1StringView("ckL"), QLatin1StringView("$L"), [](S &s) -> bool & { return s.zeklo.lineCrossing; }},
+    {QLatin1StringView("ckF"), QLatin1StringView("$F"), [](S &s) -> bool & { return s.zeklo.flag; }},
+    {QLatin1StringView("ckI"), QLatin1StringView("$I"), [](S &s) -> bool & { return s.zeklo.invalidLap; }},
+    {QLatin1StringView("ckR"), QLatin1StringView("$R"), [](S &s) -> bool & { return s.zeklo.run; }},
+    {QLatin1StringView("ckT"), QLatin1StringView("$T"), [](S &s) -> bool & { return s.zeklo.track; }},
+    {QLatin1StringView("ckV"), QLatin1StringView("$V"), [](S &s) -> bool & { return s.zeklo.version; }},
+    {QLatin1StringView("ckO"), QLatin1StringView("$O"), [](S &s) -> bool & { return s.zeklo.overall; }},
+    {QLatin1StringView("ckU"), QLatin1StringView("$U"), [](S &s) -> bool & { return s.zeklo.timelines; }},
+    {QLatin1StringView("ckRefreshE"), QLatin1StringView("$E"), [](S &s) -> bool & { return s.zeklo.entry; }},
+    {QLatin1StringView("ckH"), QLatin1StringView("$H - heartbeat"),
+     [](S &s) -> bool & { return s.zeklo.heartbeat; }},
+    {QLatin1StringView("ckTrovanHeartbeat"), QLatin1StringView("$X - TrovanHeartbeat"),
+     [](S &s) -> bool & { return s.zeklo.seriesHeartbeat; }},
+    {QLatin1StringView("ckP"), QLatin1StringView("$P"), [](S &s) -> bool & { return s.zeklo.telemetry; }},
+    {QLatin1StringView("ckeRMONServer"), QLatin1StringView("dAZAR Server"),
+     [](S &s) -> bool & { return s.rmonOn; }},
+    {QLatin1StringView("ckeRMONA"), QLatin1StringView("RMON $A"),
+     [](S &s) -> bool & { return s.rmon.competitor; }},
+    {QLatin1StringView("ckeRMONB"), QLatin1StringView("RMON $B"), [](S &s) -> bool & { return s.rmon.run; }},
+    {QLatin1StringView("ckeRMONC"), QLatin1StringView("RMON $C"),
+     [](S &s) -> bool & { return s.rmon.classes; }},
+    {QLatin1StringView("ckeRMOND"), QLatin1StringView("RMON $D"),
+     [](S &s) -> bool & { return s.rmon.competitorTimes; }},
+    {QLatin1StringView("ckeRMONF"), QLatin1StringView("RMON $F"),
+     [](S &s) -> bool & { return s.rmon.heartbeat; }},
+    {QLatin1StringView("ckeRMONG"), QLatin1StringView("RMON $G"),
+     [](S &s) -> bool & { return s.rmon.racePosition; }},
+    {QLatin1StringView("ckeRMONH"), QLatin1StringView("RMON $H"),
+     [](S &s) -> bool & { return s.rmon.bestLapPosition; }},
+    {QLatin1StringView("ckeRMONI"), QLatin1StringView("RMON $I"), [](S &s) -> bool & { return s.rmon.init; }},
+    {QLatin1StringView("ckeRMONJ"), QLatin1StringView("RMON $J"),
+     [](S &s) -> bool & { return s.rmon.passing; }},
+    {QLatin1StringView("ckeRMONL"), QLatin1StringView("RMON $L"),
+     [](S &s) -> bool & { return s.rmon.lineCrossing; }},
+    {QLatin1StringView("ckeRMONT"), QLatin1StringView("RMON $T"),
+     [](S &s) -> bool & { return s.rmon.track; }},
+};
+
+const OutputServerEdit Edits[] = {
+    {QLatin1StringView("edtZekloServerIP"), QLatin1StringView("Zeklo IP"),
+     [](S &s) -> QString & { return s.zekloAddress; }},
+    {QLatin1StringView("edtZekloServerPort"), QLatin1StringView("Port"),
+     [](S &s) -> QString & { return s.zekloPort; }},
+    {QLatin1StringView("edteRMONServerIP"), QLatin1StringView("dAZAR IP"),
+     [](S &s) -> QString & { return s.rmonAddress; }},
+    {QLatin1StringView("edteRMONServerPort"), QLatin1StringView("Port"),
+     [](S &s) -> QString & { return s.rmonPort; }},
+};
+
+} // namespace
+
+std::span<const OutputServerBox> outputServerBoxes()
+{
+    return Boxes;
+}
+
+std::span<const OutputServerEdit> outputServerEdits()
+{
+    return Edits;
+}
+
 OutputServerSettings OutputServerSettings::read(const IniFile &ini)
 {
     const QString section = QStringLiteral("frmOdranModule");
     OutputServerSettings s;
-    const auto box = [&](const char *key, bool &value) {
-        value = ini.readBool(section, QString::fromLatin1(key), value);
-    };
-    const auto text = [&](const char *key, QString &value) {
-        value = ini.readString(section, QString::fromLatin1(key), value);
-    };
-    box("ckZeklo", s.zekloOn);
-    text("edtZekloServerIP", s.zekloAddress);
-    text("edtZekloServerPort", s.zekloPort);
-    box("ckC", s.zeklo.completedLap);
-    box("ckW", s.zeklo.weather);
-    box("ckS", s.zeklo.section);
-    box("ckL", s.zeklo.lineCrossing);
-    box("ckF", s.zeklo.flag);
-    box("ckI", s.zeklo.invalidLap);
-    box("ckR", s.zeklo.run);
-    box("ckT", s.zeklo.track);
-    box("ckV", s.zeklo.version);
-    box("ckO", s.zeklo.overall);
-    box("ckU", s.zeklo.timelines);
-    box("ckRefreshE", s.zeklo.entry);
-    box("ckH", s.zeklo.heartbeat);
-    box("ckTrovanHeartbeat", s.zeklo.seriesHeartbeat);
-    box("ckP", s.zeklo.telemetry);
+    for (const OutputServerBox &box : Boxes)
+        box.value(s) = ini.readBool(section, box.key, box.value(s));
+    for (const OutputServerEdit &edit : Edits)
+        edit.value(s) = ini.readString(section, edit.key, edit.value(s));
     s.refreshSeconds =
         std::max(0, ini.readInteger(section, QStringLiteral("edtRefreshInterval"), s.refreshSeconds));
-    box("ckeRMONServer", s.rmonOn);
-    text("edteRMONServerIP", s.rmonAddress);
-    text("edteRMONServerPort", s.rmonPort);
-    box("ckeRMONA", s.rmon.competitor);
-    box("ckeRMONB", s.rmon.run);
-    box("ckeRMONC", s.rmon.classes);
-    box("ckeRMOND", s.rmon.competitorTimes);
-    box("ckeRMONF", s.rmon.heartbeat);
-    box("ckeRMONG", s.rmon.racePosition);
-    box("ckeRMONH", s.rmon.bestLapPosition);
-    box("ckeRMONI", s.rmon.init);
-    box("ckeRMONJ", s.rmon.passing);
-    box("ckeRMONL", s.rmon.lineCrossing);
-    box("ckeRMONT", s.rmon.track);
     return s;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QTimer>
 #include <functional>
+#include <span>
 
 class IniFile;
 
@@ -26,6 +27,23 @@ struct OutputServerSettings
     // [frmOdranModule], keyed by the names of the window's boxes.
     static OutputServerSettings read(const IniFile &settings);
 };
+
+// The boxes and edits of the settings, by the names and captions the bridge window's Output tab shows them
+// under (the refresh interval aside).
+struct OutputServerBox
+{
+    QLatin1StringView key;
+    QLatin1StringView caption;
+    bool &(*value)(OutputServerSettings &);
+};
+struct OutputServerEdit
+{
+    QLatin1StringView key;
+    QLatin1StringView caption;
+    QString &(*value)(OutputServerSettings &);
+};
+std::span<const OutputServerBox> outputServerBoxes();
+std::span<const OutputServerEdit> outputServerEdits();
 
 // Owns the `$`-line and the comma-record output servers and runs their timers: the one-second heartbeat,
 // the refresh and the five-second check that starts a server that should listen (a failed listen is tried
