@@ -1,3 +1,4 @@
+#include "bridge/window/BridgeWindows.h"
 #include "mainwindow/ProgramMain.h"
 #include "mainwindow/TfrmMain.h"
 #include "maps/window/MapWindows.h"
@@ -29,5 +30,6 @@ int main(int argc, char *argv[])
     InstallTelemetryWindows();
     InstallRemoteWindows();
     InstallSetupWindows();
+    InstallBridgeWindows();
     return ProgramMain();
 }

@@ -1,0 +1,211 @@
+#pragma once
+
+#include "bridge/BridgeId.h"
+#include "bridge/BridgeReplay.h"
+#include "bridge/BridgeTelemetryRecords.h"
+#include "bridge/BridgeWindowSettings.h"
+#include "bridge/OdranServerCommands.h"
+#include "mainwindow/MainCaption.h"
+
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class BridgeClient;
+class BridgeDatabase;
+class BridgeThreadDatabases;
+class DataGridView;
+class IniFile;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QTabWidget;
+class TfrmMain;
+
+// What later parts of the bridge give the window; an empty hook leaves its control disabled or does
+// nothing.
+struct BridgeWindowHooks
+{
+    std::function<void(BridgeId)> bridgeSwitch;            // a bridge switch was clicked (or must run again)
+    std::function<void(BridgeId)> ResetOdranBridge;        // the helper ended and started with new settings
+    std::function<void()> RefreshDataSets;                 // the events and runs grids filled
+    std::function<void(const QString &)> RefreshSelection; // one kind of object asked for again
+    std::function<void()> statusTick;                      // the status timer's watchdog
+};
+
+// The bridge module window ("frmOdranModule"): home of the bridge feed client. It owns the bridge client
+// (sockets, message threads, day log), the day's bridge database with the message threads' connections and
+// the telemetry records; it shows the helpers' messages and status, holds the server settings and sends
+// the helpers their commands, replays recorded bridge logs and holds the output servers' settings. Made
+// hidden at start-up, stays on top, and closing only hides it.
+class TfrmOdranModule : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int MemoLines = 1000;
+
+    // `main` may be null (tests): no output servers, indicators or session database then.
+    TfrmOdranModule(TfrmMain *main, const QString &settingsFileBase, QWidget *parent = nullptr);
+    ~TfrmOdranModule() override;
+
+    BridgeClient &client() { return *m_client; }
+    BridgeDatabase &database() { return *m_database; }
+    BridgeWindowHooks hooks;
+
+    // The window's settings into the main settings file: its layout, "DatabaseFilename" and
+    // "OdranThrottleBaseSleepTime"; the password into its own file.
+    void SaveSettings();
+    void SaveSettings(IniFile &settings);
+
+    void AddOdranMemoLine(const QString &line);
+    QStringList memoLines() const;
+    void UpdateOdranStatusColor(QLabel *label, const QString &statusValue);
+    const TOdranMessageTypes &MessageFilters() const { return m_settings.MessageFilters; }
+    int NormalSleepTime() const { return m_settings.NormalSleepTime; }
+    int replaypause() const { return m_settings.replaypause; }
+    // The throttle levels of both bridges (raised by the watchdog); the base $SLEEPTIME goes only to a
+    // bridge at level 0.
+    int BridgeThrottleLevel = 0;
+    int BridgeThrottleLevel2 = 0;
+    BridgeIndicators indicators() const;
+
+    // Menu and button handlers.
+    void mnuFiltersClick();
+    void mnuAutosizeColumnsClick();
+    void mnuSetThrottleBaseSleepTimeClick();
+    void mnuSetOdranDatabaseClick();
+
+    // Commands to the helpers; any thread.
+    void SendOdranMessage(const QString &line, std::optional<BridgeId> target = {});
+    void SendOdranMessage2(const QString &line);
+    void send(const QList<OdranCommand> &commands);
+    void SendOdranBridgeCommand();
+    void UpdateAutoSettings();
+    void ckLiveRunClick();
+    void ConnectOdranTimingServer();
+    void ConnectOdranTelemetryServer();
+    void SetOdranServerConnections(bool connectTiming, bool connectTelemetry);
+    void ckOdranServerClick();
+    void ckOdranServerMouseDown(Qt::MouseButton button);
+    void serverSettingEntered(QWidget *control);
+    void serverSettingLeft(QWidget *control);
+    void updateOdranServerAddress(QComboBox *combo);
+    void editComboBoxItems(QComboBox *combo, int key, Qt::KeyboardModifiers modifiers);
+    void refreshObjectKeyUp(int key, Qt::KeyboardModifiers modifiers);
+    void mnuConfigureOdranBridgeClick();
+    OdranServerSettings serverSettings() const;
+
+    // The log replay: Load Replay (or close the loaded file), Play or Pause, Close File, Process.
+    void LoadReplay();
+    void mnuPlayOdranClick();
+    void mnuCloseFileClick();
+    void btnProcessOdranClick();
+    bool replayPlaying() const;
+
+    // Controls, by the names the settings file knows them by.
+    QTabWidget *pgOdran = nullptr;
+    QWidget *tabSettings = nullptr;
+    QWidget *tabResults = nullptr;
+    QWidget *tabOutput = nullptr;
+    QCheckBox *ckOdranBridge = nullptr;
+    QLineEdit *edtBridgeAddress = nullptr;
+    QLineEdit *edtBridgePort = nullptr;
+    QLabel *labOdranServer = nullptr;
+    QComboBox *edtOdranServerAddress = nullptr;
+    QLineEdit *edtOdranServerPort = nullptr;
+    QCheckBox *ckOdranServer = nullptr;
+    QCheckBox *ckOdranBridge2 = nullptr;
+    QLineEdit *edtBridgeAddress2 = nullptr;
+    QLineEdit *edtBridgePort2 = nullptr;
+    QLabel *labOdranServer2 = nullptr;
+    QComboBox *cbxOdranServerAddress2 = nullptr;
+    QLineEdit *edtOdranServerPort2 = nullptr;
+    QCheckBox *ckOdranServer2 = nullptr;
+    QLineEdit *edtOdranUserName = nullptr;
+    QLineEdit *edtOdranPassword = nullptr;
+    QCheckBox *ckAutoSeries = nullptr;
+    QCheckBox *ckLiveRun = nullptr;
+    QCheckBox *ckLogInput = nullptr;
+    QCheckBox *ckLogTelemetry = nullptr;
+    QCheckBox *ckAddMissingCompetitor = nullptr;
+    QPushButton *mnuShowBridge = nullptr;
+    QPushButton *btnHideBridge = nullptr;
+    QListWidget *lstDataSets = nullptr;
+    DataGridView *dbgEvents = nullptr;
+    DataGridView *dbgRuns = nullptr;
+    QPlainTextEdit *mmoOdranBridgeMessage = nullptr;
+    QPushButton *btnProcessOdran = nullptr;
+    QPushButton *btnFlushBuffer = nullptr;
+    QCheckBox *ckDisplayOdranLog = nullptr;
+    QLineEdit *edtBridgeCommand = nullptr;
+    QComboBox *cbxRefreshObject = nullptr;
+    QPushButton *btnSendOdranBridgeCommand = nullptr;
+    DataGridView *dbgResults = nullptr;
+    QCheckBox *ckAutoRefresh = nullptr;
+    QCheckBox *ckUseQuery = nullptr;
+    QStatusBar *StatusBar = nullptr;
+    QLabel *statusPanels[3] = {};
+    QMenu *PopupMenu = nullptr;
+    QAction *mnuLoadReplay = nullptr;
+    QAction *mnuPlayOdran = nullptr;
+    QAction *mnuCloseFile = nullptr;
+    QAction *mnuVerboseLogging = nullptr;
+    QAction *mnuTelemThread = nullptr;
+    QAction *mnuShowComment = nullptr;
+    QTimer *tmrStatus = nullptr;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildSettingsTab();
+    void buildResultsTab();
+    void buildOutputTab();
+    QWidget *buildCommandPanel();
+    void buildPopupMenu();
+    void connectControls();
+    void wireBridge();
+    void restoreSettings(const IniFile &settings);
+    void publishOptions();
+    void applyOutputServers();
+    void updateIndicators();
+    void setStatusPanel(int panel, const QString &text);
+    void sendTelemetrySequence();
+    void replayStep();
+
+    TfrmMain *m_main;
+    QString m_settingsFileBase;
+    BridgeWindowSettings m_settings;
+    std::unique_ptr<BridgeClient> m_client;
+    std::unique_ptr<BridgeDatabase> m_database;
+    std::unique_ptr<BridgeThreadDatabases> m_threadDatabases1;
+    std::unique_ptr<BridgeThreadDatabases> m_threadDatabases2;
+    BridgeTelemetryRecords m_telemetry;
+
+    // The text of each server setting when it last got the focus.
+    QString FOdranServerAddressOnEnter;
+    QString FOdranServerPortOnEnter;
+    QString FOdranUserNameOnEnter;
+    QString FOdranPasswordOnEnter;
+    QString FOdranServerPort2OnEnter;
+    // The telemetry sequence waits for the timing server (at most 100 rounds of 100 ms).
+    QTimer m_telemetryWait;
+    int m_telemetryWaitRounds = 0;
+
+    BridgeReplay ReplayFile;
+    QTimer m_replayTimer;
+    BridgeReplay::Batch m_pendingBatch; // read while the buffer was busy: goes in at the next tick
+};
