@@ -156,8 +156,6 @@ TfrmOdranModule::TfrmOdranModule(TfrmMain *main, const QString &settingsFileBase
     mnuCloseFile->setEnabled(false);
     mnuLoadReplay->setText(LoadReplayCaption);
     pgOdran->setCurrentWidget(tabSettings);
-    if (hooks.RefreshDataSets)
-        hooks.RefreshDataSets();
     tmrStatus->setInterval(StatusInterval);
     connect(tmrStatus, &QTimer::timeout, this, [this] {
         updateIndicators();
@@ -180,9 +178,6 @@ TfrmOdranModule::~TfrmOdranModule()
     m_threadDatabases1.reset();
     m_threadDatabases2.reset();
     m_database->close();
-    if (m_main) {
-        m_main->Bridge = {};
-    }
 }
 
 void TfrmOdranModule::restoreSettings(const IniFile &settings)
