@@ -6,6 +6,8 @@ qint32 LapsToAverage = 3;
 double FuelCapacity = 18.5;
 qint32 DefaultCarColor = 0x008000;
 qint32 AlternateTireColor = 255;
+qint32 PitColor = 0x00A5FF;
+qint32 PassAroundColor = 0x00FFFF;
 qint32 CautionLapsToAverage = 1;
 bool IgnoreInLapSectionTimes = false;
 bool TowFilter = false;
@@ -49,6 +51,8 @@ void ResetModelSettings()
     FuelCapacity = 18.5;
     DefaultCarColor = 0x008000;
     AlternateTireColor = 255;
+    PitColor = 0x00A5FF;
+    PassAroundColor = 0x00FFFF;
     CautionLapsToAverage = 1;
     IgnoreInLapSectionTimes = false;
     TowFilter = false;

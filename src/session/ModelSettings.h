@@ -12,6 +12,10 @@ extern double FuelCapacity;    // default tank capacity, US gallons ([PitStops] 
 extern qint32 DefaultCarColor; // colour ($00BBGGRR) of cars without their own colours ([TrackMap] "CarColor")
 // Colour ($00BBGGRR) of laps run on the alternate tyre ([TrackMap] "AlternateTireColor"), on maps and charts.
 extern qint32 AlternateTireColor;
+// Colour ($00BBGGRR) of the pit lane on the maps and every window that draws it ([TrackMap] "PitColor").
+extern qint32 PitColor;
+// Colour ($00BBGGRR) of the pass-around highlight on the maps ([TrackMap] has no key: set by its command).
+extern qint32 PassAroundColor;
 
 // Section bests and tow laps.
 extern qint32 CautionLapsToAverage; // yellow laps averaged into the caution reference (no setting changes it)
@@ -24,8 +28,9 @@ extern bool UseIndividualMaxLaps; // a car's final lap is its own laps plus its 
 extern bool UseTelemetryFuel;     // lap fuel from the cars' fuel readings when they send them
 extern qint32 MinimumPitStopTime; // ticks ([PitStops] "MinimumTime"); a shorter pit-lane time is no stop
 extern qint32 PitStopTime;        // ticks a pit stop is planned to take ([PitStops] "Time")
-extern qint32 PitStopRange;       // laps either side of the planned stop lap ([PitStops] "PitStopRange")
-extern double FuelFlowRate;       // gallons per second at refuelling ([PitStops] "FuelFlowRate")
+extern qint32
+    PitStopRange; // ticks the post-pit marker reaches beyond PitStopTime ([PitStops] "PitStopRange")
+extern double FuelFlowRate;           // gallons per second at refuelling ([PitStops] "FuelFlowRate")
 extern qint32 MinimumRequiredPitTime; // ticks ([PitStops] "MinimumRequiredTime"); a shorter stop is marked
 
 // Track labels: the pit-lane section and the timeline that starts it (the track rebuild keeps them).
@@ -57,10 +62,10 @@ extern qint32 MaxTrackTime;
 // Ticks ([SessionResults] "MaxLapTime"): laps at or above it are left out of lap-time averages.
 extern qint32 MaxLapTime;
 extern qint32 ResultsDigits; // decimals of the results grid ([SessionResults] "Digits")
-extern qint32 LapFactor;     // lap-time multiple beyond which a lap is left out ([SessionResults] "LapFactor")
-extern double HoldTime;      // ticks a changed value stays highlighted ([SessionResults] "HoldTime")
-extern qint32 QRankLap;      // lap of the "Sort by QRank+" order; -1 off ([QRank] "Lap")
-extern bool HideInactive;    // option "Hide Inactive": cars overdue for a lap are marked "(Active)"
+extern qint32 LapFactor;  // lap-time multiple beyond which a lap is left out ([SessionResults] "LapFactor")
+extern double HoldTime;   // ticks a changed value stays highlighted ([SessionResults] "HoldTime")
+extern qint32 QRankLap;   // lap of the "Sort by QRank+" order; -1 off ([QRank] "Lap")
+extern bool HideInactive; // option "Hide Inactive": cars overdue for a lap are marked "(Active)"
 extern QString TowTimeLines; // timelines whose gaps decide a tow, each framed by commas; empty = every one
 extern QString FollowedCars; // the user's own car first, then other followed cars, comma-separated
 
