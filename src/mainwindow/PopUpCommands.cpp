@@ -21,6 +21,10 @@ void togglePopUps(TfrmMain &main, QAction &item)
                 if (window)
                     main.registerProgramWindow(registration.key, window);
             }
+            if (window && registration.show) {
+                registration.show(main, *window, true);
+                return;
+            }
             // The window manager is only ever brought up, on top of the windows it arranges.
             if (window && registration.key == u"frmWindowManager") {
                 window->show();
@@ -131,6 +135,25 @@ QList<MenuItemSpec> PopUpMenuItems(const QList<WindowRegistration> &windows)
     return items;
 }
 
+void ShowPopUpWindow(TfrmMain &main, const QString &key)
+{
+    const WindowRegistration *registration = FindWindowRegistration(key);
+    if (!registration)
+        return;
+    QWidget *window = main.programWindow(key);
+    if (!window && registration->create) {
+        window = registration->create(main);
+        if (window)
+            main.registerProgramWindow(key, window);
+    }
+    if (!window)
+        return;
+    if (registration->show)
+        registration->show(main, *window, false);
+    else
+        ShowOrTogglePopUp(window);
+}
+
 bool IsFloatingWindow(const QWidget *window)
 {
     if (const auto *frame = qobject_cast<const WindowFrame *>(window))
@@ -177,9 +200,10 @@ void CloseAllPopups(TfrmMain &main)
     for (ListKind kind :
          {ListKind::TimingWindows, ListKind::CustomWindows, ListKind::TelemDisplays, ListKind::TimeCards})
         main.freeListWindows(kind);
-    for (const char *key : {"F1", "F2", "F3", "F4", "frmLapChart", "frmLapChartGraph", "frmRunningOrder",
-                            "frmPostPitCar", "frmLegend", "frmLineChart", "frmFlagTimes", "frmStintReport",
-                            "frmLinearMap", "frmPitStopAnalysis", "frmGraphAnalysis", "frmTimeCard"})
+    for (const char *key :
+         {"F1", "F2", "F3", "F4", "frmLapChart", "frmLapChartGraph", "frmRunningOrder", "frmPostPitCar",
+          "frmLegend", "frmLineChart", "frmFlagTimes", "frmStintReport", "frmLinearMap", "frmPitStopAnalysis",
+          "frmGraphAnalysis", "frmTimeCard", "BestLap", "BestSplits", "BestRollingLap"})
         closeWindow(main.programWindow(QString::fromLatin1(key)), true);
     for (const char *key : {"frmReplayRemote", "F7", "frmQuickPrint", "frmCSVImporter", "frmWindowManager",
                             "frmExcelInterface", "frmSetup", "frmDockHost", "frmAlert"})

@@ -18,6 +18,10 @@ QList<MenuItemSpec> PopUpMenuItems(const QList<WindowRegistration> &windows = Pr
 // is restored; a floating one shows or hides; a docked one is brought up in its site.
 void ShowOrTogglePopUp(QWidget *window);
 
+// What a layout template does for a window it wants to change: makes it when it is made on demand, then
+// runs its own show routine without an item, or else the show-or-toggle rule.
+void ShowPopUpWindow(TfrmMain &main, const QString &key);
+
 // A window floats when it is a window of its own (a docked frame does not).
 bool IsFloatingWindow(const QWidget *window);
 

@@ -80,8 +80,18 @@ QList<WindowRegistration> &windowTable()
             window("frmDriverPerformance", "Driver Performance Report", "PopUps",
                    keys(Qt::CTRL | Qt::Key_F4)),
             window("frmSetup", "Configuration", "File"),
+            window("BestLap", "Best Lap Map", "PopUps", keys(Qt::SHIFT | Qt::Key_F4), "mnuBestLapMap"),
+            window("BestSplits", "Best Splits Map", "PopUps", keys(Qt::SHIFT | Qt::Key_F1),
+                   "mnuBestSplitsMap"),
+            window("BestRollingLap", "Best Rolling Lap Map", "PopUps",
+                   keys(Qt::CTRL | Qt::SHIFT | Qt::Key_F1), "mnuBestRollingLapMap"),
             window("frmCarTracker", "Track Map", "PopUps", {}, "", ListKind::ExtraTrackMaps),
         };
+        // The analysis maps are track maps made by their first use.
+        for (qsizetype i = list.size() - 4; i < list.size() - 1; ++i) {
+            list[i].className = QStringLiteral("TfrmCarTracker");
+            list[i].creation = Creation::OnDemand;
+        }
         for (qsizetype i = 0; i < 3; ++i)
             list[i].creation = Creation::Always;
         list.last().creation = Creation::OnDemand;
@@ -117,10 +127,11 @@ WindowRoutines InstallWindowRoutines(const QString &key, const WindowRoutines &r
     for (WindowRegistration &registration : windowTable())
         if (registration.key == key) {
             const WindowRoutines previous{registration.create, registration.loadSettings,
-                                          registration.saveSettings};
+                                          registration.saveSettings, registration.show};
             registration.create = routines.create;
             registration.loadSettings = routines.loadSettings;
             registration.saveSettings = routines.saveSettings;
+            registration.show = routines.show;
             return previous;
         }
     LogFile().writeError(QStringLiteral("InstallWindowRoutines"), QStringLiteral("no window ") + key);

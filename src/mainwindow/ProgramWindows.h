@@ -46,6 +46,9 @@ struct WindowRegistration
     QWidget *(*create)(TfrmMain &main) = nullptr; // null: not built yet
     void (*loadSettings)(QWidget &window, const IniFile &settings) = nullptr;
     void (*saveSettings)(QWidget &window, IniFile &settings) = nullptr;
+    // What the menu item does with the window instead of the show-or-toggle rule; fromItem is false for a
+    // layout template. Null: the rule.
+    void (*show)(TfrmMain &main, QWidget &window, bool fromItem) = nullptr;
 };
 
 const QList<WindowRegistration> &ProgramWindows();
@@ -57,6 +60,7 @@ struct WindowRoutines
     QWidget *(*create)(TfrmMain &main) = nullptr;
     void (*loadSettings)(QWidget &window, const IniFile &settings) = nullptr;
     void (*saveSettings)(QWidget &window, IniFile &settings) = nullptr;
+    void (*show)(TfrmMain &main, QWidget &window, bool fromItem) = nullptr;
 };
 
 // Puts the routines into the row of that instance name, before the main window is made (its menus read

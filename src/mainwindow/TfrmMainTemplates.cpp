@@ -272,6 +272,19 @@ void TfrmMain::LoadTemplate(QObject *sender)
             window->show();
             LoadWindowSettings(*window, layout, listSection(kind, slot, *window));
         }
+        // The analysis maps follow the extra maps: made or switched by their show command, then read.
+        if (kind != ListKind::ExtraTrackMaps)
+            continue;
+        for (const char *name : {"BestLap", "BestSplits", "BestRollingLap"}) {
+            const QString key = QString::fromLatin1(name);
+            const QWidget *map = programWindow(key);
+            const bool wanted = layout.readBool(key, QStringLiteral("Visible"), false) ||
+                                layout.readBool(key, QStringLiteral("Docked"), false);
+            if (!map || wanted != map->isVisible())
+                ShowPopUpWindow(*this, key);
+            if (QWidget *made = programWindow(key))
+                LoadWindowSettings(*made, layout, key);
+        }
     }
 
     Points = ReadPointsTable(IniFile(DataFolder + QStringLiteral("Points.txt"), IniFile::Mode::InMemory));

@@ -4,18 +4,27 @@
 #include "feed/TrackDefinitionServices.h"
 #include "input/InputPass.h"
 #include "input/InputSettings.h"
+#include "mainwindow/DisplaySettings.h"
 #include "mainwindow/DockManager.h"
 #include "mainwindow/MainWindowNeighbours.h"
 #include "mainwindow/TfrmMain.h"
+#include "maps/window/MapPanel.h"
 #include "maps/window/TfrmCarTracker.h"
+#include "maps/window/TfrmPostPitCar.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
+#include "platform/TextLog.h"
+#include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "setup/trackdef/MapLoad.h"
 #include "setup/trackdef/MapPoints.h"
+#include "ui/widgets/MenuChecks.h"
+#include "ui/widgets/PanelSplitter.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 
@@ -35,16 +44,6 @@ TfrmCarTracker *makeMapWindow(TfrmMain &main, const QString &key)
     return map;
 }
 
-MapLoadResult loadInto(TfrmCarTracker &primary, const QString &fileName)
-{
-    MapWindowDefinition &definition = primary.definition();
-    definition.autoResize = primary.checked(QStringLiteral("mnuAutoresize"));
-    const MapLoadResult result = LoadMapFile(fileName, definition);
-    if (result == MapLoadResult::Loaded)
-        primary.applyDefinition();
-    return result;
-}
-
 void layOutAll(const MapWindowSet &maps)
 {
     if (maps.primary)
@@ -52,6 +51,8 @@ void layOutAll(const MapWindowSet &maps)
     for (TfrmCarTracker *map : maps.analysis + maps.extras)
         map->FormResize();
 }
+
+void followSplitsReference(TfrmMain &main);
 
 // The map windows as the main window's commands reach them; one per main window.
 class MapWindowHooks : public PrimaryMapHooks
@@ -101,17 +102,63 @@ public:
     }
     void FormResize() override
     {
-        if (TfrmCarTracker *primary = MapWindowsOf(m_main).primary)
+        TfrmCarTracker *primary = MapWindowsOf(m_main).primary;
+        if (primary)
             primary->FormResize();
+        if (m_main.txtAnnouncements && m_main.txtCarsInPit)
+            LayOutMapBoxes(*m_main.txtAnnouncements, *m_main.txtCarsInPit, primary);
+    }
+
+    // The panel gives its width to the results while the primary floats and takes it back when it returns.
+    void fitPanel()
+    {
+        auto *panel = m_main.findChild<QWidget *>(QStringLiteral("pnlTrackMap"));
+        TfrmCarTracker *primary = MapWindowsOf(m_main).primary;
+        auto *splitter = panel ? qobject_cast<PanelSplitter *>(panel->parentWidget()) : nullptr;
+        if (!primary || !splitter)
+            return;
+        const bool floats = primary->imgTrack() == primary->imgWTrack();
+        const MapPanelWidth fit =
+            FitMapPanel(floats, !panel->isHidden(), splitter->paneExtent(panel).value_or(panel->width()),
+                        MainForm.MapWidth);
+        if (fit.remembered) {
+            MainForm.MapWidth = *fit.remembered;
+            if (!SettingsFileBase.isEmpty()) {
+                IniFile settings(SettingsFileBase + QStringLiteral(".ini"), IniFile::Mode::InMemory);
+                settings.writeInteger(QStringLiteral("Layout"), QStringLiteral("MapWidth"),
+                                      MainForm.MapWidth);
+                if (!settings.flush())
+                    LogFile().writeError(QStringLiteral("pnlTrackMapResize"), settings.errorString());
+            }
+        }
+        panel->setMinimumWidth(floats ? 0 : MinimumMapPanelWidth);
+        panel->setVisible(!floats);
+        if (!floats)
+            splitter->setPaneExtent(panel, fit.width);
+        FormResize();
+    }
+
+    std::optional<QFont> CarFont() const override
+    {
+        if (TfrmCarTracker *primary = MapWindowsOf(m_main).primary)
+            return primary->CarFont;
+        return std::nullopt;
     }
 
     void EnableTrackMap() override
     {
         if (m_main.programWindow(TfrmCarTracker::PrimaryKey))
             return;
+        if (auto *panel = m_main.findChild<QWidget *>(QStringLiteral("pnlTrackMap"));
+            panel && m_main.txtCarsInPit && m_main.txtAnnouncements)
+            BuildMapPanel(*panel, *m_main.txtCarsInPit, *m_main.txtAnnouncements);
         TfrmCarTracker *primary = makeMapWindow(m_main, TfrmCarTracker::PrimaryKey);
         m_main.registerProgramWindow(TfrmCarTracker::PrimaryKey, primary);
+        QObject::connect(primary, &TfrmCarTracker::targetImageChanged, &m_main, [this] { fitPanel(); });
+        followSplitsReference(m_main);
         primary->FormCreate();
+        primary->menuItem(QStringLiteral("mnuHideBorders"))->setVisible(false);
+        fitPanel();
     }
 
     void LoadStartupMap() override
@@ -136,6 +183,137 @@ private:
     TfrmMain &m_main;
 };
 
+// How the three analysis maps differ when their command makes and shows them.
+struct AnalysisMapSpec
+{
+    const char *key;
+    const char *title;
+    const char *displayType;       // the display item checked
+    QList<const char *> unchecked; // the display items cleared
+    bool timerOff;
+    QList<const char *> hiddenBefore; // items hidden when the window is made
+    QList<const char *> hiddenAfter;  // and after its menu is applied
+    bool toggleFromItem;              // else the item only shows it
+    bool visibleFromSettings;         // without an item: "Visible" of its section, else unchanged
+};
+
+const QList<AnalysisMapSpec> &AnalysisMapSpecs()
+{
+    static const QList<const char *> hiddenBest{"mnuDockMap",      "mnuSetCars",      "mnuHidePitCars",
+                                                "mnuHideCar",      "mnuHideInactive", "mnuUnstickCars",
+                                                "mnuHighlightCar", "mnuTrackStatus",  "mnuRefreshInterval"};
+    static const QList<const char *> hiddenAfter{"mnuDisplayType", "mnuCautionSpeed", "mnuRefreshInterval",
+                                                 "mnuHideAllCars", "mnuHidePitCars",  "mnuSpacing"};
+    static const QList<AnalysisMapSpec> specs{
+        {"BestLap",
+         "Best Lap Map - Car #",
+         "mnuDisplayTypeVsBestLap",
+         {"mnuDisplayTypeDefault", "mnuDisplayTypeVsBestSplits"},
+         true,
+         hiddenBest + QList{"mnuShowOverTake", "mnuHideAllCars"},
+         {},
+         true,
+         true},
+        {"BestSplits",
+         "Best Splits Map - Car #",
+         "mnuDisplayTypeVsBestSplits",
+         {"mnuDisplayTypeDefault", "mnuDisplayTypeVsBestLap"},
+         true,
+         hiddenBest,
+         hiddenAfter,
+         true,
+         true},
+        {"BestRollingLap",
+         "Best Rolling Lap Map - Car #",
+         "mnuDisplayTypeVsBestRollingLap",
+         {"mnuDisplayTypeDefault", "mnuDisplayTypeVsBestLap", "mnuDisplayTypeVsBestSplits"},
+         false,
+         hiddenBest + QList{"mnuShowOverTake"},
+         hiddenAfter,
+         false,
+         false},
+    };
+    return specs;
+}
+
+const AnalysisMapSpec *analysisMapSpec(const QString &key)
+{
+    for (const AnalysisMapSpec &spec : AnalysisMapSpecs())
+        if (key == QLatin1String(spec.key))
+            return &spec;
+    return nullptr;
+}
+
+void setItem(TfrmCarTracker &map, const char *name, std::optional<bool> checked, std::optional<bool> visible)
+{
+    QAction *item = map.menuItem(QString::fromLatin1(name));
+    if (!item)
+        return;
+    if (checked)
+        item->setChecked(*checked);
+    if (visible)
+        item->setVisible(*visible);
+}
+
+// The map made for an analysis command: titled with the team car, its display type and menu set.
+QWidget *makeAnalysisMap(TfrmMain &main, const AnalysisMapSpec &spec)
+{
+    TfrmCarTracker *map = makeMapWindow(main, QString::fromLatin1(spec.key));
+    map->setWindowTitle(QString::fromLatin1(spec.title) + TeamCar.Number + u' ' + TeamCar.FirstName + u' ' +
+                        TeamCar.LastName);
+    map->FormCreate();
+    if (spec.timerOff)
+        map->DisplayTimer.setEnabled(false);
+    setItem(*map, spec.displayType, true, std::nullopt);
+    for (const char *name : spec.unchecked)
+        setItem(*map, name, false, std::nullopt);
+    setItem(*map, "mnuHideAllCars", true, std::nullopt);
+    for (const char *name : spec.hiddenBefore)
+        setItem(*map, name, std::nullopt, false);
+    map->PlaceSectionLabels(0, 0);
+    for (const char *name : spec.hiddenAfter)
+        setItem(*map, name, std::nullopt, false);
+    if (QLatin1String(spec.key) == u"BestLap")
+        map->hide();
+    return map;
+}
+
+void showAnalysisMap(TfrmMain &, QWidget &window, bool fromItem)
+{
+    auto *map = qobject_cast<TfrmCarTracker *>(&window);
+    const AnalysisMapSpec *spec = map ? analysisMapSpec(map->key()) : nullptr;
+    if (!spec)
+        return;
+    if (map->isDocked()) {
+        if (map->manager())
+            map->manager()->showOrToggle(map);
+    } else if (fromItem) {
+        map->setVisible(!spec->toggleFromItem || !map->isVisible());
+    } else if (spec->visibleFromSettings && !SettingsFileBase.isEmpty()) {
+        const IniFile settings(SettingsFileBase + QStringLiteral(".ini"), IniFile::Mode::InMemory);
+        map->setVisible(settings.readBool(map->key(), QStringLiteral("Visible"), false));
+    }
+    if (QLatin1String(spec->key) == u"BestLap") {
+        setItem(*map, "mnuDisplayTypeVsBestLap", true, std::nullopt);
+        setItem(*map, "mnuDisplayType", std::nullopt, false);
+    }
+}
+
+// "vs P1 Optimal" chosen in the best splits popup: the primary and the Best Splits Map compare with P1 too.
+// The rebuilds the program runs itself pass no item and leave the maps alone.
+void followSplitsReference(TfrmMain &main)
+{
+    QAction *vsP1 = main.menuItem(QStringLiteral("mnuvsP1Optimal"));
+    for (const char *name : {"mnuvsOptimal", "mnuvsP1Optimal"})
+        if (QAction *item = main.menuItem(QString::fromLatin1(name)); item && vsP1)
+            QObject::connect(item, &QAction::triggered, &main, [&main, vsP1] {
+                for (const QString &key : {TfrmCarTracker::PrimaryKey, QStringLiteral("BestSplits")})
+                    if (auto *map = qobject_cast<TfrmCarTracker *>(main.programWindow(key)))
+                        if (QAction *item = map->menuItem(QStringLiteral("mnuVsP1")))
+                            item->setChecked(vsP1->isChecked());
+            });
+}
+
 } // namespace
 
 void InstallMapWindows()
@@ -145,15 +323,29 @@ void InstallMapWindows()
     routines.create = [](TfrmMain &main) -> QWidget * {
         return makeMapWindow(main, TfrmCarTracker::ProvisionalKey);
     };
+    // A template or settings load: the primary's checks from its own section, its values from [TrackMap].
     routines.loadSettings = [](QWidget &window, const IniFile &settings) {
-        if (auto *map = qobject_cast<TfrmCarTracker *>(&window))
-            map->LoadSettings(settings, map->key());
+        auto *map = qobject_cast<TfrmCarTracker *>(&window);
+        if (!map)
+            return;
+        LoadMenuChecks(map->popup(), settings, map->key());
+        map->ReadMapSettings(map->isPrimary() ? QStringLiteral("TrackMap") : QString(), {}, &settings);
     };
+    // The main settings save gathers everything in one file in memory and writes it once.
     routines.saveSettings = [](QWidget &window, IniFile &settings) {
         if (auto *map = qobject_cast<TfrmCarTracker *>(&window))
-            map->SaveSettings(settings, map->key());
+            map->saveSettings(settings, map->key());
     };
     InstallWindowRoutines(TfrmCarTracker::PrimaryKey, routines);
+    routines.show = showAnalysisMap;
+    routines.create = [](TfrmMain &main) { return makeAnalysisMap(main, AnalysisMapSpecs()[0]); };
+    InstallWindowRoutines(QStringLiteral("BestLap"), routines);
+    routines.create = [](TfrmMain &main) { return makeAnalysisMap(main, AnalysisMapSpecs()[1]); };
+    InstallWindowRoutines(QStringLiteral("BestSplits"), routines);
+    routines.create = [](TfrmMain &main) { return makeAnalysisMap(main, AnalysisMapSpecs()[2]); };
+    InstallWindowRoutines(QStringLiteral("BestRollingLap"), routines);
+    InstallWindowRoutines(QStringLiteral("frmPostPitCar"),
+                          {[](TfrmMain &main) -> QWidget * { return new TfrmPostPitCar(main); }});
     InstallPrimaryMapHooks([](TfrmMain &main) -> std::unique_ptr<PrimaryMapHooks> {
         return std::make_unique<MapWindowHooks>(main);
     });
@@ -218,15 +410,15 @@ void LoadStartupMap(TfrmMain &main, TfrmCarTracker &primary)
     if (!TrackMapPoints.isEmpty())
         return;
     if (!MapFileName.isEmpty() && QFileInfo::exists(MapFileName)) {
-        loadInto(primary, MapFileName);
+        primary.LoadMapFile(MapFileName);
     } else {
         const IniFile settings(MainSettingsFileToRead(SettingsFileBase), IniFile::Mode::InMemory);
         const QString name =
             QDir(MapsFolder)
                 .filePath(settings.readString(QStringLiteral("TrackMap"), QStringLiteral("filename"),
                                               QStringLiteral("map.csv")));
-        if (loadInto(primary, name) != MapLoadResult::Loaded) {
-            if (loadInto(primary, name) == MapLoadResult::Loaded)
+        if (primary.LoadMapFile(name) != MapLoadResult::Loaded) {
+            if (primary.LoadMapFile(name) == MapLoadResult::Loaded)
                 TfrmMain::InsertAnnouncement(QStringLiteral("Loaded Trackmap on 2nd attempt."));
             else
                 // Queued: a box held open here would hold the rest of the first show, the feed's connection

@@ -1,28 +1,47 @@
 #include "maps/window/TfrmCarTracker.h"
 
+#include "common/DataFolder.h"
+#include "common/ProgramEnvironment.h"
+#include "input/InputSettings.h"
 #include "mainwindow/DisplaySettings.h"
+#include "mainwindow/DockManager.h"
+#include "mainwindow/LayoutTemplate.h"
 #include "mainwindow/TfrmMain.h"
+#include "mainwindow/WidgetSettings.h"
 #include "maps/CircleTrack.h"
 #include "maps/MapTestReports.h"
 #include "maps/window/MapCanvas.h"
 #include "maps/window/MapMenuItems.h"
 #include "platform/Dialogs.h"
+#include "platform/IniFile.h"
 #include "platform/TextLog.h"
+#include "session/CarColors.h"
+#include "session/CompetitorRegistry.h"
 #include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
 #include "setup/trackdef/ControlLines.h"
+#include "setup/trackdef/MapLoad.h"
 #include "setup/trackdef/MapPoints.h"
 #include "ui/grid/TextMetrics.h"
+#include "ui/widgets/FormLayout.h"
+#include "ui/widgets/MenuChecks.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
 #include <algorithm>
 
 namespace {
 
 constexpr double MetresPerMile = 1609.344;
+// The settings' name for the main window's map panel as a map's dock site.
+const QString PanelSiteName = QStringLiteral("pnlTrackMap");
 constexpr int DefaultRefreshMs = 100;
 // The strip under the outline that the resize step keeps free of it.
 constexpr int ResizeBottomMargin = 20;
@@ -69,14 +88,12 @@ TfrmCarTracker::TfrmCarTracker(TfrmMain &main, const QString &key)
     MapFont = font();
     CustomLabelFont = font();
     QPalette colors = m_imgWTrack->palette();
-    colors.setColor(QPalette::Window, toColor(BGColor));
+    colors.setColor(QPalette::Window, toColor(Settings.BGColor));
     m_imgWTrack->setPalette(colors);
     buildMenu();
     bindItems();
     buildCustomLabelMenu();
-    connect(m_imgWTrack, &MapCanvas::labelMenuRequested, this, &TfrmCarTracker::showLabelMenu);
-    connect(m_imgWTrack, &MapCanvas::resized, this,
-            [this] { runGuarded(this->key(), [this] { FormResize(); }); });
+    setTargetImage(m_imgWTrack);
     // An extra map takes its number and caption from the name its list gives it ("Map_" + n).
     connect(this, &QObject::objectNameChanged, this, [this](const QString &name) {
         m_definition.primary = isPrimary();
@@ -121,6 +138,12 @@ void TfrmCarTracker::bindItems()
     bind("mnuValidateTrackmap", [this] { mnuValidateTrackmapClick(); });
     bind("mnuTest", [this] { mnuTestClick(); });
     bind("mnuPostPitSettings", [this] { OpenPostPitSettings(); });
+    bind("mnuSaveSettings", [this] { SaveSettings(); });
+    bind("mnuLoadSettings", [this] { mnuLoadSettingsClick(); });
+    bind("mnuSetPPS", [this] { SetPPSColor(); });
+    bind("mnuPostPitSize", [this] { setPostPitSize(); });
+    bind("mnuTireType", [this] { SetEdgeWidth(); });
+    bind("mnuSetCustomCarColor", [this] { mnuSetCustomCarColorClick(); });
     // The label options change what the layout shows.
     for (const char *name : {"mnuStandardSections", "mnuIntermediateSections", "mnuCustomSections",
                              "mnuSectionLabels", "mnuHideSpeedTraps", "mnuDisplayTypeDefault",
@@ -191,13 +214,219 @@ void TfrmCarTracker::FormCreate()
     Printing = 0;
     ReadMapSettings();
     TimeFactor = 1.0;
-    RefreshInterval = DefaultRefreshMs;
+    Settings.RefreshInterval = DefaultRefreshMs;
     applyRefreshInterval();
 }
 
-void TfrmCarTracker::ReadMapSettings()
+void TfrmCarTracker::setTargetImage(MapCanvas *image)
 {
-    loadFromMainSettings();
+    const bool changed = m_imgTrack != image;
+    if (m_imgTrack && changed)
+        m_imgTrack->disconnect(this);
+    m_imgTrack = image;
+    connect(image, &MapCanvas::labelMenuRequested, this, &TfrmCarTracker::showLabelMenu,
+            Qt::UniqueConnection);
+    connect(image, &MapCanvas::resized, this, &TfrmCarTracker::resizeFromImage, Qt::UniqueConnection);
+    // A right click beside the labels opens the option menu wherever the map is drawn.
+    image->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(image, &QWidget::customContextMenuRequested, this, &TfrmCarTracker::popupFromImage,
+            Qt::UniqueConnection);
+    if (changed)
+        Q_EMIT targetImageChanged();
+}
+
+void TfrmCarTracker::resizeFromImage()
+{
+    runGuarded(key(), [this] { FormResize(); });
+}
+
+void TfrmCarTracker::popupFromImage(QPoint position)
+{
+    if (m_imgTrack)
+        popup()->popup(m_imgTrack->mapToGlobal(position));
+}
+
+void TfrmCarTracker::ReadMapSettings(const QString &section, const QString &fileName, const IniFile *settings)
+{
+    std::unique_ptr<IniFile> opened;
+    if (!settings) {
+        if (fileName.isEmpty() && SettingsFileBase.isEmpty())
+            return;
+        opened = std::make_unique<IniFile>(fileName.isEmpty() ? MainSettingsFileToRead(SettingsFileBase)
+                                                              : fileName,
+                                           IniFile::Mode::InMemory);
+        settings = opened.get();
+    }
+    const QString own = key();
+    const QString from = section.isEmpty() ? own : section;
+    loadFloatingRect(*settings, from);
+    if (const QScreen *screen = QGuiApplication::primaryScreen(); screen && floatingRect().isValid())
+        setFloatingRect(KeepOnDesktop(floatingRect(), screen->virtualGeometry()));
+    LoadMenuChecks(popup(), *settings, from);
+    const TColor oldDefaultCarColor =
+        ReadMapSettingValues(*settings, isPrimary(), from, FontSettingOf(this), Settings);
+
+    const ProgramEnvironment environment = ProgramEnvironment::fromApplication();
+    const MapLocation maps =
+        TemplateMapLocation(*settings, IniFile(environment.registryFileName(), IniFile::Mode::InMemory),
+                            {QString(), MapFileName}, environment.programFolder() + QStringLiteral("Maps"));
+    MapsFolder = maps.folder;
+    const QString mapFile =
+        maps.file.isEmpty() ? QDir(MapsFolder).filePath(QStringLiteral("map.csv")) : maps.file;
+
+    // Docking always follows the window's own section.
+    const bool docked = settings->readBool(own, QStringLiteral("Docked"), isPrimary());
+    const QString site =
+        settings->readString(own, QStringLiteral("DockSite"), isPrimary() ? PanelSiteName : QString());
+    if (docked && site == PanelSiteName && m_main.findChild<MapCanvas *>(QStringLiteral("imgTrackmap"))) {
+        setTargetImage(m_main.findChild<MapCanvas *>(QStringLiteral("imgTrackmap")));
+        hide();
+    } else if (docked && manager()) {
+        setTargetImage(m_imgWTrack);
+        const DockSite dockSite = DockSiteFromName(site);
+        manager()->placeFrame(*this, dockSite == DockSite::Floating || dockSite == DockSite::RightSide
+                                         ? DockSite::Master
+                                         : dockSite);
+    } else {
+        setTargetImage(m_imgWTrack);
+        Undock();
+        setVisible(settings->readBool(own, QStringLiteral("Visible"), false));
+    }
+
+    if (isPrimary() && QFileInfo::exists(mapFile))
+        LoadMapFile(mapFile);
+    if (QAction *item = menuItem(QStringLiteral("mnuHidePitCars")))
+        item->setChecked(Settings.HidePitCars);
+    const QString background =
+        settings->readString(QStringLiteral("TrackMap"), QStringLiteral("BackgroundImage"));
+    m_backgroundImage = QImage();
+    if (!background.isEmpty() && QFileInfo::exists(background) && !m_backgroundImage.load(background))
+        LogFile().writeLine(QStringLiteral("The map background picture could not be read: ") + background);
+    RecolorDefaultCars(oldDefaultCarColor, DefaultCarColor);
+    applySettings();
+}
+
+void TfrmCarTracker::applySettings()
+{
+    const auto fontOf = [this](const std::optional<FontSetting> &setting) {
+        QFont result = font();
+        if (setting && !setting->name.isEmpty()) {
+            result.setFamily(setting->name);
+            if (setting->size > 0)
+                result.setPointSize(setting->size);
+            SetFontStyleBits(result, setting->style);
+        }
+        return result;
+    };
+    MapFont = fontOf(Settings.MapFont);
+    CustomLabelFont = fontOf(Settings.CustomLabelFont);
+    CarFont = fontOf(Settings.CarFont);
+    for (MapCanvas *image : {m_imgWTrack, m_imgTrack}) {
+        QPalette colors = image->palette();
+        colors.setColor(QPalette::Window, toColor(Settings.BGColor));
+        image->setPalette(colors);
+    }
+    applyRefreshInterval();
+    RebuildBackground = true;
+}
+
+void TfrmCarTracker::writeMapSettings(IniFile &settings, const QString &section)
+{
+    const bool running = DisplayTimer.enabled();
+    DisplayTimer.setEnabled(false);
+    settings.eraseSection(section);
+    const bool inPanel = m_imgTrack != m_imgWTrack;
+    settings.writeBool(section, QStringLiteral("Docked"), isDocked() || inPanel);
+    if (isDocked())
+        settings.writeString(section, QStringLiteral("DockSite"), DockSiteName(dockSite()));
+    else if (inPanel)
+        settings.writeString(section, QStringLiteral("DockSite"), PanelSiteName);
+    settings.writeBool(section, QStringLiteral("Visible"), isVisible());
+    const QRect bounds = floatingRect().isValid() ? floatingRect() : geometry();
+    settings.writeInteger(section, QStringLiteral("Top"), bounds.y());
+    settings.writeInteger(section, QStringLiteral("Left"), bounds.x());
+    settings.writeInteger(section, QStringLiteral("Width"), bounds.width());
+    settings.writeInteger(section, QStringLiteral("Height"), bounds.height());
+    Settings.Spacing = checked(QStringLiteral("mnuSpacing"));
+    Settings.HidePitCars = checked(QStringLiteral("mnuHidePitCars"));
+    WriteMapSettingValues(settings, isPrimary(), section, Settings);
+    SaveMenuChecks(popup(), settings, section);
+    DisplayTimer.setEnabled(running);
+}
+
+void TfrmCarTracker::WriteMapSettings(IniFile &settings)
+{
+    writeMapSettings(settings, key());
+    if (!settings.flush())
+        LogFile().writeError(key() + QStringLiteral(".WriteMapSettings"), settings.errorString());
+}
+
+void TfrmCarTracker::SaveSettings()
+{
+    if (isPrimary())
+        SaveTrackDefinition(m_definition);
+    if (!SettingsFileBase.isEmpty()) {
+        IniFile settings(MainSettingsFileToRead(SettingsFileBase), IniFile::Mode::InMemory);
+        WriteMapSettings(settings);
+    }
+    IniFile colors(DataFolder + QStringLiteral("CarColors.ini"), IniFile::Mode::InMemory);
+    colors.writeInteger(QStringLiteral("default"), QStringLiteral("CarColor"), DefaultCarColor);
+    colors.writeInteger(QStringLiteral("default"), QStringLiteral("PenColor"), 0);
+    if (!colors.flush())
+        LogFile().writeError(QStringLiteral("CarColors.ini"), colors.errorString());
+}
+
+void TfrmCarTracker::mnuLoadSettingsClick()
+{
+    const std::optional<QString> chosen = Dialogs::current().openFile(
+        {QStringLiteral("Load Settings"), QStringLiteral("Template File|*.ini|All Files|*.*"), DataFolder,
+         MainSettingsFileToRead(SettingsFileBase), QStringLiteral("ini")});
+    if (chosen)
+        ReadMapSettings({}, *chosen);
+}
+
+void TfrmCarTracker::SetPPSColor()
+{
+    if (const std::optional<qint32> color =
+            Dialogs::current().chooseColor(QStringLiteral("Post Pit Car"), Settings.PostPitCarColor))
+        Settings.PostPitCarColor = *color;
+    RebuildBackground = true;
+}
+
+void TfrmCarTracker::setPostPitSize()
+{
+    Settings.PostPitSize =
+        TypedInteger(Dialogs::current().inputBox(QStringLiteral("set Post Pit Car Size"),
+                                                 QStringLiteral("Enter pixels wide to draw Post Pit Car"),
+                                                 QString::number(Settings.PostPitSize)),
+                     Settings.PostPitSize);
+}
+
+void TfrmCarTracker::SetEdgeWidth()
+{
+    if (!checked(QStringLiteral("mnuTireType")) && !checked(QStringLiteral("mnuPassAround")))
+        return;
+    Settings.EdgeWidth =
+        TypedInteger(Dialogs::current().inputBox(QStringLiteral("Set Outline Width"),
+                                                 QStringLiteral("Enter thickness of outline to highlight"),
+                                                 QString::number(Settings.EdgeWidth)),
+                     Settings.EdgeWidth);
+}
+
+void TfrmCarTracker::mnuSetCustomCarColorClick()
+{
+    Dialogs &dialogs = Dialogs::current();
+    const QString number = dialogs.inputBox(QStringLiteral("Set Custom Car Color"),
+                                            QStringLiteral("Enter Car Number to set Car Color:"), QString());
+    const qint32 index = FindCompetitor(number.trimmed());
+    if (index < 0)
+        return;
+    TCompetitorInfo &car = LiveCompetitors[index];
+    if (const std::optional<qint32> color = dialogs.chooseColor(QStringLiteral("Car Color"), car.CarColor))
+        car.CarColor = *color;
+    if (const std::optional<qint32> color = dialogs.chooseColor(QStringLiteral("Pen Color"), car.PenColor))
+        car.PenColor = *color;
+    SaveCarColors(car);
 }
 
 void TfrmCarTracker::FormResize()
@@ -211,8 +440,8 @@ void TfrmCarTracker::FormResize()
         PlaceSectionLabels(size.width(), size.height() - ResizeBottomMargin);
     Drawing = false;
     DrawMap();
-    if (RefreshInterval < 1)
-        RefreshInterval = DefaultRefreshMs;
+    if (Settings.RefreshInterval < 1)
+        Settings.RefreshInterval = DefaultRefreshMs;
     applyRefreshInterval();
     DisplayTimer.setEnabled(true);
 }
@@ -275,7 +504,7 @@ void TfrmCarTracker::PlaceSectionLabels(int width, int height)
             [this](const CustomMapLabel &label) {
                 return QFontMetrics(customFont(label)).size(Qt::TextSingleLine, label.Caption);
             },
-            BGColor);
+            Settings.BGColor);
     } else {
         SectionLabelOptions options;
         options.standardSections = checked(QStringLiteral("mnuStandardSections"));
@@ -285,8 +514,8 @@ void TfrmCarTracker::PlaceSectionLabels(int width, int height)
         options.defaultDisplay = checked(QStringLiteral("mnuDisplayTypeDefault"));
         options.sectionLabels = checked(QStringLiteral("mnuSectionLabels"));
         options.useAlternateSectionNames = UseAlternateSectionNames;
-        options.labelColor = LabelColor;
-        options.backgroundColor = BGColor;
+        options.labelColor = Settings.LabelColor;
+        options.backgroundColor = Settings.BGColor;
         SectionLabelControls =
             LayoutSectionLabels(Track, TrackScreenPoints, transform, FontTextMetrics(MapFont), options);
     }
@@ -313,7 +542,7 @@ void TfrmCarTracker::DrawMap()
     Drawing = true;
     if (RebuildBackground || bmpBackground.size() != bmpBuffer.size()) {
         bmpBackground = QImage(bmpBuffer.size(), QImage::Format_ARGB32_Premultiplied);
-        bmpBackground.fill(toColor(BGColor));
+        bmpBackground.fill(toColor(Settings.BGColor));
         RebuildBackground = false;
     }
     bmpBuffer = bmpBackground;
@@ -337,9 +566,9 @@ void TfrmCarTracker::setCircleTrack()
 void TfrmCarTracker::applyRefreshInterval()
 {
     if (QAction *item = menuItem(QStringLiteral("mnuRefreshInterval")))
-        item->setText(QStringLiteral("Refresh (%1 ms)").arg(RefreshInterval));
+        item->setText(QStringLiteral("Refresh (%1 ms)").arg(Settings.RefreshInterval));
     // A negative period stops the timer rather than reaching it.
-    DisplayTimer.setInterval(quint32(std::max(RefreshInterval, 0)));
+    DisplayTimer.setInterval(quint32(std::max(Settings.RefreshInterval, 0)));
 }
 
 void TfrmCarTracker::askRefreshInterval()
@@ -347,11 +576,11 @@ void TfrmCarTracker::askRefreshInterval()
     bool number = false;
     const int interval = Dialogs::current()
                              .inputBox(QStringLiteral("Refresh Rate"), QStringLiteral("Refresh Rate (ms)"),
-                                       QString::number(RefreshInterval))
+                                       QString::number(Settings.RefreshInterval))
                              .trimmed()
                              .toInt(&number);
     if (number)
-        RefreshInterval = interval;
+        Settings.RefreshInterval = interval;
     applyRefreshInterval();
 }
 
@@ -462,6 +691,15 @@ void TfrmCarTracker::moveEvent(QMoveEvent *event)
          std::as_const(m_main.windowList(WindowRegistration::ListKind::CustomWindows)))
         if (window)
             QMetaObject::invokeMethod(window, "FollowTrackMap");
+}
+
+MapLoadResult TfrmCarTracker::LoadMapFile(const QString &fileName)
+{
+    m_definition.autoResize = checked(QStringLiteral("mnuAutoresize"));
+    const MapLoadResult result = ::LoadMapFile(fileName, m_definition);
+    if (result == MapLoadResult::Loaded)
+        applyDefinition();
+    return result;
 }
 
 void TfrmCarTracker::applyDefinition()

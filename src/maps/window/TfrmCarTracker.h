@@ -5,7 +5,9 @@
 #include "mainwindow/frame/AnalysisWindow.h"
 #include "maps/MapGeometry.h"
 #include "maps/MapLabels.h"
+#include "maps/window/MapSettings.h"
 #include "platform/TPulTimer.h"
+#include "setup/trackdef/MapLoad.h"
 #include "setup/trackdef/TrackDefinitionFile.h"
 
 #include <QFont>
@@ -48,8 +50,27 @@ public:
     // with, then the window's section of the main settings; the refresh interval is 100 ms afterwards
     // whatever the settings hold.
     void FormCreate();
-    // Reads the window's section of the main settings file (the extra maps on every Add Map).
-    void ReadMapSettings();
+    // Reads the window's settings: its place, menu checks and car numbers from `section` (empty: its own
+    // name), its values from [TrackMap] and (not the primary) from that section, its docking from its own
+    // section. From `settings` when given, else from `fileName`, else from the main settings file. The
+    // primary loads the map file the settings name.
+    void ReadMapSettings(const QString &section = {}, const QString &fileName = {},
+                         const IniFile *settings = nullptr);
+    // Writes the window's settings into the file in memory under its own name and writes the file.
+    void WriteMapSettings(IniFile &settings);
+    // "Save" > "Settings": the window's settings into the main settings file, the default car colour into
+    // CarColors.ini [default].
+    using AnalysisWindow::SaveSettings;
+    void SaveSettings();
+    // "Load Settings": the window's settings from a file the user picks.
+    void mnuLoadSettingsClick();
+    // The window draws into `image` (its own, or the main window's map panel) from now on.
+    void setTargetImage(MapCanvas *image);
+    // Colour and size commands of the option menu.
+    void SetPPSColor();
+    void setPostPitSize();
+    void SetEdgeWidth();
+    void mnuSetCustomCarColorClick();
 
     // Fits the picture to the window, lays the labels out again (when "Auto resize" is checked), redraws and
     // starts the display timer.
@@ -90,10 +111,12 @@ public:
     MapWindowDefinition &definition() { return m_definition; }
     // After a map load: the file's scale and offsets when the window does not fit itself.
     void applyDefinition();
+    // Loads a map file into the shared outline and this window's definition.
+    MapLoadResult LoadMapFile(const QString &fileName);
 
     void refresh() override;
     // The main window's settings save: the window's section under the name it gives.
-    void saveSettings(IniFile &file, const QString &section) override { SaveSettings(file, section); }
+    void saveSettings(IniFile &file, const QString &section) override { writeMapSettings(file, section); }
 
     MapCanvas *imgTrack() const { return m_imgTrack; }
     MapCanvas *imgWTrack() const { return m_imgWTrack; }
@@ -104,13 +127,13 @@ public:
     bool RebuildBackground = false;
     bool Drawing = false;
     int Printing = 0;
-    int RefreshInterval = 100;
     double TimeFactor = 1.0;
 
-    TColor BGColor = clBlack;
-    TColor LabelColor = 0x303030;
+    MapSettings Settings;
     QFont MapFont;
     QFont CustomLabelFont;
+    // The car labels' font; also that of the boxes over the main window's map.
+    QFont CarFont;
 
     MapTransform transform;
     QList<QPoint> TrackScreenPoints;
@@ -121,10 +144,18 @@ public:
     // The custom label whose menu was opened last; -1 for none.
     int SelectedCustomLabel = -1;
 
+Q_SIGNALS:
+    // The window draws somewhere else now: into its own picture or into the main window's panel.
+    void targetImageChanged();
+
 protected:
     void moveEvent(QMoveEvent *event) override;
 
 private:
+    void writeMapSettings(IniFile &settings, const QString &section);
+    void resizeFromImage();
+    void popupFromImage(QPoint position);
+    void applySettings();
     void buildMenu();
     void bindItems();
     void showLabels();
@@ -139,4 +170,5 @@ private:
     QMenu *m_customLabelMenu;
     MapWindowDefinition m_definition;
     int m_tag = 0;
+    QImage m_backgroundImage;
 };

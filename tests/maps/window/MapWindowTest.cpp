@@ -1,12 +1,16 @@
 #include "feed/TTimeGear.h"
 #include "feedsim/MapFiles.h"
 #include "mainwindow/MainSettingsFolder.h"
+#include "mainwindow/PopUpCommands.h"
 #include "mainwindow/TfrmMain.h"
 #include "maps/window/MapCanvas.h"
+#include "maps/window/MapPanel.h"
 #include "maps/window/MapWindows.h"
 #include "maps/window/TfrmCarTracker.h"
+#include "maps/window/TfrmPostPitCar.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
+#include "session/CompetitorRegistry.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "setup/trackdef/MapPoints.h"
@@ -14,6 +18,11 @@
 #include "support/Screenshot.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -89,7 +98,7 @@ TEST_F(MapWindowTest, FirstShowLoadsTheMapIntoAPrimaryThatRefreshesEvery100Ms)
     EXPECT_TRUE(MapFileName.endsWith(QLatin1String("oval.csv")));
     TfrmCarTracker *map = primary();
     ASSERT_TRUE(map);
-    EXPECT_EQ(map->RefreshInterval, 100);
+    EXPECT_EQ(map->Settings.RefreshInterval, 100);
     EXPECT_EQ(map->DisplayTimer.interval(), 100u);
     EXPECT_EQ(map->menuItem(QStringLiteral("mnuRefreshInterval"))->text(), u"Refresh (100 ms)");
     EXPECT_FALSE(map->menuItem(QStringLiteral("mnuAutoresize"))->isVisible());
@@ -226,6 +235,269 @@ TEST_F(MapWindowTest, CustomLabelCommandsSetTheirNumberAndFontOrRemoveThemAll)
     map->menuItem(QStringLiteral("mnuClearCustomLabels"))->trigger();
     EXPECT_TRUE(map->definition().customLabels.isEmpty());
     EXPECT_TRUE(map->CustomLabelControls.isEmpty());
+}
+
+// "Save" > "Settings" writes the map's section and the default car colour; "Load Settings" reads the chosen
+// file, keeping the window on the desktop.
+TEST_F(MapWindowTest, SaveSettingsWritesTheMapAndCarColoursAndLoadSettingsReadsTheChosenFile)
+{
+    TfrmCarTracker *map = primary();
+    map->Settings.TrackColor = 4242;
+    DefaultCarColor = 0x010203;
+    map->menuItem(QStringLiteral("mnuSaveSettings"))->trigger();
+    const IniFile saved(SettingsFileBase + QStringLiteral(".ini"), IniFile::Mode::InMemory);
+    EXPECT_EQ(saved.readInteger(QStringLiteral("TrackMap"), QStringLiteral("TrackColor")), 4242);
+    EXPECT_TRUE(saved.readBool(QStringLiteral("frmCarTracker"), QStringLiteral("Docked")));
+    EXPECT_EQ(saved.readString(QStringLiteral("frmCarTracker"), QStringLiteral("DockSite")), u"pnlTrackMap");
+    const IniFile colors(DataFolder + QStringLiteral("CarColors.ini"), IniFile::Mode::InMemory);
+    EXPECT_EQ(colors.readInteger(QStringLiteral("default"), QStringLiteral("CarColor")), 0x010203);
+    EXPECT_TRUE(colors.valueExists(QStringLiteral("default"), QStringLiteral("PenColor")));
+    EXPECT_EQ(colors.readInteger(QStringLiteral("default"), QStringLiteral("PenColor"), -1), 0);
+
+    const QString chosen = m_maps.filePath(QStringLiteral("other.ini"));
+    IniFile other(chosen, IniFile::Mode::InMemory);
+    other.writeInteger(QStringLiteral("TrackMap"), QStringLiteral("TrackColor"), 77);
+    other.writeInteger(QStringLiteral("frmCarTracker"), QStringLiteral("Left"), 1000000);
+    other.writeInteger(QStringLiteral("frmCarTracker"), QStringLiteral("Width"), 300);
+    ASSERT_TRUE(other.flush());
+    m_dialogs.queueFile(chosen);
+    map->menuItem(QStringLiteral("mnuLoadSettings"))->trigger();
+    EXPECT_EQ(map->Settings.TrackColor, 77);
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    EXPECT_EQ(map->floatingRect().right(), desktop.right());
+}
+
+TEST_F(MapWindowTest, OutlineWidthAndPostPitSizeKeepTheirValueOnANonNumber)
+{
+    TfrmCarTracker *map = primary();
+    map->menuItem(QStringLiteral("mnuPassAround"))->setChecked(true);
+    struct Case
+    {
+        const char *answer;
+        int edgeWidth;
+        int postPitSize;
+    };
+    for (const Case &c : {Case{"3", 3, 3}, {"wide", 3, 3}, {" 7 ", 7, 7}}) {
+        m_dialogs.queueInput(QString::fromLatin1(c.answer));
+        map->SetEdgeWidth();
+        m_dialogs.queueInput(QString::fromLatin1(c.answer));
+        map->setPostPitSize();
+        EXPECT_EQ(map->Settings.EdgeWidth, c.edgeWidth) << c.answer;
+        EXPECT_EQ(map->Settings.PostPitSize, c.postPitSize) << c.answer;
+    }
+}
+
+// The primary draws into the main window's map panel, with the two boxes one line of its car font high in
+// the map's background and pit colours.
+TEST_F(MapWindowTest, PrimaryDrawsInTheMapPanelWithItsBoxesInTheCarFont)
+{
+    TfrmCarTracker *map = primary();
+    auto *panel = m_main.findChild<QWidget *>(QStringLiteral("pnlTrackMap"));
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(map->imgTrack()->objectName(), u"imgTrackmap");
+    EXPECT_EQ(map->imgTrack()->parentWidget(), panel);
+    EXPECT_FALSE(map->isVisible());
+    EXPECT_GE(panel->width(), MinimumMapPanelWidth);
+
+    map->CarFont.setPointSize(20);
+    map->Settings.BGColor = clNavy;
+    PitColor = clOrange;
+    m_main.neighbours().primaryMap->FormResize();
+    QLabel *announcements = m_main.txtAnnouncements;
+    QLabel *carsInPit = m_main.txtCarsInPit;
+    EXPECT_EQ(announcements->parentWidget(), panel);
+    EXPECT_EQ(announcements->height(), QFontMetrics(map->CarFont).height());
+    EXPECT_EQ(carsInPit->height(), QFontMetrics(map->CarFont).height());
+    EXPECT_EQ(announcements->palette().color(QPalette::Window), QColor(0, 0, 128));
+    EXPECT_EQ(carsInPit->palette().color(QPalette::Window), QColor(255, 165, 0));
+    EXPECT_TRUE(SaveScreenshot(m_main, QStringLiteral("maps_window_map_panel.png")));
+}
+
+TEST(MapPanel, WithoutAMapTheBoxesAreLaidOutAndKeepTheirColours)
+{
+    QLabel announcements(QStringLiteral("Hg"));
+    QLabel carsInPit(QStringLiteral("CARS IN PIT:"));
+    QPalette colors = carsInPit.palette();
+    colors.setColor(QPalette::Window, Qt::darkCyan);
+    carsInPit.setPalette(colors);
+    LayOutMapBoxes(announcements, carsInPit, nullptr);
+    EXPECT_EQ(carsInPit.palette().color(QPalette::Window), QColor(Qt::darkCyan));
+    EXPECT_EQ(announcements.height(), QFontMetrics(announcements.font()).height());
+}
+
+TEST(MapPanel, AFloatingMapGivesItsWidthToTheResultsAndGetsItBackAtLeast100)
+{
+    struct Case
+    {
+        bool floats;
+        bool shown;
+        int current;
+        int remembered;
+        int width;
+        std::optional<int> keep;
+    };
+    for (const Case &c : {Case{true, true, 250, 0, 0, 250},
+                          {true, false, 0, 250, 0, std::nullopt},
+                          {false, false, 0, 250, 250, std::nullopt},
+                          {false, false, 0, 40, 100, std::nullopt},
+                          {false, true, 30, 250, 100, std::nullopt}}) {
+        const MapPanelWidth fit = FitMapPanel(c.floats, c.shown, c.current, c.remembered);
+        EXPECT_EQ(fit.width, c.width);
+        EXPECT_EQ(fit.remembered, c.keep);
+    }
+}
+
+TEST_F(MapWindowTest, FloatingThePrimaryHidesThePanelAndDockingBringsItBack)
+{
+    TfrmCarTracker *map = primary();
+    auto *panel = m_main.findChild<QWidget *>(QStringLiteral("pnlTrackMap"));
+    IniFile settings(SettingsFileBase + QStringLiteral(".ini"), IniFile::Mode::InMemory);
+    settings.writeBool(QStringLiteral("frmCarTracker"), QStringLiteral("Docked"), false);
+    settings.writeBool(QStringLiteral("frmCarTracker"), QStringLiteral("Visible"), true);
+    map->ReadMapSettings({}, {}, &settings);
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_EQ(map->imgTrack(), map->imgWTrack());
+    EXPECT_TRUE(map->isVisible());
+    settings.writeBool(QStringLiteral("frmCarTracker"), QStringLiteral("Docked"), true);
+    map->ReadMapSettings({}, {}, &settings);
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_GE(MainForm.MapWidth, 0);
+    EXPECT_EQ(map->imgTrack()->objectName(), u"imgTrackmap");
+}
+
+// Best Lap Map toggles from its item, Best Rolling Lap Map only shows; a template opens Best Splits only when
+// its section says so.
+TEST_F(MapWindowTest, AnalysisMapsShowByTheirItemsAndTemplates)
+{
+    QAction *bestLap = m_main.menuItem(QStringLiteral("mnuBestLapMap"));
+    QAction *rolling = m_main.menuItem(QStringLiteral("mnuBestRollingLapMap"));
+    ASSERT_TRUE(bestLap && rolling);
+    EXPECT_EQ(bestLap->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F4));
+    bestLap->trigger();
+    auto *map = qobject_cast<TfrmCarTracker *>(m_main.programWindow(QStringLiteral("BestLap")));
+    ASSERT_TRUE(map);
+    EXPECT_TRUE(map->isVisible());
+    EXPECT_TRUE(map->checked(QStringLiteral("mnuDisplayTypeVsBestLap")));
+    EXPECT_FALSE(map->checked(QStringLiteral("mnuDisplayTypeDefault")));
+    bestLap->trigger();
+    EXPECT_FALSE(map->isVisible());
+
+    rolling->trigger();
+    rolling->trigger();
+    QWidget *rollingMap = m_main.programWindow(QStringLiteral("BestRollingLap"));
+    ASSERT_TRUE(rollingMap);
+    EXPECT_TRUE(rollingMap->isVisible());
+
+    ShowPopUpWindow(m_main, QStringLiteral("BestSplits"));
+    QWidget *splits = m_main.programWindow(QStringLiteral("BestSplits"));
+    ASSERT_TRUE(splits);
+    EXPECT_FALSE(splits->isVisible());
+    IniFile settings(SettingsFileBase + QStringLiteral(".ini"), IniFile::Mode::InMemory);
+    settings.writeBool(QStringLiteral("BestSplits"), QStringLiteral("Visible"), true);
+    ASSERT_TRUE(settings.flush());
+    ShowPopUpWindow(m_main, QStringLiteral("BestSplits"));
+    EXPECT_TRUE(splits->isVisible());
+}
+
+TEST_F(MapWindowTest, VsP1OptimalFromItsItemSetsBothMapsAndAProgramRebuildNeither)
+{
+    ShowPopUpWindow(m_main, QStringLiteral("BestSplits"));
+    auto *splits = qobject_cast<TfrmCarTracker *>(m_main.programWindow(QStringLiteral("BestSplits")));
+    ASSERT_TRUE(splits);
+    QAction *vsP1 = m_main.menuItem(QStringLiteral("mnuvsP1Optimal"));
+    vsP1->setChecked(true);
+    m_main.SetupFastestSplitsColumns();
+    EXPECT_FALSE(primary()->checked(QStringLiteral("mnuVsP1")));
+    EXPECT_FALSE(splits->checked(QStringLiteral("mnuVsP1")));
+    vsP1->setChecked(false);
+    vsP1->trigger();
+    EXPECT_TRUE(primary()->checked(QStringLiteral("mnuVsP1")));
+    EXPECT_TRUE(splits->checked(QStringLiteral("mnuVsP1")));
+}
+
+// Made as the program makes it at start-up, shown as its item shows it.
+TfrmPostPitCar *postPitDialog(TfrmMain &main)
+{
+    if (!main.programWindow(QStringLiteral("frmPostPitCar")))
+        ShowPopUpWindow(main, QStringLiteral("frmPostPitCar"));
+    return qobject_cast<TfrmPostPitCar *>(main.programWindow(QStringLiteral("frmPostPitCar")));
+}
+
+// Leaving an edit applies it: the end follows start and range, a typed end changes only the range text.
+TEST_F(MapWindowTest, PostPitTimesFollowEachOtherAndReachTheSettingsOnlyFromTheirOwnEdits)
+{
+    LiveSessionInfo.TicksPerMs = 10;
+    TfrmPostPitCar *dialog = postPitDialog(m_main);
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    const auto leave = [dialog](QLineEdit *edit, const char *text) {
+        edit->setText(QString::fromLatin1(text));
+        dialog->UpdateSettings(edit);
+    };
+    leave(dialog->edtPostPitStart, "30");
+    leave(dialog->edtPostPitRange, "10");
+    EXPECT_EQ(dialog->edtPostPitEnd->text(), u"40");
+    EXPECT_EQ(PitStopRange, 100000);
+    leave(dialog->edtPostPitEnd, "45");
+    EXPECT_EQ(dialog->edtPostPitRange->text(), u"15");
+    EXPECT_EQ(PitStopRange, 100000);
+    leave(dialog->edtPostPitStart, "30.5");
+    EXPECT_EQ(PitStopTime, 305000);
+    leave(dialog->edtPostPitStart, "soon");
+    EXPECT_EQ(PitStopTime, 305000);
+
+    dialog->edtPostPit2Car->setText(QStringLiteral(" P1 "));
+    leave(dialog->edtPostPit2Start, "20");
+    leave(dialog->edtPostPit2Range, "5");
+    EXPECT_EQ(dialog->edtPostPit2End->text(), u"25");
+    EXPECT_EQ(dialog->secondCar(), u"P1");
+    EXPECT_EQ(dialog->secondStart(), 200000);
+    EXPECT_EQ(dialog->secondRange(), 50000);
+}
+
+TEST_F(MapWindowTest, PostPitFuelFiguresShowInLitresAndApplyStoresOnlyForAKnownCar)
+{
+    FindCompetitor(QStringLiteral("5"), -1, true);
+    TCompetitorInfo &car = LiveCompetitors[0];
+    car.TankCapacity = 18.5;
+    car.FuelEconomyGreen = 3.25;
+    car.FuelEconomyYellow = 6.5;
+    Track.TrackLength = 2.5;
+    LiveSessionInfo.Metric = true;
+    TfrmPostPitCar *dialog = postPitDialog(m_main);
+    dialog->cbxCarNumber->setEditText(QStringLiteral("5"));
+    dialog->FormShow();
+    EXPECT_EQ(dialog->edtCustomGreenEconomy->text(), u"72.374");
+    EXPECT_EQ(dialog->edtCustomFuelCapacity->text(), u"70.030");
+    EXPECT_EQ(dialog->labMPG->text(), u"L/100Km");
+
+    // 0 L/100Km has no mpg: the car keeps its economy.
+    dialog->edtCustomGreenEconomy->setText(QStringLiteral("0"));
+    dialog->edtCustomYellowEconomy->clear();
+    dialog->btnApplyClick();
+    EXPECT_EQ(dialog->edtCustomYellowEconomy->text(), u"0.00");
+    EXPECT_EQ(car.FuelEconomyGreen, 3.25);
+    // Back from the litres shown with three decimals.
+    EXPECT_NEAR(car.TankCapacity, 18.5, 1e-3);
+
+    LiveSessionInfo.Metric = false;
+    dialog->edtCustomGreenEconomy->setText(QStringLiteral("4"));
+    dialog->cbxCarNumber->setEditText(QStringLiteral("77"));
+    dialog->btnApplyClick();
+    EXPECT_EQ(car.FuelEconomyGreen, 3.25);
+    EXPECT_EQ(LiveCompetitors.size(), 1);
+    dialog->cbxCarNumber->setEditText(QStringLiteral("5"));
+    dialog->btnApplyClick();
+    EXPECT_EQ(car.FuelEconomyGreen, 4);
+}
+
+TEST_F(MapWindowTest, PostPitTeamCarGoesToTheFrontOfTheFollowedCars)
+{
+    FollowedCars = QStringLiteral("12,5");
+    TfrmPostPitCar *dialog = postPitDialog(m_main);
+    dialog->edtPostPitCar->setText(QStringLiteral("5"));
+    dialog->UpdateSettings(dialog->edtPostPitCar);
+    EXPECT_EQ(FollowedCars, u"5,12");
 }
 
 } // namespace
