@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -311,6 +312,17 @@ TEST_F(MapWindowTest, PrimaryDrawsInTheMapPanelWithItsBoxesInTheCarFont)
     EXPECT_EQ(announcements->palette().color(QPalette::Window), QColor(0, 0, 128));
     EXPECT_EQ(carsInPit->palette().color(QPalette::Window), QColor(255, 165, 0));
     EXPECT_TRUE(SaveScreenshot(m_main, QStringLiteral("maps_window_map_panel.png")));
+}
+
+TEST_F(MapWindowTest, FlipWithTrackMapPutsTheMapPanelRightOfTheResults)
+{
+    auto *panel = m_main.findChild<QWidget *>(QStringLiteral("pnlTrackMap"));
+    auto *splitter = qobject_cast<QSplitter *>(panel->parentWidget());
+    ASSERT_TRUE(splitter);
+    EXPECT_EQ(splitter->indexOf(panel), 0);
+    m_main.menuItem(QStringLiteral("mnuFlipwithTrackMap"))->trigger();
+    EXPECT_EQ(splitter->indexOf(panel), splitter->count() - 1);
+    EXPECT_EQ(primary()->imgTrack()->parentWidget(), panel);
 }
 
 TEST(MapPanel, WithoutAMapTheBoxesAreLaidOutAndKeepTheirColours)
