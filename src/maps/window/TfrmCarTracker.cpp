@@ -231,6 +231,9 @@ void TfrmCarTracker::setTargetImage(MapCanvas *image)
     image->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(image, &QWidget::customContextMenuRequested, this, &TfrmCarTracker::popupFromImage,
             Qt::UniqueConnection);
+    // The main window's panel goes before this window when the program ends: draw into its own from then.
+    if (changed && image != m_imgWTrack)
+        connect(image, &QObject::destroyed, this, [this] { m_imgTrack = m_imgWTrack; });
     if (changed)
         Q_EMIT targetImageChanged();
 }
