@@ -689,6 +689,9 @@ void TfrmCarTracker::DiscardBackground()
 void TfrmCarTracker::moveEvent(QMoveEvent *event)
 {
     AnalysisWindow::moveEvent(event);
+    // A floating map still moves while the main window is taken down: its lists are gone by then.
+    if (!m_main.isVisible())
+        return;
     // Custom windows linked to the map keep their place beside it.
     for (const QPointer<QWidget> &window :
          std::as_const(m_main.windowList(WindowRegistration::ListKind::CustomWindows)))
