@@ -125,9 +125,11 @@ public:
         const TRunningOrderDetail &f = frozen[i];
         set(QStringLiteral("P-"), gridRow, QString::number(f.Position));
         set(QStringLiteral("Gap-"), gridRow, gapText(f.GapOnTrack, m_fill));
-        QString marker = inPit(f) ? QStringLiteral("P") : QString();
+        const bool blend = m_fill.blendList;
+        const bool pitted = blend ? f.Line.isEmpty() || f.Line.contains(u'P') : inPit(f);
+        QString marker = pitted ? QStringLiteral("P") : QString();
         const RunningOrderGridOptions &o = m_fill.options;
-        if (!o.startGrid && !o.restart && m_fill.referenceLapTime > 0) {
+        if ((blend || (!o.startGrid && !o.restart)) && m_fill.referenceLapTime > 0) {
             if (const qsizetype k = IndexOfCar(f.Number, m_fill.order); k >= 0) {
                 const qint64 now = qint64(m_fill.sessionClock * 1000.0 * m_fill.ticksPerMs);
                 if (now - m_fill.order[k].Elapsed > std::max<qint64>(100000, m_fill.referenceLapTime / 2))
@@ -136,7 +138,7 @@ public:
         }
         set(QStringLiteral("Nr-"), gridRow, marker + f.Number);
         set(QStringLiteral("Lap-"), gridRow, marker + QString::number(qint64(f.Lap) + 1));
-        const bool pitPrefix = f.Where == u"P" && !f.Line.startsWith(u'P');
+        const bool pitPrefix = !blend && f.Where == u"P" && !f.Line.startsWith(u'P');
         set(QStringLiteral("Line-"), gridRow, pitPrefix ? u'P' + f.Line : f.Line);
         set(QStringLiteral("Elapsed-"), gridRow, timeText(f.Elapsed, m_fill));
     }
@@ -151,7 +153,8 @@ public:
             marker += u'*';
         if (inPit(o)) {
             const qsizetype k = IndexOfCar(o.Number, frozen);
-            const bool onTrackAtFreeze = k >= 0 && !frozen[k].Line.contains(u'P') && frozen[k].Where == u"T";
+            const bool onTrackAtFreeze =
+                k >= 0 && !frozen[k].Line.contains(u'P') && (m_fill.blendList || frozen[k].Where == u"T");
             marker = onTrackAtFreeze ? QStringLiteral("*P") : QStringLiteral("P");
         }
         return marker;
@@ -206,9 +209,11 @@ public:
         set(QStringLiteral("Lap"), gridRow, QString::number(o.Lap));
         const QString marker = has(QStringLiteral("P")) ? positionMarker(gridRow) : QString();
         set(QStringLiteral("P"), gridRow, marker + QString::number(o.Position));
-        set(QStringLiteral("Line"), gridRow,
-            marker + o.Line + (o.Where == u"P" ? QStringLiteral("P") : QString()));
+        const bool pitSuffix = !m_fill.blendList && o.Where == u"P";
+        set(QStringLiteral("Line"), gridRow, marker + o.Line + (pitSuffix ? QStringLiteral("P") : QString()));
         set(QStringLiteral("Elapsed"), gridRow, marker + timeText(o.Elapsed, m_fill));
+        if (m_fill.blendList)
+            return;
         set(QStringLiteral("LSP"), gridRow, QString::number(o.LapsSincePit));
         set(QStringLiteral("LD"), gridRow, QString::number(o.LapsDown));
         set(QStringLiteral("Driver"), gridRow, o.Driver);
@@ -414,7 +419,7 @@ void FillRunningOrderGrid(GridModel &grid, const RunningOrderFill &fill)
     }
     if (offset == 1)
         grid.setCell(0, 1, {});
-    if (fill.options.gap2Us) {
+    if (fill.options.gap2Us && !fill.blendList) {
         writer.teamCarColumn(QStringLiteral("Gap2Us"));
         writer.teamCarColumn(QStringLiteral("BehindUs"));
     }

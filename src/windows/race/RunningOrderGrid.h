@@ -55,8 +55,12 @@ bool RunningOrderTitlesStale(const GridModel &grid, bool frozenHasRows);
 struct RunningOrderFill
 {
     const TRunningOrderArray &order;
-    const TRunningOrderArray &frozen;
+    const TRunningOrderArray &frozen; // the frozen order, or the blend list
     RunningOrderGridOptions options;
+    // The frozen columns show the blend list ("BlendLine"): its lines as they are, a car pitted by its line
+    // alone, the stale mark also on a grid or restart order; the live rows only their order columns, and no
+    // team-car gaps.
+    bool blendList = false;
     QString flag;                // the displayed session's track status
     double sessionClock = 0.0;   // seconds
     qint32 ticksPerMs = 1;       // of the displayed session
@@ -71,8 +75,8 @@ struct RunningOrderFill
     const TextMetrics *metrics = nullptr;
 };
 
-// Writes the rows, the frozen rows and the team-car gaps into the grid (max(rows, frozen rows, 4) grid
-// rows, the title row counted); a "Safety" car in row 1 pushes the frozen rows one row down.
+// Writes the rows, the frozen rows (or the blend list) and the team-car gaps into the grid (max(rows, frozen
+// rows, 4) grid rows, the title row counted); a "Safety" car in row 1 pushes the frozen rows one row down.
 void FillRunningOrderGrid(GridModel &grid, const RunningOrderFill &fill);
 
 // Post-pit time: the planned stop, and with a flow rate the refuelling of the fuel used so far (at most a

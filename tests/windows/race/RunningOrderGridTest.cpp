@@ -127,6 +127,31 @@ TEST_F(RunningOrderGridTest, ACarPittedSinceTheFreezeIsBoxed)
     EXPECT_EQ(cell("Nr", 2), u"4");
 }
 
+// The blend list in the frozen columns: a car counts as pitted by its line alone and lines stay as they are;
+// the live rows keep only their order columns, and the team-car gaps are left out.
+TEST_F(RunningOrderGridTest, TheBlendListFillsTheFrozenColumnsByItsLines)
+{
+    TRunningOrderDetail boxed = car("4", 1000, 5, "SF");
+    boxed.Where = QStringLiteral("P");
+    boxed.LapsSincePit = 7;
+    const TRunningOrderArray order = rows({boxed, car("3", 1000, 6)});
+    for (const bool blendList : {false, true}) {
+        grid.setRowCount(1);
+        RunningOrderFill f{order, rows({boxed, car("3", 1000, 1, "PO")})};
+        f.blendList = blendList;
+        f.options.gap2Us = true;
+        f.teamCar = QStringLiteral("3");
+        fill(f);
+        EXPECT_EQ(cell("Nr-", 1), blendList ? u"4" : u"P4");
+        EXPECT_EQ(cell("Line-", 1), blendList ? u"SF" : u"PSF");
+        EXPECT_EQ(cell("Nr-", 2), u"P3");
+        EXPECT_EQ(cell("Nr", 1), blendList ? u"*P4" : u"P4");
+        EXPECT_EQ(cell("Line", 1), blendList ? u"SF" : u"SFP");
+        EXPECT_EQ(cell("LSP", 1), blendList ? u"" : u"7");
+        EXPECT_EQ(cell("Gap2Us", 2), blendList ? u"" : u"-.---");
+    }
+}
+
 TEST_F(RunningOrderGridTest, GapsToTheTeamCarAddUpOnTheRoad)
 {
     const TRunningOrderArray order = rows(
