@@ -250,3 +250,29 @@ QString GapThresholdText(qint32 ticks, qint32 ticksPerMs, int decimals)
 {
     return FormatFixed(double(ticks) / 1000.0 / std::max(ticksPerMs, 1), 7, decimals);
 }
+
+ModeCaption RunningOrderModeCaption(const RunningOrderMode &mode, const TRunningOrderArray &frozen,
+                                    qint32 ticksPerMs)
+{
+    ModeCaption shown;
+    if (frozen.size() > 1) {
+        shown.caption = QStringLiteral("Freeze on Lap %1 at ").arg(qint64(frozen[1].Lap) + 1) +
+                        timeText(frozen[1].Elapsed, ticksPerMs);
+        shown.windowColor = clYellow;
+    } else {
+        shown.caption = QStringLiteral("Running Order");
+    }
+    if (mode.liveRank)
+        shown.caption += QStringLiteral(" (Live Rank)");
+    if (mode.startGrid)
+        shown.caption += QStringLiteral(" Start Grid");
+    if (mode.restart)
+        shown.caption = QStringLiteral("ReStart");
+    if (mode.blendLine) {
+        shown.caption += QStringLiteral(" BlendLine included");
+        shown.windowColor = clBlue;
+    }
+    if (mode.excludeOtherClasses)
+        shown.caption += QStringLiteral(" - Exclude Other Classes");
+    return shown;
+}

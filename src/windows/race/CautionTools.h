@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Colors.h"
 #include "session/CompetitorInfo.h"
 #include "session/LapRecords.h"
 #include "session/OrderRecords.h"
@@ -99,3 +100,24 @@ std::optional<QString> PriorCarOnTrack(const TCompetitorInfo &car, const TArrayO
 std::optional<qint32> GapThresholdFromText(const QString &text, qint32 ticksPerMs);
 // A threshold in seconds as the question and the item's caption show it.
 QString GapThresholdText(qint32 ticks, qint32 ticksPerMs, int decimals);
+
+// The window's options that its caption and colour tell.
+struct RunningOrderMode
+{
+    bool liveRank = false;
+    bool startGrid = false;
+    bool restart = false;
+    bool blendLine = false;
+    bool excludeOtherClasses = false;
+};
+
+// The caption after an option changed, and the window colour it sets (none: unchanged): "Freeze on Lap n
+// at t" on yellow while a frozen order is held, else "Running Order"; then " (Live Rank)", " Start Grid",
+// "ReStart" (replacing the text), " BlendLine included" on blue, " - Exclude Other Classes".
+struct ModeCaption
+{
+    QString caption;
+    std::optional<TColor> windowColor;
+};
+ModeCaption RunningOrderModeCaption(const RunningOrderMode &mode, const TRunningOrderArray &frozen,
+                                    qint32 ticksPerMs);

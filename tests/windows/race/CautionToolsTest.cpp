@@ -263,3 +263,31 @@ TEST(CautionToolsTest, HighlightGapAnswers)
     EXPECT_EQ(GapThresholdFromText(QStringLiteral("300"), 10000), std::nullopt) << "beyond 32 bits";
     EXPECT_EQ(GapThresholdText(15000, 10, 3), u"1.500");
 }
+
+TEST(CautionToolsTest, CaptionsAndColoursTellTheMode)
+{
+    TRunningOrderArray frozen = blendOf({"7"}).rows;
+    frozen[1].Lap = 11;
+    frozen[1].Elapsed = 61'000;
+    const TRunningOrderArray live = {TRunningOrderDetail{}};
+    const struct
+    {
+        RunningOrderMode mode;
+        bool frozen;
+        const char *caption;
+        std::optional<TColor> colour;
+    } cases[] = {
+        {{}, false, "Running Order", std::nullopt},
+        {{}, true, "Freeze on Lap 12 at 1:01.0000", clYellow},
+        {{.liveRank = true}, false, "Running Order (Live Rank)", std::nullopt},
+        {{.liveRank = true, .startGrid = true}, false, "Running Order (Live Rank) Start Grid", std::nullopt},
+        {{.restart = true}, true, "ReStart", clYellow},
+        {{.blendLine = true}, false, "Running Order BlendLine included", clBlue},
+        {{.excludeOtherClasses = true}, false, "Running Order - Exclude Other Classes", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const ModeCaption shown = RunningOrderModeCaption(c.mode, c.frozen ? frozen : live, 1);
+        EXPECT_EQ(shown.caption, QString::fromLatin1(c.caption));
+        EXPECT_EQ(shown.windowColor, c.colour) << c.caption;
+    }
+}
