@@ -152,6 +152,21 @@ void DockManager::placeFrame(WindowFrame &frame, DockSite site)
         frame.rememberFloatingRect();
 
     m_moving = true;
+    if (site == DockSite::ResultsEdge) {
+        if (auto *results = resultsSplitter()) {
+            // A pane of the top panel's splitter after the results; the splitter's handle sizes it.
+            const int width = frame.floatingRect().isValid() ? frame.floatingRect().width() : frame.width();
+            frame.setParent(nullptr, Qt::Widget);
+            results->addWidget(&frame);
+            results->setPaneExtent(&frame, width);
+            frame.m_site = site;
+            frame.show();
+            m_moving = false;
+            updateFeatures(frame);
+            return;
+        }
+        site = DockSite::MainEdge;
+    }
     QMainWindow *window = siteWindow(site);
     QDockWidget *tabbedWith = nullptr;
     switch (site) {
@@ -174,6 +189,10 @@ void DockManager::placeFrame(WindowFrame &frame, DockSite site)
         tabbedWith = hosted.isEmpty() ? nullptr : hosted.first();
         break;
     }
+    case DockSite::MainEdge:
+        window->addDockWidget(Qt::RightDockWidgetArea, &frame);
+        break;
+    case DockSite::ResultsEdge:
     case DockSite::Floating:
         break;
     }
@@ -185,6 +204,8 @@ void DockManager::placeFrame(WindowFrame &frame, DockSite site)
     frame.raise();
     if (site == DockSite::RightSide && m_linearMapDockWidth > 0)
         window->resizeDocks({&frame}, {m_linearMapDockWidth}, Qt::Horizontal);
+    if (site == DockSite::MainEdge && frame.floatingRect().isValid())
+        window->resizeDocks({&frame}, {frame.floatingRect().width()}, Qt::Horizontal);
     m_current.insert(site, &frame);
     m_moving = false;
     updateFeatures(frame);
@@ -195,7 +216,8 @@ void DockManager::floatFrame(WindowFrame &frame)
     if (!frame.isDocked())
         return;
     m_moving = true;
-    siteWindow(frame.dockSite())->removeDockWidget(&frame);
+    if (frame.dockSite() != DockSite::ResultsEdge)
+        siteWindow(frame.dockSite())->removeDockWidget(&frame);
     frame.setParent(nullptr, (frame.windowFlags() & ~Qt::WindowType_Mask) | frame.floatingType());
     m_moving = false;
     leaveSite(frame);
@@ -224,6 +246,8 @@ void DockManager::showOrToggle(WindowFrame *frame)
     switch (frame->dockSite()) {
     case DockSite::Floating:
     case DockSite::RightSide:
+    case DockSite::MainEdge:
+    case DockSite::ResultsEdge:
         frame->setVisible(!frame->isVisible());
         break;
     case DockSite::Host:
@@ -284,6 +308,8 @@ QMainWindow *DockManager::siteWindow(DockSite site) const
         return m_host;
     case DockSite::Master:
     case DockSite::RightSide:
+    case DockSite::MainEdge:
+    case DockSite::ResultsEdge:
     case DockSite::Floating:
         break;
     }
@@ -322,9 +348,16 @@ void DockManager::leaveSite(WindowFrame &frame)
         break;
     }
     case DockSite::RightSide:
+    case DockSite::MainEdge:
+    case DockSite::ResultsEdge:
     case DockSite::Floating:
         break;
     }
+}
+
+PanelSplitter *DockManager::resultsSplitter() const
+{
+    return m_master.findChild<PanelSplitter *>(QStringLiteral("splSessionResults"));
 }
 
 void DockManager::updateFeatures(WindowFrame &frame)

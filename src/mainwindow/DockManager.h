@@ -8,12 +8,14 @@
 #include <QPointer>
 
 class QAction;
+class PanelSplitter;
 class QMainWindow;
 class TfrmDockHost;
 
 // Runs the dock sites: the main window (its own content the permanent "Main" page, other windows docked as
 // tabs along the bottom), the Main page's nested site (the permanent "Live Sections" page, tabs along the
-// left), the right side of the main window (the linear map only) and the dock host window. Every move of a
+// left), the right side of the main window (the linear map only), the main window's right edge and the
+// place beside the results (the running order) and the dock host window. Every move of a
 // frame between sites goes through here, so the docking lock, the host's visibility and the Main page's tab
 // follow one set of rules whether the user dragged or a command or template moved the frame.
 class DockManager : public QObject
@@ -74,6 +76,8 @@ public:
 
 private:
     QMainWindow *siteWindow(DockSite site) const;
+    // The top panel's splitter of the map and the results; null before the main window made it.
+    PanelSplitter *resultsSplitter() const;
     void leaveSite(WindowFrame &frame);
     void updateFeatures(WindowFrame &frame);
 

@@ -411,6 +411,9 @@ public:
     // editor.
     void setTrackControlLines(const QString &line, const QString &pitLine) override;
     void refreshEventDrivenWindows() override { m_display.RefreshEventDrivenWindows(); }
+    // A car crossed the pit-in line or the blend line: the running order's blend list hears it.
+    void addToBlendList(int index) override;
+    void blendCarAtLine(int index) override;
     void refreshSplitWindows() override { m_display.RefreshSplitWindows(); }
     void refreshChartWindows() override { m_display.RefreshChartWindows(); }
     void refreshBestLapWindows() override { m_display.RefreshBestLapWindows(); }

@@ -7,6 +7,7 @@
 #include "input/InputSettings.h"
 #include "input/InputThread.h"
 #include "input/ReplayPlayer.h"
+#include "mainwindow/BlendListTarget.h"
 #include "mainwindow/MainCaption.h"
 #include "mainwindow/ReplayActions.h"
 #include "mainwindow/StatusTick.h"
@@ -101,4 +102,18 @@ void TfrmMain::tmrStatusTimer()
     } catch (const std::exception &) {
         setWindowTitle(QStringLiteral("error StatusTimer"));
     }
+}
+
+void TfrmMain::addToBlendList(int index)
+{
+    if (auto *target = dynamic_cast<BlendListTarget *>(programWindow(QStringLiteral("frmRunningOrder")));
+        target && LiveCompetitors.isValidIndex(index))
+        target->AddToBlendList(LiveCompetitors[index]);
+}
+
+void TfrmMain::blendCarAtLine(int index)
+{
+    if (auto *target = dynamic_cast<BlendListTarget *>(programWindow(QStringLiteral("frmRunningOrder")));
+        target && LiveCompetitors.isValidIndex(index))
+        target->BlendCarAtLine(LiveCompetitors[index]);
 }

@@ -12,10 +12,8 @@ struct SiteName
 };
 
 constexpr SiteName SiteNames[] = {
-    {DockSite::Master, "pgMaster"},
-    {DockSite::Main, "pgMain"},
-    {DockSite::RightSide, "pnlRightSide"},
-    {DockSite::Host, "pgPageControl"},
+    {DockSite::Master, "pgMaster"},    {DockSite::Main, "pgMain"},      {DockSite::RightSide, "pnlRightSide"},
+    {DockSite::Host, "pgPageControl"}, {DockSite::MainEdge, "frmMain"}, {DockSite::ResultsEdge, "pnlTop"},
 };
 
 } // namespace

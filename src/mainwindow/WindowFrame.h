@@ -10,10 +10,12 @@ class IniFile;
 // Where a window sits: floating on its own, or docked into one of the dock sites.
 enum class DockSite {
     Floating,
-    Master,    // a page beside the main window's own "Main" page, tabs along the bottom
-    Main,      // a page beside "Live Sections" inside the Main page, tabs along the left
-    RightSide, // the map panel's right side (the linear map only)
-    Host,      // a page of the dock host window
+    Master,      // a page beside the main window's own "Main" page, tabs along the bottom
+    Main,        // a page beside "Live Sections" inside the Main page, tabs along the left
+    RightSide,   // the map panel's right side (the linear map only)
+    Host,        // a page of the dock host window
+    MainEdge,    // the right edge of the main window (the running order's "Dock to Main")
+    ResultsEdge, // beside the results in the main window's top panel ("Dock to Results")
 };
 
 // The name a dock site is saved under ("DockSite"), and the site a saved name means (Floating: unknown).

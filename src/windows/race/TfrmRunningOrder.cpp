@@ -1,16 +1,26 @@
 #include "windows/race/TfrmRunningOrder.h"
 
 #include "common/DataFolder.h"
+#include "common/NumberText.h"
+#include "common/TimeText.h"
 #include "mainwindow/DisplaySettings.h"
+#include "mainwindow/DockManager.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/FieldsFile.h"
+#include "platform/IniFile.h"
 #include "platform/TextLog.h"
 #include "session/Classes.h"
+#include "session/CompetitorRegistry.h"
 #include "session/DisplayView.h"
+#include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "session/TrackLookups.h"
+#include "session/TrackStatusLists.h"
 #include "ui/grid/TextMetrics.h"
+#include "ui/widgets/MenuChecks.h"
 #include "ui/widgets/StringGridView.h"
 
+#include <QMenu>
 #include <QScopeGuard>
 
 namespace {
@@ -20,6 +30,8 @@ AnalysisTraits runningOrderTraits()
     AnalysisTraits traits;
     traits.refreshOn = DisplayChange::EventDrivenWindows | DisplayChange::Options | DisplayChange::TeamCar;
     traits.close = AnalysisTraits::Close::HideAndFocusMain;
+    traits.focusMainOnHide = true;
+    traits.saveOnHide = true;
     return traits;
 }
 
@@ -41,17 +53,106 @@ TCompetitorInfo *findDisplayedCar(const QString &number)
     return nullptr;
 }
 
+qint64 sessionClockTicks()
+{
+    return qint64(std::nearbyint(DisplaySessionInfo.ElapsedSeconds * 1000.0 *
+                                 std::max(DisplaySessionInfo.TicksPerMs, 1)));
+}
+
+int ticksPerMs()
+{
+    return std::max(DisplaySessionInfo.TicksPerMs, 1);
+}
+
+// An option item of the popup. Toggle items run the option toggle after their own change.
+struct CheckItem
+{
+    const char *name;
+    const char *caption;
+    QKeyCombination shortcut;
+    bool checked;
+    bool toggle;
+};
+
+constexpr QKeyCombination NoKey{};
+constexpr QKeyCombination alt(Qt::Key key)
+{
+    return QKeyCombination(Qt::ALT, key);
+}
+
+// The popup's order; each name is an item added below (the report commands included).
+const char *const MenuOrder[] = {"mnuClearFreeze",
+                                 "mnuFreezeField",
+                                 "mnuUndo",
+                                 "mnuBlendLine",
+                                 "mnuPause",
+                                 "mnuRestart",
+                                 "mnuStartGrid",
+                                 "mnuSetLeader",
+                                 "mnuShowDetails",
+                                 "mnuShowSpeed",
+                                 "mnuGap2Us",
+                                 "mnuGapPrecision",
+                                 "mnuShowDriver",
+                                 "mnuShowLastName",
+                                 "mnuHighlightGap",
+                                 "mnuHighlightLeadLap",
+                                 "mnuHighlightPassAround",
+                                 "mnuPassAroundColor",
+                                 "mnuHighlightLL",
+                                 "mnuLapDownAFTERCaution",
+                                 "mnuLiveRank",
+                                 "mnuShadedRows",
+                                 "mnuHideInactive",
+                                 "mnuAutoFreezeField",
+                                 "mnuShowLastCaronLap",
+                                 "mnuPostPitCar",
+                                 "mnuHighlightLSP",
+                                 "mnuLSPThresholds",
+                                 "mnuHighlightTeamCars",
+                                 "mnuHideColumn",
+                                 "N1",
+                                 "mnuExcludeOtherClasses",
+                                 "mnuIncludeClassLeaders",
+                                 "mnuClasses",
+                                 "mnuHighlightTeamClassLeaderOnly",
+                                 "mnuExcludeEmergencyCars",
+                                 "N2",
+                                 "mnuFont",
+                                 "mnuTimedRefreshes",
+                                 "mnuSaveCSV",
+                                 "mnuPrint",
+                                 "mnuClose",
+                                 "mnuRefresh",
+                                 "mnuResetColumns",
+                                 "mnuSaveLayout",
+                                 "mnuCopyDatatoClipboard",
+                                 "mnuCopyImageToClipboard",
+                                 "mnuDocktoMain",
+                                 "mnuDocktoResults",
+                                 "mnuOpenOnCaution",
+                                 "mnuForceSort"};
+
+// Items the window hides and disables when it is made: the caution tools reach them by code and by the
+// check states a settings load brings back.
+const char *const HiddenTools[] = {"mnuFreezeField",   "mnuStartGrid",      "mnuRestart",
+                                   "mnuClearFreeze",   "mnuBlendLine",      "mnuSetLeader",
+                                   "mnuOpenOnCaution", "mnuAutoFreezeField"};
+// Items the window unchecks and hides when it is made (their options are not offered).
+const char *const UnofferedOptions[] = {"mnuExcludeOtherClasses", "mnuHighlightLDTeamClassOnly",
+                                        "mnuIncludeClassLeaders", "mnuLapDownAFTERCaution", "mnuAllClasses"};
+
 } // namespace
 
-TfrmRunningOrder::TfrmRunningOrder(TfrmMain &main)
-    : ReportFrame(QStringLiteral("frmRunningOrder"), QStringLiteral("Running Order"), runningOrderTraits(),
-                  runningOrderReport())
+TfrmRunningOrder::TfrmRunningOrder(TfrmMain &main, const QString &key)
+    : ReportFrame(key, QStringLiteral("Running Order"), runningOrderTraits(), runningOrderReport())
     , m_main(main)
 {
-    setObjectName(QStringLiteral("frmRunningOrder"));
+    setObjectName(key);
     GridModel &shown = grid();
     shown.setFixedRows(1);
     shown.setDefaultRowHeight(20);
+    gridView()->setObjectName(QStringLiteral("sgdResults"));
     applyReportFont(QFont(QStringLiteral("Tahoma"), 8));
     m_paint.lapsDownOf = [](const QString &number) -> std::optional<qint32> {
         const TCompetitorInfo *car = findDisplayedCar(number);
@@ -61,21 +162,280 @@ TfrmRunningOrder::TfrmRunningOrder(TfrmMain &main)
     connect(gridView(), &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &index) { hideCarAt(index.column(), index.row() + 1); });
     connect(gridView(), &StringGridView::cellPressed, this, [this](const GridClick &click) {
+        setMouseCell(click.column, click.row);
         if (click.button == Qt::LeftButton)
             chooseClassColorAt(click.column, click.row);
     });
     // The column order a drag leaves is the one the next start shows.
     connect(gridView(), &StringGridView::columnMoved, this,
             [this] { WriteFieldsFile(RunningOrderFieldsFile(DataFolder), grid().titles()); });
-    connect(&m_updateTimer, &QTimer::timeout, this,
-            [this] { runGuarded(QStringLiteral("RunningOrder update timer"), [this] { RebuildOrder(); }); });
-    addCommand(QStringLiteral("mnuResetColumns"), QStringLiteral("Reset Columns"), {},
-               [this] { UpdateTitles(true); });
+    connect(&m_updateTimer, &QTimer::timeout, this, [this] {
+        runGuarded(QStringLiteral("RunningOrder update timer"), [this] {
+            if (m_freezeLap >= 0 && m_freezeLine >= 0) {
+                if (const TLineCrossings *list = CrossingsAt(LapDetails, m_freezeLap, m_freezeLine))
+                    FreezeAtCrossing(*list, sessionClockTicks(), m_freezeLap, m_freezeLine);
+                else
+                    m_freezeLap = m_freezeLine = -1;
+            }
+            RebuildOrder();
+        });
+    });
+    m_paint.titleColor = TitleColor;
+    createMenu();
+    optionsFromChecks();
     setFloatingRect(QRect(100, 100, 520, 640));
     UpdateTitles();
 }
 
 TfrmRunningOrder::~TfrmRunningOrder() = default;
+
+void TfrmRunningOrder::createMenu()
+{
+    addCommand(QStringLiteral("mnuClearFreeze"), QStringLiteral("Clear Freeze"), alt(Qt::Key_C),
+               [this] { ClearFreeze(); });
+    addCommand(QStringLiteral("mnuFreezeField"), QStringLiteral("Freeze Field"), alt(Qt::Key_F),
+               [this] { PrepareFreeze(); });
+    addCommand(QStringLiteral("mnuUndo"), QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+               [this] { Undo(); });
+    addCommand(QStringLiteral("mnuSetLeader"), QStringLiteral("Set Leader"),
+               QKeySequence(Qt::CTRL | Qt::Key_L), [this] { SetLeader(); });
+    addCommand(QStringLiteral("mnuGapPrecision"), QStringLiteral("- Gap Precision"), {},
+               [this] { askGapPrecision(); });
+    QAction *gap = addCommand(QStringLiteral("mnuHighlightGap"), QStringLiteral("Highlight Gap"), {},
+                              [this] { SetHighlightGap(); });
+    gap->setCheckable(true);
+    addCommand(QStringLiteral("mnuPassAroundColor"), QStringLiteral("> Pass Around Color"), {},
+               [this] { choosePassAroundColor(); });
+    addCommand(QStringLiteral("mnuLSPThresholds"), QStringLiteral("LSP Thresholds"), {}, {})
+        ->setVisible(false);
+    addCommand(QStringLiteral("mnuHideColumn"), QStringLiteral("Hide Column"), {}, [this] { hideColumn(); });
+    addCommand(QStringLiteral("mnuTimedRefreshes"), QStringLiteral("Refresh Rate"), {},
+               [this] { askRefreshRate(); });
+    addCommand(QStringLiteral("mnuResetColumns"), QStringLiteral("Reset Columns"), {},
+               [this] { UpdateTitles(true); });
+    addCommand(QStringLiteral("mnuSaveLayout"), QStringLiteral("Save Layout"), {}, [this] { saveLayout(); });
+    item(QStringLiteral("mnuSetFont"))->setObjectName(QStringLiteral("mnuFont"));
+    item(QStringLiteral("mnuCopytoClipboard"))->setObjectName(QStringLiteral("mnuCopyDatatoClipboard"));
+
+    const CheckItem checks[] = {
+        {"mnuBlendLine", "BlendLine", alt(Qt::Key_B), false, true},
+        {"mnuPause", "Pause", alt(Qt::Key_P), false, false},
+        {"mnuRestart", "Restart", alt(Qt::Key_R), false, true},
+        {"mnuStartGrid", "Start Grid", alt(Qt::Key_S), false, true},
+        {"mnuShowDetails", "Show Details", alt(Qt::Key_D), true, true},
+        {"mnuShowSpeed", "- Show Speed", NoKey, false, false},
+        {"mnuGap2Us", "Gap2Us", alt(Qt::Key_G), false, true},
+        {"mnuShowDriver", "Driver Name", alt(Qt::Key_N), false, true},
+        {"mnuShowLastName", "- Last Name Only", NoKey, false, false},
+        {"mnuHighlightLeadLap", "Highlight Lead Lap", NoKey, false, true},
+        {"mnuHighlightPassAround", "Highlight Pass Around", NoKey, true, true},
+        {"mnuLapDownAFTERCaution", "Lap Down AFTER Caution", NoKey, false, true},
+        {"mnuLiveRank", "Live Rank", alt(Qt::Key_L), true, true},
+        {"mnuShadedRows", "Shaded  Rows", NoKey, true, true},
+        {"mnuHideInactive", "Hide Inactive", NoKey, true, true},
+        {"mnuAutoFreezeField", "Auto Freeze On FCY", NoKey, false, false},
+        {"mnuShowLastCaronLap", "Show Last Car on Lap", NoKey, false, false},
+        {"mnuPostPitCar", "Post Pit Car", NoKey, false, false},
+        {"mnuHighlightLSP", "Highlight Laps Since Pit", NoKey, false, false},
+        {"mnuHighlightTeamCars", "Highlight Team Cars", NoKey, false, false},
+        {"mnuExcludeOtherClasses", "Exclude Other Classes", alt(Qt::Key_X), false, true},
+        {"mnuIncludeClassLeaders", "Include Class Leaders", NoKey, false, true},
+        {"mnuHighlightTeamClassLeaderOnly", "Highlight Team Class Leader Only", NoKey, false, false},
+        {"mnuExcludeEmergencyCars", "Exclude Emergency (E) Cars", NoKey, false, true},
+        {"mnuOpenOnCaution", "Open On Caution", NoKey, true, false},
+        {"mnuForceSort", "Force Sort", NoKey, false, false},
+    };
+    for (const CheckItem &check : checks) {
+        QAction *action = addCheckItem(QString::fromLatin1(check.name), QString::fromLatin1(check.caption),
+                                       check.checked, [this, toggle = check.toggle, name = check.name](bool) {
+                                           optionsFromChecks();
+                                           if (toggle)
+                                               toggleMenuItem(item(QString::fromLatin1(name)));
+                                       });
+        action->setShortcut(check.shortcut);
+    }
+    item(QStringLiteral("mnuHighlightLeadLap"))
+        ->setStatusTip(QStringLiteral("Highlight cars on the Lead Lap"));
+    item(QStringLiteral("mnuLiveRank"))->setStatusTip(QStringLiteral("Rank updated at each timeline"));
+    for (const char *name : {"mnuDocktoMain", "mnuDocktoResults"}) {
+        const QString itemName = QString::fromLatin1(name);
+        addCheckItem(itemName,
+                     name == std::string_view("mnuDocktoMain") ? QStringLiteral("Dock to Main")
+                                                               : QStringLiteral("Dock to Results"),
+                     false, [this, itemName](bool) { DocktoMain(item(itemName)); });
+    }
+
+    // The submenus: "> Highlight " with its two checks, "Classes" with "All".
+    auto submenu = [this](const char *name, const QString &caption) {
+        auto *menu = new QMenu(caption, popup());
+        menu->menuAction()->setObjectName(QString::fromLatin1(name));
+        popup()->addMenu(menu);
+        return menu;
+    };
+    auto subCheck = [this](QMenu *menu, const char *name, const QString &caption, bool on,
+                           std::function<void()> clicked) {
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setCheckable(true);
+        action->setChecked(on);
+        connect(action, &QAction::triggered, this, [this, name, clicked = std::move(clicked)] {
+            runGuarded(key() + u'.' + QString::fromLatin1(name), clicked);
+        });
+        return action;
+    };
+    QMenu *highlight = submenu("mnuHighlightLL", QStringLiteral("> Highlight "));
+    subCheck(highlight, "mnuHighlightLDCautionOnly", QStringLiteral("Caution Only"), true, [] {});
+    subCheck(highlight, "mnuHighlightLDTeamClassOnly", QStringLiteral("Team Class Only"), false, [] {});
+    QMenu *classes = submenu("mnuClasses", QStringLiteral("Classes"));
+    QAction *all = subCheck(classes, "mnuAllClasses", QStringLiteral("All"), false, {});
+    connect(all, &QAction::triggered, this, [this, all] { toggleMenuItem(all); });
+
+    // Every item in the popup's order, with its two column breaks.
+    QHash<QString, QAction *> byName;
+    for (QAction *action : popup()->actions())
+        byName.insert(action->objectName(), action);
+    for (QAction *action : popup()->actions())
+        popup()->removeAction(action);
+    for (const char *name : MenuOrder) {
+        if (QAction *action = byName.value(QString::fromLatin1(name)))
+            popup()->addAction(action);
+        else if (name[0] == 'N')
+            popup()->addSeparator()->setObjectName(QString::fromLatin1(name));
+    }
+
+    for (const char *name : HiddenTools) {
+        QAction *action = item(QString::fromLatin1(name));
+        action->setVisible(false);
+        action->setEnabled(false);
+    }
+    for (QAction *action : popup()->actions() + highlight->actions() + classes->actions()) {
+        for (const char *name : UnofferedOptions) {
+            if (action->objectName() == QLatin1String(name)) {
+                action->setChecked(false);
+                action->setVisible(false);
+            }
+        }
+    }
+    item(QStringLiteral("mnuLapDownAFTERCaution"))->setEnabled(false);
+    item(QStringLiteral("mnuHighlightLSP"))->setVisible(false);
+    classes->menuAction()->setVisible(false);
+    connect(popup(), &QMenu::aboutToShow, this, [classes] { classes->menuAction()->setVisible(false); });
+}
+
+bool TfrmRunningOrder::checked(const char *name) const
+{
+    const QAction *action = item(QString::fromLatin1(name));
+    return action && action->isChecked();
+}
+
+void TfrmRunningOrder::setChecked(const char *name, bool on)
+{
+    if (QAction *action = item(QString::fromLatin1(name)))
+        action->setChecked(on);
+}
+
+void TfrmRunningOrder::optionsFromChecks()
+{
+    m_rowOptions.hideInactive = checked("mnuHideInactive");
+    m_rowOptions.excludeEmergencyCars = checked("mnuExcludeEmergencyCars");
+    m_rowOptions.lastNameOnly = checked("mnuShowLastName");
+    m_rowOptions.showSpeed = checked("mnuShowSpeed");
+    m_rowOptions.liveRank = checked("mnuLiveRank");
+    m_gridOptions.showDetails = checked("mnuShowDetails");
+    m_gridOptions.showDriver = checked("mnuShowDriver");
+    m_gridOptions.gap2Us = checked("mnuGap2Us");
+    m_gridOptions.postPitCar = checked("mnuPostPitCar");
+    m_gridOptions.showSpeed = checked("mnuShowSpeed");
+    m_gridOptions.startGrid = checked("mnuStartGrid");
+    m_gridOptions.restart = checked("mnuRestart");
+    m_paint.highlightTeamCars = checked("mnuHighlightTeamCars");
+    m_paint.highlightLeadLap = checked("mnuHighlightLeadLap");
+    m_paint.shadedRows = checked("mnuShadedRows");
+    paused = checked("mnuPause");
+    showLastCarOnLap = checked("mnuShowLastCaronLap");
+    // Checking "BlendLine" starts the list (entry 0 alone); unchecking it empties the list.
+    if (!checked("mnuBlendLine"))
+        m_blendList.clear();
+    else if (!m_blendList.isStarted())
+        m_blendList.start();
+}
+
+void TfrmRunningOrder::toggleMenuItem(QAction *sender)
+{
+    QAction *startGrid = item(QStringLiteral("mnuStartGrid"));
+    QAction *restart = item(QStringLiteral("mnuRestart"));
+    QAction *blendLine = item(QStringLiteral("mnuBlendLine"));
+    if (sender == startGrid) {
+        blendLine->setChecked(false);
+        restart->setChecked(false);
+    } else if (sender == restart) {
+        blendLine->setChecked(false);
+        startGrid->setChecked(false);
+    } else if (sender && sender->objectName() == u"mnuAllClasses") {
+        if (QMenu *classes = sender->parentWidget() ? qobject_cast<QMenu *>(sender->parentWidget()) : nullptr)
+            for (QAction *action : classes->actions())
+                action->setChecked(true);
+        sender->setChecked(false);
+    }
+    // One caution order at a time: the start grid before the restart before the blend list.
+    if (startGrid->isChecked()) {
+        blendLine->setChecked(false);
+        restart->setChecked(false);
+    } else if (restart->isChecked()) {
+        blendLine->setChecked(false);
+    }
+    item(QStringLiteral("mnuHighlightLL"))->setVisible(false);
+    item(QStringLiteral("mnuIncludeClassLeaders"))->setVisible(false);
+    optionsFromChecks();
+
+    const RunningOrderMode mode{checked("mnuLiveRank"), startGrid->isChecked(), restart->isChecked(),
+                                blendLine->isChecked(), checked("mnuExcludeOtherClasses")};
+    const ModeCaption shown = RunningOrderModeCaption(mode, m_frozenOrder, ticksPerMs());
+    setWindowTitle(shown.caption);
+    if (shown.windowColor)
+        m_paint.windowColor = *shown.windowColor;
+    if (mode.startGrid) {
+        m_frozenOrder.clear();
+        m_orderFreezeLap = m_orderFreezeLine = -1;
+        ApplyStartGrid();
+    } else if (mode.restart) {
+        m_orderFreezeLap = m_orderFreezeLine = -1;
+        ApplyRestart();
+    }
+    UpdateTitles();
+    RebuildOrder();
+    FillGrid();
+    m_main.neighbours().configurationEditor->tabF9Show();
+}
+
+void TfrmRunningOrder::DocktoMain(QAction *sender)
+{
+    QAction *toMain = item(QStringLiteral("mnuDocktoMain"));
+    QAction *toResults = item(QStringLiteral("mnuDocktoResults"));
+    if (sender == toMain)
+        toResults->setChecked(false);
+    else if (sender == toResults)
+        toMain->setChecked(false);
+    if (!manager())
+        return;
+    if (toResults->isChecked())
+        manager()->placeFrame(*this, DockSite::ResultsEdge);
+    else if (toMain->isChecked())
+        manager()->placeFrame(*this, DockSite::MainEdge);
+    else if (dockSite() == DockSite::MainEdge || dockSite() == DockSite::ResultsEdge)
+        manager()->floatFrame(*this);
+}
+
+void TfrmRunningOrder::setMouseCell(int column, int row)
+{
+    m_mouseCol = column;
+    m_mouseRow = row;
+}
+
+TColor TfrmRunningOrder::fixedColor() const
+{
+    return m_paint.titleColor;
+}
 
 void TfrmRunningOrder::refresh()
 {
@@ -85,6 +445,25 @@ void TfrmRunningOrder::refresh()
         LogFile().writeError(QStringLiteral("RebuildOrder"), QString::fromLocal8Bit(error.what()));
         m_main.setCaption(QStringLiteral("Error updating field"));
     }
+}
+
+void TfrmRunningOrder::refreshFromItem()
+{
+    UpdateTitles();
+    if (checked("mnuStartGrid")) {
+        m_orderFreezeLap = -1;
+        ApplyStartGrid();
+    } else if (checked("mnuRestart")) {
+        ApplyRestart();
+        // The next pass searches the restart lap again.
+        m_orderFreezeLap = -1;
+    } else if (m_freezeLap >= 0 && m_freezeLine >= 0) {
+        if (const TLineCrossings *list = CrossingsAt(LapDetails, m_freezeLap, m_freezeLine))
+            FreezeAtCrossing(*list, sessionClockTicks(), m_freezeLap, m_freezeLine);
+        else
+            m_freezeLap = m_freezeLine = -1;
+    }
+    FillGrid();
 }
 
 void TfrmRunningOrder::displayChanged(DisplayChanges changes)
@@ -99,8 +478,25 @@ void TfrmRunningOrder::sessionCleared()
 {
     m_order.clear();
     m_frozenOrder.clear();
+    if (m_blendList.isStarted())
+        m_blendList.start();
+    m_freezeLap = m_freezeLine = m_orderFreezeLap = m_orderFreezeLine = -1;
     grid().setRowCount(1);
     ReportFrame::sessionCleared();
+}
+
+void TfrmRunningOrder::showEvent(QShowEvent *event)
+{
+    ReportFrame::showEvent(event);
+    setAcceptsDrops(!isDocked());
+    m_paint.windowColor = clWhite;
+    m_filling = false;
+    if (m_freezeLap > -1 && m_freezeLine > -1)
+        m_paint.titleColor = clSilver;
+    else if (!m_frozenOrder.isEmpty())
+        m_paint.titleColor = checked("mnuBlendLine") ? clAqua : clYellow;
+    else
+        m_paint.titleColor = TitleColor;
 }
 
 void TfrmRunningOrder::setRefreshInterval(int milliseconds)
@@ -112,16 +508,44 @@ void TfrmRunningOrder::setRefreshInterval(int milliseconds)
         m_updateTimer.stop();
 }
 
+void TfrmRunningOrder::startTimerIfIdle()
+{
+    if (m_updateTimer.interval() == 0)
+        setRefreshInterval(1000);
+}
+
+bool TfrmRunningOrder::blendShown() const
+{
+    return checked("mnuBlendLine") && m_blendList.rows.size() > 1;
+}
+
+const TRunningOrderArray &TfrmRunningOrder::reference() const
+{
+    return checked("mnuBlendLine") ? m_blendList.rows : m_frozenOrder;
+}
+
+void TfrmRunningOrder::setCaptionWhenFloating(const QString &caption)
+{
+    if (!isDocked())
+        setWindowTitle(caption);
+}
+
 void TfrmRunningOrder::RebuildOrder()
 {
     if (TrackAndPitOrder.size() <= 1)
         return;
     if (!paused) {
-        const RunningOrderInputs inputs{
-            TrackAndPitOrder, *DisplayCompetitors, DisplaySessionInfo, LiveSessionInfo.TicksPerMs,
-            m_rowOptions,     m_hiddenCars,        m_frozenOrder,      isVisible()};
-        if (auto rows = BuildRunningOrderRows(inputs))
-            m_order = std::move(*rows);
+        ApplyStartGrid();
+        ApplyRestart();
+        if (checked("mnuForceSort"))
+            UpdateTrackStatusLists(false);
+        if (m_orderFreezeLap < 0) {
+            const RunningOrderInputs inputs{
+                TrackAndPitOrder, *DisplayCompetitors, DisplaySessionInfo, LiveSessionInfo.TicksPerMs,
+                m_rowOptions,     m_hiddenCars,        reference(),        isVisible()};
+            if (auto rows = BuildRunningOrderRows(inputs))
+                m_order = std::move(*rows);
+        }
         FillGrid();
     }
     std::optional<QString> lastCar;
@@ -134,7 +558,7 @@ void TfrmRunningOrder::RebuildOrder()
 void TfrmRunningOrder::UpdateTitles(bool reset)
 {
     const FontTextMetrics metrics(gridView()->font());
-    UpdateRunningOrderTitles(grid(), metrics, m_gridOptions, !m_frozenOrder.isEmpty(),
+    UpdateRunningOrderTitles(grid(), metrics, m_gridOptions, !reference().isEmpty(),
                              !TeamCar.Number.isEmpty(), RunningOrderFieldsFile(DataFolder), reset);
     // Until the window is laid out only the grid's own frame is known.
     const QWidget *cells = gridView()->viewport();
@@ -165,14 +589,16 @@ void TfrmRunningOrder::FillGrid()
     }
     m_filling = true;
     const auto done = qScopeGuard([this] { m_filling = false; });
-    if (RunningOrderTitlesStale(grid(), !m_frozenOrder.isEmpty()))
+    const bool blend = blendShown();
+    if (!blend && RunningOrderTitlesStale(grid(), !m_frozenOrder.isEmpty()))
         UpdateTitles();
 
     const FontTextMetrics metrics(gridView()->font());
-    RunningOrderFill fill{m_order, m_frozenOrder, m_gridOptions};
+    RunningOrderFill fill{m_order, blend ? m_blendList.rows : m_frozenOrder, m_gridOptions};
+    fill.blendList = blend;
     fill.flag = DisplaySessionInfo.TrackStatus;
     fill.sessionClock = DisplaySessionInfo.ElapsedSeconds;
-    fill.ticksPerMs = std::max(DisplaySessionInfo.TicksPerMs, 1);
+    fill.ticksPerMs = ticksPerMs();
     fill.referenceLapTime = ReferenceLap.LapTime;
     fill.teamCar = TeamCar.Number;
     fill.teamCarLastLap = TeamCar.LapTime;
@@ -186,7 +612,6 @@ void TfrmRunningOrder::FillGrid()
                                                        team.LapList[team.Laps].StintFuel,
                                                        std::max(LiveSessionInfo.TicksPerMs, 1));
     }
-    m_paint.titleColor = TitleColor;
     m_paint.teamCarColor = TeamCarColor;
     m_paint.highlightColor = HighlightColor;
     m_paint.rowsToShade = RowsToShade;
@@ -218,4 +643,250 @@ void TfrmRunningOrder::hideCarAt(int column, int row)
     if (TCompetitorInfo *car = findDisplayedCar(number); car && car->Status == u"Active")
         car->Status = QStringLiteral("(Active)");
     FillGrid();
+}
+
+CarFilter TfrmRunningOrder::carFilter(bool gridOrRestart) const
+{
+    CarFilter filter;
+    filter.hiddenCars = m_hiddenCars;
+    filter.requireCaution = gridOrRestart;
+    filter.flag = DisplaySessionInfo.TrackStatus;
+    filter.hideInactive = checked("mnuHideInactive");
+    filter.statusOf = [](const QString &number) -> std::optional<QString> {
+        const qint32 index = FindCompetitor(number);
+        if (index < 0)
+            return std::nullopt;
+        return DisplayCompetitors.isValidIndex(index) ? std::optional(DisplayCompetitors[index].Status)
+                                                      : std::optional(QString());
+    };
+    return filter;
+}
+
+void TfrmRunningOrder::FreezeAtCrossing(const TLineCrossings &crossings, qint64 time, int lap, int line)
+{
+    setChecked("mnuRestart", false);
+    setChecked("mnuStartGrid", false);
+    setChecked("mnuBlendLine", false);
+    optionsFromChecks();
+    const TLineCrossings *list = &crossings;
+    if (crossings.Crossings.isEmpty()) {
+        if (const TLineCrossings *recorded = CrossingsAt(LapDetails, lap, line))
+            list = recorded;
+    }
+    m_freezeLap = lap;
+    m_freezeLine = line;
+    m_orderFreezeLap = m_orderFreezeLine = -1;
+    m_frozenOrder = OrderFromCrossings(*list, CrossingOrder::Freeze, carFilter(false), {});
+    m_paint.titleColor = clSilver;
+    UpdateTitles();
+    setCaptionWhenFloating(FreezeCaption(m_frozenOrder, list->TimeLine, time, ticksPerMs()));
+    startTimerIfIdle();
+}
+
+void TfrmRunningOrder::PrepareFreeze()
+{
+    m_freezeLap = m_freezeLine = m_orderFreezeLap = m_orderFreezeLine = -1;
+    m_frozenOrder.clear();
+    UpdateTitles();
+    startTimerIfIdle();
+}
+
+void TfrmRunningOrder::ClearFreeze()
+{
+    UpdateTitles();
+    m_freezeLap = m_freezeLine = m_orderFreezeLap = m_orderFreezeLine = -1;
+    setRefreshInterval(0);
+    setWindowTitle(QStringLiteral("Running Order"));
+    m_paint.titleColor = TitleColor;
+    FillGrid();
+}
+
+void TfrmRunningOrder::Undo()
+{
+    m_hiddenCars.clear();
+    m_frozenOrder.clear();
+}
+
+void TfrmRunningOrder::ApplyStartGrid()
+{
+    if (!checked("mnuStartGrid"))
+        return;
+    startTimerIfIdle();
+    if (DisplaySessionInfo.ElapsedSeconds <= 0) {
+        m_orderFreezeLap = -1;
+        return;
+    }
+    if (m_orderFreezeLap < 0 || m_orderFreezeLine < 0) {
+        // The lap chain starts at the control line when the track names no start line of its own.
+        m_orderFreezeLine = FindTimeLine(Track.StartLine.isEmpty() ? Track.ControlLine : Track.StartLine);
+        m_orderFreezeLap = FindStartGridLap(LapDetails, m_orderFreezeLine);
+    }
+    if (const TLineCrossings *list = CrossingsAt(LapDetails, m_orderFreezeLap, m_orderFreezeLine)) {
+        setCaptionWhenFloating(StartGridCaption(*list, ticksPerMs()));
+        m_order = OrderFromCrossings(*list, CrossingOrder::StartGrid, carFilter(true), m_frozenOrder);
+    }
+    UpdateTitles();
+}
+
+void TfrmRunningOrder::ApplyRestart()
+{
+    if (!checked("mnuRestart"))
+        return;
+    startTimerIfIdle();
+    if (DisplaySessionInfo.ElapsedSeconds <= 0) {
+        m_orderFreezeLap = -1;
+        return;
+    }
+    m_orderFreezeLine = Track.ControlLineIndex;
+    if (m_orderFreezeLap < 0)
+        m_orderFreezeLap = FindRestartLap(LapDetails, m_orderFreezeLine);
+    const TLineCrossings *list = CrossingsAt(LapDetails, m_orderFreezeLap, m_orderFreezeLine);
+    if (!list) {
+        setCaptionWhenFloating(QStringLiteral("Restart not found"));
+        return;
+    }
+    m_order = OrderFromCrossings(*list, CrossingOrder::Restart, carFilter(true), m_frozenOrder);
+    setCaptionWhenFloating(RestartCaption(m_order, *list, ticksPerMs()));
+}
+
+void TfrmRunningOrder::AddToBlendList(const TCompetitorInfo &car)
+{
+    m_blendList.addAtPitIn(car, !m_order.isEmpty(),
+                           [] { return LeaderOnTrack(TrackOrder, *DisplayCompetitors); });
+}
+
+void TfrmRunningOrder::BlendCarAtLine(const TCompetitorInfo &car)
+{
+    if (!m_blendList.isStarted())
+        return;
+    if (!m_blendList.blendAtLine(car, PriorCarOnTrack(car, TrackAndPitOrder, *DisplayCompetitors))) {
+        setWindowTitle(QStringLiteral("Could not find prior Car"));
+        return;
+    }
+    FillGrid();
+    if (checked("mnuBlendLine"))
+        setWindowTitle(QStringLiteral("BlendedFreeze at: ") +
+                       SecondsToTimeText(double(car.LastLineTime) / 1000.0 / ticksPerMs(), true, 4));
+}
+
+void TfrmRunningOrder::SetLeader()
+{
+    QString preselected;
+    const QString title = grid().title(m_mouseCol);
+    if (m_mouseCol > 0 && m_mouseRow > 0 && title.startsWith(u"Nr") && title != u"Nr-") {
+        const TRunningOrderArray &list = checked("mnuBlendLine") ? m_blendList.rows : m_frozenOrder;
+        if (m_mouseRow < list.size())
+            preselected = list[m_mouseRow].Number;
+    }
+    const auto answer = Dialogs::current().input(QStringLiteral("Select Leader"),
+                                                 QStringLiteral("Enter Car Number of Leader"), preselected);
+    if (const QString leader = answer.value_or(preselected).trimmed(); !leader.isEmpty())
+        RotateTo(m_blendList.rows, leader);
+    FillGrid();
+}
+
+void TfrmRunningOrder::SetHighlightGap()
+{
+    const int decimals = DisplaySessionInfo.Decimals;
+    const QString current = GapThresholdText(m_gridOptions.gapThreshold, ticksPerMs(), decimals);
+    const auto answer = Dialogs::current().input(QStringLiteral("Gap Threshold"),
+                                                 QStringLiteral("Gap to highlight, 0 to disable."), current);
+    bool changed = false;
+    if (answer) {
+        // A text that is no number, or a gap beyond 32 bits of ticks, is refused and the threshold kept.
+        if (const auto ticks = GapThresholdFromText(*answer, ticksPerMs())) {
+            m_gridOptions.gapThreshold = *ticks;
+            changed = true;
+        } else {
+            Dialogs::current().message(QStringLiteral("Gap Threshold"),
+                                       u'"' + *answer + QStringLiteral("\" is not a gap in seconds."),
+                                       Dialogs::Icon::Error, Dialogs::Button::Ok);
+        }
+    }
+    showHighlightGap();
+    if (changed)
+        m_main.neighbours().configurationEditor->tabF9Show();
+}
+
+void TfrmRunningOrder::showHighlightGap()
+{
+    QAction *gap = item(QStringLiteral("mnuHighlightGap"));
+    gap->setText(QStringLiteral("Highlight Gap (") +
+                 GapThresholdText(m_gridOptions.gapThreshold, ticksPerMs(), DisplaySessionInfo.Decimals) +
+                 u')');
+    gap->setChecked(m_gridOptions.gapThreshold > 0 || m_gridOptions.cautionGapThreshold > 0);
+}
+
+void TfrmRunningOrder::askRefreshRate()
+{
+    const auto answer = Dialogs::current().input(QStringLiteral("Update Interval"),
+                                                 QStringLiteral("Update Interval (ms), 0=event driven"),
+                                                 QString::number(m_updateTimer.interval()));
+    if (const auto interval = answer ? ReadInt32(*answer) : std::nullopt; interval && *interval >= 0)
+        setRefreshInterval(*interval);
+}
+
+void TfrmRunningOrder::askGapPrecision()
+{
+    const auto answer = Dialogs::current().input(QStringLiteral("Gap Precision"),
+                                                 QStringLiteral("Enter number of digits to display"),
+                                                 QString::number(m_gridOptions.displayPrecision));
+    // A negative count of digits has no text form: it is ignored like any other answer that is no count.
+    if (const auto digits = answer ? ReadInt32(*answer) : std::nullopt; digits && *digits >= 0)
+        m_gridOptions.displayPrecision = *digits;
+}
+
+void TfrmRunningOrder::hideColumn()
+{
+    if (m_mouseCol >= 0 && m_mouseCol < grid().columnCount())
+        grid().setColumnWidth(m_mouseCol, 0);
+}
+
+void TfrmRunningOrder::choosePassAroundColor()
+{
+    if (const auto colour = Dialogs::current().chooseColor(windowTitle(), m_passAroundColor))
+        m_passAroundColor = *colour;
+}
+
+void TfrmRunningOrder::saveLayout()
+{
+    const auto file = Dialogs::current().saveFile({QStringLiteral("Save Layout"),
+                                                   QStringLiteral("Configuration Files|*.ini|All Files|*.*"),
+                                                   {},
+                                                   {},
+                                                   QStringLiteral(".ini")});
+    if (!file)
+        return;
+    IniFile layout(*file, IniFile::Mode::InMemory);
+    SaveGridColumns(gridView(), layout);
+    if (!layout.flush())
+        LogFile().writeError(key() + QStringLiteral(".SaveLayout"), layout.errorString());
+}
+
+void TfrmRunningOrder::loadOwnSettings(const IniFile &settings, const QString &section)
+{
+    ReportFrame::loadOwnSettings(settings, section);
+    m_gridOptions.gapThreshold = settings.readInteger(section, QStringLiteral("GapThreshold"), 0);
+    m_gridOptions.cautionGapThreshold =
+        settings.readInteger(section, QStringLiteral("CautionGapThreshold"), 0);
+    m_passAroundColor = settings.readInteger(section, QStringLiteral("PassAroundColor"), clRed);
+    m_gridOptions.displayPrecision =
+        settings.readInteger(section, QStringLiteral("DisplayPrecision"), m_gridOptions.displayPrecision);
+    LoadGridColumns(gridView(), settings);
+    // The dock items follow the place the load gave the window.
+    setChecked("mnuDocktoMain", dockSite() == DockSite::MainEdge);
+    setChecked("mnuDocktoResults", dockSite() == DockSite::ResultsEdge);
+    optionsFromChecks();
+    showHighlightGap();
+    UpdateTitles();
+}
+
+void TfrmRunningOrder::saveOwnSettings(IniFile &settings, const QString &section) const
+{
+    ReportFrame::saveOwnSettings(settings, section);
+    settings.writeInteger(section, QStringLiteral("GapThreshold"), m_gridOptions.gapThreshold);
+    settings.writeInteger(section, QStringLiteral("CautionGapThreshold"), m_gridOptions.cautionGapThreshold);
+    settings.writeInteger(section, QStringLiteral("PassAroundColor"), m_passAroundColor);
+    settings.writeInteger(section, QStringLiteral("DisplayPrecision"), m_gridOptions.displayPrecision);
+    SaveGridColumns(gridView(), settings);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "mainwindow/BlendListTarget.h"
 #include "mainwindow/frame/ReportFrame.h"
+#include "windows/race/CautionTools.h"
 #include "windows/race/RunningOrderGrid.h"
 #include "windows/race/RunningOrderRows.h"
 
@@ -12,16 +14,23 @@ class TfrmMain;
 // after every feed pass while shown (the main window's event-driven notice), or on its own timer while that
 // has an interval. The rows and the cells are computed by RunningOrderRows and RunningOrderGrid; the window
 // holds the lists and the options and hands them over.
-class TfrmRunningOrder : public ReportFrame
+//
+// During a caution the engineer compares the live order with one taken at a line crossing (CautionTools):
+// the field frozen at a crossing, the starting grid, the restart order, or the blend list of the cars that
+// left the pit lane. The popup's options persist by item name in the window's section; "Dock to Main" and
+// "Dock to Results" place the window at the right edge of the main window or beside the results.
+class TfrmRunningOrder : public ReportFrame, public BlendListTarget
 {
     Q_OBJECT
 
 public:
-    explicit TfrmRunningOrder(TfrmMain &main);
+    // The line chart's own running order is a second instance under its own key.
+    explicit TfrmRunningOrder(TfrmMain &main, const QString &key = QStringLiteral("frmRunningOrder"));
     ~TfrmRunningOrder() override;
 
     const TRunningOrderArray &Order() const { return m_order; }
     TRunningOrderArray &FrozenOrder() { return m_frozenOrder; }
+    const TRunningOrderArray &BlendRows() const { return m_blendList.rows; }
     const QStringList &HiddenCars() const { return m_hiddenCars; }
 
     RunningOrderOptions &rowOptions() { return m_rowOptions; }
@@ -45,18 +54,74 @@ public:
     void setRefreshInterval(int milliseconds);
     int refreshInterval() const { return m_updateTimer.interval(); }
 
+    // The caution tools.
+    // Freezes the reference order at the crossings of `line` in `lap` (the list given, or when it holds no
+    // crossing array the lap details' one); `time` is the session clock in ticks, for the caption.
+    void FreezeAtCrossing(const TLineCrossings &crossings, qint64 time, int lap, int line);
+    void PrepareFreeze();   // "Freeze Field"
+    void ClearFreeze();     // "Clear Freeze"
+    void Undo();            // "Undo": every hidden car back, the frozen order taken again
+    void ApplyStartGrid();  // while "Start Grid" is checked
+    void ApplyRestart();    // while "Restart" is checked
+    void SetLeader();       // "Set Leader"
+    void SetHighlightGap(); // "Highlight Gap"
+    void AddToBlendList(const TCompetitorInfo &car) override;
+    void BlendCarAtLine(const TCompetitorInfo &car) override;
+    int freezeLap() const { return m_freezeLap; }
+    int orderFreezeLap() const { return m_orderFreezeLap; }
+
+    // An option item was clicked: caption and colour for the mode, the exclusive items, the order again.
+    void toggleMenuItem(QAction *sender);
+    // "Dock to Main" / "Dock to Results" (sender: the item clicked; null applies the checks as they are).
+    void DocktoMain(QAction *sender = nullptr);
+    // The grid cell of the last mouse press ("Hide Column", "Set Leader").
+    void setMouseCell(int column, int row);
+    TColor windowColor() const { return m_paint.windowColor; }
+    TColor fixedColor() const;
+
     void refresh() override;
     void displayChanged(DisplayChanges changes) override;
     void sessionCleared() override;
 
+protected:
+    void refreshFromItem() override;
+    void loadOwnSettings(const IniFile &settings, const QString &section) override;
+    void saveOwnSettings(IniFile &settings, const QString &section) const override;
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void createMenu();
+    bool checked(const char *name) const;
+    void setChecked(const char *name, bool on);
+    // The check items into the options the rows, the grid and the painting read.
+    void optionsFromChecks();
+    void startTimerIfIdle();
+    CarFilter carFilter(bool gridOrRestart) const;
+    bool blendShown() const;
+    const TRunningOrderArray &reference() const;
+    void setCaptionWhenFloating(const QString &caption);
+    void showHighlightGap();
+    void askRefreshRate();
+    void askGapPrecision();
+    void hideColumn();
+    void choosePassAroundColor();
+    void saveLayout();
+
     TfrmMain &m_main;
     TRunningOrderArray m_order;
     TRunningOrderArray m_frozenOrder;
+    BlendList m_blendList;
     QStringList m_hiddenCars;
     RunningOrderOptions m_rowOptions;
     RunningOrderGridOptions m_gridOptions;
     RunningOrderPaint m_paint;
     QTimer m_updateTimer;
     bool m_filling = false;
+    int m_freezeLap = -1;
+    int m_freezeLine = -1;
+    int m_orderFreezeLap = -1;
+    int m_orderFreezeLine = -1;
+    int m_mouseCol = -1;
+    int m_mouseRow = -1;
+    TColor m_passAroundColor = clRed;
 };
