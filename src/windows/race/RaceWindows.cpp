@@ -3,7 +3,43 @@
 #include "mainwindow/frame/AnalysisWindow.h"
 #include "windows/race/TfrmRunningOrder.h"
 
+#include <QAction>
+#include <QPointer>
+
+namespace {
+
+constexpr TColor LineChartColor = 0x800080; // purple
+
+QPointer<TfrmRunningOrder> &lineChartRunningOrder()
+{
+    static QPointer<TfrmRunningOrder> window;
+    return window;
+}
+
+} // namespace
+
 void InstallRaceWindows()
 {
     AnalysisWindowRoutines<TfrmRunningOrder>(QStringLiteral("frmRunningOrder"));
+}
+
+TfrmRunningOrder *OpenLineChartRunningOrder(TfrmMain &main)
+{
+    QPointer<TfrmRunningOrder> &window = lineChartRunningOrder();
+    if (!window) {
+        window = new TfrmRunningOrder(main, QStringLiteral("LineChartRunningOrder"));
+        CreateAnalysisWindow(main, window);
+        for (const char *name : {"mnuStartGrid", "mnuBlendLine"})
+            window->item(QString::fromLatin1(name))->setChecked(false);
+        window->toggleMenuItem(nullptr);
+        window->setBaseColor(LineChartColor);
+    }
+    return window;
+}
+
+void RebuildLineChartRunningOrder()
+{
+    TfrmRunningOrder *window = lineChartRunningOrder();
+    if (window && window->isVisible() && window->refreshInterval() == 0)
+        window->RebuildOrder();
 }

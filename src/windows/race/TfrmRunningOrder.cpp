@@ -489,7 +489,7 @@ void TfrmRunningOrder::showEvent(QShowEvent *event)
 {
     ReportFrame::showEvent(event);
     setAcceptsDrops(!isDocked());
-    m_paint.windowColor = clWhite;
+    m_paint.windowColor = m_baseColor;
     m_filling = false;
     if (m_freezeLap > -1 && m_freezeLine > -1)
         m_paint.titleColor = clSilver;

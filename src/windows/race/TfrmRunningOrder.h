@@ -77,6 +77,8 @@ public:
     // The grid cell of the last mouse press ("Hide Column", "Set Leader").
     void setMouseCell(int column, int row);
     TColor windowColor() const { return m_paint.windowColor; }
+    // The colour the window takes whenever it is shown (the main window's; the line chart's own is purple).
+    void setBaseColor(TColor colour) { m_paint.windowColor = m_baseColor = colour; }
     TColor fixedColor() const;
 
     void refresh() override;
@@ -124,4 +126,5 @@ private:
     int m_mouseCol = -1;
     int m_mouseRow = -1;
     TColor m_passAroundColor = clRed;
+    TColor m_baseColor = clWhite;
 };

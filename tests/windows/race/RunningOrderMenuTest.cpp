@@ -6,6 +6,7 @@
 #include "platform/ScriptedDialogs.h"
 #include "session/DisplayView.h"
 #include "session/ModelGlobals.h"
+#include "windows/race/RaceWindows.h"
 #include "windows/race/TfrmRunningOrder.h"
 
 #include <QAction>
@@ -341,4 +342,20 @@ TEST_F(RunningOrderMenuTest, SettingsRoundTripAndDockSites)
     IniFile settings(file, IniFile::Mode::InMemory);
     window->SaveSettings(settings, window->key());
     EXPECT_EQ(settings.readString(window->key(), QStringLiteral("DockSite")), u"pgPageControl");
+}
+
+TEST_F(RunningOrderMenuTest, TheLineChartOpensASecondRunningOrderOfItsOwn)
+{
+    TfrmRunningOrder *second = OpenLineChartRunningOrder(main);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, window);
+    EXPECT_EQ(second->key(), u"LineChartRunningOrder");
+    EXPECT_EQ(OpenLineChartRunningOrder(main), second);
+    EXPECT_EQ(second->windowColor(), 0x800080);
+    EXPECT_FALSE(second->item(QStringLiteral("mnuStartGrid"))->isChecked());
+    second->show();
+    RebuildLineChartRunningOrder();
+    EXPECT_EQ(numbers(second->Order()), (QStringList{"7", "3", "12"}));
+    delete second;
+    RebuildLineChartRunningOrder();
 }
