@@ -6,6 +6,7 @@
 #include "support/SessionSettingsIn.h"
 #include "ui/grid/GridModel.h"
 #include "ui/grid/TextMetrics.h"
+#include "windows/race/CautionTools.h"
 #include "windows/race/RunningOrderGrid.h"
 #include "windows/race/RunningOrderRows.h"
 
@@ -56,6 +57,61 @@ void BM_RunningOrderRebuild(benchmark::State &state)
     ResetModelGlobals();
 }
 
+// A frozen window's timer tick at the end of the 24-hour race: the field taken again at one line crossing
+// (the cars over the line in track order, as the lap details hold them), the live order rebuilt beside it
+// and both written into the grid.
+void BM_RunningOrderTick(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    SessionDatabase database(SessionSettingsIn(dir.path()));
+    QString error;
+    if (!LoadEnduranceSession(database, &error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    SelectDisplayView();
+    UpdateTrackStatusLists(false);
+    TLineCrossings crossings;
+    crossings.TimeLine = QStringLiteral("SF");
+    for (qsizetype slot = 1; slot < TrackAndPitOrder.size(); ++slot) {
+        const TCompetitorInfo &car = DisplayCompetitors[TrackAndPitOrder[slot].Index];
+        TCrossingInfo crossing;
+        crossing.Number = car.Number;
+        crossing.ElapsedTime = car.LastLineTime;
+        crossing.TrackStatus = QStringLiteral("Y");
+        crossing.CrossingStatus = QStringLiteral("T");
+        crossing.Lap = car.Laps;
+        crossing.GapOnTrack = car.GapOnTrack;
+        crossings.Crossings.append(crossing);
+    }
+    crossings.LastCrossing = qint32(crossings.Crossings.size()) - 1;
+    const FixedTextMetrics metrics;
+    GridModel grid;
+    const RunningOrderGridOptions options;
+    UpdateRunningOrderTitles(grid, metrics, options, true, false, dir.filePath(QStringLiteral("x.fields")),
+                             false);
+    CarFilter filter;
+    filter.hideInactive = true;
+    filter.statusOf = [](const QString &) -> std::optional<QString> { return QStringLiteral("Active"); };
+    const QStringList hidden;
+    qsizetype frozenRows = 0;
+    for (auto _ : state) {
+        const TRunningOrderArray frozen = OrderFromCrossings(crossings, CrossingOrder::Freeze, filter, {});
+        const auto order = BuildRunningOrderRows(
+            {TrackAndPitOrder, *DisplayCompetitors, DisplaySessionInfo, 1, {}, hidden, frozen, true});
+        RunningOrderFill fill{*order, frozen, options};
+        fill.ticksPerMs = std::max(DisplaySessionInfo.TicksPerMs, 1);
+        FillRunningOrderGrid(grid, fill);
+        frozenRows = frozen.size() - 1;
+    }
+    state.counters["frozen"] = double(frozenRows);
+    state.counters["us/tick"] = benchmark::Counter(double(state.iterations()) / 1e6,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    database.close();
+    ResetModelGlobals();
+}
+
 } // namespace
 
 BENCHMARK(BM_RunningOrderRebuild)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunningOrderTick)->Unit(benchmark::kMicrosecond);
