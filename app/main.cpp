@@ -9,6 +9,7 @@
 #include "windows/graphs/GraphWindows.h"
 #include "windows/laps/LapWindows.h"
 #include "windows/race/RaceWindows.h"
+#include "windows/strategy/StrategyWindows.h"
 #include "windows/telemetry/TelemetryWindows.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ int main(int argc, char *argv[])
     InstallLapWindows();
     InstallGraphWindows();
     InstallRaceWindows();
+    InstallStrategyWindows();
     InstallMapWindows();
     InstallTelemetryWindows();
     InstallRemoteWindows();

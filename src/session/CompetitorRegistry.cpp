@@ -111,12 +111,19 @@ qint32 FindCompetitors(const QString &Number, std::span<qint32> Indices, qint32 
     return count;
 }
 
-qint32 FindTeamDriver(TCompetitorInfo &Competitor, const QString &DisplayName)
+qint32 TeamDriverIndex(const TCompetitorInfo &Competitor, const QString &DisplayName)
 {
     for (qsizetype i = 0; i < Competitor.TeamDrivers.size(); ++i) {
         if (Competitor.TeamDrivers[i].DisplayName == DisplayName)
             return qint32(i);
     }
+    return -1;
+}
+
+qint32 FindTeamDriver(TCompetitorInfo &Competitor, const QString &DisplayName)
+{
+    if (const qint32 found = TeamDriverIndex(Competitor, DisplayName); found >= 0)
+        return found;
     TTeamDriver driver{};
     driver.DisplayName = DisplayName;
     Competitor.TeamDrivers.append(driver);

@@ -31,6 +31,8 @@ qint32 FindCompetitors(const QString &Number, std::span<qint32> Indices, qint32 
 
 // Index in the car's TeamDrivers of the driver with that DisplayName (exact); a new name is appended.
 qint32 FindTeamDriver(TCompetitorInfo &Competitor, const QString &DisplayName);
+// The same index without adding: -1 for a name the list does not hold (readers that only draw use this).
+qint32 TeamDriverIndex(const TCompetitorInfo &Competitor, const QString &DisplayName);
 
 // Loads the car's own settings from the data folder: colours and chart style, picture, fuel economy
 // (and the session's PaceLaps while it is 0), practice time and championship points.

@@ -20,6 +20,7 @@ struct CellStyle
     bool bottomBar = false; // a blue bar along the bottom edge: a value set moments ago
     TColor frame = clBlack; // colour of the frame round the cell, drawn when frameWidth is above 0
     int frameWidth = 0;     // pixels; a car in the pit lane is boxed in blue
+    TColor rightEdge = -1;  // colour of a line along the right edge; -1: none
     Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter;
     QString text; // the text shown: the cell text with its mark characters taken out
 

@@ -39,6 +39,10 @@ void PaintStyledCell(QPainter &painter, const QRect &rect, const QFont &font, co
     }
     if (style.bottomBar && rect.height() > 2)
         painter.fillRect(QRect(rect.left(), rect.bottom() - 1, rect.width(), 2), QColor(Qt::blue));
+    if (style.rightEdge >= 0) {
+        painter.setPen(ToQColor(style.rightEdge));
+        painter.drawLine(rect.topRight(), rect.bottomRight());
+    }
     if (style.frameWidth > 0) {
         // Drawn inside the cell, so the neighbours' fills do not cover it.
         const int w = style.frameWidth;

@@ -1,0 +1,9 @@
+#include "windows/strategy/StrategyWindows.h"
+
+#include "mainwindow/frame/AnalysisWindow.h"
+#include "windows/strategy/TfrmPitWindows.h"
+
+void InstallStrategyWindows()
+{
+    AnalysisWindowRoutines<TfrmPitWindows>(QStringLiteral("frmPitWindows"));
+}
