@@ -101,11 +101,15 @@ TfrmPitWindows::TfrmPitWindows(TfrmMain &main)
 
     buildPopup();
     DrawPitStopTitles(m_grid, FontTextMetrics(m_gridView->font()));
-    // The end of an undock reaches the main settings file at once.
-    connect(this, &QDockWidget::topLevelChanged, this, [this](bool floating) {
-        if (floating && !m_loading)
-            saveToMainSettings();
-    });
+    // The end of an undock reaches the main settings file at once; queued, so the dock manager has taken
+    // the window out of its site first.
+    connect(
+        this, &QDockWidget::topLevelChanged, this,
+        [this](bool floating) {
+            if (floating)
+                saveToMainSettings();
+        },
+        Qt::QueuedConnection);
     UseTelemetryFuel = checked(QStringLiteral("mnuUseTelemetryFuel"));
     m_displayTimer.setInterval(500);
     connect(&m_displayTimer, &QTimer::timeout, this, &TfrmPitWindows::UpdateDisplay);
@@ -342,8 +346,6 @@ void TfrmPitWindows::toggleMenuItem(QAction *sender)
 
 void TfrmPitWindows::LoadSettings(const IniFile &settings, const QString &section)
 {
-    m_loading = true;
-    const auto done = qScopeGuard([this] { m_loading = false; });
     AnalysisWindow::LoadSettings(settings, section);
     // Docked beside the live sections until the user puts it elsewhere.
     if (!settings.valueExists(section, QStringLiteral("Docked")) && manager())

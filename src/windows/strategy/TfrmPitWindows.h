@@ -76,5 +76,4 @@ private:
     QTimer m_displayTimer;
     QSet<QString> m_loggedFailures;
     int m_fillCount = 0;
-    bool m_loading = false;
 };
