@@ -4,6 +4,7 @@
 #include "platform/IniFile.h"
 #include "session/CarColors.h"
 #include "session/CarPictures.h"
+#include "session/FuelEconomyFile.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "session/ModelText.h"
@@ -25,17 +26,13 @@ bool passesQualifying(const TCompetitorInfo &car, qint32 qualifyingFilter)
 
 void loadFuelEconomy(TCompetitorInfo &car)
 {
-    const IniFile file(DataFolder + QStringLiteral("FuelEconomy.ini"), IniFile::Mode::InMemory);
-    const QString defaults = QStringLiteral("FuelEconomy");
+    const IniFile file(FuelEconomyFileName(), IniFile::Mode::InMemory);
     if (LiveSessionInfo.PaceLaps == 0)
-        LiveSessionInfo.PaceLaps = file.readInteger(defaults, QStringLiteral("PaceLaps"), 2);
-    const QString section = QStringLiteral("Car_") + car.Number;
-    const auto read = [&](const QString &key, double fallback) {
-        return file.readFloat(section, key, file.readFloat(defaults, key, fallback));
-    };
-    car.FuelEconomyGreen = read(QStringLiteral("Green"), 3.25);
-    car.FuelEconomyYellow = read(QStringLiteral("Yellow"), 7.0);
-    car.TankCapacity = read(QStringLiteral("Capacity"), FuelCapacity);
+        LiveSessionInfo.PaceLaps = ReadFuelPaceLaps(file);
+    const FuelEconomyFigures figures = ReadFuelEconomy(file, car.Number, FuelCapacity);
+    car.FuelEconomyGreen = figures.green;
+    car.FuelEconomyYellow = figures.yellow;
+    car.TankCapacity = figures.capacity;
 }
 
 void loadPracticeTime(TCompetitorInfo &car)
