@@ -444,6 +444,14 @@ QString LapTimesMatrix::lapCell(int column, int index) const
     return m_columns[m_shown[column]].cells.value(index);
 }
 
+int LapTimesMatrix::sortedLap(int column, int index) const
+{
+    if (column < 0 || column >= m_shown.size())
+        return -1;
+    const QList<SortedLap> &sorted = m_columns[m_shown[column]].sorted;
+    return index >= 0 && index < sorted.size() ? sorted[index].index : -1;
+}
+
 QString LapTimesMatrix::widestText(int column) const
 {
     if (column < 0 || column >= m_shown.size())

@@ -127,6 +127,9 @@ public:
     // Cell of car column `column` (from 0) in lap row `index` (from 0); empty beyond the column.
     QString lapCell(int column, int index) const;
     int lapRowCount() const;
+    // With "Sort By LapTimes": the LapList index of the lap in lap row `index` of car column `column`; -1
+    // where the row holds none.
+    int sortedLap(int column, int index) const;
     // The longest text car column `column` has held since it was built ("Auto Size").
     QString widestText(int column) const;
     const QList<AverageTimesRecord> &averageTimes() const { return m_records; }
