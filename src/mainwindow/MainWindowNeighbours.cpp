@@ -4,6 +4,7 @@ namespace {
 
 RemoteSupportHooksFactory remoteSupportFactory = nullptr;
 PrimaryMapHooksFactory primaryMapFactory = nullptr;
+TimeCardHooksFactory timeCardFactory = nullptr;
 
 } // namespace
 
@@ -25,4 +26,14 @@ PrimaryMapHooksFactory InstallPrimaryMapHooks(PrimaryMapHooksFactory factory)
 PrimaryMapHooksFactory PrimaryMapHooksInstalled()
 {
     return primaryMapFactory;
+}
+
+TimeCardHooksFactory InstallTimeCardHooks(TimeCardHooksFactory factory)
+{
+    return std::exchange(timeCardFactory, factory);
+}
+
+TimeCardHooksFactory TimeCardHooksInstalled()
+{
+    return timeCardFactory;
 }

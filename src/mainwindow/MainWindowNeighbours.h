@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/TimeCardPass.h"
 #include "mainwindow/livesections/LiveSectionsLayout.h"
 
 #include <QFont>
@@ -8,6 +9,7 @@
 #include <optional>
 
 class QAction;
+class QWidget;
 
 // What the main window's commands ask of windows that other parts of the program build: the configuration
 // editor, the CSV report importer, the primary track map, the live sections layout and the primary graph
@@ -114,6 +116,27 @@ public:
     virtual void Stop() {}
 };
 
+// The time cards as the main window and the other windows reach them; the card unit fills it. A card is one
+// widget of the main window's time card list.
+class TimeCardHooks
+{
+public:
+    virtual ~TimeCardHooks() = default;
+    // Opens the card of a car number or a comma list of them (the card opened for exactly that text comes
+    // forward); false when no card could be made.
+    virtual bool ShowTimeCard(const QString &) { return false; }
+    // Adds a car to the last card of the list; nothing without one.
+    virtual void AddCar(const QString &) {}
+    // What the main window reads of a card; none for a widget that is not one.
+    virtual std::optional<TimeCardFacts> facts(const QWidget &) const { return std::nullopt; }
+    // The card writes the laps of every car ("Show All Cars").
+    virtual void refreshAllCars(QWidget &) {}
+    // The card writes its cars' laps again: every lap, or for the display pass the laps new since the last.
+    virtual void rewriteCars(QWidget &, bool) {}
+    // "Live Update" unchecked, then the two-lap comparison.
+    virtual void compareTwoLaps(QWidget &) {}
+};
+
 class TfrmMain;
 using RemoteSupportHooksFactory = std::unique_ptr<RemoteSupportHooks> (*)(TfrmMain &);
 // The remote family puts its factory here before the main window is made (InstallRemoteWindows()); every
@@ -126,6 +149,11 @@ using PrimaryMapHooksFactory = std::unique_ptr<PrimaryMapHooks> (*)(TfrmMain &);
 PrimaryMapHooksFactory InstallPrimaryMapHooks(PrimaryMapHooksFactory factory);
 PrimaryMapHooksFactory PrimaryMapHooksInstalled();
 
+// The lap windows put theirs here likewise (InstallLapWindows()).
+using TimeCardHooksFactory = std::unique_ptr<TimeCardHooks> (*)(TfrmMain &);
+TimeCardHooksFactory InstallTimeCardHooks(TimeCardHooksFactory factory);
+TimeCardHooksFactory TimeCardHooksInstalled();
+
 struct MainWindowNeighbours
 {
     std::unique_ptr<ConfigurationEditorHooks> configurationEditor =
@@ -135,4 +163,5 @@ struct MainWindowNeighbours
     std::unique_ptr<LiveSectionsHooks> liveSections = std::make_unique<LiveSectionsHooks>();
     std::unique_ptr<GraphAnalysisHooks> graphAnalysis = std::make_unique<GraphAnalysisHooks>();
     std::unique_ptr<RemoteSupportHooks> remoteSupport = std::make_unique<RemoteSupportHooks>();
+    std::unique_ptr<TimeCardHooks> timeCards = std::make_unique<TimeCardHooks>();
 };

@@ -104,6 +104,10 @@ QList<MenuItemSpec> PopUpMenuItems(const QList<WindowRegistration> &windows)
         item.enabled = listBuilt(kind);
         items.append(item);
     };
+    listItem("mnuTimeCard", "Time Card", QKeySequence(Qt::Key_F6), ListKind::TimeCards,
+             [](TfrmMain &main, QAction &) { main.DisplayTimeCard(TimeCardSender::TimeCardItem); });
+    listItem("mnuCompare2Laps", "Compare 2 Laps", QKeySequence(Qt::SHIFT | Qt::Key_F6), ListKind::TimeCards,
+             [](TfrmMain &main, QAction &) { main.DisplayTimeCard(TimeCardSender::CompareItem); });
     listItem("mnuScoreboard", "Scoreboard", QKeySequence(Qt::Key_F7), ListKind::TimingWindows,
              [](TfrmMain &main, QAction &) { main.OpenTimingWindow(); });
     listItem("mnuAddGraph", "Add Graph", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F3),

@@ -83,6 +83,8 @@ TfrmMain::TfrmMain(QWidget *parent)
         m_neighbours.remoteSupport = remoteSupport(*this);
     if (const PrimaryMapHooksFactory primaryMap = PrimaryMapHooksInstalled())
         m_neighbours.primaryMap = primaryMap(*this);
+    if (const TimeCardHooksFactory timeCards = TimeCardHooksInstalled())
+        m_neighbours.timeCards = timeCards(*this);
 }
 
 TfrmMain::~TfrmMain()

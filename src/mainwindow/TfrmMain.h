@@ -141,6 +141,12 @@ public:
     void OpenTimingWindow();
     // Add Custom Popup: a new custom window reading its settings from the main settings file.
     void AddCustom();
+    // The time cards follow the cars that completed a lap (the display pass), or "Time Card" (F6) and
+    // "Compare 2 Laps" (Shift+F6) run: see PlanTimeCards. A failure shows in the caption and the log.
+    void DisplayTimeCard(TimeCardSender sender);
+    // A double-click on the results: the card of the car pressed last, or its status edited on the Status
+    // column.
+    void LaunchTimeCardFromResults();
     // Add Graph: the first closed further graph window comes back as it was, else a new one opens; either
     // reads its slot's file "Graph_<slot>.ini" in the data folder (never written: a missing file gives the
     // defaults) and is shown.

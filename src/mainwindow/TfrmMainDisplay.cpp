@@ -55,9 +55,6 @@ DisplayChanges TfrmMain::UpdateDisplays()
         showAnnouncement(progress);
     m_display.run({.replayGate = fullSpeedReplay && replayLoaded(),
                    .timeCardsWaiting = m_inputPass && !m_inputPass->newLapCars.isEmpty()});
-    // The time cards took the waiting cars during the notice.
-    if (m_inputPass)
-        m_inputPass->newLapCars.clear();
     return m_display.lastPassChanges();
 }
 

@@ -105,6 +105,11 @@ void TfrmMain::createResultsGrid()
     connect(sgdSessionResults, &StringGridView::cellPressed, this,
             [this](const GridClick &click) { setPopUpSource(sgdSessionResults, click); });
     connect(cbxFieldList->lineEdit(), &QLineEdit::editingFinished, this, &TfrmMain::changeResultsField);
+    connect(sgdSessionResults, &QAbstractItemView::doubleClicked, this, &TfrmMain::LaunchTimeCardFromResults);
+    connect(&DisplayNotice::program(), &DisplayNotice::changed, this, [this](DisplayChanges changes) {
+        if (changes.testFlag(DisplayChange::TimeCards))
+            DisplayTimeCard(TimeCardSender::DisplayPass);
+    });
 
     m_results->setCaptionSink([this](const QString &caption) { setWindowTitle(caption); });
     m_results->setClockSecond([] { return QTime::currentTime().second(); });

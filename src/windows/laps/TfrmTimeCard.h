@@ -3,7 +3,10 @@
 #include "common/Colors.h"
 #include "ui/grid/ResultTable.h"
 #include "ui/grid/ResultTableModel.h"
+#include "ui/grid/SortState.h"
 #include "windows/laps/LapWindow.h"
+#include "windows/laps/TimeCardCellStyle.h"
+#include "windows/laps/TimeCardColumns.h"
 #include "windows/laps/TimeCardRows.h"
 
 #include <QHash>
@@ -51,8 +54,15 @@ public:
     void RefreshTimeCard(const QString &cars, TimeCardPass pass = TimeCardPass::Everything);
     // The next refresh writes every lap again.
     void forgetWritten() { m_written.clear(); }
+    // Adds a car to the cars the card shows and writes their laps; a hidden card comes back.
+    void AddCar(const QString &car);
+    // An option that changes the rows was switched: the layout is saved, the table dropped and made again
+    // with the options on the next turn of the event loop.
+    void UpdateMenuItem();
 
     ResultTable &TimeCardTable() { return m_table; }
+    // The card has its table.
+    bool isBuilt() const { return m_table.fieldCount() > 0; }
     ResultTableModel &tableModel() { return m_model; }
     // The grid's text colour ("FontColor").
     TColor fontColor() const { return m_fontColor; }
@@ -65,8 +75,13 @@ public:
     // "Load Layout": the column set from the column file, read quietly (a broken file is ignored); fewer
     // than 6 columns are reset.
     void loadLayout();
-    // A column per field of the table, in field order, titled with the field's name.
+    // A column per field of the table, in field order, titled with the field's name, each as wide as the
+    // options say (0: hidden).
     void ResetColumns();
+    // A title click: the table sorted by the field, with the field sorted by before as second key; the
+    // same field again flips the order.
+    void SelectIndex(const QString &field);
+    const SortState &sortState() const { return m_sort; }
 
     // <program settings>.dbg
     static QString columnFile();
@@ -77,8 +92,19 @@ protected:
     void sessionCleared() override;
     void loadOwnSettings(const IniFile &settings, const QString &section) override;
     void saveOwnSettings(IniFile &settings, const QString &section) const override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    // The option items: each sets its field of Options and rebuilds the card.
+    void addOptionItems();
+    void dropTable();
+    TimeCardColumnOptions columnOptions() const;
+    // The table's current index from the sort state; again after the table is made anew.
+    void applySort();
+    // The settings and cars the cells paint with, taken at each refresh.
+    void takePaint();
+    CellStyle cellStyle(int record, int column, const CellStyle &plain) const;
+
     // The grid's place across a refresh: the end while one of the last ten rows is current, else the row.
     struct GridPlace
     {
@@ -103,4 +129,6 @@ private:
     ResultTable m_table;
     ResultTableModel m_model;
     TColor m_fontColor = clBlack;
+    TimeCardPaint m_paint;
+    SortState m_sort;
 };

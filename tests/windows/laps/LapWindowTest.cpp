@@ -205,6 +205,24 @@ TEST_F(LapWindowTest, EachKindSavesItsKeysInItsOrderAndLoadsThemBack)
     const Keys frame = {"Visible", "Docked", "Left", "Top", "Width", "Height"};
     const Keys frameDocked = {"Visible", "Docked", "DockSite", "DockParentClass",
                               "Left",    "Top",    "Width",    "Height"};
+    const Keys cardChecks = {"mnuAllSections",
+                             "mnuTrackSections",
+                             "mnuTrackTrapSections",
+                             "mnuPitSections",
+                             "mnuLogicalSections",
+                             "mnuIntermediateSections",
+                             "mnuCustomSections",
+                             "mnuWeather",
+                             "mnuEngine",
+                             "mnuTeam",
+                             "mnuLiveUpdate",
+                             "mnuShowSpeed",
+                             "mnuExcludeTowLaps",
+                             "mnuIncludeInvalid",
+                             "mnuShowAll",
+                             "mnuCarColorRows",
+                             "mnuMPG",
+                             "mnuIncludeSessionSummary"};
     const struct
     {
         LapWindowKind kind;
@@ -282,12 +300,15 @@ TEST_F(LapWindowTest, EachKindSavesItsKeysInItsOrderAndLoadsThemBack)
          {"Docked", "DockSite", "Font", "FontSize", "Visible", "DockParentClass", "Left", "Top", "Width",
           "Height"},
          {}},
-        // The time card: docking and visibility in its own section, place and font in "F6".
+        // The time card: docking, option checks and visibility in its own section, place and font in "F6".
         {LapWindowKind::TimeCard,
          false,
-         {"Docked", "Visible"},
+         Keys{"Docked"} + cardChecks + Keys{"Visible"},
          {"Left", "Top", "Width", "Height", "Font", "FontSize", "FontColor"}},
-        {LapWindowKind::TimeCard, true, {"Docked", "DockSite", "Visible"}, {"Font", "FontSize", "FontColor"}},
+        {LapWindowKind::TimeCard,
+         true,
+         Keys{"Docked", "DockSite"} + cardChecks + Keys{"Visible"},
+         {"Font", "FontSize", "FontColor"}},
     };
     int n = 0;
     for (const auto &c : cases) {
