@@ -23,6 +23,12 @@ protected:
             addCar(QString::fromLatin1(number), 3);
         TeamCar = LiveCompetitors[0];
     }
+    // The cards are windows of their own: they go before the main window they refer to.
+    void TearDown() override
+    {
+        qDeleteAll(cards());
+        TimeCardFixture::TearDown();
+    }
     QList<TfrmTimeCard *> cards()
     {
         QList<TfrmTimeCard *> list;
