@@ -65,13 +65,15 @@ void LineCrossingReader::ReadCrossings()
     }
     if (!m_connection.tableExists(u"LineCrossingLog"))
         return;
-    QSqlQuery *query = m_connection.statement(NewCrossings, u"LineCrossingLog", [](const QString &table) {
-        return QStringLiteral(
-                   "SELECT Number, TimeLine, ElapsedTime, TrackStatus, CrossingStatus, TimeStamp, Lap,"
-                   " LeaderLap, TOD, IDX FROM ") +
-               table +
-               QStringLiteral(" WHERE IDX > ? AND SessionCode = ? ORDER BY TOD, ElapsedTime, TimeStamp, IDX");
-    });
+    QSqlQuery *query =
+        m_connection.statement(NewCrossings, u"LineCrossingLog", [](const QString &table) -> QString {
+            return QStringLiteral(
+                       "SELECT Number, TimeLine, ElapsedTime, TrackStatus, CrossingStatus, TimeStamp, Lap,"
+                       " LeaderLap, TOD, IDX FROM ") +
+                   table +
+                   QStringLiteral(
+                       " WHERE IDX > ? AND SessionCode = ? ORDER BY TOD, ElapsedTime, TimeStamp, IDX");
+        });
     if (!query)
         return;
     query->bindValue(0, qint64(LiveSessionInfo.LineChartValue));
