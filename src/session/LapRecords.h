@@ -390,7 +390,9 @@ struct TLapDetails
 
     // Value of the lap kept by the running order window (freeze, start and restart laps).
     int64_t Value = 0;
-    // Per timeline, the order in which the cars crossed it in this lap.
+    // Per timeline, the order in which the cars crossed it in this lap. Here a list holds entries 0 to
+    // `LastCrossing` (-1: none; later entries are spare capacity), and `LastNumber` and `LastElapsedTime` are
+    // those of its first crossing.
     DynArray<TLineCrossings> LineCrossings;
 
     template <class V, class... R>
