@@ -390,9 +390,7 @@ struct TLapDetails
 
     // Value of the lap kept by the running order window (freeze, start and restart laps).
     int64_t Value = 0;
-    // Per timeline, the order in which the cars crossed it in this lap. Here a list holds entries 0 to
-    // `LastCrossing` (-1: none; later entries are spare capacity), and `LastNumber` and `LastElapsedTime` are
-    // those of its first crossing.
+    // Per timeline, the cars in crossing order this lap: entries 0 to `LastCrossing` (-1: none).
     DynArray<TLineCrossings> LineCrossings;
 
     template <class V, class... R>
