@@ -239,12 +239,12 @@ QByteArray TelemetryMessage::format() const
         .fixed(throttle, 1)
         .fixed(steering, 3);
     for (int tyre = 0; tyre < 4; ++tyre)
-        line.fixed(tyrePressure[tyre], 1).fixed(tyreTemperature[tyre], 1);
+        line.fixed(tyrePressure[tyre], 2).fixed(tyreTemperature[tyre], 1);
     line.fixed(lateralG, 2).fixed(longitudinalG, 2).fixed(verticalG, 2).empty().fixed(fuelUsed, 2);
     for (const QByteArray &id : sensorIds)
         line.text(id);
     line.text("0") // sc1
-        .text("0") // server status
+        .text(serverStatus)
         .text(tyre)
         .dec(pushToPassEvents)
         .dec(pushToPassRemain)

@@ -262,14 +262,15 @@ struct TelemetryMessage
     double brake = 0;               // percent
     double throttle = 0;            // percent
     double steering = 0;            // signed fraction of full lock, -1..1
-    double tyrePressure[4] = {};    // FL, FR, RL, RR, psi
+    double tyrePressure[4] = {};    // FL, FR, RL, RR, bar
     double tyreTemperature[4] = {}; // FL, FR, RL, RR, degrees Celsius
     double lateralG = 0;
     double longitudinalG = 0;
     double verticalG = 0;
     double fuelUsed = 0; // litres
     QByteArray sensorIds[4];
-    QByteArray tyre; // letter followed by the set number
+    QByteArray serverStatus = "0"; // "7": the timing system's own telemetry
+    QByteArray tyre;               // letter followed by the set number
     int pushToPassEvents = 0;
     int pushToPassRemain = 0;
     bool pushToPassActive = false;

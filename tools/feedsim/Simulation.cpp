@@ -87,6 +87,11 @@ Simulation::Simulation(const SimulationConfig &config, SimulationObserver *obser
         car.pushToPassRemain = track.pushToPass ? 200 : 0;
         m_cars.append(car);
     }
+    const int telemetryCount = config.telemetryCars <= 0
+                                   ? int(entrants.size())
+                                   : std::min(config.telemetryCars, int(entrants.size()));
+    for (int i = 0; i + 1 < telemetryCount; ++i)
+        m_cars[i].timingTelemetry = m_cars[i].telemetry;
     if (config.safetyCar) {
         Entrant &safety = m_safetyCar.entrant;
         safety.number = "SC";
@@ -1209,7 +1214,9 @@ void Simulation::emitTelemetry(int index, SimTime time)
     condition.pushToPassEvents = car.pushToPassEvents;
     condition.pushToPassActive = car.pushToPassLap == car.laps;
     condition.sensorBase = 0x4A00 + index * 4;
-    const TelemetryMessage sample = sampleTelemetry(track, car.plan, time, todMs(time), condition, m_random);
+    TelemetryMessage sample = sampleTelemetry(track, car.plan, time, todMs(time), condition, m_random);
+    if (car.timingTelemetry)
+        sample.serverStatus = "7";
     emitLine(time, sample.format());
     if (m_observer)
         m_observer->telemetry(time, index, sample);

@@ -90,6 +90,9 @@ private:
         int pushToPassEvents = 0;
         int pushToPassLap = -1; // the lap on which the driver uses push-to-pass
         bool telemetry = false;
+        // Tagged by the timing system's own telemetry source (server status 7); the last telemetry car keeps
+        // the television code, so a feed always shows both kinds.
+        bool timingTelemetry = false;
         double stopSeconds = 0;
         bool driverChange = false;
         QByteArray status = "Active";

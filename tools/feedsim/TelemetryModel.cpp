@@ -59,7 +59,7 @@ TelemetryMessage sampleTelemetry(const TrackLayout &track, const LapPlan &plan, 
 
     const double warm = qMin(1.0, car.stintLaps / 4.0);
     for (int tyre = 0; tyre < 4; ++tyre) {
-        sample.tyrePressure[tyre] = 22.5 + 3.5 * warm + 0.4 * tyre + random.normal(0, 0.05);
+        sample.tyrePressure[tyre] = 1.55 + 0.24 * warm + 0.03 * tyre + random.normal(0, 0.0035);
         sample.tyreTemperature[tyre] =
             45 + 45 * warm + 0.25 * car.stintLaps + (oval && tyre % 2 == 1 ? 6 : 0) + random.normal(0, 0.4);
         sample.sensorIds[tyre] = QByteArray::number(car.sensorBase + tyre, 16).toUpper();
