@@ -109,6 +109,9 @@ TfrmTelemetryTable::TfrmTelemetryTable(TfrmMain &main)
 
     tmrUpdateTelemetry.setInterval(RefreshInterval);
     tmrUpdateTelemetry.OnTimer = [this] { tmrUpdateTelemetryTimer(); };
+    // The timer also follows Telemetry > "Enabled" later on: a table docked as a tab is shown once, at start.
+    if (QAction *enabled = main.findChild<QAction *>(QStringLiteral("mnuTelemetryEnabled")))
+        connect(enabled, &QAction::toggled, this, [this](bool on) { tmrUpdateTelemetry.setEnabled(on); });
 }
 
 TfrmTelemetryTable::~TfrmTelemetryTable()
@@ -278,8 +281,11 @@ void TfrmTelemetryTable::sgdTelemetryDblClick()
 void TfrmTelemetryTable::LoadSettings(const IniFile &settings, const QString &section)
 {
     AnalysisWindow::LoadSettings(settings, section);
-    if (!settings.valueExists(section, QStringLiteral("Docked")) && manager())
+    if (!settings.valueExists(section, QStringLiteral("Docked")) && manager()) {
         manager()->placeFrame(*this, DockSite::Main);
+        // Beside the live sections, which stay the page shown.
+        manager()->showMainPages();
+    }
 }
 
 void TfrmTelemetryTable::loadOwnSettings(const IniFile &settings, const QString &)

@@ -425,12 +425,16 @@ TEST_F(TelemetryTableTest, ATickNeverOverlapsAndAFailedRefreshStillServesTheGaug
     main.windowList(WindowRegistration::ListKind::TelemDisplays).clear();
 }
 
-TEST_F(TelemetryTableTest, TheTimerRunsOnlyWhenTelemetryIsEnabledAtShow)
+TEST_F(TelemetryTableTest, TheTimerRunsOnlyWhileTelemetryIsEnabled)
 {
-    for (const bool enabled : {false, true}) {
-        main.findChild<QAction *>(QStringLiteral("mnuTelemetryEnabled"))->setChecked(enabled);
+    QAction *enabled = main.findChild<QAction *>(QStringLiteral("mnuTelemetryEnabled"));
+    for (const bool on : {false, true}) {
+        enabled->setChecked(on);
         auto table = shownTable();
-        EXPECT_EQ(table->timer().enabled(), enabled);
+        EXPECT_EQ(table->timer().enabled(), on);
         EXPECT_EQ(table->timer().interval(), 500u);
+        // Checked or unchecked later, with the table already shown.
+        enabled->setChecked(!on);
+        EXPECT_EQ(table->timer().enabled(), !on);
     }
 }
