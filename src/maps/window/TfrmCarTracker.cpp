@@ -77,6 +77,7 @@ TfrmCarTracker::Role TfrmCarTracker::RoleOfKey(const QString &key)
 TfrmCarTracker::TfrmCarTracker(TfrmMain &main, const QString &key)
     : AnalysisWindow(key, QStringLiteral("Track Map"), mapTraits())
     , m_main(main)
+    , m_mainAlive(&main)
     , m_imgWTrack(new MapCanvas(this))
     , m_imgTrack(m_imgWTrack)
     , m_customLabelMenu(new QMenu(this))
@@ -689,8 +690,8 @@ void TfrmCarTracker::DiscardBackground()
 void TfrmCarTracker::moveEvent(QMoveEvent *event)
 {
     AnalysisWindow::moveEvent(event);
-    // A floating map still moves while the main window is taken down: its lists are gone by then.
-    if (!m_main.isVisible())
+    // A floating map still moves while the main window is taken down or after it: its lists are gone then.
+    if (!m_mainAlive || !m_main.isVisible())
         return;
     // Custom windows linked to the map keep their place beside it.
     for (const QPointer<QWidget> &window :

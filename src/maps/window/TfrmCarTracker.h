@@ -10,6 +10,7 @@
 #include "setup/trackdef/MapLoad.h"
 #include "setup/trackdef/TrackDefinitionFile.h"
 
+#include <QPointer>
 #include <QFont>
 #include <QImage>
 #include <QList>
@@ -165,6 +166,8 @@ private:
     void showLabelMenu(int index, QPoint globalPoint);
 
     TfrmMain &m_main;
+    // Empty once the main window is gone: a floating map can outlive it and still be moved.
+    QPointer<TfrmMain> m_mainAlive;
     MapCanvas *m_imgWTrack;
     MapCanvas *m_imgTrack;
     QMenu *m_customLabelMenu;
