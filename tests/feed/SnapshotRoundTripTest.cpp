@@ -148,6 +148,9 @@ TEST_P(SnapshotRoundTripTest, Issue129DecodedRaceLoadsBackAndSavesIdentically)
         "LiveCompetitors[].BestSectionsDelta",
         "LiveCompetitors[].BestSectionsToOptimal",
         "LiveCompetitors[].FastLapDelta",
+        // Track temperatures read more than five minutes before the load (by the wall clock) are cleared.
+        "Track.TimeLines[].TrackTemp",
+        "Track.TimeLines[].TrackTempTime",
     };
     for (const std::string &name : differences.unexpected(derived))
         ADD_FAILURE() << name << " changed by the load";
