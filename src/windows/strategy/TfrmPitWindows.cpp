@@ -347,9 +347,11 @@ void TfrmPitWindows::toggleMenuItem(QAction *sender)
 void TfrmPitWindows::LoadSettings(const IniFile &settings, const QString &section)
 {
     AnalysisWindow::LoadSettings(settings, section);
-    // Docked beside the live sections until the user puts it elsewhere.
-    if (!settings.valueExists(section, QStringLiteral("Docked")) && manager())
+    // Docked beside the live sections until the user puts it elsewhere; they stay the page shown.
+    if (!settings.valueExists(section, QStringLiteral("Docked")) && manager()) {
         manager()->placeFrame(*this, DockSite::Main);
+        manager()->showMainPages();
+    }
     for (QAction *hidden : {item(QStringLiteral("mnuDrawDriver")), m_classes->menuAction(),
                             item(QStringLiteral("mnuPitWindowsExcludeOtherClasses"))})
         hidden->setChecked(false);
