@@ -1,8 +1,6 @@
 #include "session/LapInfoTable.h"
 #include "session/ModelGlobals.h"
-#include "storage/SessionDatabase.h"
-#include "support/EnduranceSession.h"
-#include "support/SessionSettingsIn.h"
+#include "support/EnduranceRace.h"
 #include "ui/widgets/QtChartView.h"
 #include "windows/graphs/CarListCommands.h"
 #include "windows/graphs/GraphBuild.h"
@@ -12,7 +10,6 @@
 #include "windows/graphs/LapTimeChart.h"
 #include "windows/graphs/SectionChart.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 // The lap charts of a graph window at the end of the 24-hour, 60-car race with "All Cars": one build, and
@@ -20,11 +17,10 @@
 // every refresh adds.
 namespace {
 
-struct Race
+struct Race : EnduranceRace
 {
     Race()
     {
-        loaded = LoadEnduranceSession(database, &error);
         window.sessionDatabase = [this] { return &database.connection(); };
         window.menu.setChecked(QStringLiteral("mnuSelectAllCars"));
         allCars = ChosenCars(window.menu);
@@ -44,10 +40,6 @@ struct Race
             window.menu.setChecked(QLatin1String(item));
     }
 
-    QTemporaryDir dir;
-    SessionDatabase database{SessionSettingsIn(dir.path())};
-    bool loaded = false;
-    QString error;
     GraphWindowState window;
     QStringList allCars;
     QString section;
@@ -63,10 +55,8 @@ Race &race()
 void measure(benchmark::State &state, void (*builder)(GraphBuild &), const QStringList &cars)
 {
     Race &r = race();
-    if (!r.loaded) {
-        state.SkipWithError(qPrintable(r.error));
+    if (!r.ready(state))
         return;
-    }
     const bool draw = state.range(0) != 0;
     r.window.CarList = cars;
     qint64 points = 0;
@@ -127,10 +117,8 @@ BENCHMARK(BM_LapTimesByDriver)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void measureBands(benchmark::State &state, std::initializer_list<const char *> items)
 {
     Race &r = race();
-    if (!r.loaded) {
-        state.SkipWithError(qPrintable(r.error));
+    if (!r.ready(state))
         return;
-    }
     r.choose(items);
     r.window.menu.setChecked(QStringLiteral("mnuLapStatus"));
     // The display pass keeps the table; a race read from its snapshot builds it once.

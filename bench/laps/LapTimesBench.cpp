@@ -1,12 +1,9 @@
 #include "session/DisplayView.h"
-#include "storage/SessionDatabase.h"
-#include "support/EnduranceSession.h"
-#include "support/SessionSettingsIn.h"
+#include "support/EnduranceRace.h"
 #include "ui/grid/GridModel.h"
 #include "windows/laps/LapTimesMatrix.h"
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 // The lap times grid of the 24-hour, 60-car race, "Show Averages" on: the refresh after a display pass in
@@ -14,13 +11,9 @@
 // The refresh works on the new laps only, so it stays flat as the race grows.
 namespace {
 
-struct Race
+struct Race : EnduranceRace
 {
-    Race()
-    {
-        loaded = LoadEnduranceSession(database, &error);
-        SelectDisplayView();
-    }
+    Race() { SelectDisplayView(); }
 
     // A display pass's worth of new laps: every car completes one more lap, a little slower or faster than
     // its last.
@@ -37,11 +30,6 @@ struct Race
             car.Laps = lap.Lap;
         }
     }
-
-    QTemporaryDir dir;
-    SessionDatabase database{SessionSettingsIn(dir.path())};
-    bool loaded = false;
-    QString error;
 };
 
 Race &race()
@@ -63,17 +51,16 @@ double fullBuild(bool sorted, LapTimesMatrix &matrix, GridModel &grid)
     QElapsedTimer timer;
     timer.start();
     matrix.rebuild();
-    matrix.update(DisplayCompetitors, DisplayOrder, layout(sorted), LapTimesMatrix::CurrentAverageBase(0, 1.0));
+    matrix.update(DisplayCompetitors, DisplayOrder, layout(sorted),
+                  LapTimesMatrix::CurrentAverageBase(0, 1.0));
     matrix.writeInto(grid);
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
 void BM_LapTimesFullBuild(benchmark::State &state)
 {
-    if (!race().loaded) {
-        state.SkipWithError(qPrintable(race().error));
+    if (!race().ready(state))
         return;
-    }
     const bool sorted = state.range(0) != 0;
     for (auto _ : state) {
         LapTimesMatrix matrix;
@@ -86,10 +73,8 @@ void BM_LapTimesFullBuild(benchmark::State &state)
 // Each pass adds a lap to every car; the counter "x full build" is the refresh's share of a whole build.
 void BM_LapTimesLiveRefresh(benchmark::State &state)
 {
-    if (!race().loaded) {
-        state.SkipWithError(qPrintable(race().error));
+    if (!race().ready(state))
         return;
-    }
     const bool sorted = state.range(0) != 0;
     LapTimesMatrix matrix;
     GridModel grid;

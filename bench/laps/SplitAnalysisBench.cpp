@@ -1,12 +1,9 @@
 #include "session/ModelGlobals.h"
 #include "storage/DbTable.h"
-#include "storage/SessionDatabase.h"
-#include "support/EnduranceSession.h"
-#include "support/SessionSettingsIn.h"
+#include "support/EnduranceRace.h"
 #include "windows/laps/SplitAnalysis.h"
 
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 // The split analysis of the 24-hour, 60-car race: the best splits from the model, and "Average Times" and
@@ -14,11 +11,10 @@
 // on), beside a full reload that reads the whole log again.
 namespace {
 
-struct Race
+struct Race : EnduranceRace
 {
     Race()
     {
-        loaded = LoadEnduranceSession(database, &error);
         if (!loaded)
             return;
         source.setReader(&reader);
@@ -53,14 +49,20 @@ struct Race
         }
     }
 
-    QTemporaryDir dir;
-    SessionDatabase database{SessionSettingsIn(dir.path())};
-    bool loaded = false;
-    QString error;
     DbSectionLogReader reader{database.connection()};
     SectionTimeSource source;
     SplitAnalysis analysis{source};
     SplitAnalysisOptions options;
+    // state.range(0) of the averaging benchmarks: 1 "Use Database", 0 "Average Times" over the model's cars.
+    SplitAnalysisOptions averagingOptions(int64_t range) const
+    {
+        SplitAnalysisOptions averaging = options;
+        averaging.averageTimes = range == 0;
+        averaging.averageCount = 1;
+        averaging.useDatabase = range == 1;
+        return averaging;
+    }
+
     QList<QVariantList> newRows;
     qint64 sectionRows = 0;
 };
@@ -71,16 +73,9 @@ Race &race()
     return shared;
 }
 
-bool ready(benchmark::State &state)
-{
-    if (!race().loaded)
-        state.SkipWithError(qPrintable(race().error));
-    return race().loaded;
-}
-
 void BM_BestSplitsFromTheModel(benchmark::State &state)
 {
-    if (!ready(state))
+    if (!race().ready(state))
         return;
     Race &r = race();
     SplitAnalysisOptions options = r.options;
@@ -91,16 +86,12 @@ void BM_BestSplitsFromTheModel(benchmark::State &state)
 }
 BENCHMARK(BM_BestSplitsFromTheModel)->Unit(benchmark::kMicrosecond);
 
-// state.range(0): 1 "Use Database", 0 "Average Times" over the model's cars.
 void BM_RefreshAfterADisplayPass(benchmark::State &state)
 {
-    if (!ready(state))
+    if (!race().ready(state))
         return;
     Race &r = race();
-    SplitAnalysisOptions options = r.options;
-    options.averageTimes = state.range(0) == 0;
-    options.averageCount = 1;
-    options.useDatabase = state.range(0) == 1;
+    SplitAnalysisOptions options = r.averagingOptions(state.range(0));
     r.analysis.compute(options, SplitAnalysis::Rebuild);
     for (auto _ : state) {
         state.PauseTiming();
@@ -115,13 +106,10 @@ BENCHMARK(BM_RefreshAfterADisplayPass)->Arg(0)->Arg(1)->Unit(benchmark::kMicrose
 
 void BM_FullReload(benchmark::State &state)
 {
-    if (!ready(state))
+    if (!race().ready(state))
         return;
     Race &r = race();
-    SplitAnalysisOptions options = r.options;
-    options.averageTimes = state.range(0) == 0;
-    options.averageCount = 1;
-    options.useDatabase = state.range(0) == 1;
+    SplitAnalysisOptions options = r.averagingOptions(state.range(0));
     for (auto _ : state)
         benchmark::DoNotOptimize(r.analysis.compute(options, SplitAnalysis::Rebuild).computed);
     state.counters["held rows"] = double(r.source.sectionRowsRead());

@@ -1,22 +1,18 @@
 #include "session/ModelGlobals.h"
-#include "storage/SessionDatabase.h"
-#include "support/EnduranceSession.h"
-#include "support/SessionSettingsIn.h"
+#include "support/EnduranceRace.h"
 #include "ui/grid/ResultTableModel.h"
 #include "windows/laps/TimeCardRows.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 // Time cards of the 24-hour, 60-car race with its session database: a "Show All Cars" card's refresh from
 // the model, every lap and after a display pass of new laps, and one car's live refresh from the database.
 namespace {
 
-struct Race
+struct Race : EnduranceRace
 {
     Race()
     {
-        loaded = LoadEnduranceSession(database, &error);
         MakeTimeCardTable(table, Track);
         for (const TCompetitorInfo &car : LiveCompetitors)
             if (!car.Number.isEmpty() && !car.Number.startsWith(u'P'))
@@ -48,10 +44,6 @@ struct Race
         }
     }
 
-    QTemporaryDir dir;
-    SessionDatabase database{SessionSettingsIn(dir.path())};
-    bool loaded = false;
-    QString error;
     ResultTable table{TimeCardTableName(1)};
     ResultTableModel model{&table};
     TimeCardOptions options;
@@ -65,16 +57,9 @@ Race &race()
     return shared;
 }
 
-bool ready(benchmark::State &state)
-{
-    if (!race().loaded)
-        state.SkipWithError(qPrintable(race().error));
-    return race().loaded;
-}
-
 void BM_ShowAllCarsRewrite(benchmark::State &state)
 {
-    if (!ready(state))
+    if (!race().ready(state))
         return;
     Race &r = race();
     int rows = 0;
@@ -88,7 +73,7 @@ void BM_ShowAllCarsRewrite(benchmark::State &state)
 // Each pass adds a lap to all 60 cars: the rows written stay at two per car while the table grows.
 void BM_ShowAllCarsLiveRefresh(benchmark::State &state)
 {
-    if (!ready(state))
+    if (!race().ready(state))
         return;
     Race &r = race();
     r.writeAll(TimeCardPass::Everything);
@@ -107,7 +92,7 @@ void BM_ShowAllCarsLiveRefresh(benchmark::State &state)
 // One car's card with "Include Invalidated Laps": each refresh follows one new lap logged for the car.
 void BM_DatabaseLiveRefreshOfOneCar(benchmark::State &state)
 {
-    if (!ready(state))
+    if (!race().ready(state))
         return;
     Race &r = race();
     ResultTable card;

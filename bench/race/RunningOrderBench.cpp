@@ -1,16 +1,13 @@
 #include "session/DisplayView.h"
 #include "session/ModelGlobals.h"
 #include "session/TrackStatusLists.h"
-#include "storage/SessionDatabase.h"
-#include "support/EnduranceSession.h"
-#include "support/SessionSettingsIn.h"
+#include "support/EnduranceRace.h"
 #include "ui/grid/GridModel.h"
 #include "ui/grid/TextMetrics.h"
 #include "windows/race/CautionTools.h"
 #include "windows/race/RunningOrderGrid.h"
 #include "windows/race/RunningOrderRows.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -19,13 +16,9 @@ namespace {
 // track order and written into the grid with the team car's gap columns on.
 void BM_RunningOrderRebuild(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    SessionDatabase database(SessionSettingsIn(dir.path()));
-    QString error;
-    if (!LoadEnduranceSession(database, &error)) {
-        state.SkipWithError(qPrintable(error));
+    EnduranceRace race;
+    if (!race.ready(state))
         return;
-    }
     SelectDisplayView();
     UpdateTrackStatusLists(false);
     const FixedTextMetrics metrics;
@@ -33,8 +26,8 @@ void BM_RunningOrderRebuild(benchmark::State &state)
     RunningOrderGridOptions options;
     options.gap2Us = true;
     options.postPitCar = true;
-    UpdateRunningOrderTitles(grid, metrics, options, false, true, dir.filePath(QStringLiteral("x.fields")),
-                             false);
+    UpdateRunningOrderTitles(grid, metrics, options, false, true,
+                             race.folder.filePath(QStringLiteral("x.fields")), false);
     const QString teamCar = DisplayCompetitors[TrackAndPitOrder[TrackAndPitOrder.size() / 2].Index].Number;
     const QStringList hidden;
     const TRunningOrderArray reference;
@@ -53,7 +46,7 @@ void BM_RunningOrderRebuild(benchmark::State &state)
     state.counters["rows"] = double(rows);
     state.counters["us/rebuild"] = benchmark::Counter(
         double(state.iterations()) / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    database.close();
+    race.database.close();
     ResetModelGlobals();
 }
 
@@ -62,13 +55,9 @@ void BM_RunningOrderRebuild(benchmark::State &state)
 // and both written into the grid.
 void BM_RunningOrderTick(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    SessionDatabase database(SessionSettingsIn(dir.path()));
-    QString error;
-    if (!LoadEnduranceSession(database, &error)) {
-        state.SkipWithError(qPrintable(error));
+    EnduranceRace race;
+    if (!race.ready(state))
         return;
-    }
     SelectDisplayView();
     UpdateTrackStatusLists(false);
     TLineCrossings crossings;
@@ -88,8 +77,8 @@ void BM_RunningOrderTick(benchmark::State &state)
     const FixedTextMetrics metrics;
     GridModel grid;
     const RunningOrderGridOptions options;
-    UpdateRunningOrderTitles(grid, metrics, options, true, false, dir.filePath(QStringLiteral("x.fields")),
-                             false);
+    UpdateRunningOrderTitles(grid, metrics, options, true, false,
+                             race.folder.filePath(QStringLiteral("x.fields")), false);
     CarFilter filter;
     filter.hideInactive = true;
     filter.statusOf = [](const QString &) -> std::optional<QString> { return QStringLiteral("Active"); };
@@ -107,7 +96,7 @@ void BM_RunningOrderTick(benchmark::State &state)
     state.counters["frozen"] = double(frozenRows);
     state.counters["us/tick"] = benchmark::Counter(double(state.iterations()) / 1e6,
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    database.close();
+    race.database.close();
     ResetModelGlobals();
 }
 

@@ -1,14 +1,11 @@
 #include "session/ModelGlobals.h"
 #include "storage/DbConnection.h"
 #include "storage/DbTable.h"
-#include "storage/SessionDatabase.h"
-#include "support/EnduranceSession.h"
-#include "support/SessionSettingsIn.h"
+#include "support/EnduranceRace.h"
 #include "windows/reports/linechart/LineChartGrid.h"
 #include "windows/reports/linechart/LineChartPlacement.h"
 #include "windows/reports/linechart/LineCrossingReader.h"
 
-#include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 
@@ -20,11 +17,10 @@ namespace {
 constexpr int PassRows = 200;
 constexpr int Passes = 50;
 
-struct Race
+struct Race : EnduranceRace
 {
     Race()
     {
-        loaded = LoadEnduranceSession(database, &error);
         if (!loaded)
             return;
         for (const TCompetitorInfo &car : std::as_const(LiveCompetitors)) {
@@ -64,10 +60,6 @@ struct Race
         table.insert(row);
     }
 
-    QTemporaryDir dir;
-    SessionDatabase database{SessionSettingsIn(dir.path())};
-    bool loaded = false;
-    QString error;
     QList<TCrossingInfo> crossings;
     qsizetype held = 0;
     qint32 leaderLap = 0;
@@ -85,10 +77,8 @@ Race &race()
 void BM_StartOver(benchmark::State &state)
 {
     Race &r = race();
-    if (!r.loaded) {
-        state.SkipWithError(qPrintable(r.error));
+    if (!r.ready(state))
         return;
-    }
     r.grid.setView(1, 30);
     for (auto _ : state)
         r.reader.startOver();
@@ -99,10 +89,8 @@ BENCHMARK(BM_StartOver)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_PassOf200Crossings(benchmark::State &state)
 {
     Race &r = race();
-    if (!r.loaded) {
-        state.SkipWithError(qPrintable(r.error));
+    if (!r.ready(state))
         return;
-    }
     r.reader.startOver();
     DbTable table = r.database.connection().table(u"LineCrossingLog");
     qsizetype next = r.held;

@@ -1,12 +1,9 @@
 #include "session/ModelGlobals.h"
-#include "storage/SessionDatabase.h"
-#include "support/EnduranceSession.h"
-#include "support/SessionSettingsIn.h"
+#include "support/EnduranceRace.h"
 #include "windows/telemetry/TelemetryCellText.h"
 #include "windows/telemetry/TelemetryRows.h"
 #include "windows/telemetry/TelemetryTitles.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -15,13 +12,9 @@ namespace {
 // order, then every text of the default columns (the widgets' painting left out).
 void BM_TelemetryTableTick(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    SessionDatabase database(SessionSettingsIn(dir.path()));
-    QString error;
-    if (!LoadEnduranceSession(database, &error)) {
-        state.SkipWithError(qPrintable(error));
+    EnduranceRace race;
+    if (!race.ready(state))
         return;
-    }
     const QStringList titles = DefaultTelemetryTitles().split(u',');
     const TelemetryTextOptions options{};
     qsizetype rows = 0;
@@ -38,7 +31,7 @@ void BM_TelemetryTableTick(benchmark::State &state)
     state.counters["rows"] = double(rows);
     state.counters["us/tick"] = benchmark::Counter(double(state.iterations()) / 1e6,
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    database.close();
+    race.database.close();
     ResetModelGlobals();
 }
 
