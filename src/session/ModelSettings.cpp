@@ -7,7 +7,7 @@ double FuelCapacity = 18.5;
 qint32 DefaultCarColor = 0x008000;
 qint32 AlternateTireColor = 255;
 qint32 PitColor = 0x00A5FF;
-qint32 PassAroundColor = 0x00FFFF;
+qint32 PassAroundColor = 0x0000FF;
 qint32 CautionLapsToAverage = 1;
 bool IgnoreInLapSectionTimes = false;
 bool TowFilter = false;
@@ -52,7 +52,7 @@ void ResetModelSettings()
     DefaultCarColor = 0x008000;
     AlternateTireColor = 255;
     PitColor = 0x00A5FF;
-    PassAroundColor = 0x00FFFF;
+    PassAroundColor = 0x0000FF;
     CautionLapsToAverage = 1;
     IgnoreInLapSectionTimes = false;
     TowFilter = false;

@@ -14,7 +14,8 @@ extern qint32 DefaultCarColor; // colour ($00BBGGRR) of cars without their own c
 extern qint32 AlternateTireColor;
 // Colour ($00BBGGRR) of the pit lane on the maps and every window that draws it ([TrackMap] "PitColor").
 extern qint32 PitColor;
-// Colour ($00BBGGRR) of the pass-around highlight on the maps ([TrackMap] has no key: set by its command).
+// Colour ($00BBGGRR) of the pass-around highlight on the maps and in the running order, red by default
+// (set by the map's command, kept in the running order's section).
 extern qint32 PassAroundColor;
 
 // Section bests and tow laps.

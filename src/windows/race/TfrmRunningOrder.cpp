@@ -844,8 +844,9 @@ void TfrmRunningOrder::hideColumn()
 
 void TfrmRunningOrder::choosePassAroundColor()
 {
-    if (const auto colour = Dialogs::current().chooseColor(windowTitle(), m_passAroundColor))
-        m_passAroundColor = *colour;
+    // The colour is the one the maps draw pass-around cars with.
+    if (const auto colour = Dialogs::current().chooseColor(windowTitle(), PassAroundColor))
+        PassAroundColor = *colour;
 }
 
 void TfrmRunningOrder::saveLayout()
@@ -869,7 +870,7 @@ void TfrmRunningOrder::loadOwnSettings(const IniFile &settings, const QString &s
     m_gridOptions.gapThreshold = settings.readInteger(section, QStringLiteral("GapThreshold"), 0);
     m_gridOptions.cautionGapThreshold =
         settings.readInteger(section, QStringLiteral("CautionGapThreshold"), 0);
-    m_passAroundColor = settings.readInteger(section, QStringLiteral("PassAroundColor"), clRed);
+    PassAroundColor = settings.readInteger(section, QStringLiteral("PassAroundColor"), clRed);
     m_gridOptions.displayPrecision =
         settings.readInteger(section, QStringLiteral("DisplayPrecision"), m_gridOptions.displayPrecision);
     LoadGridColumns(gridView(), settings);
@@ -886,7 +887,7 @@ void TfrmRunningOrder::saveOwnSettings(IniFile &settings, const QString &section
     ReportFrame::saveOwnSettings(settings, section);
     settings.writeInteger(section, QStringLiteral("GapThreshold"), m_gridOptions.gapThreshold);
     settings.writeInteger(section, QStringLiteral("CautionGapThreshold"), m_gridOptions.cautionGapThreshold);
-    settings.writeInteger(section, QStringLiteral("PassAroundColor"), m_passAroundColor);
+    settings.writeInteger(section, QStringLiteral("PassAroundColor"), PassAroundColor);
     settings.writeInteger(section, QStringLiteral("DisplayPrecision"), m_gridOptions.displayPrecision);
     SaveGridColumns(gridView(), settings);
 }

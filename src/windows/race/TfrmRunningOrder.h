@@ -125,6 +125,5 @@ private:
     int m_orderFreezeLine = -1;
     int m_mouseCol = -1;
     int m_mouseRow = -1;
-    TColor m_passAroundColor = clRed;
     TColor m_baseColor = clWhite;
 };
