@@ -1,5 +1,7 @@
 #include "windows/laps/LapTimesPrompts.h"
 
+#include "common/NumberText.h"
+
 #include <QLocale>
 #include <cmath>
 #include <limits>
@@ -11,12 +13,11 @@ QString SlowLapLimitText(qint32 maxLapTime, int ticksPerMs, int decimals)
 
 std::optional<qint32> ReadSlowLapLimit(const QString &answer, int ticksPerMs)
 {
-    bool ok = false;
-    const double seconds = QLocale().toDouble(answer.trimmed(), &ok);
-    if (!ok)
+    const std::optional<double> seconds = ReadDecimal(answer);
+    if (!seconds)
         return std::nullopt;
     // The default rounding mode rounds halves to even.
-    const double ticks = std::nearbyint(seconds * 1000.0 * ticksPerMs);
+    const double ticks = std::nearbyint(*seconds * 1000.0 * ticksPerMs);
     if (!(ticks >= std::numeric_limits<qint32>::min() && ticks <= std::numeric_limits<qint32>::max()))
         return std::nullopt;
     return qint32(ticks);
@@ -36,11 +37,10 @@ QString ShortStintCaption(int minStintLaps)
 
 std::optional<int> ReadLapCount(const QString &answer)
 {
-    bool ok = false;
-    const int count = answer.trimmed().toInt(&ok);
-    if (!ok || count < 0)
+    const std::optional<qint32> count = ReadInt32(answer);
+    if (!count || *count < 0)
         return std::nullopt;
-    return count;
+    return *count;
 }
 
 QString LapsToAverageText(const LapsToAverageSetting &current)
@@ -60,10 +60,9 @@ LapsToAverageSetting ReadLapsToAverage(const QString &answer, const LapsToAverag
             read.top = *count;
         return read;
     }
-    bool ok = false;
-    const double value = QLocale().toDouble(QString(answer).remove(percent, 1).trimmed(), &ok);
-    if (ok && value >= 0)
-        read.fraction = value / 100.0;
+    const std::optional<double> value = ReadDecimal(QString(answer).remove(percent, 1));
+    if (value && *value >= 0)
+        read.fraction = *value / 100.0;
     return read;
 }
 

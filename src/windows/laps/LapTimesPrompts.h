@@ -5,8 +5,9 @@
 #include <QString>
 #include <optional>
 
-// What the lap times window's prompts show and how their answers are read, without a screen. Numbers are
-// read in the program's locale.
+// What the lap times window's prompts show and how their answers are read, without a screen. Answers are
+// read as every typed number of the program is (common/NumberText.h: the decimal separator of the format
+// settings).
 
 // The slow-lap limit in seconds as the prompt and the caption show it: fixed-point with `decimals` decimals.
 QString SlowLapLimitText(qint32 maxLapTime, int ticksPerMs, int decimals);
