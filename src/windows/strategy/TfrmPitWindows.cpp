@@ -225,7 +225,6 @@ void TfrmPitWindows::UpdateDisplay()
     try {
         UpdatePitStops();
     } catch (const std::exception &error) {
-        updating = false;
         // One line per kind of failure: the timer would repeat it every half second.
         const QString detail = QString::fromLocal8Bit(error.what());
         if (!m_loggedFailures.contains(detail)) {
