@@ -42,7 +42,8 @@ bool SlicedRun::start(std::unique_ptr<SlicedJob> job, const QString &name)
 void SlicedRun::queueSlice()
 {
     const quint64 generation = m_generation;
-    QMetaObject::invokeMethod(this, [this, generation] { runSlice(generation); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, generation] { runSlice(generation); }, Qt::QueuedConnection);
 }
 
 void SlicedRun::runSlice(quint64 generation)
