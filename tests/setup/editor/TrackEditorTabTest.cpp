@@ -40,8 +40,9 @@ protected:
         ResetModelGlobals();
         LiveSessionInfo.TicksPerMs = 1;
         LiveSessionInfo.TrackLength = 2.5;
+        // "X1": a name the track rebuild derives no kind from, so the kinds typed stay.
         Track =
-            track(2.5, {section(QStringLiteral("S1"), QStringLiteral("SF"), QStringLiteral("T1"), 0.5, "S")},
+            track(2.5, {section(QStringLiteral("X1"), QStringLiteral("SF"), QStringLiteral("T1"), 0.5, "S")},
                   {line(QStringLiteral("SF"), 0), line(QStringLiteral("T1"), 800),
                    line(QStringLiteral("T2"), 2100)});
         for (TTimeLine &timeline : Track.TimeLines)
@@ -89,7 +90,8 @@ TEST_F(TrackEditorTabTest, AddedTimelinesAreTrackOrPitLinesByTheirTrackTimeline)
         Track.TimeLines = {line(QStringLiteral("SF"), 0)};
         m_dialogs.queueInput(QStringLiteral(" T7 "));
         m_dialogs.queueInput(QLatin1String(c.distance));
-        m_dialogs.queueInput(QLatin1String(c.trackLine));
+        if (c.added)
+            m_dialogs.queueInput(QLatin1String(c.trackLine));
         tab().addTimeLine();
         const int index = FindTimeLine(Track, QStringLiteral("T7"));
         ASSERT_EQ(index >= 0, c.added) << c.distance;
@@ -110,7 +112,7 @@ TEST_F(TrackEditorTabTest, SaveTakesTheKindsTheTowListAndAMetricLength)
     tab().edtTowTimeLines->setText(QStringLiteral("SF,T1"));
     tab().edtTrackLength->setText(QStringLiteral("2.5"));
     tab().SaveTrackConfiguration();
-    EXPECT_EQ(sectionNamed(Track, "S1").Type, QStringLiteral("LC"));
+    EXPECT_EQ(sectionNamed(Track, "X1").Type, QStringLiteral("LC"));
     EXPECT_EQ(TowTimeLines, QStringLiteral(",SF,T1,"));
     EXPECT_NEAR(Track.TrackLength, 2.5 / 1.609344, 1e-12);
     EXPECT_EQ(LiveSessionInfo.TrackLength, Track.TrackLength);
@@ -134,11 +136,13 @@ TEST_F(TrackEditorTabTest, AddSectionAsksAboutMissingTimelines)
         if (index >= 0)
             EXPECT_EQ(Track.SectionList[index].Length, 0);
     }
+    // The rebuild after the save measures custom sections itself: one within the lap keeps its length.
     m_dialogs.queueInput(QStringLiteral("C2"));
-    m_dialogs.queueInput(QStringLiteral("T2"));
     m_dialogs.queueInput(QStringLiteral("T1"));
+    m_dialogs.queueInput(QStringLiteral("T2"));
     tab().AddSection();
-    EXPECT_NEAR(sectionNamed(Track, "C2").Length, (800 - 2100) / MetresPerMile + 2.5, 1e-9);
+    EXPECT_NEAR(sectionNamed(Track, "C2").Length, 1300 / MetresPerMile, 1e-9);
+    EXPECT_EQ(sectionNamed(Track, "C2").Type, QStringLiteral("C"));
 }
 
 TEST_F(TrackEditorTabTest, TimelineStatusAndTheCustomTrackMessage)
