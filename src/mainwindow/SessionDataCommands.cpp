@@ -4,12 +4,15 @@
 #include "common/TimeText.h"
 #include "platform/Announcements.h"
 #include "platform/Dialogs.h"
+#include "platform/SlicedRun.h"
 #include "platform/TextLog.h"
 #include "session/ModelGlobals.h"
 #include "session/Passes.h"
 #include "storage/DatabaseServices.h"
 #include "storage/SessionDatabase.h"
+#include "storage/SessionMerge.h"
 #include "storage/SessionRestore.h"
+#include "storage/SessionRestoreJob.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -95,7 +98,8 @@ bool SessionDataCommands::newDatabase()
 
 QString SessionDataCommands::copyDatabaseProposal(const QString &fileName, const QDateTime &now)
 {
-    return fileName + u'_' + FormatDatePattern(QStringLiteral("yyyy_mm_dd_hh-nn-ss"), now) + QStringLiteral(".abs");
+    return fileName + u'_' + FormatDatePattern(QStringLiteral("yyyy_mm_dd_hh-nn-ss"), now) +
+           QStringLiteral(".abs");
 }
 
 bool SessionDataCommands::copyDatabase()
@@ -112,8 +116,8 @@ bool SessionDataCommands::copyDatabase()
         copied = CopyDatabase(*chosen, m_database.connection());
     }
     if (!copied) {
-        m_announcements.post(QStringLiteral("ERROR: Database NOT copied to ") + *chosen + QStringLiteral(" @ ") +
-                             now(QStringLiteral("yyyy-mm-dd h:nn:ss")));
+        m_announcements.post(QStringLiteral("ERROR: Database NOT copied to ") + *chosen +
+                             QStringLiteral(" @ ") + now(QStringLiteral("yyyy-mm-dd h:nn:ss")));
         return false;
     }
     m_announcements.post(QStringLiteral("Database copied to ") + *chosen + QStringLiteral(" @ ") +
@@ -123,12 +127,14 @@ bool SessionDataCommands::copyDatabase()
 
 QString SessionDataCommands::restoreAlertText(const QString &fileName)
 {
-    return QStringLiteral("Loading Session \r\n") + QFileInfo(fileName).completeBaseName().replace(u'_', u' ');
+    return QStringLiteral("Loading Session \r\n") +
+           QFileInfo(fileName).completeBaseName().replace(u'_', u' ');
 }
 
 QString SessionDataCommands::restoredCaption(const QString &title, const QString &suffix)
 {
-    const QString tenths = LiveSessionInfo.TicksPerMs == 1 ? QStringLiteral(" ") : QStringLiteral(" [GASKORN] ");
+    const QString tenths =
+        LiveSessionInfo.TicksPerMs == 1 ? QStringLiteral(" ") : QStringLiteral(" [GASKORN] ");
     return title + QStringLiteral(" - Pellumo") + tenths + Track.Venue + u' ' + LiveSessionInfo.RunName +
            QStringLiteral(" (") + LiveSessionInfo.SessionCode + u')' + suffix;
 }
@@ -168,7 +174,8 @@ bool SessionDataCommands::restoreSession()
         return false;
     }
     RestoreProgress silent;
-    RestoreSession(m_database, m_hooks.restoreProgress ? m_hooks.restoreProgress() : silent, true, 0, m_clock);
+    RestoreSession(m_database, m_hooks.restoreProgress ? m_hooks.restoreProgress() : silent, true, 0,
+                   m_clock);
     if (m_hooks.afterRestore)
         m_hooks.afterRestore();
     if (m_hooks.setCaption)
@@ -177,6 +184,41 @@ bool SessionDataCommands::restoreSession()
     if (m_hooks.hideAlert)
         m_hooks.hideAlert();
     return true;
+}
+
+bool SessionDataCommands::startRestore(const QString &file, double startDateTime, RestoreProgress &progress,
+                                       SlicedRun &run, std::function<void(bool aborted)> done)
+{
+    if (run.isRunning())
+        return false;
+    m_database.connection().commit();
+    if (!file.isEmpty()) {
+        // A file from outside is looked at before the database held is given up for it.
+        if (!IsSessionDatabaseFile(file)) {
+            Dialogs::current().showMessage(file + QStringLiteral(" is not a session database."));
+            return false;
+        }
+        if (m_hooks.setCaption)
+            m_hooks.setCaption(QStringLiteral("Restoring Session ") + file);
+        if (!m_database.OpenSessionDatabase(file, false))
+            return false;
+    }
+    if (!run.setBusy)
+        run.setBusy = m_hooks.setClearing;
+    auto finished = std::make_shared<QMetaObject::Connection>();
+    *finished =
+        QObject::connect(&run, &SlicedRun::finished, [this, finished, done = std::move(done)](bool aborted) {
+            QObject::disconnect(*finished);
+            if (m_hooks.afterRestore)
+                m_hooks.afterRestore();
+            if (done)
+                done(aborted);
+        });
+    if (run.start(std::make_unique<SessionRestoreJob>(m_database, progress, true, startDateTime, m_clock),
+                  QStringLiteral("Restore Session")))
+        return true;
+    QObject::disconnect(*finished);
+    return false;
 }
 
 int SessionDataCommands::recalculatePasses()
@@ -228,6 +270,7 @@ int SessionDataCommands::recalculatePasses()
         }
     }
     Dialogs::current().showMessage(QStringLiteral("Recalculate Passes (%1 iterations) took ").arg(recounts) +
-                                   SecondsToTimeText(timer.elapsed() / 1000.0, true, 3) + QStringLiteral(" s."));
+                                   SecondsToTimeText(timer.elapsed() / 1000.0, true, 3) +
+                                   QStringLiteral(" s."));
     return recounts;
 }

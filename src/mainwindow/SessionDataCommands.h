@@ -8,6 +8,7 @@
 class Announcements;
 class RestoreProgress;
 class SessionDatabase;
+class SlicedRun;
 
 // The main window's commands on the session data as a whole: a new database file, a copy of it, a session
 // restored from a chosen database file, passes counted again from the crossing log, and the track status
@@ -17,15 +18,15 @@ class SessionDataCommands
 public:
     struct Hooks
     {
-        std::function<void(bool)> setClearing;      // holds the input pass off while the database changes
-        std::function<void()> suspendInput;         // the input thread, while a restore runs
+        std::function<void(bool)> setClearing; // holds the input pass off while the database changes
+        std::function<void()> suspendInput;    // the input thread, while a restore runs
         std::function<void()> resumeInput;
-        std::function<void()> closeReplayFile;      // a loaded replay file is closed before a restore
+        std::function<void()> closeReplayFile;          // a loaded replay file is closed before a restore
         std::function<void(const QString &)> showAlert; // the restore's progress window, with its first text
         std::function<void()> hideAlert;
         std::function<RestoreProgress &()> restoreProgress; // shows in the alert window
         std::function<void(const QString &)> setCaption;
-        std::function<void()> afterRestore; // track update, leader refresh, map layout
+        std::function<void()> afterRestore;     // track update, leader refresh, map layout
         std::function<QString()> captionTitle;  // the application title
         std::function<QString()> captionSuffix; // the bridges' part of the caption
     };
@@ -54,6 +55,14 @@ public:
     // Asks for a database file, opens it (without clearing) and restores its newest session; the input
     // thread is resumed on every path.
     bool restoreSession();
+
+    // The same restore a step at a time under `run`, for a window that stays open meanwhile: the chosen file
+    // opened (not cleared) and its newest session restored, or (no file) the session of the open database
+    // that started at startDateTime. The runner holds the input pass off while it runs; `done` hears the
+    // end after the track update. False, nothing started, when a job already runs or the file is not a
+    // session database (the database held stays open then).
+    bool startRestore(const QString &file, double startDateTime, RestoreProgress &progress, SlicedRun &run,
+                      std::function<void(bool aborted)> done);
 
     // Passes counted again for every car from its laps' crossings; the number of recounts, also shown.
     int recalculatePasses();

@@ -118,6 +118,12 @@ bool DbConnection::fieldExists(QStringView table, QStringView field) const
     return column >= 0 && ((m_tables.at(id).presentColumns >> column) & 1u);
 }
 
+QString DbConnection::qualifiedName(QStringView table) const
+{
+    const int id = tableId(table);
+    return id < 0 ? QString() : qualified(id);
+}
+
 int DbConnection::tableId(QStringView name) const
 {
     for (int i = 0; i < m_tables.size(); ++i) {

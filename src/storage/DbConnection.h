@@ -47,6 +47,8 @@ public:
     DbTable table(QStringView name);
     bool tableExists(QStringView name) const; // present in its database, not only in the catalogue
     bool fieldExists(QStringView table, QStringView field) const;
+    // A catalogue table's name as SQL of this connection reaches it ("main"."Session"); empty when unknown.
+    QString qualifiedName(QStringView table) const;
 
     // Creates the table with its indexes where its group lives; recreate drops an existing one first.
     bool createTable(QStringView name, bool recreate = false);

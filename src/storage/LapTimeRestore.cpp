@@ -77,7 +77,7 @@ void offerNonTowLap(TCompetitorInfo &c, const TLapTimes &lap, int32_t lapIndex)
 
 } // namespace
 
-void RestoreLapTimes(RestoreContext &context, int car)
+void BeginLapTimes(RestoreContext &context, int car)
 {
     TCompetitorInfo &c = LiveCompetitors[car];
     DbCursor &row = context.sessionLog;
@@ -88,8 +88,15 @@ void RestoreLapTimes(RestoreContext &context, int car)
         .setIndexFieldNames(u"IDX");
     if (!row.open())
         throw RestoreError(row.lastError());
-    for (; !row.eof() && !context.cancelled(); row.next()) {
-        context.percentDone = context.totalLaps > 0 ? double(context.lapsDone) / context.totalLaps * 100 : 100;
+}
+
+bool RestoreLapRows(RestoreContext &context, int car, qint64 limit)
+{
+    TCompetitorInfo &c = LiveCompetitors[car];
+    DbCursor &row = context.sessionLog;
+    for (; limit > 0 && !row.eof() && !context.cancelled(); row.next(), --limit) {
+        context.percentDone =
+            context.totalLaps > 0 ? double(context.lapsDone) / context.totalLaps * 100 : 100;
         const QVariant laps = row.value(u"Laps");
         if (laps.isNull() || !acceptedLap(laps, c.Number, QStringLiteral("SessionLog")))
             continue;
@@ -103,10 +110,23 @@ void RestoreLapTimes(RestoreContext &context, int car)
         ++context.lapsDone;
         offerNonTowLap(c, lap, context.lapIndex);
     }
-    row.close();
+    return !row.eof() && !context.cancelled();
+}
 
+void EndLapTimes(int car)
+{
+    TCompetitorInfo &c = LiveCompetitors[car];
     if (c.PrevBestTime > 0 && c.OverallBestTime > c.PrevBestTime)
         c.OverallBestTime = c.PrevBestTime;
     if (c.FastTime > 0 && c.FastTime < c.OverallBestTime)
         c.OverallBestTime = c.FastTime;
+}
+
+void RestoreLapTimes(RestoreContext &context, int car)
+{
+    BeginLapTimes(context, car);
+    while (RestoreLapRows(context, car, std::numeric_limits<qint64>::max())) {
+    }
+    context.sessionLog.close();
+    EndLapTimes(car);
 }

@@ -6,17 +6,12 @@
 #include "session/SectionBests.h"
 #include "storage/RestoreContext.h"
 
-void RestoreTeamCar(RestoreContext &context)
+int FindRestoredTeamCar()
 {
     TeamCarIndex = -1;
-    if (FollowedCars.isEmpty())
-        return;
-    TeamCarIndex = FindCompetitor(FollowedCars.section(u',', 0, 0).trimmed(), -1, true);
-    if (TeamCarIndex < 0)
-        return;
-    RestoreLapTimes(context, TeamCarIndex);
-    RestoreSectionTimes(context, TeamCarIndex);
-    TeamCar = LiveCompetitors[TeamCarIndex];
+    if (!FollowedCars.isEmpty())
+        TeamCarIndex = FindCompetitor(FollowedCars.section(u',', 0, 0).trimmed(), -1, true);
+    return TeamCarIndex;
 }
 
 void RecalculateRestoredCar(int car)

@@ -47,6 +47,7 @@ struct RestoreContext
     int64_t totalLaps = 0;
     int64_t lapsDone = 0;
     int32_t lapIndex = 0;
+    bool readingCrossings = false; // a car's section rows are read; its crossing rows come now
 
     bool cancelled() const { return progress.cancelled(); }
     void showProgress(const QString &text);
@@ -70,8 +71,9 @@ int RestoreCompetitor(RestoreContext &context);
 // The car's stints of this session, replacing its list when the table holds any.
 void RestoreStints(RestoreContext &context, int car);
 
-// The followed car first: its laps and sections are restored before all others (TeamCarIndex, TeamCar).
-void RestoreTeamCar(RestoreContext &context);
+// The followed car, found or added (TeamCarIndex, -1 without one): its laps and sections are restored
+// before all others.
+int FindRestoredTeamCar();
 // After a car's sections: fast-lap record, best-sections total, qualifying slot, sorted laps, average and
 // second-best lap.
 void RecalculateRestoredCar(int car);
@@ -79,10 +81,19 @@ void RecalculateRestoredCar(int car);
 void RestoreFlagPeriods(RestoreContext &context);
 
 // Phase 2 for one car: its SessionLog rows into its lap list, best and worst position, best non-tow lap.
+// In pieces: the rows opened, then at most `limit` rows at a time (true while rows are left), then the
+// car's best lap settled.
 void RestoreLapTimes(RestoreContext &context, int car);
+void BeginLapTimes(RestoreContext &context, int car);
+bool RestoreLapRows(RestoreContext &context, int car, qint64 limit);
+void EndLapTimes(int car);
 
 // Phase 3 for one car: progress, then every section and crossing row of the car.
 void RestoreSectionTimes(RestoreContext &context, int car);
+// In pieces: the same, at most `limit` section or crossing rows at a time (true while rows are left).
+void BeginSectionTimes(RestoreContext &context, int car);
+bool RestoreSectionRows(RestoreContext &context, int car, qint64 limit);
+void EndSectionTimes(RestoreContext &context, int car);
 void RestoreCompetitorSections(RestoreContext &context, int car);
 // The section and crossing rows of one lap of the car (its fast lap, while the cars are read).
 void RestoreLapSections(RestoreContext &context, int car, int32_t lap);
@@ -96,5 +107,6 @@ bool acceptedLap(const QVariant &lap, const QString &number, const QString &tabl
 template <typename Field> void readColumn(const DbCursor &cursor, QStringView column, Field &field)
 {
     if (!applyColumn(cursor.value(column), field))
-        throw RestoreError(QStringLiteral("%1 of row %2 does not fit its field").arg(column).arg(cursor.idx()));
+        throw RestoreError(
+            QStringLiteral("%1 of row %2 does not fit its field").arg(column).arg(cursor.idx()));
 }

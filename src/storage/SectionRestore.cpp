@@ -6,6 +6,7 @@
 #include "storage/RestoreContext.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -16,10 +17,10 @@ QString sectionProgressText(const RestoreContext &context)
     const QString percent = percentText(context.percentDone);
     if (context.percentDone <= 0)
         return QStringLiteral("Restoring Session ") + context.displayName + u' ' + percent + u'%';
-    return QStringLiteral("Restoring Session") + CrLf + context.displayName + u' ' + percent + QStringLiteral("% ") +
-           CrLf + QStringLiteral("Phase 3 - section times ") + CrLf + QStringLiteral("Elapsed: ") +
-           durationText(context.secondsSinceStart()) + CrLf + QStringLiteral(" Estimated: ") +
-           durationText(context.phaseEstimate());
+    return QStringLiteral("Restoring Session") + CrLf + context.displayName + u' ' + percent +
+           QStringLiteral("% ") + CrLf + QStringLiteral("Phase 3 - section times ") + CrLf +
+           QStringLiteral("Elapsed: ") + durationText(context.secondsSinceStart()) + CrLf +
+           QStringLiteral(" Estimated: ") + durationText(context.phaseEstimate());
 }
 
 void selectCarRows(DbCursor &cursor, const TCompetitorInfo &c)
@@ -164,37 +165,66 @@ bool openCrossingRows(RestoreContext &context)
 
 } // namespace
 
-void RestoreSectionTimes(RestoreContext &context, int car)
+void BeginSectionTimes(RestoreContext &context, int car)
 {
     context.percentDone = context.totalLaps > 0 ? double(context.lapsDone) / context.totalLaps * 100 : 0;
     context.showProgress(sectionProgressText(context));
-    RestoreCompetitorSections(context, car);
-    context.lapsDone += int64_t(LiveCompetitors[car].Laps) + 1;
+    selectCarRows(context.sectionLog, LiveCompetitors[car]);
+    openRows(context.sectionLog);
+    context.readingCrossings = false;
 }
 
-void RestoreCompetitorSections(RestoreContext &context, int car)
+bool RestoreSectionRows(RestoreContext &context, int car, qint64 limit)
 {
     TCompetitorInfo &c = LiveCompetitors[car];
     DbCursor &sections = context.sectionLog;
-    selectCarRows(sections, c);
-    openRows(sections);
-    for (; !sections.eof() && !context.cancelled(); sections.next()) {
-        const int32_t lap = rowLap(sections, c, QStringLiteral("SectionLog"));
-        if (lap >= 0)
-            restoreSectionRow(sections, c, lap);
+    if (!context.readingCrossings) {
+        for (; limit > 0 && !sections.eof() && !context.cancelled(); sections.next(), --limit) {
+            const int32_t lap = rowLap(sections, c, QStringLiteral("SectionLog"));
+            if (lap >= 0)
+                restoreSectionRow(sections, c, lap);
+        }
+        if (!sections.eof() && !context.cancelled())
+            return true;
+        sections.close();
+        context.readingCrossings = true;
+        selectCarRows(context.lineCrossingLog, c);
+        if (!openCrossingRows(context))
+            return false;
     }
-    sections.close();
-
+    // The crossings of the sections read are kept even after an abort: they belong to those laps.
     DbCursor &crossings = context.lineCrossingLog;
-    selectCarRows(crossings, c);
-    if (!openCrossingRows(context))
-        return;
-    for (; !crossings.eof(); crossings.next()) {
+    for (; limit > 0 && !crossings.eof(); crossings.next(), --limit) {
         const int32_t lap = rowLap(crossings, c, QStringLiteral("LineCrossingLog"));
         if (lap >= 0)
             restoreCrossingRow(crossings, c, lap);
     }
+    if (!crossings.eof())
+        return true;
     crossings.close();
+    return false;
+}
+
+void EndSectionTimes(RestoreContext &context, int car)
+{
+    context.lapsDone += int64_t(LiveCompetitors[car].Laps) + 1;
+}
+
+void RestoreSectionTimes(RestoreContext &context, int car)
+{
+    BeginSectionTimes(context, car);
+    while (RestoreSectionRows(context, car, std::numeric_limits<qint64>::max())) {
+    }
+    EndSectionTimes(context, car);
+}
+
+void RestoreCompetitorSections(RestoreContext &context, int car)
+{
+    selectCarRows(context.sectionLog, LiveCompetitors[car]);
+    openRows(context.sectionLog);
+    context.readingCrossings = false;
+    while (RestoreSectionRows(context, car, std::numeric_limits<qint64>::max())) {
+    }
 }
 
 void RestoreLapSections(RestoreContext &context, int car, int32_t lap)

@@ -18,6 +18,7 @@
 #include "session/ModelSettings.h"
 #include "setup/trackdef/MapLoad.h"
 #include "setup/trackdef/MapPoints.h"
+#include "setup/trackdef/TrackDefinitionFile.h"
 #include "ui/widgets/MenuChecks.h"
 #include "ui/widgets/PanelSplitter.h"
 
@@ -70,6 +71,15 @@ public:
         hooks.injectTrackMessage = [this](const QString &line) {
             if (InputPass *pass = m_main.inputPass())
                 pass->injectTrackMessage(line);
+        };
+        hooks.saveTrackDefinition = [this] {
+            TfrmCarTracker *primary = MapWindowsOf(m_main).primary;
+            return primary && SaveTrackDefinition(primary->definition());
+        };
+        hooks.loadMap = [this] {
+            if (TfrmCarTracker *primary = MapWindowsOf(m_main).primary)
+                if (QAction *item = primary->menuItem(QStringLiteral("mnuLoadMap")))
+                    item->trigger();
         };
         s_current = this;
     }

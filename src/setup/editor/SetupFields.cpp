@@ -26,7 +26,7 @@ const QList<SetupField> &SetupFields()
         {"edtHoldTime", &HoldTime, K::TicksFloat, E::Assign, 3, 1},
         {"edtLapsToAverage", &LapsToAverage, K::Integer, E::Assign},
         {"edtMaxLapTime", &MaxLapTime, K::Ticks, E::ApplyOnly, 6},
-        {"edtMaxTrackTime", &MaxTrackTime, K::Ticks, E::ApplyOnly, 6},
+        {"edtMaxTrackTime", &MaxTrackTime, K::Ticks, E::Assign, 6},
         {"edtPitStopTime", &PitStopTime, K::Ticks, E::ApplyOnly, 6},
         {"edtTowThreshold", &TowThreshold, K::Ticks, E::Assign, 6},
     };

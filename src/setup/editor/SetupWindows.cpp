@@ -1,10 +1,12 @@
 #include "setup/editor/SetupWindows.h"
 
+#include "feed/TrackDefinitionServices.h"
 #include "input/FeedCommands.h"
 #include "mainwindow/TfrmMain.h"
 #include "setup/editor/GeneralTab.h"
 #include "setup/editor/SetupConnection.h"
 #include "setup/editor/TfrmSetup.h"
+#include "setup/editor/TrackEditorTab.h"
 
 #include <QPointer>
 
@@ -45,6 +47,9 @@ private:
     QPointer<TfrmSetup> m_window;
 };
 
+// The editor of the program; the track services reach its Track Editor page through it.
+QPointer<TfrmSetup> ProgramEditor;
+
 QWidget *createSetup(TfrmMain &main)
 {
     auto *window = new TfrmSetup(main, InputThreadConnection([&main]() -> InputThread * {
@@ -52,6 +57,7 @@ QWidget *createSetup(TfrmMain &main)
                                      return commands ? commands->inputThread() : nullptr;
                                  }));
     main.neighbours().configurationEditor = std::make_unique<SetupEditorHooks>(window);
+    ProgramEditor = window;
     return window;
 }
 
@@ -59,6 +65,16 @@ QWidget *createSetup(TfrmMain &main)
 
 WindowRoutines InstallSetupWindows()
 {
+    // The decoder and the bridge store the tracks they build through the Track Editor page.
+    TrackDefinitionServices &services = ProgramTrackDefinitionServices();
+    services.tabTrackEditorShow = [] {
+        if (ProgramEditor)
+            ProgramEditor->trackEditor().tabTrackEditorShow();
+    };
+    services.SaveTrackConfiguration = [] {
+        if (ProgramEditor)
+            ProgramEditor->trackEditor().SaveTrackConfiguration();
+    };
     WindowRoutines routines;
     routines.create = createSetup;
     routines.loadSettings = [](QWidget &window, const IniFile &settings) {

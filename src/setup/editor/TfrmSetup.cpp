@@ -9,10 +9,13 @@
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "session/SectionRanks.h"
+#include "setup/editor/DatabaseTab.h"
 #include "setup/editor/FieldsPage.h"
 #include "setup/editor/GeneralTab.h"
+#include "setup/editor/GpsMapTab.h"
 #include "setup/editor/SetupConnection.h"
 #include "setup/editor/SetupFields.h"
+#include "setup/editor/TrackEditorTab.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -62,10 +65,12 @@ TfrmSetup::TfrmSetup(TfrmMain &main, std::unique_ptr<SetupConnection> connection
     fields("tabPitStops", "Pit Stops", {{"edtPitStopDigits", "Pit Stop Digits"}});
     fields("tabGraphing", "Graphing", {});
     fields("tabTrackmap", "Track map", {{"edtPitStopTime", "Pit Stop Time"}});
-    fields("tabTrackEditor", "Track Editor", {{"edtMaxTrackTime", "Max Track Time"}});
+    m_trackEditor = new TrackEditorTab(*this);
+    addPage(m_trackEditor);
     fields("tabReports", "Reports", {});
-    fields("tabDatabase", "Database", {});
-    fields("tabGPSMap", "GPS Map", {});
+    m_database = new DatabaseTab(*this);
+    addPage(m_database);
+    addPage(new GpsMapTab(*this));
 
     for (const SetupField &field : SetupFields())
         if (auto *edit = findChild<QLineEdit *>(QLatin1String(field.edit)))

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class DatabaseTab;
 class GeneralTab;
 class IniFile;
 class QLineEdit;
@@ -14,6 +15,7 @@ class QTabWidget;
 class SetupConnection;
 class SetupPage;
 class TfrmMain;
+class TrackEditorTab;
 
 // "Setup": one window of pages over every setting of the program. It keeps no value of its own: each
 // control shows a menu item's check, a settings global, or a colour or font of the window that owns it, and
@@ -33,6 +35,8 @@ public:
     QTabWidget *pgMain = nullptr;
     QStatusBar *StatusBar = nullptr;
     GeneralTab &general() const { return *m_general; }
+    TrackEditorTab &trackEditor() const { return *m_trackEditor; }
+    DatabaseTab &database() const { return *m_database; }
     // The page of that name ("tabPitStops"); null when there is none.
     SetupPage *page(const QString &name) const;
     SetupPage *currentPage() const;
@@ -71,6 +75,8 @@ private:
     TfrmMain &m_main;
     std::unique_ptr<SetupConnection> m_connection;
     GeneralTab *m_general = nullptr;
+    TrackEditorTab *m_trackEditor = nullptr;
+    DatabaseTab *m_database = nullptr;
     QList<SetupPage *> m_pages;
     QHash<QWidget *, std::function<void()>> m_leaveHandlers;
 };

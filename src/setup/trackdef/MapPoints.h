@@ -28,5 +28,9 @@ struct TrackMapHooks
     std::function<void()> resizeAllMaps;
     // Runs one line through the decoder as a track message at once (the input pass's injectTrackMessage).
     std::function<void(const QString &line)> injectTrackMessage;
+    // Writes the loaded map's track definition with the primary map window's part (SaveTrackDefinition).
+    std::function<bool()> saveTrackDefinition;
+    // The primary map window's "Load Map" command.
+    std::function<void()> loadMap;
 };
 TrackMapHooks &MapHooks();

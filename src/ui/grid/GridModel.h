@@ -71,6 +71,10 @@ public:
     void setFixedRows(int count);
     void setFixedColumns(int count);
 
+    // The user may type into the cells below the header (an editor's grid).
+    bool isEditable() const { return m_editable; }
+    void setEditable(bool editable) { m_editable = editable; }
+
     // Whole columns: title, width and every cell move together.
     void insertColumn(int at);
     void removeColumn(int column);
@@ -108,6 +112,7 @@ private:
     int m_fixedColumns = 0;
     int m_updateDepth = 0;
     bool m_pending = false;
+    bool m_editable = false;
 };
 
 // Holds an update open for the lifetime of the scope.

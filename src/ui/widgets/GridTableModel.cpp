@@ -25,9 +25,23 @@ int GridTableModel::columnCount(const QModelIndex &parent) const
 
 QVariant GridTableModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid())
+    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid())
         return {};
     return m_grid.cell(index.column(), index.row() + 1);
+}
+
+Qt::ItemFlags GridTableModel::flags(const QModelIndex &index) const
+{
+    const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    return m_grid.isEditable() && index.isValid() ? flags | Qt::ItemIsEditable : flags;
+}
+
+bool GridTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || !m_grid.isEditable())
+        return false;
+    m_grid.setCell(index.column(), index.row() + 1, value.toString());
+    return true;
 }
 
 QVariant GridTableModel::headerData(int section, Qt::Orientation orientation, int role) const
