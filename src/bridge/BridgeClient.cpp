@@ -1,6 +1,7 @@
 #include "bridge/BridgeClient.h"
 
 #include "bridge/BridgeCommands.h"
+#include "bridge/BridgeConnectDialogue.h"
 #include "bridge/BridgeSocketWorker.h"
 #include "bridge/BridgeThreadDatabases.h"
 #include "bridge/OdranServerCommands.h"
@@ -26,6 +27,7 @@ BridgeClient::BridgeClient(const Limits &limits, const Clock &clock, QObject *pa
     , m_dispatcher(*this)
     , m_thread1(*this, 1)
     , m_thread2(*this, 2)
+    , m_throttle(*this)
 {
     m_calls.setAfterSteps([this] {
         if (m_modelSource)
@@ -34,6 +36,10 @@ BridgeClient::BridgeClient(const Limits &limits, const Clock &clock, QObject *pa
     m_socketThread.setObjectName(QStringLiteral("TOdranSocketThread"));
     m_worker = new BridgeSocketWorker(*this, limits.lineLimit, limits.bufferedTextLimit);
     m_worker->moveToThread(&m_socketThread);
+    m_dialogue = new BridgeConnectDialogue(*this);
+    m_dialogue->moveToThread(&m_socketThread);
+    connect(m_worker, &BridgeSocketWorker::sessionConnected, m_dialogue,
+            &BridgeConnectDialogue::OdranBridgeClientSessionConnected, Qt::DirectConnection);
     m_socketThread.start();
     QMetaObject::invokeMethod(
         m_worker, [worker = m_worker] { worker->start(); }, Qt::BlockingQueuedConnection);
@@ -75,6 +81,7 @@ BridgeModelSnapshot BridgeClient::model() const
 
 void BridgeClient::connectBridge(BridgeId bridge, const QString &host, quint16 port)
 {
+    m_worker->markConnecting(bridge);
     QMetaObject::invokeMethod(
         m_worker, [worker = m_worker, bridge, host, port] { worker->connectBridge(bridge, host, port); },
         Qt::QueuedConnection);
@@ -84,6 +91,12 @@ void BridgeClient::closeBridge(BridgeId bridge)
 {
     QMetaObject::invokeMethod(
         m_worker, [worker = m_worker, bridge] { worker->closeBridge(bridge); }, Qt::QueuedConnection);
+}
+
+void BridgeClient::sendLine(BridgeId bridge, const QString &line)
+{
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, bridge, line] { worker->sendLine(bridge, line); }, Qt::QueuedConnection);
 }
 
 bool BridgeClient::isConnected(BridgeId bridge) const
@@ -171,6 +184,7 @@ void BridgeClient::shutdown()
             m_worker, [worker = m_worker] { worker->shutdown(); }, Qt::BlockingQueuedConnection);
         m_socketThread.quit();
         m_socketThread.wait();
+        delete std::exchange(m_dialogue, nullptr);
         delete std::exchange(m_worker, nullptr);
     }
     m_thread1.stopThread();
@@ -190,15 +204,9 @@ qsizetype BridgeClient::bufferedTextLength() const
     return instream.length() + instream2.length() + m_dispatcher.unprocessedLength();
 }
 
-void BridgeClient::setAfterDataEvent(std::function<void()> check)
-{
-    m_afterDataEvent = std::move(check);
-}
-
 void BridgeClient::afterDataEvent()
 {
-    if (m_afterDataEvent)
-        m_afterDataEvent();
+    m_throttle.CheckBridgeThrottle();
 }
 
 void BridgeClient::notifyServerStatus(BridgeId server, const QString &status)
@@ -272,6 +280,31 @@ void BridgeClient::sendCredentials()
     const BridgeOptions current = options();
     SendOdranMessage(BridgeCommands::serverUser(current.odranUserName), BridgeId::Timing);
     SendOdranMessage(BridgeCommands::serverPassword(current.odranPassword), BridgeId::Timing);
+}
+
+void BridgeClient::checkThrottle()
+{
+    if (m_worker)
+        QMetaObject::invokeMethod(m_worker, [this] { m_throttle.CheckBridgeThrottle(); }, Qt::QueuedConnection);
+}
+
+void BridgeClient::startMessageThreadsAfterConnect()
+{
+    onMainThread([this] {
+        if (!m_thread1.isActive()) {
+            m_thread1.startThread();
+            Q_EMIT captionChanged(QStringLiteral("Odran Bridge - Thread Started."));
+        }
+        if (options().telemThread && !m_thread2.isActive()) {
+            m_thread2.startThread();
+            Q_EMIT captionChanged(QStringLiteral("Odran Bridge 2 - Thread Started."));
+        }
+    });
+}
+
+void BridgeClient::requestSettingsSave()
+{
+    onMainThread([this] { Q_EMIT settingsSaveRequested(); });
 }
 
 void BridgeClient::onMainThread(std::function<void()> work)
