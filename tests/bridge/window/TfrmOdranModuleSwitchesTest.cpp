@@ -283,3 +283,55 @@ TEST_F(BridgeSwitches, InstallUnpacksOnlyAnArchiveOfTheConfiguredDigestAndKeepsT
     EXPECT_EQ(QDir(dir.path()).entryList({QFileInfo(settings.timingProgram).completeBaseName() + QStringLiteral("_*")}).size(), 1);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Configuring OdranBridge"));
 }
+
+TEST_F(BridgeSwitches, AtStartBothHelpersAreStartedAndConnectedAndAnEndedOneIsRestartedWithinSixTicks)
+{
+    const quint16 ports[] = {freePort(), freePort()};
+    const QString commandLog = dir.filePath(QStringLiteral("{bridge}.commands"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TT_BRIDGESIM_PROGRAM), settings.timingProgram));
+    qputenv("TT_BRIDGESIM_ARGS", QStringLiteral("--port %1 --telemetry-port %2 --cars 2 --practice-minutes 0 "
+                                                "--command-log %3")
+                                     .arg(ports[0])
+                                     .arg(ports[1])
+                                     .arg(commandLog)
+                                     .toUtf8());
+    window->edtBridgeAddress->setText(QStringLiteral("127.0.0.1"));
+    window->edtBridgeAddress2->setText(QStringLiteral("127.0.0.1"));
+    window->edtBridgePort->setText(QString::number(ports[0]));
+    window->edtBridgePort2->setText(QString::number(ports[1]));
+    window->edtOdranUserName->setText(QStringLiteral("crew"));
+    window->edtOdranPassword->setText(QStringLiteral("s3cret"));
+    // As restored from the layout: the boxes on, their operations not yet run.
+    window->ckOdranBridge->setChecked(true);
+    window->ckOdranBridge2->setChecked(true);
+    window->StartupComplete = [] { return true; };
+    window->tmrStatusTimer();
+    EXPECT_FALSE(window->client().OdranConnectionsPending);
+    const auto connected = [&](BridgeId bridge) { return window->client().isConnected(bridge); };
+    ASSERT_TRUE(FakeBridgeHelper::waitUntil(
+        [&] { return connected(BridgeId::Timing) && connected(BridgeId::Telemetry); }, 20000));
+    EXPECT_EQ(window->helpers().startedProcesses(BridgeId::Timing).size(), 1);
+    EXPECT_EQ(window->helpers().startedProcesses(BridgeId::Telemetry).size(), 1);
+
+    // The timing helper heard the connect dialogue in order, among the switch's own server commands.
+    const QString timingLog = QString(commandLog).replace(QStringLiteral("{bridge}"), QStringLiteral("timing"));
+    ASSERT_TRUE(FakeBridgeHelper::waitUntil(
+        [&] { return QString::fromUtf8(fileBytes(timingLog)).count(QStringLiteral("$REFRESH RESULTS")) >= 2; },
+        10000));
+    const QStringList heard = QString::fromUtf8(fileBytes(timingLog)).split(u'\n', Qt::SkipEmptyParts);
+    QStringList dialogue = {QStringLiteral("$SLEEPTIME 2"), QStringLiteral("$ODRANSERVER USER crew")};
+    dialogue += seriesLines();
+    qsizetype at = 0;
+    for (const QString &line : dialogue) {
+        at = heard.indexOf(line, at);
+        ASSERT_GE(at, 0) << line.toStdString();
+        ++at;
+    }
+
+    window->helpers().endStartedProcesses(BridgeId::Timing);
+    ASSERT_TRUE(FakeBridgeHelper::waitUntil([&] { return !connected(BridgeId::Timing); }, 5000));
+    for (int tick = 0; tick < 6; ++tick)
+        window->tmrStatusTimer();
+    ASSERT_TRUE(FakeBridgeHelper::waitUntil([&] { return connected(BridgeId::Timing); }, 15000));
+    EXPECT_EQ(window->helpers().startedProcesses(BridgeId::Timing).size(), 1);
+}
