@@ -96,7 +96,8 @@ void BridgeClient::closeBridge(BridgeId bridge)
 void BridgeClient::sendLine(BridgeId bridge, const QString &line)
 {
     QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker, bridge, line] { worker->sendLine(bridge, line); }, Qt::QueuedConnection);
+        m_worker, [worker = m_worker, bridge, line] { worker->sendLine(bridge, line); },
+        Qt::QueuedConnection);
 }
 
 bool BridgeClient::isConnected(BridgeId bridge) const
@@ -180,11 +181,16 @@ void BridgeClient::shutdown()
     if (std::exchange(m_shutDown, true))
         return;
     if (m_worker) {
+        // The dialogue's timer ends on its own thread.
         QMetaObject::invokeMethod(
-            m_worker, [worker = m_worker] { worker->shutdown(); }, Qt::BlockingQueuedConnection);
+            m_worker,
+            [worker = m_worker, dialogue = std::exchange(m_dialogue, nullptr)] {
+                delete dialogue;
+                worker->shutdown();
+            },
+            Qt::BlockingQueuedConnection);
         m_socketThread.quit();
         m_socketThread.wait();
-        delete std::exchange(m_dialogue, nullptr);
         delete std::exchange(m_worker, nullptr);
     }
     m_thread1.stopThread();
@@ -285,12 +291,15 @@ void BridgeClient::sendCredentials()
 void BridgeClient::checkThrottle()
 {
     if (m_worker)
-        QMetaObject::invokeMethod(m_worker, [this] { m_throttle.CheckBridgeThrottle(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_worker, [this] { m_throttle.CheckBridgeThrottle(); }, Qt::QueuedConnection);
 }
 
 void BridgeClient::startMessageThreadsAfterConnect()
 {
     onMainThread([this] {
+        if (m_shutDown)
+            return;
         if (!m_thread1.isActive()) {
             m_thread1.startThread();
             Q_EMIT captionChanged(QStringLiteral("Odran Bridge - Thread Started."));

@@ -32,7 +32,8 @@ BridgeHelperInstall::BridgeHelperInstall(QObject *parent)
             Qt::QueuedConnection);
 }
 
-QString BridgeHelperInstall::missingSettingsText(const BridgeHelperSettings &settings, const QString &settingsFile)
+QString BridgeHelperInstall::missingSettingsText(const BridgeHelperSettings &settings,
+                                                 const QString &settingsFile)
 {
     static const QRegularExpression digest(QStringLiteral("^[0-9A-Fa-f]{64}$"));
     const QUrl url(settings.archiveUrl);
@@ -61,8 +62,8 @@ void BridgeHelperInstall::start(const BridgeHelperSettings &settings)
     m_settings = settings;
     const QString refusal = missingSettingsText(settings, QString());
     if (!refusal.isEmpty() || !QDir().mkpath(m_downloadFolder)) {
-        Q_EMIT finished({false, refusal.isEmpty() ? QStringLiteral("Could not create ") + m_downloadFolder
-                                                  : refusal,
+        Q_EMIT finished({false,
+                         refusal.isEmpty() ? QStringLiteral("Could not create ") + m_downloadFolder : refusal,
                          {}});
         return;
     }
@@ -78,10 +79,11 @@ void BridgeHelperInstall::downloaded(const HttpsDownload::Result &download)
     }
     const QString actual = fileSha256(download.file);
     if (actual.compare(m_settings.archiveSha256, Qt::CaseInsensitive) != 0) {
-        Q_EMIT finished({false,
-                         QStringLiteral("The SHA-256 of %1 is %2, not the configured %3; nothing was unpacked.")
-                             .arg(download.file, actual, m_settings.archiveSha256),
-                         {}});
+        Q_EMIT finished(
+            {false,
+             QStringLiteral("The SHA-256 of %1 is %2, not the configured %3; nothing was unpacked.")
+                 .arg(download.file, actual, m_settings.archiveSha256),
+             {}});
         return;
     }
     const ZipArchive::Extraction extraction =

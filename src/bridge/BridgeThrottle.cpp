@@ -70,10 +70,11 @@ void BridgeThrottle::CheckBridgeThrottle()
     // The dispatcher's taken text is read without its lock: the backlog is an estimate.
     const qsizetype taken = m_client.dispatcher().unprocessedLength();
     const qsizetype timing = taken + m_client.instream.length();
-    const qsizetype telemetry = m_client.options().telemThread ? taken + m_client.instream2.length() : timing;
+    const BridgeOptions options = m_client.options();
     AdjustBridgeThrottle(BridgeId::Timing, timing);
-    if (m_client.options().telemetryBridgeOn)
-        AdjustBridgeThrottle(BridgeId::Telemetry, telemetry);
+    if (options.telemetryBridgeOn)
+        AdjustBridgeThrottle(BridgeId::Telemetry,
+                             options.telemThread ? taken + m_client.instream2.length() : timing);
 }
 
 void BridgeThrottle::AdjustBridgeThrottle(BridgeId bridge, qsizetype backlog)

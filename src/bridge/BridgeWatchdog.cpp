@@ -49,7 +49,8 @@ BridgeWatchdogStep tick(const WatchdogState &s)
         step.clearActive = true;
         if (++step.timingCounter > ReconnectAfterTicks)
             step.toggleTiming = true;
-    } else if (t.switchOn && t.serverOn && s.liveRun && t.serverConnected && s.now - t.lastMessage > SilenceMs) {
+    } else if (t.switchOn && t.serverOn && s.liveRun && t.serverConnected &&
+               s.now - t.lastMessage > SilenceMs) {
         step.clearActive = true;
         step.resetCaption = resetCaption(s.now - t.lastMessage);
         step.resetStatus = QStringLiteral("Resetting Odran Bridge, 30 second timeout expired.");
@@ -78,7 +79,8 @@ BridgeWatchdogStep tick(const WatchdogState &s)
     if (s.sessionDatabase && m.switchOn && !m.socketConnected) {
         if (++step.telemetryCounter > ReconnectAfterTicks)
             step.toggleTelemetry = true;
-    } else if (m.switchOn && m.serverOn && s.liveRun && m.serverConnected && s.now - m.lastMessage > SilenceMs) {
+    } else if (m.switchOn && m.serverOn && s.liveRun && m.serverConnected &&
+               s.now - m.lastMessage > SilenceMs) {
         step.announcements.append(
             QStringLiteral("Odran Bridge (Telemetry): no messages for 30 seconds, resetting connection @ ") +
             clockText(s.now));
@@ -103,7 +105,8 @@ BridgeWatchdogStep tick(const WatchdogState &s)
             step.commands.append({BridgeCommands::dataSets(), BridgeId::Telemetry});
     }
 
-    step.resetMessageThreads = (t.switchOn && !t.threadRunning) || (m.switchOn && s.telemThread && !m.threadRunning);
+    step.resetMessageThreads =
+        (t.switchOn && !t.threadRunning) || (m.switchOn && s.telemThread && !m.threadRunning);
     QString threadText = threadStatusText(t.threadRunning, t.threadLoop);
     step.startThread1 = !t.threadRunning && t.bufferWaiting && !step.resetMessageThreads;
     if (s.telemThread && m.switchOn) {

@@ -1,6 +1,7 @@
+#include "bridge/BridgeConnectDialogue.h"
+
 #include "BridgeTestSupport.h"
 #include "bridge/BridgeClient.h"
-#include "bridge/BridgeConnectDialogue.h"
 #include "bridge/BridgeSocketWorker.h"
 #include "support/FakeBridgeHelper.h"
 
@@ -90,7 +91,8 @@ TEST_F(ConnectDialogue, ALocalTimingHelperGetsItsPaceServerSettingsAndTheSeriesW
     EXPECT_EQ(paused, 2300);
     EXPECT_TRUE(FakeBridgeHelper::waitUntil([&] { return client.messageThread(1).isActive(); }, 5000));
     EXPECT_FALSE(client.messageThread(2).isActive());
-    EXPECT_EQ(linesContaining(dayLogLines(client), QStringLiteral("--- Odran Bridge Client Connect - ")).size(), 1);
+    EXPECT_EQ(
+        linesContaining(dayLogLines(client), QStringLiteral("--- Odran Bridge Client Connect - ")).size(), 1);
 }
 
 TEST_F(ConnectDialogue, ARemoteHelperGetsNoServerSettingsButTheSeries)
@@ -100,7 +102,8 @@ TEST_F(ConnectDialogue, ARemoteHelperGetsNoServerSettingsButTheSeries)
     QStringList lines;
     for (const FakeBridgeHelper::Received &r : series(timing))
         lines.append(r.line);
-    EXPECT_EQ(lines, QStringList{QStringLiteral("$SLEEPTIME 2")} + linesOf(BridgeConnectDialogue::requestSeries(false)));
+    EXPECT_EQ(lines, QStringList{QStringLiteral("$SLEEPTIME 2")} +
+                         linesOf(BridgeConnectDialogue::requestSeries(false)));
     EXPECT_TRUE(lines.contains(QStringLiteral("$ODRANSERVER AUTOSERIES False")));
 }
 
@@ -117,10 +120,11 @@ TEST_F(ConnectDialogue, TheTelemetryHelperGetsTheTimingPortAndBothGetTheSeriesAg
             all.append(r.line);
         return all;
     }();
-    EXPECT_EQ(lines.mid(0, 5), (QStringList{QStringLiteral("$SLEEPTIME 2"), QStringLiteral("$ODRANSERVER PORT 23232"),
-                                            QStringLiteral("$ODRANSERVER USER crew"),
-                                            QStringLiteral("$ODRANSERVER PASSWORD s3cret"),
-                                            QStringLiteral("$ODRANSERVER SERVER telemetry.example.net")}));
+    EXPECT_EQ(
+        lines.mid(0, 5),
+        (QStringList{QStringLiteral("$SLEEPTIME 2"), QStringLiteral("$ODRANSERVER PORT 23232"),
+                     QStringLiteral("$ODRANSERVER USER crew"), QStringLiteral("$ODRANSERVER PASSWORD s3cret"),
+                     QStringLiteral("$ODRANSERVER SERVER telemetry.example.net")}));
     EXPECT_EQ(lines.mid(5), linesOf(BridgeConnectDialogue::requestSeries(true)));
     EXPECT_TRUE(FakeBridgeHelper::waitUntil([&] { return client.messageThread(2).isActive(); }, 5000));
 }
@@ -154,5 +158,6 @@ TEST_F(ConnectDialogue, AThrottleChangeGoesStraightToItsConnectedBridgeAndIntoTh
     EXPECT_EQ(client.throttle().BridgeThrottleLevel2, 3);
     const QStringList logged = linesContaining(dayLogLines(client), QStringLiteral(" throttle: backlog "));
     ASSERT_EQ(logged.size(), 3);
-    EXPECT_TRUE(logged[1].endsWith(u"*** Odran Bridge 2 throttle: backlog 20000000 chars, $SLEEPTIME 10 (level 3)"));
+    EXPECT_TRUE(
+        logged[1].endsWith(u"*** Odran Bridge 2 throttle: backlog 20000000 chars, $SLEEPTIME 10 (level 3)"));
 }

@@ -1,14 +1,15 @@
 #include "bridge/BridgeHelpers.h"
+
 #include "common/LocalSystem.h"
 #include "support/FakeBridgeHelper.h"
 
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QUuid>
-#include <gtest/gtest.h>
 #include <csignal>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -31,14 +32,16 @@ class HelperFiles : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QString name = QStringLiteral("ZembritOdranBridge-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+        const QString name =
+            QStringLiteral("ZembritOdranBridge-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
         settings.timingProgram = dir.filePath(name + QStringLiteral(".exe"));
         settings.telemetryProgram = dir.filePath(name + QStringLiteral("-Telemetry.exe"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(TT_BRIDGESIM_PROGRAM), settings.timingProgram));
-        qputenv("TT_BRIDGESIM_ARGS", QStringLiteral("--port %1 --telemetry-port %2 --cars 2 --practice-minutes 0")
-                                         .arg(freePort())
-                                         .arg(freePort())
-                                         .toUtf8());
+        qputenv("TT_BRIDGESIM_ARGS",
+                QStringLiteral("--port %1 --telemetry-port %2 --cars 2 --practice-minutes 0")
+                    .arg(freePort())
+                    .arg(freePort())
+                    .toUtf8());
         helpers.setSettings(settings);
     }
 
@@ -65,8 +68,11 @@ TEST(BridgeHelperParameters, TheAddressGoesAfterTheServerSwitchAndVisibleLast)
               QStringList{QStringLiteral("--odran-server=localhost")});
     EXPECT_EQ(BridgeHelperParameters(QStringLiteral("127.0.0.1"), true),
               (QStringList{QStringLiteral("--odran-server=127.0.0.1"), QStringLiteral("--visible")}));
-    const std::pair<const char *, bool> addresses[] = {
-        {"localhost", true}, {"127.0.0.1", true}, {"LOCALHOST", false}, {"localhost ", false}, {"10.0.0.4", false}};
+    const std::pair<const char *, bool> addresses[] = {{"localhost", true},
+                                                       {"127.0.0.1", true},
+                                                       {"LOCALHOST", false},
+                                                       {"localhost ", false},
+                                                       {"10.0.0.4", false}};
     for (const auto &[address, local] : addresses)
         EXPECT_EQ(isLocalBridgeAddress(QString::fromLatin1(address)), local) << address;
 }
@@ -74,7 +80,8 @@ TEST(BridgeHelperParameters, TheAddressGoesAfterTheServerSwitchAndVisibleLast)
 TEST_F(HelperFiles, AMissingTelemetryHelperIsCopiedAndStartedAndEndedWhileOneStartedOutsideRuns)
 {
     EXPECT_FALSE(helpers.isRunning(BridgeId::Telemetry));
-    ASSERT_EQ(helpers.start(BridgeId::Telemetry, QStringLiteral("localhost"), true), BridgeHelpers::Start::Started);
+    ASSERT_EQ(helpers.start(BridgeId::Telemetry, QStringLiteral("localhost"), true),
+              BridgeHelpers::Start::Started);
     EXPECT_TRUE(QFile::exists(settings.telemetryProgram));
     ASSERT_TRUE(FakeBridgeHelper::waitUntil([&] { return helpers.isRunning(BridgeId::Telemetry); }, 5000));
     const QList<qint64> started = helpers.startedProcesses(BridgeId::Telemetry);
@@ -97,12 +104,15 @@ TEST_F(HelperFiles, AMissingTelemetryHelperIsCopiedAndStartedAndEndedWhileOneSta
 TEST_F(HelperFiles, AHelperFileMissingOrNotAProgramIsReportedNotStarted)
 {
     QFile::remove(settings.timingProgram);
-    EXPECT_EQ(helpers.start(BridgeId::Timing, QStringLiteral("localhost"), false), BridgeHelpers::Start::Missing);
-    EXPECT_EQ(helpers.start(BridgeId::Telemetry, QStringLiteral("localhost"), false), BridgeHelpers::Start::Missing);
+    EXPECT_EQ(helpers.start(BridgeId::Timing, QStringLiteral("localhost"), false),
+              BridgeHelpers::Start::Missing);
+    EXPECT_EQ(helpers.start(BridgeId::Telemetry, QStringLiteral("localhost"), false),
+              BridgeHelpers::Start::Missing);
     QFile text(settings.timingProgram);
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("not a program");
     text.close();
-    EXPECT_EQ(helpers.start(BridgeId::Timing, QStringLiteral("localhost"), false), BridgeHelpers::Start::Failed);
+    EXPECT_EQ(helpers.start(BridgeId::Timing, QStringLiteral("localhost"), false),
+              BridgeHelpers::Start::Failed);
     EXPECT_TRUE(helpers.startedProcesses(BridgeId::Timing).isEmpty());
 }

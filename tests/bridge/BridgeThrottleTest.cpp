@@ -1,5 +1,6 @@
-#include "bridge/BridgeStatusTexts.h"
 #include "bridge/BridgeThrottle.h"
+
+#include "bridge/BridgeStatusTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,8 @@ namespace {
 struct Check
 {
     qsizetype backlog;
-    int level;                 // after the check
-    std::optional<int> sleep;  // the $SLEEPTIME sent, when the level changed
+    int level;                // after the check
+    std::optional<int> sleep; // the $SLEEPTIME sent, when the level changed
 };
 
 // The levels a series of checks goes through and what each change sends, with the base pace given.
@@ -59,7 +60,8 @@ TEST(BridgeStatusTexts, TheBacklogReadsInGroupedDigitsOrMegabytes)
     EXPECT_EQ(backlogText(0, 1234, 5678000, std::nullopt, u',', u'.'), QStringLiteral("0/1,234/5.678MB"));
     EXPECT_EQ(backlogText(2345000, 12000000, 250100000, 10, u',', u'.'),
               QStringLiteral("2.345MB/12.000MB/250.100MB [throttled 10ms]"));
-    EXPECT_EQ(backlogText(100000, 1000000, 999, std::nullopt, u'.', u','), QStringLiteral("100.000/1.000.000/999"));
+    EXPECT_EQ(backlogText(100000, 1000000, 999, std::nullopt, u'.', u','),
+              QStringLiteral("100.000/1.000.000/999"));
     EXPECT_EQ(backlogText(-3, 0, 1500000, std::nullopt, u'.', u','), QStringLiteral("0/0/1,500MB"));
 }
 
@@ -82,5 +84,6 @@ TEST(BridgeStatusTexts, TheCollectionProgressNamesItsCollection)
         {"Competitor", 4, 10, "Competitor"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(collectionProgressText(QString::fromLatin1(c.name), c.count, c.total), QString::fromLatin1(c.text));
+        EXPECT_EQ(collectionProgressText(QString::fromLatin1(c.name), c.count, c.total),
+                  QString::fromLatin1(c.text));
 }

@@ -1,5 +1,6 @@
-#include "bridge/BridgeCommands.h"
 #include "bridge/BridgeWatchdog.h"
+
+#include "bridge/BridgeCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -73,8 +74,10 @@ TEST(BridgeWatchdog, ASilentLiveBridgeIsResetAfter30Seconds)
         bool liveRun;
         bool serverUp;
         bool reset;
-    } cases[] = {
-        {30000, true, true, false}, {30001, true, true, true}, {45000, false, true, false}, {45000, true, false, false}};
+    } cases[] = {{30000, true, true, false},
+                 {30001, true, true, true},
+                 {45000, false, true, false},
+                 {45000, true, false, false}};
     for (const Case &c : cases) {
         WatchdogState s = running();
         s.liveRun = c.liveRun;
@@ -114,7 +117,7 @@ TEST(BridgeWatchdog, AServerDownIsConnectedEvery5SecondsAndAServerUpAskedItsConf
     s.timing.lastReconnectAttempt = s.telemetry.lastReconnectAttempt = T0 - 10001;
     step = BridgeWatchdog::tick(s);
     EXPECT_EQ(step.commands, (QList<OdranCommand>{{BridgeCommands::configuration(), BridgeId::Timing},
-                                                   {BridgeCommands::configuration(), BridgeId::Telemetry}}));
+                                                  {BridgeCommands::configuration(), BridgeId::Telemetry}}));
     EXPECT_EQ(step.resetCaption, QStringLiteral("Reset (1)"));
     s.timing.lastReconnectAttempt = s.telemetry.lastReconnectAttempt = T0 - 10000;
     EXPECT_TRUE(BridgeWatchdog::tick(s).commands.isEmpty());
@@ -148,7 +151,8 @@ TEST(BridgeWatchdog, StoppedThreadsAreRestartedAndTheCaptionTellsTheirState)
     s.overrideRun = true;
     BridgeWatchdogStep step = BridgeWatchdog::tick(s);
     EXPECT_TRUE(step.resetMessageThreads);
-    EXPECT_EQ(step.caption, QStringLiteral("Odran Module - Thread not active. Loop Enabled. Viewing Race RunId:42"));
+    EXPECT_EQ(step.caption,
+              QStringLiteral("Odran Module - Thread not active. Loop Enabled. Viewing Race RunId:42"));
 
     s.timing.switchOn = false;
     s.timing.bufferWaiting = true;
@@ -163,8 +167,8 @@ TEST(BridgeWatchdog, StoppedThreadsAreRestartedAndTheCaptionTellsTheirState)
 
 TEST(BridgeWatchdog, TheRefreshIntervalIsItsWholeSecondsOr30)
 {
-    const std::pair<const char *, int> cases[] = {{"30", 30}, {" 12 ", 12}, {"abc", 30}, {"", 30}, {"1.5", 30},
-                                                  {"0", 0},   {"-4", -4}};
+    const std::pair<const char *, int> cases[] = {{"30", 30},  {" 12 ", 12}, {"abc", 30}, {"", 30},
+                                                  {"1.5", 30}, {"0", 0},     {"-4", -4}};
     for (const auto &[text, seconds] : cases)
         EXPECT_EQ(BridgeWatchdog::refreshIntervalSeconds(QString::fromLatin1(text)), seconds) << text;
 }

@@ -97,9 +97,10 @@ std::optional<BridgeSimOptions> parseBridgeSimOptions(const QStringList &argumen
         parser.isSet("telemetry") || QFileInfo(all.value(0)).completeBaseName().endsWith(u"-Telemetry");
     options.dayLog = parser.value("day-log");
     // Both helpers of one program see the same options: "{bridge}" keeps their command logs apart.
-    options.commandLog = parser.value("command-log").replace(QStringLiteral("{bridge}"),
-                                                             options.telemetry ? QStringLiteral("telemetry")
-                                                                               : QStringLiteral("timing"));
+    options.commandLog =
+        parser.value("command-log")
+            .replace(QStringLiteral("{bridge}"),
+                     options.telemetry ? QStringLiteral("telemetry") : QStringLiteral("timing"));
     options.record = parser.isSet("record");
     options.bothBridges = parser.isSet("both-bridges");
 

@@ -4,8 +4,8 @@
 #include "bridge/BridgeCommands.h"
 #include "bridge/BridgeDatabase.h"
 #include "bridge/BridgeHelperInstall.h"
-#include "bridge/BridgeWatchdog.h"
 #include "bridge/BridgeThreadDatabases.h"
+#include "bridge/BridgeWatchdog.h"
 #include "bridge/SetOdranDatabase.h"
 #include "bridge/UpdateTelemetry.h"
 #include "common/DateTimeValue.h"
@@ -496,7 +496,8 @@ void TfrmOdranModule::buildPopupMenu()
     connect(item("mnuFilters", QStringLiteral("Filters")), &QAction::triggered, this,
             &TfrmOdranModule::mnuFiltersClick);
     mnuTelemThread = item("mnuTelemThread", QStringLiteral("TelemThread"), true);
-    mnuInstallZembritOdranBridge = item("mnuInstallZembritOdranBridge", QStringLiteral("Install ZembritOdranBridge"));
+    mnuInstallZembritOdranBridge =
+        item("mnuInstallZembritOdranBridge", QStringLiteral("Install ZembritOdranBridge"));
     connect(item("mnuConfigureOdranBridge", QStringLiteral("Configure Odran Bridge")), &QAction::triggered,
             this, &TfrmOdranModule::mnuConfigureOdranBridgeClick);
     mnuBridgeShowUI =

@@ -226,7 +226,9 @@ private:
         std::function<bool(int round)> done;
         std::function<void(bool)> then;
     };
-    void waitFor(BridgeId bridge, int rounds, std::function<bool(int round)> done, std::function<void(bool)> then);
+    void waitFor(BridgeId bridge, int rounds, std::function<bool(int round)> done,
+                 std::function<void(bool)> then);
+    void connectSwitchWaits();
     void setSwitch(QCheckBox *box, bool on);
     void setBridgeEditsEnabled(BridgeId bridge, bool enabled);
     bool startHelper(BridgeId bridge);

@@ -40,7 +40,8 @@ void TfrmOdranModule::connectControls()
     connect(btnResetOdranBridge, &QPushButton::clicked, this, [this] { ResetOdranBridge(); });
     connect(mnuShowBridge, &QPushButton::clicked, this, &TfrmOdranModule::ShowBridge);
     connect(btnHideBridge, &QPushButton::clicked, this, &TfrmOdranModule::HideBridge);
-    connect(mnuInstallZembritOdranBridge, &QAction::triggered, this, &TfrmOdranModule::InstallZembritOdranBridge);
+    connect(mnuInstallZembritOdranBridge, &QAction::triggered, this,
+            &TfrmOdranModule::InstallZembritOdranBridge);
     for (QCheckBox *box : {ckOdranServer, ckOdranServer2}) {
         connect(box, &QCheckBox::clicked, this, &TfrmOdranModule::ckOdranServerClick);
         box->installEventFilter(this);
@@ -63,6 +64,7 @@ void TfrmOdranModule::connectControls()
     connect(edtBridgeCommand, &QLineEdit::returnPressed, this, &TfrmOdranModule::SendOdranBridgeCommand);
     connect(btnFlushBuffer, &QPushButton::clicked, this, [this] { m_client->flushInput(); });
     connect(btnProcessOdran, &QPushButton::clicked, this, &TfrmOdranModule::btnProcessOdranClick);
+    connectSwitchWaits();
     m_refreshPace.setSingleShot(true);
     connect(&m_refreshPace, &QTimer::timeout, this, &TfrmOdranModule::refreshBridgeStep);
     m_telemetryWait.setInterval(TelemetryWaitMs);

@@ -16,8 +16,8 @@
 namespace {
 
 constexpr int WaitMs = 100;
-constexpr int ProcessRounds = 100;    // a started helper's process: 10 s
-constexpr int ConnectRounds = 50;     // a connecting socket: 5 s
+constexpr int ProcessRounds = 100;      // a started helper's process: 10 s
+constexpr int ConnectRounds = 50;       // a connecting socket: 5 s
 constexpr int TimingServerRounds = 100; // the telemetry switch waits for the timing server: 10 s
 
 const QString NotInstalledHelp = QStringLiteral(
@@ -32,9 +32,19 @@ void TfrmOdranModule::waitFor(BridgeId bridge, int rounds, std::function<bool(in
                               std::function<void(bool)> then)
 {
     SwitchWait &wait = m_switchWait[int(bridge)];
-    if (!wait.timer.isSingleShot()) {
+    wait.timer.stop();
+    wait.round = 0;
+    wait.rounds = rounds;
+    wait.done = std::move(done);
+    wait.then = std::move(then);
+    wait.timer.start(WaitMs);
+}
+
+void TfrmOdranModule::connectSwitchWaits()
+{
+    for (SwitchWait &wait : m_switchWait) {
         wait.timer.setSingleShot(true);
-        connect(&wait.timer, &QTimer::timeout, this, [this, &wait] {
+        connect(&wait.timer, &QTimer::timeout, this, [&wait] {
             const bool finished = wait.done(++wait.round);
             if (!finished && wait.round < wait.rounds) {
                 wait.timer.start(WaitMs);
@@ -45,12 +55,6 @@ void TfrmOdranModule::waitFor(BridgeId bridge, int rounds, std::function<bool(in
             then(finished);
         });
     }
-    wait.timer.stop();
-    wait.round = 0;
-    wait.rounds = rounds;
-    wait.done = std::move(done);
-    wait.then = std::move(then);
-    wait.timer.start(WaitMs);
 }
 
 bool TfrmOdranModule::switchWaiting(BridgeId bridge) const
@@ -88,7 +92,8 @@ void TfrmOdranModule::toggleOdranBridge()
         setSwitch(ckOdranBridge, false);
         if (startHelper(BridgeId::Timing)) {
             waitFor(
-                BridgeId::Timing, ProcessRounds, [this](int) { return m_helpers.isRunning(BridgeId::Timing); },
+                BridgeId::Timing, ProcessRounds,
+                [this](int) { return m_helpers.isRunning(BridgeId::Timing); },
                 [this](bool found) {
                     if (found)
                         setSwitch(ckOdranBridge, true);
@@ -172,7 +177,8 @@ bool TfrmOdranModule::startHelper(BridgeId bridge)
     }
     Dialogs::current().showMessage(QStringLiteral("Could not find ") + name +
                                    (timing ? NotInstalledHelp : TelemetryNotInstalledHelp));
-    if (Dialogs::current().confirm(QStringLiteral("Would you like to install ZembritOdranBridge helper app?")))
+    if (Dialogs::current().confirm(
+            QStringLiteral("Would you like to install ZembritOdranBridge helper app?")))
         InstallZembritOdranBridge();
     return false;
 }
@@ -235,7 +241,8 @@ void TfrmOdranModule::ResetOdranBridge(std::optional<BridgeId> bridge)
 {
     SendOdranMessage(BridgeCommands::quit(), bridge);
     for (const BridgeId each : BridgeIds) {
-        if ((bridge && *bridge != each) || !(each == BridgeId::Timing ? ckOdranBridge : ckOdranBridge2)->isChecked())
+        if ((bridge && *bridge != each) ||
+            !(each == BridgeId::Timing ? ckOdranBridge : ckOdranBridge2)->isChecked())
             continue;
         // Only what this program started, and only once the helper had time to quit by itself.
         QTimer::singleShot(helperQuitGraceMs, this, [this, each] {
@@ -282,7 +289,8 @@ void TfrmOdranModule::InstallZembritOdranBridge()
 
 void TfrmOdranModule::helperInstalled(bool ok, const QString &error)
 {
-    const QString contact = QStringLiteral(" Please contact ") + MainForm.SupportEmail + QStringLiteral(" for assistance.");
+    const QString contact =
+        QStringLiteral(" Please contact ") + MainForm.SupportEmail + QStringLiteral(" for assistance.");
     if (ok) {
         setWindowTitle(QStringLiteral("Configuring OdranBridge"));
         mnuConfigureOdranBridgeClick();
@@ -291,11 +299,14 @@ void TfrmOdranModule::helperInstalled(bool ok, const QString &error)
         } else {
             setSwitch(ckOdranBridge, false);
             Dialogs::current().showMessage(
-                QStringLiteral("ZembritOdranBridge.exe not installed. Could not find ZembritOdranBridge.exe in "
-                               "downloaded archive.") + contact);
+                QStringLiteral(
+                    "ZembritOdranBridge.exe not installed. Could not find ZembritOdranBridge.exe in "
+                    "downloaded archive.") +
+                contact);
         }
     } else {
-        m_client->Logfile.writeEvent(QString(QStringLiteral("*** ZembritOdranBridge not installed: ") + error));
+        m_client->Logfile.writeEvent(
+            QString(QStringLiteral("*** ZembritOdranBridge not installed: ") + error));
         AddOdranMemoLine(error);
         setSwitch(ckOdranBridge, false);
         Dialogs::current().showMessage(

@@ -37,8 +37,10 @@ void TfrmOdranModule::tmrStatusTimer()
             b.switchOn = (timing ? ckOdranBridge : ckOdranBridge2)->isChecked();
             b.serverOn = (timing ? ckOdranServer : ckOdranServer2)->isChecked();
             b.socketConnected = client.isConnected(bridge);
-            b.serverConnected = timing ? reception.TSOdranConnected.load() : reception.TelemetryOdranConnected.load();
-            b.lastMessage = timing ? reception.LastMessageTimestamp.load() : reception.LastMessageTimestamp2.load();
+            b.serverConnected =
+                timing ? reception.TSOdranConnected.load() : reception.TelemetryOdranConnected.load();
+            b.lastMessage =
+                timing ? reception.LastMessageTimestamp.load() : reception.LastMessageTimestamp2.load();
             b.lastReconnectAttempt = m_lastReconnectAttempt[int(bridge)];
             b.reconnectCounter = m_reconnectCounter[int(bridge)];
             b.threadRunning = thread.isRunning();
@@ -117,7 +119,8 @@ void TfrmOdranModule::tmrStatusTimer()
             if (lstDataSets->findItems(name, Qt::MatchExactly).isEmpty())
                 lstDataSets->addItem(name);
     } catch (const std::exception &error) {
-        m_client->Logfile.writeEvent(QString(QStringLiteral("*** ERROR tmrStatusTimer: ") + QString::fromUtf8(error.what())));
+        m_client->Logfile.writeEvent(
+            QString(QStringLiteral("*** ERROR tmrStatusTimer: ") + QString::fromUtf8(error.what())));
     }
 }
 
@@ -128,10 +131,11 @@ void TfrmOdranModule::updateStatusPanels()
     setStatusPanel(0, QString::number(reception.incount.load()));
     const int level = std::max(BridgeThrottleLevel.load(), BridgeThrottleLevel2.load());
     const QString groups = QLocale().groupSeparator();
-    setStatusPanel(1, BridgeStatusTexts::backlogText(
-                          client.dispatcher().unprocessedLength(), client.instream.length(), reception.inbytes.load(),
-                          level > 0 ? std::optional<int>(client.throttle().sleepTime(level)) : std::nullopt,
-                          groups.isEmpty() ? QChar(u',') : groups.front(), FormatSettings::decimalSeparator()));
+    setStatusPanel(
+        1, BridgeStatusTexts::backlogText(
+               client.dispatcher().unprocessedLength(), client.instream.length(), reception.inbytes.load(),
+               level > 0 ? std::optional<int>(client.throttle().sleepTime(level)) : std::nullopt,
+               groups.isEmpty() ? QChar(u',') : groups.front(), FormatSettings::decimalSeparator()));
     client.checkThrottle();
     BridgeState &state = client.state();
     const QString name = state.LastCollectionName();

@@ -45,7 +45,8 @@ protected:
         window = std::make_unique<TfrmOdranModule>(nullptr, dir.filePath(QStringLiteral("program")));
         window->StartupComplete = [] { return false; };
         window->helperQuitGraceMs = 50;
-        const QString name = QStringLiteral("ZembritOdranBridge-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+        const QString name =
+            QStringLiteral("ZembritOdranBridge-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
         settings.timingProgram = dir.filePath(name + QStringLiteral(".exe"));
         settings.telemetryProgram = dir.filePath(name + QStringLiteral("-Telemetry.exe"));
         window->helpers().setSettings(settings);
@@ -68,17 +69,19 @@ protected:
     void makeHelper(const QString &path)
     {
         ASSERT_TRUE(QFile::copy(QStringLiteral(TT_BRIDGESIM_PROGRAM), path));
-        qputenv("TT_BRIDGESIM_ARGS", QStringLiteral("--port %1 --telemetry-port %2 --cars 2 --practice-minutes 0")
-                                         .arg(freePort())
-                                         .arg(freePort())
-                                         .toUtf8());
+        qputenv("TT_BRIDGESIM_ARGS",
+                QStringLiteral("--port %1 --telemetry-port %2 --cars 2 --practice-minutes 0")
+                    .arg(freePort())
+                    .arg(freePort())
+                    .toUtf8());
     }
 
     // A helper started by hand, serving on any free port.
     static void startByHand(QProcess &process, const QString &program)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TT_BRIDGESIM_ARGS"), QStringLiteral("--port 0 --telemetry-port 0 --cars 2"));
+        environment.insert(QStringLiteral("TT_BRIDGESIM_ARGS"),
+                           QStringLiteral("--port 0 --telemetry-port 0 --cars 2"));
         process.setProcessEnvironment(environment);
         process.start(program, {QStringLiteral("--odran-server=localhost")});
         ASSERT_TRUE(process.waitForStarted(5000));
@@ -102,12 +105,15 @@ protected:
         return FakeBridgeHelper::waitUntil([&] { return !window->switchWaiting(bridge); }, ms);
     }
 
-    QStringList seriesLines() const { return [] {
-        QStringList lines;
-        for (const BridgeConnectDialogue::Request &r : BridgeConnectDialogue::requestSeries(true))
-            lines.append(r.line);
-        return lines;
-    }(); }
+    QStringList seriesLines() const
+    {
+        return [] {
+            QStringList lines;
+            for (const BridgeConnectDialogue::Request &r : BridgeConnectDialogue::requestSeries(true))
+                lines.append(r.line);
+            return lines;
+        }();
+    }
 
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
@@ -152,7 +158,8 @@ TEST_F(BridgeSwitches, ARunningHelperIsNotStartedAgain)
 {
     makeHelper(settings.timingProgram);
     startByHand(byHand, settings.timingProgram);
-    ASSERT_TRUE(FakeBridgeHelper::waitUntil([&] { return window->helpers().isRunning(BridgeId::Timing); }, 5000));
+    ASSERT_TRUE(
+        FakeBridgeHelper::waitUntil([&] { return window->helpers().isRunning(BridgeId::Timing); }, 5000));
     window->edtBridgeAddress->setText(QStringLiteral("127.0.0.1"));
     clickSwitch(window->ckOdranBridge, true);
     ASSERT_TRUE(timing.waitForClient(5000));
@@ -168,8 +175,9 @@ TEST_F(BridgeSwitches, AMissingHelperIsReportedAndItsInstallOffered)
     ASSERT_TRUE(settled(BridgeId::Timing));
     const QStringList texts = dialogs.texts();
     ASSERT_EQ(texts.size(), 2);
-    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Could not find ") + QFileInfo(settings.timingProgram).fileName() +
-                                    QStringLiteral(". Please check that ZembritOdranBridge is properly installed")));
+    EXPECT_TRUE(
+        texts[0].startsWith(QStringLiteral("Could not find ") + QFileInfo(settings.timingProgram).fileName() +
+                            QStringLiteral(". Please check that ZembritOdranBridge is properly installed")));
     EXPECT_EQ(texts[1], QStringLiteral("Would you like to install ZembritOdranBridge helper app?"));
     EXPECT_FALSE(window->ckOdranBridge->isChecked());
     EXPECT_TRUE(window->edtBridgeAddress->isEnabled());
@@ -271,16 +279,21 @@ TEST_F(BridgeSwitches, InstallUnpacksOnlyAnArchiveOfTheConfiguredDigestAndKeepsT
     EXPECT_TRUE(window->windowTitle().startsWith(u"Downloading ZembritOdranBridge from 127.0.0.1"));
     ASSERT_TRUE(FakeBridgeHelper::waitUntil([&] { return window->tmrStatus->isActive(); }, 10000));
     EXPECT_EQ(fileBytes(settings.timingProgram), QByteArray("old helper"));
-    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("ZembritOdranBridge.exe not installed. Could not downloaded archive. "
-                                                     "Please contact help@example.net for assistance."));
+    EXPECT_EQ(dialogs.texts().last(),
+              QStringLiteral("ZembritOdranBridge.exe not installed. Could not downloaded archive. "
+                             "Please contact help@example.net for assistance."));
 
-    configured.archiveSha256 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    configured.archiveSha256 =
+        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
     window->helpers().setSettings(configured);
     window->InstallZembritOdranBridge();
     ASSERT_TRUE(FakeBridgeHelper::waitUntil([&] { return window->tmrStatus->isActive(); }, 10000));
     EXPECT_EQ(fileBytes(settings.timingProgram), QByteArray("new helper"));
     EXPECT_EQ(fileBytes(settings.telemetryProgram), QByteArray("new helper"));
-    EXPECT_EQ(QDir(dir.path()).entryList({QFileInfo(settings.timingProgram).completeBaseName() + QStringLiteral("_*")}).size(), 1);
+    EXPECT_EQ(QDir(dir.path())
+                  .entryList({QFileInfo(settings.timingProgram).completeBaseName() + QStringLiteral("_*")})
+                  .size(),
+              1);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Configuring OdranBridge"));
 }
 
@@ -314,9 +327,12 @@ TEST_F(BridgeSwitches, AtStartBothHelpersAreStartedAndConnectedAndAnEndedOneIsRe
     EXPECT_EQ(window->helpers().startedProcesses(BridgeId::Telemetry).size(), 1);
 
     // The timing helper heard the connect dialogue in order, among the switch's own server commands.
-    const QString timingLog = QString(commandLog).replace(QStringLiteral("{bridge}"), QStringLiteral("timing"));
+    const QString timingLog =
+        QString(commandLog).replace(QStringLiteral("{bridge}"), QStringLiteral("timing"));
     ASSERT_TRUE(FakeBridgeHelper::waitUntil(
-        [&] { return QString::fromUtf8(fileBytes(timingLog)).count(QStringLiteral("$REFRESH RESULTS")) >= 2; },
+        [&] {
+            return QString::fromUtf8(fileBytes(timingLog)).count(QStringLiteral("$REFRESH RESULTS")) >= 2;
+        },
         10000));
     const QStringList heard = QString::fromUtf8(fileBytes(timingLog)).split(u'\n', Qt::SkipEmptyParts);
     QStringList dialogue = {QStringLiteral("$SLEEPTIME 2"), QStringLiteral("$ODRANSERVER USER crew")};

@@ -250,7 +250,8 @@ TEST_F(BridgeWindow, ANewTimingAddressJoinsTheListAndResetsTheHelper)
 {
     connectHelpers();
     const auto resets = [&] {
-        return received(timing).count(QStringLiteral("$QUIT")) + 100 * received(telemetry).count(QStringLiteral("$QUIT"));
+        return received(timing).count(QStringLiteral("$QUIT")) +
+               100 * received(telemetry).count(QStringLiteral("$QUIT"));
     };
     QComboBox *combo = window->edtOdranServerAddress;
     const int count = combo->count();
