@@ -36,10 +36,6 @@ BridgeClient::BridgeClient(const Limits &limits, const Clock &clock, QObject *pa
     m_socketThread.setObjectName(QStringLiteral("TOdranSocketThread"));
     m_worker = new BridgeSocketWorker(*this, limits.lineLimit, limits.bufferedTextLimit);
     m_worker->moveToThread(&m_socketThread);
-    m_dialogue = new BridgeConnectDialogue(*this);
-    m_dialogue->moveToThread(&m_socketThread);
-    connect(m_worker, &BridgeSocketWorker::sessionConnected, m_dialogue,
-            &BridgeConnectDialogue::OdranBridgeClientSessionConnected, Qt::DirectConnection);
     m_socketThread.start();
     QMetaObject::invokeMethod(
         m_worker, [worker = m_worker] { worker->start(); }, Qt::BlockingQueuedConnection);
@@ -286,6 +282,16 @@ void BridgeClient::sendCredentials()
     const BridgeOptions current = options();
     SendOdranMessage(BridgeCommands::serverUser(current.odranUserName), BridgeId::Timing);
     SendOdranMessage(BridgeCommands::serverPassword(current.odranPassword), BridgeId::Timing);
+}
+
+void BridgeClient::enableConnectDialogue()
+{
+    if (m_dialogue || !m_worker)
+        return;
+    m_dialogue = new BridgeConnectDialogue(*this);
+    m_dialogue->moveToThread(&m_socketThread);
+    connect(m_worker, &BridgeSocketWorker::sessionConnected, m_dialogue,
+            &BridgeConnectDialogue::OdranBridgeClientSessionConnected, Qt::DirectConnection);
 }
 
 void BridgeClient::checkThrottle()

@@ -72,6 +72,8 @@ public:
     // True from the start until the watchdog ends the start-up: no command reconnects a bridge meanwhile.
     std::atomic<bool> OdranConnectionsPending = true;
     BridgeSocketWorker &socketWorker() { return *m_worker; }
+    // Main thread, once: each socket that connects runs the connect dialogue (BridgeConnectDialogue).
+    void enableConnectDialogue();
     // The backlog throttle; its check runs on the socket thread after each received event.
     BridgeThrottle &throttle() { return m_throttle; }
     // Any thread: the throttle checked on the socket thread (the watchdog's tick).

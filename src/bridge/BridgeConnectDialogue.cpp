@@ -66,6 +66,8 @@ BridgeConnectDialogue::BridgeConnectDialogue(BridgeClient &client)
     , m_pace(new QTimer(this))
 {
     m_pace->setSingleShot(true);
+    // A pause is never cut short (a coarse timer may fire a few per cent early).
+    m_pace->setTimerType(Qt::PreciseTimer);
     connect(m_pace, &QTimer::timeout, this, &BridgeConnectDialogue::sendNext);
 }
 

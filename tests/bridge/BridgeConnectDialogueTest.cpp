@@ -20,6 +20,7 @@ protected:
     void SetUp() override
     {
         client.openDayLog(dir.path());
+        client.enableConnectDialogue();
         options.timingBridgeOn = true;
         options.telemetryBridgeOn = true;
         options.odranServerAddress = QStringLiteral("timing.example.net");

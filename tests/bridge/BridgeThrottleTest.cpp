@@ -38,7 +38,7 @@ TEST(BridgeThrottle, LevelsRiseStepsAtOnceHoldAboveTheReleaseAndReturnBelowIt)
                      {2000000, 2, std::nullopt},
                      {262144, 2, std::nullopt},
                      {262143, 0, 2}});
-    expectSeries(2, {{1048576, 0, std::nullopt}, {1048577, 1, 1}, {67108865, 4, 100}});
+    expectSeries(0, {{1048576, 0, std::nullopt}, {1048577, 1, 1}, {67108865, 4, 100}});
 }
 
 TEST(BridgeThrottle, TheSleepTableNeverGoesBelowTheBasePace)

@@ -215,6 +215,7 @@ void TfrmOdranModule::restoreSettings(const IniFile &settings)
 void TfrmOdranModule::wireBridge()
 {
     BridgeClient &client = *m_client;
+    client.enableConnectDialogue();
     m_database =
         std::make_unique<BridgeDatabase>(DatabasePath, QDate::currentDate(),
                                          [&client](const QString &line) { client.Logfile.writeEvent(line); });
