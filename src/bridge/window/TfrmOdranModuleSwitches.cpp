@@ -199,15 +199,17 @@ void TfrmOdranModule::connectBridgeSocket(BridgeId bridge)
     // The server box goes on; its connect sequence follows once the socket is connected, since a command
     // to a closed bridge would ask for this very switch again.
     (timing ? ckOdranServer : ckOdranServer2)->setChecked(true);
-    bool portNumber = false;
-    const quint16 port = quint16((timing ? edtBridgePort : edtBridgePort2)->text().toUInt(&portNumber));
-    m_client->connectBridge(bridge, (timing ? edtBridgeAddress : edtBridgeAddress2)->text(), port);
+    const QString host = (timing ? edtBridgeAddress : edtBridgeAddress2)->text();
+    const quint16 port = quint16((timing ? edtBridgePort : edtBridgePort2)->text().toUInt());
+    m_client->connectBridge(bridge, host, port);
     waitFor(
         bridge, ConnectRounds,
-        [this, bridge](int) {
-            // After the first round the socket thread has taken the connect: closed again means refused.
-            return m_client->socketWorker().state(bridge) == QAbstractSocket::ConnectedState ||
-                   m_client->socketWorker().state(bridge) == QAbstractSocket::UnconnectedState;
+        [this, bridge, host, port](int) {
+            const QAbstractSocket::SocketState state = m_client->socketWorker().state(bridge);
+            // A helper just started may not listen yet: a refused connect is tried again within the wait.
+            if (state == QAbstractSocket::UnconnectedState)
+                m_client->connectBridge(bridge, host, port);
+            return state == QAbstractSocket::ConnectedState;
         },
         [this, bridge, box](bool) {
             const bool timing = bridge == BridgeId::Timing;

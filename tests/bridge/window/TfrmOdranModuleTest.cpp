@@ -65,8 +65,16 @@ protected:
         // Each connect sends its request series to both; what the tests look at comes after the second.
         ASSERT_TRUE(FakeBridgeHelper::waitUntil(
             [&] { return timing.receivedLines().count(QStringLiteral("$REFRESH RESULTS")) >= 4; }, 15000));
-        received(timing);
-        received(telemetry);
+        const QString heartbeat = QStringLiteral("$HEARTBEAT");
+        for (FakeBridgeHelper *helper : {&timing, &telemetry}) {
+            const qsizetype beats = helper->receivedLines().count(heartbeat);
+            window->SendOdranMessage(heartbeat, helper == &timing ? BridgeId::Timing : BridgeId::Telemetry);
+            ASSERT_TRUE(FakeBridgeHelper::waitUntil(
+                [&] { return helper->receivedLines().count(heartbeat) > beats; }, 5000));
+            m_read[helper] = helper->receivedLines().size();
+        }
+        // The telemetry connect saved the settings; the tests look at their own saves.
+        QFile::remove(settingsBase() + QStringLiteral(".ini"));
     }
 
     // What a helper got since the last look, up to a heartbeat sent to it alone.
