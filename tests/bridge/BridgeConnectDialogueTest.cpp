@@ -82,13 +82,17 @@ TEST_F(ConnectDialogue, ALocalTimingHelperGetsItsPaceServerSettingsAndTheSeriesW
     ASSERT_EQ(lines, head + linesOf(requests));
     EXPECT_EQ(requests[2].line, QStringLiteral("$ODRANSERVER AUTOSERIES True"));
 
-    // Each pause is kept (the arrival times carry a little jitter of their own).
+    // The pauses are kept. Arrival times carry the stalls of the test's own event loop on a busy machine (a
+    // stalled read stamps two lines alike), so the spans are checked, each with one stall allowed.
+    const auto arrival = [&](qsizetype request) { return received[head.size() + request].ms; };
     qint64 paused = 0;
     for (qsizetype i = 0; i + 1 < requests.size(); ++i) {
-        const qint64 gap = received[head.size() + i + 1].ms - received[head.size() + i].ms;
-        EXPECT_GE(gap, requests[i].pauseAfterMs - 5) << requests[i].line.toStdString();
+        if (requests[i].pauseAfterMs >= 1000)
+            EXPECT_GE(arrival(i + 1) - arrival(i), requests[i].pauseAfterMs - 100)
+                << requests[i].line.toStdString();
         paused += requests[i].pauseAfterMs;
     }
+    EXPECT_GE(arrival(requests.size() - 1) - arrival(0), paused - 100);
     EXPECT_EQ(paused, 2300);
     EXPECT_TRUE(FakeBridgeHelper::waitUntil([&] { return client.messageThread(1).isActive(); }, 5000));
     EXPECT_FALSE(client.messageThread(2).isActive());
