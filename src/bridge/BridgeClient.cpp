@@ -1,6 +1,7 @@
 #include "bridge/BridgeClient.h"
 
 #include "bridge/BridgeCommands.h"
+#include "bridge/BridgeConnectDialogue.h"
 #include "bridge/BridgeSocketWorker.h"
 #include "bridge/BridgeThreadDatabases.h"
 #include "bridge/OdranServerCommands.h"
@@ -26,6 +27,7 @@ BridgeClient::BridgeClient(const Limits &limits, const Clock &clock, QObject *pa
     , m_dispatcher(*this)
     , m_thread1(*this, 1)
     , m_thread2(*this, 2)
+    , m_throttle(*this)
 {
     m_calls.setAfterSteps([this] {
         if (m_modelSource)
@@ -75,6 +77,7 @@ BridgeModelSnapshot BridgeClient::model() const
 
 void BridgeClient::connectBridge(BridgeId bridge, const QString &host, quint16 port)
 {
+    m_worker->markConnecting(bridge);
     QMetaObject::invokeMethod(
         m_worker, [worker = m_worker, bridge, host, port] { worker->connectBridge(bridge, host, port); },
         Qt::QueuedConnection);
@@ -84,6 +87,13 @@ void BridgeClient::closeBridge(BridgeId bridge)
 {
     QMetaObject::invokeMethod(
         m_worker, [worker = m_worker, bridge] { worker->closeBridge(bridge); }, Qt::QueuedConnection);
+}
+
+void BridgeClient::sendLine(BridgeId bridge, const QString &line)
+{
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, bridge, line] { worker->sendLine(bridge, line); },
+        Qt::QueuedConnection);
 }
 
 bool BridgeClient::isConnected(BridgeId bridge) const
@@ -167,8 +177,14 @@ void BridgeClient::shutdown()
     if (std::exchange(m_shutDown, true))
         return;
     if (m_worker) {
+        // The dialogue's timer ends on its own thread.
         QMetaObject::invokeMethod(
-            m_worker, [worker = m_worker] { worker->shutdown(); }, Qt::BlockingQueuedConnection);
+            m_worker,
+            [worker = m_worker, dialogue = std::exchange(m_dialogue, nullptr)] {
+                delete dialogue;
+                worker->shutdown();
+            },
+            Qt::BlockingQueuedConnection);
         m_socketThread.quit();
         m_socketThread.wait();
         delete std::exchange(m_worker, nullptr);
@@ -190,15 +206,9 @@ qsizetype BridgeClient::bufferedTextLength() const
     return instream.length() + instream2.length() + m_dispatcher.unprocessedLength();
 }
 
-void BridgeClient::setAfterDataEvent(std::function<void()> check)
-{
-    m_afterDataEvent = std::move(check);
-}
-
 void BridgeClient::afterDataEvent()
 {
-    if (m_afterDataEvent)
-        m_afterDataEvent();
+    m_throttle.CheckBridgeThrottle();
 }
 
 void BridgeClient::notifyServerStatus(BridgeId server, const QString &status)
@@ -272,6 +282,44 @@ void BridgeClient::sendCredentials()
     const BridgeOptions current = options();
     SendOdranMessage(BridgeCommands::serverUser(current.odranUserName), BridgeId::Timing);
     SendOdranMessage(BridgeCommands::serverPassword(current.odranPassword), BridgeId::Timing);
+}
+
+void BridgeClient::enableConnectDialogue()
+{
+    if (m_dialogue || !m_worker)
+        return;
+    m_dialogue = new BridgeConnectDialogue(*this);
+    m_dialogue->moveToThread(&m_socketThread);
+    connect(m_worker, &BridgeSocketWorker::sessionConnected, m_dialogue,
+            &BridgeConnectDialogue::OdranBridgeClientSessionConnected, Qt::DirectConnection);
+}
+
+void BridgeClient::checkThrottle()
+{
+    if (m_worker)
+        QMetaObject::invokeMethod(
+            m_worker, [this] { m_throttle.CheckBridgeThrottle(); }, Qt::QueuedConnection);
+}
+
+void BridgeClient::startMessageThreadsAfterConnect()
+{
+    onMainThread([this] {
+        if (m_shutDown)
+            return;
+        if (!m_thread1.isActive()) {
+            m_thread1.startThread();
+            Q_EMIT captionChanged(QStringLiteral("Odran Bridge - Thread Started."));
+        }
+        if (options().telemThread && !m_thread2.isActive()) {
+            m_thread2.startThread();
+            Q_EMIT captionChanged(QStringLiteral("Odran Bridge 2 - Thread Started."));
+        }
+    });
+}
+
+void BridgeClient::requestSettingsSave()
+{
+    onMainThread([this] { Q_EMIT settingsSaveRequested(); });
 }
 
 void BridgeClient::onMainThread(std::function<void()> work)

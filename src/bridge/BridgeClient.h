@@ -8,6 +8,7 @@
 #include "bridge/BridgeOptions.h"
 #include "bridge/BridgeReception.h"
 #include "bridge/BridgeState.h"
+#include "bridge/BridgeThrottle.h"
 #include "bridge/MainThreadCalls.h"
 #include "bridge/MessageWakeup.h"
 #include "bridge/ReceiveBuffer.h"
@@ -19,6 +20,7 @@
 #include <functional>
 #include <optional>
 
+class BridgeConnectDialogue;
 class BridgeSocketWorker;
 class BridgeThreadDatabases;
 
@@ -60,6 +62,8 @@ public:
     void connectBridge(BridgeId bridge, const QString &host, quint16 port);
     void closeBridge(BridgeId bridge);
     bool isConnected(BridgeId bridge) const;
+    // One line straight to a connected bridge's socket, whatever its switch (the install's "$QUIT").
+    void sendLine(BridgeId bridge, const QString &line);
     // One command line to a helper, or to each one; any thread, never waits. It goes to each target whose
     // switch is on in the published options at the call and whose socket the socket thread finds connected;
     // a switched-on bridge found closed after start-up is handed to reconnectRequested instead. A log-in
@@ -68,6 +72,12 @@ public:
     // True from the start until the watchdog ends the start-up: no command reconnects a bridge meanwhile.
     std::atomic<bool> OdranConnectionsPending = true;
     BridgeSocketWorker &socketWorker() { return *m_worker; }
+    // Main thread, once: each socket that connects runs the connect dialogue (BridgeConnectDialogue).
+    void enableConnectDialogue();
+    // The backlog throttle; its check runs on the socket thread after each received event.
+    BridgeThrottle &throttle() { return m_throttle; }
+    // Any thread: the throttle checked on the socket thread (the watchdog's tick).
+    void checkThrottle();
 
     // Message threads 1 and 2.
     BridgeMessageThread &messageThread(int index) { return index == 2 ? m_thread2 : m_thread1; }
@@ -124,9 +134,6 @@ public:
     // Text received and not yet handled, in characters: both buffers and the dispatcher's taken text.
     qsizetype bufferedTextLength() const;
 
-    // Run at the end of each received event on the socket thread (the backlog throttle).
-    void setAfterDataEvent(std::function<void()> check);
-
     // The parts other threads share, under the names the bridge window knows them by.
     ReceiveBuffer instream;
     ReceiveBuffer instream2;
@@ -144,6 +151,10 @@ public:
     void beforeMainThreadWait(int thread);
     // Main thread: the helper reported no user; the log-in goes to the timing bridge.
     void sendCredentials();
+    // Socket thread (the connect dialogue): message thread 1 started on the main thread when it does not
+    // run, and thread 2 with "TelemThread"; the window's settings saved.
+    void startMessageThreadsAfterConnect();
+    void requestSettingsSave();
 
 Q_SIGNALS:
     // A helper reported its server's status (the label colour); "Disconnected" when the bridge closed.
@@ -158,6 +169,8 @@ Q_SIGNALS:
     void trackInfoComplete();
     // A command found this switched-on bridge closed: its switch is to run again.
     void reconnectRequested(BridgeId bridge);
+    // The connect dialogue has stored server settings the window keeps.
+    void settingsSaveRequested();
 
 private:
     void onMainThread(std::function<void()> work);
@@ -173,7 +186,6 @@ private:
     ThreadHooks m_hooks;
     BridgeThreadDatabases *m_databases1 = nullptr;
     BridgeThreadDatabases *m_databases2 = nullptr;
-    std::function<void()> m_afterDataEvent;
 
     MainThreadCalls m_calls;
     MessageWakeup m_wakeup;
@@ -182,7 +194,9 @@ private:
     BridgeDispatcher m_dispatcher;
     BridgeMessageThread m_thread1;
     BridgeMessageThread m_thread2;
+    BridgeThrottle m_throttle;
     QThread m_socketThread;
     BridgeSocketWorker *m_worker = nullptr;
+    BridgeConnectDialogue *m_dialogue = nullptr;
     bool m_shutDown = false;
 };

@@ -17,6 +17,8 @@ public:
     int index() const { return m_index; }
     // Running and not told to stop.
     bool isActive() const { return isRunning() && !m_stopRequested.load(); }
+    // Told to stop (its loop is off) and not started again.
+    bool stopRequested() const { return m_stopRequested.load(); }
 
     // Main thread. A thread still ending its last step is waited for first, serving the main-thread steps
     // it may be waiting on.

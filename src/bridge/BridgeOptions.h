@@ -32,4 +32,10 @@ struct BridgeOptions
     // The log-in both servers share, sent when a helper reports no user.
     QString odranUserName;
     QString odranPassword;
+    // The servers the helpers log in to, and "Auto Select LIVE Series": the connect dialogue's values.
+    QString odranServerAddress;
+    QString odranServerPort;
+    QString odranServerAddress2;
+    QString odranServerPort2;
+    bool autoSeries = true;
 };

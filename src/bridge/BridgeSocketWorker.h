@@ -32,6 +32,10 @@ public:
     // Socket thread: the connected helper runs on this machine (its peer is a loopback address).
     bool peerIsLocal(BridgeId bridge) const;
 
+    // Any thread: a connect was asked for; the state reads "connecting" until the socket thread's socket
+    // reports its own.
+    void markConnecting(BridgeId bridge) { link(bridge).state = QAbstractSocket::ConnectingState; }
+
     // Socket thread (BridgeClient hands the calls over).
     void start();
     void connectBridge(BridgeId bridge, const QString &host, quint16 port);

@@ -430,6 +430,10 @@ public:
     // The input timer (125 ms) that runs the input passes.
     const TPulTimer &inputTimer() const { return tmrProcessInput; }
 
+Q_SIGNALS:
+    // The program is closing (before anything is saved): the bridge lets go of its helpers.
+    void closing();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;

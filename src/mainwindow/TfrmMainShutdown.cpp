@@ -63,6 +63,7 @@ void TfrmMain::FormClose()
     QElapsedTimer clock;
     clock.start();
     setWindowTitle(Closing + QStringLiteral("Saving settings..."));
+    Q_EMIT closing();
     tmrDisplay.stop();
     tmrProcessInput.setEnabled(false);
     tmrStatus.stop();

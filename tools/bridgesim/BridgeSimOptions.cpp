@@ -64,7 +64,10 @@ std::optional<BridgeSimOptions> parseBridgeSimOptions(const QStringList &argumen
         {"speed", "Race seconds per second (default 1).", "factor", "1"},
         {"start", "UTC epoch seconds of the race clock's zero (default: the first log-in).", "seconds"},
         {"day-log", "Write every line sent in the day-log form to this file.", "file"},
-        {"command-log", "Write every command received to this file (the password masked).", "file"},
+        {"command-log",
+         "Write every command received to this file (the password masked); {bridge} in the name becomes "
+         "timing or telemetry.",
+         "file"},
         {"record", "Do not listen: write the whole race into --day-log as fast as it runs."},
         {"both-bridges",
          "With --record: the lines of both bridges, as the program logs them with both logs on."},
@@ -93,7 +96,11 @@ std::optional<BridgeSimOptions> parseBridgeSimOptions(const QStringList &argumen
     options.telemetry =
         parser.isSet("telemetry") || QFileInfo(all.value(0)).completeBaseName().endsWith(u"-Telemetry");
     options.dayLog = parser.value("day-log");
-    options.commandLog = parser.value("command-log");
+    // Both helpers of one program see the same options: "{bridge}" keeps their command logs apart.
+    options.commandLog =
+        parser.value("command-log")
+            .replace(QStringLiteral("{bridge}"),
+                     options.telemetry ? QStringLiteral("telemetry") : QStringLiteral("timing"));
     options.record = parser.isSet("record");
     options.bothBridges = parser.isSet("both-bridges");
 

@@ -3,11 +3,16 @@
 #include "bridge/BridgeClient.h"
 #include "bridge/BridgeCommands.h"
 #include "bridge/BridgeDatabase.h"
+#include "bridge/BridgeHelperInstall.h"
 #include "bridge/BridgeThreadDatabases.h"
+#include "bridge/BridgeWatchdog.h"
 #include "bridge/SetOdranDatabase.h"
 #include "bridge/UpdateTelemetry.h"
 #include "common/DateTimeValue.h"
+#include "input/FeedCommands.h"
 #include "input/InputSettings.h"
+#include "input/InputThread.h"
+#include "input/InputWorker.h"
 #include "input/OutputServers.h"
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/TfrmMain.h"
@@ -23,6 +28,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -114,9 +120,13 @@ QColor statusColor(OdranStatusLevel level)
 
 TfrmOdranModule::TfrmOdranModule(TfrmMain *main, const QString &settingsFileBase, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+    , m_client(std::make_unique<BridgeClient>())
+    , BridgeThrottleLevel(m_client->throttle().BridgeThrottleLevel)
+    , BridgeThrottleLevel2(m_client->throttle().BridgeThrottleLevel2)
+    , StartupComplete([main] { return main && main->startupComplete(); })
     , m_main(main)
     , m_settingsFileBase(settingsFileBase)
-    , m_client(std::make_unique<BridgeClient>())
+    , m_install(std::make_unique<BridgeHelperInstall>())
 {
     setObjectName(Section);
     setWindowTitle(Caption);
@@ -159,8 +169,7 @@ TfrmOdranModule::TfrmOdranModule(TfrmMain *main, const QString &settingsFileBase
     tmrStatus->setInterval(StatusInterval);
     connect(tmrStatus, &QTimer::timeout, this, [this] {
         updateIndicators();
-        if (hooks.statusTick)
-            hooks.statusTick();
+        tmrStatusTimer();
     });
     tmrStatus->start();
     updateIndicators();
@@ -171,6 +180,11 @@ TfrmOdranModule::~TfrmOdranModule()
     tmrStatus->stop();
     m_replayTimer.stop();
     m_telemetryWait.stop();
+    m_refreshPace.stop();
+    for (SwitchWait &wait : m_switchWait)
+        wait.timer.stop();
+    if (m_main && m_main->outputServers())
+        m_main->outputServers()->refreshBridge = nullptr;
     // Sockets, socket thread and message threads end first (their connections close on their threads),
     // then the day log gets its closing line; the databases close last.
     m_client->shutdown();
@@ -184,6 +198,8 @@ void TfrmOdranModule::restoreSettings(const IniFile &settings)
 {
     RestoreFormLayout(this, settings, true, false, true);
     m_settings = BridgeWindowSettings::read(settings);
+    m_client->throttle().setNormalSleepTime(m_settings.NormalSleepTime);
+    m_helpers.setSettings(BridgeHelperSettings::read(settings, QCoreApplication::applicationDirPath()));
     // A password an older settings file kept in the clear moves to its own file at the next save.
     const QString password = readOdranPassword(odranCredentialsFileName(m_settingsFileBase));
     if (!password.isEmpty())
@@ -199,6 +215,7 @@ void TfrmOdranModule::restoreSettings(const IniFile &settings)
 void TfrmOdranModule::wireBridge()
 {
     BridgeClient &client = *m_client;
+    client.enableConnectDialogue();
     m_database =
         std::make_unique<BridgeDatabase>(DatabasePath, QDate::currentDate(),
                                          [&client](const QString &line) { client.Logfile.writeEvent(line); });
@@ -229,9 +246,26 @@ void TfrmOdranModule::wireBridge()
     connect(&client, &BridgeClient::captionChanged, this, &QWidget::setWindowTitle);
     connect(&client, &BridgeClient::memoLine, this, &TfrmOdranModule::AddOdranMemoLine);
     connect(&client, &BridgeClient::reconnectRequested, this, [this](BridgeId bridge) {
-        if (hooks.bridgeSwitch)
-            hooks.bridgeSwitch(bridge);
+        // A switch operation under way connects the bridge itself.
+        if (switchWaiting(bridge))
+            return;
+        if (bridge == BridgeId::Timing)
+            toggleOdranBridge();
+        else
+            toggleOdranBridge2();
     });
+    if (m_main)
+        connect(m_main, &TfrmMain::closing, this, [this] {
+            if (!m_client->isConnected(BridgeId::Timing))
+                return;
+            setSwitch(ckOdranBridge, false);
+            setSwitch(ckOdranBridge2, false);
+            toggleOdranBridge();
+            toggleOdranBridge2();
+        });
+    connect(m_install.get(), &BridgeHelperInstall::finished, this,
+            [this](const BridgeHelperInstall::Result &result) { helperInstalled(result.ok, result.error); });
+    connect(&client, &BridgeClient::settingsSaveRequested, this, qOverload<>(&TfrmOdranModule::SaveSettings));
 }
 
 void TfrmOdranModule::buildSettingsTab()
@@ -304,14 +338,12 @@ void TfrmOdranModule::buildSettingsTab()
     grid->addWidget(ckAddMissingCompetitor, row++, 0, 1, 2);
     mnuShowBridge = named(new QPushButton(QStringLiteral("Show")), "mnuShowBridge");
     btnHideBridge = named(new QPushButton(QStringLiteral("Hide")), "btnHideBridge");
-    mnuShowBridge->setEnabled(false); // the helper program's window comes with its management
-    btnHideBridge->setEnabled(false);
     grid->addWidget(mnuShowBridge, row, 0);
     grid->addWidget(btnHideBridge, row++, 1);
     grid->setRowStretch(row, 1);
 
     auto *right = new QVBoxLayout;
-    auto *grpDatasets = named(new QGroupBox(QStringLiteral("Datasets")), "grpDatasets");
+    grpDatasets = named(new QGroupBox(QStringLiteral("Datasets")), "grpDatasets");
     lstDataSets = named(new QListWidget, "lstDataSets");
     (new QVBoxLayout(grpDatasets))->addWidget(lstDataSets);
     auto *grpRuns = named(new QGroupBox(QStringLiteral("Runs")), "grpRuns");
@@ -345,11 +377,13 @@ QWidget *TfrmOdranModule::buildCommandPanel()
     for (const auto &[name, caption] :
          {std::pair{"btnDefineTrack", "Define Track"}, std::pair{"btnGetLineCrossings", "LineCrossing"},
           std::pair{"btnGetSectionTimes", "SectionTime"}, std::pair{"btnRefresh", "Refresh"},
-          std::pair{"btnRefreshAll", "All"}, std::pair{"btnResetOdranBridge", "Reset"}}) {
+          std::pair{"btnRefreshAll", "All"}}) {
         auto *button = named(new QPushButton(QString::fromLatin1(caption)), name);
         button->setEnabled(false);
         buttons->addWidget(button);
     }
+    btnResetOdranBridge = named(new QPushButton(QStringLiteral("Reset")), "btnResetOdranBridge");
+    buttons->addWidget(btnResetOdranBridge);
     btnProcessOdran = named(new QPushButton(QStringLiteral("Process")), "btnProcessOdran");
     btnFlushBuffer = named(new QPushButton(QStringLiteral("Flush Input")), "btnFlushBuffer");
     ckDisplayOdranLog = checkBox("ckDisplayOdranLog", QStringLiteral("Display Log"));
@@ -463,12 +497,13 @@ void TfrmOdranModule::buildPopupMenu()
     connect(item("mnuFilters", QStringLiteral("Filters")), &QAction::triggered, this,
             &TfrmOdranModule::mnuFiltersClick);
     mnuTelemThread = item("mnuTelemThread", QStringLiteral("TelemThread"), true);
-    item("mnuInstallZembritOdranBridge", QStringLiteral("Install ZembritOdranBridge"))->setEnabled(false);
+    mnuInstallZembritOdranBridge =
+        item("mnuInstallZembritOdranBridge", QStringLiteral("Install ZembritOdranBridge"));
     connect(item("mnuConfigureOdranBridge", QStringLiteral("Configure Odran Bridge")), &QAction::triggered,
             this, &TfrmOdranModule::mnuConfigureOdranBridgeClick);
-    QAction *showUi =
+    mnuBridgeShowUI =
         item("mnuBridgeShowUI", QStringLiteral("Launch ZembritOdranBridge UI Visible (Centered)"), true);
-    showUi->setToolTip(
+    mnuBridgeShowUI->setToolTip(
         QStringLiteral("Launch ZembritOdranBridge with its window shown and centered on the main "
                        "screen, to help diagnose/fix Odran connection issues"));
     mnuShowComment = item("mnuShowComment", QStringLiteral("Show #Comment"), true);
@@ -512,6 +547,11 @@ void TfrmOdranModule::publishOptions()
     options.bridgePort2 = edtBridgePort2->text();
     options.odranUserName = edtOdranUserName->text();
     options.odranPassword = edtOdranPassword->text();
+    options.odranServerAddress = edtOdranServerAddress->currentText();
+    options.odranServerPort = edtOdranServerPort->text();
+    options.odranServerAddress2 = cbxOdranServerAddress2->currentText();
+    options.odranServerPort2 = edtOdranServerPort2->text();
+    options.autoSeries = ckAutoSeries->isChecked();
     m_client->setOptions(options);
     updateIndicators();
 }
@@ -528,7 +568,8 @@ void TfrmOdranModule::applyOutputServers()
         if (auto *line = findChild<QLineEdit *>(edit.key))
             edit.value(settings) = line->text();
     if (auto *interval = findChild<QLineEdit *>(QStringLiteral("edtRefreshInterval")))
-        settings.refreshSeconds = std::max(0, interval->text().toInt());
+        settings.refreshSeconds = std::max(0, BridgeWatchdog::refreshIntervalSeconds(interval->text()));
+    m_main->outputServers()->refreshBridge = [this] { tmrRefreshTimer(); };
     m_main->outputServers()->apply(settings);
 }
 
@@ -558,6 +599,9 @@ void TfrmOdranModule::updateIndicators()
         now.telemetryConnected != shown.telemetryConnected || now.serverAddress != shown.serverAddress ||
         now.telemetryServerAddress != shown.telemetryServerAddress)
         m_main->Bridge = now;
+    // The direct feed gives way while the timing bridge is connected.
+    if (m_main->feedCommands() && m_main->feedCommands()->inputThread())
+        m_main->feedCommands()->inputThread()->worker().setBridgeConnected(now.timingConnected);
 }
 
 void TfrmOdranModule::setStatusPanel(int panel, const QString &text)
@@ -628,6 +672,7 @@ void TfrmOdranModule::mnuSetThrottleBaseSleepTimeClick()
     if (!number)
         return;
     m_settings.NormalSleepTime = value;
+    m_client->throttle().setNormalSleepTime(value);
     if (BridgeThrottleLevel == 0)
         SendOdranMessage(BridgeCommands::sleepTime(value), BridgeId::Timing);
     if (BridgeThrottleLevel2 == 0)

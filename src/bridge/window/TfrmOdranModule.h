@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge/BridgeHelpers.h"
 #include "bridge/BridgeId.h"
 #include "bridge/BridgeReplay.h"
 #include "bridge/BridgeTelemetryRecords.h"
@@ -9,11 +10,13 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class BridgeClient;
+class BridgeHelperInstall;
 class BridgeDatabase;
 class BridgeThreadDatabases;
 class DataGridView;
@@ -36,11 +39,8 @@ class TfrmMain;
 // nothing.
 struct BridgeWindowHooks
 {
-    std::function<void(BridgeId)> bridgeSwitch;            // a bridge switch was clicked (or must run again)
-    std::function<void(BridgeId)> ResetOdranBridge;        // the helper ended and started with new settings
     std::function<void()> RefreshDataSets;                 // the events and runs grids filled
     std::function<void(const QString &)> RefreshSelection; // one kind of object asked for again
-    std::function<void()> statusTick;                      // the status timer's watchdog
 };
 
 // The bridge module window ("frmOdranModule"): home of the bridge feed client. It owns the bridge client
@@ -51,6 +51,9 @@ struct BridgeWindowHooks
 class TfrmOdranModule : public QWidget
 {
     Q_OBJECT
+
+    // Made first: the public throttle levels refer into it.
+    std::unique_ptr<BridgeClient> m_client;
 
 public:
     static constexpr int MemoLines = 1000;
@@ -74,11 +77,34 @@ public:
     const TOdranMessageTypes &MessageFilters() const { return m_settings.MessageFilters; }
     int NormalSleepTime() const { return m_settings.NormalSleepTime; }
     int replaypause() const { return m_settings.replaypause; }
-    // The throttle levels of both bridges (raised by the watchdog); the base $SLEEPTIME goes only to a
+    // The throttle levels of both bridges (the backlog throttle's); the base $SLEEPTIME goes only to a
     // bridge at level 0.
-    int BridgeThrottleLevel = 0;
-    int BridgeThrottleLevel2 = 0;
+    std::atomic<int> &BridgeThrottleLevel;
+    std::atomic<int> &BridgeThrottleLevel2;
     BridgeIndicators indicators() const;
+
+    // The bridge switches, the click handlers of ckOdranBridge and ckOdranBridge2, also run by the watchdog
+    // and by a command that finds its bridge closed. A local helper is started when none runs; the waits
+    // for its process and for the connection run on timers, the window staying live.
+    void toggleOdranBridge();
+    void toggleOdranBridge2();
+    // A switch operation is waiting (for a helper's process, the timing server or a connection).
+    bool switchWaiting(BridgeId bridge) const;
+    // "$QUIT" to the bridge's helper (both when none is given); then the helper processes this program
+    // started for a switched-on bridge that still run after the grace are ended.
+    void ResetOdranBridge(std::optional<BridgeId> bridge = {});
+    int helperQuitGraceMs = 2000;
+    // "Install ZembritOdranBridge": only from the configured archive (see BridgeHelperInstall).
+    void InstallZembritOdranBridge();
+    void ShowBridge();
+    void HideBridge();
+    BridgeHelpers &helpers() { return m_helpers; }
+    BridgeHelperInstall &helperInstall() { return *m_install; }
+    // The watchdog (tmrStatus) and the output servers' refresh of the bridge's data.
+    void tmrStatusTimer();
+    void tmrRefreshTimer();
+    // True once the main window has finished starting (tests set their own).
+    std::function<bool()> StartupComplete;
 
     // Menu and button handlers.
     void mnuFiltersClick();
@@ -147,6 +173,10 @@ public:
     QPlainTextEdit *mmoOdranBridgeMessage = nullptr;
     QPushButton *btnProcessOdran = nullptr;
     QPushButton *btnFlushBuffer = nullptr;
+    QPushButton *btnResetOdranBridge = nullptr;
+    QGroupBox *grpDatasets = nullptr;
+    QAction *mnuInstallZembritOdranBridge = nullptr;
+    QAction *mnuBridgeShowUI = nullptr;
     QCheckBox *ckDisplayOdranLog = nullptr;
     QLineEdit *edtBridgeCommand = nullptr;
     QComboBox *cbxRefreshObject = nullptr;
@@ -186,14 +216,45 @@ private:
     void sendTelemetrySequence();
     void replayStep();
 
+    // One switch operation's wait: `done` asked every 100 ms, at most `rounds` times, then `then` runs with
+    // the answer. A new operation on the same bridge ends the wait of the one before.
+    struct SwitchWait
+    {
+        QTimer timer;
+        int round = 0;
+        int rounds = 0;
+        std::function<bool(int round)> done;
+        std::function<void(bool)> then;
+    };
+    void waitFor(BridgeId bridge, int rounds, std::function<bool(int round)> done,
+                 std::function<void(bool)> then);
+    void connectSwitchWaits();
+    void setSwitch(QCheckBox *box, bool on);
+    void setBridgeEditsEnabled(BridgeId bridge, bool enabled);
+    bool startHelper(BridgeId bridge);
+    void startTelemetryHelper();
+    void connectBridgeSocket(BridgeId bridge);
+    void finishSwitch(BridgeId bridge);
+    void helperInstalled(bool ok, const QString &error);
+    void refreshBridgeStep();
+    void updateStatusPanels();
+
     TfrmMain *m_main;
     QString m_settingsFileBase;
     BridgeWindowSettings m_settings;
-    std::unique_ptr<BridgeClient> m_client;
     std::unique_ptr<BridgeDatabase> m_database;
     std::unique_ptr<BridgeThreadDatabases> m_threadDatabases1;
     std::unique_ptr<BridgeThreadDatabases> m_threadDatabases2;
     BridgeTelemetryRecords m_telemetry;
+    BridgeHelpers m_helpers;
+    std::unique_ptr<BridgeHelperInstall> m_install;
+    SwitchWait m_switchWait[2];
+    qint64 m_reconnectCounter[2] = {};
+    qint64 m_lastReconnectAttempt[2] = {};
+    qint64 LastDataSetsRequest = 0;
+    // The refresh tick's commands, one every 100 ms.
+    QTimer m_refreshPace;
+    int m_refreshStep = 0;
 
     // The text of each server setting when it last got the focus.
     QString FOdranServerAddressOnEnter;

@@ -27,13 +27,21 @@ void TfrmOdranModule::connectControls()
         connect(item, &QAction::toggled, this, &TfrmOdranModule::publishOptions);
     for (QLineEdit *edit : {edtBridgeAddress, edtBridgePort, edtBridgeAddress2, edtBridgePort2})
         connect(edit, &QLineEdit::editingFinished, this, &TfrmOdranModule::publishOptions);
-    for (const auto &[box, bridge] :
-         {std::pair{ckOdranBridge, BridgeId::Timing}, std::pair{ckOdranBridge2, BridgeId::Telemetry}})
-        connect(box, &QCheckBox::toggled, this, [this, bridge] {
-            publishOptions();
-            if (hooks.bridgeSwitch)
-                hooks.bridgeSwitch(bridge);
-        });
+    // Any change of a switch is published; only a click runs the switch operation, which changes the
+    // boxes itself.
+    for (QCheckBox *box : {ckOdranBridge, ckOdranBridge2, ckAutoSeries})
+        connect(box, &QCheckBox::toggled, this, &TfrmOdranModule::publishOptions);
+    connect(ckOdranBridge, &QCheckBox::clicked, this, &TfrmOdranModule::toggleOdranBridge);
+    connect(ckOdranBridge2, &QCheckBox::clicked, this, &TfrmOdranModule::toggleOdranBridge2);
+    for (QLineEdit *edit : {edtOdranServerPort, edtOdranServerPort2, edtOdranUserName, edtOdranPassword})
+        connect(edit, &QLineEdit::textChanged, this, &TfrmOdranModule::publishOptions);
+    for (QComboBox *combo : {edtOdranServerAddress, cbxOdranServerAddress2})
+        connect(combo, &QComboBox::currentTextChanged, this, &TfrmOdranModule::publishOptions);
+    connect(btnResetOdranBridge, &QPushButton::clicked, this, [this] { ResetOdranBridge(); });
+    connect(mnuShowBridge, &QPushButton::clicked, this, &TfrmOdranModule::ShowBridge);
+    connect(btnHideBridge, &QPushButton::clicked, this, &TfrmOdranModule::HideBridge);
+    connect(mnuInstallZembritOdranBridge, &QAction::triggered, this,
+            &TfrmOdranModule::InstallZembritOdranBridge);
     for (QCheckBox *box : {ckOdranServer, ckOdranServer2}) {
         connect(box, &QCheckBox::clicked, this, &TfrmOdranModule::ckOdranServerClick);
         box->installEventFilter(this);
@@ -56,6 +64,9 @@ void TfrmOdranModule::connectControls()
     connect(edtBridgeCommand, &QLineEdit::returnPressed, this, &TfrmOdranModule::SendOdranBridgeCommand);
     connect(btnFlushBuffer, &QPushButton::clicked, this, [this] { m_client->flushInput(); });
     connect(btnProcessOdran, &QPushButton::clicked, this, &TfrmOdranModule::btnProcessOdranClick);
+    connectSwitchWaits();
+    m_refreshPace.setSingleShot(true);
+    connect(&m_refreshPace, &QTimer::timeout, this, &TfrmOdranModule::refreshBridgeStep);
     m_telemetryWait.setInterval(TelemetryWaitMs);
     connect(&m_telemetryWait, &QTimer::timeout, this, [this] {
         if (m_client->reception().TSOdranConnected || ++m_telemetryWaitRounds >= TelemetryWaitRounds) {
@@ -215,8 +226,8 @@ void TfrmOdranModule::serverSettingLeft(QWidget *control)
     const bool telemetryOn = ckOdranServer2->isChecked();
     if (control == edtOdranServerAddress) {
         updateOdranServerAddress(edtOdranServerAddress);
-        if (edtOdranServerAddress->currentText() != FOdranServerAddressOnEnter && hooks.ResetOdranBridge)
-            hooks.ResetOdranBridge(BridgeId::Timing);
+        if (edtOdranServerAddress->currentText() != FOdranServerAddressOnEnter)
+            ResetOdranBridge(BridgeId::Timing);
     } else if (control == cbxOdranServerAddress2) {
         updateOdranServerAddress(cbxOdranServerAddress2);
     } else if (control == edtOdranServerPort) {

@@ -40,6 +40,7 @@ void TfrmOdranModule::LoadReplay()
         return;
     // Live data and the replay would mix in one buffer: the timing bridge goes off first.
     ckOdranBridge->setChecked(false);
+    toggleOdranBridge();
     mnuPlayOdran->setChecked(false);
     m_replayTimer.stop();
     if (!ReplayFile.open(*chosen))

@@ -62,6 +62,19 @@ protected:
                        telemetry.hasClient();
             },
             5000));
+        // Each connect sends its request series to both; what the tests look at comes after the second.
+        ASSERT_TRUE(FakeBridgeHelper::waitUntil(
+            [&] { return timing.receivedLines().count(QStringLiteral("$REFRESH RESULTS")) >= 4; }, 15000));
+        const QString heartbeat = QStringLiteral("$HEARTBEAT");
+        for (FakeBridgeHelper *helper : {&timing, &telemetry}) {
+            const qsizetype beats = helper->receivedLines().count(heartbeat);
+            window->SendOdranMessage(heartbeat, helper == &timing ? BridgeId::Timing : BridgeId::Telemetry);
+            ASSERT_TRUE(FakeBridgeHelper::waitUntil(
+                [&] { return helper->receivedLines().count(heartbeat) > beats; }, 5000));
+            m_read[helper] = helper->receivedLines().size();
+        }
+        // The telemetry connect saved the settings; the tests look at their own saves.
+        QFile::remove(settingsBase() + QStringLiteral(".ini"));
     }
 
     // What a helper got since the last look, up to a heartbeat sent to it alone.
@@ -243,17 +256,20 @@ TEST_F(BridgeWindow, AddressListsMoveAndDeleteTheirSelectedEntry)
 
 TEST_F(BridgeWindow, ANewTimingAddressJoinsTheListAndResetsTheHelper)
 {
-    int resets = 0;
-    window->hooks.ResetOdranBridge = [&](BridgeId bridge) { resets += bridge == BridgeId::Timing ? 1 : 100; };
+    connectHelpers();
+    const auto resets = [&] {
+        return received(timing).count(QStringLiteral("$QUIT")) +
+               100 * received(telemetry).count(QStringLiteral("$QUIT"));
+    };
     QComboBox *combo = window->edtOdranServerAddress;
     const int count = combo->count();
     window->serverSettingEntered(combo);
     window->serverSettingLeft(combo);
-    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(resets(), 0);
     window->serverSettingEntered(combo);
     combo->setEditText(QStringLiteral("timing.example.net"));
     window->serverSettingLeft(combo);
-    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(resets(), 1);
     EXPECT_EQ(combo->count(), count + 1);
     EXPECT_GE(combo->findText(QStringLiteral("TIMING.example.net"), Qt::MatchFixedString), 0);
 
@@ -261,7 +277,7 @@ TEST_F(BridgeWindow, ANewTimingAddressJoinsTheListAndResetsTheHelper)
     telemetryCombo->setEditText(QStringLiteral("telemetry.example.net"));
     window->serverSettingLeft(telemetryCombo);
     EXPECT_GE(telemetryCombo->findText(QStringLiteral("telemetry.example.net")), 0);
-    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(resets(), 0);
 }
 
 TEST_F(BridgeWindow, TheConfigureDialogAsksFiveValuesThePasswordHidden)
