@@ -35,6 +35,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QSet>
@@ -114,7 +115,7 @@ TfrmCarTracker::TfrmCarTracker(TfrmMain &main, const QString &key)
     });
     DisplayTimer.OnTimer = [this] {
         if (isVisible() || m_imgTrack != m_imgWTrack)
-            runGuarded(key(), [this] { refreshTick(); });
+            runGuarded(this->key(), [this] { refreshTick(); });
     };
 }
 

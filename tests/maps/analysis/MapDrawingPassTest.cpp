@@ -1,10 +1,12 @@
 #include "maps/analysis/MapDrawingPass.h"
 
 #include "MapFixture.h"
+#include "maps/analysis/MapDisplayType.h"
 #include "maps/analysis/MapScenePainter.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -130,4 +132,43 @@ TEST(MapDrawingPassTest, RenderedOutlineHasTheStatusColour)
     DrawMap(background, fixture.owner, ImageSize);
     EXPECT_EQ(pixelAt(background.bmpBackground, QPoint(300, 100)), clYellow);
     EXPECT_EQ(pixelAt(background.bmpBackground, QPoint(300, 300)), clBlack);
+}
+
+TEST(MapDrawingPassTest, FailingDisplayLeavesItsCaptionAndAFailedPassDoesNotFreezeTheMap)
+{
+    MapFixture fixture;
+    fixture.uncheck("mnuDisplayTypeDefault");
+    fixture.check({"mnuDisplayTypeVsBestLap"});
+    MapDisplayRoutines &routines = RegisteredMapDisplays();
+    const MapDisplayRoutines kept = routines;
+    const auto fail = [](TMapDrawContext &, const TTrackData &, const TSessionInfo &) {
+        throw std::runtime_error("no reference lap");
+    };
+    routines.screen[int(TMapDisplayType::mdtVsBestLap)] = fail;
+    routines.paper[int(TMapDisplayType::mdtVsBestLap)] = fail;
+    MapBackground background;
+    const MapPassOutcome outcome = DrawMap(background, fixture.owner, ImageSize);
+    EXPECT_EQ(fixture.owner.caption, QStringLiteral("Error drawing Best lap"));
+    EXPECT_EQ(outcome.scene.itemsOf(Kind::Line).size(), 3u); // the overlay still drawn
+    QImage page(ImageSize, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&page);
+    EXPECT_THROW(DrawMapOnCanvas(background, fixture.owner, painter, 0, 0, 800, 600, 13, 13),
+                 std::runtime_error);
+    EXPECT_FALSE(background.Drawing);
+    routines = kept;
+}
+
+TEST(MapDrawingPassTest, StepBelowOneIsTakenAsOne)
+{
+    MapFixture fixture;
+    fixture.owner.SmoothFactor = 0;
+    fixture.owner.TrackWidth = 0;
+    for (int d = 0; d < 50; ++d)
+        fixture.owner.PitScreenPoints.append(QPoint(d, 200));
+    MapBackground background;
+    const QList<const MapSceneItem *> strokes =
+        DrawMap(background, fixture.owner, ImageSize).scene.itemsOf(Kind::Polyline);
+    ASSERT_GE(strokes.size(), 2);
+    EXPECT_EQ(strokes[0]->points.size(), 50);
+    EXPECT_EQ(strokes[1]->width, 1);
 }
