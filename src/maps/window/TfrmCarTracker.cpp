@@ -157,6 +157,10 @@ void TfrmCarTracker::bindItems()
                              "mnuDisplayTypeVsBestLap", "mnuDisplayTypeVsBestSplits",
                              "mnuDisplayTypeVsBestRollingLap", "mnuDisplayTypeTelemetry", "mnuAutoresize"})
         bind(name, [this] { PlaceSectionLabels(0, 0); });
+    // Every option shapes the background: a change asks the next pass for a new one.
+    for (QAction *action : popup()->findChildren<QAction *>())
+        if (action->isCheckable())
+            connect(action, &QAction::toggled, this, [this] { RebuildBackground = true; });
 }
 
 void TfrmCarTracker::buildCustomLabelMenu()
@@ -449,6 +453,8 @@ void TfrmCarTracker::FormResize()
     bmpBuffer = QImage(size, QImage::Format_ARGB32_Premultiplied);
     if (checked(QStringLiteral("mnuAutoresize")))
         PlaceSectionLabels(size.width(), size.height() - ResizeBottomMargin);
+    // A background of the old size is no use at the new one.
+    RebuildBackground = true;
     Drawing = false;
     DrawMap();
     if (Settings.RefreshInterval < 1)

@@ -15,7 +15,8 @@ TSectionData section(const QString &name, const QString &type, double startMetre
     s.Alias = name + QStringLiteral("*");
     s.Type = type;
     s.LapDistance = endMetres;
-    s.Length = (endMetres - startMetres) / 1609.344;
+    // Half a metre short, so that the start truncates to `startMetres` whatever the rounding of miles.
+    s.Length = (endMetres - startMetres - 0.5) / 1609.344;
     s.Active = true;
     return s;
 }
