@@ -609,8 +609,7 @@ void TfrmCarTracker::DrawMap(QImage *target, int offsetX, int offsetY, int width
         ::DrawMap(*this, owner, imageSize, target, offsetX, offsetY, width, height);
     CompareLap1 = owner.CompareLap1;
     CompareLap2 = owner.CompareLap2;
-    if (owner.caption)
-        setWindowTitle(*owner.caption);
+    applyCaption(owner.caption);
     using Result = MapPassOutcome::Result;
     if (!target && m_imgTrack && (outcome.result == Result::Copied || outcome.result == Result::Rebuilt))
         m_imgTrack->setImage(bmpBuffer);
@@ -624,8 +623,18 @@ void TfrmCarTracker::DrawMapOnCanvas(QPainter &painter, int offsetX, int offsetY
     const int pageHeight = pageMeasure.size(MapFont, QStringLiteral("X")).height();
     const int screenHeight = m_textMeasure.size(MapFont, QStringLiteral("X")).height();
     ::DrawMapOnCanvas(*this, owner, painter, offsetX, offsetY, width, height, pageHeight, screenHeight);
-    if (owner.caption)
-        setWindowTitle(*owner.caption);
+    applyCaption(owner.caption);
+}
+
+void TfrmCarTracker::applyCaption(const std::optional<QString> &caption)
+{
+    if (!caption)
+        return;
+    // An extra map keeps its number in the plain caption: the Windows list tells the maps apart by it.
+    if (*caption == u"Track Map" && role() == Role::Extra)
+        setWindowTitle(QStringLiteral("Track Map %1").arg(m_tag));
+    else
+        setWindowTitle(*caption);
 }
 
 void TfrmCarTracker::refresh()

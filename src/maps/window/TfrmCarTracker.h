@@ -177,6 +177,7 @@ private:
     void showLabelMenu(int index, QPoint globalPoint);
     // One display-timer tick: a changed track or pit status asks for a new background, then the pass runs.
     void refreshTick();
+    void applyCaption(const std::optional<QString> &caption);
 
     TfrmMain &m_main;
     // Empty once the main window is gone: a floating map can outlive it and still be moved.
