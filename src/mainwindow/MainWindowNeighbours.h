@@ -70,6 +70,8 @@ public:
     virtual void CreateTrackMapWindow() {}
     // "Fix Map" and a changed control line: every map lays its labels out again at its size.
     virtual void FixMap() {}
+    // The track or the weather changed: the primary map draws its background anew at its next refresh.
+    virtual void RedrawBackground() {}
 };
 
 class LiveSectionsHooks

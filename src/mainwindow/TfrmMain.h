@@ -423,6 +423,7 @@ public:
     void refreshSplitWindows() override { m_display.RefreshSplitWindows(); }
     void refreshChartWindows() override { m_display.RefreshChartWindows(); }
     void refreshBestLapWindows() override { m_display.RefreshBestLapWindows(); }
+    void redrawMapBackground() override { m_neighbours.primaryMap->RedrawBackground(); }
     void notifyExcelNewLaps() override { m_display.noteExcelNewLaps(); }
     // The session model was emptied: the windows hear it in a notice of its own.
     void sessionCleared() override { m_display.notifySessionCleared(); }

@@ -20,3 +20,22 @@ QList<MapRedrawStep> PlanRedrawAllMaps(const QList<MapRedrawEntry> &maps, int ch
     }
     return steps;
 }
+
+MapNoticeStep MapStepOnNotice(const QString &key, bool shown,
+                              const std::function<bool(const QString &)> &checked, const MapLapNotice &notice)
+{
+    const auto is = [&checked](const char *name) { return checked(QString::fromLatin1(name)); };
+    MapNoticeStep step;
+    const bool primary = key == u"frmCarTracker";
+    if (key == u"BestLap" || key == u"BestSplits" || key == u"BestRollingLap") {
+        const bool asked = key == u"BestLap" ? notice.bestLap : notice.sections;
+        step.rebuildBackground = step.drawNow = asked && shown;
+        return step;
+    }
+    const bool comparesSections =
+        is("mnuDisplayTypeVsBestSplits") || is("mnuDisplayTypeVsBestRollingLap") || is("mnuCompare2Laps");
+    step.rebuildBackground = (primary && notice.cleared) ||
+                             (primary && notice.bestLap && is("mnuDisplayTypeVsBestLap")) ||
+                             (notice.sections && comparesSections && (primary || shown));
+    return step;
+}

@@ -39,3 +39,43 @@ TEST(MapRedraw, TheChangedWindowDecidesWhichMapsLayOutOrRebuild)
 }
 
 } // namespace
+
+// One character per window: D rebuilds and draws at once, b rebuilds at its next refresh, - nothing.
+TEST(MapRedraw, LapNoticesRedrawTheMapsThatCompareLaps)
+{
+    const auto checks = [](const char *item) {
+        return [item = QString::fromLatin1(item)](const QString &name) { return name == item; };
+    };
+    const auto step = [](MapNoticeStep s) { return s.drawNow ? 'D' : s.rebuildBackground ? 'b' : '-'; };
+    const MapLapNotice bestLap{true, false, false};
+    const MapLapNotice sections{false, true, false};
+    const MapLapNotice cleared{false, false, true};
+    const struct
+    {
+        const char *key;
+        bool shown;
+        const char *item;
+        char onBestLap, onSections, onCleared;
+    } cases[] = {
+        {"BestLap", true, "mnuDisplayTypeVsBestLap", 'D', '-', '-'},
+        {"BestLap", false, "mnuDisplayTypeVsBestLap", '-', '-', '-'},
+        {"BestSplits", true, "mnuDisplayTypeVsBestSplits", '-', 'D', '-'},
+        {"BestRollingLap", true, "mnuDisplayTypeVsBestRollingLap", '-', 'D', '-'},
+        {"frmCarTracker", false, "mnuDisplayTypeVsBestLap", 'b', '-', 'b'},
+        {"frmCarTracker", false, "mnuCompare2Laps", '-', 'b', 'b'},
+        {"frmCarTracker", true, "mnuDisplayTypeDefault", '-', '-', 'b'},
+        {"Map_0", true, "mnuDisplayTypeVsBestRollingLap", '-', 'b', '-'},
+        {"Map_0", false, "mnuDisplayTypeVsBestSplits", '-', '-', '-'},
+        {"Map_0", true, "mnuDisplayTypeVsBestLap", '-', '-', '-'},
+    };
+    for (const auto &c : cases) {
+        const QString key = QString::fromLatin1(c.key);
+        const auto checked = checks(c.item);
+        EXPECT_EQ(step(MapStepOnNotice(key, c.shown, checked, bestLap)), c.onBestLap)
+            << c.key << " " << c.item;
+        EXPECT_EQ(step(MapStepOnNotice(key, c.shown, checked, sections)), c.onSections)
+            << c.key << " " << c.item;
+        EXPECT_EQ(step(MapStepOnNotice(key, c.shown, checked, cleared)), c.onCleared)
+            << c.key << " " << c.item;
+    }
+}

@@ -100,6 +100,11 @@ public:
             if (QAction *item = primary->menuItem(QStringLiteral("mnuHideInactive")))
                 item->setChecked(hide);
     }
+    void RedrawBackground() override
+    {
+        if (TfrmCarTracker *primary = MapWindowsOf(m_main).primary)
+            primary->RebuildBackground = true;
+    }
     void stopDisplayTimer() override
     {
         if (TfrmCarTracker *primary = MapWindowsOf(m_main).primary)

@@ -9,6 +9,7 @@
 #include "mainwindow/TfrmMain.h"
 #include "mainwindow/WidgetSettings.h"
 #include "maps/CircleTrack.h"
+#include "maps/MapRedraw.h"
 #include "maps/MapTestReports.h"
 #include "maps/window/MapCanvas.h"
 #include "maps/window/MapMenuItems.h"
@@ -17,6 +18,7 @@
 #include "platform/TextLog.h"
 #include "session/CarColors.h"
 #include "session/CompetitorRegistry.h"
+#include "session/DisplayView.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "setup/trackdef/ControlLines.h"
@@ -33,9 +35,12 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QSet>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -88,6 +93,7 @@ TfrmCarTracker::TfrmCarTracker(TfrmMain &main, const QString &key)
     m_definition.primary = isPrimary();
     MapFont = font();
     CustomLabelFont = font();
+    TemperatureFont = font();
     QPalette colors = m_imgWTrack->palette();
     colors.setColor(QPalette::Window, toColor(Settings.BGColor));
     m_imgWTrack->setPalette(colors);
@@ -108,8 +114,8 @@ TfrmCarTracker::TfrmCarTracker(TfrmMain &main, const QString &key)
         setWindowTitle(QStringLiteral("Track Map %1").arg(n));
     });
     DisplayTimer.OnTimer = [this] {
-        if (isVisible())
-            DrawMap();
+        if (isVisible() || m_imgTrack != m_imgWTrack)
+            runGuarded(this->key(), [this] { refreshTick(); });
     };
 }
 
@@ -151,6 +157,10 @@ void TfrmCarTracker::bindItems()
                              "mnuDisplayTypeVsBestLap", "mnuDisplayTypeVsBestSplits",
                              "mnuDisplayTypeVsBestRollingLap", "mnuDisplayTypeTelemetry", "mnuAutoresize"})
         bind(name, [this] { PlaceSectionLabels(0, 0); });
+    // Every option shapes the background: a change asks the next pass for a new one.
+    for (QAction *action : popup()->findChildren<QAction *>())
+        if (action->isCheckable())
+            connect(action, &QAction::toggled, this, [this] { RebuildBackground = true; });
 }
 
 void TfrmCarTracker::buildCustomLabelMenu()
@@ -324,6 +334,7 @@ void TfrmCarTracker::applySettings()
     };
     MapFont = fontOf(Settings.MapFont);
     CustomLabelFont = fontOf(Settings.CustomLabelFont);
+    TemperatureFont = fontOf(Settings.TemperatureFont);
     CarFont = fontOf(Settings.CarFont);
     for (MapCanvas *image : {m_imgWTrack, m_imgTrack}) {
         QPalette colors = image->palette();
@@ -442,6 +453,8 @@ void TfrmCarTracker::FormResize()
     bmpBuffer = QImage(size, QImage::Format_ARGB32_Premultiplied);
     if (checked(QStringLiteral("mnuAutoresize")))
         PlaceSectionLabels(size.width(), size.height() - ResizeBottomMargin);
+    // A background of the old size is no use at the new one.
+    RebuildBackground = true;
     Drawing = false;
     DrawMap();
     if (Settings.RefreshInterval < 1)
@@ -539,23 +552,122 @@ void TfrmCarTracker::showLabels()
     m_imgTrack->setLabels(SectionLabelControls + CustomLabelControls);
 }
 
-void TfrmCarTracker::DrawMap()
+MapDrawOwner TfrmCarTracker::drawOwner() const
 {
-    if (Drawing || !m_imgTrack)
-        return;
-    Drawing = true;
-    if (RebuildBackground || bmpBackground.size() != bmpBuffer.size()) {
-        bmpBackground = QImage(bmpBuffer.size(), QImage::Format_ARGB32_Premultiplied);
-        bmpBackground.fill(toColor(Settings.BGColor));
-        RebuildBackground = false;
+    MapDrawOwner owner;
+    owner.TrackScreenPoints = TrackScreenPoints;
+    owner.PitScreenPoints = PitScreenPoints;
+    owner.TrackMapPoints = outline();
+    owner.PitMapPoints = pitOutline();
+    owner.transform = transform;
+    owner.TrackColor = Settings.TrackColor;
+    owner.BGColor = Settings.BGColor;
+    owner.LabelColor = Settings.LabelColor;
+    owner.CautionColor = Settings.CautionColor;
+    owner.PitColor = PitColor;
+    owner.SmoothFactor = Settings.SmoothFactor;
+    owner.TrackWidth = Settings.TrackWidth;
+    owner.MapFont = MapFont;
+    owner.MapFontColor = Settings.MapFont ? Settings.MapFont->color : clWhite;
+    owner.CustomLabelFont = CustomLabelFont;
+    owner.TemperatureFont = TemperatureFont;
+    owner.TemperatureFontColor = Settings.TemperatureFont ? Settings.TemperatureFont->color : clWhite;
+    owner.BackgroundImage = m_backgroundImage;
+    if (isPrimary()) {
+        owner.CustomLabels = m_definition.customLabels;
+        for (const CustomMapLabel &label : std::as_const(m_definition.customLabels))
+            owner.CustomLabelFonts.append(customFont(label));
     }
-    bmpBuffer = bmpBackground;
-    m_imgTrack->setImage(bmpBuffer);
-    Drawing = false;
+    owner.UseAlternateSectionNames = UseAlternateSectionNames;
+    owner.docked = isDocked() || m_imgTrack != m_imgWTrack;
+    // The checks are gathered once per pass, when the pass first asks: a copy-only pass never does.
+    auto names = std::make_shared<std::optional<QSet<QString>>>();
+    owner.checked = [this, names](const QString &name) {
+        if (!*names) {
+            names->emplace();
+            for (const QAction *action : popup()->findChildren<QAction *>())
+                if (action->isChecked())
+                    (*names)->insert(action->objectName());
+        }
+        return (*names)->contains(name);
+    };
+    owner.measure = &m_textMeasure;
+    owner.RegNr1 = Settings.RegNr1;
+    owner.RegNr2 = Settings.RegNr2;
+    owner.LapCode1 = LapCode1;
+    owner.LapCode2 = LapCode2;
+    owner.CompareLap1 = CompareLap1;
+    owner.CompareLap2 = CompareLap2;
+    return owner;
+}
+
+void TfrmCarTracker::DrawMap(QImage *target, int offsetX, int offsetY, int width, int height)
+{
+    MapDrawOwner owner = drawOwner();
+    const std::optional<QSize> imageSize = m_imgTrack ? std::optional(m_imgTrack->size()) : std::nullopt;
+    const MapPassOutcome outcome =
+        ::DrawMap(*this, owner, imageSize, target, offsetX, offsetY, width, height);
+    CompareLap1 = owner.CompareLap1;
+    CompareLap2 = owner.CompareLap2;
+    applyCaption(owner.caption);
+    using Result = MapPassOutcome::Result;
+    if (!target && m_imgTrack && (outcome.result == Result::Copied || outcome.result == Result::Rebuilt))
+        m_imgTrack->setImage(bmpBuffer);
+}
+
+void TfrmCarTracker::DrawMapOnCanvas(QPainter &painter, int offsetX, int offsetY, int width, int height)
+{
+    MapDrawOwner owner = drawOwner();
+    const FontMapTextMeasure pageMeasure(painter.device());
+    owner.measure = &pageMeasure;
+    const int pageHeight = pageMeasure.size(MapFont, QStringLiteral("X")).height();
+    const int screenHeight = m_textMeasure.size(MapFont, QStringLiteral("X")).height();
+    ::DrawMapOnCanvas(*this, owner, painter, offsetX, offsetY, width, height, pageHeight, screenHeight);
+    applyCaption(owner.caption);
+}
+
+void TfrmCarTracker::applyCaption(const std::optional<QString> &caption)
+{
+    if (!caption)
+        return;
+    // An extra map keeps its number in the plain caption: the Windows list tells the maps apart by it.
+    if (*caption == u"Track Map" && role() == Role::Extra)
+        setWindowTitle(QStringLiteral("Track Map %1").arg(m_tag));
+    else
+        setWindowTitle(*caption);
 }
 
 void TfrmCarTracker::refresh()
 {
+    DrawMap();
+}
+
+void TfrmCarTracker::displayChanged(DisplayChanges changes)
+{
+    AnalysisWindow::displayChanged(changes);
+    const MapLapNotice notice{bool(changes & DisplayChange::BestLapWindows),
+                              bool(changes & DisplayChange::SplitWindows),
+                              bool(changes & DisplayChange::SessionCleared)};
+    if (!notice.bestLap && !notice.sections && !notice.cleared)
+        return;
+    const bool shown = isVisible() || m_imgTrack != m_imgWTrack;
+    const MapNoticeStep step = MapStepOnNotice(
+        key(), shown, [this](const QString &name) { return checked(name); }, notice);
+    if (step.rebuildBackground)
+        RebuildBackground = true;
+    if (step.drawNow)
+        DrawMap();
+}
+
+void TfrmCarTracker::refreshTick()
+{
+    // A new track or pit status colours the outline or the pit lane anew.
+    if (DisplaySessionInfo.TrackStatus != m_shownTrackStatus ||
+        DisplaySessionInfo.PitStatus != m_shownPitStatus) {
+        m_shownTrackStatus = DisplaySessionInfo.TrackStatus;
+        m_shownPitStatus = DisplaySessionInfo.PitStatus;
+        RebuildBackground = true;
+    }
     DrawMap();
 }
 

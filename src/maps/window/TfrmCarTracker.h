@@ -5,18 +5,20 @@
 #include "mainwindow/frame/AnalysisWindow.h"
 #include "maps/MapGeometry.h"
 #include "maps/MapLabels.h"
+#include "maps/analysis/MapDrawingPass.h"
 #include "maps/window/MapSettings.h"
 #include "platform/TPulTimer.h"
 #include "setup/trackdef/MapLoad.h"
 #include "setup/trackdef/TrackDefinitionFile.h"
 
-#include <QPointer>
 #include <QFont>
 #include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 
 class MapCanvas;
+class QPainter;
 class TfrmMain;
 
 // "Track Map": the one window class of every map the program shows. The primary map ("frmCarTracker") owns
@@ -27,7 +29,7 @@ class TfrmMain;
 // Each window fits the outline into its picture at every resize (the screen lists are rebuilt only then),
 // lays its labels out as data over the picture, and keeps a background image that a drawing pass renews
 // only when RebuildBackground asks for it; DisplayTimer's tick is the refresh that moves the cars over it.
-class TfrmCarTracker : public AnalysisWindow, public SectionSettings
+class TfrmCarTracker : public AnalysisWindow, public SectionSettings, public MapBackground
 {
     Q_OBJECT
 
@@ -80,8 +82,13 @@ public:
     // labels on analysis and extra maps, custom labels on the primary.
     void PlaceSectionLabels(int width, int height);
     void ScaleMapToWindow(int width, int height);
-    // The drawing pass: renews the background when asked, then shows it. A nested pass returns at once.
-    void DrawMap();
+    // The drawing pass: renews the background when asked (into `target` when given, else the window's own),
+    // then shows it. A nested pass returns at once.
+    void DrawMap(QImage *target = nullptr, int offsetX = 0, int offsetY = 0, int width = 0, int height = 0);
+    // The print pass: the background drawn onto a page in the area given.
+    void DrawMapOnCanvas(QPainter &painter, int offsetX, int offsetY, int width, int height);
+    // What the drawing pass reads of the window.
+    MapDrawOwner drawOwner() const;
 
     // The outline in use: the circle while "Circle Track" is checked, else the loaded map.
     const QList<TTrackArray> &outline() const;
@@ -116,23 +123,22 @@ public:
     MapLoadResult LoadMapFile(const QString &fileName);
 
     void refresh() override;
+    // New best laps or sections redraw the maps that compare them; a cleared session redraws the primary.
+    void displayChanged(DisplayChanges changes) override;
     // The main window's settings save: the window's section under the name it gives.
     void saveSettings(IniFile &file, const QString &section) override { writeMapSettings(file, section); }
 
     MapCanvas *imgTrack() const { return m_imgTrack; }
     MapCanvas *imgWTrack() const { return m_imgWTrack; }
 
-    QImage bmpBuffer;
-    QImage bmpBackground;
     TPulTimer DisplayTimer;
-    bool RebuildBackground = false;
-    bool Drawing = false;
     int Printing = 0;
     double TimeFactor = 1.0;
 
     MapSettings Settings;
     QFont MapFont;
     QFont CustomLabelFont;
+    QFont TemperatureFont;
     // The car labels' font; also that of the boxes over the main window's map.
     QFont CarFont;
 
@@ -144,6 +150,11 @@ public:
     QList<MapLabelHandle> CustomLabelControls;
     // The custom label whose menu was opened last; -1 for none.
     int SelectedCustomLabel = -1;
+    // "Compare 2 Laps": the lap codes of the two cars (RegNr1, RegNr2 of the settings) and the laps found.
+    QString LapCode1;
+    QString LapCode2;
+    TLapTimes CompareLap1;
+    TLapTimes CompareLap2;
 
 Q_SIGNALS:
     // The window draws somewhere else now: into its own picture or into the main window's panel.
@@ -164,6 +175,9 @@ private:
     void askRefreshInterval();
     void buildCustomLabelMenu();
     void showLabelMenu(int index, QPoint globalPoint);
+    // One display-timer tick: a changed track or pit status asks for a new background, then the pass runs.
+    void refreshTick();
+    void applyCaption(const std::optional<QString> &caption);
 
     TfrmMain &m_main;
     // Empty once the main window is gone: a floating map can outlive it and still be moved.
@@ -174,4 +188,7 @@ private:
     MapWindowDefinition m_definition;
     int m_tag = 0;
     QImage m_backgroundImage;
+    FontMapTextMeasure m_textMeasure;
+    QString m_shownTrackStatus;
+    QChar m_shownPitStatus;
 };
