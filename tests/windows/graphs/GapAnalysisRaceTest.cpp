@@ -2,10 +2,14 @@
 #include "feed/CompletedLap.h"
 #include "feed/LapFeedFixture.h"
 #include "session/LapInfoTable.h"
+#include "support/Screenshot.h"
+#include "ui/widgets/QtChartView.h"
 #include "windows/graphs/GapAnalysis.h"
 #include "windows/graphs/GraphBuild.h"
 #include "windows/graphs/GraphWindowState.h"
+#include "windows/graphs/RefreshChart.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -79,4 +83,36 @@ TEST_F(GapAnalysisRaceTest, LapLeaderGapIsTheElapsedTimeBehindTheCarThatEndedThe
         }
     }
     EXPECT_GE(compared, 100);
+}
+
+TEST_F(GapAnalysisRaceTest, AverageLapChartCarriesCautionLapLinesAndProjectionsToThePresent)
+{
+    for (const char *item : {"mnuSelectAllCars", "mnuGapAnalysis", "mnuvsAverageLap", "mnuCautionOffset",
+                             "mnuExtrapolateLaps", "mnuLapStatus"})
+        window.menu.setChecked(QLatin1String(item));
+    window.VirtualCars = {QStringLiteral("L")};
+    window.ExtrapolateLaps = 5;
+    RefreshChart(window, RefreshSender::MenuItem);
+
+    ASSERT_EQ(window.chart.title.size(), 2);
+    EXPECT_EQ(window.chart.title[0], u"Gap Analysis vs. Average Lap");
+    EXPECT_TRUE(window.chart.title[1].startsWith(u"(Car ")) << window.chart.title[1].toStdString();
+    bool lapLine = false;
+    qsizetype lighter = 0;
+    for (const ChartSeries &series : window.chart.allSeries()) {
+        lapLine = lapLine || (series.title == u"1-Lap" && series.count() > 10);
+        for (const ChartPoint &point : series.points)
+            lighter += point.color == LightenColorByPercent(series.color, 50) ? 1 : 0;
+    }
+    EXPECT_TRUE(lapLine);
+    EXPECT_GE(lighter, 5) << "the running cars' projected laps";
+    EXPECT_TRUE(std::any_of(window.chart.bands.begin(), window.chart.bands.end(), [](const ChartBand &band) {
+        return band.pixelWidth > 0;
+    })) << "the present marked";
+
+    QtChartView view;
+    view.resize(1000, 600);
+    view.show();
+    view.setDoc(window.chart);
+    EXPECT_TRUE(SaveScreenshot(view, "gap-analysis.png"));
 }
