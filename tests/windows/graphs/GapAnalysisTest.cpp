@@ -29,11 +29,12 @@ TEST_F(GapAnalysisTest, AverageLapReferenceIsTheLeadersTruncatedAverageOrTheType
     {
         qint32 userLapMs;
         QString titleLine;
+        QList<double> leader;   // car 1, 180,002 ms over 3 laps: 60,000.67 a lap truncates to 60,000
         QList<double> pacedCar; // car 2 at exactly 60 s a lap
     } cases[] = {
-        // 180,002 ms over 3 laps: 60,000.67 truncates to 60,000.
-        {0, QStringLiteral("(Car 1:60.000 s, Green Lap Average=60.001 s)"), seconds({0, 0})},
-        {80000, QStringLiteral("(User:80.000 s)"), seconds({-20, -40})},
+        {0, QStringLiteral("(Car 1:60.000 s, Green Lap Average=60.000 s)"), seconds({0.001, 0.002, 0.002}),
+         seconds({0, 0})},
+        {80000, QStringLiteral("(User:80.000 s)"), seconds({-19.999, -39.998, -59.998}), seconds({-20, -40})},
     };
     racer(QStringLiteral("1"), {60001, 60001, 60000});
     racer(QStringLiteral("2"), laps(2, 60000));
@@ -46,9 +47,9 @@ TEST_F(GapAnalysisTest, AverageLapReferenceIsTheLeadersTruncatedAverageOrTheType
                   (QStringList{QStringLiteral("Gap Analysis vs. Average Lap"), c.titleLine}));
         EXPECT_EQ(window.chart.leftAxis.title, u"Gap");
         ASSERT_EQ(counter, 2);
+        expectNear(ys(series(0)), c.leader);
         expectNear(ys(series(1)), c.pacedCar);
     }
-    expectNear(ys(series(0)), seconds({-19.999, -39.998, -59.998}));
 }
 
 TEST_F(GapAnalysisTest, CautionOffsetChargesTheLapLeadersSlowYellowLapsAgainstTheGreenAverage)
@@ -146,13 +147,13 @@ TEST_F(GapAnalysisTest, LappedCarIsChargedTheCautionOffsetOfTheLeadersLap)
     TCompetitorInfo &leader = racer(QStringLiteral("1"), {60000, 60000, 150000, 60000, 60000});
     leader.LapList[3].TrackStatus = QStringLiteral("Y");
     leader.GreenAverageLapTime = 60000;
-    racer(QStringLiteral("9"), laps(3, 70000), 2); // at its lap j the leader was on lap j + 2
+    racer(QStringLiteral("9"), {280000, 60000, 60000}, 2); // ends its lap j after the leader's lap j + 2
     finishRace();
     window.UserAverageLapTime = 60000;
     check("mnuCautionOffset");
     gapChart({QStringLiteral("9")});
     // Offset 90 s from lap 3 on: lap 1 of car 9 already pays it (leader on lap 3), as laps 2 and 3.
-    expectNear(ys(series()), seconds({70 - 60 - 90, 140 - 120 - 90, 210 - 180 - 90}));
+    expectNear(ys(series()), seconds({280 - 60 - 90, 340 - 120 - 90, 400 - 180 - 90}));
 }
 
 TEST_F(GapAnalysisTest, MaxLapsDrawsTheNewestLapsAndFixesTheLapAxis)
