@@ -127,7 +127,7 @@ void averageReference(GapWork &work, const GraphWindowState &window, QStringList
         return;
     }
     const qint64 lost = work.cautionOffset.isEmpty() ? 0 : work.cautionOffset.last();
-    work.referenceLapTime = (leader->ElapsedTime - lost) / leader->Laps;
+    work.referenceLapTime = (GapWork::completedElapsed(*leader) - lost) / leader->Laps;
     title.append(QStringLiteral("(Car ") + leader->CarNumber + u':' +
                  secondsText(work.referenceLapTime, work.ticksPerMs, 6) +
                  QStringLiteral(" s, Green Lap Average=") +

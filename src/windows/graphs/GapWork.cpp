@@ -13,6 +13,12 @@ const TLapTimes *GapWork::lap(const TCompetitorInfo &car, qsizetype j)
     return j >= 0 && j < car.LapList.size() ? &car.LapList[j] : nullptr;
 }
 
+qint64 GapWork::completedElapsed(const TCompetitorInfo &car)
+{
+    const TLapTimes *last = lap(car, car.Laps);
+    return last && last->ElapsedTime > 0 ? last->ElapsedTime : car.ElapsedTime;
+}
+
 int GapWork::find(const QString &number, bool add)
 {
     const QString key = number.trimmed();

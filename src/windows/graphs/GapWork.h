@@ -36,6 +36,9 @@ struct GapWork
     // The record of lap j of a car, or null when its lap list has none.
     static const TLapTimes *lap(const TCompetitorInfo &car, qsizetype j);
 
+    // The car's elapsed time at the end of its last completed lap: its own elapsed time runs on with the
+    // timing lines it crosses after that (the in-lap to the pits), which would stretch its average lap.
+    static qint64 completedElapsed(const TCompetitorInfo &car);
     // The display index of a car number, -1 when the display list does not hold it; with `add` a car the
     // session does not know yet is added to the live list first.
     int find(const QString &number, bool add);

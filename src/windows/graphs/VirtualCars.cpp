@@ -209,7 +209,7 @@ int LapLineCount(const GraphBuild &build, const TCompetitorInfo &car)
 {
     if (car.Laps <= 0)
         return 0;
-    const double average = std::nearbyint(double(car.ElapsedTime) / car.Laps);
+    const double average = std::nearbyint(double(GapWork::completedElapsed(car)) / car.Laps);
     if (!(average > 0))
         return 0;
     const GapWork &work = build.gap;

@@ -234,3 +234,13 @@ TEST_F(GapAnalysisTest, TitleClickAsksForTheAverageLapOnlyAgainstTheAverageLap)
     EXPECT_EQ(window.chart.title.value(1), u"(User:80.000 s)");
     EXPECT_EQ(draws, 1);
 }
+
+// The leader's own elapsed time runs on with the pit lines of its in-lap; its laps set the average.
+TEST_F(GapAnalysisTest, Issue87AverageLapLeavesOutTheLeadersTimePastItsLastLap)
+{
+    TCompetitorInfo &leader = racer(QStringLiteral("1"), laps(3, 60000));
+    leader.ElapsedTime += 50000;
+    finishRace();
+    gapChart({QStringLiteral("1")});
+    expectNear(ys(series()), seconds({0, 0, 0}));
+}
