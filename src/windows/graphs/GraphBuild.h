@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/chart/ChartDoc.h"
+#include "windows/graphs/GapWork.h"
 
 class GraphWindowState;
 
@@ -28,6 +29,7 @@ struct GraphBuild
     TColor pointColor = ChartDoc::SeriesColor; // the colour the steps give each point they add
     double largestValue = 0; // the largest y value of the series filled so far (the lap charts raise it)
     int sectionIndex = -1;   // the section a section chart draws, in the track's section list
+    GapWork gap{};           // the gap analysis's reference, caution offsets and ranges
 
     void beginBuilder(SeriesKind kind)
     {

@@ -1,6 +1,7 @@
 #include "windows/graphs/GraphBuilders.h"
 
 #include "session/ModelGlobals.h"
+#include "windows/graphs/GapAnalysis.h"
 #include "windows/graphs/GraphWindowState.h"
 #include "windows/graphs/LapTimeChart.h"
 #include "windows/graphs/SectionChart.h"
@@ -22,7 +23,7 @@ const QList<GraphBuilderRow> &GraphBuilders()
         // The gap analysis needs a race; outside one a restored "Gap Analysis" draws no builder.
         {QStringLiteral("BuildGapAnalysis"),
          [](Window w) { return on(w, "mnuGapAnalysis") && LiveSessionInfo.RunType == u"R"; },
-         {}},
+         BuildGapAnalysis},
         {QStringLiteral("BuildGapOnTrack"), [](Window w) { return on(w, "mnuGapOnTrackAnalysis"); }, {}},
         {QStringLiteral("BuildGapToLeader"),
          [](Window w) { return on(w, "mnuGapToLeaderAnalysis") || on(w, "mnuGapToClassLeaderAnalysis"); },

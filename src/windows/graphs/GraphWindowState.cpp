@@ -2,6 +2,7 @@
 
 #include "windows/graphs/CarListCommands.h"
 #include "windows/graphs/ChartInteraction.h"
+#include "windows/graphs/GapCommands.h"
 #include "windows/graphs/GraphMenuActions.h"
 #include "windows/graphs/GraphStyleCommands.h"
 #include "windows/graphs/LapStatusBands.h"
@@ -22,6 +23,8 @@ GraphWindowState::GraphWindowState()
     setCommand(QStringLiteral("mnuBaseLapColor"), [this](QAction *item) { SetBaseLapColor(*this, item); });
     setCommand(QStringLiteral("mnuSetMinMax"), [this](QAction *item) { SetMinMax(*this, item); });
     setCommand(QStringLiteral("mnuTimeRange"), [this](QAction *item) { TimeRangePrompts(*this, item); });
+    setCommand(QStringLiteral("mnuAddVirtualCar"), [this](QAction *item) { AddVirtualCar(*this, item); });
+    setCommand(QStringLiteral("mnuExtrapolateLaps"), [this](QAction *) { SetExtrapolateLaps(*this); });
     setCommand(QStringLiteral("mnuTest"), [this](QAction *) {
         AddTelemetryTest(*this);
         redraw();

@@ -10,6 +10,7 @@
 #include "windows/graphs/CarListCommands.h"
 #include "windows/graphs/ChartEditorDialog.h"
 #include "windows/graphs/ChartInteraction.h"
+#include "windows/graphs/GapCommands.h"
 #include "windows/graphs/GraphStyleCommands.h"
 #include "windows/graphs/GraphTemplateFile.h"
 #include "windows/graphs/RefreshChart.h"
@@ -221,6 +222,10 @@ void TfrmGraphAnalysis::connectChart()
                     interact([this] { BottomAxisPrompts(m_state); });
                 }
             });
+    connect(dbcLapTimes, &QtChartView::titleClicked, this, [this](Qt::MouseButton, Qt::KeyboardModifiers) {
+        runGuarded(key(), [this] { ClickGapTitle(m_state); });
+        syncCaption();
+    });
     connect(dbcLapTimes, &QtChartView::chartDoubleClicked, this, &TfrmGraphAnalysis::showChartEditor);
     connect(dbcLapTimes, &QtChartView::zoomed, this, [this](AxisId axis, double minimum, double maximum) {
         interact([&] { ApplyZoom(m_state, axis, minimum, maximum); });

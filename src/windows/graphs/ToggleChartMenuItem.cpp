@@ -126,22 +126,6 @@ bool sectionChart(const GraphWindowState &window)
            on(window, "mnuP2PUsedPerSection") || on(window, "mnuPassesPerSection");
 }
 
-void askAverageLapTime(GraphWindowState &window)
-{
-    const int ticksPerMs = std::max(LiveSessionInfo.TicksPerMs, 1);
-    window.UserAverageLapTime = std::max(window.UserAverageLapTime, 0);
-    const QString offered =
-        FormatFixed(window.UserAverageLapTime / 1000.0 / ticksPerMs, 6, LiveSessionInfo.Decimals);
-    const QString answer = ask(QStringLiteral("Set Average Laptime"),
-                               QStringLiteral("Average Laptime to use. Enter 0 to reset."), offered);
-    const std::optional<double> seconds = ReadDecimal(answer);
-    if (!seconds)
-        return;
-    const double ticks = std::nearbyint(*seconds * 1000 * ticksPerMs);
-    if (ticks >= std::numeric_limits<qint32>::min() && ticks <= std::numeric_limits<qint32>::max())
-        window.UserAverageLapTime = qint32(ticks);
-}
-
 void askWholeNumber(qint32 &value, const QString &title, const QString &prompt)
 {
     const QString answer = ask(title, prompt + QString::number(value), QString::number(value));
@@ -152,7 +136,7 @@ void askWholeNumber(qint32 &value, const QString &title, const QString &prompt)
 bool askItemValues(GraphWindowState &window, QAction *sender)
 {
     if (is(window, sender, "mnuvsAverageLap") && sender->isChecked()) {
-        askAverageLapTime(window);
+        AskAverageLapTime(window);
     } else if (is(window, sender, "mnuBaseLapSpecificLap")) {
         window.BaseLapCarNumber =
             ask(QStringLiteral("Base Lap Car Number"),
@@ -203,6 +187,22 @@ void applyItemEffects(GraphWindowState &window, QAction *sender)
 }
 
 } // namespace
+
+void AskAverageLapTime(GraphWindowState &window)
+{
+    const int ticksPerMs = std::max(LiveSessionInfo.TicksPerMs, 1);
+    window.UserAverageLapTime = std::max(window.UserAverageLapTime, 0);
+    const QString offered =
+        FormatFixed(window.UserAverageLapTime / 1000.0 / ticksPerMs, 6, LiveSessionInfo.Decimals);
+    const QString answer = ask(QStringLiteral("Set Average Laptime"),
+                               QStringLiteral("Average Laptime to use. Enter 0 to reset."), offered);
+    const std::optional<double> seconds = ReadDecimal(answer);
+    if (!seconds)
+        return;
+    const double ticks = std::nearbyint(*seconds * 1000 * ticksPerMs);
+    if (ticks >= std::numeric_limits<qint32>::min() && ticks <= std::numeric_limits<qint32>::max())
+        window.UserAverageLapTime = qint32(ticks);
+}
 
 void ToggleChartMenuItem(GraphWindowState &window, QAction *sender)
 {

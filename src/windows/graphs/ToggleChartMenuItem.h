@@ -9,3 +9,7 @@ class QAction;
 // values some items need, and ends with a refresh; choosing "Weather" starts the 30-second update timer.
 // "Gap Analysis" chosen outside a race becomes "Laptime Analysis"; restored without a sender it stays.
 void ToggleChartMenuItem(GraphWindowState &window, QAction *sender);
+
+// "Set Average Laptime": the gap analysis's own average lap time in seconds, offered as it stands (a
+// negative one as 0); 0 lets the chart take its own average again. An answer that is no number keeps it.
+void AskAverageLapTime(GraphWindowState &window);

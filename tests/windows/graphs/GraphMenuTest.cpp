@@ -69,6 +69,8 @@ TEST_F(GraphMenuTest, NewMenuHasTheDesignStates)
                                                     QStringLiteral("mnuBaseLapColor"),
                                                     QStringLiteral("mnuSetMinMax"),
                                                     QStringLiteral("mnuTimeRange"),
+                                                    QStringLiteral("mnuAddVirtualCar"),
+                                                    QStringLiteral("mnuExtrapolateLaps"),
                                                     QStringLiteral("mnuTest")};
         const bool registered = registeredCommands.contains(row.name);
         const bool enabled =

@@ -1,0 +1,274 @@
+#include "windows/graphs/GapAnalysis.h"
+
+#include "common/FormatFixed.h"
+#include "session/DisplayView.h"
+#include "windows/graphs/GraphBuild.h"
+#include "windows/graphs/GraphSeriesStyle.h"
+#include "windows/graphs/GraphWindowState.h"
+#include "windows/graphs/LapPointRules.h"
+#include "windows/graphs/VirtualCars.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double OneMinute = 60.0 / 86400.0; // the time axes' tick spacing, in days
+
+bool on(const GraphWindowState &window, const char *item)
+{
+    return window.checked(QLatin1String(item));
+}
+
+QString secondsText(qint64 ticks, double ticksPerMs, int precision)
+{
+    return FormatFixed(double(ticks) / 1000.0 / ticksPerMs, precision, LiveSessionInfo.Decimals);
+}
+
+// The first car of a lap order table row, when the row names one.
+const TLapInfo *firstOfRow(qsizetype row)
+{
+    if (row < 0 || row >= LapOrderTable.size() || LapOrderTable[row].size() < 2)
+        return nullptr;
+    return &LapOrderTable[row][1];
+}
+
+// The number -> display index map and the leader of every race lap, once per build.
+void indexCars(GapWork &work)
+{
+    work.carIndex.reserve(DisplayCompetitors.size());
+    // FindCompetitor searches from the end: the last of two equal numbers wins.
+    for (qsizetype i = 0; i < DisplayCompetitors.size(); ++i)
+        work.carIndex.insert(DisplayCompetitors[i].Number, int(i));
+    work.currentLeader = DisplayOrder.size() >= 2 ? DisplayOrder[1].Index : 0;
+    // Only the lap-leader reference adds a leader the session does not know; the others skip it.
+    const bool add = work.reference == GapReference::LapLeader;
+    work.lapLeaders.reserve(LapOrderTable.size());
+    for (qsizetype row = 0; row < LapOrderTable.size(); ++row) {
+        const TLapInfo *first = firstOfRow(row);
+        work.lapLeaders.append(first ? work.find(first->Number, add) : -1);
+    }
+    if (add)
+        work.sessionLeader = work.find(LiveSessionInfo.LeaderNumber, true);
+}
+
+GapReference chooseReference(GraphWindowState &window)
+{
+    if (on(window, "mnuvsLapLeader"))
+        return GapReference::LapLeader;
+    if (on(window, "mnuvsCurrentLeader"))
+        return GapReference::CurrentLeader;
+    if (on(window, "mnuvsSpecificCar"))
+        return GapReference::SpecificCar;
+    window.menu.setChecked(QStringLiteral("mnuvsAverageLap"));
+    return GapReference::AverageLap;
+}
+
+// The green laps of the lap leaders: timed, not yellow, not following a yellow lap.
+void greenLapAverage(GapWork &work)
+{
+    for (qsizetype i = 1; i < work.lapLeaders.size(); ++i) {
+        const TCompetitorInfo *leader = GapWork::car(work.lapLeaders[i]);
+        const TLapTimes *lap = leader ? GapWork::lap(*leader, i) : nullptr;
+        if (!lap || lap->LapTime <= 0 || lap->TrackStatus == u"Y" || lap->LapStatus != u"T" ||
+            leader->LapList[i - 1].TrackStatus == u"Y")
+            continue;
+        work.greenSum += lap->LapTime;
+        ++work.greenCount;
+    }
+}
+
+qint64 greenAverage(const GapWork &work)
+{
+    return work.greenCount > 0 ? qint64(std::nearbyint(double(work.greenSum) / work.greenCount)) : 0;
+}
+
+// The time a lap leader lost on lap j under caution, against the expected lap.
+qint64 cautionLoss(const GapWork &work, qsizetype j)
+{
+    const TCompetitorInfo *leader = j < work.lapLeaders.size() ? GapWork::car(work.lapLeaders[j]) : nullptr;
+    const TLapTimes *lap = leader ? GapWork::lap(*leader, j) : nullptr;
+    if (!lap || lap->LapTime < 1)
+        return 0;
+    const TLapTimes &before = leader->LapList[j - 1];
+    const qint64 rollingAverage = leader->GreenAverageLapTime;
+    if ((lap->TrackStatus != u"Y" && before.TrackStatus != u"Y") ||
+        !(double(lap->LapTime) > 1.25 * double(rollingAverage)))
+        return 0;
+    // A lap more than twice the average took in a stop of the field: counted from the leader's own line
+    // times.
+    if (j > 1 && lap->LapTime > 2 * rollingAverage)
+        return lap->ElapsedTime - before.ElapsedTime - work.expectedLap;
+    return lap->LapTime - work.expectedLap;
+}
+
+void cautionOffsets(GapWork &work, const GraphWindowState &window)
+{
+    if (LapOrderTable.size() < 2)
+        return;
+    const qsizetype size = std::max<qsizetype>(LapOrderTable.size() + window.ExtrapolateLaps, 0);
+    work.cautionOffset.fill(0, size);
+    if (!on(window, "mnuCautionOffset"))
+        return;
+    work.expectedLap = window.UserAverageLapTime >= 1 ? window.UserAverageLapTime : greenAverage(work);
+    for (qsizetype j = 1; j < size; ++j)
+        work.cautionOffset[j] = work.cautionOffset[j - 1] + cautionLoss(work, j);
+}
+
+void averageReference(GapWork &work, const GraphWindowState &window, QStringList &title)
+{
+    greenLapAverage(work);
+    cautionOffsets(work, window);
+    const TCompetitorInfo *leader = GapWork::car(work.currentLeader);
+    if (window.UserAverageLapTime > 0 || work.greenCount == 0 || !leader || leader->Laps < 1) {
+        work.referenceLapTime = window.UserAverageLapTime;
+        title.append(QStringLiteral("(User:") + secondsText(work.referenceLapTime, work.ticksPerMs, 6) +
+                     QStringLiteral(" s)"));
+        return;
+    }
+    const qint64 lost = work.cautionOffset.isEmpty() ? 0 : work.cautionOffset.last();
+    work.referenceLapTime = (GapWork::completedElapsed(*leader) - lost) / leader->Laps;
+    title.append(QStringLiteral("(Car ") + leader->CarNumber + u':' +
+                 secondsText(work.referenceLapTime, work.ticksPerMs, 6) +
+                 QStringLiteral(" s, Green Lap Average=") +
+                 FormatFixed(double(work.greenSum) / work.greenCount / 1000.0 / work.ticksPerMs, 7,
+                             LiveSessionInfo.Decimals) +
+                 QStringLiteral(" s)"));
+}
+
+QStringList referenceTitle(GapWork &work, GraphWindowState &window)
+{
+    switch (work.reference) {
+    case GapReference::LapLeader:
+        return {QStringLiteral("Gap Analysis vs. Lap Leader")};
+    case GapReference::CurrentLeader:
+        return {QStringLiteral("Gap Analysis vs. Current Leader")};
+    case GapReference::SpecificCar: {
+        const int chosen = work.find(window.CompareCarNumber, false);
+        if (chosen < 0)
+            return {QStringLiteral("Gap Analysis vs. Current Leader")};
+        work.referenceCar = chosen;
+        return {QStringLiteral("Gap Analysis vs. #") + window.CompareCarNumber};
+    }
+    case GapReference::AverageLap:
+        break;
+    }
+    QStringList title{QStringLiteral("Gap Analysis vs. Average Lap")};
+    averageReference(work, window, title);
+    return title;
+}
+
+void setBottomAxis(ChartAxis &bottom, const LapChartOptions &options)
+{
+    if (options.timeX()) {
+        bottom.title = options.x == LapChartOptions::XAxis::TimeOfDay ? QStringLiteral("Time Of Day")
+                                                                      : QStringLiteral("Elapsed Time");
+        bottom.dateTimeFormat = QStringLiteral("h:mm:ss");
+        bottom.labelAngle = 45;
+        bottom.increment = OneMinute;
+    } else {
+        bottom.title = QStringLiteral("Lap");
+        bottom.dateTimeFormat.clear();
+        bottom.labelAngle = 0;
+        bottom.increment = 1;
+    }
+    bottom.labelStyle = AxisLabelStyle::Values;
+}
+
+void addCarLaps(GraphBuild &build, ChartSeries &series, const LapChartOptions &options,
+                const TCompetitorInfo &car)
+{
+    GapWork &work = build.gap;
+    const qsizetype last = std::min<qsizetype>(car.LapList.size() - 1, car.Laps);
+    qsizetype first = 1;
+    if (options.maxLaps && options.maxLapsToGraph > 0)
+        first = std::max<qsizetype>(last - options.maxLapsToGraph, 1);
+    series.points.reserve(std::max<qsizetype>(last - first + 1, 0));
+    for (qsizetype j = first; j <= last; ++j) {
+        const TLapTimes &lap = car.LapList[j];
+        if (lap.LapTime <= 0)
+            continue;
+        work.lapsDownDepth = std::max(work.lapsDownDepth, int(lap.LeaderLap - j + 1));
+        build.pointColor = LapPointColor(options, lap, nullptr);
+        work.followLapLeader(int(j));
+        // A lapped car is charged the caution time up to the leader's lap.
+        const qsizetype offsetLap = lap.LeaderLap > j ? lap.LeaderLap : j;
+        if (const std::optional<qint64> r = work.referenceAt(int(j), offsetLap, true)) {
+            const LapPlace place = LapPointPlace(options, lap.TOD, lap.ElapsedTime, int(j));
+            series.add(place.x, work.gap(lap.ElapsedTime, *r), build.pointColor, place.label);
+        }
+        work.highestLap = std::max(work.highestLap, int(j));
+    }
+}
+
+void chartCars(GraphBuild &build, const LapChartOptions &options)
+{
+    GapWork &work = build.gap;
+    for (const QString &number : std::as_const(build.window.CarList)) {
+        const ChartedCar car = FindChartedCar(number);
+        build.loop = car.index;
+        if (car.index < 0)
+            continue;
+        ChartSeries &series = TakeCarSeries(build, *car.styled(), SeriesKind::Line);
+        series.clear();
+        series.title = CarSeriesTitle(options, *car.styled());
+        series.lineVisible = true;
+        series.xDateTime = options.timeX();
+        series.labels = LapLabelFormat(options);
+        // With tyre colours only the points take their colour; the line keeps the car's.
+        series.colorEachSegment = !options.tireType;
+        if (car.shown) {
+            addCarLaps(build, series, options, *car.shown);
+            ExtrapolateCar(build, series, options, *car.shown);
+        }
+        for (const ChartPoint &point : std::as_const(series.points)) {
+            work.yHighest = std::max(work.yHighest, point.y);
+            work.yLowest = std::min(work.yLowest, point.y);
+        }
+    }
+}
+
+void scaleBottomAxis(GraphBuild &build, const LapChartOptions &options)
+{
+    const GraphWindowState &window = build.window;
+    if (options.maxLaps && options.x == LapChartOptions::XAxis::Lap) {
+        double highest = build.gap.highestLap;
+        if (on(window, "mnuExtrapolateLaps"))
+            highest += window.ExtrapolateLaps;
+        build.chart.bottomAxis.setMinMax(std::max(build.gap.highestLap - double(options.maxLapsToGraph), 0.0),
+                                         highest);
+        return;
+    }
+    ApplyTimeRange(build.chart, options);
+}
+
+} // namespace
+
+void BuildGapAnalysis(GraphBuild &build)
+{
+    ChartDoc &chart = build.chart;
+    if (LiveSessionInfo.RunType != u"R") {
+        chart.title = QStringList{QStringLiteral("Gap Analysis - Not available for non-Race sessions")};
+        return;
+    }
+    GraphWindowState &window = build.window;
+    LapChartOptions options = LapChartOptions::read(window);
+    options.speed = false;
+    options.p2pLaps = false;
+
+    GapWork &work = build.gap;
+    work = GapWork{};
+    work.ticksPerMs = options.ticksPerMs;
+    work.leaderOnTop = on(window, "mnuLeaderOnTop");
+    work.reference = chooseReference(window);
+    indexCars(work);
+    work.referenceCar = work.currentLeader;
+    chart.leftAxis.title = QStringLiteral("Gap");
+    chart.title = referenceTitle(work, window);
+
+    build.beginBuilder(SeriesKind::Line);
+    setBottomAxis(chart.bottomAxis, options);
+    chartCars(build, options);
+    DrawVirtualCars(build, options);
+    scaleBottomAxis(build, options);
+}
