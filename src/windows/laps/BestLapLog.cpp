@@ -39,14 +39,17 @@ std::optional<double> optionalNumber(const QVariant &value)
 bool DbBestLapLogReader::readLaps(qint64 afterIdx, const std::function<void(const LapRow &)> &take,
                                   QString *error)
 {
-    QSqlQuery *query = m_database.statement(BestLapCandidates, u"SessionLog", [](const QString &table) {
-        return QStringLiteral("SELECT IDX, SessionCode, Number, Driver, Laps, LapTime, ElapsedTime, TOD, "
-                              "MinGapOnStraights, TowLap, TrackTemp, AmbTemp, Humidity, Pressure, WindSpeed, "
-                              "WindDirection FROM ") +
-               table +
-               QStringLiteral(" WHERE IDX > ? AND LapTime > ? AND Laps IS NOT NULL AND LapTime >= FastTime "
-                              "ORDER BY IDX");
-    });
+    QSqlQuery *query =
+        m_database.statement(BestLapCandidates, u"SessionLog", [](const QString &table) -> QString {
+            return QStringLiteral(
+                       "SELECT IDX, SessionCode, Number, Driver, Laps, LapTime, ElapsedTime, TOD, "
+                       "MinGapOnStraights, TowLap, TrackTemp, AmbTemp, Humidity, Pressure, WindSpeed, "
+                       "WindDirection FROM ") +
+                   table +
+                   QStringLiteral(
+                       " WHERE IDX > ? AND LapTime > ? AND Laps IS NOT NULL AND LapTime >= FastTime "
+                       "ORDER BY IDX");
+        });
     if (!run(query, {afterIdx, 0}, error))
         return false;
     while (query->next()) {
@@ -78,10 +81,11 @@ bool DbBestLapLogReader::readLaps(qint64 afterIdx, const std::function<void(cons
 bool DbBestLapLogReader::readSections(const QString &sessionCode, const QString &number, qint32 lap,
                                       QHash<QString, qint32> &times, QString *error)
 {
-    QSqlQuery *query = m_database.statement(BestLapSections, u"SectionLog", [](const QString &table) {
-        return QStringLiteral("SELECT Section, SectionTime FROM ") + table +
-               QStringLiteral(" WHERE SessionCode = ? AND Number = ? AND Lap = ? ORDER BY IDX");
-    });
+    QSqlQuery *query =
+        m_database.statement(BestLapSections, u"SectionLog", [](const QString &table) -> QString {
+            return QStringLiteral("SELECT Section, SectionTime FROM ") + table +
+                   QStringLiteral(" WHERE SessionCode = ? AND Number = ? AND Lap = ? ORDER BY IDX");
+        });
     if (!run(query, {sessionCode, number, lap}, error))
         return false;
     while (query->next()) {
@@ -96,7 +100,7 @@ bool DbBestLapLogReader::readSections(const QString &sessionCode, const QString 
 
 bool DbBestLapLogReader::readCars(std::vector<CarRow> &cars, QString *error)
 {
-    QSqlQuery *query = m_database.statement(BestLapCars, u"Competitors", [](const QString &table) {
+    QSqlQuery *query = m_database.statement(BestLapCars, u"Competitors", [](const QString &table) -> QString {
         return QStringLiteral("SELECT DISTINCT Number, Class FROM ") + table;
     });
     if (!run(query, {}, error))
