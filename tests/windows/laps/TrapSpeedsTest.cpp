@@ -2,6 +2,9 @@
 
 #include "session/DisplayView.h"
 #include "session/ModelGlobals.h"
+#include "ui/grid/GridModel.h"
+#include "ui/grid/TextMetrics.h"
+#include "windows/laps/TrapGridText.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -189,6 +192,73 @@ TEST_F(TrapSpeedsTest, LapsFedOneByOneGiveTheFullScansTable)
                       full.table().value(0, full.table().fieldIndex(QString::fromLatin1(field))))
                 << field << " after lap " << lap.Lap;
     }
+}
+
+// The trap speeds grid over the computed table.
+class TrapGridTextTest : public TrapSpeedsTest
+{
+protected:
+    QList<QStringList> cells()
+    {
+        return TrapGridCells(traps.table(),
+                             TrapGridLayout::of(gridOptions, traps.traps(), int(Track.SpeedTraps.size())),
+                             units);
+    }
+    TrapGridOptions gridOptions;
+    TrapGridUnits units;
+};
+
+TEST_F(TrapGridTextTest, OneTrapWithoutSortByTopSpeedStartsAtColumnFive)
+{
+    Track.SpeedTraps.setLength(1);
+    addCar(QStringLiteral("1"), 1, {{2000, 2000, 0}});
+    traps.compute(options, TrapSpeeds::Rebuild);
+    EXPECT_EQ(cells()[0], QStringList({"", "P", "Nr", "Driver", "Best Time", "TA", "Delta", "R", "Lap",
+                                       "Elapsed", "TOD", "Engine"}));
+    gridOptions.sortByTopSpeed = true;
+    EXPECT_EQ(cells()[0][5], "TopSpeed");
+}
+
+TEST_F(TrapGridTextTest, MetricMultipliesSpeedsAndDeltasAndLeavesTimes)
+{
+    addCar(QStringLiteral("1"), 1, {{2000, 2000, 0}});
+    addCar(QStringLiteral("2"), 2, {{2500, 2000, 0}});
+    LiveCompetitors[1].FastTime = 3599999;
+    traps.compute(options, TrapSpeeds::Rebuild);
+    const int ta = int(cells()[0].indexOf(QStringLiteral("TA")));
+    QList<QStringList> shown = cells();
+    EXPECT_EQ(shown[2].mid(ta, 3), QStringList({"144.000", "-36.000", "2"}));
+    EXPECT_EQ(shown[1][4], "70.000");
+    EXPECT_EQ(shown[2][4], "") << "a best lap of an hour or more is no time";
+    units.metric = true;
+    shown = cells();
+    EXPECT_EQ(shown[2].mid(ta, 3), QStringList({"231.745", "-57.936", "2"}));
+    EXPECT_EQ(shown[1][4], "70.000");
+}
+
+TEST_F(TrapGridTextTest, WidthsSortFieldsAndTheFastestCarsCells)
+{
+    addCar(QStringLiteral("1"), 1, {{2000, 2100, 0}});
+    addCar(QStringLiteral("2"), 2, {{2100, 2000, 0}});
+    traps.compute(options, TrapSpeeds::Rebuild);
+    const TrapGridLayout layout =
+        TrapGridLayout::of(gridOptions, traps.traps(), int(Track.SpeedTraps.size()));
+    GridModel grid;
+    WriteTrapGrid(grid, cells());
+    SizeTrapColumns(grid, layout, FixedTextMetrics(7));
+    const int ta = grid.findTitle(QStringLiteral("TA"));
+    EXPECT_EQ(grid.columnWidth(ta + 3), 0) << "Lap without Include Lap";
+    EXPECT_EQ(grid.columnWidth(ta + 5), 0);
+    EXPECT_EQ(TrapSortField(layout, ta + 1), "TA") << "a trap's Delta sorts by its time";
+    EXPECT_EQ(TrapSortField(layout, ta + 5), "TA");
+    EXPECT_EQ(TrapSortField(layout, 5), "TopSpeed");
+    EXPECT_EQ(TrapSortField(layout, grid.columnCount() - 1), "Rank");
+
+    TrapPaint paint = TrapPaint::fromModel(layout);
+    paint.sessionBestColor = 0x123456;
+    EXPECT_EQ(TrapCellStyle(grid, ta + 4, 1, paint).brush, 0x123456) << "car 1 is fastest in TA";
+    EXPECT_NE(TrapCellStyle(grid, ta + 6, 1, paint).brush, 0x123456) << "but not in TB";
+    EXPECT_EQ(TrapCellStyle(grid, ta + 6, 2, paint).brush, 0x123456);
 }
 
 } // namespace
