@@ -200,6 +200,7 @@ void TF2::DisplayResults()
     WriteTrapGrid(grid(), rows);
     if (newHeader)
         sizeColumns();
+    fitToGrid();
     gridView()->viewport()->update();
 }
 

@@ -64,7 +64,6 @@ private:
     // The live car of the clicked row, asked for when the row's number is unknown; -1 when none.
     int clickedCar(QString *number);
     bool applySort(const SortState &sort);
-    void fitToGrid();
 
     TfrmMain &m_main;
     std::unique_ptr<DbBestLapLogReader> m_reader;
