@@ -2,6 +2,7 @@
 
 #include "session/BestTimeOrders.h"
 #include "session/LapEdits.h"
+#include "session/LapValidation.h"
 #include "session/RunningOrder.h"
 
 #include <algorithm>
@@ -38,6 +39,35 @@ FastLapService::Outcome FastLapService::invalidateLap(TCompetitorInfo &car, int 
                       QStringLiteral(". Changed from ") + number + QStringLiteral(" to ") +
                       QString::number(car.FastLap) + u'.';
     return outcome;
+}
+
+void FastLapService::markTowLap(TCompetitorInfo &car, int lap) const
+{
+    car.LapList[lap].LapStatus = QStringLiteral("TOWLAP");
+    LapsEdited = true;
+    ValidateLaps();
+}
+
+void FastLapService::resetMarks(TCompetitorInfo &car, bool towFilter, const QString &runType) const
+{
+    const QString mark = towFilter ? QStringLiteral("TOWLAP") : QStringLiteral("INVALIDATED");
+    for (int i = 1; i < car.LapList.size(); ++i) {
+        QString &status = car.LapList[i].LapStatus;
+        if (status != mark)
+            continue;
+        const bool pitted = std::any_of(car.PitStopList.begin(), car.PitStopList.end(),
+                                        [i](const TSectionTimes &stop) { return stop.Lap == i; });
+        status = pitted ? QStringLiteral("P") : QStringLiteral("T");
+    }
+    LapsEdited = true;
+    if (towFilter) {
+        ValidateLaps();
+        return;
+    }
+    recomputeFastLap(car, int(car.LapList.size()) - 1, false);
+    if (car.FastLap > 0 && (car.OverallBestTime <= 0 || car.FastTime < car.OverallBestTime))
+        car.OverallBestTime = car.FastTime;
+    rebuildOrders(runType);
 }
 
 void FastLapService::recomputeFastLap(TCompetitorInfo &car, int lastLap, bool skipInvalidated) const

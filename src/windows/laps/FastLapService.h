@@ -25,6 +25,16 @@ public:
     // rebuilds the orders for `runType`. Marks the laps edited.
     Outcome invalidateLap(TCompetitorInfo &car, int lap, const QString &runType) const;
 
+    // With the tow filter the window ranks best laps without tow: lap `lap` (in range) is marked "TOWLAP"
+    // and every car's best lap without tow is found again. Marks the laps edited.
+    void markTowLap(TCompetitorInfo &car, int lap) const;
+
+    // Takes back the car's marks: with the tow filter its "TOWLAP" laps, re-validated; else its
+    // "INVALIDATED" laps, its fast lap found again over every lap (an overall best time follows a faster
+    // one) and the orders rebuilt for `runType`. A lap back from a mark is "P" when the car stopped in it,
+    // else "T". Marks the laps edited.
+    void resetMarks(TCompetitorInfo &car, bool towFilter, const QString &runType) const;
+
     // The fastest lap from 1 to min(lastLap, last LapList index) with a time of at least 1 becomes FastLap,
     // FastTime and the BestLap copy; the earliest of equal times wins. Without one: FastLap 0, FastTime one
     // hour, and BestLap a copy of entry 0. Invalidated laps are passed over when `skipInvalidated`.

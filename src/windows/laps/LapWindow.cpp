@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
+#include <QScreen>
 
 namespace {
 
@@ -48,6 +49,24 @@ void LapWindow::refresh()
 void LapWindow::refreshLaps(Refresh) {}
 
 void LapWindow::sizeColumns() {}
+
+void LapWindow::fitToGrid()
+{
+    if (isDocked() || !isVisible())
+        return;
+    const GridModel &shown = grid();
+    int width = 0;
+    for (int column = 0; column < shown.columnCount(); ++column)
+        width += shown.columnWidth(column);
+    int height = 0;
+    for (int row = 0; row < shown.rowCount(); ++row)
+        height += shown.rowHeight(row);
+    const QWidget *view = gridView()->viewport();
+    QSize size(width + this->width() - view->width() + 20, height + this->height() - view->height() + 20);
+    if (const QScreen *screen = this->screen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    resize(size);
+}
 
 void LapWindow::refreshFromItem()
 {

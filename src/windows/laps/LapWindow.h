@@ -44,6 +44,8 @@ protected:
     virtual void refreshLaps(Refresh kind);
     // Fits the grid's columns to the font; run after a new font. The frame's does nothing.
     virtual void sizeColumns();
+    // A floating window takes the size of its grid and 20 pixels, within the screen.
+    void fitToGrid();
     void refreshFromItem() override;
     // Also: rows as high as "Xg", and time columns as wide as "0:00.0000" and 10 pixels, in the new font.
     void applyReportFont(const QFont &font) override;

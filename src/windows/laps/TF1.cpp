@@ -21,7 +21,6 @@
 #include <QCursor>
 #include <QHeaderView>
 #include <QMenu>
-#include <QScreen>
 #include <QToolTip>
 
 namespace {
@@ -348,24 +347,6 @@ void TF1::sizeColumns()
 {
     if (gridView())
         SizeSplitColumns(grid(), m_paint.layout, FontTextMetrics(gridView()->font()));
-}
-
-void TF1::fitToGrid()
-{
-    if (isDocked() || !isVisible())
-        return;
-    const GridModel &shown = grid();
-    int width = 0;
-    for (int column = 0; column < shown.columnCount(); ++column)
-        width += shown.columnWidth(column);
-    int height = 0;
-    for (int row = 0; row < shown.rowCount(); ++row)
-        height += shown.rowHeight(row);
-    const QWidget *view = gridView()->viewport();
-    QSize size(width + this->width() - view->width() + 20, height + this->height() - view->height() + 20);
-    if (const QScreen *screen = this->screen())
-        size = size.boundedTo(screen->availableGeometry().size());
-    resize(size);
 }
 
 void TF1::headerDoubleClicked(int column)

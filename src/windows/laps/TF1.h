@@ -68,8 +68,6 @@ private:
     void mnuShowAllColumnsClick();
     // The table's order as the header chose it; false when the table cannot sort so.
     bool applySort(const SortState &sort);
-    // A floating window fits its grid.
-    void fitToGrid();
 
     TfrmMain &m_main;
     std::unique_ptr<DbSectionLogReader> m_reader;

@@ -1,6 +1,388 @@
 #include "windows/laps/TF4.h"
 
-TF4::TF4(TfrmMain &)
-    : LapWindow(LapWindowRowOf(LapWindowKind::F4))
+#include "mainwindow/DisplaySettings.h"
+#include "mainwindow/TfrmMain.h"
+#include "platform/Dialogs.h"
+#include "platform/TextLog.h"
+#include "session/CompetitorRegistry.h"
+#include "session/DisplayView.h"
+#include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
+#include "storage/SessionDatabase.h"
+#include "ui/grid/GridModel.h"
+#include "ui/grid/TextMetrics.h"
+#include "ui/widgets/StringGridView.h"
+#include "windows/laps/FastLapService.h"
+#include "windows/laps/ShowTimeCard.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+
+namespace {
+
+struct OptionItem
 {
+    const char *name;
+    const char *caption;
+    bool checked;
+    bool separatorAfter;
+};
+
+// The options in popup order, with their starting checks.
+constexpr OptionItem OptionItems[] = {
+    {"mnuHideDeltas", "Hide Deltas", false, false},
+    {"mnuHideSectionTimes", "Hide Section Times", false, false},
+    {"mnuHideSectionRank", "Hide Section Rank", false, false},
+    {"mnuShowSpeed", "Show As Speed", false, false},
+    {"mnuStandardSections", "Standard Sections", true, false},
+    {"mnuIntermediateSections", "Intermediate Sections", false, false},
+    {"mnuTrapSpeedSections", "Trap Speed Sections", false, false},
+    {"mnuCustomSections", "Custom Sections", false, false},
+    {"mnuEngine", "Engine", false, true},
+    {"mnuShowAll", "Show All Cars", false, false},
+    {"mnuShowByDrivers", "Show By Drivers", false, false},
+    {"mnuAutosize", "Autosize", false, false},
+    {"mnuDeltavsBestSectionTime", "Delta vs Best SectionTime", false, false},
+    {"mnuCarColorRows", "Car Color Rows", false, false},
+    {"mnuExcludeOtherClasses", "Exclude Other Classes", false, false},
+    {"mnuExcludeP2PLaps", "Exclude P2P Laps", false, false},
+    {"mnuHeatMap", "Heat Map \u03b2", false, false},
+};
+
+const QString InvalidateTitle = QStringLiteral("Invalidate Lap");
+
+} // namespace
+
+TF4::TF4(TfrmMain &main)
+    : LapWindow(LapWindowRowOf(LapWindowKind::F4))
+    , m_main(main)
+{
+    // The frame's report commands go below the window's own items.
+    const QList<QAction *> reportItems = popup()->actions();
+    for (QAction *reportItem : reportItems)
+        popup()->removeAction(reportItem);
+
+    addCommand(QStringLiteral("mnuHideColumn"), QStringLiteral("Hide Column"), {},
+               [this] { mnuHideColumnClick(); });
+    addCommand(QStringLiteral("mnuShowAllColumns"), QStringLiteral("Show All Columns"), {},
+               [this] { sizeColumns(); });
+    for (const OptionItem &option : OptionItems) {
+        addOption(QString::fromLatin1(option.name), QString::fromUtf8(option.caption), option.checked);
+        if (option.separatorAfter)
+            popup()->addSeparator();
+    }
+    addCommand(QStringLiteral("mnuInvalidateFastLap"), QStringLiteral("Invalidate Fast Lap"), {},
+               [this] { mnuInvalidateFastLapClick(); });
+    addCommand(QStringLiteral("mnuResetInvalidatedLaps"), QStringLiteral("Reset Invalidated Laps"), {},
+               [this] { ResetInvalidatedLaps(); });
+    popup()->addActions(reportItems);
+    addOption(QStringLiteral("mnuUseDatabase"), QStringLiteral("Use Database (MultiSession)"));
+    addCommand(QStringLiteral("mnuCombineQualifying"), QStringLiteral("Combine Qualifying"), {}, {})
+        ->setCheckable(true);
+    ppmMenuPopup();
+    connect(popup(), &QMenu::aboutToShow, this, [this] { ppmMenuPopup(); });
+
+    GridModel &shown = grid();
+    shown.setRowCount(2);
+    shown.setFixedRows(1);
+    shown.setColumnCount(7);
+    shown.setFixedColumns(5);
+    gridView()->setToolTip(QStringLiteral("Section times for fastest laptime in session"));
+    gridView()->setStyler([this](const GridModel &grid, int column, int row) {
+        return BestLapCellStyle(grid, column, row, m_paint);
+    });
+    connect(gridView()->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int column) {
+        runGuarded(key() + QStringLiteral(".sgdResultsDblClick"), [&] { headerDoubleClicked(column); });
+    });
+    connect(gridView(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        runGuarded(key() + QStringLiteral(".sgdResultsDblClick"),
+                   [&] { dataDoubleClicked(index.row() + 1); });
+    });
+    connect(gridView(), &StringGridView::cellPressed, this,
+            [this](const GridClick &click) { cellClicked(click.column, click.row); });
+    // The leading columns loosen while the mouse is over the header's left part.
+    gridView()->setMouseTracking(true);
+    gridView()->viewport()->installEventFilter(this);
+    gridView()->horizontalHeader()->setMouseTracking(true);
+    gridView()->horizontalHeader()->installEventFilter(this);
+}
+
+TF4::~TF4() = default;
+
+QAction *TF4::addOption(const QString &name, const QString &caption, bool checked)
+{
+    QAction *action = addCommand(name, caption, {}, {});
+    action->setCheckable(true);
+    action->setChecked(checked);
+    connect(action, &QAction::triggered, this,
+            [this, action, name] { runGuarded(key() + u'.' + name, [&] { toggleMenuItem(action); }); });
+    return action;
+}
+
+bool TF4::checked(const char *name) const
+{
+    const QAction *action = item(QString::fromLatin1(name));
+    return action && action->isChecked();
+}
+
+BestLapOptions TF4::options() const
+{
+    BestLapOptions options = BestLapOptions::fromModel();
+    options.showAll = checked("mnuShowAll");
+    options.showSpeed = checked("mnuShowSpeed");
+    options.deltaVsBestSection = checked("mnuDeltavsBestSectionTime");
+    options.excludeP2P = checked("mnuExcludeP2PLaps");
+    options.useDatabase = checked("mnuUseDatabase");
+    options.combineQualifying = checked("mnuCombineQualifying");
+    return options;
+}
+
+BestLapGridOptions TF4::gridOptions() const
+{
+    BestLapGridOptions options;
+    options.showSpeed = checked("mnuShowSpeed");
+    options.hideDeltas = checked("mnuHideDeltas");
+    options.hideSectionTimes = checked("mnuHideSectionTimes");
+    options.hideSectionRank = checked("mnuHideSectionRank");
+    options.standardSections = checked("mnuStandardSections");
+    options.intermediateSections = checked("mnuIntermediateSections");
+    options.trapSpeedSections = checked("mnuTrapSpeedSections");
+    options.customSections = checked("mnuCustomSections");
+    options.engine = checked("mnuEngine");
+    return options;
+}
+
+void TF4::LoadSettings(const IniFile &settings, const QString &section)
+{
+    LapWindow::LoadSettings(settings, section);
+    if (!checked("mnuCustomSections"))
+        item(QStringLiteral("mnuStandardSections"))->setChecked(true);
+    ppmMenuPopup();
+}
+
+void TF4::ppmMenuPopup()
+{
+    for (const char *hidden : {"mnuShowByDrivers", "mnuExcludeOtherClasses"}) {
+        QAction *action = item(QString::fromLatin1(hidden));
+        action->setChecked(false);
+        action->setVisible(false);
+    }
+}
+
+void TF4::toggleMenuItem(QAction *)
+{
+    ppmMenuPopup();
+    m_main.neighbours().configurationEditor->tabF4Show();
+    m_paint.layout = BestLapGridLayout::of(gridOptions(), Track, DeltaPercentage);
+    sizeColumns();
+    refreshFromItem();
+}
+
+void TF4::mnuHideColumnClick()
+{
+    if (m_clickedCol >= 0 && m_clickedCol < grid().columnCount())
+        grid().setColumnWidth(m_clickedCol, 0);
+}
+
+void TF4::displayChanged(DisplayChanges changes)
+{
+    // Edited laps may change which lap is a car's best without push-to-pass.
+    if (changes & DisplayChange::LapEdits)
+        m_analysis.forgetLaps();
+    LapWindow::displayChanged(changes);
+}
+
+void TF4::sessionCleared()
+{
+    m_analysis.clear();
+    LapWindow::sessionCleared();
+}
+
+void TF4::followDatabase()
+{
+    SessionDatabase *database = m_main.sessionDatabase();
+    const bool open = database && database->isOpen();
+    const QString file = open ? database->connection().files().sessionFile : QString();
+    if (m_reader && file == m_readerFile)
+        return;
+    m_reader = open ? std::make_unique<DbBestLapLogReader>(database->connection()) : nullptr;
+    m_readerFile = file;
+}
+
+void TF4::refreshLaps(Refresh kind)
+{
+    if (isDocked() && !isShownToUser())
+        return;
+    followDatabase();
+    BestLapOptions shown = options();
+    const BestLapOutcome outcome = m_analysis.compute(
+        shown, kind == Refresh::Rebuild ? BestLapAnalysis::Rebuild : BestLapAnalysis::Refill, m_reader.get());
+    if (outcome.checkedShowAll)
+        item(QStringLiteral("mnuShowAll"))->setChecked(true);
+    setWindowTitle(BestLapTitle(shown, !isDocked(), DisplaySessionInfo.RunName,
+                                DisplaySessionInfo.ElapsedSeconds, LiveSessionInfo.TicksPerMs));
+    if (!outcome.computed) {
+        LogFile().writeError(key() + QStringLiteral(".FormShow"), outcome.error);
+        return;
+    }
+    // A table made anew keeps the order the header chose.
+    if (kind == Refresh::Rebuild)
+        applySort(m_sort);
+    DisplayResults();
+}
+
+void TF4::DisplayResults()
+{
+    const ResultTable &table = m_analysis.table();
+    if (table.fieldCount() == 0)
+        return;
+    const BestLapGridLayout layout = BestLapGridLayout::of(gridOptions(), Track, DeltaPercentage);
+    const BestLapGridFill fill =
+        BestLapGridCells(table, layout, SplitGridUnits::fromModel(), m_analysis.baseLap());
+    if (fill.missingSection) {
+        // The track gained a section: the table is made anew once, not again until a fill completes.
+        if (++m_rebuildCount < 2)
+            refreshLaps(Refresh::Rebuild);
+        return;
+    }
+    m_rebuildCount = 0;
+    const bool newHeader = grid().titles() != fill.rows.front();
+    m_paint = BestLapPaint::fromModel(layout);
+    m_paint.carColorRows = checked("mnuCarColorRows");
+    m_paint.heatMap = checked("mnuHeatMap");
+    fill.writeInto(grid());
+    if (newHeader)
+        sizeColumns();
+    else if (layout.options.hideDeltas)
+        for (int c = 0; c < grid().columnCount(); ++c)
+            if (grid().title(c).startsWith(QLatin1String("Delta")))
+                grid().setColumnWidth(c, 0);
+    if (checked("mnuAutosize"))
+        fitToGrid();
+    gridView()->viewport()->update();
+}
+
+void TF4::sizeColumns()
+{
+    if (gridView())
+        SizeBestLapColumns(grid(), m_paint.layout, FontTextMetrics(gridView()->font()));
+}
+
+void TF4::headerDoubleClicked(int column)
+{
+    m_clickedRow = 0;
+    const QString field = BestLapSortField(m_paint.layout, column);
+    if (field.isEmpty())
+        return;
+    SortState sorted = m_sort;
+    sorted.sortBy(field);
+    // A header that names no field keeps the order, without a message.
+    if (!applySort(sorted))
+        return;
+    m_sort = sorted;
+    DisplayResults();
+}
+
+bool TF4::applySort(const SortState &sort)
+{
+    ResultTable &table = m_analysis.table();
+    const QString index = FindOrCreateSortIndex(sort.field, sort.previous, table);
+    return !index.isEmpty() && table.setCurrentIndex(index);
+}
+
+void TF4::dataDoubleClicked(int row)
+{
+    const QString number = grid().cell(2, row).trimmed();
+    if (!number.isEmpty())
+        ShowTimeCard(m_main, number);
+}
+
+void TF4::cellClicked(int column, int row)
+{
+    m_clickedCol = column;
+    m_clickedRow = row;
+}
+
+void TF4::mouseOver(int column, int row)
+{
+    GridModel &shown = grid();
+    const int fixed = BestLapFixedColumns(m_paint.layout, column, row, shown.fixedColumns());
+    if (fixed != shown.fixedColumns())
+        shown.setFixedColumns(fixed);
+}
+
+bool TF4::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseMove && gridView()) {
+        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+        if (watched == gridView()->horizontalHeader())
+            mouseOver(gridView()->horizontalHeader()->logicalIndexAt(at), 0);
+        else if (watched == gridView()->viewport()) {
+            const GridClick cell = gridView()->cellAt(at);
+            mouseOver(cell.column, cell.row);
+        }
+    }
+    return LapWindow::eventFilter(watched, event);
+}
+
+int TF4::clickedCar(QString *number)
+{
+    if (m_clickedRow <= 0)
+        return -1;
+    *number = grid().cell(2, m_clickedRow).trimmed();
+    int index = FindCompetitor(*number);
+    if (index < 0) {
+        *number = Dialogs::current()
+                      .inputBox(InvalidateTitle, QStringLiteral("Enter Car Number of Competitor"), *number)
+                      .trimmed();
+        index = FindCompetitor(*number);
+    }
+    return index;
+}
+
+void TF4::mnuInvalidateFastLapClick()
+{
+    QString number;
+    int index = clickedCar(&number);
+    if (index < 0)
+        return;
+    const bool towFilter = TowFilter;
+    const TCompetitorInfo &car = LiveCompetitors[index];
+    // Entry 0 of the lap list is the start, never a lap to take out.
+    const int lap = towFilter ? car.BestNonTowLap : car.FastLap;
+    if (lap < 1 || lap >= car.LapList.size())
+        return;
+    Dialogs &dialogs = Dialogs::current();
+    const QString question = QStringLiteral("Invalidate Lap #") + QString::number(lap) +
+                             QStringLiteral(" for Car #") + number + u'?';
+    if (dialogs.message(QStringLiteral("Invalidate Fast Lap"), question, Dialogs::Icon::Question,
+                        Dialogs::Button::Yes | Dialogs::Button::Abort) != Dialogs::Button::Yes)
+        return;
+    // The feed runs while the question is open: a new session may have taken the car or the lap away.
+    index = FindCompetitor(number);
+    if (index < 0 || lap >= LiveCompetitors[index].LapList.size())
+        return;
+    const FastLapService service(std::max(1, LiveSessionInfo.TicksPerMs));
+    if (towFilter) {
+        service.markTowLap(LiveCompetitors[index], lap);
+        refreshNow();
+        return;
+    }
+    const FastLapService::Outcome outcome =
+        service.invalidateLap(LiveCompetitors[index], lap, LiveSessionInfo.RunType);
+    refreshNow();
+    dialogs.showMessage(outcome.message);
+}
+
+void TF4::ResetInvalidatedLaps()
+{
+    QString number;
+    const int index = clickedCar(&number);
+    if (index < 0)
+        return;
+    FastLapService(std::max(1, LiveSessionInfo.TicksPerMs))
+        .resetMarks(LiveCompetitors[index], TowFilter, LiveSessionInfo.RunType);
+    refreshNow();
 }

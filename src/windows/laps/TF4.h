@@ -1,14 +1,77 @@
 #pragma once
 
+#include "ui/grid/SortState.h"
+#include "windows/laps/BestLapAnalysis.h"
+#include "windows/laps/BestLapCellStyle.h"
 #include "windows/laps/LapWindow.h"
 
-class TfrmMain;
+#include <memory>
 
-// The best lap analysis window (fastest laps).
+class TfrmMain;
+class QAction;
+
+// The best lap analysis window (fastest laps): computes its table (BestLapAnalysis) at every refresh - the
+// display pass's best lap notice and check marks, the window shown, Refresh and every option change, the
+// last two with the table made anew - and writes it into its grid (BestLapGridText), painted by
+// BestLapCellStyle. A header double-click sorts (the field sorted by before is the second key), a car's
+// double-click opens its time card; "Invalidate Fast Lap" and "Reset Invalidated Laps" change the clicked
+// car's fast lap in the live model.
 class TF4 : public LapWindow
 {
     Q_OBJECT
 
 public:
     explicit TF4(TfrmMain &main);
+    ~TF4() override;
+
+    BestLapAnalysis &analysis() { return m_analysis; }
+    // The options as the popup's check marks and the tow settings say.
+    BestLapOptions options() const;
+    BestLapGridOptions gridOptions() const;
+    const BestLapPaint &paint() const { return m_paint; }
+
+    // The grid's reactions, by cell (row 0 is the header).
+    void headerDoubleClicked(int column);
+    void dataDoubleClicked(int row);
+    void cellClicked(int column, int row);
+    void mouseOver(int column, int row);
+    // The option items' handler: the item's check is already flipped.
+    void toggleMenuItem(QAction *item);
+    // Writes the table into the grid.
+    void DisplayResults();
+
+    void mnuInvalidateFastLapClick();
+    void ResetInvalidatedLaps();
+
+    // Also: "Exclude Other Classes" and "Show By Drivers" stay off and hidden, and "Standard Sections"
+    // comes on unless "Custom Sections" is on.
+    void LoadSettings(const IniFile &settings, const QString &section) override;
+
+protected:
+    void refreshLaps(Refresh kind) override;
+    void displayChanged(DisplayChanges changes) override;
+    void sessionCleared() override;
+    void sizeColumns() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QAction *addOption(const QString &name, const QString &caption, bool checked = false);
+    bool checked(const char *name) const;
+    // The session database's lap log reader; none while no database is open.
+    void followDatabase();
+    void ppmMenuPopup();
+    void mnuHideColumnClick();
+    // The live car of the clicked row, asked for when the row's number is unknown; -1 when none.
+    int clickedCar(QString *number);
+    bool applySort(const SortState &sort);
+
+    TfrmMain &m_main;
+    std::unique_ptr<DbBestLapLogReader> m_reader;
+    QString m_readerFile;
+    BestLapAnalysis m_analysis;
+    BestLapPaint m_paint;
+    SortState m_sort{QStringLiteral("Rank"), {}};
+    int m_clickedCol = -1;
+    int m_clickedRow = -1;
+    int m_rebuildCount = 0;
 };

@@ -120,4 +120,34 @@ TEST_F(FastLapServiceTest, RecomputingWalksTheLapsUpToTheBoundGiven)
     }
 }
 
+TEST_F(FastLapServiceTest, ResetTakesBackTheInvalidationsAndTheFastLapOverEveryLap)
+{
+    TSectionTimes stop;
+    stop.Lap = 5;
+    car12().PitStopList.append(stop);
+    car12().LapList[3].LapStatus = QStringLiteral("TOWLAP");
+    service.invalidateLap(car12(), 5, QStringLiteral("R"));
+    ASSERT_EQ(car12().FastLap, 3) << "a tow lap still counts";
+    LapsEdited = false;
+
+    service.resetMarks(car12(), false, QStringLiteral("R"));
+    EXPECT_EQ(car12().LapList[5].LapStatus, "P") << "a pit lap goes back to P";
+    EXPECT_EQ(car12().LapList[3].LapStatus, "TOWLAP");
+    EXPECT_EQ(car12().FastLap, 5);
+    EXPECT_EQ(car12().OverallBestTime, 880000);
+    EXPECT_EQ(LiveCompetitors[BestTimeOrder[1].Index].Number, "12");
+    EXPECT_TRUE(LapsEdited);
+}
+
+TEST_F(FastLapServiceTest, WithTheTowFilterTheMarkIsTowLap)
+{
+    car12().LapList[7].LapStatus = QStringLiteral("INVALIDATED");
+    service.markTowLap(car12(), 5);
+    EXPECT_EQ(car12().LapList[5].LapStatus, "TOWLAP");
+    EXPECT_TRUE(LapsEdited);
+    service.resetMarks(car12(), true, QStringLiteral("R"));
+    EXPECT_EQ(car12().LapList[5].LapStatus, "T");
+    EXPECT_EQ(car12().LapList[7].LapStatus, "INVALIDATED") << "left to the reset without tow filter";
+}
+
 } // namespace

@@ -223,6 +223,25 @@ TEST_F(LapWindowTest, EachKindSavesItsKeysInItsOrderAndLoadsThemBack)
                              "mnuCarColorRows",
                              "mnuMPG",
                              "mnuIncludeSessionSummary"};
+    const Keys bestLapChecks = {"mnuHideDeltas",
+                                "mnuHideSectionTimes",
+                                "mnuHideSectionRank",
+                                "mnuShowSpeed",
+                                "mnuStandardSections",
+                                "mnuIntermediateSections",
+                                "mnuTrapSpeedSections",
+                                "mnuCustomSections",
+                                "mnuEngine",
+                                "mnuShowAll",
+                                "mnuShowByDrivers",
+                                "mnuAutosize",
+                                "mnuDeltavsBestSectionTime",
+                                "mnuCarColorRows",
+                                "mnuExcludeOtherClasses",
+                                "mnuExcludeP2PLaps",
+                                "mnuHeatMap",
+                                "mnuUseDatabase",
+                                "mnuCombineQualifying"};
     const struct
     {
         LapWindowKind kind;
@@ -264,7 +283,13 @@ TEST_F(LapWindowTest, EachKindSavesItsKeysInItsOrderAndLoadsThemBack)
                       "Font",
                       "FontSize"},
          {}},
-        {LapWindowKind::F2, true, frameDocked + Keys{"Font", "FontSize"}, {}},
+        {LapWindowKind::F2,
+         true,
+         frameDocked + Keys{"mnuShowPitTraps", "mnuShowAll", "mnuShowByDrivers", "mnuIncludeLap",
+                            "mnuIncludeElapsedTime", "mnuIncludeTOD", "mnuEngine", "mnuCarColorRows",
+                            "mnuExcludeOtherClasses", "mnuSortByTime", "mnuIncludeInvalidatedLaps", "Font",
+                            "FontSize"},
+         {}},
         // F3 keeps its options' checks, then its tow-lap colour before its font.
         {LapWindowKind::F3,
          false,
@@ -293,12 +318,13 @@ TEST_F(LapWindowTest, EachKindSavesItsKeysInItsOrderAndLoadsThemBack)
         // F4 writes its own keys first, then the frame's.
         {LapWindowKind::F4,
          false,
-         {"Docked", "Left", "Top", "Width", "Height", "Font", "FontSize", "Visible"},
+         Keys{"Docked", "Left", "Top", "Width", "Height", "Font", "FontSize", "Visible"} + bestLapChecks,
          {}},
         {LapWindowKind::F4,
          true,
-         {"Docked", "DockSite", "Font", "FontSize", "Visible", "DockParentClass", "Left", "Top", "Width",
-          "Height"},
+         Keys{"Docked", "DockSite", "Font", "FontSize", "Visible", "DockParentClass", "Left", "Top", "Width",
+              "Height"} +
+             bestLapChecks,
          {}},
         // The time card: docking, option checks and visibility in its own section, place and font in "F6".
         {LapWindowKind::TimeCard,

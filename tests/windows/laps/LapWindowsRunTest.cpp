@@ -43,10 +43,11 @@ TEST(LapWindowsRunTest, ThePopUpsItemsOpenTheWindowsAndADropDocksTwoIntoTheHost)
         const char *caption;
     } windows[] = {
         {"mnuFastestSplits", "F1", "F1 - Best Splits Analysis"},
-        {"mnuTrapSpeeds", "F2", "F2 - TrapSpeeds"},
+        // Shown, the trap speeds and best lap windows title their contents.
+        {"mnuTrapSpeeds", "F2", "F2 - Trap Speeds"},
         // Shown, the lap times window names the session it shows.
         {"mnuLapTimes", "F3", "F3 - Lap Times per Driver [ at 0.000]"},
-        {"mnuFastestLaps", "F4", "F4 -  Split Analysis (Fastest Laps)"},
+        {"mnuFastestLaps", "F4", "F4 - Best Lap Analysis"},
     };
     for (const auto &w : windows) {
         QAction *item = main.menuItem(QString::fromLatin1(w.item));

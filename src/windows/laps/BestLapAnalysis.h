@@ -1,0 +1,120 @@
+#pragma once
+
+#include "session/CompetitorInfo.h"
+#include "session/TrackRecords.h"
+#include "ui/grid/ResultTable.h"
+#include "windows/laps/BestLapLog.h"
+
+#include <QHash>
+#include <QString>
+
+// The best lap analysis (F4): one row per car with the lap it is judged by - its fast lap, its best lap
+// without tow, or its best lap without push-to-pass - that lap's delta to a base lap, per track section
+// the lap's time with its delta and rank, the lap's weather and a few standing values of the car. The rows
+// come from the display view, or with "Use Database (MultiSession)" from every session the session
+// database holds (through a BestLapLog).
+//
+//   BestLapAnalysis analysis;
+//   BestLapOptions options = ...;           // the popup's check marks and the tow settings
+//   const BestLapOutcome outcome = analysis.compute(options, BestLapAnalysis::Refill, &reader);
+//   BestLapGridCells(analysis.table(), ...); // the grid's texts
+
+// The window's options the computation reads.
+struct BestLapOptions
+{
+    bool showAll = false;            // "Show All Cars"
+    bool showSpeed = false;          // "Show As Speed"
+    bool deltaVsBestSection = false; // "Delta vs Best SectionTime"
+    bool excludeP2P = false;         // "Exclude P2P Laps"
+    bool useDatabase = false;        // "Use Database (MultiSession)"
+    bool combineQualifying = false;  // "Combine Qualifying"
+    bool towFilter = false;          // best laps without tow
+    qint32 towThreshold = 0;         // ticks
+
+    static BestLapOptions fromModel();
+};
+
+// A section with columns in the table: standard ("S" without "P"), custom, trap or intermediate, with a
+// length.
+bool SectionColumnFilter(const TSectionData &section);
+// A section whose columns are filled and ranked: S, C, I or T, never a pit section.
+bool SectionFillFilter(const TSectionData &section);
+
+// The caption: the long forms name the session and its time, only for a floating window with a clock.
+QString BestLapTitle(const BestLapOptions &options, bool undocked, const QString &sessionName,
+                     double sessionSeconds, int ticksPerMs);
+
+// The lap deltas are measured from: in combined qualifying the best-time leader's, else the results
+// leader's (in a race the best-time leader's) - their lap without tow with the tow filter - when that lap
+// has every track section; else the session's theoretical best lap.
+TLapTimes ChooseBaseLap(bool combineQualifying, bool towFilter);
+
+struct BestLapOutcome
+{
+    bool computed = false;       // the table holds this computation's rows
+    bool checkedShowAll = false; // nothing to list: "Show All Cars" was checked and it ran again
+    QString error;               // a failing query: the table is as it was
+};
+
+class BestLapAnalysis
+{
+public:
+    enum Refresh { Refill, Rebuild };
+    // A car's best lap among those without push-to-pass: kept between refreshes, so each refresh scans
+    // only the laps completed since.
+    struct PushToPassScan
+    {
+        int lastScanned = 0;
+        int chosen = 0; // 0: none yet
+    };
+
+    // The model time of a section a chosen lap has no time for: it ranks last.
+    static constexpr qint32 MissingSection = 3599999;
+
+    // "FastestLaps": made anew with Rebuild (the track's sections as they are now), else refilled; the
+    // current index survives. `reader` serves database mode; without one database mode fails.
+    BestLapOutcome compute(BestLapOptions &options, Refresh kind, BestLapLogReader *reader = nullptr);
+    // The session was cleared: rows, scans and what was read of the database go.
+    void clear();
+    // Laps were edited or the database changed: scans and the database log start again.
+    void forgetLaps();
+
+    ResultTable &table() { return m_table; }
+    const ResultTable &table() const { return m_table; }
+    const TLapTimes &baseLap() const { return m_base; }
+
+private:
+    struct SectionFields
+    {
+        int track = -1; // position in Track.SectionList
+        QString name;
+        int value = -1, delta = -1, rank = -1;
+    };
+
+    void makeTable();
+    bool computeOnce(const BestLapOptions &options, BestLapLogReader *reader, QString *error);
+    void modelRows(const BestLapOptions &options);
+    bool databaseRows(const BestLapOptions &options, BestLapLogReader &reader, QString *error);
+    // The lap a car is judged by and its number (0: none).
+    std::pair<const TLapTimes *, int> chooseLap(const TCompetitorInfo &car, const BestLapOptions &options);
+    void writeWeather(int row, std::optional<double> track, std::optional<double> ambient,
+                      std::optional<double> humidity, std::optional<double> pressure,
+                      std::optional<double> windSpeed, const std::optional<QString> &windDirection);
+    void rankSections(const BestLapOptions &options);
+    // The rows the grid shows: a best time from 0 to ten hours.
+    void showTimedRows();
+
+    ResultTable m_table{QStringLiteral("FastestLaps")};
+    std::vector<SectionFields> m_sections;
+    int m_rank = -1, m_no = -1, m_sessionCode = -1, m_driver = -1, m_bestTime = -1, m_delta = -1, m_fl = -1;
+    int m_elapsed = -1, m_tod = -1, m_laps = -1, m_lapTime = -1, m_average = -1, m_deltaFL = -1, m_pts = -1;
+    int m_pTime = -1, m_deltaPT = -1, m_engine = -1, m_tow = -1, m_p2p = -1, m_towLap = -1;
+    int m_track = -1, m_ambient = -1, m_humidity = -1, m_pressure = -1, m_windSpeed = -1,
+        m_windDirection = -1;
+    TLapTimes m_base;
+    QHash<QString, PushToPassScan> m_scans;
+    std::pair<bool, qint32> m_scanTow{false, 0};
+    const void *m_viewSource = nullptr;
+    BestLapLog m_log;
+    const BestLapLogReader *m_logReader = nullptr;
+};

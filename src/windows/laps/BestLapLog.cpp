@@ -1,0 +1,165 @@
+#include "windows/laps/BestLapLog.h"
+
+#include "storage/DbConnection.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+enum Statement {
+    BestLapCandidates = DbConnection::CallerStatement + 790,
+    BestLapSections,
+    BestLapCars,
+};
+
+bool run(QSqlQuery *query, const QVariantList &values, QString *error)
+{
+    if (!query) {
+        if (error)
+            *error = QStringLiteral("The session database has no such table");
+        return false;
+    }
+    for (int i = 0; i < values.size(); ++i)
+        query->bindValue(i, values[i]);
+    if (query->exec())
+        return true;
+    if (error)
+        *error = query->lastError().text();
+    return false;
+}
+
+std::optional<double> optionalNumber(const QVariant &value)
+{
+    return value.isNull() ? std::nullopt : std::optional<double>(value.toDouble());
+}
+
+} // namespace
+
+bool DbBestLapLogReader::readLaps(qint64 afterIdx, const std::function<void(const LapRow &)> &take,
+                                  QString *error)
+{
+    QSqlQuery *query =
+        m_database.statement(BestLapCandidates, u"SessionLog", [](const QString &table) -> QString {
+            return QStringLiteral(
+                       "SELECT IDX, SessionCode, Number, Driver, Laps, LapTime, ElapsedTime, TOD, "
+                       "MinGapOnStraights, TowLap, TrackTemp, AmbTemp, Humidity, Pressure, WindSpeed, "
+                       "WindDirection FROM ") +
+                   table +
+                   QStringLiteral(
+                       " WHERE IDX > ? AND LapTime > ? AND Laps IS NOT NULL AND LapTime >= FastTime "
+                       "ORDER BY IDX");
+        });
+    if (!run(query, {afterIdx, 0}, error))
+        return false;
+    while (query->next()) {
+        LapRow row;
+        row.idx = query->value(0).toLongLong();
+        row.sessionCode = query->value(1).toString();
+        row.number = query->value(2).toString();
+        row.driver = query->value(3).toString();
+        row.lap = query->value(4).toInt();
+        row.lapTime = query->value(5).toLongLong();
+        row.elapsed = query->value(6).toLongLong();
+        row.tod = query->value(7).toLongLong();
+        row.minGapOnStraights = query->value(8).toInt();
+        if (!query->value(9).isNull())
+            row.towLap = query->value(9).toBool();
+        row.trackTemp = optionalNumber(query->value(10));
+        row.ambTemp = optionalNumber(query->value(11));
+        row.humidity = optionalNumber(query->value(12));
+        row.pressure = optionalNumber(query->value(13));
+        row.windSpeed = optionalNumber(query->value(14));
+        if (!query->value(15).isNull())
+            row.windDirection = query->value(15).toString();
+        take(row);
+    }
+    query->finish();
+    return true;
+}
+
+bool DbBestLapLogReader::readSections(const QString &sessionCode, const QString &number, qint32 lap,
+                                      QHash<QString, qint32> &times, QString *error)
+{
+    QSqlQuery *query =
+        m_database.statement(BestLapSections, u"SectionLog", [](const QString &table) -> QString {
+            return QStringLiteral("SELECT Section, SectionTime FROM ") + table +
+                   QStringLiteral(" WHERE SessionCode = ? AND Number = ? AND Lap = ? ORDER BY IDX");
+        });
+    if (!run(query, {sessionCode, number, lap}, error))
+        return false;
+    while (query->next()) {
+        // The first row of a section counts.
+        const QString section = query->value(0).toString();
+        if (!times.contains(section))
+            times.insert(section, query->value(1).toInt());
+    }
+    query->finish();
+    return true;
+}
+
+bool DbBestLapLogReader::readCars(std::vector<CarRow> &cars, QString *error)
+{
+    QSqlQuery *query = m_database.statement(BestLapCars, u"Competitors", [](const QString &table) -> QString {
+        return QStringLiteral("SELECT DISTINCT Number, Class FROM ") + table;
+    });
+    if (!run(query, {}, error))
+        return false;
+    while (query->next())
+        cars.push_back({query->value(0).toString(), query->value(1).toString()});
+    query->finish();
+    return true;
+}
+
+void BestLapLog::reset()
+{
+    m_best.clear();
+    m_lastIdx = 0;
+    m_tow.reset();
+}
+
+bool BestLapLog::update(BestLapLogReader &reader, bool towFilter, qint32 towThreshold, QString *error)
+{
+    const std::pair<bool, qint32> tow{towFilter, towFilter ? towThreshold : 0};
+    if (m_tow != tow) {
+        reset();
+        m_tow = tow;
+    }
+    QHash<QString, BestLapLogReader::LapRow> changed;
+    qint64 last = m_lastIdx;
+    const bool read = reader.readLaps(
+        m_lastIdx,
+        [&](const BestLapLogReader::LapRow &row) {
+            last = std::max(last, row.idx);
+            // A lap not known to be free of tow counts only with a gap above the threshold.
+            if (towFilter && row.towLap.value_or(true) && row.minGapOnStraights <= towThreshold)
+                return;
+            const auto pending = changed.constFind(row.number);
+            const qint64 best = pending != changed.cend()     ? pending->lapTime
+                                : m_best.contains(row.number) ? m_best[row.number].row.lapTime
+                                                              : 0;
+            if (best == 0 || row.lapTime < best)
+                changed.insert(row.number, row);
+        },
+        error);
+    if (!read)
+        return false;
+    // The sections are read before anything is kept: a failing query leaves the log as it was.
+    QHash<QString, Best> taken;
+    for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
+        Best best{it.value(), {}};
+        if (!reader.readSections(best.row.sessionCode, best.row.number, best.row.lap, best.sections, error))
+            return false;
+        taken.insert(it.key(), best);
+    }
+    for (auto it = taken.cbegin(); it != taken.cend(); ++it)
+        m_best.insert(it.key(), it.value());
+    m_lastIdx = last;
+    return true;
+}
+
+const BestLapLog::Best *BestLapLog::best(const QString &number) const
+{
+    const auto it = m_best.constFind(number);
+    return it == m_best.cend() ? nullptr : &*it;
+}
