@@ -31,7 +31,7 @@ struct StartFinishLine
     }
     SectionTimeFinder finder(const SectionTimeLookup &lookup) const
     {
-        return [&lookup](const QString &car, const QString &name, int lap) { return lookup(car, name, lap); };
+        return SectionTimesAtLine(lookup, Track, QStringLiteral("SF"));
     }
     ~StartFinishLine() { ResetModelGlobals(); }
 };

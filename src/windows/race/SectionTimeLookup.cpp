@@ -22,10 +22,12 @@ std::optional<qint64> SectionTimeLookup::operator()(const QString &car, const QS
 {
     if (!m_connection || !m_connection->isOpen())
         return std::nullopt;
-    QSqlQuery *query = m_connection->statement(SectionTimeOfLap, u"SectionLog", [](const QString &table) {
-        return QStringLiteral("SELECT SectionTime FROM ") + table +
-               QStringLiteral(" WHERE SessionCode = ? AND Number = ? AND Section = ? AND Lap = ? LIMIT 1");
-    });
+    QSqlQuery *query =
+        m_connection->statement(SectionTimeOfLap, u"SectionLog", [](const QString &table) -> QString {
+            return QStringLiteral("SELECT SectionTime FROM ") + table +
+                   QStringLiteral(
+                       " WHERE SessionCode = ? AND Number = ? AND Section = ? AND Lap = ? LIMIT 1");
+        });
     if (!query)
         return std::nullopt;
     query->bindValue(0, m_sessionCode);
@@ -41,4 +43,13 @@ std::optional<qint64> SectionTimeLookup::operator()(const QString &car, const QS
         time = query->value(0).toLongLong();
     query->finish();
     return time;
+}
+
+SectionTimeFinder SectionTimesAtLine(const SectionTimeLookup &lookup, const TTrackData &track,
+                                     const QString &timeline)
+{
+    const int lapBefore = timeline == track.ControlLine || timeline == track.PitControlLine ? 1 : 0;
+    return [&lookup, lapBefore](const QString &car, const QString &section, int lap) {
+        return lookup(car, section, lap - lapBefore);
+    };
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windows/race/TimelineMonitor.h"
+
 #include <QString>
 #include <optional>
 
@@ -20,3 +22,8 @@ private:
     DbConnection *m_connection;
     QString m_sessionCode;
 };
+
+// The lookup for the crossings of one timeline. A crossing of a control line starts the car's next lap, so
+// the section ending there is looked up in the lap before the crossing's.
+SectionTimeFinder SectionTimesAtLine(const SectionTimeLookup &lookup, const TTrackData &track,
+                                     const QString &timeline);

@@ -260,17 +260,15 @@ void TfrmTimeLineAudit::refreshPass()
     }
 
     const SectionTimeLookup lookup(m_database ? m_database() : nullptr, LiveSessionInfo.SessionCode);
-    const SectionTimeFinder finder = [&lookup](const QString &car, const QString &section, int lap) {
-        return lookup(car, section, lap);
-    };
     const qint64 todOffset = qint64(LiveSessionInfo.StartTime) + LiveSessionInfo.ElapsedOffset;
     for (Monitor &monitor : m_monitors) {
         TimelineMonitor &binding = monitor.binding;
         const int line = FindTimeLine(binding.TimeLine);
         if (line < 0 || !TimelineCrossings.isValidIndex(line))
             continue;
-        const IngestResult result = Ingest(TimelineCrossings[line], binding.NextCrossing, binding.Section,
-                                           finder, *binding.rows, todOffset);
+        const IngestResult result =
+            Ingest(TimelineCrossings[line], binding.NextCrossing, binding.Section,
+                   SectionTimesAtLine(lookup, Track, binding.TimeLine), *binding.rows, todOffset);
         binding.NextCrossing = result.next;
         if (!result.added.isEmpty())
             followTables(binding.rows.get());

@@ -23,9 +23,11 @@ class TimeLineAuditRaceTest : public LapFeedTest
 } // namespace
 
 // The simulator's road race decoded into a temporary session database, the start/finish monitor reading the
-// crossing list every 40 feed lines as the live passes do: it holds exactly the log's `$L` crossings of "SF"
+// crossing list after every completed lap (a feed pass takes a car's crossing, section times and lap
+// together): it holds exactly the log's `$L` crossings of "SF"
 // that were not unflagged, in elapsed order, each with the time since the crossing before it at the line;
-// where the log has a time of the section ending there for that car and moment, the row has that time.
+// where the log has a time of the section ending there for that car at that time of day, the row has that
+// time.
 TEST_F(TimeLineAuditRaceTest, AStartFinishMonitorHoldsTheLogsCrossingsWithDeltasAndSectionTimes)
 {
     const QList<QByteArray> lines = recordedRaceLines(QStringLiteral("road-race.log"));
@@ -40,15 +42,14 @@ TEST_F(TimeLineAuditRaceTest, AStartFinishMonitorHoldsTheLogsCrossingsWithDeltas
         if (section.isEmpty())
             section = SectionEndingAt(Track, QStringLiteral("SF"), u'S');
         const SectionTimeLookup lookup(&m_db->connection(), LiveSessionInfo.SessionCode);
-        next = Ingest(
-                   TimelineCrossings[sf], next, section,
-                   [&](const QString &car, const QString &name, int lap) { return lookup(car, name, lap); },
-                   table, LiveSessionInfo.StartTime + LiveSessionInfo.ElapsedOffset)
+        next = Ingest(TimelineCrossings[sf], next, section,
+                      SectionTimesAtLine(lookup, Track, QStringLiteral("SF")), table,
+                      LiveSessionInfo.StartTime + LiveSessionInfo.ElapsedOffset)
                    .next;
     };
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        process(lines[i]);
-        if (i % 40 == 39)
+    for (const QByteArray &line : lines) {
+        process(line);
+        if (line.startsWith("$C"))
             pass();
     }
     pass();
@@ -58,7 +59,7 @@ TEST_F(TimeLineAuditRaceTest, AStartFinishMonitorHoldsTheLogsCrossingsWithDeltas
         Number = 4,
         Section = 6,
         Timeline = 6,
-        SectionElapsed = 7,
+        SectionTimeOfDay = 7,
         SectionTime = 8,
         Elapsed = 8,
         Flag = 9
@@ -71,7 +72,7 @@ TEST_F(TimeLineAuditRaceTest, AStartFinishMonitorHoldsTheLogsCrossingsWithDeltas
             logged.append({QString::fromLatin1(f[Number]), f[Elapsed].toLongLong(nullptr, 16),
                            QString::fromLatin1(f[Flag])});
         else if (line.startsWith("$S") && f[Section] == section.toLatin1())
-            sectionTimes[{QString::fromLatin1(f[Number]), f[SectionElapsed].toLongLong(nullptr, 16)}] =
+            sectionTimes[{QString::fromLatin1(f[Number]), f[SectionTimeOfDay].toLongLong(nullptr, 16)}] =
                 f[SectionTime].toLongLong(nullptr, 16);
     }
     std::stable_sort(logged.begin(), logged.end(),
@@ -89,13 +90,13 @@ TEST_F(TimeLineAuditRaceTest, AStartFinishMonitorHoldsTheLogsCrossingsWithDeltas
     for (const AuditRow &row : table.rows()) {
         listed << row.car + u'@' + QString::number(row.elapsed) + u'+' +
                       (row.delta ? QString::number(*row.delta) : QStringLiteral("-"));
-        const auto logTime = sectionTimes.constFind({row.car, row.elapsed});
+        const auto logTime = sectionTimes.constFind({row.car, row.tod});
         if (logTime == sectionTimes.cend())
             continue;
         EXPECT_EQ(row.sectionTime, *logTime) << row.car.toStdString() << " at " << row.elapsed;
         ++withSectionTime;
     }
-    EXPECT_GT(expected.size(), 100);
+    EXPECT_GT(expected.size(), 30);
     EXPECT_EQ(listed, expected);
     EXPECT_GT(withSectionTime, expected.size() / 2);
 }

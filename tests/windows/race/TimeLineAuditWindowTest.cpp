@@ -1,5 +1,6 @@
 #include "mainwindow/DisplayPass.h"
 #include "mainwindow/MainSettingsFolder.h"
+#include "mainwindow/ProgramWindows.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -26,7 +28,6 @@ class TimeLineAuditWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        LiveSessionInfo.TicksPerMs = 1;
         for (const char *name : {"SF", "T1", "SS1"}) {
             TTimeLine line;
             line.Name = QString::fromLatin1(name);
@@ -41,10 +42,15 @@ protected:
         }
         TimelineCrossings.setLength(Track.TimeLines.size());
         main.show();
-        window = qobject_cast<TfrmTimeLineAudit *>(main.programWindow(QStringLiteral("frmTimeLineAudit")));
+        LiveSessionInfo.TicksPerMs = 1;
+        // Made as its menu item makes it; the item itself stays hidden in this edition.
+        const WindowRegistration *registration = FindWindowRegistration(QStringLiteral("frmTimeLineAudit"));
+        ASSERT_TRUE(registration && registration->create);
+        window = qobject_cast<TfrmTimeLineAudit *>(registration->create(main));
         ASSERT_TRUE(window);
         window->show();
     }
+    void TearDown() override { delete window; }
 
     // A crossing appended to its line's list, as the decoder adds one in time order.
     static void cross(const char *line, const char *car, qint64 elapsed, const char *flag = "G")
@@ -85,7 +91,7 @@ protected:
     ScriptedDialogs dialogs;
     DialogsScope scope{dialogs};
     TfrmMain main;
-    TfrmTimeLineAudit *window = nullptr;
+    QPointer<TfrmTimeLineAudit> window;
 };
 
 } // namespace

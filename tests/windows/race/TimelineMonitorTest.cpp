@@ -95,8 +95,12 @@ TEST(TimelineMonitorTest, PassesListEachCrossingOnceAndRestartAfterTheListsWereE
 TEST(TimelineMonitorTest, RowsStayInElapsedOrderAndTheNearestRowIsFound)
 {
     AuditTable table;
-    for (const auto &[car, elapsed] : {std::pair{"7", 100}, {"8", 300}, {"9", 200}})
-        table.add({0, elapsed, {}, QString::fromLatin1(car)});
+    for (const auto &[car, elapsed] : {std::pair{"7", 100}, {"8", 300}, {"9", 200}}) {
+        AuditRow row;
+        row.car = QString::fromLatin1(car);
+        row.elapsed = elapsed;
+        table.add(row);
+    }
     EXPECT_EQ(listed(table), QStringList({"7@100/-", "9@200/-", "8@300/-"}));
     const struct
     {
@@ -109,8 +113,8 @@ TEST(TimelineMonitorTest, RowsStayInElapsedOrderAndTheNearestRowIsFound)
 }
 
 // The section time comes from the session's SectionLog row of the car, section and lap, every value bound
-// (a quote in a car number is data); no row, another session or no database gives nothing; the lookup
-// fills the rows of a pass.
+// (a quote in a car number is data); no row, another session or no database gives nothing; at the control
+// line the lap before the crossing's is looked up; the lookup fills the rows of a pass.
 TEST(TimelineMonitorTest, SectionTimesComeFromTheSessionsSectionLogRow)
 {
     QTemporaryDir dir;
@@ -130,6 +134,10 @@ TEST(TimelineMonitorTest, SectionTimesComeFromTheSessionsSectionLogRow)
     EXPECT_EQ(lookup(car, QStringLiteral("S6"), 4), std::nullopt);
     EXPECT_EQ(lookup(QStringLiteral("1"), QStringLiteral("S6"), 3), std::nullopt);
     EXPECT_EQ(SectionTimeLookup(nullptr, QStringLiteral("RA.1"))(car, QStringLiteral("S6"), 3), std::nullopt);
+    // A crossing of the control line starts the next lap: the section ending there is the lap before's.
+    TTrackData track;
+    EXPECT_EQ(SectionTimesAtLine(lookup, track, track.ControlLine)(car, QStringLiteral("S6"), 4), 41234);
+    EXPECT_EQ(SectionTimesAtLine(lookup, track, QStringLiteral("SS1"))(car, QStringLiteral("S6"), 3), 41234);
 
     AuditTable table;
     Ingest(
