@@ -2,6 +2,7 @@
 
 #include "mainwindow/frame/AnalysisWindow.h"
 #include "windows/race/TfrmRunningOrder.h"
+#include "windows/race/TfrmTimeLineAudit.h"
 
 #include <QAction>
 #include <QPointer>
@@ -21,6 +22,7 @@ QPointer<TfrmRunningOrder> &lineChartRunningOrder()
 void InstallRaceWindows()
 {
     AnalysisWindowRoutines<TfrmRunningOrder>(QStringLiteral("frmRunningOrder"));
+    AnalysisWindowRoutines<TfrmTimeLineAudit>(QStringLiteral("frmTimeLineAudit"));
 }
 
 TfrmRunningOrder *OpenLineChartRunningOrder(TfrmMain &main)
