@@ -2,11 +2,7 @@
 
 #include "common/FormatFixed.h"
 #include "common/TimeText.h"
-#include "mainwindow/DisplaySettings.h"
-#include "mainwindow/TemplateSettings.h"
 #include "session/CompetitorInfo.h"
-#include "session/ModelGlobals.h"
-#include "session/ModelSettings.h"
 #include "session/TrackLookups.h"
 #include "ui/grid/TextMetrics.h"
 
@@ -62,23 +58,6 @@ int PitStopColumnWidth(const QString &field, const PitStopColumnOptions &options
         return metrics.width(QStringLiteral("XXXXXXXXXXXXXXXXX")) + 10;
     return metrics.width(clockFields.contains(field) ? QStringLiteral("00:00:00.0000") : QStringLiteral("000.0000")) +
            10;
-}
-
-PitStopPaint PitStopPaint::fromModel()
-{
-    PitStopPaint paint;
-    paint.shadedRowColor = ShadedRowColor;
-    paint.teamCarColor = TeamCarColor;
-    paint.highlightColor = HighlightColor;
-    paint.defaultCarColor = DefaultCarColor;
-    paint.alternateTireColor = AlternateTireColor;
-    paint.followedCars = FollowedCars;
-    paint.minimumRequiredPitTime = MinimumRequiredPitTime;
-    paint.pitBoxToPitOutTime = PitBoxToPitOutTime;
-    paint.ticksPerMs = std::max(1, int(LiveSessionInfo.TicksPerMs));
-    paint.decimals = LiveSessionInfo.Decimals;
-    paint.showMinutes = ShowMinutes;
-    return paint;
 }
 
 namespace {

@@ -51,9 +51,6 @@ struct PitStopPaint
     int decimals = 3;
     bool showMinutes = true; // times as "m:ss.nnn"
     bool carColorRows = false;
-
-    // The settings and the session as they are now.
-    static PitStopPaint fromModel();
 };
 
 // The look and text of one cell: `row` counts from 1, `car` is the row's competitor (null when its number

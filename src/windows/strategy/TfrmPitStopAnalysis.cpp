@@ -1,5 +1,7 @@
 #include "windows/strategy/TfrmPitStopAnalysis.h"
 
+#include "mainwindow/DisplaySettings.h"
+#include "mainwindow/TemplateSettings.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/Dialogs.h"
 #include "platform/FormatSettings.h"
@@ -36,6 +38,24 @@ ReportOptions pitStopReport()
     options.copyTextCaption = QStringLiteral("Copy To Clipboard");
     options.closeShortcut = QKeySequence(Qt::SHIFT | Qt::Key_F2);
     return options;
+}
+
+// The settings and the session as they are now.
+PitStopPaint paintFromModel()
+{
+    PitStopPaint paint;
+    paint.shadedRowColor = ShadedRowColor;
+    paint.teamCarColor = TeamCarColor;
+    paint.highlightColor = HighlightColor;
+    paint.defaultCarColor = DefaultCarColor;
+    paint.alternateTireColor = AlternateTireColor;
+    paint.followedCars = FollowedCars;
+    paint.minimumRequiredPitTime = MinimumRequiredPitTime;
+    paint.pitBoxToPitOutTime = PitBoxToPitOutTime;
+    paint.ticksPerMs = std::max(1, int(LiveSessionInfo.TicksPerMs));
+    paint.decimals = LiveSessionInfo.Decimals;
+    paint.showMinutes = ShowMinutes;
+    return paint;
 }
 
 bool pitControlIsControlLine()
@@ -151,7 +171,7 @@ bool TfrmPitStopAnalysis::buildTable(ResultTable &table)
         else
             LogFile().writeError(key() + QStringLiteral(".Filter"), build.filter + QStringLiteral(": ") + filter.error);
     }
-    m_paint = PitStopPaint::fromModel();
+    m_paint = paintFromModel();
     m_paint.carColorRows = checked("mnuCarColorRows");
     return true;
 }
