@@ -73,8 +73,11 @@ QString StrategyReportWindow::columnFile() const
 
 void StrategyReportWindow::refresh()
 {
-    if (isDocked() && !isShownToUser())
+    if (isDocked() && !isShownToUser()) {
+        // Its tab coming up builds the table.
+        requestRefresh();
         return;
+    }
     if (LiveCompetitors.isEmpty())
         return;
     ResultTable fresh(m_table.name());
