@@ -176,6 +176,22 @@ bool TfrmPitStopAnalysis::buildTable(ResultTable &table)
     return true;
 }
 
+void TfrmPitStopAnalysis::RefreshPitStops()
+{
+    ResultTable &shown = table();
+    if (shown.fieldCount() == 0) {
+        refreshNow();
+        return;
+    }
+    const PitStopInputs inputs{LiveCompetitors, LiveSessionInfo,  Track,           LapOrderTable,
+                               FollowedCars,    PitLaneStartIndex, PitLaneEndIndex, options()};
+    m_caption = BuildPitStopRows(inputs, shown).caption;
+    ApplyPitStopTotals(shown, pitControlIsControlLine());
+    tableModel().refresh();
+    dataView()->viewport()->update();
+    setWindowTitle(m_caption);
+}
+
 int TfrmPitStopAnalysis::columnWidth(const QString &field, const TextMetrics &metrics) const
 {
     return PitStopColumnWidth(field, columnOptions(), Track, metrics);

@@ -78,6 +78,12 @@ TEST_F(PitStopAnalysisWindowTest, OpensWithHiddenClassItemsAndWaitsForCars)
     EXPECT_EQ(window->buildCount(), 1);
     EXPECT_EQ(window->tableModel().rowCount(), 3);
     EXPECT_EQ(window->dataView()->columns().size(), window->table().fieldCount());
+
+    // The editor's CSV save refills in place: a new stop is appended.
+    PitStopFixture::addStop(LiveCompetitors[0], 35);
+    window->RefreshPitStops();
+    EXPECT_EQ(window->buildCount(), 1);
+    EXPECT_EQ(window->tableModel().rowCount(), 4);
 }
 
 TEST_F(PitStopAnalysisWindowTest, TitleClicksSortWithThePreviousSortAsTieBreak)
