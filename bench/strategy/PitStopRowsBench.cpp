@@ -17,8 +17,8 @@ struct Race : EnduranceRace
         PitStopOptions options;
         options.showAll = true;
         options.timeLostVsLeader = true;
-        return {LiveCompetitors, LiveSessionInfo, Track, LapOrderTable, FollowedCars, PitLaneStartIndex,
-                PitLaneEndIndex, options};
+        return {LiveCompetitors, LiveSessionInfo,   Track,           LapOrderTable,
+                FollowedCars,    PitLaneStartIndex, PitLaneEndIndex, options};
     }
 
     void build(ResultTable &table) const

@@ -47,16 +47,17 @@ int PitStopColumnWidth(const QString &field, const PitStopColumnOptions &options
     static const QStringList clockFields{QStringLiteral("TOD"), QStringLiteral("ElapsedTime"),
                                          QStringLiteral("OutElapsedTime"), QStringLiteral("StintTime")};
     static const QStringList narrowFields{
-        QStringLiteral("Lap"),    QStringLiteral("P"),       QStringLiteral("Car"), QStringLiteral("Flag"),
-        QStringLiteral("Stop"),   QStringLiteral("InRank"),  QStringLiteral("OutRank"),
-        QStringLiteral("LSP"),    QStringLiteral("GL"),      QStringLiteral("YL"),  QStringLiteral("Tire")};
+        QStringLiteral("Lap"),  QStringLiteral("P"),      QStringLiteral("Car"),     QStringLiteral("Flag"),
+        QStringLiteral("Stop"), QStringLiteral("InRank"), QStringLiteral("OutRank"), QStringLiteral("LSP"),
+        QStringLiteral("GL"),   QStringLiteral("YL"),     QStringLiteral("Tire")};
     if (narrowFields.contains(field))
         return metrics.width(QStringLiteral("000")) + 10;
     if (PitStopColumnHidden(field, options, track))
         return 0;
     if (field == u"Driver" || field == u"InDriver")
         return metrics.width(QStringLiteral("XXXXXXXXXXXXXXXXX")) + 10;
-    return metrics.width(clockFields.contains(field) ? QStringLiteral("00:00:00.0000") : QStringLiteral("000.0000")) +
+    return metrics.width(clockFields.contains(field) ? QStringLiteral("00:00:00.0000")
+                                                     : QStringLiteral("000.0000")) +
            10;
 }
 
@@ -81,8 +82,8 @@ void flagColours(const QString &letter, CellStyle &style)
     }
 }
 
-void carColours(const QString &field, const QVariant &value, const TCompetitorInfo &car, const PitStopPaint &paint,
-                CellStyle &style)
+void carColours(const QString &field, const QVariant &value, const TCompetitorInfo &car,
+                const PitStopPaint &paint, CellStyle &style)
 {
     const QString followed = u',' + paint.followedCars + u',';
     const QString number = u',' + car.Number.trimmed() + u',';
@@ -153,7 +154,8 @@ CellStyle PitStopCellStyle(const QString &field, ResultTable::FieldType type, co
             style.text.clear();
         else if (field == u"STOPTIME" || field == u"FuelEconomy" || field == u"FuelUsed")
             style.text = FormatFixed(number, 15, 2);
-        else if (paint.showMinutes || field == u"OutElapsedTime" || field == u"ElapsedTime" || field == u"TOD")
+        else if (paint.showMinutes || field == u"OutElapsedTime" || field == u"ElapsedTime" ||
+                 field == u"TOD")
             style.text = SecondsToTimeText(number, true, paint.decimals);
         else
             style.text = FormatFixed(number, 15, paint.decimals);

@@ -44,7 +44,7 @@ struct PitStopPaint
     TColor highlightColor = clWhite;
     TColor defaultCarColor = clWhite;
     TColor alternateTireColor = clYellow;
-    QString followedCars;             // comma list, the team's own car first
+    QString followedCars;              // comma list, the team's own car first
     qint64 minimumRequiredPitTime = 0; // ticks
     qint64 pitBoxToPitOutTime = 0;     // ticks
     int ticksPerMs = 1;

@@ -48,7 +48,10 @@ private:
     double seconds(qint64 ticks) const { return double(ticks) / m_ticksPerSecond; }
     void set(int row, const char *field, double value) { m_table.setNumber(row, m_fields(field), value); }
     void setInt(int row, const char *field, qint64 value) { m_table.setInteger(row, m_fields(field), value); }
-    void setText(int row, const char *field, const QString &value) { m_table.setText(row, m_fields(field), value); }
+    void setText(int row, const char *field, const QString &value)
+    {
+        m_table.setText(row, m_fields(field), value);
+    }
 
     // The row of (car, lap); -1 when that row is finished (its "Pit+4" holds a value).
     int rowFor(const QString &car, int lap);
@@ -120,13 +123,14 @@ void RowWriter::writeCounts(int row, const TCompetitorInfo &car, int lap, int la
     setInt(row, "YL", *yellow);
 }
 
-void RowWriter::writeFuel(int row, const TCompetitorInfo &car, int lap, int lapsSincePit, int green, int yellow)
+void RowWriter::writeFuel(int row, const TCompetitorInfo &car, int lap, int lapsSincePit, int green,
+                          int yellow)
 {
     const bool metric = m_in.session.Metric;
     const double length = m_in.track.TrackLength;
     if (lap >= 1 && lap < car.LapList.size()) {
         const double change = car.LapList[lap].FuelUsed - car.LapList[lap - 1].FuelUsed; // litres
-        const double stint = car.LapList[lap - 1].StintFuel;                               // gallons
+        const double stint = car.LapList[lap - 1].StintFuel;                             // gallons
         if (!metric) {
             const double used = stint + change / LitresPerGallon;
             set(row, "FuelUsed", used);
@@ -147,7 +151,8 @@ void RowWriter::writeFuel(int row, const TCompetitorInfo &car, int lap, int laps
     }
     if (car.FuelEconomyGreen > 0 && car.FuelEconomyYellow > 0) {
         const double lapLength = m_in.session.TrackLength * (metric ? LitresPerGallon : 1.0);
-        set(row, "FuelUsed", green * lapLength / car.FuelEconomyGreen + yellow * lapLength / car.FuelEconomyYellow);
+        set(row, "FuelUsed",
+            green * lapLength / car.FuelEconomyGreen + yellow * lapLength / car.FuelEconomyYellow);
     }
 }
 
@@ -211,7 +216,8 @@ std::optional<double> RowWriter::leaderBaseLap(const TCompetitorInfo &car, int l
     return before ? std::optional<double>(seconds(before->LapTime)) : std::nullopt;
 }
 
-void RowWriter::writeLapTimes(int row, const Laps &laps, int first, const char *const names[4], qint64 minimum)
+void RowWriter::writeLapTimes(int row, const Laps &laps, int first, const char *const names[4],
+                              qint64 minimum)
 {
     const int step = names == PrePitNames ? -1 : 1;
     for (int k = 0; k < 4; ++k) {
@@ -276,7 +282,8 @@ void RowWriter::writeNextLap(int row, const Laps &laps, int lap)
     for (int i = 0; i < m_inFields.size(); ++i) {
         if (const std::optional<qint64> time = sectionTime(laps, lap, i); time && *time > 0 && *time < hour)
             m_table.setNumber(row, m_inFields[i], seconds(*time));
-        if (const std::optional<qint64> time = sectionTime(laps, lap + 1, i); time && *time > 0 && *time < hour)
+        if (const std::optional<qint64> time = sectionTime(laps, lap + 1, i);
+            time && *time > 0 && *time < hour)
             m_table.setNumber(row, m_outFields[i], seconds(*time));
     }
     if (m_in.options.prePitLaps)
@@ -381,22 +388,22 @@ QList<ResultTable::Field> PitStopFields(const TTrackData &track)
 {
     using F = ResultTable;
     QList<ResultTable::Field> fields{
-        {QStringLiteral("P"), F::Text, 3},          {QStringLiteral("Car"), F::Text, 4},
-        {QStringLiteral("Driver"), F::Text, 16},    {QStringLiteral("Stop"), F::Integer},
-        {QStringLiteral("Lap"), F::Integer},        {QStringLiteral("BaseLap"), F::Float},
-        {QStringLiteral("InLap"), F::Float},        {QStringLiteral("PitLane"), F::Float},
-        {QStringLiteral("PitStopTime"), F::Float},  {QStringLiteral("OutLap"), F::Float},
-        {QStringLiteral("Total"), F::Float},        {QStringLiteral("Average"), F::Float},
-        {QStringLiteral("TimeLost"), F::Float},     {QStringLiteral("Pit-4"), F::Float},
-        {QStringLiteral("Pit-3"), F::Float},        {QStringLiteral("Pit-2"), F::Float},
-        {QStringLiteral("Pit-1"), F::Float},        {QStringLiteral("Pit+1"), F::Float},
-        {QStringLiteral("Pit+2"), F::Float},        {QStringLiteral("Pit+3"), F::Float},
-        {QStringLiteral("Pit+4"), F::Float},        {QStringLiteral("Flag"), F::Text, 1},
-        {QStringLiteral("InRank"), F::Integer},     {QStringLiteral("OutRank"), F::Integer},
-        {QStringLiteral("ElapsedTime"), F::Float},  {QStringLiteral("GapOnTrack"), F::Float},
-        {QStringLiteral("LSP"), F::Integer},        {QStringLiteral("GL"), F::Integer},
-        {QStringLiteral("YL"), F::Integer},         {QStringLiteral("FuelUsed"), F::Float},
-        {QStringLiteral("FuelEconomy"), F::Float},  {QStringLiteral("TOD"), F::Float},
+        {QStringLiteral("P"), F::Text, 3},         {QStringLiteral("Car"), F::Text, 4},
+        {QStringLiteral("Driver"), F::Text, 16},   {QStringLiteral("Stop"), F::Integer},
+        {QStringLiteral("Lap"), F::Integer},       {QStringLiteral("BaseLap"), F::Float},
+        {QStringLiteral("InLap"), F::Float},       {QStringLiteral("PitLane"), F::Float},
+        {QStringLiteral("PitStopTime"), F::Float}, {QStringLiteral("OutLap"), F::Float},
+        {QStringLiteral("Total"), F::Float},       {QStringLiteral("Average"), F::Float},
+        {QStringLiteral("TimeLost"), F::Float},    {QStringLiteral("Pit-4"), F::Float},
+        {QStringLiteral("Pit-3"), F::Float},       {QStringLiteral("Pit-2"), F::Float},
+        {QStringLiteral("Pit-1"), F::Float},       {QStringLiteral("Pit+1"), F::Float},
+        {QStringLiteral("Pit+2"), F::Float},       {QStringLiteral("Pit+3"), F::Float},
+        {QStringLiteral("Pit+4"), F::Float},       {QStringLiteral("Flag"), F::Text, 1},
+        {QStringLiteral("InRank"), F::Integer},    {QStringLiteral("OutRank"), F::Integer},
+        {QStringLiteral("ElapsedTime"), F::Float}, {QStringLiteral("GapOnTrack"), F::Float},
+        {QStringLiteral("LSP"), F::Integer},       {QStringLiteral("GL"), F::Integer},
+        {QStringLiteral("YL"), F::Integer},        {QStringLiteral("FuelUsed"), F::Float},
+        {QStringLiteral("FuelEconomy"), F::Float}, {QStringLiteral("TOD"), F::Float},
         {QStringLiteral("Tire"), F::Text, 2}};
     for (const char *prefix : {"IN-", "OUT-"})
         for (const TSectionData &section : track.SectionList)
@@ -451,7 +458,8 @@ void ApplyPitStopTotals(ResultTable &table, int row, bool sameLine)
     const int outLap = table.fieldIndex(u"OutLap"), total = table.fieldIndex(u"Total");
     const int average = table.fieldIndex(u"Average"), timeLost = table.fieldIndex(u"TimeLost");
     const int baseLap = table.fieldIndex(u"BaseLap");
-    const double in = table.number(row, inLap), lane = table.number(row, pitLane), out = table.number(row, outLap);
+    const double in = table.number(row, inLap), lane = table.number(row, pitLane),
+                 out = table.number(row, outLap);
     if (in > 0 && lane > 0 && out > 0)
         table.setNumber(row, total, in + lane + out);
     const double sum = table.number(row, total);

@@ -206,7 +206,8 @@ private:
     const Token &take() { return m_tokens[m_at < m_tokens.size() - 1 ? m_at++ : m_at]; }
     bool keyword(const char *word) const
     {
-        return peek().kind == Token::Name && peek().text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+        return peek().kind == Token::Name &&
+               peek().text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
     }
     static QString describe(const Token &token)
     {
@@ -299,7 +300,8 @@ private:
         }
         if (token.kind == Token::End)
             throw ParseError(token.position, QStringLiteral("value expected at the end"));
-        throw ParseError(token.position, QStringLiteral("value expected instead of '%1'").arg(describe(token)));
+        throw ParseError(token.position,
+                         QStringLiteral("value expected instead of '%1'").arg(describe(token)));
     }
 
     std::vector<Token> m_tokens;

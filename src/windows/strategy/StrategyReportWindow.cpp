@@ -11,10 +11,10 @@
 #include "ui/widgets/DataGridView.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <algorithm>
 
 StrategyReportWindow::StrategyReportWindow(TfrmMain &main, const QString &key, const QString &title,
                                            const QString &columnFile, const AnalysisTraits &traits,
@@ -28,7 +28,8 @@ StrategyReportWindow::StrategyReportWindow(TfrmMain &main, const QString &key, c
     connect(dataView(), &DataGridView::titleClicked, this, [this](int column) {
         const DataGridColumns &columns = dataView()->columns();
         if (column >= 0 && column < columns.size())
-            runGuarded(this->key() + QStringLiteral(".SelectIndex"), [&] { SelectIndex(columns[column].field); });
+            runGuarded(this->key() + QStringLiteral(".SelectIndex"),
+                       [&] { SelectIndex(columns[column].field); });
     });
     connect(dataView(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         const int row = m_model.tableRow(index.row());
@@ -36,18 +37,19 @@ StrategyReportWindow::StrategyReportWindow(TfrmMain &main, const QString &key, c
         if (row >= 0 && car >= 0 && !m_table.isNull(row, car))
             m_main.neighbours().timeCards->ShowTimeCard(m_table.text(row, car).trimmed());
     });
-    dataView()->setStyler([this](const QAbstractItemModel &dataSet, int record, int column, CellStyle &style) {
-        const DataGridColumns &columns = dataView()->columns();
-        const int row = m_model.tableRow(record);
-        if (&dataSet != &m_model || row < 0 || column >= columns.size() ||
-            m_table.fieldIndex(columns[column].field) < 0)
-            return;
-        // A cell that cannot be painted keeps the plain look.
-        try {
-            style = cellStyle(row, record + 1, columns[column].field);
-        } catch (const std::exception &) {
-        }
-    });
+    dataView()->setStyler(
+        [this](const QAbstractItemModel &dataSet, int record, int column, CellStyle &style) {
+            const DataGridColumns &columns = dataView()->columns();
+            const int row = m_model.tableRow(record);
+            if (&dataSet != &m_model || row < 0 || column >= columns.size() ||
+                m_table.fieldIndex(columns[column].field) < 0)
+                return;
+            // A cell that cannot be painted keeps the plain look.
+            try {
+                style = cellStyle(row, record + 1, columns[column].field);
+            } catch (const std::exception &) {
+            }
+        });
     QAction *hide = addCommand(QStringLiteral("mnuHideColumn"), QStringLiteral("Hide Column"), {},
                                [this] { HideColumn(m_activeColumn); });
     connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
@@ -55,7 +57,8 @@ StrategyReportWindow::StrategyReportWindow(TfrmMain &main, const QString &key, c
             requestRefresh();
     });
     hide->setEnabled(false);
-    addCommand(QStringLiteral("mnuResetColumns"), QStringLiteral("Reset Columns"), {}, [this] { ResetColumns(); });
+    addCommand(QStringLiteral("mnuResetColumns"), QStringLiteral("Reset Columns"), {},
+               [this] { ResetColumns(); });
     addCommand(QStringLiteral("Savelayout1"), QStringLiteral("Save layout"), {}, [this] { Savelayout(); });
     addCommand(QStringLiteral("mnuLoadLayout"), QStringLiteral("Load Layout"), {}, [this] { LoadLayout(); });
 }
@@ -154,7 +157,8 @@ void StrategyReportWindow::Savelayout()
     saveToMainSettings();
     QString error;
     if (!SaveDataGridColumns(dataView()->columns(), columnFile(), &error))
-        LogFile().writeError(key() + QStringLiteral(".Savelayout"), columnFile() + QStringLiteral(": ") + error);
+        LogFile().writeError(key() + QStringLiteral(".Savelayout"),
+                             columnFile() + QStringLiteral(": ") + error);
 }
 
 void StrategyReportWindow::LoadLayout()

@@ -86,9 +86,9 @@ TfrmPitStopAnalysis::TfrmPitStopAnalysis(TfrmMain &main)
     addCheckItem(QStringLiteral("mnuAddPitStopAtChecker"), QStringLiteral("Add Pit Stop At Checker"), true);
     columnItem("mnuEngine", "Engine", true, true);
     // Kept for the settings files and the editor; the user never sees them.
-    QAction *otherClasses = addCheckItem(QStringLiteral("mnuExcludeOtherClasses"),
-                                         QStringLiteral("Exclude Other Classes"), false,
-                                         [this](bool) { updateMenuItem(); });
+    QAction *otherClasses =
+        addCheckItem(QStringLiteral("mnuExcludeOtherClasses"), QStringLiteral("Exclude Other Classes"), false,
+                     [this](bool) { updateMenuItem(); });
     QMenu *classes = popup()->addMenu(QStringLiteral("Classes"));
     classes->menuAction()->setObjectName(QStringLiteral("mnuClasses"));
     classes->addAction(QStringLiteral("All"), this, [this] { updateMenuItem(); })
@@ -159,7 +159,7 @@ PitStopColumnOptions TfrmPitStopAnalysis::columnOptions() const
 bool TfrmPitStopAnalysis::buildTable(ResultTable &table)
 {
     MakePitStopTable(table, Track);
-    const PitStopInputs inputs{LiveCompetitors, LiveSessionInfo,  Track,           LapOrderTable,
+    const PitStopInputs inputs{LiveCompetitors, LiveSessionInfo,   Track,           LapOrderTable,
                                FollowedCars,    PitLaneStartIndex, PitLaneEndIndex, options()};
     const PitStopBuild build = BuildPitStopRows(inputs, table);
     ApplyPitStopTotals(table, pitControlIsControlLine());
@@ -169,7 +169,8 @@ bool TfrmPitStopAnalysis::buildTable(ResultTable &table)
         if (filter.filter)
             table.setFilter(std::move(filter.filter));
         else
-            LogFile().writeError(key() + QStringLiteral(".Filter"), build.filter + QStringLiteral(": ") + filter.error);
+            LogFile().writeError(key() + QStringLiteral(".Filter"),
+                                 build.filter + QStringLiteral(": ") + filter.error);
     }
     m_paint = paintFromModel();
     m_paint.carColorRows = checked("mnuCarColorRows");
@@ -183,7 +184,7 @@ void TfrmPitStopAnalysis::RefreshPitStops()
         refreshNow();
         return;
     }
-    const PitStopInputs inputs{LiveCompetitors, LiveSessionInfo,  Track,           LapOrderTable,
+    const PitStopInputs inputs{LiveCompetitors, LiveSessionInfo,   Track,           LapOrderTable,
                                FollowedCars,    PitLaneStartIndex, PitLaneEndIndex, options()};
     m_caption = BuildPitStopRows(inputs, shown).caption;
     ApplyPitStopTotals(shown, pitControlIsControlLine());
@@ -208,8 +209,8 @@ CellStyle TfrmPitStopAnalysis::cellStyle(int row, int record, const QString &fie
         if (LiveCompetitors.isValidIndex(index))
             car = &LiveCompetitors[index];
     }
-    return PitStopCellStyle(shown.fields()[at].name, shown.fields()[at].type, shown.value(row, at), record, car,
-                            m_paint);
+    return PitStopCellStyle(shown.fields()[at].name, shown.fields()[at].type, shown.value(row, at), record,
+                            car, m_paint);
 }
 
 void TfrmPitStopAnalysis::columnsMade()

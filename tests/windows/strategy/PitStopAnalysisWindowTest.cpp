@@ -71,7 +71,8 @@ TEST_F(PitStopAnalysisWindowTest, OpensWithHiddenClassItemsAndWaitsForCars)
     EXPECT_EQ(window->buildCount(), 0);
     Q_EMIT window->popup()->aboutToShow();
     for (const char *name : {"mnuExcludeOtherClasses", "mnuClasses"})
-        EXPECT_FALSE(window->item(QLatin1String(name)) && window->item(QLatin1String(name))->isVisible()) << name;
+        EXPECT_FALSE(window->item(QLatin1String(name)) && window->item(QLatin1String(name))->isVisible())
+            << name;
 
     race();
     window->item(QStringLiteral("mnuShowAll"))->trigger();
@@ -136,7 +137,8 @@ TEST_F(PitStopAnalysisWindowTest, SettingsDockIntoTheMainPagesAndKeepTheFilter)
     IniFile settings(folder.path() + QStringLiteral("/layout.ini"), IniFile::Mode::InMemory);
     settings.writeBool(QStringLiteral("frmPitStopAnalysis"), QStringLiteral("Docked"), true);
     settings.writeString(QStringLiteral("frmPitStopAnalysis"), QStringLiteral("DockSite"), QString());
-    settings.writeString(QStringLiteral("frmPitStopAnalysis"), QStringLiteral("CustomFilter"), QStringLiteral("Lap>5"));
+    settings.writeString(QStringLiteral("frmPitStopAnalysis"), QStringLiteral("CustomFilter"),
+                         QStringLiteral("Lap>5"));
     window->LoadSettings(settings, QStringLiteral("frmPitStopAnalysis"));
     EXPECT_EQ(window->dockSite(), DockSite::Master);
     EXPECT_EQ(window->CustomFilter, u"Lap>5");
@@ -164,7 +166,8 @@ TEST_F(PitStopAnalysisWindowTest, CustomFilter)
     filter->trigger();
     dialogs.queueInput(QStringLiteral("Lap >"));
     filter->trigger();
-    EXPECT_TRUE(dialogs.texts().last().startsWith(u"Invalid filter: position 6")) << dialogs.texts().last().toStdString();
+    EXPECT_TRUE(dialogs.texts().last().startsWith(u"Invalid filter: position 6"))
+        << dialogs.texts().last().toStdString();
     EXPECT_FALSE(filter->isChecked());
     EXPECT_EQ(window->tableModel().rowCount(), 3);
 }

@@ -1,7 +1,8 @@
+#include "windows/strategy/PitStopColumns.h"
+
 #include "session/CompetitorInfo.h"
 #include "session/TrackRecords.h"
 #include "ui/grid/TextMetrics.h"
-#include "windows/strategy/PitStopColumns.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,8 @@ PitStopColumnOptions allBut(bool PitStopColumnOptions::*off)
 
 TEST(PitStopColumnsTest, WidthsFollowTheItemsAndTheSectionKinds)
 {
-    const TTrackData track = sections({{"S1", "S"}, {"L1", "L"}, {"P1", "P"}, {"SI", "SI"}, {"TP", "TP"},
-                                       {"T1", "T"}, {"C1", "C"}});
+    const TTrackData track = sections(
+        {{"S1", "S"}, {"L1", "L"}, {"P1", "P"}, {"SI", "SI"}, {"TP", "TP"}, {"T1", "T"}, {"C1", "C"}});
     const FixedTextMetrics metrics(7);
     const int number = 8 * 7 + 10;
     const struct

@@ -1,6 +1,7 @@
+#include "windows/strategy/PitStopEdits.h"
+
 #include "PitStopFixture.h"
 #include "platform/FormatSettings.h"
-#include "windows/strategy/PitStopEdits.h"
 
 #include <gtest/gtest.h>
 

@@ -73,7 +73,8 @@ public:
     {
         if (table.fieldCount() == 0)
             MakePitStopTable(table, track);
-        const PitStopInputs inputs{competitors, session, track, lapOrder, followed, pitStart, pitEnd, options};
+        const PitStopInputs inputs{competitors, session,  track,  lapOrder,
+                                   followed,    pitStart, pitEnd, options};
         return BuildPitStopRows(inputs, table);
     }
 
