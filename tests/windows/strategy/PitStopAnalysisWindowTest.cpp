@@ -178,7 +178,7 @@ TEST_F(PitStopAnalysisWindowTest, BaseLapOfTheCurrentRow)
     ASSERT_TRUE(window);
     race();
     window->item(QStringLiteral("mnuShowAll"))->trigger();
-    window->dataView()->setCurrentIndex(window->tableModel().index(1, 0));
+    window->dataView()->setCurrentIndex(window->dataView()->model()->index(1, 0));
     const int row = window->tableModel().tableRow(1);
     const int base = window->table().fieldIndex(u"BaseLap");
 
