@@ -5,7 +5,8 @@
 // One lap of a car with its section times and line crossings, and the small records that index laps.
 
 // Other names met for these fields: StartElapsed = StartTime; EndElapsed = EndTime; StartDateTime =
-// StartStamp; EndDateTime = EndStamp; PushToPassUsed = SectionFlag; PushToPass = OT_Remain.
+// StartStamp; EndDateTime = EndStamp; PushToPassUsed = SectionFlag; PushToPass = OT_Remain; DateTime =
+// EndStamp; PitStopTime = StopTime.
 struct TSectionTimes
 {
     static constexpr int PackedSize = 157;
@@ -157,7 +158,7 @@ struct TCrossingInfo
 
 // Other names met for these fields: TimeBLeader = GapToLeader; TimeBPrec = GapToPrevious; PriorCarDriver =
 // LapInfoText; SteeringMoments = LapValue; LapFuel = StintFuel; DP2P = LapValue2; PushToPassUsed =
-// OT_Status; SectionTimes = Sections.
+// OT_Status; SectionTimes = Sections; StintFuelUsed = StintFuel.
 struct TLapTimes
 {
     static constexpr int PackedSize = 336;

@@ -134,7 +134,7 @@ struct TTimeLine
 // PitControlLine; SFPIndex = PitControlLineIndex; OutLapSection = OutLap; InLapSection = InLap;
 // OutLapSectionIndex = OutLapIndex; InLapSectionIndex = InLapIndex; SeparatePitControlLine =
 // PitCrossesStartFinish; TrackInDatabase = SavedToSession; IsOval = Oval; TrackTag = LastTimelineMessage;
-// TSections = SpeedTraps; TimelineList = TimeLines.
+// TSections = SpeedTraps; TimelineList = TimeLines; Length = TrackLength.
 struct TTrackData
 {
     static constexpr int PackedSize = 227;

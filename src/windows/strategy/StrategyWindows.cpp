@@ -1,9 +1,11 @@
 #include "windows/strategy/StrategyWindows.h"
 
 #include "mainwindow/frame/AnalysisWindow.h"
+#include "windows/strategy/TfrmPitStopAnalysis.h"
 #include "windows/strategy/TfrmPitWindows.h"
 
 void InstallStrategyWindows()
 {
     AnalysisWindowRoutines<TfrmPitWindows>(QStringLiteral("frmPitWindows"));
+    AnalysisWindowRoutines<TfrmPitStopAnalysis>(QStringLiteral("frmPitStopAnalysis"));
 }

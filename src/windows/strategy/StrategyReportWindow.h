@@ -1,0 +1,77 @@
+#pragma once
+
+#include "mainwindow/frame/ReportFrame.h"
+#include "ui/grid/ResultTable.h"
+#include "ui/grid/ResultTableModel.h"
+#include "ui/grid/SortState.h"
+
+class TextMetrics;
+class TfrmMain;
+
+// The frame of the strategy reports (pit stop analysis, stint times): a report frame whose page shows the
+// window's result table through its column set. The window builds the table anew at every refresh; the
+// frame owns what is around it:
+// - refresh only when shown, on F5 and after the window's own commands - never on the display notice; a
+//   docked window whose tab is not the current one does no work, and nothing is rebuilt while the session
+//   has no cars (the grid keeps what it shows);
+// - title clicks sort by the field, with the field sorted by before as second key; the same field again
+//   flips the order; the sort survives refreshes;
+// - "Hide Column" (the column right-clicked, only over the title row), "Reset Columns", "Save layout" (the
+//   window's section and its column file in the data folder), "Load Layout" (a file of fewer than 6
+//   columns resets them at once; one naming a field the table lacks resets them at the next refresh);
+// - a double click on a row opens the car's time card.
+class StrategyReportWindow : public ReportFrame
+{
+    Q_OBJECT
+
+public:
+    StrategyReportWindow(TfrmMain &main, const QString &key, const QString &title, const QString &columnFile,
+                         const AnalysisTraits &traits, const ReportOptions &options);
+    ~StrategyReportWindow() override;
+
+    ResultTable &table() { return m_table; }
+    ResultTableModel &tableModel() { return m_model; }
+    const SortState &sortState() const { return m_sort; }
+    // How many times the table was built; a test reads whether a refresh ran.
+    int buildCount() const { return m_buildCount; }
+
+    void refresh() final;
+    void sessionCleared() override {}
+
+    // A title click on that field.
+    void SelectIndex(const QString &field);
+    // Every field a column, as wide as the window's rules say (0: hidden).
+    void ResetColumns();
+    void HideColumn(int column);
+    void Savelayout();
+    void LoadLayout();
+    // "<data folder><file>"
+    QString columnFile() const;
+
+protected:
+    TfrmMain &main() const { return m_main; }
+    // Makes the table anew (fields, indexes, rows, filter); false leaves the grid as it was.
+    virtual bool buildTable(ResultTable &table) = 0;
+    // The width of a field's column in the grid's font.
+    virtual int columnWidth(const QString &field, const TextMetrics &metrics) const = 0;
+    // The look of a cell of a row of the table; `record` counts from 1.
+    virtual CellStyle cellStyle(int row, int record, const QString &field) const = 0;
+    // The table's fields changed and its columns were reset to them: the window may load its column file.
+    virtual void columnsMade() {}
+    // After the table and its columns were made: the window's own work (captions, the editor's tab).
+    virtual void afterRefresh() {}
+
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void applySort();
+    void titleSections();
+
+    TfrmMain &m_main;
+    QString m_columnFileName;
+    ResultTable m_table;
+    ResultTableModel m_model;
+    SortState m_sort;
+    int m_activeColumn = -1;
+    int m_buildCount = 0;
+};

@@ -1,0 +1,296 @@
+#include "windows/strategy/TfrmPitStopAnalysis.h"
+
+#include "mainwindow/DisplaySettings.h"
+#include "mainwindow/TemplateSettings.h"
+#include "mainwindow/TfrmMain.h"
+#include "platform/Dialogs.h"
+#include "platform/FormatSettings.h"
+#include "platform/IniFile.h"
+#include "platform/TextLog.h"
+#include "session/CompetitorRegistry.h"
+#include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
+#include "session/TrackSettings.h"
+#include "ui/grid/DataGridColumns.h"
+#include "ui/widgets/DataGridView.h"
+#include "windows/strategy/PitStopEdits.h"
+#include "windows/strategy/RowFilter.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QMenu>
+
+namespace {
+
+AnalysisTraits pitStopTraits()
+{
+    AnalysisTraits traits;
+    traits.close = AnalysisTraits::Close::HideWhenFloating;
+    traits.focusMainOnHide = true;
+    return traits;
+}
+
+ReportOptions pitStopReport()
+{
+    ReportOptions options;
+    options.page = ReportPage::DataSet;
+    options.copyTextCaption = QStringLiteral("Copy To Clipboard");
+    options.closeShortcut = QKeySequence(Qt::SHIFT | Qt::Key_F2);
+    return options;
+}
+
+// The settings and the session as they are now.
+PitStopPaint paintFromModel()
+{
+    PitStopPaint paint;
+    paint.shadedRowColor = ShadedRowColor;
+    paint.teamCarColor = TeamCarColor;
+    paint.highlightColor = HighlightColor;
+    paint.defaultCarColor = DefaultCarColor;
+    paint.alternateTireColor = AlternateTireColor;
+    paint.followedCars = FollowedCars;
+    paint.minimumRequiredPitTime = MinimumRequiredPitTime;
+    paint.pitBoxToPitOutTime = PitBoxToPitOutTime;
+    paint.ticksPerMs = std::max(1, int(LiveSessionInfo.TicksPerMs));
+    paint.decimals = LiveSessionInfo.Decimals;
+    paint.showMinutes = ShowMinutes;
+    return paint;
+}
+
+bool pitControlIsControlLine()
+{
+    return Track.PitControlLine == Track.ControlLine;
+}
+
+} // namespace
+
+TfrmPitStopAnalysis::TfrmPitStopAnalysis(TfrmMain &main)
+    : StrategyReportWindow(main, QStringLiteral("frmPitStopAnalysis"), QStringLiteral("Pit Stops "),
+                           QStringLiteral("SF2_PitStops.dbg"), pitStopTraits(), pitStopReport())
+{
+    dataView()->setFont(QFont(QStringLiteral("Tahoma"), 8));
+    table().setName(QString::number(QCoreApplication::applicationPid()) + QStringLiteral("_PitStop_0"));
+    addCommand(QStringLiteral("mnuSetBaseLaptime"), QStringLiteral("Set Base Laptime"), {},
+               [this] { SetBaseLaptime(); });
+    addCheckItem(QStringLiteral("mnuTimelostvsLeader"), QStringLiteral("Timelost vs. Leader"), false,
+                 [this](bool) { updateMenuItem(); });
+    columnItem("mnuShowLn", "Show All Logical Sections", false, true);
+    columnItem("mnuShowSn", "Show Physical Sections", false, false);
+    columnItem("mnuShowIn", "Show Intermediate Sections", false, false);
+    columnItem("mnuShowCustomSections", "Show Custom Sections", false, false);
+    columnItem("mnuShowPrePitLaptimes", "Show Pre Pit Laptimes", true, true);
+    columnItem("mnuShowPostPitLaptimes", "Show Post Pit Laptimes", true, true);
+    addCheckItem(QStringLiteral("mnuShowAll"), QStringLiteral("Show All Cars"), false,
+                 [this](bool) { updateMenuItem(); });
+    addCheckItem(QStringLiteral("mnuAddPitStopAtChecker"), QStringLiteral("Add Pit Stop At Checker"), true);
+    columnItem("mnuEngine", "Engine", true, true);
+    // Kept for the settings files and the editor; the user never sees them.
+    QAction *otherClasses =
+        addCheckItem(QStringLiteral("mnuExcludeOtherClasses"), QStringLiteral("Exclude Other Classes"), false,
+                     [this](bool) { updateMenuItem(); });
+    QMenu *classes = popup()->addMenu(QStringLiteral("Classes"));
+    classes->menuAction()->setObjectName(QStringLiteral("mnuClasses"));
+    classes->addAction(QStringLiteral("All"), this, [this] { updateMenuItem(); })
+        ->setObjectName(QStringLiteral("mnuAllClasses"));
+    const auto hideClassItems = [otherClasses, classes] {
+        otherClasses->setVisible(false);
+        classes->menuAction()->setVisible(false);
+    };
+    hideClassItems();
+    connect(popup(), &QMenu::aboutToShow, this, hideClassItems);
+    addCheckItem(QStringLiteral("mnuCarColorRows"), QStringLiteral("Car Color Rows"), false,
+                 [this](bool) { updateMenuItem(); });
+    popup()->addSeparator();
+    addCheckItem(QStringLiteral("mnuExcludenonGreenStops"), QStringLiteral("Exclude non-Green Stops"), false);
+    addCheckItem(QStringLiteral("mnuCustomFilter"), QStringLiteral("Custom Filter"), false,
+                 [this](bool on) { setCustomFilter(on); });
+    addCommand(QStringLiteral("mnuDeleteEmptyPITLANEstops"), QStringLiteral("Delete Empty PITLANE stops"), {},
+               [this] { DeleteEmptyPitStops(); })
+        ->setToolTip(QStringLiteral("Delete Empty PitStops"));
+}
+
+TfrmPitStopAnalysis::~TfrmPitStopAnalysis() = default;
+
+void TfrmPitStopAnalysis::columnItem(const char *name, const char *caption, bool on, bool save)
+{
+    addCheckItem(QString::fromLatin1(name), QString::fromLatin1(caption), on, [this, save](bool) {
+        ResetColumns();
+        main().neighbours().configurationEditor->tabSF2Show();
+        if (save)
+            saveToMainSettings();
+    });
+}
+
+bool TfrmPitStopAnalysis::checked(const char *name) const
+{
+    const QAction *option = item(QString::fromLatin1(name));
+    return option && option->isChecked();
+}
+
+PitStopOptions TfrmPitStopAnalysis::options() const
+{
+    PitStopOptions options;
+    options.showAll = checked("mnuShowAll");
+    options.timeLostVsLeader = checked("mnuTimelostvsLeader");
+    options.addStopAtChecker = checked("mnuAddPitStopAtChecker");
+    options.excludeNonGreen = checked("mnuExcludenonGreenStops");
+    options.customFilter = checked("mnuCustomFilter");
+    options.customFilterText = CustomFilter;
+    options.prePitLaps = checked("mnuShowPrePitLaptimes");
+    options.postPitLaps = checked("mnuShowPostPitLaptimes");
+    options.floating = !isDocked();
+    return options;
+}
+
+PitStopColumnOptions TfrmPitStopAnalysis::columnOptions() const
+{
+    PitStopColumnOptions options;
+    options.logicalSections = checked("mnuShowLn");
+    options.physicalSections = checked("mnuShowSn");
+    options.intermediateSections = checked("mnuShowIn");
+    options.customSections = checked("mnuShowCustomSections");
+    options.prePitLaps = checked("mnuShowPrePitLaptimes");
+    options.postPitLaps = checked("mnuShowPostPitLaptimes");
+    options.engine = checked("mnuEngine");
+    return options;
+}
+
+bool TfrmPitStopAnalysis::buildTable(ResultTable &table)
+{
+    MakePitStopTable(table, Track);
+    const PitStopInputs inputs{LiveCompetitors, LiveSessionInfo,   Track,           LapOrderTable,
+                               FollowedCars,    PitLaneStartIndex, PitLaneEndIndex, options()};
+    const PitStopBuild build = BuildPitStopRows(inputs, table);
+    ApplyPitStopTotals(table, pitControlIsControlLine());
+    m_caption = build.caption;
+    if (!build.filter.isEmpty()) {
+        RowFilterResult filter = RowFilter(build.filter, table);
+        if (filter.filter)
+            table.setFilter(std::move(filter.filter));
+        else
+            LogFile().writeError(key() + QStringLiteral(".Filter"),
+                                 build.filter + QStringLiteral(": ") + filter.error);
+    }
+    m_paint = paintFromModel();
+    m_paint.carColorRows = checked("mnuCarColorRows");
+    return true;
+}
+
+void TfrmPitStopAnalysis::RefreshPitStops()
+{
+    ResultTable &shown = table();
+    if (shown.fieldCount() == 0) {
+        refreshNow();
+        return;
+    }
+    const PitStopInputs inputs{LiveCompetitors, LiveSessionInfo,   Track,           LapOrderTable,
+                               FollowedCars,    PitLaneStartIndex, PitLaneEndIndex, options()};
+    m_caption = BuildPitStopRows(inputs, shown).caption;
+    ApplyPitStopTotals(shown, pitControlIsControlLine());
+    tableModel().refresh();
+    dataView()->viewport()->update();
+    setWindowTitle(m_caption);
+}
+
+int TfrmPitStopAnalysis::columnWidth(const QString &field, const TextMetrics &metrics) const
+{
+    return PitStopColumnWidth(field, columnOptions(), Track, metrics);
+}
+
+CellStyle TfrmPitStopAnalysis::cellStyle(int row, int record, const QString &field) const
+{
+    const ResultTable &shown = const_cast<TfrmPitStopAnalysis *>(this)->table();
+    const int at = shown.fieldIndex(field);
+    const int carField = shown.fieldIndex(u"Car");
+    const TCompetitorInfo *car = nullptr;
+    if (carField >= 0 && !shown.isNull(row, carField)) {
+        const qint32 index = FindCompetitor(shown.text(row, carField).trimmed());
+        if (LiveCompetitors.isValidIndex(index))
+            car = &LiveCompetitors[index];
+    }
+    return PitStopCellStyle(shown.fields()[at].name, shown.fields()[at].type, shown.value(row, at), record,
+                            car, m_paint);
+}
+
+void TfrmPitStopAnalysis::columnsMade()
+{
+    if (!QFile::exists(columnFile()))
+        return;
+    std::optional<DataGridColumns> columns = ReadDataGridColumns(columnFile());
+    if (!columns)
+        return;
+    const PitStopColumnOptions options = columnOptions();
+    for (DataGridColumn &column : *columns)
+        if (PitStopColumnHidden(column.field, options, Track))
+            column.width = 0;
+    dataView()->setColumns(*columns);
+    if (columns->size() < 6)
+        ResetColumns();
+}
+
+void TfrmPitStopAnalysis::afterRefresh()
+{
+    setWindowTitle(m_caption);
+}
+
+void TfrmPitStopAnalysis::updateMenuItem()
+{
+    saveToMainSettings();
+    main().neighbours().configurationEditor->tabSF2Show();
+}
+
+void TfrmPitStopAnalysis::setCustomFilter(bool on)
+{
+    if (!on)
+        return;
+    CustomFilter = Dialogs::current().inputBox(
+        QStringLiteral("Set Custom Filter"),
+        QStringLiteral("Enter Filter. Times in seconds. (") + CustomFilter + u')', CustomFilter);
+    ResultTable fields;
+    MakePitStopTable(fields, Track);
+    if (const RowFilterResult parsed = RowFilter(CustomFilter, fields); !parsed.filter) {
+        Dialogs::current().showError(QStringLiteral("Invalid filter: ") + parsed.error);
+        if (QAction *filter = item(QStringLiteral("mnuCustomFilter")))
+            filter->setChecked(false);
+    }
+}
+
+void TfrmPitStopAnalysis::SetBaseLaptime()
+{
+    ResultTable &shown = table();
+    const int row = tableModel().tableRow(dataView()->currentIndex().row());
+    const int lapField = shown.fieldIndex(u"Lap"), baseField = shown.fieldIndex(u"BaseLap");
+    if (row < 0 || lapField < 0 || baseField < 0)
+        return;
+    QString offered = QString::number(shown.number(row, baseField));
+    offered.replace(u'.', FormatSettings::decimalSeparator());
+    const QString answer = Dialogs::current().inputBox(
+        QStringLiteral("Set base laptime"), QStringLiteral("Lap ") + shown.text(row, lapField), offered);
+    const std::optional<double> seconds = ReadBaseLapAnswer(answer);
+    if (!seconds) {
+        Dialogs::current().showError(QStringLiteral("invalid laptime"));
+        return;
+    }
+    SetBaseLapTime(shown, row, *seconds, pitControlIsControlLine());
+    tableModel().refresh();
+    dataView()->viewport()->update();
+}
+
+void TfrmPitStopAnalysis::DeleteEmptyPitStops()
+{
+    RemoveEmptyPitStops(LiveCompetitors);
+    refreshNow();
+}
+
+void TfrmPitStopAnalysis::loadOwnSettings(const IniFile &settings, const QString &section)
+{
+    StrategyReportWindow::loadOwnSettings(settings, section);
+    CustomFilter = settings.readString(section, QStringLiteral("CustomFilter"), CustomFilter);
+}
+
+void TfrmPitStopAnalysis::saveOwnSettings(IniFile &settings, const QString &section) const
+{
+    StrategyReportWindow::saveOwnSettings(settings, section);
+    settings.writeString(section, QStringLiteral("CustomFilter"), CustomFilter);
+}

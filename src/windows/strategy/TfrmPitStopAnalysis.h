@@ -1,0 +1,56 @@
+#pragma once
+
+#include "windows/strategy/PitStopColumns.h"
+#include "windows/strategy/PitStopRows.h"
+#include "windows/strategy/StrategyReportWindow.h"
+
+class TfrmMain;
+
+// "Pit Stop Analysis" (Shift+F2): one row per pit stop of the chosen cars (checked or followed, or every
+// car with "Show All Cars") with its in-lap, pit-lane, stop and out-lap times, total, average and time
+// lost against a base lap. The table is built anew on show, F5 and the window's own commands.
+class TfrmPitStopAnalysis : public StrategyReportWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmPitStopAnalysis(TfrmMain &main);
+    ~TfrmPitStopAnalysis() override;
+
+    // The expression of "Custom Filter", kept while the item is unchecked ("CustomFilter").
+    QString CustomFilter;
+
+    PitStopOptions options() const;
+    PitStopColumnOptions columnOptions() const;
+
+    // Asks for the base lap of the current row's lap ("Set base laptime"); a cancel applies the value
+    // offered, an answer that is no time shows "invalid laptime" and changes nothing.
+    void SetBaseLaptime();
+    // "Custom Filter" checked: asks for the expression (the last one offered); one that does not read
+    // shows "Invalid filter: ..." and the item goes off again.
+    void setCustomFilter(bool checked);
+    // "Delete Empty PITLANE stops".
+    void DeleteEmptyPitStops();
+    // Refills the table in place (new stops appended, unfinished rows rewritten, nothing deleted) and keeps
+    // its filter: the editor's "Save CSV" writes the current rows. Without a table the window is refreshed.
+    void RefreshPitStops();
+    // An option item: the settings saved, the table rebuilt, the editor's tab brought up to date.
+    void updateMenuItem();
+
+protected:
+    bool buildTable(ResultTable &table) override;
+    int columnWidth(const QString &field, const TextMetrics &metrics) const override;
+    CellStyle cellStyle(int row, int record, const QString &field) const override;
+    void columnsMade() override;
+    void afterRefresh() override;
+    void loadOwnSettings(const IniFile &settings, const QString &section) override;
+    void saveOwnSettings(IniFile &settings, const QString &section) const override;
+
+private:
+    bool checked(const char *name) const;
+    // A column item: columns reset, the editor's tab follows; `save` writes the settings.
+    void columnItem(const char *name, const char *caption, bool on, bool save);
+
+    PitStopPaint m_paint;
+    QString m_caption;
+};

@@ -1,0 +1,216 @@
+#include "PitStopFixture.h"
+#include "mainwindow/DockManager.h"
+#include "mainwindow/MainSettingsFolder.h"
+#include "mainwindow/TfrmMain.h"
+#include "platform/IniFile.h"
+#include "platform/ScriptedDialogs.h"
+#include "session/ModelGlobals.h"
+#include "ui/grid/DataGridColumns.h"
+#include "ui/widgets/DataGridView.h"
+#include "windows/strategy/TfrmPitStopAnalysis.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PitStopAnalysisWindowTest : public ::testing::Test
+{
+protected:
+    PitStopAnalysisWindowTest()
+        : scope(dialogs)
+    {
+        main.show();
+    }
+
+    TfrmPitStopAnalysis *open()
+    {
+        QAction *item = main.menuItem(QStringLiteral("mnuPitStopAnalysis"));
+        if (!item || !item->isEnabled())
+            return nullptr;
+        item->trigger();
+        return qobject_cast<TfrmPitStopAnalysis *>(main.programWindow(QStringLiteral("frmPitStopAnalysis")));
+    }
+
+    // Three cars with a stop each on laps 10, 20 and 30, and every car shown.
+    void race()
+    {
+        PitStopFixture fixture;
+        for (int car = 1; car <= 3; ++car)
+            PitStopFixture::addStop(fixture.addCar(QString::number(car), 40, car), car * 10);
+        LiveCompetitors = fixture.competitors;
+        LiveSessionInfo.TicksPerMs = 1;
+    }
+
+    QStringList column(TfrmPitStopAnalysis &window, const char *field)
+    {
+        QStringList values;
+        ResultTable &table = window.table();
+        for (const int row : table.viewRows())
+            values.append(table.text(row, table.fieldIndex(QString::fromLatin1(field))));
+        return values;
+    }
+
+    MainSettingsFolder folder;
+    ScriptedDialogs dialogs;
+    DialogsScope scope;
+    TfrmMain main;
+};
+
+} // namespace
+
+// Shift+F2's item makes the window; without cars a refresh leaves the grid alone; the class items stay
+// out of sight.
+TEST_F(PitStopAnalysisWindowTest, OpensWithHiddenClassItemsAndWaitsForCars)
+{
+    TfrmPitStopAnalysis *window = open();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->buildCount(), 0);
+    Q_EMIT window->popup()->aboutToShow();
+    for (const char *name : {"mnuExcludeOtherClasses", "mnuClasses"})
+        EXPECT_FALSE(window->item(QLatin1String(name)) && window->item(QLatin1String(name))->isVisible())
+            << name;
+
+    race();
+    window->item(QStringLiteral("mnuShowAll"))->trigger();
+    EXPECT_EQ(window->buildCount(), 1);
+    EXPECT_EQ(window->tableModel().rowCount(), 3);
+    EXPECT_EQ(window->dataView()->columns().size(), window->table().fieldCount());
+
+    // The editor's CSV save refills in place: a new stop is appended.
+    PitStopFixture::addStop(LiveCompetitors[0], 35);
+    window->RefreshPitStops();
+    EXPECT_EQ(window->buildCount(), 1);
+    EXPECT_EQ(window->tableModel().rowCount(), 4);
+}
+
+TEST_F(PitStopAnalysisWindowTest, TitleClicksSortWithThePreviousSortAsTieBreak)
+{
+    TfrmPitStopAnalysis *window = open();
+    ASSERT_TRUE(window);
+    race();
+    LiveCompetitors[1].PitStopList[0].SectionTime = 35000; // cars 1 and 3 tie on the pit lane
+    window->item(QStringLiteral("mnuShowAll"))->trigger();
+
+    window->SelectIndex(QStringLiteral("Car"));
+    window->SelectIndex(QStringLiteral("Car"));
+    EXPECT_EQ(column(*window, "Car"), QStringList({"3", "2", "1"}));
+    window->SelectIndex(QStringLiteral("PitLane"));
+    EXPECT_EQ(window->sortState().previous, u"Car DESC");
+    EXPECT_EQ(column(*window, "Car"), QStringList({"3", "1", "2"}));
+    window->SelectIndex(QStringLiteral("Nonsense"));
+    window->item(QStringLiteral("mnuRefresh"))->trigger();
+    EXPECT_EQ(window->sortState().field, u"PitLane") << "the sort survives a refresh";
+    EXPECT_EQ(column(*window, "Car"), QStringList({"3", "1", "2"}));
+}
+
+TEST_F(PitStopAnalysisWindowTest, ADockedWindowBehindATabRebuildsWhenItsTabComesUp)
+{
+    TfrmPitStopAnalysis *window = open();
+    ASSERT_TRUE(window);
+    race();
+    main.dockManager().placeFrame(*window, DockSite::Master);
+    main.menuItem(QStringLiteral("mnuPitWindows"))->trigger();
+    WindowFrame *front = qobject_cast<WindowFrame *>(main.programWindow(QStringLiteral("frmPitWindows")));
+    ASSERT_TRUE(front);
+    main.dockManager().placeFrame(*front, DockSite::Master);
+    front->raise();
+    QCoreApplication::processEvents();
+    const int builds = window->buildCount();
+    window->item(QStringLiteral("mnuRefresh"))->trigger();
+    window->closeWindow();
+    EXPECT_EQ(window->buildCount(), builds);
+    EXPECT_TRUE(window->isDocked()) << "Close leaves a docked window where it is";
+
+    window->raise();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->buildCount(), builds + 1);
+}
+
+TEST_F(PitStopAnalysisWindowTest, SettingsDockIntoTheMainPagesAndKeepTheFilter)
+{
+    TfrmPitStopAnalysis *window = open();
+    ASSERT_TRUE(window);
+    IniFile settings(folder.path() + QStringLiteral("/layout.ini"), IniFile::Mode::InMemory);
+    settings.writeBool(QStringLiteral("frmPitStopAnalysis"), QStringLiteral("Docked"), true);
+    settings.writeString(QStringLiteral("frmPitStopAnalysis"), QStringLiteral("DockSite"), QString());
+    settings.writeString(QStringLiteral("frmPitStopAnalysis"), QStringLiteral("CustomFilter"),
+                         QStringLiteral("Lap>5"));
+    window->LoadSettings(settings, QStringLiteral("frmPitStopAnalysis"));
+    EXPECT_EQ(window->dockSite(), DockSite::Master);
+    EXPECT_EQ(window->CustomFilter, u"Lap>5");
+}
+
+// The typed filter: kept while the item is off and offered again; one that does not read is refused.
+TEST_F(PitStopAnalysisWindowTest, CustomFilter)
+{
+    TfrmPitStopAnalysis *window = open();
+    ASSERT_TRUE(window);
+    race();
+    window->item(QStringLiteral("mnuShowAll"))->trigger();
+    QAction *filter = window->item(QStringLiteral("mnuCustomFilter"));
+
+    dialogs.queueInput(QStringLiteral("Lap >= 20"));
+    filter->trigger();
+    EXPECT_EQ(column(*window, "Car"), QStringList({"2", "3"}));
+    filter->trigger();
+    EXPECT_EQ(window->tableModel().rowCount(), 3);
+    dialogs.queueInput(std::nullopt);
+    filter->trigger();
+    EXPECT_EQ(dialogs.questions().last().defaultText, u"Lap >= 20");
+    EXPECT_EQ(window->tableModel().rowCount(), 2);
+
+    filter->trigger();
+    dialogs.queueInput(QStringLiteral("Lap >"));
+    filter->trigger();
+    EXPECT_TRUE(dialogs.texts().last().startsWith(u"Invalid filter: position 6"))
+        << dialogs.texts().last().toStdString();
+    EXPECT_FALSE(filter->isChecked());
+    EXPECT_EQ(window->tableModel().rowCount(), 3);
+}
+
+TEST_F(PitStopAnalysisWindowTest, BaseLapOfTheCurrentRow)
+{
+    TfrmPitStopAnalysis *window = open();
+    ASSERT_TRUE(window);
+    race();
+    window->item(QStringLiteral("mnuShowAll"))->trigger();
+    window->dataView()->setCurrentIndex(window->dataView()->model()->index(1, 0));
+    const int row = window->tableModel().tableRow(1);
+    const int base = window->table().fieldIndex(u"BaseLap");
+
+    dialogs.queueInput(QStringLiteral("1:23.456"));
+    window->SetBaseLaptime();
+    EXPECT_DOUBLE_EQ(window->table().number(row, base), 83.456);
+    dialogs.queueInput(QStringLiteral("abc"));
+    window->SetBaseLaptime();
+    EXPECT_EQ(dialogs.texts().last(), u"invalid laptime");
+    EXPECT_DOUBLE_EQ(window->table().number(row, base), 83.456);
+    dialogs.queueInput(std::nullopt); // cancelled: the offered value stays
+    window->SetBaseLaptime();
+    EXPECT_DOUBLE_EQ(window->table().number(row, base), 83.456);
+}
+
+// A file of five columns is reset at once; one naming a field the table lacks at the next refresh.
+TEST_F(PitStopAnalysisWindowTest, ColumnFilesThatDoNotFitAreReset)
+{
+    TfrmPitStopAnalysis *window = open();
+    ASSERT_TRUE(window);
+    race();
+    window->item(QStringLiteral("mnuShowAll"))->trigger();
+    const int fields = window->table().fieldCount();
+
+    DataGridColumns five = window->dataView()->columns().mid(0, 5);
+    ASSERT_TRUE(SaveDataGridColumns(five, window->columnFile()));
+    window->LoadLayout();
+    EXPECT_EQ(window->dataView()->columns().size(), fields);
+
+    DataGridColumns strange = window->dataView()->columns().mid(0, 8);
+    strange[7].field = QStringLiteral("Nonsense");
+    ASSERT_TRUE(SaveDataGridColumns(strange, window->columnFile()));
+    window->LoadLayout();
+    EXPECT_EQ(window->dataView()->columns().size(), fields);
+}
