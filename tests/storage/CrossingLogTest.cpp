@@ -155,7 +155,8 @@ TEST_F(CrossingLog, LapFlagTableStampsLapsChartedCrossingsAndThisSessionsLogFrom
         FlagPeriods.append(period);
     }
     const int64_t times[] = {50 * Second, 150 * Second, 250 * Second, 350 * Second};
-    const QString expected[] = {QStringLiteral("G"), QStringLiteral("Y"), QStringLiteral("G"), QStringLiteral("Y")};
+    const QString expected[] = {QStringLiteral("G"), QStringLiteral("Y"), QStringLiteral("G"),
+                                QStringLiteral("Y")};
     TCompetitorInfo &car = carWithLaps(QStringLiteral("5"), 3);
     car.Laps = 3;
     LapDetails.setLength(1);
@@ -170,7 +171,8 @@ TEST_F(CrossingLog, LapFlagTableStampsLapsChartedCrossingsAndThisSessionsLogFrom
     }
     list.Crossings[4].TrackStatus = QStringLiteral("W");
     LapDetails[0].LineCrossings.append(list);
-    logRow(QStringLiteral("5"), QStringLiteral("SF"), 150 * Second, 1, QStringLiteral("W"), QStringLiteral("Q1"));
+    logRow(QStringLiteral("5"), QStringLiteral("SF"), 150 * Second, 1, QStringLiteral("W"),
+           QStringLiteral("Q1"));
 
     BuildLapFlagTable();
     const QList<DbRow> log = rows(u"LineCrossingLog");

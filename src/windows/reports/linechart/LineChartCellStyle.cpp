@@ -18,13 +18,20 @@ bool takeOut(QString &text, QChar letter)
 TColor statusColor(QChar letter, TColor titleColor)
 {
     switch (letter.unicode()) {
-    case 'C': return clNavy;
-    case 'G': return clLime;
-    case 'K': return clBlack;
-    case 'R': return clRed;
-    case 'U': return clAqua;
-    case 'Y': return clYellow;
-    default: return titleColor;
+    case 'C':
+        return clNavy;
+    case 'G':
+        return clLime;
+    case 'K':
+        return clBlack;
+    case 'R':
+        return clRed;
+    case 'U':
+        return clAqua;
+    case 'Y':
+        return clYellow;
+    default:
+        return titleColor;
     }
 }
 
@@ -114,7 +121,8 @@ CellStyle LineChartCellStyle(const GridModel &grid, int column, int row, const L
         CellStyle style;
         style.brush = paint.titleColor;
         style.font = ReadableTextColor(paint.titleColor, clBlack);
-        style.alignment = row == LineChartGrid::HeaderRow ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter;
+        style.alignment =
+            row == LineChartGrid::HeaderRow ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter;
         style.text = grid.cell(column, row);
         return style;
     }
@@ -136,7 +144,10 @@ CellStyle LapIndexStyle(const GridModel &index, int column, int row, TColor titl
         if (isNumber && lap >= 0 && lapOrder.isValidIndex(lap) && lapOrder[lap].size() >= 2) {
             const QString flag = lapOrder[lap][1].TrackStatus;
             const QChar letter = flag.isEmpty() ? QChar() : flag.front();
-            style.brush = letter == u'G' ? clLime : letter == u'Y' ? clYellow : letter == u'U' ? clAqua : gridColor;
+            style.brush = letter == u'G'   ? clLime
+                          : letter == u'Y' ? clYellow
+                          : letter == u'U' ? clAqua
+                                           : gridColor;
         }
     }
     style.font = ReadableTextColor(style.brush, clBlack);
@@ -168,7 +179,8 @@ int ChartColumns::left(int column) const
     return x;
 }
 
-std::optional<HeaderExtent> SlotHeaderExtent(const ChartColumns &columns, int slotFirstColumn, int timelineCount)
+std::optional<HeaderExtent> SlotHeaderExtent(const ChartColumns &columns, int slotFirstColumn,
+                                             int timelineCount)
 {
     const int second = slotFirstColumn + 1;
     const int left = std::max(columns.left(slotFirstColumn), columns.gridLeft);

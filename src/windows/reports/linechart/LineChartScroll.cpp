@@ -37,7 +37,8 @@ int PageLeft(const ChartView &view)
 
 int PageRight(const ChartView &view)
 {
-    const int right = std::min(view.columnCount - view.visibleColumns + 1, view.firstColumn + view.visibleColumns - 1);
+    const int right =
+        std::min(view.columnCount - view.visibleColumns + 1, view.firstColumn + view.visibleColumns - 1);
     return std::clamp(right, 1, std::max(view.columnCount - 1, 1));
 }
 
@@ -48,6 +49,7 @@ int IndexJumpColumn(const QString &lapLabel, int clickedColumn, qsizetype unflag
     int lap = lapLabel.trimmed().toInt(&isNumber);
     if (!isNumber)
         lap = clickedColumn;
-    const qsizetype slot = std::clamp<qsizetype>(unflaggedLaps + lap - 1, 0, std::max<qsizetype>(slotCount - 1, 0));
+    const qsizetype slot =
+        std::clamp<qsizetype>(unflaggedLaps + lap - 1, 0, std::max<qsizetype>(slotCount - 1, 0));
     return int(slot) * timelineCount + 1;
 }

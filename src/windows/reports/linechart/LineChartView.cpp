@@ -151,7 +151,8 @@ void LineChartView::paintEvent(QPaintEvent *)
     QList<int> rows;
     for (int r = 0; r < std::min(FixedRows, m_grid.rowCount()); ++r)
         rows << r;
-    for (int r = m_firstRow, y = fixedHeight(); r < m_grid.rowCount() && y < height; y += m_grid.rowHeight(r), ++r)
+    for (int r = m_firstRow, y = fixedHeight(); r < m_grid.rowCount() && y < height;
+         y += m_grid.rowHeight(r), ++r)
         rows << r;
     int lastColumn = m_firstColumn - 1;
     painter.setPen(QColor(Qt::gray));

@@ -45,8 +45,11 @@ ReportOptions lineChartReport()
 {
     ReportOptions options;
     options.page = ReportPage::Own;
-    options.csvQuestion = {QStringLiteral("Save LapTimes as CSV file"), QStringLiteral("CSV file|*.csv|All Files|*.*"),
-                           {}, {}, QStringLiteral("csv")};
+    options.csvQuestion = {QStringLiteral("Save LapTimes as CSV file"),
+                           QStringLiteral("CSV file|*.csv|All Files|*.*"),
+                           {},
+                           {},
+                           QStringLiteral("csv")};
     options.copyText = false;
     options.copyImage = false;
     options.closeShortcut = QKeySequence(Qt::Key_F3);
@@ -92,7 +95,8 @@ QLabel *label(const QString &name, const QString &text = {})
 } // namespace
 
 TfrmLineChart::TfrmLineChart(TfrmMain &main)
-    : ReportFrame(QStringLiteral("frmLineChart"), QStringLiteral("Line Chart"), lineChartTraits(), lineChartReport())
+    : ReportFrame(QStringLiteral("frmLineChart"), QStringLiteral("Line Chart"), lineChartTraits(),
+                  lineChartReport())
     , m_main(main)
     , m_placement(m_chart, advancingClock())
 {
@@ -130,7 +134,8 @@ TfrmLineChart::TfrmLineChart(TfrmMain &main)
     connect(m_view, &LineChartView::cellSelected, this, &TfrmLineChart::selectCell);
     connect(m_view, &LineChartView::mouseUp, this, &TfrmLineChart::setClicked);
     // After the click handler returns: the freeze and the time card open windows of their own.
-    connect(m_view, &LineChartView::doubleClicked, this, &TfrmLineChart::doubleClickClicked, Qt::QueuedConnection);
+    connect(m_view, &LineChartView::doubleClicked, this, &TfrmLineChart::doubleClickClicked,
+            Qt::QueuedConnection);
     connect(m_view, &LineChartView::hovered, this, &TfrmLineChart::hoverCell);
     connect(m_view, &LineChartView::topLeftChanged, this, [this] {
         if (item(QStringLiteral("mnuLockTop"))->isChecked() && m_view->firstRow() != LineChartView::FixedRows)
@@ -141,8 +146,8 @@ TfrmLineChart::TfrmLineChart(TfrmMain &main)
             [this](const GridClick &click) { jumpToIndexRow(click.column, click.row); });
 
     addCheckItem(QStringLiteral("mnuDynamicHighlight"), QStringLiteral("Highlight MouseOver Car"), false);
-    addCommand(QStringLiteral("mnuHighlightCar"), QStringLiteral("Highlight Car"), QKeySequence(Qt::CTRL | Qt::Key_F),
-               [this] { askHighlightCar(); });
+    addCommand(QStringLiteral("mnuHighlightCar"), QStringLiteral("Highlight Car"),
+               QKeySequence(Qt::CTRL | Qt::Key_F), [this] { askHighlightCar(); });
     addCheckItem(QStringLiteral("mnuLockTop"), QStringLiteral("Lock Top"), true);
     addCommand(QStringLiteral("mnuAddToLapTimeChart"), QStringLiteral("Add To LapTime Chart"), {},
                [this] { AddToLapTimeChart(); });
@@ -243,7 +248,8 @@ void TfrmLineChart::applyChartFont()
     GridModel &index = m_chart.lapIndex();
     index.setDefaultRowHeight(metrics.height() + 2);
     index.setColumnWidth(LineChartGrid::LapColumn, metrics.horizontalAdvance(QStringLiteral("XXX")) + 10);
-    index.setColumnWidth(LineChartGrid::TodColumn, metrics.horizontalAdvance(QStringLiteral("00:00:00")) + 10);
+    index.setColumnWidth(LineChartGrid::TodColumn,
+                         metrics.horizontalAdvance(QStringLiteral("00:00:00")) + 10);
     m_view->setFont(m_chartFont);
     m_index->setFont(m_chartFont);
 }
@@ -330,12 +336,15 @@ void TfrmLineChart::selectCell(int column, int row)
     const QString text = m_chart.crossings().cell(column, row);
     m_details = DetailsOfCrossing(text, (column - 1) / lines, (column - 1) % lines,
                                   row - LineChartGrid::FirstCrossingRow, m_details, LapDetails);
-    const std::pair<QLabel *, const QString *> labels[] = {
-        {labNr, &m_details.number},         {labDriver, &m_details.driver},
-        {labLap, &m_details.lap},           {labElapsedTime, &m_details.elapsed},
-        {labTOD, &m_details.timeOfDay},     {labCarInFront, &m_details.carInFront},
-        {labGapBehind, &m_details.gapBehind}, {labCarBehind, &m_details.carBehind},
-        {labGapLead, &m_details.gapLead}};
+    const std::pair<QLabel *, const QString *> labels[] = {{labNr, &m_details.number},
+                                                           {labDriver, &m_details.driver},
+                                                           {labLap, &m_details.lap},
+                                                           {labElapsedTime, &m_details.elapsed},
+                                                           {labTOD, &m_details.timeOfDay},
+                                                           {labCarInFront, &m_details.carInFront},
+                                                           {labGapBehind, &m_details.gapBehind},
+                                                           {labCarBehind, &m_details.carBehind},
+                                                           {labGapLead, &m_details.gapLead}};
     for (const auto &[shown, value] : labels)
         shown->setText(*value);
     if (!m_details.number.isEmpty())
@@ -382,8 +391,8 @@ void TfrmLineChart::freezeAtLine(int column)
         TLineCrossings list;
         if (LapDetails.isValidIndex(slot) && LapDetails[slot].LineCrossings.isValidIndex(line))
             list = LapDetails[slot].LineCrossings[line];
-        const qint64 time = std::llround(LiveSessionInfo.ElapsedSeconds * 1000.0 *
-                                         std::max(LiveSessionInfo.TicksPerMs, 1));
+        const qint64 time =
+            std::llround(LiveSessionInfo.ElapsedSeconds * 1000.0 * std::max(LiveSessionInfo.TicksPerMs, 1));
         order->FreezeAtCrossing(list, time, slot, line);
         order->setRefreshInterval(1000);
         if (!order->isVisible())

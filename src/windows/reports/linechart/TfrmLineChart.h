@@ -91,7 +91,7 @@ private:
     int ClickedRow = -1;
     Qt::KeyboardModifiers ClickedShift;
 
-    QLabel *labNr, *labDriver, *labLap, *labElapsedTime, *labTOD, *labCarInFront, *labGapBehind, *labCarBehind,
-        *labGapLead, *Label4;
+    QLabel *labNr, *labDriver, *labLap, *labElapsedTime, *labTOD, *labCarInFront, *labGapBehind,
+        *labCarBehind, *labGapLead, *Label4;
     QPushButton *btnPause, *btnPageLeft, *btnPageRight;
 };

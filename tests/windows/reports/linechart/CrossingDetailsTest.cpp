@@ -53,8 +53,8 @@ TEST_F(CrossingDetailsTest, NeighboursAreTakenAcrossSlots)
         double gapLead;
     };
     const Case cases[] = {
-        {1, 0, "2", 50, "2", 10}, // the first of slot 1: the car in front is slot 0's last
-        {0, 1, "1", 10, "1", 50}, // the last of slot 0: the car behind is slot 1's first
+        {1, 0, "2", 50, "2", 10},    // the first of slot 1: the car in front is slot 0's last
+        {0, 1, "1", 10, "1", 50},    // the last of slot 0: the car behind is slot 1's first
         {1, 2, "2", 10, nullptr, 0}, // the last of the last slot: none behind
         {0, 0, nullptr, 0, "2", 10},
     };
@@ -64,10 +64,12 @@ TEST_F(CrossingDetailsTest, NeighboursAreTakenAcrossSlots)
         const std::string at = std::to_string(c.slot) + "/" + std::to_string(c.index);
         EXPECT_EQ(details.number, text) << at;
         EXPECT_EQ(details.lap, QString::number(c.slot + 1) + QStringLiteral(" - SF")) << at;
-        EXPECT_EQ(details.carInFront, c.inFront ? QStringLiteral("# ") + QString::fromLatin1(c.inFront) : QString())
+        EXPECT_EQ(details.carInFront,
+                  c.inFront ? QStringLiteral("# ") + QString::fromLatin1(c.inFront) : QString())
             << at;
         EXPECT_EQ(details.gapBehind, c.inFront ? u'-' + seconds(c.gapBehind) : QString()) << at;
-        EXPECT_EQ(details.carBehind, c.behind ? QStringLiteral("# ") + QString::fromLatin1(c.behind) : QString())
+        EXPECT_EQ(details.carBehind,
+                  c.behind ? QStringLiteral("# ") + QString::fromLatin1(c.behind) : QString())
             << at;
         EXPECT_EQ(details.gapLead, c.behind ? u'+' + seconds(c.gapLead) : QString()) << at;
     }

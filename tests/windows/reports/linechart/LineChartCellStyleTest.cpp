@@ -43,14 +43,14 @@ TEST_F(LineChartCellStyleTest, CrossingCellsShowTheirMarksAsColoursAndFrames)
     };
     const TColor onDark = ReadableTextColor(clBlack, Window);
     const Case cases[] = {
-        {"12YP-", 3, clYellow, clRed, true, "12"},                        // caution, pit, lap down
-        {"7R", 3, clRed, clWhite, false, "7"},                            // red flag
+        {"12YP-", 3, clYellow, clRed, true, "12"},                         // caution, pit, lap down
+        {"7R", 3, clRed, clWhite, false, "7"},                             // red flag
         {"9K", 3, onDark, ReadableTextColor(onDark, clBlack), false, "9"}, // chequered
         {"4U", 3, clAqua, ReadableTextColor(clAqua, clBlack), false, "4"}, // before the start
         {"5*", 3, clLime, ReadableTextColor(clLime, clBlack), false, "5"},
         {"PC", 3, Window, clRed, false, "PC"}, // the pace car: its "P" is no pit mark; red
         {"PCY", 3, clYellow, clRed, false, "PC"},
-        {"8-", 4, Shaded, clYellow, false, "8"},   // lap down on a shaded row
+        {"8-", 4, Shaded, clYellow, false, "8"}, // lap down on a shaded row
         {"8", 4, Shaded, ReadableTextColor(Shaded, clBlack), false, "8"},
     };
     for (const Case &c : cases) {
@@ -88,8 +88,8 @@ TEST_F(LineChartCellStyleTest, TimelineLabelsTakeTheColourOfTheFirstCrossingsSta
     EXPECT_EQ(empty.brush, Title);
     EXPECT_EQ(empty.text, u"T1");
     EXPECT_FALSE(empty.bold);
-    for (const auto &[status, colour] : {std::pair{"C", clNavy}, {"G", clLime}, {"K", clBlack}, {"R", clRed},
-                                         {"U", clAqua}, {"W", Title}}) {
+    for (const auto &[status, colour] :
+         {std::pair{"C", clNavy}, {"G", clLime}, {"K", clBlack}, {"R", clRed}, {"U", clAqua}, {"W", Title}}) {
         LapDetails[0].LineCrossings[0].Crossings[0].TrackStatus = QString::fromLatin1(status);
         EXPECT_EQ(LineChartCellStyle(m_cells, 1, LineChartGrid::LabelRow, m_paint, LapDetails).brush, colour)
             << status;
@@ -123,7 +123,8 @@ TEST_F(LineChartCellStyleTest, LapIndexRowsTakeTheFlagOfTheLapsFirstFinisher)
     order[3].setLength(1); // nobody finished it yet
     const TColor expected[] = {Title, clYellow, clLime, Window, Window, Window};
     for (int row = 0; row < 6; ++row)
-        EXPECT_EQ(LapIndexStyle(index, LineChartGrid::TodColumn, row, Title, Window, order).brush, expected[row])
+        EXPECT_EQ(LapIndexStyle(index, LineChartGrid::TodColumn, row, Title, Window, order).brush,
+                  expected[row])
             << row;
 }
 

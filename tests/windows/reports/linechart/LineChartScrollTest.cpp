@@ -71,7 +71,8 @@ TEST(LineChartScroll, TheLapIndexJumpsToTheFirstColumnOfTheLapsSlot)
         {"TOD", 1, 0, 1},  // not a number: the clicked column's index is the lap
     };
     for (const Case &c : cases)
-        EXPECT_EQ(IndexJumpColumn(QString::fromLatin1(c.label), c.clickedColumn, c.unflagged, 6, Lines), c.column)
+        EXPECT_EQ(IndexJumpColumn(QString::fromLatin1(c.label), c.clickedColumn, c.unflagged, 6, Lines),
+                  c.column)
             << c.label;
 }
 

@@ -1,5 +1,3 @@
-#include "windows/reports/linechart/TfrmLineChart.h"
-
 #include "common/TimeText.h"
 #include "mainwindow/MainSettingsFolder.h"
 #include "mainwindow/MainWindowNeighbours.h"
@@ -11,6 +9,7 @@
 #include "storage/SessionDatabase.h"
 #include "windows/race/RaceWindows.h"
 #include "windows/race/TfrmRunningOrder.h"
+#include "windows/reports/linechart/TfrmLineChart.h"
 
 #include <QAction>
 #include <gtest/gtest.h>
@@ -135,7 +134,8 @@ TEST_F(LineChartWindowTest, ATimelineLabelFreezesTheSecondRunningOrderAtThatLine
     ASSERT_TRUE(order);
     EXPECT_EQ(numbers(order->FrozenOrder()), (QStringList{"7", "3", "12"}));
     EXPECT_EQ(order->freezeLap(), 0);
-    EXPECT_TRUE(order->windowTitle().endsWith(SecondsToTimeText(600.001, true, 4))) << order->windowTitle().toStdString();
+    EXPECT_TRUE(order->windowTitle().endsWith(SecondsToTimeText(600.001, true, 4)))
+        << order->windowTitle().toStdString();
     EXPECT_EQ(order->refreshInterval(), 1000);
     EXPECT_TRUE(order->isVisible());
     EXPECT_FALSE(order->item(QStringLiteral("mnuStartGrid"))->isChecked());

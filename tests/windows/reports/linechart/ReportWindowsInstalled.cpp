@@ -17,6 +17,7 @@ public:
     }
 };
 
-const ::testing::Environment *const installed = ::testing::AddGlobalTestEnvironment(new ReportWindowsInstalled);
+const ::testing::Environment *const installed =
+    ::testing::AddGlobalTestEnvironment(new ReportWindowsInstalled);
 
 } // namespace
