@@ -123,7 +123,9 @@ CellStyle LineChartCellStyle(const GridModel &grid, int column, int row, const L
         style.font = ReadableTextColor(paint.titleColor, clBlack);
         style.alignment =
             row == LineChartGrid::HeaderRow ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter;
-        style.text = grid.cell(column, row);
+        // Column 0 numbers the crossing positions of every row, however many the grid has.
+        style.text = column == 0 && row >= LineChartGrid::FirstCrossingRow ? QString::number(row - 1)
+                                                                           : grid.cell(column, row);
         return style;
     }
     if (row == LineChartGrid::LabelRow)

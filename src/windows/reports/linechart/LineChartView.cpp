@@ -114,7 +114,7 @@ void LineChartView::syncScrollBar()
 {
     m_syncing = true;
     QScrollBar *bar = horizontalScrollBar();
-    bar->setRange(1, std::max(m_grid.columnCount() - visibleColumns(), 1));
+    bar->setRange(1, std::max({m_grid.columnCount() - visibleColumns(), m_firstColumn, 1}));
     bar->setPageStep(std::max(visibleColumns(), 1));
     bar->setValue(m_firstColumn);
     m_syncing = false;

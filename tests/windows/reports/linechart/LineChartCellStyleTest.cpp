@@ -73,6 +73,7 @@ TEST_F(LineChartCellStyleTest, TheHighlightedCarAndTheControlLineStandOut)
     EXPECT_EQ(cell("120").brush, Window);
     EXPECT_TRUE(cell("3", 1).bold);
     EXPECT_FALSE(cell("3", 2).bold);
+    EXPECT_EQ(LineChartCellStyle(m_cells, 0, 5, m_paint, LapDetails).text, u"4"); // the position
 }
 
 TEST_F(LineChartCellStyleTest, TimelineLabelsTakeTheColourOfTheFirstCrossingsStatus)
