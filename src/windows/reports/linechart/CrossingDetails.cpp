@@ -58,7 +58,7 @@ CrossingDetails DetailsOfCrossing(const QString &cellText, qsizetype slot, qsize
             setTimes(details, list->Crossings[index]);
         return details;
     }
-    if (const qint32 car = FindCompetitor(CarNumberOfCell(cellText)); car >= 0) {
+    if (const qint32 car = FindCompetitor(CrossingCarNumber(cellText)); car >= 0) {
         details.number = LiveCompetitors[car].Number;
         details.driver = LiveCompetitors[car].FirstName + u' ' + LiveCompetitors[car].LastName;
     }

@@ -156,10 +156,10 @@ CellStyle LapIndexStyle(const GridModel &index, int column, int row, TColor titl
     return style;
 }
 
-QString CarNumberOfCell(const QString &text)
+QString CrossingCarNumber(const QString &text)
 {
     if (text.startsWith(u"PC"))
-        return QStringLiteral("PC") + CarNumberOfCell(text.mid(2));
+        return QStringLiteral("PC") + CrossingCarNumber(text.mid(2));
     QString number = text;
     for (QChar letter : {u'Y', u'U', u'P', u'K', u'R', u'*', u'-'}) {
         if (const qsizetype at = number.indexOf(letter); at >= 0)

@@ -30,7 +30,7 @@ CellStyle LapIndexStyle(const GridModel &index, int column, int row, TColor titl
                         const DynArray<DynArray<TLapInfo>> &lapOrder);
 
 // The car number of a crossing cell: the first of each mark letter taken out (the pace car keeps "PC").
-QString CarNumberOfCell(const QString &text);
+QString CrossingCarNumber(const QString &text);
 
 // Where the columns of the crossing grid stand in the view: the scrollable part begins at gridLeft with
 // firstColumn; a column scrolled out to the left lies left of it.

@@ -138,7 +138,8 @@ TfrmLineChart::TfrmLineChart(TfrmMain &main)
             Qt::QueuedConnection);
     connect(m_view, &LineChartView::hovered, this, &TfrmLineChart::hoverCell);
     connect(m_view, &LineChartView::topLeftChanged, this, [this] {
-        if (item(QStringLiteral("mnuLockTop"))->isChecked() && m_view->firstRow() != LineChartView::FixedRows)
+        const QAction *lockTop = item(QStringLiteral("mnuLockTop"));
+        if (lockTop && lockTop->isChecked() && m_view->firstRow() != LineChartView::FixedRows)
             m_view->setTopLeft(m_view->firstColumn(), LineChartView::FixedRows);
         m_chart.setView(m_view->firstColumn(), m_view->visibleColumns());
     });
@@ -411,7 +412,7 @@ bool TfrmLineChart::timeCardOpen() const
 
 void TfrmLineChart::openTimeCard(const QString &cellText, bool ctrl)
 {
-    const qint32 car = FindCompetitor(CarNumberOfCell(cellText));
+    const qint32 car = FindCompetitor(CrossingCarNumber(cellText));
     if (car < 0)
         return;
     TimeCardHooks &cards = *m_main.neighbours().timeCards;
@@ -428,7 +429,7 @@ void TfrmLineChart::hoverCell(int column, int row)
         return;
     const QString text = m_chart.crossings().cell(column, row);
     if (!text.isEmpty())
-        setHighlight(CarNumberOfCell(text));
+        setHighlight(CrossingCarNumber(text));
 }
 
 void TfrmLineChart::PauseScroll()
@@ -477,7 +478,7 @@ void TfrmLineChart::AddToLapTimeChart()
 {
     if (ClickedCol <= 0 || ClickedRow <= 0)
         return;
-    const QString number = CarNumberOfCell(m_chart.crossings().cell(ClickedCol, ClickedRow).trimmed());
+    const QString number = CrossingCarNumber(m_chart.crossings().cell(ClickedCol, ClickedRow).trimmed());
     if (!number.isEmpty())
         m_main.neighbours().graphAnalysis->AddCarToGraph(number);
 }

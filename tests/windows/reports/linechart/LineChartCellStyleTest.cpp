@@ -49,7 +49,7 @@ TEST_F(LineChartCellStyleTest, CrossingCellsShowTheirMarksAsColoursAndFrames)
         {"4U", 3, clAqua, ReadableTextColor(clAqua, clBlack), false, "4"}, // before the start
         {"5*", 3, clLime, ReadableTextColor(clLime, clBlack), false, "5"},
         {"PC", 3, Window, clRed, false, "PC"}, // the pace car: its "P" is no pit mark; red
-        {"PCY", 3, clYellow, clRed, false, "PC"},
+        {"PCY", 3, clYellow, ReadableTextColor(clYellow, clRed), false, "PC"},
         {"8-", 4, Shaded, clYellow, false, "8"}, // lap down on a shaded row
         {"8", 4, Shaded, ReadableTextColor(Shaded, clBlack), false, "8"},
     };
@@ -129,12 +129,12 @@ TEST_F(LineChartCellStyleTest, LapIndexRowsTakeTheFlagOfTheLapsFirstFinisher)
             << row;
 }
 
-TEST(CarNumberOfCell, TakesOutTheFirstOfEachMark)
+TEST(CrossingCarNumber, TakesOutTheFirstOfEachMark)
 {
-    EXPECT_EQ(CarNumberOfCell(QStringLiteral("12YP-")), u"12");
-    EXPECT_EQ(CarNumberOfCell(QStringLiteral("*7R")), u"7");
-    EXPECT_EQ(CarNumberOfCell(QStringLiteral("YY")), u"Y");
-    EXPECT_EQ(CarNumberOfCell(QStringLiteral("PCY")), u"PC");
+    EXPECT_EQ(CrossingCarNumber(QStringLiteral("12YP-")), u"12");
+    EXPECT_EQ(CrossingCarNumber(QStringLiteral("*7R")), u"7");
+    EXPECT_EQ(CrossingCarNumber(QStringLiteral("YY")), u"Y");
+    EXPECT_EQ(CrossingCarNumber(QStringLiteral("PCY")), u"PC");
 }
 
 } // namespace

@@ -35,6 +35,7 @@ protected:
     }
     void TearDown() override
     {
+        delete window; // the program's windows live as long as the program, not a test's main window
         LineCrossingLogTable = nullptr;
         LapFeedTest::TearDown();
     }

@@ -76,7 +76,11 @@ protected:
         if (window)
             window->item(QStringLiteral("mnuRefresh"))->trigger();
     }
-    ~LineChartWindowTest() override { ResetModelGlobals(); }
+    ~LineChartWindowTest() override
+    {
+        delete window; // the program's windows live as long as the program, not a test's main window
+        ResetModelGlobals();
+    }
 
     void log(const char *car, qint64 elapsed, const char *flag, const char *crossing)
     {
