@@ -9,6 +9,7 @@
 #include "windows/graphs/GraphWindows.h"
 #include "windows/laps/LapWindows.h"
 #include "windows/race/RaceWindows.h"
+#include "windows/reports/ReportWindows.h"
 #include "windows/strategy/StrategyWindows.h"
 #include "windows/telemetry/TelemetryWindows.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
     InstallLapWindows();
     InstallGraphWindows();
     InstallRaceWindows();
+    InstallReportWindows();
     InstallStrategyWindows();
     InstallMapWindows();
     InstallTelemetryWindows();

@@ -76,27 +76,19 @@ void stampLeader(TLapTimes &lap, int j)
 
 } // namespace
 
-void ApplyFlagPeriods()
+void BuildLapFlagTable()
 {
     for (TCompetitorInfo &car : LiveCompetitors) {
         const int last = int(std::min<qsizetype>(car.Laps, car.LapList.size() - 1));
         for (int j = 0; j <= last; ++j) {
-            TLapTimes &lap = car.LapList[j];
-            if (const int period = periodAt(lap.ElapsedTime); period >= 0)
-                lap.TrackStatus = FlagPeriods[period].TrackStatus;
-            for (TCrossingInfo &crossing : lap.Crossings)
-                stamp(crossing);
-            for (TSectionTimes &section : lap.Sections)
-                stamp(section);
-            stampLeader(lap, j);
+            if (const int period = periodAt(car.LapList[j].ElapsedTime); period >= 0)
+                car.LapList[j].TrackStatus = FlagPeriods[period].TrackStatus;
         }
     }
     for (TLapDetails &details : LapDetails) {
         for (TLineCrossings &list : details.LineCrossings)
             stampList(list);
     }
-    for (TLineCrossings &list : TimelineCrossings)
-        stampList(list);
     LapsEdited = true;
 
     if (!LineCrossingLogTable || FlagPeriods.isEmpty())
@@ -105,4 +97,22 @@ void ApplyFlagPeriods()
         const int period = std::max(0, periodAt(elapsed));
         return FlagPeriods.isValidIndex(period) ? FlagPeriods[period].TrackStatus.left(1) : QString();
     });
+}
+
+void ApplyFlagPeriods()
+{
+    for (TCompetitorInfo &car : LiveCompetitors) {
+        const int last = int(std::min<qsizetype>(car.Laps, car.LapList.size() - 1));
+        for (int j = 0; j <= last; ++j) {
+            TLapTimes &lap = car.LapList[j];
+            for (TCrossingInfo &crossing : lap.Crossings)
+                stamp(crossing);
+            for (TSectionTimes &section : lap.Sections)
+                stamp(section);
+            stampLeader(lap, j);
+        }
+    }
+    for (TLineCrossings &list : TimelineCrossings)
+        stampList(list);
+    BuildLapFlagTable();
 }

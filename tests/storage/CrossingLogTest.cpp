@@ -144,6 +144,47 @@ TEST_F(CrossingLog, FlagPeriodsRestampLapsCrossingsAndTheLiveSessionsLogRows)
     }
 }
 
+TEST_F(CrossingLog, LapFlagTableStampsLapsChartedCrossingsAndThisSessionsLogFromTwoCautions)
+{
+    const std::pair<int64_t, const char *> periods[] = {
+        {10 * Second, "G"}, {100 * Second, "Y"}, {200 * Second, "G"}, {300 * Second, "Y"}};
+    for (const auto &[start, flag] : periods) {
+        TFlagInfo period;
+        period.ElapsedTime = int32_t(start);
+        period.TrackStatus = QString::fromLatin1(flag);
+        FlagPeriods.append(period);
+    }
+    const int64_t times[] = {50 * Second, 150 * Second, 250 * Second, 350 * Second};
+    const QString expected[] = {QStringLiteral("G"), QStringLiteral("Y"), QStringLiteral("G"),
+                                QStringLiteral("Y")};
+    TCompetitorInfo &car = carWithLaps(QStringLiteral("5"), 3);
+    car.Laps = 3;
+    LapDetails.setLength(1);
+    TLineCrossings list;
+    list.Crossings.setLength(5);
+    list.LastCrossing = 3; // the fifth element is spare capacity
+    for (int k = 0; k < 4; ++k) {
+        car.LapList[k].ElapsedTime = int32_t(times[k]);
+        list.Crossings[k].ElapsedTime = times[k];
+        list.Crossings[k].TrackStatus = QStringLiteral("W");
+        logRow(QStringLiteral("5"), QStringLiteral("SF"), times[k], k, QStringLiteral("W"));
+    }
+    list.Crossings[4].TrackStatus = QStringLiteral("W");
+    LapDetails[0].LineCrossings.append(list);
+    logRow(QStringLiteral("5"), QStringLiteral("SF"), 150 * Second, 1, QStringLiteral("W"),
+           QStringLiteral("Q1"));
+
+    BuildLapFlagTable();
+    const QList<DbRow> log = rows(u"LineCrossingLog");
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(car.LapList[k].TrackStatus, expected[k]) << k;
+        EXPECT_EQ(LapDetails[0].LineCrossings[0].Crossings[k].TrackStatus, expected[k]) << k;
+        EXPECT_EQ(log[k].value(u"TrackStatus").toString(), expected[k]) << k;
+    }
+    EXPECT_EQ(LapDetails[0].LineCrossings[0].Crossings[4].TrackStatus, u"W");
+    EXPECT_EQ(log[4].value(u"TrackStatus").toString(), u"W"); // another session's row
+}
+
 TEST_F(CrossingLog, LeaderLapsAndGapsFollowTheLapOrderTable)
 {
     LiveSessionInfo.Decimals = 3;

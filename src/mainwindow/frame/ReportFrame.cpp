@@ -34,7 +34,7 @@ ReportFrame::ReportFrame(const QString &key, const QString &title, const Analysi
         m_gridView = new StringGridView(m_grid);
         m_gridView->setObjectName(QStringLiteral("sgdResults"));
         m_layout->addWidget(m_gridView);
-    } else {
+    } else if (options.page == ReportPage::DataSet) {
         m_dataView = new DataGridView;
         m_dataView->setObjectName(QStringLiteral("dbgResults"));
         m_layout->addWidget(m_dataView);
@@ -70,8 +70,18 @@ void ReportFrame::insertAboveGrid(QWidget *panel)
     m_layout->insertWidget(m_layout->indexOf(pageView()), panel);
 }
 
+void ReportFrame::setOwnPage(QWidget *view, GridModel &grid, CellStyler styler)
+{
+    m_ownView = view;
+    m_pageGrid = &grid;
+    m_ownStyler = std::move(styler);
+    m_layout->addWidget(view);
+}
+
 QWidget *ReportFrame::pageView() const
 {
+    if (m_ownView)
+        return m_ownView;
     return m_gridView ? static_cast<QWidget *>(m_gridView) : m_dataView;
 }
 
@@ -79,11 +89,13 @@ GridModel &ReportFrame::grid()
 {
     if (m_dataView)
         m_dataView->fillGrid(m_grid);
-    return m_grid;
+    return *m_pageGrid;
 }
 
 CellStyler ReportFrame::styler() const
 {
+    if (m_ownView)
+        return m_ownStyler;
     return m_gridView ? m_gridView->styler() : m_dataView->gridStyler();
 }
 
@@ -122,8 +134,8 @@ void ReportFrame::saveCsv()
         return;
     QString error;
     const bool saved =
-        m_gridView ? SaveStringGridToCsv(m_grid, *fileName, u',', &error)
-                   : m_dataView->dataSet() && SaveDataSetToCsv(*m_dataView->dataSet(), *fileName, &error);
+        !m_dataView ? SaveStringGridToCsv(*m_pageGrid, *fileName, u',', &error)
+                    : m_dataView->dataSet() && SaveDataSetToCsv(*m_dataView->dataSet(), *fileName, &error);
     if (!saved && !error.isEmpty()) {
         LogFile().writeError(key() + QStringLiteral(".SaveCSV"), error);
         Dialogs::current().showError(*fileName + QStringLiteral(": ") + error);
@@ -134,7 +146,7 @@ void ReportFrame::copyText()
 {
     if (m_gridView) {
         m_gridView->copyText(false);
-    } else if (QAbstractItemModel *dataSet = m_dataView->dataSet()) {
+    } else if (QAbstractItemModel *dataSet = m_dataView ? m_dataView->dataSet() : nullptr) {
         const int decimals = m_options.copyDecimals < 0 ? LiveSessionInfo.Decimals : m_options.copyDecimals;
         QApplication::clipboard()->setText(
             DataGridText(*dataSet, m_dataView->columns(), ShowMinutes, decimals));

@@ -10,8 +10,9 @@ class DataGridView;
 class QVBoxLayout;
 class StringGridView;
 
-// What a report window shows on its page: a string grid of its own, or a data set through a data-set grid.
-enum class ReportPage { Grid, DataSet };
+// What a report window shows on its page: a string grid of its own, a data set through a data-set grid, or
+// a view the window builds over a grid it holds (setOwnPage()).
+enum class ReportPage { Grid, DataSet, Own };
 
 // Where report windows differ in their commands.
 struct ReportOptions
@@ -60,6 +61,8 @@ public:
     DataGridView *dataView() const { return m_dataView; }
     // A panel above the grid (a window's details or choices).
     void insertAboveGrid(QWidget *panel);
+    // An own page: the window's view, and the grid and cell style that print and Save CSV take.
+    void setOwnPage(QWidget *view, GridModel &grid, CellStyler styler);
 
     // What prints: the grid page's own grid, or the data set's texts taken now; the look of its cells; and
     // the whole report, headed by the window's caption with the event, the track and the time.
@@ -90,6 +93,9 @@ private:
 
     ReportOptions m_options;
     GridModel m_grid;
+    GridModel *m_pageGrid = &m_grid;
+    CellStyler m_ownStyler;
+    QWidget *m_ownView = nullptr;
     StringGridView *m_gridView = nullptr;
     DataGridView *m_dataView = nullptr;
     QVBoxLayout *m_layout;

@@ -58,8 +58,12 @@ void LineCrossingReader::ReadCrossings()
     }
     m_lastFlag = flag;
     if (LiveSessionInfo.RunType == u"R") {
-        if (m_leaderCar.isEmpty() && ResultsOrder.size() > 1 && !ResultsOrder[1].Number.isEmpty())
-            m_leaderCar = ResultsOrder[1].Number;
+        // The order's slots name their car by its index in the live list; the number is often left blank.
+        if (m_leaderCar.isEmpty() && ResultsOrder.size() > 1) {
+            const qint32 leader = ResultsOrder[1].Index;
+            m_leaderCar = LiveCompetitors.isValidIndex(leader) ? LiveCompetitors[leader].Number
+                                                                : ResultsOrder[1].Number;
+        }
         if (m_leaderCar.isEmpty())
             return;
     }

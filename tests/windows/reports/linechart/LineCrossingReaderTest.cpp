@@ -95,6 +95,20 @@ TEST_F(LineCrossingReaderTest, ARaceWaitsForALeaderThenReadsEveryRowSoFar)
     EXPECT_EQ(m_reader->leaderCar(), QStringLiteral("1"));
 }
 
+TEST_F(LineCrossingReaderTest, Issue107ALeaderNamedOnlyByItsIndexOpensTheRace)
+{
+    LiveSessionInfo.RunType = QStringLiteral("R");
+    addCar(QStringLiteral("5"));
+    addCar(QStringLiteral("1"));
+    log({"1", 100000, 1, 1});
+    ResultsOrder = {};
+    ResultsOrder.append(TScoreboard{});
+    ResultsOrder.append(TScoreboard{QString(), 1, 1}); // the results order fills only the index
+    m_reader->ReadCrossings();
+    EXPECT_EQ(m_reader->leaderCar(), QStringLiteral("1"));
+    EXPECT_EQ(dump(), QStringLiteral("0 SF=1"));
+}
+
 TEST_F(LineCrossingReaderTest, PracticeReadsAtOnceAndAHiddenChartCatchesUpInTimeOfDayOrder)
 {
     log({"1", 10000});

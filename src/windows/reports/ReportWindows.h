@@ -1,0 +1,5 @@
+#pragma once
+
+// Puts the scoreboard and report windows - the line chart (Shift+F9) - into the window table, before the
+// main window is made.
+void InstallReportWindows();

@@ -1,0 +1,23 @@
+#include "windows/race/RaceWindows.h"
+#include "windows/reports/ReportWindows.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The line chart and the running order it freezes are in the window table before any test makes a main
+// window: its menus read the table once.
+class ReportWindowsInstalled : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        InstallRaceWindows();
+        InstallReportWindows();
+    }
+};
+
+const ::testing::Environment *const installed =
+    ::testing::AddGlobalTestEnvironment(new ReportWindowsInstalled);
+
+} // namespace
