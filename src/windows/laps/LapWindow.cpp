@@ -2,11 +2,13 @@
 
 #include "mainwindow/DisplaySettings.h"
 #include "platform/IniFile.h"
+#include "platform/TextLog.h"
 #include "session/ModelGlobals.h"
 #include "session/TrackLookups.h"
 #include "ui/grid/GridExport.h"
 #include "ui/widgets/StringGridView.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
@@ -49,6 +51,25 @@ void LapWindow::refresh()
 void LapWindow::refreshLaps(Refresh) {}
 
 void LapWindow::sizeColumns() {}
+
+void LapWindow::toggleMenuItem(QAction *) {}
+
+QAction *LapWindow::addOption(const QString &name, const QString &caption, bool checked,
+                              const QKeySequence &shortcut)
+{
+    QAction *action = addCommand(name, caption, shortcut, {});
+    action->setCheckable(true);
+    action->setChecked(checked);
+    connect(action, &QAction::triggered, this,
+            [this, action, name] { runGuarded(key() + u'.' + name, [&] { toggleMenuItem(action); }); });
+    return action;
+}
+
+bool LapWindow::checked(const char *name) const
+{
+    const QAction *action = item(QString::fromLatin1(name));
+    return action && action->isChecked();
+}
 
 void LapWindow::fitToGrid()
 {

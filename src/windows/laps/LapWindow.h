@@ -2,6 +2,10 @@
 
 #include "windows/laps/LapWindowRows.h"
 
+#include <QKeySequence>
+
+class QAction;
+
 // The frame of the five lap windows (time card, split analysis, trap speeds, lap times, best lap analysis):
 // a report frame set up from the window's row of LapWindowRows() - caption, starting size, drops, the
 // "detach" switch, the report commands' captions and keys, what a new font does, how the settings are kept.
@@ -44,6 +48,14 @@ protected:
     virtual void refreshLaps(Refresh kind);
     // Fits the grid's columns to the font; run after a new font. The frame's does nothing.
     virtual void sizeColumns();
+    // Applies a click on one of the window's check options; the frame's does nothing.
+    virtual void toggleMenuItem(QAction *item);
+    // A checkable popup option under its object name: a click runs toggleMenuItem() guarded under
+    // "<window key>.<name>".
+    QAction *addOption(const QString &name, const QString &caption, bool checked = false,
+                       const QKeySequence &shortcut = {});
+    // Whether the option of that object name is there and checked.
+    bool checked(const char *name) const;
     // A floating window takes the size of its grid and 20 pixels, within the screen.
     void fitToGrid();
     void refreshFromItem() override;

@@ -128,22 +128,6 @@ TF1::TF1(TfrmMain &main)
 
 TF1::~TF1() = default;
 
-QAction *TF1::addOption(const QString &name, const QString &caption, bool checked)
-{
-    QAction *action = addCommand(name, caption, {}, {});
-    action->setCheckable(true);
-    action->setChecked(checked);
-    connect(action, &QAction::triggered, this,
-            [this, action, name] { runGuarded(key() + u'.' + name, [&] { toggleMenuItem(action); }); });
-    return action;
-}
-
-bool TF1::checked(const char *name) const
-{
-    const QAction *action = item(QString::fromLatin1(name));
-    return action && action->isChecked();
-}
-
 SplitAnalysisOptions TF1::options() const
 {
     SplitAnalysisOptions options;

@@ -40,7 +40,7 @@ public:
     void cellClicked(int column, int row);
     QString hint() const { return m_hint; }
     // The option items' handler: the item's check is already flipped.
-    void toggleMenuItem(QAction *item);
+    void toggleMenuItem(QAction *item) override;
     // Writes the table into the grid.
     void DisplayResults();
 
@@ -58,8 +58,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QAction *addOption(const QString &name, const QString &caption, bool checked = false);
-    bool checked(const char *name) const;
     // The session database's section log reader; none while no database is open.
     void followDatabase();
     // Popup items shown or hidden as the options say (before the popup opens, and on activation).

@@ -74,22 +74,6 @@ TF2::TF2(TfrmMain &main)
     });
 }
 
-QAction *TF2::addOption(const QString &name, const QString &caption, bool checked)
-{
-    QAction *action = addCommand(name, caption, {}, {});
-    action->setCheckable(true);
-    action->setChecked(checked);
-    connect(action, &QAction::triggered, this,
-            [this, action, name] { runGuarded(key() + u'.' + name, [&] { toggleMenuItem(action); }); });
-    return action;
-}
-
-bool TF2::checked(const char *name) const
-{
-    const QAction *action = item(QString::fromLatin1(name));
-    return action && action->isChecked();
-}
-
 void TF2::hideUnofferedItems()
 {
     for (const char *hidden : {"mnuShowByDrivers", "mnuExcludeOtherClasses"}) {

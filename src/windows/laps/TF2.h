@@ -26,7 +26,7 @@ public:
     void headerDoubleClicked(int column);
     void dataDoubleClicked(int row);
     // The option items' handler: the item's check is already flipped.
-    void toggleMenuItem(QAction *item);
+    void toggleMenuItem(QAction *item) override;
     // Writes the table into the grid.
     void DisplayResults();
 
@@ -39,8 +39,6 @@ protected:
     void sizeColumns() override;
 
 private:
-    QAction *addOption(const QString &name, const QString &caption, bool checked = false);
-    bool checked(const char *name) const;
     void hideUnofferedItems();
     bool applySort(const SortState &sort);
     TrapGridLayout layout() const;

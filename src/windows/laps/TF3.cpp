@@ -108,23 +108,6 @@ void TF3::addItems()
     ppmMenuPopup();
 }
 
-QAction *TF3::addOption(const char *name, const char *caption, bool checked, const QKeySequence &shortcut)
-{
-    QAction *action = addCommand(QString::fromLatin1(name), QString::fromLatin1(caption), shortcut, {});
-    action->setCheckable(true);
-    action->setChecked(checked);
-    connect(action, &QAction::triggered, this, [this, action, name] {
-        runGuarded(key() + u'.' + QLatin1String(name), [&] { toggleMenuItem(action); });
-    });
-    return action;
-}
-
-bool TF3::checked(const char *name) const
-{
-    const QAction *action = item(QString::fromLatin1(name));
-    return action && action->isChecked();
-}
-
 LapTimesOptions TF3::options() const
 {
     LapTimesOptions options;

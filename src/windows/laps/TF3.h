@@ -59,7 +59,7 @@ public:
     // checked; "Classes" stays hidden.
     void ppmMenuPopup();
     // The option items' handler (their check already flipped; a section item's is flipped here).
-    void toggleMenuItem(QAction *sender);
+    void toggleMenuItem(QAction *sender) override;
     void mnuInvalidateLapClick();
     void mnuExcludeSlowLapsClick();
     void mnuExcludeShortStintClick();
@@ -78,10 +78,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool checked(const char *item) const;
     void addItems();
-    QAction *addOption(const char *name, const char *caption, bool checked,
-                       const QKeySequence &shortcut = {});
     // The "Select Section" items: one per track section not offered yet; none removed.
     void prepareSelectSection();
     // The lap the user points at in car column `column` (grid column): a lap number from the row label, or

@@ -111,22 +111,6 @@ TF4::TF4(TfrmMain &main)
 
 TF4::~TF4() = default;
 
-QAction *TF4::addOption(const QString &name, const QString &caption, bool checked)
-{
-    QAction *action = addCommand(name, caption, {}, {});
-    action->setCheckable(true);
-    action->setChecked(checked);
-    connect(action, &QAction::triggered, this,
-            [this, action, name] { runGuarded(key() + u'.' + name, [&] { toggleMenuItem(action); }); });
-    return action;
-}
-
-bool TF4::checked(const char *name) const
-{
-    const QAction *action = item(QString::fromLatin1(name));
-    return action && action->isChecked();
-}
-
 BestLapOptions TF4::options() const
 {
     BestLapOptions options = BestLapOptions::fromModel();

@@ -36,7 +36,7 @@ public:
     void cellClicked(int column, int row);
     void mouseOver(int column, int row);
     // The option items' handler: the item's check is already flipped.
-    void toggleMenuItem(QAction *item);
+    void toggleMenuItem(QAction *item) override;
     // Writes the table into the grid.
     void DisplayResults();
 
@@ -55,8 +55,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QAction *addOption(const QString &name, const QString &caption, bool checked = false);
-    bool checked(const char *name) const;
     // The session database's lap log reader; none while no database is open.
     void followDatabase();
     void ppmMenuPopup();
