@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
+#include <QMenu>
 #include <QScreen>
 
 namespace {
@@ -62,6 +63,15 @@ QAction *LapWindow::addOption(const QString &name, const QString &caption, bool 
     action->setChecked(checked);
     connect(action, &QAction::triggered, this,
             [this, action, name] { runGuarded(key() + u'.' + name, [&] { toggleMenuItem(action); }); });
+    return action;
+}
+
+QAction *LapWindow::addOption(const LapOption &option)
+{
+    QAction *action =
+        addOption(QString::fromLatin1(option.name), QString::fromUtf8(option.caption), option.checked);
+    if (option.separatorAfter)
+        popup()->addSeparator();
     return action;
 }
 

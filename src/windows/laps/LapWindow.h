@@ -6,6 +6,15 @@
 
 class QAction;
 
+// A check option of a lap window's popup, in popup order, with its starting check.
+struct LapOption
+{
+    const char *name;
+    const char *caption;
+    bool checked;
+    bool separatorAfter;
+};
+
 // The frame of the five lap windows (time card, split analysis, trap speeds, lap times, best lap analysis):
 // a report frame set up from the window's row of LapWindowRows() - caption, starting size, drops, the
 // "detach" switch, the report commands' captions and keys, what a new font does, how the settings are kept.
@@ -54,6 +63,8 @@ protected:
     // "<window key>.<name>".
     QAction *addOption(const QString &name, const QString &caption, bool checked = false,
                        const QKeySequence &shortcut = {});
+    // The option from its row, followed by a separator where the row asks for one.
+    QAction *addOption(const LapOption &option);
     // Whether the option of that object name is there and checked.
     bool checked(const char *name) const;
     // A floating window takes the size of its grid and 20 pixels, within the screen.

@@ -25,16 +25,8 @@
 
 namespace {
 
-struct OptionItem
-{
-    const char *name;
-    const char *caption;
-    bool checked;
-    bool separatorAfter;
-};
-
 // The options in popup order, with their starting checks.
-constexpr OptionItem OptionItems[] = {
+constexpr LapOption OptionItems[] = {
     {"mnuHideDeltas", "Hide Deltas", false, false},
     {"mnuHideSectionRank", "Hide Section Rank", false, false},
     {"mnuHideSectionTimes", "Hide Section Times", false, false},
@@ -81,13 +73,10 @@ TF1::TF1(TfrmMain &main)
                [this] { mnuShowAllColumnsClick(); });
     auto *versus = new QActionGroup(this);
     versus->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    for (const OptionItem &option : OptionItems) {
-        QAction *action =
-            addOption(QString::fromLatin1(option.name), QString::fromUtf8(option.caption), option.checked);
+    for (const LapOption &option : OptionItems) {
+        QAction *action = addOption(option);
         if (QByteArray(option.name).startsWith("mnuVs"))
             versus->addAction(action);
-        if (option.separatorAfter)
-            popup()->addSeparator();
     }
     item(QStringLiteral("mnuIgnoreInLapSectionTimes"))
         ->setToolTip(QStringLiteral("Don't use In Lap Section Times for Best Splits"));

@@ -18,16 +18,8 @@
 
 namespace {
 
-struct OptionItem
-{
-    const char *name;
-    const char *caption;
-    bool checked;
-    bool separatorAfter;
-};
-
 // The options in popup order, with their starting checks.
-constexpr OptionItem OptionItems[] = {
+constexpr LapOption OptionItems[] = {
     {"mnuShowPitTraps", "Show Pit Traps", false, false},
     {"mnuShowAll", "Show All", false, false},
     {"mnuShowByDrivers", "Show By Drivers", false, true},
@@ -47,11 +39,8 @@ TF2::TF2(TfrmMain &main)
     : LapWindow(LapWindowRowOf(LapWindowKind::F2))
     , m_main(main)
 {
-    for (const OptionItem &option : OptionItems) {
-        addOption(QString::fromLatin1(option.name), QString::fromUtf8(option.caption), option.checked);
-        if (option.separatorAfter)
-            popup()->addSeparator();
-    }
+    for (const LapOption &option : OptionItems)
+        addOption(option);
     item(QStringLiteral("mnuIncludeInvalidatedLaps"))->setToolTip(QStringLiteral("Include Red Laps"));
     popup()->setToolTipsVisible(true);
     hideUnofferedItems();

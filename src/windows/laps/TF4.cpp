@@ -22,16 +22,8 @@
 
 namespace {
 
-struct OptionItem
-{
-    const char *name;
-    const char *caption;
-    bool checked;
-    bool separatorAfter;
-};
-
 // The options in popup order, with their starting checks.
-constexpr OptionItem OptionItems[] = {
+constexpr LapOption OptionItems[] = {
     {"mnuHideDeltas", "Hide Deltas", false, false},
     {"mnuHideSectionTimes", "Hide Section Times", false, false},
     {"mnuHideSectionRank", "Hide Section Rank", false, false},
@@ -68,11 +60,8 @@ TF4::TF4(TfrmMain &main)
                [this] { mnuHideColumnClick(); });
     addCommand(QStringLiteral("mnuShowAllColumns"), QStringLiteral("Show All Columns"), {},
                [this] { sizeColumns(); });
-    for (const OptionItem &option : OptionItems) {
-        addOption(QString::fromLatin1(option.name), QString::fromUtf8(option.caption), option.checked);
-        if (option.separatorAfter)
-            popup()->addSeparator();
-    }
+    for (const LapOption &option : OptionItems)
+        addOption(option);
     addCommand(QStringLiteral("mnuInvalidateFastLap"), QStringLiteral("Invalidate Fast Lap"), {},
                [this] { mnuInvalidateFastLapClick(); });
     addCommand(QStringLiteral("mnuResetInvalidatedLaps"), QStringLiteral("Reset Invalidated Laps"), {},
