@@ -331,6 +331,22 @@ QSqlQuery *DbConnection::cached(const StatementKey &key, const std::function<QSt
     return &m_statements.insert(key, query).value();
 }
 
+bool DbConnection::run(QSqlQuery *query, const QVariantList &values, QString *error)
+{
+    if (!query) {
+        if (error)
+            *error = QStringLiteral("The session database has no such table");
+        return false;
+    }
+    for (int i = 0; i < values.size(); ++i)
+        query->bindValue(i, values[i]);
+    if (query->exec())
+        return true;
+    if (error)
+        *error = query->lastError().text();
+    return false;
+}
+
 QSqlQuery *DbConnection::statement(int kind, QStringView table,
                                    const std::function<QString(const QString &)> &sql)
 {

@@ -78,6 +78,9 @@ public:
     // (any number from CallerStatement up). Null for an unknown table or SQL that does not prepare.
     static constexpr int CallerStatement = 1000;
     QSqlQuery *statement(int kind, QStringView table, const std::function<QString(const QString &)> &sql);
+    // Runs such a statement with its values bound in order; false with the reason when it cannot (a null
+    // statement: the table is missing).
+    static bool run(QSqlQuery *query, const QVariantList &values, QString *error);
 
 private:
     friend class DbTable;

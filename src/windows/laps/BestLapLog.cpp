@@ -2,7 +2,6 @@
 
 #include "storage/DbConnection.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -12,22 +11,6 @@ enum Statement {
     BestLapSections,
     BestLapCars,
 };
-
-bool run(QSqlQuery *query, const QVariantList &values, QString *error)
-{
-    if (!query) {
-        if (error)
-            *error = QStringLiteral("The session database has no such table");
-        return false;
-    }
-    for (int i = 0; i < values.size(); ++i)
-        query->bindValue(i, values[i]);
-    if (query->exec())
-        return true;
-    if (error)
-        *error = query->lastError().text();
-    return false;
-}
 
 std::optional<double> optionalNumber(const QVariant &value)
 {
@@ -50,7 +33,7 @@ bool DbBestLapLogReader::readLaps(qint64 afterIdx, const std::function<void(cons
                        " WHERE IDX > ? AND LapTime > ? AND Laps IS NOT NULL AND LapTime >= FastTime "
                        "ORDER BY IDX");
         });
-    if (!run(query, {afterIdx, 0}, error))
+    if (!DbConnection::run(query, {afterIdx, 0}, error))
         return false;
     while (query->next()) {
         LapRow row;
@@ -86,7 +69,7 @@ bool DbBestLapLogReader::readSections(const QString &sessionCode, const QString 
             return QStringLiteral("SELECT Section, SectionTime FROM ") + table +
                    QStringLiteral(" WHERE SessionCode = ? AND Number = ? AND Lap = ? ORDER BY IDX");
         });
-    if (!run(query, {sessionCode, number, lap}, error))
+    if (!DbConnection::run(query, {sessionCode, number, lap}, error))
         return false;
     while (query->next()) {
         // The first row of a section counts.
@@ -103,7 +86,7 @@ bool DbBestLapLogReader::readCars(std::vector<CarRow> &cars, QString *error)
     QSqlQuery *query = m_database.statement(BestLapCars, u"Competitors", [](const QString &table) -> QString {
         return QStringLiteral("SELECT DISTINCT Number, Class FROM ") + table;
     });
-    if (!run(query, {}, error))
+    if (!DbConnection::run(query, {}, error))
         return false;
     while (query->next())
         cars.push_back({query->value(0).toString(), query->value(1).toString()});

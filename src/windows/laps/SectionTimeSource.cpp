@@ -2,7 +2,6 @@
 
 #include "storage/DbConnection.h"
 
-#include <QSqlError>
 #include <algorithm>
 
 namespace {
@@ -16,23 +15,6 @@ enum Statement {
 std::optional<QString> optionalText(const QVariant &value)
 {
     return value.isNull() ? std::nullopt : std::optional<QString>(value.toString());
-}
-
-// Runs a prepared statement with its values bound; false with the reason when it cannot.
-bool run(QSqlQuery *query, const QVariantList &values, QString *error)
-{
-    if (!query) {
-        if (error)
-            *error = QStringLiteral("The session database has no such table");
-        return false;
-    }
-    for (int i = 0; i < values.size(); ++i)
-        query->bindValue(i, values[i]);
-    if (query->exec())
-        return true;
-    if (error)
-        *error = query->lastError().text();
-    return false;
 }
 
 QString rememberedKey(const SectionTimeQuery &query)
@@ -66,7 +48,7 @@ bool DbSectionLogReader::readSections(qint64 afterIdx, const std::function<void(
                    table +
                    QStringLiteral(" WHERE IDX > ? AND TrackStatus = ? AND SectionTime > ? ORDER BY IDX");
         });
-    if (!run(query, {afterIdx, QStringLiteral("G"), 0}, error))
+    if (!DbConnection::run(query, {afterIdx, QStringLiteral("G"), 0}, error))
         return false;
     while (query->next())
         take({query->value(0).toLongLong(), query->value(1).toString(), optionalText(query->value(2)),
@@ -84,7 +66,7 @@ bool DbSectionLogReader::readLaps(qint64 afterIdx, const std::function<void(cons
         return QStringLiteral("SELECT IDX, Number, Driver, Class FROM ") + table +
                QStringLiteral(" WHERE IDX > ? ORDER BY IDX");
     });
-    if (!run(query, {afterIdx}, error))
+    if (!DbConnection::run(query, {afterIdx}, error))
         return false;
     while (query->next())
         take({query->value(0).toLongLong(), query->value(1).toString(), optionalText(query->value(2)),
@@ -100,7 +82,7 @@ bool DbSectionLogReader::readCompetitors(std::vector<CompetitorRow> &rows, QStri
             return QStringLiteral("SELECT Number, Class, Engine FROM ") + table +
                    QStringLiteral(" ORDER BY IDX");
         });
-    if (!run(query, {}, error))
+    if (!DbConnection::run(query, {}, error))
         return false;
     while (query->next())
         rows.push_back({query->value(0).toString(), query->value(1).toString(), query->value(2).toString()});
