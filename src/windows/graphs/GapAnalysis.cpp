@@ -209,12 +209,9 @@ void chartCars(GraphBuild &build, const LapChartOptions &options)
         build.loop = car.index;
         if (car.index < 0)
             continue;
-        ChartSeries &series = TakeCarSeries(build, *car.styled(), SeriesKind::Line);
-        series.clear();
-        series.title = CarSeriesTitle(options, *car.styled());
+        ChartSeries &series = TakeChartedCarSeries(build, options, car, SeriesKind::Line);
         series.lineVisible = true;
         series.xDateTime = options.timeX();
-        series.labels = LapLabelFormat(options);
         // With tyre colours only the points take their colour; the line keeps the car's.
         series.colorEachSegment = !options.tireType;
         if (car.shown) {

@@ -4,6 +4,7 @@
 #include "session/DisplayView.h"
 #include "session/ModelSettings.h"
 #include "windows/graphs/GraphBuild.h"
+#include "windows/graphs/GraphSeriesStyle.h"
 #include "windows/graphs/GraphWindowState.h"
 
 #include <algorithm>
@@ -205,4 +206,14 @@ ChartedCar FindChartedCar(const QString &number)
             car.shown = &competitor;
     }
     return car;
+}
+
+ChartSeries &TakeChartedCarSeries(GraphBuild &build, const LapChartOptions &options, const ChartedCar &car,
+                                  SeriesKind kind)
+{
+    ChartSeries &series = TakeCarSeries(build, *car.styled(), kind);
+    series.clear();
+    series.title = CarSeriesTitle(options, *car.styled());
+    series.labels = LapLabelFormat(options);
+    return series;
 }

@@ -124,3 +124,6 @@ struct ChartedCar
     const TCompetitorInfo *styled() const; // the record that styles and titles the series
 };
 ChartedCar FindChartedCar(const QString &number);
+// The car's series of that kind, emptied, titled and labelled for a lap chart.
+ChartSeries &TakeChartedCarSeries(GraphBuild &build, const LapChartOptions &options, const ChartedCar &car,
+                                  SeriesKind kind);

@@ -47,16 +47,6 @@ void setTitles(ChartDoc &chart, const LapChartOptions &options)
         bottom.dateTimeFormat.clear();
 }
 
-ChartSeries &takeCarSeries(GraphBuild &build, const LapChartOptions &options, const ChartedCar &car,
-                           SeriesKind kind)
-{
-    ChartSeries &series = TakeCarSeries(build, *car.styled(), kind);
-    series.clear();
-    series.title = CarSeriesTitle(options, *car.styled());
-    series.labels = LapLabelFormat(options);
-    return series;
-}
-
 // The car's newest timed laps, up to MaxLapsToGraph of them (tow and out-of-range laps counted though
 // not drawn), in lap order.
 void addNewestLaps(GraphBuild &build, ChartSeries &series, const LapChartOptions &options,
@@ -108,7 +98,7 @@ void BuildLapTimeAnalysis(GraphBuild &build)
         build.loop = car.index;
         if (car.index < 0)
             continue;
-        ChartSeries &series = takeCarSeries(build, options, car, SeriesKind::Line);
+        ChartSeries &series = TakeChartedCarSeries(build, options, car, SeriesKind::Line);
         series.lineVisible = true;
         // With tyre colours only the points take their colour; the line keeps the car's.
         series.colorEachSegment = !options.tireType;
@@ -136,7 +126,7 @@ void BuildLapTimeVsLSP(GraphBuild &build)
         build.loop = car.index;
         if (car.index < 0)
             continue;
-        ChartSeries &series = takeCarSeries(build, options, car, SeriesKind::Point);
+        ChartSeries &series = TakeChartedCarSeries(build, options, car, SeriesKind::Point);
         series.labels = LabelFormat::wholeNumber();
         series.xDateTime = false;
         if (car.shown) {

@@ -120,9 +120,7 @@ void BuildSectionAnalysis(GraphBuild &build)
         build.loop = car.index;
         if (car.index < 0)
             continue;
-        ChartSeries &series = TakeCarSeries(build, *car.styled(), SeriesKind::Line);
-        series.clear();
-        series.title = CarSeriesTitle(options, *car.styled());
+        ChartSeries &series = TakeChartedCarSeries(build, options, car, SeriesKind::Line);
         series.lineVisible = true;
         series.labels = labels;
         series.colorEachSegment = !options.tireType;
