@@ -307,7 +307,10 @@ void TfrmCarTracker::ReadMapSettings(const QString &section, const QString &file
         setVisible(settings->readBool(own, QStringLiteral("Visible"), false));
     }
 
-    if (isPrimary() && QFileInfo::exists(mapFile))
+    // A layout read again names the map already shown: loading it again would empty the track the feed has
+    // defined, and the feed sends its track only now and then.
+    const bool mapShown = !TrackMapPoints.isEmpty() && QFileInfo(mapFile) == QFileInfo(MapFileName);
+    if (isPrimary() && QFileInfo::exists(mapFile) && !mapShown)
         LoadMapFile(mapFile);
     if (QAction *item = menuItem(QStringLiteral("mnuHidePitCars")))
         item->setChecked(Settings.HidePitCars);

@@ -128,6 +128,19 @@ TEST_F(MapWindowTest, AddMapNumbersFromZeroAndReusesTheFirstClosedWindow)
     EXPECT_TRUE(first->isVisible());
 }
 
+// A layout loaded when the session's kind becomes known reads the map settings again: the map already shown
+// stays, and so does the track its feed defined.
+TEST_F(MapWindowTest, ReadingTheSameMapAgainKeepsTheTrackTheFeedDefined)
+{
+    decodeTrack();
+    const qsizetype sections = Track.SectionList.size();
+    ASSERT_GE(sections, 4);
+    IniFile settings(SettingsFileBase + QStringLiteral(".ini"), IniFile::Mode::InMemory);
+    primary()->ReadMapSettings({}, {}, &settings);
+    EXPECT_EQ(Track.SectionList.size(), sections);
+    EXPECT_FALSE(TrackMapPoints.isEmpty());
+}
+
 // The primary map shows the custom labels, an extra map the section names, placed round the circuit.
 TEST_F(MapWindowTest, ExtraMapPlacesSectionNamesRoundTheCircuitAndThePrimaryItsCustomLabels)
 {
