@@ -62,9 +62,24 @@ int LineChartView::visibleRows() const
     return count;
 }
 
+// The first column shown when the view is scrolled right to the end: the last columns fill the view, so a
+// view that follows the newest crossings keeps the ones before them in sight.
+int LineChartView::lastFirstColumn() const
+{
+    const int room = viewport()->width() - fixedWidth();
+    int width = 0;
+    int column = m_grid.columnCount() - 1;
+    for (; column >= 1; --column) {
+        width += m_grid.columnWidth(column);
+        if (width > room)
+            break;
+    }
+    return std::clamp(column + 1, 1, std::max(m_grid.columnCount() - 1, 1));
+}
+
 void LineChartView::setTopLeft(int column, int row)
 {
-    column = std::clamp(column, 1, std::max(m_grid.columnCount() - 1, 1));
+    column = std::clamp(column, 1, lastFirstColumn());
     row = std::clamp(row, int(FixedRows), std::max(m_grid.rowCount() - 1, int(FixedRows)));
     if (column == m_firstColumn && row == m_firstRow)
         return;
@@ -114,7 +129,7 @@ void LineChartView::syncScrollBar()
 {
     m_syncing = true;
     QScrollBar *bar = horizontalScrollBar();
-    bar->setRange(1, std::max({m_grid.columnCount() - visibleColumns(), m_firstColumn, 1}));
+    bar->setRange(1, std::max(lastFirstColumn(), m_firstColumn));
     bar->setPageStep(std::max(visibleColumns(), 1));
     bar->setValue(m_firstColumn);
     m_syncing = false;

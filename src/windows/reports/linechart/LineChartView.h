@@ -52,6 +52,7 @@ protected:
 private:
     int fixedWidth() const;
     int fixedHeight() const;
+    int lastFirstColumn() const;
     void syncScrollBar();
     void paintHeaders(QPainter &painter, int lastColumn);
 

@@ -304,7 +304,9 @@ void TfrmLineChart::runRefresh(bool startOver)
         return;
     m_reader->setVisible(isVisible());
     m_chart.setView(m_view->firstColumn(), m_view->visibleColumns());
-    if (startOver) {
+    // Crossings placed before the track had all its timelines sit in the wrong columns.
+    if (startOver || m_chartLines != timelineCount()) {
+        m_chartLines = timelineCount();
         m_reader->startOver();
         applyChartFont();
     } else {

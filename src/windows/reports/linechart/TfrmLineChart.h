@@ -82,6 +82,8 @@ private:
     LineChartGrid m_chart;
     LineChartPlacement m_placement;
     std::unique_ptr<LineCrossingReader> m_reader;
+    // The timelines the chart was last started over with; the track's own count differing starts it over.
+    int m_chartLines = -1;
     LineChartView *m_view = nullptr;
     StringGridView *m_index = nullptr;
     CrossingDetails m_details;

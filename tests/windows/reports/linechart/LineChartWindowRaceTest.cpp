@@ -100,6 +100,11 @@ TEST_F(LineChartWindowRaceTest, EveryPassShowsWhatAStartOverShows)
         const int first = window->view().firstColumn();
         const int last = first + std::max(window->view().visibleColumns(), 1) - 1;
         const QStringList shown = columns(first, last);
+        // Following the race, the view is filled up to its newest crossings.
+        if (window->chartGrid().crossings().columnCount() > 3 * int(Track.TimeLines.size())) {
+            EXPECT_GT(window->view().visibleColumns(), int(Track.TimeLines.size())) << "after line " << i;
+            EXPECT_FALSE(shown.isEmpty()) << "after line " << i;
+        }
         window->item(QStringLiteral("mnuRefresh"))->trigger();
         EXPECT_EQ(shown, columns(first, last)) << "after line " << i;
         ++passes;
