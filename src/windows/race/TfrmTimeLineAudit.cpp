@@ -299,8 +299,18 @@ void TfrmTimeLineAudit::followTables(const AuditTable *table)
 
 void TfrmTimeLineAudit::UpdateTimelineButtons()
 {
-    for (Monitor &monitor : m_monitors) {
+    // A track message may rename the timelines as well as add or drop some.
+    const auto matchesTrack = [](const Monitor &monitor) {
         if (monitor.Buttons.size() != Track.TimeLines.size())
+            return false;
+        for (qsizetype i = 0; i < monitor.Buttons.size(); ++i) {
+            if (monitor.Buttons[i]->text() != Track.TimeLines[i].Name)
+                return false;
+        }
+        return true;
+    };
+    for (Monitor &monitor : m_monitors) {
+        if (!matchesTrack(monitor))
             createButtons(monitor);
     }
     // A failed pass is logged and tried again from the read positions at the next crossing.

@@ -251,3 +251,14 @@ TEST_F(TimeLineAuditWindowTest, ATypedNewLabelAddsTheTimelineEvenWhenItsMonitorW
     EXPECT_EQ(window->monitors()[0].binding.TimeLine, u"X9");
     EXPECT_EQ(window->monitors()[0].Buttons.size(), 5);
 }
+
+// A track message that renames a timeline relabels every monitor's button at the next refresh.
+TEST_F(TimeLineAuditWindowTest, ARenamedTimelineRelabelsItsButtons)
+{
+    const qsizetype count = window->monitors()[0].Buttons.size();
+    ASSERT_GT(count, 0);
+    Track.TimeLines[count - 1].Name = QStringLiteral("R9");
+    window->UpdateTimelineButtons();
+    ASSERT_EQ(window->monitors()[0].Buttons.size(), count);
+    EXPECT_EQ(window->monitors()[0].Buttons[count - 1]->text(), u"R9");
+}
