@@ -30,6 +30,10 @@ namespace {
 
 constexpr int StartRows = 18;
 constexpr int SidePanelWidth = 101;
+constexpr int DetailsCells = 5;
+// Crossing columns are three digits and this much wider: at creation, and after a font change.
+constexpr int CreatedColumnPadding = 10;
+constexpr int ChangedColumnPadding = 2;
 
 AnalysisTraits lineChartTraits()
 {
@@ -121,15 +125,25 @@ TfrmLineChart::TfrmLineChart(TfrmMain &main)
     m_view->setStyler([this](const GridModel &grid, int column, int row) {
         return LineChartCellStyle(grid, column, row, paint(), LapDetails);
     });
+    m_detailsGrid.setColumnCount(DetailsCells);
+    m_detailsGrid.setRowCount(DetailsCells);
+    auto *details = new StringGridView(m_detailsGrid);
+    details->setObjectName(QStringLiteral("sgdDetails"));
+    details->setFixedWidth(SidePanelWidth);
+    details->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    details->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     row->addWidget(m_index);
     row->addWidget(m_view, 1);
+    row->addWidget(details);
     setOwnPage(page, m_chart.crossings(), [this](const GridModel &grid, int column, int row) {
         return LineChartCellStyle(grid, column, row, paint(), LapDetails);
     });
     buildPanel();
     m_chart.crossings().setRowCount(StartRows);
-    applyChartFont();
+    applyChartFont(CreatedColumnPadding);
     resize(889, 293);
+    // Floating, the chart stays above the windows it is read beside; docked, the hint has no effect.
+    setWindowFlag(Qt::WindowStaysOnTopHint);
 
     connect(m_view, &LineChartView::cellSelected, this, &TfrmLineChart::selectCell);
     connect(m_view, &LineChartView::mouseUp, this, &TfrmLineChart::setClicked);
@@ -234,13 +248,13 @@ bool TfrmLineChart::paused() const
     return btnPause->text() != u"Pause";
 }
 
-void TfrmLineChart::applyChartFont()
+void TfrmLineChart::applyChartFont(int columnPadding)
 {
     const QFontMetrics metrics(m_chartFont);
     GridModel &grid = m_chart.crossings();
     GridUpdate update(grid);
     grid.setDefaultRowHeight(metrics.height() + 2);
-    grid.setDefaultColumnWidth(metrics.horizontalAdvance(QStringLiteral("XXX")) + 10);
+    grid.setDefaultColumnWidth(metrics.horizontalAdvance(QStringLiteral("XXX")) + columnPadding);
     const int lines = timelineCount();
     for (int column = 1; lines > 0 && column < grid.columnCount(); ++column) {
         if (IsHiddenTimeline(Track.TimeLines[(column - 1) % lines]))
@@ -295,6 +309,12 @@ void TfrmLineChart::sessionCleared()
 void TfrmLineChart::runRefresh(bool startOver)
 {
     m_windowColor = ColorValue(m_main.palette().color(QPalette::Window));
+    // A font the settings gave the window since the grids were last sized.
+    if (font().family() != m_chartFont.family() || font().pixelSize() != m_chartFont.pixelSize() ||
+        font().pointSizeF() != m_chartFont.pointSizeF()) {
+        m_chartFont = font();
+        applyChartFont(ChangedColumnPadding);
+    }
     m_view->setTimelineCount(std::max(timelineCount(), 1));
     const ChartView before{m_view->firstColumn(), m_view->visibleColumns(), m_chart.crossings().columnCount(),
                            m_view->firstRow(),    m_view->visibleRows(),    m_chart.crossings().rowCount()};
@@ -308,7 +328,7 @@ void TfrmLineChart::runRefresh(bool startOver)
     if (startOver || m_chartLines != timelineCount()) {
         m_chartLines = timelineCount();
         m_reader->startOver();
-        applyChartFont();
+        applyChartFont(CreatedColumnPadding);
     } else {
         m_reader->ReadCrossings();
     }

@@ -71,7 +71,9 @@ private:
     void buildPanel();
     void runRefresh(bool startOver);
     bool ensureReader();
-    void applyChartFont();
+    // Both grids draw with the chart font: rows a text line high, crossing columns three digits and the
+    // padding wide, the lap index sized to its texts.
+    void applyChartFont(int columnPadding);
     void setHighlight(const QString &number);
     void freezeAtLine(int column);
     void openTimeCard(const QString &cellText, bool ctrl);
@@ -86,6 +88,8 @@ private:
     int m_chartLines = -1;
     LineChartView *m_view = nullptr;
     StringGridView *m_index = nullptr;
+    // The 5 × 5 grid of the right-hand panel; nothing fills it.
+    GridModel m_detailsGrid;
     CrossingDetails m_details;
     QFont m_chartFont;
     TColor m_windowColor = clWhite;

@@ -7,11 +7,13 @@
 #include "session/ModelGlobals.h"
 #include "storage/DbTable.h"
 #include "storage/SessionDatabase.h"
+#include "ui/widgets/StringGridView.h"
 #include "windows/race/RaceWindows.h"
 #include "windows/race/TfrmRunningOrder.h"
 #include "windows/reports/linechart/TfrmLineChart.h"
 
 #include <QAction>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -127,6 +129,27 @@ TEST_F(LineChartWindowTest, ReadsTheLogIntoItsColumns)
     EXPECT_TRUE(grid.cell(1, 0).startsWith(u"1 L ("));
     EXPECT_EQ(grid.cell(1, 2), u"7");
     EXPECT_EQ(grid.cell(1, 4), u"12YP");
+}
+
+// Floating, the chart stays on top; beside the crossings stands the empty 5 × 5 details grid. A font the
+// settings give the window resizes the grids at the next refresh, crossing columns three digits + 2 wide.
+TEST_F(LineChartWindowTest, FloatsOnTopAndTakesANewFontAtTheNextRefresh)
+{
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    const auto *details = window->findChild<StringGridView *>(QStringLiteral("sgdDetails"));
+    ASSERT_TRUE(details);
+    EXPECT_EQ(details->grid().columnCount(), 5);
+    EXPECT_EQ(details->grid().rowCount(), 5);
+
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(20);
+    window->setFont(font);
+    window->refreshNow();
+    const QFontMetrics metrics(font);
+    const GridModel &grid = window->chartGrid().crossings();
+    EXPECT_EQ(grid.columnWidth(1), metrics.horizontalAdvance(QStringLiteral("XXX")) + 2);
+    EXPECT_EQ(grid.rowHeight(3), metrics.height() + 2);
 }
 
 TEST_F(LineChartWindowTest, ATimelineLabelFreezesTheSecondRunningOrderAtThatLine)
