@@ -62,6 +62,9 @@ TF4::TF4(TfrmMain &main)
                [this] { sizeColumns(); });
     for (const LapOption &option : OptionItems)
         addOption(option);
+    // The by-driver and class variants stay dormant: their submenus are in the popup but never offered.
+    addHiddenSubmenu("mnuShowByDrivers", "mnuRatings", "Driver Ratings", "mnuAllRatings", true);
+    addHiddenSubmenu("mnuExcludeOtherClasses", "mnuClasses", "Classes", "mnuAllClasses", false);
     addCommand(QStringLiteral("mnuInvalidateFastLap"), QStringLiteral("Invalidate Fast Lap"), {},
                [this] { mnuInvalidateFastLapClick(); });
     addCommand(QStringLiteral("mnuResetInvalidatedLaps"), QStringLiteral("Reset Invalidated Laps"), {},
@@ -99,6 +102,20 @@ TF4::TF4(TfrmMain &main)
 }
 
 TF4::~TF4() = default;
+
+void TF4::addHiddenSubmenu(const char *after, const char *name, const char *caption, const char *allName,
+                           bool allChecked)
+{
+    auto *submenu = new QMenu(QString::fromLatin1(caption), popup());
+    submenu->menuAction()->setObjectName(QString::fromLatin1(name));
+    QAction *all = submenu->addAction(QStringLiteral("All"));
+    all->setObjectName(QString::fromLatin1(allName));
+    all->setCheckable(true);
+    all->setChecked(allChecked);
+    const QList<QAction *> items = popup()->actions();
+    popup()->insertMenu(items.value(items.indexOf(item(QString::fromLatin1(after))) + 1), submenu);
+    submenu->menuAction()->setVisible(false);
+}
 
 BestLapOptions TF4::options() const
 {
