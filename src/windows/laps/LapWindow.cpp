@@ -75,6 +75,20 @@ QAction *LapWindow::addOption(const LapOption &option)
     return action;
 }
 
+void LapWindow::addHiddenSubmenu(const char *after, const char *name, const char *caption, const char *allName,
+                                bool allChecked)
+{
+    auto *submenu = new QMenu(QString::fromLatin1(caption), popup());
+    submenu->menuAction()->setObjectName(QString::fromLatin1(name));
+    QAction *all = submenu->addAction(QStringLiteral("All"));
+    all->setObjectName(QString::fromLatin1(allName));
+    all->setCheckable(true);
+    all->setChecked(allChecked);
+    const QList<QAction *> items = popup()->actions();
+    popup()->insertMenu(items.value(items.indexOf(item(QString::fromLatin1(after))) + 1), submenu);
+    submenu->menuAction()->setVisible(false);
+}
+
 bool LapWindow::checked(const char *name) const
 {
     const QAction *action = item(QString::fromLatin1(name));

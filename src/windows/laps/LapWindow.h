@@ -65,6 +65,10 @@ protected:
                        const QKeySequence &shortcut = {});
     // The option from its row, followed by a separator where the row asks for one.
     QAction *addOption(const LapOption &option);
+    // A submenu the window keeps but never offers: hidden, after the option `after`, holding its "All"
+    // check item.
+    void addHiddenSubmenu(const char *after, const char *name, const char *caption, const char *allName,
+                          bool allChecked);
     // Whether the option of that object name is there and checked.
     bool checked(const char *name) const;
     // A floating window takes the size of its grid and 20 pixels, within the screen.

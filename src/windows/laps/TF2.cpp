@@ -41,6 +41,9 @@ TF2::TF2(TfrmMain &main)
 {
     for (const LapOption &option : OptionItems)
         addOption(option);
+    // The by-driver and class variants stay dormant: their submenus are in the popup but never offered.
+    addHiddenSubmenu("mnuEngine", "mnuRatings", "Driver Ratings", "mnuAllRatings", true);
+    addHiddenSubmenu("mnuExcludeOtherClasses", "mnuClasses", "Classes", "mnuAllClasses", false);
     item(QStringLiteral("mnuIncludeInvalidatedLaps"))->setToolTip(QStringLiteral("Include Red Laps"));
     popup()->setToolTipsVisible(true);
     hideUnofferedItems();

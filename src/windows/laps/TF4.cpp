@@ -103,20 +103,6 @@ TF4::TF4(TfrmMain &main)
 
 TF4::~TF4() = default;
 
-void TF4::addHiddenSubmenu(const char *after, const char *name, const char *caption, const char *allName,
-                           bool allChecked)
-{
-    auto *submenu = new QMenu(QString::fromLatin1(caption), popup());
-    submenu->menuAction()->setObjectName(QString::fromLatin1(name));
-    QAction *all = submenu->addAction(QStringLiteral("All"));
-    all->setObjectName(QString::fromLatin1(allName));
-    all->setCheckable(true);
-    all->setChecked(allChecked);
-    const QList<QAction *> items = popup()->actions();
-    popup()->insertMenu(items.value(items.indexOf(item(QString::fromLatin1(after))) + 1), submenu);
-    submenu->menuAction()->setVisible(false);
-}
-
 BestLapOptions TF4::options() const
 {
     BestLapOptions options = BestLapOptions::fromModel();

@@ -58,9 +58,6 @@ private:
     // The session database's lap log reader; none while no database is open.
     void followDatabase();
     void ppmMenuPopup();
-    // A submenu with its checked-or-not "All" item, placed after the option `after` and hidden.
-    void addHiddenSubmenu(const char *after, const char *name, const char *caption, const char *allName,
-                          bool allChecked);
     void mnuHideColumnClick();
     // The live car of the clicked row, asked for when the row's number is unknown; -1 when none.
     int clickedCar(QString *number);

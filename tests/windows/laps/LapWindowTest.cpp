@@ -288,8 +288,9 @@ TEST_F(LapWindowTest, EachKindSavesItsKeysInItsOrderAndLoadsThemBack)
         {LapWindowKind::F2,
          true,
          frameDocked + Keys{"mnuShowPitTraps", "mnuShowAll", "mnuShowByDrivers", "mnuIncludeLap",
-                            "mnuIncludeElapsedTime", "mnuIncludeTOD", "mnuEngine", "mnuCarColorRows",
-                            "mnuExcludeOtherClasses", "mnuSortByTime", "mnuIncludeInvalidatedLaps", "Font",
+                            "mnuIncludeElapsedTime", "mnuIncludeTOD", "mnuEngine", "mnuAllRatings",
+                            "mnuCarColorRows", "mnuExcludeOtherClasses", "mnuAllClasses", "mnuSortByTime",
+                            "mnuIncludeInvalidatedLaps", "Font",
                             "FontSize"},
          {}},
         // F3 keeps its options' checks, then its tow-lap colour before its font.
