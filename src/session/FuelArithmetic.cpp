@@ -422,9 +422,11 @@ int32_t DefaultMinimumPitStopTime()
     return SaturatingRound<int32_t>((length / 50 * 3600 + 5) * 1000 * LiveSessionInfo.TicksPerMs);
 }
 
-void RecalculateAllPitWindows()
+void RecalculateAllPitWindows(bool lapFuelFirst)
 {
     for (TCompetitorInfo &competitor : LiveCompetitors) {
+        if (lapFuelFirst)
+            RecalculateLapFuel(competitor);
         CalculatePitWindows(competitor);
         CalculateFuelStops(competitor);
     }

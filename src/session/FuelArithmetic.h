@@ -58,5 +58,6 @@ void DeletePitStop(TCompetitorInfo &competitor, int index);
 
 // Ticks to drive the pit-lane section at 50 mph plus 5 seconds; 0 without a pit-lane section or length.
 int32_t DefaultMinimumPitStopTime();
-// Pit windows and fuel stops of every live competitor, in list order.
-void RecalculateAllPitWindows();
+// Pit windows and fuel stops of every live competitor, in list order; with lapFuelFirst each car's lap fuel
+// is computed again before them.
+void RecalculateAllPitWindows(bool lapFuelFirst = false);

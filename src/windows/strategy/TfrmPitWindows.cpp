@@ -9,12 +9,15 @@
 #include "session/CompetitorRegistry.h"
 #include "session/DisplayView.h"
 #include "session/FuelArithmetic.h"
+#include "session/FuelEconomyFile.h"
 #include "session/ModelSettings.h"
 #include "ui/grid/TextMetrics.h"
 #include "ui/widgets/FontQuestion.h"
 #include "ui/widgets/StringGridView.h"
 #include "windows/strategy/DrawListPainter.h"
 #include "windows/strategy/PitStopTitles.h"
+#include "windows/strategy/PitStopsPass.h"
+#include "windows/strategy/PitWindowsCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -83,6 +86,8 @@ TfrmPitWindows::TfrmPitWindows(TfrmMain &main)
     m_gridView->setObjectName(QStringLiteral("sgdPitStops"));
     m_gridView->setMinimumWidth(200);
     m_gridView->setStyler(PitWindowsCellStyle(cellOptions()));
+    connect(m_gridView, &StringGridView::cellPressed, this, &TfrmPitWindows::setActiveCellFuelInCar);
+    connect(m_gridView, &QAbstractItemView::doubleClicked, this, &TfrmPitWindows::SetFuelEconomy);
     m_chart->setObjectName(QStringLiteral("imgPitWindows"));
     m_chart->setMinimumWidth(20);
     m_chart->resized = [this] {
@@ -129,7 +134,10 @@ void TfrmPitWindows::buildPopup()
                  [this](bool) { toggleMenuItem(item(QStringLiteral("mnuShowAllPitWindows"))); });
     addCheckItem(QStringLiteral("mnuUseIndividualMaxLaps"), QStringLiteral("Individual Max Laps"), true);
     addCheckItem(QStringLiteral("mnuUseTelemetryFuel"), QStringLiteral("Use Telemetry Fuel"), true,
-                 [](bool on) { UseTelemetryFuel = on; });
+                 [](bool on) {
+                     UseTelemetryFuel = on;
+                     RecalculatePitWindows();
+                 });
     addCheckItem(QStringLiteral("mnuShadeRows"), QStringLiteral("Shade Rows"), true);
     addCheckItem(QStringLiteral("mnuFullName"), QStringLiteral("Full Name"), true);
     addCheckItem(QStringLiteral("mnuCarColorRows"), QStringLiteral("Car Color Rows"), false);
@@ -159,13 +167,17 @@ void TfrmPitWindows::buildPopup()
     addCommand(QStringLiteral("mnuCopyTabletoClipboard"), QStringLiteral("Copy Table to Clipboard"),
                QKeySequence(Qt::CTRL | Qt::Key_C), [this] { CopyPitStopTableToClipboard(); });
     popup()->addSeparator()->setObjectName(QStringLiteral("N16"));
-    // The stop commands and the calculator come with the windows and table fill that carry them out.
-    for (const auto &[name, caption] : {std::pair{"mnuDeletePitStop", "Delete Pit Stop"},
-                                        std::pair{"mnuDeleteLastPitStops", "Delete Last PitStops"},
-                                        std::pair{"mnuSetMinimumPitStopTime", "Set Minimum Pit Stop Time"},
-                                        std::pair{"mnuRecalculate", "Recalculate Current Stint"},
-                                        std::pair{"mnuPitStopCalculator", "Pit Stop Calculator..."}})
-        addCommand(QLatin1String(name), QLatin1String(caption), {}, {})->setEnabled(false);
+    addCommand(QStringLiteral("mnuDeletePitStop"), QStringLiteral("Delete Pit Stop"), {},
+               [this] { ::DeletePitStop(m_grid, ActiveCol, ActiveRow); });
+    addCommand(QStringLiteral("mnuDeleteLastPitStops"), QStringLiteral("Delete Last PitStops"), {},
+               [] { DeleteLastNonGreenPitStops(); });
+    addCommand(QStringLiteral("mnuSetMinimumPitStopTime"), QStringLiteral("Set Minimum Pit Stop Time"), {},
+               [] { SetMinimumPitStopTime(true); });
+    addCommand(QStringLiteral("mnuRecalculate"), QStringLiteral("Recalculate Current Stint"), {},
+               [] { RecalculatePitWindows(); });
+    // The calculator comes with the window that carries it out.
+    addCommand(QStringLiteral("mnuPitStopCalculator"), QStringLiteral("Pit Stop Calculator..."), {}, {})
+        ->setEnabled(false);
 
     for (QAction *hidden : {item(QStringLiteral("mnuDrawDriver")), m_classes->menuAction(), exclude}) {
         hidden->setVisible(false);
@@ -260,6 +272,18 @@ void TfrmPitWindows::refresh()
     UpdatePitStops();
 }
 
+PitStopsOptions TfrmPitWindows::tableOptions() const
+{
+    PitStopsOptions options;
+    options.showAllCars = checked(QStringLiteral("mnuShowAllPitWindows"));
+    options.individualMaxLaps = checked(QStringLiteral("mnuUseIndividualMaxLaps"));
+    options.fullName = checked(QStringLiteral("mnuFullName"));
+    options.includeStintLength = checked(QStringLiteral("mnuIncludeStintlength"));
+    options.drawAllPitStops = checked(QStringLiteral("mnuDrawAllPitStops"));
+    options.drawDriver = checked(QStringLiteral("mnuDrawDriver"));
+    return options;
+}
+
 void TfrmPitWindows::UpdatePitStops()
 {
     if (updating)
@@ -267,8 +291,23 @@ void TfrmPitWindows::UpdatePitStops()
     updating = true;
     const auto done = qScopeGuard([this] { updating = false; });
     ++m_fillCount;
+    // Read once per pass, and only when a car has no economy yet.
+    std::optional<IniFile> economyFile;
+    const auto reload = [&economyFile](TCompetitorInfo &car) {
+        if (!economyFile)
+            economyFile.emplace(FuelEconomyFileName(), IniFile::Mode::InMemory);
+        car = getFuelEconomy(std::move(car), *economyFile, DisplaySessionInfo, FuelCapacity);
+    };
+    const PitStopsInputs inputs{
+        *DisplayCompetitors, *DisplayOrder, DisplaySessionInfo, LiveSessionInfo.TicksPerMs, tableOptions(),
+        FollowedCars,        ShowMinutes,   PitStopDigits,      m_gridView->height(),       reload};
+    const PitStopsResult result = PitStopsPass(inputs, m_grid, FontTextMetrics(m_gridView->font()));
+    if (!result.filled)
+        return;
+    if (result.checkShowAllCars)
+        item(QStringLiteral("mnuShowAllPitWindows"))->setChecked(true);
     m_gridView->setStyler(PitWindowsCellStyle(cellOptions()));
-    drawChart();
+    drawChart(result.bands);
 }
 
 QList<ChartRow> TfrmPitWindows::chartRows() const
@@ -286,7 +325,7 @@ QList<ChartRow> TfrmPitWindows::chartRows() const
     return rows;
 }
 
-void TfrmPitWindows::drawChart()
+void TfrmPitWindows::drawChart(const QList<PitStopBand> &bands)
 {
     const QSize size = m_chart->size();
     if (size.isEmpty())
@@ -305,10 +344,43 @@ void TfrmPitWindows::drawChart()
     const QFont font = m_gridView->font();
     const FontTextMetrics metrics(font);
     PitWindowsPainter painter(session, chartOptions(), colors, metrics, size, m_grid.defaultRowHeight());
+    const QList<ChartRow> rows = chartRows();
+    DrawList commands = painter.BackgroundCommands(rows);
+    // Rows out of view have no rectangle on screen and draw nothing.
+    for (const PitStopBand &band : bands) {
+        const auto row =
+            std::find_if(rows.begin(), rows.end(), [&](const ChartRow &r) { return r.row == band.row; });
+        if (row == rows.end())
+            continue;
+        for (BandElement element : band.elements) {
+            element.Y = row->top;
+            element.h = row->bottom - row->top;
+            commands += painter.BandElementCommands(element);
+        }
+    }
     QImage image(size, QImage::Format_RGB32);
-    PaintDrawList(image, painter.BackgroundCommands(chartRows()), font);
+    PaintDrawList(image, commands, font);
     m_chart->image = std::move(image);
     m_chart->update();
+}
+
+void TfrmPitWindows::setActiveCellFuelInCar(const GridClick &click)
+{
+    ActiveCol = click.column;
+    ActiveRow = click.row;
+    if (click.button != Qt::LeftButton)
+        return;
+    // Asked once the click is over, so the box does not open inside the table's mouse handling.
+    QMetaObject::invokeMethod(
+        this, [this, column = click.column, row = click.row] { AskFuelInCar(m_grid, column, row); },
+        Qt::QueuedConnection);
+}
+
+void TfrmPitWindows::SetFuelEconomy()
+{
+    ConfigurationEditorHooks &editor = *m_main.neighbours().configurationEditor;
+    editor.setFuelCapacityText(FuelCapacityText());
+    editor.showEditor(QStringLiteral("tabPitStops"));
 }
 
 void TfrmPitWindows::SetFont()

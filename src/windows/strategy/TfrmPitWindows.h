@@ -1,7 +1,9 @@
 #pragma once
 
 #include "mainwindow/frame/AnalysisWindow.h"
+#include "ui/grid/GridClick.h"
 #include "ui/grid/GridModel.h"
+#include "windows/strategy/PitStopsPass.h"
 #include "windows/strategy/PitWindowsCellStyle.h"
 #include "windows/strategy/PitWindowsPainter.h"
 
@@ -36,6 +38,9 @@ public:
 
     // Set while the table is filled, so a refresh arriving meanwhile does nothing.
     bool updating = false;
+    // The table cell of the last click: the stop commands act on its row's car.
+    int ActiveCol = -1;
+    int ActiveRow = -1;
 
     // The timer's tick: fills table and chart while the window can be seen.
     void UpdateDisplay();
@@ -52,6 +57,12 @@ public:
     // ("All" checks every class item but itself).
     void toggleMenuItem(QAction *sender);
 
+    // A click remembers the cell; a left click on a car's "Nr", "Name" or "Fuel" asks for its fuel.
+    void setActiveCellFuelInCar(const GridClick &click);
+    // The double click: the editor's Pit Stops page with the default tank filled in.
+    void SetFuelEconomy();
+
+    PitStopsOptions tableOptions() const;
     PitWindowsOptions chartOptions() const;
     PitWindowsCellOptions cellOptions() const;
 
@@ -65,7 +76,7 @@ private:
     void buildPopup();
     bool checked(const QString &item) const;
     QList<ChartRow> chartRows() const;
-    void drawChart();
+    void drawChart(const QList<PitStopBand> &bands);
 
     TfrmMain &m_main;
     GridModel m_grid;

@@ -3,6 +3,7 @@
 #include "mainwindow/TfrmMain.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
+#include "session/CompetitorRegistry.h"
 #include "session/DisplayView.h"
 #include "session/ModelSettings.h"
 #include "ui/widgets/StringGridView.h"
@@ -21,11 +22,14 @@ protected:
     PitWindowsWindowTest()
         : scope(dialogs)
     {
+        ResetModelGlobals();
         LiveSessionInfo.RunType = QStringLiteral("R");
         LiveSessionInfo.TotalLaps = 60;
+        LiveSessionInfo.TrackLength = 2.5;
         SelectDisplayView();
         main.show();
     }
+    ~PitWindowsWindowTest() override { ResetModelGlobals(); }
 
     TfrmPitWindows *open()
     {
@@ -114,11 +118,39 @@ TEST_F(PitWindowsWindowTest, KeepsItsSettings)
     EXPECT_FALSE(UseTelemetryFuel);
 }
 
+// Unchecking "Show All Cars" cuts the table back; with no selected or followed car the refresh that follows
+// shows no row and checks the item again.
 TEST_F(PitWindowsWindowTest, ShowAllCarsCutsTheTableBack)
 {
     TfrmPitWindows *window = open();
     ASSERT_TRUE(window);
     window->item(QStringLiteral("mnuShowAllPitWindows"))->trigger();
     EXPECT_EQ(window->grid().rowCount(), 2);
-    EXPECT_FALSE(window->item(QStringLiteral("mnuShowAllPitWindows"))->isChecked());
+    EXPECT_TRUE(window->item(QStringLiteral("mnuShowAllPitWindows"))->isChecked());
+}
+
+// A refresh lists the cars in running order and draws their bands on the chart beside their rows.
+TEST_F(PitWindowsWindowTest, FillsTheTableAndDrawsTheBands)
+{
+    const qint32 index = FindCompetitor(QStringLiteral("7"), -1, true);
+    ASSERT_GE(index, 0);
+    TCompetitorInfo &car = LiveCompetitors[index];
+    car.Rank = 1;
+    car.Laps = 20;
+    car.CrossingLap = 21;
+    car.Status = QStringLiteral("Active");
+    car.LapList.setLength(21);
+    ResultsOrder = TArrayOfScoreboard{TScoreboard{}, TScoreboard{QStringLiteral("7"), index, 20}};
+    SelectDisplayView();
+    TfrmPitWindows *window = open();
+    ASSERT_TRUE(window);
+    window->UpdateDisplay();
+    EXPECT_EQ(window->grid().cell(1, 1), "7");
+    const QImage before = window->chartImage();
+    // The car's disc moves on with its laps.
+    LiveCompetitors[index].Laps = 39;
+    LiveCompetitors[index].CrossingLap = 40;
+    LiveCompetitors[index].LapList.setLength(40);
+    window->UpdateDisplay();
+    EXPECT_NE(window->chartImage(), before);
 }
