@@ -1,0 +1,118 @@
+#include "session/CompetitorRegistry.h"
+#include "session/DisplayView.h"
+#include "session/FuelArithmetic.h"
+#include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
+#include "support/EnduranceRace.h"
+#include "ui/grid/GridModel.h"
+#include "ui/grid/TextMetrics.h"
+#include "windows/strategy/DrawListPainter.h"
+#include "windows/strategy/PitStopTitles.h"
+#include "windows/strategy/PitStopsPass.h"
+
+#include <QImage>
+#include <benchmark/benchmark.h>
+
+// The pit windows' refresh on the 24-hour, 60-car race with "Show All Cars" and "Draw All PitStops": the
+// table pass with every car's fuel plan, and apart from it the chart drawn from its bands on a 1200 x 800
+// image.
+namespace {
+
+constexpr int RowHeight = 16;
+
+struct Race : EnduranceRace
+{
+    Race()
+    {
+        LiveSessionInfo.RunType = QStringLiteral("R");
+        SelectDisplayView();
+        grid.setFixedRows(1);
+        DrawPitStopTitles(grid, metrics);
+    }
+
+    PitStopsResult pass()
+    {
+        PitStopsOptions options;
+        options.showAllCars = true;
+        options.drawAllPitStops = true;
+        const PitStopsInputs inputs{*DisplayCompetitors,
+                                    *DisplayOrder,
+                                    DisplaySessionInfo,
+                                    LiveSessionInfo.TicksPerMs,
+                                    options,
+                                    FollowedCars,
+                                    ShowMinutes,
+                                    3,
+                                    800,
+                                    {}};
+        return PitStopsPass(inputs, grid, metrics);
+    }
+
+    GridModel grid{8, 21};
+    FixedTextMetrics metrics{7, 13};
+};
+
+Race &race()
+{
+    static Race shared;
+    return shared;
+}
+
+void BM_PitStopsPass(benchmark::State &state)
+{
+    if (!race().ready(state))
+        return;
+    PitStopsResult result;
+    for (auto _ : state)
+        result = race().pass();
+    state.counters["rows"] = result.bands.size();
+    state.counters["columns"] = race().grid.columnCount();
+}
+
+void BM_PitWindowsChartReplay(benchmark::State &state)
+{
+    if (!race().ready(state))
+        return;
+    const PitStopsResult result = race().pass();
+    QList<ChartRow> rows;
+    for (const PitStopBand &band : result.bands)
+        rows.append(ChartRow{band.row, (band.row - 1) * RowHeight, band.row * RowHeight});
+    const QFont font(QStringLiteral("Tahoma"), 8);
+    const FontTextMetrics metrics(font);
+    QImage image(1200, 800, QImage::Format_RGB32);
+    qsizetype commands = 0;
+    for (auto _ : state) {
+        PitWindowsSession session{DisplaySessionInfo,
+                                  *DisplayCompetitors,
+                                  *DisplayOrder,
+                                  TeamCar,
+                                  LapOrderTable,
+                                  FuelCapacity,
+                                  FollowedCars,
+                                  IsCautionLap,
+                                  [](const QString &number) -> const TCompetitorInfo * {
+                                      const qint32 index = FindCompetitor(number);
+                                      return DisplayCompetitors.isValidIndex(index)
+                                                 ? &DisplayCompetitors[index]
+                                                 : nullptr;
+                                  }};
+        PitWindowsPainter painter(session, PitWindowsOptions{}, PitWindowsColors{}, metrics, image.size(),
+                                  RowHeight);
+        DrawList list = painter.BackgroundCommands(rows);
+        for (const PitStopBand &band : result.bands) {
+            for (BandElement element : band.elements) {
+                element.Y = (band.row - 1) * RowHeight;
+                element.h = RowHeight;
+                list += painter.BandElementCommands(element);
+            }
+        }
+        PaintDrawList(image, list, font);
+        commands = list.size();
+    }
+    state.counters["commands"] = double(commands);
+}
+
+} // namespace
+
+BENCHMARK(BM_PitStopsPass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PitWindowsChartReplay)->Unit(benchmark::kMicrosecond);
