@@ -18,6 +18,7 @@
 #include "windows/strategy/PitStopTitles.h"
 #include "windows/strategy/PitStopsPass.h"
 #include "windows/strategy/PitWindowsCommands.h"
+#include "windows/strategy/TfrmPitStopCalculator.h"
 
 #include <QAction>
 #include <QApplication>
@@ -175,9 +176,8 @@ void TfrmPitWindows::buildPopup()
                [] { SetMinimumPitStopTime(true); });
     addCommand(QStringLiteral("mnuRecalculate"), QStringLiteral("Recalculate Current Stint"), {},
                [] { RecalculatePitWindows(); });
-    // The calculator comes with the window that carries it out.
-    addCommand(QStringLiteral("mnuPitStopCalculator"), QStringLiteral("Pit Stop Calculator..."), {}, {})
-        ->setEnabled(false);
+    addCommand(QStringLiteral("mnuPitStopCalculator"), QStringLiteral("Pit Stop Calculator..."), {},
+               [this] { mnuPitStopCalculatorClick(); });
 
     for (QAction *hidden : {item(QStringLiteral("mnuDrawDriver")), m_classes->menuAction(), exclude}) {
         hidden->setVisible(false);
@@ -374,6 +374,14 @@ void TfrmPitWindows::setActiveCellFuelInCar(const GridClick &click)
     QMetaObject::invokeMethod(
         this, [this, column = click.column, row = click.row] { AskFuelInCar(m_grid, column, row); },
         Qt::QueuedConnection);
+}
+
+void TfrmPitWindows::mnuPitStopCalculatorClick()
+{
+    if (!m_calculator)
+        m_calculator = std::make_unique<TfrmPitStopCalculator>([this] { UpdateDisplay(); });
+    m_calculator->show();
+    m_calculator->raise();
 }
 
 void TfrmPitWindows::SetFuelEconomy()

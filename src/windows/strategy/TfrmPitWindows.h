@@ -10,11 +10,13 @@
 #include <QImage>
 #include <QSet>
 #include <QTimer>
+#include <memory>
 
 class PitWindowsChart;
 class QSplitter;
 class StringGridView;
 class TfrmMain;
+class TfrmPitStopCalculator;
 
 // "Pit Windows" (Ctrl+Shift+F2): the stop table on the left and, beside it across a splitter, the chart of
 // every car's stints, stops and fuel windows, its bands level with the table's rows. The window refreshes
@@ -61,6 +63,9 @@ public:
     void setActiveCellFuelInCar(const GridClick &click);
     // The double click: the editor's Pit Stops page with the default tank filled in.
     void SetFuelEconomy();
+    // "Pit Stop Calculator...": made on first use, then shown again.
+    void mnuPitStopCalculatorClick();
+    TfrmPitStopCalculator *pitStopCalculator() const { return m_calculator.get(); }
 
     PitStopsOptions tableOptions() const;
     PitWindowsOptions chartOptions() const;
@@ -87,4 +92,5 @@ private:
     QTimer m_displayTimer;
     QSet<QString> m_loggedFailures;
     int m_fillCount = 0;
+    std::unique_ptr<TfrmPitStopCalculator> m_calculator;
 };

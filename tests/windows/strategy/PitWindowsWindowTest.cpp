@@ -49,7 +49,7 @@ protected:
 } // namespace
 
 // Ctrl+Shift+F2's item brings up the window docked beside the live sections, with its table titled and a
-// chart drawn at the chart's own size; the hidden items stay off and the later commands disabled.
+// chart drawn at the chart's own size; the hidden items stay off.
 TEST_F(PitWindowsWindowTest, OpensDockedWithTableAndChart)
 {
     TfrmPitWindows *window = open();
@@ -70,7 +70,7 @@ TEST_F(PitWindowsWindowTest, OpensDockedWithTableAndChart)
         ASSERT_TRUE(item) << name;
         EXPECT_FALSE(item->isVisible() || item->isChecked() || item->isEnabled()) << name;
     }
-    EXPECT_FALSE(window->item(QStringLiteral("mnuPitStopCalculator"))->isEnabled());
+    EXPECT_TRUE(window->item(QStringLiteral("mnuPitStopCalculator"))->isEnabled());
     EXPECT_TRUE(window->item(QStringLiteral("mnuZoomInPitWindows"))->isCheckable());
 }
 
