@@ -49,6 +49,7 @@ void fillSkippedLaps(TCompetitorInfo &c, int L)
             lap.StintFuel = distanceEstimate(c, k, c.FuelEconomyYellow);
         else
             lap.StintFuel = distanceEstimate(c, k, c.FuelEconomyGreen);
+        lap.StintFuelSet = true;
     }
 }
 
@@ -70,10 +71,12 @@ void UpdateCompletedLapFuel(CompletedLap &message)
         return;
 
     TLapTimes &lap = c.LapList[L];
+    // The fuel left is read from the latest lap whose count is set: a lap counted here is one.
     if (isRefuellingStop(lap)) {
         // Measured fuel already counted for the lap stays.
         if (!(c.Telemetry.SampleFlag && lap.StintFuel != 0))
             lap.StintFuel = 0;
+        lap.StintFuelSet = true;
         return;
     }
     const QByteArrayView flag = message.field[F::TrackStatus];
@@ -84,4 +87,7 @@ void UpdateCompletedLapFuel(CompletedLap &message)
         lap.StintFuel = distanceEstimate(c, L, c.FuelEconomyGreen);
     else if (c.FuelEconomyYellow > 0)
         lap.StintFuel = distanceEstimate(c, L, c.FuelEconomyYellow);
+    else
+        return;
+    lap.StintFuelSet = true;
 }

@@ -1,5 +1,6 @@
 #include "DecoderFixture.h"
 #include "feed/CompletedLap.h"
+#include "session/FuelArithmetic.h"
 #include "session/TrackSettings.h"
 
 #include <gtest/gtest.h>
@@ -112,4 +113,14 @@ TEST_F(CompletedLapFuelTest, NoLapNoFuel)
     c().Telemetry.SampleFlag = true;
     c().LapList[0].StintFuel = 0.5;
     EXPECT_DOUBLE_EQ(fuelAfter(0, "G"), 0.5);
+}
+
+// A counted lap is the one the fuel left is read from: the tank follows the laps as they complete.
+TEST_F(CompletedLapFuelTest, FuelLeftFollowsTheCountedLaps)
+{
+    c().TankCapacity = 18.5;
+    c().LapList[4].StintFuelSet = true;
+    addLap(5, "G");
+    fuelAfter(5, "G");
+    EXPECT_DOUBLE_EQ(FuelRemaining(c()), 18.5 - 10.0 - Green);
 }

@@ -219,6 +219,7 @@ TEST_F(SessionRestoreRoundTrip, TheSimulatorRaceComesBackFromItsDatabase)
         "LiveCompetitors[].LapList[].GapToLeader",
         "LiveCompetitors[].LapList[].GapToPrevious",
         "LiveCompetitors[].LapList[].StintFuel",
+        "LiveCompetitors[].LapList[].StintFuelSet",
         "LiveCompetitors[].LapList[].LapValue",
         "LiveCompetitors[].LapList[].DewPoint",
         "LiveCompetitors[].LapList[].HeatIndex",
