@@ -49,6 +49,9 @@ TfrmPitStopCalculator::TfrmPitStopCalculator(std::function<void()> applied, QWid
     label->setObjectName(QStringLiteral("lblCautionRanges"));
     m_cautionView = new StringGridView(m_cautions, controls);
     m_cautionView->setObjectName(QStringLiteral("sgdCautionRanges"));
+    m_cautionView->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_cautionView->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                   QAbstractItemView::AnyKeyPressed);
     auto *calculate = new QPushButton(QStringLiteral("Calculate && Apply"), controls);
     calculate->setObjectName(QStringLiteral("btnCalculate"));
     auto *reset = new QPushButton(QStringLiteral("Reset"), controls);
