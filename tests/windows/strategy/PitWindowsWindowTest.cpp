@@ -7,6 +7,7 @@
 #include "session/DisplayView.h"
 #include "session/ModelSettings.h"
 #include "ui/widgets/StringGridView.h"
+#include "windows/strategy/TfrmPitStopCalculator.h"
 #include "windows/strategy/TfrmPitWindows.h"
 
 #include <QAction>
@@ -153,4 +154,22 @@ TEST_F(PitWindowsWindowTest, FillsTheTableAndDrawsTheBands)
     LiveCompetitors[index].LapList.setLength(40);
     window->UpdateDisplay();
     EXPECT_NE(window->chartImage(), before);
+}
+
+// "Pit Stop Calculator..." makes the calculator once and shows it; its buttons redraw the window.
+TEST_F(PitWindowsWindowTest, OpensThePitStopCalculator)
+{
+    TfrmPitWindows *window = open();
+    ASSERT_TRUE(window);
+    window->item(QStringLiteral("mnuPitStopCalculator"))->trigger();
+    TfrmPitStopCalculator *calculator = window->pitStopCalculator();
+    ASSERT_TRUE(calculator);
+    EXPECT_TRUE(calculator->isVisible());
+    EXPECT_EQ(calculator->windowTitle(), "Pit Stop Calculator");
+    const int fills = window->fillCount();
+    calculator->btnResetClick();
+    EXPECT_EQ(window->fillCount(), fills + 1);
+    calculator->hide();
+    window->item(QStringLiteral("mnuPitStopCalculator"))->trigger();
+    EXPECT_EQ(window->pitStopCalculator(), calculator);
 }
