@@ -81,7 +81,7 @@ void InitStoredColumns(GridModel &grid, const IniFile &settings, const QString &
 QString SessionFieldsFile(const QString &sessionCode, const QString &dataFolder)
 {
     QString code = sessionCode;
-    const auto fileOf = [&](const QString &prefix) { return dataFolder + prefix + QStringLiteral(".fields"); };
+    const auto fileOf = [&](const QString &prefix) -> QString { return dataFolder + prefix + QStringLiteral(".fields"); };
     while (!code.isEmpty() && !QFileInfo::exists(fileOf(code)))
         code.chop(1);
     return QFileInfo::exists(fileOf(code)) ? fileOf(code) : QString();

@@ -113,7 +113,6 @@ void TF7::buildPage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("pnlPage"));
-    page->installEventFilter(this);
     m_results.setColumnCount(1);
     m_results.setRowCount(2);
     m_results.setFixedRows(1);
@@ -150,6 +149,7 @@ void TF7::buildPage()
     imgFlag = new QLabel(pnlSessionInfo);
     imgFlag->setObjectName(QStringLiteral("imgFlag"));
     styleLabels();
+    page->installEventFilter(this);
     setOwnPage(page, m_results, [this](const GridModel &grid, int column, int row) {
         return cellStyle(grid, column, row);
     });
@@ -646,11 +646,11 @@ void TF7::hideEvent(QHideEvent *event)
 
 bool TF7::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == pnlSessionInfo && event->type() == QEvent::MouseButtonDblClick) {
+    if (pnlSessionInfo && watched == pnlSessionInfo && event->type() == QEvent::MouseButtonDblClick) {
         toggleBorders();
         return true;
     }
-    if (watched == pnlSessionInfo->parentWidget() && event->type() == QEvent::Resize)
+    if (pnlSessionInfo && watched == pnlSessionInfo->parentWidget() && event->type() == QEvent::Resize)
         ResetSessionInfo();
     return ReportFrame::eventFilter(watched, event);
 }
