@@ -199,7 +199,9 @@ int TF7::slot() const
 
 QString TF7::windowSection(const QString &section) const
 {
-    return section == u"F7" ? QStringLiteral("TimingWindow_%1").arg(slot()) : section;
+    // The frame saves under the window's name ("F7_1"), which is the same section.
+    const bool own = section == u"F7" || section == key();
+    return own ? QStringLiteral("TimingWindow_%1").arg(slot()) : section;
 }
 
 bool TF7::checked(const char *name) const

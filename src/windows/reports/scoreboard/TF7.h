@@ -29,7 +29,7 @@ public:
 
     // The board's slot in the main window's list of scoreboards; its section follows it.
     int slot() const;
-    // "F7" means the window's own section.
+    // "F7" and the window's name mean the window's own section.
     QString windowSection(const QString &section) const;
 
     void refresh() override;
