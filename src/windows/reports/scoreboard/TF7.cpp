@@ -401,29 +401,19 @@ void TF7::ResetColumns()
 
 void TF7::refresh()
 {
-    runRefresh(false);
-}
-
-void TF7::refreshFromItem()
-{
-    runRefresh(true);
-    ReportFrame::refreshFromItem();
-}
-
-void TF7::runRefresh(bool fromItem)
-{
     try {
         ScoreboardOptions options;
         options.autoDisplayMode = checked("mnuAutoDisplayMode");
         options.showAll = checked("mnuShowAll");
         options.rebuildTable = std::exchange(RebuildTable, false);
-        options.fromRefreshItem = fromItem;
-        const Gap2UsFlags gap2Us{m_main.menuItem(QStringLiteral("mnuGap2UsLaps")) &&
-                                     m_main.menuItem(QStringLiteral("mnuGap2UsLaps"))->isChecked(),
-                                 m_main.menuItem(QStringLiteral("mnuGap2UsCompareElapsedTime")) &&
-                                     m_main.menuItem(QStringLiteral("mnuGap2UsCompareElapsedTime"))->isChecked()};
-        const ScoreboardPass pass = DisplayScoreboardPass(checked("mnuShowSpeed"), gap2Us, Points.positionPoints);
-        const ScoreboardRefreshResult result = RefreshScoreboard(ScoreboardTable, pass, options);
+        options.fromRefreshItem = std::exchange(m_startOver, false);
+        const auto mainChecked = [this](const char *name) {
+            const QAction *action = m_main.menuItem(QString::fromLatin1(name));
+            return action && action->isChecked();
+        };
+        const Gap2UsFlags gap2Us{mainChecked("mnuGap2UsLaps"), mainChecked("mnuGap2UsCompareElapsedTime")};
+        m_pass = DisplayScoreboardPass(checked("mnuShowSpeed"), gap2Us, Points.positionPoints);
+        const ScoreboardRefreshResult result = RefreshScoreboard(ScoreboardTable, m_pass, options);
         if (result.tableEmptied) {
             InitColumns();
             FlagImageFile.clear();
@@ -443,6 +433,12 @@ void TF7::runRefresh(bool fromItem)
     }
 }
 
+void TF7::refreshFromItem()
+{
+    m_startOver = true;
+    ReportFrame::refreshFromItem();
+}
+
 void TF7::ShowTable()
 {
     const TSessionInfo &session = DisplaySessionInfo;
@@ -457,8 +453,8 @@ void TF7::ShowTable()
     showFlag(m_sessionValues.pictureFile, m_sessionValues.flag);
     ResetSessionInfo();
 
-    const Gap2UsFlags noGap2Us;
-    const ScoreboardPass pass = DisplayScoreboardPass(checked("mnuShowSpeed"), noGap2Us, {});
+    // A command that only re-lays the board formats with the last pass's lists and settings.
+    m_pass.showAsSpeed = checked("mnuShowSpeed");
     SetScoreboardTopRow(ScoreboardTable, TopRow);
     ScoreboardLayout layout;
     layout.autoDisplayMode = checked("mnuAutoDisplayMode");
@@ -467,7 +463,7 @@ void TF7::ShowTable()
     layout.sessionCode = session.SessionCode;
     layout.topRow = TopRow;
     const ScoreboardPlacement placement = PlaceScoreboardRows(ScoreboardTable, layout, m_results2.rowCount());
-    ShowScoreboardRows(ScoreboardTable, placement, pass, TopRow, m_results, m_results2);
+    ShowScoreboardRows(ScoreboardTable, placement, m_pass, TopRow, m_results, m_results2);
     if (checked("mnuAutosize") && isWindow() && !isDocked()) {
         const int line = checked("mnuGridBorders") ? 1 : 0;
         resize(ScoreboardAutosize(m_results, sgdResults->x(), line));

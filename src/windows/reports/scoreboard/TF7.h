@@ -5,6 +5,7 @@
 #include "ui/grid/GridClick.h"
 #include "ui/grid/GridModel.h"
 #include "ui/grid/ResultTable.h"
+#include "windows/reports/scoreboard/ScoreboardPass.h"
 #include "windows/reports/scoreboard/SessionPanelLayout.h"
 
 #include <QFont>
@@ -79,7 +80,6 @@ protected:
 private:
     void buildPage();
     void addMenu();
-    void runRefresh(bool fromItem);
     void loadLogos();
     void applyRowHeights();
     void applyTopRow();
@@ -109,6 +109,8 @@ private:
     ScoreboardSessionValues m_sessionValues;
     bool m_stripLayout = false;
     bool m_fullScreen = false;
+    bool m_startOver = false; // the "Refresh" item: the table is emptied first
+    ScoreboardPass m_pass;
 };
 
 // Puts the scoreboard into the window table's row "F7": the first board made at start-up takes slot 0 of
