@@ -18,26 +18,16 @@ constexpr int FieldsFileColumns = 50;
 
 QStringList DefaultScoreboardTitles(bool deltaPercentage)
 {
-    return {QStringLiteral("CK"),
-            QStringLiteral("P"),
-            QStringLiteral("Nr"),
-            QStringLiteral("Name"),
-            QStringLiteral("FastTime"),
-            deltaPercentage ? QStringLiteral("Delta %") : QStringLiteral("Gap"),
-            QStringLiteral("FL"),
-            QStringLiteral("Laps"),
-            QStringLiteral("LapTime"),
-            QStringLiteral("± FLT"),
-            QStringLiteral("PTS"),
-            QStringLiteral("PTime"),
-            QStringLiteral("± PT"),
-            QStringLiteral("ElapsedTime"),
-            QStringLiteral("Diff"),
-            QStringLiteral("Gap2Us"),
-            QStringLiteral("Pits"),
-            QStringLiteral("LSP"),
-            QStringLiteral("Status"),
-            QStringLiteral("BestSpeed"),
+    return {QStringLiteral("CK"),       QStringLiteral("P"),
+            QStringLiteral("Nr"),       QStringLiteral("Name"),
+            QStringLiteral("FastTime"), deltaPercentage ? QStringLiteral("Delta %") : QStringLiteral("Gap"),
+            QStringLiteral("FL"),       QStringLiteral("Laps"),
+            QStringLiteral("LapTime"),  QStringLiteral("± FLT"),
+            QStringLiteral("PTS"),      QStringLiteral("PTime"),
+            QStringLiteral("± PT"),     QStringLiteral("ElapsedTime"),
+            QStringLiteral("Diff"),     QStringLiteral("Gap2Us"),
+            QStringLiteral("Pits"),     QStringLiteral("LSP"),
+            QStringLiteral("Status"),   QStringLiteral("BestSpeed"),
             QStringLiteral("LastSpeed")};
 }
 
@@ -81,7 +71,9 @@ void InitStoredColumns(GridModel &grid, const IniFile &settings, const QString &
 QString SessionFieldsFile(const QString &sessionCode, const QString &dataFolder)
 {
     QString code = sessionCode;
-    const auto fileOf = [&](const QString &prefix) -> QString { return dataFolder + prefix + QStringLiteral(".fields"); };
+    const auto fileOf = [&](const QString &prefix) -> QString {
+        return dataFolder + prefix + QStringLiteral(".fields");
+    };
     while (!code.isEmpty() && !QFileInfo::exists(fileOf(code)))
         code.chop(1);
     return QFileInfo::exists(fileOf(code)) ? fileOf(code) : QString();
@@ -118,10 +110,10 @@ QStringList BuiltInScoreboardTitles(const AutoDisplaySession &session)
         return titles;
     }
     if (session.oval)
-        return list({"P", "Nr", "Name", "BestSpeed", "FL", "Diff SPD", "Gap SPD", "Laps", "LastSpeed", "BestTime",
-                     "LapTime", "Status"});
-    return list({"P", "Nr", "Name", "FastTime", "FL", "Diff", "Gap", "Laps", "LapTime", "BestSpeed", "LastSpeed",
-                 "Status"});
+        return list({"P", "Nr", "Name", "BestSpeed", "FL", "Diff SPD", "Gap SPD", "Laps", "LastSpeed",
+                     "BestTime", "LapTime", "Status"});
+    return list({"P", "Nr", "Name", "FastTime", "FL", "Diff", "Gap", "Laps", "LapTime", "BestSpeed",
+                 "LastSpeed", "Status"});
 }
 
 QStringList AutoDisplayTitles(const AutoDisplaySession &session, const QString &dataFolder,
@@ -161,7 +153,8 @@ void AutoSizeScoreboardColumns(GridModel &grid, const TextMetrics &metrics, Grid
             width = std::max(width, metrics.width(grid.cell(column, row)) + 10);
         if (second)
             for (int row = 0; row < second->rowCount(); ++row)
-                width = std::max(width, (secondMetrics ? *secondMetrics : metrics).width(second->cell(column, row)) + 10);
+                width = std::max(
+                    width, (secondMetrics ? *secondMetrics : metrics).width(second->cell(column, row)) + 10);
         grid.setColumnWidth(column, width);
         if (second)
             second->setColumnWidth(column, width);

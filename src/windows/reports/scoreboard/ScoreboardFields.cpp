@@ -89,17 +89,22 @@ const QList<ScoreboardField> &fieldTable()
 {
     static const QList<ScoreboardField> fields{
         {"IDX", T::AutoIncrement, 0, nullptr},
-        {"CK", T::Text, 1, [](const Pass &, const Car &c, int) -> Value {
+        {"CK", T::Text, 1,
+         [](const Pass &, const Car &c, int) -> Value {
              return QString(c.Selected ? QStringLiteral("X") : QStringLiteral(" "));
          }},
         {"P", T::Integer, 0, [](const Pass &, const Car &c, int) -> Value { return number(c.Rank); }},
-        {"Nr", T::Text, 4, [](const Pass &, const Car &c, int) -> Value { return PadLeft(c.Number, 3, u' '); }},
-        {"ResultID", T::Integer, 0, [](const Pass &, const Car &c, int) -> Value { return number(c.ResultId); }},
+        {"Nr", T::Text, 4,
+         [](const Pass &, const Car &c, int) -> Value { return PadLeft(c.Number, 3, u' '); }},
+        {"ResultID", T::Integer, 0,
+         [](const Pass &, const Car &c, int) -> Value { return number(c.ResultId); }},
         {"QualID", T::Integer, 0,
          [](const Pass &, const Car &c, int) -> Value { return number(std::max(c.QualID, 0)); }},
         {"Name", T::Text, 80, [](const Pass &, const Car &c, int) -> Value { return displayName(c); }},
         {"FastTime", T::Integer, 0,
-         [](const Pass &, const Car &c, int) -> Value { return number(c.FastTime <= 0 ? NoTime : c.FastTime); }},
+         [](const Pass &, const Car &c, int) -> Value {
+             return number(c.FastTime <= 0 ? NoTime : c.FastTime);
+         }},
         {"Gap", T::Text, 10, nullptr},
         {"Gap SPD", T::Text, 10, nullptr},
         {"FL", T::Integer, 0, [](const Pass &, const Car &c, int) -> Value { return number(c.FastLap); }},
@@ -108,12 +113,16 @@ const QList<ScoreboardField> &fieldTable()
         {"Laps", T::Integer, 0, [](const Pass &, const Car &c, int) -> Value { return number(c.Laps); }},
         {"LapTime", T::Integer, 0,
          [](const Pass &, const Car &c, int) -> Value { return number(c.LapTime < 1 ? NoTime : c.LapTime); }},
-        {"± FLT", T::Integer, 0, [](const Pass &, const Car &c, int) -> Value {
+        {"± FLT", T::Integer, 0,
+         [](const Pass &, const Car &c, int) -> Value {
              return number(c.LapTime > 0 ? c.LapTime - c.FastTime : 0);
          }},
-        {"PTS", T::Integer, 0, [](const Pass &p, const Car &c, int) -> Value { return number(points(p, c)); }},
-        {"PTime", T::Integer, 0, [](const Pass &, const Car &c, int) -> Value { return number(c.PrevBestTime); }},
-        {"± PT", T::Integer, 0, [](const Pass &, const Car &c, int) -> Value {
+        {"PTS", T::Integer, 0,
+         [](const Pass &p, const Car &c, int) -> Value { return number(points(p, c)); }},
+        {"PTime", T::Integer, 0,
+         [](const Pass &, const Car &c, int) -> Value { return number(c.PrevBestTime); }},
+        {"± PT", T::Integer, 0,
+         [](const Pass &, const Car &c, int) -> Value {
              return number(c.LapTime > 0 && c.PrevBestTime > 0 ? c.LapTime - c.PrevBestTime : 0);
          }},
         {"Gap2Us", T::Text, 10, nullptr},
@@ -123,7 +132,8 @@ const QList<ScoreboardField> &fieldTable()
         {"Status", T::Text, 10, [](const Pass &, const Car &c, int) -> Value { return statusText(c); }},
         {"PIC", T::Integer, 0, nullptr},
         {"STINT", T::Integer, 0, nullptr},
-        {"LSP", T::Integer, 0, [](const Pass &, const Car &c, int) -> Value {
+        {"LSP", T::Integer, 0,
+         [](const Pass &, const Car &c, int) -> Value {
              return number(std::max<qint64>(qint64(c.Laps) - c.LastPitLap, 0));
          }},
         {"Pits", T::Integer, 0, [](const Pass &, const Car &c, int) -> Value { return number(c.PitStops); }},
@@ -132,32 +142,41 @@ const QList<ScoreboardField> &fieldTable()
         {"Pace", T::Float, 0, [](const Pass &, const Car &c, int) -> Value { return c.AverageSpeed; }},
         {"Make", T::Text, 20, [](const Pass &, const Car &c, int) -> Value { return c.CarDescription; }},
         {"Sponsor", T::Text, 20, [](const Pass &, const Car &c, int) -> Value { return c.Sponsor; }},
-        {"Average", T::Integer, 0, [](const Pass &, const Car &c, int) -> Value {
+        {"Average", T::Integer, 0,
+         [](const Pass &, const Car &c, int) -> Value {
              return number(c.AverageLapTime < 1 ? NoTime : c.AverageLapTime);
          }},
-        {"OR", T::Integer, 0, [](const Pass &, const Car &c, int) -> Value {
+        {"OR", T::Integer, 0,
+         [](const Pass &, const Car &c, int) -> Value {
              return number(c.OverallRank < 1 ? NoRank : c.OverallRank);
          }},
         {"LapsDown", T::Integer, 0,
          [](const Pass &p, const Car &c, int) -> Value { return number(p.isRace() ? c.LapsBLeader : 0); }},
         {"BestTime", T::Integer, 0,
          [](const Pass &, const Car &c, int) -> Value { return number(c.OverallBestTime); }},
-        {"St", T::Integer, 0, [](const Pass &, const Car &c, int) -> Value { return number(c.StartPosition); }},
+        {"St", T::Integer, 0,
+         [](const Pass &, const Car &c, int) -> Value { return number(c.StartPosition); }},
         {"Led", T::Integer, 0, [](const Pass &, const Car &c, int) -> Value { return number(c.LapsLed); }},
-        {"LPit", T::Integer, 0, [](const Pass &, const Car &c, int) -> Value { return number(c.LastPitLap); }},
+        {"LPit", T::Integer, 0,
+         [](const Pass &, const Car &c, int) -> Value { return number(c.LastPitLap); }},
         {"OutingLaps", T::Integer, 0,
          [](const Pass &, const Car &c, int) -> Value { return number(qint64(c.Laps) - c.LastPitLap); }},
-        {"MSP", T::Integer, 0, [](const Pass &p, const Car &c, int) -> Value {
+        {"MSP", T::Integer, 0,
+         [](const Pass &p, const Car &c, int) -> Value {
              return number(roundToInt64(double(qint64(c.Laps) - c.LastPitLap) * p.length * 1000.0));
          }},
-        {"ThisPit", T::Integer, 0, [](const Pass &, const Car &c, int) -> Value { return number(pitLaneTime(c, 0)); }},
-        {"LastPit", T::Integer, 0, [](const Pass &, const Car &c, int) -> Value { return number(pitLaneTime(c, 1)); }},
+        {"ThisPit", T::Integer, 0,
+         [](const Pass &, const Car &c, int) -> Value { return number(pitLaneTime(c, 0)); }},
+        {"LastPit", T::Integer, 0,
+         [](const Pass &, const Car &c, int) -> Value { return number(pitLaneTime(c, 1)); }},
         {"MaxL", T::Integer, 0,
          [](const Pass &, const Car &c, int) -> Value { return number(qint64(c.Laps) + c.CarLapsToGo); }},
-        {"L2G", T::Integer, 0, [](const Pass &, const Car &c, int) -> Value { return number(c.CarLapsToGo); }},
+        {"L2G", T::Integer, 0,
+         [](const Pass &, const Car &c, int) -> Value { return number(c.CarLapsToGo); }},
         {"RollAvg", T::Integer, 0,
          [](const Pass &, const Car &c, int) -> Value { return number(c.GreenAverageLapTime); }},
-        {"GapOnTrack", T::Integer, 0, [](const Pass &, const Car &c, int) -> Value {
+        {"GapOnTrack", T::Integer, 0,
+         [](const Pass &, const Car &c, int) -> Value {
              return number(c.Status == u"Active" ? c.GapOnTrack : -1);
          }},
         {"GapToNext", T::Integer, 0,
@@ -166,38 +185,49 @@ const QList<ScoreboardField> &fieldTable()
          [](const Pass &, const Car &c, int) -> Value { return number(c.BestSections.LapTime); }},
         {"Proj.", T::Integer, 0,
          [](const Pass &, const Car &c, int) -> Value { return number(c.ProjectedLapTime); }},
-        {"P+", T::Integer, 0, [](const Pass &, const Car &c, int) -> Value { return number(c.ProjectedRank); }},
-        {"LLR", T::Integer, 0, [](const Pass &, const Car &c, int) -> Value { return number(c.LastLapRank); }},
+        {"P+", T::Integer, 0,
+         [](const Pass &, const Car &c, int) -> Value { return number(c.ProjectedRank); }},
+        {"LLR", T::Integer, 0,
+         [](const Pass &, const Car &c, int) -> Value { return number(c.LastLapRank); }},
         {"Imp", T::Integer, 0,
          [](const Pass &, const Car &c, int) -> Value { return number(c.StartPosition - c.Rank); }},
         {"Chassis", T::Text, 40, [](const Pass &, const Car &c, int) -> Value { return c.Chassis; }},
         {"TireSupplier", T::Text, 40, [](const Pass &, const Car &c, int) -> Value { return c.Tires; }},
         {"Team", T::Text, 40, [](const Pass &, const Car &c, int) -> Value { return c.TeamName; }},
         {"Engine", T::Text, 40, [](const Pass &, const Car &c, int) -> Value { return c.Engine; }},
-        {"BP", T::Integer, 0, [](const Pass &, const Car &c, int) -> Value { return number(c.BestPosition); }},
-        {"WP", T::Integer, 0, [](const Pass &, const Car &c, int) -> Value { return number(c.WorstPosition); }},
-        {"TowFL", T::Integer, 0, [](const Pass &, const Car &c, int) -> Value { return towGap(c, c.FastLap); }},
+        {"BP", T::Integer, 0,
+         [](const Pass &, const Car &c, int) -> Value { return number(c.BestPosition); }},
+        {"WP", T::Integer, 0,
+         [](const Pass &, const Car &c, int) -> Value { return number(c.WorstPosition); }},
+        {"TowFL", T::Integer, 0,
+         [](const Pass &, const Car &c, int) -> Value { return towGap(c, c.FastLap); }},
         {"TowLL", T::Integer, 0, [](const Pass &, const Car &c, int) -> Value { return towGap(c, c.Laps); }},
         {"NTR", T::Integer, 0, [](const Pass &, const Car &c, int) -> Value { return number(c.NonTowRank); }},
-        {"NTFLap", T::Integer, 0, [](const Pass &, const Car &c, int) -> Value { return number(c.BestNonTowLap); }},
+        {"NTFLap", T::Integer, 0,
+         [](const Pass &, const Car &c, int) -> Value { return number(c.BestNonTowLap); }},
         {"NTFTime", T::Integer, 0,
          [](const Pass &, const Car &c, int) -> Value { return number(c.BestNonTowTime); }},
-        {"NTFSpeed", T::Float, 0, [](const Pass &p, const Car &c, int) -> Value {
+        {"NTFSpeed", T::Float, 0,
+         [](const Pass &p, const Car &c, int) -> Value {
              return c.BestNonTowTime >= 1 ? p.speed(c.BestNonTowTime) : 0.0;
          }},
-        {"QSpeed", T::Float, 0, [](const Pass &p, const Car &c, int) -> Value {
+        {"QSpeed", T::Float, 0,
+         [](const Pass &p, const Car &c, int) -> Value {
              return c.QTime > 0 && c.QLaps > 0 ? p.speed(double(c.QTime) / c.QLaps) : 0.0;
          }},
-        {"QLTime", T::Integer, 0, [](const Pass &, const Car &c, int) -> Value {
+        {"QLTime", T::Integer, 0,
+         [](const Pass &, const Car &c, int) -> Value {
              return number(c.QTime > 0 && c.QLaps > 0 ? roundToInt64(double(c.QTime) / c.QLaps) : 0);
          }},
-        {"QAttempt", T::Integer, 0, [](const Pass &, const Car &c, int) -> Value { return number(c.QAttempt); }},
+        {"QAttempt", T::Integer, 0,
+         [](const Pass &, const Car &c, int) -> Value { return number(c.QAttempt); }},
         {"QDay", T::Integer, 0, [](const Pass &, const Car &c, int) -> Value { return number(c.QDay); }},
         {"QTarget", T::Integer, 0,
          [](const Pass &p, const Car &c, int) -> Value { return number(QualifyingTarget(p, c)); }},
         {"QTotal+", T::Integer, 0,
          [](const Pass &, const Car &c, int) -> Value { return number(c.ProjectedQTime); }},
-        {"QRank", T::Integer, 0, [](const Pass &, const Car &c, int) -> Value {
+        {"QRank", T::Integer, 0,
+         [](const Pass &, const Car &c, int) -> Value {
              return number(c.QualifyingPosition < 1 ? NoRank : c.QualifyingPosition);
          }},
         {"QLaps", T::Integer, 0, [](const Pass &, const Car &c, int) -> Value { return number(c.QLaps); }},
@@ -224,8 +254,10 @@ const QList<ScoreboardField> &fieldTable()
         {"Aero", T::Text, 40, [](const Pass &, const Car &c, int) -> Value { return c.Aero; }},
         {"GLSP", T::Integer, 0, nullptr},
         {"LST", T::Integer, 0, nullptr},
-        {"TCL", T::Integer, 0, [](const Pass &, const Car &c, int) -> Value { return number(c.TireChangeLap); }},
-        {"Hybrid", T::Integer, 0, [](const Pass &, const Car &c, int) -> Value {
+        {"TCL", T::Integer, 0,
+         [](const Pass &, const Car &c, int) -> Value { return number(c.TireChangeLap); }},
+        {"Hybrid", T::Integer, 0,
+         [](const Pass &, const Car &c, int) -> Value {
              return number(roundToInt64(c.Telemetry.HybridRemain));
          }},
         {"DeployActive", T::Boolean, 0,

@@ -32,9 +32,11 @@ Rule ruleOf(const QString &code)
     if (isOneOf(code, {"FastTime", "LapTime", "Average", "PTime", "± FLT", "± PT", "BestTime", "ThisPit",
                        "LastPit", "GapOnTrack", "GapToNext", "NTFTime", "TowFL", "TowLL"}))
         return Rule::Time;
-    if (isOneOf(code, {"QWU", "QL1", "QL2", "QL3", "QL4", "QTotal", "Proj.", "Optimal", "QTarget", "QTotal+"}))
+    if (isOneOf(code,
+                {"QWU", "QL1", "QL2", "QL3", "QL4", "QTotal", "Proj.", "Optimal", "QTarget", "QTotal+"}))
         return Rule::TimeOrSpeed;
-    if (isOneOf(code, {"Gap", "Gap SPD", "Diff SPD", "Diff"}) || code.compare(u"Gap2Us", Qt::CaseInsensitive) == 0)
+    if (isOneOf(code, {"Gap", "Gap SPD", "Diff SPD", "Diff"}) ||
+        code.compare(u"Gap2Us", Qt::CaseInsensitive) == 0)
         return Rule::Gap;
     if (code == u"ElapsedTime")
         return Rule::Elapsed;

@@ -11,12 +11,12 @@ struct TCompetitorInfo;
 struct ScoreboardColumnFormat
 {
     enum class Rule {
-        NoField,   // the title names no field: the cell keeps its text ("Delta %")
-        Position,  // "POS": the row's place in the board
-        Text,      // stored text ("CK", "Nr", "Name", and any other code)
-        Rank,      // "OR", "QRank": empty for the no-rank mark
+        NoField,  // the title names no field: the cell keeps its text ("Delta %")
+        Position, // "POS": the row's place in the board
+        Text,     // stored text ("CK", "Nr", "Name", and any other code)
+        Rank,     // "OR", "QRank": empty for the no-rank mark
         Integer,
-        Gained,    // "P": "*" in front when the car gained places
+        Gained, // "P": "*" in front when the car gained places
         Time,
         TimeOrSpeed, // qualifying laps and totals: a speed with ShowAsSpeed
         Gap,         // gap texts: "0.000" is empty

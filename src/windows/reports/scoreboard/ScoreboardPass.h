@@ -25,8 +25,8 @@ struct ScoreboardPass
     QString sessionCode; // "VQ03"
     QString series;
     bool oval = false;
-    double length = 0;   // the track length in miles, or kilometres in a metric session
-    int ticksPerMs = 1;  // time units per millisecond, at least 1
+    double length = 0;  // the track length in miles, or kilometres in a metric session
+    int ticksPerMs = 1; // time units per millisecond, at least 1
     int decimals = 3;
     bool showMinutes = false;
     bool showAsSpeed = false;

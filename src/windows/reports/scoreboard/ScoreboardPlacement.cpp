@@ -25,7 +25,8 @@ void SetScoreboardTopRow(ResultTable &table, int topRow)
     });
 }
 
-ScoreboardPlacement PlaceScoreboardRows(const ResultTable &table, const ScoreboardLayout &layout, int secondRows)
+ScoreboardPlacement PlaceScoreboardRows(const ResultTable &table, const ScoreboardLayout &layout,
+                                        int secondRows)
 {
     ScoreboardPlacement placement;
     const int count = table.viewCount();
@@ -52,7 +53,8 @@ ScoreboardPlacement PlaceScoreboardRows(const ResultTable &table, const Scoreboa
         placed.tableRow = table.viewRow(at);
         placed.position = at;
         const int row = placed.tableRow;
-        int r = layout.qualifyingLayout && !table.isNull(row, position) ? int(table.integer(row, position)) : at;
+        int r =
+            layout.qualifyingLayout && !table.isNull(row, position) ? int(table.integer(row, position)) : at;
         if (layout.secondGridVisible) {
             placed.grid = r < placement.firstRows ? 0 : 1;
             r = r <= 2 * h ? (r - 1) % h + 1 : 0;
@@ -85,8 +87,8 @@ ScoreboardPlacement PlaceScoreboardRows(const ResultTable &table, const Scoreboa
     return placement;
 }
 
-void ShowScoreboardRows(const ResultTable &table, const ScoreboardPlacement &placement, const ScoreboardPass &pass,
-                        int topRow, GridModel &first, GridModel &second)
+void ShowScoreboardRows(const ResultTable &table, const ScoreboardPlacement &placement,
+                        const ScoreboardPass &pass, int topRow, GridModel &first, GridModel &second)
 {
     GridUpdate firstUpdate(first);
     GridUpdate secondUpdate(second);

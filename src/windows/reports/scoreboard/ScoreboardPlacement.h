@@ -46,8 +46,8 @@ ScoreboardPlacement PlaceScoreboardRows(const ResultTable &table, const Scoreboa
                                         int secondRows);
 
 // Writes the placed rows into the grids (one change notice per grid), each cell by the formatter.
-void ShowScoreboardRows(const ResultTable &table, const ScoreboardPlacement &placement, const ScoreboardPass &pass,
-                        int topRow, GridModel &first, GridModel &second);
+void ShowScoreboardRows(const ResultTable &table, const ScoreboardPlacement &placement,
+                        const ScoreboardPass &pass, int topRow, GridModel &first, GridModel &second);
 
 // The window size that shows every row and column of the grid: its left, the column widths and the row
 // heights with their grid lines, and one more default column and row.

@@ -45,8 +45,8 @@ ScoreboardRefreshResult RefreshScoreboard(ResultTable &table, const ScoreboardPa
         result.tableEmptied = true;
     }
     if (options.autoDisplayMode) {
-        result.sortKey = pass.runType == u"Q" || pass.runType == u"I" ? QStringLiteral("QRank")
-                                                                      : QStringLiteral("P");
+        result.sortKey =
+            pass.runType == u"Q" || pass.runType == u"I" ? QStringLiteral("QRank") : QStringLiteral("P");
         table.setCurrentIndex(result.sortKey);
     }
     if (!pass.competitors)
@@ -60,7 +60,8 @@ ScoreboardRefreshResult RefreshScoreboard(ResultTable &table, const ScoreboardPa
         try {
             row = values(pass, int(index));
         } catch (const std::exception &failure) {
-            result.errorCaption = QStringLiteral("ERROR Updating Scoreboard: %1 %2").arg(index).arg(car.Number);
+            result.errorCaption =
+                QStringLiteral("ERROR Updating Scoreboard: %1 %2").arg(index).arg(car.Number);
             LogFile().writeError(result.errorCaption, QString::fromLocal8Bit(failure.what()));
             continue;
         }

@@ -11,9 +11,9 @@ struct ScoreboardPass;
 // What the window owns that the refresh reads.
 struct ScoreboardOptions
 {
-    bool autoDisplayMode = true; // "Auto Display Mode": the board follows the session's own order
-    bool showAll = true;         // "Show All Cars"; off: only the check-marked cars
-    bool rebuildTable = false;   // set by resizes, column deletions and a new session or track
+    bool autoDisplayMode = true;  // "Auto Display Mode": the board follows the session's own order
+    bool showAll = true;          // "Show All Cars"; off: only the check-marked cars
+    bool rebuildTable = false;    // set by resizes, column deletions and a new session or track
     bool fromRefreshItem = false; // the "Refresh" item: the board starts over
 };
 

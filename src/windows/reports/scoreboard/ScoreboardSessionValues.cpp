@@ -58,8 +58,8 @@ ScoreboardSessionValues SessionPanelValues(const TSessionInfo &session, bool ova
     const bool underGreen = values.flag == u'G';
     const bool underYellow = values.flag == u'Y';
     if (session.RunType == u"R") {
-        values.greenTime = QString::number(session.GreenLaps) + u'/' +
-                           shortTime(underGreen ? green + running : green);
+        values.greenTime =
+            QString::number(session.GreenLaps) + u'/' + shortTime(underGreen ? green + running : green);
         values.yellowTime = QString::number(session.YellowLaps) + u'/' +
                             (underYellow ? runningYellowTime(yellow + running) : shortTime(yellow));
     } else if (!(session.RunType == u"Q" && oval)) {

@@ -87,16 +87,18 @@ void arrangeStrip(SessionPanelArrangement &panel, const SessionPanelInput &input
     at.below(L::labSessionTime, L::valSession, first, Gap);
     at.below(L::valSessionTime, L::labSessionTime, first);
 
-    const int second = first + std::max({at.size(L::labSessionTime).width(), at.size(L::valSessionTime).width(),
-                                          at.size(L::valSession).width()}) +
+    const int second = first +
+                       std::max({at.size(L::labSessionTime).width(), at.size(L::valSessionTime).width(),
+                                 at.size(L::valSession).width()}) +
                        Gap;
     at.put(L::labTimeOfDay, second, 0);
     at.below(L::valTimeOfDay, L::labTimeOfDay, second);
     at.below(L::labTimeToGo, L::valTimeOfDay, second, Gap);
     at.below(L::valTimeToGo, L::labTimeToGo, second);
 
-    const int third = second + std::max({at.size(L::labTimeOfDay).width(), at.size(L::valTimeOfDay).width(),
-                                         at.size(L::valTimeToGo).width()}) +
+    const int third = second +
+                      std::max({at.size(L::labTimeOfDay).width(), at.size(L::valTimeOfDay).width(),
+                                at.size(L::valTimeToGo).width()}) +
                       Gap;
     at.put(L::labGreenTime, third, 0);
     at.below(L::valGreenTime, L::labGreenTime, third);
@@ -108,15 +110,15 @@ void arrangeStrip(SessionPanelArrangement &panel, const SessionPanelInput &input
     at.put(L::labYellowPeriods, fourth, at.rect(L::labYellowTime).top());
     at.below(L::valYellowPeriods, L::labYellowPeriods, fourth);
 
-    const int height = std::max({at.rect(L::valSessionTime).bottom() + 1, input.logo1.height(),
-                                 input.logo2.height()}) +
-                       Gap;
+    const int height =
+        std::max({at.rect(L::valSessionTime).bottom() + 1, input.logo1.height(), input.logo2.height()}) + Gap;
     panel.panel = QSize(width, height);
 }
 
 void arrangeColumn(SessionPanelArrangement &panel, const SessionPanelInput &input, Placer &at)
 {
-    const int width = std::max({input.logo1.width(), input.logo2.width(), at.size(L::labYellowTime).width()}) + Gap;
+    const int width =
+        std::max({input.logo1.width(), input.logo2.width(), at.size(L::labYellowTime).width()}) + Gap;
     const int height = input.clientHeight;
     panel.panel = QSize(width, height);
     panel.logo1 = QRect(QPoint(Margin, Margin), input.logo1);

@@ -78,9 +78,10 @@ TColor labelColor(PanelLabel label)
 }
 
 const char *const LabelNames[PanelLabelCount] = {
-    "labSession",   "valSession",   "labSessionTime",   "valSessionTime",   "labTimeToGo",  "valTimeToGo",
-    "labGreenTime", "valGreenTime", "labYellowTime",    "valYellowTime",    "labYellowPeriods",
-    "valYellowPeriods", "labTimeOfDay", "valTimeOfDay", "labTotalLaps", "valTotalLaps"};
+    "labSession",    "valSession",    "labSessionTime",   "valSessionTime",
+    "labTimeToGo",   "valTimeToGo",   "labGreenTime",     "valGreenTime",
+    "labYellowTime", "valYellowTime", "labYellowPeriods", "valYellowPeriods",
+    "labTimeOfDay",  "valTimeOfDay",  "labTotalLaps",     "valTotalLaps"};
 
 QString stripGainMark(const QString &text)
 {
@@ -90,7 +91,8 @@ QString stripGainMark(const QString &text)
 } // namespace
 
 TF7::TF7(TfrmMain &main)
-    : ReportFrame(QStringLiteral("F7"), QStringLiteral("F7 - Scoreboard"), scoreboardTraits(), scoreboardReport())
+    : ReportFrame(QStringLiteral("F7"), QStringLiteral("F7 - Scoreboard"), scoreboardTraits(),
+                  scoreboardReport())
     , m_main(main)
 {
     AddScoreboardFields(ScoreboardTable);
@@ -124,7 +126,8 @@ void TF7::buildPage()
     sgdResults2->setObjectName(QStringLiteral("sgdResults2"));
     sgdResults2->hide();
     for (StringGridView *view : {sgdResults, sgdResults2}) {
-        view->setStyler([this](const GridModel &grid, int column, int row) { return cellStyle(grid, column, row); });
+        view->setStyler(
+            [this](const GridModel &grid, int column, int row) { return cellStyle(grid, column, row); });
         GridModel *grid = &view->grid();
         connect(view, &StringGridView::cellPressed, this,
                 [this, grid](const GridClick &click) { clickGrid(*grid, click); });
@@ -150,9 +153,8 @@ void TF7::buildPage()
     imgFlag->setObjectName(QStringLiteral("imgFlag"));
     styleLabels();
     page->installEventFilter(this);
-    setOwnPage(page, m_results, [this](const GridModel &grid, int column, int row) {
-        return cellStyle(grid, column, row);
-    });
+    setOwnPage(page, m_results,
+               [this](const GridModel &grid, int column, int row) { return cellStyle(grid, column, row); });
 }
 
 void TF7::addMenu()
@@ -168,8 +170,10 @@ void TF7::addMenu()
     disabled("mnuEditColumn", "Edit Column");
     disabled("mnuAddColumn", "Insert Column");
     disabled("mnuDeleteColumn", "Delete Column");
-    addCommand(QStringLiteral("mnuFullScreen"), QStringLiteral("Full Screen"), {}, [this] { mnuFullScreenClick(); });
-    addCommand(QStringLiteral("mnuSessionFont"), QStringLiteral("Session Font"), {}, [this] { setSessionFont(); });
+    addCommand(QStringLiteral("mnuFullScreen"), QStringLiteral("Full Screen"), {},
+               [this] { mnuFullScreenClick(); });
+    addCommand(QStringLiteral("mnuSessionFont"), QStringLiteral("Session Font"), {},
+               [this] { setSessionFont(); });
     addCommand(QStringLiteral("mnuTopRow"), QStringLiteral("TopRow"), {}, [this] { mnuTopRowClick(); });
     disabled("mnuApplyToAll", "Apply To All");
     addCommand(QStringLiteral("mnuBackgroundColor"), QStringLiteral("Background Color"), {},
@@ -222,8 +226,9 @@ CellStyle TF7::cellStyle(const GridModel &grid, int column, int row) const
     CellStyle style;
     style.text = stripGainMark(grid.cell(column, row));
     const QString title = grid.title(column);
-    style.alignment = (title == u"Name" || title == u"Status" || title == u"CLASS" ? Qt::AlignLeft : Qt::AlignRight) |
-                      Qt::AlignVCenter;
+    style.alignment =
+        (title == u"Name" || title == u"Status" || title == u"CLASS" ? Qt::AlignLeft : Qt::AlignRight) |
+        Qt::AlignVCenter;
     if (row == 0) {
         style.brush = TitleColor;
         style.bold = true;
@@ -242,7 +247,8 @@ void TF7::styleLabels()
         QFont font = m_sessionFont;
         font.setBold(PanelLabel(i) == PanelLabel::valSession);
         m_labels[i]->setFont(font);
-        m_labels[i]->setStyleSheet(QStringLiteral("color: %1").arg(ToQColor(labelColor(PanelLabel(i))).name()));
+        m_labels[i]->setStyleSheet(
+            QStringLiteral("color: %1").arg(ToQColor(labelColor(PanelLabel(i))).name()));
     }
     pnlSessionInfo->setFont(m_sessionFont);
 }
@@ -251,7 +257,8 @@ void TF7::applyRowHeights()
 {
     const int height = FontTextMetrics(sgdResults->font()).height(QStringLiteral("X")) + RowSpace + 2;
     m_results.setDefaultRowHeight(height);
-    m_results2.setDefaultRowHeight(FontTextMetrics(sgdResults2->font()).height(QStringLiteral("X")) + RowSpace + 2);
+    m_results2.setDefaultRowHeight(FontTextMetrics(sgdResults2->font()).height(QStringLiteral("X")) +
+                                   RowSpace + 2);
 }
 
 void TF7::applyReportFont(const QFont &font)
@@ -458,7 +465,8 @@ void TF7::ShowTable()
     SetScoreboardTopRow(ScoreboardTable, TopRow);
     ScoreboardLayout layout;
     layout.autoDisplayMode = checked("mnuAutoDisplayMode");
-    layout.qualifyingLayout = IsQualifyingLayout(layout.autoDisplayMode, session.RunType, session.Series, Track.Oval);
+    layout.qualifyingLayout =
+        IsQualifyingLayout(layout.autoDisplayMode, session.RunType, session.Series, Track.Oval);
     layout.secondGridVisible = secondGridShown();
     layout.sessionCode = session.SessionCode;
     layout.topRow = TopRow;
@@ -474,8 +482,8 @@ void TF7::ShowTable()
 
 void TF7::mnuTopRowClick()
 {
-    const std::optional<QString> answer =
-        Dialogs::current().input(QStringLiteral("Top Row"), QStringLiteral("Top Row"), QString::number(TopRow));
+    const std::optional<QString> answer = Dialogs::current().input(
+        QStringLiteral("Top Row"), QStringLiteral("Top Row"), QString::number(TopRow));
     bool whole = false;
     const int value = answer ? answer->trimmed().toInt(&whole) : 0;
     if (whole)
@@ -533,7 +541,8 @@ void TF7::setSessionFont()
 
 void TF7::mnuBackgroundColorClick()
 {
-    if (const std::optional<qint32> color = Dialogs::current().chooseColor(QStringLiteral("Background Color"), m_background)) {
+    if (const std::optional<qint32> color =
+            Dialogs::current().chooseColor(QStringLiteral("Background Color"), m_background)) {
         m_background = *color;
         sgdResults->viewport()->update();
         sgdResults2->viewport()->update();
@@ -554,10 +563,12 @@ void TF7::clickGrid(GridModel &grid, const GridClick &click)
             TCompetitorInfo &car = LiveCompetitors[index];
             const QString title = windowTitle();
             setWindowTitle(QStringLiteral("Change Car Color"));
-            if (const std::optional<qint32> color = Dialogs::current().chooseColor(windowTitle(), car.CarColor))
+            if (const std::optional<qint32> color =
+                    Dialogs::current().chooseColor(windowTitle(), car.CarColor))
                 car.CarColor = *color;
             setWindowTitle(QStringLiteral("Change Outline Color"));
-            if (const std::optional<qint32> color = Dialogs::current().chooseColor(windowTitle(), car.PenColor))
+            if (const std::optional<qint32> color =
+                    Dialogs::current().chooseColor(windowTitle(), car.PenColor))
                 car.PenColor = *color;
             SaveCarColors(car);
             setWindowTitle(title);
@@ -595,11 +606,14 @@ void TF7::loadOwnSettings(const IniFile &settings, const QString &section)
         showMaximized();
     QFont font = sgdResults->font();
     font.setFamily(settings.readString(section, QStringLiteral("FontName"), font.family()));
-    if (const int size = settings.readInteger(section, QStringLiteral("FontSize"), font.pointSize()); size > 0)
+    if (const int size = settings.readInteger(section, QStringLiteral("FontSize"), font.pointSize());
+        size > 0)
         font.setPointSize(size);
     m_background = TColor(settings.readInteger(section, QStringLiteral("Background"), m_background));
-    m_sessionFont.setFamily(settings.readString(section, QStringLiteral("SessionFontName"), m_sessionFont.family()));
-    if (const int size = settings.readInteger(section, QStringLiteral("SessionFontSize"), m_sessionFont.pointSize());
+    m_sessionFont.setFamily(
+        settings.readString(section, QStringLiteral("SessionFontName"), m_sessionFont.family()));
+    if (const int size =
+            settings.readInteger(section, QStringLiteral("SessionFontSize"), m_sessionFont.pointSize());
         size > 0)
         m_sessionFont.setPointSize(size);
     const QString columns = settings.sectionExists(section) ? section : QStringLiteral("SessionResults");

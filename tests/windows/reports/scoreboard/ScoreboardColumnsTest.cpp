@@ -1,11 +1,11 @@
+#include "windows/reports/scoreboard/ScoreboardColumns.h"
+
 #include "platform/FieldsFile.h"
 #include "platform/IniFile.h"
 #include "ui/grid/GridModel.h"
 #include "ui/grid/TextMetrics.h"
-#include "windows/reports/scoreboard/ScoreboardColumns.h"
 
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,7 +13,10 @@ namespace {
 class ScoreboardColumnsTest : public ::testing::Test
 {
 protected:
-    IniFile settings() const { return IniFile(m_dir.filePath(QStringLiteral("main.ini")), IniFile::Mode::InMemory); }
+    IniFile settings() const
+    {
+        return IniFile(m_dir.filePath(QStringLiteral("main.ini")), IniFile::Mode::InMemory);
+    }
     QString folder() const { return m_dir.path() + u'/'; }
     void fields(const char *name, const QStringList &titles)
     {
@@ -46,11 +49,13 @@ TEST_F(ScoreboardColumnsTest, StoredSetClosesUpOverEmptyTitles)
         int width;
     } stored[] = {{"P", 40}, {"", 0}, {"Nr", 60}, {"TOD", 70}};
     for (int i = 0; i < 4; ++i) {
-        file.writeString(section, QStringLiteral("ColumnTitle_%1").arg(i), QString::fromLatin1(stored[i].title));
+        file.writeString(section, QStringLiteral("ColumnTitle_%1").arg(i),
+                         QString::fromLatin1(stored[i].title));
         file.writeInteger(section, QStringLiteral("ColumnWidth_%1").arg(i), stored[i].width);
     }
     InitStoredColumns(m_grid, file, section, 8, false);
-    EXPECT_EQ(m_grid.titles(), (QStringList{QStringLiteral("P"), QStringLiteral("Nr"), QStringLiteral("ElapsedTime")}));
+    EXPECT_EQ(m_grid.titles(),
+              (QStringList{QStringLiteral("P"), QStringLiteral("Nr"), QStringLiteral("ElapsedTime")}));
     EXPECT_EQ(m_grid.columnWidth(0), 40);
     EXPECT_EQ(m_grid.columnWidth(1), 60);
 }
@@ -59,7 +64,8 @@ TEST_F(ScoreboardColumnsTest, WithoutTheWindowsSectionTheResultsColumnsCount)
 {
     IniFile file = settings();
     file.writeInteger(QStringLiteral("SessionResults"), QStringLiteral("ColCount"), 2);
-    file.writeString(QStringLiteral("SessionResults"), QStringLiteral("ColumnTitle_1"), QStringLiteral("Laps"));
+    file.writeString(QStringLiteral("SessionResults"), QStringLiteral("ColumnTitle_1"),
+                     QStringLiteral("Laps"));
     InitStoredColumns(m_grid, file, QStringLiteral("TimingWindow_3"), 8, false);
     EXPECT_EQ(m_grid.titles(), (QStringList{QStringLiteral("CK"), QStringLiteral("Laps")}));
 }
@@ -74,7 +80,8 @@ TEST_F(ScoreboardColumnsTest, ABrokenColumnCountIsIgnored)
 
 TEST_F(ScoreboardColumnsTest, FieldsFileOfTheLongestPrefix)
 {
-    AutoDisplaySession session{QStringLiteral("P"), QStringLiteral("VQ03X"), QStringLiteral("Series"), false, 0};
+    AutoDisplaySession session{QStringLiteral("P"), QStringLiteral("VQ03X"), QStringLiteral("Series"), false,
+                               0};
     const QStringList current{QStringLiteral("P"), QStringLiteral("Nr"), QStringLiteral("Name")};
     EXPECT_EQ(AutoDisplayTitles(session, folder(), current, false), current); // no file: nothing loaded
     fields(".fields", {QStringLiteral("P"), QStringLiteral("Nr"), QStringLiteral("Laps")});
@@ -94,11 +101,13 @@ TEST_F(ScoreboardColumnsTest, BuiltInSets)
     EXPECT_EQ(race.size(), 11);
     EXPECT_FALSE(race.contains(u"Tire"));
     EXPECT_EQ(race[6], u"LastSpeed");
-    AutoDisplaySession ovalQualifying{QStringLiteral("Q"), QStringLiteral("Q1"), QStringLiteral("Series"), true, 1};
+    AutoDisplaySession ovalQualifying{QStringLiteral("Q"), QStringLiteral("Q1"), QStringLiteral("Series"),
+                                      true, 1};
     EXPECT_EQ(BuiltInScoreboardTitles(ovalQualifying).mid(7),
               (QStringList{QStringLiteral("QL1"), QStringLiteral("QL2"), QStringLiteral("QStatus")}));
     // Two-grid qualifying keeps five of the current titles.
-    AutoDisplaySession brambo{QStringLiteral("Q"), QStringLiteral("VQ01"), QStringLiteral("Brambo"), false, 0};
+    AutoDisplaySession brambo{QStringLiteral("Q"), QStringLiteral("VQ01"), QStringLiteral("Brambo"), false,
+                              0};
     EXPECT_EQ(AutoDisplayTitles(brambo, folder(), DefaultScoreboardTitles(false), true).size(), 5);
 }
 

@@ -1,5 +1,6 @@
-#include "ScoreboardFixture.h"
 #include "windows/reports/scoreboard/ScoreboardFormat.h"
+
+#include "ScoreboardFixture.h"
 #include "windows/reports/scoreboard/ScoreboardRefresh.h"
 
 using namespace Qt::StringLiterals;
@@ -79,9 +80,9 @@ TEST_F(ScoreboardFormatTest, TextRulesByCode)
         {u"Gap"_s, u""_s},
         {u"Diff"_s, u"---"_s},
         {u"LD"_s, u"2"_s},
-        {u"laps"_s, u"10"_s},           // found without regard to case, shown as plain text
-        {u"Delta %"_s, std::nullopt},   // names no field: the cell keeps its text
-        {u"PIC"_s, u""_s},              // never written
+        {u"laps"_s, u"10"_s},         // found without regard to case, shown as plain text
+        {u"Delta %"_s, std::nullopt}, // names no field: the cell keeps its text
+        {u"PIC"_s, u""_s},            // never written
         {u"OverallBS"_s, u""_s},
         {u"DeployActive"_s, u"True"_s},
         {u"RegenActive"_s, u"False"_s},

@@ -1,6 +1,7 @@
+#include "windows/reports/scoreboard/ScoreboardPlacement.h"
+
 #include "ScoreboardFixture.h"
 #include "ui/grid/GridModel.h"
-#include "windows/reports/scoreboard/ScoreboardPlacement.h"
 #include "windows/reports/scoreboard/ScoreboardRefresh.h"
 
 namespace {
@@ -44,8 +45,11 @@ TEST_F(ScoreboardPlacementTest, RowCountsOfTheLayouts)
         const char *code;
         bool qualifyingLayout;
         int first, second;
-    } cases[] = {{"VQ01", true, 31, -1}, {"VQ02", true, 16, 16}, {"VQ03", true, 13, 19},
-                 {"VQ04", true, 13, 19}, {"R", false, 31, -1}};
+    } cases[] = {{"VQ01", true, 31, -1},
+                 {"VQ02", true, 16, 16},
+                 {"VQ03", true, 13, 19},
+                 {"VQ04", true, 13, 19},
+                 {"R", false, 31, -1}};
     for (const auto &c : cases) {
         ScoreboardLayout layout = qualifying(c.code);
         layout.qualifyingLayout = c.qualifyingLayout;

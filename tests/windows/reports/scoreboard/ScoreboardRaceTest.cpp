@@ -65,7 +65,9 @@ TEST_F(ScoreboardRaceTest, BoardShowsTheDemoRaceAsTheModelHoldsIt)
     ASSERT_GT(DisplayOrder.size(), 2);
     for (int slot = 1; slot < DisplayOrder.size(); ++slot) {
         const TCompetitorInfo &car = DisplayCompetitors[DisplayOrder[slot].Index];
-        const auto cell = [&](const char *title) { return grid.cell(grid.findTitle(QString::fromLatin1(title)), slot); };
+        const auto cell = [&](const char *title) {
+            return grid.cell(grid.findTitle(QString::fromLatin1(title)), slot);
+        };
         EXPECT_EQ(cell("Nr").trimmed(), car.Number) << slot;
         EXPECT_EQ(cell("P"), QString::number(reported.at(car.Number))) << car.Number.toStdString();
         EXPECT_EQ(cell("Laps"), QString::number(car.Laps));
@@ -86,7 +88,8 @@ TEST_F(ScoreboardRaceTest, BoardAtMidRace)
     TfrmMain main;
     main.show();
     main.OpenTimingWindow();
-    auto *board = qobject_cast<TF7 *>(main.windowList(WindowRegistration::ListKind::TimingWindows).value(0).data());
+    auto *board =
+        qobject_cast<TF7 *>(main.windowList(WindowRegistration::ListKind::TimingWindows).value(0).data());
     ASSERT_TRUE(board);
     board->resize(700, 420);
     board->refreshNow();

@@ -1,5 +1,6 @@
-#include "ScoreboardFixture.h"
 #include "windows/reports/scoreboard/ScoreboardRefresh.h"
+
+#include "ScoreboardFixture.h"
 
 #include <stdexcept>
 

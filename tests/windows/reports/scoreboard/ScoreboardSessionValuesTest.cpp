@@ -1,6 +1,7 @@
+#include "windows/reports/scoreboard/ScoreboardSessionValues.h"
+
 #include "session/SessionInfo.h"
 #include "ui/grid/TextMetrics.h"
-#include "windows/reports/scoreboard/ScoreboardSessionValues.h"
 #include "windows/reports/scoreboard/SessionPanelLayout.h"
 
 #include <gtest/gtest.h>
@@ -53,11 +54,13 @@ TEST(ScoreboardSessionValuesTest, TimeToGoForms)
         const char *text;
         int laps;
         const char *shown;
-    } cases[] = {{"0", 7, "7"}, {"0:10:00", 7, "7/0:10:00"}, {"0:10:00", 90000, "0:10:00"}, {"0:10:00", 0, "0:10:00"}};
+    } cases[] = {
+        {"0", 7, "7"}, {"0:10:00", 7, "7/0:10:00"}, {"0:10:00", 90000, "0:10:00"}, {"0:10:00", 0, "0:10:00"}};
     for (const auto &c : cases) {
         session.TimeToGoText = QString::fromLatin1(c.text);
         session.LapsToGo = c.laps;
-        EXPECT_EQ(SessionPanelValues(session, false).timeToGo, QString::fromLatin1(c.shown)) << c.text << c.laps;
+        EXPECT_EQ(SessionPanelValues(session, false).timeToGo, QString::fromLatin1(c.shown))
+            << c.text << c.laps;
     }
     session.RunType = QStringLiteral("P");
     session.TimeToGoText = QStringLiteral("0");

@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QFile>
 #include <QLabel>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -103,7 +102,8 @@ TEST_F(ScoreboardWindowTest, ShowsTheRaceInItsBuiltInColumns)
     EXPECT_EQ(board->objectName(), u"F7_0");
     EXPECT_EQ(board->windowSection(QStringLiteral("F7")), u"TimingWindow_0");
     EXPECT_EQ(board->results().titles().mid(0, 4),
-              (QStringList{QStringLiteral("P"), QStringLiteral("Nr"), QStringLiteral("Name"), QStringLiteral("Laps")}));
+              (QStringList{QStringLiteral("P"), QStringLiteral("Nr"), QStringLiteral("Name"),
+                           QStringLiteral("Laps")}));
     EXPECT_EQ(board->results().cell(1, 1).trimmed(), u"7");
     EXPECT_EQ(board->results().cell(1, 3).trimmed(), u"12");
     EXPECT_EQ(board->panelLabel(PanelLabel::labGreenTime)->text(), u"Green Laps/Time");
@@ -178,7 +178,8 @@ TEST_F(ScoreboardWindowTest, BoardsKeepTheirOwnColumnsInTheirOwnSections)
                               QStringLiteral("TimingWindow_"), true),
               2);
     ASSERT_TRUE(settings.flush());
-    EXPECT_EQ(settings.readString(QStringLiteral("TimingWindow_1"), QStringLiteral("ColumnTitle_2")), u"LapTime");
+    EXPECT_EQ(settings.readString(QStringLiteral("TimingWindow_1"), QStringLiteral("ColumnTitle_2")),
+              u"LapTime");
 
     for (int i = 0; i < 2; ++i) {
         TF7 *board = i == 0 ? first : second;
