@@ -131,6 +131,11 @@ void TF7::buildPage()
         GridModel *grid = &view->grid();
         connect(view, &StringGridView::cellPressed, this,
                 [this, grid](const GridClick &click) { clickGrid(*grid, click); });
+        // A data row's time card opens after the click handler returns: the card is a window of its own.
+        connect(
+            view, &QAbstractItemView::doubleClicked, this,
+            [this, grid](const QModelIndex &index) { openTimeCard(*grid, index.row() + 1); },
+            Qt::QueuedConnection);
     }
 
     pnlSessionInfo = new QWidget(page);
@@ -586,6 +591,14 @@ void TF7::clickGrid(GridModel &grid, const GridClick &click)
     }
 }
 
+void TF7::openTimeCard(const GridModel &grid, int row)
+{
+    const int carColumn = grid.findTitle(QStringLiteral("Nr"));
+    const QString number = carColumn >= 0 ? grid.cell(carColumn, row).trimmed() : QString();
+    if (row > 0 && !number.isEmpty() && m_main.neighbours().timeCards)
+        m_main.neighbours().timeCards->ShowTimeCard(number);
+}
+
 // --- Settings ----------------------------------------------------------------------------------------------
 
 void TF7::LoadSettings(const IniFile &settings, const QString &section)
@@ -651,19 +664,20 @@ void TF7::resizeEvent(QResizeEvent *event)
     RebuildTable = true;
 }
 
-void TF7::hideEvent(QHideEvent *event)
-{
-    ReportFrame::hideEvent(event);
-}
-
 bool TF7::eventFilter(QObject *watched, QEvent *event)
 {
     if (pnlSessionInfo && watched == pnlSessionInfo && event->type() == QEvent::MouseButtonDblClick) {
         toggleBorders();
         return true;
     }
-    if (pnlSessionInfo && watched == pnlSessionInfo->parentWidget() && event->type() == QEvent::Resize)
-        ResetSessionInfo();
+    if (pnlSessionInfo && watched == pnlSessionInfo->parentWidget()) {
+        if (event->type() == QEvent::Resize)
+            ResetSessionInfo();
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            toggleFullScreenMode();
+            return true;
+        }
+    }
     return ReportFrame::eventFilter(watched, event);
 }
 

@@ -54,6 +54,8 @@ public:
     // A mouse-down on a grid: Shift toggles the car's check mark, Ctrl changes its colours and opens its
     // time card (or adds it to the last one).
     void clickGrid(GridModel &grid, const GridClick &click);
+    // A double click on a data row: the time card of the row's car.
+    void openTimeCard(const GridModel &grid, int row);
 
     GridModel &results() { return m_results; }
     GridModel &results2() { return m_results2; }
@@ -74,7 +76,6 @@ protected:
     void loadOwnSettings(const IniFile &settings, const QString &section) override;
     void saveOwnSettings(IniFile &settings, const QString &section) const override;
     void resizeEvent(QResizeEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -199,3 +199,35 @@ TEST_F(ScoreboardWindowTest, HidingSavesTheWindowsSection)
 }
 
 } // namespace
+
+TEST_F(ScoreboardWindowTest, FullScreenThenDoubleClicksSwitchTheBorder)
+{
+    TF7 *board = open();
+    ASSERT_TRUE(board);
+    board->mnuFullScreenClick();
+    EXPECT_TRUE(board->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(board->item(QStringLiteral("mnuHideBorders"))->isChecked());
+    board->toggleFullScreenMode();
+    EXPECT_FALSE(board->windowFlags().testFlag(Qt::FramelessWindowHint));
+    board->toggleFullScreenMode();
+    EXPECT_TRUE(board->windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
+TEST_F(ScoreboardWindowTest, ResetColumnWidthsWritesTheBoardsSection)
+{
+    TF7 *board = open();
+    ASSERT_TRUE(board);
+    board->item(QStringLiteral("mnuResetColumnWidths"))->trigger();
+    const IniFile settings(folder.path() + QStringLiteral("/main.ini"), IniFile::Mode::InMemory);
+    EXPECT_EQ(settings.readInteger(QStringLiteral("TimingWindow_0"), QStringLiteral("ColCount")),
+              board->results().columnCount());
+    EXPECT_FALSE(settings.sectionExists(QStringLiteral("F7")));
+}
+
+TEST_F(ScoreboardWindowTest, DoubleClickOnARowOpensItsTimeCard)
+{
+    TF7 *board = open();
+    ASSERT_TRUE(board);
+    board->openTimeCard(board->results(), 2);
+    EXPECT_EQ(timeCards->shown, QStringList{QStringLiteral("3")});
+}
