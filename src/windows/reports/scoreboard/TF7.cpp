@@ -477,6 +477,11 @@ void TF7::ShowTable()
     layout.topRow = TopRow;
     const ScoreboardPlacement placement = PlaceScoreboardRows(ScoreboardTable, layout, m_results2.rowCount());
     ShowScoreboardRows(ScoreboardTable, placement, m_pass, TopRow, m_results, m_results2);
+    // From a top row on the board shows only the rows that fit: it has no scroll bar to reach more.
+    if (TopRow > 0 && sgdResults->isVisible()) {
+        const int fit = sgdResults->viewport()->height() / std::max(m_results.defaultRowHeight(), 1);
+        m_results.setRowCount(std::min(m_results.rowCount(), fit + 1));
+    }
     if (checked("mnuAutosize") && isWindow() && !isDocked()) {
         const int line = checked("mnuGridBorders") ? 1 : 0;
         resize(ScoreboardAutosize(m_results, sgdResults->x(), line));
