@@ -168,6 +168,8 @@ TEST_F(ScoreboardWindowTest, BoardsKeepTheirOwnColumnsInTheirOwnSections)
     IniFile settings(folder.path() + QStringLiteral("/main.ini"), IniFile::Mode::InMemory);
     const QStringList columns[] = {{QStringLiteral("P"), QStringLiteral("Nr")},
                                    {QStringLiteral("Nr"), QStringLiteral("Laps"), QStringLiteral("LapTime")}};
+    second->TopRow = 4;
+    second->item(QStringLiteral("mnuShowSpeed"))->setChecked(true);
     for (int i = 0; i < 2; ++i) {
         TF7 *board = i == 0 ? first : second;
         board->item(QStringLiteral("mnuAutoDisplayMode"))->setChecked(false);
@@ -187,6 +189,10 @@ TEST_F(ScoreboardWindowTest, BoardsKeepTheirOwnColumnsInTheirOwnSections)
         board->LoadSettings(settings, QStringLiteral("TimingWindow_%1").arg(i));
         EXPECT_EQ(board->results().titles(), columns[i]) << i;
     }
+    EXPECT_EQ(second->TopRow, 4);
+    EXPECT_EQ(first->TopRow, 0);
+    EXPECT_TRUE(second->item(QStringLiteral("mnuShowSpeed"))->isChecked());
+    EXPECT_FALSE(first->item(QStringLiteral("mnuShowSpeed"))->isChecked());
 }
 
 TEST_F(ScoreboardWindowTest, HidingSavesTheWindowsSection)
