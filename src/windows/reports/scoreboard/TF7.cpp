@@ -154,6 +154,8 @@ void TF7::buildPage()
     imgLogo1->setObjectName(QStringLiteral("imgLogo1"));
     imgLogo2 = new QLabel(pnlSessionInfo);
     imgLogo2->setObjectName(QStringLiteral("imgLogo2"));
+    imgLogo1->installEventFilter(this);
+    imgLogo2->installEventFilter(this);
     imgFlag = new QLabel(pnlSessionInfo);
     imgFlag->setObjectName(QStringLiteral("imgFlag"));
     styleLabels();
@@ -313,6 +315,30 @@ void TF7::loadLogos()
     };
     load(imgLogo1, "Logo1", true);
     load(imgLogo2, "Logo2", false);
+}
+
+void TF7::chooseLogo(int which)
+{
+    const QString key = QStringLiteral("Logo%1").arg(which);
+    IniFile settings(SettingsFileBase + QStringLiteral(".ini"), IniFile::Mode::InMemory);
+    const std::optional<QString> file =
+        Dialogs::current().openFile({QStringLiteral("Logo"),
+                                     QStringLiteral("Pictures|*.png;*.bmp;*.jpg|All Files|*.*"),
+                                     {},
+                                     settings.readString(QStringLiteral("F7"), key),
+                                     {}});
+    QImage picture;
+    // A picture that cannot be read leaves the logo and its key as they were.
+    if (file && picture.load(*file)) {
+        QLabel *logo = which == 1 ? imgLogo1 : imgLogo2;
+        logo->setPixmap(QPixmap::fromImage(picture));
+        logo->resize(picture.size());
+        logo->show();
+        settings.writeString(QStringLiteral("F7"), key, *file);
+        ResetSessionInfo();
+    }
+    if (!settings.flush())
+        LogFile().writeError(QStringLiteral("Scoreboard logo"), settings.errorString());
 }
 
 void TF7::showFlag(const QString &pictureFile, QChar flag)
@@ -671,6 +697,10 @@ void TF7::resizeEvent(QResizeEvent *event)
 
 bool TF7::eventFilter(QObject *watched, QEvent *event)
 {
+    if ((watched == imgLogo1 || watched == imgLogo2) && event->type() == QEvent::MouseButtonDblClick) {
+        chooseLogo(watched == imgLogo1 ? 1 : 2);
+        return true;
+    }
     if (pnlSessionInfo && watched == pnlSessionInfo && event->type() == QEvent::MouseButtonDblClick) {
         toggleBorders();
         return true;

@@ -51,6 +51,8 @@ public:
     void setSessionFont();
     void mnuBackgroundColorClick();
     void ResetColumns();
+    // A double click on a logo: a picture file for it, kept under "Logo1" or "Logo2".
+    void chooseLogo(int which);
     // A mouse-down on a grid: Shift toggles the car's check mark, Ctrl changes its colours and opens its
     // time card (or adds it to the last one).
     void clickGrid(GridModel &grid, const GridClick &click);

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -236,4 +237,27 @@ TEST_F(ScoreboardWindowTest, DoubleClickOnARowOpensItsTimeCard)
     ASSERT_TRUE(board);
     board->openTimeCard(board->results(), 2);
     EXPECT_EQ(timeCards->shown, QStringList{QStringLiteral("3")});
+}
+
+TEST_F(ScoreboardWindowTest, ALogoPictureIsKeptUnderItsKeyUnlessItCannotBeRead)
+{
+    TF7 *board = open();
+    ASSERT_TRUE(board);
+    const QString picture = folder.path() + QStringLiteral("/logo.png");
+    QImage logo(120, 40, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    ASSERT_TRUE(logo.save(picture));
+    dialogs.queueFile(picture);
+    board->chooseLogo(1);
+    EXPECT_FALSE(board->logo(1)->isHidden());
+    EXPECT_EQ(board->logo(1)->size(), QSize(120, 40));
+    const QString broken = folder.path() + QStringLiteral("/broken.png");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
+    dialogs.queueFile(broken);
+    board->chooseLogo(1);
+    const IniFile settings(folder.path() + QStringLiteral("/main.ini"), IniFile::Mode::InMemory);
+    EXPECT_EQ(settings.readString(QStringLiteral("F7"), QStringLiteral("Logo1")), picture);
 }
