@@ -131,6 +131,8 @@ void TF7::buildPage()
         GridModel *grid = &view->grid();
         connect(view, &StringGridView::cellPressed, this,
                 [this, grid](const GridClick &click) { clickGrid(*grid, click); });
+        // Widths dragged on the title row survive: the release saves the window's section.
+        view->horizontalHeader()->viewport()->installEventFilter(this);
         // A data row's time card opens after the click handler returns: the card is a window of its own.
         connect(
             view, &QAbstractItemView::doubleClicked, this,
@@ -697,6 +699,10 @@ void TF7::resizeEvent(QResizeEvent *event)
 
 bool TF7::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonRelease && sgdResults &&
+        (watched == sgdResults->horizontalHeader()->viewport() ||
+         (sgdResults2 && watched == sgdResults2->horizontalHeader()->viewport())))
+        saveToMainSettings();
     if ((watched == imgLogo1 || watched == imgLogo2) && event->type() == QEvent::MouseButtonDblClick) {
         chooseLogo(watched == imgLogo1 ? 1 : 2);
         return true;

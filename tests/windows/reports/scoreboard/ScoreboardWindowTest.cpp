@@ -9,9 +9,13 @@
 #include "windows/reports/scoreboard/TF7.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -260,4 +264,18 @@ TEST_F(ScoreboardWindowTest, ALogoPictureIsKeptUnderItsKeyUnlessItCannotBeRead)
     board->chooseLogo(1);
     const IniFile settings(folder.path() + QStringLiteral("/main.ini"), IniFile::Mode::InMemory);
     EXPECT_EQ(settings.readString(QStringLiteral("F7"), QStringLiteral("Logo1")), picture);
+}
+
+TEST_F(ScoreboardWindowTest, ReleaseOnTheTitleRowSavesTheColumnWidths)
+{
+    TF7 *board = open();
+    ASSERT_TRUE(board);
+    board->results().setColumnWidth(0, 77);
+    auto *header =
+        board->findChild<QTableView *>(QStringLiteral("sgdResults"))->horizontalHeader()->viewport();
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(header, &release);
+    const IniFile settings(folder.path() + QStringLiteral("/main.ini"), IniFile::Mode::InMemory);
+    EXPECT_EQ(settings.readInteger(QStringLiteral("TimingWindow_0"), QStringLiteral("ColumnWidth_0")), 77);
 }
