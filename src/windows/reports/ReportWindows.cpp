@@ -2,8 +2,10 @@
 
 #include "mainwindow/frame/AnalysisWindow.h"
 #include "windows/reports/linechart/TfrmLineChart.h"
+#include "windows/reports/scoreboard/TF7.h"
 
 void InstallReportWindows()
 {
     AnalysisWindowRoutines<TfrmLineChart>(QStringLiteral("frmLineChart"));
+    InstallScoreboardWindows();
 }
