@@ -119,6 +119,9 @@ TfrmExcelInterface::TfrmExcelInterface(SpreadsheetBackend &backend, QWidget *par
     setObjectName(FreeExcelInterfaceName());
     setWindowTitle(QStringLiteral("Excel Interface"));
     resize(1013, 570);
+    QFont small = font();
+    small.setPixelSize(11);
+    setFont(small);
 
     m_liveUpdateTimer = new QTimer(this);
     m_liveUpdateTimer->setObjectName(QStringLiteral("liveupdatetimer"));
@@ -163,7 +166,7 @@ QAction *TfrmExcelInterface::menuItem(QMenu *menu, const char *name, const QStri
 
 QWidget *TfrmExcelInterface::buildLiveExportPage()
 {
-    auto *page = new QWidget;
+    auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("tabLiveExport"));
     auto *grid = new QGridLayout(page);
 
@@ -179,7 +182,9 @@ QWidget *TfrmExcelInterface::buildLiveExportPage()
     for (const LiveItem &item : LiveItems()) {
         grid->addWidget(checkBox(item.checkBox, QString::fromUtf8(item.caption), item.checked, page), row, 0);
         grid->addWidget(sheetBox(QString::fromLatin1(item.sheetBox), Side::Live, page), row, 1);
-        grid->addWidget(lineEdit(item.cellEdit, QString::fromLatin1(item.defaultCell), page), row, 2);
+        QLineEdit *cell = lineEdit(item.cellEdit, QString::fromLatin1(item.defaultCell), page);
+        cell->setMaximumWidth(60);
+        grid->addWidget(cell, row, 2);
         ++row;
     }
     connect(control<QComboBox>("cbxLapSheet"), &QComboBox::activated, this, [this] {
@@ -230,7 +235,7 @@ QWidget *TfrmExcelInterface::buildLiveExportPage()
 
 QWidget *TfrmExcelInterface::buildLapTimesPage()
 {
-    auto *page = new QWidget;
+    auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("tabLapTimes"));
     for (const HeaderLabel &header : headerLabels)
         label(header.name, QString::fromLatin1(header.caption), page)
@@ -276,7 +281,7 @@ QWidget *TfrmExcelInterface::buildLapTimesPage()
 
 QWidget *TfrmExcelInterface::buildReportsPage()
 {
-    auto *page = new QWidget;
+    auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("tabReports"));
     auto *grid = new QGridLayout(page);
     grid->addWidget(label("labReportsWorkbook", QStringLiteral("Workbook"), page), 0, 0);
