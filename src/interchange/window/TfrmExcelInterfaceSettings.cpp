@@ -80,7 +80,10 @@ void TfrmExcelInterface::readSettingsValues(const IniFile &file, bool checkBoxes
 
 void TfrmExcelInterface::restoreLayout(const IniFile &file)
 {
-    RestoreFormLayout(this, file, true, false, true);
+    // The window's own rule keeps it on the desktop, so a window wider than the desktop shows its right
+    // part rather than being pushed back to the left edge.
+    RestoreFormLayout(this, file, false, false, true);
+    applyBounds(geometry());
 }
 
 void TfrmExcelInterface::FormCreate(const IniFile &file)
