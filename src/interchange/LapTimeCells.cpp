@@ -12,17 +12,22 @@ namespace {
 
 double seconds(qint64 ticks, const LapTimeFormat &format)
 {
-    // A session that has not said its tick size yet counts in milliseconds rather than dividing by 0.
-    return double(ticks) / 1000 / std::max(format.ticksPerMs, 1);
-}
-
-QString fixedText(double value, int decimals)
-{
-    QString text = QString::number(value, 'f', decimals);
-    return text.replace(QLatin1Char('.'), QLocale::system().decimalPoint());
+    return TickSeconds(ticks, format.ticksPerMs);
 }
 
 } // namespace
+
+double TickSeconds(qint64 ticks, int ticksPerMs)
+{
+    // Rather than dividing by 0 before the feed said its tick size.
+    return double(ticks) / 1000 / std::max(ticksPerMs, 1);
+}
+
+QString FixedSecondsText(double seconds, int decimals)
+{
+    QString text = QString::number(seconds, 'f', std::max(decimals, 0));
+    return text.replace(QLatin1Char('.'), QLocale::system().decimalPoint());
+}
 
 QList<LapTimeCell> LapTimeCells(const TLapTimeSettings &row, const TLapTimes &lap, const LapTimeFormat &format,
                                 const TTrackData &track)
@@ -32,7 +37,7 @@ QList<LapTimeCell> LapTimeCells(const TLapTimeSettings &row, const TLapTimes &la
         {CellValue(u'\'' + row.carNumber), "CarNr"},
         {CellValue(qint32(lap.Lap)), "Lap"},
         {CellValue(format.lapTimeMinutes ? SecondsToTimeText(lapSeconds, false, format.decimals)
-                                         : fixedText(lapSeconds, format.decimals)),
+                                         : FixedSecondsText(lapSeconds, format.decimals)),
          "LapTime"},
         {CellValue(lap.TrackStatus), "Flag"},
         {CellValue(lap.LapStatus), "Crossing"},

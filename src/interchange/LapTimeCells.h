@@ -17,6 +17,11 @@ struct LapTimeFormat
     bool lapTimeMinutes = false;
 };
 
+// Seconds as fixed-point text with the decimals and the system's decimal separator ("95.123").
+QString FixedSecondsText(double seconds, int decimals);
+// Seconds of a tick count; a session that has not said its tick size yet counts in milliseconds.
+double TickSeconds(qint64 ticks, int ticksPerMs);
+
 // One cell of a lap-time row's lap, with the name its failure caption starts with ("Lap").
 struct LapTimeCell
 {

@@ -6,6 +6,7 @@
 #include "interchange/reports/ExportBestSectors.h"
 #include "interchange/reports/ExportTheoretical.h"
 #include "interchange/reports/ExportTowReports.h"
+#include "mainwindow/DisplayPass.h"
 #include "platform/IniFile.h"
 #include "platform/Dialogs.h"
 #include "platform/TextLog.h"
@@ -143,6 +144,12 @@ TfrmExcelInterface::TfrmExcelInterface(SpreadsheetBackend &backend, QWidget *par
     control<QCheckBox>("ckClass")->hide();
     control<QCheckBox>("ckClass")->setChecked(false);
     findChild<QAction *>(QStringLiteral("mnuAddClass"))->setVisible(false);
+
+    // The main window's notice of new laps the live export wants.
+    connect(&DisplayNotice::program(), &DisplayNotice::changed, this, [this](DisplayChanges changes) {
+        if (changes & DisplayChange::ExcelLaps)
+            updateNewLaps = true;
+    });
 }
 
 TfrmExcelInterface::~TfrmExcelInterface() = default;
@@ -198,7 +205,9 @@ QWidget *TfrmExcelInterface::buildLiveExportPage()
     QLineEdit *car = lineEdit("edtCarNo", QStringLiteral("1"), page);
     car->setToolTip(QStringLiteral("Car Number"));
     option(car);
-    option(checkBox("ckLiveUpdate", QStringLiteral("Enabled"), false, page));
+    QCheckBox *enabled = checkBox("ckLiveUpdate", QStringLiteral("Enabled"), false, page);
+    connect(enabled, &QCheckBox::toggled, this, &TfrmExcelInterface::ToggleLiveUpdate);
+    option(enabled);
     option(checkBox("ckTitle", QStringLiteral("Title"), true, page));
     option(checkBox("ckDriverInitials", QStringLiteral("Initials"), false, page));
     option(checkBox("ckClass", QStringLiteral("By Class"), true, page));
@@ -218,7 +227,13 @@ QWidget *TfrmExcelInterface::buildLiveExportPage()
         grid->addWidget(sheetBox(QString::fromLatin1(item.sheetBox), Side::Live, page), side, 4);
         grid->addWidget(lineEdit(item.cellEdit, QStringLiteral("A1"), page), side++, 5);
     }
-    grid->setRowStretch(row, 1);
+    QPushButton *all = button("btnUpdateAllLaps", QStringLiteral("Update All Laps"), page);
+    connect(all, &QPushButton::clicked, this, [this] { UpdateAllLaps(true); });
+    grid->addWidget(all, side, 4);
+    QPushButton *fresh = button("btnUpdateNew", QStringLiteral("Update New"), page);
+    connect(fresh, &QPushButton::clicked, this, [this] { UpdateAllLaps(false); });
+    grid->addWidget(fresh, side++, 5);
+    grid->setRowStretch(std::max(row, side), 1);
 
     auto *menu = new QMenu(page);
     menu->setObjectName(QStringLiteral("ppmTeamExport"));
@@ -447,12 +462,4 @@ LapTimeFormat TfrmExcelInterface::lapTimeFormat()
 {
     return {LiveSessionInfo.TicksPerMs, LiveSessionInfo.Decimals,
             control<QCheckBox>("ckLapTimeMinutes")->isChecked()};
-}
-
-void TfrmExcelInterface::LiveUpdateCheck()
-{
-    // A running "Refresh" owns the rows until it ends.
-    if (isRefreshing())
-        return;
-    UpdateNewLapTimes(*this);
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "interchange/LapTimesExport.h"
+#include "interchange/LiveExportTarget.h"
+#include "interchange/LiveLapValues.h"
 #include "interchange/ReportWorkbookLink.h"
 #include "interchange/reports/ReportExportFrame.h"
+#include "session/CompetitorInfo.h"
 
 #include <QCheckBox>
 
@@ -25,7 +28,10 @@ class SheetComboBox;
 // of listed cars and the reports, each side with its own workbook. A top-level tool window that stays on
 // top. Its controls carry their settings names as object names: [Excel] holds every named check box, combo
 // box and line edit; the lap-time rows' controls are unnamed and kept in the "Car_" sections instead.
-class TfrmExcelInterface : public QWidget, public LapTimesTarget, public ReportWorkbookLink
+class TfrmExcelInterface : public QWidget,
+                           public LapTimesTarget,
+                           public ReportWorkbookLink,
+                           public LiveExportTarget
 {
     Q_OBJECT
 
@@ -70,7 +76,24 @@ public:
 
     // New laps arrived (the main window's notice); the live timer takes them.
     bool updateNewLaps = false;
-    int LastLapUpdated = 0;
+
+    // The team live export: the timer's tick, "Update All Laps" (all) and "Update New", and "Enabled".
+    void LiveUpdateCheck();
+    void UpdateAllLaps(bool allLaps);
+    void ToggleLiveUpdate();
+    LiveLapOptions liveLapOptions() const;
+
+    // LiveExportTarget.
+    void reloadLiveWorkbook() override { LoadWorkbook(Side::Live); }
+    bool liveUpdateEnabled() override;
+    QString updateCarNumber() override;
+    TCompetitorInfo &UpdateCar() override { return m_updateCar; }
+    int LastLapUpdated() override { return m_lastLapUpdated; }
+    void clearNewLapsPending() override { updateNewLaps = false; }
+    void setEnabledCaption(const QString &caption) override;
+    void setWindowColor(TColor color) override;
+    void LiveTitles() override;
+    void UpdateLap(int lap) override;
 
     // LapTimesTarget and ReportWorkbookLink.
     SpreadsheetBackend &backend() override { return m_backend; }
@@ -83,7 +106,9 @@ public:
     QStringList reportSheetNames() override;
     void reloadReportWorkbook() override { LoadWorkbook(Side::Report); }
 
+    // A refresh or a live update is writing, one lap per turn of the event loop.
     bool isRefreshing() const;
+    bool isLiveTimerRunning() const;
 
 Q_SIGNALS:
     // The window caption changed: connection steps and export failures show there.
@@ -129,7 +154,13 @@ private:
     void exportReport(ReportOutcome (*exporter)(ReportWorkbookLink &, const ReportExportSettings &,
                                                 const ReportStyle &));
     ReportExportSettings reportSettings() const;
-    void LiveUpdateCheck();
+    // The sheet of a live item's list: the entry its text names, regardless of case; none for "Select".
+    std::optional<SpreadsheetBackend::Sheet> itemSheet(const char *sheetBox);
+    // Asks the live workbook for its sheets; reconnects it when it has none or does not answer.
+    void checkLiveWorkbook();
+    void writeSummaries();
+    void timingCaption(qint64 elapsedMs);
+    bool startRun(std::unique_ptr<SlicedJob> job, const QString &name);
 
     template <typename T> T *control(const char *name) const { return findChild<T *>(QString::fromLatin1(name)); }
 
@@ -145,6 +176,9 @@ private:
     QList<RowControls> m_rowControls;
     QPointer<QCheckBox> m_activeObject;
     SlicedRun *m_refreshRun = nullptr;
+    TCompetitorInfo m_updateCar;
+    int m_lastLapUpdated = 0;
+    const int m_lastLapP1Updated = 0;
 };
 
 // The further Excel interface windows ("Add Interface"); a slot may be empty.

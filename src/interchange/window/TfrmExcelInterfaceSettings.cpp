@@ -88,7 +88,7 @@ void TfrmExcelInterface::restoreLayout(const IniFile &file)
 
 void TfrmExcelInterface::FormCreate(const IniFile &file)
 {
-    LastLapUpdated = 0;
+    m_lastLapUpdated = 0;
     updateNewLaps = false;
     const QRect current = geometry();
     applyBounds(QRect(file.readInteger(excel, QStringLiteral("Left"), current.left()),

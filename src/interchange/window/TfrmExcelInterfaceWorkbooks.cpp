@@ -60,7 +60,10 @@ bool TfrmExcelInterface::connectWorkbook(Side side, bool mayAsk)
             Dialogs::current().showError(QStringLiteral("Workbook not found: ") + path);
             return false;
         }
+        // The live option is off while the dialog is open; its handler is held back, as it would load the
+        // missing workbook again and again.
         QCheckBox *live = control<QCheckBox>("ckLiveUpdate");
+        const QSignalBlocker blocker(live);
         const bool wasLive = live->isChecked();
         live->setChecked(false);
         SelectWorkBook(side);
