@@ -251,6 +251,10 @@ void TfrmExcelInterface::LiveUpdateCheck()
     // A refresh or an update still writing owns the workbook until it ends.
     if (isRefreshing())
         return;
+    // The exported car's own new laps count as a notice too, so the export follows any car it is given.
+    if (const qint32 car = FindCompetitor(updateCarNumber().trimmed());
+        car >= 0 && LiveCompetitors[car].Laps > m_lastLapUpdated)
+        updateNewLaps = true;
     if (updateNewLaps && liveUpdateEnabled()) {
         updateNewLaps = false;
         try {
