@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -67,6 +68,7 @@ constexpr HeaderLabel headerLabels[] = {
 };
 constexpr int HeaderTop = 16;
 constexpr int HeaderHeight = 13;
+constexpr int RowsTop = HeaderTop + HeaderHeight + 5;
 
 QLabel *label(const char *name, const QString &caption, QWidget *parent)
 {
@@ -255,11 +257,16 @@ QWidget *TfrmExcelInterface::buildLapTimesPage()
     for (const HeaderLabel &header : headerLabels)
         label(header.name, QString::fromLatin1(header.caption), page)
             ->setGeometry(header.left, HeaderTop, 60, HeaderHeight);
-    // The rows' controls live in an unnamed area, so the settings walk never takes them.
-    m_rowsArea = new QWidget(page);
-    m_rowsArea->setGeometry(0, 0, 2000, 2000);
-    m_rowsArea->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    m_rowsArea->lower();
+    // The rows' controls live in an unnamed area under the header, so the settings walk never takes them;
+    // it scrolls once the rows run past the page's bottom.
+    m_rowsArea = new QWidget;
+    auto *scroll = new QScrollArea(page);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(m_rowsArea);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, RowsTop, 0, 0);
+    layout->addWidget(scroll);
 
     m_lapTimesMenu = new QMenu(page);
     m_lapTimesMenu->setObjectName(QStringLiteral("ppmLapTimes"));

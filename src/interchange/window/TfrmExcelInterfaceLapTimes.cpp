@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int FirstRowTop = 34; // below the header labels (top 16, height 13) and 5 pixels
 constexpr int cellLefts[TLapTimeSettings::CellCount] = {232, 288, 344, 408, 464, 504, 552, 608, 651, 694};
 constexpr int SheetLeft = 72;
 constexpr int CarLeft = 16;
@@ -23,7 +22,8 @@ void TfrmExcelInterface::buildRowControls(int index)
 {
     const TLapTimeSettings &data = m_rows.rows()[index];
     RowControls row;
-    const int top = index == 0 ? FirstRowTop : m_rowControls[index - 1].enabled->geometry().bottom() + 1;
+    // The rows area starts below the header; each row starts at the previous row's check box bottom.
+    const int top = index == 0 ? 0 : m_rowControls[index - 1].enabled->geometry().bottom() + 1;
     const int boxWidth = fontMetrics().horizontalAdvance(QStringLiteral("XXXXXX"));
 
     row.enabled = new QCheckBox(data.carNumber, m_rowsArea);
@@ -57,8 +57,13 @@ void TfrmExcelInterface::buildRowControls(int index)
                 [this, index, k](const QString &text) { m_rows.row(index).sectionCells[k] = text; });
         row.sections.append(box);
     }
-    for (QWidget *widget : m_rowsArea->findChildren<QWidget *>())
+    for (QWidget *widget : std::initializer_list<QWidget *>{row.enabled, row.sheet})
         widget->show();
+    for (QLineEdit *edit : row.cells)
+        edit->show();
+    for (QLineEdit *edit : row.sections)
+        edit->show();
+    m_rowsArea->setMinimumSize(SectionLeft + int(row.sections.size()) * boxWidth, top + row.sheet->height());
     m_rowControls.append(row);
 }
 

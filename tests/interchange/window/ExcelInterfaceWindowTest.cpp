@@ -12,7 +12,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -256,8 +258,13 @@ TEST_F(ExcelInterfaceWindowTest, DeleteCarMovesContentsUpAndRemovesTheLastRowsCo
     QList<QCheckBox *> boxes = rowBoxes();
     ASSERT_EQ(boxes.size(), 3);
     const int height = boxes[0]->height();
-    EXPECT_EQ(boxes[0]->y(), 34);
-    EXPECT_EQ(boxes[2]->y(), 34 + 2 * height);
+    QWidget *page = window.findChild<QWidget *>(QStringLiteral("tabLapTimes"));
+    window.findChild<QTabWidget *>(QStringLiteral("pgMain"))->setCurrentWidget(page);
+    window.show();
+    QCoreApplication::processEvents();
+    const auto top = [page](QWidget *box) { return box->mapTo(page, QPoint()).y(); };
+    EXPECT_EQ(top(boxes[0]), 34);
+    EXPECT_EQ(top(boxes[2]), 34 + 2 * height);
 
     window.setActiveObject(boxes[0]);
     window.mnuDeleteCarClick();
@@ -265,7 +272,7 @@ TEST_F(ExcelInterfaceWindowTest, DeleteCarMovesContentsUpAndRemovesTheLastRowsCo
     ASSERT_EQ(boxes.size(), 2);
     EXPECT_EQ(boxes[0]->text(), u"12");
     EXPECT_EQ(boxes[1]->text(), u"33");
-    EXPECT_EQ(boxes[1]->y(), 34 + height);
+    EXPECT_EQ(top(boxes[1]), 34 + height);
 
     // Without a right-clicked row nothing is deleted.
     window.setActiveObject(nullptr);
