@@ -29,8 +29,8 @@ QString FixedSecondsText(double seconds, int decimals)
     return text.replace(QLatin1Char('.'), QLocale::system().decimalPoint());
 }
 
-QList<LapTimeCell> LapTimeCells(const TLapTimeSettings &row, const TLapTimes &lap, const LapTimeFormat &format,
-                                const TTrackData &track)
+QList<LapTimeCell> LapTimeCells(const TLapTimeSettings &row, const TLapTimes &lap,
+                                const LapTimeFormat &format, const TTrackData &track)
 {
     const double lapSeconds = seconds(lap.LapTime, format);
     const std::array<std::pair<CellValue, const char *>, TLapTimeSettings::CellCount> values = {{
@@ -42,7 +42,8 @@ QList<LapTimeCell> LapTimeCells(const TLapTimeSettings &row, const TLapTimes &la
         {CellValue(lap.TrackStatus), "Flag"},
         {CellValue(lap.LapStatus), "Crossing"},
         {CellValue(lap.Driver), "Driver"},
-        {CellValue(SecondsToTimeText(seconds(lap.ElapsedTime, format), false, format.decimals)), "ElapsedTime"},
+        {CellValue(SecondsToTimeText(seconds(lap.ElapsedTime, format), false, format.decimals)),
+         "ElapsedTime"},
         {CellValue(QString::number(lap.Rank)), "Rank"},
         {CellValue(lap.GapToLeader), "Diff"},
         {CellValue(lap.GapToPrevious), "Gap"},

@@ -35,5 +35,5 @@ struct LapTimeCell
 // position, diff, gap, then the section times. Lap n of an item lands n rows below its start cell; an empty
 // start cell, and a section box whose section "S01" ... the track lacks or the lap has no time for, give
 // no cell. A start cell without letters gives column 0, which the spreadsheet refuses.
-QList<LapTimeCell> LapTimeCells(const TLapTimeSettings &row, const TLapTimes &lap, const LapTimeFormat &format,
-                                const TTrackData &track);
+QList<LapTimeCell> LapTimeCells(const TLapTimeSettings &row, const TLapTimes &lap,
+                                const LapTimeFormat &format, const TTrackData &track);

@@ -15,9 +15,9 @@ QString carSection(int index)
 const std::array<QString, TLapTimeSettings::CellCount> &TLapTimeSettings::cellKeys()
 {
     static const std::array<QString, CellCount> keys = {
-        QStringLiteral("CarNrCell"),   QStringLiteral("LapCell"),         QStringLiteral("LapTimeCell"),
-        QStringLiteral("FlagCell"),    QStringLiteral("CrossingCell"),    QStringLiteral("DriverCell"),
-        QStringLiteral("ElapsedTimeCell"), QStringLiteral("RankCell"),    QStringLiteral("DiffCell"),
+        QStringLiteral("CarNrCell"),       QStringLiteral("LapCell"),      QStringLiteral("LapTimeCell"),
+        QStringLiteral("FlagCell"),        QStringLiteral("CrossingCell"), QStringLiteral("DriverCell"),
+        QStringLiteral("ElapsedTimeCell"), QStringLiteral("RankCell"),     QStringLiteral("DiffCell"),
         QStringLiteral("GapCell")};
     return keys;
 }
@@ -110,7 +110,8 @@ void LapTimeRows::load(const IniFile &file, int sectionCount)
         for (int c = 0; c < TLapTimeSettings::CellCount; ++c)
             row.cells[c] = file.readString(section, keys[c], row.cells[c]);
         for (int k = 0; k < row.sectionCells.size(); ++k)
-            row.sectionCells[k] = file.readString(section, TLapTimeSettings::sectionKey(k), row.sectionCells[k]);
+            row.sectionCells[k] =
+                file.readString(section, TLapTimeSettings::sectionKey(k), row.sectionCells[k]);
     }
 }
 

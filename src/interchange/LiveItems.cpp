@@ -53,8 +53,8 @@ QList<QPair<QString, QString>> PopulatedCells(const QString &lapCell)
     QList<QPair<QString, QString>> cells(18);
     for (const LiveItem &item : liveItems)
         if (item.populateOffset > 0)
-            cells[item.populateOffset - 1] = {
-                QString::fromLatin1(item.cellEdit),
-                ColumnNumberToLetters(column + item.populateOffset) + QString::number(row)};
+            cells[item.populateOffset - 1] = {QString::fromLatin1(item.cellEdit),
+                                              ColumnNumberToLetters(column + item.populateOffset) +
+                                                  QString::number(row)};
     return cells;
 }

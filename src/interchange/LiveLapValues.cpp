@@ -88,7 +88,10 @@ private:
         m_values.append({item, lap < 0 ? m_lap : lap, std::move(value)});
         return m_values.last();
     }
-    void nothing(Item item, bool caption, int lap = -1) { add(item, std::nullopt, lap).timingCaption = caption; }
+    void nothing(Item item, bool caption, int lap = -1)
+    {
+        add(item, std::nullopt, lap).timingCaption = caption;
+    }
 
     double seconds(qint64 ticks) const { return TickSeconds(ticks, m_model.ticksPerMs); }
 
@@ -103,7 +106,7 @@ private:
         LiveLapValue &value = add(TrackStatus, m_record.TrackStatus);
         if (!m_options.colorCells)
             return;
-        value.fill = m_record.TrackStatus.startsWith(u'G') ? Green
+        value.fill = m_record.TrackStatus.startsWith(u'G')   ? Green
                      : m_record.TrackStatus.startsWith(u'Y') ? Yellow
                                                              : White;
     }
@@ -116,7 +119,8 @@ private:
             const TSectionData &section = m_model.track.SectionList[i];
             const qint64 time = m_record.Sections[i].SectionTime;
             if (section.Length > 0 && section.Type.contains(u'T') && time > 0 && time < HourMs)
-                fastest = std::max(fastest, section.Length / double(time) * HourMs * std::max(m_model.ticksPerMs, 1));
+                fastest = std::max(fastest,
+                                   section.Length / double(time) * HourMs * std::max(m_model.ticksPerMs, 1));
         }
         return m_model.metric ? fastest * 1.609344 : fastest;
     }
@@ -155,8 +159,9 @@ private:
         }
         add(PitInTime, in ? std::optional<CellValue>(SecondsToTimeText(seconds(*in), false, m_model.decimals))
                           : std::nullopt);
-        add(PitOutTime, out ? std::optional<CellValue>(SecondsToTimeText(seconds(*out), false, m_model.decimals))
-                            : std::nullopt);
+        add(PitOutTime,
+            out ? std::optional<CellValue>(SecondsToTimeText(seconds(*out), false, m_model.decimals))
+                : std::nullopt);
     }
 
     void addDiffOnTrack()

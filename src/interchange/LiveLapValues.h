@@ -15,11 +15,11 @@ struct TTrackData;
 // The options of the "Team Live Export" page that shape a lap's values.
 struct LiveLapOptions
 {
-    bool byClass = false;            // "By Class"
-    bool driverInitials = false;     // "Initials"
-    bool lapTimeMinutes = true;      // "m:ss.nnn" of Lap Time
-    bool elapsedTimeMinutes = true;  // "m:ss.nnn" of Elapsed Time
-    bool colorCells = true;          // "Color Code Cells"
+    bool byClass = false;           // "By Class"
+    bool driverInitials = false;    // "Initials"
+    bool lapTimeMinutes = true;     // "m:ss.nnn" of Lap Time
+    bool elapsedTimeMinutes = true; // "m:ss.nnn" of Elapsed Time
+    bool colorCells = true;         // "Color Code Cells"
 };
 
 // What a lap's values read of the session model: the lap order, a car lookup that never adds a car, the

@@ -1,4 +1,5 @@
 #include "interchange/LapTimeRows.h"
+
 #include "interchange/LiveItems.h"
 #include "platform/IniFile.h"
 

@@ -50,8 +50,8 @@ TLapTimeSettings car7Row()
 TEST(LapTimeCellsTest, EachItemGoesBelowItsStartCellAsItsKind)
 {
     const TLapTimeSettings row = car7Row();
-    const QList<LapTimeCell> cells =
-        LapTimeCells(row, lap3(), {10, 3, false}, trackWithSections({QStringLiteral("S01"), QStringLiteral("S02")}));
+    const QList<LapTimeCell> cells = LapTimeCells(
+        row, lap3(), {10, 3, false}, trackWithSections({QStringLiteral("S01"), QStringLiteral("S02")}));
     ASSERT_EQ(cells.size(), 12);
     const auto at = [&](int i) { return std::tuple(cells[i].row, cells[i].column, cells[i].value); };
     EXPECT_EQ(at(0), std::tuple(4, 1, CellValue(QStringLiteral("'7"))));
@@ -79,14 +79,16 @@ TEST(LapTimeCellsTest, EmptyCellsAndSectionsTheTrackDoesNotNameWriteNothing)
     TLapTimeSettings row = car7Row();
     row.cells.fill(QString());
     row.cells[TLapTimeSettings::RankCell] = QStringLiteral("H1");
-    EXPECT_EQ(LapTimeCells(row, lap3(), {10, 3, false}, trackWithSections({QStringLiteral("S1"), QStringLiteral("S2")}))
+    EXPECT_EQ(LapTimeCells(row, lap3(), {10, 3, false},
+                           trackWithSections({QStringLiteral("S1"), QStringLiteral("S2")}))
                   .size(),
               1);
     // A section the lap has no time for is passed over.
-    EXPECT_EQ(LapTimeCells(row, lap3(), {10, 3, false},
-                           trackWithSections({QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("S01")}))
-                  .size(),
-              1);
+    EXPECT_EQ(
+        LapTimeCells(row, lap3(), {10, 3, false},
+                     trackWithSections({QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("S01")}))
+            .size(),
+        1);
 }
 
 // The window as the lap-time writer sees it: the fake's live workbook with the sheets "Live" and "Laps".
@@ -96,7 +98,8 @@ public:
     FakeLapTimesWindow()
     {
         fake.connect();
-        book = fake.addOpenWorkbook(QStringLiteral("Live.ods"), {QStringLiteral("Live"), QStringLiteral("Laps")});
+        book = fake.addOpenWorkbook(QStringLiteral("Live.ods"),
+                                    {QStringLiteral("Live"), QStringLiteral("Laps")});
     }
     SpreadsheetBackend &backend() override { return fake; }
     std::optional<SpreadsheetBackend::Workbook> liveWorkbook() override { return book; }
@@ -153,7 +156,8 @@ TEST_F(LapTimesExportTest, ARefusedCellNamesItsItemAndKeepsTheLapPending)
 {
     row().cells[TLapTimeSettings::LapCell] = QStringLiteral("12");
     UpdateLapTimes(window, row(), lap3());
-    EXPECT_EQ(window.captions, QStringList{QStringLiteral("Lap - Please make sure Excel is not in Interactive Mode.")});
+    EXPECT_EQ(window.captions,
+              QStringList{QStringLiteral("Lap - Please make sure Excel is not in Interactive Mode.")});
     EXPECT_EQ(row().LastLapUpdated, 0);
     ASSERT_NE(window.cell(4, 1), nullptr);
     EXPECT_EQ(window.cell(4, 3), nullptr);

@@ -1,6 +1,6 @@
-#include "interchange/LiveItems.h"
 #include "interchange/LiveLapValues.h"
 
+#include "interchange/LiveItems.h"
 #include "session/CompetitorInfo.h"
 #include "session/TrackRecords.h"
 
@@ -71,7 +71,10 @@ protected:
                 0x0000FF};
     }
 
-    QList<LiveLapValue> values(int car, int lap = 5) { return LiveLapValues(cars[car], lap, model(), options); }
+    QList<LiveLapValue> values(int car, int lap = 5)
+    {
+        return LiveLapValues(cars[car], lap, model(), options);
+    }
 
     // The value of an item by its check box name; the Gap Ahead of this lap is the last one.
     static const LiveLapValue &item(const QList<LiveLapValue> &values, const char *checkBox, int lap = 5)
@@ -112,7 +115,8 @@ TEST_F(LiveLapValuesTest, DriverTextFollowsTheInitialsRule)
         {"", true, "Ann Lee"}, {"", false, "Ann Lee"},   {"AB CD", false, "AB CD"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(LiveDriverText(QString::fromLatin1(c.driver), cars[0], c.initials), QString::fromLatin1(c.expected))
+        EXPECT_EQ(LiveDriverText(QString::fromLatin1(c.driver), cars[0], c.initials),
+                  QString::fromLatin1(c.expected))
             << c.driver << c.initials;
 }
 
@@ -132,7 +136,8 @@ TEST_F(LiveLapValuesTest, TimesSpeedsPitAndTyresAsTheyAreWritten)
         const char *tyre;
         TColor fill;
         TColor font;
-    } tyres[] = {{"W", 0x00FFFF00, 0}, {"A", 0x0000FF, ReadableTextColor(0x0000FF, 0x00FFFFFF)}, {"P", 0, 0x00FFFFFF}};
+    } tyres[] = {
+        {"W", 0x00FFFF00, 0}, {"A", 0x0000FF, ReadableTextColor(0x0000FF, 0x00FFFFFF)}, {"P", 0, 0x00FFFFFF}};
     for (const auto &tyre : tyres) {
         cars[1].LapList[5].TireType = QString::fromLatin1(tyre.tyre);
         const LiveLapValue &value = item(values(1), "ckTire");

@@ -42,7 +42,10 @@ public:
     std::optional<SpreadsheetBackend::Workbook> liveWorkbook() override { return book; }
     QStringList liveSheetNames() override { return {QStringLiteral("Laps")}; }
     LapTimeRows &lapTimeRows() override { return rows; }
-    LapTimeFormat lapTimeFormat() override { return {LiveSessionInfo.TicksPerMs, LiveSessionInfo.Decimals, true}; }
+    LapTimeFormat lapTimeFormat() override
+    {
+        return {LiveSessionInfo.TicksPerMs, LiveSessionInfo.Decimals, true};
+    }
     void setCaption(const QString &) override {}
 
     FakeSpreadsheetBackend fake;

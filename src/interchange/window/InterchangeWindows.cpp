@@ -21,7 +21,8 @@ void loadExcelWindows(QWidget &window, const IniFile &settings)
 {
     TfrmExcelInterface &main = excelWindow(window);
     main.FormCreate(settings);
-    const int count = std::max(0, settings.readInteger(interfaces, QStringLiteral("Count"), int(ExcelInterfaces.size())));
+    const int count =
+        std::max(0, settings.readInteger(interfaces, QStringLiteral("Count"), int(ExcelInterfaces.size())));
     while (ExcelInterfaces.size() > count)
         delete ExcelInterfaces.takeLast().data();
     ExcelInterfaces.resize(count);

@@ -7,8 +7,8 @@
 #include "interchange/reports/ExportTheoretical.h"
 #include "interchange/reports/ExportTowReports.h"
 #include "mainwindow/DisplayPass.h"
-#include "platform/IniFile.h"
 #include "platform/Dialogs.h"
+#include "platform/IniFile.h"
 #include "platform/TextLog.h"
 #include "session/ModelGlobals.h"
 
@@ -60,11 +60,11 @@ struct HeaderLabel
 };
 
 constexpr HeaderLabel headerLabels[] = {
-    {"labCarNr", "Car #", 16},         {"labSheet", "Sheet", 72},     {"labCarNrCell", "Car", 232},
-    {"labLap", "Lap", 288},            {"labLapTime", "Laptime", 344}, {"labFlag", "Flag", 408},
-    {"labSF", "SF", 464},              {"labDriver", "Driver", 504},   {"labElapsedTime", "Elapsed", 552},
-    {"labRank", "P", 608},             {"labDiff", "Diff", 651},       {"labGap", "Gap", 694},
-    {"labS01", "S01", 752},            {"labS02", "S02", 795},         {"labS03", "S03", 838},
+    {"labCarNr", "Car #", 16}, {"labSheet", "Sheet", 72},      {"labCarNrCell", "Car", 232},
+    {"labLap", "Lap", 288},    {"labLapTime", "Laptime", 344}, {"labFlag", "Flag", 408},
+    {"labSF", "SF", 464},      {"labDriver", "Driver", 504},   {"labElapsedTime", "Elapsed", 552},
+    {"labRank", "P", 608},     {"labDiff", "Diff", 651},       {"labGap", "Gap", 694},
+    {"labS01", "S01", 752},    {"labS02", "S02", 795},         {"labS03", "S03", 838},
 };
 constexpr int HeaderTop = 16;
 constexpr int HeaderHeight = 13;
@@ -180,7 +180,8 @@ QWidget *TfrmExcelInterface::buildLiveExportPage()
     auto *grid = new QGridLayout(page);
 
     grid->addWidget(label("labTeamWorkbook", QStringLiteral("Workbook"), page), 0, 0);
-    QLineEdit *workbook = lineEdit("edtLiveWorkbook", QStringLiteral("Double Click to Select Workbook"), page);
+    QLineEdit *workbook =
+        lineEdit("edtLiveWorkbook", QStringLiteral("Double Click to Select Workbook"), page);
     workbook->installEventFilter(this);
     grid->addWidget(workbook, 0, 1, 1, 4);
     QPushButton *load = button("btnLoadLiveWorkbook", QStringLiteral("Load"), page);
@@ -241,8 +242,10 @@ QWidget *TfrmExcelInterface::buildLiveExportPage()
     menu->setObjectName(QStringLiteral("ppmTeamExport"));
     menuItem(menu, "mnuApplySheettoAllTeams", QStringLiteral("Apply Sheet to All"),
              &TfrmExcelInterface::ApplySheettoAllTeams);
-    menuItem(menu, "mnuPopulateTeamCELLS", QStringLiteral("Populate CELLS"), &TfrmExcelInterface::AutoPopulateCells);
-    menuItem(menu, "mnuAddInterface", QStringLiteral("Add Interface"), &TfrmExcelInterface::mnuAddInterfaceClick)
+    menuItem(menu, "mnuPopulateTeamCELLS", QStringLiteral("Populate CELLS"),
+             &TfrmExcelInterface::AutoPopulateCells);
+    menuItem(menu, "mnuAddInterface", QStringLiteral("Add Interface"),
+             &TfrmExcelInterface::mnuAddInterfaceClick)
         ->setToolTip(QStringLiteral("Add another instance of Excel Interface"));
     page->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(page, &QWidget::customContextMenuRequested, menu,
@@ -279,9 +282,11 @@ QWidget *TfrmExcelInterface::buildLapTimesPage()
     menuItem(menu, "mnuEditCarNumber", QStringLiteral("Edit Car Number"),
              &TfrmExcelInterface::mnuEditCarNumberClick);
     menuItem(menu, "mnuDeleteCar", QStringLiteral("Delete Car"), &TfrmExcelInterface::mnuDeleteCarClick);
-    menuItem(menu, "mnuClearCarList", QStringLiteral("Clear List"), &TfrmExcelInterface::mnuClearCarListClick);
+    menuItem(menu, "mnuClearCarList", QStringLiteral("Clear List"),
+             &TfrmExcelInterface::mnuClearCarListClick);
     menu->addSeparator()->setObjectName(QStringLiteral("N2"));
-    menuItem(menu, "mnuLoadSettings", QStringLiteral("Load Settings"), &TfrmExcelInterface::mnuLoadSettingsClick);
+    menuItem(menu, "mnuLoadSettings", QStringLiteral("Load Settings"),
+             &TfrmExcelInterface::mnuLoadSettingsClick);
     menuItem(menu, "mnuSaveSettings", QStringLiteral("Save Settings"), &TfrmExcelInterface::saveSettingsAs);
     menu->addSeparator()->setObjectName(QStringLiteral("N3"));
     menuItem(menu, "mnuApplySheettoall", QStringLiteral("Apply Sheet to all"),
@@ -290,8 +295,9 @@ QWidget *TfrmExcelInterface::buildLapTimesPage()
              &TfrmExcelInterface::AutoPopulateCells);
     menuItem(menu, "mnuRefreshLapTimes", QStringLiteral("Refresh"), &TfrmExcelInterface::RefreshLapTimes);
     connect(menu, &QMenu::aboutToShow, this, [this] {
-        const LapTimesPopupItems items = LapTimesPopupItems::forActive(
-            m_activeObject ? LapTimesPopupItems::ActiveControl::CheckBox : LapTimesPopupItems::ActiveControl::None);
+        const LapTimesPopupItems items =
+            LapTimesPopupItems::forActive(m_activeObject ? LapTimesPopupItems::ActiveControl::CheckBox
+                                                         : LapTimesPopupItems::ActiveControl::None);
         findChild<QAction *>(QStringLiteral("mnuDeleteCar"))->setVisible(items.deleteCar);
         findChild<QAction *>(QStringLiteral("mnuEditCarNumber"))->setVisible(items.editCarNumber);
     });
@@ -307,7 +313,8 @@ QWidget *TfrmExcelInterface::buildReportsPage()
     page->setObjectName(QStringLiteral("tabReports"));
     auto *grid = new QGridLayout(page);
     grid->addWidget(label("labReportsWorkbook", QStringLiteral("Workbook"), page), 0, 0);
-    QLineEdit *workbook = lineEdit("edtReportWorkbook", QStringLiteral("Double Click to Select Workbook"), page);
+    QLineEdit *workbook =
+        lineEdit("edtReportWorkbook", QStringLiteral("Double Click to Select Workbook"), page);
     workbook->installEventFilter(this);
     grid->addWidget(workbook, 0, 1, 1, 2);
     QPushButton *load = button("btnLoadReportWorkbook", QStringLiteral("Load"), page);
@@ -341,12 +348,17 @@ QWidget *TfrmExcelInterface::buildReportsPage()
 
     grid->addWidget(label("labReportsOptions", QStringLiteral("Options"), page), 2, 5);
     int option = 3;
-    for (auto [name, caption] : {std::pair{"mnuClearCells", "Clear Cells"}, {"cbxCarColors", "Use Car Colors"},
-                                 {"ckSpeed", "Include Speed"}, {"ckEngine", "Include Engine"}})
+    for (auto [name, caption] : {std::pair{"mnuClearCells", "Clear Cells"},
+                                 {"cbxCarColors", "Use Car Colors"},
+                                 {"ckSpeed", "Include Speed"},
+                                 {"ckEngine", "Include Engine"}})
         grid->addWidget(checkBox(name, QString::fromLatin1(caption), false, page), option++, 5);
     grid->addWidget(label("labSectionTypes", QStringLiteral("Sections"), page), option++, 5);
-    for (auto [name, caption] : {std::pair{"cbxSn", "Physical"}, {"cbxPn", "Pit"}, {"cbxTn", "Track"},
-                                 {"cbxLn", "Logical"}, {"cbxIn", "Intermediates"}})
+    for (auto [name, caption] : {std::pair{"cbxSn", "Physical"},
+                                 {"cbxPn", "Pit"},
+                                 {"cbxTn", "Track"},
+                                 {"cbxLn", "Logical"},
+                                 {"cbxIn", "Intermediates"}})
         grid->addWidget(checkBox(name, QString::fromLatin1(caption), false, page), option++, 5);
     grid->addWidget(checkBox("ckByDriver", QStringLiteral("By Driver"), false, page), 7, 4);
     grid->addWidget(lineEdit("edtLapsToAverage", QStringLiteral("10"), page), 7, 6);

@@ -8,7 +8,6 @@
 #include "session/CompetitorInfo.h"
 
 #include <QCheckBox>
-
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -134,7 +133,8 @@ private:
     QWidget *buildLapTimesPage();
     QWidget *buildReportsPage();
     SheetComboBox *sheetBox(const QString &name, Side side, QWidget *parent);
-    QAction *menuItem(QMenu *menu, const char *name, const QString &caption, void (TfrmExcelInterface::*handler)());
+    QAction *menuItem(QMenu *menu, const char *name, const QString &caption,
+                      void (TfrmExcelInterface::*handler)());
 
     void readSettingsValues(const IniFile &file, bool checkBoxes);
     void applyBounds(QRect bounds);
@@ -162,7 +162,10 @@ private:
     void timingCaption(qint64 elapsedMs);
     bool startRun(std::unique_ptr<SlicedJob> job, const QString &name);
 
-    template <typename T> T *control(const char *name) const { return findChild<T *>(QString::fromLatin1(name)); }
+    template <typename T> T *control(const char *name) const
+    {
+        return findChild<T *>(QString::fromLatin1(name));
+    }
 
     SpreadsheetBackend &m_backend;
     std::optional<SpreadsheetBackend::Workbook> m_liveWorkbook;

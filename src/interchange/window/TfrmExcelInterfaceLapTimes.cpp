@@ -1,6 +1,5 @@
-#include "TfrmExcelInterface.h"
-
 #include "SheetComboBox.h"
+#include "TfrmExcelInterface.h"
 #include "platform/Dialogs.h"
 #include "session/CompetitorRegistry.h"
 #include "session/ModelGlobals.h"
@@ -30,11 +29,13 @@ void TfrmExcelInterface::buildRowControls(int index)
     row.enabled->move(CarLeft, top);
     row.enabled->resize(row.enabled->sizeHint());
     row.enabled->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(row.enabled, &QCheckBox::customContextMenuRequested, this, [this, box = row.enabled](const QPoint &at) {
-        m_activeObject = box;
-        m_lapTimesMenu->popup(box->mapToGlobal(at));
-    });
-    connect(row.enabled, &QCheckBox::toggled, this, [this, index](bool on) { m_rows.row(index).enabled = on; });
+    connect(row.enabled, &QCheckBox::customContextMenuRequested, this,
+            [this, box = row.enabled](const QPoint &at) {
+                m_activeObject = box;
+                m_lapTimesMenu->popup(box->mapToGlobal(at));
+            });
+    connect(row.enabled, &QCheckBox::toggled, this,
+            [this, index](bool on) { m_rows.row(index).enabled = on; });
 
     row.sheet = new SheetComboBox(m_rowsArea);
     row.sheet->beforeDropDown = [this] { LoadWorkbook(Side::Live); };
@@ -120,10 +121,10 @@ void TfrmExcelInterface::mnuAddCarClick()
 void TfrmExcelInterface::mnuAddClassClick()
 {
     const qint32 car = FindCompetitor(control<QLineEdit>("edtCarNo")->text().trimmed());
-    const std::optional<QString> className = Dialogs::current().input(
-        QStringLiteral("Add Cars in Class to Lap Times Export List"),
-        QStringLiteral("Enter Class Name to add to Lap Times Export List"),
-        car >= 0 ? LiveCompetitors[car].Class : QString());
+    const std::optional<QString> className =
+        Dialogs::current().input(QStringLiteral("Add Cars in Class to Lap Times Export List"),
+                                 QStringLiteral("Enter Class Name to add to Lap Times Export List"),
+                                 car >= 0 ? LiveCompetitors[car].Class : QString());
     if (!className)
         return;
     for (const QString &number : CarNumbersInClass(*className))
@@ -141,8 +142,9 @@ void TfrmExcelInterface::mnuEditCarNumberClick()
     const int index = activeRow();
     if (index < 0)
         return;
-    const std::optional<QString> number = Dialogs::current().input(
-        QStringLiteral("Edit Car Number"), QStringLiteral("Enter New Car Number"), m_rows.rows()[index].carNumber);
+    const std::optional<QString> number =
+        Dialogs::current().input(QStringLiteral("Edit Car Number"), QStringLiteral("Enter New Car Number"),
+                                 m_rows.rows()[index].carNumber);
     if (!number)
         return;
     m_rows.row(index).carNumber = *number;

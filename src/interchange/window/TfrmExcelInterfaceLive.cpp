@@ -1,5 +1,4 @@
 #include "TfrmExcelInterface.h"
-
 #include "common/CellReferences.h"
 #include "common/TimeText.h"
 #include "interchange/LapTimeCells.h"
@@ -91,7 +90,8 @@ void TfrmExcelInterface::setEnabledCaption(const QString &caption)
 void TfrmExcelInterface::setWindowColor(TColor color)
 {
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, color == clBtnFace ? QPalette().color(QPalette::Window) : ToQColor(color));
+    palette.setColor(QPalette::Window,
+                     color == clBtnFace ? QPalette().color(QPalette::Window) : ToQColor(color));
     setPalette(palette);
 }
 
@@ -146,7 +146,8 @@ void TfrmExcelInterface::LiveTitles()
             const QString cell = control<QLineEdit>(item.cellEdit)->text();
             const int row = CellRowNumber(cell);
             const int column = ColumnLettersToNumber(cell);
-            const bool classDiff = qstrcmp(item.checkBox, "ckDiff") == 0 && control<QCheckBox>("ckClass")->isChecked();
+            const bool classDiff =
+                qstrcmp(item.checkBox, "ckDiff") == 0 && control<QCheckBox>("ckClass")->isChecked();
             m_backend.put(*sheet, row, column,
                           classDiff ? QStringLiteral("CLS Diff") : QString::fromLatin1(item.title));
             m_backend.setFill(*sheet, CellRange(row, column), TitleColor);
@@ -161,14 +162,16 @@ void TfrmExcelInterface::LiveTitles()
 
 void TfrmExcelInterface::timingCaption(qint64 elapsedMs)
 {
-    setCaption(QStringLiteral("Update took ") + durationText(elapsedMs) + QStringLiteral(" @ ") + timeOfDay());
+    setCaption(QStringLiteral("Update took ") + durationText(elapsedMs) + QStringLiteral(" @ ") +
+               timeOfDay());
 }
 
 void TfrmExcelInterface::UpdateLap(int lap)
 {
     QElapsedTimer started;
     started.start();
-    const QList<LiveLapValue> values = LiveLapValues(m_updateCar, lap, LiveLapModel::live(), liveLapOptions());
+    const QList<LiveLapValue> values =
+        LiveLapValues(m_updateCar, lap, LiveLapModel::live(), liveLapOptions());
     if (values.isEmpty())
         return;
     checkLiveWorkbook();
@@ -339,8 +342,8 @@ void TfrmExcelInterface::UpdateAllLaps(bool allLaps)
         const qint32 index = row.enabled ? FindCompetitor(row.carNumber) : -1;
         if (index < 0)
             continue;
-        for (int lap = allLaps ? 1 : std::max(row.LastLapUpdated, 1); lap < LiveCompetitors[index].LapList.size();
-             ++lap)
+        for (int lap = allLaps ? 1 : std::max(row.LastLapUpdated, 1);
+             lap < LiveCompetitors[index].LapList.size(); ++lap)
             parts.append({QStringLiteral("row %1 lap %2").arg(i).arg(lap), [this, i, lap] {
                               if (i >= m_rows.size())
                                   return false;
@@ -362,17 +365,17 @@ void TfrmExcelInterface::UpdateAllLaps(bool allLaps)
                       return true;
                   }});
     // Calculation goes back to automatic also when a part failed or the run was aborted.
-    startRun(std::make_unique<PartsJob>(parts,
-                                        [this, manual] {
-                                            if (!std::exchange(*manual, false))
-                                                return;
-                                            try {
-                                                m_backend.setCalculation(SpreadsheetBackend::Calculation::Automatic);
-                                            } catch (const SpreadsheetError &failure) {
-                                                LogFile().writeError(QStringLiteral("Update all laps"),
-                                                                     failure.message());
-                                            }
-                                        }),
+    startRun(std::make_unique<PartsJob>(
+                 parts,
+                 [this, manual] {
+                     if (!std::exchange(*manual, false))
+                         return;
+                     try {
+                         m_backend.setCalculation(SpreadsheetBackend::Calculation::Automatic);
+                     } catch (const SpreadsheetError &failure) {
+                         LogFile().writeError(QStringLiteral("Update all laps"), failure.message());
+                     }
+                 }),
              QStringLiteral("Update all laps"));
 }
 

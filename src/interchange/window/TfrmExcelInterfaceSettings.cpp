@@ -1,5 +1,4 @@
 #include "TfrmExcelInterface.h"
-
 #include "common/DataFolder.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
@@ -136,14 +135,15 @@ void TfrmExcelInterface::saveSettingsAs()
 
 void TfrmExcelInterface::mnuLoadSettingsClick()
 {
-    const std::optional<QString> chosen =
-        Dialogs::current().openFile({QStringLiteral("Load Excel Export Module Settings"), settingsFilter, {}, {}, {}});
+    const std::optional<QString> chosen = Dialogs::current().openFile(
+        {QStringLiteral("Load Excel Export Module Settings"), settingsFilter, {}, {}, {}});
     if (!chosen)
         return;
     const IniFile file(*chosen, IniFile::Mode::InMemory);
     const QRect current = geometry();
-    applyBounds(QRect(current.topLeft(), QSize(file.readInteger(excel, QStringLiteral("Width"), current.width()),
-                                               file.readInteger(excel, QStringLiteral("Height"), current.height()))));
+    applyBounds(
+        QRect(current.topLeft(), QSize(file.readInteger(excel, QStringLiteral("Width"), current.width()),
+                                       file.readInteger(excel, QStringLiteral("Height"), current.height()))));
     readSettingsValues(file, true);
     restoreLayout(file);
     LoadCarSettings(file);

@@ -1,6 +1,5 @@
-#include "TfrmExcelInterface.h"
-
 #include "SheetComboBox.h"
+#include "TfrmExcelInterface.h"
 #include "interchange/PopulateWorkSheets.h"
 #include "mainwindow/DisplaySettings.h"
 #include "platform/Dialogs.h"
@@ -106,7 +105,8 @@ QList<QComboBox *> TfrmExcelInterface::sideSheetBoxes(Side side) const
     QList<QComboBox *> boxes;
     if (side == Side::Live) {
         boxes.append(control<QComboBox>("cbxLapTimeSheet"));
-        for (QComboBox *box : findChild<QWidget *>(QStringLiteral("tabLiveExport"))->findChildren<QComboBox *>())
+        for (QComboBox *box :
+             findChild<QWidget *>(QStringLiteral("tabLiveExport"))->findChildren<QComboBox *>())
             if (box != boxes.first())
                 boxes.append(box);
         for (const RowControls &row : m_rowControls)
@@ -171,7 +171,8 @@ ReportExportSettings TfrmExcelInterface::reportSettings() const
     return settings;
 }
 
-void TfrmExcelInterface::exportReport(ReportOutcome (*exporter)(ReportWorkbookLink &, const ReportExportSettings &,
+void TfrmExcelInterface::exportReport(ReportOutcome (*exporter)(ReportWorkbookLink &,
+                                                                const ReportExportSettings &,
                                                                 const ReportStyle &))
 {
     exporter(*this, reportSettings(), {TitleColor, TeamCarColor, HighlightColor, ReportDigits});

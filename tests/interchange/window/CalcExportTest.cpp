@@ -1,5 +1,4 @@
 #include "interchange/window/TfrmExcelInterface.h"
-
 #include "platform/ScriptedDialogs.h"
 #include "session/ModelGlobals.h"
 #include "support/HeadlessOffice.h"

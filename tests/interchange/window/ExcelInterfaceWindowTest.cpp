@@ -1,5 +1,4 @@
 #include "interchange/window/TfrmExcelInterface.h"
-
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/ModelGlobals.h"
@@ -7,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -14,7 +14,6 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -98,9 +97,10 @@ TEST_F(ExcelInterfaceWindowTest, LoadAttachesToAnOpenWorkbookAndFillsTheSheetLis
 
     window.LoadWorkbook(TfrmExcelInterface::Side::Live);
 
-    EXPECT_EQ(captions, (QStringList{QStringLiteral("Try connecting to Excel Application."),
-                                     QStringLiteral("Live.ods already opened. Connecting to Excel Application."),
-                                     QStringLiteral("Connected to Excel Application, Live.ods.")}));
+    EXPECT_EQ(captions,
+              (QStringList{QStringLiteral("Try connecting to Excel Application."),
+                           QStringLiteral("Live.ods already opened. Connecting to Excel Application."),
+                           QStringLiteral("Connected to Excel Application, Live.ods.")}));
     EXPECT_EQ(fake.workbookNames().size(), 2);
     const QStringList sheets = {QStringLiteral("Laps"), QStringLiteral("Live")};
     EXPECT_EQ(items("cbxLapTimeSheet"), sheets);
@@ -245,9 +245,10 @@ TEST_F(ExcelInterfaceWindowTest, ExportAllClicksTheFourReportsInOrderThenSaysSo)
         QObject::connect(control<QPushButton>(name), &QPushButton::clicked,
                          [&clicked, name] { clicked << QString::fromLatin1(name); });
     window.btnExportAllClick();
-    EXPECT_EQ(clicked, (QStringList{QStringLiteral("btnExportFastLap"), QStringLiteral("btnExporttheoretical"),
-                                    QStringLiteral("btnExportBestLapSectors"),
-                                    QStringLiteral("btnExportBestSectors")}));
+    EXPECT_EQ(
+        clicked,
+        (QStringList{QStringLiteral("btnExportFastLap"), QStringLiteral("btnExporttheoretical"),
+                     QStringLiteral("btnExportBestLapSectors"), QStringLiteral("btnExportBestSectors")}));
     EXPECT_EQ(messages().last(), u"Export Complete. Continue.");
 }
 

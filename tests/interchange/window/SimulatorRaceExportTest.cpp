@@ -1,8 +1,7 @@
 #include "common/CellReferences.h"
+#include "feed/LapFeedFixture.h"
 #include "interchange/LapTimeCells.h"
 #include "interchange/window/TfrmExcelInterface.h"
-
-#include "feed/LapFeedFixture.h"
 #include "platform/ScriptedDialogs.h"
 #include "support/FakeSpreadsheetBackend.h"
 
@@ -62,7 +61,8 @@ protected:
 
 TEST_F(SimulatorRaceExportTest, EveryRefreshedRowIsItsCarsLoggedLap)
 {
-    const QStringList cars = {LiveCompetitors[0].Number, LiveCompetitors[1].Number, LiveCompetitors[2].Number};
+    const QStringList cars = {LiveCompetitors[0].Number, LiveCompetitors[1].Number,
+                              LiveCompetitors[2].Number};
     for (int i = 0; i < 3; ++i) {
         window.AddCarToList(cars[i]);
         TLapTimeSettings &row = window.lapTimeRows().row(i);
@@ -85,7 +85,8 @@ TEST_F(SimulatorRaceExportTest, EveryRefreshedRowIsItsCarsLoggedLap)
         const auto *lap = cell("Laps", row, column + 2);
         ASSERT_NE(lap, nullptr) << cars[car].toStdString() << " lap " << row - 1;
         EXPECT_EQ(lap->value, CellValue(qint32(row - 1)));
-        EXPECT_EQ(cell("Laps", row, column + 3)->value, CellValue(lapTimeText(entry.value("LapTime").toLongLong())));
+        EXPECT_EQ(cell("Laps", row, column + 3)->value,
+                  CellValue(lapTimeText(entry.value("LapTime").toLongLong())));
         EXPECT_EQ(cell("Laps", row, column + 5)->value, CellValue(entry.value("TrackStatus").toString()));
         EXPECT_EQ(cell("Laps", row, column + 6)->value, CellValue(entry.value("Driver").toString()));
         ++compared;

@@ -1,5 +1,4 @@
 #include "interchange/window/TfrmExcelInterface.h"
-
 #include "mainwindow/DisplaySettings.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/ModelGlobals.h"
@@ -43,7 +42,10 @@ protected:
     }
     void TearDown() override { ResetModelGlobals(); }
 
-    template <typename T> T *control(const char *name) { return window.findChild<T *>(QString::fromLatin1(name)); }
+    template <typename T> T *control(const char *name)
+    {
+        return window.findChild<T *>(QString::fromLatin1(name));
+    }
 
     // Cars 1 and 7 with `laps` completed laps, 7 a second behind on each.
     void race(int laps)
