@@ -68,7 +68,7 @@ QList<WindowRegistration> &windowTable()
             window("frmCSVImporter", "Import", "File"),
             window("frmWindowManager", "Window Manager", "PopUps", keys(Qt::ALT | Qt::Key_W),
                    "mnuWindowManager"),
-            window("frmExcelInterface", "Export to Excel", "File", keys(Qt::CTRL | Qt::Key_E)),
+            window("frmExcelInterface", "Export to Excel", "File"),
             window("frmPitStopAnalysis", "Pit Stop Analysis", "PopUps", keys(Qt::SHIFT | Qt::Key_F2),
                    "mnuPitStopAnalysis"),
             window("F1", "Best Splits", "PopUps", QKeySequence(Qt::Key_F1), "mnuFastestSplits"),
