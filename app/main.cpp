@@ -1,4 +1,5 @@
 #include "bridge/window/BridgeWindows.h"
+#include "interchange/window/InterchangeWindows.h"
 #include "mainwindow/ProgramMain.h"
 #include "mainwindow/TfrmMain.h"
 #include "maps/window/MapWindows.h"
@@ -35,5 +36,6 @@ int main(int argc, char *argv[])
     InstallRemoteWindows();
     InstallSetupWindows();
     InstallBridgeWindows();
+    InstallInterchangeWindows();
     return ProgramMain();
 }

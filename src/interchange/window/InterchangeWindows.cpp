@@ -1,0 +1,69 @@
+#include "InterchangeWindows.h"
+
+#include "TfrmExcelInterface.h"
+#include "interchange/uno/UnoCalcBackend.h"
+#include "mainwindow/ProgramWindows.h"
+#include "mainwindow/TfrmMain.h"
+#include "platform/IniFile.h"
+
+namespace {
+
+TfrmExcelInterface &excelWindow(QWidget &window)
+{
+    return static_cast<TfrmExcelInterface &>(window);
+}
+
+const QString interfaces = QStringLiteral("ExcelInterfaces");
+
+// The main window's settings load: the main Excel window reads its settings, and the further windows are
+// made, hidden, up to [ExcelInterfaces] Count (the current number when the key is absent).
+void loadExcelWindows(QWidget &window, const IniFile &settings)
+{
+    TfrmExcelInterface &main = excelWindow(window);
+    main.FormCreate(settings);
+    const int count =
+        std::max(0, settings.readInteger(interfaces, QStringLiteral("Count"), int(ExcelInterfaces.size())));
+    while (ExcelInterfaces.size() > count)
+        delete ExcelInterfaces.takeLast().data();
+    ExcelInterfaces.resize(count);
+    for (QPointer<TfrmExcelInterface> &slot : ExcelInterfaces) {
+        if (!slot)
+            slot = new TfrmExcelInterface(main.backend(), main.parentWidget());
+        slot->FormCreate(settings);
+    }
+}
+
+// The program-settings save: the number of further windows, and each of them; the main Excel window also
+// saves itself when it is closed.
+void saveExcelWindows(QWidget &window, IniFile &settings)
+{
+    settings.writeInteger(interfaces, QStringLiteral("Count"), ExcelInterfaces.size());
+    for (const QPointer<TfrmExcelInterface> &extra : std::as_const(ExcelInterfaces))
+        if (extra)
+            extra->SaveSettings(settings);
+    excelWindow(window).SaveSettings(settings);
+}
+
+} // namespace
+
+SpreadsheetBackend &ProgramSpreadsheet()
+{
+    static UnoCalcBackend backend;
+    return backend;
+}
+
+void InstallInterchangeWindows()
+{
+    InstallWindowRoutines(
+        QStringLiteral("frmExcelInterface"),
+        {[](TfrmMain &main) -> QWidget * { return new TfrmExcelInterface(ProgramSpreadsheet(), &main); },
+         loadExcelWindows, saveExcelWindows,
+         // "Export to Excel" shows the main window and every further one that is hidden.
+         [](TfrmMain &, QWidget &window, bool) {
+             window.show();
+             window.raise();
+             for (const QPointer<TfrmExcelInterface> &extra : std::as_const(ExcelInterfaces))
+                 if (extra && !extra->isVisible())
+                     extra->show();
+         }});
+}

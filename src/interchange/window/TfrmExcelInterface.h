@@ -1,0 +1,195 @@
+#pragma once
+
+#include "interchange/LapTimesExport.h"
+#include "interchange/LiveExportTarget.h"
+#include "interchange/LiveLapValues.h"
+#include "interchange/ReportWorkbookLink.h"
+#include "interchange/reports/ReportExportFrame.h"
+#include "session/CompetitorInfo.h"
+
+#include <QCheckBox>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <array>
+
+class IniFile;
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class SheetComboBox;
+
+// The "Excel Interface" window, home of every spreadsheet export: the team live export, the lap-time rows
+// of listed cars and the reports, each side with its own workbook. A top-level tool window that stays on
+// top. Its controls carry their settings names as object names: [Excel] holds every named check box, combo
+// box and line edit; the lap-time rows' controls are unnamed and kept in the "Car_" sections instead.
+class TfrmExcelInterface : public QWidget,
+                           public LapTimesTarget,
+                           public ReportWorkbookLink,
+                           public LiveExportTarget
+{
+    Q_OBJECT
+
+public:
+    enum class Side { Live, Report };
+
+    TfrmExcelInterface(SpreadsheetBackend &backend, QWidget *parent = nullptr);
+    ~TfrmExcelInterface() override;
+
+    // Reads the window's settings from the file and resets the live state: bounds from [Excel], kept on
+    // the desktop; texts from [Excel]; the layout section; the live option off; the lap-time rows.
+    void FormCreate(const IniFile &file);
+    // Writes [Excel], the layout section and the lap-time rows into the file and flushes it.
+    void SaveSettings(IniFile &file);
+    // "Save Settings" and "Load Settings": a file chosen in a dialog.
+    void saveSettingsAs();
+    void mnuLoadSettingsClick();
+
+    // Connects to the spreadsheet and attaches the side's workbook (asking for one when the file is
+    // missing), fills the side's sheet lists and starts the live timer.
+    void LoadWorkbook(Side side);
+    void SelectWorkBook(Side side);
+
+    void AutoPopulateCells();
+    void ApplySheettoAllTeams();
+    void btnExportAllClick();
+    void mnuAddInterfaceClick();
+
+    // The Lap Times page's commands.
+    void AddCarToList(const QString &carNumber);
+    void mnuAddCarClick();
+    void mnuAddClassClick();
+    void AddAllCarsToLapTimeSettings();
+    void mnuEditCarNumberClick();
+    void mnuDeleteCarClick();
+    void mnuClearCarListClick();
+    void mnuApplySheettoallClick();
+    void RefreshLapTimes();
+    // The row check box last right-clicked; nullptr when none.
+    QCheckBox *ActiveObject() const { return m_activeObject; }
+    void setActiveObject(QCheckBox *box) { m_activeObject = box; }
+
+    // New laps arrived (the main window's notice); the live timer takes them.
+    bool updateNewLaps = false;
+
+    // The team live export: the timer's tick, "Update All Laps" (all) and "Update New", and "Enabled".
+    void LiveUpdateCheck();
+    void UpdateAllLaps(bool allLaps);
+    void ToggleLiveUpdate();
+    LiveLapOptions liveLapOptions() const;
+
+    // LiveExportTarget.
+    void reloadLiveWorkbook() override { LoadWorkbook(Side::Live); }
+    bool liveUpdateEnabled() override;
+    QString updateCarNumber() override;
+    TCompetitorInfo &UpdateCar() override { return m_updateCar; }
+    int LastLapUpdated() override { return m_lastLapUpdated; }
+    void clearNewLapsPending() override { updateNewLaps = false; }
+    void setEnabledCaption(const QString &caption) override;
+    void setWindowColor(TColor color) override;
+    void LiveTitles() override;
+    void UpdateLap(int lap) override;
+
+    // LapTimesTarget and ReportWorkbookLink.
+    SpreadsheetBackend &backend() override { return m_backend; }
+    std::optional<SpreadsheetBackend::Workbook> liveWorkbook() override { return m_liveWorkbook; }
+    QStringList liveSheetNames() override;
+    LapTimeRows &lapTimeRows() override { return m_rows; }
+    LapTimeFormat lapTimeFormat() override;
+    void setCaption(const QString &caption) override;
+    std::optional<SpreadsheetBackend::Workbook> reportWorkbook() override { return m_reportWorkbook; }
+    QStringList reportSheetNames() override;
+    void reloadReportWorkbook() override { LoadWorkbook(Side::Report); }
+
+    // A refresh or a live update is writing, one lap per turn of the event loop.
+    bool isRefreshing() const;
+    bool isLiveTimerRunning() const;
+
+Q_SIGNALS:
+    // The window caption changed: connection steps and export failures show there.
+    void captionShown(const QString &caption);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The controls of one lap-time row, placed on the page, unnamed.
+    struct RowControls
+    {
+        QCheckBox *enabled = nullptr;
+        SheetComboBox *sheet = nullptr;
+        std::array<QLineEdit *, TLapTimeSettings::CellCount> cells{};
+        QList<QLineEdit *> sections;
+    };
+
+    QWidget *buildLiveExportPage();
+    QWidget *buildLapTimesPage();
+    QWidget *buildReportsPage();
+    SheetComboBox *sheetBox(const QString &name, Side side, QWidget *parent);
+    QAction *menuItem(QMenu *menu, const char *name, const QString &caption,
+                      void (TfrmExcelInterface::*handler)());
+
+    void readSettingsValues(const IniFile &file, bool checkBoxes);
+    void applyBounds(QRect bounds);
+    void restoreLayout(const IniFile &file);
+    void LoadCarSettings(const IniFile &file);
+
+    bool connectWorkbook(Side side, bool mayAsk);
+    void populateSheets(Side side);
+    QList<QComboBox *> sideSheetBoxes(Side side) const;
+
+    // The rows' contents into their controls, controls made or removed to match; each control writes its
+    // changes straight back into its row.
+    void showRows();
+    void buildRowControls(int index);
+    int activeRow() const;
+
+    void exportReport(ReportOutcome (*exporter)(ReportWorkbookLink &, const ReportExportSettings &,
+                                                const ReportStyle &));
+    ReportExportSettings reportSettings() const;
+    // The sheet of a live item's list: the entry its text names, regardless of case; none for "Select".
+    std::optional<SpreadsheetBackend::Sheet> itemSheet(const char *sheetBox);
+    // Asks the live workbook for its sheets; reconnects it when it has none or does not answer.
+    void checkLiveWorkbook();
+    void writeSummaries();
+    void timingCaption(qint64 elapsedMs);
+    bool startRun(std::unique_ptr<SlicedJob> job, const QString &name);
+
+    template <typename T> T *control(const char *name) const
+    {
+        return findChild<T *>(QString::fromLatin1(name));
+    }
+
+    SpreadsheetBackend &m_backend;
+    std::optional<SpreadsheetBackend::Workbook> m_liveWorkbook;
+    std::optional<SpreadsheetBackend::Workbook> m_reportWorkbook;
+
+    QTabWidget *m_pages = nullptr;
+    QWidget *m_rowsArea = nullptr;
+    QMenu *m_lapTimesMenu = nullptr;
+    QTimer *m_liveUpdateTimer = nullptr;
+    LapTimeRows m_rows;
+    QList<RowControls> m_rowControls;
+    QPointer<QCheckBox> m_activeObject;
+    SlicedRun *m_refreshRun = nullptr;
+    TCompetitorInfo m_updateCar;
+    int m_lastLapUpdated = 0;
+    const int m_lastLapP1Updated = 0;
+};
+
+// The further Excel interface windows ("Add Interface"); a slot may be empty.
+extern QList<QPointer<TfrmExcelInterface>> ExcelInterfaces;
+
+// The settings file the windows read at creation and write when closed: the main settings file when it
+// exists, else the program's name with ".ini" when that exists, else the main settings file.
+QString ExcelSettingsFile();
+
+// The window's name: frmExcelInterface for the first, else frmExcelInterface_1, _2, ... the first free.
+QString FreeExcelInterfaceName();

@@ -1,0 +1,179 @@
+#include "SheetComboBox.h"
+#include "TfrmExcelInterface.h"
+#include "interchange/PopulateWorkSheets.h"
+#include "mainwindow/DisplaySettings.h"
+#include "platform/Dialogs.h"
+#include "platform/TextLog.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+const QString interactiveMode = QStringLiteral("Please make sure Excel is not in Interactive Mode.");
+
+const char *workbookBox(TfrmExcelInterface::Side side)
+{
+    return side == TfrmExcelInterface::Side::Live ? "edtLiveWorkbook" : "edtReportWorkbook";
+}
+
+} // namespace
+
+void TfrmExcelInterface::LoadWorkbook(Side side)
+{
+    connectWorkbook(side, true);
+}
+
+void TfrmExcelInterface::SelectWorkBook(Side side)
+{
+    QLineEdit *box = control<QLineEdit>(workbookBox(side));
+    const QFileInfo current(box->text());
+    const std::optional<QString> chosen = Dialogs::current().openFile(
+        {QStringLiteral("Select Workbook"), WorkbookFileFilter, current.absolutePath(), box->text(), {}});
+    if (!chosen)
+        return;
+    box->setText(*chosen);
+    // The file was just chosen: when it is missing all the same, the step says so instead of asking again.
+    connectWorkbook(side, false);
+}
+
+bool TfrmExcelInterface::connectWorkbook(Side side, bool mayAsk)
+{
+    const QString path = control<QLineEdit>(workbookBox(side))->text();
+    setCaption(QStringLiteral("Try connecting to Excel Application."));
+    try {
+        m_backend.connect();
+    } catch (const SpreadsheetError &failure) {
+        LogFile().writeError(QStringLiteral("Excel Interface connect"), failure.message());
+        setCaption(QStringLiteral("Failed connection to Excel Application."));
+        Dialogs::current().showError(QStringLiteral("This version of Excel not supported."));
+    }
+
+    const QFileInfo file(path);
+    if (!file.isFile()) {
+        if (!mayAsk) {
+            setCaption(QStringLiteral("Workbook not found: ") + path);
+            Dialogs::current().showError(QStringLiteral("Workbook not found: ") + path);
+            return false;
+        }
+        // The live option is off while the dialog is open; its handler is held back, as it would load the
+        // missing workbook again and again.
+        QCheckBox *live = control<QCheckBox>("ckLiveUpdate");
+        const QSignalBlocker blocker(live);
+        const bool wasLive = live->isChecked();
+        live->setChecked(false);
+        SelectWorkBook(side);
+        live->setChecked(wasLive);
+        return false;
+    }
+
+    const QString name = file.fileName();
+    SpreadsheetBackend::Workbook book;
+    try {
+        if (const std::optional<SpreadsheetBackend::Workbook> open = m_backend.findWorkbook(name)) {
+            setCaption(name + QStringLiteral(" already opened. Connecting to Excel Application."));
+            book = *open;
+        } else {
+            setCaption(name + QStringLiteral(" not opened. Opening workbook."));
+            book = m_backend.openWorkbook(file.absoluteFilePath());
+        }
+        m_backend.show();
+        setCaption(QStringLiteral("Connected to Excel Application, ") + name + u'.');
+    } catch (const SpreadsheetError &failure) {
+        LogFile().writeError(QStringLiteral("Excel Interface workbook ") + path, failure.message());
+        Dialogs::current().showError(interactiveMode);
+        return false;
+    }
+
+    // The workbook the office handed back, not whichever is active: writing the session into another open
+    // document would spoil it.
+    (side == Side::Live ? m_liveWorkbook : m_reportWorkbook) = book;
+    populateSheets(side);
+    if (side == Side::Report)
+        for (const char *name : {"btnExportTrackMap", "btnExportFastLap", "btnExporttheoretical",
+                                 "btnExportBestLapSectors", "btnExportBestSectors", "btnExportAll"})
+            control<QPushButton>(name)->setEnabled(true);
+    m_liveUpdateTimer->start();
+    return true;
+}
+
+QList<QComboBox *> TfrmExcelInterface::sideSheetBoxes(Side side) const
+{
+    QList<QComboBox *> boxes;
+    if (side == Side::Live) {
+        boxes.append(control<QComboBox>("cbxLapTimeSheet"));
+        for (QComboBox *box :
+             findChild<QWidget *>(QStringLiteral("tabLiveExport"))->findChildren<QComboBox *>())
+            if (box != boxes.first())
+                boxes.append(box);
+        for (const RowControls &row : m_rowControls)
+            boxes.append(row.sheet);
+    } else {
+        boxes.append(control<QComboBox>("cbxTrackMapSheet"));
+        for (QComboBox *box : findChild<QWidget *>(QStringLiteral("tabReports"))->findChildren<QComboBox *>())
+            if (box != boxes.first())
+                boxes.append(box);
+    }
+    return boxes;
+}
+
+void TfrmExcelInterface::populateSheets(Side side)
+{
+    const QList<QComboBox *> boxes = sideSheetBoxes(side);
+    QList<SheetBox> lists;
+    for (QComboBox *box : boxes) {
+        SheetBox list{{}, box->currentText()};
+        for (int i = 0; i < box->count(); ++i)
+            list.items.append(box->itemText(i));
+        lists.append(list);
+    }
+    QList<SheetBox *> others;
+    for (qsizetype i = 1; i < lists.size(); ++i)
+        others.append(&lists[i]);
+    try {
+        PopulateWorkSheets(m_backend, side == Side::Live ? *m_liveWorkbook : *m_reportWorkbook, lists.first(),
+                           others);
+    } catch (const SpreadsheetError &failure) {
+        LogFile().writeError(QStringLiteral("Excel Interface sheets"), failure.message());
+        Dialogs::current().showError(interactiveMode);
+    }
+    for (qsizetype i = 0; i < boxes.size(); ++i) {
+        const QSignalBlocker blocker(boxes[i]);
+        boxes[i]->clear();
+        boxes[i]->addItems(lists[i].items);
+        boxes[i]->setEditText(lists[i].text);
+    }
+    // The rows' sheet texts did not change; the signals were held back while the lists were refilled.
+}
+
+ReportExportSettings TfrmExcelInterface::reportSettings() const
+{
+    ReportExportSettings settings;
+    settings.theoreticalSheet = control<QComboBox>("cbxtheoreticalSheet")->currentText();
+    settings.theoreticalCell = control<QLineEdit>("edtTheoreticalCell")->text();
+    settings.towReportsSheet = control<QComboBox>("cbxTowReportsSheet")->currentText();
+    settings.towReportsCell = control<QLineEdit>("edtTowReportsCell")->text();
+    settings.bestSectorsSheet = control<QComboBox>("cbxBestSectorsSheet")->currentText();
+    settings.bestSectorsCell = control<QLineEdit>("edtBestSectorsCell")->text();
+    settings.clearCells = control<QCheckBox>("mnuClearCells")->isChecked();
+    settings.useCarColors = control<QCheckBox>("cbxCarColors")->isChecked();
+    settings.includeSpeed = control<QCheckBox>("ckSpeed")->isChecked();
+    settings.includeEngine = control<QCheckBox>("ckEngine")->isChecked();
+    settings.includeTOD = control<QCheckBox>("ckIncludeTOD")->isChecked();
+    settings.physical = control<QCheckBox>("cbxSn")->isChecked();
+    settings.pit = control<QCheckBox>("cbxPn")->isChecked();
+    settings.track = control<QCheckBox>("cbxTn")->isChecked();
+    settings.logical = control<QCheckBox>("cbxLn")->isChecked();
+    settings.intermediates = control<QCheckBox>("cbxIn")->isChecked();
+    return settings;
+}
+
+void TfrmExcelInterface::exportReport(ReportOutcome (*exporter)(ReportWorkbookLink &,
+                                                                const ReportExportSettings &,
+                                                                const ReportStyle &))
+{
+    exporter(*this, reportSettings(), {TitleColor, TeamCarColor, HighlightColor, ReportDigits});
+}

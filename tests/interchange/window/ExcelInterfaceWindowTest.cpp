@@ -1,0 +1,306 @@
+#include "interchange/window/TfrmExcelInterface.h"
+#include "platform/IniFile.h"
+#include "platform/ScriptedDialogs.h"
+#include "session/ModelGlobals.h"
+#include "support/FakeSpreadsheetBackend.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString interactiveMode = QStringLiteral("Please make sure Excel is not in Interactive Mode.");
+
+class ExcelInterfaceWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetModelGlobals();
+        QObject::connect(&window, &TfrmExcelInterface::captionShown,
+                         [this](const QString &caption) { captions << caption; });
+    }
+    void TearDown() override
+    {
+        qDeleteAll(ExcelInterfaces);
+        ExcelInterfaces.clear();
+        ResetModelGlobals();
+    }
+
+    // A workbook file on disk, as the spreadsheet knows it.
+    QString workbookFile(const QString &name)
+    {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        return path;
+    }
+
+    template <typename T> T *control(const char *name)
+    {
+        return window.findChild<T *>(QString::fromLatin1(name));
+    }
+
+    QStringList items(const char *name)
+    {
+        QStringList list;
+        QComboBox *box = control<QComboBox>(name);
+        for (int i = 0; i < box->count(); ++i)
+            list << box->itemText(i);
+        return list;
+    }
+
+    // The rows' check boxes: unnamed, unlike every check box the settings keep.
+    QList<QCheckBox *> rowBoxes()
+    {
+        QList<QCheckBox *> boxes;
+        for (QCheckBox *box : window.findChildren<QCheckBox *>())
+            if (box->objectName().isEmpty())
+                boxes << box;
+        return boxes;
+    }
+
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const ScriptedDialogs::Question &question : dialogs.questions())
+            if (question.kind == ScriptedDialogs::Kind::Message)
+                texts << question.text;
+        return texts;
+    }
+
+    ScriptedDialogs dialogs;
+    DialogsScope scope{dialogs};
+    QTemporaryDir folder;
+    FakeSpreadsheetBackend fake;
+    TfrmExcelInterface window{fake};
+    QStringList captions;
+};
+
+TEST_F(ExcelInterfaceWindowTest, LoadAttachesToAnOpenWorkbookAndFillsTheSheetListsKeepingTheirTexts)
+{
+    const QString path = workbookFile(QStringLiteral("Live.ods"));
+    fake.addOpenWorkbook(QStringLiteral("Other.ods"), {QStringLiteral("Mine")});
+    fake.addOpenWorkbook(QStringLiteral("Live.ods"), {QStringLiteral("Laps"), QStringLiteral("Live")});
+    control<QComboBox>("cbxLapSheet")->setEditText(QStringLiteral("Live"));
+    control<QLineEdit>("edtLiveWorkbook")->setText(path);
+    window.AddCarToList(QStringLiteral("7"));
+
+    window.LoadWorkbook(TfrmExcelInterface::Side::Live);
+
+    EXPECT_EQ(captions,
+              (QStringList{QStringLiteral("Try connecting to Excel Application."),
+                           QStringLiteral("Live.ods already opened. Connecting to Excel Application."),
+                           QStringLiteral("Connected to Excel Application, Live.ods.")}));
+    EXPECT_EQ(fake.workbookNames().size(), 2);
+    const QStringList sheets = {QStringLiteral("Laps"), QStringLiteral("Live")};
+    EXPECT_EQ(items("cbxLapTimeSheet"), sheets);
+    EXPECT_EQ(items("cbxTireSheet"), sheets);
+    EXPECT_EQ(items("cbxTeamLaps"), sheets);
+    EXPECT_EQ(control<QComboBox>("cbxLapSheet")->currentText(), u"Live");
+    EXPECT_EQ(control<QComboBox>("cbxTireSheet")->currentText(), u"Select");
+    EXPECT_EQ(window.liveSheetNames(), sheets);
+    // The workbook the office handed back, whichever is active.
+    ASSERT_TRUE(window.liveWorkbook());
+    EXPECT_EQ(fake.sheetName(fake.sheet(*window.liveWorkbook(), 1)), u"Laps");
+    EXPECT_TRUE(items("cbxTrackMapSheet").isEmpty());
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(ExcelInterfaceWindowTest, AMissingWorkbookAsksForOneAndCancelKeepsTheLiveOption)
+{
+    control<QCheckBox>("ckLiveUpdate")->setChecked(true);
+    dialogs.queueFile(std::nullopt);
+    window.LoadWorkbook(TfrmExcelInterface::Side::Live);
+    ASSERT_EQ(dialogs.questions().size(), 1);
+    EXPECT_EQ(dialogs.questions()[0].kind, ScriptedDialogs::Kind::OpenFile);
+    EXPECT_EQ(dialogs.questions()[0].file.fileName, u"Double Click to Select Workbook");
+    EXPECT_TRUE(control<QCheckBox>("ckLiveUpdate")->isChecked());
+    EXPECT_FALSE(window.liveWorkbook());
+}
+
+TEST_F(ExcelInterfaceWindowTest, AChosenFileThatIsMissingAllTheSameIsReportedNotAskedForAgain)
+{
+    const QString missing = folder.filePath(QStringLiteral("Gone.ods"));
+    for (int i = 0; i < 3; ++i)
+        dialogs.queueFile(missing);
+    window.LoadWorkbook(TfrmExcelInterface::Side::Report);
+    EXPECT_EQ(dialogs.pendingReplies(), 2);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Workbook not found: ") + missing});
+    EXPECT_FALSE(window.reportWorkbook());
+}
+
+TEST_F(ExcelInterfaceWindowTest, AFailedConnectionIsShownAndTheStepGoesOn)
+{
+    const QString path = workbookFile(QStringLiteral("Reports.ods"));
+    fake.addFile(path, {QStringLiteral("Fast")});
+    fake.setReachable(false);
+    control<QLineEdit>("edtReportWorkbook")->setText(path);
+    window.LoadWorkbook(TfrmExcelInterface::Side::Report);
+    EXPECT_TRUE(captions.contains(QStringLiteral("Failed connection to Excel Application.")));
+    ASSERT_FALSE(messages().isEmpty());
+    EXPECT_EQ(messages().first(), u"This version of Excel not supported.");
+}
+
+TEST_F(ExcelInterfaceWindowTest, AFailedOpenLeavesTheWorkbookAndTheSheetListsAsTheyWere)
+{
+    const QString good = workbookFile(QStringLiteral("Reports.ods"));
+    fake.addFile(good, {QStringLiteral("Fast"), QStringLiteral("Sectors")});
+    control<QLineEdit>("edtReportWorkbook")->setText(good);
+    window.LoadWorkbook(TfrmExcelInterface::Side::Report);
+    ASSERT_TRUE(window.reportWorkbook());
+    const SpreadsheetBackend::Workbook attached = *window.reportWorkbook();
+
+    // A file the office cannot read.
+    control<QLineEdit>("edtReportWorkbook")->setText(workbookFile(QStringLiteral("Broken.ods")));
+    window.LoadWorkbook(TfrmExcelInterface::Side::Report);
+    EXPECT_EQ(messages(), QStringList{interactiveMode});
+    EXPECT_EQ(window.reportWorkbook(), attached);
+    EXPECT_EQ(items("cbxFastLapSheet"), (QStringList{QStringLiteral("Fast"), QStringLiteral("Sectors")}));
+}
+
+TEST_F(ExcelInterfaceWindowTest, SettingsComeBackInANewWindowWithTheLiveOptionOff)
+{
+    const QString path = folder.filePath(QStringLiteral("settings.ini"));
+    control<QLineEdit>("edtCarNo")->setText(QStringLiteral("33"));
+    control<QComboBox>("cbxLapSheet")->setEditText(QStringLiteral("Live"));
+    control<QCheckBox>("ckPitStatus")->setChecked(true);
+    control<QCheckBox>("ckLiveUpdate")->setChecked(true);
+    window.AddCarToList(QStringLiteral("7"));
+    window.AddCarToList(QStringLiteral("12"));
+    {
+        IniFile file(path, IniFile::Mode::InMemory);
+        window.SaveSettings(file);
+    }
+    TfrmExcelInterface second(fake);
+    EXPECT_EQ(second.objectName(), u"frmExcelInterface_1");
+    second.FormCreate(IniFile(path, IniFile::Mode::InMemory));
+    EXPECT_EQ(second.findChild<QLineEdit *>(QStringLiteral("edtCarNo"))->text(), u"33");
+    EXPECT_EQ(second.findChild<QComboBox *>(QStringLiteral("cbxLapSheet"))->currentText(), u"Live");
+    EXPECT_FALSE(second.findChild<QCheckBox *>(QStringLiteral("ckLiveUpdate"))->isChecked());
+    ASSERT_EQ(second.lapTimeRows().size(), 2);
+    EXPECT_EQ(second.lapTimeRows().rows()[1].carNumber, u"12");
+
+    // Loading twice leaves one set of row controls.
+    window.FormCreate(IniFile(path, IniFile::Mode::InMemory));
+    window.FormCreate(IniFile(path, IniFile::Mode::InMemory));
+    EXPECT_EQ(rowBoxes().size(), 2);
+}
+
+TEST_F(ExcelInterfaceWindowTest, NoExcelSectionKeepsTheDefaultsAndAWideWindowLandsAtTheDesktopsRight)
+{
+    const QString path = folder.filePath(QStringLiteral("settings.ini"));
+    {
+        IniFile file(path, IniFile::Mode::InMemory);
+        file.writeString(QStringLiteral("Other"), QStringLiteral("Key"), QStringLiteral("1"));
+        file.flush();
+    }
+    window.FormCreate(IniFile(path, IniFile::Mode::InMemory));
+    EXPECT_EQ(control<QLineEdit>("edtLapCell")->text(), u"A1");
+    EXPECT_EQ(control<QLineEdit>("edtCarNo")->text(), u"1");
+    EXPECT_FALSE(control<QCheckBox>("ckLiveUpdate")->isChecked());
+
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    {
+        IniFile file(path, IniFile::Mode::InMemory);
+        file.writeInteger(QStringLiteral("Excel"), QStringLiteral("Width"), desktop.width() + 300);
+        file.writeInteger(QStringLiteral("Excel"), QStringLiteral("Left"), desktop.left() + 50);
+        file.flush();
+    }
+    window.FormCreate(IniFile(path, IniFile::Mode::InMemory));
+    EXPECT_EQ(window.geometry().left(), desktop.left() - 300);
+}
+
+TEST_F(ExcelInterfaceWindowTest, AddInterfaceSetsTheNumberOfWindows)
+{
+    dialogs.queueInput(QStringLiteral("2"));
+    window.mnuAddInterfaceClick();
+    ASSERT_EQ(ExcelInterfaces.size(), 1);
+    EXPECT_EQ(dialogs.questions().last().text, u"Enter # of instances. There are currently 1");
+    EXPECT_EQ(dialogs.questions().last().defaultText, u"2");
+
+    dialogs.queueInput(QStringLiteral("x"));
+    window.mnuAddInterfaceClick();
+    EXPECT_EQ(ExcelInterfaces.size(), 1);
+
+    dialogs.queueInput(QStringLiteral("1"));
+    window.mnuAddInterfaceClick();
+    EXPECT_TRUE(ExcelInterfaces.isEmpty());
+}
+
+TEST_F(ExcelInterfaceWindowTest, ExportAllClicksTheFourReportsInOrderThenSaysSo)
+{
+    QStringList clicked;
+    for (const char *name :
+         {"btnExportBestSectors", "btnExportBestLapSectors", "btnExporttheoretical", "btnExportFastLap"})
+        QObject::connect(control<QPushButton>(name), &QPushButton::clicked,
+                         [&clicked, name] { clicked << QString::fromLatin1(name); });
+    window.btnExportAllClick();
+    EXPECT_EQ(
+        clicked,
+        (QStringList{QStringLiteral("btnExportFastLap"), QStringLiteral("btnExporttheoretical"),
+                     QStringLiteral("btnExportBestLapSectors"), QStringLiteral("btnExportBestSectors")}));
+    EXPECT_EQ(messages().last(), u"Export Complete. Continue.");
+}
+
+TEST_F(ExcelInterfaceWindowTest, DeleteCarMovesContentsUpAndRemovesTheLastRowsControls)
+{
+    for (const char *car : {"7", "12", "33"})
+        window.AddCarToList(QString::fromLatin1(car));
+    QList<QCheckBox *> boxes = rowBoxes();
+    ASSERT_EQ(boxes.size(), 3);
+    const int height = boxes[0]->height();
+    QWidget *page = window.findChild<QWidget *>(QStringLiteral("tabLapTimes"));
+    window.findChild<QTabWidget *>(QStringLiteral("pgMain"))->setCurrentWidget(page);
+    window.show();
+    QCoreApplication::processEvents();
+    const auto top = [page](QWidget *box) { return box->mapTo(page, QPoint()).y(); };
+    EXPECT_EQ(top(boxes[0]), 34);
+    EXPECT_EQ(top(boxes[2]), 34 + 2 * height);
+
+    window.setActiveObject(boxes[0]);
+    window.mnuDeleteCarClick();
+    boxes = rowBoxes();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[0]->text(), u"12");
+    EXPECT_EQ(boxes[1]->text(), u"33");
+    EXPECT_EQ(top(boxes[1]), 34 + height);
+
+    // Without a right-clicked row nothing is deleted.
+    window.setActiveObject(nullptr);
+    window.mnuDeleteCarClick();
+    EXPECT_EQ(rowBoxes().size(), 2);
+}
+
+TEST_F(ExcelInterfaceWindowTest, AddClassTakesTheCarsOfExactlyThatClass)
+{
+    for (auto [number, className] : {std::pair{"7", "GTD"}, {"12", "gtd"}, {"33", "GTD"}}) {
+        TCompetitorInfo car;
+        car.Number = QString::fromLatin1(number);
+        car.Class = QString::fromLatin1(className);
+        LiveCompetitors.append(car);
+    }
+    dialogs.queueInput(QStringLiteral("GTD"));
+    window.mnuAddClassClick();
+    ASSERT_EQ(window.lapTimeRows().size(), 2);
+    EXPECT_EQ(window.lapTimeRows().rows()[1].carNumber, u"33");
+}
+
+TEST_F(ExcelInterfaceWindowTest, PopulateCellsFillsTheItemCellsFromTheLapCell)
+{
+    control<QLineEdit>("edtLapCell")->setText(QStringLiteral("Z1"));
+    window.AutoPopulateCells();
+    EXPECT_EQ(control<QLineEdit>("edtDriverCell")->text(), u"AA1");
+    EXPECT_EQ(control<QLineEdit>("edtPitOutTimeCELL")->text(), u"AR1");
+}
+
+} // namespace
