@@ -88,7 +88,7 @@ public:
 private:
     const ArrayOfCompetitors &cars() const { return *m_view.competitors; }
     const TCompetitorInfo &team() const { return *m_view.teamCar; }
-    QString teamNumber() const { return team().CarNumber; }
+    QString teamNumber() const { return team().Number; }
     bool valid(qint64 index) const { return index >= 0 && index < cars().size(); }
     const TLapTimes &lapOf(qint64 index) const { return cars()[index].*m_display.slot; }
     const TLapTimes &teamLap() const { return team().*m_display.slot; }
@@ -114,7 +114,7 @@ private:
         return ComparisonSpeed(lap.LapTime, m_view.trackMiles, m_view.metric, m_view.ticksPerMs,
                                m_view.decimals);
     }
-    QString numberOf(qint64 index) const { return cars()[index].CarNumber; }
+    QString numberOf(qint64 index) const { return cars()[index].Number; }
 
     static void compare(ComparisonChoice &choice, const TLapTimes &lap, const TLapTimes &reference)
     {
@@ -156,7 +156,7 @@ private:
         const qint32 nonTowFirst = slotOf(nonTow, 1);
         if (m_view.towFilter && nonTow.size() > 1 && nonTowFirst < cars().size() && nonTowFirst >= 0) {
             qint32 reference = nonTowFirst;
-            if (cars()[reference].CarNumber == teamNumber() && nonTow.size() > 2)
+            if (cars()[reference].Number == teamNumber() && nonTow.size() > 2)
                 reference = slotOf(nonTow, 2);
             if (valid(reference)) {
                 compare(choice, lap, lapOf(reference));
@@ -245,7 +245,7 @@ private:
                 candidate = slotOf(order, 2);
         } else if (valid(slotOf(order, 1)) && holdsData(lapOf(slotOf(order, 1)))) {
             candidate = slotOf(order, 1);
-            if (cars()[candidate].CarNumber == teamNumber())
+            if (cars()[candidate].Number == teamNumber())
                 candidate = valid(slotOf(order, 2)) ? slotOf(order, 2) : -1;
         }
         if (valid(candidate) && m_view.vsP1) {
