@@ -327,7 +327,13 @@ ComparisonView CurrentComparisonView(const MapDrawOwner &owner, bool paper, bool
     ComparisonView view;
     view.competitors = &*DisplayCompetitors;
     view.liveCount = LiveCompetitors.size();
-    view.teamCar = ReplayState.Active ? &ReplayState.TeamCar : &TeamCar;
+    // The live record rather than the team car's copy: its sections carry the ranks of this pass.
+    if (ReplayState.Active)
+        view.teamCar = &ReplayState.TeamCar;
+    else if (LiveCompetitors.isValidIndex(TeamCarIndex))
+        view.teamCar = &LiveCompetitors[TeamCarIndex];
+    else
+        view.teamCar = &TeamCar;
     view.displayOrder = &*DisplayOrder;
     view.bestTimeOrder = ReplayState.Active ? &ReplayState.Orders[1] : &BestTimeOrder;
     view.nonTowOrder = ReplayState.Active ? &ReplayState.Orders[3] : &NonTowLapOrder;
