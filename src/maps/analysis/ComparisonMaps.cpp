@@ -3,6 +3,7 @@
 #include "common/FormatFixed.h"
 #include "common/Units.h"
 #include "maps/analysis/DefaultMapDisplay.h"
+#include "maps/analysis/SummaryMap.h"
 #include "session/CompetitorRegistry.h"
 #include "session/DisplayView.h"
 #include "session/ModelSettings.h"
@@ -410,6 +411,10 @@ void RegisterComparisonMaps(std::function<SectionDeltaOptions()> options,
                 };
         }
     }
+    routines.screen[int(TMapDisplayType::mdtSummary)] = [options](TMapDrawContext &context, const TTrackData &,
+                                                                  const TSessionInfo &) {
+        DrawSummaryMap(context, CurrentSummaryView(), options());
+    };
     routines.compareScreen = [options](TMapDrawContext &context, const TLapTimes &lap1, const TLapTimes &lap2,
                                        const TLapTimes &delta) {
         DrawSectionDeltas(context, Track, DisplaySessionInfo, lap1, lap2, delta, options());

@@ -73,7 +73,8 @@ ComparisonView CurrentComparisonView(const MapDrawOwner &owner, bool paper, bool
 void DrawComparisonMap(TMapDrawContext &context, TMapDisplayType type, const ComparisonView &view,
                        const SectionDeltaOptions &options);
 
-// Registers the three displays on screen and paper and the "Compare 2 Laps" comparison; `options` gives the
+// Registers the three displays on screen and paper, the summary on screen and the "Compare 2 Laps"
+// comparison; `options` gives the
 // main window's colours and digits at each pass, `excludeOtherClasses` its option.
 void RegisterComparisonMaps(std::function<SectionDeltaOptions()> options,
                             std::function<bool()> excludeOtherClasses);

@@ -40,6 +40,7 @@ struct MapDrawOwner
     TColor LabelColor = clOrange;
     TColor CautionColor = clYellow;
     TColor PitColor = clSilver;
+    TColor LeaderColor = clLime; // the optimal row of the summary's data boxes
     int SmoothFactor = 10;
     int TrackWidth = 5;
     QFont MapFont;

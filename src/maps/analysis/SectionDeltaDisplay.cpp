@@ -49,9 +49,9 @@ int lapMetres(const TTrackData &track)
     return int(track.TrackLength * MetresPerMile);
 }
 
-// A section's stretch on the screen: from its timelines, a section ending at the start/finish line running
-// to the track's length.
-std::optional<std::pair<int, int>> screenSpan(const TTrackData &track, const TSectionData &section)
+} // namespace
+
+std::optional<std::pair<int, int>> SectionScreenSpan(const TTrackData &track, const TSectionData &section)
 {
     const std::optional<int> start = lineDistance(track, section.Start);
     std::optional<int> end = lineDistance(track, section.End);
@@ -63,6 +63,21 @@ std::optional<std::pair<int, int>> screenSpan(const TTrackData &track, const TSe
         return std::nullopt;
     return std::pair{*start, *end};
 }
+
+MapLabelHandle &SectionLabelSlot(QList<MapLabelHandle> &handles, int k, int tag, TColor color,
+                                 MapLabelHandle::Kind kind)
+{
+    if (handles.size() <= k) {
+        handles.resize(k + 1);
+        MapLabelHandle &made = handles[k];
+        made.tag = tag;
+        made.color = color;
+        made.kind = kind;
+    }
+    return handles[k];
+}
+
+namespace {
 
 // A section's stretch on paper: back from its end distance by its length.
 std::pair<int, int> pageSpan(const TTrackData &track, const TSectionData &section)
@@ -149,15 +164,7 @@ struct Pass
     // Slot `slot` of the handles, made when missing; returns it with its text set.
     MapLabelHandle &handle(int section, const QString &text, TColor color, MapLabelHandle::Kind kind)
     {
-        QList<MapLabelHandle> &handles = owner().SectionLabelControls;
-        if (handles.size() <= slot) {
-            handles.resize(slot + 1);
-            MapLabelHandle &made = handles[slot];
-            made.tag = section;
-            made.color = color;
-            made.kind = kind;
-        }
-        MapLabelHandle &h = handles[slot];
+        MapLabelHandle &h = SectionLabelSlot(owner().SectionLabelControls, slot, section, color, kind);
         h.caption = text;
         const QSize size = owner().textSize(owner().MapFont, text);
         h.width = size.width();
@@ -209,7 +216,7 @@ struct Pass
                                                    rankOf(delta, i), options.colors, owner().TrackColor,
                                                    context.Paper);
             if (!context.Paper) {
-                if (const auto span = screenSpan(track, section))
+                if (const auto span = SectionScreenSpan(track, section))
                     stroke(context, span->first, span->second, color);
             } else {
                 const auto [start, end] = pageSpan(track, section);
@@ -229,7 +236,7 @@ struct Pass
             if (context.Paper) {
                 const auto [start, end] = pageTrapSpan(track, track.SectionList[i]);
                 stroke(context, start, end, color);
-            } else if (auto span = screenSpan(track, track.SectionList[i])) {
+            } else if (auto span = SectionScreenSpan(track, track.SectionList[i])) {
                 stroke(context, span->first, std::max(span->first, span->second), color);
             }
         }

@@ -88,6 +88,15 @@ SectionDeltaLabelLayout SectionDeltaLabel(const SectionDeltaValues &values, cons
                                           const std::function<QSize(const QString &)> &size,
                                           const QString &measuredName);
 
+// A section's stretch on the screen in metres, from its start and end timelines; a section ending at the
+// start/finish line runs to the track's length. None without either timeline or with a negative distance.
+std::optional<std::pair<int, int>> SectionScreenSpan(const TTrackData &track, const TSectionData &section);
+
+// Slot k of the label handles, made with `tag`, `color` and `kind` when the list is too short; a handle
+// keeps the tag and colour it was made with.
+MapLabelHandle &SectionLabelSlot(QList<MapLabelHandle> &handles, int k, int tag, TColor color,
+                                 MapLabelHandle::Kind kind);
+
 // The stretch of the outline from `start` over |end - start| metres, every `step` metres, ending exactly at
 // `end`; indexes beyond the outline take its last point.
 QList<QPoint> SectionStretchPoints(const QList<QPoint> &screen, int start, int end, int step);

@@ -568,6 +568,7 @@ MapDrawOwner TfrmCarTracker::drawOwner() const
     owner.LabelColor = Settings.LabelColor;
     owner.CautionColor = Settings.CautionColor;
     owner.PitColor = PitColor;
+    owner.LeaderColor = Settings.LeaderColor;
     owner.SmoothFactor = Settings.SmoothFactor;
     owner.TrackWidth = Settings.TrackWidth;
     owner.MapFont = MapFont;
@@ -613,6 +614,7 @@ bool takePassRequests(TfrmCarTracker &map, MapDrawOwner &owner)
 {
     for (const QString &text : std::as_const(owner.Messages))
         Dialogs::current().showMessage(text);
+    map.Settings.TrackWidth = owner.TrackWidth;
     for (const QString &name : std::as_const(owner.Unchecked))
         if (QAction *item = map.menuItem(name))
             item->setChecked(false);
