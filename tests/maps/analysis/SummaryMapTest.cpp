@@ -1,6 +1,10 @@
 #include "maps/analysis/SummaryMap.h"
 
 #include "MapFixture.h"
+#include "maps/analysis/ComparisonMaps.h"
+#include "maps/analysis/MapDrawingPass.h"
+
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -251,4 +255,20 @@ TEST_F(SummaryMapTest, LabelNearTheEdgeIsPushedInside)
     const MapLabelHandle &label = fixture.owner.SectionLabelControls[0];
     EXPECT_EQ(label.left, 2000 - 14 - 1);
     EXPECT_EQ(label.top, 600 - 26 - 5);
+}
+
+TEST_F(SummaryMapTest, RegisteredForTheScreenPassOnly)
+{
+    RegisterComparisonMaps({}, {});
+    TheoreticalBestLap = optimal;
+    LiveCompetitors = cars;
+    fixture.check({"mnuDisplayTypeVsBestSplits"});
+    MapBackground background;
+    DrawMap(background, fixture.owner, QSize(2000, 600));
+    EXPECT_EQ(fixture.owner.caption, QStringLiteral("Summary"));
+    fixture.owner.caption.reset();
+    QImage page(QSize(2000, 600), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&page);
+    DrawMapOnCanvas(background, fixture.owner, painter, 0, 0, 2000, 600, 13, 13);
+    EXPECT_TRUE(fixture.owner.caption->startsWith(QStringLiteral("Best Splits: Car #"))) << "the page has no summary";
 }
