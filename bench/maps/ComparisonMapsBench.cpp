@@ -32,7 +32,8 @@ struct Race : EnduranceRace
         const int metres = std::max(int(Track.TrackLength * 1609.344), 1);
         for (int d = 0; d < metres; ++d) {
             const double a = 2 * M_PI * d / metres;
-            owner.TrackScreenPoints.append(QPoint(960 + int(900 * std::cos(a)), 540 + int(500 * std::sin(a))));
+            owner.TrackScreenPoints.append(
+                QPoint(960 + int(900 * std::cos(a)), 540 + int(500 * std::sin(a))));
         }
         owner.measure = &measure;
     }

@@ -60,16 +60,18 @@ public:
                 choice.shortCaption = QStringLiteral("Best Non-Tow Laptime");
             }
             compare(choice, lapOf(first), lapOf(second));
-            choice.longCaption = QStringLiteral("%1: Car #%2 (%3) vs. Car #%4 (%5)")
-                                     .arg(title, m_view.regNr1, seconds(choice.lap), m_view.regNr2,
-                                          seconds(choice.reference));
+            choice.longCaption =
+                QStringLiteral("%1: Car #%2 (%3) vs. Car #%4 (%5)")
+                    .arg(title, m_view.regNr1, seconds(choice.lap), m_view.regNr2, seconds(choice.reference));
             return choice;
         }
         choice.outcome = m_view.paper ? Outcome::Nothing : Outcome::DefaultDisplay;
         if (!valid(first))
-            choice.messages.append(QStringLiteral("Car #1:") + m_view.regNr1 + QStringLiteral(" not valid for comparison"));
+            choice.messages.append(QStringLiteral("Car #1:") + m_view.regNr1 +
+                                   QStringLiteral(" not valid for comparison"));
         if (!valid(second))
-            choice.messages.append(QStringLiteral("Car #2:") + m_view.regNr2 + QStringLiteral(" not valid for comparison"));
+            choice.messages.append(QStringLiteral("Car #2:") + m_view.regNr2 +
+                                   QStringLiteral(" not valid for comparison"));
         choice.leaveTwoCarMode = true;
         return choice;
     }
@@ -183,17 +185,19 @@ private:
         }
         if (reference >= 0) {
             compare(choice, lap, lapOf(reference));
-            choice.longCaption = lapCaption(QStringLiteral("Best LapTimes"), QStringLiteral("Best Lap Speeds"),
-                                            choice.reference, QStringLiteral("Car #") + numberOf(reference));
+            choice.longCaption =
+                lapCaption(QStringLiteral("Best LapTimes"), QStringLiteral("Best Lap Speeds"),
+                           choice.reference, QStringLiteral("Car #") + numberOf(reference));
             choice.shortCaption = QStringLiteral("Best LapTimes");
             return choice;
         }
         compare(choice, lap, *m_view.sessionOptimal);
-        const QString optimal =
-            m_view.showSpeed && !m_view.paper ? QStringLiteral("Optimal Lap Speed") : QStringLiteral("Optimal Lap");
+        const QString optimal = m_view.showSpeed && !m_view.paper ? QStringLiteral("Optimal Lap Speed")
+                                                                  : QStringLiteral("Optimal Lap");
         choice.longCaption = lapCaption(QStringLiteral("Best LapTimes"), QStringLiteral("Best Lap Speeds"),
                                         choice.reference, optimal);
-        choice.shortCaption = m_view.paper ? QStringLiteral("Best LapTimes") : QStringLiteral("Best Lap Speeds");
+        choice.shortCaption =
+            m_view.paper ? QStringLiteral("Best LapTimes") : QStringLiteral("Best Lap Speeds");
         return choice;
     }
 
@@ -233,7 +237,8 @@ private:
                 const qint32 leader = leaders[cls].LeaderIndex;
                 if (valid(leader) && m_view.vsP1) {
                     compare(choice, lap, lapOf(leader));
-                    choice.longCaption = splitsCaption(choice.reference, QStringLiteral("P1 - #") + numberOf(leader));
+                    choice.longCaption =
+                        splitsCaption(choice.reference, QStringLiteral("P1 - #") + numberOf(leader));
                 } else {
                     compare(choice, lap, *m_view.sessionOptimal);
                     choice.longCaption = splitsCaption(choice.reference, QStringLiteral("Optimal Lap"));
@@ -251,7 +256,8 @@ private:
         }
         if (valid(candidate) && m_view.vsP1) {
             compare(choice, lap, lapOf(candidate));
-            choice.longCaption = splitsCaption(choice.reference, QStringLiteral("P1 - #") + numberOf(candidate));
+            choice.longCaption =
+                splitsCaption(choice.reference, QStringLiteral("P1 - #") + numberOf(candidate));
             return choice;
         }
         if (const TLapTimes *optimal = optimalReference()) {
@@ -283,8 +289,9 @@ private:
             return m_view.paper ? ComparisonChoice() : notAvailable();
         ComparisonChoice choice;
         compare(choice, lap, lapOf(reference));
-        choice.longCaption = QStringLiteral("Best Rolling Lap: Car #%1 (%2) vs. P1 - Car #%3 (%4)")
-                                 .arg(teamNumber(), seconds(lap), numberOf(reference), seconds(choice.reference));
+        choice.longCaption =
+            QStringLiteral("Best Rolling Lap: Car #%1 (%2) vs. P1 - Car #%3 (%4)")
+                .arg(teamNumber(), seconds(lap), numberOf(reference), seconds(choice.reference));
         choice.shortCaption = m_display.title;
         return choice;
     }
@@ -375,7 +382,8 @@ void DrawComparisonMap(TMapDrawContext &context, TMapDisplayType type, const Com
             DrawSectionDeltasOnCanvas(context, Track, DisplaySessionInfo, choice.lap, choice.reference, delta,
                                       options);
         else
-            DrawSectionDeltas(context, Track, DisplaySessionInfo, choice.lap, choice.reference, delta, options);
+            DrawSectionDeltas(context, Track, DisplaySessionInfo, choice.lap, choice.reference, delta,
+                              options);
         break;
     }
     case Outcome::DefaultDisplay:
@@ -404,15 +412,15 @@ void RegisterComparisonMaps(std::function<SectionDeltaOptions()> options,
         for (const bool paper : {false, true}) {
             (paper ? routines.paper : routines.screen)[int(type)] =
                 [type, paper, options, excludeOtherClasses](TMapDrawContext &context, const TTrackData &,
-                                                             const TSessionInfo &) {
+                                                            const TSessionInfo &) {
                     DrawComparisonMap(context, type,
                                       CurrentComparisonView(*context.Owner, paper, excludeOtherClasses()),
                                       options());
                 };
         }
     }
-    routines.screen[int(TMapDisplayType::mdtSummary)] = [options](TMapDrawContext &context, const TTrackData &,
-                                                                  const TSessionInfo &) {
+    routines.screen[int(TMapDisplayType::mdtSummary)] = [options](TMapDrawContext &context,
+                                                                  const TTrackData &, const TSessionInfo &) {
         DrawSummaryMap(context, CurrentSummaryView(), options());
     };
     routines.compareScreen = [options](TMapDrawContext &context, const TLapTimes &lap1, const TLapTimes &lap2,

@@ -177,9 +177,13 @@ struct Pass
                QPoint computed, int anchorMetre, bool leader, TColor color, MapLabelHandle::Kind kind,
                const QString &measuredName)
     {
+        // A page lays its labels out from the handles the screen placed; only a new handle gets a place.
+        const bool placed = context.Paper && slot < owner().SectionLabelControls.size();
         MapLabelHandle &h = handle(FindSection(track, section.Name), handleText, color, kind);
         const bool stored = section.X != 0 && section.Y != 0;
-        const QPoint topLeft = stored ? owner().transform.PointToScreen(QPoint(section.X, section.Y)) : computed;
+        QPoint topLeft = stored ? owner().transform.PointToScreen(QPoint(section.X, section.Y)) : computed;
+        if (placed)
+            topLeft = QPoint(h.left, h.top);
         h.left = topLeft.x();
         h.top = topLeft.y();
         ++slot;
@@ -212,9 +216,9 @@ struct Pass
             const TSectionData &section = track.SectionList[i];
             if (!chosen(owner(), section))
                 continue;
-            const TColor color = SectionDeltaColor(timeOf(lap, i), timeOf(reference, i), timeOf(delta, i),
-                                                   rankOf(delta, i), options.colors, owner().TrackColor,
-                                                   context.Paper);
+            const TColor color =
+                SectionDeltaColor(timeOf(lap, i), timeOf(reference, i), timeOf(delta, i), rankOf(delta, i),
+                                  options.colors, owner().TrackColor, context.Paper);
             if (!context.Paper) {
                 if (const auto span = SectionScreenSpan(track, section))
                     stroke(context, span->first, span->second, color);
@@ -232,7 +236,8 @@ struct Pass
             const int i = FindSection(track, trap.Name);
             if (i < 0)
                 continue;
-            const TColor color = timeOf(delta, i) >= 1 ? options.colors.DeltaRColor : options.colors.DeltaGColor;
+            const TColor color =
+                timeOf(delta, i) >= 1 ? options.colors.DeltaRColor : options.colors.DeltaGColor;
             if (context.Paper) {
                 const auto [start, end] = pageTrapSpan(track, track.SectionList[i]);
                 stroke(context, start, end, color);
@@ -258,9 +263,9 @@ struct Pass
             if (!chosen(owner(), section) || !ValidSectionTime(timeOf(lap, i), context.Paper) ||
                 !ValidSectionTime(timeOf(reference, i), context.Paper))
                 continue;
-            const TColor color = SectionDeltaColor(timeOf(lap, i), timeOf(reference, i), timeOf(delta, i),
-                                                   rankOf(delta, i), options.colors, owner().TrackColor,
-                                                   context.Paper);
+            const TColor color =
+                SectionDeltaColor(timeOf(lap, i), timeOf(reference, i), timeOf(delta, i), rankOf(delta, i),
+                                  options.colors, owner().TrackColor, context.Paper);
             const QString name = owner().UseAlternateSectionNames ? section.Alias : section.Name;
             const int mid = anchorOf(section);
             const QPoint anchor = outlinePoint(owner().TrackScreenPoints, mid);
@@ -279,12 +284,13 @@ struct Pass
                 !ValidSectionTime(timeOf(reference, i), context.Paper))
                 continue;
             const TSectionData &section = track.SectionList[i];
-            const QString name = owner().UseAlternateSectionNames && !section.Alias.isEmpty() ? section.Alias
-                                                                                               : trap.Name;
+            const QString name =
+                owner().UseAlternateSectionNames && !section.Alias.isEmpty() ? section.Alias : trap.Name;
             const int mid = anchorOf(section);
             const QPoint anchor = outlinePoint(owner().TrackScreenPoints, mid);
             const QSize named = owner().textSize(owner().MapFont, trap.Name);
-            const QPoint computed(anchor.x() - named.width() / 2 + context.OffsetX, anchor.y() + context.OffsetY);
+            const QPoint computed(anchor.x() - named.width() / 2 + context.OffsetX,
+                                  anchor.y() + context.OffsetY);
             label(section, values(name, i, true), name, computed, mid, int(section.LapDistance) >= 1,
                   TrapLabelBoxColor, MapLabelHandle::Kind::Trap, trap.Name);
         }
@@ -416,7 +422,8 @@ void DrawSectionDeltasOnCanvas(TMapDrawContext &context, TTrackData &track, cons
                                const TLapTimes &lap, const TLapTimes &reference, const TLapTimes &delta,
                                const SectionDeltaOptions &options)
 {
-    // A negative end is repaired from the end timeline, for this page and every later pass.
+    DrawSectionDeltas(context, track, session, lap, reference, delta, options);
+    // A section left out for its unknown end is repaired from its end timeline for every later pass.
     for (TSectionData &section : track.SectionList) {
         if (!chosen(*context.Owner, section) || int(section.LapDistance) >= 0)
             continue;
@@ -425,5 +432,4 @@ void DrawSectionDeltasOnCanvas(TMapDrawContext &context, TTrackData &track, cons
             section.StartDistance = section.LapDistance - section.Length * MetresPerMile;
         }
     }
-    DrawSectionDeltas(context, track, session, lap, reference, delta, options);
 }

@@ -178,8 +178,8 @@ private:
         if (end >= 1) {
             const auto x = [&](int v) { return std::clamp(v, 0, std::max(W - 2 + ox, 0)); };
             const auto y = [&](int v) { return std::clamp(v, 0, std::max(H - 2 + oy, 0)); };
-            m_context.Target->addLine(QPoint(x(left + ox), y(top + oy)), QPoint(x(mid.x() + ox), y(mid.y() + oy)),
-                                      m_owner.LabelColor);
+            m_context.Target->addLine(QPoint(x(left + ox), y(top + oy)),
+                                      QPoint(x(mid.x() + ox), y(mid.y() + oy)), m_owner.LabelColor);
         }
         ++m_slot;
         return h;
@@ -221,13 +221,14 @@ private:
             span->second = std::max(span->first, span->second);
             TColor color = m_owner.TrackColor;
             if (m_rows.size() >= 2)
-                color = timeOf(m_comparison, i) < 1 ? m_options.colors.DeltaGColor : m_options.colors.DeltaRColor;
+                color =
+                    timeOf(m_comparison, i) < 1 ? m_options.colors.DeltaGColor : m_options.colors.DeltaRColor;
             stroke(*span, color);
             const QString caption = m_owner.UseAlternateSectionNames ? sections[i].Alias : trap.Name;
             const QPoint mid = midpoint(*span);
             const QPoint at = labelPlace(sections[i], trap.Name, mid);
-            m_context.Target->addText(at + QPoint(m_context.OffsetX, m_context.OffsetY), caption, m_owner.MapFont,
-                                      clWhite);
+            m_context.Target->addText(at + QPoint(m_context.OffsetX, m_context.OffsetY), caption,
+                                      m_owner.MapFont, clWhite);
             placeLabel(i, sections[i], trap.Name, mid, TrapColor, MapLabelHandle::Kind::Trap, caption,
                        span->second);
         }
@@ -285,13 +286,16 @@ private:
             const TColor text = ReadableTextColor(cell.color, m_owner.MapFontColor);
             scene.addText(QPoint(x, y), cell.name, m_owner.MapFont, text);
             if (!cell.rank.isEmpty())
-                scene.addText(QPoint(x + m_columns.name + m_columns.rank - size(cell.rank).width(), y), cell.rank,
-                              m_owner.MapFont, text);
+                scene.addText(QPoint(x + m_columns.name + m_columns.rank - size(cell.rank).width(), y),
+                              cell.rank, m_owner.MapFont, text);
             scene.addText(QPoint(x + width - size(cell.value).width(), y), cell.value, m_owner.MapFont, text);
         }
     }
 
-    bool validTime(qint64 t) const { return t >= 1 && t < qint64(std::max(m_view.ticksPerMs, 1)) * HourTicks; }
+    bool validTime(qint64 t) const
+    {
+        return t >= 1 && t < qint64(std::max(m_view.ticksPerMs, 1)) * HourTicks;
+    }
 
     bool withinHour(qint64 t) const
     {
@@ -323,7 +327,7 @@ private:
                 const TLapTimes &x = against[j - 1];
                 const qint64 t = timeOf(m_rows[j], i);
                 Cell cell;
-                cell.color = !validTime(t) ? m_owner.TrackColor
+                cell.color = !validTime(t)       ? m_owner.TrackColor
                              : timeOf(x, i) >= 1 ? rankColor(rankOf(x, i), m_options.colors)
                                                  : m_options.colors.DeltaGColor;
                 cell.name = m_rows[j].Driver;
@@ -332,8 +336,9 @@ private:
                     cell.value = seconds(t);
                 } else {
                     const bool both = withinHour(timeOf(m_rows[1], i)) && withinHour(t);
-                    cell.value = both ? secondsText(double(timeOf(x, i)), m_view.liveTicksPerMs, m_view.liveDecimals)
-                                      : QStringLiteral("N/A");
+                    cell.value =
+                        both ? secondsText(double(timeOf(x, i)), m_view.liveTicksPerMs, m_view.liveDecimals)
+                             : QStringLiteral("N/A");
                 }
                 cells.append(cell);
             }
@@ -376,7 +381,7 @@ private:
                 const qint64 t = timeOf(m_rows[j], i);
                 const bool both = validTime(t0) && validTime(t);
                 Cell cell;
-                cell.color = !both ? m_owner.TrackColor
+                cell.color = !both               ? m_owner.TrackColor
                              : timeOf(x, i) >= 1 ? rankColor(rankOf(x, i), m_options.colors)
                                                  : m_options.colors.DeltaGColor;
                 cell.name = m_rows[j].Driver;

@@ -18,7 +18,7 @@ struct SummaryView
     const TArrayOfScoreboard *displayOrder = nullptr;
     const TArrayOfScoreboard *bestTimeOrder = nullptr;
     const TLapTimes *sessionOptimal = nullptr;
-    QString runType;      // of the live session
+    QString runType;        // of the live session
     int liveTicksPerMs = 1; // seconds are written in live ticks and decimals
     int liveDecimals = 3;
     int ticksPerMs = 1; // the displayed session's: the hour limit and the speeds

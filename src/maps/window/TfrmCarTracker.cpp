@@ -608,9 +608,10 @@ MapDrawOwner TfrmCarTracker::drawOwner() const
 
 namespace {
 
-// What a pass asks of the window besides its caption: the handles it labelled, its messages and the items
-// it cleared. True when the handles were touched.
-bool takePassRequests(TfrmCarTracker &map, MapDrawOwner &owner)
+// What a pass asks of the window besides its caption: the handles it labelled (a screen pass only: a page
+// is laid out in its own coordinates), its messages and the items it cleared. True when the handles were
+// touched.
+bool takePassRequests(TfrmCarTracker &map, MapDrawOwner &owner, bool screen)
 {
     for (const QString &text : std::as_const(owner.Messages))
         Dialogs::current().showMessage(text);
@@ -618,6 +619,8 @@ bool takePassRequests(TfrmCarTracker &map, MapDrawOwner &owner)
     for (const QString &name : std::as_const(owner.Unchecked))
         if (QAction *item = map.menuItem(name))
             item->setChecked(false);
+    if (!screen)
+        return false;
     if (owner.SectionLabelControls.size() == map.SectionLabelControls.size() &&
         std::equal(owner.SectionLabelControls.cbegin(), owner.SectionLabelControls.cend(),
                    map.SectionLabelControls.cbegin(), [](const MapLabelHandle &a, const MapLabelHandle &b) {
@@ -640,7 +643,7 @@ void TfrmCarTracker::DrawMap(QImage *target, int offsetX, int offsetY, int width
     CompareLap1 = owner.CompareLap1;
     CompareLap2 = owner.CompareLap2;
     applyCaption(owner.caption);
-    if (takePassRequests(*this, owner))
+    if (takePassRequests(*this, owner, true))
         showLabels();
     using Result = MapPassOutcome::Result;
     if (!target && m_imgTrack && (outcome.result == Result::Copied || outcome.result == Result::Rebuilt))
@@ -656,8 +659,7 @@ void TfrmCarTracker::DrawMapOnCanvas(QPainter &painter, int offsetX, int offsetY
     const int screenHeight = m_textMeasure.size(MapFont, QStringLiteral("X")).height();
     ::DrawMapOnCanvas(*this, owner, painter, offsetX, offsetY, width, height, pageHeight, screenHeight);
     applyCaption(owner.caption);
-    if (takePassRequests(*this, owner))
-        showLabels();
+    takePassRequests(*this, owner, false);
 }
 
 void TfrmCarTracker::applyCaption(const std::optional<QString> &caption)

@@ -92,9 +92,10 @@ TEST_F(ComparisonMapsTest, TeamCarWithoutALapShowsTheOutline)
     team.FastLapTimes = {};
     team.BestSections = {};
     team.BestRollingLap = {};
-    for (const auto &[type, caption] : {std::pair{T::mdtVsBestLap, "Best LapTimes: Car #21 data not available."},
-                                        {T::mdtVsBestSplits, "Best Splits: Car #21 data not available."},
-                                        {T::mdtVsBestRollingLap, "Best Rolling Lap: Car #21 data not available."}}) {
+    for (const auto &[type, caption] :
+         {std::pair{T::mdtVsBestLap, "Best LapTimes: Car #21 data not available."},
+          {T::mdtVsBestSplits, "Best Splits: Car #21 data not available."},
+          {T::mdtVsBestRollingLap, "Best Rolling Lap: Car #21 data not available."}}) {
         const ComparisonChoice choice = choose(type);
         EXPECT_EQ(choice.outcome, Outcome::DefaultDisplay) << caption;
         EXPECT_EQ(choice.caption(false), QString::fromLatin1(caption));

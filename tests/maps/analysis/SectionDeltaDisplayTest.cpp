@@ -155,7 +155,8 @@ TEST_F(SectionDeltaTest, CustomViewRanksCustomSectionsAmongThemselves)
 
 TEST_F(SectionDeltaTest, TrapsSkipPitTrapsAndAnUntimedTrapIsGreen)
 {
-    track.SectionList = {section("P", "ST", "L0", "L1", 0, 1000), section("P1", "ST", "L1", "L2", 1000, 2000)};
+    track.SectionList = {section("P", "ST", "L0", "L1", 0, 1000),
+                         section("P1", "ST", "L1", "L2", 1000, 2000)};
     TSectionData trap = track.SectionList[0];
     track.SpeedTraps = {track.SectionList[1], trap};
     fixture.uncheck("mnuStandardSections");
@@ -183,8 +184,12 @@ TEST(SectionDeltaLabelTest, Texts)
         const char *second;
     } const cases[] = {
         {"plain", [](SectionDeltaValues &) {}, "S1 [2] -10.00%", "1.000/-50.00%"},
-        {"no alias, no rank", [](SectionDeltaValues &v) { v.name.clear(); v.lapRank = 0; }, " -10.00%",
-         "1.000/-50.00%"},
+        {"no alias, no rank",
+         [](SectionDeltaValues &v) {
+             v.name.clear();
+             v.lapRank = 0;
+         },
+         " -10.00%", "1.000/-50.00%"},
         {"no lap difference, no share", [](SectionDeltaValues &v) { v.deltaLapTime = 0; }, "S1 [2] -10.00%",
          "1.000"},
         {"hide %", [](SectionDeltaValues &v) { v.hidePercent = true; }, "S1 [2]", "1.000"},
@@ -275,4 +280,23 @@ TEST_F(SectionDeltaTest, HandlesGrowTakeTheirTextsAndAStoredZeroIsNotAPlace)
     EXPECT_EQ(handles[1].tag, 1);
     EXPECT_EQ(handles[1].color, Colors.DeltaGColor);
     EXPECT_EQ(texts().size(), 4);
+}
+
+TEST_F(SectionDeltaTest, PageKeepsTheScreenPlacesAndRepairsAnUnknownEnd)
+{
+    track.SectionList = {section("S1", "S", "L0", "L1", 0, 1000), section("S2", "S", "L1", "L2", -1, -1)};
+    track.SectionList[1].Length = 1000 / 1609.344;
+    fixture.owner.SectionLabelControls.resize(1);
+    fixture.owner.SectionLabelControls[0].left = 33;
+    fixture.owner.SectionLabelControls[0].top = 44;
+    context.Paper = true;
+    DrawSectionDeltasOnCanvas(context, track, session, lapOf({3600000, 1200}), lapOf({1000, 1000}),
+                              lapOf({3599000, 200}), {Colors, 3});
+    const QList<const MapSceneItem *> drawn = scene.itemsOf(Kind::Bezier);
+    ASSERT_EQ(drawn.size(), 1);                     // the unknown end is not drawn on this page
+    EXPECT_EQ(drawn[0]->color, Colors.DeltaRColor); // an hour is a time on paper
+    EXPECT_EQ(fixture.owner.SectionLabelControls[0].left, 33);
+    EXPECT_EQ(fixture.owner.SectionLabelControls[0].top, 44);
+    EXPECT_EQ(track.SectionList[1].LapDistance, 2000);
+    EXPECT_NEAR(track.SectionList[1].StartDistance, 1000, 1e-6);
 }

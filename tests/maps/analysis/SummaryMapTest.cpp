@@ -5,7 +5,6 @@
 #include "maps/analysis/MapDrawingPass.h"
 
 #include <QPainter>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,8 +51,9 @@ protected:
             s.Length = 1000 / 1609.344;
             Track.SectionList.append(s);
         }
-        for (const auto &[number, name, s1, s2] :
-             {std::tuple{"7", "Ames", 10000, 20000}, {"21", "Baker", 10500, 19000}, {"30", "Cole", 11000, 21000}}) {
+        for (const auto &[number, name, s1, s2] : {std::tuple{"7", "Ames", 10000, 20000},
+                                                   {"21", "Baker", 10500, 19000},
+                                                   {"30", "Cole", 11000, 21000}}) {
             TCompetitorInfo car;
             car.Number = QString::fromLatin1(number);
             car.LastName = QString::fromLatin1(name);
@@ -228,7 +228,8 @@ TEST_F(SummaryMapTest, LabelCheck)
     fixture.owner.UseAlternateSectionNames = false;
     scene = {};
     draw();
-    EXPECT_EQ(fixture.owner.caption, QStringLiteral("Error drawing Analysis Data, label count does not match"));
+    EXPECT_EQ(fixture.owner.caption,
+              QStringLiteral("Error drawing Analysis Data, label count does not match"));
 }
 
 TEST_F(SummaryMapTest, HideSpeedTrapsDrawsNoTrap)
@@ -270,5 +271,6 @@ TEST_F(SummaryMapTest, RegisteredForTheScreenPassOnly)
     QImage page(QSize(2000, 600), QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&page);
     DrawMapOnCanvas(background, fixture.owner, painter, 0, 0, 2000, 600, 13, 13);
-    EXPECT_TRUE(fixture.owner.caption->startsWith(QStringLiteral("Best Splits: Car #"))) << "the page has no summary";
+    EXPECT_TRUE(fixture.owner.caption->startsWith(QStringLiteral("Best Splits: Car #")))
+        << "the page has no summary";
 }

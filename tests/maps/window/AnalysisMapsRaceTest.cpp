@@ -15,8 +15,8 @@ namespace {
 
 constexpr SectionDeltaColors Colors{1, 2, 3, 4, 5};
 
-// The simulator's race of the live demo, six laps of it, decoded into a fresh model and database, drawn on a straight outline as long as the
-// lap, with car 21 as the team car.
+// The simulator's race of the live demo, six laps of it, decoded into a fresh model and database, drawn on a
+// straight outline as long as the lap, with car 21 as the team car.
 class AnalysisMapsRaceTest : public LapFeedTest
 {
 protected:
@@ -56,7 +56,8 @@ protected:
     {
         std::map<QString, qint64> times;
         QSqlQuery query(m_db->connection().database());
-        query.prepare(QStringLiteral("SELECT Section, SectionTime FROM SectionLog WHERE Number = ? AND Lap = ?"));
+        query.prepare(
+            QStringLiteral("SELECT Section, SectionTime FROM SectionLog WHERE Number = ? AND Lap = ?"));
         query.addBindValue(number);
         query.addBindValue(lap);
         EXPECT_TRUE(query.exec());
@@ -86,7 +87,8 @@ TEST_F(AnalysisMapsRaceTest, BestLapMapColoursFollowTheLoggedLosses)
     if (reference == TeamCarIndex)
         reference = BestTimeOrder[2].Index;
     const std::map<QString, qint64> own = loggedLap(team.Number, team.FastLap);
-    const std::map<QString, qint64> other = loggedLap(LiveCompetitors[reference].Number, LiveCompetitors[reference].FastLap);
+    const std::map<QString, qint64> other =
+        loggedLap(LiveCompetitors[reference].Number, LiveCompetitors[reference].FastLap);
     ASSERT_FALSE(own.empty());
 
     // Losses of the physical sections, largest first.
@@ -97,7 +99,8 @@ TEST_F(AnalysisMapsRaceTest, BestLapMapColoursFollowTheLoggedLosses)
         if (section.Type.contains(u'S') && a != own.end() && b != other.end() && a->second - b->second > 0)
             losses.append({a->second - b->second, section.Name});
     }
-    std::stable_sort(losses.begin(), losses.end(), [](const auto &x, const auto &y) { return x.first > y.first; });
+    std::stable_sort(losses.begin(), losses.end(),
+                     [](const auto &x, const auto &y) { return x.first > y.first; });
     QList<TColor> expected;
     for (const TSectionData &section : Track.SectionList) {
         if (!drawn(section))
@@ -135,14 +138,15 @@ TEST_F(AnalysisMapsRaceTest, SummaryFirstRowsAreTheLoggedBestSections)
         if (!drawn(section))
             continue;
         QSqlQuery best(m_db->connection().database());
-        best.prepare(QStringLiteral("SELECT Number, SectionTime FROM SectionLog WHERE Section = ? AND SectionTime > 0 "
-                                    "ORDER BY SectionTime, IDX LIMIT 1"));
+        best.prepare(
+            QStringLiteral("SELECT Number, SectionTime FROM SectionLog WHERE Section = ? AND SectionTime > 0 "
+                           "ORDER BY SectionTime, IDX LIMIT 1"));
         best.addBindValue(section.Name);
         ASSERT_TRUE(best.exec() && best.next()) << section.Name.toStdString();
         const qint32 car = FindCompetitor(best.value(0).toString());
         ASSERT_GE(car, 0);
-        const QString time = SummarySeconds(best.value(1).toLongLong(), LiveSessionInfo.TicksPerMs,
-                                            LiveSessionInfo.Decimals);
+        const QString time =
+            SummarySeconds(best.value(1).toLongLong(), LiveSessionInfo.TicksPerMs, LiveSessionInfo.Decimals);
         bool found = false;
         for (qsizetype i = 0; i + 1 < texts.size(); ++i)
             found = found || (texts[i] == LiveCompetitors[car].LastName && texts[i + 1] == time);
