@@ -181,7 +181,8 @@ void RankSectionDeltas(DynArray<TSectionTimes> &Deltas, const DynArray<TSectionT
             continue;
         for (size_t j = list.size() - 1; j > 0 && physical(list[j]); --j) {
             const int before = list[j - 1];
-            const bool passes = !physical(before) || parent[size_t(before)] || comparesHigher(list[j], before);
+            const bool passes =
+                !physical(before) || parent[size_t(before)] || comparesHigher(list[j], before);
             if (!passes)
                 break;
             std::swap(list[j], list[j - 1]);
