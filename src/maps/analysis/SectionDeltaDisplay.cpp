@@ -20,19 +20,6 @@ QString number(double value, int decimals)
     return FormatFixed(value, LabelPrecision, std::max(decimals, 0));
 }
 
-bool chosen(const MapDrawOwner &owner, const TSectionData &section)
-{
-    const QString type = section.Type.toUpper();
-    return (owner.isChecked("mnuStandardSections") && type.contains(u'S') && !type.contains(u'P')) ||
-           (owner.isChecked("mnuCustomSections") && type.contains(u'C')) ||
-           (owner.isChecked("mnuIntermediateSections") && type.contains(u'I'));
-}
-
-bool pitTrap(const TSectionData &trap)
-{
-    return trap.Name.size() >= 2 && trap.Name.startsWith(u'P');
-}
-
 // The lap distance of a timeline found by its label, whole metres; none when the track has no such line.
 std::optional<int> lineDistance(const TTrackData &track, const QString &label)
 {
@@ -97,16 +84,6 @@ std::pair<int, int> pageTrapSpan(const TTrackData &track, const TSectionData &se
     return {start, std::max(start, end)};
 }
 
-qint64 timeOf(const TLapTimes &lap, qsizetype section)
-{
-    return lap.Sections.isValidIndex(section) ? lap.Sections[section].SectionTime : 0;
-}
-
-int rankOf(const TLapTimes &lap, qsizetype section)
-{
-    return lap.Sections.isValidIndex(section) ? lap.Sections[section].Rank : 0;
-}
-
 void stroke(TMapDrawContext &context, int start, int end, TColor color)
 {
     const QList<QPoint> &screen = context.Owner->TrackScreenPoints;
@@ -146,10 +123,10 @@ struct Pass
         SectionDeltaValues v;
         v.name = name;
         v.trap = trap;
-        v.t1 = timeOf(lap, i);
-        v.t2 = timeOf(reference, i);
-        v.d = timeOf(delta, i);
-        v.lapRank = rankOf(lap, i);
+        v.t1 = SectionTimeOf(lap, i);
+        v.t2 = SectionTimeOf(reference, i);
+        v.d = SectionTimeOf(delta, i);
+        v.lapRank = SectionRankOf(lap, i);
         v.deltaLapTime = delta.LapTime;
         v.lengthMiles = track.SectionList[i].Length;
         v.showSpeed = owner().isChecked("mnuShowSpeed");
@@ -214,11 +191,11 @@ struct Pass
     {
         for (qsizetype i = 0; i < track.SectionList.size(); ++i) {
             const TSectionData &section = track.SectionList[i];
-            if (!chosen(owner(), section))
+            if (!ChosenSection(owner(), section))
                 continue;
             const TColor color =
-                SectionDeltaColor(timeOf(lap, i), timeOf(reference, i), timeOf(delta, i), rankOf(delta, i),
-                                  options.colors, owner().TrackColor, context.Paper);
+                SectionDeltaColor(SectionTimeOf(lap, i), SectionTimeOf(reference, i), SectionTimeOf(delta, i),
+                                  SectionRankOf(delta, i), options.colors, owner().TrackColor, context.Paper);
             if (!context.Paper) {
                 if (const auto span = SectionScreenSpan(track, section))
                     stroke(context, span->first, span->second, color);
@@ -231,13 +208,13 @@ struct Pass
         if (owner().isChecked("mnuHideSpeedTraps"))
             return;
         for (const TSectionData &trap : track.SpeedTraps) {
-            if (pitTrap(trap))
+            if (PitSpeedTrap(trap))
                 continue;
             const int i = FindSection(track, trap.Name);
             if (i < 0)
                 continue;
             const TColor color =
-                timeOf(delta, i) >= 1 ? options.colors.DeltaRColor : options.colors.DeltaGColor;
+                SectionTimeOf(delta, i) >= 1 ? options.colors.DeltaRColor : options.colors.DeltaGColor;
             if (context.Paper) {
                 const auto [start, end] = pageTrapSpan(track, track.SectionList[i]);
                 stroke(context, start, end, color);
@@ -260,12 +237,12 @@ struct Pass
     {
         for (qsizetype i = 0; i < track.SectionList.size(); ++i) {
             const TSectionData &section = track.SectionList[i];
-            if (!chosen(owner(), section) || !ValidSectionTime(timeOf(lap, i), context.Paper) ||
-                !ValidSectionTime(timeOf(reference, i), context.Paper))
+            if (!ChosenSection(owner(), section) || !ValidSectionTime(SectionTimeOf(lap, i), context.Paper) ||
+                !ValidSectionTime(SectionTimeOf(reference, i), context.Paper))
                 continue;
             const TColor color =
-                SectionDeltaColor(timeOf(lap, i), timeOf(reference, i), timeOf(delta, i), rankOf(delta, i),
-                                  options.colors, owner().TrackColor, context.Paper);
+                SectionDeltaColor(SectionTimeOf(lap, i), SectionTimeOf(reference, i), SectionTimeOf(delta, i),
+                                  SectionRankOf(delta, i), options.colors, owner().TrackColor, context.Paper);
             const QString name = owner().UseAlternateSectionNames ? section.Alias : section.Name;
             const int mid = anchorOf(section);
             const QPoint anchor = outlinePoint(owner().TrackScreenPoints, mid);
@@ -277,11 +254,11 @@ struct Pass
         if (owner().isChecked("mnuHideSpeedTraps"))
             return;
         for (const TSectionData &trap : track.SpeedTraps) {
-            if (pitTrap(trap) || trap.Length <= 0)
+            if (PitSpeedTrap(trap) || trap.Length <= 0)
                 continue;
             const int i = FindSection(track, trap.Name);
-            if (i < 0 || !ValidSectionTime(timeOf(lap, i), context.Paper) ||
-                !ValidSectionTime(timeOf(reference, i), context.Paper))
+            if (i < 0 || !ValidSectionTime(SectionTimeOf(lap, i), context.Paper) ||
+                !ValidSectionTime(SectionTimeOf(reference, i), context.Paper))
                 continue;
             const TSectionData &section = track.SectionList[i];
             const QString name =
@@ -304,18 +281,31 @@ QString percent(double value, int reportDigits)
 
 } // namespace
 
-bool ValidSectionTime(qint64 time, bool paper)
+bool ChosenSection(const MapDrawOwner &owner, const TSectionData &section)
 {
-    return paper ? time > 0 : time >= 1 && time < OneHourTicks;
+    const QString type = section.Type.toUpper();
+    return (owner.isChecked("mnuStandardSections") && type.contains(u'S') && !type.contains(u'P')) ||
+           (owner.isChecked("mnuCustomSections") && type.contains(u'C')) ||
+           (owner.isChecked("mnuIntermediateSections") && type.contains(u'I'));
 }
 
-TColor SectionDeltaColor(qint64 t1, qint64 t2, qint64 d, int rank, const SectionDeltaColors &colors,
-                         TColor trackColor, bool paper)
+bool PitSpeedTrap(const TSectionData &trap)
 {
-    if (!ValidSectionTime(t1, paper) || !ValidSectionTime(t2, paper))
-        return trackColor;
-    if (d <= 0)
-        return colors.DeltaGColor;
+    return trap.Name.size() >= 2 && trap.Name.startsWith(u'P');
+}
+
+qint64 SectionTimeOf(const TLapTimes &lap, qsizetype section)
+{
+    return lap.Sections.isValidIndex(section) ? lap.Sections[section].SectionTime : 0;
+}
+
+int SectionRankOf(const TLapTimes &lap, qsizetype section)
+{
+    return lap.Sections.isValidIndex(section) ? lap.Sections[section].Rank : 0;
+}
+
+TColor LossRankColor(int rank, const SectionDeltaColors &colors)
+{
     switch (rank) {
     case 1:
         return colors.DeltaR1Color;
@@ -326,6 +316,19 @@ TColor SectionDeltaColor(qint64 t1, qint64 t2, qint64 d, int rank, const Section
     default:
         return colors.DeltaRColor;
     }
+}
+
+bool ValidSectionTime(qint64 time, bool paper)
+{
+    return paper ? time > 0 : time >= 1 && time < OneHourTicks;
+}
+
+TColor SectionDeltaColor(qint64 t1, qint64 t2, qint64 d, int rank, const SectionDeltaColors &colors,
+                         TColor trackColor, bool paper)
+{
+    if (!ValidSectionTime(t1, paper) || !ValidSectionTime(t2, paper))
+        return trackColor;
+    return d <= 0 ? colors.DeltaGColor : LossRankColor(rank, colors);
 }
 
 SectionDeltaLabelLayout SectionDeltaLabel(const SectionDeltaValues &v, const SectionDeltaPlace &place,
@@ -425,7 +428,7 @@ void DrawSectionDeltasOnCanvas(TMapDrawContext &context, TTrackData &track, cons
     DrawSectionDeltas(context, track, session, lap, reference, delta, options);
     // A section left out for its unknown end is repaired from its end timeline for every later pass.
     for (TSectionData &section : track.SectionList) {
-        if (!chosen(*context.Owner, section) || int(section.LapDistance) >= 0)
+        if (!ChosenSection(*context.Owner, section) || int(section.LapDistance) >= 0)
             continue;
         if (const std::optional<int> end = lineDistance(track, section.End)) {
             section.LapDistance = *end;

@@ -29,6 +29,17 @@ struct SectionDeltaOptions
     int ReportDigits = 3;
 };
 
+// A section the window's "Sections" item shows: "Standard" those typed S but not P, "Custom" C,
+// "Intermediate" I.
+bool ChosenSection(const MapDrawOwner &owner, const TSectionData &section);
+// A pit-lane speed trap: a name of two or more characters beginning with "P".
+bool PitSpeedTrap(const TSectionData &trap);
+// A lap's time and rank in a section; 0 where the lap has no entry.
+qint64 SectionTimeOf(const TLapTimes &lap, qsizetype section);
+int SectionRankOf(const TLapTimes &lap, qsizetype section);
+// The colour of a loss by its rank: R1, R2, R3, then R.
+TColor LossRankColor(int rank, const SectionDeltaColors &colors);
+
 // A section time counts on the screen from 1 tick up to one hour at one tick per millisecond; on paper every
 // positive time counts.
 bool ValidSectionTime(qint64 time, bool paper);

@@ -32,43 +32,6 @@ struct Columns
     int fill = 0;
 };
 
-bool chosen(const MapDrawOwner &owner, const TSectionData &section)
-{
-    const QString type = section.Type.toUpper();
-    return (owner.isChecked("mnuStandardSections") && type.contains(u'S') && !type.contains(u'P')) ||
-           (owner.isChecked("mnuCustomSections") && type.contains(u'C')) ||
-           (owner.isChecked("mnuIntermediateSections") && type.contains(u'I'));
-}
-
-bool pitTrap(const TSectionData &trap)
-{
-    return trap.Name.size() >= 2 && trap.Name.startsWith(u'P');
-}
-
-qint64 timeOf(const TLapTimes &lap, qsizetype section)
-{
-    return lap.Sections.isValidIndex(section) ? lap.Sections[section].SectionTime : 0;
-}
-
-int rankOf(const TLapTimes &lap, qsizetype section)
-{
-    return lap.Sections.isValidIndex(section) ? lap.Sections[section].Rank : 0;
-}
-
-TColor rankColor(int rank, const SectionDeltaColors &colors)
-{
-    switch (rank) {
-    case 1:
-        return colors.DeltaR1Color;
-    case 2:
-        return colors.DeltaR2Color;
-    case 3:
-        return colors.DeltaR3Color;
-    default:
-        return colors.DeltaRColor;
-    }
-}
-
 QString secondsText(double ticks, int ticksPerMs, int decimals)
 {
     return FormatFixed(ticks / 1000.0 / std::max(ticksPerMs, 1), 7, std::max(decimals, 0));
@@ -190,18 +153,18 @@ private:
         const DynArray<TSectionData> &sections = track().SectionList;
         for (qsizetype i = 0; i < sections.size(); ++i) {
             const TSectionData &section = sections[i];
-            if (!chosen(m_owner, section))
+            if (!ChosenSection(m_owner, section))
                 continue;
             const auto span = SectionScreenSpan(track(), section);
             if (!span)
                 continue;
             TColor color = m_owner.TrackColor;
             if (m_rows.size() >= 2) {
-                const qint64 t = timeOf(m_rows[1], i);
+                const qint64 t = SectionTimeOf(m_rows[1], i);
                 const bool valid = t >= 1 && t < HourTicks;
-                color = !valid || timeOf(m_comparison, i) < 1
+                color = !valid || SectionTimeOf(m_comparison, i) < 1
                             ? m_options.colors.DeltaGColor
-                            : rankColor(rankOf(m_comparison, i), m_options.colors);
+                            : LossRankColor(SectionRankOf(m_comparison, i), m_options.colors);
             }
             stroke(*span, color);
             placeLabel(int(i), section, section.Name, midpoint(*span), color, MapLabelHandle::Kind::Section,
@@ -210,7 +173,7 @@ private:
         if (m_hideTraps)
             return;
         for (const TSectionData &trap : track().SpeedTraps) {
-            if (pitTrap(trap))
+            if (PitSpeedTrap(trap))
                 continue;
             const int i = FindSection(track(), trap.Name);
             if (i < 0)
@@ -221,8 +184,8 @@ private:
             span->second = std::max(span->first, span->second);
             TColor color = m_owner.TrackColor;
             if (m_rows.size() >= 2)
-                color =
-                    timeOf(m_comparison, i) < 1 ? m_options.colors.DeltaGColor : m_options.colors.DeltaRColor;
+                color = SectionTimeOf(m_comparison, i) < 1 ? m_options.colors.DeltaGColor
+                                                           : m_options.colors.DeltaRColor;
             stroke(*span, color);
             const QString caption = m_owner.UseAlternateSectionNames ? sections[i].Alias : trap.Name;
             const QPoint mid = midpoint(*span);
@@ -315,30 +278,30 @@ private:
             against.append(compared(m_rows[j], m_rows[m_vsBestLap ? 1 : 0]));
         const DynArray<TSectionData> &sections = track().SectionList;
         for (qsizetype i = 0; i < sections.size(); ++i) {
-            if (!chosen(m_owner, sections[i]))
+            if (!ChosenSection(m_owner, sections[i]))
                 continue;
             const MapLabelHandle *label = checkedLabel(sections[i]);
             if (!label)
                 continue;
             QList<Cell> cells;
             const QString owner = optimalName(i);
-            cells.append({m_owner.LeaderColor, owner, QString(), seconds(timeOf(m_rows[0], i))});
+            cells.append({m_owner.LeaderColor, owner, QString(), seconds(SectionTimeOf(m_rows[0], i))});
             for (qsizetype j = 1; j < m_rows.size(); ++j) {
                 const TLapTimes &x = against[j - 1];
-                const qint64 t = timeOf(m_rows[j], i);
+                const qint64 t = SectionTimeOf(m_rows[j], i);
                 Cell cell;
-                cell.color = !validTime(t)       ? m_owner.TrackColor
-                             : timeOf(x, i) >= 1 ? rankColor(rankOf(x, i), m_options.colors)
-                                                 : m_options.colors.DeltaGColor;
+                cell.color = !validTime(t)              ? m_owner.TrackColor
+                             : SectionTimeOf(x, i) >= 1 ? LossRankColor(SectionRankOf(x, i), m_options.colors)
+                                                        : m_options.colors.DeltaGColor;
                 cell.name = m_rows[j].Driver;
-                cell.rank = QString::number(rankOf(m_rows[j], i));
+                cell.rank = QString::number(SectionRankOf(m_rows[j], i));
                 if (j == 1 && !m_vsBestSplits) {
                     cell.value = seconds(t);
                 } else {
-                    const bool both = withinHour(timeOf(m_rows[1], i)) && withinHour(t);
-                    cell.value =
-                        both ? secondsText(double(timeOf(x, i)), m_view.liveTicksPerMs, m_view.liveDecimals)
-                             : QStringLiteral("N/A");
+                    const bool both = withinHour(SectionTimeOf(m_rows[1], i)) && withinHour(t);
+                    cell.value = both ? secondsText(double(SectionTimeOf(x, i)), m_view.liveTicksPerMs,
+                                                    m_view.liveDecimals)
+                                      : QStringLiteral("N/A");
                 }
                 cells.append(cell);
             }
@@ -361,7 +324,7 @@ private:
             against.append(compared(m_rows[j], m_rows[0]));
         const DynArray<TSectionData> &sections = track().SectionList;
         for (const TSectionData &trap : track().SpeedTraps) {
-            if (pitTrap(trap))
+            if (PitSpeedTrap(trap))
                 continue;
             const int i = FindSection(track(), trap.Name);
             if (i < 0)
@@ -370,7 +333,7 @@ private:
             if (!label)
                 continue;
             const double miles = sections[i].Length;
-            const qint64 t0 = timeOf(m_rows[0], i);
+            const qint64 t0 = SectionTimeOf(m_rows[0], i);
             QList<Cell> cells;
             const QString owner = optimalName(i);
             cells.append({m_owner.LeaderColor, owner, QString(),
@@ -378,14 +341,14 @@ private:
                                         : QStringLiteral("N/A")});
             for (qsizetype j = 1; j < m_rows.size(); ++j) {
                 const TLapTimes &x = against[j - 1];
-                const qint64 t = timeOf(m_rows[j], i);
+                const qint64 t = SectionTimeOf(m_rows[j], i);
                 const bool both = validTime(t0) && validTime(t);
                 Cell cell;
-                cell.color = !both               ? m_owner.TrackColor
-                             : timeOf(x, i) >= 1 ? rankColor(rankOf(x, i), m_options.colors)
-                                                 : m_options.colors.DeltaGColor;
+                cell.color = !both                      ? m_owner.TrackColor
+                             : SectionTimeOf(x, i) >= 1 ? LossRankColor(SectionRankOf(x, i), m_options.colors)
+                                                        : m_options.colors.DeltaGColor;
                 cell.name = m_rows[j].Driver;
-                cell.rank = QString::number(rankOf(m_rows[j], i));
+                cell.rank = QString::number(SectionRankOf(m_rows[j], i));
                 if (j == 1 && !m_vsBestSplits) {
                     if (validTime(t))
                         cell.value = SummarySpeed(speedOf(t, miles), m_options.ReportDigits);
