@@ -171,7 +171,8 @@ void RankSectionDeltas(DynArray<TSectionTimes> &Deltas, const DynArray<TSectionT
     for (int i = 0; i < count; ++i)
         parent[size_t(i)] = isParent(i);
 
-    // A parent stays where it was inserted; a physical section always passes a physical parent.
+    // A parent stays where it was inserted; a physical section always passes a physical parent and every
+    // section that is not physical, so that no intermediate section holds a larger physical loss back.
     std::vector<int> list;
     list.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
@@ -181,7 +182,7 @@ void RankSectionDeltas(DynArray<TSectionTimes> &Deltas, const DynArray<TSectionT
         for (size_t j = list.size() - 1; j > 0 && physical(list[j]); --j) {
             const int before = list[j - 1];
             const bool passes =
-                (physical(before) && parent[size_t(before)]) || comparesHigher(list[j], before);
+                !physical(before) || parent[size_t(before)] || comparesHigher(list[j], before);
             if (!passes)
                 break;
             std::swap(list[j], list[j - 1]);

@@ -123,6 +123,13 @@ TEST_F(SectionRanks, DeltaRanks)
          {1, 2, 1}},
         {"by time", {{"A", "S"}, {"B", "S"}}, {150, 100}, {3000, 1000}, false, {1, 2}},
         {"by percent", {{"A", "S"}, {"B", "S"}}, {150, 100}, {3000, 1000}, true, {2, 1}},
+        // Issue 57: an intermediate section with a larger loss must not hold a physical section behind it.
+        {"physical sections pass intermediate ones",
+         {{"S1", "S"}, {"I1", "I"}, {"S2", "S"}},
+         {5, 100, 50},
+         {},
+         false,
+         {2, 3, 1}},
     };
     for (const Case &k : cases) {
         Track.SectionList.clear();

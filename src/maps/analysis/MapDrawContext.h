@@ -12,6 +12,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -39,6 +40,7 @@ struct MapDrawOwner
     TColor LabelColor = clOrange;
     TColor CautionColor = clYellow;
     TColor PitColor = clSilver;
+    TColor LeaderColor = clLime; // the optimal row of the summary's data boxes
     int SmoothFactor = 10;
     int TrackWidth = 5;
     QFont MapFont;
@@ -68,6 +70,13 @@ struct MapDrawOwner
 
     // The caption the pass gives the window; none leaves the window's as it is.
     std::optional<QString> caption;
+
+    // The section and trap label handles: a comparison display sets their texts and places, and adds those
+    // it lacks; the window takes them back after the pass.
+    QList<MapLabelHandle> SectionLabelControls;
+    // Messages the pass leaves for the user, and check items it clears (the window applies both).
+    QStringList Messages;
+    QStringList Unchecked;
 
     bool isChecked(const char *name) const { return checked(QString::fromLatin1(name)); }
     QSize textSize(const QFont &font, const QString &text) const;

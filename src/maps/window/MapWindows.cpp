@@ -8,6 +8,7 @@
 #include "mainwindow/DockManager.h"
 #include "mainwindow/MainWindowNeighbours.h"
 #include "mainwindow/TfrmMain.h"
+#include "maps/analysis/ComparisonMaps.h"
 #include "maps/window/MapPanel.h"
 #include "maps/window/TfrmCarTracker.h"
 #include "maps/window/TfrmPostPitCar.h"
@@ -361,6 +362,12 @@ void InstallMapWindows()
     InstallWindowRoutines(QStringLiteral("BestRollingLap"), routines);
     InstallWindowRoutines(QStringLiteral("frmPostPitCar"),
                           {[](TfrmMain &main) -> QWidget * { return new TfrmPostPitCar(main); }});
+    RegisterComparisonMaps(
+        [] {
+            return SectionDeltaOptions{{DeltaR1Color, DeltaR2Color, DeltaR3Color, DeltaRColor, DeltaGColor},
+                                       ReportDigits};
+        },
+        [] { return ExcludeOtherClasses; });
     InstallPrimaryMapHooks([](TfrmMain &main) -> std::unique_ptr<PrimaryMapHooks> {
         return std::make_unique<MapWindowHooks>(main);
     });

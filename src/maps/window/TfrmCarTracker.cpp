@@ -568,6 +568,7 @@ MapDrawOwner TfrmCarTracker::drawOwner() const
     owner.LabelColor = Settings.LabelColor;
     owner.CautionColor = Settings.CautionColor;
     owner.PitColor = PitColor;
+    owner.LeaderColor = Settings.LeaderColor;
     owner.SmoothFactor = Settings.SmoothFactor;
     owner.TrackWidth = Settings.TrackWidth;
     owner.MapFont = MapFont;
@@ -601,8 +602,37 @@ MapDrawOwner TfrmCarTracker::drawOwner() const
     owner.LapCode2 = LapCode2;
     owner.CompareLap1 = CompareLap1;
     owner.CompareLap2 = CompareLap2;
+    owner.SectionLabelControls = SectionLabelControls;
     return owner;
 }
+
+namespace {
+
+// What a pass asks of the window besides its caption: the handles it labelled (a screen pass only: a page
+// is laid out in its own coordinates), its messages and the items it cleared. True when the handles were
+// touched.
+bool takePassRequests(TfrmCarTracker &map, MapDrawOwner &owner, bool screen)
+{
+    for (const QString &text : std::as_const(owner.Messages))
+        Dialogs::current().showMessage(text);
+    map.Settings.TrackWidth = owner.TrackWidth;
+    for (const QString &name : std::as_const(owner.Unchecked))
+        if (QAction *item = map.menuItem(name))
+            item->setChecked(false);
+    if (!screen)
+        return false;
+    if (owner.SectionLabelControls.size() == map.SectionLabelControls.size() &&
+        std::equal(owner.SectionLabelControls.cbegin(), owner.SectionLabelControls.cend(),
+                   map.SectionLabelControls.cbegin(), [](const MapLabelHandle &a, const MapLabelHandle &b) {
+                       return a.caption == b.caption && a.rect() == b.rect() && a.color == b.color &&
+                              a.textColor == b.textColor;
+                   }))
+        return false;
+    map.SectionLabelControls = std::move(owner.SectionLabelControls);
+    return true;
+}
+
+} // namespace
 
 void TfrmCarTracker::DrawMap(QImage *target, int offsetX, int offsetY, int width, int height)
 {
@@ -613,6 +643,8 @@ void TfrmCarTracker::DrawMap(QImage *target, int offsetX, int offsetY, int width
     CompareLap1 = owner.CompareLap1;
     CompareLap2 = owner.CompareLap2;
     applyCaption(owner.caption);
+    if (takePassRequests(*this, owner, true))
+        showLabels();
     using Result = MapPassOutcome::Result;
     if (!target && m_imgTrack && (outcome.result == Result::Copied || outcome.result == Result::Rebuilt))
         m_imgTrack->setImage(bmpBuffer);
@@ -627,6 +659,7 @@ void TfrmCarTracker::DrawMapOnCanvas(QPainter &painter, int offsetX, int offsetY
     const int screenHeight = m_textMeasure.size(MapFont, QStringLiteral("X")).height();
     ::DrawMapOnCanvas(*this, owner, painter, offsetX, offsetY, width, height, pageHeight, screenHeight);
     applyCaption(owner.caption);
+    takePassRequests(*this, owner, false);
 }
 
 void TfrmCarTracker::applyCaption(const std::optional<QString> &caption)
