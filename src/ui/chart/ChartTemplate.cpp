@@ -17,8 +17,8 @@ using Limits = ChartTemplateLimits;
 const QStringList SeriesKindNames{"Line", "FastLine", "Point", "Bar"};
 const QStringList SeriesAxisNames{"Left", "Right"};
 const QStringList LabelStyleNames{"Values", "PointLabels"};
-const QStringList LabelKindNames{"None", "WholeNumber", "TimeText", "ClockText", "TextList", "LapAndName",
-                                  "FixedText"};
+const QStringList LabelKindNames{"None",     "WholeNumber", "TimeText", "ClockText",
+                                 "TextList", "LapAndName",  "FixedText"};
 const QStringList LegendPositionNames{"Right", "Left", "Top", "Bottom"};
 
 template <typename Enum> QString nameOf(const QStringList &names, Enum value)

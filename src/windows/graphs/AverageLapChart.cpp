@@ -15,8 +15,8 @@ constexpr qint64 LongestLap = 3599999;
 void setTitles(ChartDoc &chart, const LapChartOptions &options)
 {
     if (options.speed) {
-        const QString title =
-            options.metric ? QStringLiteral("Average Lap Speed (Kph)") : QStringLiteral("Average Lap Speed (mph)");
+        const QString title = options.metric ? QStringLiteral("Average Lap Speed (Kph)")
+                                             : QStringLiteral("Average Lap Speed (mph)");
         chart.title = QStringList{title};
         chart.leftAxis.title = title;
     } else {
@@ -81,7 +81,8 @@ void BuildAverageLaptimes(GraphBuild &build)
         query.table = QStringLiteral("SessionLog");
         query.timeColumn = QStringLiteral("LapTime");
         query.lapColumn = QStringLiteral("Laps");
-        query.order = options.sorted ? QStringLiteral("Number;Driver;LapTime") : QStringLiteral("Number;Driver;Laps");
+        query.order =
+            options.sorted ? QStringLiteral("Number;Driver;LapTime") : QStringLiteral("Number;Driver;Laps");
         query.miles = options.trackLength;
         query.average = true;
         query.driverChange = query.lastRow = SeriesClosing::Section;

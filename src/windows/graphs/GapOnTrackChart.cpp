@@ -144,8 +144,8 @@ void addLapGaps(GraphBuild &build, ChartSeries &series, const GapPlot &plot, con
                 const TCrossingInfo &crossing = lap.Crossings[k];
                 if (crossing.GapOnTrack <= 0)
                     continue;
-                LapPlace place = plot.place(crossing.TOD, crossing.ElapsedTime,
-                                            lap.LeaderLap + double(k) / double(n - 1));
+                LapPlace place =
+                    plot.place(crossing.TOD, crossing.ElapsedTime, lap.LeaderLap + double(k) / double(n - 1));
                 if (!plot.options.timeX())
                     place.label = LabelFormat::lapAndNameValue(lap.LeaderLap, int(k));
                 series.add(place.x, plot.seconds(crossing.GapOnTrack), build.pointColor, place.label);
@@ -190,7 +190,8 @@ void addLeaderGaps(GraphBuild &build, ChartSeries &series, const GapPlot &plot, 
     for (qsizetype i = 1; i <= lastLap(car); ++i) {
         const TLapTimes &lap = car.LapList[i];
         const int row = kind == GapChart::ToClassLeader ? lap.ClassLeaderLap : lap.LeaderLap;
-        const TCompetitorInfo *leader = row >= 0 && row < leaders.size() ? GapWork::car(leaders[row]) : nullptr;
+        const TCompetitorInfo *leader =
+            row >= 0 && row < leaders.size() ? GapWork::car(leaders[row]) : nullptr;
         if (!leader)
             continue;
         build.pointColor = LapPointColor(plot.options, lap, nullptr);
@@ -198,7 +199,8 @@ void addLeaderGaps(GraphBuild &build, ChartSeries &series, const GapPlot &plot, 
         if (lap.LapTime <= 0 || !theirs)
             continue;
         const LapPlace place = plot.place(lap.TOD, lap.ElapsedTime, row);
-        series.add(place.x, plot.seconds(lap.ElapsedTime - theirs->ElapsedTime), build.pointColor, place.label);
+        series.add(place.x, plot.seconds(lap.ElapsedTime - theirs->ElapsedTime), build.pointColor,
+                   place.label);
     }
 }
 
@@ -228,8 +230,9 @@ void BuildGapOnTrack(GraphBuild &build)
 
 void BuildGapToLeader(GraphBuild &build)
 {
-    const GapChart kind = build.window.checked(QStringLiteral("mnuGapToLeaderAnalysis")) ? GapChart::ToLeader
-                                                                                          : GapChart::ToClassLeader;
+    const GapChart kind = build.window.checked(QStringLiteral("mnuGapToLeaderAnalysis"))
+                              ? GapChart::ToLeader
+                              : GapChart::ToClassLeader;
     const bool eachLine = build.window.checked(QStringLiteral("mnuGapAtEachLine"));
     // Only the bottom axis follows "Gap At Each Line": the points stay one per lap.
     const GapPlot plot = readPlot(build.window, false);

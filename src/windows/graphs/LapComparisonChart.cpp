@@ -180,7 +180,9 @@ QString valueTitle(Along along, bool speed, bool zero, bool metric)
     const QString unit = metric ? QStringLiteral(" (Kph)") : QStringLiteral(" (mph)");
     if (along == Along::Timelines) {
         if (speed)
-            return (zero ? QStringLiteral("Average Speed up to timeline") : QStringLiteral("Delta Average Speed to timeline")) + unit;
+            return (zero ? QStringLiteral("Average Speed up to timeline")
+                         : QStringLiteral("Delta Average Speed to timeline")) +
+                   unit;
         return zero ? QStringLiteral("Time to timeline (s)") : QStringLiteral("Delta Time to timeline (s)");
     }
     if (speed)
@@ -191,7 +193,6 @@ QString valueTitle(Along along, bool speed, bool zero, bool metric)
 // Units and switches of one build.
 struct Comparison
 {
-    Along along = Along::Timelines;
     bool zero = false;
     bool speed = false;
     bool metric = false;
@@ -234,8 +235,7 @@ QList<qsizetype> sectorSections()
 void addTimelinePoints(ChartSeries &series, const Comparison &c, const TLapTimes &lap)
 {
     const TLapTimes &base = c.base;
-    const qsizetype count =
-        std::min({base.Crossings.size(), Track.TimeLines.size(), lap.Crossings.size()});
+    const qsizetype count = std::min({base.Crossings.size(), Track.TimeLines.size(), lap.Crossings.size()});
     for (qsizetype k = 0; k < count; ++k) {
         if (lap.Crossings[k].ElapsedTime <= 0 || (!c.zero && base.Crossings[k].ElapsedTime <= 0))
             continue;
@@ -303,12 +303,14 @@ void buildComparison(GraphBuild &build, Along along)
     GraphWindowState &window = build.window;
     ChartDoc &chart = build.chart;
     const bool timelines = along == Along::Timelines;
-    const QString heading = timelines ? QStringLiteral("Lap Analysis -  Lap Diff at line vs. Distance into Lap")
-                                      : QStringLiteral("Lap Analysis - Section Details");
+    const QString heading = timelines
+                                ? QStringLiteral("Lap Analysis -  Lap Diff at line vs. Distance into Lap")
+                                : QStringLiteral("Lap Analysis - Section Details");
     chart.title = QStringList{heading};
-    chart.leftAxis.title = timelines ? QStringLiteral("Acculative Diff") : QStringLiteral("Section Time/Speed");
-    chart.bottomAxis.title =
-        timelines ? QStringLiteral("Lap Distance (Section/TimeLine)") : QStringLiteral("Lap Distance (Section)");
+    chart.leftAxis.title =
+        timelines ? QStringLiteral("Acculative Diff") : QStringLiteral("Section Time/Speed");
+    chart.bottomAxis.title = timelines ? QStringLiteral("Lap Distance (Section/TimeLine)")
+                                       : QStringLiteral("Lap Distance (Section)");
     chart.bottomAxis.increment = 0;
 
     BaseChoice base = chooseBase(window);
@@ -333,7 +335,6 @@ void buildComparison(GraphBuild &build, Along along)
     }
 
     Comparison c;
-    c.along = along;
     c.zero = base.zero;
     c.speed = options.speed;
     c.metric = options.metric;

@@ -17,8 +17,10 @@ void setTitles(ChartDoc &chart, bool speed, const QString &section)
     const bool lapMode = section.isEmpty();
     // Two blanks after the dash, as the chart has always been titled.
     QString title = QStringLiteral("Tow Analysis -  ");
-    title += lapMode ? (speed ? QStringLiteral("Lap Speed vs. Minimum Gap") : QStringLiteral("Lap Time vs. Minimum Gap"))
-                     : (speed ? QStringLiteral("Section Speed vs. Gap") : QStringLiteral("Section Time vs. Gap"));
+    title += lapMode
+                 ? (speed ? QStringLiteral("Lap Speed vs. Minimum Gap")
+                          : QStringLiteral("Lap Time vs. Minimum Gap"))
+                 : (speed ? QStringLiteral("Section Speed vs. Gap") : QStringLiteral("Section Time vs. Gap"));
     chart.title = QStringList{title};
     if (!lapMode)
         chart.subtitle = QStringList{u'(' + section + u')'};
@@ -69,8 +71,8 @@ void BuildTowAnalysis(GraphBuild &build)
     const QString caption = sections ? CheckedSectionName(*sections) : QString();
     build.sectionIndex = caption.isEmpty() ? -1 : FindSectionByAlias(caption);
     const int sectionIndex = build.sectionIndex;
-    const TSectionData *section = Track.SectionList.isValidIndex(sectionIndex) ? &Track.SectionList[sectionIndex]
-                                                                                : nullptr;
+    const TSectionData *section =
+        Track.SectionList.isValidIndex(sectionIndex) ? &Track.SectionList[sectionIndex] : nullptr;
 
     const LapChartOptions options = LapChartOptions::read(build.window);
     setTitles(build.chart, options.speed, section ? caption : QString());

@@ -1,7 +1,7 @@
 #include "LapChartFixture.h"
 #include "storage/SessionDatabase.h"
-#include "windows/graphs/AverageLapChart.h"
 #include "support/SessionSettingsIn.h"
+#include "windows/graphs/AverageLapChart.h"
 #include "windows/graphs/GraphMenuActions.h"
 #include "windows/graphs/LapTimeChart.h"
 #include "windows/graphs/SectionChart.h"

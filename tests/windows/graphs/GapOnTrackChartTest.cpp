@@ -64,7 +64,7 @@ TEST_F(GapOnTrackChartTest, GapToLeaderIsTheRoadGapAtTheLeadersLap)
 TEST_F(GapOnTrackChartTest, LapWithoutALeaderRowGetsNoPoint)
 {
     check("mnuGapToLeaderAnalysis");
-    LiveCompetitors[1].LapList[2].LeaderLap = 40; // past the lap order table
+    LiveCompetitors[1].LapList[2].LeaderLap = 40;      // past the lap order table
     LapOrderTable[2] = DynArray<TLapInfo>{TLapInfo{}}; // a row without its first car
     build(BuildGapToLeader, {"2"});
     EXPECT_TRUE(series(0).points.isEmpty());
@@ -178,9 +178,11 @@ TEST_F(GapOnTrackChartTest, OutsideARaceOnlyTheTitleShows)
     LiveSessionInfo.RunType = QStringLiteral("P");
     for (const auto &[item, title] :
          {std::pair{"mnuGapOnTrackAnalysis", "Gap On Track Analysis - Not available for non-Race sessions"},
-          std::pair{"mnuGapToLeaderAnalysis", "Gap To Leader Analysis - Not available for non-Race sessions"}}) {
+          std::pair{"mnuGapToLeaderAnalysis",
+                    "Gap To Leader Analysis - Not available for non-Race sessions"}}) {
         check(item);
-        build(QLatin1String(item) == u"mnuGapOnTrackAnalysis" ? BuildGapOnTrack : BuildGapToLeader, {"1", "2"});
+        build(QLatin1String(item) == u"mnuGapOnTrackAnalysis" ? BuildGapOnTrack : BuildGapToLeader,
+              {"1", "2"});
         EXPECT_EQ(counter, 0);
         EXPECT_EQ(window.chart.title, QStringList{QLatin1String(title)});
     }

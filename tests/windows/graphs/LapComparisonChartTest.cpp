@@ -13,8 +13,8 @@ protected:
     void SetUp() override
     {
         LiveSessionInfo.TrackLength = 2;
-        for (const auto &[name, metres] : {std::pair{"SF", 0.0}, std::pair{"T1", 1000.0}, std::pair{"T2", -1.0},
-                                           std::pair{"T3", 2000.0}}) {
+        for (const auto &[name, metres] : {std::pair{"SF", 0.0}, std::pair{"T1", 1000.0},
+                                           std::pair{"T2", -1.0}, std::pair{"T3", 2000.0}}) {
             TTimeLine line;
             line.Name = QLatin1String(name);
             line.LapDistance = metres;
@@ -188,16 +188,19 @@ TEST_F(LapComparisonChartTest, MissingChoicesOrBaseLapEndTheBuildWithATitle)
         QStringList title;
     } cases[] = {
         // The menu's starting state.
-        {"mnuBaseLapZero", nullptr,
+        {"mnuBaseLapZero",
+         nullptr,
          {"Lap Analysis -  Lap Diff at line vs. Distance into Lap", "Compare Lap not selected."}},
-        {nullptr, "mnuCompareBestLap",
+        {nullptr,
+         "mnuCompareBestLap",
          {"Lap Analysis -  Lap Diff at line vs. Distance into Lap", "Base Lap not selected"}},
         // No running order: no first-place car.
         {"mnuBaseLapBestLap", "mnuCompareBestLap", {"Lap Analysis - Base Lap invalid."}},
         {"mnuBaseLapTeamBestLap", "mnuCompareBestLap", {"Lap Analysis - Base Lap invalid."}},
     };
     for (const auto &c : cases) {
-        for (const char *item : {"mnuBaseLapZero", "mnuBaseLapBestLap", "mnuBaseLapTeamBestLap", "mnuCompareBestLap"})
+        for (const char *item :
+             {"mnuBaseLapZero", "mnuBaseLapBestLap", "mnuBaseLapTeamBestLap", "mnuCompareBestLap"})
             check(item, false);
         if (c.base)
             check(c.base);

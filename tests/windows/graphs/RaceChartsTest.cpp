@@ -109,7 +109,8 @@ TEST_F(RaceChartsTest, ZeroBaseBestLapEndsAtTheLogsFastTime)
     window.menu.setChecked(QStringLiteral("mnuBaseLapZero"));
     window.menu.setChecked(QStringLiteral("mnuCompareBestLap"));
     build(BuildLapDiffAnalysis, "mnuLapDiffAnalysis");
-    ASSERT_EQ(window.chart.seriesCount(), window.CarList.size()) << window.chart.title.join('|').toStdString();
+    ASSERT_EQ(window.chart.seriesCount(), window.CarList.size())
+        << window.chart.title.join('|').toStdString();
     qsizetype compared = 0;
     for (const ChartSeries &series : window.chart.allSeries()) {
         const Line &last = log.at(series.title).rbegin()->second;
@@ -146,7 +147,8 @@ TEST_F(RaceChartsTest, LapByLapAveragesAreRunningStintMeansOfTheLog)
         }
         ASSERT_EQ(std::size_t(series.count()), expected.size()) << series.title.toStdString();
         for (const ChartPoint &point : series.points) {
-            EXPECT_NEAR(point.y, expected.at(int(point.x)), 1e-9) << series.title.toStdString() << " " << point.x;
+            EXPECT_NEAR(point.y, expected.at(int(point.x)), 1e-9)
+                << series.title.toStdString() << " " << point.x;
             ++compared;
         }
     }
@@ -162,8 +164,9 @@ TEST_F(RaceChartsTest, ByDriverAveragesEqualPlainSqlOverTheLapLog)
     QList<std::pair<QString, QList<double>>> expected;
     QSqlQuery query(m_db->connection().database());
     for (const QString &number : std::as_const(window.CarList)) {
-        ASSERT_TRUE(query.prepare(QStringLiteral("SELECT Driver, LapTime FROM SessionLog WHERE Number = ? AND "
-                                                 "Driver <> '' AND LapTime > 0 ORDER BY Number, Driver, Laps")));
+        ASSERT_TRUE(
+            query.prepare(QStringLiteral("SELECT Driver, LapTime FROM SessionLog WHERE Number = ? AND "
+                                         "Driver <> '' AND LapTime > 0 ORDER BY Number, Driver, Laps")));
         query.addBindValue(number);
         ASSERT_TRUE(query.exec());
         double sum = 0;
