@@ -1,11 +1,13 @@
 #include "windows/graphs/AverageLapChart.h"
 
+#include "session/LapSorting.h"
 #include "windows/graphs/DriverLogSeries.h"
 #include "windows/graphs/GraphBuild.h"
 #include "windows/graphs/GraphWindowState.h"
 #include "windows/graphs/LapPointRules.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -33,31 +35,58 @@ bool pitLap(const TLapTimesArray &laps, qsizetype n)
     return n >= 0 && n < laps.size() && laps[n].LapStatus == u"P";
 }
 
-void addAverages(ChartSeries &series, const LapChartOptions &options, const TCompetitorInfo &car)
+// Adds a lap to the running average and the average's point at x, unless the lap is no lap to average.
+struct RunningAverage
 {
-    const TLapTimesArray &source = options.sorted ? car.LapsByTime : car.LapList;
-    const qsizetype last = std::min<qsizetype>(source.size() - 1, car.Laps);
+    const LapChartOptions &options;
+    ChartSeries &series;
     qint64 sum = 0; // ticks: a whole stint's sum outgrows 32 bits
     int count = 0;
-    for (qsizetype k = 1; k <= last; ++k) {
-        const TLapTimes &lap = source[k];
-        if (lap.LapTime <= 0 || lap.LapTime >= LongestLap)
-            continue;
-        if (options.excludeTow && lap.GapOnTrack <= options.towThreshold)
-            continue;
-        // The stint restarts on each of the two laps after a pit lap; the pit lap ends the stint before.
-        if (!options.sorted && k > 1 && (pitLap(car.LapList, k - 1) || pitLap(car.LapList, k - 2))) {
-            sum = 0;
-            count = 0;
-        }
+
+    static bool admitted(const LapChartOptions &options, const TLapTimes &lap)
+    {
+        return lap.LapTime > 0 && lap.LapTime < LongestLap &&
+               (!options.excludeTow || lap.GapOnTrack > options.towThreshold);
+    }
+
+    void restart() { sum = count = 0; }
+
+    void add(const TLapTimes &lap, std::optional<double> x = std::nullopt)
+    {
         sum += lap.LapTime;
         ++count;
         const double value = LapValue(options, double(sum) / count, options.trackLength);
         // A point out of range is left out; its lap still counts in the average.
         if (!InRange(options, value))
+            return;
+        const double at = x.value_or(double(count));
+        series.add(at, value, ChartPoint::SeriesColor, at);
+    }
+};
+
+void addLapByLap(RunningAverage &average, const TCompetitorInfo &car)
+{
+    const TLapTimesArray &laps = car.LapList;
+    for (qsizetype k = 1; k <= std::min<qsizetype>(laps.size() - 1, car.Laps); ++k) {
+        if (!RunningAverage::admitted(average.options, laps[k]))
             continue;
-        const double x = options.sorted ? count : double(k);
-        series.add(x, value, ChartPoint::SeriesColor, x);
+        // The stint restarts on each of the two laps after a pit lap; the pit lap ends the stint before.
+        if (k > 1 && (pitLap(laps, k - 1) || pitLap(laps, k - 2)))
+            average.restart();
+        average.add(laps[k], double(k));
+    }
+}
+
+// The car's completed laps fastest first, from its lap time order. The order puts laps without a time
+// (lap 0 among them) last, so its first entry is the fastest lap and is averaged too.
+void addSorted(RunningAverage &average, const TCompetitorInfo &car)
+{
+    const TLapTimesArray &laps = car.LapList;
+    const qsizetype last = std::min<qsizetype>(laps.size() - 1, car.Laps);
+    for (const TLapByTime &entry : car.TimeOrder) {
+        if (entry.Index >= 1 && entry.Index <= last &&
+            RunningAverage::admitted(average.options, laps[entry.Index]))
+            average.add(laps[entry.Index]);
     }
 }
 
@@ -102,8 +131,11 @@ void BuildAverageLaptimes(GraphBuild &build)
         ChartSeries &series = TakeChartedCarSeries(build, options, car, SeriesKind::Line);
         series.lineVisible = true;
         series.xDateTime = false;
-        if (car.shown)
-            addAverages(series, options, *car.shown);
+        RunningAverage average{options, series};
+        if (car.shown && options.sorted)
+            addSorted(average, *car.shown);
+        else if (car.shown)
+            addLapByLap(average, *car.shown);
         scaleBottomAxis(bottom, options);
     }
 }

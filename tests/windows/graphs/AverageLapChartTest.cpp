@@ -48,17 +48,20 @@ TEST_F(AverageLapChartTest, StintAverageRestartsOnTheTwoLapsAfterAPit)
     EXPECT_EQ(labels(series()).first(), "1");
 }
 
-TEST_F(AverageLapChartTest, SortedAveragesTheBestLapsFromTheSecondEntryOfTheSortedList)
+TEST_F(AverageLapChartTest, SortedAveragesTheBestCompletedLapsFastestFirst)
 {
-    // Entry 0 of the sorted list is never taken; laps of an hour or more and tow laps are left out.
-    car().LapsByTime.setLength(5);
-    const qint64 times[] = {1000, 90000, 92000, 3599999, 97000};
-    for (int k = 0; k < 5; ++k) {
-        car().LapsByTime[k].LapTime = times[k];
-        car().LapsByTime[k].GapOnTrack = k == 4 ? 2000 : 5000; // a tow at exactly the threshold
+    // Laps of an hour or more, tow laps and the lap in progress are left out; the fastest lap is the first
+    // averaged.
+    TLapTimesArray &laps = car().LapList;
+    laps.setLength(6);
+    const qint64 times[] = {0, 92000, 90000, 3599999, 97000, 85000};
+    for (int n = 0; n < 6; ++n) {
+        laps[n].LapTime = times[n];
+        laps[n].GapOnTrack = n == 4 ? 2000 : 5000; // a tow at exactly the threshold
     }
     TowThreshold = 2000;
     car().Laps = 4;
+    car().TimeOrder.rebuild(laps);
     check("mnuSortByLapTimes");
     check("mnuExcludeTow");
     build(BuildAverageLaptimes, {"12"});
