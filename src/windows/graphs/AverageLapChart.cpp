@@ -114,6 +114,9 @@ void BuildAverageLaptimes(GraphBuild &build)
             options.sorted ? QStringLiteral("Number;Driver;LapTime") : QStringLiteral("Number;Driver;Laps");
         query.miles = options.trackLength;
         query.average = true;
+        // Against time of day or elapsed time the driver series' x values are clock times.
+        build.chart.bottomAxis.dateTimeFormat =
+            options.timeX() && !options.sorted ? QStringLiteral("h:mm:ss") : QString();
         query.driverChange = query.lastRow = SeriesClosing::Section;
         BuildDriverSeries(build, options, query);
         return;
