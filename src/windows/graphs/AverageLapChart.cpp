@@ -67,13 +67,19 @@ struct RunningAverage
 void addLapByLap(RunningAverage &average, const TCompetitorInfo &car)
 {
     const TLapTimesArray &laps = car.LapList;
+    // Whether laps k - 1 and k - 2 were pit laps, carried along so each lap's status is read once.
+    bool pitBefore = pitLap(laps, 0);
+    bool pitTwoBefore = false;
     for (qsizetype k = 1; k <= std::min<qsizetype>(laps.size() - 1, car.Laps); ++k) {
-        if (!RunningAverage::admitted(average.options, laps[k]))
-            continue;
-        // The stint restarts on each of the two laps after a pit lap; the pit lap ends the stint before.
-        if (k > 1 && (pitLap(laps, k - 1) || pitLap(laps, k - 2)))
-            average.restart();
-        average.add(laps[k], double(k));
+        const TLapTimes &lap = laps[k];
+        if (RunningAverage::admitted(average.options, lap)) {
+            // The stint restarts on each of the two laps after a pit lap; the pit lap ends the stint before.
+            if (k > 1 && (pitBefore || pitTwoBefore))
+                average.restart();
+            average.add(lap, double(k));
+        }
+        pitTwoBefore = pitBefore;
+        pitBefore = lap.LapStatus == u"P";
     }
 }
 
@@ -134,6 +140,8 @@ void BuildAverageLaptimes(GraphBuild &build)
         ChartSeries &series = TakeChartedCarSeries(build, options, car, SeriesKind::Line);
         series.lineVisible = true;
         series.xDateTime = false;
+        if (car.shown)
+            series.points.reserve(std::max(car.shown->Laps, 0));
         RunningAverage average{options, series};
         if (car.shown && options.sorted)
             addSorted(average, *car.shown);

@@ -135,6 +135,7 @@ void scaleBottomAxis(ChartDoc &chart, const LapChartOptions &options, int top)
 void addLapGaps(GraphBuild &build, ChartSeries &series, const GapPlot &plot, const TCompetitorInfo &car)
 {
     const qsizetype n = plot.lineNames.size();
+    series.points.reserve(std::max<qsizetype>(lastLap(car), 0) * (plot.perLine ? n : 1));
     for (qsizetype i = 1; i <= lastLap(car); ++i) {
         const TLapTimes &lap = car.LapList[i];
         build.pointColor = LapPointColor(plot.options, lap, nullptr);
@@ -187,6 +188,7 @@ QList<int> rowLeaders(GapWork &cars, GapChart kind)
 void addLeaderGaps(GraphBuild &build, ChartSeries &series, const GapPlot &plot, const TCompetitorInfo &car,
                    const QList<int> &leaders, GapChart kind)
 {
+    series.points.reserve(std::max<qsizetype>(lastLap(car), 0));
     for (qsizetype i = 1; i <= lastLap(car); ++i) {
         const TLapTimes &lap = car.LapList[i];
         const int row = kind == GapChart::ToClassLeader ? lap.ClassLeaderLap : lap.LeaderLap;

@@ -41,6 +41,7 @@ void addTowPoints(ChartSeries &series, const LapChartOptions &options, const TCo
 {
     const double secondTicks = 1000.0 * options.ticksPerMs;
     const qsizetype last = std::min<qsizetype>(car.LapList.size() - 1, car.Laps);
+    series.points.reserve(std::max<qsizetype>(last, 0));
     for (qsizetype i = 1; i <= last; ++i) {
         const TLapTimes &lap = car.LapList[i];
         if (!greenTimedLap(lap))
