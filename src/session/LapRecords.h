@@ -202,7 +202,9 @@ struct TLapTimes
     QString LapInfoText;
     // Lap of the leader when the lap ended (`LeaderLap` column).
     int32_t LeaderLap = 0;
-    Bytes<4> Reserved132{};
+    // Lap of the class leader that goes with this lap: the row of `LapOrderTable` the class leader is
+    // looked up in.
+    int32_t ClassLeaderLap = 0;
     // Brake value of the lap (`Brake` column).
     double Brake = 0.0;
     // Throttle value of the lap (`Throttle` column).
@@ -287,7 +289,7 @@ struct TLapTimes
         v(112, "PriorCar", r.PriorCar...);
         v(120, "LapInfoText", r.LapInfoText...);
         v(128, "LeaderLap", r.LeaderLap...);
-        v(132, "Reserved132", r.Reserved132...);
+        v(132, "ClassLeaderLap", r.ClassLeaderLap...);
         v(136, "Brake", r.Brake...);
         v(144, "Throttle", r.Throttle...);
         v(152, "LapValue", r.LapValue...);

@@ -17,7 +17,8 @@ using Limits = ChartTemplateLimits;
 const QStringList SeriesKindNames{"Line", "FastLine", "Point", "Bar"};
 const QStringList SeriesAxisNames{"Left", "Right"};
 const QStringList LabelStyleNames{"Values", "PointLabels"};
-const QStringList LabelKindNames{"None", "WholeNumber", "TimeText", "ClockText", "TextList", "LapAndName"};
+const QStringList LabelKindNames{"None",     "WholeNumber", "TimeText", "ClockText",
+                                 "TextList", "LapAndName",  "FixedText"};
 const QStringList LegendPositionNames{"Right", "Left", "Top", "Bottom"};
 
 template <typename Enum> QString nameOf(const QStringList &names, Enum value)
@@ -32,11 +33,14 @@ QJsonArray textArray(const QStringList &texts)
 
 QJsonObject writeLabels(const LabelFormat &format)
 {
-    return {{"kind", nameOf(LabelKindNames, format.kind())},
-            {"compact", format.compact()},
-            {"decimals", format.decimals()},
-            {"pattern", format.pattern()},
-            {"texts", textArray(format.texts())}};
+    QJsonObject labels{{"kind", nameOf(LabelKindNames, format.kind())},
+                       {"compact", format.compact()},
+                       {"decimals", format.decimals()},
+                       {"pattern", format.pattern()},
+                       {"texts", textArray(format.texts())}};
+    if (format.kind() == LabelFormat::Kind::FixedText)
+        labels.insert(QStringLiteral("precision"), format.precision());
+    return labels;
 }
 
 QJsonObject writeAxis(const ChartAxis &axis)
@@ -218,6 +222,9 @@ LabelFormat readLabels(const Reader &r, const QJsonObject &o)
         return LabelFormat::textList(texts);
     case LabelFormat::Kind::LapAndName:
         return LabelFormat::lapAndName(texts);
+    case LabelFormat::Kind::FixedText:
+        // Only this kind carries a precision: older templates have none.
+        return LabelFormat::fixedText(r.at("precision").integer(r.member(o, "precision"), 1, 18), decimals);
     }
     return {};
 }

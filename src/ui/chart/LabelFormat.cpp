@@ -1,6 +1,7 @@
 #include "ui/chart/LabelFormat.h"
 
 #include "common/DatePattern.h"
+#include "common/FormatFixed.h"
 #include "common/TimeText.h"
 
 #include <QDateTime>
@@ -54,6 +55,15 @@ LabelFormat LabelFormat::lapAndName(const QStringList &names)
     return format;
 }
 
+LabelFormat LabelFormat::fixedText(int precision, int decimals)
+{
+    LabelFormat format;
+    format.m_kind = Kind::FixedText;
+    format.m_precision = precision;
+    format.m_decimals = decimals;
+    return format;
+}
+
 double LabelFormat::lapAndNameValue(int lap, int nameIndex)
 {
     return double(qint64(lap) * NameSlots + nameIndex);
@@ -84,6 +94,8 @@ QString LabelFormat::text(double value) const
         const qint64 name = packed - lap * NameSlots;
         return name < m_texts.size() ? QString::number(lap) + u'-' + m_texts[qsizetype(name)] : QString();
     }
+    case Kind::FixedText:
+        return FormatFixed(value, m_precision, m_decimals);
     }
     return {};
 }

@@ -15,6 +15,7 @@ public:
         ClockText,   // a fraction of a day as a clock time in a date pattern ("h:mm:ss")
         TextList,    // the entry of a list at the value's whole number (section names)
         LapAndName,  // "lap-name": a lap number and an entry of a list, packed by lapAndNameValue()
+        FixedText,   // the value in fixed-point text (FormatFixed's precision and decimals)
     };
 
     LabelFormat() = default;
@@ -23,6 +24,7 @@ public:
     static LabelFormat clockText(const QString &pattern);
     static LabelFormat textList(const QStringList &texts);
     static LabelFormat lapAndName(const QStringList &names);
+    static LabelFormat fixedText(int precision, int decimals);
 
     // The label value of a LapAndName label: lap and the index of the name in the format's list.
     static double lapAndNameValue(int lap, int nameIndex);
@@ -30,6 +32,7 @@ public:
     Kind kind() const { return m_kind; }
     bool compact() const { return m_compact; }
     int decimals() const { return m_decimals; }
+    int precision() const { return m_precision; }
     QString pattern() const { return m_pattern; }
     const QStringList &texts() const { return m_texts; }
 
@@ -43,6 +46,7 @@ private:
     Kind m_kind = Kind::None;
     bool m_compact = false;
     int m_decimals = 0;
+    int m_precision = 0;
     QString m_pattern;
     QStringList m_texts;
 };

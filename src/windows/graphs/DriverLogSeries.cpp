@@ -32,6 +32,8 @@ void readCar(GraphBuild &build, const LapChartOptions &options, const DriverLogQ
     int current = -1; // the series of the driver being read
     QString driver;
     int counted = 0;
+    qint64 sum = 0; // the driver's admitted rows, for the running average
+    int averaged = 0;
     for (; !rows.eof(); rows.next()) {
         if (query.rowLimit && options.maxLapsToGraph > 0 && current >= 0 && counted >= options.maxLapsToGraph)
             break;
@@ -49,6 +51,8 @@ void readCar(GraphBuild &build, const LapChartOptions &options, const DriverLogQ
             series.lineVisible = true;
             series.labels = LapLabelFormat(options);
             counted = 0;
+            sum = 0;
+            averaged = 0;
         }
         const qint64 time = rows.value(query.timeColumn).toLongLong();
         if (time <= 0)
@@ -59,12 +63,18 @@ void readCar(GraphBuild &build, const LapChartOptions &options, const DriverLogQ
         ++counted;
         if (options.excludeTow && rows.value(u"GapOnTrack").toLongLong() <= options.towThreshold)
             continue;
-        const double value = LapValue(options, time, query.miles);
+        if (query.average) {
+            sum += time;
+            ++averaged;
+        }
+        const double value =
+            LapValue(options, query.average ? double(sum) / averaged : double(time), query.miles);
+        // A point out of range is left out; its row still counts in the average.
         if (!InRange(options, value))
             continue;
         const LapPlace place =
             LapPointPlace(options, ticksOf(rows.value(u"TOD")), ticksOf(rows.value(u"ElapsedTime")),
-                          rows.value(query.lapColumn).toInt());
+                          query.average ? averaged : rows.value(query.lapColumn).toInt());
         build.chart.series(current).add(place.x, value, color, place.label);
     }
     if (current >= 0)

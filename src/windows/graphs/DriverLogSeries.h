@@ -15,6 +15,7 @@ struct DriverLogQuery
     QString section;       // when set, only the rows of this section
     double miles = 0;      // the distance a speed is worked out over
     bool rowLimit = false; // MaxLapsToGraph above 0 stops reading a car after that many rows of one driver
+    bool average = false;  // each point is the mean of the driver's rows so far, placed at their count
     SeriesClosing driverChange = SeriesClosing::DriverChange;
     SeriesClosing lastRow = SeriesClosing::LastRow;
 };

@@ -36,10 +36,7 @@ const TLapInfo *firstOfRow(qsizetype row)
 // The number -> display index map and the leader of every race lap, once per build.
 void indexCars(GapWork &work)
 {
-    work.carIndex.reserve(DisplayCompetitors.size());
-    // FindCompetitor searches from the end: the last of two equal numbers wins.
-    for (qsizetype i = 0; i < DisplayCompetitors.size(); ++i)
-        work.carIndex.insert(DisplayCompetitors[i].Number, int(i));
+    work.indexDisplayedCars();
     work.currentLeader = DisplayOrder.size() >= 2 ? DisplayOrder[1].Index : 0;
     // Only the lap-leader reference adds a leader the session does not know; the others skip it.
     const bool add = work.reference == GapReference::LapLeader;

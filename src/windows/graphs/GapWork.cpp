@@ -19,6 +19,13 @@ qint64 GapWork::completedElapsed(const TCompetitorInfo &car)
     return last && last->ElapsedTime > 0 ? last->ElapsedTime : car.ElapsedTime;
 }
 
+void GapWork::indexDisplayedCars()
+{
+    carIndex.reserve(DisplayCompetitors.size());
+    for (qsizetype i = 0; i < DisplayCompetitors.size(); ++i)
+        carIndex.insert(DisplayCompetitors[i].Number, int(i));
+}
+
 int GapWork::find(const QString &number, bool add)
 {
     const QString key = number.trimmed();

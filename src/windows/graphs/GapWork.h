@@ -39,6 +39,9 @@ struct GapWork
     // The car's elapsed time at the end of its last completed lap: its own elapsed time runs on with the
     // timing lines it crosses after that (the in-lap to the pits), which would stretch its average lap.
     static qint64 completedElapsed(const TCompetitorInfo &car);
+    // Maps every displayed car's number to its index (the last of two equal numbers wins, as
+    // FindCompetitor's search from the end finds it).
+    void indexDisplayedCars();
     // The display index of a car number, -1 when the display list does not hold it; with `add` a car the
     // session does not know yet is added to the live list first.
     int find(const QString &number, bool add);

@@ -1,10 +1,14 @@
 #include "windows/graphs/GraphBuilders.h"
 
 #include "session/ModelGlobals.h"
+#include "windows/graphs/AverageLapChart.h"
 #include "windows/graphs/GapAnalysis.h"
+#include "windows/graphs/GapOnTrackChart.h"
 #include "windows/graphs/GraphWindowState.h"
+#include "windows/graphs/LapComparisonChart.h"
 #include "windows/graphs/LapTimeChart.h"
 #include "windows/graphs/SectionChart.h"
+#include "windows/graphs/TowChart.h"
 
 namespace {
 
@@ -24,14 +28,19 @@ const QList<GraphBuilderRow> &GraphBuilders()
         {QStringLiteral("BuildGapAnalysis"),
          [](Window w) { return on(w, "mnuGapAnalysis") && LiveSessionInfo.RunType == u"R"; },
          BuildGapAnalysis},
-        {QStringLiteral("BuildGapOnTrack"), [](Window w) { return on(w, "mnuGapOnTrackAnalysis"); }, {}},
+        {QStringLiteral("BuildGapOnTrack"), [](Window w) { return on(w, "mnuGapOnTrackAnalysis"); },
+         BuildGapOnTrack},
         {QStringLiteral("BuildGapToLeader"),
          [](Window w) { return on(w, "mnuGapToLeaderAnalysis") || on(w, "mnuGapToClassLeaderAnalysis"); },
-         {}},
-        {QStringLiteral("BuildLapDiffAnalysis"), [](Window w) { return on(w, "mnuLapDiffAnalysis"); }, {}},
-        {QStringLiteral("BuildLapAnalysis"), [](Window w) { return on(w, "mnuLapAnalysis"); }, {}},
-        {QStringLiteral("BuildAverageLaptimes"), [](Window w) { return on(w, "mnuAverageLaptimes"); }, {}},
-        {QStringLiteral("BuildTowAnalysis"), [](Window w) { return on(w, "mnuTowAnalysis"); }, {}},
+         BuildGapToLeader},
+        {QStringLiteral("BuildLapDiffAnalysis"), [](Window w) { return on(w, "mnuLapDiffAnalysis"); },
+         BuildLapDiffAnalysis},
+        {QStringLiteral("BuildLapAnalysis"), [](Window w) { return on(w, "mnuLapAnalysis"); },
+         BuildLapAnalysis},
+        {QStringLiteral("BuildAverageLaptimes"), [](Window w) { return on(w, "mnuAverageLaptimes"); },
+         BuildAverageLaptimes},
+        {QStringLiteral("BuildTowAnalysis"), [](Window w) { return on(w, "mnuTowAnalysis"); },
+         BuildTowAnalysis},
         {QStringLiteral("BuildSectionAnalysis"), [](Window w) { return on(w, "mnuSectionAnalysis"); },
          BuildSectionAnalysis},
         {QStringLiteral("BuildLapTimeVsLSP"),

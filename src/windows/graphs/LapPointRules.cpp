@@ -94,13 +94,13 @@ TColor RowPointColor(const LapChartOptions &options, const QString &trackStatus,
     return color;
 }
 
-double LapValue(const LapChartOptions &options, qint64 ticks, double miles)
+double LapValue(const LapChartOptions &options, double ticks, double miles)
 {
     if (options.speed && options.trackLength > 0) {
         const double distance = options.metric ? miles * KmPerMile : miles;
-        return distance / double(ticks) * MsPerHour * options.ticksPerMs;
+        return distance / ticks * MsPerHour * options.ticksPerMs;
     }
-    return double(ticks) / 1000.0 / options.ticksPerMs;
+    return ticks / 1000.0 / options.ticksPerMs;
 }
 
 bool InRange(const LapChartOptions &options, double value)

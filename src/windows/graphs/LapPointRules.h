@@ -74,8 +74,8 @@ TColor LapPointColor(const LapChartOptions &options, const TLapTimes &lap, const
 TColor RowPointColor(const LapChartOptions &options, const QString &trackStatus, const QString &lapStatus);
 
 // With "Graph Speed" and a track length, the average speed over `miles` (km/h with Metric, else mph);
-// otherwise the time in seconds.
-double LapValue(const LapChartOptions &options, qint64 ticks, double miles);
+// otherwise the time in seconds. An average of several laps may be a fraction of a tick.
+double LapValue(const LapChartOptions &options, double ticks, double miles);
 
 // Whether a value is drawn: "Include Out Of Range", an automatic left axis, or inside its range.
 bool InRange(const LapChartOptions &options, double value);

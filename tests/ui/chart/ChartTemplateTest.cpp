@@ -56,6 +56,7 @@ ChartDoc fullChart()
     bars.labels = LabelFormat::textList({"T1", "T2"});
     bars.add(1, 3, ChartDoc::SeriesColor, 0);
     doc.addSeries(SeriesKind::FastLine).labels = LabelFormat::timeText(true, 2);
+    doc.addSeries(SeriesKind::Point).labels = LabelFormat::fixedText(3, 2);
     return doc;
 }
 

@@ -27,6 +27,8 @@ TEST(LabelFormatTest, EachKindWritesItsText)
         {LabelFormat::lapAndName(timelines), LabelFormat::lapAndNameValue(12, 2), "12-T3"},
         {LabelFormat::lapAndName(timelines), LabelFormat::lapAndNameValue(0, 0), "0-SF"},
         {LabelFormat::lapAndName(timelines), LabelFormat::lapAndNameValue(4, 5), ""},
+        {LabelFormat::fixedText(3, 2), 0.5314, "0.53"},
+        {LabelFormat::fixedText(3, 2), 12.345, "12.30"}, // three digits, then two decimals
         {LabelFormat::wholeNumber(), std::numeric_limits<double>::quiet_NaN(), ""},
     };
     for (const auto &c : cases)

@@ -1,6 +1,7 @@
 #include "LapChartFixture.h"
 #include "storage/SessionDatabase.h"
 #include "support/SessionSettingsIn.h"
+#include "windows/graphs/AverageLapChart.h"
 #include "windows/graphs/GraphMenuActions.h"
 #include "windows/graphs/LapTimeChart.h"
 #include "windows/graphs/SectionChart.h"
@@ -119,4 +120,29 @@ TEST_F(DriverLogSeriesTest, SectionRowsOfTheChosenSectionInLapOrder)
     ASSERT_EQ(counter, 2);
     EXPECT_EQ(series(0).title, QStringLiteral("12-Jones"));
     EXPECT_EQ(xs(series(1)), (QList<double>{1, 2}));
+}
+
+TEST_F(DriverLogSeriesTest, AverageLaptimesRunPerDriverOverEveryLoggedLap)
+{
+    // An hour-long lap is no lap to the per-car chart, but the log's rows all count.
+    ASSERT_GT(m_db.table(u"SessionLog")
+                  .insert({{"Number", "12"}, {"Driver", "Smith"}, {"Laps", 6}, {"LapTime", 3599999}}),
+              0);
+    check("mnuAverageLaptimes");
+    window.chart.leftAxis.setMinMax(91.2, 1000);
+    build(BuildAverageLaptimes, {QStringLiteral("12")});
+    ASSERT_EQ(counter, 2);
+    EXPECT_EQ(series(0).title, QStringLiteral("12-Jones"));
+    EXPECT_EQ(xs(series(0)), (QList<double>{1, 2}));
+    EXPECT_EQ(ys(series(0)), (QList<double>{94, 94.5}));
+    // Smith's first lap is below the axis: dropped, but in the average.
+    EXPECT_EQ(xs(series(1)), (QList<double>{2, 3, 4}));
+    EXPECT_EQ(ys(series(1)), (QList<double>{91.5, 92, (91 + 92 + 93 + 3599.999) / 4}));
+
+    // Sorted: each driver's averages best first, renumbered from 0.
+    check("mnuSortByLapTimes");
+    window.chart.leftAxis.setAutomatic(true);
+    build(BuildAverageLaptimes, {QStringLiteral("12")});
+    EXPECT_EQ(xs(series(1)), (QList<double>{0, 1, 2, 3}));
+    EXPECT_EQ(ys(series(1)).first(), 91);
 }

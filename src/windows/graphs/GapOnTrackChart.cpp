@@ -1,0 +1,257 @@
+#include "windows/graphs/GapOnTrackChart.h"
+
+#include "session/DisplayView.h"
+#include "windows/graphs/GraphBuild.h"
+#include "windows/graphs/GraphWindowState.h"
+#include "windows/graphs/LapPointRules.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+constexpr double OneMinute = 1.0 / 1440.0; // the time axes' tick spacing, in days
+constexpr double MsPerDay = 86400000.0;
+
+enum class GapChart { OnTrack, ToLeader, ToClassLeader };
+
+QString chartName(GapChart chart)
+{
+    switch (chart) {
+    case GapChart::OnTrack:
+        return QStringLiteral("Gap On Track Analysis");
+    case GapChart::ToLeader:
+        return QStringLiteral("Gap To Leader Analysis");
+    case GapChart::ToClassLeader:
+        break;
+    }
+    return QStringLiteral("Gap To Class Leader Analysis");
+}
+
+// The titles and the bottom axis by the x choice; false outside a race, with only the "Not available"
+// title set.
+bool setTitles(ChartDoc &chart, GapChart kind, const LapChartOptions &options, bool eachLine)
+{
+    if (LiveSessionInfo.RunType != u"R") {
+        chart.title = QStringList{chartName(kind) + QStringLiteral(" - Not available for non-Race sessions")};
+        return false;
+    }
+    chart.title = QStringList{chartName(kind)};
+    chart.leftAxis.title =
+        kind == GapChart::OnTrack ? QStringLiteral("Gap On Track (s)") : QStringLiteral("Gap To Leader (s)");
+    ChartAxis &bottom = chart.bottomAxis;
+    if (options.timeX()) {
+        bottom.title = options.x == LapChartOptions::XAxis::TimeOfDay ? QStringLiteral("Time Of Day")
+                                                                      : QStringLiteral("Elapsed Time");
+        bottom.dateTimeFormat = QStringLiteral("h:mm:ss");
+        bottom.labelAngle = 45;
+        bottom.increment = OneMinute;
+    } else {
+        bottom.title = QStringLiteral("Lap");
+        bottom.dateTimeFormat.clear();
+        bottom.labelAngle = eachLine ? 45 : 0;
+        bottom.increment = eachLine ? 0 : 1;
+    }
+    return true;
+}
+
+// What a build reads once: the options, the per-line mode and the track's timeline names.
+struct GapPlot
+{
+    LapChartOptions options;
+    bool perLine = false;   // "Gap At Each Line" on a track of more than three timelines
+    QStringList lineNames;  // per track timeline, for the "<lap>-<name>" labels
+    double dayTicks = 1;    // ticks of one day
+    double secondTicks = 1; // ticks of one second
+
+    double seconds(qint64 ticks) const { return double(ticks) / secondTicks; }
+    double dayFraction(qint64 ticks) const { return double(ticks) / dayTicks; }
+
+    // x of a point timed at tod / elapsed, or at the lap number; the label value goes with it.
+    LapPlace place(qint64 tod, qint64 elapsed, double lap) const
+    {
+        switch (options.x) {
+        case LapChartOptions::XAxis::TimeOfDay:
+            return {dayFraction(tod), dayFraction(tod)};
+        case LapChartOptions::XAxis::ElapsedTime:
+            return {dayFraction(elapsed), dayFraction(elapsed)};
+        case LapChartOptions::XAxis::Lap:
+            break;
+        }
+        return {lap, lap};
+    }
+
+    LabelFormat labels() const
+    {
+        if (options.timeX())
+            return LabelFormat::clockText(QStringLiteral("h:mm:ss"));
+        return perLine ? LabelFormat::lapAndName(lineNames) : LabelFormat::wholeNumber();
+    }
+};
+
+GapPlot readPlot(const GraphWindowState &window, bool eachLine)
+{
+    GapPlot plot;
+    plot.options = LapChartOptions::read(window);
+    plot.options.p2pLaps = false;
+    plot.dayTicks = MsPerDay * plot.options.ticksPerMs;
+    plot.secondTicks = 1000.0 * plot.options.ticksPerMs;
+    plot.perLine = eachLine && Track.TimeLines.size() > 3;
+    if (plot.perLine) {
+        plot.lineNames.reserve(Track.TimeLines.size());
+        for (const TTimeLine &line : std::as_const(Track.TimeLines))
+            plot.lineNames.append(line.Name);
+    }
+    return plot;
+}
+
+// The car's series, emptied and titled, with the line shown and its x values of the plot's kind.
+ChartSeries &carSeries(GraphBuild &build, const GapPlot &plot, const ChartedCar &car)
+{
+    ChartSeries &series = TakeChartedCarSeries(build, plot.options, car, SeriesKind::Line);
+    series.labels = plot.labels();
+    series.lineVisible = true;
+    series.xDateTime = plot.options.timeX();
+    // With tyre colours only the points take their colour; the line keeps the car's.
+    series.colorEachSegment = !plot.options.tireType;
+    return series;
+}
+
+qsizetype lastLap(const TCompetitorInfo &car)
+{
+    return std::min<qsizetype>(car.LapList.size() - 1, car.Laps);
+}
+
+// "Max Laps" fixes a lap axis to the last laps up to `top`; a time axis scales itself.
+void scaleBottomAxis(ChartDoc &chart, const LapChartOptions &options, int top)
+{
+    ChartAxis &bottom = chart.bottomAxis;
+    if (options.maxLaps && options.x == LapChartOptions::XAxis::Lap)
+        bottom.setMinMax(std::max(top - options.maxLapsToGraph, 0), top);
+    else if (!options.lockScale)
+        bottom.setAutomatic(true);
+}
+
+void addLapGaps(GraphBuild &build, ChartSeries &series, const GapPlot &plot, const TCompetitorInfo &car)
+{
+    const qsizetype n = plot.lineNames.size();
+    series.points.reserve(std::max<qsizetype>(lastLap(car), 0) * (plot.perLine ? n : 1));
+    for (qsizetype i = 1; i <= lastLap(car); ++i) {
+        const TLapTimes &lap = car.LapList[i];
+        build.pointColor = LapPointColor(plot.options, lap, nullptr);
+        if (plot.perLine) {
+            const qsizetype crossed = std::min(n, lap.Crossings.size());
+            for (qsizetype k = 0; k < crossed; ++k) {
+                const TCrossingInfo &crossing = lap.Crossings[k];
+                if (crossing.GapOnTrack <= 0)
+                    continue;
+                LapPlace place =
+                    plot.place(crossing.TOD, crossing.ElapsedTime, lap.LeaderLap + double(k) / double(n - 1));
+                if (!plot.options.timeX())
+                    place.label = LabelFormat::lapAndNameValue(lap.LeaderLap, int(k));
+                series.add(place.x, plot.seconds(crossing.GapOnTrack), build.pointColor, place.label);
+            }
+        } else if (lap.LapTime > 0) {
+            const LapPlace place = plot.place(lap.TOD, lap.ElapsedTime, lap.LeaderLap);
+            series.add(place.x, plot.seconds(lap.GapOnTrack), build.pointColor, place.label);
+        }
+    }
+}
+
+// The first car of a lap order row that is displayed (and, for the class chart, in the class given):
+// its display index, -1 when the row has none before its first empty slot.
+int rowLeader(GapWork &cars, const DynArray<TLapInfo> &row, std::optional<int> classNr)
+{
+    for (qsizetype slot = 1; slot < row.size() && !row[slot].Number.isEmpty(); ++slot) {
+        const int index = cars.find(row[slot].Number, false);
+        if (!classNr)
+            return index;
+        // The displayed record: during replay viewing a display index means nothing in the live list.
+        if (const TCompetitorInfo *car = GapWork::car(index); car && car->ClassNr == *classNr)
+            return index;
+    }
+    return -1;
+}
+
+// Per lap order table row, the display index of the car a lap of that race lap is measured against.
+QList<int> rowLeaders(GapWork &cars, GapChart kind)
+{
+    const std::optional<int> classNr =
+        kind == GapChart::ToClassLeader ? std::optional<int>(TeamCar.ClassNr) : std::nullopt;
+    QList<int> leaders;
+    leaders.reserve(LapOrderTable.size());
+    for (const DynArray<TLapInfo> &row : std::as_const(LapOrderTable))
+        leaders.append(rowLeader(cars, row, classNr));
+    return leaders;
+}
+
+void addLeaderGaps(GraphBuild &build, ChartSeries &series, const GapPlot &plot, const TCompetitorInfo &car,
+                   const QList<int> &leaders, GapChart kind)
+{
+    series.points.reserve(std::max<qsizetype>(lastLap(car), 0));
+    for (qsizetype i = 1; i <= lastLap(car); ++i) {
+        const TLapTimes &lap = car.LapList[i];
+        const int row = kind == GapChart::ToClassLeader ? lap.ClassLeaderLap : lap.LeaderLap;
+        const TCompetitorInfo *leader =
+            row >= 0 && row < leaders.size() ? GapWork::car(leaders[row]) : nullptr;
+        if (!leader)
+            continue;
+        build.pointColor = LapPointColor(plot.options, lap, nullptr);
+        const TLapTimes *theirs = GapWork::lap(*leader, row);
+        if (lap.LapTime <= 0 || !theirs)
+            continue;
+        const LapPlace place = plot.place(lap.TOD, lap.ElapsedTime, row);
+        series.add(place.x, plot.seconds(lap.ElapsedTime - theirs->ElapsedTime), build.pointColor,
+                   place.label);
+    }
+}
+
+} // namespace
+
+void BuildGapOnTrack(GraphBuild &build)
+{
+    const bool eachLine = build.window.checked(QStringLiteral("mnuGapAtEachLine"));
+    const GapPlot plot = readPlot(build.window, eachLine);
+    if (!setTitles(build.chart, GapChart::OnTrack, plot.options, eachLine))
+        return;
+    build.beginBuilder(SeriesKind::Line);
+    int highestLap = 0;
+    for (const QString &number : std::as_const(build.window.CarList)) {
+        const ChartedCar car = FindChartedCar(number);
+        build.loop = car.index;
+        if (car.index < 0)
+            continue;
+        ChartSeries &series = carSeries(build, plot, car);
+        if (!car.shown)
+            continue;
+        addLapGaps(build, series, plot, *car.shown);
+        highestLap = std::max(highestLap, int(lastLap(*car.shown)));
+    }
+    scaleBottomAxis(build.chart, plot.options, highestLap);
+}
+
+void BuildGapToLeader(GraphBuild &build)
+{
+    const GapChart kind = build.window.checked(QStringLiteral("mnuGapToLeaderAnalysis"))
+                              ? GapChart::ToLeader
+                              : GapChart::ToClassLeader;
+    const bool eachLine = build.window.checked(QStringLiteral("mnuGapAtEachLine"));
+    // Only the bottom axis follows "Gap At Each Line": the points stay one per lap.
+    const GapPlot plot = readPlot(build.window, false);
+    if (!setTitles(build.chart, kind, plot.options, eachLine))
+        return;
+    build.beginBuilder(SeriesKind::Line);
+    GapWork cars;
+    cars.indexDisplayedCars();
+    const QList<int> leaders = rowLeaders(cars, kind);
+    for (const QString &number : std::as_const(build.window.CarList)) {
+        const ChartedCar car = FindChartedCar(number);
+        build.loop = car.index;
+        if (car.index < 0)
+            continue;
+        ChartSeries &series = carSeries(build, plot, car);
+        if (car.shown)
+            addLeaderGaps(build, series, plot, *car.shown, leaders, kind);
+    }
+    scaleBottomAxis(build.chart, plot.options, DisplaySessionInfo.LeaderLap);
+}
