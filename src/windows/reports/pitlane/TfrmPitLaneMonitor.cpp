@@ -26,7 +26,6 @@ AnalysisTraits pitLaneTraits()
     AnalysisTraits traits;
     traits.close = AnalysisTraits::Close::HideAndFocusMain;
     traits.focusMainOnHide = true;
-    traits.saveOnHide = true;
     return traits;
 }
 
@@ -325,6 +324,19 @@ void TfrmPitLaneMonitor::saveOwnSettings(IniFile &settings, const QString &secti
     settings.writeInteger(section, QStringLiteral("PitBoxToPitOutTime"), PitBoxToPitOutTime);
 }
 
+void TfrmPitLaneMonitor::hideEvent(QHideEvent *event)
+{
+    ReportFrame::hideEvent(event);
+    // Saved once the event loop runs again, and only when the window stayed hidden: docking moves the
+    // window to another parent, which hides it for a moment, and saving then would write it floating and
+    // hidden over the section the next template load reads.
+    if (isHidden())
+        QTimer::singleShot(0, this, [this] {
+            if (isHidden())
+                saveToMainSettings();
+        });
+}
+
 void TfrmPitLaneMonitor::showEvent(QShowEvent *event)
 {
     ReportFrame::showEvent(event);
@@ -333,6 +345,8 @@ void TfrmPitLaneMonitor::showEvent(QShowEvent *event)
     m_titleColor = freezing ? clSilver : !m_model.FrozenCars.isEmpty() ? clYellow : TitleColor;
     runGuarded(key() + QStringLiteral(".FormShow"), [this] {
         m_model.floating = !isDocked();
+        // The shared times the columns depend on may have been loaded since the window was made.
+        SetupColumns();
         if (m_model.UpdateCars())
             FillGrid();
         showCaption();
