@@ -125,14 +125,17 @@ bool PitLaneMonitorModel::UpdateCars()
             if (passage.StartTime <= 0 || passage.ElapsedTime <= 0)
                 continue;
             TPitLaneDetail entry = liveEntry(*car);
+            // Stamps count only against a known session start: a difference to 0 would be decades.
+            const bool stamped = start > 1.0;
             if (pitIn)
                 entry.PitInTime =
-                    passage.StartStamp > 1.0
+                    stamped && passage.StartStamp > 1.0
                         ? StampDifferenceTicks(passage.StartStamp, start, ticksPerMs)
                         : SaturatingNarrow<qint32>(passage.StartTime - qint64(LiveSessionInfo.ElapsedOffset));
             if (pitOut)
-                entry.PitOutTime = passage.EndStamp > 0.0 ? StampDifferenceTicks(passage.EndStamp, start, ticksPerMs)
-                                                          : SaturatingNarrow<qint32>(passage.ElapsedTime);
+                entry.PitOutTime = stamped && passage.EndStamp > 0.0
+                                       ? StampDifferenceTicks(passage.EndStamp, start, ticksPerMs)
+                                       : SaturatingNarrow<qint32>(passage.ElapsedTime);
             PitLaneCars.append(entry);
         }
     }
