@@ -20,14 +20,35 @@ public:
 
     StintReportCarOptions carOptions() const;
 
+    // The stint of the current row, corrected, inserted into or deleted; the stints are saved and the
+    // report refilled. The answers go to the stint of the row's car, start lap, end lap and driver as
+    // found when the last box closed: the feed may change the list while a box is open.
+    void EditStintDialog(const QString &field = {});
+    void InsertStint();
+    void DeleteStint();
+
 protected:
     bool buildTable(ResultTable &table) override;
     int columnWidth(const QString &field, const TextMetrics &metrics) const override;
     CellStyle cellStyle(int row, int record, const QString &field) const override;
     void columnsMade() override;
     void afterRefresh() override;
+    void rowDoubleClicked(int row, const QString &field) override;
 
 private:
+    // The current row's stint: car, start lap, end lap and driver; none without a current row.
+    struct RowStint
+    {
+        QString car;
+        int startLap = 0;
+        int endLap = 0;
+        QString driver;
+    };
+    std::optional<RowStint> currentStint() const;
+    // The competitor and stint index of the row now; none when either is gone.
+    static std::optional<std::pair<qint32, int>> findStint(const RowStint &row);
+    // Averages, the Stints table rewritten, the report refilled.
+    void stintsChanged(qint32 car);
     bool checked(const char *name) const;
 
     PitStopPaint m_paint;
