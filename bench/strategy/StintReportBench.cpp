@@ -22,7 +22,8 @@ void BM_StintReportRefill(benchmark::State &state)
     ResultTable table;
     for (auto _ : state) {
         MakeStintTable(table);
-        const QStringList cars = StintReportCars(LiveCompetitors, FollowedCars, TeamCar.Number, {false, true});
+        const QStringList cars =
+            StintReportCars(LiveCompetitors, FollowedCars, TeamCar.Number, {false, true});
         BuildStintRows(table, LiveCompetitors, LiveSessionInfo, cars);
     }
     state.counters["rows"] = table.rowCount();

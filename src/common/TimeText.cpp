@@ -1,7 +1,7 @@
 #include "common/TimeText.h"
-#include "common/TimeTextReader.h"
 
 #include "common/NumberText.h"
+#include "common/TimeTextReader.h"
 #include "common/Tokens.h"
 #include "platform/FormatSettings.h"
 

@@ -1,6 +1,6 @@
 #include "common/TimeText.h"
-#include "common/TimeTextReader.h"
 
+#include "common/TimeTextReader.h"
 #include "platform/FormatSettings.h"
 
 #include <cmath>

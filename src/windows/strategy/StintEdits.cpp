@@ -82,13 +82,21 @@ void askElapsed(End end, qint32 lapBefore, const TCompetitorInfo &car, const Sti
 
 End startOf(TStint &stint, const StintClock &clock)
 {
-    return {stint.StartLap, stint.StartTime, stint.StartTOD, clock.pitOutTimeline,
-            "TOD Start Time (Pit Out for Lap ", "Elapsed Start Time (Pit Out for Lap "};
+    return {stint.StartLap,
+            stint.StartTime,
+            stint.StartTOD,
+            clock.pitOutTimeline,
+            "TOD Start Time (Pit Out for Lap ",
+            "Elapsed Start Time (Pit Out for Lap "};
 }
 
 End endOf(TStint &stint, const StintClock &clock)
 {
-    return {stint.EndLap, stint.EndTime, stint.EndTOD, clock.pitInTimeline, "TOD End Time (Pit In for Lap ",
+    return {stint.EndLap,
+            stint.EndTime,
+            stint.EndTOD,
+            clock.pitInTimeline,
+            "TOD End Time (Pit In for Lap ",
             "Elapsed End Time (Pit In for Lap "};
 }
 
@@ -114,8 +122,8 @@ int FindStint(const TCompetitorInfo &car, int startLap, int endLap, const QStrin
     return -1;
 }
 
-TStint AskStintEdit(const TStint &stint, const TCompetitorInfo &car, const QString &field, const StintClock &clock,
-                    const StintQuestion &ask)
+TStint AskStintEdit(const TStint &stint, const TCompetitorInfo &car, const QString &field,
+                    const StintClock &clock, const StintQuestion &ask)
 {
     TStint edited = stint;
     const bool whole = field.isEmpty();

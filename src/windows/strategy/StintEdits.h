@@ -8,14 +8,17 @@
 struct StintClock
 {
     int ticksPerMs = 1;
-    qint64 sessionStartTOD = 0;       // ticks since midnight at elapsed time 0
-    double sessionStartDateTime = 0;  // date-time at elapsed time 0
-    int pitInTimeline = -1;           // PitLaneStartIndex
-    int pitOutTimeline = -1;          // PitLaneEndIndex
+    qint64 sessionStartTOD = 0;      // ticks since midnight at elapsed time 0
+    double sessionStartDateTime = 0; // date-time at elapsed time 0
+    int pitInTimeline = -1;          // PitLaneStartIndex
+    int pitOutTimeline = -1;         // PitLaneEndIndex
 
     qint64 ticksPerDay() const { return qint64(86400000) * std::max(1, ticksPerMs); }
     // StartTOD / EndTOD of an elapsed time.
-    double timeOfDay(qint64 elapsed) const { return sessionStartDateTime + double(elapsed) / double(ticksPerDay()); }
+    double timeOfDay(qint64 elapsed) const
+    {
+        return sessionStartDateTime + double(elapsed) / double(ticksPerDay());
+    }
 };
 
 // One input box: the prompt and the offered text; returns the answer (the offer when cancelled).
@@ -33,8 +36,8 @@ int FindStint(const TCompetitorInfo &car, int startLap, int endLap, const QStrin
 // time, driver, end lap, end time. A changed lap offers its pit-out (start) or pit-in (end) crossing. An
 // answer that is not a lap or not a time keeps the value; a time of day before the session start is the
 // next day. Returns the edited copy.
-TStint AskStintEdit(const TStint &stint, const TCompetitorInfo &car, const QString &field, const StintClock &clock,
-                    const StintQuestion &ask);
+TStint AskStintEdit(const TStint &stint, const TCompetitorInfo &car, const QString &field,
+                    const StintClock &clock, const StintQuestion &ask);
 // The boxes of "Insert Stint" on a copy of the stint: as a whole edit, but a time of day before the
 // session start stays negative.
 TStint AskStintInsert(const TStint &stint, const TCompetitorInfo &car, const StintClock &clock,

@@ -44,14 +44,15 @@ int StintColumnWidth(const QString &field, const TextMetrics &metrics)
     }
 }
 
-CellStyle StintCellStyle(const ResultTable::Field &field, const QVariant &value, int row, const TCompetitorInfo *car,
-                         const PitStopPaint &paint)
+CellStyle StintCellStyle(const ResultTable::Field &field, const QVariant &value, int row,
+                         const TCompetitorInfo *car, const PitStopPaint &paint)
 {
     CellStyle style = PitStopCellStyle(field.name, field.type, value, row, car, paint);
     if (field.type == ResultTable::DateTime) {
         const QDateTime time = value.toDateTime();
-        style.text = !value.isNull() && time > StintTimeOfDay(0) ? time.toString(QStringLiteral("hh:mm:ss.zzz"))
-                                                                 : QString();
+        style.text = !value.isNull() && time > StintTimeOfDay(0)
+                         ? time.toString(QStringLiteral("hh:mm:ss.zzz"))
+                         : QString();
         style.alignment = Qt::AlignCenter;
     }
     return style;

@@ -12,5 +12,5 @@ int StintColumnWidth(const QString &field, const TextMetrics &metrics);
 
 // A stint report cell: the pit stop analysis's look (shading, followed cars, contrast, flag letters,
 // floats), with times of day as "hh:mm:ss.zzz".
-CellStyle StintCellStyle(const ResultTable::Field &field, const QVariant &value, int row, const TCompetitorInfo *car,
-                         const PitStopPaint &paint);
+CellStyle StintCellStyle(const ResultTable::Field &field, const QVariant &value, int row,
+                         const TCompetitorInfo *car, const PitStopPaint &paint);

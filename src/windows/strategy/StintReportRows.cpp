@@ -5,26 +5,16 @@
 namespace {
 
 const ResultTable::Field StintFields[] = {
-    {QStringLiteral("Car"), ResultTable::Text, 4},
-    {QStringLiteral("Driver"), ResultTable::Text, 80},
-    {QStringLiteral("TOD_IN"), ResultTable::DateTime},
-    {QStringLiteral("TOD_OUT"), ResultTable::DateTime},
-    {QStringLiteral("Elapsed_IN"), ResultTable::Float},
-    {QStringLiteral("Elapsed_OUT"), ResultTable::Float},
-    {QStringLiteral("Lap_IN"), ResultTable::Integer},
-    {QStringLiteral("Lap_OUT"), ResultTable::Integer},
-    {QStringLiteral("InRank"), ResultTable::Integer},
-    {QStringLiteral("OutRank"), ResultTable::Integer},
-    {QStringLiteral("Laps"), ResultTable::Integer},
-    {QStringLiteral("Average"), ResultTable::Float},
-    {QStringLiteral("GL"), ResultTable::Integer},
-    {QStringLiteral("GLapTime"), ResultTable::Float},
-    {QStringLiteral("YL"), ResultTable::Integer},
-    {QStringLiteral("YLapTime"), ResultTable::Float},
-    {QStringLiteral("FL"), ResultTable::Integer},
-    {QStringLiteral("FLapTime"), ResultTable::Float},
-    {QStringLiteral("Duration"), ResultTable::Float},
-    {QStringLiteral("TimeInWindow"), ResultTable::Float},
+    {QStringLiteral("Car"), ResultTable::Text, 4},      {QStringLiteral("Driver"), ResultTable::Text, 80},
+    {QStringLiteral("TOD_IN"), ResultTable::DateTime},  {QStringLiteral("TOD_OUT"), ResultTable::DateTime},
+    {QStringLiteral("Elapsed_IN"), ResultTable::Float}, {QStringLiteral("Elapsed_OUT"), ResultTable::Float},
+    {QStringLiteral("Lap_IN"), ResultTable::Integer},   {QStringLiteral("Lap_OUT"), ResultTable::Integer},
+    {QStringLiteral("InRank"), ResultTable::Integer},   {QStringLiteral("OutRank"), ResultTable::Integer},
+    {QStringLiteral("Laps"), ResultTable::Integer},     {QStringLiteral("Average"), ResultTable::Float},
+    {QStringLiteral("GL"), ResultTable::Integer},       {QStringLiteral("GLapTime"), ResultTable::Float},
+    {QStringLiteral("YL"), ResultTable::Integer},       {QStringLiteral("YLapTime"), ResultTable::Float},
+    {QStringLiteral("FL"), ResultTable::Integer},       {QStringLiteral("FLapTime"), ResultTable::Float},
+    {QStringLiteral("Duration"), ResultTable::Float},   {QStringLiteral("TimeInWindow"), ResultTable::Float},
 };
 
 enum StintField {
@@ -93,7 +83,8 @@ void MakeStintTable(ResultTable &table)
     for (const ResultTable::Field &field : StintFields)
         table.addField(field.name, field.type, field.size);
     const auto index = [&table](const char *name, const char *field) {
-        table.addIndex(QString::fromLatin1(name), {{table.fieldIndex(QString::fromLatin1(field)), false, true}});
+        table.addIndex(QString::fromLatin1(name),
+                       {{table.fieldIndex(QString::fromLatin1(field)), false, true}});
     };
     index("Driver", "Driver");
     index("Lap", "Lap_IN");

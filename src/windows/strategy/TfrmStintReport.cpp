@@ -2,12 +2,12 @@
 
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/TfrmMain.h"
+#include "platform/Dialogs.h"
 #include "session/CompetitorRegistry.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "session/Stints.h"
 #include "session/TrackSettings.h"
-#include "platform/Dialogs.h"
 #include "ui/grid/DataGridColumns.h"
 #include "ui/grid/TextMetrics.h"
 #include "ui/widgets/DataGridView.h"
@@ -84,16 +84,20 @@ TfrmStintReport::TfrmStintReport(TfrmMain &main)
     popup()->addSeparator();
     addCheckItem(QStringLiteral("mnuIncludeFollowCars"), QStringLiteral("Include Follow Cars"), false);
     addCheckItem(QStringLiteral("mnuIncludeAllCars"), QStringLiteral("Include All Cars"), false);
-    addCommand(QStringLiteral("mnuExcludeemptyPITLANEstops"), QStringLiteral("Exclude empty PITLANE stops"), {},
+    addCommand(QStringLiteral("mnuExcludeemptyPITLANEstops"), QStringLiteral("Exclude empty PITLANE stops"),
+               {},
                [this] {
                    RemoveEmptyPitStops(LiveCompetitors);
                    refreshNow();
                })
         ->setToolTip(QStringLiteral("Delete Empty PitStops"));
     popup()->addSeparator();
-    addCommand(QStringLiteral("mnuDeleteStint"), QStringLiteral("Delete Stint"), {}, [this] { DeleteStint(); });
-    addCommand(QStringLiteral("mnuEditStint"), QStringLiteral("Edit Stint"), {}, [this] { EditStintDialog(); });
-    addCommand(QStringLiteral("mnuInsertStint"), QStringLiteral("Insert Stint"), {}, [this] { InsertStint(); });
+    addCommand(QStringLiteral("mnuDeleteStint"), QStringLiteral("Delete Stint"), {},
+               [this] { DeleteStint(); });
+    addCommand(QStringLiteral("mnuEditStint"), QStringLiteral("Edit Stint"), {},
+               [this] { EditStintDialog(); });
+    addCommand(QStringLiteral("mnuInsertStint"), QStringLiteral("Insert Stint"), {},
+               [this] { InsertStint(); });
 }
 
 TfrmStintReport::~TfrmStintReport() = default;
@@ -187,8 +191,9 @@ void TfrmStintReport::EditStintDialog(const QString &field)
     if (!found)
         return;
     const StintClock clock = clockFromModel();
-    const TStint edited = AskStintEdit(LiveCompetitors[found->first].Stints[found->second],
-                                       LiveCompetitors[found->first], field, clock, question(QStringLiteral("Edit Stint")));
+    const TStint edited =
+        AskStintEdit(LiveCompetitors[found->first].Stints[found->second], LiveCompetitors[found->first],
+                     field, clock, question(QStringLiteral("Edit Stint")));
     const auto again = findStint(*row);
     if (!again) {
         refreshNow();
@@ -205,8 +210,9 @@ void TfrmStintReport::InsertStint()
     if (!found)
         return;
     const StintClock clock = clockFromModel();
-    const TStint inserted = AskStintInsert(LiveCompetitors[found->first].Stints[found->second],
-                                           LiveCompetitors[found->first], clock, question(QStringLiteral("Insert Stint")));
+    const TStint inserted =
+        AskStintInsert(LiveCompetitors[found->first].Stints[found->second], LiveCompetitors[found->first],
+                       clock, question(QStringLiteral("Insert Stint")));
     const auto again = findStint(*row);
     if (!again) {
         refreshNow();

@@ -27,9 +27,11 @@ protected:
             }
             car.LapList.append(times);
         }
-        car.Stints = {stint("A", 1, 9, 60, 590), stint("B", 11, 19, 640, 1190), stint("C", 21, 30, 1240, 1800)};
+        car.Stints = {stint("A", 1, 9, 60, 590), stint("B", 11, 19, 640, 1190),
+                      stint("C", 21, 30, 1240, 1800)};
     }
-    static TStint stint(const char *driver, qint32 startLap, qint32 endLap, qint32 startSeconds, qint32 endSeconds)
+    static TStint stint(const char *driver, qint32 startLap, qint32 endLap, qint32 startSeconds,
+                        qint32 endSeconds)
     {
         TStint made;
         made.DriverName = QString::fromLatin1(driver);
@@ -85,19 +87,20 @@ TEST_F(StintEditsTest, TimeAnswersAndTheDay)
         qint32 startTime; // ms
     };
     const Case cases[] = {
-        {"10:05:00", false, 300000},
-        {"09:59:00", false, 86400000 - 60000}, // before the start: the next day
-        {"09:59:00", true, -60000},            // inserting keeps it negative
-        {"soon", false, 640000},               // not a time: kept
+        {"10:05:00", false, 300000}, {"09:59:00", false, 86400000 - 60000}, // before the start: the next day
+        {"09:59:00", true, -60000},                                         // inserting keeps it negative
+        {"soon", false, 640000},                                            // not a time: kept
         {"", false, 640000},
     };
     for (const Case &c : cases) {
         answers = {QStringLiteral("11"), QString::fromLatin1(c.answer)};
-        const TStint edited = c.insert ? AskStintInsert(car.Stints[1], car, clock, asker())
-                                       : AskStintEdit(car.Stints[1], car, QStringLiteral("TOD_IN"), clock, asker());
+        const TStint edited =
+            c.insert ? AskStintInsert(car.Stints[1], car, clock, asker())
+                     : AskStintEdit(car.Stints[1], car, QStringLiteral("TOD_IN"), clock, asker());
         EXPECT_EQ(edited.StartTime, c.startTime) << c.answer << (c.insert ? " insert" : " edit");
         if (c.startTime != 640000)
-            EXPECT_DOUBLE_EQ(edited.StartTOD, clock.sessionStartDateTime + c.startTime / 86400000.0) << c.answer;
+            EXPECT_DOUBLE_EQ(edited.StartTOD, clock.sessionStartDateTime + c.startTime / 86400000.0)
+                << c.answer;
     }
 }
 

@@ -1,5 +1,6 @@
-#include "windows/strategy/StintReportColumns.h"
 #include "windows/strategy/StintReportRows.h"
+
+#include "windows/strategy/StintReportColumns.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,8 @@ protected:
         competitors.append(car);
         return competitors.last();
     }
-    static TStint stint(const char *driver, qint32 startLap, qint32 endLap, qint32 startSeconds, qint32 endSeconds)
+    static TStint stint(const char *driver, qint32 startLap, qint32 endLap, qint32 startSeconds,
+                        qint32 endSeconds)
     {
         TStint made;
         made.DriverName = QString::fromLatin1(driver);

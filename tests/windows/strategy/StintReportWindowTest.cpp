@@ -25,10 +25,12 @@ protected:
         TCompetitorInfo car;
         car.Number = QStringLiteral("7");
         car.Class = QStringLiteral("GT");
-        car.Stints = {stint("A", 1, 9, 60, 590), stint("B", 11, 19, 640, 1190), stint("C", 21, 30, 1240, 1800)};
+        car.Stints = {stint("A", 1, 9, 60, 590), stint("B", 11, 19, 640, 1190),
+                      stint("C", 21, 30, 1240, 1800)};
         LiveCompetitors.append(car);
     }
-    static TStint stint(const char *driver, qint32 startLap, qint32 endLap, qint32 startSeconds, qint32 endSeconds)
+    static TStint stint(const char *driver, qint32 startLap, qint32 endLap, qint32 startSeconds,
+                        qint32 endSeconds)
     {
         TStint made;
         made.SessionCode = QStringLiteral("R1");

@@ -115,8 +115,8 @@ CellStyle PitLaneCellStyle(const GridModel &grid, int column, int row, const Pit
     }
     if (IsFollowedCar(car, paint.followedCars))
         style.brush = paint.teamCarColor;
-    static const QStringList marked = {QStringLiteral("Nr"), QStringLiteral("Line"), QStringLiteral("Elapsed"),
-                                       QStringLiteral("Gap"), QStringLiteral("P")};
+    static const QStringList marked = {QStringLiteral("Nr"), QStringLiteral("Line"),
+                                       QStringLiteral("Elapsed"), QStringLiteral("Gap"), QStringLiteral("P")};
     if (marked.contains(title))
         applyMarkers(style, style.text, title == u"Line");
     if (paint.runType == u"R" && (title == u"Lap" || title == u"LD")) {
@@ -141,7 +141,8 @@ CellStyle PitLaneCellStyle(const GridModel &grid, int column, int row, const Pit
             style.brush = clLime;
         } else {
             const double limit = paint.pitBoxToPitOutTime > 0 ? paint.pitBoxToPitOutTime : paint.gapThreshold;
-            style.brush = TimeTextToSeconds(style.text) < limit / 1000.0 / paint.ticksPerMs ? clYellow : clRed;
+            style.brush =
+                TimeTextToSeconds(style.text) < limit / 1000.0 / paint.ticksPerMs ? clYellow : clRed;
         }
     }
     style.font = ReadableTextColor(style.brush, style.font);

@@ -30,9 +30,9 @@ std::optional<QStringList> readTitles(const QString &path, QString *error)
 
 QStringList defaultTitles()
 {
-    return {QStringLiteral("#"),       QStringLiteral("Nr"),    QStringLiteral("Driver"),
-            QStringLiteral("Gap"),     QStringLiteral("Lap"),   QStringLiteral("Line"),
-            QStringLiteral("Elapsed"), QStringLiteral("P"),     QStringLiteral("PitIn"),
+    return {QStringLiteral("#"),       QStringLiteral("Nr"),       QStringLiteral("Driver"),
+            QStringLiteral("Gap"),     QStringLiteral("Lap"),      QStringLiteral("Line"),
+            QStringLiteral("Elapsed"), QStringLiteral("P"),        QStringLiteral("PitIn"),
             QStringLiteral("PitLane"), QStringLiteral("CountDown")};
 }
 

@@ -9,8 +9,9 @@
 
 namespace {
 
-const QStringList FrozenTitles = {QStringLiteral("P-"),   QStringLiteral("Gap-"),  QStringLiteral("Nr-"),
-                                  QStringLiteral("Lap-"), QStringLiteral("Line-"), QStringLiteral("Elapsed-")};
+const QStringList FrozenTitles = {QStringLiteral("P-"),    QStringLiteral("Gap-"),
+                                  QStringLiteral("Nr-"),   QStringLiteral("Lap-"),
+                                  QStringLiteral("Line-"), QStringLiteral("Elapsed-")};
 
 bool startsWithTrackLetter(const QString &status)
 {
@@ -72,7 +73,10 @@ private:
             m_grid.setCell(found, row, text);
     }
     double seconds(qint64 ticks) const { return double(ticks) / 1000.0 / m_ticksPerMs; }
-    QString time(qint64 ticks, int decimals) const { return SecondsToTimeText(seconds(ticks), true, decimals); }
+    QString time(qint64 ticks, int decimals) const
+    {
+        return SecondsToTimeText(seconds(ticks), true, decimals);
+    }
     QString fixed(qint64 ticks, int decimals) const { return QString::number(seconds(ticks), 'f', decimals); }
     static bool inPitLane(const TPitLaneDetail &entry)
     {
@@ -93,7 +97,8 @@ private:
             const int live = PitLaneMonitorModel::IndexOfCar(f.Number, m_model.PitLaneCars);
             const qint64 now = qint64(m_context.elapsedSeconds * 1000.0 * m_ticksPerMs);
             if (m_context.referenceLapTime > 0 && live >= 0 &&
-                now - m_model.PitLaneCars[live].Elapsed > std::max<qint64>(100000, m_context.referenceLapTime / 2))
+                now - m_model.PitLaneCars[live].Elapsed >
+                    std::max<qint64>(100000, m_context.referenceLapTime / 2))
                 m_marker += u'*';
             set(QStringLiteral("Nr-"), r, m_marker + f.Number);
         }
@@ -149,7 +154,8 @@ private:
         if (l.PitOutTime > 0) {
             const qint64 lane = qint64(l.PitOutTime) - l.PitInTime;
             set(QStringLiteral("PitLane"), r, time(lane, m_context.decimals));
-            set(QStringLiteral("CountDown"), r, time(m_context.minimumRequiredPitTime - lane, m_context.decimals));
+            set(QStringLiteral("CountDown"), r,
+                time(m_context.minimumRequiredPitTime - lane, m_context.decimals));
         } else {
             const double lane = m_context.elapsedSeconds - seconds(l.PitInTime);
             set(QStringLiteral("PitLane"), r, SecondsToTimeText(lane, true, 0));

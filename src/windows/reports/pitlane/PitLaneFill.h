@@ -9,7 +9,7 @@ struct PitLaneFillContext
 {
     int ticksPerMs = 1;
     int decimals = 3;
-    double elapsedSeconds = 0.0;     // the session's current elapsed time
+    double elapsedSeconds = 0.0;       // the session's current elapsed time
     qint32 minimumRequiredPitTime = 0; // ticks
     qint64 referenceLapTime = 0;       // ticks; 0: none
 };

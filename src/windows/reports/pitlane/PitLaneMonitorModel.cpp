@@ -58,7 +58,8 @@ bool IsFollowedCar(const QString &number, const QString &followedCars)
 qint32 StampDifferenceTicks(double stamp, double start, int ticksPerMs)
 {
     // In 64 bits first: a stamp from another day must not wrap the 32-bit field.
-    const qint64 ticks = SaturatingTrunc<qint64>((stamp - start) * 86400000.0 * double(std::max(1, ticksPerMs)));
+    const qint64 ticks =
+        SaturatingTrunc<qint64>((stamp - start) * 86400000.0 * double(std::max(1, ticksPerMs)));
     return SaturatingNarrow<qint32>(ticks);
 }
 
@@ -96,7 +97,8 @@ bool PitLaneMonitorModel::UpdateCars()
     const double start = LiveSessionInfo.StartDateTime;
     const int ticksPerMs = LiveSessionInfo.TicksPerMs;
     const auto shown = [this](const TCompetitorInfo &car) {
-        return !HiddenCars.contains(car.Number) && (options.showAllCars || IsFollowedCar(car.Number, FollowedCars));
+        return !HiddenCars.contains(car.Number) &&
+               (options.showAllCars || IsFollowedCar(car.Number, FollowedCars));
     };
 
     PitLaneCars.clear();
@@ -142,12 +144,14 @@ bool PitLaneMonitorModel::UpdateCars()
 
     if (options.sortByPitInTime)
         // Stable: cars of equal pit-in time keep their list order.
-        std::stable_sort(PitLaneCars.begin() + 1, PitLaneCars.end(),
-                         [](const TPitLaneDetail &a, const TPitLaneDetail &b) { return a.PitInTime < b.PitInTime; });
+        std::stable_sort(
+            PitLaneCars.begin() + 1, PitLaneCars.end(),
+            [](const TPitLaneDetail &a, const TPitLaneDetail &b) { return a.PitInTime < b.PitInTime; });
     return true;
 }
 
-void PitLaneMonitorModel::FreezeCrossing(const TLineCrossings &crossings, qint64 now, int lapIndex, int lineIndex)
+void PitLaneMonitorModel::FreezeCrossing(const TLineCrossings &crossings, qint64 now, int lapIndex,
+                                         int lineIndex)
 {
     const TLineCrossings *list = &crossings;
     if (crossings.Crossings.isEmpty() && lapIndex >= 0 && lapIndex < LapDetails.size() && lineIndex >= 0 &&
@@ -167,7 +171,8 @@ void PitLaneMonitorModel::FreezeCrossing(const TLineCrossings &crossings, qint64
             continue;
         if (options.hideInactive) {
             const qint32 index = FindCompetitor(crossing.Number);
-            if (index >= 0 && LiveCompetitors[index].Status != u"Active" && LiveCompetitors[index].Status != u"In Pit")
+            if (index >= 0 && LiveCompetitors[index].Status != u"Active" &&
+                LiveCompetitors[index].Status != u"In Pit")
                 continue;
         }
         TPitLaneDetail entry;
@@ -183,9 +188,11 @@ void PitLaneMonitorModel::FreezeCrossing(const TLineCrossings &crossings, qint64
 
     if (floating) {
         const QString at = QStringLiteral(" at: ") + timeText(now, 4);
-        Caption = hasFrozenEntries()
-                      ? QStringLiteral("Freeze @ Lap %1 Line:%2").arg(FrozenCars[1].Lap + 1).arg(list->TimeLine) + at
-                      : QString(QStringLiteral("Freeze @ Line:") + list->TimeLine + at);
+        Caption =
+            hasFrozenEntries()
+                ? QStringLiteral("Freeze @ Lap %1 Line:%2").arg(FrozenCars[1].Lap + 1).arg(list->TimeLine) +
+                      at
+                : QString(QStringLiteral("Freeze @ Line:") + list->TimeLine + at);
         if (options.pause)
             addPaused();
     }

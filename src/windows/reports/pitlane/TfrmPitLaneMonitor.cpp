@@ -119,8 +119,8 @@ void TfrmPitLaneMonitor::createMenu()
         SetupColumns(true);
         FillGrid();
     });
-    addCommand(QStringLiteral("mnuSetMinimumPitStopTime"), QStringLiteral("Minimum Required Pit Stop Time"), {},
-               [this] { mnuSetMinimumPitStopTimeClick(); });
+    addCommand(QStringLiteral("mnuSetMinimumPitStopTime"), QStringLiteral("Minimum Required Pit Stop Time"),
+               {}, [this] { mnuSetMinimumPitStopTimeClick(); });
     addCommand(QStringLiteral("mnuSetPitBoxtoPitOutTime"), QStringLiteral("PitBox to Pit Out Time"), {},
                [this] { SetPitBoxtoPitOutTime(); })
         ->setStatusTip(QStringLiteral("Launch time"));
@@ -244,14 +244,15 @@ void TfrmPitLaneMonitor::hideCarAt(int column, int row)
     if (column <= 0 || row <= 0)
         return;
     const QString title = grid().title(column);
-    const TPitLaneArray *list = title == u"Nr-" ? &m_model.FrozenCars : title == u"Nr" ? &m_model.PitLaneCars
-                                                                                        : nullptr;
+    const TPitLaneArray *list = title == u"Nr-"  ? &m_model.FrozenCars
+                                : title == u"Nr" ? &m_model.PitLaneCars
+                                                 : nullptr;
     if (!list || row >= list->size())
         return;
     const QString car = (*list)[row].Number;
-    if (Dialogs::current().message(QStringLiteral("Pit Lane Monitor"), QStringLiteral("Hide Car ") + car + u'?',
-                                   Dialogs::Icon::Question, Dialogs::Button::Yes | Dialogs::Button::Abort) !=
-        Dialogs::Button::Yes)
+    if (Dialogs::current().message(QStringLiteral("Pit Lane Monitor"),
+                                   QStringLiteral("Hide Car ") + car + u'?', Dialogs::Icon::Question,
+                                   Dialogs::Button::Yes | Dialogs::Button::Abort) != Dialogs::Button::Yes)
         return;
     m_model.hideCar(car);
     FillGrid();

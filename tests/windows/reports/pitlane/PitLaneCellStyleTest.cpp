@@ -1,6 +1,7 @@
+#include "windows/reports/pitlane/PitLaneCellStyle.h"
+
 #include "PitLaneFixture.h"
 #include "ui/grid/GridModel.h"
-#include "windows/reports/pitlane/PitLaneCellStyle.h"
 
 namespace {
 
@@ -12,8 +13,8 @@ protected:
         PitLaneTest::SetUp();
         grid.setColumnCount(6);
         grid.setRowCount(4);
-        grid.setTitles({QStringLiteral("#"), QStringLiteral("Nr"), QStringLiteral("Line"), QStringLiteral("Lap"),
-                        QStringLiteral("PitIn"), QStringLiteral("CountDown")});
+        grid.setTitles({QStringLiteral("#"), QStringLiteral("Nr"), QStringLiteral("Line"),
+                        QStringLiteral("Lap"), QStringLiteral("PitIn"), QStringLiteral("CountDown")});
         live = {TPitLaneDetail(), TPitLaneDetail(), TPitLaneDetail(), TPitLaneDetail()};
         paint.live = &live;
         paint.shadedRows = false;
@@ -43,10 +44,10 @@ TEST_F(PitLaneCellStyleTest, MarkersAtTheStartBecomeColoursAndGo)
         const char *shown;
     };
     const Case cases[] = {
-        {"R7", clRed, clWhite, false, "7"},      {"*P7", clRed, clWhite, true, "7"},
-        {"Y7", clYellow, clBlack, false, "7"},   {"U7", clAqua, clBlack, false, "7"},
-        {"G7", clLime, clBlack, false, "7"},     {"*7", clWhite, clRed, false, "7"},
-        {"P7", clWhite, clBlack, true, "7"},     {"G*7", clLime, clRed, false, "7"},
+        {"R7", clRed, clWhite, false, "7"},    {"*P7", clRed, clWhite, true, "7"},
+        {"Y7", clYellow, clBlack, false, "7"}, {"U7", clAqua, clBlack, false, "7"},
+        {"G7", clLime, clBlack, false, "7"},   {"*7", clWhite, clRed, false, "7"},
+        {"P7", clWhite, clBlack, true, "7"},   {"G*7", clLime, clRed, false, "7"},
         {"7K", clWhite, clBlack, false, "7"},
     };
     for (const Case &c : cases) {

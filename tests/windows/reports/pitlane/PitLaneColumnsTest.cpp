@@ -1,6 +1,7 @@
+#include "windows/reports/pitlane/PitLaneColumns.h"
+
 #include "ui/grid/GridModel.h"
 #include "ui/grid/TextMetrics.h"
-#include "windows/reports/pitlane/PitLaneColumns.h"
 #include "windows/reports/pitlane/PitLanePrompts.h"
 
 #include <QDate>
@@ -20,11 +21,11 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    QString setup(bool reset = false)
+    QString setup(bool reset = false) { return PitLaneColumns::setup(grid, path(), reset, metrics, options); }
+    int width(const char *title) const
     {
-        return PitLaneColumns::setup(grid, path(), reset, metrics, options);
+        return grid.columnWidth(grid.findTitle(QString::fromLatin1(title)));
     }
-    int width(const char *title) const { return grid.columnWidth(grid.findTitle(QString::fromLatin1(title))); }
 
     QTemporaryDir dir;
     GridModel grid;

@@ -1,8 +1,9 @@
+#include "windows/reports/pitlane/PitLaneFill.h"
+
 #include "PitLaneFixture.h"
 #include "ui/grid/GridExport.h"
 #include "ui/grid/GridModel.h"
 #include "windows/reports/pitlane/PitLaneColumns.h"
-#include "windows/reports/pitlane/PitLaneFill.h"
 
 namespace {
 
@@ -22,7 +23,10 @@ protected:
         context.elapsedSeconds = 130.0;
         context.decimals = 3;
     }
-    QString cell(const char *title, int row) const { return grid.cell(grid.findTitle(QString::fromLatin1(title)), row); }
+    QString cell(const char *title, int row) const
+    {
+        return grid.cell(grid.findTitle(QString::fromLatin1(title)), row);
+    }
     static TPitLaneDetail entry(const char *number, qint32 position, qint32 lap = 10)
     {
         TPitLaneDetail made;

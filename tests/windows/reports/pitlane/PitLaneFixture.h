@@ -44,14 +44,16 @@ protected:
     static double stamp(double seconds) { return Start + seconds / 86400.0; }
 
     // A car at the rank; with `inSeconds` > 0 a passage entered then (by stamp), left at `outSeconds` > 0.
-    static TCompetitorInfo &addCar(const QString &number, qint32 rank, double inSeconds = 0, double outSeconds = 0)
+    static TCompetitorInfo &addCar(const QString &number, qint32 rank, double inSeconds = 0,
+                                   double outSeconds = 0)
     {
         TCompetitorInfo car;
         car.Number = number;
         car.Rank = rank;
         car.Laps = 10;
         car.Status = outSeconds > 0 || inSeconds <= 0 ? QStringLiteral("Active") : QStringLiteral("IN PIT");
-        car.Telemetry.LastLine = outSeconds > 0 || inSeconds <= 0 ? QStringLiteral("SF") : QStringLiteral("PI");
+        car.Telemetry.LastLine =
+            outSeconds > 0 || inSeconds <= 0 ? QStringLiteral("SF") : QStringLiteral("PI");
         car.Telemetry.LastLineTrackStatus = QStringLiteral("G");
         if (inSeconds > 0) {
             TSectionTimes passage;
