@@ -115,6 +115,8 @@ StintReportCarOptions TfrmStintReport::carOptions() const
 
 bool TfrmStintReport::buildTable(ResultTable &table)
 {
+    const int current = dataView()->currentIndex().row();
+    m_keptRow = current >= 0 && current + 1 <= tableModel().rowCount() - 10 ? currentStint() : std::nullopt;
     MakeStintTable(table);
     const QStringList cars = StintReportCars(LiveCompetitors, FollowedCars, TeamCar.Number, carOptions());
     BuildStintRows(table, LiveCompetitors, LiveSessionInfo, cars);
@@ -152,6 +154,26 @@ void TfrmStintReport::columnsMade()
 void TfrmStintReport::afterRefresh()
 {
     setWindowTitle(QStringLiteral("Stint Times "));
+    placeCurrentRow();
+}
+
+void TfrmStintReport::placeCurrentRow()
+{
+    const int records = tableModel().rowCount();
+    if (records == 0)
+        return;
+    int record = records - 1;
+    if (m_keptRow) {
+        const ResultTable &shown = table();
+        const int car = shown.fieldIndex(u"Car"), lap = shown.fieldIndex(u"Lap_IN");
+        for (int at = 0; at < records; ++at) {
+            const int row = tableModel().tableRow(at);
+            if (shown.text(row, car).trimmed() == m_keptRow->car &&
+                shown.integer(row, lap) == m_keptRow->startLap)
+                record = at;
+        }
+    }
+    dataView()->setCurrentIndex(dataView()->model()->index(record, 0));
 }
 
 std::optional<TfrmStintReport::RowStint> TfrmStintReport::currentStint() const

@@ -50,6 +50,10 @@ private:
     // Averages, the Stints table rewritten, the report refilled.
     void stintsChanged(qint32 car);
     bool checked(const char *name) const;
+    // The current row after a refill: the one kept, else the last.
+    void placeCurrentRow();
 
     PitStopPaint m_paint;
+    // The row the user scrolled back to (ten or more rows above the last), kept across a refill.
+    std::optional<RowStint> m_keptRow;
 };

@@ -120,3 +120,31 @@ TEST_F(StintReportWindowTest, EditsInsertsAndDeletesKeepTheStintsTableInStep)
 }
 
 } // namespace
+
+namespace {
+
+// A refill keeps the row the user went back to when it lies ten or more rows above the last; otherwise
+// the last row becomes the current one.
+TEST_F(StintReportWindowTest, ARefillKeepsARowWellAboveTheEnd)
+{
+    DynArray<TStint> stints;
+    for (int k = 0; k < 12; ++k)
+        stints.append(stint("A", k * 10 + 1, k * 10 + 9, k * 600 + 60, k * 600 + 590));
+    LiveCompetitors[0].Stints = stints;
+    TfrmStintReport *window = open();
+    ASSERT_TRUE(window);
+    ASSERT_EQ(window->table().rowCount(), 12);
+    const auto currentLap = [window] {
+        const int row = window->tableModel().tableRow(window->dataView()->currentIndex().row());
+        return window->table().integer(row, window->table().fieldIndex(u"Lap_IN"));
+    };
+    EXPECT_EQ(currentLap(), 111) << "the last row";
+    select(*window, 11);
+    window->refreshNow();
+    EXPECT_EQ(currentLap(), 11);
+    select(*window, 21);
+    window->refreshNow();
+    EXPECT_EQ(currentLap(), 111) << "nine rows above the last";
+}
+
+} // namespace
