@@ -1,6 +1,7 @@
 #include "common/TimeText.h"
 
 #include "common/NumberText.h"
+#include "common/TimeTextReader.h"
 #include "common/Tokens.h"
 #include "platform/FormatSettings.h"
 
@@ -245,14 +246,14 @@ qint32 TimeTextToMs(const QString &text)
     return qint32(negative ? -total : total);
 }
 
-double TimeTextToSeconds(const QString &text)
+std::optional<double> ReadTimeTextSeconds(const QString &text)
 {
     if (text.isEmpty() || text == QLatin1String("N/A") || text.contains(QLatin1Char('<')))
-        return 0;
+        return std::nullopt;
     bool negative = false;
     const QString normalized = normalizedTimeText(text, negative).toUpper();
     if (normalized.isEmpty() || normalized == QLatin1String("."))
-        return 0;
+        return std::nullopt;
 
     std::optional<double> seconds;
     if (normalized.contains(QLatin1Char('H')))
@@ -261,7 +262,13 @@ double TimeTextToSeconds(const QString &text)
         seconds = minuteFormSeconds(0, normalized);
     else
         seconds = colonFormSeconds(normalized);
+    if (seconds && negative)
+        *seconds = -*seconds;
+    return seconds;
+}
+
+double TimeTextToSeconds(const QString &text)
+{
     // Every unreadable part gives 0, also the fractional minutes that once raised instead.
-    const double value = seconds.value_or(0.0);
-    return negative ? -value : value;
+    return ReadTimeTextSeconds(text).value_or(0.0);
 }

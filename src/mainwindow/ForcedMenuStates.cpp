@@ -29,7 +29,7 @@ ForcedMenuState shownAndEnabled(const QString &name)
 const QList<ForcedMenuState> &ForcedMenuStates()
 {
     static const QList<ForcedMenuState> states = {
-        hiddenAndDisabled(QStringLiteral("mnuStintReport")),
+        shownAndEnabled(QStringLiteral("mnuStintReport")),
         // Test items; the input pass always runs on the main thread.
         {QStringLiteral("mnuTest"), false, Keep, Keep},
         {QStringLiteral("mnuOpenAllPopups"), false, Keep, Keep},

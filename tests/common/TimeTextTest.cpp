@@ -1,5 +1,6 @@
 #include "common/TimeText.h"
 
+#include "common/TimeTextReader.h"
 #include "platform/FormatSettings.h"
 
 #include <cmath>
@@ -144,4 +145,14 @@ TEST_F(TimeTextTest, ReformatTimeText)
     };
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(ReformatTimeText(QString::fromUtf8(text)), QLatin1String(expected)) << text;
+}
+
+// An unreadable text is told apart from a time of 0, which TimeTextToSeconds cannot.
+TEST(ReadTimeTextSeconds, UnreadableIsNoTime)
+{
+    EXPECT_EQ(ReadTimeTextSeconds(QStringLiteral("1:02.5")), 62.5);
+    EXPECT_EQ(ReadTimeTextSeconds(QStringLiteral("0")), 0.0);
+    EXPECT_EQ(ReadTimeTextSeconds(QStringLiteral("-0:05")), -5.0);
+    for (const char *text : {"", "N/A", "soon", "1:xx"})
+        EXPECT_EQ(ReadTimeTextSeconds(QString::fromLatin1(text)), std::nullopt) << text;
 }

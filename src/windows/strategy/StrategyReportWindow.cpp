@@ -33,9 +33,10 @@ StrategyReportWindow::StrategyReportWindow(TfrmMain &main, const QString &key, c
     });
     connect(dataView(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         const int row = m_model.tableRow(index.row());
-        const int car = m_table.fieldIndex(u"Car");
-        if (row >= 0 && car >= 0 && !m_table.isNull(row, car))
-            m_main.neighbours().timeCards->ShowTimeCard(m_table.text(row, car).trimmed());
+        const DataGridColumns &columns = dataView()->columns();
+        const QString field = index.column() < columns.size() ? columns[index.column()].field : QString();
+        if (row >= 0)
+            runGuarded(this->key() + QStringLiteral(".DblClick"), [&] { rowDoubleClicked(row, field); });
     });
     dataView()->setStyler(
         [this](const QAbstractItemModel &dataSet, int record, int column, CellStyle &style) {
@@ -67,6 +68,13 @@ StrategyReportWindow::~StrategyReportWindow()
 {
     // The grid reads the model, a member: it goes first.
     dataView()->setDataSet(nullptr);
+}
+
+void StrategyReportWindow::rowDoubleClicked(int row, const QString &)
+{
+    const int car = m_table.fieldIndex(u"Car");
+    if (car >= 0 && !m_table.isNull(row, car))
+        m_main.neighbours().timeCards->ShowTimeCard(m_table.text(row, car).trimmed());
 }
 
 QString StrategyReportWindow::columnFile() const

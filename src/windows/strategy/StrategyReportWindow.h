@@ -19,7 +19,7 @@ class TfrmMain;
 // - "Hide Column" (the column right-clicked, only over the title row), "Reset Columns", "Save layout" (the
 //   window's section and its column file in the data folder), "Load Layout" (a file of fewer than 6
 //   columns resets them at once; one naming a field the table lacks resets them at the next refresh);
-// - a double click on a row opens the car's time card.
+// - a double click on a row opens the car's time card (unless the window does more).
 class StrategyReportWindow : public ReportFrame
 {
     Q_OBJECT
@@ -60,6 +60,8 @@ protected:
     virtual void columnsMade() {}
     // After the table and its columns were made: the window's own work (captions, the editor's tab).
     virtual void afterRefresh() {}
+    // A double click on a row of the table (`field` is the clicked column's): opens the car's time card.
+    virtual void rowDoubleClicked(int row, const QString &field);
 
     void contextMenuEvent(QContextMenuEvent *event) override;
 

@@ -1,0 +1,62 @@
+#include "feed/DecoderFixture.h"
+#include "session/CompetitorRegistry.h"
+#include "session/DisplayView.h"
+#include "session/TrackStatusLists.h"
+#include "support/RecordedFeed.h"
+#include "windows/reports/pitlane/PitLaneMonitorModel.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The lane time is measured from the lap's pit-lane section start, the monitor's from the passage's entry
+// crossing: they may differ by a few hundredths.
+constexpr qint64 MeasureTolerance = 500;
+
+// The cars of the pit-lane order that have a passage, in that order.
+QStringList pitLaneCarsWithPassage()
+{
+    QStringList cars;
+    for (qsizetype slot = 1; slot < PitLaneOrder.size(); ++slot) {
+        const qint32 index = PitLaneOrder[slot].Index;
+        if (index >= 0 && index < LiveCompetitors.size() && !LiveCompetitors[index].PitStopList.isEmpty())
+            cars << LiveCompetitors[index].Number;
+    }
+    return cars;
+}
+
+} // namespace
+
+// The demo race (pit stops under the caution) decoded pass by pass: the cars in the pit lane lead the list
+// in pit-lane order; a car out again is among the last stops with the passage's lane time between its
+// pit-in and pit-out times. The decoded race has no session start stamp, so these come from the passages'
+// own times.
+TEST(PitLaneRaceTest, TheDemoRacesStopsShowWithTheirPassageTimes)
+{
+    DecoderFixture decoder;
+    decoder.gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
+    const QList<QByteArray> lines = RecordedFeedLines(DemoRaceLog());
+    ASSERT_FALSE(lines.isEmpty());
+    PitLaneMonitorModel model;
+    int inLane = 0;
+    int stopped = 0;
+    for (const QByteArray &line : lines) {
+        decoder.process(line);
+        SelectDisplayView();
+        UpdateTrackStatusLists(false);
+        model.UpdateCars();
+        const QStringList lane = pitLaneCarsWithPassage();
+        inLane += int(lane.size());
+        for (qsizetype slot = 1; slot <= lane.size(); ++slot)
+            ASSERT_EQ(model.PitLaneCars[slot].Number, lane[slot - 1]);
+        for (qsizetype slot = lane.size() + 1; slot < model.PitLaneCars.size(); ++slot) {
+            const TPitLaneDetail &entry = model.PitLaneCars[slot];
+            const TSectionTimes &passage = LiveCompetitors[FindCompetitor(entry.Number)].PitStopList.last();
+            ++stopped;
+            EXPECT_NEAR(entry.PitOutTime - entry.PitInTime, passage.SectionTime, MeasureTolerance)
+                << qPrintable(entry.Number);
+        }
+    }
+    EXPECT_GT(inLane, 0);
+    EXPECT_GT(stopped, 0);
+}
