@@ -1,9 +1,11 @@
 #include "windows/reports/ReportWindows.h"
 
 #include "mainwindow/frame/AnalysisWindow.h"
+#include "windows/reports/lapchart/TfrmLapChart.h"
 #include "windows/reports/linechart/TfrmLineChart.h"
 
 void InstallReportWindows()
 {
     AnalysisWindowRoutines<TfrmLineChart>(QStringLiteral("frmLineChart"));
+    AnalysisWindowRoutines<TfrmLapChart>(QStringLiteral("frmLapChart"));
 }
