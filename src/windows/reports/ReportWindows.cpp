@@ -2,10 +2,12 @@
 
 #include "mainwindow/frame/AnalysisWindow.h"
 #include "windows/reports/lapchart/TfrmLapChart.h"
+#include "windows/reports/lapchart/TfrmLapChartGraph.h"
 #include "windows/reports/linechart/TfrmLineChart.h"
 
 void InstallReportWindows()
 {
     AnalysisWindowRoutines<TfrmLineChart>(QStringLiteral("frmLineChart"));
     AnalysisWindowRoutines<TfrmLapChart>(QStringLiteral("frmLapChart"));
+    AnalysisWindowRoutines<TfrmLapChartGraph>(QStringLiteral("frmLapChartGraph"));
 }
