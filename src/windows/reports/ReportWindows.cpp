@@ -1,6 +1,7 @@
 #include "windows/reports/ReportWindows.h"
 
 #include "mainwindow/frame/AnalysisWindow.h"
+#include "windows/reports/flagtimes/TfrmFlagTimes.h"
 #include "windows/reports/lapchart/TfrmLapChart.h"
 #include "windows/reports/lapchart/TfrmLapChartGraph.h"
 #include "windows/reports/linechart/TfrmLineChart.h"
@@ -10,4 +11,5 @@ void InstallReportWindows()
     AnalysisWindowRoutines<TfrmLineChart>(QStringLiteral("frmLineChart"));
     AnalysisWindowRoutines<TfrmLapChart>(QStringLiteral("frmLapChart"));
     AnalysisWindowRoutines<TfrmLapChartGraph>(QStringLiteral("frmLapChartGraph"));
+    AnalysisWindowRoutines<TfrmFlagTimes>(QStringLiteral("frmFlagTimes"));
 }
