@@ -1,6 +1,7 @@
 #include "windows/reports/ReportWindows.h"
 
 #include "mainwindow/frame/AnalysisWindow.h"
+#include "windows/reports/driverperformance/TfrmDriverPerformance.h"
 #include "windows/reports/flagtimes/TfrmFlagTimes.h"
 #include "windows/reports/lapchart/TfrmLapChart.h"
 #include "windows/reports/lapchart/TfrmLapChartGraph.h"
@@ -12,4 +13,5 @@ void InstallReportWindows()
     AnalysisWindowRoutines<TfrmLapChart>(QStringLiteral("frmLapChart"));
     AnalysisWindowRoutines<TfrmLapChartGraph>(QStringLiteral("frmLapChartGraph"));
     AnalysisWindowRoutines<TfrmFlagTimes>(QStringLiteral("frmFlagTimes"));
+    AnalysisWindowRoutines<TfrmDriverPerformance>(QStringLiteral("frmDriverPerformance"));
 }
