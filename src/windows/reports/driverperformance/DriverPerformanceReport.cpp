@@ -27,8 +27,9 @@ QStringList BuildCarList(DriverPerformanceChoice &choice)
     for (const TCompetitorInfo &car : DisplayCompetitors) {
         bool wanted = inList(choice.followedCars, car.Number) || car.Selected;
         if (!wanted && choice.showAllCars) {
+            // Without a team car's class there is no class to keep: every car is shown.
             if (choice.excludeOtherClasses)
-                wanted = !choice.teamClass.isEmpty() && choice.teamClassNr >= 0 && car.ClassNr == choice.teamClassNr;
+                wanted = choice.teamClass.isEmpty() || choice.teamClassNr < 0 || car.ClassNr == choice.teamClassNr;
             else
                 wanted = choice.checkedClasses.contains(car.Class);
         }

@@ -23,9 +23,9 @@ struct DriverPerformanceChoice
     QStringList checkedClasses; // class names whose "Classes" item is checked
 };
 
-// The displayed cars that are followed, check-marked, or (with "Show All Cars") in the team car's class
-// or, without "Exclude Other Classes", in a checked class; in list order. An empty list switches
-// "Show All Cars" on in the choice.
+// The displayed cars that are followed, check-marked, or (with "Show All Cars") in the team car's class (any
+// class while the team car has none) or, without "Exclude Other Classes", in a checked class; in list
+// order. An empty list switches "Show All Cars" on in the choice.
 QStringList BuildCarList(DriverPerformanceChoice &choice);
 
 // How many of a driver's laps a count compares: above 1 the count rounded, else that share of the laps,

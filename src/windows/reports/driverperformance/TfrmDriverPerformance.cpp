@@ -112,6 +112,8 @@ void TfrmDriverPerformance::fillClasses()
         if (std::none_of(held.cbegin(), held.cend(), [&car](const QAction *one) { return one->text() == car.Class; })) {
             QAction *added = m_classes->addAction(car.Class);
             added->setCheckable(true);
+            // A class met for the first time is shown until the user unchecks it.
+            added->setChecked(true);
             connect(added, &QAction::triggered, this, [this, added] { optionChanged(added); });
         }
     }
@@ -131,6 +133,9 @@ void TfrmDriverPerformance::rebuildCarList()
             choice.checkedClasses << one->text();
     }
     m_carList = BuildCarList(choice);
+    // An empty list switches "Show All Cars" on: the report shows those cars at once.
+    if (m_carList.isEmpty() && m_typedCars.isEmpty())
+        m_carList = BuildCarList(choice);
     // Cars typed into "Update Car List" stay reported until an option changes the list.
     for (const QString &car : m_typedCars)
         if (!m_carList.contains(car))

@@ -143,6 +143,9 @@ TEST_F(DriverPerformanceTest, CarListFromFollowedCheckedAndShownClasses)
     choice.excludeOtherClasses = false;
     choice.checkedClasses = {QStringLiteral("GT")};
     EXPECT_EQ(BuildCarList(choice), (QStringList{"1", "2", "4"}));
+    choice.excludeOtherClasses = true;
+    choice.teamClass.clear();
+    EXPECT_EQ(BuildCarList(choice), (QStringList{"1", "2", "3", "4"})) << "no team class to keep";
 
     for (TCompetitorInfo &car : LiveCompetitors)
         car.Selected = false;
