@@ -241,8 +241,6 @@ void TfrmDriverPerformance::UpdateCarList()
         return;
     item(QStringLiteral("mnuShowAll"))->setChecked(false);
     m_typedCars = answer->isEmpty() ? QStringList() : CarListTokens(*answer);
-    if (isDocked())
-        setWindowTitle(QStringLiteral("Driver Performance Report"));
     refreshNow();
 }
 

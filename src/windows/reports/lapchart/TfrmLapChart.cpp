@@ -102,6 +102,7 @@ TfrmLapChart::TfrmLapChart(TfrmMain &main)
             [this](const QModelIndex &index) { hoverCell(index.column(), index.row() + 1); });
     buildPanel();
     applyReportFont(font());
+    // The designed grid area and the details panel above it.
     resize(567, 303 + 40);
     // Floating, the chart stays above the windows it is read beside; docked, the hint has no effect.
     setWindowFlag(Qt::WindowStaysOnTopHint);
