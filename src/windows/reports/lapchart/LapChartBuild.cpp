@@ -23,14 +23,20 @@ QString flagMark(const QString &trackStatus)
     return {};
 }
 
+// Texts copied from one another share their data: the common case, an unchanged entry, needs no compare.
+bool same(const QString &kept, const QString &now)
+{
+    return (kept.constData() == now.constData() && kept.size() == now.size()) || kept == now;
+}
+
 bool sameEntries(const QList<LapChartBuild::Entry> &built, const DynArray<TLapInfo> &order)
 {
     if (built.size() != order.size())
         return false;
     for (qsizetype k = 0; k < order.size(); ++k) {
         const TLapInfo &entry = order[k];
-        if (built[k].number != entry.Number || built[k].trackStatus != entry.TrackStatus
-            || built[k].lapStatus != entry.LapStatus)
+        if (!same(built[k].number, entry.Number) || !same(built[k].trackStatus, entry.TrackStatus)
+            || !same(built[k].lapStatus, entry.LapStatus))
             return false;
     }
     return true;
