@@ -1,4 +1,5 @@
 #include "LapChartFixture.h"
+#include "mainwindow/DockManager.h"
 #include "mainwindow/MainSettingsFolder.h"
 #include "mainwindow/MainWindowNeighbours.h"
 #include "mainwindow/TfrmMain.h"
@@ -75,6 +76,11 @@ TEST_F(LapChartWindowTest, ShowsTheRaceAndNamesTheSessionInItsCaption)
     window->refreshNow();
     EXPECT_EQ(window->windowTitle(), u"Lap Chart only valid for Race Sessions");
     EXPECT_EQ(grid.cell(3, 3), u"12YP");
+
+    main->menuItem(QStringLiteral("mnuDisableDocking"))->setChecked(false);
+    ASSERT_TRUE(main->dockManager().dropOnSite(*window, DockSite::Master));
+    window->refreshNow();
+    EXPECT_EQ(window->windowTitle(), u"Lap Chart");
 }
 
 TEST_F(LapChartWindowTest, SelectingACellShowsItsLapAndGaps)
