@@ -1,0 +1,187 @@
+#include "windows/reports/driverperformance/DriverPerformanceReport.h"
+
+#include "session/CompetitorRegistry.h"
+#include "session/DisplayView.h"
+#include "session/ModelGlobals.h"
+#include "storage/DbConnection.h"
+#include "ui/grid/ResultTable.h"
+
+#include <QSet>
+#include <QSqlQuery>
+#include <cmath>
+
+namespace {
+
+enum Statement { DriversOfSession = DbConnection::CallerStatement + 1430 };
+
+bool inList(const QString &list, const QString &number)
+{
+    return !list.isEmpty() && QString(u',' + list + u',').contains(QString(u',' + number + u','));
+}
+
+} // namespace
+
+QStringList BuildCarList(DriverPerformanceChoice &choice)
+{
+    QStringList cars;
+    for (const TCompetitorInfo &car : DisplayCompetitors) {
+        bool wanted = inList(choice.followedCars, car.Number) || car.Selected;
+        if (!wanted && choice.showAllCars) {
+            // Without a team car's class there is no class to keep: every car is shown.
+            if (choice.excludeOtherClasses)
+                wanted = choice.teamClass.isEmpty() || choice.teamClassNr < 0 || car.ClassNr == choice.teamClassNr;
+            else
+                wanted = choice.checkedClasses.contains(car.Class);
+        }
+        if (wanted && !cars.contains(car.Number))
+            cars << car.Number;
+    }
+    if (cars.isEmpty())
+        choice.showAllCars = true;
+    return cars;
+}
+
+int LapsToCompare(double count, int laps)
+{
+    return int(std::nearbyint(count > 1 ? count : count * laps));
+}
+
+QString LapsToCompareText(double count)
+{
+    if (count > 1)
+        return QString::number(std::nearbyint(count));
+    return QString::number(count * 100, 'f', 0) + u'%';
+}
+
+std::optional<double> ReadLapsToCompare(const QString &answer)
+{
+    bool ok = false;
+    if (answer.contains(u'%') || answer.contains(u'.')) {
+        double value = QString(answer).remove(u'%').trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(value))
+            return std::nullopt;
+        return value > 1 ? value / 100 : value;
+    }
+    const int whole = answer.trimmed().toInt(&ok);
+    return ok ? std::optional<double>(whole) : std::nullopt;
+}
+
+QStringList CarListTokens(const QString &answer)
+{
+    QStringList cars;
+    for (const QString &token : answer.split(u',')) {
+        if (!cars.contains(token))
+            cars << token;
+    }
+    return cars;
+}
+
+void MakeDriverPerformanceTable(ResultTable &table)
+{
+    table.drop();
+    table.addField(QStringLiteral("P"), ResultTable::Text, 3);
+    const int car = table.addField(QStringLiteral("Car"), ResultTable::Text, 3);
+    const int driver = table.addField(QStringLiteral("Driver"), ResultTable::Text, 50);
+    table.addField(QStringLiteral("Laps"), ResultTable::Integer);
+    table.addField(QStringLiteral("GL"), ResultTable::Integer);
+    const int fastTime = table.addField(QStringLiteral("FastTime"), ResultTable::Float);
+    table.addField(QStringLiteral("Top_A"), ResultTable::Float);
+    table.addField(QStringLiteral("Top_B"), ResultTable::Float);
+    table.addIndex(QStringLiteral("Car"), {{car}});
+    table.addIndex(QStringLiteral("Driver"), {{driver}});
+    table.addIndex(QStringLiteral("FastTime"), {{fastTime}});
+    table.setCurrentIndex(QStringLiteral("Driver"));
+}
+
+bool StintDrivers(DbConnection &connection, const QString &sessionCode, const QStringList &cars,
+                  QList<std::pair<QString, QString>> &drivers, QString *error)
+{
+    drivers.clear();
+    if (cars.isEmpty() || !connection.tableExists(u"Stints"))
+        return true;
+    QSqlQuery *query = connection.statement(DriversOfSession, u"Stints", [](const QString &table) -> QString {
+        return QStringLiteral("SELECT DISTINCT DriverName, Number FROM ") + table +
+               QStringLiteral(" WHERE SessionCode = ? AND DriverName <> ''");
+    });
+    // Rows hold an empty code as '': a null text must not bind as NULL.
+    if (!DbConnection::run(query, {sessionCode.isNull() ? QStringLiteral("") : sessionCode}, error))
+        return false;
+    // The cars are compared here, not pasted into the query: a number may hold any characters.
+    const QSet<QString> wanted(cars.cbegin(), cars.cend());
+    while (query->next()) {
+        const QString number = query->value(1).toString();
+        const QString driver = query->value(0).toString();
+        if (!driver.isEmpty() && wanted.contains(number))
+            drivers.append({driver, number});
+    }
+    query->finish();
+    return true;
+}
+
+void AddDriverPerformance(ResultTable &table, const QString &driver, const QString &car, double countA,
+                          double countB)
+{
+    const qint32 index = FindCompetitor(car);
+    if (index < 0)
+        return;
+    const TCompetitorInfo &competitor = LiveCompetitors[index];
+    int laps = 0;
+    int greenLaps = 0;
+    for (const TLapByTime &entry : competitor.TimeOrder) {
+        const TLapTimes &lap = competitor.LapList[entry.Index];
+        if (lap.Driver != driver)
+            continue;
+        ++laps;
+        if (lap.TrackStatus.startsWith(u'G'))
+            ++greenLaps;
+    }
+    const int firstCount = LapsToCompare(countA, laps);
+    const int secondCount = LapsToCompare(countB, laps);
+    const int enough = std::max(firstCount, secondCount);
+    const double perSecond = 1000.0 * std::max(LiveSessionInfo.TicksPerMs, 1);
+    const int carField = table.fieldIndex(u"Car");
+    const int driverField = table.fieldIndex(u"Driver");
+    const int fastField = table.fieldIndex(u"FastTime");
+    const int topA = table.fieldIndex(u"Top_A");
+    const int topB = table.fieldIndex(u"Top_B");
+    int row = -1;
+    qint64 sum = 0;
+    int n = 0;
+    for (const TLapByTime &entry : competitor.TimeOrder) {
+        const TLapTimes &lap = competitor.LapList[entry.Index];
+        if (lap.Driver != driver || lap.LapTime <= 0)
+            continue;
+        sum += lap.LapTime;
+        ++n;
+        if (n == 1) {
+            row = table.upsert({driverField, carField}, {driver, car});
+            table.setNumber(row, fastField, double(sum) / perSecond);
+            table.setNumber(row, topA, 0);
+            table.setNumber(row, topB, 0);
+        }
+        if (n == firstCount)
+            table.setNumber(row, topA, double(sum) / n / perSecond);
+        if (n == secondCount)
+            table.setNumber(row, topB, double(sum) / n / perSecond);
+        if (n >= enough)
+            break;
+    }
+    if (row < 0)
+        return;
+    table.setInteger(row, table.fieldIndex(u"Laps"), laps);
+    table.setInteger(row, table.fieldIndex(u"GL"), greenLaps);
+}
+
+bool BuildDriverPerformance(ResultTable &table, DbConnection &connection, const QString &sessionCode,
+                            const QStringList &cars, double countA, double countB,
+                            const std::function<bool(const QString &driver)> &reported, QString *error)
+{
+    QList<std::pair<QString, QString>> drivers;
+    if (!StintDrivers(connection, sessionCode, cars, drivers, error))
+        return false;
+    for (const auto &[driver, car] : drivers) {
+        if (!reported || reported(driver))
+            AddDriverPerformance(table, driver, car, countA, countB);
+    }
+    return true;
+}

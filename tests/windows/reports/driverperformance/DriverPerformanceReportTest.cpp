@@ -1,0 +1,199 @@
+#include "feed/CompletedLap.h"
+#include "feed/LapFeedFixture.h"
+#include "session/DisplayView.h"
+#include "session/Stints.h"
+#include "storage/DbStintRows.h"
+#include "storage/DbTable.h"
+#include "support/RecordedFeed.h"
+#include "ui/grid/ResultTable.h"
+#include "windows/reports/driverperformance/DriverPerformanceReport.h"
+
+#include <map>
+
+namespace {
+
+TEST(LapsToCompare, CountsAboveOneAreLapsSharesRoundHalfToEven)
+{
+    const struct
+    {
+        double count;
+        int laps;
+        int compared;
+        const char *text;
+    } cases[] = {
+        {3, 5, 3, "3"}, {10, 5, 10, "10"}, {2.6, 5, 3, "3"}, {0.25, 10, 2, "25%"},
+        {0.35, 10, 4, "35%"}, {0.5, 5, 2, "50%"}, {1, 7, 7, "100%"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(LapsToCompare(c.count, c.laps), c.compared) << c.count << " of " << c.laps;
+        EXPECT_EQ(LapsToCompareText(c.count), QString::fromLatin1(c.text)) << c.count;
+    }
+}
+
+TEST(ReadLapsToCompare, PercentAndDecimalsAreSharesWholeNumbersLaps)
+{
+    EXPECT_EQ(ReadLapsToCompare(QStringLiteral("50%")), 0.5);
+    EXPECT_EQ(ReadLapsToCompare(QStringLiteral("0.5")), 0.5);
+    EXPECT_EQ(ReadLapsToCompare(QStringLiteral("10")), 10.0);
+    EXPECT_EQ(ReadLapsToCompare(QStringLiteral("1")), 1.0);
+    EXPECT_EQ(ReadLapsToCompare(QStringLiteral("ten")), std::nullopt);
+    EXPECT_EQ(ReadLapsToCompare(QStringLiteral("%")), std::nullopt);
+    EXPECT_EQ(CarListTokens(QStringLiteral("5,CLASS=GT,5")), (QStringList{"5", "CLASS=GT"}));
+}
+
+// Car 7 driven by Ann (5 timed laps and an untimed one, two under yellow) and by Bob (2 laps).
+class DriverPerformanceTest : public LapFeedTest
+{
+protected:
+    void SetUp() override
+    {
+        LapFeedTest::SetUp();
+        LiveSessionInfo.TicksPerMs = 1;
+        TCompetitorInfo car;
+        car.Number = QStringLiteral("7");
+        const std::tuple<const char *, qint64, const char *> laps[] = {
+            {"Ann", 0, "G"},       {"Ann", 92000, "G"}, {"Ann", 90000, "G"}, {"Ann", 95000, "Y"},
+            {"Ann", 91000, "Y"},   {"Ann", 93000, "G"}, {"Bob", 89000, "G"}, {"Bob", 99000, "G"},
+        };
+        for (const auto &[driver, time, flag] : laps) {
+            TLapTimes lap;
+            lap.Lap = int(car.LapList.size());
+            lap.Driver = QString::fromLatin1(driver);
+            lap.LapTime = time;
+            lap.TrackStatus = QString::fromLatin1(flag);
+            car.LapList.append(lap);
+        }
+        car.TimeOrder.rebuild(car.LapList);
+        LiveCompetitors.append(car);
+        MakeDriverPerformanceTable(table);
+    }
+
+    QVariant field(int row, const char *name) const { return table.value(row, table.fieldIndex(QString::fromLatin1(name))); }
+
+    ResultTable table;
+};
+
+TEST_F(DriverPerformanceTest, ADriverWithFewerLapsThanACountKeepsZeroThere)
+{
+    AddDriverPerformance(table, QStringLiteral("Ann"), QStringLiteral("7"), 3, 10);
+    ASSERT_EQ(table.rowCount(), 1);
+    EXPECT_EQ(field(0, "Laps"), 6);
+    EXPECT_EQ(field(0, "GL"), 4);
+    EXPECT_DOUBLE_EQ(field(0, "FastTime").toDouble(), 90.0);
+    EXPECT_DOUBLE_EQ(field(0, "Top_A").toDouble(), (90.0 + 91.0 + 92.0) / 3);
+    EXPECT_DOUBLE_EQ(field(0, "Top_B").toDouble(), 0.0);
+}
+
+TEST_F(DriverPerformanceTest, TwoDriversOfOneCarGiveTwoRowsAndAShareOfTheirLaps)
+{
+    AddDriverPerformance(table, QStringLiteral("Ann"), QStringLiteral("7"), 0.5, 1);
+    AddDriverPerformance(table, QStringLiteral("Bob"), QStringLiteral("7"), 0.5, 1);
+    AddDriverPerformance(table, QStringLiteral("Cy"), QStringLiteral("7"), 3, 10);
+    AddDriverPerformance(table, QStringLiteral("Ann"), QStringLiteral("99"), 3, 10);
+    ASSERT_EQ(table.rowCount(), 2);
+    // Ann: half of her 6 laps is 3; all 6 counts her untimed lap, so her 5 timed ones never reach it.
+    EXPECT_DOUBLE_EQ(field(0, "Top_A").toDouble(), (90.0 + 91.0 + 92.0) / 3);
+    EXPECT_DOUBLE_EQ(field(0, "Top_B").toDouble(), 0.0);
+    EXPECT_EQ(field(1, "Driver").toString(), u"Bob");
+    EXPECT_EQ(field(1, "Car").toString(), u"7");
+    EXPECT_DOUBLE_EQ(field(1, "Top_A").toDouble(), 89.0);
+    EXPECT_DOUBLE_EQ(field(1, "Top_B").toDouble(), 94.0);
+}
+
+TEST_F(DriverPerformanceTest, OnlyTheLiveSessionsStintsOfTheChosenCarsAreRead)
+{
+    DbTable stints = m_db->connection().table(u"Stints");
+    const std::tuple<const char *, const char *, const char *> rows[] = {
+        {LiveCode, "7", "Ann"}, {LiveCode, "7", "Bob"}, {LiveCode, "7", "Ann"},
+        {LiveCode, "8", "Cy"},  {"Q1", "7", "Dee"},     {LiveCode, "7", ""},
+    };
+    for (const auto &[session, car, driver] : rows)
+        stints.insert(stints.row()
+                          .set(u"SessionCode", QString::fromLatin1(session))
+                          .set(u"Number", QString::fromLatin1(car))
+                          .set(u"DriverName", QString::fromLatin1(driver)));
+    QList<std::pair<QString, QString>> drivers;
+    QString error;
+    ASSERT_TRUE(StintDrivers(m_db->connection(), QString::fromLatin1(LiveCode), {QStringLiteral("7")}, drivers,
+                             &error))
+        << error.toStdString();
+    EXPECT_EQ(drivers, (QList<std::pair<QString, QString>>{{"Ann", "7"}, {"Bob", "7"}}));
+}
+
+TEST_F(DriverPerformanceTest, CarListFromFollowedCheckedAndShownClasses)
+{
+    LiveCompetitors.clear();
+    const std::tuple<const char *, const char *, int, bool> cars[] = {
+        {"1", "GT", 0, false}, {"2", "GT", 0, true}, {"3", "LMP", 1, false}, {"4", "LMP", 1, false}};
+    for (const auto &[number, name, nr, selected] : cars) {
+        TCompetitorInfo car;
+        car.Number = QString::fromLatin1(number);
+        car.Class = QString::fromLatin1(name);
+        car.ClassNr = nr;
+        car.Selected = selected;
+        LiveCompetitors.append(car);
+    }
+    DriverPerformanceChoice choice;
+    choice.followedCars = QStringLiteral("4");
+    EXPECT_EQ(BuildCarList(choice), (QStringList{"2", "4"}));
+    choice.showAllCars = true;
+    choice.teamClass = QStringLiteral("LMP");
+    choice.teamClassNr = 1;
+    EXPECT_EQ(BuildCarList(choice), (QStringList{"2", "3", "4"}));
+    choice.excludeOtherClasses = false;
+    choice.checkedClasses = {QStringLiteral("GT")};
+    EXPECT_EQ(BuildCarList(choice), (QStringList{"1", "2", "4"}));
+    choice.excludeOtherClasses = true;
+    choice.teamClass.clear();
+    EXPECT_EQ(BuildCarList(choice), (QStringList{"1", "2", "3", "4"})) << "no team class to keep";
+
+    for (TCompetitorInfo &car : LiveCompetitors)
+        car.Selected = false;
+    DriverPerformanceChoice none;
+    EXPECT_TRUE(BuildCarList(none).isEmpty());
+    EXPECT_TRUE(none.showAllCars);
+}
+
+// A road race with driver changes at the pit stops through the real decoder: every driver's laps and best
+// lap in each car equal what the log's `$C` lines give.
+TEST_F(DriverPerformanceTest, LapsAndBestLapOfEveryDriverFollowTheLog)
+{
+    LiveCompetitors.clear();
+    DbStintRows stints(m_db->connection());
+    StintsTable = &stints;
+    const QList<QByteArray> lines = recordedRaceLines(QStringLiteral("driver-changes.log"));
+    std::map<std::pair<QString, QString>, std::pair<int, qint64>> expected; // (car, driver) → laps, best
+    for (const QByteArray &line : lines) {
+        process(line);
+        if (!line.startsWith("$C"))
+            continue;
+        const QList<QByteArray> f = line.split('\xa6');
+        auto &[laps, best] = expected[{QString::fromLatin1(f[CompletedLap::Number]),
+                                       QString::fromLatin1(f[CompletedLap::Driver])}];
+        ++laps;
+        const qint64 time = f[CompletedLap::LapTime].toLongLong(nullptr, 16);
+        if (time > 0 && (best == 0 || time < best))
+            best = time;
+    }
+    StintsTable = nullptr;
+    ASSERT_GE(expected.size(), 6u);
+    QStringList cars;
+    for (const auto &[key, counts] : expected)
+        if (!cars.contains(key.first))
+            cars << key.first;
+    QString error;
+    ASSERT_TRUE(BuildDriverPerformance(table, m_db->connection(), LiveSessionInfo.SessionCode, cars, 3, 10, {},
+                                       &error))
+        << error.toStdString();
+    ASSERT_EQ(size_t(table.rowCount()), expected.size());
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const auto key = std::pair(field(row, "Car").toString(), field(row, "Driver").toString());
+        ASSERT_TRUE(expected.count(key)) << key.first.toStdString() << ' ' << key.second.toStdString();
+        EXPECT_EQ(field(row, "Laps"), expected[key].first) << key.second.toStdString();
+        EXPECT_NEAR(field(row, "FastTime").toDouble(),
+                    double(expected[key].second) / 1000.0 / LiveSessionInfo.TicksPerMs, 1e-9)
+            << key.second.toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,120 @@
+#include "LapChartFixture.h"
+#include "mainwindow/DockManager.h"
+#include "mainwindow/MainSettingsFolder.h"
+#include "mainwindow/MainWindowNeighbours.h"
+#include "mainwindow/TfrmMain.h"
+#include "platform/ScriptedDialogs.h"
+#include "support/Screenshot.h"
+#include "ui/widgets/StringGridView.h"
+#include "windows/reports/lapchart/TfrmLapChart.h"
+
+#include <QAction>
+
+namespace {
+
+struct FakeTimeCards : TimeCardHooks
+{
+    bool ShowTimeCard(const QString &number) override
+    {
+        shown << number;
+        return true;
+    }
+    QStringList shown;
+};
+
+// Cars 7, 3 and 12 over two laps of a race (12 pitting under yellow on lap 2), shown in the lap chart.
+class LapChartWindowTest : public LapChartTest
+{
+protected:
+    void SetUp() override
+    {
+        LapChartTest::SetUp();
+        for (const char *number : {"7", "3", "12"})
+            addCar(QString::fromLatin1(number));
+        for (int lap = 0; lap <= 2; ++lap) {
+            complete(0, lap, lap * 90000);
+            complete(1, lap, lap * 90000 + 1500);
+            if (lap < 2)
+                complete(2, lap, lap * 90000 + 4000);
+            else
+                complete(2, lap, lap * 90000 + 9000, QStringLiteral("Y"), QStringLiteral("P"));
+        }
+        main = std::make_unique<TfrmMain>();
+        main->show();
+        auto cards = std::make_unique<FakeTimeCards>();
+        timeCards = cards.get();
+        main->neighbours().timeCards = std::move(cards);
+        main->menuItem(QStringLiteral("mnuLapChart"))->trigger();
+        window = qobject_cast<TfrmLapChart *>(main->programWindow(QStringLiteral("frmLapChart")));
+        ASSERT_TRUE(window);
+        window->item(QStringLiteral("mnuRefresh"))->trigger();
+    }
+    void TearDown() override
+    {
+        delete window;
+        main.reset();
+        LapChartTest::TearDown();
+    }
+
+    MainSettingsFolder folder;
+    ScriptedDialogs dialogs;
+    DialogsScope scope{dialogs};
+    std::unique_ptr<TfrmMain> main;
+    TfrmLapChart *window = nullptr;
+    FakeTimeCards *timeCards = nullptr;
+};
+
+TEST_F(LapChartWindowTest, ShowsTheRaceAndNamesTheSessionInItsCaption)
+{
+    const GridModel &grid = window->gridView()->grid();
+    EXPECT_EQ(grid.cell(3, 0), u"2");
+    EXPECT_EQ(grid.cell(3, 3), u"12YP");
+    EXPECT_TRUE(window->windowTitle().startsWith(u"Lap Chart [R1 at ")) << window->windowTitle().toStdString();
+    SaveScreenshot(*window, QStringLiteral("lapchart-window.png"));
+
+    LiveSessionInfo.RunType = QStringLiteral("P");
+    window->refreshNow();
+    EXPECT_EQ(window->windowTitle(), u"Lap Chart only valid for Race Sessions");
+    EXPECT_EQ(grid.cell(3, 3), u"12YP");
+
+    main->menuItem(QStringLiteral("mnuDisableDocking"))->setChecked(false);
+    ASSERT_TRUE(main->dockManager().dropOnSite(*window, DockSite::Master));
+    window->refreshNow();
+    EXPECT_EQ(window->windowTitle(), u"Lap Chart");
+}
+
+TEST_F(LapChartWindowTest, SelectingACellShowsItsLapAndGaps)
+{
+    window->selectCell(3, 2);
+    const LapChartDetails &shown = window->details();
+    EXPECT_EQ(shown.nr, u"3");
+    EXPECT_EQ(shown.lap, u"2");
+    EXPECT_EQ(shown.leader, u"7");
+    EXPECT_EQ(shown.carInFront, u"7");
+    EXPECT_EQ(shown.driver, u"Driver 3");
+    EXPECT_FALSE(shown.behindLeader.isEmpty());
+    EXPECT_EQ(window->HighlightCar, u"3");
+
+    window->selectCell(3, 1);
+    EXPECT_EQ(window->details().leader, u"7");
+    EXPECT_TRUE(window->details().gapBehind.isEmpty());
+    EXPECT_TRUE(window->details().carInFront.isEmpty());
+
+    window->selectCell(3, 0);
+    EXPECT_EQ(window->details(), LapChartDetails{});
+
+    // The model lost the lap since the build: the panel empties.
+    window->selectCell(3, 3);
+    LiveCompetitors[2].LapList.setLength(2);
+    window->selectCell(3, 3);
+    EXPECT_EQ(window->details(), LapChartDetails{});
+}
+
+TEST_F(LapChartWindowTest, DoubleClickOpensTheTimeCardOfTheCarWithoutMarks)
+{
+    window->selectCell(3, 3);
+    window->openTimeCard();
+    EXPECT_EQ(timeCards->shown, QStringList{"12"});
+}
+
+} // namespace
