@@ -185,7 +185,8 @@ double CarPositionEstimator::estimate(TCompetitorInfo &car, TCarEstimate &estima
 
     const int pitIn = m_input.PitLaneStartIndex;
     const int pitOut = m_input.PitLaneEndIndex;
-    if (car.Status == u"In Pit" && track.TimeLines.isValidIndex(pitIn) && track.TimeLines.isValidIndex(pitOut)) {
+    if (car.Status == u"In Pit" && track.TimeLines.isValidIndex(pitIn) &&
+        track.TimeLines.isValidIndex(pitOut)) {
         const double in = track.TimeLines[pitIn].LapDistance;
         const double out = track.TimeLines[pitOut].LapDistance;
         if (std::lround(in) == std::lround(out)) {
@@ -313,7 +314,8 @@ void CarPositionEstimator::AssignCarPositions(const TArrayOfScoreboard &order, q
         TCarEstimate &entry = estimates.of(index, car);
         if (IsInPit(car.Status)) {
             pitLimit = wrapped(distanceOf(car, entry, pitLimit) - pitSpacing);
-        } else if (m_input.PitLaneEndIndex >= 0 && car.Telemetry.LastTimeLineIndex == m_input.PitLaneEndIndex) {
+        } else if (m_input.PitLaneEndIndex >= 0 &&
+                   car.Telemetry.LastTimeLineIndex == m_input.PitLaneEndIndex) {
             // A car leaving the pit lane neither is held nor holds the others.
             distanceOf(car, entry, -1);
         } else {

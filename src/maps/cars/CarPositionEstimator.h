@@ -35,11 +35,11 @@ struct CarPositionInput
     QString PitLaneSectionName = QStringLiteral("L2");
     qsizetype PitLaneOrderLength = 0; // slot 0 counted
 
-    double CautionSpeed = 50;      // mph
-    double MinSpacing = 0;         // metres; 5 or less: the width of "XX"
-    double PlaybackSpeed = 1.0;    // the window's time factor
-    double GPSSpeedThreshold = 0;  // mph
-    double MapScale = 1;           // pixels per metre
+    double CautionSpeed = 50;       // mph
+    double MinSpacing = 0;          // metres; 5 or less: the width of "XX"
+    double PlaybackSpeed = 1.0;     // the window's time factor
+    double GPSSpeedThreshold = 0;   // mph
+    double MapScale = 1;            // pixels per metre
     qsizetype ScreenPointCount = 0; // outline points on the screen: the lap spans 0 .. count - 1 metres
     qsizetype PitPointCount = 0;
     qsizetype TrackMapPointCount = 0;

@@ -73,7 +73,8 @@ DrawSequence DrawSequenceOf(const TArrayOfScoreboard &order, qsizetype high, con
 }
 
 QString SecondPostPitCar(const QString &text, const TArrayOfScoreboard &resultsOrder,
-                         const ArrayOfCompetitors &cars, int teamClassIndex, const ArrayOfLeaders &classLeaders)
+                         const ArrayOfCompetitors &cars, int teamClassIndex,
+                         const ArrayOfLeaders &classLeaders)
 {
     if (text == u"P1" && resultsOrder.size() > 1 && cars.isValidIndex(resultsOrder[1].Index))
         return cars[resultsOrder[1].Index].CarNumber;
@@ -107,14 +108,18 @@ std::optional<GpsRangeText> GpsRange(const GpsRangeInput &input)
         return input.SFLongitude + (x - input.startFinish.x()) / input.LongitudeScale / input.MapScale;
     };
     const auto number = [](double value) { return QString::number(value, 'f', 6); };
-    const auto corner = [&](int x, int y) { return number(latitude(y)) + u", " + number(longitude(x)); };
+    const auto corner = [&](int x, int y) -> QString {
+        return number(latitude(y)) + u", " + number(longitude(x));
+    };
     GpsRangeText text;
     text.topLeft = corner(0, 0);
     text.topRight = corner(input.width, 0);
     text.bottomLeft = corner(0, input.height);
     text.bottomRight = corner(input.width, input.height);
-    const auto [south, north] = std::minmax(latitude(0), latitude(input.height));
-    const auto [west, east] = std::minmax(longitude(0), longitude(input.width));
+    const double south = std::min(latitude(0), latitude(input.height));
+    const double north = std::max(latitude(0), latitude(input.height));
+    const double west = std::min(longitude(0), longitude(input.width));
+    const double east = std::max(longitude(0), longitude(input.width));
     text.range = QStringLiteral("GPS Range  Lat: %1 to %2   Lon: %3 to %4")
                      .arg(number(south), number(north), number(west), number(east));
     return text;

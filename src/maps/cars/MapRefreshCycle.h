@@ -3,8 +3,8 @@
 #include "session/CompetitorInfo.h"
 #include "session/OrderRecords.h"
 
-#include <QString>
 #include <QPoint>
+#include <QString>
 #include <functional>
 #include <optional>
 
@@ -45,9 +45,9 @@ struct DrawSequenceInput
 // drawn.
 struct DrawSequence
 {
-    QList<int> cars;        // competitor indexes, in painting order
-    int teamCarIndex = -1;  // the team car met in this list
-    QString caption;        // "Skipping team car N" when a followed car was deferred
+    QList<int> cars;       // competitor indexes, in painting order
+    int teamCarIndex = -1; // the team car met in this list
+    QString caption;       // "Skipping team car N" when a followed car was deferred
 };
 DrawSequence DrawSequenceOf(const TArrayOfScoreboard &order, qsizetype high, const ArrayOfCompetitors &cars,
                             const DrawSequenceInput &input);
@@ -55,7 +55,8 @@ DrawSequence DrawSequenceOf(const TArrayOfScoreboard &order, qsizetype high, con
 // The car of the second post-pit marker: "P1" the race leader, "CP1" the leader of the team car's class,
 // else the number as written (also when no such leader exists).
 QString SecondPostPitCar(const QString &text, const TArrayOfScoreboard &resultsOrder,
-                         const ArrayOfCompetitors &cars, int teamClassIndex, const ArrayOfLeaders &classLeaders);
+                         const ArrayOfCompetitors &cars, int teamClassIndex,
+                         const ArrayOfLeaders &classLeaders);
 
 // The "no calibration" line of Draw GPS Cars comes at most once every 30 seconds per window.
 bool GpsNoticeDue(double lastLogTime, double now);
@@ -66,7 +67,7 @@ struct GpsRangeInput
 {
     double SFLatitude = 0;
     double SFLongitude = 0;
-    double LatitudeScale = 0;  // metres per degree
+    double LatitudeScale = 0; // metres per degree
     double LongitudeScale = 0;
     double MapScale = 0;
     QPoint startFinish; // the screen point of the start/finish line

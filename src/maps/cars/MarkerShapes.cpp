@@ -79,7 +79,8 @@ StretchPlan StretchIndexLists(double start, double length, int step, int n)
             const qint64 index = first + qint64(i) * step;
             points[i] = bounded(index > n ? index % n : index);
         }
-        points.last() = start + length <= n ? bounded(Round(start + length)) : bounded((first + qint64(count) * step) % n);
+        points.last() = start + length <= n ? bounded(Round(start + length))
+                                            : bounded((first + qint64(count) * step) % n);
         plan.polylines.append(points);
         return plan;
     }

@@ -3,8 +3,8 @@
 #include "common/DateTimeValue.h"
 #include "platform/Clock.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -199,7 +199,8 @@ TEST_F(CarPositionEstimatorTest, PitLaneHold)
     TTimeLine pitIn;
     pitIn.Name = QStringLiteral("PI");
     pitIn.LapDistance = 3000;
-    track.TimeLines = {track.TimeLines[0], pitOut, track.TimeLines[1], track.TimeLines[2], track.TimeLines[3], pitIn};
+    track.TimeLines = {track.TimeLines[0], pitOut, track.TimeLines[1], track.TimeLines[2],
+                       track.TimeLines[3], pitIn};
     input.PitLaneEndIndex = 1;
     input.PitLaneStartIndex = 5;
     car.Status = QStringLiteral("In Pit");

@@ -1,5 +1,6 @@
-#include "maps/cars/MarkerPainter.h"
 #include "maps/cars/MarkerShapes.h"
+
+#include "maps/cars/MarkerPainter.h"
 
 #include <QImage>
 #include <QPainter>
@@ -15,8 +16,8 @@ TEST(MarkerShapes, CirclePointsGrowWithTheRadius)
         bool flash;
         int ms;
         int points;
-    } cases[] = {{8, false, 0, 8}, {16, false, 0, 16}, {17, false, 0, 32}, {33, false, 0, 64},
-                 {7, true, 500, 16}, {7, true, 250, 8}};
+    } cases[] = {{8, false, 0, 8},   {16, false, 0, 16}, {17, false, 0, 32},
+                 {33, false, 0, 64}, {7, true, 500, 16}, {7, true, 250, 8}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.size);
         const QPolygon circle = CirclePolygon(100, 100, c.size, c.size / 2, c.flash, c.ms);
