@@ -1,0 +1,154 @@
+#include "maps/cars/MapCarsPass.h"
+
+#include "common/DateTimeValue.h"
+#include "maps/cars/MapRefreshCycle.h"
+#include "maps/cars/MarkerPainter.h"
+#include "platform/Clock.h"
+#include "session/CompetitorRegistry.h"
+#include "session/DisplayView.h"
+#include "session/ModelSettings.h"
+#include "session/TrackSettings.h"
+#include "session/TrackStatusLists.h"
+#include "setup/trackdef/GpsCalibration.h"
+#include "setup/trackdef/MapPoints.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace {
+
+// One list's cars: their positions first, then their markers, from the back of the order to its front.
+int DrawList(QPainter &painter, const TArrayOfScoreboard &assign, const TArrayOfScoreboard &draw,
+             const CarPositionEstimator &estimator, const MapCarsInput &input, MapCarsOutcome &outcome)
+{
+    CarEstimates &estimates = DisplayCarEstimates();
+    ArrayOfCompetitors &cars = *DisplayCompetitors;
+    estimator.AssignCarPositions(assign, assign.size() - 1, cars, estimates);
+
+    DrawSequenceInput order;
+    order.teamCarNumber = TeamCar.CarNumber;
+    order.followedCars = FollowedCars;
+    order.highlightFollowCars = input.checked(QStringLiteral("mnuHighlightTeamCars"));
+    order.sideBySide = input.checked(QStringLiteral("mnuSideBySide"));
+    order.find = [](const QString &number) { return int(FindCompetitor(number)); };
+    const DrawSequence sequence = DrawSequenceOf(draw, draw.size() - 1, cars, order);
+    if (sequence.teamCarIndex >= 0)
+        TeamCarIndex = sequence.teamCarIndex;
+    if (!sequence.caption.isEmpty())
+        outcome.caption = sequence.caption;
+
+    const QList<QPoint> &points = input.TrackScreenPoints;
+    const int radius = input.carFont ? std::max(3, input.carFont->height(QStringLiteral("X")) / 2) : 6;
+    MarkerPaint paint;
+    paint.fill = ToArgb(input.CarColor, input.CarAlpha);
+    paint.edge = ToArgb(clBlack);
+    paint.edgeWidth = input.EdgeWidth;
+    paint.outline = true;
+    int drawn = 0;
+    for (int index : sequence.cars) {
+        const double distance = estimates.of(index, cars[index]).DisplayLapDistance;
+        if (!std::isfinite(distance))
+            continue;
+        const qsizetype at = std::clamp<qsizetype>(std::llround(distance), 0, points.size() - 1);
+        drawCircle(painter, points[at].x(), points[at].y(), radius, radius, paint);
+        ++drawn;
+    }
+    return drawn;
+}
+
+} // namespace
+
+CarPositionInput EstimateInputOf(const MapCarsInput &input)
+{
+    CarPositionInput estimate;
+    estimate.track = &Track;
+    estimate.referenceLap = &ReferenceLap;
+    estimate.idealLap = &IdealLap;
+    estimate.session = &DisplaySessionInfo;
+    estimate.TicksPerMs = LiveSessionInfo.TicksPerMs;
+    estimate.replay = ReplayState.Active;
+    estimate.PitLaneStartIndex = PitLaneStartIndex;
+    estimate.PitLaneEndIndex = PitLaneEndIndex;
+    estimate.PitEntryPointIndex = PitEntryPointIndex;
+    estimate.PitInTimeline = PitInTimeline;
+    estimate.PitLaneSectionName = PitLaneSectionName;
+    estimate.PitLaneOrderLength = PitLaneOrder.size();
+    estimate.CautionSpeed = input.CautionSpeed;
+    estimate.MinSpacing = input.MinSpacing;
+    estimate.PlaybackSpeed = input.PlaybackSpeed;
+    estimate.GPSSpeedThreshold = input.GPSSpeedThreshold;
+    estimate.MapScale = input.MapScale;
+    estimate.ScreenPointCount = input.TrackScreenPoints.size();
+    estimate.PitPointCount = input.PitScreenPoints.size();
+    estimate.TrackMapPointCount = input.TrackMapPointCount;
+    if (input.carFont) {
+        estimate.WidthXX = input.carFont->width(QStringLiteral("XX"));
+        estimate.WidthXXX = input.carFont->width(QStringLiteral("XXX"));
+    }
+    EstimatorOptions &options = estimate.options;
+    options.Spacing = input.checked(QStringLiteral("mnuSpacing"));
+    options.SideBySide = input.checked(QStringLiteral("mnuSideBySide"));
+    options.FreeFlow = input.checked(QStringLiteral("mnuFreeFlow"));
+    options.TelemetryCarSpeed = input.checked(QStringLiteral("mnuTelemetryCarSpeed"));
+    options.HidePitCars = input.checked(QStringLiteral("mnuHidePitCars"));
+    options.PitEntryOrder = input.checked(QStringLiteral("mnuPitEntryOrder"));
+    return estimate;
+}
+
+MapCarsOutcome DrawMapCars(QImage &buffer, const MapCarsInput &input, const Clock &clock)
+{
+    MapCarsOutcome outcome;
+    outcome.GPSDebugLogTime = input.GPSDebugLogTime;
+    if (input.TrackScreenPoints.isEmpty() || buffer.isNull())
+        return outcome;
+    DisplayCarEstimates().followView(ReplayState.Active);
+    const CarPositionInput estimateInput = EstimateInputOf(input);
+    const CarPositionEstimator estimator(estimateInput, clock);
+    QPainter painter(&buffer);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    const bool hideAll = input.checked(QStringLiteral("mnuHideAllCars"));
+    if (!hideAll && PitLaneOrder.size() > 1 && !estimateInput.options.HidePitCars) {
+        if (estimateInput.options.PitEntryOrder)
+            UpdateTrackStatusLists(true);
+        outcome.drawn += DrawList(painter, PitLaneOrder, PitLaneOrder, estimator, input, outcome);
+    }
+    if (input.checked(QStringLiteral("mnuGPS")) && SFLongitude == 0) {
+        const double now = ToDateTimeValue(clock.now());
+        if (GpsNoticeDue(input.GPSDebugLogTime, now)) {
+            outcome.gpsNotice = GpsNoticeText(now);
+            outcome.GPSDebugLogTime = now;
+        }
+    }
+    if (!hideAll) {
+        const TrackLists lists = TrackListsFor(DisplaySessionInfo.RunType, TrackOrder, TrackAndPitOrder);
+        outcome.drawn += DrawList(painter, *lists.assign, *lists.draw, estimator, input, outcome);
+    }
+    if (input.checked(QStringLiteral("mnuGPSShowCorners")) &&
+        input.TrackScreenPoints.size() > TrackMapStartIndex && TrackMapStartIndex >= 0) {
+        GpsRangeInput range;
+        range.SFLatitude = SFLatitude;
+        range.SFLongitude = SFLongitude;
+        range.LatitudeScale = LatitudeScale;
+        range.LongitudeScale = LongitudeScale;
+        range.MapScale = input.MapScale;
+        range.startFinish = input.TrackScreenPoints[TrackMapStartIndex];
+        range.width = buffer.width();
+        range.height = buffer.height();
+        if (const std::optional<GpsRangeText> text = GpsRange(range)) {
+            const QFontMetrics metrics(painter.font());
+            const int line = metrics.height();
+            painter.setPen(Qt::yellow);
+            const int bottom = buffer.height() - line - 2;
+            painter.drawText(2, 2 + metrics.ascent(), text->topLeft);
+            painter.drawText(buffer.width() - 2 - metrics.horizontalAdvance(text->topRight),
+                             2 + metrics.ascent(), text->topRight);
+            painter.drawText(2, bottom + metrics.ascent(), text->bottomLeft);
+            painter.drawText(buffer.width() - 2 - metrics.horizontalAdvance(text->bottomRight),
+                             bottom + metrics.ascent(), text->bottomRight);
+            painter.drawText((buffer.width() - metrics.horizontalAdvance(text->range)) / 2,
+                             2 + line + 2 + metrics.ascent(), text->range);
+        }
+    }
+    return outcome;
+}
