@@ -44,6 +44,28 @@ int64_t SectionTimeOf(const TLapTimes *lap, int section)
     return lap->Sections[section].SectionTime;
 }
 
+// The car's section as the crossings left it, when the line it crossed last lies in that section. The
+// crossing handler can leave a car in a speed trap or a pit section that the line does not belong to; its
+// bounds would then pin the car, and every car behind it, far from where it is.
+bool SectionHoldsCar(const TTrackData &track, const TCompetitorInfo &car)
+{
+    const int section = car.Telemetry.CurrentSection;
+    if (!track.SectionList.isValidIndex(section))
+        return false;
+    const int line = car.Telemetry.LastTimeLineIndex;
+    if (!track.TimeLines.isValidIndex(line))
+        return true;
+    constexpr double Slack = 1; // metres: line and section distances are rounded apart
+    const double at = track.TimeLines[line].LapDistance;
+    const double start = track.SectionList[section].StartDistance - Slack;
+    const double end = track.SectionList[section].LapDistance;
+    if (end <= 0)
+        return at >= start;
+    if (end >= start)
+        return at >= start && at < end;
+    return at >= start || at < end; // the section runs over the start/finish line
+}
+
 } // namespace
 
 CarPositionEstimator::CarPositionEstimator(const CarPositionInput &input, const Clock &clock)
@@ -86,8 +108,9 @@ bool CarPositionEstimator::greenRunning(const TCompetitorInfo &car) const
 
 double CarPositionEstimator::expectedSpeed(const TCompetitorInfo &car) const
 {
-    const int section = car.Telemetry.CurrentSection;
-    const bool knownSection = m_input.track->SectionList.isValidIndex(section);
+    // A car whose section is not known runs at its lap pace.
+    const bool knownSection = SectionHoldsCar(*m_input.track, car);
+    const int section = knownSection ? car.Telemetry.CurrentSection : -1;
     const bool green = greenRunning(car);
     const double ticksPerMs = m_input.TicksPerMs;
     const double caution = cautionSpeed();
@@ -161,8 +184,8 @@ double CarPositionEstimator::estimate(TCompetitorInfo &car, TCarEstimate &estima
 
     const TTrackData &track = *m_input.track;
     TTelemetryData &telemetry = car.Telemetry;
-    const int section = telemetry.CurrentSection;
-    const bool knownSection = track.SectionList.isValidIndex(section);
+    const int section = SectionHoldsCar(track, car) ? telemetry.CurrentSection : -1;
+    const bool knownSection = section >= 0;
     const int line = telemetry.LastTimeLineIndex;
     const double previous = estimate.EstimatedLapDistance;
     const double speed = expectedSpeed(car);

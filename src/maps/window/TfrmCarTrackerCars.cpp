@@ -1,10 +1,9 @@
 // The track map's moving cars: the display timer's refresh and the commands that steer the estimate.
-#include "maps/window/TfrmCarTracker.h"
-
 #include "maps/cars/CarPositionEstimator.h"
 #include "maps/cars/MapCarsPass.h"
 #include "maps/cars/MapRefreshCycle.h"
 #include "maps/window/MapCanvas.h"
+#include "maps/window/TfrmCarTracker.h"
 #include "platform/Announcements.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -97,16 +96,17 @@ void TfrmCarTracker::refreshmap()
 void TfrmCarTracker::SetCautionSpeed()
 {
     bool number = false;
-    const double speed = Dialogs::current()
-                             .inputBox(QStringLiteral("Caution Speed"),
-                                       QStringLiteral("Full Course Caution Speed (mph)"),
-                                       QString::number(Settings.CautionSpeed))
-                             .trimmed()
-                             .toDouble(&number);
+    const double speed =
+        Dialogs::current()
+            .inputBox(QStringLiteral("Caution Speed"), QStringLiteral("Full Course Caution Speed (mph)"),
+                      QString::number(Settings.CautionSpeed))
+            .trimmed()
+            .toDouble(&number);
     if (number)
         Settings.CautionSpeed = speed;
     else
-        Dialogs::current().showMessage(QStringLiteral("Failed to set caution speed, please enter numeric mph"));
+        Dialogs::current().showMessage(
+            QStringLiteral("Failed to set caution speed, please enter numeric mph"));
 }
 
 void TfrmCarTracker::SetMinSpacing()

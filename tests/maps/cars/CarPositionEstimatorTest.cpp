@@ -190,6 +190,15 @@ TEST_F(CarPositionEstimatorTest, LostEstimateRestartsAtTheSectionStart)
     EXPECT_NEAR(entry.EstimatedLapDistance, Mile / 2 + 80.47, 0.01);
 }
 
+// A crossing can leave a car in a section its last line is not part of (a speed trap, a pit section): it
+// then runs at its lap pace, bounded by the lap only.
+TEST_F(CarPositionEstimatorTest, SectionTheLastLineIsNotInIsIgnored)
+{
+    car.Telemetry.CurrentSection = 3;
+    car.FastTime = car.LapTime = 100000;
+    EXPECT_NEAR(moved(), 2 * Mile / 100000 * 2000, 0.01);
+}
+
 TEST_F(CarPositionEstimatorTest, PitLaneHold)
 {
     // Pit-in above pit-out: the lane spans the start/finish line.
