@@ -24,19 +24,6 @@ bool IsInPit(const QString &status)
     return status.trimmed().toUpper() == u"IN PIT";
 }
 
-// The car's most recent time through `section`: its current lap's when the section is done this lap,
-// else the lap before's.
-int64_t LastSectionTime(const TCompetitorInfo &car, int section)
-{
-    for (int lap : {car.CrossingLap, car.CrossingLap - 1}) {
-        if (!car.LapList.isValidIndex(lap) || !car.LapList[lap].Sections.isValidIndex(section))
-            continue;
-        if (const int64_t time = car.LapList[lap].Sections[section].SectionTime; time > 0)
-            return time;
-    }
-    return 0;
-}
-
 int64_t SectionTimeOf(const TLapTimes *lap, int section)
 {
     if (!lap || section < 0 || !lap->Sections.isValidIndex(section))
@@ -67,6 +54,17 @@ bool SectionHoldsCar(const TTrackData &track, const TCompetitorInfo &car)
 }
 
 } // namespace
+
+int64_t LastSectionTime(const TCompetitorInfo &car, int section)
+{
+    for (int lap : {car.CrossingLap, car.CrossingLap - 1}) {
+        if (!car.LapList.isValidIndex(lap) || !car.LapList[lap].Sections.isValidIndex(section))
+            continue;
+        if (const int64_t time = car.LapList[lap].Sections[section].SectionTime; time > 0)
+            return time;
+    }
+    return 0;
+}
 
 CarPositionEstimator::CarPositionEstimator(const CarPositionInput &input, const Clock &clock)
     : m_input(input)

@@ -3,6 +3,7 @@
 #include "common/DateTimeValue.h"
 #include "maps/cars/MapRefreshCycle.h"
 #include "maps/cars/MarkerPainter.h"
+#include "maps/cars/PostPitWindow.h"
 #include "platform/Clock.h"
 #include "session/CompetitorRegistry.h"
 #include "session/DisplayView.h"
@@ -54,6 +55,45 @@ int DrawList(QPainter &painter, const TArrayOfScoreboard &assign, const TArrayOf
         ++drawn;
     }
     return drawn;
+}
+
+// Where the car would rejoin after a stop now; `number` empty: the team car, start or range -1: the
+// settings' stop time and range.
+void DrawPostPitWindow(QPainter &painter, const MapCarsInput &input, QString number, qint64 start,
+                       qint64 range, TColor color)
+{
+    const QString &flag = DisplaySessionInfo.TrackStatus;
+    if (number.isEmpty())
+        number = TeamCar.CarNumber;
+    if (number.isEmpty() || !(flag.startsWith(u'G') || flag.startsWith(u'K') || flag.startsWith(u'Y')))
+        return;
+    ArrayOfCompetitors &cars = *DisplayCompetitors;
+    const int index = FindCompetitor(number);
+    if (!cars.isValidIndex(index) || cars[index].Status != u"Active")
+        return;
+    const TCompetitorInfo &car = cars[index];
+    PostPitInput window;
+    window.track = &Track;
+    window.section = car.Telemetry.CurrentSection;
+    QList<int64_t> own;
+    for (qsizetype s = 0; s < Track.SectionList.size(); ++s)
+        own.append(LastSectionTime(car, int(s)));
+    window.basis = PostPitBasis(flag, window.section, own, ReferenceLap, IdealLap);
+    window.EstimatedLapDistance = DisplayCarEstimates().of(index, car).EstimatedLapDistance;
+    window.start = start == -1 ? PitStopTime : start;
+    window.range = range == -1 ? PitStopRange : range;
+    window.lastLapTime = car.LapTime;
+    // Fuel used since the last fill is read only from a lap record that exists.
+    if (car.LapList.isValidIndex(car.Laps))
+        window.fuelUsed = car.LapList[car.Laps].StintFuel;
+    window.tankCapacity = car.TankCapacity;
+    window.fuelFlowRate = FuelFlowRate;
+    window.ticksPerMs = std::max(LiveSessionInfo.TicksPerMs, 1);
+    const PostPitStretch stretch = ComputePostPit(window);
+    if (stretch.kind == PostPitStretch::Kind::Nothing)
+        return;
+    DrawTrackStretch(painter, input.TrackScreenPoints, stretch.start, stretch.length,
+                     StretchColor(color, input.PostPitCarColor), input.SmoothFactor, input.PostPitSize);
 }
 
 } // namespace
@@ -123,6 +163,18 @@ MapCarsOutcome DrawMapCars(QImage &buffer, const MapCarsInput &input, const Cloc
     if (!hideAll) {
         const TrackLists lists = TrackListsFor(DisplaySessionInfo.RunType, TrackOrder, TrackAndPitOrder);
         outcome.drawn += DrawList(painter, *lists.assign, *lists.draw, estimator, input, outcome);
+        if (input.checked(QStringLiteral("mnuDisplayPostPitCar"))) {
+            DrawPostPitWindow(painter, input, {}, -1, -1, -1);
+            if (!input.PostPit2Car.trimmed().isEmpty()) {
+                const int teamIndex = FindCompetitor(TeamCar.CarNumber);
+                const int teamClass =
+                    LiveCompetitors.isValidIndex(teamIndex) ? LiveCompetitors[teamIndex].ClassNr : -1;
+                DrawPostPitWindow(painter, input,
+                                  SecondPostPitCar(input.PostPit2Car, ResultsOrder, *DisplayCompetitors,
+                                                   teamClass, ClassLeaders),
+                                  input.PostPit2Start, input.PostPit2Range, input.PostPit2Color);
+            }
+        }
     }
     if (input.checked(QStringLiteral("mnuGPSShowCorners")) &&
         input.TrackScreenPoints.size() > TrackMapStartIndex && TrackMapStartIndex >= 0) {

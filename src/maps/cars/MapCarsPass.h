@@ -30,6 +30,14 @@ struct MapCarsInput
     TColor CarColor = clWhite;
     // The option menu's check items by name.
     std::function<bool(const QString &)> checked = [](const QString &) { return false; };
+    int SmoothFactor = 10;
+    int PostPitSize = 5;
+    TColor PostPitCarColor = clFuchsia;
+    // The second post-pit marker: "P1", "CP1" or a car number (empty for none), start and range in ticks.
+    QString PostPit2Car;
+    qint64 PostPit2Start = 0;
+    qint64 PostPit2Range = 0;
+    TColor PostPit2Color = -1;
     // Time of the last "no GPS calibration" line of the window; 0 = none yet.
     double GPSDebugLogTime = 0;
 };

@@ -1,9 +1,12 @@
 // The track map's moving cars: the display timer's refresh and the commands that steer the estimate.
+#include "mainwindow/TfrmMain.h"
+#include "mainwindow/WidgetSettings.h"
 #include "maps/cars/CarPositionEstimator.h"
 #include "maps/cars/MapCarsPass.h"
 #include "maps/cars/MapRefreshCycle.h"
 #include "maps/window/MapCanvas.h"
 #include "maps/window/TfrmCarTracker.h"
+#include "maps/window/TfrmPostPitCar.h"
 #include "platform/Announcements.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -81,6 +84,16 @@ void TfrmCarTracker::refreshmap()
     input.CarAlpha = Settings.CarAlpha;
     input.CarColor = DefaultCarColor;
     input.checked = [this](const QString &name) { return checked(name); };
+    input.SmoothFactor = Settings.SmoothFactor;
+    input.PostPitSize = Settings.PostPitSize;
+    input.PostPitCarColor = Settings.PostPitCarColor;
+    if (const auto *postPit =
+            qobject_cast<TfrmPostPitCar *>(m_main.programWindow(QStringLiteral("frmPostPitCar")))) {
+        input.PostPit2Car = postPit->secondCar();
+        input.PostPit2Start = postPit->secondStart();
+        input.PostPit2Range = postPit->secondRange();
+        input.PostPit2Color = ColorValue(postPit->secondColor());
+    }
     input.GPSDebugLogTime = GPSDebugLogTime;
     const MapCarsOutcome outcome = DrawMapCars(bmpBuffer, input, Clock::system());
     GPSDebugLogTime = outcome.GPSDebugLogTime;
