@@ -17,7 +17,8 @@ namespace {
 const QSize MapSize(1200, 800);
 
 // One refresh of the primary map at the end of the 24-hour race: the cached background copied into the
-// buffer, every car's estimate advanced by one timer period and held in track order, the markers drawn.
+// buffer, every car's estimate advanced by one timer period and held in track order, every marker decided
+// and drawn with its label, and the team car's post-pit window.
 void BM_MapRefresh(benchmark::State &state)
 {
     QTemporaryDir folder;
@@ -43,7 +44,13 @@ void BM_MapRefresh(benchmark::State &state)
     input.MapScale = 0.2;
     const FixedTextMetrics carFont;
     input.carFont = &carFont;
-    input.checked = [](const QString &name) { return name == u"mnuSpacing"; };
+    input.checked = [](const QString &name) {
+        return name == u"mnuSpacing" || name == u"mnuHighlightSlowCars" || name == u"mnuHighlightTeamCar" ||
+               name == u"mnuDisplayPostPitCar" || name == u"mnuLeaderOnTrack";
+    };
+    // The team car is the race leader's, with its post-pit window.
+    if (ResultsOrder.size() > 1 && DisplayCompetitors.isValidIndex(ResultsOrder[1].Index))
+        TeamCar = DisplayCompetitors[ResultsOrder[1].Index];
 
     QImage background(MapSize, QImage::Format_ARGB32_Premultiplied);
     background.fill(Qt::black);

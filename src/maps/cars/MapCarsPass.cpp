@@ -18,9 +18,53 @@
 
 namespace {
 
+// Paints one car as the marker rules decide; whether it counts as drawn (its label lies on the picture, or
+// it is the pace car).
+bool DrawCar(QPainter &painter, const TCompetitorInfo &car, TCarEstimate &estimate, const MarkerInput &marker,
+             const MapCarsInput &input, int ms)
+{
+    const MarkerSpec spec = DecideMarker(car, estimate, marker);
+    if (spec.clearPassAround)
+        estimate.PassAroundEligible = false;
+    if (!spec.drawn)
+        return spec.counts;
+    MarkerPaint paint;
+    paint.fill = spec.fill;
+    paint.edge = spec.edge;
+    paint.flash = spec.flash;
+    paint.outline = spec.outline;
+    paint.blinkingOutline = spec.blinkingOutline;
+    paint.edgeWidth = input.EdgeWidth;
+    paint.ms = ms;
+    const QPoint at = spec.point;
+    switch (spec.shape) {
+    case MarkerShape::Circle:
+        drawCircle(painter, at.x(), at.y(), spec.size, spec.size, paint);
+        break;
+    case MarkerShape::Diamond:
+        drawDiamond(painter, at.x(), at.y(), spec.size, spec.size, paint);
+        break;
+    case MarkerShape::Square:
+        drawSquare(painter, at.x(), at.y(), spec.size, spec.size, paint);
+        break;
+    }
+    if (spec.label.isEmpty())
+        return spec.counts;
+    const QSize area =
+        painter.device() ? QSize(painter.device()->width(), painter.device()->height()) : QSize();
+    if (at.x() <= 0 || at.y() <= 0 || at.x() >= area.width() || at.y() >= area.height())
+        return false;
+    const QFontMetrics metrics(painter.font());
+    painter.setPen(spec.labelColor);
+    const int width = metrics.horizontalAdvance(spec.label);
+    painter.drawText(at.x() - width / 2, at.y() - metrics.height() / 2 + metrics.ascent(), spec.label);
+    return true;
+}
+
 // One list's cars: their positions first, then their markers, from the back of the order to its front.
 int DrawList(QPainter &painter, const TArrayOfScoreboard &assign, const TArrayOfScoreboard &draw,
-             const CarPositionEstimator &estimator, const MapCarsInput &input, MapCarsOutcome &outcome)
+             const CarPositionEstimator &estimator, const MapCarsInput &input, int ms,
+             MapCarsOutcome &outcome)
 {
     CarEstimates &estimates = DisplayCarEstimates();
     ArrayOfCompetitors &cars = *DisplayCompetitors;
@@ -38,22 +82,24 @@ int DrawList(QPainter &painter, const TArrayOfScoreboard &assign, const TArrayOf
     if (!sequence.caption.isEmpty())
         outcome.caption = sequence.caption;
 
-    const QList<QPoint> &points = input.TrackScreenPoints;
-    const int radius = input.carFont ? std::max(3, input.carFont->height(QStringLiteral("X")) / 2) : 6;
-    MarkerPaint paint;
-    paint.fill = ToArgb(input.CarColor, input.CarAlpha);
-    paint.edge = ToArgb(clBlack);
-    paint.edgeWidth = input.EdgeWidth;
-    paint.outline = true;
+    MarkerInput marker;
+    marker.screenPoints = &input.TrackScreenPoints;
+    marker.pitScreenPoints = &input.PitScreenPoints;
+    marker.sessionType = DisplaySessionInfo.RunType;
+    marker.trackStatus = DisplaySessionInfo.TrackStatus;
+    marker.teamCarNumber = TeamCar.CarNumber;
+    marker.followedCars = FollowedCars;
+    marker.PitOutTimeline = PitOutTimeline;
+    marker.trackKnown = !Track.TimeLines.isEmpty() && !Track.SectionList.isEmpty();
+    marker.leaderLap = DisplaySessionInfo.LeaderLap;
+    marker.colours = input.colours;
+    marker.checked = input.checked;
+    painter.setFont(input.CarFont);
+    const QFontMetrics metrics(input.CarFont);
+    marker.textHeight = metrics.height();
     int drawn = 0;
-    for (int index : sequence.cars) {
-        const double distance = estimates.of(index, cars[index]).DisplayLapDistance;
-        if (!std::isfinite(distance))
-            continue;
-        const qsizetype at = std::clamp<qsizetype>(std::llround(distance), 0, points.size() - 1);
-        drawCircle(painter, points[at].x(), points[at].y(), radius, radius, paint);
-        ++drawn;
-    }
+    for (int index : sequence.cars)
+        drawn += DrawCar(painter, cars[index], estimates.of(index, cars[index]), marker, input, ms) ? 1 : 0;
     return drawn;
 }
 
@@ -146,12 +192,14 @@ MapCarsOutcome DrawMapCars(QImage &buffer, const MapCarsInput &input, const Cloc
     const CarPositionEstimator estimator(estimateInput, clock);
     QPainter painter(&buffer);
     painter.setRenderHint(QPainter::Antialiasing);
+    // Blinking follows the wall clock's millisecond: nothing is kept between refreshes.
+    const int ms = clock.now().time().msec();
 
     const bool hideAll = input.checked(QStringLiteral("mnuHideAllCars"));
     if (!hideAll && PitLaneOrder.size() > 1 && !estimateInput.options.HidePitCars) {
         if (estimateInput.options.PitEntryOrder)
             UpdateTrackStatusLists(true);
-        outcome.drawn += DrawList(painter, PitLaneOrder, PitLaneOrder, estimator, input, outcome);
+        outcome.drawn += DrawList(painter, PitLaneOrder, PitLaneOrder, estimator, input, ms, outcome);
     }
     if (input.checked(QStringLiteral("mnuGPS")) && SFLongitude == 0) {
         const double now = ToDateTimeValue(clock.now());
@@ -162,7 +210,7 @@ MapCarsOutcome DrawMapCars(QImage &buffer, const MapCarsInput &input, const Cloc
     }
     if (!hideAll) {
         const TrackLists lists = TrackListsFor(DisplaySessionInfo.RunType, TrackOrder, TrackAndPitOrder);
-        outcome.drawn += DrawList(painter, *lists.assign, *lists.draw, estimator, input, outcome);
+        outcome.drawn += DrawList(painter, *lists.assign, *lists.draw, estimator, input, ms, outcome);
         if (input.checked(QStringLiteral("mnuDisplayPostPitCar"))) {
             DrawPostPitWindow(painter, input, {}, -1, -1, -1);
             if (!input.PostPit2Car.trimmed().isEmpty()) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "common/Colors.h"
+#include "maps/cars/CarMarkerDecider.h"
 #include "maps/cars/CarPositionEstimator.h"
 #include "ui/grid/TextMetrics.h"
 
+#include <QFont>
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -26,8 +28,8 @@ struct MapCarsInput
     double GPSSpeedThreshold = 0;
     double PlaybackSpeed = 1.0;
     int EdgeWidth = 1;
-    int CarAlpha = 191;
-    TColor CarColor = clWhite;
+    MarkerColours colours;
+    QFont CarFont; // the car labels
     // The option menu's check items by name.
     std::function<bool(const QString &)> checked = [](const QString &) { return false; };
     int SmoothFactor = 10;

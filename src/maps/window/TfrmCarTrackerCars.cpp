@@ -1,4 +1,5 @@
 // The track map's moving cars: the display timer's refresh and the commands that steer the estimate.
+#include "mainwindow/DisplaySettings.h"
 #include "mainwindow/TfrmMain.h"
 #include "mainwindow/WidgetSettings.h"
 #include "maps/cars/CarPositionEstimator.h"
@@ -81,8 +82,16 @@ void TfrmCarTracker::refreshmap()
     input.GPSSpeedThreshold = Settings.GPSSpeedThreshold;
     input.PlaybackSpeed = TimeFactor;
     input.EdgeWidth = Settings.EdgeWidth;
-    input.CarAlpha = Settings.CarAlpha;
-    input.CarColor = DefaultCarColor;
+    input.CarFont = CarFont;
+    MarkerColours &colours = input.colours;
+    colours.DefaultCarColor = DefaultCarColor;
+    colours.PitColor = PitColor;
+    colours.BGColor = Settings.BGColor;
+    colours.LeaderColor = Settings.LeaderColor;
+    colours.SlowColor = Settings.SlowColor;
+    colours.TeamColor = Settings.TeamCarColor;
+    colours.HighlightColor = HighlightColor;
+    colours.CarAlpha = Settings.CarAlpha;
     input.checked = [this](const QString &name) { return checked(name); };
     input.SmoothFactor = Settings.SmoothFactor;
     input.PostPitSize = Settings.PostPitSize;

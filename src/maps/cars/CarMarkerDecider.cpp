@@ -1,0 +1,165 @@
+#include "maps/cars/CarMarkerDecider.h"
+
+#include "maps/cars/MarkerPainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool StartsWithAny(const QString &number, QStringView letters)
+{
+    return !number.isEmpty() && letters.contains(number.front());
+}
+
+bool Listed(const QString &number, const QString &list)
+{
+    return QString(u',' + list + u',').contains(QString(u',' + number + u','));
+}
+
+QPoint PointAt(const QList<QPoint> &points, double distance)
+{
+    if (distance < 0)
+        return points.first();
+    return points[std::min<qsizetype>(qsizetype(std::trunc(distance)), points.size() - 1)];
+}
+
+} // namespace
+
+bool IsLeader(const TCompetitorInfo &car, const QString &sessionType, bool leaderOnTrack)
+{
+    return sessionType == u"R" && leaderOnTrack ? car.LiveRank == 1 : car.Rank == 1;
+}
+
+bool IsSlowCar(const TCompetitorInfo &car, const QString &sessionType)
+{
+    return sessionType == u"R" && car.LapsBLeader > 0;
+}
+
+bool InPitLane(const TCompetitorInfo &car)
+{
+    return car.Telemetry.LastLine.startsWith(u'P') || car.Status.trimmed().toUpper() == u"IN PIT";
+}
+
+MarkerSpec DecideMarker(const TCompetitorInfo &car, const TCarEstimate &estimate, const MarkerInput &input)
+{
+    MarkerSpec spec;
+    const QString &number = car.CarNumber;
+    const auto checked = input.checked;
+    const MarkerColours &colours = input.colours;
+    const bool inPitStatus = car.Status.trimmed().toUpper() == u"IN PIT";
+
+    if (!StartsWithAny(number, u"MP")) {
+        const bool hidden =
+            (!checked(QStringLiteral("mnuDisplayWhenTrackCOLD")) && input.trackStatus.startsWith(u'C')) ||
+            (!inPitStatus && car.Status != u"Active") || !input.trackKnown ||
+            (inPitStatus && checked(QStringLiteral("mnuHidePitCars"))) ||
+            (checked(QStringLiteral("mnuHideInactive")) && car.Telemetry.LastCrossingTime < 1 &&
+             input.leaderLap > 1);
+        if (hidden)
+            return spec;
+    }
+    if (!input.screenPoints || input.screenPoints->isEmpty())
+        return spec;
+
+    spec.size = int(std::nearbyint(0.75 * input.textHeight));
+    // A car in the pit lane of a map without one has no point: it is not drawn.
+    if (InPitLane(car)) {
+        if (!input.pitScreenPoints || input.pitScreenPoints->isEmpty())
+            return spec;
+        spec.point = PointAt(*input.pitScreenPoints, estimate.DisplayLapDistance);
+    } else {
+        const bool spaced =
+            checked(QStringLiteral("mnuSpacing")) && !checked(QStringLiteral("mnuSideBySide"));
+        spec.point = PointAt(*input.screenPoints,
+                             spaced ? estimate.DisplayLapDistance : estimate.EstimatedLapDistance);
+    }
+
+    const bool teamCar = !input.teamCarNumber.isEmpty() && number == input.teamCarNumber;
+    const bool followed = Listed(number, input.followedCars);
+    TColor fill = colours.DefaultCarColor;
+    TColor edge = clWhite;
+    if (checked(QStringLiteral("mnuHighlightTeamCar")) && teamCar) {
+        fill = colours.TeamColor;
+        edge = car.PenColor;
+    } else if (checked(QStringLiteral("mnuHighlightTeamCars")) && followed) {
+        fill = colours.HighlightColor;
+        edge = car.PenColor;
+    } else if (checked(QStringLiteral("mnuUseCustomColors")) && car.CarColor != colours.DefaultCarColor) {
+        fill = car.CarColor;
+        edge = car.PenColor;
+    }
+    const bool race = input.sessionType == u"R";
+    if (car.Rank == 1)
+        fill = colours.LeaderColor;
+    const QString &lastLine = car.Telemetry.LastLine;
+    if ((lastLine.startsWith(u'P') && lastLine != input.PitOutTimeline) || (inPitStatus && !teamCar)) {
+        fill = colours.PitColor;
+        spec.clearPassAround = true;
+        if (race && car.Rank == 1)
+            edge = ReadableTextColor(colours.BGColor, clBlack);
+    }
+    if (StartsWithAny(number, u"SMPX")) {
+        const bool own = car.CarColor != colours.DefaultCarColor;
+        fill = own ? car.CarColor : clRed;
+        edge = own ? car.PenColor : clWhite;
+    }
+    edge = ReadableTextColor(fill, edge);
+
+    const int alpha = std::clamp(colours.CarAlpha, 0, 255);
+    if (number.startsWith(QLatin1String("PC"))) {
+        spec.counts = true;
+        if (input.trackStatus.startsWith(u'G'))
+            return spec;
+        spec.drawn = true;
+        spec.size /= 2;
+        spec.fill = ToArgb(clRed, alpha);
+        spec.edge = ToArgb(clYellow, alpha);
+        return spec;
+    }
+
+    const bool flashTeam = checked(QStringLiteral("mnuFlashTeamCar"));
+    spec.flash =
+        checked(QStringLiteral("mnuHighlightTeamCars")) ? flashTeam && followed : flashTeam && teamCar;
+    const bool slow = checked(QStringLiteral("mnuHighlightSlowCars")) && IsSlowCar(car, input.sessionType);
+    const bool leader = IsLeader(car, input.sessionType, checked(QStringLiteral("mnuLeaderOnTrack")));
+    if ((leader && fill != colours.LeaderColor) || (car.Rank == 1 && !leader))
+        edge = ReadableTextColor(colours.BGColor, clBlack);
+    const bool finished = car.TrackStatus == u"K";
+    const bool highlightLeaders = checked(QStringLiteral("mnuHighlightLeaders"));
+    const bool dataPoints = checked(QStringLiteral("mnuTrackDataPoints"));
+
+    if (slow && !leader && !inPitStatus && !teamCar && fill == colours.DefaultCarColor) {
+        fill = colours.SlowColor;
+        edge = clBlack;
+    }
+    if (slow && leader) {
+        spec.shape = MarkerShape::Diamond;
+        spec.flash = spec.flash && !dataPoints;
+        spec.outline = finished;
+        spec.blinkingOutline = highlightLeaders;
+    } else if (slow) {
+        spec.shape = MarkerShape::Square;
+        spec.flash = false;
+    } else if (leader) {
+        spec.shape = MarkerShape::Diamond;
+        spec.size += 1;
+        spec.outline = finished;
+        spec.blinkingOutline = highlightLeaders;
+    } else if (car.Rank == 1 && !race && checked(QStringLiteral("mnuHighlightLeaderinPQ"))) {
+        spec.shape = MarkerShape::Diamond;
+        spec.size += 1;
+        spec.flash = false;
+        spec.outline = finished;
+    } else {
+        spec.flash = spec.flash && !dataPoints;
+        spec.outline = finished;
+        spec.blinkingOutline = car.Rank == 1 && highlightLeaders;
+    }
+    spec.drawn = true;
+    spec.fill = ToArgb(fill, alpha);
+    spec.edge = ToArgb(edge, alpha);
+    spec.label = number;
+    spec.labelColor = ToArgb(ReadableTextColor(fill, car.PenColor));
+    return spec;
+}

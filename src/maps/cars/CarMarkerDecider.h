@@ -1,0 +1,71 @@
+#pragma once
+
+#include "common/Colors.h"
+#include "session/CarEstimates.h"
+
+#include <QColor>
+#include <QList>
+#include <QPoint>
+#include <functional>
+#include <optional>
+
+// How a map draws one car: whether at all, where, in which shape, size and colours, and its label. The
+// vocabulary: a circle for an ordinary car, a diamond for the leader, a square for a slow (lapped) car, a
+// small red circle for the pace car, the pit colour in the pit lane.
+
+struct MarkerColours
+{
+    TColor DefaultCarColor = clWhite;
+    TColor PitColor = clSilver;
+    TColor BGColor = clBlack;
+    TColor LeaderColor = clLime;
+    TColor SlowColor = clYellow;
+    TColor TeamColor = clFuchsia;
+    TColor HighlightColor = clAqua;
+    int CarAlpha = 191;
+};
+
+struct MarkerInput
+{
+    const QList<QPoint> *screenPoints = nullptr;
+    const QList<QPoint> *pitScreenPoints = nullptr;
+    QString sessionType; // of the display view: "R" race, "P", "Q" ...
+    QString trackStatus; // flag letter first
+    QString teamCarNumber;
+    QString followedCars; // comma list
+    QString PitOutTimeline;
+    bool trackKnown = true; // the track has timelines and sections
+    int leaderLap = 0;
+    int textHeight = 13; // of the car number in the car font
+    MarkerColours colours;
+    // The option menu's check items by name.
+    std::function<bool(const QString &)> checked = [](const QString &) { return false; };
+};
+
+enum class MarkerShape { Circle, Diamond, Square };
+
+struct MarkerSpec
+{
+    bool drawn = false;  // a marker is painted
+    bool counts = false; // the refresh counts the car as drawn (the pace car under green is not painted)
+    QPoint point;
+    MarkerShape shape = MarkerShape::Circle;
+    int size = 0;
+    QColor fill;
+    QColor edge;
+    bool flash = false;
+    bool outline = false;
+    bool blinkingOutline = false;
+    QString label; // empty: none
+    QColor labelColor;
+    bool clearPassAround = false; // the car took the pit colour
+};
+
+// The race leader by "Leader On Track" (its live position) or by the results.
+bool IsLeader(const TCompetitorInfo &car, const QString &sessionType, bool leaderOnTrack);
+// A car a lap or more down in a race.
+bool IsSlowCar(const TCompetitorInfo &car, const QString &sessionType);
+// The car is in the pit lane for the map: its last line is a pit line, or it was never seen on track.
+bool InPitLane(const TCompetitorInfo &car);
+
+MarkerSpec DecideMarker(const TCompetitorInfo &car, const TCarEstimate &estimate, const MarkerInput &input);

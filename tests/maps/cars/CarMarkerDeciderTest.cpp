@@ -1,0 +1,152 @@
+#include "maps/cars/CarMarkerDecider.h"
+
+#include "maps/cars/MarkerPainter.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A race on a 100-point outline with a 20-point pit lane; car 7 runs at 40 m in the middle of the field.
+class CarMarkerDeciderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        screen.clear();
+        pit.clear();
+        for (int d = 0; d < 100; ++d)
+            screen.append(QPoint(d, 10));
+        for (int d = 0; d < 20; ++d)
+            pit.append(QPoint(d, 50));
+        checks = {QStringLiteral("mnuHighlightSlowCars"), QStringLiteral("mnuHighlightTeamCar")};
+        input.screenPoints = &screen;
+        input.pitScreenPoints = &pit;
+        input.sessionType = QStringLiteral("R");
+        input.trackStatus = QStringLiteral("G");
+        input.teamCarNumber = QStringLiteral("44");
+        input.PitOutTimeline = QStringLiteral("POUT");
+        input.colours.DefaultCarColor = clWhite;
+        input.colours.CarAlpha = 255;
+        input.checked = [this](const QString &name) { return checks.contains(name); };
+        car = TCompetitorInfo();
+        car.CarNumber = QStringLiteral("7");
+        car.Status = QStringLiteral("Active");
+        car.Rank = 5;
+        car.CarColor = clWhite;
+        car.Telemetry.LastLine = QStringLiteral("T1");
+        car.Telemetry.LastCrossingTime = 1000;
+        estimate.EstimatedLapDistance = estimate.DisplayLapDistance = 40;
+    }
+
+    MarkerSpec decide() const { return DecideMarker(car, estimate, input); }
+
+    QList<QPoint> screen;
+    QList<QPoint> pit;
+    QSet<QString> checks;
+    MarkerInput input;
+    TCompetitorInfo car;
+    TCarEstimate estimate;
+};
+
+TEST_F(CarMarkerDeciderTest, Visibility)
+{
+    EXPECT_TRUE(decide().drawn);
+    car.Status = QStringLiteral("Retired");
+    EXPECT_FALSE(decide().drawn);
+    car.CarNumber = QStringLiteral("M1");
+    EXPECT_TRUE(decide().drawn);
+
+    SetUp();
+    checks.insert(QStringLiteral("mnuHideInactive"));
+    car.Telemetry.LastCrossingTime = 0;
+    input.leaderLap = 2;
+    EXPECT_FALSE(decide().drawn);
+    input.leaderLap = 1;
+    EXPECT_TRUE(decide().drawn);
+}
+
+TEST_F(CarMarkerDeciderTest, ShapeAndColourByCar)
+{
+    const QColor white = ToArgb(clWhite);
+    const struct
+    {
+        const char *name;
+        std::function<void()> arrange;
+        MarkerShape shape;
+        int size;
+        QColor fill;
+    } cases[] = {
+        {"ordinary car", [] {}, MarkerShape::Circle, 10, white},
+        {"leader", [this] { car.Rank = 1; }, MarkerShape::Diamond, 11, ToArgb(clLime)},
+        {"lapped car", [this] { car.LapsBLeader = 1; }, MarkerShape::Square, 10, ToArgb(clYellow)},
+        {"lapped car, not highlighted",
+         [this] {
+             car.LapsBLeader = 1;
+             checks.clear();
+         },
+         MarkerShape::Circle, 10, white},
+        {"team car", [this] { car.CarNumber = QStringLiteral("44"); }, MarkerShape::Circle, 10,
+         ToArgb(clFuchsia)},
+        {"pit lane", [this] { car.Telemetry.LastLine = QStringLiteral("PIN"); }, MarkerShape::Circle, 10,
+         ToArgb(clSilver)},
+        {"special vehicle", [this] { car.CarNumber = QStringLiteral("S1"); }, MarkerShape::Circle, 10,
+         ToArgb(clRed)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.arrange();
+        const MarkerSpec spec = decide();
+        ASSERT_TRUE(spec.drawn);
+        EXPECT_EQ(spec.shape, c.shape);
+        EXPECT_EQ(spec.size, c.size);
+        EXPECT_EQ(spec.fill, c.fill);
+    }
+}
+
+TEST_F(CarMarkerDeciderTest, PlaceOnTheOutlineOrInThePitLane)
+{
+    EXPECT_EQ(decide().point, QPoint(40, 10));
+    estimate.EstimatedLapDistance = -3;
+    EXPECT_EQ(decide().point, QPoint(0, 10));
+
+    // The pit lane's point at the drawn distance, capped at its end; a pit colour clears pass-around.
+    car.Status = QStringLiteral("IN PIT");
+    estimate.DisplayLapDistance = 12.7;
+    MarkerSpec spec = decide();
+    EXPECT_EQ(spec.point, QPoint(12, 50));
+    EXPECT_TRUE(spec.clearPassAround);
+    estimate.DisplayLapDistance = 400;
+    EXPECT_EQ(decide().point, QPoint(19, 50));
+
+    // No pit lane on the map: the car has no point and is not drawn.
+    pit.clear();
+    EXPECT_FALSE(decide().drawn);
+}
+
+TEST_F(CarMarkerDeciderTest, PaceCar)
+{
+    car.CarNumber = QStringLiteral("PC");
+    MarkerSpec spec = decide();
+    EXPECT_FALSE(spec.drawn);
+    EXPECT_TRUE(spec.counts);
+    input.trackStatus = QStringLiteral("Y");
+    spec = decide();
+    EXPECT_TRUE(spec.drawn);
+    EXPECT_EQ(spec.size, 5);
+    EXPECT_EQ(spec.fill, ToArgb(clRed));
+    EXPECT_TRUE(spec.label.isEmpty());
+}
+
+TEST(CarMarkerRules, LeaderOnTrack)
+{
+    TCompetitorInfo car;
+    car.Rank = 2;
+    car.LiveRank = 1;
+    EXPECT_TRUE(IsLeader(car, QStringLiteral("R"), true));
+    EXPECT_FALSE(IsLeader(car, QStringLiteral("R"), false));
+    EXPECT_FALSE(IsLeader(car, QStringLiteral("P"), true));
+}
+
+} // namespace
