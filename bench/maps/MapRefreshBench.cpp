@@ -46,7 +46,8 @@ void BM_MapRefresh(benchmark::State &state)
     input.carFont = &carFont;
     input.checked = [](const QString &name) {
         return name == u"mnuSpacing" || name == u"mnuHighlightSlowCars" || name == u"mnuHighlightTeamCar" ||
-               name == u"mnuDisplayPostPitCar" || name == u"mnuLeaderOnTrack";
+               name == u"mnuDisplayPostPitCar" || name == u"mnuLeaderOnTrack" ||
+               name == u"mnuDisplayWhenTrackCOLD";
     };
     // The team car is the race leader's, with its post-pit window.
     if (ResultsOrder.size() > 1 && DisplayCompetitors.isValidIndex(ResultsOrder[1].Index))
