@@ -96,8 +96,12 @@ void TfrmCarTracker::refreshmap()
     input.SmoothFactor = Settings.SmoothFactor;
     input.PostPitSize = Settings.PostPitSize;
     input.PostPitCarColor = Settings.PostPitCarColor;
-    if (const auto *postPit =
-            qobject_cast<TfrmPostPitCar *>(m_main.programWindow(QStringLiteral("frmPostPitCar")))) {
+    // A floating map can outlive the main window and its post-pit dialog.
+    const TfrmPostPitCar *postPit =
+        m_mainAlive
+            ? qobject_cast<TfrmPostPitCar *>(m_mainAlive->programWindow(QStringLiteral("frmPostPitCar")))
+            : nullptr;
+    if (postPit) {
         input.PostPit2Car = postPit->secondCar();
         input.PostPit2Start = postPit->secondStart();
         input.PostPit2Range = postPit->secondRange();
