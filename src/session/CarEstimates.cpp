@@ -36,3 +36,11 @@ CarEstimates &DisplayCarEstimates()
     static CarEstimates estimates;
     return estimates;
 }
+
+void UnstickCars(ArrayOfCompetitors &cars, TTrackData &track)
+{
+    for (TCompetitorInfo &car : cars)
+        car.LastLineTime = 0;
+    for (TTimeLine &line : track.TimeLines)
+        line.LastElapsedTime = 0;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/CompetitorInfo.h"
+#include "session/TrackRecords.h"
 
 #include <QList>
 #include <QString>
@@ -52,3 +53,7 @@ private:
 
 // The estimates of the display list that every map window shares.
 CarEstimates &DisplayCarEstimates();
+
+// "Unstick Cars": forgets the latest crossing time of every car and every timeline, so the gap reference
+// of each line and the slow-in-section test start afresh.
+void UnstickCars(ArrayOfCompetitors &cars, TTrackData &track);

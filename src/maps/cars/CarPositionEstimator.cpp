@@ -345,11 +345,3 @@ void CarPositionEstimator::AssignCarPositions(const TArrayOfScoreboard &order, q
         }
     }
 }
-
-void UnstickCars(ArrayOfCompetitors &cars, TTrackData &track)
-{
-    for (TCompetitorInfo &car : cars)
-        car.LastLineTime = 0;
-    for (TTimeLine &line : track.TimeLines)
-        line.LastElapsedTime = 0;
-}

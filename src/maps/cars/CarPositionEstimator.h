@@ -84,7 +84,3 @@ private:
 // The car's most recent time through `section`, ticks: this lap's when it has passed the section already,
 // else the lap before's; 0 for none.
 int64_t LastSectionTime(const TCompetitorInfo &car, int section);
-
-// "Unstick Cars": forgets the latest crossing time of every car and every timeline, so the gap reference
-// of each line and the slow-in-section test start afresh.
-void UnstickCars(ArrayOfCompetitors &cars, TTrackData &track);
