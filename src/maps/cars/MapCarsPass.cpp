@@ -28,37 +28,7 @@ bool DrawCar(QPainter &painter, const TCompetitorInfo &car, TCarEstimate &estima
         estimate.PassAroundEligible = false;
     if (!spec.drawn)
         return spec.counts;
-    MarkerPaint paint;
-    paint.fill = spec.fill;
-    paint.edge = spec.edge;
-    paint.flash = spec.flash;
-    paint.outline = spec.outline;
-    paint.blinkingOutline = spec.blinkingOutline;
-    paint.edgeWidth = input.EdgeWidth;
-    paint.ms = ms;
-    const QPoint at = spec.point;
-    switch (spec.shape) {
-    case MarkerShape::Circle:
-        drawCircle(painter, at.x(), at.y(), spec.size, spec.size, paint);
-        break;
-    case MarkerShape::Diamond:
-        drawDiamond(painter, at.x(), at.y(), spec.size, spec.size, paint);
-        break;
-    case MarkerShape::Square:
-        drawSquare(painter, at.x(), at.y(), spec.size, spec.size, paint);
-        break;
-    }
-    if (spec.label.isEmpty())
-        return spec.counts;
-    const QSize area =
-        painter.device() ? QSize(painter.device()->width(), painter.device()->height()) : QSize();
-    if (at.x() <= 0 || at.y() <= 0 || at.x() >= area.width() || at.y() >= area.height())
-        return false;
-    const QFontMetrics metrics(painter.font());
-    painter.setPen(spec.labelColor);
-    const int width = metrics.horizontalAdvance(spec.label);
-    painter.drawText(at.x() - width / 2, at.y() - metrics.height() / 2 + metrics.ascent(), spec.label);
-    return true;
+    return DrawMarker(painter, spec, input.EdgeWidth, ms);
 }
 
 // One list's cars: their positions first, then their markers, from the back of the order to its front.

@@ -1,5 +1,6 @@
 #include "maps/cars/MarkerPainter.h"
 
+#include "maps/cars/CarMarkerDecider.h"
 #include "maps/cars/MarkerShapes.h"
 #include "ui/grid/CellStyle.h"
 
@@ -111,4 +112,39 @@ void DrawTrackStretch(QPainter &painter, const QList<QPoint> &screenPoints, doub
             line.append(QPointF(screenPoints[index]));
         painter.drawPolyline(line);
     }
+}
+
+bool DrawMarker(QPainter &painter, const MarkerSpec &spec, int edgeWidth, int ms)
+{
+    MarkerPaint paint;
+    paint.fill = spec.fill;
+    paint.edge = spec.edge;
+    paint.flash = spec.flash;
+    paint.outline = spec.outline;
+    paint.blinkingOutline = spec.blinkingOutline;
+    paint.edgeWidth = edgeWidth;
+    paint.ms = ms;
+    const QPoint at = spec.point;
+    switch (spec.shape) {
+    case MarkerShape::Circle:
+        drawCircle(painter, at.x(), at.y(), spec.size, spec.size, paint);
+        break;
+    case MarkerShape::Diamond:
+        drawDiamond(painter, at.x(), at.y(), spec.size, spec.size, paint);
+        break;
+    case MarkerShape::Square:
+        drawSquare(painter, at.x(), at.y(), spec.size, spec.size, paint);
+        break;
+    }
+    if (spec.label.isEmpty())
+        return spec.counts;
+    const QSize area =
+        painter.device() ? QSize(painter.device()->width(), painter.device()->height()) : QSize();
+    if (at.x() <= 0 || at.y() <= 0 || at.x() >= area.width() || at.y() >= area.height())
+        return false;
+    const QFontMetrics metrics(painter.font());
+    painter.setPen(spec.labelColor);
+    const int width = metrics.horizontalAdvance(spec.label);
+    painter.drawText(at.x() - width / 2, at.y() - metrics.height() / 2 + metrics.ascent(), spec.label);
+    return true;
 }

@@ -7,6 +7,7 @@
 #include <QPoint>
 
 class QPainter;
+struct MarkerSpec;
 
 // Paints the car markers and highlighted stretches of the track onto a map window's buffer, antialiased,
 // with the shapes of MarkerShapes. `ms` is the millisecond of the time of day the refresh draws at.
@@ -28,6 +29,10 @@ struct MarkerPaint
 void drawCircle(QPainter &painter, int x, int y, int sizeA, int sizeB, const MarkerPaint &paint);
 void drawDiamond(QPainter &painter, int x, int y, int sizeX, int sizeY, const MarkerPaint &paint);
 void drawSquare(QPainter &painter, int x, int y, int sizeX, int sizeY, const MarkerPaint &paint);
+
+// A decided marker with its label centred on it. Whether the car counts as drawn: its label lies on the
+// picture (a marker outside it is clipped and gets no label), or it is the pace car.
+bool DrawMarker(QPainter &painter, const MarkerSpec &spec, int edgeWidth, int ms);
 
 // The colour a stretch is drawn in: its own, or the post-pit car colour for a negative one.
 TColor StretchColor(TColor color, TColor postPitCarColor);
