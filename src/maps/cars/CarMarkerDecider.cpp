@@ -49,13 +49,19 @@ MarkerSpec DecideMarker(const TCompetitorInfo &car, const TCarEstimate &estimate
     const MarkerColours &colours = input.colours;
     const bool inPitStatus = car.Status.trimmed().toUpper() == u"IN PIT";
 
-    if (!StartsWithAny(number, u"MP")) {
+    const bool gpsCars = checked(QStringLiteral("mnuGPS"));
+    const double latitude = car.Telemetry.GPSLatitude;
+    const double longitude = car.Telemetry.GPSLongitude;
+    const bool hasPosition = latitude != 0 || longitude != 0;
+    if (input.gpsPass && !hasPosition)
+        return spec;
+    if (!StartsWithAny(number, u"MP") && !(gpsCars && number.startsWith(u'S'))) {
         const bool hidden =
             (!checked(QStringLiteral("mnuDisplayWhenTrackCOLD")) && input.trackStatus.startsWith(u'C')) ||
-            (!inPitStatus && car.Status != u"Active") || !input.trackKnown ||
-            (inPitStatus && checked(QStringLiteral("mnuHidePitCars"))) ||
-            (checked(QStringLiteral("mnuHideInactive")) && car.Telemetry.LastCrossingTime < 1 &&
-             input.leaderLap > 1);
+            (!inPitStatus && car.Status != u"Active") || (!input.gpsPass && !input.trackKnown) ||
+            (!input.gpsPass && inPitStatus && checked(QStringLiteral("mnuHidePitCars"))) ||
+            (!input.gpsPass && checked(QStringLiteral("mnuHideInactive")) &&
+             car.Telemetry.LastCrossingTime < 1 && input.leaderLap > 1);
         if (hidden)
             return spec;
     }
@@ -63,8 +69,27 @@ MarkerSpec DecideMarker(const TCompetitorInfo &car, const TCarEstimate &estimate
         return spec;
 
     spec.size = int(std::nearbyint(0.75 * input.textHeight));
-    // A car in the pit lane of a map without one has no point: it is not drawn.
+    // Placed by GPS when asked and the car has a position; without a usable calibration the car keeps its
+    // place on the outline or in the pit lane.
+    const bool slowEnough = input.GPSSpeedThreshold >= car.Telemetry.Speed;
+    bool byGps = false;
     if (InPitLane(car)) {
+        const int line = car.Telemetry.LastTimeLineIndex;
+        const bool candidate = input.gpsPass || car.Telemetry.SampleFlag || car.Class.isEmpty() ||
+                               number.contains(u'S') || StartsWithAny(number, u"MFWPX");
+        byGps = gpsCars && candidate &&
+                (input.gpsPass || slowEnough || StartsWithAny(number, u"SMPX") ||
+                 (checked(QStringLiteral("mnuGPSInPit")) && input.pitLines.value(line, false)));
+    } else {
+        byGps = gpsCars &&
+                (input.gpsPass || slowEnough || number.contains(u'S') || StartsWithAny(number, u"MPX"));
+    }
+    if (byGps && hasPosition && input.gps && input.gps->valid()) {
+        spec.point = input.gps->toScreen(latitude, longitude);
+        spec.gpsPlaced = true;
+        spec.size = input.GPSSize;
+    } else if (InPitLane(car)) {
+        // A car in the pit lane of a map without one has no point: it is not drawn.
         if (!input.pitScreenPoints || input.pitScreenPoints->isEmpty())
             return spec;
         spec.point = PointAt(*input.pitScreenPoints, estimate.DisplayLapDistance);
@@ -112,7 +137,7 @@ MarkerSpec DecideMarker(const TCompetitorInfo &car, const TCarEstimate &estimate
         if (input.trackStatus.startsWith(u'G'))
             return spec;
         spec.drawn = true;
-        spec.size /= 2;
+        spec.size = int(std::nearbyint(0.75 * input.textHeight)) / 2;
         spec.fill = ToArgb(clRed, alpha);
         spec.edge = ToArgb(clYellow, alpha);
         return spec;
@@ -143,12 +168,12 @@ MarkerSpec DecideMarker(const TCompetitorInfo &car, const TCarEstimate &estimate
         spec.flash = false;
     } else if (leader) {
         spec.shape = MarkerShape::Diamond;
-        spec.size += 1;
+        spec.size += spec.gpsPlaced ? 0 : 1;
         spec.outline = finished;
         spec.blinkingOutline = highlightLeaders;
     } else if (car.Rank == 1 && !race && checked(QStringLiteral("mnuHighlightLeaderinPQ"))) {
         spec.shape = MarkerShape::Diamond;
-        spec.size += 1;
+        spec.size += spec.gpsPlaced ? 0 : 1;
         spec.flash = false;
         spec.outline = finished;
     } else {
@@ -159,7 +184,7 @@ MarkerSpec DecideMarker(const TCompetitorInfo &car, const TCarEstimate &estimate
     spec.drawn = true;
     spec.fill = ToArgb(fill, alpha);
     spec.edge = ToArgb(edge, alpha);
-    spec.label = number;
+    spec.label = spec.gpsPlaced ? number + u'*' : number;
     spec.labelColor = ToArgb(ReadableTextColor(fill, car.PenColor));
     return spec;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Colors.h"
+#include "maps/cars/GpsPlacement.h"
 #include "session/CarEstimates.h"
 
 #include <QColor>
@@ -37,6 +38,12 @@ struct MarkerInput
     bool trackKnown = true; // the track has timelines and sections
     int leaderLap = 0;
     int textHeight = 13; // of the car number in the car font
+    // Draw GPS Cars: the calibration, the GPS marker size and the speed up to which a car is placed by GPS.
+    const GpsCalibration *gps = nullptr;
+    int GPSSize = 8;
+    double GPSSpeedThreshold = 0;
+    bool gpsPass = false; // the pass over the cars with GPS positions
+    QList<bool> pitLines; // per timeline: a pit-lane line
     MarkerColours colours;
     // The option menu's check items by name.
     std::function<bool(const QString &)> checked = [](const QString &) { return false; };
@@ -59,6 +66,7 @@ struct MarkerSpec
     QString label; // empty: none
     QColor labelColor;
     bool clearPassAround = false; // the car took the pit colour
+    bool gpsPlaced = false;
 };
 
 // The race leader by "Leader On Track" (its live position) or by the results.

@@ -31,6 +31,52 @@ bool DrawCar(QPainter &painter, const TCompetitorInfo &car, TCarEstimate &estima
     return DrawMarker(painter, spec, input.EdgeWidth, ms);
 }
 
+MarkerInput MarkerInputOf(const MapCarsInput &input)
+{
+    MarkerInput marker;
+    marker.screenPoints = &input.TrackScreenPoints;
+    marker.pitScreenPoints = &input.PitScreenPoints;
+    marker.sessionType = DisplaySessionInfo.RunType;
+    marker.trackStatus = DisplaySessionInfo.TrackStatus;
+    marker.teamCarNumber = TeamCar.CarNumber;
+    marker.followedCars = FollowedCars;
+    marker.PitOutTimeline = PitOutTimeline;
+    marker.trackKnown = !Track.TimeLines.isEmpty() && !Track.SectionList.isEmpty();
+    marker.leaderLap = DisplaySessionInfo.LeaderLap;
+    marker.colours = input.colours;
+    marker.checked = input.checked;
+    marker.gps = &input.gps;
+    marker.GPSSize = input.GPSSize;
+    marker.GPSSpeedThreshold = input.GPSSpeedThreshold;
+    for (const TTimeLine &line : Track.TimeLines)
+        marker.pitLines.append(bool(line.Pit));
+    marker.textHeight = QFontMetrics(input.CarFont).height();
+    return marker;
+}
+
+// The cars that send GPS positions, placed by them.
+int DrawGPSCars(QPainter &painter, const MapCarsInput &input, int ms)
+{
+    MarkerInput marker = MarkerInputOf(input);
+    marker.gpsPass = true;
+    painter.setFont(input.CarFont);
+    const QString &flag = LiveSessionInfo.TrackStatus;
+    const bool allCars = input.checked(QStringLiteral("mnuGPSAllCars")) || flag == u"C" || flag == u"COLD";
+    int drawn = 0;
+    for (qsizetype i = 0; i < LiveCompetitors.size(); ++i) {
+        TCompetitorInfo &car = LiveCompetitors[i];
+        if (!allCars && car.TransponderID >= 0 && car.Telemetry.Speed > input.GPSSpeedThreshold)
+            continue;
+        if (car.Telemetry.GPSLatitude == 0 && car.Telemetry.GPSLongitude == 0)
+            continue;
+        // The shared estimates follow the display list, which is the live one unless a replay is viewed.
+        TCarEstimate replayed;
+        TCarEstimate &estimate = ReplayState.Active ? replayed : DisplayCarEstimates().of(i, car);
+        drawn += DrawCar(painter, car, estimate, marker, input, ms) ? 1 : 0;
+    }
+    return drawn;
+}
+
 // One list's cars: their positions first, then their markers, from the back of the order to its front.
 int DrawList(QPainter &painter, const TArrayOfScoreboard &assign, const TArrayOfScoreboard &draw,
              const CarPositionEstimator &estimator, const MapCarsInput &input, int ms,
@@ -52,21 +98,8 @@ int DrawList(QPainter &painter, const TArrayOfScoreboard &assign, const TArrayOf
     if (!sequence.caption.isEmpty())
         outcome.caption = sequence.caption;
 
-    MarkerInput marker;
-    marker.screenPoints = &input.TrackScreenPoints;
-    marker.pitScreenPoints = &input.PitScreenPoints;
-    marker.sessionType = DisplaySessionInfo.RunType;
-    marker.trackStatus = DisplaySessionInfo.TrackStatus;
-    marker.teamCarNumber = TeamCar.CarNumber;
-    marker.followedCars = FollowedCars;
-    marker.PitOutTimeline = PitOutTimeline;
-    marker.trackKnown = !Track.TimeLines.isEmpty() && !Track.SectionList.isEmpty();
-    marker.leaderLap = DisplaySessionInfo.LeaderLap;
-    marker.colours = input.colours;
-    marker.checked = input.checked;
+    MarkerInput marker = MarkerInputOf(input);
     painter.setFont(input.CarFont);
-    const QFontMetrics metrics(input.CarFont);
-    marker.textHeight = metrics.height();
     int drawn = 0;
     for (int index : sequence.cars)
         drawn += DrawCar(painter, cars[index], estimates.of(index, cars[index]), marker, input, ms) ? 1 : 0;
@@ -171,9 +204,11 @@ MapCarsOutcome DrawMapCars(QImage &buffer, const MapCarsInput &input, const Cloc
             UpdateTrackStatusLists(true);
         outcome.drawn += DrawList(painter, PitLaneOrder, PitLaneOrder, estimator, input, ms, outcome);
     }
-    if (input.checked(QStringLiteral("mnuGPS")) && SFLongitude == 0) {
+    if (input.checked(QStringLiteral("mnuGPS"))) {
         const double now = ToDateTimeValue(clock.now());
-        if (GpsNoticeDue(input.GPSDebugLogTime, now)) {
+        if (SFLongitude != 0)
+            outcome.drawn += DrawGPSCars(painter, input, ms);
+        else if (GpsNoticeDue(input.GPSDebugLogTime, now)) {
             outcome.gpsNotice = GpsNoticeText(now);
             outcome.GPSDebugLogTime = now;
         }

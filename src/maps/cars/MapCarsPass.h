@@ -26,6 +26,8 @@ struct MapCarsInput
     double CautionSpeed = 50;
     double MinSpacing = 0;
     double GPSSpeedThreshold = 0;
+    int GPSSize = 8;
+    GpsCalibration gps;
     double PlaybackSpeed = 1.0;
     int EdgeWidth = 1;
     MarkerColours colours;

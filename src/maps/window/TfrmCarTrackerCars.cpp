@@ -15,6 +15,8 @@
 #include "session/DisplayView.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "setup/trackdef/GpsCalibration.h"
+#include "setup/trackdef/MapPoints.h"
 #include "ui/grid/TextMetrics.h"
 
 #include <QAction>
@@ -80,6 +82,17 @@ void TfrmCarTracker::refreshmap()
     input.CautionSpeed = Settings.CautionSpeed;
     input.MinSpacing = Settings.MinSpacing;
     input.GPSSpeedThreshold = Settings.GPSSpeedThreshold;
+    input.GPSSize = Settings.GPSSize;
+    GpsCalibration &gps = input.gps;
+    gps.SFLatitude = SFLatitude;
+    gps.SFLongitude = SFLongitude;
+    gps.LatitudeScale = LatitudeScale;
+    gps.LongitudeScale = LongitudeScale;
+    gps.RotationAdjustment = RotationAdjustment;
+    gps.TrackMapStartIndex = TrackMapStartIndex;
+    gps.MapScale = transform.MapScale;
+    gps.Angle = Settings.Angle;
+    gps.screenPoints = TrackScreenPoints;
     input.PlaybackSpeed = TimeFactor;
     input.EdgeWidth = Settings.EdgeWidth;
     input.CarFont = CarFont;

@@ -139,6 +139,43 @@ TEST_F(CarMarkerDeciderTest, PaceCar)
     EXPECT_TRUE(spec.label.isEmpty());
 }
 
+TEST_F(CarMarkerDeciderTest, PlacedByGps)
+{
+    GpsCalibration gps;
+    gps.SFLatitude = 40;
+    gps.SFLongitude = -86;
+    gps.LatitudeScale = 111320;
+    gps.LongitudeScale = 85000;
+    gps.MapScale = 0.5;
+    gps.screenPoints = screen;
+    gps.TrackMapStartIndex = 10; // (10, 10)
+    input.gps = &gps;
+    input.GPSSize = 6;
+    checks.insert(QStringLiteral("mnuGPS"));
+    // 101 m east and 50 m north of the line at half a pixel per metre (whole pixels cut towards zero).
+    car.Telemetry.GPSLatitude = 40 + 50 / 111320.0;
+    car.Telemetry.GPSLongitude = -86 + 101 / 85000.0;
+    MarkerSpec spec = decide();
+    EXPECT_TRUE(spec.gpsPlaced);
+    EXPECT_EQ(spec.point, QPoint(60, -15));
+    EXPECT_EQ(spec.size, 6);
+    EXPECT_EQ(spec.label, u"7*");
+
+    // Faster than the threshold: on the outline; an unusable calibration: on the outline too.
+    car.Telemetry.Speed = 80;
+    EXPECT_FALSE(decide().gpsPlaced);
+    car.Telemetry.Speed = 0;
+    gps.LatitudeScale = 1000;
+    spec = decide();
+    EXPECT_FALSE(spec.gpsPlaced);
+    EXPECT_EQ(spec.point, QPoint(40, 10));
+
+    // The GPS pass skips a car with no position.
+    input.gpsPass = true;
+    car.Telemetry.GPSLatitude = car.Telemetry.GPSLongitude = 0;
+    EXPECT_FALSE(decide().drawn);
+}
+
 TEST(CarMarkerRules, LeaderOnTrack)
 {
     TCompetitorInfo car;
