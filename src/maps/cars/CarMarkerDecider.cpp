@@ -41,6 +41,22 @@ bool InPitLane(const TCompetitorInfo &car)
     return car.Telemetry.LastLine.startsWith(u'P') || car.Status.trimmed().toUpper() == u"IN PIT";
 }
 
+bool SlowInSection(const SlowSectionInput &input)
+{
+    const int64_t second = 1000LL * input.ticksPerMs;
+    const auto counts = [&](int64_t time) { return time > 0 && time < 3600 * second && input.crossed; };
+    const QString &flag = input.trackStatus;
+    const bool running = !flag.startsWith(u'C') && !flag.startsWith(u'U');
+    const double t = double(input.sinceCrossing);
+    if (flag.startsWith(u'G') && counts(input.referenceTime))
+        return t > input.referenceTime * input.threshold + second;
+    if (running && counts(input.idealTime))
+        return t > input.idealTime * input.threshold + second;
+    if (running && counts(input.referenceTime))
+        return t > 2 * input.referenceTime * input.threshold + second;
+    return input.telemetryFresh && input.telemetrySpeed < 5;
+}
+
 MarkerSpec DecideMarker(const TCompetitorInfo &car, const TCarEstimate &estimate, const MarkerInput &input)
 {
     MarkerSpec spec;
@@ -141,6 +157,40 @@ MarkerSpec DecideMarker(const TCompetitorInfo &car, const TCarEstimate &estimate
         spec.fill = ToArgb(clRed, alpha);
         spec.edge = ToArgb(clYellow, alpha);
         return spec;
+    }
+
+    const int section = car.Telemetry.CurrentSection;
+    if (checked(QStringLiteral("mnuHighlightSlowCarsinSection")) && car.Status == u"Active" && section >= 0 &&
+        input.startTime > 0) {
+        const auto timeOf = [section](const TLapTimes *lap) {
+            return lap && lap->Sections.isValidIndex(section) ? lap->Sections[section].SectionTime : 0;
+        };
+        const double freshSeconds = std::max(180.0, 3 * car.LapTime / (1000.0 * input.ticksPerMs));
+        const auto fresh = [&](double at) { return (input.now - at) * 86400 < freshSeconds; };
+        SlowSectionInput slowIn;
+        slowIn.trackStatus = input.trackStatus;
+        // A crossing's time of day is its elapsed time from the start of the session.
+        slowIn.sinceCrossing =
+            input.timeOfDayTicks - (car.Telemetry.LastCrossingTime + input.startTime + input.startTimeOffset);
+        slowIn.referenceTime = timeOf(input.referenceLap);
+        slowIn.idealTime = timeOf(input.idealLap);
+        slowIn.crossed = car.LastLineTime > 0;
+        slowIn.threshold = input.slowThreshold;
+        slowIn.telemetryFresh = fresh(car.Telemetry.ArrivalTime);
+        slowIn.telemetrySpeed = car.Telemetry.Speed;
+        slowIn.ticksPerMs = input.ticksPerMs;
+        if (SlowInSection(slowIn)) {
+            const bool firstHalf = input.ms < 500;
+            const bool engineOff =
+                car.Telemetry.SampleFlag && fresh(car.Telemetry.ReceivedAt) && car.Telemetry.RPM == 0;
+            if (engineOff) {
+                fill = firstHalf ? colours.SlowColor : clRed;
+                edge = firstHalf ? clRed : colours.SlowColor;
+            } else {
+                fill = firstHalf ? colours.SlowColor : clWhite;
+                edge = firstHalf ? edge : colours.SlowColor;
+            }
+        }
     }
 
     const bool flashTeam = checked(QStringLiteral("mnuFlashTeamCar"));

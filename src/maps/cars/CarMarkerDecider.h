@@ -44,10 +44,36 @@ struct MarkerInput
     double GPSSpeedThreshold = 0;
     bool gpsPass = false; // the pass over the cars with GPS positions
     QList<bool> pitLines; // per timeline: a pit-lane line
+    // The slow-in-section test: the laps it compares with, the time of day and the threshold.
+    const TLapTimes *referenceLap = nullptr;
+    const TLapTimes *idealLap = nullptr;
+    int64_t timeOfDayTicks = 0; // the feed's time of day, ticks since midnight
+    int64_t startTime = 0;      // ticks of day at elapsed time 0; 0 = not known
+    int64_t startTimeOffset = 0;
+    double slowThreshold = 1.5;
+    double now = 0; // the computer's date-time, for the age of telemetry
+    int ticksPerMs = 1;
+    int ms = 0; // the millisecond of the time of day the refresh draws at
     MarkerColours colours;
     // The option menu's check items by name.
     std::function<bool(const QString &)> checked = [](const QString &) { return false; };
 };
+
+// "Highlight Slow Cars in Section": what the test reads of one car, times in ticks.
+struct SlowSectionInput
+{
+    QString trackStatus;
+    int64_t sinceCrossing = 0; // since the car's last line crossing
+    int64_t referenceTime = 0; // the reference lap's time of the car's section; 0 = none
+    int64_t idealTime = 0;     // the ideal lap's
+    bool crossed = false;      // the car has a latest crossing time
+    double threshold = 1.5;    // "SlowTheshold"
+    bool telemetryFresh = false;
+    double telemetrySpeed = 0; // mph
+    int ticksPerMs = 1;
+};
+// Slow against the reference or ideal section time (by the flag), or stopped by its fresh telemetry.
+bool SlowInSection(const SlowSectionInput &input);
 
 enum class MarkerShape { Circle, Diamond, Square };
 

@@ -50,6 +50,17 @@ MarkerInput MarkerInputOf(const MapCarsInput &input)
     marker.GPSSpeedThreshold = input.GPSSpeedThreshold;
     for (const TTimeLine &line : Track.TimeLines)
         marker.pitLines.append(bool(line.Pit));
+    const TSessionInfo &session = DisplaySessionInfo;
+    marker.ticksPerMs = std::max(LiveSessionInfo.TicksPerMs, 1);
+    marker.referenceLap = &ReferenceLap;
+    marker.idealLap = &IdealLap;
+    const double dayFraction = session.TimeOfDay - std::floor(session.TimeOfDay);
+    marker.timeOfDayTicks = qint64(std::llround(dayFraction * 86400000.0 * marker.ticksPerMs));
+    marker.startTime = session.StartTime;
+    marker.startTimeOffset = session.ElapsedOffset;
+    marker.slowThreshold = input.SlowThreshold;
+    marker.now = input.now;
+    marker.ms = input.ms;
     marker.textHeight = QFontMetrics(input.CarFont).height();
     return marker;
 }
@@ -197,17 +208,20 @@ MapCarsOutcome DrawMapCars(QImage &buffer, const MapCarsInput &input, const Cloc
     painter.setRenderHint(QPainter::Antialiasing);
     // Blinking follows the wall clock's millisecond: nothing is kept between refreshes.
     const int ms = clock.now().time().msec();
+    MapCarsInput timed = input;
+    timed.ms = ms;
+    timed.now = ToDateTimeValue(clock.now());
 
     const bool hideAll = input.checked(QStringLiteral("mnuHideAllCars"));
     if (!hideAll && PitLaneOrder.size() > 1 && !estimateInput.options.HidePitCars) {
         if (estimateInput.options.PitEntryOrder)
             UpdateTrackStatusLists(true);
-        outcome.drawn += DrawList(painter, PitLaneOrder, PitLaneOrder, estimator, input, ms, outcome);
+        outcome.drawn += DrawList(painter, PitLaneOrder, PitLaneOrder, estimator, timed, ms, outcome);
     }
     if (input.checked(QStringLiteral("mnuGPS"))) {
         const double now = ToDateTimeValue(clock.now());
         if (SFLongitude != 0)
-            outcome.drawn += DrawGPSCars(painter, input, ms);
+            outcome.drawn += DrawGPSCars(painter, timed, ms);
         else if (GpsNoticeDue(input.GPSDebugLogTime, now)) {
             outcome.gpsNotice = GpsNoticeText(now);
             outcome.GPSDebugLogTime = now;
@@ -215,7 +229,7 @@ MapCarsOutcome DrawMapCars(QImage &buffer, const MapCarsInput &input, const Cloc
     }
     if (!hideAll) {
         const TrackLists lists = TrackListsFor(DisplaySessionInfo.RunType, TrackOrder, TrackAndPitOrder);
-        outcome.drawn += DrawList(painter, *lists.assign, *lists.draw, estimator, input, ms, outcome);
+        outcome.drawn += DrawList(painter, *lists.assign, *lists.draw, estimator, timed, ms, outcome);
         if (input.checked(QStringLiteral("mnuDisplayPostPitCar"))) {
             DrawPostPitWindow(painter, input, {}, -1, -1, -1);
             if (!input.PostPit2Car.trimmed().isEmpty()) {

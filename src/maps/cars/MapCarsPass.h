@@ -28,6 +28,10 @@ struct MapCarsInput
     double GPSSpeedThreshold = 0;
     int GPSSize = 8;
     GpsCalibration gps;
+    double SlowThreshold = 1.5;
+    // Set by the pass from its clock: the millisecond of the time of day and the date-time.
+    int ms = 0;
+    double now = 0;
     double PlaybackSpeed = 1.0;
     int EdgeWidth = 1;
     MarkerColours colours;

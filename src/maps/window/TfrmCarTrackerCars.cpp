@@ -83,6 +83,7 @@ void TfrmCarTracker::refreshmap()
     input.MinSpacing = Settings.MinSpacing;
     input.GPSSpeedThreshold = Settings.GPSSpeedThreshold;
     input.GPSSize = Settings.GPSSize;
+    input.SlowThreshold = Settings.SlowThreshold;
     GpsCalibration &gps = input.gps;
     gps.SFLatitude = SFLatitude;
     gps.SFLongitude = SFLongitude;

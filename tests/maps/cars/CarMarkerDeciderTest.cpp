@@ -176,6 +176,38 @@ TEST_F(CarMarkerDeciderTest, PlacedByGps)
     EXPECT_FALSE(decide().drawn);
 }
 
+TEST(CarMarkerRules, SlowInSection)
+{
+    // 30 s reference and 40 s ideal section times, threshold 1.5: slow beyond 46 s, 61 s or 91 s.
+    const struct
+    {
+        const char *flag;
+        int64_t since;
+        int64_t reference;
+        int64_t ideal;
+        bool fresh;
+        double speed;
+        bool slow;
+    } cases[] = {
+        {"G", 46500, 30000, 40000, false, 0, true},   {"G", 45500, 30000, 40000, false, 0, false},
+        {"Y", 60000, 30000, 40000, false, 0, false},  {"Y", 61500, 30000, 40000, false, 0, true},
+        {"Y", 90000, 30000, 0, false, 0, false},      {"Y", 91500, 30000, 0, false, 0, true},
+        {"C", 999000, 30000, 40000, false, 0, false}, {"C", 1000, 30000, 40000, true, 3, true},
+        {"G", 1000, 0, 0, true, 80, false},
+    };
+    for (const auto &c : cases) {
+        SlowSectionInput input;
+        input.trackStatus = QString::fromLatin1(c.flag);
+        input.sinceCrossing = c.since;
+        input.referenceTime = c.reference;
+        input.idealTime = c.ideal;
+        input.crossed = true;
+        input.telemetryFresh = c.fresh;
+        input.telemetrySpeed = c.speed;
+        EXPECT_EQ(SlowInSection(input), c.slow) << c.flag << " " << c.since;
+    }
+}
+
 TEST(CarMarkerRules, LeaderOnTrack)
 {
     TCompetitorInfo car;
