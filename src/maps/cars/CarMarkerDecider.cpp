@@ -1,5 +1,6 @@
 #include "maps/cars/CarMarkerDecider.h"
 
+#include "common/PointRotation.h"
 #include "maps/cars/MarkerPainter.h"
 
 #include <algorithm>
@@ -24,7 +25,42 @@ QPoint PointAt(const QList<QPoint> &points, double distance)
     return points[std::min<qsizetype>(qsizetype(std::trunc(distance)), points.size() - 1)];
 }
 
+// Side By Side: a car within the overlap of the car ahead is turned off the line; any other car starts
+// the count again.
+QPoint sideBySide(const TCompetitorInfo &car, const TCarEstimate &estimate, QPoint point,
+                  const MarkerInput &input)
+{
+    int &count = *input.sideBySideCount;
+    const int slot = car.TrackPosition;
+    const TArrayOfScoreboard *order = input.trackAndPitOrder;
+    std::optional<double> ahead;
+    if (input.checked(QStringLiteral("mnuSideBySide")) && !car.CarNumber.startsWith(QLatin1String("PC")) &&
+        slot >= 1 && order && order->size() > slot + 1 && input.aheadDistance)
+        ahead = input.aheadDistance((*order)[slot - 1].Index);
+    const double distance = estimate.EstimatedLapDistance;
+    if (!ahead || std::fabs(distance - *ahead) >= input.overlap) {
+        count = 0;
+        return point;
+    }
+    ++count;
+    return SideBySidePoint(*input.screenPoints, point, distance, distance, input.overlap, count);
+}
+
 } // namespace
+
+QPoint SideBySidePoint(const QList<QPoint> &outline, QPoint point, double distance, double estimate,
+                       double overlap, int count)
+{
+    constexpr double Turn = 1.047192;
+    const double angle = count % 3 == 1 ? Turn : count % 3 == 2 ? -Turn : 0;
+    const qsizetype last = outline.size() - 1;
+    if (estimate - overlap >= 0) {
+        const QPoint behind = outline[std::min<qsizetype>(qsizetype(std::trunc(distance - overlap)), last)];
+        return angle == 0 ? point : RotatePoint(behind, angle, point);
+    }
+    const QPoint ahead = outline[std::clamp<qsizetype>(qsizetype(std::trunc(distance + overlap)), 1, last)];
+    return angle == 0 ? ahead : RotatePoint(point, angle, ahead);
+}
 
 bool IsLeader(const TCompetitorInfo &car, const QString &sessionType, bool leaderOnTrack)
 {
@@ -115,6 +151,9 @@ MarkerSpec DecideMarker(const TCompetitorInfo &car, const TCarEstimate &estimate
         spec.point = PointAt(*input.screenPoints,
                              spaced ? estimate.DisplayLapDistance : estimate.EstimatedLapDistance);
     }
+
+    if (!spec.gpsPlaced && !InPitLane(car) && input.sideBySideCount)
+        spec.point = sideBySide(car, estimate, spec.point, input);
 
     const bool teamCar = !input.teamCarNumber.isEmpty() && number == input.teamCarNumber;
     const bool followed = Listed(number, input.followedCars);

@@ -3,6 +3,7 @@
 #include "common/Colors.h"
 #include "maps/cars/GpsPlacement.h"
 #include "session/CarEstimates.h"
+#include "session/OrderRecords.h"
 
 #include <QColor>
 #include <QList>
@@ -54,6 +55,12 @@ struct MarkerInput
     double now = 0; // the computer's date-time, for the age of telemetry
     int ticksPerMs = 1;
     int ms = 0; // the millisecond of the time of day the refresh draws at
+    // Side By Side: the overlap distance (metres), the car ahead's estimate by its competitor index (none
+    // when it has no place), and the pass's count of cars alongside, carried from car to car.
+    double overlap = 0;
+    const TArrayOfScoreboard *trackAndPitOrder = nullptr;
+    std::function<std::optional<double>(int)> aheadDistance;
+    int *sideBySideCount = nullptr;
     MarkerColours colours;
     // The option menu's check items by name.
     std::function<bool(const QString &)> checked = [](const QString &) { return false; };
@@ -94,6 +101,11 @@ struct MarkerSpec
     bool clearPassAround = false; // the car took the pit colour
     bool gpsPlaced = false;
 };
+
+// Where a car running alongside the car ahead is drawn: the count of cars alongside so far (1, 2, 0 modulo
+// 3) turns it to one side, the other, or leaves it on the line.
+QPoint SideBySidePoint(const QList<QPoint> &outline, QPoint point, double distance, double estimate,
+                       double overlap, int count);
 
 // The race leader by "Leader On Track" (its live position) or by the results.
 bool IsLeader(const TCompetitorInfo &car, const QString &sessionType, bool leaderOnTrack);

@@ -61,6 +61,15 @@ MarkerInput MarkerInputOf(const MapCarsInput &input)
     marker.slowThreshold = input.SlowThreshold;
     marker.now = input.now;
     marker.ms = input.ms;
+    const double labelWidth = input.carFont ? input.carFont->width(QStringLiteral("XX")) : 0;
+    marker.overlap = std::max(input.MapScale > 0 ? labelWidth / input.MapScale : 0.0, input.MinSpacing);
+    marker.trackAndPitOrder = &TrackAndPitOrder;
+    marker.aheadDistance = [](int index) -> std::optional<double> {
+        ArrayOfCompetitors &cars = *DisplayCompetitors;
+        if (!cars.isValidIndex(index))
+            return std::nullopt;
+        return DisplayCarEstimates().of(index, cars[index]).EstimatedLapDistance;
+    };
     marker.textHeight = QFontMetrics(input.CarFont).height();
     return marker;
 }
@@ -111,6 +120,8 @@ int DrawList(QPainter &painter, const TArrayOfScoreboard &assign, const TArrayOf
 
     MarkerInput marker = MarkerInputOf(input);
     painter.setFont(input.CarFont);
+    int sideBySideCount = 0;
+    marker.sideBySideCount = &sideBySideCount;
     int drawn = 0;
     for (int index : sequence.cars)
         drawn += DrawCar(painter, cars[index], estimates.of(index, cars[index]), marker, input, ms) ? 1 : 0;

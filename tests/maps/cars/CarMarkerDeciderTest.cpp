@@ -1,5 +1,6 @@
 #include "maps/cars/CarMarkerDecider.h"
 
+#include "common/PointRotation.h"
 #include "maps/cars/MarkerPainter.h"
 
 #include <QSet>
@@ -174,6 +175,47 @@ TEST_F(CarMarkerDeciderTest, PlacedByGps)
     input.gpsPass = true;
     car.Telemetry.GPSLatitude = car.Telemetry.GPSLongitude = 0;
     EXPECT_FALSE(decide().drawn);
+}
+
+TEST_F(CarMarkerDeciderTest, SideBySide)
+{
+    // Cars 1 to 5 in track order at 50, 49, 48, 47 and 20 m with an overlap of 5 m, drawn from the back.
+    checks.insert(QStringLiteral("mnuSideBySide"));
+    const double at[] = {50, 49, 48, 47, 20};
+    TArrayOfScoreboard order;
+    order.setLength(1);
+    order[0].Index = -1;
+    for (int i = 0; i < 5; ++i) {
+        TScoreboard slot;
+        slot.Index = i;
+        order.append(slot);
+    }
+    order.append(TScoreboard{}); // a pit-lane slot after the track
+    int count = 0;
+    input.trackAndPitOrder = &order;
+    input.overlap = 5;
+    input.sideBySideCount = &count;
+    input.aheadDistance = [&at](int index) -> std::optional<double> {
+        return index >= 0 && index < 5 ? std::optional(at[index]) : std::nullopt;
+    };
+    const double turn = 1.047192;
+    const struct
+    {
+        int slot;
+        int count;
+        std::optional<double> angle; // about the car's own point, from the point 5 m behind it
+    } cases[] = {{5, 0, std::nullopt}, {4, 1, turn}, {3, 2, -turn}, {2, 3, 0.0}, {1, 0, std::nullopt}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.slot);
+        car.TrackPosition = c.slot;
+        estimate.EstimatedLapDistance = at[c.slot - 1];
+        const QPoint own(int(at[c.slot - 1]), 10);
+        const MarkerSpec spec = decide();
+        EXPECT_EQ(count, c.count);
+        const QPoint expected =
+            c.angle && *c.angle != 0 ? RotatePoint(QPoint(int(at[c.slot - 1]) - 5, 10), *c.angle, own) : own;
+        EXPECT_EQ(spec.point, expected);
+    }
 }
 
 TEST(CarMarkerRules, SlowInSection)
