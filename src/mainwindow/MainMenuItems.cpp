@@ -15,6 +15,7 @@
 #include "mainwindow/TelemetryCommands.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/Dialogs.h"
+#include "session/CarEstimates.h"
 #include "session/ModelGlobals.h"
 
 #include <QAction>
@@ -188,7 +189,8 @@ const QList<MenuItemSpec> &MainMenuItems()
         {QStringLiteral("mnuRefreshAll"), QStringLiteral("Refresh All"), QStringLiteral("mnuFile"),
          QKeySequence(Qt::CTRL | Qt::Key_F5), [](TfrmMain &window, QAction &) { window.refreshGrids(true); },
          Check::None, {}, QStringLiteral("Reset Results Columns")},
-        {QStringLiteral("mnuUnstickCars"), QStringLiteral("Unstick Cars"), QStringLiteral("mnuFile")},
+        {QStringLiteral("mnuUnstickCars"), QStringLiteral("Unstick Cars"), QStringLiteral("mnuFile"), {},
+         [](TfrmMain &, QAction &) { UnstickCars(LiveCompetitors, Track); }},
         {QStringLiteral("mnuCopyDatabase"), QStringLiteral("Copy Database"), QStringLiteral("mnuFile"), {},
          sessionDataCommand<&SessionDataCommands::copyDatabase>},
         {QStringLiteral("mnuUploadLogfile"), QStringLiteral("Upload Logfile"), QStringLiteral("mnuFile"),

@@ -72,6 +72,8 @@ public:
     virtual void FixMap() {}
     // The track or the weather changed: the primary map draws its background anew at its next refresh.
     virtual void RedrawBackground() {}
+    // The replay's speed for the primary map's car estimate and refresh period.
+    virtual void setPlaybackSpeed(double) {}
 };
 
 class LiveSectionsHooks

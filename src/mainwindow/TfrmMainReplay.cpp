@@ -19,7 +19,11 @@ void TfrmMain::createReplay()
     connect(m_replayPlayer.get(), &ReplayPlayer::captionChanged, this, &TfrmMain::setCaption);
     auto followSpeed = [this] { PlaybackSpeed = m_replayPlayer->speed(); };
     connect(m_replayPlayer.get(), &ReplayPlayer::stateChanged, this, followSpeed);
-    connect(m_replayPlayer.get(), &ReplayPlayer::mapReplaySpeedChanged, this, followSpeed);
+    connect(m_replayPlayer.get(), &ReplayPlayer::mapReplaySpeedChanged, this,
+            [this, followSpeed](double speed) {
+                followSpeed();
+                m_neighbours.primaryMap->setPlaybackSpeed(speed);
+            });
     m_replayRemote = new TfrmReplayRemote(this);
     registerProgramWindow(QStringLiteral("frmReplayRemote"), m_replayRemote);
     m_replayRemote->refreshWindows = [this] {

@@ -106,6 +106,11 @@ public:
         if (TfrmCarTracker *primary = MapWindowsOf(m_main).primary)
             primary->RebuildBackground = true;
     }
+    void setPlaybackSpeed(double speed) override
+    {
+        if (TfrmCarTracker *primary = MapWindowsOf(m_main).primary)
+            primary->TimeFactor = speed;
+    }
     void stopDisplayTimer() override
     {
         if (TfrmCarTracker *primary = MapWindowsOf(m_main).primary)

@@ -17,6 +17,7 @@
 #include "platform/IniFile.h"
 #include "platform/TextLog.h"
 #include "session/CarColors.h"
+#include "session/CarEstimates.h"
 #include "session/CompetitorRegistry.h"
 #include "session/DisplayView.h"
 #include "session/ModelGlobals.h"
@@ -114,8 +115,8 @@ TfrmCarTracker::TfrmCarTracker(TfrmMain &main, const QString &key)
         setWindowTitle(QStringLiteral("Track Map %1").arg(n));
     });
     DisplayTimer.OnTimer = [this] {
-        if (isVisible() || m_imgTrack != m_imgWTrack)
-            runGuarded(this->key(), [this] { refreshTick(); });
+        if (role() != Role::Analysis && !Refreshing && (isVisible() || m_imgTrack != m_imgWTrack))
+            refreshTick();
     };
 }
 
@@ -151,6 +152,7 @@ void TfrmCarTracker::bindItems()
     bind("mnuPostPitSize", [this] { setPostPitSize(); });
     bind("mnuTireType", [this] { SetEdgeWidth(); });
     bind("mnuSetCustomCarColor", [this] { mnuSetCustomCarColorClick(); });
+    bindCarCommands();
     // The label options change what the layout shows.
     for (const char *name : {"mnuStandardSections", "mnuIntermediateSections", "mnuCustomSections",
                              "mnuSectionLabels", "mnuHideSpeedTraps", "mnuDisplayTypeDefault",
@@ -251,6 +253,7 @@ void TfrmCarTracker::setTargetImage(MapCanvas *image)
 
 void TfrmCarTracker::resizeFromImage()
 {
+    m_resizedAt.start();
     runGuarded(key(), [this] { FormResize(); });
 }
 
@@ -636,6 +639,14 @@ bool takePassRequests(TfrmCarTracker &map, MapDrawOwner &owner, bool screen)
 
 void TfrmCarTracker::DrawMap(QImage *target, int offsetX, int offsetY, int width, int height)
 {
+    const MapPassOutcome outcome = drawPass(target, offsetX, offsetY, width, height);
+    using Result = MapPassOutcome::Result;
+    if (!target && m_imgTrack && (outcome.result == Result::Copied || outcome.result == Result::Rebuilt))
+        m_imgTrack->setImage(bmpBuffer);
+}
+
+MapPassOutcome TfrmCarTracker::drawPass(QImage *target, int offsetX, int offsetY, int width, int height)
+{
     MapDrawOwner owner = drawOwner();
     const std::optional<QSize> imageSize = m_imgTrack ? std::optional(m_imgTrack->size()) : std::nullopt;
     const MapPassOutcome outcome =
@@ -645,9 +656,7 @@ void TfrmCarTracker::DrawMap(QImage *target, int offsetX, int offsetY, int width
     applyCaption(owner.caption);
     if (takePassRequests(*this, owner, true))
         showLabels();
-    using Result = MapPassOutcome::Result;
-    if (!target && m_imgTrack && (outcome.result == Result::Copied || outcome.result == Result::Rebuilt))
-        m_imgTrack->setImage(bmpBuffer);
+    return outcome;
 }
 
 void TfrmCarTracker::DrawMapOnCanvas(QPainter &painter, int offsetX, int offsetY, int width, int height)
@@ -681,6 +690,8 @@ void TfrmCarTracker::refresh()
 void TfrmCarTracker::displayChanged(DisplayChanges changes)
 {
     AnalysisWindow::displayChanged(changes);
+    if (changes & DisplayChange::SessionCleared)
+        DisplayCarEstimates().clear();
     const MapLapNotice notice{bool(changes & DisplayChange::BestLapWindows),
                               bool(changes & DisplayChange::SplitWindows),
                               bool(changes & DisplayChange::SessionCleared)};
@@ -695,17 +706,6 @@ void TfrmCarTracker::displayChanged(DisplayChanges changes)
         DrawMap();
 }
 
-void TfrmCarTracker::refreshTick()
-{
-    // A new track or pit status colours the outline or the pit lane anew.
-    if (DisplaySessionInfo.TrackStatus != m_shownTrackStatus ||
-        DisplaySessionInfo.PitStatus != m_shownPitStatus) {
-        m_shownTrackStatus = DisplaySessionInfo.TrackStatus;
-        m_shownPitStatus = DisplaySessionInfo.PitStatus;
-        RebuildBackground = true;
-    }
-    DrawMap();
-}
 
 void TfrmCarTracker::setCircleTrack()
 {

@@ -11,6 +11,7 @@
 #include "setup/trackdef/MapLoad.h"
 #include "setup/trackdef/TrackDefinitionFile.h"
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QImage>
 #include <QList>
@@ -112,6 +113,16 @@ public:
     // Drops the background and draws the map afresh.
     void DiscardBackground();
 
+    // One refresh: the map from its cached background, every car where it is estimated to be now, the GPS
+    // overlay and the caption, shown at once.
+    void refreshmap();
+    // "Set Caution Speed", "> Minimum Spacing", "Smoothing".
+    void SetCautionSpeed();
+    void SetMinSpacing();
+    void adjustSmoothing();
+    // "Unstick Cars": the crossing times start afresh and a stalled drawing is taken up again.
+    void UnstickCars();
+
     QAction *menuItem(const QString &name) const;
     bool checked(const QString &name) const;
 
@@ -134,6 +145,10 @@ public:
     TPulTimer DisplayTimer;
     int Printing = 0;
     double TimeFactor = 1.0;
+    // A timer-driven refresh is running.
+    bool Refreshing = false;
+    // When this window last announced that GPS cars wait for a calibration.
+    double GPSDebugLogTime = 0;
 
     MapSettings Settings;
     QFont MapFont;
@@ -175,8 +190,10 @@ private:
     void askRefreshInterval();
     void buildCustomLabelMenu();
     void showLabelMenu(int index, QPoint globalPoint);
-    // One display-timer tick: a changed track or pit status asks for a new background, then the pass runs.
+    // One display-timer tick: a refresh, then the timer's period for a fast replay or the settings.
     void refreshTick();
+    MapPassOutcome drawPass(QImage *target, int offsetX, int offsetY, int width, int height);
+    void bindCarCommands();
     void applyCaption(const std::optional<QString> &caption);
 
     TfrmMain &m_main;
@@ -191,4 +208,6 @@ private:
     FontMapTextMeasure m_textMeasure;
     QString m_shownTrackStatus;
     QChar m_shownPitStatus;
+    // Started at each resize: the cars wait for the new size to settle.
+    QElapsedTimer m_resizedAt;
 };

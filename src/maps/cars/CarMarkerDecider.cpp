@@ -1,0 +1,279 @@
+#include "maps/cars/CarMarkerDecider.h"
+
+#include "common/PointRotation.h"
+#include "maps/cars/MarkerPainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool StartsWithAny(const QString &number, QStringView letters)
+{
+    return !number.isEmpty() && letters.contains(number.front());
+}
+
+bool Listed(const QString &number, const QString &list)
+{
+    return QString(u',' + list + u',').contains(QString(u',' + number + u','));
+}
+
+QPoint PointAt(const QList<QPoint> &points, double distance)
+{
+    if (distance < 0)
+        return points.first();
+    return points[std::min<qsizetype>(qsizetype(std::trunc(distance)), points.size() - 1)];
+}
+
+// Side By Side: a car within the overlap of the car ahead is turned off the line; any other car starts
+// the count again.
+QPoint sideBySide(const TCompetitorInfo &car, const TCarEstimate &estimate, QPoint point,
+                  const MarkerInput &input)
+{
+    int &count = *input.sideBySideCount;
+    const int slot = car.TrackPosition;
+    const TArrayOfScoreboard *order = input.trackAndPitOrder;
+    std::optional<double> ahead;
+    if (input.checked(QStringLiteral("mnuSideBySide")) && !car.CarNumber.startsWith(QLatin1String("PC")) &&
+        slot >= 1 && order && order->size() > slot + 1 && input.aheadDistance)
+        ahead = input.aheadDistance((*order)[slot - 1].Index);
+    const double distance = estimate.EstimatedLapDistance;
+    if (!ahead || std::fabs(distance - *ahead) >= input.overlap) {
+        count = 0;
+        return point;
+    }
+    ++count;
+    return SideBySidePoint(*input.screenPoints, point, distance, distance, input.overlap, count);
+}
+
+} // namespace
+
+QPoint SideBySidePoint(const QList<QPoint> &outline, QPoint point, double distance, double estimate,
+                       double overlap, int count)
+{
+    constexpr double Turn = 1.047192;
+    const double angle = count % 3 == 1 ? Turn : count % 3 == 2 ? -Turn : 0;
+    const qsizetype last = outline.size() - 1;
+    if (estimate - overlap >= 0) {
+        const QPoint behind = outline[std::min<qsizetype>(qsizetype(std::trunc(distance - overlap)), last)];
+        return angle == 0 ? point : RotatePoint(behind, angle, point);
+    }
+    const QPoint ahead = outline[std::clamp<qsizetype>(qsizetype(std::trunc(distance + overlap)), 1, last)];
+    return angle == 0 ? ahead : RotatePoint(point, angle, ahead);
+}
+
+bool IsLeader(const TCompetitorInfo &car, const QString &sessionType, bool leaderOnTrack)
+{
+    return sessionType == u"R" && leaderOnTrack ? car.LiveRank == 1 : car.Rank == 1;
+}
+
+bool IsSlowCar(const TCompetitorInfo &car, const QString &sessionType)
+{
+    return sessionType == u"R" && car.LapsBLeader > 0;
+}
+
+bool InPitLane(const TCompetitorInfo &car)
+{
+    return car.Telemetry.LastLine.startsWith(u'P') || car.Status.trimmed().toUpper() == u"IN PIT";
+}
+
+bool SlowInSection(const SlowSectionInput &input)
+{
+    const int64_t second = 1000LL * input.ticksPerMs;
+    const auto counts = [&](int64_t time) { return time > 0 && time < 3600 * second && input.crossed; };
+    const QString &flag = input.trackStatus;
+    const bool running = !flag.startsWith(u'C') && !flag.startsWith(u'U');
+    const double t = double(input.sinceCrossing);
+    if (flag.startsWith(u'G') && counts(input.referenceTime))
+        return t > input.referenceTime * input.threshold + second;
+    if (running && counts(input.idealTime))
+        return t > input.idealTime * input.threshold + second;
+    if (running && counts(input.referenceTime))
+        return t > 2 * input.referenceTime * input.threshold + second;
+    return input.telemetryFresh && input.telemetrySpeed < 5;
+}
+
+MarkerSpec DecideMarker(const TCompetitorInfo &car, const TCarEstimate &estimate, const MarkerInput &input)
+{
+    MarkerSpec spec;
+    const QString &number = car.CarNumber;
+    const auto checked = input.checked;
+    const MarkerColours &colours = input.colours;
+    const bool inPitStatus = car.Status.trimmed().toUpper() == u"IN PIT";
+
+    const bool gpsCars = checked(QStringLiteral("mnuGPS"));
+    const double latitude = car.Telemetry.GPSLatitude;
+    const double longitude = car.Telemetry.GPSLongitude;
+    const bool hasPosition = latitude != 0 || longitude != 0;
+    if (input.gpsPass && !hasPosition)
+        return spec;
+    if (!StartsWithAny(number, u"MP") && !(gpsCars && number.startsWith(u'S'))) {
+        const bool hidden =
+            (!checked(QStringLiteral("mnuDisplayWhenTrackCOLD")) && input.trackStatus.startsWith(u'C')) ||
+            (!inPitStatus && car.Status != u"Active") || (!input.gpsPass && !input.trackKnown) ||
+            (!input.gpsPass && inPitStatus && checked(QStringLiteral("mnuHidePitCars"))) ||
+            (!input.gpsPass && checked(QStringLiteral("mnuHideInactive")) &&
+             car.Telemetry.LastCrossingTime < 1 && input.leaderLap > 1);
+        if (hidden)
+            return spec;
+    }
+    if (!input.screenPoints || input.screenPoints->isEmpty())
+        return spec;
+
+    spec.size = int(std::nearbyint(0.75 * input.textHeight));
+    // Placed by GPS when asked and the car has a position; without a usable calibration the car keeps its
+    // place on the outline or in the pit lane.
+    const bool slowEnough = input.GPSSpeedThreshold >= car.Telemetry.Speed;
+    bool byGps = false;
+    if (InPitLane(car)) {
+        const int line = car.Telemetry.LastTimeLineIndex;
+        const bool candidate = input.gpsPass || car.Telemetry.SampleFlag || car.Class.isEmpty() ||
+                               number.contains(u'S') || StartsWithAny(number, u"MFWPX");
+        byGps = gpsCars && candidate &&
+                (input.gpsPass || slowEnough || StartsWithAny(number, u"SMPX") ||
+                 (checked(QStringLiteral("mnuGPSInPit")) && input.pitLines.value(line, false)));
+    } else {
+        byGps = gpsCars &&
+                (input.gpsPass || slowEnough || number.contains(u'S') || StartsWithAny(number, u"MPX"));
+    }
+    if (byGps && hasPosition && input.gps && input.gps->valid()) {
+        spec.point = input.gps->toScreen(latitude, longitude);
+        spec.gpsPlaced = true;
+        spec.size = input.GPSSize;
+    } else if (InPitLane(car)) {
+        // A car in the pit lane of a map without one has no point: it is not drawn.
+        if (!input.pitScreenPoints || input.pitScreenPoints->isEmpty())
+            return spec;
+        spec.point = PointAt(*input.pitScreenPoints, estimate.DisplayLapDistance);
+    } else {
+        const bool spaced =
+            checked(QStringLiteral("mnuSpacing")) && !checked(QStringLiteral("mnuSideBySide"));
+        spec.point = PointAt(*input.screenPoints,
+                             spaced ? estimate.DisplayLapDistance : estimate.EstimatedLapDistance);
+    }
+
+    if (!spec.gpsPlaced && !InPitLane(car) && input.sideBySideCount)
+        spec.point = sideBySide(car, estimate, spec.point, input);
+
+    const bool teamCar = !input.teamCarNumber.isEmpty() && number == input.teamCarNumber;
+    const bool followed = Listed(number, input.followedCars);
+    TColor fill = colours.DefaultCarColor;
+    TColor edge = clWhite;
+    if (checked(QStringLiteral("mnuHighlightTeamCar")) && teamCar) {
+        fill = colours.TeamColor;
+        edge = car.PenColor;
+    } else if (checked(QStringLiteral("mnuHighlightTeamCars")) && followed) {
+        fill = colours.HighlightColor;
+        edge = car.PenColor;
+    } else if (checked(QStringLiteral("mnuUseCustomColors")) && car.CarColor != colours.DefaultCarColor) {
+        fill = car.CarColor;
+        edge = car.PenColor;
+    }
+    const bool race = input.sessionType == u"R";
+    if (car.Rank == 1)
+        fill = colours.LeaderColor;
+    const QString &lastLine = car.Telemetry.LastLine;
+    if ((lastLine.startsWith(u'P') && lastLine != input.PitOutTimeline) || (inPitStatus && !teamCar)) {
+        fill = colours.PitColor;
+        spec.clearPassAround = true;
+        if (race && car.Rank == 1)
+            edge = ReadableTextColor(colours.BGColor, clBlack);
+    }
+    if (StartsWithAny(number, u"SMPX")) {
+        const bool own = car.CarColor != colours.DefaultCarColor;
+        fill = own ? car.CarColor : clRed;
+        edge = own ? car.PenColor : clWhite;
+    }
+    edge = ReadableTextColor(fill, edge);
+
+    const int alpha = std::clamp(colours.CarAlpha, 0, 255);
+    if (number.startsWith(QLatin1String("PC"))) {
+        spec.counts = true;
+        if (input.trackStatus.startsWith(u'G'))
+            return spec;
+        spec.drawn = true;
+        spec.size = int(std::nearbyint(0.75 * input.textHeight)) / 2;
+        spec.fill = ToArgb(clRed, alpha);
+        spec.edge = ToArgb(clYellow, alpha);
+        return spec;
+    }
+
+    const int section = car.Telemetry.CurrentSection;
+    if (checked(QStringLiteral("mnuHighlightSlowCarsinSection")) && car.Status == u"Active" && section >= 0 &&
+        input.startTime > 0) {
+        const auto timeOf = [section](const TLapTimes *lap) {
+            return lap && lap->Sections.isValidIndex(section) ? lap->Sections[section].SectionTime : 0;
+        };
+        const double freshSeconds = std::max(180.0, 3 * car.LapTime / (1000.0 * input.ticksPerMs));
+        const auto fresh = [&](double at) { return (input.now - at) * 86400 < freshSeconds; };
+        SlowSectionInput slowIn;
+        slowIn.trackStatus = input.trackStatus;
+        // A crossing's time of day is its elapsed time from the start of the session.
+        slowIn.sinceCrossing =
+            input.timeOfDayTicks - (car.Telemetry.LastCrossingTime + input.startTime + input.startTimeOffset);
+        slowIn.referenceTime = timeOf(input.referenceLap);
+        slowIn.idealTime = timeOf(input.idealLap);
+        slowIn.crossed = car.LastLineTime > 0;
+        slowIn.threshold = input.slowThreshold;
+        slowIn.telemetryFresh = fresh(car.Telemetry.ArrivalTime);
+        slowIn.telemetrySpeed = car.Telemetry.Speed;
+        slowIn.ticksPerMs = input.ticksPerMs;
+        if (SlowInSection(slowIn)) {
+            const bool firstHalf = input.ms < 500;
+            const bool engineOff =
+                car.Telemetry.SampleFlag && fresh(car.Telemetry.ReceivedAt) && car.Telemetry.RPM == 0;
+            if (engineOff) {
+                fill = firstHalf ? colours.SlowColor : clRed;
+                edge = firstHalf ? clRed : colours.SlowColor;
+            } else {
+                fill = firstHalf ? colours.SlowColor : clWhite;
+                edge = firstHalf ? edge : colours.SlowColor;
+            }
+        }
+    }
+
+    const bool flashTeam = checked(QStringLiteral("mnuFlashTeamCar"));
+    spec.flash =
+        checked(QStringLiteral("mnuHighlightTeamCars")) ? flashTeam && followed : flashTeam && teamCar;
+    const bool slow = checked(QStringLiteral("mnuHighlightSlowCars")) && IsSlowCar(car, input.sessionType);
+    const bool leader = IsLeader(car, input.sessionType, checked(QStringLiteral("mnuLeaderOnTrack")));
+    if ((leader && fill != colours.LeaderColor) || (car.Rank == 1 && !leader))
+        edge = ReadableTextColor(colours.BGColor, clBlack);
+    const bool finished = car.TrackStatus == u"K";
+    const bool highlightLeaders = checked(QStringLiteral("mnuHighlightLeaders"));
+    const bool dataPoints = checked(QStringLiteral("mnuTrackDataPoints"));
+
+    if (slow && !leader && !inPitStatus && !teamCar && fill == colours.DefaultCarColor) {
+        fill = colours.SlowColor;
+        edge = clBlack;
+    }
+    if (slow && leader) {
+        spec.shape = MarkerShape::Diamond;
+        spec.flash = spec.flash && !dataPoints;
+        spec.outline = finished;
+        spec.blinkingOutline = highlightLeaders;
+    } else if (slow) {
+        spec.shape = MarkerShape::Square;
+        spec.flash = false;
+    } else if (leader) {
+        spec.shape = MarkerShape::Diamond;
+        spec.size += spec.gpsPlaced ? 0 : 1;
+        spec.outline = finished;
+        spec.blinkingOutline = highlightLeaders;
+    } else if (car.Rank == 1 && !race && checked(QStringLiteral("mnuHighlightLeaderinPQ"))) {
+        spec.shape = MarkerShape::Diamond;
+        spec.size += spec.gpsPlaced ? 0 : 1;
+        spec.flash = false;
+        spec.outline = finished;
+    } else {
+        spec.flash = spec.flash && !dataPoints;
+        spec.outline = finished;
+        spec.blinkingOutline = car.Rank == 1 && highlightLeaders;
+    }
+    spec.drawn = true;
+    spec.fill = ToArgb(fill, alpha);
+    spec.edge = ToArgb(edge, alpha);
+    spec.label = spec.gpsPlaced ? number + u'*' : number;
+    spec.labelColor = ToArgb(ReadableTextColor(fill, car.PenColor));
+    return spec;
+}

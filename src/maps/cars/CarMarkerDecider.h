@@ -1,0 +1,117 @@
+#pragma once
+
+#include "common/Colors.h"
+#include "maps/cars/GpsPlacement.h"
+#include "session/CarEstimates.h"
+#include "session/OrderRecords.h"
+
+#include <QColor>
+#include <QList>
+#include <QPoint>
+#include <functional>
+#include <optional>
+
+// How a map draws one car: whether at all, where, in which shape, size and colours, and its label. The
+// vocabulary: a circle for an ordinary car, a diamond for the leader, a square for a slow (lapped) car, a
+// small red circle for the pace car, the pit colour in the pit lane.
+
+struct MarkerColours
+{
+    TColor DefaultCarColor = clWhite;
+    TColor PitColor = clSilver;
+    TColor BGColor = clBlack;
+    TColor LeaderColor = clLime;
+    TColor SlowColor = clYellow;
+    TColor TeamColor = clFuchsia;
+    TColor HighlightColor = clAqua;
+    int CarAlpha = 191;
+};
+
+struct MarkerInput
+{
+    const QList<QPoint> *screenPoints = nullptr;
+    const QList<QPoint> *pitScreenPoints = nullptr;
+    QString sessionType; // of the display view: "R" race, "P", "Q" ...
+    QString trackStatus; // flag letter first
+    QString teamCarNumber;
+    QString followedCars; // comma list
+    QString PitOutTimeline;
+    bool trackKnown = true; // the track has timelines and sections
+    int leaderLap = 0;
+    int textHeight = 13; // of the car number in the car font
+    // Draw GPS Cars: the calibration, the GPS marker size and the speed up to which a car is placed by GPS.
+    const GpsCalibration *gps = nullptr;
+    int GPSSize = 8;
+    double GPSSpeedThreshold = 0;
+    bool gpsPass = false; // the pass over the cars with GPS positions
+    QList<bool> pitLines; // per timeline: a pit-lane line
+    // The slow-in-section test: the laps it compares with, the time of day and the threshold.
+    const TLapTimes *referenceLap = nullptr;
+    const TLapTimes *idealLap = nullptr;
+    int64_t timeOfDayTicks = 0; // the feed's time of day, ticks since midnight
+    int64_t startTime = 0;      // ticks of day at elapsed time 0; 0 = not known
+    int64_t startTimeOffset = 0;
+    double slowThreshold = 1.5;
+    double now = 0; // the computer's date-time, for the age of telemetry
+    int ticksPerMs = 1;
+    int ms = 0; // the millisecond of the time of day the refresh draws at
+    // Side By Side: the overlap distance (metres), the car ahead's estimate by its competitor index (none
+    // when it has no place), and the pass's count of cars alongside, carried from car to car.
+    double overlap = 0;
+    const TArrayOfScoreboard *trackAndPitOrder = nullptr;
+    std::function<std::optional<double>(int)> aheadDistance;
+    int *sideBySideCount = nullptr;
+    MarkerColours colours;
+    // The option menu's check items by name.
+    std::function<bool(const QString &)> checked = [](const QString &) { return false; };
+};
+
+// "Highlight Slow Cars in Section": what the test reads of one car, times in ticks.
+struct SlowSectionInput
+{
+    QString trackStatus;
+    int64_t sinceCrossing = 0; // since the car's last line crossing
+    int64_t referenceTime = 0; // the reference lap's time of the car's section; 0 = none
+    int64_t idealTime = 0;     // the ideal lap's
+    bool crossed = false;      // the car has a latest crossing time
+    double threshold = 1.5;    // "SlowTheshold"
+    bool telemetryFresh = false;
+    double telemetrySpeed = 0; // mph
+    int ticksPerMs = 1;
+};
+// Slow against the reference or ideal section time (by the flag), or stopped by its fresh telemetry.
+bool SlowInSection(const SlowSectionInput &input);
+
+enum class MarkerShape { Circle, Diamond, Square };
+
+struct MarkerSpec
+{
+    bool drawn = false;  // a marker is painted
+    bool counts = false; // the refresh counts the car as drawn (the pace car under green is not painted)
+    QPoint point;
+    MarkerShape shape = MarkerShape::Circle;
+    int size = 0;
+    QColor fill;
+    QColor edge;
+    bool flash = false;
+    bool outline = false;
+    bool blinkingOutline = false;
+    QString label; // empty: none
+    QColor labelColor;
+    bool clearPassAround = false; // the car took the pit colour
+    bool gpsPlaced = false;
+};
+
+// Where a car running alongside the car ahead is drawn: the count of cars alongside so far (1, 2, 0 modulo
+// 3) turns it to one side, the other, or leaves it on the line.
+QPoint SideBySidePoint(const QList<QPoint> &outline, QPoint point, double distance, double estimate,
+                       double overlap, int count);
+
+// The race leader by "Leader On Track" (its live position) or by the results.
+bool IsLeader(const TCompetitorInfo &car, const QString &sessionType, bool leaderOnTrack);
+// A car a lap or more down in a race.
+bool IsSlowCar(const TCompetitorInfo &car, const QString &sessionType);
+// The car is in the pit lane for the map: its last line is a pit line, or it was never seen on track.
+bool InPitLane(const TCompetitorInfo &car);
+
+MarkerSpec DecideMarker(const TCompetitorInfo &car, const TCarEstimate &estimate, const MarkerInput &input);

@@ -1,0 +1,263 @@
+#include "maps/cars/CarMarkerDecider.h"
+
+#include "common/PointRotation.h"
+#include "maps/cars/MarkerPainter.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A race on a 100-point outline with a 20-point pit lane; car 7 runs at 40 m in the middle of the field.
+class CarMarkerDeciderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        screen.clear();
+        pit.clear();
+        for (int d = 0; d < 100; ++d)
+            screen.append(QPoint(d, 10));
+        for (int d = 0; d < 20; ++d)
+            pit.append(QPoint(d, 50));
+        checks = {QStringLiteral("mnuHighlightSlowCars"), QStringLiteral("mnuHighlightTeamCar")};
+        input.screenPoints = &screen;
+        input.pitScreenPoints = &pit;
+        input.sessionType = QStringLiteral("R");
+        input.trackStatus = QStringLiteral("G");
+        input.teamCarNumber = QStringLiteral("44");
+        input.PitOutTimeline = QStringLiteral("POUT");
+        input.colours.DefaultCarColor = clWhite;
+        input.colours.CarAlpha = 255;
+        input.checked = [this](const QString &name) { return checks.contains(name); };
+        car = TCompetitorInfo();
+        car.CarNumber = QStringLiteral("7");
+        car.Status = QStringLiteral("Active");
+        car.Rank = 5;
+        car.CarColor = clWhite;
+        car.Telemetry.LastLine = QStringLiteral("T1");
+        car.Telemetry.LastCrossingTime = 1000;
+        estimate.EstimatedLapDistance = estimate.DisplayLapDistance = 40;
+    }
+
+    MarkerSpec decide() const { return DecideMarker(car, estimate, input); }
+
+    QList<QPoint> screen;
+    QList<QPoint> pit;
+    QSet<QString> checks;
+    MarkerInput input;
+    TCompetitorInfo car;
+    TCarEstimate estimate;
+};
+
+TEST_F(CarMarkerDeciderTest, Visibility)
+{
+    EXPECT_TRUE(decide().drawn);
+    car.Status = QStringLiteral("Retired");
+    EXPECT_FALSE(decide().drawn);
+    car.CarNumber = QStringLiteral("M1");
+    EXPECT_TRUE(decide().drawn);
+
+    SetUp();
+    checks.insert(QStringLiteral("mnuHideInactive"));
+    car.Telemetry.LastCrossingTime = 0;
+    input.leaderLap = 2;
+    EXPECT_FALSE(decide().drawn);
+    input.leaderLap = 1;
+    EXPECT_TRUE(decide().drawn);
+}
+
+TEST_F(CarMarkerDeciderTest, ShapeAndColourByCar)
+{
+    const QColor white = ToArgb(clWhite);
+    const struct
+    {
+        const char *name;
+        std::function<void()> arrange;
+        MarkerShape shape;
+        int size;
+        QColor fill;
+    } cases[] = {
+        {"ordinary car", [] {}, MarkerShape::Circle, 10, white},
+        {"leader", [this] { car.Rank = 1; }, MarkerShape::Diamond, 11, ToArgb(clLime)},
+        {"lapped car", [this] { car.LapsBLeader = 1; }, MarkerShape::Square, 10, ToArgb(clYellow)},
+        {"lapped car, not highlighted",
+         [this] {
+             car.LapsBLeader = 1;
+             checks.clear();
+         },
+         MarkerShape::Circle, 10, white},
+        {"team car", [this] { car.CarNumber = QStringLiteral("44"); }, MarkerShape::Circle, 10,
+         ToArgb(clFuchsia)},
+        {"pit lane", [this] { car.Telemetry.LastLine = QStringLiteral("PIN"); }, MarkerShape::Circle, 10,
+         ToArgb(clSilver)},
+        {"special vehicle", [this] { car.CarNumber = QStringLiteral("S1"); }, MarkerShape::Circle, 10,
+         ToArgb(clRed)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.arrange();
+        const MarkerSpec spec = decide();
+        ASSERT_TRUE(spec.drawn);
+        EXPECT_EQ(spec.shape, c.shape);
+        EXPECT_EQ(spec.size, c.size);
+        EXPECT_EQ(spec.fill, c.fill);
+    }
+}
+
+TEST_F(CarMarkerDeciderTest, PlaceOnTheOutlineOrInThePitLane)
+{
+    EXPECT_EQ(decide().point, QPoint(40, 10));
+    estimate.EstimatedLapDistance = -3;
+    EXPECT_EQ(decide().point, QPoint(0, 10));
+
+    // The pit lane's point at the drawn distance, capped at its end; a pit colour clears pass-around.
+    car.Status = QStringLiteral("IN PIT");
+    estimate.DisplayLapDistance = 12.7;
+    MarkerSpec spec = decide();
+    EXPECT_EQ(spec.point, QPoint(12, 50));
+    EXPECT_TRUE(spec.clearPassAround);
+    estimate.DisplayLapDistance = 400;
+    EXPECT_EQ(decide().point, QPoint(19, 50));
+
+    // No pit lane on the map: the car has no point and is not drawn.
+    pit.clear();
+    EXPECT_FALSE(decide().drawn);
+}
+
+TEST_F(CarMarkerDeciderTest, PaceCar)
+{
+    car.CarNumber = QStringLiteral("PC");
+    MarkerSpec spec = decide();
+    EXPECT_FALSE(spec.drawn);
+    EXPECT_TRUE(spec.counts);
+    input.trackStatus = QStringLiteral("Y");
+    spec = decide();
+    EXPECT_TRUE(spec.drawn);
+    EXPECT_EQ(spec.size, 5);
+    EXPECT_EQ(spec.fill, ToArgb(clRed));
+    EXPECT_TRUE(spec.label.isEmpty());
+}
+
+TEST_F(CarMarkerDeciderTest, PlacedByGps)
+{
+    GpsCalibration gps;
+    gps.SFLatitude = 40;
+    gps.SFLongitude = -86;
+    gps.LatitudeScale = 111320;
+    gps.LongitudeScale = 85000;
+    gps.MapScale = 0.5;
+    gps.screenPoints = screen;
+    gps.TrackMapStartIndex = 10; // (10, 10)
+    input.gps = &gps;
+    input.GPSSize = 6;
+    checks.insert(QStringLiteral("mnuGPS"));
+    // 101 m east and 50 m north of the line at half a pixel per metre (whole pixels cut towards zero).
+    car.Telemetry.GPSLatitude = 40 + 50 / 111320.0;
+    car.Telemetry.GPSLongitude = -86 + 101 / 85000.0;
+    MarkerSpec spec = decide();
+    EXPECT_TRUE(spec.gpsPlaced);
+    EXPECT_EQ(spec.point, QPoint(60, -15));
+    EXPECT_EQ(spec.size, 6);
+    EXPECT_EQ(spec.label, u"7*");
+
+    // Faster than the threshold: on the outline; an unusable calibration: on the outline too.
+    car.Telemetry.Speed = 80;
+    EXPECT_FALSE(decide().gpsPlaced);
+    car.Telemetry.Speed = 0;
+    gps.LatitudeScale = 1000;
+    spec = decide();
+    EXPECT_FALSE(spec.gpsPlaced);
+    EXPECT_EQ(spec.point, QPoint(40, 10));
+
+    // The GPS pass skips a car with no position.
+    input.gpsPass = true;
+    car.Telemetry.GPSLatitude = car.Telemetry.GPSLongitude = 0;
+    EXPECT_FALSE(decide().drawn);
+}
+
+TEST_F(CarMarkerDeciderTest, SideBySide)
+{
+    // Cars 1 to 5 in track order at 50, 49, 48, 47 and 20 m with an overlap of 5 m, drawn from the back.
+    checks.insert(QStringLiteral("mnuSideBySide"));
+    const double at[] = {50, 49, 48, 47, 20};
+    TArrayOfScoreboard order;
+    order.setLength(1);
+    order[0].Index = -1;
+    for (int i = 0; i < 5; ++i) {
+        TScoreboard slot;
+        slot.Index = i;
+        order.append(slot);
+    }
+    order.append(TScoreboard{}); // a pit-lane slot after the track
+    int count = 0;
+    input.trackAndPitOrder = &order;
+    input.overlap = 5;
+    input.sideBySideCount = &count;
+    input.aheadDistance = [&at](int index) -> std::optional<double> {
+        return index >= 0 && index < 5 ? std::optional(at[index]) : std::nullopt;
+    };
+    const double turn = 1.047192;
+    const struct
+    {
+        int slot;
+        int count;
+        std::optional<double> angle; // about the car's own point, from the point 5 m behind it
+    } cases[] = {{5, 0, std::nullopt}, {4, 1, turn}, {3, 2, -turn}, {2, 3, 0.0}, {1, 0, std::nullopt}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.slot);
+        car.TrackPosition = c.slot;
+        estimate.EstimatedLapDistance = at[c.slot - 1];
+        const QPoint own(int(at[c.slot - 1]), 10);
+        const MarkerSpec spec = decide();
+        EXPECT_EQ(count, c.count);
+        const QPoint expected =
+            c.angle && *c.angle != 0 ? RotatePoint(QPoint(int(at[c.slot - 1]) - 5, 10), *c.angle, own) : own;
+        EXPECT_EQ(spec.point, expected);
+    }
+}
+
+TEST(CarMarkerRules, SlowInSection)
+{
+    // 30 s reference and 40 s ideal section times, threshold 1.5: slow beyond 46 s, 61 s or 91 s.
+    const struct
+    {
+        const char *flag;
+        int64_t since;
+        int64_t reference;
+        int64_t ideal;
+        bool fresh;
+        double speed;
+        bool slow;
+    } cases[] = {
+        {"G", 46500, 30000, 40000, false, 0, true},   {"G", 45500, 30000, 40000, false, 0, false},
+        {"Y", 60000, 30000, 40000, false, 0, false},  {"Y", 61500, 30000, 40000, false, 0, true},
+        {"Y", 90000, 30000, 0, false, 0, false},      {"Y", 91500, 30000, 0, false, 0, true},
+        {"C", 999000, 30000, 40000, false, 0, false}, {"C", 1000, 30000, 40000, true, 3, true},
+        {"G", 1000, 0, 0, true, 80, false},
+    };
+    for (const auto &c : cases) {
+        SlowSectionInput input;
+        input.trackStatus = QString::fromLatin1(c.flag);
+        input.sinceCrossing = c.since;
+        input.referenceTime = c.reference;
+        input.idealTime = c.ideal;
+        input.crossed = true;
+        input.telemetryFresh = c.fresh;
+        input.telemetrySpeed = c.speed;
+        EXPECT_EQ(SlowInSection(input), c.slow) << c.flag << " " << c.since;
+    }
+}
+
+TEST(CarMarkerRules, LeaderOnTrack)
+{
+    TCompetitorInfo car;
+    car.Rank = 2;
+    car.LiveRank = 1;
+    EXPECT_TRUE(IsLeader(car, QStringLiteral("R"), true));
+    EXPECT_FALSE(IsLeader(car, QStringLiteral("R"), false));
+    EXPECT_FALSE(IsLeader(car, QStringLiteral("P"), true));
+}
+
+} // namespace
