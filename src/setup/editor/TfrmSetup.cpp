@@ -13,6 +13,7 @@
 #include "setup/editor/FieldsPage.h"
 #include "setup/editor/GeneralTab.h"
 #include "setup/editor/GpsMapTab.h"
+#include "setup/editor/PitStopsTab.h"
 #include "setup/editor/SetupConnection.h"
 #include "setup/editor/SetupFields.h"
 #include "setup/editor/TrackEditorTab.h"
@@ -62,7 +63,8 @@ TfrmSetup::TfrmSetup(TfrmMain &main, std::unique_ptr<SetupConnection> connection
     fields("tabResults", "Session Results",
            {{"edtResultsDigits", "Results Digits"}, {"edtHoldTime", "Highlight Time"}});
     fields("tabLiveSections", "Live Sections", {{"edtLiveSectionDigits", "Live Section Digits"}});
-    fields("tabPitStops", "Pit Stops", {{"edtPitStopDigits", "Pit Stop Digits"}});
+    m_pitStops = new PitStopsTab(*this);
+    addPage(m_pitStops);
     fields("tabGraphing", "Graphing", {});
     fields("tabTrackmap", "Track map", {{"edtPitStopTime", "Pit Stop Time"}});
     m_trackEditor = new TrackEditorTab(*this);
