@@ -22,6 +22,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -81,6 +82,7 @@ PitStopsTab::PitStopsTab(TfrmSetup &setup)
         click.row = index.row() + 1;
         setCarColor(click);
     });
+    sgdFuelEconomy->installEventFilter(this);
     sgdFuelEconomy->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *importAction = new QAction(QStringLiteral("Import Fuel Economy (CSV)"), sgdFuelEconomy);
     importAction->setObjectName(QStringLiteral("mnuImportFuelEconomy"));
@@ -229,6 +231,17 @@ QLineEdit *PitStopsTab::addEdit(const char *name, const QString &hint)
     edit->setMaximumWidth(80);
     edit->setText(QStringLiteral("0.0"));
     return edit;
+}
+
+bool PitStopsTab::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter in the grid stays there: it would otherwise reach the page and press Calc.
+    if (watched == sgdFuelEconomy && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    return SetupPage::eventFilter(watched, event);
 }
 
 QAbstractButton *PitStopsTab::defaultButton() const

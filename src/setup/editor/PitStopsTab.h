@@ -48,6 +48,9 @@ public:
     GridModel &grid() { return m_grid; }
     const FuelEconomyTable &table() const { return m_table; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QLineEdit *addEdit(const char *name, const QString &hint);
     PreRaceBoxes boxes() const;

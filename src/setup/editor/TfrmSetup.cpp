@@ -19,6 +19,7 @@
 #include "setup/editor/TrackEditorTab.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -30,6 +31,15 @@
 namespace {
 
 const QString Section = QStringLiteral("frmSetup");
+
+// Enter in a grid ends the typing in its cell; it presses no button of the page.
+bool inItemView(const QObject *object)
+{
+    for (; object; object = object->parent())
+        if (qobject_cast<const QAbstractItemView *>(object))
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -203,7 +213,7 @@ bool TfrmSetup::handleKey(QObject *watched, int key)
 {
     SetupPage *shown = currentPage();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (qobject_cast<QAbstractButton *>(watched))
+        if (qobject_cast<QAbstractButton *>(watched) || inItemView(watched))
             return false;
         if (QAbstractButton *button = shown ? shown->defaultButton() : nullptr) {
             button->click();

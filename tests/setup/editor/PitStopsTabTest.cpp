@@ -60,7 +60,8 @@ protected:
 
     PitStopsTab &tab() const { return m_setup->pitStops(); }
     QLineEdit *edit(const char *name) const { return m_setup->findChild<QLineEdit *>(QLatin1String(name)); }
-    QString label(const char *name) const { return m_setup->findChild<QLabel *>(QLatin1String(name))->text(); }
+    QLabel *labels(const char *name) const { return m_setup->findChild<QLabel *>(QLatin1String(name)); }
+    QString label(const char *name) const { return labels(name)->text(); }
     const TCompetitorInfo &car() const { return LiveCompetitors[FindCompetitor(QStringLiteral("7"))]; }
     static void leave(QWidget *widget)
     {
@@ -137,6 +138,12 @@ TEST_F(PitStopsTabTest, CalcPlansTheRaceFromTheBoxes)
     EXPECT_EQ(label("labETAGreen"), QStringLiteral("1:42:00.000"));
     EXPECT_EQ(label("labETAYellow"), QStringLiteral("1:46:30.000"));
     EXPECT_EQ(label("labTotalLapswYellow"), QStringLiteral("100L (3.0 PS)"));
+
+    // Enter in the grid ends the typing in a cell and plans nothing.
+    labels("labETAGreen")->clear();
+    QKeyEvent gridEnter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(m_setup->findChild<QWidget *>(QStringLiteral("sgdFuelEconomy")), &gridEnter);
+    EXPECT_EQ(label("labETAGreen"), QString());
 
     tab().setFuelCapacityText(QStringLiteral("20"));
     EXPECT_EQ(edit("edtCapacity")->text(), QStringLiteral("20"));
