@@ -108,6 +108,10 @@ FuelEconomyImport ReadFuelEconomyImport(const QByteArray &bytes)
         name = name.trimmed();
 
     const int car = findColumn(header, {"CAR", "NR"}).first;
+    if (car < 0) {
+        import.error = QStringLiteral("The file has no Car or Nr column and is not a fuel economy list.");
+        return import;
+    }
     const int driver = findColumn(header, {"DRIVER"}).first;
     // Economies start in mpg unless a column is marked L/100KM; the capacity follows the yellow column.
     bool metric = false;

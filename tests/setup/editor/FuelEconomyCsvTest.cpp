@@ -88,6 +88,7 @@ TEST_F(FuelEconomyCsvTest, HeaderMarksPickTheUnitsOfEachColumn)
 TEST_F(FuelEconomyCsvTest, OversizedOrEmptyFilesChangeNothing)
 {
     EXPECT_FALSE(ReadFuelEconomyImport(QByteArray(MaxFuelEconomyCsvBytes + 1, 'x')).error.isEmpty());
+    EXPECT_FALSE(ReadFuelEconomyImport("Number,Green\r\n7,4\r\n").error.isEmpty()) << "no car column";
     const FuelEconomyImport empty = ReadFuelEconomyImport({});
     EXPECT_TRUE(empty.error.isEmpty());
     EXPECT_TRUE(empty.lines.isEmpty());

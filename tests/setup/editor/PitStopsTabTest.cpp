@@ -169,4 +169,30 @@ TEST_F(PitStopsTabTest, OnlyACarNumberOpensTheColourDialogs)
     EXPECT_TRUE(QFile::exists(CarColorsFileName()));
 }
 
+TEST_F(PitStopsTabTest, ExportAndImportRoundTripTheList)
+{
+    tab().tabPitStopsShow();
+    const QString csv = DataFolder + QStringLiteral("economy.csv");
+    m_scripted.queueFile(csv);
+    tab().ExportFuelEconomy();
+    QFile exported(csv);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QByteArray text = exported.readAll();
+    exported.close();
+    EXPECT_TRUE(text.startsWith("Car,Driver,GREEN(MPG),YELLOW(MPG),Corrected\r\n7,Rossi,3.25,7.00,\r\n"));
+
+    ASSERT_TRUE(exported.open(QIODevice::WriteOnly));
+    exported.write(QByteArray(text).replace("7,Rossi,3.25", "7,Rossi,3.60") + "8,Bianchi,3.1,6.9,\r\n");
+    exported.close();
+    m_scripted.queueFile(csv);
+    tab().ImportFuelEconomy();
+    EXPECT_EQ(car().FuelEconomyGreen, 3.6);
+    EXPECT_EQ(tab().grid().cell(0, 2), QStringLiteral("8")) << "the added car has its row after the show";
+    EXPECT_EQ(tab().grid().cell(2, 2), QStringLiteral("3.10"));
+
+    m_scripted.queueFile(DataFolder + QStringLiteral("missing.csv"));
+    tab().ImportFuelEconomy();
+    EXPECT_TRUE(m_scripted.texts().last().contains(QLatin1String("missing.csv")));
+}
+
 } // namespace
