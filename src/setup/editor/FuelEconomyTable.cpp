@@ -13,6 +13,7 @@
 #include "ui/grid/GridModel.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -149,8 +150,12 @@ FuelEconomySave ReadFuelEconomySave(const FuelEconomyBoxes &boxes, const GridMod
     save.totalLaps = *laps;
     save.paceLaps = *paceLaps;
     save.raceDuration = TimeTextToSeconds(boxes.raceDuration);
-    save.pitStopTime = qint32(std::clamp<qint64>(qint64(TimeTextToMs(boxes.pitTime)) * ticksPerMs, 0,
-                                                 std::numeric_limits<qint32>::max()));
+    // Unreadable time text reads as 0; only a text of zeros means no pit time.
+    const qint32 pitMs = TimeTextToMs(boxes.pitTime);
+    if (pitMs == 0 && boxes.pitTime.contains(QRegularExpression(QStringLiteral("[1-9A-Za-z]"))))
+        return fail(QStringLiteral("Pit Time"));
+    save.pitStopTime =
+        qint32(std::clamp<qint64>(qint64(pitMs) * ticksPerMs, 0, std::numeric_limits<qint32>::max()));
 
     for (int row = 1; row < grid.rowCount(); ++row) {
         const QString number = grid.cell(EconomyCar, row).trimmed();

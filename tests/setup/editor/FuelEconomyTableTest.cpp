@@ -157,6 +157,7 @@ TEST_F(FuelEconomyTableTest, ABadBoxOrCellIsNamedAndNothingChanges)
          "car 7"},
         {"race laps", [this] { boxes.totalLaps = QStringLiteral("1.5"); }, "Race Laps"},
         {"zero default", [this] { boxes.green = QStringLiteral("0"); }, "Green"},
+        {"pit time", [this] { boxes.pitTime = QStringLiteral("abc"); }, "Pit Time"},
     };
     for (const Case &c : cases) {
         FuelEconomyBoxes kept = boxes;
