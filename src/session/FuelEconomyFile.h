@@ -24,7 +24,8 @@ FuelEconomyFigures ReadFuelEconomy(const IniFile &file, const QString &number, d
 // 3.2 / 8.0 (capacity 0).
 FuelEconomyFigures ReadFuelEconomyDefaults(const IniFile &file);
 // The car's own section over the figures given (capacity 0).
-FuelEconomyFigures ReadCarFuelEconomy(const IniFile &file, const QString &number, double green, double yellow);
+FuelEconomyFigures ReadCarFuelEconomy(const IniFile &file, const QString &number, double green,
+                                      double yellow);
 // [FuelEconomy] PaceLaps; 2 when absent.
 int ReadFuelPaceLaps(const IniFile &file);
 

@@ -73,9 +73,9 @@ QString FuelEconomyExportText(const GridModel &grid, bool metric)
 {
     QStringList titles = grid.titles();
     const QString unit = FuelEconomyTitle(metric);
-    const QStringList renamed = metric
-                                    ? QStringList{QStringLiteral("Green(L/100KM)"), QStringLiteral("Yellow(L/100KM)")}
-                                    : QStringList{QStringLiteral("GREEN(MPG)"), QStringLiteral("YELLOW(MPG)")};
+    const QStringList renamed =
+        metric ? QStringList{QStringLiteral("Green(L/100KM)"), QStringLiteral("Yellow(L/100KM)")}
+               : QStringList{QStringLiteral("GREEN(MPG)"), QStringLiteral("YELLOW(MPG)")};
     qsizetype next = 0;
     for (QString &title : titles)
         if (title == unit && next < renamed.size())

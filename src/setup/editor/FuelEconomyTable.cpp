@@ -72,7 +72,8 @@ void FuelEconomyTable::fillGrid(GridModel &grid) const
     grid.setFixedRows(1);
     grid.setFixedColumns(1);
     const QString unit = FuelEconomyTitle(m_metric);
-    grid.setTitles({QStringLiteral("Car"), QStringLiteral("Driver"), unit, unit, QStringLiteral("Corrected")});
+    grid.setTitles(
+        {QStringLiteral("Car"), QStringLiteral("Driver"), unit, unit, QStringLiteral("Corrected")});
     grid.clearRow(1);
     for (int i = 0; i < m_rows.size(); ++i) {
         const FuelEconomyRow &row = m_rows[i];
@@ -167,8 +168,8 @@ FuelEconomySave ReadFuelEconomySave(const FuelEconomyBoxes &boxes, const GridMod
         const std::optional<double> carYellow = table.cellEconomy(grid, EconomyYellow, row);
         if (!carYellow)
             return fail(QStringLiteral("Yellow fuel economy of car %1").arg(number));
-        save.cars.append({number, *carGreen > 0 ? *carGreen : save.green,
-                          *carYellow > 0 ? *carYellow : save.yellow});
+        save.cars.append(
+            {number, *carGreen > 0 ? *carGreen : save.green, *carYellow > 0 ? *carYellow : save.yellow});
     }
     return save;
 }
@@ -191,8 +192,8 @@ void ApplyFuelEconomySave(const FuelEconomySave &save, IniFile &file, TSessionIn
         car.TankCapacity = save.capacity;
         WriteCarFuelEconomy(file, car.Number, row.green, row.yellow);
         if (session.TrackLength > 0 && session.TotalLaps > 0)
-            car.PitWindows = PitWindowsFromEconomy(car.TankCapacity, car.FuelEconomyGreen, session.TrackLength,
-                                                   session.TotalLaps, session.PaceLaps);
+            car.PitWindows = PitWindowsFromEconomy(car.TankCapacity, car.FuelEconomyGreen,
+                                                   session.TrackLength, session.TotalLaps, session.PaceLaps);
         RebuildStintFuel(car, StintFuelRebuild::Save, session.TrackLength, session.PaceLaps);
     }
 }

@@ -14,8 +14,14 @@ class IniFile;
 // L/100 km. Each row keeps the car's full economy behind its rounded text, so showing the tab and saving it
 // again changes no value the user did not retype.
 
-enum FuelEconomyColumn { EconomyCar, EconomyDriver, EconomyGreen, EconomyYellow, EconomyCorrected,
-                         FuelEconomyColumnCount };
+enum FuelEconomyColumn {
+    EconomyCar,
+    EconomyDriver,
+    EconomyGreen,
+    EconomyYellow,
+    EconomyCorrected,
+    FuelEconomyColumnCount
+};
 
 struct FuelEconomyRow
 {
@@ -79,7 +85,7 @@ struct FuelEconomySave
         double green = 0;  // mpg
         double yellow = 0; // mpg
     };
-    double green = 0;       // default economies, mpg
+    double green = 0; // default economies, mpg
     double yellow = 0;
     double capacity = 0;    // gallons
     double trackLength = 0; // miles

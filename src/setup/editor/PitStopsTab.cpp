@@ -105,25 +105,32 @@ PitStopsTab::PitStopsTab(TfrmSetup &setup)
     edtFuelEconomy_G = addEdit("edtFuelEconomy_G", QStringLiteral("Green Lap Fuel Economy."));
     edtFuelEconomy_Y = addEdit("edtFuelEconomy_Y", QStringLiteral("Yellow Lap Fuel Economy"));
     edtPerLap_G = addEdit("edtPerLap_G", QStringLiteral("Amount of Fuel used per Green lap."));
-    edtPerLap_Y = addEdit("edtPerLap_Y", QStringLiteral("Amount of Fuel used per Yellow, pace, or partial yellow lap."));
+    edtPerLap_Y = addEdit("edtPerLap_Y",
+                          QStringLiteral("Amount of Fuel used per Yellow, pace, or partial yellow lap."));
     edtPerTank_G = addEdit("edtPerTank_G", QStringLiteral("Number of Green laps possible per tank of fuel."));
-    edtPerTank_Y = addEdit("edtPerTank_Y", QStringLiteral("Number of Yellow laps possible per tank of fuel."));
-    edtCapacity = addEdit("edtCapacity", QStringLiteral("Car fuel tank capacity. Used to determine laps per tank "
-                                                        "and pit windows."));
-    edtFuelEconomyTrackLength = addEdit("edtFuelEconomyTrackLength",
-                                        QStringLiteral("Track Length. Will be updated via data feed where available."));
+    edtPerTank_Y =
+        addEdit("edtPerTank_Y", QStringLiteral("Number of Yellow laps possible per tank of fuel."));
+    edtCapacity =
+        addEdit("edtCapacity", QStringLiteral("Car fuel tank capacity. Used to determine laps per tank "
+                                              "and pit windows."));
+    edtFuelEconomyTrackLength =
+        addEdit("edtFuelEconomyTrackLength",
+                QStringLiteral("Track Length. Will be updated via data feed where available."));
     edtTotalLaps = addEdit("edtTotalLaps", QStringLiteral("Distance of race in Laps"));
     edtPaceLaps = addEdit("edtPaceLaps", QStringLiteral("Number of Pace laps. Used to calculate fuel used."));
     edtRaceDuration = addEdit("edtRaceDuration", QStringLiteral("Duration of race for timed races.  Used to "
                                                                 "calculate pit windows before the race."));
-    edtGreenLapTime = addEdit("edtGreenLapTime", QStringLiteral("Average Green laptime.  Used to calculate pit "
-                                                                "windows before the race."));
-    edtYellowLapTime = addEdit("edtYellowLapTime", QStringLiteral("Average Yellow laptime. Used to calculate pit "
-                                                                  "windows before the race."));
+    edtGreenLapTime =
+        addEdit("edtGreenLapTime", QStringLiteral("Average Green laptime.  Used to calculate pit "
+                                                  "windows before the race."));
+    edtYellowLapTime =
+        addEdit("edtYellowLapTime", QStringLiteral("Average Yellow laptime. Used to calculate pit "
+                                                   "windows before the race."));
     edtYellowLaps = addEdit("edtYellowLaps", QStringLiteral("Number of yellow laps anticipated.  Used to "
                                                             "calculate pit windows before the race."));
-    edtPitTime = addEdit("edtPitTime", QStringLiteral("Time lost for pit stop.  Used to calculate pit windows "
-                                                      "before the race."));
+    edtPitTime =
+        addEdit("edtPitTime", QStringLiteral("Time lost for pit stop.  Used to calculate pit windows "
+                                             "before the race."));
     edtRaceDuration->setText(QStringLiteral("00:00:00"));
     edtGreenLapTime->setText(QStringLiteral("0:00.000"));
     edtYellowLapTime->setText(QStringLiteral("0:00.000"));
@@ -215,9 +222,9 @@ PitStopsTab::PitStopsTab(TfrmSetup &setup)
     layout->addWidget(grpFuelEconomy, 1);
 
     // Leaving a fuel box validates it; the three pre-race times are read only by Calc, the pit time by Save.
-    for (QLineEdit *edit : {edtFuelEconomy_G, edtFuelEconomy_Y, edtPerLap_G, edtPerLap_Y, edtPerTank_G,
-                            edtPerTank_Y, edtCapacity, edtFuelEconomyTrackLength, edtTotalLaps, edtPaceLaps,
-                            edtYellowLaps})
+    for (QLineEdit *edit :
+         {edtFuelEconomy_G, edtFuelEconomy_Y, edtPerLap_G, edtPerLap_Y, edtPerTank_G, edtPerTank_Y,
+          edtCapacity, edtFuelEconomyTrackLength, edtTotalLaps, edtPaceLaps, edtYellowLaps})
         m_setup.onLeave(edit, [this, edit] { validateField(edit); });
     for (const QString &name : EconomyBoxes)
         connect(findChild<QLineEdit *>(name), &QLineEdit::textEdited, this, [this] { m_changed = true; });
@@ -274,8 +281,8 @@ void PitStopsTab::tabPitStopsShow()
         edtPerLap_G->clear();
         edtPerLap_Y->clear();
         edtTotalLaps->setText(QString::number(LiveSessionInfo.TotalLaps));
-        edtPitTime->setText(FormatFixed(double(PitStopTime) / 1000 / ticksPerMs(), 6,
-                                        std::max(LiveSessionInfo.Decimals, 0)));
+        edtPitTime->setText(
+            FormatFixed(double(PitStopTime) / 1000 / ticksPerMs(), 6, std::max(LiveSessionInfo.Decimals, 0)));
         if (LiveSessionInfo.PaceLaps == 0)
             LiveSessionInfo.PaceLaps = ReadFuelPaceLaps(file);
         edtPaceLaps->setText(QString::number(LiveSessionInfo.PaceLaps));
@@ -352,12 +359,21 @@ PreRaceSession PitStopsTab::session() const
 void PitStopsTab::applyOutcome(const PreRaceOutcome &outcome)
 {
     const PreRaceBoxes &b = outcome.boxes;
-    for (const auto &[edit, text] :
-         {std::pair{edtFuelEconomy_G, b.green}, {edtFuelEconomy_Y, b.yellow}, {edtPerLap_G, b.perLapGreen},
-          {edtPerLap_Y, b.perLapYellow}, {edtPerTank_G, b.perTankGreen}, {edtPerTank_Y, b.perTankYellow},
-          {edtCapacity, b.capacity}, {edtFuelEconomyTrackLength, b.trackLength}, {edtTotalLaps, b.totalLaps},
-          {edtPaceLaps, b.paceLaps}, {edtRaceDuration, b.raceDuration}, {edtGreenLapTime, b.greenLapTime},
-          {edtYellowLapTime, b.yellowLapTime}, {edtYellowLaps, b.yellowLaps}, {edtPitTime, b.pitTime}})
+    for (const auto &[edit, text] : {std::pair{edtFuelEconomy_G, b.green},
+                                     {edtFuelEconomy_Y, b.yellow},
+                                     {edtPerLap_G, b.perLapGreen},
+                                     {edtPerLap_Y, b.perLapYellow},
+                                     {edtPerTank_G, b.perTankGreen},
+                                     {edtPerTank_Y, b.perTankYellow},
+                                     {edtCapacity, b.capacity},
+                                     {edtFuelEconomyTrackLength, b.trackLength},
+                                     {edtTotalLaps, b.totalLaps},
+                                     {edtPaceLaps, b.paceLaps},
+                                     {edtRaceDuration, b.raceDuration},
+                                     {edtGreenLapTime, b.greenLapTime},
+                                     {edtYellowLapTime, b.yellowLapTime},
+                                     {edtYellowLaps, b.yellowLaps},
+                                     {edtPitTime, b.pitTime}})
         if (edit->text() != text)
             edit->setText(text);
     txtStopsRequired->setText(b.stopsRequired);
@@ -511,7 +527,8 @@ void PitStopsTab::ImportFuelEconomy()
         return;
     QFile csv(*fileName);
     if (!csv.open(QIODevice::ReadOnly)) {
-        Dialogs::current().showMessage(QStringLiteral("Could not read %1: %2").arg(*fileName, csv.errorString()));
+        Dialogs::current().showMessage(
+            QStringLiteral("Could not read %1: %2").arg(*fileName, csv.errorString()));
         return;
     }
     const FuelEconomyImport import = ReadFuelEconomyImport(csv.read(MaxFuelEconomyCsvBytes + 1));

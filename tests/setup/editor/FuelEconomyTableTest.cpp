@@ -24,8 +24,9 @@ protected:
         LiveSessionInfo.TrackLength = 2.5;
         LiveSessionInfo.TotalLaps = 100;
         LiveSessionInfo.PaceLaps = 2;
-        boxes = {QStringLiteral("3.25"), QStringLiteral("7.0"),  QStringLiteral("18.5"), QStringLiteral("2.5"),
-                 QStringLiteral("100"),  QStringLiteral("2"),    QStringLiteral("0"),    QStringLiteral("30.000")};
+        boxes = {QStringLiteral("3.25"), QStringLiteral("7.0"),   QStringLiteral("18.5"),
+                 QStringLiteral("2.5"),  QStringLiteral("100"),   QStringLiteral("2"),
+                 QStringLiteral("0"),    QStringLiteral("30.000")};
     }
     ~FuelEconomyTableTest() override { FormatSettings::resetToSystem(); }
 
@@ -95,8 +96,8 @@ TEST_F(FuelEconomyTableTest, MetricGridShowsLitresPer100KmAndSavesTheKeptValueBa
     EXPECT_EQ(car.FuelEconomyGreen, 3.25) << "an untouched cell keeps its full value";
     EXPECT_NEAR(car.TankCapacity, 70 / 3.7854118, 1e-9) << "the capacity box means the same in both modes";
     EXPECT_NEAR(LiveSessionInfo.TrackLength, 4.023 / 1.609344, 1e-9);
-    EXPECT_NEAR(file().readFloat(QStringLiteral("FuelEconomy"), QStringLiteral("Green"), 0), 235.21458432752723 / 72.37,
-                1e-9);
+    EXPECT_NEAR(file().readFloat(QStringLiteral("FuelEconomy"), QStringLiteral("Green"), 0),
+                235.21458432752723 / 72.37, 1e-9);
 }
 
 TEST_F(FuelEconomyTableTest, SaveWritesEveryRowsCarAndItsPitWindows)
@@ -129,7 +130,8 @@ TEST_F(FuelEconomyTableTest, SaveWritesEveryRowsCarAndItsPitWindows)
     EXPECT_EQ(twelve.FuelEconomyYellow, 7.0) << "an empty cell takes the default box";
     EXPECT_EQ(seven.FuelEconomyGreen, 3.2567);
     EXPECT_EQ(seven.TankCapacity, 18.5);
-    EXPECT_EQ(QList<int32_t>(seven.PitWindows.begin(), seven.PitWindows.end()), (QList<int32_t>{4, 28, 52, 76}));
+    EXPECT_EQ(QList<int32_t>(seven.PitWindows.begin(), seven.PitWindows.end()),
+              (QList<int32_t>{4, 28, 52, 76}));
     const qint32 added = FindCompetitor(QStringLiteral("99"));
     ASSERT_GE(added, 0) << "a row's number adds its car";
     EXPECT_EQ(LiveCompetitors[added].FuelEconomyYellow, 7.0);
@@ -153,8 +155,7 @@ TEST_F(FuelEconomyTableTest, ABadBoxOrCellIsNamedAndNothingChanges)
         const char *named;
     };
     const QList<Case> cases{
-        {"green cell", [this] { grid.setCell(EconomyGreen, 1, QStringLiteral("abc")); },
-         "car 7"},
+        {"green cell", [this] { grid.setCell(EconomyGreen, 1, QStringLiteral("abc")); }, "car 7"},
         {"race laps", [this] { boxes.totalLaps = QStringLiteral("1.5"); }, "Race Laps"},
         {"zero default", [this] { boxes.green = QStringLiteral("0"); }, "Green"},
         {"pit time", [this] { boxes.pitTime = QStringLiteral("abc"); }, "Pit Time"},
@@ -164,7 +165,8 @@ TEST_F(FuelEconomyTableTest, ABadBoxOrCellIsNamedAndNothingChanges)
         const QString cell = grid.cell(EconomyGreen, 1);
         c.spoil();
         const FuelEconomySave read = save();
-        EXPECT_TRUE(read.error.contains(QLatin1String(c.named))) << c.what << ": " << read.error.toStdString();
+        EXPECT_TRUE(read.error.contains(QLatin1String(c.named)))
+            << c.what << ": " << read.error.toStdString();
         boxes = kept;
         grid.setCell(EconomyGreen, 1, cell);
     }

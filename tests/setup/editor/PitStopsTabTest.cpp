@@ -98,7 +98,8 @@ TEST_F(PitStopsTabTest, ShowingTheTabListsTheCarsAndSavesWithoutChangingThem)
     EXPECT_EQ(edit("edtPerTank_G")->text(), QStringLiteral("23.68"));
     EXPECT_EQ(car().FuelEconomyGreen, 3.25);
     EXPECT_EQ(car().TankCapacity, 18.5);
-    EXPECT_EQ(QList<int32_t>(car().PitWindows.begin(), car().PitWindows.end()), (QList<int32_t>{4, 28, 52, 76}));
+    EXPECT_EQ(QList<int32_t>(car().PitWindows.begin(), car().PitWindows.end()),
+              (QList<int32_t>{4, 28, 52, 76}));
     const IniFile file(FuelEconomyFileName());
     EXPECT_EQ(file.readFloat(QStringLiteral("Car_7"), QStringLiteral("Green"), 0), 3.25);
     EXPECT_TRUE(m_scripted.texts().isEmpty());
