@@ -177,6 +177,8 @@ FuelEconomySave ReadFuelEconomySave(const FuelEconomyBoxes &boxes, const GridMod
 void ApplyFuelEconomySave(const FuelEconomySave &save, IniFile &file, TSessionInfo &session)
 {
     PitStopTime = save.pitStopTime;
+    // The box is the default tank: a car added later reads it when FuelEconomy.ini names no capacity.
+    FuelCapacity = save.capacity;
     session.TrackLength = save.trackLength;
     session.TotalLaps = save.totalLaps;
     session.PaceLaps = save.paceLaps;

@@ -100,9 +100,9 @@ struct FuelEconomySave
 FuelEconomySave ReadFuelEconomySave(const FuelEconomyBoxes &boxes, const GridModel &grid,
                                     const FuelEconomyTable &table, int ticksPerMs);
 
-// Applies a save that read without error: the pit stop time, the session's track length, laps, pace laps
-// and duration, and each row's car (found by number, added when absent): its economies, tank, pit windows
-// and stint fuel; the file gets the defaults and each car's economies.
+// Applies a save that read without error: the pit stop time, the default tank capacity, the session's track
+// length, laps, pace laps and duration, and each row's car (found by number, added when absent): its
+// economies, tank, pit windows and stint fuel; the file gets the defaults and each car's economies.
 void ApplyFuelEconomySave(const FuelEconomySave &save, IniFile &file, TSessionInfo &session);
 
 // Moves the file to its backup: copies it over any old backup and removes it only when the copy is there.

@@ -271,18 +271,20 @@ void PitStopsTab::tabPitStopsShow()
             edtFuelEconomy_G->setText(FuelEconomyCellText(std::max(defaults.green, 1.0), true));
             edtFuelEconomy_Y->setText(FuelEconomyCellText(std::max(defaults.yellow, 1.0), true));
             edtFuelEconomyTrackLength->setText(FormatFixed(LiveSessionInfo.TrackLength * KmPerMile, 4, 3));
-            edtCapacity->setText(QString::number(FuelCapacity * LitresPerGallon));
+            edtCapacity->setText(QString::number(FuelCapacity * LitresPerGallon, 'g', 12));
         } else {
             edtFuelEconomy_G->setText(QString::number(defaults.green));
             edtFuelEconomy_Y->setText(QString::number(defaults.yellow));
             edtFuelEconomyTrackLength->setText(FormatFixed(LiveSessionInfo.TrackLength, 4, 3));
-            edtCapacity->setText(QString::number(FuelCapacity));
+            edtCapacity->setText(QString::number(FuelCapacity, 'g', 12));
         }
+        m_trackLengthShown = edtFuelEconomyTrackLength->text();
+        m_trackLengthKept = LiveSessionInfo.TrackLength;
         edtPerLap_G->clear();
         edtPerLap_Y->clear();
         edtTotalLaps->setText(QString::number(LiveSessionInfo.TotalLaps));
         edtPitTime->setText(
-            FormatFixed(double(PitStopTime) / 1000 / ticksPerMs(), 6, std::max(LiveSessionInfo.Decimals, 0)));
+            FormatFixed(double(PitStopTime) / 1000 / ticksPerMs(), 6, std::max(LiveSessionInfo.Decimals, 3)));
         if (LiveSessionInfo.PaceLaps == 0)
             LiveSessionInfo.PaceLaps = ReadFuelPaceLaps(file);
         edtPaceLaps->setText(QString::number(LiveSessionInfo.PaceLaps));
@@ -382,7 +384,7 @@ void PitStopsTab::applyOutcome(const PreRaceOutcome &outcome)
     labTotalLapswYellow->setText(b.lapsWithYellow);
 
     const PreRaceSession &s = outcome.session;
-    LiveSessionInfo.TrackLength = s.trackLength;
+    LiveSessionInfo.TrackLength = trackLength(s.trackLength);
     LiveSessionInfo.TotalLaps = s.scheduledLaps;
     LiveSessionInfo.PaceLaps = s.paceLaps;
     FuelCapacity = s.fuelCapacity;
@@ -393,6 +395,11 @@ void PitStopsTab::applyOutcome(const PreRaceOutcome &outcome)
     if (!outcome.focus.isEmpty())
         if (auto *focus = findChild<QLineEdit *>(outcome.focus))
             focus->setFocus();
+}
+
+double PitStopsTab::trackLength(double typed) const
+{
+    return edtFuelEconomyTrackLength->text() == m_trackLengthShown ? m_trackLengthKept : typed;
 }
 
 void PitStopsTab::validateField(QLineEdit *edit)
@@ -437,11 +444,12 @@ bool PitStopsTab::SaveFuelEconomy()
     typed.paceLaps = edtPaceLaps->text();
     typed.raceDuration = edtRaceDuration->text();
     typed.pitTime = edtPitTime->text();
-    const FuelEconomySave save = ReadFuelEconomySave(typed, m_grid, m_table, ticksPerMs());
+    FuelEconomySave save = ReadFuelEconomySave(typed, m_grid, m_table, ticksPerMs());
     if (!save.error.isEmpty()) {
         Dialogs::current().showMessage(save.error + QStringLiteral(" Nothing was saved."));
         return false;
     }
+    save.trackLength = trackLength(save.trackLength);
     IniFile file(FuelEconomyFileName(), IniFile::Mode::InMemory);
     ApplyFuelEconomySave(save, file, LiveSessionInfo);
     if (!file.flush()) {

@@ -56,6 +56,8 @@ private:
     PreRaceBoxes boxes() const;
     PreRaceSession session() const;
     void applyOutcome(const PreRaceOutcome &outcome);
+    // The session's track length while the box still shows it rounded, else the typed one (miles).
+    double trackLength(double typed) const;
     void showGrid();
     CellStyle cellStyle(const GridModel &grid, int column, int row) const;
 
@@ -92,6 +94,9 @@ private:
     QPushButton *btnCalc = nullptr;
     QPushButton *btnReset = nullptr;
     QPushButton *btnSave = nullptr;
+    // The track length box as the show step filled it, and the length it stands for.
+    QString m_trackLengthShown;
+    double m_trackLengthKept = 0;
     // The user typed into an economy, per-lap or per-tank box since the last validation.
     bool m_changed = false;
 };

@@ -130,6 +130,7 @@ TEST_F(FuelEconomyTableTest, SaveWritesEveryRowsCarAndItsPitWindows)
     EXPECT_EQ(twelve.FuelEconomyYellow, 7.0) << "an empty cell takes the default box";
     EXPECT_EQ(seven.FuelEconomyGreen, 3.2567);
     EXPECT_EQ(seven.TankCapacity, 18.5);
+    EXPECT_EQ(FuelCapacity, 18.5);
     EXPECT_EQ(QList<int32_t>(seven.PitWindows.begin(), seven.PitWindows.end()),
               (QList<int32_t>{4, 28, 52, 76}));
     const qint32 added = FindCompetitor(QStringLiteral("99"));
@@ -142,6 +143,7 @@ TEST_F(FuelEconomyTableTest, SaveWritesEveryRowsCarAndItsPitWindows)
     const TCompetitorInfo &fresh = LiveCompetitors[FindCompetitor(QStringLiteral("7"), -1, true)];
     EXPECT_EQ(fresh.FuelEconomyGreen, 3.2567);
     EXPECT_EQ(fresh.FuelEconomyYellow, 7.0);
+    EXPECT_EQ(fresh.TankCapacity, 18.5);
 }
 
 TEST_F(FuelEconomyTableTest, ABadBoxOrCellIsNamedAndNothingChanges)

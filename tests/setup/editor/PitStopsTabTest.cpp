@@ -105,6 +105,22 @@ TEST_F(PitStopsTabTest, ShowingTheTabListsTheCarsAndSavesWithoutChangingThem)
     EXPECT_TRUE(m_scripted.texts().isEmpty());
 }
 
+TEST_F(PitStopsTabTest, AMetricSessionShowsKilometresLitresAndLitresPer100Km)
+{
+    LiveSessionInfo.Metric = true;
+    tab().tabPitStopsShow();
+    EXPECT_EQ(tab().grid().title(2), QStringLiteral("(L/100Km)"));
+    EXPECT_EQ(tab().grid().cell(2, 1), QStringLiteral("72.37"));
+    EXPECT_EQ(label("labGreenUnits"), QStringLiteral("L/100Km"));
+    EXPECT_EQ(label("labDistanceUnits"), QStringLiteral("Km"));
+    EXPECT_EQ(label("labCapacityUnits"), QStringLiteral("L"));
+    EXPECT_EQ(label("labFuelFlowRateUnits"), QStringLiteral("L/s"));
+    EXPECT_EQ(edit("edtFuelEconomyTrackLength")->text(), QStringLiteral("4.023"));
+    EXPECT_EQ(car().FuelEconomyGreen, 3.25) << "the show's save keeps the full economy";
+    EXPECT_NEAR(car().TankCapacity, 18.5, 1e-9);
+    EXPECT_EQ(LiveSessionInfo.TrackLength, 2.5) << "the rounded 4.023 km stands for the track's own length";
+}
+
 TEST_F(PitStopsTabTest, LeavingAFuelBoxConvertsItAndSavesTheTable)
 {
     tab().tabPitStopsShow();
