@@ -27,17 +27,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString CsvFilter = QStringLiteral("CSV Files|*.csv;*.txt|All Files|*.*");
-
-// The boxes whose typed value turns into the economy on leaving them.
-const QStringList EconomyBoxes{QStringLiteral("edtFuelEconomy_G"), QStringLiteral("edtFuelEconomy_Y"),
-                               QStringLiteral("edtPerLap_G"),      QStringLiteral("edtPerLap_Y"),
-                               QStringLiteral("edtPerTank_G"),     QStringLiteral("edtPerTank_Y")};
 
 int ticksPerMs()
 {
@@ -226,8 +220,10 @@ PitStopsTab::PitStopsTab(TfrmSetup &setup)
          {edtFuelEconomy_G, edtFuelEconomy_Y, edtPerLap_G, edtPerLap_Y, edtPerTank_G, edtPerTank_Y,
           edtCapacity, edtFuelEconomyTrackLength, edtTotalLaps, edtPaceLaps, edtYellowLaps})
         m_setup.onLeave(edit, [this, edit] { validateField(edit); });
-    for (const QString &name : EconomyBoxes)
-        connect(findChild<QLineEdit *>(name), &QLineEdit::textEdited, this, [this] { m_changed = true; });
+    // A typed economy, per-lap or per-tank figure turns into the economy when its box is left.
+    for (QLineEdit *edit :
+         {edtFuelEconomy_G, edtFuelEconomy_Y, edtPerLap_G, edtPerLap_Y, edtPerTank_G, edtPerTank_Y})
+        connect(edit, &QLineEdit::textEdited, this, [this] { m_changed = true; });
 }
 
 QLineEdit *PitStopsTab::addEdit(const char *name, const QString &hint)
