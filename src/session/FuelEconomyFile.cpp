@@ -37,6 +37,19 @@ FuelEconomyFigures ReadFuelEconomy(const IniFile &file, const QString &number, d
             read(QStringLiteral("Capacity"), defaultCapacity)};
 }
 
+FuelEconomyFigures ReadFuelEconomyDefaults(const IniFile &file)
+{
+    return {file.readFloat(DefaultsSection, QStringLiteral("Green"), 3.2),
+            file.readFloat(DefaultsSection, QStringLiteral("Yellow"), 8.0), 0};
+}
+
+FuelEconomyFigures ReadCarFuelEconomy(const IniFile &file, const QString &number, double green, double yellow)
+{
+    const QString section = carSection(number);
+    return {file.readFloat(section, QStringLiteral("Green"), green),
+            file.readFloat(section, QStringLiteral("Yellow"), yellow), 0};
+}
+
 int ReadFuelPaceLaps(const IniFile &file)
 {
     return file.readInteger(DefaultsSection, QStringLiteral("PaceLaps"), 2);

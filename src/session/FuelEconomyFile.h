@@ -20,6 +20,12 @@ QString FuelEconomyFileName();
 
 // The car's figures: its own section over the defaults section over 3.25 / 7.0 / defaultCapacity.
 FuelEconomyFigures ReadFuelEconomy(const IniFile &file, const QString &number, double defaultCapacity);
+// The defaults the editor shows and gives cars without an economy: [FuelEconomy] Green and Yellow over
+// 3.2 / 8.0 (capacity 0).
+FuelEconomyFigures ReadFuelEconomyDefaults(const IniFile &file);
+// The car's own section over the figures given (capacity 0).
+FuelEconomyFigures ReadCarFuelEconomy(const IniFile &file, const QString &number, double green,
+                                      double yellow);
 // [FuelEconomy] PaceLaps; 2 when absent.
 int ReadFuelPaceLaps(const IniFile &file);
 

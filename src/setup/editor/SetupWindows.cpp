@@ -4,6 +4,7 @@
 #include "input/FeedCommands.h"
 #include "mainwindow/TfrmMain.h"
 #include "setup/editor/GeneralTab.h"
+#include "setup/editor/PitStopsTab.h"
 #include "setup/editor/SetupConnection.h"
 #include "setup/editor/TfrmSetup.h"
 #include "setup/editor/TrackEditorTab.h"
@@ -41,6 +42,16 @@ public:
     {
         if (m_window)
             m_window->showEditor(pageName);
+    }
+    void tabPitStopsShow() override
+    {
+        if (m_window)
+            m_window->pitStops().tabPitStopsShow();
+    }
+    void setFuelCapacityText(const QString &text) override
+    {
+        if (m_window)
+            m_window->pitStops().setFuelCapacityText(text);
     }
 
 private:

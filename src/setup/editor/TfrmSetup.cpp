@@ -13,11 +13,13 @@
 #include "setup/editor/FieldsPage.h"
 #include "setup/editor/GeneralTab.h"
 #include "setup/editor/GpsMapTab.h"
+#include "setup/editor/PitStopsTab.h"
 #include "setup/editor/SetupConnection.h"
 #include "setup/editor/SetupFields.h"
 #include "setup/editor/TrackEditorTab.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -29,6 +31,15 @@
 namespace {
 
 const QString Section = QStringLiteral("frmSetup");
+
+// Enter in a grid ends the typing in its cell; it presses no button of the page.
+bool inItemView(const QObject *object)
+{
+    for (; object; object = object->parent())
+        if (qobject_cast<const QAbstractItemView *>(object))
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -62,7 +73,8 @@ TfrmSetup::TfrmSetup(TfrmMain &main, std::unique_ptr<SetupConnection> connection
     fields("tabResults", "Session Results",
            {{"edtResultsDigits", "Results Digits"}, {"edtHoldTime", "Highlight Time"}});
     fields("tabLiveSections", "Live Sections", {{"edtLiveSectionDigits", "Live Section Digits"}});
-    fields("tabPitStops", "Pit Stops", {{"edtPitStopDigits", "Pit Stop Digits"}});
+    m_pitStops = new PitStopsTab(*this);
+    addPage(m_pitStops);
     fields("tabGraphing", "Graphing", {});
     fields("tabTrackmap", "Track map", {{"edtPitStopTime", "Pit Stop Time"}});
     m_trackEditor = new TrackEditorTab(*this);
@@ -201,7 +213,7 @@ bool TfrmSetup::handleKey(QObject *watched, int key)
 {
     SetupPage *shown = currentPage();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (qobject_cast<QAbstractButton *>(watched))
+        if (qobject_cast<QAbstractButton *>(watched) || inItemView(watched))
             return false;
         if (QAbstractButton *button = shown ? shown->defaultButton() : nullptr) {
             button->click();

@@ -9,6 +9,7 @@
 class DatabaseTab;
 class GeneralTab;
 class IniFile;
+class PitStopsTab;
 class QLineEdit;
 class QStatusBar;
 class QTabWidget;
@@ -37,6 +38,7 @@ public:
     GeneralTab &general() const { return *m_general; }
     TrackEditorTab &trackEditor() const { return *m_trackEditor; }
     DatabaseTab &database() const { return *m_database; }
+    PitStopsTab &pitStops() const { return *m_pitStops; }
     // The page of that name ("tabPitStops"); null when there is none.
     SetupPage *page(const QString &name) const;
     SetupPage *currentPage() const;
@@ -77,6 +79,7 @@ private:
     GeneralTab *m_general = nullptr;
     TrackEditorTab *m_trackEditor = nullptr;
     DatabaseTab *m_database = nullptr;
+    PitStopsTab *m_pitStops = nullptr;
     QList<SetupPage *> m_pages;
     QHash<QWidget *, std::function<void()>> m_leaveHandlers;
 };

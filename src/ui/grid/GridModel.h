@@ -71,7 +71,7 @@ public:
     void setFixedRows(int count);
     void setFixedColumns(int count);
 
-    // The user may type into the cells below the header (an editor's grid).
+    // The user may type into the cells below the header and right of the fixed columns (an editor's grid).
     bool isEditable() const { return m_editable; }
     void setEditable(bool editable) { m_editable = editable; }
 

@@ -33,12 +33,14 @@ QVariant GridTableModel::data(const QModelIndex &index, int role) const
 Qt::ItemFlags GridTableModel::flags(const QModelIndex &index) const
 {
     const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    return m_grid.isEditable() && index.isValid() ? flags | Qt::ItemIsEditable : flags;
+    // The fixed columns (a grid's car numbers) stay as the program wrote them.
+    const bool editable = m_grid.isEditable() && index.isValid() && index.column() >= m_grid.fixedColumns();
+    return editable ? flags | Qt::ItemIsEditable : flags;
 }
 
 bool GridTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (role != Qt::EditRole || !index.isValid() || !m_grid.isEditable())
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
     m_grid.setCell(index.column(), index.row() + 1, value.toString());
     return true;

@@ -101,3 +101,16 @@ TEST_F(StringGridViewTest, CopiesTextAndPrintsOnePdf)
     EXPECT_FALSE(
         PrintGridToPdf(grid, {}, view.font(), dir.filePath("missing/results.pdf"), PrintMargins{}, options));
 }
+
+TEST_F(StringGridViewTest, AnEditableGridTakesTypingRightOfItsFixedColumns)
+{
+    QAbstractItemModel &model = *view.model();
+    EXPECT_FALSE(model.setData(model.index(0, 2), "Cy")) << "a grid that is not editable";
+    grid.setEditable(true);
+    grid.setFixedColumns(1);
+    EXPECT_FALSE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model.setData(model.index(0, 0), "9"));
+    EXPECT_TRUE(model.setData(model.index(0, 2), "Cy"));
+    EXPECT_EQ(grid.cell(2, 1), "Cy");
+    EXPECT_EQ(grid.cell(0, 1), "1");
+}

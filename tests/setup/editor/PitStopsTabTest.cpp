@@ -1,0 +1,215 @@
+#include "setup/editor/PitStopsTab.h"
+
+#include "common/DataFolder.h"
+#include "mainwindow/MainSettingsFolder.h"
+#include "mainwindow/TfrmMain.h"
+#include "platform/FormatSettings.h"
+#include "platform/IniFile.h"
+#include "platform/ScriptedDialogs.h"
+#include "session/CarColors.h"
+#include "session/CompetitorRegistry.h"
+#include "session/FuelEconomyFile.h"
+#include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
+#include "setup/editor/SetupConnection.h"
+#include "setup/editor/TfrmSetup.h"
+#include "ui/grid/GridClick.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class NoConnection : public SetupConnection
+{
+public:
+    std::optional<FeedEndpoint> endpoint() const override { return std::nullopt; }
+    bool moveTo(const FeedEndpoint &) override { return false; }
+    void setLocalAddress(const QString &) override {}
+};
+
+// The editor over a session of 100 laps on a 2.5-mile track with car 7 at 3.25 / 7.0 mpg and an 18.5-gallon
+// default tank, in a fresh data folder.
+class PitStopsTabTest : public ::testing::Test
+{
+protected:
+    PitStopsTabTest()
+    {
+        FormatSettings::setDecimalSeparator(u'.');
+        FormatSettings::setTimeSeparator(u':');
+        LiveSessionInfo.TicksPerMs = 1;
+        LiveSessionInfo.Decimals = 3;
+        LiveSessionInfo.TrackLength = 2.5;
+        LiveSessionInfo.TotalLaps = 100;
+        LiveSessionInfo.PaceLaps = 2;
+        FuelCapacity = 18.5;
+        PitStopTime = 30000;
+        TCompetitorInfo &car = LiveCompetitors[FindCompetitor(QStringLiteral("7"), -1, true)];
+        car.LastName = QStringLiteral("Rossi");
+        car.FuelEconomyGreen = 3.25;
+        car.FuelEconomyYellow = 7.0;
+        m_setup = std::make_unique<TfrmSetup>(*m_main, std::make_unique<NoConnection>());
+    }
+    ~PitStopsTabTest() override { FormatSettings::resetToSystem(); }
+
+    PitStopsTab &tab() const { return m_setup->pitStops(); }
+    QLineEdit *edit(const char *name) const { return m_setup->findChild<QLineEdit *>(QLatin1String(name)); }
+    QLabel *labels(const char *name) const { return m_setup->findChild<QLabel *>(QLatin1String(name)); }
+    QString label(const char *name) const { return labels(name)->text(); }
+    const TCompetitorInfo &car() const { return LiveCompetitors[FindCompetitor(QStringLiteral("7"))]; }
+    static void leave(QWidget *widget)
+    {
+        QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(widget, &focusOut);
+    }
+    // Types into the box as the user does, then leaves it.
+    static void typeAndLeave(QLineEdit *box, const QString &text)
+    {
+        box->selectAll();
+        box->insert(text);
+        Q_EMIT box->textEdited(text);
+        leave(box);
+    }
+
+    MainSettingsFolder m_folder;
+    ScriptedDialogs m_scripted;
+    DialogsScope m_dialogs{m_scripted};
+    std::unique_ptr<TfrmMain> m_main = std::make_unique<TfrmMain>();
+    std::unique_ptr<TfrmSetup> m_setup;
+};
+
+TEST_F(PitStopsTabTest, ShowingTheTabListsTheCarsAndSavesWithoutChangingThem)
+{
+    m_setup->showEditor(QStringLiteral("tabPitStops"));
+
+    const GridModel &grid = tab().grid();
+    EXPECT_EQ(grid.cell(0, 1), QStringLiteral("7"));
+    EXPECT_EQ(grid.cell(1, 1), QStringLiteral("Rossi"));
+    EXPECT_EQ(grid.cell(2, 1), QStringLiteral("3.25"));
+    EXPECT_EQ(grid.cell(3, 1), QStringLiteral("7.00"));
+    EXPECT_EQ(edit("edtFuelEconomy_G")->text(), QStringLiteral("3.2000")) << "no file: the default 3.2";
+    EXPECT_EQ(edit("edtFuelEconomyTrackLength")->text(), QStringLiteral("2.500"));
+    EXPECT_EQ(edit("edtPerTank_G")->text(), QStringLiteral("23.68"));
+    EXPECT_EQ(car().FuelEconomyGreen, 3.25);
+    EXPECT_EQ(car().TankCapacity, 18.5);
+    EXPECT_EQ(QList<int32_t>(car().PitWindows.begin(), car().PitWindows.end()),
+              (QList<int32_t>{4, 28, 52, 76}));
+    const IniFile file(FuelEconomyFileName());
+    EXPECT_EQ(file.readFloat(QStringLiteral("Car_7"), QStringLiteral("Green"), 0), 3.25);
+    EXPECT_TRUE(m_scripted.texts().isEmpty());
+}
+
+TEST_F(PitStopsTabTest, AMetricSessionShowsKilometresLitresAndLitresPer100Km)
+{
+    LiveSessionInfo.Metric = true;
+    tab().tabPitStopsShow();
+    EXPECT_EQ(tab().grid().title(2), QStringLiteral("(L/100Km)"));
+    EXPECT_EQ(tab().grid().cell(2, 1), QStringLiteral("72.37"));
+    EXPECT_EQ(label("labGreenUnits"), QStringLiteral("L/100Km"));
+    EXPECT_EQ(label("labDistanceUnits"), QStringLiteral("Km"));
+    EXPECT_EQ(label("labCapacityUnits"), QStringLiteral("L"));
+    EXPECT_EQ(label("labFuelFlowRateUnits"), QStringLiteral("L/s"));
+    EXPECT_EQ(edit("edtFuelEconomyTrackLength")->text(), QStringLiteral("4.023"));
+    EXPECT_EQ(car().FuelEconomyGreen, 3.25) << "the show's save keeps the full economy";
+    EXPECT_NEAR(car().TankCapacity, 18.5, 1e-9);
+    EXPECT_EQ(LiveSessionInfo.TrackLength, 2.5) << "the rounded 4.023 km stands for the track's own length";
+}
+
+TEST_F(PitStopsTabTest, LeavingAFuelBoxConvertsItAndSavesTheTable)
+{
+    tab().tabPitStopsShow();
+    typeAndLeave(edit("edtPerLap_G"), QStringLiteral("0.75"));
+    EXPECT_EQ(edit("edtFuelEconomy_G")->text(), QStringLiteral("3.3333"));
+    EXPECT_EQ(edit("edtPerTank_G")->text(), QStringLiteral("24.67"));
+
+    // Typed into a car's cell, then any box left: the car takes it.
+    tab().grid().setCell(2, 1, QStringLiteral("3.5"));
+    typeAndLeave(edit("edtPaceLaps"), QStringLiteral("2"));
+    EXPECT_EQ(car().FuelEconomyGreen, 3.5);
+
+    typeAndLeave(edit("edtCapacity"), QStringLiteral("abc"));
+    EXPECT_EQ(m_scripted.texts(), QStringList{QStringLiteral("Value must be numeric")});
+    EXPECT_EQ(car().TankCapacity, 18.5) << "nothing else changes";
+}
+
+TEST_F(PitStopsTabTest, CalcPlansTheRaceFromTheBoxes)
+{
+    m_setup->pgMain->setCurrentWidget(&tab());
+    edit("edtFuelEconomy_G")->setText(QStringLiteral("3.25"));
+    edit("edtFuelEconomy_Y")->setText(QStringLiteral("7.0"));
+    edit("edtGreenLapTime")->setText(QStringLiteral("1:00.000"));
+    edit("edtYellowLapTime")->setText(QStringLiteral("1:30.000"));
+    edit("edtYellowLaps")->setText(QStringLiteral("10"));
+    edit("edtPitTime")->setText(QStringLiteral("30.000"));
+    // Enter in a box presses Calc, the page's default button.
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(edit("edtYellowLaps"), &enter);
+
+    EXPECT_EQ(label("txtStopsRequired"), QStringLiteral("3.2 stops"));
+    EXPECT_EQ(label("labETAGreen"), QStringLiteral("1:42:00.000"));
+    EXPECT_EQ(label("labETAYellow"), QStringLiteral("1:46:30.000"));
+    EXPECT_EQ(label("labTotalLapswYellow"), QStringLiteral("100L (3.0 PS)"));
+
+    // Enter in the grid ends the typing in a cell and plans nothing.
+    labels("labETAGreen")->clear();
+    QKeyEvent gridEnter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(m_setup->findChild<QWidget *>(QStringLiteral("sgdFuelEconomy")), &gridEnter);
+    EXPECT_EQ(label("labETAGreen"), QString());
+
+    tab().setFuelCapacityText(QStringLiteral("20"));
+    EXPECT_EQ(edit("edtCapacity")->text(), QStringLiteral("20"));
+}
+
+TEST_F(PitStopsTabTest, OnlyACarNumberOpensTheColourDialogs)
+{
+    tab().tabPitStopsShow();
+    for (const auto &[column, row] : {std::pair{0, 0}, {1, 1}, {0, 2}})
+        tab().setCarColor(GridClick{Qt::LeftButton, {}, column, row, {}});
+    EXPECT_TRUE(m_scripted.questions().isEmpty()) << "a title, the Driver column or an empty car cell";
+
+    m_scripted.queueColor(std::nullopt);
+    tab().setCarColor(GridClick{Qt::LeftButton, {}, 0, 1, {}});
+    EXPECT_EQ(m_scripted.questions().size(), 1) << "a cancelled first dialog asks no second";
+    EXPECT_FALSE(QFile::exists(CarColorsFileName()));
+
+    m_scripted.queueColor(0x0000FF);
+    m_scripted.queueColor(0xFFFFFF);
+    tab().setCarColor(GridClick{Qt::LeftButton, {}, 0, 1, {}});
+    EXPECT_EQ(car().CarColor, 0x0000FF);
+    EXPECT_EQ(car().PenColor, 0xFFFFFF);
+    EXPECT_TRUE(QFile::exists(CarColorsFileName()));
+}
+
+TEST_F(PitStopsTabTest, ExportAndImportRoundTripTheList)
+{
+    tab().tabPitStopsShow();
+    const QString csv = DataFolder + QStringLiteral("economy.csv");
+    m_scripted.queueFile(csv);
+    tab().ExportFuelEconomy();
+    QFile exported(csv);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QByteArray text = exported.readAll();
+    exported.close();
+    EXPECT_TRUE(text.startsWith("Car,Driver,GREEN(MPG),YELLOW(MPG),Corrected\r\n7,Rossi,3.25,7.00,\r\n"));
+
+    ASSERT_TRUE(exported.open(QIODevice::WriteOnly));
+    exported.write(QByteArray(text).replace("7,Rossi,3.25", "7,Rossi,3.60") + "8,Bianchi,3.1,6.9,\r\n");
+    exported.close();
+    m_scripted.queueFile(csv);
+    tab().ImportFuelEconomy();
+    EXPECT_EQ(car().FuelEconomyGreen, 3.6);
+    EXPECT_EQ(tab().grid().cell(0, 2), QStringLiteral("8")) << "the added car has its row after the show";
+    EXPECT_EQ(tab().grid().cell(2, 2), QStringLiteral("3.10"));
+
+    m_scripted.queueFile(DataFolder + QStringLiteral("missing.csv"));
+    tab().ImportFuelEconomy();
+    EXPECT_TRUE(m_scripted.texts().last().contains(QLatin1String("missing.csv")));
+}
+
+} // namespace
