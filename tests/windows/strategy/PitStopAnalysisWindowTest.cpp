@@ -87,6 +87,86 @@ TEST_F(PitStopAnalysisWindowTest, OpensWithHiddenClassItemsAndWaitsForCars)
     EXPECT_EQ(window->tableModel().rowCount(), 4);
 }
 
+// The popup reads top to bottom as the users know it, the frames' items in their places.
+TEST_F(PitStopAnalysisWindowTest, PopupItemsInTheirOrder)
+{
+    TfrmPitStopAnalysis *window = open();
+    ASSERT_TRUE(window);
+    QStringList captions;
+    for (const QAction *action : window->popup()->actions())
+        captions.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(captions, QStringList({"Set Base Laptime",
+                                     "Refresh",
+                                     "Print",
+                                     "Save CSV",
+                                     "Copy To Clipboard",
+                                     "Copy Image To Clipboard",
+                                     "Close",
+                                     "-",
+                                     "Timelost vs. Leader",
+                                     "-",
+                                     "Hide Column",
+                                     "Reset Columns",
+                                     "Show All Logical Sections",
+                                     "Show Physical Sections",
+                                     "Show Intermediate Sections",
+                                     "Show Custom Sections",
+                                     "Show Pre Pit Laptimes",
+                                     "Show Post Pit Laptimes",
+                                     "Show All Cars",
+                                     "Add Pit Stop At Checker",
+                                     "Engine",
+                                     "Exclude Other Classes",
+                                     "Classes",
+                                     "Car Color Rows",
+                                     "Save layout",
+                                     "Load Layout",
+                                     "Set Font",
+                                     "-",
+                                     "Exclude non-Green Stops",
+                                     "Custom Filter",
+                                     "Delete Empty PITLANE stops"}));
+    EXPECT_EQ(window->item(QStringLiteral("mnuRefresh"))->shortcut(), QKeySequence(Qt::Key_F5));
+}
+
+// A refresh keeps the user on the same car's stop wherever it moves; from the last ten rows the user is
+// taken to the new last row, so the newest stops stay in sight.
+TEST_F(PitStopAnalysisWindowTest, TheUsersRowStaysAndTheLastRowFollowsNewStops)
+{
+    TfrmPitStopAnalysis *window = open();
+    ASSERT_TRUE(window);
+    race();
+    for (int k = 1; k <= 4; ++k)
+        for (TCompetitorInfo &car : LiveCompetitors)
+            PitStopFixture::addStop(car, car.PitStopList.last().Lap + 2 * k);
+    window->item(QStringLiteral("mnuShowAll"))->trigger();
+    ASSERT_EQ(window->tableModel().rowCount(), 15);
+    const auto current = [&] {
+        const ResultTable &table = window->table();
+        const int row = window->tableModel().tableRow(window->dataView()->currentIndex().row());
+        return row < 0 ? QString()
+                       : table.text(row, table.fieldIndex(u"Car")) + u'@' +
+                             table.text(row, table.fieldIndex(u"Lap"));
+    };
+    EXPECT_EQ(window->dataView()->currentIndex().row(), 14) << "a new table starts on its last row";
+
+    window->dataView()->setCurrentIndex(window->dataView()->model()->index(2, 3));
+    const QString chosen = current();
+    PitStopFixture::addStop(LiveCompetitors[2], 1); // comes first in time: every row moves down
+    window->item(QStringLiteral("mnuRefresh"))->trigger();
+    EXPECT_EQ(current(), chosen);
+    EXPECT_EQ(window->dataView()->currentIndex().row(), 3);
+    EXPECT_EQ(window->dataView()->currentIndex().column(), 3);
+    PitStopFixture::addStop(LiveCompetitors[1], 2);
+    window->RefreshPitStops();
+    EXPECT_EQ(current(), chosen) << "the editor's refill in place keeps it too";
+
+    window->dataView()->setCurrentIndex(window->dataView()->model()->index(8, 0));
+    PitStopFixture::addStop(LiveCompetitors[0], 60);
+    window->item(QStringLiteral("mnuRefresh"))->trigger();
+    EXPECT_EQ(current(), u"1@60");
+}
+
 TEST_F(PitStopAnalysisWindowTest, TitleClicksSortWithThePreviousSortAsTieBreak)
 {
     TfrmPitStopAnalysis *window = open();
