@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMenu>
 #include <algorithm>
@@ -172,6 +173,12 @@ void StrategyReportWindow::LoadLayout()
     saveToMainSettings();
     // Columns naming fields the table lacks are reset by this refresh.
     refreshNow();
+}
+
+void StrategyReportWindow::applyReportFont(const QFont &font)
+{
+    ReportFrame::applyReportFont(font);
+    dataView()->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 2);
 }
 
 void StrategyReportWindow::titleSections()

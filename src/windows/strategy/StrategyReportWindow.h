@@ -60,6 +60,8 @@ protected:
     virtual void columnsMade() {}
     // After the table and its columns were made: the window's own work (captions, the editor's tab).
     virtual void afterRefresh() {}
+    // The font also sets the rows' height: the text's and 2 pixels, as many rows in sight as fit.
+    void applyReportFont(const QFont &font) override;
 
     void contextMenuEvent(QContextMenuEvent *event) override;
 

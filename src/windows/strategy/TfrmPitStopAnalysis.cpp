@@ -130,7 +130,7 @@ TfrmPitStopAnalysis::TfrmPitStopAnalysis(TfrmMain &main)
     : StrategyReportWindow(main, QStringLiteral("frmPitStopAnalysis"), QStringLiteral("Pit Stops "),
                            QStringLiteral("SF2_PitStops.dbg"), pitStopTraits(), pitStopReport())
 {
-    dataView()->setFont(QFont(QStringLiteral("Tahoma"), 8));
+    applyReportFont(QFont(QStringLiteral("Tahoma"), 8));
     table().setName(QString::number(QCoreApplication::applicationPid()) + QStringLiteral("_PitStop_0"));
     addCommand(QStringLiteral("mnuSetBaseLaptime"), QStringLiteral("Set Base Laptime"), {},
                [this] { SetBaseLaptime(); });
