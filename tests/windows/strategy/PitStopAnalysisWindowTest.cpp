@@ -175,9 +175,12 @@ TEST_F(PitStopAnalysisWindowTest, TitleClicksSortWithThePreviousSortAsTieBreak)
     LiveCompetitors[1].PitStopList[0].SectionTime = 35000; // cars 1 and 3 tie on the pit lane
     window->item(QStringLiteral("mnuShowAll"))->trigger();
 
+    window->dataView()->setCurrentIndex(window->dataView()->model()->index(0, 2)); // car 1
     window->SelectIndex(QStringLiteral("Car"));
     window->SelectIndex(QStringLiteral("Car"));
     EXPECT_EQ(column(*window, "Car"), QStringList({"3", "2", "1"}));
+    EXPECT_EQ(window->dataView()->currentIndex(), window->dataView()->model()->index(2, 2))
+        << "the user stays on car 1's row";
     window->SelectIndex(QStringLiteral("PitLane"));
     EXPECT_EQ(window->sortState().previous, u"Car DESC");
     EXPECT_EQ(column(*window, "Car"), QStringList({"3", "1", "2"}));
