@@ -261,31 +261,30 @@ void TfrmPitStopAnalysis::keepCurrentRow()
 {
     m_keptRow.reset();
     const QModelIndex current = dataView()->currentIndex();
+    m_keptColumn = std::max(0, current.column());
     const ResultTable &shown = table();
     const int row = tableModel().tableRow(current.row());
     const int carField = shown.fieldIndex(u"Car"), lapField = shown.fieldIndex(u"Lap");
     if (!current.isValid() || row < 0 || carField < 0 || lapField < 0 ||
         current.row() + 1 > tableModel().rowCount() - 10)
         return;
-    m_keptRow = KeptRow{shown.text(row, carField), shown.integer(row, lapField), current.column()};
+    m_keptRow = KeptRow{shown.text(row, carField), shown.integer(row, lapField)};
 }
 
 void TfrmPitStopAnalysis::restoreCurrentRow()
 {
     const ResultTable &shown = table();
     int position = tableModel().rowCount() - 1;
-    int column = std::max(0, dataView()->currentIndex().column());
     if (m_keptRow) {
         const int row = shown.locate({shown.fieldIndex(u"Car"), shown.fieldIndex(u"Lap")},
                                      {m_keptRow->car, m_keptRow->lap});
         if (row >= 0 && shown.position(row) > 0)
             position = shown.position(row) - 1;
-        column = m_keptRow->column;
     }
     if (position < 0)
         return;
     const QAbstractItemModel &records = *dataView()->model();
-    const QModelIndex target = records.index(position, std::min(column, records.columnCount() - 1));
+    const QModelIndex target = records.index(position, std::min(m_keptColumn, records.columnCount() - 1));
     dataView()->setCurrentIndex(target);
     dataView()->scrollTo(target);
 }

@@ -55,17 +55,17 @@ private:
     // The row the user stands on, by its car and lap, before the table is refilled; none while the user is
     // within the last ten rows (the new last row is taken then, so the newest stops stay in sight).
     void keepCurrentRow();
-    // Back on the row kept, or on the last row when it is gone or none was kept.
+    // Back on the row kept, or on the last row when it is gone or none was kept; in the same column.
     void restoreCurrentRow();
 
     struct KeptRow
     {
         QString car;
         qint64 lap = 0;
-        int column = 0;
     };
 
     PitStopPaint m_paint;
     QString m_caption;
     std::optional<KeptRow> m_keptRow;
+    int m_keptColumn = 0;
 };

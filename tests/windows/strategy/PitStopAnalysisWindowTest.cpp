@@ -161,10 +161,11 @@ TEST_F(PitStopAnalysisWindowTest, TheUsersRowStaysAndTheLastRowFollowsNewStops)
     window->RefreshPitStops();
     EXPECT_EQ(current(), chosen) << "the editor's refill in place keeps it too";
 
-    window->dataView()->setCurrentIndex(window->dataView()->model()->index(8, 0));
+    window->dataView()->setCurrentIndex(window->dataView()->model()->index(8, 1));
     PitStopFixture::addStop(LiveCompetitors[0], 60);
     window->item(QStringLiteral("mnuRefresh"))->trigger();
     EXPECT_EQ(current(), u"1@60");
+    EXPECT_EQ(window->dataView()->currentIndex().column(), 1);
 }
 
 TEST_F(PitStopAnalysisWindowTest, TitleClicksSortWithThePreviousSortAsTieBreak)
