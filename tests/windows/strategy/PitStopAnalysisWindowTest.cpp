@@ -11,7 +11,10 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -276,6 +279,30 @@ TEST_F(PitStopAnalysisWindowTest, BaseLapOfTheCurrentRow)
     dialogs.queueInput(std::nullopt); // cancelled: the offered value stays
     window->SetBaseLaptime();
     EXPECT_DOUBLE_EQ(window->table().number(row, base), 83.456);
+}
+
+// Save CSV writes the rows shown with every field; Print paints every cell of them into the PDF.
+TEST_F(PitStopAnalysisWindowTest, SavesAndPrintsItsRows)
+{
+    TfrmPitStopAnalysis *window = open();
+    ASSERT_TRUE(window);
+    race();
+    window->item(QStringLiteral("mnuShowAll"))->trigger();
+    QTemporaryDir dir;
+
+    dialogs.queueFile(dir.filePath(QStringLiteral("stops.csv")));
+    window->item(QStringLiteral("mnuSaveCSV"))->trigger();
+    QFile csv(dir.filePath(QStringLiteral("stops.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csv.readAll().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[0].contains("PitLane"));
+    EXPECT_TRUE(lines[3].contains("Driver 3"));
+
+    dialogs.queueFile(dir.filePath(QStringLiteral("stops.pdf")));
+    window->item(QStringLiteral("mnuPrint"))->trigger();
+    EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("stops.pdf"))).size(), 0);
+    EXPECT_FALSE(dialogs.texts().last().startsWith(u"Error")) << dialogs.texts().last().toStdString();
 }
 
 // A file of five columns is reset at once; one naming a field the table lacks at the next refresh.
