@@ -12,15 +12,29 @@ const double KilometresPerMile = 1.609344;
 
 using Laps = TLapTimesArray;
 
-// The field numbers of a pit stop table, looked up once per build.
-struct Fields
+// The field numbers of a pit stop table by name, each looked up once per build: the table's own lookup
+// compares names one by one, and a build writes some thirty fields of every row.
+class Fields
 {
+public:
     explicit Fields(const ResultTable &table)
-        : table(table)
+        : m_table(table)
     {
     }
-    int operator()(const char *name) const { return table.fieldIndex(QString::fromLatin1(name)); }
-    const ResultTable &table;
+    // `name` is a literal: its address stands for its text.
+    int operator()(const char *name)
+    {
+        const auto known = m_known.constFind(name);
+        if (known != m_known.cend())
+            return *known;
+        const int field = m_table.fieldIndex(QString::fromLatin1(name));
+        m_known.insert(name, field);
+        return field;
+    }
+
+private:
+    const ResultTable &m_table;
+    QHash<const char *, int> m_known;
 };
 
 class RowWriter
@@ -452,26 +466,49 @@ PitStopBuild BuildPitStopRows(const PitStopInputs &inputs, ResultTable &table)
     return build;
 }
 
+namespace {
+
+// The fields the totals read and write, looked up once for all rows.
+struct TotalFields
+{
+    explicit TotalFields(const ResultTable &table)
+        : inLap(table.fieldIndex(u"InLap"))
+        , pitLane(table.fieldIndex(u"PitLane"))
+        , outLap(table.fieldIndex(u"OutLap"))
+        , total(table.fieldIndex(u"Total"))
+        , average(table.fieldIndex(u"Average"))
+        , timeLost(table.fieldIndex(u"TimeLost"))
+        , baseLap(table.fieldIndex(u"BaseLap"))
+    {
+    }
+
+    void apply(ResultTable &table, int row, bool sameLine) const
+    {
+        const double in = table.number(row, inLap), lane = table.number(row, pitLane),
+                     out = table.number(row, outLap);
+        if (in > 0 && lane > 0 && out > 0)
+            table.setNumber(row, total, in + lane + out);
+        const double sum = table.number(row, total);
+        if (sum <= 0)
+            return;
+        table.setNumber(row, average, sameLine ? sum : sum / 2);
+        if (const double base = table.number(row, baseLap); base > 0)
+            table.setNumber(row, timeLost, sameLine ? sum - base : sum - 2 * base);
+    }
+
+    int inLap, pitLane, outLap, total, average, timeLost, baseLap;
+};
+
+} // namespace
+
 void ApplyPitStopTotals(ResultTable &table, int row, bool sameLine)
 {
-    const int inLap = table.fieldIndex(u"InLap"), pitLane = table.fieldIndex(u"PitLane");
-    const int outLap = table.fieldIndex(u"OutLap"), total = table.fieldIndex(u"Total");
-    const int average = table.fieldIndex(u"Average"), timeLost = table.fieldIndex(u"TimeLost");
-    const int baseLap = table.fieldIndex(u"BaseLap");
-    const double in = table.number(row, inLap), lane = table.number(row, pitLane),
-                 out = table.number(row, outLap);
-    if (in > 0 && lane > 0 && out > 0)
-        table.setNumber(row, total, in + lane + out);
-    const double sum = table.number(row, total);
-    if (sum <= 0)
-        return;
-    table.setNumber(row, average, sameLine ? sum : sum / 2);
-    if (const double base = table.number(row, baseLap); base > 0)
-        table.setNumber(row, timeLost, sameLine ? sum - base : sum - 2 * base);
+    TotalFields(table).apply(table, row, sameLine);
 }
 
 void ApplyPitStopTotals(ResultTable &table, bool sameLine)
 {
+    const TotalFields fields(table);
     for (int row = 0; row < table.rowCount(); ++row)
-        ApplyPitStopTotals(table, row, sameLine);
+        fields.apply(table, row, sameLine);
 }

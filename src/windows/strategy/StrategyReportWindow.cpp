@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMenu>
 #include <algorithm>
@@ -136,9 +137,14 @@ void StrategyReportWindow::SelectIndex(const QString &field)
 {
     if (field.isEmpty() || m_table.fieldIndex(field) < 0)
         return;
+    // The user stays on the row that was current, wherever the new order puts it.
+    const QModelIndex current = dataView()->currentIndex();
+    const int row = current.isValid() ? m_model.tableRow(current.row()) : -1;
     m_sort.sortBy(m_table.fields()[m_table.fieldIndex(field)].name);
     applySort();
     m_model.refresh();
+    if (row >= 0 && m_table.position(row) > 0)
+        dataView()->setCurrentIndex(dataView()->model()->index(m_table.position(row) - 1, current.column()));
 }
 
 void StrategyReportWindow::ResetColumns()
@@ -180,6 +186,12 @@ void StrategyReportWindow::LoadLayout()
     saveToMainSettings();
     // Columns naming fields the table lacks are reset by this refresh.
     refreshNow();
+}
+
+void StrategyReportWindow::applyReportFont(const QFont &font)
+{
+    ReportFrame::applyReportFont(font);
+    dataView()->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 2);
 }
 
 void StrategyReportWindow::titleSections()

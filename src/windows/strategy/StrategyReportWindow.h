@@ -62,6 +62,8 @@ protected:
     virtual void afterRefresh() {}
     // A double click on a row of the table (`field` is the clicked column's): opens the car's time card.
     virtual void rowDoubleClicked(int row, const QString &field);
+    // The font also sets the rows' height: the text's and 2 pixels, as many rows in sight as fit.
+    void applyReportFont(const QFont &font) override;
 
     void contextMenuEvent(QContextMenuEvent *event) override;
 

@@ -63,13 +63,74 @@ bool pitControlIsControlLine()
     return Track.PitControlLine == Track.ControlLine;
 }
 
+// The popup's items top to bottom; "-" is a separator.
+const char *const MenuOrder[] = {
+    "mnuSetBaseLaptime",
+    "mnuRefresh",
+    "mnuPrint",
+    "mnuSaveCSV",
+    "mnuCopytoClipboard",
+    "mnuCopyImageToClipboard",
+    "mnuClose",
+    "-",
+    "mnuTimelostvsLeader",
+    "-",
+    "mnuHideColumn",
+    "mnuResetColumns",
+    "mnuShowLn",
+    "mnuShowSn",
+    "mnuShowIn",
+    "mnuShowCustomSections",
+    "mnuShowPrePitLaptimes",
+    "mnuShowPostPitLaptimes",
+    "mnuShowAll",
+    "mnuAddPitStopAtChecker",
+    "mnuEngine",
+    "mnuExcludeOtherClasses",
+    "mnuClasses",
+    "mnuCarColorRows",
+    "Savelayout1",
+    "mnuLoadLayout",
+    "mnuSetFont",
+    "-",
+    "mnuExcludenonGreenStops",
+    "mnuCustomFilter",
+    "mnuDeleteEmptyPITLANEstops",
+};
+
+// The frames add their items first: the popup is laid out again in its own order; an item the order does
+// not name goes last.
+void arrangePopup(QMenu &popup)
+{
+    QList<QAction *> items;
+    for (QAction *action : popup.actions()) {
+        popup.removeAction(action);
+        if (action->isSeparator())
+            delete action;
+        else
+            items.append(action);
+    }
+    for (const char *name : MenuOrder) {
+        if (name[0] == '-') {
+            popup.addSeparator();
+            continue;
+        }
+        for (QAction *action : items)
+            if (action->objectName() == QLatin1String(name))
+                popup.addAction(action);
+    }
+    for (QAction *action : items)
+        if (!popup.actions().contains(action))
+            popup.addAction(action);
+}
+
 } // namespace
 
 TfrmPitStopAnalysis::TfrmPitStopAnalysis(TfrmMain &main)
     : StrategyReportWindow(main, QStringLiteral("frmPitStopAnalysis"), QStringLiteral("Pit Stops "),
                            QStringLiteral("SF2_PitStops.dbg"), pitStopTraits(), pitStopReport())
 {
-    dataView()->setFont(QFont(QStringLiteral("Tahoma"), 8));
+    applyReportFont(QFont(QStringLiteral("Tahoma"), 8));
     table().setName(QString::number(QCoreApplication::applicationPid()) + QStringLiteral("_PitStop_0"));
     addCommand(QStringLiteral("mnuSetBaseLaptime"), QStringLiteral("Set Base Laptime"), {},
                [this] { SetBaseLaptime(); });
@@ -101,13 +162,13 @@ TfrmPitStopAnalysis::TfrmPitStopAnalysis(TfrmMain &main)
     connect(popup(), &QMenu::aboutToShow, this, hideClassItems);
     addCheckItem(QStringLiteral("mnuCarColorRows"), QStringLiteral("Car Color Rows"), false,
                  [this](bool) { updateMenuItem(); });
-    popup()->addSeparator();
     addCheckItem(QStringLiteral("mnuExcludenonGreenStops"), QStringLiteral("Exclude non-Green Stops"), false);
     addCheckItem(QStringLiteral("mnuCustomFilter"), QStringLiteral("Custom Filter"), false,
                  [this](bool on) { setCustomFilter(on); });
     addCommand(QStringLiteral("mnuDeleteEmptyPITLANEstops"), QStringLiteral("Delete Empty PITLANE stops"), {},
                [this] { DeleteEmptyPitStops(); })
         ->setToolTip(QStringLiteral("Delete Empty PitStops"));
+    arrangePopup(*popup());
 }
 
 TfrmPitStopAnalysis::~TfrmPitStopAnalysis() = default;
@@ -158,6 +219,7 @@ PitStopColumnOptions TfrmPitStopAnalysis::columnOptions() const
 
 bool TfrmPitStopAnalysis::buildTable(ResultTable &table)
 {
+    keepCurrentRow();
     MakePitStopTable(table, Track);
     const PitStopInputs inputs{LiveCompetitors, LiveSessionInfo,   Track,           LapOrderTable,
                                FollowedCars,    PitLaneStartIndex, PitLaneEndIndex, options()};
@@ -184,13 +246,47 @@ void TfrmPitStopAnalysis::RefreshPitStops()
         refreshNow();
         return;
     }
+    keepCurrentRow();
     const PitStopInputs inputs{LiveCompetitors, LiveSessionInfo,   Track,           LapOrderTable,
                                FollowedCars,    PitLaneStartIndex, PitLaneEndIndex, options()};
     m_caption = BuildPitStopRows(inputs, shown).caption;
     ApplyPitStopTotals(shown, pitControlIsControlLine());
     tableModel().refresh();
+    restoreCurrentRow();
     dataView()->viewport()->update();
     setWindowTitle(m_caption);
+}
+
+void TfrmPitStopAnalysis::keepCurrentRow()
+{
+    m_keptRow.reset();
+    const QModelIndex current = dataView()->currentIndex();
+    m_keptColumn = std::max(0, current.column());
+    const ResultTable &shown = table();
+    const int row = tableModel().tableRow(current.row());
+    const int carField = shown.fieldIndex(u"Car"), lapField = shown.fieldIndex(u"Lap");
+    if (!current.isValid() || row < 0 || carField < 0 || lapField < 0 ||
+        current.row() + 1 > tableModel().rowCount() - 10)
+        return;
+    m_keptRow = KeptRow{shown.text(row, carField), shown.integer(row, lapField)};
+}
+
+void TfrmPitStopAnalysis::restoreCurrentRow()
+{
+    const ResultTable &shown = table();
+    int position = tableModel().rowCount() - 1;
+    if (m_keptRow) {
+        const int row = shown.locate({shown.fieldIndex(u"Car"), shown.fieldIndex(u"Lap")},
+                                     {m_keptRow->car, m_keptRow->lap});
+        if (row >= 0 && shown.position(row) > 0)
+            position = shown.position(row) - 1;
+    }
+    if (position < 0)
+        return;
+    const QAbstractItemModel &records = *dataView()->model();
+    const QModelIndex target = records.index(position, std::min(m_keptColumn, records.columnCount() - 1));
+    dataView()->setCurrentIndex(target);
+    dataView()->scrollTo(target);
 }
 
 int TfrmPitStopAnalysis::columnWidth(const QString &field, const TextMetrics &metrics) const
@@ -231,6 +327,7 @@ void TfrmPitStopAnalysis::columnsMade()
 
 void TfrmPitStopAnalysis::afterRefresh()
 {
+    restoreCurrentRow();
     setWindowTitle(m_caption);
 }
 

@@ -4,6 +4,8 @@
 #include "windows/strategy/PitStopRows.h"
 #include "windows/strategy/StrategyReportWindow.h"
 
+#include <optional>
+
 class TfrmMain;
 
 // "Pit Stop Analysis" (Shift+F2): one row per pit stop of the chosen cars (checked or followed, or every
@@ -50,7 +52,20 @@ private:
     bool checked(const char *name) const;
     // A column item: columns reset, the editor's tab follows; `save` writes the settings.
     void columnItem(const char *name, const char *caption, bool on, bool save);
+    // The row the user stands on, by its car and lap, before the table is refilled; none while the user is
+    // within the last ten rows (the new last row is taken then, so the newest stops stay in sight).
+    void keepCurrentRow();
+    // Back on the row kept, or on the last row when it is gone or none was kept; in the same column.
+    void restoreCurrentRow();
+
+    struct KeptRow
+    {
+        QString car;
+        qint64 lap = 0;
+    };
 
     PitStopPaint m_paint;
     QString m_caption;
+    std::optional<KeptRow> m_keptRow;
+    int m_keptColumn = 0;
 };

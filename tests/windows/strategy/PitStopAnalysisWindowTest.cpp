@@ -11,7 +11,10 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,6 +90,87 @@ TEST_F(PitStopAnalysisWindowTest, OpensWithHiddenClassItemsAndWaitsForCars)
     EXPECT_EQ(window->tableModel().rowCount(), 4);
 }
 
+// The popup reads top to bottom as the users know it, the frames' items in their places.
+TEST_F(PitStopAnalysisWindowTest, PopupItemsInTheirOrder)
+{
+    TfrmPitStopAnalysis *window = open();
+    ASSERT_TRUE(window);
+    QStringList captions;
+    for (const QAction *action : window->popup()->actions())
+        captions.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(captions, QStringList({"Set Base Laptime",
+                                     "Refresh",
+                                     "Print",
+                                     "Save CSV",
+                                     "Copy To Clipboard",
+                                     "Copy Image To Clipboard",
+                                     "Close",
+                                     "-",
+                                     "Timelost vs. Leader",
+                                     "-",
+                                     "Hide Column",
+                                     "Reset Columns",
+                                     "Show All Logical Sections",
+                                     "Show Physical Sections",
+                                     "Show Intermediate Sections",
+                                     "Show Custom Sections",
+                                     "Show Pre Pit Laptimes",
+                                     "Show Post Pit Laptimes",
+                                     "Show All Cars",
+                                     "Add Pit Stop At Checker",
+                                     "Engine",
+                                     "Exclude Other Classes",
+                                     "Classes",
+                                     "Car Color Rows",
+                                     "Save layout",
+                                     "Load Layout",
+                                     "Set Font",
+                                     "-",
+                                     "Exclude non-Green Stops",
+                                     "Custom Filter",
+                                     "Delete Empty PITLANE stops"}));
+    EXPECT_EQ(window->item(QStringLiteral("mnuRefresh"))->shortcut(), QKeySequence(Qt::Key_F5));
+}
+
+// A refresh keeps the user on the same car's stop wherever it moves; from the last ten rows the user is
+// taken to the new last row, so the newest stops stay in sight.
+TEST_F(PitStopAnalysisWindowTest, TheUsersRowStaysAndTheLastRowFollowsNewStops)
+{
+    TfrmPitStopAnalysis *window = open();
+    ASSERT_TRUE(window);
+    race();
+    for (int k = 1; k <= 4; ++k)
+        for (TCompetitorInfo &car : LiveCompetitors)
+            PitStopFixture::addStop(car, car.PitStopList.last().Lap + 2 * k);
+    window->item(QStringLiteral("mnuShowAll"))->trigger();
+    ASSERT_EQ(window->tableModel().rowCount(), 15);
+    const auto current = [&] {
+        const ResultTable &table = window->table();
+        const int row = window->tableModel().tableRow(window->dataView()->currentIndex().row());
+        return row < 0 ? QString()
+                       : table.text(row, table.fieldIndex(u"Car")) + u'@' +
+                             table.text(row, table.fieldIndex(u"Lap"));
+    };
+    EXPECT_EQ(window->dataView()->currentIndex().row(), 14) << "a new table starts on its last row";
+
+    window->dataView()->setCurrentIndex(window->dataView()->model()->index(2, 3));
+    const QString chosen = current();
+    PitStopFixture::addStop(LiveCompetitors[2], 1); // comes first in time: every row moves down
+    window->item(QStringLiteral("mnuRefresh"))->trigger();
+    EXPECT_EQ(current(), chosen);
+    EXPECT_EQ(window->dataView()->currentIndex().row(), 3);
+    EXPECT_EQ(window->dataView()->currentIndex().column(), 3);
+    PitStopFixture::addStop(LiveCompetitors[1], 2);
+    window->RefreshPitStops();
+    EXPECT_EQ(current(), chosen) << "the editor's refill in place keeps it too";
+
+    window->dataView()->setCurrentIndex(window->dataView()->model()->index(8, 1));
+    PitStopFixture::addStop(LiveCompetitors[0], 60);
+    window->item(QStringLiteral("mnuRefresh"))->trigger();
+    EXPECT_EQ(current(), u"1@60");
+    EXPECT_EQ(window->dataView()->currentIndex().column(), 1);
+}
+
 TEST_F(PitStopAnalysisWindowTest, TitleClicksSortWithThePreviousSortAsTieBreak)
 {
     TfrmPitStopAnalysis *window = open();
@@ -95,9 +179,12 @@ TEST_F(PitStopAnalysisWindowTest, TitleClicksSortWithThePreviousSortAsTieBreak)
     LiveCompetitors[1].PitStopList[0].SectionTime = 35000; // cars 1 and 3 tie on the pit lane
     window->item(QStringLiteral("mnuShowAll"))->trigger();
 
+    window->dataView()->setCurrentIndex(window->dataView()->model()->index(0, 2)); // car 1
     window->SelectIndex(QStringLiteral("Car"));
     window->SelectIndex(QStringLiteral("Car"));
     EXPECT_EQ(column(*window, "Car"), QStringList({"3", "2", "1"}));
+    EXPECT_EQ(window->dataView()->currentIndex(), window->dataView()->model()->index(2, 2))
+        << "the user stays on car 1's row";
     window->SelectIndex(QStringLiteral("PitLane"));
     EXPECT_EQ(window->sortState().previous, u"Car DESC");
     EXPECT_EQ(column(*window, "Car"), QStringList({"3", "1", "2"}));
@@ -192,6 +279,30 @@ TEST_F(PitStopAnalysisWindowTest, BaseLapOfTheCurrentRow)
     dialogs.queueInput(std::nullopt); // cancelled: the offered value stays
     window->SetBaseLaptime();
     EXPECT_DOUBLE_EQ(window->table().number(row, base), 83.456);
+}
+
+// Save CSV writes the rows shown with every field; Print paints every cell of them into the PDF.
+TEST_F(PitStopAnalysisWindowTest, SavesAndPrintsItsRows)
+{
+    TfrmPitStopAnalysis *window = open();
+    ASSERT_TRUE(window);
+    race();
+    window->item(QStringLiteral("mnuShowAll"))->trigger();
+    QTemporaryDir dir;
+
+    dialogs.queueFile(dir.filePath(QStringLiteral("stops.csv")));
+    window->item(QStringLiteral("mnuSaveCSV"))->trigger();
+    QFile csv(dir.filePath(QStringLiteral("stops.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csv.readAll().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[0].contains("PitLane"));
+    EXPECT_TRUE(lines[3].contains("Driver 3"));
+
+    dialogs.queueFile(dir.filePath(QStringLiteral("stops.pdf")));
+    window->item(QStringLiteral("mnuPrint"))->trigger();
+    EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("stops.pdf"))).size(), 0);
+    EXPECT_FALSE(dialogs.texts().last().startsWith(u"Error")) << dialogs.texts().last().toStdString();
 }
 
 // A file of five columns is reset at once; one naming a field the table lacks at the next refresh.

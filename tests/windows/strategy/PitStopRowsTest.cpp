@@ -1,4 +1,5 @@
 #include "PitStopFixture.h"
+#include "windows/strategy/RowFilter.h"
 
 #include <gtest/gtest.h>
 
@@ -297,6 +298,17 @@ TEST_F(PitStopRowsTest, ChequeredFlagRow)
     EXPECT_EQ(value(table, QStringLiteral("2"), 80, "LSP").toInt(), 80);
     EXPECT_EQ(value(table, QStringLiteral("3"), 80, "Stop").toInt(), 0) << "the stop's row, no flag row";
 
+    // "Exclude non-Green Stops" hides the flag rows with the caution stops.
+    options.excludeNonGreen = true;
+    const RowFilterResult green = RowFilter(build(table).filter, table);
+    ASSERT_TRUE(green.filter) << green.error.toStdString();
+    for (const auto &[car, lap, shown] : {std::tuple{"1", 30, true}, {"1", 80, false}, {"2", 80, false}})
+        EXPECT_EQ(green.filter(table, table.locate({table.fieldIndex(u"Car"), table.fieldIndex(u"Lap")},
+                                                   {QString::fromLatin1(car), lap})),
+                  shown)
+            << car << "@" << lap;
+    options.excludeNonGreen = false;
+
     session.RunType = QStringLiteral("P");
     table.drop();
     build(table);
@@ -315,4 +327,18 @@ TEST_F(PitStopRowsTest, AStopBeyondTheLapsKeepsItsRowAndTheOtherCars)
     EXPECT_DOUBLE_EQ(number(QStringLiteral("1"), 35, "PitLane"), 29.0);
     EXPECT_TRUE(isNull(QStringLiteral("1"), 35, "InLap"));
     EXPECT_DOUBLE_EQ(number(QStringLiteral("2"), 10, "InLap"), 20.0);
+
+    // A section the track gains after the table was made has no column until the table is made again.
+    TSectionData added;
+    added.Name = QStringLiteral("S9");
+    track.SectionList.append(added);
+    for (TCompetitorInfo &car : competitors)
+        for (TLapTimes &lap : car.LapList)
+            lap.Sections.append(lap.Sections.last());
+    build(table);
+    EXPECT_LT(table.fieldIndex(u"IN-S9"), 0);
+    EXPECT_EQ(table.rowCount(), 2);
+    table.drop();
+    build(table);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("2"), 10, "IN-S9"), 20.0);
 }
