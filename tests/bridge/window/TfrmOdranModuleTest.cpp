@@ -169,6 +169,8 @@ TEST_F(BridgeWindow, SettingsPersistWithThePasswordInItsOwnFileOnly)
 TEST_F(BridgeWindow, TheBaseSleepTimeGoesToEachUnthrottledBridgeAndIsLoggedAndSaved)
 {
     connectHelpers();
+    // The status tick measures the backlogs and would release the throttle the test sets by hand.
+    window->tmrStatus->stop();
     dialogs.queueInput(QStringLiteral("fast"));
     window->mnuSetThrottleBaseSleepTimeClick();
     EXPECT_EQ(window->NormalSleepTime(), 2);
