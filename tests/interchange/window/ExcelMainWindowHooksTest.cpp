@@ -71,7 +71,7 @@ TEST_F(ExcelMainWindowHooksTest, TheTeamCarsLapsOrWithGapAheadAnyCarsReachEveryE
     for (int r = 0; r < 3; ++r) {
         SCOPED_TRACE(r);
         TeamCar.Number = rounds[r].teamCarSet && !LiveCompetitors.isEmpty() ? LiveCompetitors[0].Number
-                                                                           : QStringLiteral("none");
+                                                                            : QStringLiteral("none");
         excel->findChild<QCheckBox *>(QStringLiteral("ckGapAhead"))->setChecked(rounds[r].gapAhead);
         excel->updateNewLaps = extra().updateNewLaps = false;
         for (const QByteArray &line : lines.mid(r * third, r == 2 ? -1 : third))
