@@ -5,6 +5,7 @@ namespace {
 RemoteSupportHooksFactory remoteSupportFactory = nullptr;
 PrimaryMapHooksFactory primaryMapFactory = nullptr;
 TimeCardHooksFactory timeCardFactory = nullptr;
+ExcelInterfaceHooksFactory excelInterfaceFactory = nullptr;
 
 } // namespace
 
@@ -36,4 +37,14 @@ TimeCardHooksFactory InstallTimeCardHooks(TimeCardHooksFactory factory)
 TimeCardHooksFactory TimeCardHooksInstalled()
 {
     return timeCardFactory;
+}
+
+ExcelInterfaceHooksFactory InstallExcelInterfaceHooks(ExcelInterfaceHooksFactory factory)
+{
+    return std::exchange(excelInterfaceFactory, factory);
+}
+
+ExcelInterfaceHooksFactory ExcelInterfaceHooksInstalled()
+{
+    return excelInterfaceFactory;
 }

@@ -141,6 +141,18 @@ public:
     virtual void compareTwoLaps(QWidget &) {}
 };
 
+// The Excel interface windows as the main window's feed pass and Close All reach them.
+class ExcelInterfaceHooks
+{
+public:
+    virtual ~ExcelInterfaceHooks() = default;
+    // Whether a completed lap of the car at that index is news for the Excel windows: the team car's, or
+    // any car's while the main Excel window's "Gap Ahead" is checked; never while there is no such window.
+    virtual bool excelWantsLap(int) const { return false; }
+    // Close All: every further Excel window that is visible closes, saving its settings.
+    virtual void closeFurtherWindows() {}
+};
+
 class TfrmMain;
 using RemoteSupportHooksFactory = std::unique_ptr<RemoteSupportHooks> (*)(TfrmMain &);
 // The remote family puts its factory here before the main window is made (InstallRemoteWindows()); every
@@ -158,6 +170,11 @@ using TimeCardHooksFactory = std::unique_ptr<TimeCardHooks> (*)(TfrmMain &);
 TimeCardHooksFactory InstallTimeCardHooks(TimeCardHooksFactory factory);
 TimeCardHooksFactory TimeCardHooksInstalled();
 
+// The Excel interface windows put theirs here likewise (InstallInterchangeWindows()).
+using ExcelInterfaceHooksFactory = std::unique_ptr<ExcelInterfaceHooks> (*)(TfrmMain &);
+ExcelInterfaceHooksFactory InstallExcelInterfaceHooks(ExcelInterfaceHooksFactory factory);
+ExcelInterfaceHooksFactory ExcelInterfaceHooksInstalled();
+
 struct MainWindowNeighbours
 {
     std::unique_ptr<ConfigurationEditorHooks> configurationEditor =
@@ -168,4 +185,5 @@ struct MainWindowNeighbours
     std::unique_ptr<GraphAnalysisHooks> graphAnalysis = std::make_unique<GraphAnalysisHooks>();
     std::unique_ptr<RemoteSupportHooks> remoteSupport = std::make_unique<RemoteSupportHooks>();
     std::unique_ptr<TimeCardHooks> timeCards = std::make_unique<TimeCardHooks>();
+    std::unique_ptr<ExcelInterfaceHooks> excelInterfaces = std::make_unique<ExcelInterfaceHooks>();
 };

@@ -212,6 +212,7 @@ void CloseAllPopups(TfrmMain &main)
     for (const char *key : {"frmReplayRemote", "F7", "frmQuickPrint", "frmCSVImporter", "frmWindowManager",
                             "frmExcelInterface", "frmSetup", "frmDockHost", "frmAlert"})
         closeWindow(main.programWindow(QString::fromLatin1(key)), false);
+    main.neighbours().excelInterfaces->closeFurtherWindows();
 }
 
 int ScoreboardSlot(const QList<QWidget *> &scoreboards)

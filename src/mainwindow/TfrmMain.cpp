@@ -85,6 +85,8 @@ TfrmMain::TfrmMain(QWidget *parent)
         m_neighbours.primaryMap = primaryMap(*this);
     if (const TimeCardHooksFactory timeCards = TimeCardHooksInstalled())
         m_neighbours.timeCards = timeCards(*this);
+    if (const ExcelInterfaceHooksFactory excelInterfaces = ExcelInterfaceHooksInstalled())
+        m_neighbours.excelInterfaces = excelInterfaces(*this);
 }
 
 TfrmMain::~TfrmMain()

@@ -424,6 +424,10 @@ public:
     void refreshChartWindows() override { m_display.RefreshChartWindows(); }
     void refreshBestLapWindows() override { m_display.RefreshBestLapWindows(); }
     void redrawMapBackground() override { m_neighbours.primaryMap->RedrawBackground(); }
+    bool excelWantsLap(int index) const override
+    {
+        return m_neighbours.excelInterfaces->excelWantsLap(index);
+    }
     void notifyExcelNewLaps() override { m_display.noteExcelNewLaps(); }
     // The session model was emptied: the windows hear it in a notice of its own.
     void sessionCleared() override { m_display.notifySessionCleared(); }

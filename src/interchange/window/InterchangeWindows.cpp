@@ -2,9 +2,11 @@
 
 #include "TfrmExcelInterface.h"
 #include "interchange/uno/UnoCalcBackend.h"
+#include "mainwindow/MainWindowNeighbours.h"
 #include "mainwindow/ProgramWindows.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/IniFile.h"
+#include "session/ModelGlobals.h"
 
 namespace {
 
@@ -44,6 +46,43 @@ void saveExcelWindows(QWidget &window, IniFile &settings)
     excelWindow(window).SaveSettings(settings);
 }
 
+// What the main window asks of the Excel windows: which completed laps are news to them, and Close All.
+class ExcelWindowHooks : public ExcelInterfaceHooks
+{
+public:
+    explicit ExcelWindowHooks(TfrmMain &main)
+        : m_main(main)
+    {
+    }
+
+    bool excelWantsLap(int index) const override
+    {
+        const auto *window = qobject_cast<const TfrmExcelInterface *>(
+            m_main.programWindow(QStringLiteral("frmExcelInterface")));
+        if (!window)
+            return false;
+        if (window->gapAheadChecked())
+            return true;
+        return LiveCompetitors.isValidIndex(index) && !TeamCar.Number.isEmpty() &&
+               LiveCompetitors[index].Number == TeamCar.Number;
+    }
+
+    void closeFurtherWindows() override
+    {
+        for (const QPointer<TfrmExcelInterface> &extra : std::as_const(ExcelInterfaces))
+            if (extra && extra->isVisible())
+                extra->close();
+    }
+
+private:
+    TfrmMain &m_main;
+};
+
+std::unique_ptr<ExcelInterfaceHooks> makeExcelWindowHooks(TfrmMain &main)
+{
+    return std::make_unique<ExcelWindowHooks>(main);
+}
+
 } // namespace
 
 SpreadsheetBackend &ProgramSpreadsheet()
@@ -54,6 +93,7 @@ SpreadsheetBackend &ProgramSpreadsheet()
 
 void InstallInterchangeWindows()
 {
+    InstallExcelInterfaceHooks(makeExcelWindowHooks);
     InstallWindowRoutines(
         QStringLiteral("frmExcelInterface"),
         {[](TfrmMain &main) -> QWidget * { return new TfrmExcelInterface(ProgramSpreadsheet(), &main); },

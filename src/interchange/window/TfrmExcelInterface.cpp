@@ -143,6 +143,7 @@ TfrmExcelInterface::TfrmExcelInterface(SpreadsheetBackend &backend, QWidget *par
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
 
+    m_gapAhead = control<QCheckBox>("ckGapAhead");
     control<QCheckBox>("ckClass")->hide();
     control<QCheckBox>("ckClass")->setChecked(false);
     findChild<QAction *>(QStringLiteral("mnuAddClass"))->setVisible(false);
@@ -409,6 +410,11 @@ void TfrmExcelInterface::closeEvent(QCloseEvent *event)
         SaveSettings(settings);
     }
     QWidget::closeEvent(event);
+}
+
+bool TfrmExcelInterface::gapAheadChecked() const
+{
+    return m_gapAhead->isChecked();
 }
 
 void TfrmExcelInterface::AutoPopulateCells()

@@ -75,6 +75,8 @@ public:
 
     // New laps arrived (the main window's notice); the live timer takes them.
     bool updateNewLaps = false;
+    // "Gap Ahead" is exported: every car's completed lap is news, since it fills the gap of the lap before.
+    bool gapAheadChecked() const;
 
     // The team live export: the timer's tick, "Update All Laps" (all) and "Update New", and "Enabled".
     void LiveUpdateCheck();
@@ -178,6 +180,8 @@ private:
     LapTimeRows m_rows;
     QList<RowControls> m_rowControls;
     QPointer<QCheckBox> m_activeObject;
+    // Read by the main window at every completed lap of the feed.
+    QCheckBox *m_gapAhead = nullptr;
     SlicedRun *m_refreshRun = nullptr;
     TCompetitorInfo m_updateCar;
     int m_lastLapUpdated = 0;

@@ -117,6 +117,19 @@ TEST_F(TeamLiveExportTest, TitlesStandInTheStartCellsInTheTitleColours)
     EXPECT_EQ(cell(2, 2), nullptr);
 }
 
+TEST_F(TeamLiveExportTest, UpdateNewOnAFreshWindowSkipsTheUntimedEntryZero)
+{
+    race(2);
+    window.UpdateAllLaps(false);
+    runToEnd();
+    // Entry 0 would land on the title row.
+    ASSERT_NE(cell(1, 3), nullptr);
+    EXPECT_EQ(cell(1, 3)->value, CellValue(QStringLiteral("Time")));
+    EXPECT_EQ(cell(2, 3)->value, CellValue(QStringLiteral("83.456")));
+    EXPECT_EQ(cell(3, 1)->value, CellValue(qint32(2)));
+    EXPECT_EQ(window.LastLapUpdated(), 2);
+}
+
 TEST_F(TeamLiveExportTest, TitleUncheckedWritesNoTitlesAndByClassNamesTheDiffColumn)
 {
     race(1);
