@@ -1,6 +1,7 @@
 #include "windows/telemetry/TfrmTelemetryTable.h"
 
 #include "common/DataFolder.h"
+#include "common/NumberText.h"
 #include "input/InputSettings.h"
 #include "mainwindow/DockManager.h"
 #include "mainwindow/TelemDisplayControl.h"
@@ -14,8 +15,10 @@
 #include "session/DisplayView.h"
 #include "session/ModelGlobals.h"
 #include "ui/grid/TextMetrics.h"
+#include "ui/widgets/FontQuestion.h"
 #include "ui/widgets/StringGridView.h"
 #include "windows/telemetry/TelemetryCellText.h"
+#include "windows/telemetry/TelemetryOptions.h"
 #include "windows/telemetry/TelemetryTitles.h"
 
 #include <QAction>
@@ -72,6 +75,8 @@ TfrmTelemetryTable::TfrmTelemetryTable(TfrmMain &main)
     });
     connect(sgdTelemetry, &QAbstractItemView::doubleClicked, this, [this] { sgdTelemetryDblClick(); });
 
+    addCommand(QStringLiteral("mnuSetTelemetryFont"), QStringLiteral("Font"), {},
+               [this] { mnuSetTelemetryFontClick(); });
     auto *sortOrder = new QMenu(QStringLiteral("Sort Order"), popup());
     sortOrder->setObjectName(QStringLiteral("SortOrder1"));
     popup()->addMenu(sortOrder);
@@ -104,8 +109,21 @@ TfrmTelemetryTable::TfrmTelemetryTable(TfrmMain &main)
     addCheckItem(QStringLiteral("mnuShowTireData"), QStringLiteral("Show Tire Data"), false, [this](bool) {
         ResetColumns();
     })->setVisible(false);
+    // The tyre items stay hidden; their checks and limits are still restored and read.
+    addCommand(QStringLiteral("mnuMinimumTirePressure"), QStringLiteral("Minimum Tire Pressure"), {}, [this] {
+        setMinimumTirePressure();
+    })->setVisible(false);
+    addCommand(QStringLiteral("mnuMaximumTirePressure"), QStringLiteral("Maximum Tire Pressure"), {}, [this] {
+        mnuMaximumTirePressureClick();
+    })->setVisible(false);
     addCheckItem(QStringLiteral("mnuPressureinpsi"), QStringLiteral("Pressure in psi"), false)
         ->setVisible(false);
+    addCommand(QStringLiteral("mnuRefreshRate"), QStringLiteral("Refresh Rate"), {},
+               [this] { setRefreshRate(); });
+    addCommand(QStringLiteral("mnuAuditTelementryLogs"), QStringLiteral("Audit Logs"), {},
+               [this] { mnuAuditTelementryLogsClick(); });
+    addCommand(QStringLiteral("mnuResetTelemetry"), QStringLiteral("Reset Telemetry"), {},
+               [this] { mnuResetTelemetryClick(); });
 
     tmrUpdateTelemetry.setInterval(RefreshInterval);
     tmrUpdateTelemetry.OnTimer = [this] { tmrUpdateTelemetryTimer(); };
@@ -166,6 +184,66 @@ void TfrmTelemetryTable::ResetColumns()
     m_grid.setColumnCount(1);
     updateTelemetryTitles();
     updateTelemetry();
+}
+
+void TfrmTelemetryTable::mnuSetTelemetryFontClick()
+{
+    if (const std::optional<QFont> font = ChooseFont(QStringLiteral("Font"), sgdTelemetry->font())) {
+        sgdTelemetry->setFont(*font);
+        setFont(*font);
+    }
+    // Cancelled or not, the columns are built again: the row height follows the font.
+    updateTelemetryTitles();
+}
+
+void TfrmTelemetryTable::askTirePressures(std::array<double, 4> &limits, const QString &title,
+                                          const QString &kind)
+{
+    static const char *const wheels[] = {"Front Left", "Front Right", "Rear Left", "Rear Right"};
+    for (int i = 0; i < 4; ++i) {
+        const QString answer = Dialogs::current().inputBox(
+            title, QStringLiteral("Enter %1 tire pressure for %2.").arg(kind, QString::fromLatin1(wheels[i])),
+            ShortestDecimalText(limits[i]));
+        // A text that is no number keeps this limit; the next box follows either way.
+        if (const std::optional<double> limit = ReadDecimal(answer))
+            limits[i] = *limit;
+    }
+}
+
+void TfrmTelemetryTable::setMinimumTirePressure()
+{
+    askTirePressures(TPMin, QStringLiteral("Minimum Tire Pressure"), QStringLiteral("minimum"));
+}
+
+void TfrmTelemetryTable::mnuMaximumTirePressureClick()
+{
+    askTirePressures(TPMax, QStringLiteral("Maximum Tire Pressure"), QStringLiteral("maximum"));
+}
+
+void TfrmTelemetryTable::setRefreshRate()
+{
+    const QString answer = Dialogs::current().inputBox(
+        QStringLiteral("Telemetry Refresh Rate"), QStringLiteral("Enter Refresh Rate in Hz."),
+        ShortestDecimalText(1000.0 / tmrUpdateTelemetry.interval()));
+    const std::optional<int> interval = RefreshIntervalForRate(answer);
+    if (!interval)
+        return;
+    tmrUpdateTelemetry.setInterval(quint32(*interval));
+    tmrUpdateTelemetry.setEnabled(true);
+}
+
+void TfrmTelemetryTable::mnuAuditTelementryLogsClick()
+{
+    // One message per car; the timer keeps serving the table and the gauges while a box is open.
+    for (int index = 0; index < LiveCompetitors.size(); ++index)
+        if (LiveCompetitors.isValidIndex(index))
+            Dialogs::current().showMessage(TelemetryAuditText(LiveCompetitors[index]));
+}
+
+void TfrmTelemetryTable::mnuResetTelemetryClick()
+{
+    for (TCompetitorInfo &car : LiveCompetitors)
+        ResetCurrentTelemetry(car.Telemetry);
 }
 
 void TfrmTelemetryTable::updateTelemetry()
@@ -295,6 +373,10 @@ void TfrmTelemetryTable::loadOwnSettings(const IniFile &settings, const QString 
         TPMin[i] = settings.readFloat(TelemetrySection, QStringLiteral("TPMin_%1").arg(i), 1);
         TPMax[i] = settings.readFloat(TelemetrySection, QStringLiteral("TPMax_%1").arg(i), 4);
     }
+    item(QStringLiteral("mnuMinimumTirePressure"))
+        ->setText(TirePressureLimitsCaption(QStringLiteral("Minimum Tire Pressure"), TPMin));
+    item(QStringLiteral("mnuMaximumTirePressure"))
+        ->setText(TirePressureLimitsCaption(QStringLiteral("Maximum Tire Pressure"), TPMax));
 }
 
 void TfrmTelemetryTable::saveOwnSettings(IniFile &settings, const QString &) const

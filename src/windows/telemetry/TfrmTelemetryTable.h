@@ -41,6 +41,18 @@ public:
     // The timer's tick: the table, then the gauge windows. A tick during a tick returns at once.
     void tmrUpdateTelemetryTimer();
 
+    // The popup's commands: the table's font, the tyre pressure limits (four input boxes each), the refresh
+    // rate in Hz (which also starts a timer Telemetry > "Enabled" had left off), one audit message per car
+    // and the reset of every car's current telemetry.
+    void mnuSetTelemetryFontClick();
+    void setMinimumTirePressure();
+    void mnuMaximumTirePressureClick();
+    void setRefreshRate();
+    void mnuAuditTelementryLogsClick();
+    void mnuResetTelemetryClick();
+    const std::array<double, 4> &minimumTirePressures() const { return TPMin; }
+    const std::array<double, 4> &maximumTirePressures() const { return TPMax; }
+
     void sgdTelemetrySelectCell(int column, int row);
     void sgdTelemetryDblClick();
     // Index into LiveCompetitors of the active row's car; -1 for none.
@@ -59,6 +71,7 @@ private:
     std::optional<TelemetryOrder> order() const;
     void UpdateTelemetryRow(int row, int index);
     bool checked(const char *item) const;
+    void askTirePressures(std::array<double, 4> &limits, const QString &title, const QString &kind);
 
     QPointer<TfrmMain> m_main;
     GridModel m_grid;
