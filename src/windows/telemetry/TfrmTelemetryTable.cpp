@@ -4,6 +4,7 @@
 #include "common/NumberText.h"
 #include "input/InputSettings.h"
 #include "mainwindow/DockManager.h"
+#include "mainwindow/GridPaintFromSettings.h"
 #include "mainwindow/TelemDisplayControl.h"
 #include "mainwindow/TfrmMain.h"
 #include "mainwindow/results/CellGauges.h"
@@ -14,9 +15,11 @@
 #include "session/CompetitorOrder.h"
 #include "session/DisplayView.h"
 #include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
 #include "ui/grid/TextMetrics.h"
 #include "ui/widgets/FontQuestion.h"
 #include "ui/widgets/StringGridView.h"
+#include "windows/telemetry/TelemetryCellDelegate.h"
 #include "windows/telemetry/TelemetryCellText.h"
 #include "windows/telemetry/TelemetryOptions.h"
 #include "windows/telemetry/TelemetryTitles.h"
@@ -66,6 +69,10 @@ TfrmTelemetryTable::TfrmTelemetryTable(TfrmMain &main)
     sgdTelemetry->setObjectName(QStringLiteral("sgdTelemetry"));
     sgdTelemetry->setFont(font);
     sgdTelemetry->setGridLines(true);
+    sgdTelemetry->setStyler(
+        [this](const GridModel &, int column, int row) { return cellLook(column, row).style; });
+    sgdTelemetry->setItemDelegate(new TelemetryCellDelegate(
+        m_grid, [this](int column, int row) { return cellLook(column, row); }, sgdTelemetry));
     layout->addWidget(sgdTelemetry);
     setWidget(content);
 
@@ -253,11 +260,30 @@ void TfrmTelemetryTable::updateTelemetry()
     if (m_grid.cell(0, 0).isEmpty())
         updateTelemetryTitles();
     m_rowCars = TelemetryRows(order().value_or(TelemetryOrder::CarNumber), checked("mnuOnTrackOnly"));
-    GridUpdate update(m_grid);
-    m_grid.setRowCount(int(m_rowCars.size()) + 2);
-    for (int row = 1; row <= m_rowCars.size(); ++row)
-        UpdateTelemetryRow(row, m_rowCars[row - 1]);
-    m_grid.clearRow(m_grid.rowCount() - 1);
+    m_paint.settings = CurrentGridPaint(*sgdTelemetry);
+    m_paint.settings.alternateTireColor = AlternateTireColor;
+    m_paint.followedCars = FollowedCars;
+    m_paint.tpMin = TPMin;
+    m_paint.tpMax = TPMax;
+    m_rowLooks.clear();
+    {
+        GridUpdate update(m_grid);
+        m_grid.setRowCount(int(m_rowCars.size()) + 2);
+        for (int row = 1; row <= m_rowCars.size(); ++row)
+            UpdateTelemetryRow(row, m_rowCars[row - 1]);
+        m_grid.clearRow(m_grid.rowCount() - 1);
+    }
+    // A car's status or the settings may change a cell's look while its text stays.
+    sgdTelemetry->viewport()->update();
+}
+
+TelemetryCell TfrmTelemetryTable::cellLook(int column, int row) const
+{
+    const QString title = m_grid.title(column);
+    if (row == 0)
+        return TelemetryCellStyle(title, 0, title, {}, {}, m_paint);
+    const RowCar car = m_rowLooks.value(row - 1);
+    return TelemetryCellStyle(title, row, m_grid.cell(column, row), car.number, car.status, m_paint);
 }
 
 void TfrmTelemetryTable::UpdateTelemetryRow(int row, int index)
@@ -267,6 +293,7 @@ void TfrmTelemetryTable::UpdateTelemetryRow(int row, int index)
     const TCompetitorInfo &car = replay ? ReplayState.Competitors[index] : LiveCompetitors[index];
     const TelemetryTextOptions options{bool(LiveSessionInfo.Metric), checked("mnuPressureinpsi"), nullptr};
     const bool shownSource = IsShownTelemetrySource(car.Telemetry.Source);
+    m_rowLooks.append({car.Number, car.Status});
     for (int column = 0; column < m_grid.columnCount(); ++column) {
         const QString title = m_grid.title(column);
         try {

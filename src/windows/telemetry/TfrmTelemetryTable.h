@@ -3,6 +3,7 @@
 #include "mainwindow/frame/AnalysisWindow.h"
 #include "platform/TPulTimer.h"
 #include "ui/grid/GridModel.h"
+#include "windows/telemetry/TelemetryCellStyle.h"
 #include "windows/telemetry/TelemetryRows.h"
 
 #include <QList>
@@ -58,6 +59,9 @@ public:
     // Index into LiveCompetitors of the active row's car; -1 for none.
     int ActiveRowCompetitor() const;
 
+    // The look of a cell as the last refresh left it: its text, the row's car and the settings of that tick.
+    TelemetryCell cellLook(int column, int row) const;
+
     void refresh() override { updateTelemetry(); }
     // A section without "Docked" (a fresh installation) docks the table on the main page.
     void LoadSettings(const IniFile &settings, const QString &section) override;
@@ -84,6 +88,14 @@ private:
     int ActiveRow = -1;
     int ActiveCol = -1;
     QList<int> m_rowCars;
+    // Per data row, the number and status of the car it showed; what the cell looks read between ticks.
+    struct RowCar
+    {
+        QString number;
+        QString status;
+    };
+    QList<RowCar> m_rowLooks;
+    TelemetryPaintContext m_paint;
 };
 
 // One tick's service of the gauge windows, in list order: a window that follows no order is refreshed;
