@@ -82,6 +82,7 @@ TfrmTelemetryTable::TfrmTelemetryTable(TfrmMain &main)
     });
     connect(sgdTelemetry, &QAbstractItemView::doubleClicked, this, [this] { sgdTelemetryDblClick(); });
 
+    popup()->setObjectName(QStringLiteral("ppmTelemetry"));
     addCommand(QStringLiteral("mnuSetTelemetryFont"), QStringLiteral("Font"), {},
                [this] { mnuSetTelemetryFontClick(); });
     auto *sortOrder = new QMenu(QStringLiteral("Sort Order"), popup());
