@@ -242,7 +242,8 @@ void TfrmTelemetryTable::setRefreshRate()
 
 void TfrmTelemetryTable::mnuAuditTelementryLogsClick()
 {
-    // One message per car; the timer keeps serving the table and the gauges while a box is open.
+    // One message per car. The timer and the feed go on while a box is open, so the list is measured again
+    // before each car.
     for (int index = 0; index < LiveCompetitors.size(); ++index)
         if (LiveCompetitors.isValidIndex(index))
             Dialogs::current().showMessage(TelemetryAuditText(LiveCompetitors[index]));
