@@ -23,13 +23,19 @@ void applyFollowedCars(CellStyle &style, const QString &number, const TelemetryP
 {
     if (context.followedCars.isEmpty())
         return;
-    const qsizetype at = QString(u',' + context.followedCars + u',').indexOf(u',' + number + u',');
-    if (at == 0) {
-        style.brush = context.settings.teamCarColor;
-        style.fontGrow = context.settings.teamFontGrow;
-        style.bold = context.settings.teamBoldFont;
-    } else if (at > 0) {
-        style.brush = context.settings.highlightColor;
+    bool first = true;
+    for (const QStringView car : QStringView(context.followedCars).tokenize(u',')) {
+        if (car == number) {
+            if (first) {
+                style.brush = context.settings.teamCarColor;
+                style.fontGrow = context.settings.teamFontGrow;
+                style.bold = context.settings.teamBoldFont;
+            } else {
+                style.brush = context.settings.highlightColor;
+            }
+            return;
+        }
+        first = false;
     }
 }
 
