@@ -10,7 +10,8 @@
 // LastTimeline = LastTimeLineIndex; LastTrackLine = TrackTimeLineIndex; LastLineFlag = LastLineTrackStatus;
 // LastLineElapsed = LastCrossingTime; BrakeAppliedAt = BrakeCountedTo; ThrottleAppliedAt = ThrottleCountedTo;
 // BrakeOnTime = SectionBrake; ThrottleOnTime = SectionThrottle; TimeOfDay = SampleTimeOfDay; SteeringMoments
-// = TelemetryValue10; RpmChangedAt = ReceivedAt; TelemetrySource = Source; OverTakeRemain = OT_Remain.
+// = TelemetryValue10; RpmChangedAt = ReceivedAt; TelemetrySource = Source; OverTakeRemain = OT_Remain;
+// HasTelemetry = SampleFlag; LastTelemetryTime = ArrivalTime.
 struct TTelemetryData
 {
     static constexpr int PackedSize = 666;

@@ -1,8 +1,10 @@
 #include "windows/telemetry/TfrmTelemetryTable.h"
 
 #include "common/DataFolder.h"
+#include "common/NumberText.h"
 #include "input/InputSettings.h"
 #include "mainwindow/DockManager.h"
+#include "mainwindow/GridPaintFromSettings.h"
 #include "mainwindow/TelemDisplayControl.h"
 #include "mainwindow/TfrmMain.h"
 #include "mainwindow/results/CellGauges.h"
@@ -13,9 +15,13 @@
 #include "session/CompetitorOrder.h"
 #include "session/DisplayView.h"
 #include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
 #include "ui/grid/TextMetrics.h"
+#include "ui/widgets/FontQuestion.h"
 #include "ui/widgets/StringGridView.h"
+#include "windows/telemetry/TelemetryCellDelegate.h"
 #include "windows/telemetry/TelemetryCellText.h"
+#include "windows/telemetry/TelemetryOptions.h"
 #include "windows/telemetry/TelemetryTitles.h"
 
 #include <QAction>
@@ -63,6 +69,10 @@ TfrmTelemetryTable::TfrmTelemetryTable(TfrmMain &main)
     sgdTelemetry->setObjectName(QStringLiteral("sgdTelemetry"));
     sgdTelemetry->setFont(font);
     sgdTelemetry->setGridLines(true);
+    sgdTelemetry->setStyler(
+        [this](const GridModel &, int column, int row) { return cellLook(column, row).style; });
+    sgdTelemetry->setItemDelegate(new TelemetryCellDelegate(
+        m_grid, [this](int column, int row) { return cellLook(column, row); }, sgdTelemetry));
     layout->addWidget(sgdTelemetry);
     setWidget(content);
 
@@ -72,6 +82,9 @@ TfrmTelemetryTable::TfrmTelemetryTable(TfrmMain &main)
     });
     connect(sgdTelemetry, &QAbstractItemView::doubleClicked, this, [this] { sgdTelemetryDblClick(); });
 
+    popup()->setObjectName(QStringLiteral("ppmTelemetry"));
+    addCommand(QStringLiteral("mnuSetTelemetryFont"), QStringLiteral("Font"), {},
+               [this] { mnuSetTelemetryFontClick(); });
     auto *sortOrder = new QMenu(QStringLiteral("Sort Order"), popup());
     sortOrder->setObjectName(QStringLiteral("SortOrder1"));
     popup()->addMenu(sortOrder);
@@ -104,8 +117,21 @@ TfrmTelemetryTable::TfrmTelemetryTable(TfrmMain &main)
     addCheckItem(QStringLiteral("mnuShowTireData"), QStringLiteral("Show Tire Data"), false, [this](bool) {
         ResetColumns();
     })->setVisible(false);
+    // The tyre items stay hidden; their checks and limits are still restored and read.
+    addCommand(QStringLiteral("mnuMinimumTirePressure"), QStringLiteral("Minimum Tire Pressure"), {}, [this] {
+        setMinimumTirePressure();
+    })->setVisible(false);
+    addCommand(QStringLiteral("mnuMaximumTirePressure"), QStringLiteral("Maximum Tire Pressure"), {}, [this] {
+        mnuMaximumTirePressureClick();
+    })->setVisible(false);
     addCheckItem(QStringLiteral("mnuPressureinpsi"), QStringLiteral("Pressure in psi"), false)
         ->setVisible(false);
+    addCommand(QStringLiteral("mnuRefreshRate"), QStringLiteral("Refresh Rate"), {},
+               [this] { setRefreshRate(); });
+    addCommand(QStringLiteral("mnuAuditTelementryLogs"), QStringLiteral("Audit Logs"), {},
+               [this] { mnuAuditTelementryLogsClick(); });
+    addCommand(QStringLiteral("mnuResetTelemetry"), QStringLiteral("Reset Telemetry"), {},
+               [this] { mnuResetTelemetryClick(); });
 
     tmrUpdateTelemetry.setInterval(RefreshInterval);
     tmrUpdateTelemetry.OnTimer = [this] { tmrUpdateTelemetryTimer(); };
@@ -168,6 +194,67 @@ void TfrmTelemetryTable::ResetColumns()
     updateTelemetry();
 }
 
+void TfrmTelemetryTable::mnuSetTelemetryFontClick()
+{
+    if (const std::optional<QFont> font = ChooseFont(QStringLiteral("Font"), sgdTelemetry->font())) {
+        sgdTelemetry->setFont(*font);
+        setFont(*font);
+    }
+    // Cancelled or not, the columns are built again: the row height follows the font.
+    updateTelemetryTitles();
+}
+
+void TfrmTelemetryTable::askTirePressures(std::array<double, 4> &limits, const QString &title,
+                                          const QString &kind)
+{
+    static const char *const wheels[] = {"Front Left", "Front Right", "Rear Left", "Rear Right"};
+    for (int i = 0; i < 4; ++i) {
+        const QString answer = Dialogs::current().inputBox(
+            title, QStringLiteral("Enter %1 tire pressure for %2.").arg(kind, QString::fromLatin1(wheels[i])),
+            ShortestDecimalText(limits[i]));
+        // A text that is no number keeps this limit; the next box follows either way.
+        if (const std::optional<double> limit = ReadDecimal(answer))
+            limits[i] = *limit;
+    }
+}
+
+void TfrmTelemetryTable::setMinimumTirePressure()
+{
+    askTirePressures(TPMin, QStringLiteral("Minimum Tire Pressure"), QStringLiteral("minimum"));
+}
+
+void TfrmTelemetryTable::mnuMaximumTirePressureClick()
+{
+    askTirePressures(TPMax, QStringLiteral("Maximum Tire Pressure"), QStringLiteral("maximum"));
+}
+
+void TfrmTelemetryTable::setRefreshRate()
+{
+    const QString answer = Dialogs::current().inputBox(
+        QStringLiteral("Telemetry Refresh Rate"), QStringLiteral("Enter Refresh Rate in Hz."),
+        ShortestDecimalText(1000.0 / tmrUpdateTelemetry.interval()));
+    const std::optional<int> interval = RefreshIntervalForRate(answer);
+    if (!interval)
+        return;
+    tmrUpdateTelemetry.setInterval(quint32(*interval));
+    tmrUpdateTelemetry.setEnabled(true);
+}
+
+void TfrmTelemetryTable::mnuAuditTelementryLogsClick()
+{
+    // One message per car. The timer and the feed go on while a box is open, so the list is measured again
+    // before each car.
+    for (int index = 0; index < LiveCompetitors.size(); ++index)
+        if (LiveCompetitors.isValidIndex(index))
+            Dialogs::current().showMessage(TelemetryAuditText(LiveCompetitors[index]));
+}
+
+void TfrmTelemetryTable::mnuResetTelemetryClick()
+{
+    for (TCompetitorInfo &car : LiveCompetitors)
+        ResetCurrentTelemetry(car.Telemetry);
+}
+
 void TfrmTelemetryTable::updateTelemetry()
 {
     if (!isShownToUser())
@@ -175,11 +262,30 @@ void TfrmTelemetryTable::updateTelemetry()
     if (m_grid.cell(0, 0).isEmpty())
         updateTelemetryTitles();
     m_rowCars = TelemetryRows(order().value_or(TelemetryOrder::CarNumber), checked("mnuOnTrackOnly"));
-    GridUpdate update(m_grid);
-    m_grid.setRowCount(int(m_rowCars.size()) + 2);
-    for (int row = 1; row <= m_rowCars.size(); ++row)
-        UpdateTelemetryRow(row, m_rowCars[row - 1]);
-    m_grid.clearRow(m_grid.rowCount() - 1);
+    m_paint.settings = CurrentGridPaint(*sgdTelemetry);
+    m_paint.settings.alternateTireColor = AlternateTireColor;
+    m_paint.followedCars = FollowedCars;
+    m_paint.tpMin = TPMin;
+    m_paint.tpMax = TPMax;
+    m_rowLooks.clear();
+    {
+        GridUpdate update(m_grid);
+        m_grid.setRowCount(int(m_rowCars.size()) + 2);
+        for (int row = 1; row <= m_rowCars.size(); ++row)
+            UpdateTelemetryRow(row, m_rowCars[row - 1]);
+        m_grid.clearRow(m_grid.rowCount() - 1);
+    }
+    // A car's status or the settings may change a cell's look while its text stays.
+    sgdTelemetry->viewport()->update();
+}
+
+TelemetryCell TfrmTelemetryTable::cellLook(int column, int row) const
+{
+    const QString title = m_grid.title(column);
+    if (row == 0)
+        return TelemetryCellStyle(title, 0, title, {}, {}, m_paint);
+    const RowCar car = m_rowLooks.value(row - 1);
+    return TelemetryCellStyle(title, row, m_grid.cell(column, row), car.number, car.status, m_paint);
 }
 
 void TfrmTelemetryTable::UpdateTelemetryRow(int row, int index)
@@ -189,6 +295,7 @@ void TfrmTelemetryTable::UpdateTelemetryRow(int row, int index)
     const TCompetitorInfo &car = replay ? ReplayState.Competitors[index] : LiveCompetitors[index];
     const TelemetryTextOptions options{bool(LiveSessionInfo.Metric), checked("mnuPressureinpsi"), nullptr};
     const bool shownSource = IsShownTelemetrySource(car.Telemetry.Source);
+    m_rowLooks.append({car.Number, car.Status});
     for (int column = 0; column < m_grid.columnCount(); ++column) {
         const QString title = m_grid.title(column);
         try {
@@ -295,6 +402,10 @@ void TfrmTelemetryTable::loadOwnSettings(const IniFile &settings, const QString 
         TPMin[i] = settings.readFloat(TelemetrySection, QStringLiteral("TPMin_%1").arg(i), 1);
         TPMax[i] = settings.readFloat(TelemetrySection, QStringLiteral("TPMax_%1").arg(i), 4);
     }
+    item(QStringLiteral("mnuMinimumTirePressure"))
+        ->setText(TirePressureLimitsCaption(QStringLiteral("Minimum Tire Pressure"), TPMin));
+    item(QStringLiteral("mnuMaximumTirePressure"))
+        ->setText(TirePressureLimitsCaption(QStringLiteral("Maximum Tire Pressure"), TPMax));
 }
 
 void TfrmTelemetryTable::saveOwnSettings(IniFile &settings, const QString &) const

@@ -3,6 +3,7 @@
 #include "mainwindow/frame/AnalysisWindow.h"
 #include "platform/TPulTimer.h"
 #include "ui/grid/GridModel.h"
+#include "windows/telemetry/TelemetryCellStyle.h"
 #include "windows/telemetry/TelemetryRows.h"
 
 #include <QList>
@@ -41,10 +42,25 @@ public:
     // The timer's tick: the table, then the gauge windows. A tick during a tick returns at once.
     void tmrUpdateTelemetryTimer();
 
+    // The popup's commands: the table's font, the tyre pressure limits (four input boxes each), the refresh
+    // rate in Hz (which also starts a timer Telemetry > "Enabled" had left off), one audit message per car
+    // and the reset of every car's current telemetry.
+    void mnuSetTelemetryFontClick();
+    void setMinimumTirePressure();
+    void mnuMaximumTirePressureClick();
+    void setRefreshRate();
+    void mnuAuditTelementryLogsClick();
+    void mnuResetTelemetryClick();
+    const std::array<double, 4> &minimumTirePressures() const { return TPMin; }
+    const std::array<double, 4> &maximumTirePressures() const { return TPMax; }
+
     void sgdTelemetrySelectCell(int column, int row);
     void sgdTelemetryDblClick();
     // Index into LiveCompetitors of the active row's car; -1 for none.
     int ActiveRowCompetitor() const;
+
+    // The look of a cell as the last refresh left it: its text, the row's car and the settings of that tick.
+    TelemetryCell cellLook(int column, int row) const;
 
     void refresh() override { updateTelemetry(); }
     // A section without "Docked" (a fresh installation) docks the table on the main page.
@@ -59,6 +75,7 @@ private:
     std::optional<TelemetryOrder> order() const;
     void UpdateTelemetryRow(int row, int index);
     bool checked(const char *item) const;
+    void askTirePressures(std::array<double, 4> &limits, const QString &title, const QString &kind);
 
     QPointer<TfrmMain> m_main;
     GridModel m_grid;
@@ -71,6 +88,14 @@ private:
     int ActiveRow = -1;
     int ActiveCol = -1;
     QList<int> m_rowCars;
+    // Per data row, the number and status of the car it showed; what the cell looks read between ticks.
+    struct RowCar
+    {
+        QString number;
+        QString status;
+    };
+    QList<RowCar> m_rowLooks;
+    TelemetryPaintContext m_paint;
 };
 
 // One tick's service of the gauge windows, in list order: a window that follows no order is refreshed;

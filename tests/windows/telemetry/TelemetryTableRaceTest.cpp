@@ -1,9 +1,15 @@
+#include "common/Colors.h"
 #include "feed/DecoderFixture.h"
+#include "mainwindow/DisplaySettings.h"
 #include "mainwindow/MainSettingsFolder.h"
 #include "mainwindow/TfrmMain.h"
+#include "mainwindow/WidgetSettings.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/CompetitorOrder.h"
+#include "session/ModelSettings.h"
 #include "support/RecordedFeed.h"
+#include "support/Screenshot.h"
+#include "ui/widgets/StringGridView.h"
 #include "windows/telemetry/TfrmTelemetryTable.h"
 
 #include <QHash>
@@ -23,21 +29,13 @@ enum SampleField {
     Latitude = 35
 };
 
-} // namespace
-
-// The demo race decoded up to its middle `$P` line: each telemetry car's row holds its last sample, the
-// timing system's own telemetry ("7") in figures, the other source as "-".
-TEST(TelemetryTableRaceTest, EachTelemetryCarsRowHoldsItsLastSample)
+// The demo race decoded up to its middle `$P` line; the last sample line of each telemetry car.
+QHash<QString, QList<QByteArray>> DecodeHalfTheDemoRace(DecoderFixture &decoder)
 {
-    MainSettingsFolder folder;
-    ScriptedDialogs dialogs;
-    DialogsScope scope{dialogs};
-    DecoderFixture decoder;
     decoder.gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
     const QList<QByteArray> lines = RecordedFeedLines(DemoRaceLog());
     qsizetype left =
         std::count_if(lines.begin(), lines.end(), [](const QByteArray &l) { return l.startsWith("$P"); }) / 2;
-    ASSERT_GT(left, 10);
     QHash<QString, QList<QByteArray>> lastSample;
     for (const QByteArray &line : lines) {
         decoder.process(line);
@@ -49,6 +47,20 @@ TEST(TelemetryTableRaceTest, EachTelemetryCarsRowHoldsItsLastSample)
         }
     }
     UpdateClassRank();
+    return lastSample;
+}
+
+} // namespace
+
+// The demo race decoded up to its middle `$P` line: each telemetry car's row holds its last sample, the
+// timing system's own telemetry ("7") in figures, the other source as "-".
+TEST(TelemetryTableRaceTest, EachTelemetryCarsRowHoldsItsLastSample)
+{
+    MainSettingsFolder folder;
+    ScriptedDialogs dialogs;
+    DialogsScope scope{dialogs};
+    DecoderFixture decoder;
+    const QHash<QString, QList<QByteArray>> lastSample = DecodeHalfTheDemoRace(decoder);
     ASSERT_EQ(lastSample.size(), 2);
 
     TfrmMain main;
@@ -83,4 +95,50 @@ TEST(TelemetryTableRaceTest, EachTelemetryCarsRowHoldsItsLastSample)
         EXPECT_LT(pressure, 2.3);
     }
     EXPECT_TRUE(sawTimingTelemetry);
+}
+
+// The table at mid-race drawn offscreen into a picture in the build folder: throttle bars, shaded rows and
+// the team car's colour as the settings give them.
+TEST(TelemetryTableRaceTest, PaintsBarsShadedRowsAndTheTeamCar)
+{
+    MainSettingsFolder folder;
+    ScriptedDialogs dialogs;
+    DialogsScope scope{dialogs};
+    DecoderFixture decoder;
+    const QHash<QString, QList<QByteArray>> lastSample = DecodeHalfTheDemoRace(decoder);
+
+    TfrmMain main;
+    TfrmTelemetryTable table(main);
+    table.setAttribute(Qt::WA_DontShowOnScreen);
+    table.resize(1400, 500);
+    table.show();
+    table.updateTelemetry();
+    const GridModel &grid = table.grid();
+    ASSERT_GT(grid.rowCount(), 4);
+    const int carColumn = grid.findTitle(QStringLiteral("Car"));
+    const int throttleColumn = grid.findTitle(QStringLiteral("Throttle"));
+    const int plainColumn = grid.findTitle(QStringLiteral("P"));
+    int throttleRow = -1;
+    for (int row = 1; row < grid.rowCount() - 1 && throttleRow < 0; ++row)
+        if (grid.cell(throttleColumn, row).toDouble() >= 10)
+            throttleRow = row;
+    ASSERT_GT(throttleRow, 0) << "no telemetry car on the throttle";
+
+    TeamCarColor = 0x00A5FF;
+    ShadedRowColor = 0xE0E0E0;
+    RowsToShade = 1;
+    FollowedCars = grid.cell(carColumn, 1);
+    table.updateTelemetry();
+    StringGridView &view = table.gridView();
+    const QImage shot = view.viewport()->grab().toImage();
+    EXPECT_TRUE(SaveScreenshot(table, QStringLiteral("telemetry-table-mid-race.png")));
+    const auto pixel = [&](int column, int row, int dx) {
+        const QRect cell = view.visualRect(view.model()->index(row - 1, column));
+        return ColorValue(shot.pixelColor(cell.left() + dx, cell.center().y()));
+    };
+    const TColor bar = pixel(throttleColumn, throttleRow, 2);
+    EXPECT_TRUE(bar == clLime || bar == clGreen) << bar;
+    EXPECT_EQ(pixel(carColumn, 1, 1), TeamCarColor);
+    EXPECT_EQ(pixel(plainColumn, 2, 1), ShadedRowColor);
+    EXPECT_EQ(pixel(plainColumn, 3, 1), clWhite);
 }

@@ -7,6 +7,7 @@
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
 #include "ui/grid/TextMetrics.h"
+#include "ui/widgets/StringGridView.h"
 #include "windows/telemetry/TelemetryCellText.h"
 #include "windows/telemetry/TelemetryRows.h"
 #include "windows/telemetry/TelemetryTitles.h"
@@ -437,4 +438,74 @@ TEST_F(TelemetryTableTest, TheTimerRunsOnlyWhileTelemetryIsEnabled)
         enabled->setChecked(!on);
         EXPECT_EQ(table->timer().enabled(), !on);
     }
+}
+
+TEST_F(TelemetryTableTest, TireLimitsTakeEachNumberAnsweredAndKeepTheRest)
+{
+    auto table = shownTable();
+    EXPECT_EQ(table->item(QStringLiteral("mnuMinimumTirePressure"))->text(),
+              QStringLiteral("Minimum Tire Pressure (1.000/1.000/1.000/1.000)"));
+    EXPECT_FALSE(table->item(QStringLiteral("mnuMinimumTirePressure"))->isVisible());
+    for (const char *answer : {"1.8", "x", "1.9", "2"})
+        dialogs.queueInput(QString::fromLatin1(answer));
+    check(*table, "mnuMinimumTirePressure");
+    EXPECT_EQ(table->minimumTirePressures(), (std::array<double, 4>{1.8, 1, 1.9, 2}));
+    EXPECT_EQ(dialogs.questions().at(1).text, QStringLiteral("Enter minimum tire pressure for Front Right."));
+    EXPECT_EQ(dialogs.questions().at(1).defaultText, QStringLiteral("1"));
+
+    dialogs.queueInput(std::nullopt);
+    for (const char *answer : {"3", "3.5", ""})
+        dialogs.queueInput(QString::fromLatin1(answer));
+    check(*table, "mnuMaximumTirePressure");
+    EXPECT_EQ(table->maximumTirePressures(), (std::array<double, 4>{4, 3, 3.5, 4}));
+    EXPECT_EQ(dialogs.questions().at(4).title, QStringLiteral("Maximum Tire Pressure"));
+
+    // The captions show the limits as a load finds them.
+    IniFile saved(folder.path() + QStringLiteral("/layout.ini"), IniFile::Mode::InMemory);
+    table->SaveSettings(saved, table->key());
+    table->LoadSettings(saved, table->key());
+    EXPECT_EQ(table->item(QStringLiteral("mnuMaximumTirePressure"))->text(),
+              QStringLiteral("Maximum Tire Pressure (4.000/3.000/3.500/4.000)"));
+}
+
+TEST_F(TelemetryTableTest, RefreshRateSetsTheIntervalAndStartsTheTimer)
+{
+    main.findChild<QAction *>(QStringLiteral("mnuTelemetryEnabled"))->setChecked(false);
+    auto table = shownTable();
+    ASSERT_FALSE(table->timer().enabled());
+    dialogs.queueInput(QStringLiteral("abc"));
+    check(*table, "mnuRefreshRate");
+    EXPECT_EQ(std::pair(table->timer().interval(), table->timer().enabled()), std::pair(500u, false));
+    EXPECT_EQ(dialogs.questions().last().defaultText, QStringLiteral("2"));
+
+    dialogs.queueInput(QStringLiteral("4"));
+    check(*table, "mnuRefreshRate");
+    EXPECT_EQ(std::pair(table->timer().interval(), table->timer().enabled()), std::pair(250u, true));
+}
+
+TEST_F(TelemetryTableTest, FontRebuildsTheColumnsEvenWhenCancelled)
+{
+    auto table = shownTable();
+    table->grid().setDefaultRowHeight(3);
+    dialogs.queueFont(std::nullopt);
+    check(*table, "mnuSetTelemetryFont");
+    const int tahomaHeight = QFontMetrics(table->gridView().font()).height();
+    EXPECT_EQ(table->grid().defaultRowHeight(), tahomaHeight);
+
+    dialogs.queueFont(Dialogs::Font{QStringLiteral("Tahoma"), 20});
+    check(*table, "mnuSetTelemetryFont");
+    EXPECT_EQ(table->gridView().font().pointSize(), 20);
+    EXPECT_GT(table->grid().defaultRowHeight(), tahomaHeight);
+}
+
+TEST_F(TelemetryTableTest, AuditShowsOneReportPerCarAndByCarNumberSortsTheLiveList)
+{
+    auto table = shownTable();
+    check(*table, "mnuAuditTelementryLogs");
+    ASSERT_EQ(dialogs.texts().size(), 3);
+    EXPECT_TRUE(dialogs.texts().at(1).startsWith(u"#5-First Last \r\n0/0 laps"));
+
+    AddTelemCar(QStringLiteral("1"), QStringLiteral("Active"));
+    check(*table, "mnuTelemetryByCarNumber");
+    EXPECT_EQ(LiveCompetitors[0].Number, QStringLiteral("1"));
 }

@@ -1,0 +1,43 @@
+#include "windows/telemetry/TelemetryCellDelegate.h"
+
+#include "ui/grid/GridModel.h"
+#include "ui/widgets/CellPainter.h"
+
+#include <QPainter>
+
+void PaintTelemetryCell(QPainter &painter, const QRect &rect, const QFont &font, const TelemetryCell &cell,
+                        const QImage &picture)
+{
+    if (cell.shape == TelemetryCell::Shape::None) {
+        PaintStyledCell(painter, rect, font, cell.style, picture);
+        return;
+    }
+    painter.save();
+    painter.fillRect(rect, ToQColor(cell.style.brush));
+    painter.setPen(QColor(Qt::black));
+    painter.setBrush(ToQColor(cell.shapeColor));
+    if (cell.shape == TelemetryCell::Shape::SteeringWedge)
+        painter.drawPolygon(TelemetryWedge(cell, rect));
+    else if (const QRect bar = TelemetryBarRect(cell, rect); bar.width() > 0)
+        painter.drawRect(bar.adjusted(0, 0, -1, -1));
+    painter.setFont(font);
+    painter.setPen(ToQColor(cell.style.font));
+    const QRect textRect = cell.style.alignment & Qt::AlignRight ? rect.adjusted(0, 0, -5, 0) : rect;
+    painter.drawText(textRect, int(cell.style.alignment), cell.style.text);
+    painter.restore();
+}
+
+TelemetryCellDelegate::TelemetryCellDelegate(const GridModel &grid, CellLook look, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_grid(grid)
+    , m_look(std::move(look))
+{
+}
+
+void TelemetryCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                  const QModelIndex &index) const
+{
+    const int row = index.row() + 1;
+    PaintTelemetryCell(*painter, option.rect, option.font, m_look(index.column(), row),
+                       m_grid.picture(index.column(), row));
+}
