@@ -164,7 +164,7 @@ struct Pass
         // The map font keeps the colour of the last label, turned readable on each box; a page writes its
         // speed-trap labels in white.
         fontColor = context.Paper && kind == MapLabelHandle::Kind::Trap ? clWhite
-                                                                         : ReadableTextColor(color, fontColor);
+                                                                        : ReadableTextColor(color, fontColor);
         // A page lays its labels out from the handles the screen placed; only a new handle gets a place.
         const bool placed = context.Paper && slot < owner().SectionLabelControls.size();
         MapLabelHandle &h = handle(FindSection(track, section.Name), handleText, color, kind);
@@ -283,7 +283,8 @@ struct Pass
                 !ValidSectionTime(SectionTimeOf(reference, i), context.Paper))
                 continue;
             const TSectionData &section = track.SectionList[i];
-            const bool alias = owner().UseAlternateSectionNames && (context.Paper || !section.Alias.isEmpty());
+            const bool alias =
+                owner().UseAlternateSectionNames && (context.Paper || !section.Alias.isEmpty());
             const QString name = alias ? section.Alias : trap.Name;
             const int mid = anchorOf(section);
             const QPoint anchor = outlinePoint(owner().TrackScreenPoints, mid);
@@ -415,7 +416,8 @@ SectionDeltaLabelLayout SectionDeltaLabel(const SectionDeltaValues &v, const Sec
     layout.firstAt = QPoint(x1, y1);
     layout.secondAt = QPoint(x1, limitY(y1 + h));
     layout.firstInBox = !pageTrap;
-    layout.box = QRect(pageTrap ? layout.secondAt : layout.firstAt, QPoint(limitX(x1 + w), limitY(y1 + 2 * h)));
+    layout.box =
+        QRect(pageTrap ? layout.secondAt : layout.firstAt, QPoint(limitX(x1 + w), limitY(y1 + 2 * h)));
     return layout;
 }
 
