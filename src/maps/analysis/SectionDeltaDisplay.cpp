@@ -191,8 +191,10 @@ struct Pass
             measuredName);
         MapScene &scene = *context.Target;
         if (context.Paper) {
-            // Paper shows no handles: the page writes each handle's text where the handle stands.
-            scene.addText(topLeft + QPoint(context.OffsetX, context.OffsetY), handleText, font, fontColor);
+            // Paper shows no handles: the page writes each handle's text where the handle stands, on the white
+            // paper, where the white of a trap label would vanish.
+            scene.addText(topLeft + QPoint(context.OffsetX, context.OffsetY), handleText, font,
+                          ReadableTextColor(clWhite, fontColor));
             if (layout.leader)
                 scene.addPolyline({layout.leader->p1(), layout.leader->p2()}, owner().LabelColor,
                                   context.PrintScale);

@@ -326,7 +326,8 @@ TEST_F(SectionDeltaTest, PageWritesHandleNamesAndPutsTrapLinesInAOneLinePurpleBo
     EXPECT_EQ(scene.items[4].alpha, 255);
     EXPECT_EQ(scene.items[5].text, QStringLiteral("S1 -10.00%"));
 
-    // The trap: its name above a purple box one line high, as wide as the speed line it holds, in white.
+    // The trap: its name above a purple box one line high, as wide as the speed line it holds, in white; the
+    // name stands on the paper and is written readable there.
     const MapSceneItem &name = scene.items[7];
     const MapSceneItem &box = scene.items[9];
     const MapSceneItem &line = scene.items[10];
@@ -335,7 +336,7 @@ TEST_F(SectionDeltaTest, PageWritesHandleNamesAndPutsTrapLinesInAOneLinePurpleBo
     EXPECT_EQ(box.color, TColor(0x800080));
     EXPECT_EQ(box.rect, QRect(name.position + QPoint(0, 13), QSize(7 * int(line.text.size()) + 1, 14)));
     EXPECT_EQ(line.position, box.rect.topLeft());
-    EXPECT_EQ(name.color, clWhite);
+    EXPECT_EQ(name.color, clBlack);
     EXPECT_EQ(line.color, clWhite);
 
     // Every handle takes the page's text colour, made readable on the map's background.
