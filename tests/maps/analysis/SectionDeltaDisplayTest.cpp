@@ -363,6 +363,7 @@ TEST_F(SectionDeltaTest, HandlesGrowTakeTheirTextsAndAStoredZeroIsNotAPlace)
     fixture.owner.UseAlternateSectionNames = true;
     fixture.owner.SectionLabelControls.resize(1);
     fixture.owner.SectionLabelControls[0].color = 77;
+    fixture.owner.MapFontColor = clLime;
     draw(lapOf({1000, 1000}), lapOf({1000, 1000}), lapOf({0, 0}));
     const QList<MapLabelHandle> &handles = fixture.owner.SectionLabelControls;
     ASSERT_EQ(handles.size(), 2);
@@ -373,6 +374,8 @@ TEST_F(SectionDeltaTest, HandlesGrowTakeTheirTextsAndAStoredZeroIsNotAPlace)
     EXPECT_EQ(handles[1].caption, QStringLiteral("Back"));
     EXPECT_EQ(handles[1].tag, 1);
     EXPECT_EQ(handles[1].color, Colors.DeltaGColor);
+    EXPECT_EQ(handles[0].textColor, clWhite); // an existing handle keeps its text colour on the screen
+    EXPECT_EQ(handles[1].textColor, clLime);  // a new one starts in its label's
     EXPECT_EQ(texts().size(), 4);
 }
 
