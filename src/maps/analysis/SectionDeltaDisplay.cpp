@@ -115,6 +115,7 @@ struct Pass
     const TLapTimes &delta;
     const SectionDeltaOptions &options;
     int slot = 0;
+    TColor fontColor = context.Owner->MapFontColor;
 
     MapDrawOwner &owner() const { return *context.Owner; }
 
@@ -138,10 +139,16 @@ struct Pass
         return v;
     }
 
-    // Slot `slot` of the handles, made when missing; returns it with its text set.
+    // Slot `slot` of the handles, made when missing; returns it with its text set. A new handle starts in
+    // the label's text colour, and a page gives every handle the page's text colour; the handle then turns
+    // that readable on the map's background.
     MapLabelHandle &handle(int section, const QString &text, TColor color, MapLabelHandle::Kind kind)
     {
-        MapLabelHandle &h = SectionLabelSlot(owner().SectionLabelControls, slot, section, color, kind);
+        QList<MapLabelHandle> &handles = owner().SectionLabelControls;
+        const bool made = slot >= handles.size();
+        MapLabelHandle &h = SectionLabelSlot(handles, slot, section, color, kind);
+        if (made || context.Paper)
+            h.textColor = fontColor;
         h.caption = text;
         const QSize size = owner().textSize(owner().MapFont, text);
         h.width = size.width();
@@ -154,6 +161,10 @@ struct Pass
                QPoint computed, int anchorMetre, bool leader, TColor color, MapLabelHandle::Kind kind,
                const QString &measuredName)
     {
+        // The map font keeps the colour of the last label, turned readable on each box; a page writes its
+        // speed-trap labels in white.
+        fontColor = context.Paper && kind == MapLabelHandle::Kind::Trap ? clWhite
+                                                                        : ReadableTextColor(color, fontColor);
         // A page lays its labels out from the handles the screen placed; only a new handle gets a place.
         const bool placed = context.Paper && slot < owner().SectionLabelControls.size();
         MapLabelHandle &h = handle(FindSection(track, section.Name), handleText, color, kind);
@@ -178,16 +189,25 @@ struct Pass
         const SectionDeltaLabelLayout layout = SectionDeltaLabel(
             values, place, [this, &font](const QString &text) { return owner().textSize(font, text); },
             measuredName);
-        const TColor textColor = ReadableTextColor(color, owner().MapFontColor);
         MapScene &scene = *context.Target;
-        if (layout.leader)
+        if (context.Paper) {
+            // Paper shows no handles: the page writes each handle's text where the handle stands, on the white
+            // paper, where the white of a trap label would vanish.
+            scene.addText(topLeft + QPoint(context.OffsetX, context.OffsetY), handleText, font,
+                          ReadableTextColor(clWhite, fontColor));
+            if (layout.leader)
+                scene.addPolyline({layout.leader->p1(), layout.leader->p2()}, owner().LabelColor,
+                                  context.PrintScale);
+        } else if (layout.leader) {
             scene.addLine(layout.leader->p1(), layout.leader->p2(), owner().LabelColor);
+        }
         scene.addFilledRect(layout.box, color, context.Paper ? 255 : 128);
-        scene.addText(layout.firstAt, layout.first, font, textColor);
-        scene.addText(layout.secondAt, layout.second, font, textColor);
+        if (layout.firstInBox)
+            scene.addText(layout.firstAt, layout.first, font, fontColor);
+        scene.addText(layout.secondAt, layout.second, font, fontColor);
     }
 
-    void sections()
+    void sectionStretches()
     {
         for (qsizetype i = 0; i < track.SectionList.size(); ++i) {
             const TSectionData &section = track.SectionList[i];
@@ -205,6 +225,10 @@ struct Pass
                     stroke(context, start, end, color);
             }
         }
+    }
+
+    void trapStretches()
+    {
         if (owner().isChecked("mnuHideSpeedTraps"))
             return;
         for (const TSectionData &trap : track.SpeedTraps) {
@@ -261,8 +285,9 @@ struct Pass
                 !ValidSectionTime(SectionTimeOf(reference, i), context.Paper))
                 continue;
             const TSectionData &section = track.SectionList[i];
-            const QString name =
-                owner().UseAlternateSectionNames && !section.Alias.isEmpty() ? section.Alias : trap.Name;
+            const bool alias =
+                owner().UseAlternateSectionNames && (context.Paper || !section.Alias.isEmpty());
+            const QString name = alias ? section.Alias : trap.Name;
             const int mid = anchorOf(section);
             const QPoint anchor = outlinePoint(owner().TrackScreenPoints, mid);
             const QSize named = owner().textSize(owner().MapFont, trap.Name);
@@ -365,7 +390,9 @@ SectionDeltaLabelLayout SectionDeltaLabel(const SectionDeltaValues &v, const Sec
         layout.second += u'/' + percent(double(v.d) / double(v.deltaLapTime) * -100.0, v.reportDigits) + u'%';
     }
 
-    const int w = std::max(size(layout.first).width(), size(layout.second).width());
+    const int w2 = size(layout.second).width();
+    const bool pageTrap = place.paper && v.trap;
+    const int w = pageTrap ? w2 : std::max(size(layout.first).width(), w2);
     const int h = size(measuredName).height();
     const int W = place.width;
     const int H = place.height;
@@ -388,9 +415,11 @@ SectionDeltaLabelLayout SectionDeltaLabel(const SectionDeltaValues &v, const Sec
     const int y1 = limitY(top + oy);
     if (place.leader)
         layout.leader = QLine(x1, y1, limitX(place.anchor.x() + ox), limitY(place.anchor.y() + oy));
-    layout.box = QRect(QPoint(x1, y1), QPoint(limitX(x1 + w), limitY(y1 + 2 * h)));
     layout.firstAt = QPoint(x1, y1);
     layout.secondAt = QPoint(x1, limitY(y1 + h));
+    layout.firstInBox = !pageTrap;
+    layout.box =
+        QRect(pageTrap ? layout.secondAt : layout.firstAt, QPoint(limitX(x1 + w), limitY(y1 + 2 * h)));
     return layout;
 }
 
@@ -416,7 +445,8 @@ void DrawSectionDeltas(TMapDrawContext &context, const TTrackData &track, const 
                        const SectionDeltaOptions &options)
 {
     Pass pass{context, track, session, lap, reference, delta, options};
-    pass.sections();
+    pass.sectionStretches();
+    pass.trapStretches();
     pass.labels();
     context.Drawn = true;
 }
@@ -425,8 +455,10 @@ void DrawSectionDeltasOnCanvas(TMapDrawContext &context, TTrackData &track, cons
                                const TLapTimes &lap, const TLapTimes &reference, const TLapTimes &delta,
                                const SectionDeltaOptions &options)
 {
-    DrawSectionDeltas(context, track, session, lap, reference, delta, options);
-    // A section left out for its unknown end is repaired from its end timeline for every later pass.
+    Pass pass{context, track, session, lap, reference, delta, options};
+    pass.sectionStretches();
+    // A section left out for its unknown end is repaired from its end timeline: the traps and labels of
+    // this page and every later pass use the repaired distances.
     for (TSectionData &section : track.SectionList) {
         if (!ChosenSection(*context.Owner, section) || int(section.LapDistance) >= 0)
             continue;
@@ -435,4 +467,7 @@ void DrawSectionDeltasOnCanvas(TMapDrawContext &context, TTrackData &track, cons
             section.StartDistance = section.LapDistance - section.Length * MetresPerMile;
         }
     }
+    pass.trapStretches();
+    pass.labels();
+    context.Drawn = true;
 }

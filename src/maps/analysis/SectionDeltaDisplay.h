@@ -91,10 +91,14 @@ struct SectionDeltaLabelLayout
     std::optional<QLine> leader;
     QPoint firstAt;
     QPoint secondAt;
+    // A speed trap's box on a page is one line high under the trap's name and holds the second line only:
+    // the name above it is the handle's text, written by the pass.
+    bool firstInBox = true;
 };
 
 // The two lines of a label and where its box, leader line and texts go; `size` measures a text in the map
-// font and `measuredName` is the text whose height sets the line height.
+// font and `measuredName` is the text whose height sets the line height. On a page a speed trap's box is
+// as wide as its second line and lies under the name.
 SectionDeltaLabelLayout SectionDeltaLabel(const SectionDeltaValues &values, const SectionDeltaPlace &place,
                                           const std::function<QSize(const QString &)> &size,
                                           const QString &measuredName);

@@ -260,6 +260,100 @@ TEST(SectionDeltaLabelTest, ClampsAndLeader)
     EXPECT_EQ(layout.firstAt, QPoint(0, 0));
 }
 
+TEST(SectionDeltaLabelTest, PageTrapBoxIsOneLineUnderTheNameAndAsWideAsTheSecondLine)
+{
+    const auto size = [](const QString &text) { return QSize(7 * int(text.size()), 13); };
+    SectionDeltaValues v;
+    v.name = QStringLiteral("Speed Trap"); // 70 px, wider than the second line
+    v.trap = true;
+    v.t1 = 1100;
+    v.t2 = 1000;
+    v.lengthMiles = 0.5;
+    v.hidePercent = true; // second line "-163.636": 56 px
+    SectionDeltaPlace place;
+    place.width = 800;
+    place.height = 600;
+    place.topLeft = QPoint(740, 100);
+    struct Case
+    {
+        bool paper;
+        QRect box;
+        bool firstInBox;
+    } const cases[] = {
+        {false, QRect(QPoint(729, 100), QPoint(799 - 1, 126)), true}, // the name's width pushes it left
+        {true, QRect(QPoint(740, 113), QPoint(796, 126)), false},
+    };
+    for (const Case &c : cases) {
+        place.paper = c.paper;
+        const SectionDeltaLabelLayout layout = SectionDeltaLabel(v, place, size, v.name);
+        EXPECT_EQ(layout.second, QStringLiteral("-163.636"));
+        EXPECT_EQ(layout.box, c.box) << (c.paper ? "paper" : "screen");
+        EXPECT_EQ(layout.firstInBox, c.firstInBox);
+        EXPECT_EQ(layout.secondAt, QPoint(c.box.left(), layout.firstAt.y() + 13));
+    }
+}
+
+TEST_F(SectionDeltaTest, PageWritesHandleNamesAndPutsTrapLinesInAOneLinePurpleBox)
+{
+    track.SectionList = {section("S1", "S", "L0", "L1", 0, 1000), section("T1", "T", "L1", "L2", 1000, 2000)};
+    track.SpeedTraps = {track.SectionList[1]};
+    fixture.owner.BGColor = clWhite;
+    fixture.owner.MapFontColor = clWhite;
+    fixture.owner.SectionLabelControls.resize(1);
+    fixture.owner.SectionLabelControls[0].left = 493;
+    fixture.owner.SectionLabelControls[0].top = 87;
+    fixture.owner.SectionLabelControls[0].textColor = clLime; // readable on white: the screen keeps it
+    context.Paper = true;
+    context.OffsetX = 10;
+    context.OffsetY = 20;
+    context.PrintScale = 3;
+    TLapTimes delta = lapOf({100, 100}, 200);
+    delta.Sections[0].Rank = 1;
+    DrawSectionDeltasOnCanvas(context, track, session, lapOf({1100, 1100}), lapOf({1000, 1000}), delta,
+                              {Colors, 3});
+
+    // The section: its name where the handle stands, the leader at the page's line width, the box, two lines.
+    QList<MapSceneItem::Kind> kinds;
+    for (const MapSceneItem &item : scene.items)
+        kinds.append(item.kind);
+    const QList<MapSceneItem::Kind> expected = {
+        Kind::Bezier, Kind::Bezier, Kind::Text,     Kind::Polyline,   Kind::FilledRect, Kind::Text,
+        Kind::Text,   Kind::Text,   Kind::Polyline, Kind::FilledRect, Kind::Text};
+    ASSERT_EQ(kinds, expected);
+    EXPECT_EQ(scene.items[2].text, QStringLiteral("S1"));
+    EXPECT_EQ(scene.items[2].position, QPoint(503, 107));
+    EXPECT_EQ(scene.items[3].width, 3);
+    EXPECT_EQ(scene.items[4].alpha, 255);
+    EXPECT_EQ(scene.items[5].text, QStringLiteral("S1 -10.00%"));
+
+    // The trap: its name above a purple box one line high, as wide as the speed line it holds, in white; the
+    // name stands on the paper and is written readable there.
+    const MapSceneItem &name = scene.items[7];
+    const MapSceneItem &box = scene.items[9];
+    const MapSceneItem &line = scene.items[10];
+    EXPECT_EQ(name.text, QStringLiteral("T1"));
+    EXPECT_EQ(name.position, QPoint(1500 - 7 + 20, 100 + 40)); // the offsets counted twice, as placed
+    EXPECT_EQ(box.color, TColor(0x800080));
+    EXPECT_EQ(box.rect, QRect(name.position + QPoint(0, 13), QSize(7 * int(line.text.size()) + 1, 14)));
+    EXPECT_EQ(line.position, box.rect.topLeft());
+    EXPECT_EQ(name.color, clBlack);
+    EXPECT_EQ(line.color, clWhite);
+
+    // Every handle takes the page's text colour, made readable on the map's background.
+    const QList<MapLabelHandle> &handles = fixture.owner.SectionLabelControls;
+    ASSERT_EQ(handles.size(), 2);
+    EXPECT_EQ(handles[0].left, 493); // kept where the screen put it
+    EXPECT_EQ(handles[0].textColor, clBlack);
+    EXPECT_EQ(handles[1].textColor, clBlack);
+
+    // With alternate names the page's trap handle shows the section's alias even when it is empty.
+    fixture.owner.UseAlternateSectionNames = true;
+    scene = {};
+    DrawSectionDeltasOnCanvas(context, track, session, lapOf({1100, 1100}), lapOf({1000, 1000}), delta,
+                              {Colors, 3});
+    EXPECT_EQ(fixture.owner.SectionLabelControls[1].caption, QString());
+}
+
 TEST_F(SectionDeltaTest, HandlesGrowTakeTheirTextsAndAStoredZeroIsNotAPlace)
 {
     track.SectionList = {section("S1", "S", "L0", "L1", 0, 1000), section("S2", "S", "L1", "L2", 1000, 2000)};
@@ -269,6 +363,7 @@ TEST_F(SectionDeltaTest, HandlesGrowTakeTheirTextsAndAStoredZeroIsNotAPlace)
     fixture.owner.UseAlternateSectionNames = true;
     fixture.owner.SectionLabelControls.resize(1);
     fixture.owner.SectionLabelControls[0].color = 77;
+    fixture.owner.MapFontColor = clLime;
     draw(lapOf({1000, 1000}), lapOf({1000, 1000}), lapOf({0, 0}));
     const QList<MapLabelHandle> &handles = fixture.owner.SectionLabelControls;
     ASSERT_EQ(handles.size(), 2);
@@ -279,6 +374,8 @@ TEST_F(SectionDeltaTest, HandlesGrowTakeTheirTextsAndAStoredZeroIsNotAPlace)
     EXPECT_EQ(handles[1].caption, QStringLiteral("Back"));
     EXPECT_EQ(handles[1].tag, 1);
     EXPECT_EQ(handles[1].color, Colors.DeltaGColor);
+    EXPECT_EQ(handles[0].textColor, clWhite); // an existing handle keeps its text colour on the screen
+    EXPECT_EQ(handles[1].textColor, clLime);  // a new one starts in its label's
     EXPECT_EQ(texts().size(), 4);
 }
 
@@ -299,4 +396,6 @@ TEST_F(SectionDeltaTest, PageKeepsTheScreenPlacesAndRepairsAnUnknownEnd)
     EXPECT_EQ(fixture.owner.SectionLabelControls[0].top, 44);
     EXPECT_EQ(track.SectionList[1].LapDistance, 2000);
     EXPECT_NEAR(track.SectionList[1].StartDistance, 1000, 1e-6);
+    ASSERT_EQ(fixture.owner.SectionLabelControls.size(), 2);
+    EXPECT_EQ(fixture.owner.SectionLabelControls[1].left, 1500 - 7); // this page's label uses the repair
 }
