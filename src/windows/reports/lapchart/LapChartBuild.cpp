@@ -127,8 +127,8 @@ int LapChartBuild::build(GridModel &grid, const LapChartScroll &scroll)
         const int column = lap + 1;
         if (column >= grid.columnCount()) {
             grid.setColumnCount(column + 1);
-            if (grid.columnCount() > scroll.visibleColumns + 1
-                && left + scroll.visibleColumns + FollowSlack >= grid.columnCount())
+            if (grid.columnCount() > scroll.visibleColumns + 1 &&
+                left + scroll.visibleColumns + FollowSlack >= grid.columnCount())
                 left = std::max(column - scroll.visibleColumns + 1, 1);
         }
         // A lap not built before may still hold cells of a build the table has since shortened.

@@ -18,8 +18,9 @@ struct LapChartScroll
 // more down. A car the competitor list does not know takes no row; a car without a record of the lap leaves
 // its cell empty but keeps its row. Rows stay until they are emptied.
 //
-// A build rewrites only the columns of new laps and of laps whose order list the model refilled (its row stamp)
-// or resized since the last build, so a refresh does not grow with the race and ends as a whole build would.
+// A build rewrites only the columns of new laps and of laps whose order list the model refilled (its row
+// stamp) or resized since the last build, so a refresh does not grow with the race and ends as a whole build
+// would.
 class LapChartBuild
 {
 public:
