@@ -18,6 +18,16 @@ constexpr qint32 MaxLapRows = 10000;
 std::set<qint32> notedRows;
 // The field the rows were sized for when the table was last built; -1 before the first build.
 qsizetype rowsSizedForCars = -1;
+// Per row, the stamp of its last fill; the counter only grows, so a stamp once read is never given again.
+std::vector<quint64> rowStamps;
+quint64 lastStamp = 0;
+
+void stampRow(qsizetype k)
+{
+    if (std::size_t(k) >= rowStamps.size())
+        rowStamps.resize(std::size_t(k) + 1);
+    rowStamps[std::size_t(k)] = ++lastStamp;
+}
 
 void fill(TLapInfo &entry, const TCompetitorInfo &car, const TLapTimes &lap)
 {
@@ -60,9 +70,10 @@ void sizeTable()
     if (LapOrderTable.size() < rows)
         LapOrderTable.setLength(rows);
     const qsizetype slots = LiveCompetitors.size() + 1;
-    for (DynArray<TLapInfo> &row : LapOrderTable) {
-        row.setLength(slots);
-        clearCars(row);
+    for (qsizetype k = 0; k < LapOrderTable.size(); ++k) {
+        LapOrderTable[k].setLength(slots);
+        clearCars(LapOrderTable[k]);
+        stampRow(k);
     }
 }
 
@@ -80,6 +91,7 @@ void addRows()
 
 void fillRowFromRanks(qsizetype k)
 {
+    stampRow(k);
     DynArray<TLapInfo> &row = LapOrderTable[k];
     qint32 top = 0;
     // Positions run from 0 to the number of cars: a larger rank from the feed would size every row by it.
@@ -147,6 +159,7 @@ void sortLap(qint32 lap)
 {
     if (LapOrderTable.size() <= lap)
         LapOrderTable.setLength(lap + 1);
+    stampRow(lap);
     const std::vector<qint32> order = carsByLapTime(lap);
     DynArray<TLapInfo> &row = LapOrderTable[lap];
     if (row.size() < LiveCompetitors.size() + 1)
@@ -179,6 +192,11 @@ void BuildLapInfoTable(bool SortByTime)
     }
     for (qsizetype k = 0; k < LapOrderTable.size(); ++k)
         fillRowFromRanks(k);
+}
+
+quint64 LapOrderRowStamp(qsizetype Row)
+{
+    return Row >= 0 && std::size_t(Row) < rowStamps.size() ? rowStamps[std::size_t(Row)] : 0;
 }
 
 void NoteLapForLapInfoTable(qint32 Lap)

@@ -18,6 +18,10 @@ void NoteLapForLapInfoTable(qint32 Lap);
 // grow with the race. A table not built yet, or built for another field size, is built whole. Races only.
 void UpdateLapInfoTable();
 
+// A new stamp each time row Row of LapOrderTable is filled or emptied here, so a window can tell the rows
+// changed since it last read them without comparing their entries; 0 for a row never filled here.
+quint64 LapOrderRowStamp(qsizetype Row);
+
 // Orders row Lap by the cars' elapsed times at the end of that lap and writes each placed car's position
 // into its lap record's Rank; cars without a time for the lap leave their slots empty. A negative Lap
 // orders every lap from 1 on.

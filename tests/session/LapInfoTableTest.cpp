@@ -167,8 +167,14 @@ TEST_F(LapInfoTableTest, Issue130UpdateTakesTheNotedLapsAsAWholeBuildWould)
     LiveCompetitors[0].LapList[1].Rank = 3;
     LiveCompetitors[2].LapList[1].Rank = 1;
     leaderOnLap(3);
+    const quint64 stamps[] = {LapOrderRowStamp(0), LapOrderRowStamp(1), LapOrderRowStamp(2)};
     UpdateLapInfoTable();
 
+    // Only the refilled rows tell a reader they changed.
+    EXPECT_EQ(LapOrderRowStamp(0), stamps[0]);
+    EXPECT_EQ(LapOrderRowStamp(1), stamps[1]);
+    EXPECT_GT(LapOrderRowStamp(2), stamps[2]);
+    EXPECT_GT(LapOrderRowStamp(3), LapOrderRowStamp(2));
     ASSERT_EQ(LapOrderTable.size(), 4);
     EXPECT_EQ(row(3), listOf({"2", "1", ""}));
     EXPECT_EQ(row(2), listOf({"1", "2", "3"}));

@@ -1,6 +1,7 @@
 #include "windows/reports/lapchart/LapChartBuild.h"
 
 #include "session/CompetitorRegistry.h"
+#include "session/LapInfoTable.h"
 #include "session/ModelGlobals.h"
 #include "ui/grid/GridModel.h"
 
@@ -21,34 +22,6 @@ QString flagMark(const QString &trackStatus)
     if (trackStatus.startsWith(u'K') || trackStatus.startsWith(u'C'))
         return QStringLiteral("K");
     return {};
-}
-
-// Texts copied from one another share their data: the common case, an unchanged entry, needs no compare.
-bool same(const QString &kept, const QString &now)
-{
-    return (kept.constData() == now.constData() && kept.size() == now.size()) || kept == now;
-}
-
-bool sameEntries(const QList<LapChartBuild::Entry> &built, const DynArray<TLapInfo> &order)
-{
-    if (built.size() != order.size())
-        return false;
-    for (qsizetype k = 0; k < order.size(); ++k) {
-        const TLapInfo &entry = order[k];
-        if (!same(built[k].number, entry.Number) || !same(built[k].trackStatus, entry.TrackStatus)
-            || !same(built[k].lapStatus, entry.LapStatus))
-            return false;
-    }
-    return true;
-}
-
-QList<LapChartBuild::Entry> entries(const DynArray<TLapInfo> &order)
-{
-    QList<LapChartBuild::Entry> kept;
-    kept.reserve(order.size());
-    for (const TLapInfo &entry : order)
-        kept.append({entry.Number, entry.TrackStatus, entry.LapStatus});
-    return kept;
 }
 
 void writeCell(GridModel &grid, int column, int row, const QString &text)
@@ -99,7 +72,7 @@ QString LapChartBuild::entryText(int lap, const QString &number, const QString &
 
 void LapChartBuild::startOver()
 {
-    m_built.clear();
+    m_seen.clear();
 }
 
 void LapChartBuild::emptyRows(GridModel &grid)
@@ -108,6 +81,28 @@ void LapChartBuild::emptyRows(GridModel &grid)
     for (int row = 1; row < grid.rowCount(); ++row)
         grid.clearRow(row);
     grid.setRowCount(StartRows);
+}
+
+int LapChartBuild::writeLap(GridModel &grid, int lap, int rowsBefore, int &maxRow)
+{
+    const int column = lap + 1;
+    const DynArray<TLapInfo> &order = LapOrderTable[lap];
+    writeCell(grid, column, 0, QString::number(lap));
+    int row = 0;
+    for (qsizetype k = 1; order.size() > 1 && k < order.size(); ++k) {
+        const QString text = entryText(lap, order[k].Number, order[k].TrackStatus);
+        if (text.isNull())
+            continue;
+        ++row;
+        maxRow = std::max(maxRow, row);
+        if (grid.rowCount() < maxRow + 1)
+            grid.setRowCount(maxRow + 1);
+        writeCell(grid, column, row, text);
+    }
+    // A list that lost entries leaves no cars of its last build below them.
+    for (int below = row + 1; below <= std::min(rowsBefore, grid.rowCount() - 1); ++below)
+        writeCell(grid, column, below, QString());
+    return row;
 }
 
 int LapChartBuild::build(GridModel &grid, const LapChartScroll &scroll)
@@ -120,36 +115,27 @@ int LapChartBuild::build(GridModel &grid, const LapChartScroll &scroll)
         grid.setRowCount(StartRows);
     writeCell(grid, 0, 0, QStringLiteral("P"));
     const int last = currentLap();
-    if (m_built.size() > last + 1)
-        m_built.resize(last + 1);
-    int first = 0;
-    while (first < m_built.size() && sameEntries(m_built[first], LapOrderTable[first]))
-        ++first;
-    m_built.resize(first);
+    if (m_seen.size() > last + 1)
+        m_seen.resize(last + 1);
 
+    // One stamp and one length per lap to compare: the columns rewritten are the new and refilled laps only.
     int maxRow = std::max(StartRows, grid.rowCount() - 1);
-    for (int lap = first; lap <= last; ++lap) {
+    for (int lap = 0; lap <= last; ++lap) {
+        const Seen now{LapOrderRowStamp(lap), LapOrderTable[lap].size(), 0};
+        if (lap < m_seen.size() && m_seen[lap].stamp == now.stamp && m_seen[lap].entries == now.entries)
+            continue;
         const int column = lap + 1;
-        const DynArray<TLapInfo> &order = LapOrderTable[lap];
         if (column >= grid.columnCount()) {
             grid.setColumnCount(column + 1);
-            if (grid.columnCount() > scroll.visibleColumns + 1
-                && left + scroll.visibleColumns + FollowSlack >= grid.columnCount())
+            if (grid.columnCount() > scroll.visibleColumns + 1 &&
+                left + scroll.visibleColumns + FollowSlack >= grid.columnCount())
                 left = std::max(column - scroll.visibleColumns + 1, 1);
         }
-        writeCell(grid, column, 0, QString::number(lap));
-        int row = 0;
-        for (qsizetype k = 1; order.size() > 1 && k < order.size(); ++k) {
-            const QString text = entryText(lap, order[k].Number, order[k].TrackStatus);
-            if (text.isNull())
-                continue;
-            ++row;
-            maxRow = std::max(maxRow, row);
-            if (grid.rowCount() < maxRow + 1)
-                grid.setRowCount(maxRow + 1);
-            writeCell(grid, column, row, text);
-        }
-        m_built.append(entries(order));
+        // A lap not built before may still hold cells of a build the table has since shortened.
+        const int rowsBefore = lap < m_seen.size() ? m_seen[lap].rows : grid.rowCount() - 1;
+        if (lap >= m_seen.size())
+            m_seen.resize(lap + 1);
+        m_seen[lap] = {now.stamp, now.entries, writeLap(grid, lap, rowsBefore, maxRow)};
     }
     for (int row = 1; row < grid.rowCount(); ++row)
         writeCell(grid, 0, row, QString::number(row));

@@ -16,10 +16,11 @@ struct LapChartScroll
 // column lap + 1 the cars in the order they completed the lap, each number followed by its marks - the
 // flag at the lap's end ("Y", "R", or "K" for "K" and "C"), "P" for a pit lap and "-" for a car a lap or
 // more down. A car the competitor list does not know takes no row; a car without a record of the lap leaves
-// its cell empty but keeps its row. Cells once written stay until the rows are emptied.
+// its cell empty but keeps its row. Rows stay until they are emptied.
 //
-// A build rewrites the columns from the first lap whose order list changed since the last build up to the
-// current lap, so a refresh does not grow with the race and ends as a whole build would.
+// A build rewrites only the columns of new laps and of laps whose order list the model refilled (its row
+// stamp) or resized since the last build, so a refresh does not grow with the race and ends as a whole build
+// would.
 class LapChartBuild
 {
 public:
@@ -37,17 +38,19 @@ public:
     // the competitor list does not know the car.
     static QString entryText(int lap, const QString &number, const QString &trackStatus);
 
-    // One entry of a lap's order list as the build read it.
-    struct Entry
-    {
-        QString number;
-        QString trackStatus;
-        QString lapStatus;
-    };
-
 private:
-    // What each built lap's order list held, to find the first lap that changed.
-    QList<QList<Entry>> m_built;
+    // What the last build saw of one lap: its order list's stamp and length, and the rows its column filled.
+    struct Seen
+    {
+        quint64 stamp = 0;
+        qsizetype entries = 0;
+        int rows = 0;
+    };
+    // Writes one lap's column and empties its cells below the entries down to rowsBefore; returns the rows
+    // it filled.
+    static int writeLap(GridModel &grid, int lap, int rowsBefore, int &maxRow);
+
+    QList<Seen> m_seen;
 };
 
 // The car number of a lap chart cell: the first of each mark letter taken out.

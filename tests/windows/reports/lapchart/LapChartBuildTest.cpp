@@ -1,4 +1,5 @@
 #include "LapChartFixture.h"
+#include "session/LapInfoTable.h"
 #include "ui/grid/GridModel.h"
 #include "windows/reports/lapchart/LapChartBuild.h"
 #include "windows/reports/lapchart/TfrmLapChart.h"
@@ -113,11 +114,20 @@ TEST_F(LapChartBuildTest, AnIncrementalBuildRewritesALapWhoseOrderChanged)
 {
     complete(0, 1, 90000);
     complete(1, 1, 91000);
+    complete(2, 1, 92000);
     build.build(grid, {});
-    // The display pass reorders lap 1 by time: 3 ahead of 7.
-    std::swap(LapOrderTable[1][1], LapOrderTable[1][2]);
+    // The display pass refills lap 1: 3 ahead of 7, and 12's lap record gone.
+    LiveCompetitors[0].LapList[1].Rank = 2;
+    LiveCompetitors[1].LapList[1].Rank = 1;
+    LiveCompetitors[2].LapList.setLength(1);
+    NoteLapForLapInfoTable(1);
+    UpdateLapInfoTable();
     build.build(grid, {});
-    EXPECT_EQ(column(grid, 2).mid(1, 2), (QStringList{"3", "7"}));
+    EXPECT_EQ(column(grid, 2).mid(1, 3), (QStringList{"3", "7", ""}));
+    GridModel whole;
+    LapChartBuild().build(whole, {});
+    for (int lap = 0; lap <= 1; ++lap)
+        EXPECT_EQ(column(grid, lap + 1), column(whole, lap + 1)) << "lap " << lap;
 }
 
 TEST(LapChartAutoSize, GrowsToTheGridAndStopsAtTheScreensEdges)

@@ -54,6 +54,7 @@ protected:
         entry.LapStatus = lapStatus;
         entry.ElapsedTime = qint32(elapsed);
         order.append(entry);
+        record.Rank = qint32(order.size() - 1);
         if (ResultsOrder.size() < 2)
             ResultsOrder.setLength(2);
         if (order.size() == 2 && lap >= LiveCompetitors[std::max(ResultsOrder[1].Index, 0)].Laps) {
