@@ -14,6 +14,7 @@
 #include "setup/editor/GeneralTab.h"
 #include "setup/editor/GpsMapTab.h"
 #include "setup/editor/PitStopsTab.h"
+#include "setup/editor/ResultsTab.h"
 #include "setup/editor/SetupConnection.h"
 #include "setup/editor/SetupFields.h"
 #include "setup/editor/TrackEditorTab.h"
@@ -70,8 +71,7 @@ TfrmSetup::TfrmSetup(TfrmMain &main, std::unique_ptr<SetupConnection> connection
     };
     m_general = new GeneralTab(*this);
     addPage(m_general);
-    fields("tabResults", "Session Results",
-           {{"edtResultsDigits", "Results Digits"}, {"edtHoldTime", "Highlight Time"}});
+    addPage(new ResultsTab(*this));
     fields("tabLiveSections", "Live Sections", {{"edtLiveSectionDigits", "Live Section Digits"}});
     m_pitStops = new PitStopsTab(*this);
     addPage(m_pitStops);
