@@ -145,12 +145,13 @@ void ResultsTab::RefreshSettings()
 
 void ResultsTab::showLists()
 {
+    // Refilled lists have no selection, so a second click of an arrow acts on nothing.
     const auto fill = [](QListWidget *list, const QStringList &codes) {
-        const int row = list->currentRow();
         const QSignalBlocker blocker(list);
         list->clear();
         list->addItems(codes);
-        list->setCurrentRow(std::min(row, int(codes.size()) - 1));
+        list->setCurrentRow(-1);
+        list->setToolTip({});
     };
     fill(lbxSelected, m_chooser.selected());
     fill(lbxFields, m_chooser.available());
