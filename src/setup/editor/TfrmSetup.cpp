@@ -13,6 +13,7 @@
 #include "setup/editor/FieldsPage.h"
 #include "setup/editor/GeneralTab.h"
 #include "setup/editor/GpsMapTab.h"
+#include "setup/editor/LiveSectionsTab.h"
 #include "setup/editor/PitStopsTab.h"
 #include "setup/editor/ResultsTab.h"
 #include "setup/editor/SetupConnection.h"
@@ -72,7 +73,7 @@ TfrmSetup::TfrmSetup(TfrmMain &main, std::unique_ptr<SetupConnection> connection
     m_general = new GeneralTab(*this);
     addPage(m_general);
     addPage(new ResultsTab(*this));
-    fields("tabLiveSections", "Live Sections", {{"edtLiveSectionDigits", "Live Section Digits"}});
+    addPage(new LiveSectionsTab(*this));
     m_pitStops = new PitStopsTab(*this);
     addPage(m_pitStops);
     fields("tabGraphing", "Graphing", {});
