@@ -19,6 +19,7 @@
 #include "setup/editor/SetupConnection.h"
 #include "setup/editor/SetupFields.h"
 #include "setup/editor/TrackEditorTab.h"
+#include "setup/editor/TrackMapTab.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -77,7 +78,7 @@ TfrmSetup::TfrmSetup(TfrmMain &main, std::unique_ptr<SetupConnection> connection
     m_pitStops = new PitStopsTab(*this);
     addPage(m_pitStops);
     fields("tabGraphing", "Graphing", {});
-    fields("tabTrackmap", "Track map", {{"edtPitStopTime", "Pit Stop Time"}});
+    addPage(new TrackMapTab(*this));
     m_trackEditor = new TrackEditorTab(*this);
     addPage(m_trackEditor);
     fields("tabReports", "Reports", {});
