@@ -1,8 +1,7 @@
 #include "mainwindow/results/ResultsColumns.h"
 
-#include "mainwindow/results/ResultFieldCodes.h"
-
 #include "common/NumberText.h"
+#include "mainwindow/results/ResultFieldCodes.h"
 #include "platform/IniFile.h"
 #include "ui/grid/GridModel.h"
 #include "ui/grid/TextMetrics.h"

@@ -127,9 +127,9 @@ public:
         if (!primary)
             return std::nullopt;
         const MapSettings &settings = primary->Settings;
-        return MapEditorLook{settings.TrackColor,      settings.BGColor,   settings.LabelColor,
-                             settings.LeaderColor,     settings.SlowColor, settings.TeamCarColor,
-                             settings.PostPitCarColor, primary->MapFont,   primary->CarFont,
+        return MapEditorLook{settings.TrackColor,      settings.BGColor,        settings.LabelColor,
+                             settings.LeaderColor,     settings.SlowColor,      settings.TeamCarColor,
+                             settings.PostPitCarColor, primary->MapFont,        primary->CarFont,
                              primary->CustomLabelFont, primary->TemperatureFont};
     }
     void setEditorValues(const MapEditorValues &values) override

@@ -76,18 +76,18 @@ QWidget *LiveSectionsTab::createOptions()
         column->addWidget(box);
         addMirror({box, QStringLiteral("frmMain"), QLatin1String(row.item), row.form});
     }
-    column->addWidget(radioGroup("rdoDeltaCalculation", QStringLiteral("Delta Calculation"),
-                                 {QStringLiteral("Delta vs. Session Best Splits"),
-                                  QStringLiteral("Delta vs. Personal Best Lap"), QStringLiteral("Delta vs. P1 Best Lap")},
-                                 {QStringLiteral("mnuVsBS"), QStringLiteral("mnuVsBL"), QStringLiteral("mnuVsP1")},
-                                 MirrorForm::Copy));
-    labLiveSectionsFont =
-        new SwatchLabel(QStringLiteral("Live Sections Font"), false, [this] { SetLiveSectionsFont(); }, group);
+    column->addWidget(radioGroup(
+        "rdoDeltaCalculation", QStringLiteral("Delta Calculation"),
+        {QStringLiteral("Delta vs. Session Best Splits"), QStringLiteral("Delta vs. Personal Best Lap"),
+         QStringLiteral("Delta vs. P1 Best Lap")},
+        {QStringLiteral("mnuVsBS"), QStringLiteral("mnuVsBL"), QStringLiteral("mnuVsP1")}, MirrorForm::Copy));
+    labLiveSectionsFont = new SwatchLabel(
+        QStringLiteral("Live Sections Font"), false, [this] { SetLiveSectionsFont(); }, group);
     labLiveSectionsFont->setObjectName(QStringLiteral("labLiveSectionsFont"));
     column->addWidget(labLiveSectionsFont);
-    labLiveSectionsDeltaColors =
-        new SwatchLabel(QStringLiteral("Delta Colors also used by Track Map. Set on Track Tab."), false,
-                        [this] { labLiveSectionsDeltaColorsDblClick(); }, group);
+    labLiveSectionsDeltaColors = new SwatchLabel(
+        QStringLiteral("Delta Colors also used by Track Map. Set on Track Tab."), false,
+        [this] { labLiveSectionsDeltaColorsDblClick(); }, group);
     labLiveSectionsDeltaColors->setObjectName(QStringLiteral("labLiveSectionsDeltaColors"));
     labLiveSectionsDeltaColors->setAutoFillBackground(false);
     labLiveSectionsDeltaColors->setFrameShape(QFrame::NoFrame);
@@ -140,7 +140,8 @@ QWidget *LiveSectionsTab::createFastestSplits()
         auto *box = new QCheckBox(QString::fromUtf8(row.caption), group);
         box->setObjectName(QLatin1String(row.name));
         column->addWidget(box);
-        addMirror({box, QStringLiteral("frmMain"), QLatin1String(row.item), MirrorForm::Invert, row.followUp});
+        addMirror(
+            {box, QStringLiteral("frmMain"), QLatin1String(row.item), MirrorForm::Invert, row.followUp});
     }
     // The best splits items run their own rebuild of the best splits columns when clicked.
     column->addWidget(radioGroup("rdoFastestSplits", QStringLiteral("Best Splits Comparison"),

@@ -120,7 +120,8 @@ QWidget *ResultsTab::createOptions()
     edit("edtResultsDigits", QStringLiteral("Results Digits"));
     edit("edtHoldTime", QStringLiteral("Highlight Time"));
     column->addLayout(form);
-    labResultsFont = new SwatchLabel(QStringLiteral("Results Font"), false, [this] { SetResultsFont(); }, group);
+    labResultsFont = new SwatchLabel(
+        QStringLiteral("Results Font"), false, [this] { SetResultsFont(); }, group);
     labResultsFont->setObjectName(QStringLiteral("labResultsFont"));
     column->addWidget(labResultsFont);
     column->addStretch(1);

@@ -93,11 +93,11 @@ QWidget *TrackMapTab::createOptions()
         ++index;
         // The map reads its items at its next refresh; the label boxes need a new background at once.
         const bool labels = name == u"ckSectionLabels" || name == u"ckTimelineLabels";
-        addMirror({box, PrimaryMap, QLatin1String(row[2]), MirrorForm::Copy,
-                   [labels](TfrmMain &main, QAction &) {
-                       if (labels)
-                           primaryMap(main).DrawMapNow();
-                   }});
+        addMirror(
+            {box, PrimaryMap, QLatin1String(row[2]), MirrorForm::Copy, [labels](TfrmMain &main, QAction &) {
+                 if (labels)
+                     primaryMap(main).DrawMapNow();
+             }});
     }
     layout->addStretch(1);
     return column;
@@ -186,7 +186,8 @@ QWidget *TrackMapTab::createColors()
             [](const MapEditorLook &look) { return std::optional<qint32>(look.bgColor); }});
     colour("labLabelColor", QStringLiteral("Label Color"), "mnuSetLabelColor",
            [](const MapEditorLook &look) { return look.labelColor; });
-    colour("labPitColor", QStringLiteral("Pit Color"), "mnuPitColor", [](const MapEditorLook &) { return PitColor; });
+    colour("labPitColor", QStringLiteral("Pit Color"), "mnuPitColor",
+           [](const MapEditorLook &) { return PitColor; });
     colour("labPPSCarColor", QStringLiteral("Post Pit Color"), "mnuSetPPS",
            [](const MapEditorLook &look) { return look.postPitCarColor; });
     colour("labDeltaR1Color", QStringLiteral("Delta R1 Color"), "mnuDeltaR1",
@@ -208,19 +209,25 @@ QWidget *TrackMapTab::createColors()
             return std::optional<qint32>(textOnBrightness(background(look)));
         };
         row.font = std::move(shown);
-        swatch(name, caption, [this, item = QLatin1String(item)] { runMapCommand(item); }, row);
+        swatch(
+            name, caption, [this, item = QLatin1String(item)] { runMapCommand(item); }, row);
     };
-    font("labMapFont", QStringLiteral("Map Font"), "mnuMapFont",
-         [](const MapEditorLook &look) { return look.labelColor; },
-         [](const MapEditorLook &look) { return look.mapFont; });
-    font("labCarFont", QStringLiteral("Car Font"), "mnuSetCarFont", [](const MapEditorLook &) { return DefaultCarColor; },
-         [](const MapEditorLook &look) { return look.carFont; });
-    font("labCustomFont", QStringLiteral("Custom Label Font"), "mnuCustomLabelFont",
-         [](const MapEditorLook &look) { return look.bgColor; },
-         [](const MapEditorLook &look) { return look.customLabelFont; });
-    font("labTrackTemperature", QStringLiteral("Track Temperature Font"), "mnuTrackTemperatureFont",
-         [](const MapEditorLook &look) { return look.bgColor; },
-         [](const MapEditorLook &look) { return look.temperatureFont; });
+    font(
+        "labMapFont", QStringLiteral("Map Font"), "mnuMapFont",
+        [](const MapEditorLook &look) { return look.labelColor; },
+        [](const MapEditorLook &look) { return look.mapFont; });
+    font(
+        "labCarFont", QStringLiteral("Car Font"), "mnuSetCarFont",
+        [](const MapEditorLook &) { return DefaultCarColor; },
+        [](const MapEditorLook &look) { return look.carFont; });
+    font(
+        "labCustomFont", QStringLiteral("Custom Label Font"), "mnuCustomLabelFont",
+        [](const MapEditorLook &look) { return look.bgColor; },
+        [](const MapEditorLook &look) { return look.customLabelFont; });
+    font(
+        "labTrackTemperature", QStringLiteral("Track Temperature Font"), "mnuTrackTemperatureFont",
+        [](const MapEditorLook &look) { return look.bgColor; },
+        [](const MapEditorLook &look) { return look.temperatureFont; });
     return group;
 }
 

@@ -85,10 +85,8 @@ TEST(FieldChooserTest, TypedCodesForTopLapsAndSections)
         SectionFieldCode::Outcome outcome;
         const char *code;
     } cases[] = {
-        {"BS_", "T1", SectionFieldCode::Code, "BS_T1"},
-        {"bs_", "t1", SectionFieldCode::Code, "bs_t1"},
-        {"Select", "T1", SectionFieldCode::NeedType, ""},
-        {"BX_", "T1", SectionFieldCode::NeedType, ""},
+        {"BS_", "T1", SectionFieldCode::Code, "BS_T1"},        {"bs_", "t1", SectionFieldCode::Code, "bs_t1"},
+        {"Select", "T1", SectionFieldCode::NeedType, ""},      {"BX_", "T1", SectionFieldCode::NeedType, ""},
         {"BSD_", "Select", SectionFieldCode::NeedSection, ""},
     };
     for (const auto &c : cases) {

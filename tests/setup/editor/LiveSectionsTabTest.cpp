@@ -67,7 +67,10 @@ protected:
         Track = TTrackData();
     }
 
-    QAbstractButton *box(const char *name) const { return m_setup->findChild<QAbstractButton *>(QLatin1String(name)); }
+    QAbstractButton *box(const char *name) const
+    {
+        return m_setup->findChild<QAbstractButton *>(QLatin1String(name));
+    }
     QAction *item(const char *name) const { return m_main->menuItem(QLatin1String(name)); }
     int hiddenColumns() const
     {
@@ -162,8 +165,8 @@ TEST_F(LiveSectionsTabTest, ShowAsSpeedFlipsItsItem)
 TEST_F(LiveSectionsTabTest, TheDeltaColoursNoteLeadsToTheTrackMapPage)
 {
     auto *note = m_setup->findChild<QLabel *>(QStringLiteral("labLiveSectionsDeltaColors"));
-    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(note, &click);
     EXPECT_EQ(m_setup->currentPage()->objectName(), QStringLiteral("tabTrackmap"));
 }

@@ -62,7 +62,8 @@ protected:
         for (const char *name : {"mnuSetLeader", "mnuResetCarColors", "mnuSetDefaultCar"}) {
             auto *item = new QAction(&m_map);
             item->setObjectName(QLatin1String(name));
-            QObject::connect(item, &QAction::triggered, &m_map, [this, name] { m_commands.append(QLatin1String(name)); });
+            QObject::connect(item, &QAction::triggered, &m_map,
+                             [this, name] { m_commands.append(QLatin1String(name)); });
         }
         m_main->registerProgramWindow(QStringLiteral("frmCarTracker"), &m_map);
         auto map = std::make_unique<StandInMap>();
@@ -142,8 +143,9 @@ TEST_F(TrackMapTabTest, ColourLabelsRunTheMapsCommandsAndShowTheNewColour)
                      [this] { m_standIn->look.leaderColor = clRed; });
     doubleClick("labLeaderColor");
     EXPECT_EQ(m_commands, QStringList{QStringLiteral("mnuSetLeader")});
-    EXPECT_EQ(m_setup->findChild<QLabel *>(QStringLiteral("labLeaderColor"))->palette().color(QPalette::Window),
-              QColor(Qt::red));
+    EXPECT_EQ(
+        m_setup->findChild<QLabel *>(QStringLiteral("labLeaderColor"))->palette().color(QPalette::Window),
+        QColor(Qt::red));
 
     m_scripted.queueButton(Dialogs::Button::Yes);
     doubleClick("labDefaultColor");
