@@ -51,6 +51,34 @@ public:
     virtual void ShowModal(const QString &) {}
 };
 
+// The numbers of the primary map that the configuration editor shows and edits.
+struct MapEditorValues
+{
+    int refreshInterval = 100; // ms
+    double cautionSpeed = 50;  // mph
+    int windowAlpha = 255;     // 0..255; 0 and 255 draw the window opaque
+    int carAlpha = 191;        // 0..255
+    double minSpacing = 0;
+    int trackWidth = 5; // pixels
+    double slowThreshold = 1.5;
+};
+
+// Colours and fonts of the primary map as the editor's labels show them.
+struct MapEditorLook
+{
+    qint32 trackColor = 0;
+    qint32 bgColor = 0;
+    qint32 labelColor = 0;
+    qint32 leaderColor = 0;
+    qint32 slowColor = 0;
+    qint32 teamCarColor = 0;
+    qint32 postPitCarColor = 0;
+    QFont mapFont;
+    QFont carFont;
+    QFont customLabelFont;
+    QFont temperatureFont;
+};
+
 class PrimaryMapHooks
 {
 public:
@@ -74,6 +102,14 @@ public:
     virtual void RedrawBackground() {}
     // The replay's speed for the primary map's car estimate and refresh period.
     virtual void setPlaybackSpeed(double) {}
+    // The configuration editor's view of the primary map; none while there is no map window.
+    virtual std::optional<MapEditorValues> editorValues() const { return std::nullopt; }
+    virtual std::optional<MapEditorLook> editorLook() const { return std::nullopt; }
+    // The numbers into the map: the refresh interval reaches its item and timer, the window alpha its
+    // opacity, and a new track width redraws the map with a new background at once.
+    virtual void setEditorValues(const MapEditorValues &) {}
+    // The background rebuilt and the map drawn at once (its label options changed).
+    virtual void DrawMapNow() {}
 };
 
 class LiveSectionsHooks

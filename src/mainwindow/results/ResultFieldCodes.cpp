@@ -271,3 +271,40 @@ ResultFieldMatch MatchResultField(const QString &code, int carLaps, const TTrack
     }
     return {exact};
 }
+
+const QStringList &ResultFieldCodes()
+{
+    static const QStringList codes = {
+        QStringLiteral("P"), QStringLiteral("Nr"), QStringLiteral("Name"), QStringLiteral("Laps"),
+        QStringLiteral("LapTime"), QStringLiteral("LastSpeed"), QStringLiteral("Pace"), QStringLiteral("FL"),
+        QStringLiteral("FastTime"), QStringLiteral("BestSpeed"), QStringLiteral("ElapsedTime"),
+        QStringLiteral("Gap"), QStringLiteral("Diff"), QStringLiteral("Gap2Us"), QStringLiteral("LapsDown"),
+        QStringLiteral("Status"), QStringLiteral("St"), QStringLiteral("Led"), QStringLiteral("MaxL"),
+        QStringLiteral("L2G"), QStringLiteral("TrackGap2Us"), QStringLiteral("BehindUs"),
+        QStringLiteral("AheadUs"), QStringLiteral("LLR"), QStringLiteral("P2P"), QStringLiteral("Tire"),
+        QStringLiteral("TireLaps"), QStringLiteral("PTS"), QStringLiteral("Tow FL"), QStringLiteral("Tow LL"),
+        QStringLiteral("NTR"), QStringLiteral("NTFLap"), QStringLiteral("NTFTime"),
+        QStringLiteral("NTFSpeed"), QStringLiteral("Passes"), QStringLiteral("Pits"), QStringLiteral("LPit"),
+        QStringLiteral("LSP"), QStringLiteral("LSP_MAX"), QStringLiteral("LSP_LAST"), QStringLiteral("TSP"),
+        QStringLiteral("Outing Laps"), QStringLiteral("MSP"), QStringLiteral("ThisPit"),
+        QStringLiteral("LastPit"), QStringLiteral("Line"), QStringLiteral("RollAvg"),
+        QStringLiteral("GapOnTrack"), QStringLiteral("GapToNext"), QStringLiteral("Proj."),
+        QStringLiteral("P+"), QStringLiteral("LP+"), QStringLiteral("Optimal"), QStringLiteral("BRollLap"),
+        QStringLiteral("LTR"), QStringLiteral("Gap SPD"), QStringLiteral("Diff SPD"), QStringLiteral("QRank"),
+        QStringLiteral("QLaps"), QStringLiteral("QWU"), QStringLiteral("QL1"), QStringLiteral("QL2"),
+        QStringLiteral("QL3"), QStringLiteral("QL4"), QStringLiteral("QTotal"), QStringLiteral("QSpeed"),
+        QStringLiteral("QLTime"), QStringLiteral("QStatus"), QStringLiteral("QAttempt"),
+        QStringLiteral("QDay"), QStringLiteral("QTarget"), QStringLiteral("QTotal+"), QStringLiteral("GLSP"),
+        QStringLiteral("TCL"), QStringLiteral("LST"), QStringLiteral("Hybrid"), QStringLiteral("HybridG"),
+        QStringLiteral("Team"), QStringLiteral("Engine"), QStringLiteral("Sponsor"), QStringLiteral("Make"),
+        QStringLiteral("CK"), QStringLiteral("TopSpeed"), QStringLiteral("LastTrap"),
+        QStringLiteral("2ndFTime"), QStringLiteral("3rdFTime"), QStringLiteral("Imp"),
+        QStringLiteral("TeleSpeed"), QStringLiteral("TeleRPM"), QStringLiteral("TeleGear"),
+        QStringLiteral("TeleThrottle"), QStringLiteral("TeleBrake"), QStringLiteral("TeleSteering"),
+        QStringLiteral("TeleTire"), QStringLiteral("TeleP2P"), QStringLiteral("TeleMaxSpeed"),
+        QStringLiteral("TeleMaxRPM"), QStringLiteral("GPSAlt"), QStringLiteral("GPSLat"),
+        QStringLiteral("GPSLong"), QStringLiteral("TeleFuelUsed"), QStringLiteral("TeleFreq"),
+        QStringLiteral("FuelInCar"), QStringLiteral("LapsToPit"), QStringLiteral("PitStopTime"),
+    };
+    return codes;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <span>
 
@@ -64,3 +65,6 @@ ResultFieldMatch MatchResultField(const QString &code, int carLaps, const TTrack
 
 // The family number of a code of that family; nothing when it cannot be read.
 std::optional<int> ResultFamilyNumber(int rule, const QString &code, int carLaps);
+
+// The 105 codes a user picks columns from, in the order they are offered.
+const QStringList &ResultFieldCodes();

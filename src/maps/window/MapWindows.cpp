@@ -111,6 +111,57 @@ public:
         if (TfrmCarTracker *primary = MapWindowsOf(m_main).primary)
             primary->TimeFactor = speed;
     }
+    std::optional<MapEditorValues> editorValues() const override
+    {
+        const TfrmCarTracker *primary = MapWindowsOf(m_main).primary;
+        if (!primary)
+            return std::nullopt;
+        const MapSettings &settings = primary->Settings;
+        return MapEditorValues{settings.RefreshInterval, settings.CautionSpeed, m_windowAlpha,
+                               settings.CarAlpha,        settings.MinSpacing,   settings.TrackWidth,
+                               settings.SlowThreshold};
+    }
+    std::optional<MapEditorLook> editorLook() const override
+    {
+        const TfrmCarTracker *primary = MapWindowsOf(m_main).primary;
+        if (!primary)
+            return std::nullopt;
+        const MapSettings &settings = primary->Settings;
+        return MapEditorLook{settings.TrackColor,      settings.BGColor,        settings.LabelColor,
+                             settings.LeaderColor,     settings.SlowColor,      settings.TeamCarColor,
+                             settings.PostPitCarColor, primary->MapFont,        primary->CarFont,
+                             primary->CustomLabelFont, primary->TemperatureFont};
+    }
+    void setEditorValues(const MapEditorValues &values) override
+    {
+        TfrmCarTracker *primary = MapWindowsOf(m_main).primary;
+        if (!primary)
+            return;
+        MapSettings &settings = primary->Settings;
+        const bool widthChanged = settings.TrackWidth != values.trackWidth;
+        settings.CautionSpeed = values.cautionSpeed;
+        settings.CarAlpha = values.carAlpha;
+        settings.MinSpacing = values.minSpacing;
+        settings.TrackWidth = values.trackWidth;
+        settings.SlowThreshold = values.slowThreshold;
+        if (settings.RefreshInterval != values.refreshInterval) {
+            settings.RefreshInterval = values.refreshInterval;
+            primary->applyRefreshInterval();
+        }
+        // Blending is off for 0 as for 255: the window is drawn opaque.
+        m_windowAlpha = values.windowAlpha;
+        const bool blend = m_windowAlpha != 0 && m_windowAlpha != 255;
+        primary->setWindowOpacity(blend ? m_windowAlpha / 255.0 : 1.0);
+        if (widthChanged)
+            DrawMapNow();
+    }
+    void DrawMapNow() override
+    {
+        if (TfrmCarTracker *primary = MapWindowsOf(m_main).primary) {
+            primary->RebuildBackground = true;
+            primary->DrawMap();
+        }
+    }
     void stopDisplayTimer() override
     {
         if (TfrmCarTracker *primary = MapWindowsOf(m_main).primary)
@@ -200,6 +251,8 @@ public:
     }
 
 private:
+    // The primary window's alpha-blend value as the editor set it last.
+    int m_windowAlpha = 255;
     static inline MapWindowHooks *s_current = nullptr;
     TfrmMain &m_main;
 };

@@ -17,6 +17,7 @@
 #include "setup/editor/AddressHistory.h"
 #include "setup/editor/FolderCleanup.h"
 #include "setup/editor/SetupConnection.h"
+#include "setup/editor/SetupControls.h"
 #include "setup/editor/SetupValues.h"
 #include "setup/editor/TfrmSetup.h"
 #include "storage/SessionDatabase.h"
@@ -39,60 +40,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// A colour label that runs its command on a single or a double click.
-class SwatchLabel : public QLabel
-{
-public:
-    SwatchLabel(const QString &caption, bool singleClick, std::function<void()> command, QWidget *parent)
-        : QLabel(caption, parent)
-        , m_singleClick(singleClick)
-        , m_command(std::move(command))
-    {
-        setAutoFillBackground(true);
-        setFrameShape(QFrame::Panel);
-        setMinimumHeight(20);
-        setToolTip(singleClick ? QStringLiteral("Click to choose")
-                               : QStringLiteral("Double-click to choose"));
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        QLabel::mouseReleaseEvent(event);
-        if (m_singleClick)
-            m_command();
-    }
-    void mouseDoubleClickEvent(QMouseEvent *event) override
-    {
-        QLabel::mouseDoubleClickEvent(event);
-        if (!m_singleClick)
-            m_command();
-    }
-
-private:
-    bool m_singleClick;
-    std::function<void()> m_command;
-};
-
-// A combo box that fills its list as it drops down.
-class DropDownComboBox : public QComboBox
-{
-public:
-    DropDownComboBox(std::function<void(QComboBox &)> fill, QWidget *parent)
-        : QComboBox(parent)
-        , m_fill(std::move(fill))
-    {
-    }
-    void showPopup() override
-    {
-        m_fill(*this);
-        QComboBox::showPopup();
-    }
-
-private:
-    std::function<void(QComboBox &)> m_fill;
-};
 
 // Ctrl+Delete in the address box forgets the entry it shows.
 class AddressKeys : public QObject

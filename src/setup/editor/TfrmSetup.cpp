@@ -13,10 +13,13 @@
 #include "setup/editor/FieldsPage.h"
 #include "setup/editor/GeneralTab.h"
 #include "setup/editor/GpsMapTab.h"
+#include "setup/editor/LiveSectionsTab.h"
 #include "setup/editor/PitStopsTab.h"
+#include "setup/editor/ResultsTab.h"
 #include "setup/editor/SetupConnection.h"
 #include "setup/editor/SetupFields.h"
 #include "setup/editor/TrackEditorTab.h"
+#include "setup/editor/TrackMapTab.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -70,13 +73,12 @@ TfrmSetup::TfrmSetup(TfrmMain &main, std::unique_ptr<SetupConnection> connection
     };
     m_general = new GeneralTab(*this);
     addPage(m_general);
-    fields("tabResults", "Session Results",
-           {{"edtResultsDigits", "Results Digits"}, {"edtHoldTime", "Highlight Time"}});
-    fields("tabLiveSections", "Live Sections", {{"edtLiveSectionDigits", "Live Section Digits"}});
+    addPage(new ResultsTab(*this));
+    addPage(new LiveSectionsTab(*this));
     m_pitStops = new PitStopsTab(*this);
     addPage(m_pitStops);
     fields("tabGraphing", "Graphing", {});
-    fields("tabTrackmap", "Track map", {{"edtPitStopTime", "Pit Stop Time"}});
+    addPage(new TrackMapTab(*this));
     m_trackEditor = new TrackEditorTab(*this);
     addPage(m_trackEditor);
     fields("tabReports", "Reports", {});

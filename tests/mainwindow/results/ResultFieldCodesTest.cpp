@@ -78,3 +78,11 @@ TEST(ResultFieldCodesTest, CodesMatchTheFirstRuleThatTakesThem)
         EXPECT_EQ(match.section, c.section) << c.code;
     }
 }
+
+TEST(ResultFieldCodesTest, EveryCodeOfferedIsTakenByARule)
+{
+    const TTrackData track = trackWithSections();
+    ASSERT_EQ(ResultFieldCodes().size(), 105);
+    for (const QString &code : ResultFieldCodes())
+        EXPECT_NE(MatchResultField(code, 10, track).rule, 0) << code.toStdString();
+}

@@ -545,3 +545,34 @@ TEST(MapStartup, AMissingMapIsReportedAfterTheFirstShow)
 }
 
 } // namespace
+
+// The configuration editor's numbers reach the primary: the interval its item and timer, the alpha its
+// opacity (0 and 255 both opaque), a new track width a redraw with a new background.
+TEST_F(MapWindowTest, EditorValuesReachThePrimaryMap)
+{
+    TfrmCarTracker *map = primary();
+    PrimaryMapHooks &hooks = *m_main.neighbours().primaryMap;
+    std::optional<MapEditorValues> values = hooks.editorValues();
+    ASSERT_TRUE(values);
+    EXPECT_EQ(values->refreshInterval, 100);
+
+    values->refreshInterval = 250;
+    values->windowAlpha = 128;
+    values->carAlpha = 64;
+    hooks.setEditorValues(*values);
+    EXPECT_EQ(map->DisplayTimer.interval(), 250u);
+    EXPECT_EQ(map->menuItem(QStringLiteral("mnuRefreshInterval"))->text(), u"Refresh (250 ms)");
+    EXPECT_NEAR(map->windowOpacity(), 128 / 255.0, 0.01);
+    EXPECT_EQ(map->Settings.CarAlpha, 64);
+    EXPECT_EQ(hooks.editorValues()->windowAlpha, 128);
+
+    values->windowAlpha = 0;
+    hooks.setEditorValues(*values);
+    EXPECT_DOUBLE_EQ(map->windowOpacity(), 1.0);
+
+    values->trackWidth = 9;
+    map->RebuildBackground = false;
+    hooks.setEditorValues(*values);
+    EXPECT_EQ(map->Settings.TrackWidth, 9);
+    EXPECT_FALSE(map->RebuildBackground) << "the drawing pass took the request at once";
+}
