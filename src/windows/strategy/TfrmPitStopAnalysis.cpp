@@ -1,7 +1,5 @@
 #include "windows/strategy/TfrmPitStopAnalysis.h"
 
-#include "mainwindow/DisplaySettings.h"
-#include "mainwindow/TemplateSettings.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/Dialogs.h"
 #include "platform/FormatSettings.h"
@@ -14,6 +12,7 @@
 #include "ui/grid/DataGridColumns.h"
 #include "ui/widgets/DataGridView.h"
 #include "windows/strategy/PitStopEdits.h"
+#include "windows/strategy/PitStopReportSetup.h"
 #include "windows/strategy/RowFilter.h"
 
 #include <QAction>
@@ -22,41 +21,6 @@
 #include <QMenu>
 
 namespace {
-
-AnalysisTraits pitStopTraits()
-{
-    AnalysisTraits traits;
-    traits.close = AnalysisTraits::Close::HideWhenFloating;
-    traits.focusMainOnHide = true;
-    return traits;
-}
-
-ReportOptions pitStopReport()
-{
-    ReportOptions options;
-    options.page = ReportPage::DataSet;
-    options.copyTextCaption = QStringLiteral("Copy To Clipboard");
-    options.closeShortcut = QKeySequence(Qt::SHIFT | Qt::Key_F2);
-    return options;
-}
-
-// The settings and the session as they are now.
-PitStopPaint paintFromModel()
-{
-    PitStopPaint paint;
-    paint.shadedRowColor = ShadedRowColor;
-    paint.teamCarColor = TeamCarColor;
-    paint.highlightColor = HighlightColor;
-    paint.defaultCarColor = DefaultCarColor;
-    paint.alternateTireColor = AlternateTireColor;
-    paint.followedCars = FollowedCars;
-    paint.minimumRequiredPitTime = MinimumRequiredPitTime;
-    paint.pitBoxToPitOutTime = PitBoxToPitOutTime;
-    paint.ticksPerMs = std::max(1, int(LiveSessionInfo.TicksPerMs));
-    paint.decimals = LiveSessionInfo.Decimals;
-    paint.showMinutes = ShowMinutes;
-    return paint;
-}
 
 bool pitControlIsControlLine()
 {
@@ -128,7 +92,7 @@ void arrangePopup(QMenu &popup)
 
 TfrmPitStopAnalysis::TfrmPitStopAnalysis(TfrmMain &main)
     : StrategyReportWindow(main, QStringLiteral("frmPitStopAnalysis"), QStringLiteral("Pit Stops "),
-                           QStringLiteral("SF2_PitStops.dbg"), pitStopTraits(), pitStopReport())
+                           QStringLiteral("SF2_PitStops.dbg"), PitStopReportTraits(), PitStopReportOptions())
 {
     applyReportFont(QFont(QStringLiteral("Tahoma"), 8));
     table().setName(QString::number(QCoreApplication::applicationPid()) + QStringLiteral("_PitStop_0"));
@@ -234,7 +198,7 @@ bool TfrmPitStopAnalysis::buildTable(ResultTable &table)
             LogFile().writeError(key() + QStringLiteral(".Filter"),
                                  build.filter + QStringLiteral(": ") + filter.error);
     }
-    m_paint = paintFromModel();
+    m_paint = PitStopPaintFromModel();
     m_paint.carColorRows = checked("mnuCarColorRows");
     return true;
 }
