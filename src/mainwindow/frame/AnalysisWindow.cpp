@@ -84,6 +84,12 @@ QAction *AnalysisWindow::item(const QString &name) const
     return nullptr;
 }
 
+bool AnalysisWindow::checked(const QString &name) const
+{
+    const QAction *action = item(name);
+    return action && action->isChecked();
+}
+
 void AnalysisWindow::SaveSettings(IniFile &settings, const QString &section) const
 {
     WindowFrame::SaveSettings(settings, section);

@@ -68,6 +68,8 @@ public:
                           std::function<void(bool checked)> changed = {});
     // The popup item of that name; null when there is none.
     QAction *item(const QString &name) const;
+    // Whether the popup item of that name is there and checked.
+    bool checked(const QString &name) const;
 
     // The window's section: the frame's keys, the popup's check states, then the window's own keys. A
     // load docks the window where "Docked" says ("DockSite" empty or unknown: beside the main page), keeps

@@ -322,12 +322,6 @@ void TfrmRunningOrder::createMenu()
     connect(popup(), &QMenu::aboutToShow, this, [classes] { classes->menuAction()->setVisible(false); });
 }
 
-bool TfrmRunningOrder::checked(const char *name) const
-{
-    const QAction *action = item(QString::fromLatin1(name));
-    return action && action->isChecked();
-}
-
 void TfrmRunningOrder::setChecked(const char *name, bool on)
 {
     if (QAction *action = item(QString::fromLatin1(name)))

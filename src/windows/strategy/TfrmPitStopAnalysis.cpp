@@ -147,12 +147,6 @@ void TfrmPitStopAnalysis::columnItem(const char *name, const char *caption, bool
     });
 }
 
-bool TfrmPitStopAnalysis::checked(const char *name) const
-{
-    const QAction *option = item(QString::fromLatin1(name));
-    return option && option->isChecked();
-}
-
 PitStopOptions TfrmPitStopAnalysis::options() const
 {
     PitStopOptions options;

@@ -78,12 +78,6 @@ TfrmStintReport::TfrmStintReport(TfrmMain &main)
 
 TfrmStintReport::~TfrmStintReport() = default;
 
-bool TfrmStintReport::checked(const char *name) const
-{
-    const QAction *option = item(QString::fromLatin1(name));
-    return option && option->isChecked();
-}
-
 StintReportCarOptions TfrmStintReport::carOptions() const
 {
     return {checked("mnuIncludeFollowCars"), checked("mnuIncludeAllCars")};

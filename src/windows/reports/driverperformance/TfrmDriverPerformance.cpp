@@ -97,12 +97,6 @@ IniFile *TfrmDriverPerformance::driversIni() const
     return main().DriversIni ? main().DriversIni.get() : m_driverClasses.get();
 }
 
-bool TfrmDriverPerformance::checked(const char *name) const
-{
-    const QAction *found = item(QString::fromLatin1(name));
-    return found && found->isChecked();
-}
-
 void TfrmDriverPerformance::fillClasses()
 {
     for (const TCompetitorInfo &car : DisplayCompetitors) {

@@ -162,12 +162,6 @@ void TfrmPitLaneMonitor::createMenu()
     }
 }
 
-bool TfrmPitLaneMonitor::checked(const char *name) const
-{
-    const QAction *action = item(QString::fromLatin1(name));
-    return action && action->isChecked();
-}
-
 void TfrmPitLaneMonitor::optionsFromChecks()
 {
     PitLaneOptions &options = m_model.options;
