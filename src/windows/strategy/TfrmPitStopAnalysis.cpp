@@ -5,7 +5,6 @@
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
 #include "platform/TextLog.h"
-#include "session/CompetitorRegistry.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "session/TrackSettings.h"
@@ -254,17 +253,10 @@ int TfrmPitStopAnalysis::columnWidth(const QString &field, const TextMetrics &me
 
 CellStyle TfrmPitStopAnalysis::cellStyle(int row, int record, const QString &field) const
 {
-    const ResultTable &shown = const_cast<TfrmPitStopAnalysis *>(this)->table();
+    const ResultTable &shown = table();
     const int at = shown.fieldIndex(field);
-    const int carField = shown.fieldIndex(u"Car");
-    const TCompetitorInfo *car = nullptr;
-    if (carField >= 0 && !shown.isNull(row, carField)) {
-        const qint32 index = FindCompetitor(shown.text(row, carField).trimmed());
-        if (LiveCompetitors.isValidIndex(index))
-            car = &LiveCompetitors[index];
-    }
     return PitStopCellStyle(shown.fields()[at].name, shown.fields()[at].type, shown.value(row, at), record,
-                            car, m_paint);
+                            rowCompetitor(row), m_paint);
 }
 
 void TfrmPitStopAnalysis::columnsMade()

@@ -101,16 +101,9 @@ int TfrmStintReport::columnWidth(const QString &field, const TextMetrics &metric
 
 CellStyle TfrmStintReport::cellStyle(int row, int record, const QString &field) const
 {
-    const ResultTable &shown = const_cast<TfrmStintReport *>(this)->table();
+    const ResultTable &shown = table();
     const int at = shown.fieldIndex(field);
-    const int carField = shown.fieldIndex(u"Car");
-    const TCompetitorInfo *car = nullptr;
-    if (carField >= 0 && !shown.isNull(row, carField)) {
-        const qint32 index = FindCompetitor(shown.text(row, carField).trimmed());
-        if (LiveCompetitors.isValidIndex(index))
-            car = &LiveCompetitors[index];
-    }
-    return StintCellStyle(shown.fields()[at], shown.value(row, at), record, car, m_paint);
+    return StintCellStyle(shown.fields()[at], shown.value(row, at), record, rowCompetitor(row), m_paint);
 }
 
 void TfrmStintReport::columnsMade()

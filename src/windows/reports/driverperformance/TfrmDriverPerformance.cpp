@@ -205,8 +205,7 @@ CellStyle TfrmDriverPerformance::cellStyle(int row, int record, const QString &f
     paint.carColorRows = checked("mnuCarColorRows");
     paint.showMinutes = ShowMinutes;
     paint.decimals = LiveSessionInfo.Decimals;
-    return DriverPerformanceCellStyle(const_cast<TfrmDriverPerformance *>(this)->table(), row, record, field,
-                                      paint);
+    return DriverPerformanceCellStyle(table(), row, record, field, paint);
 }
 
 void TfrmDriverPerformance::SetLapsToCompare()
