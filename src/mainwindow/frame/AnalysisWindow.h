@@ -7,6 +7,7 @@
 #include <QKeySequence>
 #include <QStringList>
 #include <functional>
+#include <span>
 
 class QMenu;
 
@@ -126,6 +127,10 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+
+    // Lays the popup out again in `order`: each item by its name, and a name starting with 'N' that names no
+    // item as a separator of that name (a column break). Items the order does not name leave the popup.
+    void arrangePopup(std::span<const char *const> order);
 
 private:
     void refreshWhenStale();

@@ -63,7 +63,7 @@ const char *const MenuOrder[] = {
 
 // The frames add their items first: the popup is laid out again in its own order; an item the order does
 // not name goes last.
-void arrangePopup(QMenu &popup)
+void reorderPopup(QMenu &popup)
 {
     QList<QAction *> items;
     for (QAction *action : popup.actions()) {
@@ -131,7 +131,7 @@ TfrmPitStopAnalysis::TfrmPitStopAnalysis(TfrmMain &main)
     addCommand(QStringLiteral("mnuDeleteEmptyPITLANEstops"), QStringLiteral("Delete Empty PITLANE stops"), {},
                [this] { DeleteEmptyPitStops(); })
         ->setToolTip(QStringLiteral("Delete Empty PitStops"));
-    arrangePopup(*popup());
+    reorderPopup(*popup());
 }
 
 TfrmPitStopAnalysis::~TfrmPitStopAnalysis() = default;
