@@ -1,9 +1,6 @@
-#include "support/EnduranceRace.h"
-#include "ui/widgets/QtChartView.h"
+#include "graphs/GraphRace.h"
 #include "windows/graphs/AverageLapChart.h"
 #include "windows/graphs/CarListCommands.h"
-#include "windows/graphs/GraphBuild.h"
-#include "windows/graphs/GraphWindowState.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +9,7 @@
 // with the view taking the chart (argument 1).
 namespace {
 
-struct Race : EnduranceRace
+struct Race : GraphRace
 {
     Race()
     {
@@ -20,12 +17,9 @@ struct Race : EnduranceRace
         window.menu.setChecked(QStringLiteral("mnuSelectAllCars"));
         window.menu.setChecked(QStringLiteral("mnuAverageLaptimes"));
         allCars = ChosenCars(window.menu);
-        view.resize(1200, 700);
     }
 
-    GraphWindowState window;
     QStringList allCars;
-    QtChartView view;
 };
 
 Race &race()
@@ -42,20 +36,7 @@ void measure(benchmark::State &state, bool sorted, bool byDriver)
     r.window.menu.setChecked(QStringLiteral("mnuSortByLapTimes"), sorted);
     r.window.menu.setChecked(QStringLiteral("mnuByDriver"), byDriver);
     r.window.CarList = byDriver ? r.allCars.mid(0, 10) : r.allCars;
-    const bool draw = state.range(0) != 0;
-    for (auto _ : state) {
-        GraphBuild build{r.window, r.window.chart};
-        BuildAverageLaptimes(build);
-        r.window.chart.truncateSeries(build.counter);
-        if (draw)
-            r.view.setDoc(r.window.chart);
-    }
-    qint64 points = 0;
-    for (const ChartSeries &series : r.window.chart.allSeries())
-        points += series.count();
-    state.counters["series"] = r.window.chart.seriesCount();
-    state.counters["points"] = double(points);
-    state.SetLabel(draw ? "build + setDoc" : "build");
+    r.measureBuild(state, BuildAverageLaptimes);
 }
 
 void BM_AverageLapByLap(benchmark::State &state)

@@ -1,11 +1,8 @@
+#include "graphs/GraphRace.h"
 #include "session/LapInfoTable.h"
 #include "session/ModelGlobals.h"
-#include "support/EnduranceRace.h"
-#include "ui/widgets/QtChartView.h"
 #include "windows/graphs/CarListCommands.h"
 #include "windows/graphs/GapAnalysis.h"
-#include "windows/graphs/GraphBuild.h"
-#include "windows/graphs/GraphWindowState.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +11,7 @@
 // extrapolated laps. Microseconds per build, and per build with the view taking the chart (argument 1).
 namespace {
 
-struct GapRace : EnduranceRace
+struct GapRace : GraphRace
 {
     GapRace()
     {
@@ -25,11 +22,7 @@ struct GapRace : EnduranceRace
         window.menu.setChecked(QStringLiteral("mnuGapAnalysis"));
         window.menu.setChecked(QStringLiteral("mnuCautionOffset"));
         window.CarList = ChosenCars(window.menu);
-        view.resize(1200, 700);
     }
-
-    GraphWindowState window;
-    QtChartView view;
 };
 
 GapRace &race()
@@ -49,20 +42,7 @@ void measure(benchmark::State &state, const char *reference, bool virtualCars)
     r.window.VirtualCars =
         virtualCars ? QStringList{leader + u'G' + u'5', leader + u'L', QStringLiteral("L")} : QStringList{};
     r.window.ExtrapolateLaps = virtualCars ? 10 : 0;
-    const bool draw = state.range(0) != 0;
-    for (auto _ : state) {
-        GraphBuild build{r.window, r.window.chart};
-        BuildGapAnalysis(build);
-        r.window.chart.truncateSeries(build.counter);
-        if (draw)
-            r.view.setDoc(r.window.chart);
-    }
-    qint64 points = 0;
-    for (const ChartSeries &series : r.window.chart.allSeries())
-        points += series.count();
-    state.counters["series"] = r.window.chart.seriesCount();
-    state.counters["points"] = double(points);
-    state.SetLabel(draw ? "build + setDoc" : "build");
+    r.measureBuild(state, BuildGapAnalysis);
 }
 
 void BM_GapVsLapLeader(benchmark::State &state)

@@ -1,12 +1,8 @@
+#include "graphs/GraphRace.h"
 #include "session/LapInfoTable.h"
 #include "session/ModelGlobals.h"
-#include "support/EnduranceRace.h"
-#include "ui/widgets/QtChartView.h"
 #include "windows/graphs/CarListCommands.h"
 #include "windows/graphs/GapOnTrackChart.h"
-#include "windows/graphs/GraphBuild.h"
-#include "windows/graphs/GraphMenuActions.h"
-#include "windows/graphs/GraphWindowState.h"
 #include "windows/graphs/TowChart.h"
 
 #include <benchmark/benchmark.h>
@@ -15,7 +11,7 @@
 // with "All Cars": microseconds per build, and per build with the view taking the chart (argument 1).
 namespace {
 
-struct Race : EnduranceRace
+struct Race : GraphRace
 {
     Race()
     {
@@ -32,15 +28,10 @@ struct Race : EnduranceRace
             TeamCar = LiveCompetitors[LiveCompetitors.size() / 2];
         window.menu.setChecked(QStringLiteral("mnuSelectAllCars"));
         window.CarList = ChosenCars(window.menu);
-        AddSectionItems(window, 1);
-        if (!Track.SectionList.isEmpty())
-            section = SectionItemName(Track.SectionList[Track.SectionList.size() / 2].Alias);
-        view.resize(1200, 700);
+        section = addSectionItems();
     }
 
-    GraphWindowState window;
     QString section;
-    QtChartView view;
 };
 
 Race &race()
@@ -61,20 +52,7 @@ void measure(benchmark::State &state, void (*builder)(GraphBuild &),
         r.window.menu.setChecked(r.section, section);
     for (const char *item : items)
         r.window.menu.setChecked(QLatin1String(item));
-    const bool draw = state.range(0) != 0;
-    for (auto _ : state) {
-        GraphBuild build{r.window, r.window.chart};
-        builder(build);
-        r.window.chart.truncateSeries(build.counter);
-        if (draw)
-            r.view.setDoc(r.window.chart);
-    }
-    qint64 points = 0;
-    for (const ChartSeries &series : r.window.chart.allSeries())
-        points += series.count();
-    state.counters["series"] = r.window.chart.seriesCount();
-    state.counters["points"] = double(points);
-    state.SetLabel(draw ? "build + setDoc" : "build");
+    r.measureBuild(state, builder);
 }
 
 void BM_GapOnTrackPerLap(benchmark::State &state)

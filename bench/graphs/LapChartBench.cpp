@@ -1,11 +1,7 @@
+#include "graphs/GraphRace.h"
 #include "session/LapInfoTable.h"
 #include "session/ModelGlobals.h"
-#include "support/EnduranceRace.h"
-#include "ui/widgets/QtChartView.h"
 #include "windows/graphs/CarListCommands.h"
-#include "windows/graphs/GraphBuild.h"
-#include "windows/graphs/GraphMenuActions.h"
-#include "windows/graphs/GraphWindowState.h"
 #include "windows/graphs/LapStatusBands.h"
 #include "windows/graphs/LapTimeChart.h"
 #include "windows/graphs/SectionChart.h"
@@ -17,17 +13,14 @@
 // every refresh adds.
 namespace {
 
-struct Race : EnduranceRace
+struct Race : GraphRace
 {
     Race()
     {
         window.sessionDatabase = [this] { return &database.connection(); };
         window.menu.setChecked(QStringLiteral("mnuSelectAllCars"));
         allCars = ChosenCars(window.menu);
-        AddSectionItems(window, 1);
-        if (!Track.SectionList.isEmpty())
-            section = SectionItemName(Track.SectionList[Track.SectionList.size() / 2].Alias);
-        view.resize(1200, 700);
+        section = addSectionItems();
     }
 
     // Sets the window's chart options to those named, every other option item off.
@@ -40,10 +33,8 @@ struct Race : EnduranceRace
             window.menu.setChecked(QLatin1String(item));
     }
 
-    GraphWindowState window;
     QStringList allCars;
     QString section;
-    QtChartView view;
 };
 
 Race &race()
@@ -57,21 +48,8 @@ void measure(benchmark::State &state, void (*builder)(GraphBuild &), const QStri
     Race &r = race();
     if (!r.ready(state))
         return;
-    const bool draw = state.range(0) != 0;
     r.window.CarList = cars;
-    qint64 points = 0;
-    for (auto _ : state) {
-        GraphBuild build{r.window, r.window.chart};
-        builder(build);
-        r.window.chart.truncateSeries(build.counter);
-        if (draw)
-            r.view.setDoc(r.window.chart);
-    }
-    for (const ChartSeries &series : r.window.chart.allSeries())
-        points += series.count();
-    state.counters["series"] = r.window.chart.seriesCount();
-    state.counters["points"] = double(points);
-    state.SetLabel(draw ? "build + setDoc" : "build");
+    r.measureBuild(state, builder);
 }
 
 void BM_LapTimesVsLap(benchmark::State &state)

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QMainWindow>
 #include <QMenu>
 #include <QScreen>
@@ -82,6 +83,27 @@ QAction *AnalysisWindow::item(const QString &name) const
         if (action->objectName() == name)
             return action;
     return nullptr;
+}
+
+bool AnalysisWindow::checked(const QString &name) const
+{
+    const QAction *action = item(name);
+    return action && action->isChecked();
+}
+
+void AnalysisWindow::arrangePopup(std::span<const char *const> order)
+{
+    QHash<QString, QAction *> byName;
+    for (QAction *action : m_popup->actions())
+        byName.insert(action->objectName(), action);
+    for (QAction *action : m_popup->actions())
+        m_popup->removeAction(action);
+    for (const char *name : order) {
+        if (QAction *action = byName.value(QString::fromLatin1(name)))
+            m_popup->addAction(action);
+        else if (name[0] == 'N')
+            m_popup->addSeparator()->setObjectName(QString::fromLatin1(name));
+    }
 }
 
 void AnalysisWindow::SaveSettings(IniFile &settings, const QString &section) const

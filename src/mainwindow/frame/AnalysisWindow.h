@@ -7,6 +7,7 @@
 #include <QKeySequence>
 #include <QStringList>
 #include <functional>
+#include <span>
 
 class QMenu;
 
@@ -68,6 +69,8 @@ public:
                           std::function<void(bool checked)> changed = {});
     // The popup item of that name; null when there is none.
     QAction *item(const QString &name) const;
+    // Whether the popup item of that name is there and checked.
+    bool checked(const QString &name) const;
 
     // The window's section: the frame's keys, the popup's check states, then the window's own keys. A
     // load docks the window where "Docked" says ("DockSite" empty or unknown: beside the main page), keeps
@@ -124,6 +127,10 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+
+    // Lays the popup out again in `order`: each item by its name, and a name starting with 'N' that names no
+    // item as a separator of that name (a column break). Items the order does not name leave the popup.
+    void arrangePopup(std::span<const char *const> order);
 
 private:
     void refreshWhenStale();

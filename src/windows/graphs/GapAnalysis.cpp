@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr double OneMinute = 60.0 / 86400.0; // the time axes' tick spacing, in days
-
 bool on(const GraphWindowState &window, const char *item)
 {
     return window.checked(QLatin1String(item));
@@ -157,18 +155,7 @@ QStringList referenceTitle(GapWork &work, GraphWindowState &window)
 
 void setBottomAxis(ChartAxis &bottom, const LapChartOptions &options)
 {
-    if (options.timeX()) {
-        bottom.title = options.x == LapChartOptions::XAxis::TimeOfDay ? QStringLiteral("Time Of Day")
-                                                                      : QStringLiteral("Elapsed Time");
-        bottom.dateTimeFormat = QStringLiteral("h:mm:ss");
-        bottom.labelAngle = 45;
-        bottom.increment = OneMinute;
-    } else {
-        bottom.title = QStringLiteral("Lap");
-        bottom.dateTimeFormat.clear();
-        bottom.labelAngle = 0;
-        bottom.increment = 1;
-    }
+    SetLapOrTimeAxis(bottom, options, OneMinuteAxisIncrement);
     bottom.labelStyle = AxisLabelStyle::Values;
 }
 

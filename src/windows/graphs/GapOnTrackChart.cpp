@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr double OneMinute = 1.0 / 1440.0; // the time axes' tick spacing, in days
 constexpr double MsPerDay = 86400000.0;
 
 enum class GapChart { OnTrack, ToLeader, ToClassLeader };
@@ -40,17 +39,11 @@ bool setTitles(ChartDoc &chart, GapChart kind, const LapChartOptions &options, b
     chart.leftAxis.title =
         kind == GapChart::OnTrack ? QStringLiteral("Gap On Track (s)") : QStringLiteral("Gap To Leader (s)");
     ChartAxis &bottom = chart.bottomAxis;
-    if (options.timeX()) {
-        bottom.title = options.x == LapChartOptions::XAxis::TimeOfDay ? QStringLiteral("Time Of Day")
-                                                                      : QStringLiteral("Elapsed Time");
-        bottom.dateTimeFormat = QStringLiteral("h:mm:ss");
+    SetLapOrTimeAxis(bottom, options, OneMinuteAxisIncrement);
+    // Points at each timing line fall between the laps: the labels turn and the axis chooses its ticks.
+    if (!options.timeX() && eachLine) {
         bottom.labelAngle = 45;
-        bottom.increment = OneMinute;
-    } else {
-        bottom.title = QStringLiteral("Lap");
-        bottom.dateTimeFormat.clear();
-        bottom.labelAngle = eachLine ? 45 : 0;
-        bottom.increment = eachLine ? 0 : 1;
+        bottom.increment = 0;
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include "session/CompetitorRegistry.h"
 #include "session/DisplayView.h"
 #include "session/ModelSettings.h"
+#include "ui/chart/ChartAxis.h"
 #include "windows/graphs/GraphBuild.h"
 #include "windows/graphs/GraphSeriesStyle.h"
 #include "windows/graphs/GraphWindowState.h"
@@ -62,6 +63,22 @@ LapChartOptions LapChartOptions::read(const GraphWindowState &window)
     options.leftMinimum = left.minimum();
     options.leftMaximum = left.maximum();
     return options;
+}
+
+void SetLapOrTimeAxis(ChartAxis &bottom, const LapChartOptions &options, double timeIncrement)
+{
+    if (options.timeX()) {
+        bottom.title = options.x == LapChartOptions::XAxis::TimeOfDay ? QStringLiteral("Time Of Day")
+                                                                      : QStringLiteral("Elapsed Time");
+        bottom.dateTimeFormat = QStringLiteral("h:mm:ss");
+        bottom.labelAngle = 45;
+        bottom.increment = timeIncrement;
+    } else {
+        bottom.title = QStringLiteral("Lap");
+        bottom.dateTimeFormat.clear();
+        bottom.labelAngle = 0;
+        bottom.increment = 1;
+    }
 }
 
 TColor LapPointColor(const LapChartOptions &options, const TLapTimes &lap, const TLapTimes *previous)

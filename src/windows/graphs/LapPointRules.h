@@ -6,6 +6,7 @@
 #include <optional>
 
 struct GraphBuild;
+class ChartAxis;
 class ChartDoc;
 class GraphWindowState;
 
@@ -24,6 +25,8 @@ constexpr TColor Black = 0x00000000;
 
 // The tick spacing of a time axis: five minutes, in days.
 constexpr double TimeAxisIncrement = 300.0 / 86400.0;
+// The gap charts' closer spacing: one minute, in days.
+constexpr double OneMinuteAxisIncrement = 60.0 / 86400.0;
 
 // The chart's options and the session's units, as a build reads them.
 struct LapChartOptions
@@ -66,6 +69,10 @@ struct LapChartOptions
     // The speed chart in mph labels its points with full times.
     bool fullTimeLabels() const { return speed && !metric; }
 };
+
+// The bottom axis by the x choice: "Time Of Day" or "Elapsed Time" with clock labels turned 45 degrees and a
+// tick every `timeIncrement` (days), or "Lap" with level labels and a tick a lap.
+void SetLapOrTimeAxis(ChartAxis &bottom, const LapChartOptions &options, double timeIncrement);
 
 // The colour of a lap: yellow and pit laps, push-to-pass used since `previous` (no such step without it)
 // and, with "Tire Type", the tyre's colour over all of them.

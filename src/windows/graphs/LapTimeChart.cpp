@@ -24,17 +24,7 @@ void setTitles(ChartDoc &chart, const LapChartOptions &options)
     chart.leftAxis.title = options.speed ? title : QStringLiteral("Lap Time (s)");
 
     ChartAxis &bottom = chart.bottomAxis;
-    if (options.timeX()) {
-        bottom.title = options.x == LapChartOptions::XAxis::TimeOfDay ? QStringLiteral("Time Of Day")
-                                                                      : QStringLiteral("Elapsed Time");
-        bottom.dateTimeFormat = QStringLiteral("h:mm:ss");
-        bottom.labelAngle = 45;
-        bottom.increment = TimeAxisIncrement;
-    } else {
-        bottom.title = QStringLiteral("Lap");
-        bottom.labelAngle = 0;
-        bottom.increment = 1;
-    }
+    SetLapOrTimeAxis(bottom, options, TimeAxisIncrement);
     // The axis writes its own values: against laps and times they read as the point labels would, without
     // crowding the axis with one label per lap.
     bottom.labelStyle = AxisLabelStyle::Values;

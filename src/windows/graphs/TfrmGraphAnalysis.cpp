@@ -35,11 +35,6 @@ AnalysisTraits graphTraits()
     return traits;
 }
 
-bool checked(const GraphWindowState &state, const char *item)
-{
-    return state.checked(QLatin1String(item));
-}
-
 } // namespace
 
 TfrmGraphAnalysis::TfrmGraphAnalysis(TfrmMain &main, const QString &name)
@@ -114,7 +109,8 @@ void TfrmGraphAnalysis::displayChanged(DisplayChanges changes)
     // One refresh per notice, with the sender that Pause does not hold back when there is one.
     if (changes & DisplayChange::CheckMarks)
         runRefresh(RefreshSender::ResultsGrid);
-    else if ((changes & DisplayChange::EventDrivenWindows) && checked(m_state, "mnuCompareCurrentLap"))
+    else if ((changes & DisplayChange::EventDrivenWindows) &&
+             m_state.checked(QStringLiteral("mnuCompareCurrentLap")))
         runRefresh(isPrimary() ? RefreshSender::MainWindow : RefreshSender::None);
     else if (changes & DisplayChange::ChartWindows)
         runRefresh(RefreshSender::None);
@@ -129,7 +125,7 @@ void TfrmGraphAnalysis::sessionCleared()
 void TfrmGraphAnalysis::applyRestoredMenu()
 {
     ToggleChartMenuItem(m_state, nullptr);
-    if (!checked(m_state, "mnuLockScale")) {
+    if (!m_state.checked(QStringLiteral("mnuLockScale"))) {
         for (AxisId axis : {AxisId::Bottom, AxisId::Left, AxisId::Right})
             m_state.chart.axis(axis).setAutomatic(true);
     }
@@ -272,8 +268,8 @@ void TfrmGraphAnalysis::interact(const std::function<void()> &handler)
 
 void TfrmGraphAnalysis::applyWindowStyle()
 {
-    const bool onTop = checked(m_state, "mnuStayOnTop");
-    const bool noBorders = checked(m_state, "mnuHideBorders");
+    const bool onTop = m_state.checked(QStringLiteral("mnuStayOnTop"));
+    const bool noBorders = m_state.checked(QStringLiteral("mnuHideBorders"));
     if (isDocked()) {
         QWidget *previous = titleBarWidget();
         setTitleBarWidget(noBorders ? new QWidget(this) : nullptr);

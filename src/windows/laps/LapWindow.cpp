@@ -89,12 +89,6 @@ void LapWindow::addHiddenSubmenu(const char *after, const char *name, const char
     submenu->menuAction()->setVisible(false);
 }
 
-bool LapWindow::checked(const char *name) const
-{
-    const QAction *action = item(QString::fromLatin1(name));
-    return action && action->isChecked();
-}
-
 void LapWindow::fitToGrid()
 {
     if (isDocked() || !isVisible())

@@ -69,8 +69,6 @@ protected:
     // check item.
     void addHiddenSubmenu(const char *after, const char *name, const char *caption, const char *allName,
                           bool allChecked);
-    // Whether the option of that object name is there and checked.
-    bool checked(const char *name) const;
     // A floating window takes the size of its grid and 20 pixels, within the screen.
     void fitToGrid();
     void refreshFromItem() override;

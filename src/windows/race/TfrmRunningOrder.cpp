@@ -291,17 +291,7 @@ void TfrmRunningOrder::createMenu()
     connect(all, &QAction::triggered, this, [this, all] { toggleMenuItem(all); });
 
     // Every item in the popup's order, with its two column breaks.
-    QHash<QString, QAction *> byName;
-    for (QAction *action : popup()->actions())
-        byName.insert(action->objectName(), action);
-    for (QAction *action : popup()->actions())
-        popup()->removeAction(action);
-    for (const char *name : MenuOrder) {
-        if (QAction *action = byName.value(QString::fromLatin1(name)))
-            popup()->addAction(action);
-        else if (name[0] == 'N')
-            popup()->addSeparator()->setObjectName(QString::fromLatin1(name));
-    }
+    arrangePopup(MenuOrder);
 
     for (const char *name : HiddenTools) {
         QAction *action = item(QString::fromLatin1(name));
@@ -320,12 +310,6 @@ void TfrmRunningOrder::createMenu()
     item(QStringLiteral("mnuHighlightLSP"))->setVisible(false);
     classes->menuAction()->setVisible(false);
     connect(popup(), &QMenu::aboutToShow, this, [classes] { classes->menuAction()->setVisible(false); });
-}
-
-bool TfrmRunningOrder::checked(const char *name) const
-{
-    const QAction *action = item(QString::fromLatin1(name));
-    return action && action->isChecked();
 }
 
 void TfrmRunningOrder::setChecked(const char *name, bool on)

@@ -93,7 +93,6 @@ protected:
 
 private:
     void createMenu();
-    bool checked(const char *name) const;
     void setChecked(const char *name, bool on);
     // The check items into the options the rows, the grid and the painting read.
     void optionsFromChecks();

@@ -46,9 +46,12 @@ struct End
     const char *elapsedPrompt;
 };
 
-void askTimeOfDay(End end, qint32 lapBefore, const TCompetitorInfo &car, const StintClock &clock, Day day,
-                  const StintQuestion &ask)
+// The end's lap, then its time of day.
+void askTimeOfDay(End end, const QString &lapPrompt, const TCompetitorInfo &car, const StintClock &clock,
+                  Day day, const StintQuestion &ask)
 {
+    const qint32 lapBefore = end.lap;
+    end.lap = askLap(lapPrompt, end.lap, ask);
     qint64 offer = qint64(end.time) + clock.sessionStartTOD;
     if (end.lap != lapBefore)
         if (const auto crossing = StintPitCrossing(car, end.lap, end.timeline))
@@ -66,9 +69,12 @@ void askTimeOfDay(End end, qint32 lapBefore, const TCompetitorInfo &car, const S
     end.tod = clock.timeOfDay(end.time);
 }
 
-void askElapsed(End end, qint32 lapBefore, const TCompetitorInfo &car, const StintClock &clock,
+// The end's lap, then its elapsed time.
+void askElapsed(End end, const QString &lapPrompt, const TCompetitorInfo &car, const StintClock &clock,
                 const StintQuestion &ask)
 {
+    const qint32 lapBefore = end.lap;
+    end.lap = askLap(lapPrompt, end.lap, ask);
     qint64 offer = end.time;
     if (end.lap != lapBefore)
         if (const auto crossing = StintPitCrossing(car, end.lap, end.timeline))
@@ -128,28 +134,16 @@ TStint AskStintEdit(const TStint &stint, const TCompetitorInfo &car, const QStri
     TStint edited = stint;
     const bool whole = field.isEmpty();
     const QString lapStart = QStringLiteral("StartLap"), lapEnd = QStringLiteral("EndLap");
-    if (whole || field == u"TOD_IN" || field == u"Lap_IN") {
-        const qint32 before = edited.StartLap;
-        edited.StartLap = askLap(lapStart, edited.StartLap, ask);
-        askTimeOfDay(startOf(edited, clock), before, car, clock, Day::Wrap, ask);
-    }
-    if (field == u"Elapsed_IN") {
-        const qint32 before = edited.StartLap;
-        edited.StartLap = askLap(lapStart, edited.StartLap, ask);
-        askElapsed(startOf(edited, clock), before, car, clock, ask);
-    }
+    if (whole || field == u"TOD_IN" || field == u"Lap_IN")
+        askTimeOfDay(startOf(edited, clock), lapStart, car, clock, Day::Wrap, ask);
+    if (field == u"Elapsed_IN")
+        askElapsed(startOf(edited, clock), lapStart, car, clock, ask);
     if (whole || field == u"Driver")
         edited.DriverName = ask(QStringLiteral("Driver"), edited.DriverName);
-    if (whole || field == u"TOD_OUT" || field == u"Lap_OUT") {
-        const qint32 before = edited.EndLap;
-        edited.EndLap = askLap(lapEnd, edited.EndLap, ask);
-        askTimeOfDay(endOf(edited, clock), before, car, clock, Day::Wrap, ask);
-    }
-    if (field == u"Elapsed_OUT") {
-        const qint32 before = edited.EndLap;
-        edited.EndLap = askLap(lapEnd, edited.EndLap, ask);
-        askElapsed(endOf(edited, clock), before, car, clock, ask);
-    }
+    if (whole || field == u"TOD_OUT" || field == u"Lap_OUT")
+        askTimeOfDay(endOf(edited, clock), lapEnd, car, clock, Day::Wrap, ask);
+    if (field == u"Elapsed_OUT")
+        askElapsed(endOf(edited, clock), lapEnd, car, clock, ask);
     return edited;
 }
 
@@ -157,14 +151,10 @@ TStint AskStintInsert(const TStint &stint, const TCompetitorInfo &car, const Sti
                       const StintQuestion &ask)
 {
     TStint inserted = stint;
-    const qint32 startBefore = inserted.StartLap;
-    inserted.StartLap =
-        askLap(QStringLiteral("StartLap (>%1)").arg(inserted.StartLap), inserted.StartLap, ask);
-    askTimeOfDay(startOf(inserted, clock), startBefore, car, clock, Day::Keep, ask);
+    askTimeOfDay(startOf(inserted, clock), QStringLiteral("StartLap (>%1)").arg(inserted.StartLap), car,
+                 clock, Day::Keep, ask);
     inserted.DriverName = ask(QStringLiteral("Driver"), inserted.DriverName);
-    const qint32 endBefore = inserted.EndLap;
-    inserted.EndLap = askLap(QStringLiteral("EndLap"), inserted.EndLap, ask);
-    askTimeOfDay(endOf(inserted, clock), endBefore, car, clock, Day::Keep, ask);
+    askTimeOfDay(endOf(inserted, clock), QStringLiteral("EndLap"), car, clock, Day::Keep, ask);
     return inserted;
 }
 

@@ -4,6 +4,7 @@
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/TextLog.h"
+#include "session/CompetitorRegistry.h"
 #include "session/ModelGlobals.h"
 #include "session/TrackLookups.h"
 #include "ui/grid/DataGridColumns.h"
@@ -76,6 +77,15 @@ void StrategyReportWindow::rowDoubleClicked(int row, const QString &)
     const int car = m_table.fieldIndex(u"Car");
     if (car >= 0 && !m_table.isNull(row, car))
         m_main.neighbours().timeCards->ShowTimeCard(m_table.text(row, car).trimmed());
+}
+
+const TCompetitorInfo *StrategyReportWindow::rowCompetitor(int row) const
+{
+    const int car = m_table.fieldIndex(u"Car");
+    if (car < 0 || m_table.isNull(row, car))
+        return nullptr;
+    const qint32 index = FindCompetitor(m_table.text(row, car).trimmed());
+    return LiveCompetitors.isValidIndex(index) ? &LiveCompetitors[index] : nullptr;
 }
 
 QString StrategyReportWindow::columnFile() const

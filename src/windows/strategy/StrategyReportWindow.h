@@ -5,6 +5,7 @@
 #include "ui/grid/ResultTableModel.h"
 #include "ui/grid/SortState.h"
 
+struct TCompetitorInfo;
 class TextMetrics;
 class TfrmMain;
 
@@ -30,6 +31,7 @@ public:
     ~StrategyReportWindow() override;
 
     ResultTable &table() { return m_table; }
+    const ResultTable &table() const { return m_table; }
     ResultTableModel &tableModel() { return m_model; }
     const SortState &sortState() const { return m_sort; }
     // How many times the table was built; a test reads whether a refresh ran.
@@ -62,6 +64,8 @@ protected:
     virtual void afterRefresh() {}
     // A double click on a row of the table (`field` is the clicked column's): opens the car's time card.
     virtual void rowDoubleClicked(int row, const QString &field);
+    // The live competitor of a row's "Car" field; null when the row has none or the car is not in the list.
+    const TCompetitorInfo *rowCompetitor(int row) const;
     // The font also sets the rows' height: the text's and 2 pixels, as many rows in sight as fit.
     void applyReportFont(const QFont &font) override;
 

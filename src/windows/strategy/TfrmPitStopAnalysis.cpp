@@ -1,19 +1,17 @@
 #include "windows/strategy/TfrmPitStopAnalysis.h"
 
-#include "mainwindow/DisplaySettings.h"
-#include "mainwindow/TemplateSettings.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/Dialogs.h"
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
 #include "platform/TextLog.h"
-#include "session/CompetitorRegistry.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "session/TrackSettings.h"
 #include "ui/grid/DataGridColumns.h"
 #include "ui/widgets/DataGridView.h"
 #include "windows/strategy/PitStopEdits.h"
+#include "windows/strategy/PitStopReportSetup.h"
 #include "windows/strategy/RowFilter.h"
 
 #include <QAction>
@@ -22,41 +20,6 @@
 #include <QMenu>
 
 namespace {
-
-AnalysisTraits pitStopTraits()
-{
-    AnalysisTraits traits;
-    traits.close = AnalysisTraits::Close::HideWhenFloating;
-    traits.focusMainOnHide = true;
-    return traits;
-}
-
-ReportOptions pitStopReport()
-{
-    ReportOptions options;
-    options.page = ReportPage::DataSet;
-    options.copyTextCaption = QStringLiteral("Copy To Clipboard");
-    options.closeShortcut = QKeySequence(Qt::SHIFT | Qt::Key_F2);
-    return options;
-}
-
-// The settings and the session as they are now.
-PitStopPaint paintFromModel()
-{
-    PitStopPaint paint;
-    paint.shadedRowColor = ShadedRowColor;
-    paint.teamCarColor = TeamCarColor;
-    paint.highlightColor = HighlightColor;
-    paint.defaultCarColor = DefaultCarColor;
-    paint.alternateTireColor = AlternateTireColor;
-    paint.followedCars = FollowedCars;
-    paint.minimumRequiredPitTime = MinimumRequiredPitTime;
-    paint.pitBoxToPitOutTime = PitBoxToPitOutTime;
-    paint.ticksPerMs = std::max(1, int(LiveSessionInfo.TicksPerMs));
-    paint.decimals = LiveSessionInfo.Decimals;
-    paint.showMinutes = ShowMinutes;
-    return paint;
-}
 
 bool pitControlIsControlLine()
 {
@@ -100,7 +63,7 @@ const char *const MenuOrder[] = {
 
 // The frames add their items first: the popup is laid out again in its own order; an item the order does
 // not name goes last.
-void arrangePopup(QMenu &popup)
+void reorderPopup(QMenu &popup)
 {
     QList<QAction *> items;
     for (QAction *action : popup.actions()) {
@@ -128,7 +91,7 @@ void arrangePopup(QMenu &popup)
 
 TfrmPitStopAnalysis::TfrmPitStopAnalysis(TfrmMain &main)
     : StrategyReportWindow(main, QStringLiteral("frmPitStopAnalysis"), QStringLiteral("Pit Stops "),
-                           QStringLiteral("SF2_PitStops.dbg"), pitStopTraits(), pitStopReport())
+                           QStringLiteral("SF2_PitStops.dbg"), PitStopReportTraits(), PitStopReportOptions())
 {
     applyReportFont(QFont(QStringLiteral("Tahoma"), 8));
     table().setName(QString::number(QCoreApplication::applicationPid()) + QStringLiteral("_PitStop_0"));
@@ -168,7 +131,7 @@ TfrmPitStopAnalysis::TfrmPitStopAnalysis(TfrmMain &main)
     addCommand(QStringLiteral("mnuDeleteEmptyPITLANEstops"), QStringLiteral("Delete Empty PITLANE stops"), {},
                [this] { DeleteEmptyPitStops(); })
         ->setToolTip(QStringLiteral("Delete Empty PitStops"));
-    arrangePopup(*popup());
+    reorderPopup(*popup());
 }
 
 TfrmPitStopAnalysis::~TfrmPitStopAnalysis() = default;
@@ -181,12 +144,6 @@ void TfrmPitStopAnalysis::columnItem(const char *name, const char *caption, bool
         if (save)
             saveToMainSettings();
     });
-}
-
-bool TfrmPitStopAnalysis::checked(const char *name) const
-{
-    const QAction *option = item(QString::fromLatin1(name));
-    return option && option->isChecked();
 }
 
 PitStopOptions TfrmPitStopAnalysis::options() const
@@ -234,7 +191,7 @@ bool TfrmPitStopAnalysis::buildTable(ResultTable &table)
             LogFile().writeError(key() + QStringLiteral(".Filter"),
                                  build.filter + QStringLiteral(": ") + filter.error);
     }
-    m_paint = paintFromModel();
+    m_paint = PitStopPaintFromModel();
     m_paint.carColorRows = checked("mnuCarColorRows");
     return true;
 }
@@ -296,17 +253,10 @@ int TfrmPitStopAnalysis::columnWidth(const QString &field, const TextMetrics &me
 
 CellStyle TfrmPitStopAnalysis::cellStyle(int row, int record, const QString &field) const
 {
-    const ResultTable &shown = const_cast<TfrmPitStopAnalysis *>(this)->table();
+    const ResultTable &shown = table();
     const int at = shown.fieldIndex(field);
-    const int carField = shown.fieldIndex(u"Car");
-    const TCompetitorInfo *car = nullptr;
-    if (carField >= 0 && !shown.isNull(row, carField)) {
-        const qint32 index = FindCompetitor(shown.text(row, carField).trimmed());
-        if (LiveCompetitors.isValidIndex(index))
-            car = &LiveCompetitors[index];
-    }
     return PitStopCellStyle(shown.fields()[at].name, shown.fields()[at].type, shown.value(row, at), record,
-                            car, m_paint);
+                            rowCompetitor(row), m_paint);
 }
 
 void TfrmPitStopAnalysis::columnsMade()

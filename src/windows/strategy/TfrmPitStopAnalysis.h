@@ -49,7 +49,6 @@ protected:
     void saveOwnSettings(IniFile &settings, const QString &section) const override;
 
 private:
-    bool checked(const char *name) const;
     // A column item: columns reset, the editor's tab follows; `save` writes the settings.
     void columnItem(const char *name, const char *caption, bool on, bool save);
     // The row the user stands on, by its car and lap, before the table is refilled; none while the user is

@@ -186,12 +186,6 @@ void TfrmPitWindows::buildPopup()
     }
 }
 
-bool TfrmPitWindows::checked(const QString &name) const
-{
-    const QAction *action = item(name);
-    return action && action->isChecked();
-}
-
 PitWindowsOptions TfrmPitWindows::chartOptions() const
 {
     PitWindowsOptions options;

@@ -79,7 +79,6 @@ public:
 
 private:
     void buildPopup();
-    bool checked(const QString &item) const;
     QList<ChartRow> chartRows() const;
     void drawChart(const QList<PitStopBand> &bands);
 

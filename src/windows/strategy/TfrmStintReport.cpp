@@ -1,6 +1,5 @@
 #include "windows/strategy/TfrmStintReport.h"
 
-#include "mainwindow/DisplaySettings.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/Dialogs.h"
 #include "session/CompetitorRegistry.h"
@@ -12,6 +11,7 @@
 #include "ui/grid/TextMetrics.h"
 #include "ui/widgets/DataGridView.h"
 #include "windows/strategy/PitStopEdits.h"
+#include "windows/strategy/PitStopReportSetup.h"
 #include "windows/strategy/StintEdits.h"
 #include "windows/strategy/StintReportColumns.h"
 
@@ -23,36 +23,12 @@
 
 namespace {
 
-AnalysisTraits stintTraits()
-{
-    AnalysisTraits traits;
-    traits.close = AnalysisTraits::Close::HideWhenFloating;
-    traits.focusMainOnHide = true;
-    return traits;
-}
-
+// The pit stop analysis's frame, with the image copy item.
 ReportOptions stintReport()
 {
-    ReportOptions options;
-    options.page = ReportPage::DataSet;
-    options.copyTextCaption = QStringLiteral("Copy To Clipboard");
+    ReportOptions options = PitStopReportOptions();
     options.copyImageCaption = QStringLiteral("Copy Image to Clipboard");
-    options.closeShortcut = QKeySequence(Qt::SHIFT | Qt::Key_F2);
     return options;
-}
-
-PitStopPaint paintFromModel()
-{
-    PitStopPaint paint;
-    paint.shadedRowColor = ShadedRowColor;
-    paint.teamCarColor = TeamCarColor;
-    paint.highlightColor = HighlightColor;
-    paint.defaultCarColor = DefaultCarColor;
-    paint.followedCars = FollowedCars;
-    paint.ticksPerMs = std::max(1, int(LiveSessionInfo.TicksPerMs));
-    paint.decimals = LiveSessionInfo.Decimals;
-    paint.showMinutes = ShowMinutes;
-    return paint;
 }
 
 StintClock clockFromModel()
@@ -77,7 +53,7 @@ StintQuestion question(const QString &caption)
 
 TfrmStintReport::TfrmStintReport(TfrmMain &main)
     : StrategyReportWindow(main, QStringLiteral("frmStintReport"), QStringLiteral("Stint Times Report"),
-                           QStringLiteral("AF2_DriveTimesReport.dbg"), stintTraits(), stintReport())
+                           QStringLiteral("AF2_DriveTimesReport.dbg"), PitStopReportTraits(), stintReport())
 {
     dataView()->setFont(QFont(QStringLiteral("Tahoma"), 8));
     table().setName(QString::number(QCoreApplication::applicationPid()) + QStringLiteral("_DriveTimes"));
@@ -102,12 +78,6 @@ TfrmStintReport::TfrmStintReport(TfrmMain &main)
 
 TfrmStintReport::~TfrmStintReport() = default;
 
-bool TfrmStintReport::checked(const char *name) const
-{
-    const QAction *option = item(QString::fromLatin1(name));
-    return option && option->isChecked();
-}
-
 StintReportCarOptions TfrmStintReport::carOptions() const
 {
     return {checked("mnuIncludeFollowCars"), checked("mnuIncludeAllCars")};
@@ -120,7 +90,7 @@ bool TfrmStintReport::buildTable(ResultTable &table)
     MakeStintTable(table);
     const QStringList cars = StintReportCars(LiveCompetitors, FollowedCars, TeamCar.Number, carOptions());
     BuildStintRows(table, LiveCompetitors, LiveSessionInfo, cars);
-    m_paint = paintFromModel();
+    m_paint = PitStopPaintFromModel();
     return true;
 }
 
@@ -131,16 +101,9 @@ int TfrmStintReport::columnWidth(const QString &field, const TextMetrics &metric
 
 CellStyle TfrmStintReport::cellStyle(int row, int record, const QString &field) const
 {
-    const ResultTable &shown = const_cast<TfrmStintReport *>(this)->table();
+    const ResultTable &shown = table();
     const int at = shown.fieldIndex(field);
-    const int carField = shown.fieldIndex(u"Car");
-    const TCompetitorInfo *car = nullptr;
-    if (carField >= 0 && !shown.isNull(row, carField)) {
-        const qint32 index = FindCompetitor(shown.text(row, carField).trimmed());
-        if (LiveCompetitors.isValidIndex(index))
-            car = &LiveCompetitors[index];
-    }
-    return StintCellStyle(shown.fields()[at], shown.value(row, at), record, car, m_paint);
+    return StintCellStyle(shown.fields()[at], shown.value(row, at), record, rowCompetitor(row), m_paint);
 }
 
 void TfrmStintReport::columnsMade()

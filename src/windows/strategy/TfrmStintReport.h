@@ -49,7 +49,6 @@ private:
     static std::optional<std::pair<qint32, int>> findStint(const RowStint &row);
     // Averages, the Stints table rewritten, the report refilled.
     void stintsChanged(qint32 car);
-    bool checked(const char *name) const;
     // The current row after a refill: the one kept, else the last.
     void placeCurrentRow();
 

@@ -1,5 +1,7 @@
 #include "windows/strategy/StintEdits.h"
 
+#include "StintFixture.h"
+
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -27,19 +29,8 @@ protected:
             }
             car.LapList.append(times);
         }
-        car.Stints = {stint("A", 1, 9, 60, 590), stint("B", 11, 19, 640, 1190),
-                      stint("C", 21, 30, 1240, 1800)};
-    }
-    static TStint stint(const char *driver, qint32 startLap, qint32 endLap, qint32 startSeconds,
-                        qint32 endSeconds)
-    {
-        TStint made;
-        made.DriverName = QString::fromLatin1(driver);
-        made.StartLap = startLap;
-        made.EndLap = endLap;
-        made.StartTime = startSeconds * 1000;
-        made.EndTime = endSeconds * 1000;
-        return made;
+        car.Stints = {TestStint("A", 1, 9, 60, 590), TestStint("B", 11, 19, 640, 1190),
+                      TestStint("C", 21, 30, 1240, 1800)};
     }
     // Answers the queued texts in order (the offer once they run out) and notes each prompt and offer.
     StintQuestion asker()
@@ -147,7 +138,8 @@ TEST_F(StintEditsTest, InsertingWithEveryOfferKeptCutsTheOldStintBeforeIt)
 TEST_F(StintEditsTest, DeletingJoinsNeighbours)
 {
     TCompetitorInfo three;
-    three.Stints = {stint("A", 1, 9, 60, 590), stint("B", 11, 19, 640, 1190), stint("C", 21, 30, 1240, 1800)};
+    three.Stints = {TestStint("A", 1, 9, 60, 590), TestStint("B", 11, 19, 640, 1190),
+                    TestStint("C", 21, 30, 1240, 1800)};
     DeleteStint(three, 1);
     ASSERT_EQ(three.Stints.size(), 2);
     EXPECT_EQ(three.Stints[0].EndLap, 19);
@@ -156,7 +148,7 @@ TEST_F(StintEditsTest, DeletingJoinsNeighbours)
     EXPECT_EQ(three.Stints[0].StintTime, 1190000 - 60000);
 
     TCompetitorInfo two;
-    two.Stints = {stint("A", 1, 9, 60, 590), stint("B", 11, 19, 640, 1190)};
+    two.Stints = {TestStint("A", 1, 9, 60, 590), TestStint("B", 11, 19, 640, 1190)};
     DeleteStint(two, 0);
     ASSERT_EQ(two.Stints.size(), 1);
     EXPECT_EQ(two.Stints[0].StartLap, 1);
@@ -174,7 +166,7 @@ TEST_F(StintEditsTest, TheStintIsFoundAgainAfterThePrompts)
     ASSERT_EQ(index, 1);
     answers = {QStringLiteral("11"), QStringLiteral("10:10:40"), QStringLiteral("Dana")};
     const TStint edited = AskStintEdit(car.Stints[index], car, {}, clock, asker());
-    car.Stints = {stint("Z", 0, 0, 0, 0), car.Stints[0], car.Stints[1], car.Stints[2]};
+    car.Stints = {TestStint("Z", 0, 0, 0, 0), car.Stints[0], car.Stints[1], car.Stints[2]};
     const int again = FindStint(car, 11, 19, QStringLiteral("B"));
     ASSERT_EQ(again, 2);
     ApplyStintEdit(car, again, edited, clock);

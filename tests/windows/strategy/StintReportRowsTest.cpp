@@ -1,5 +1,6 @@
 #include "windows/strategy/StintReportRows.h"
 
+#include "StintFixture.h"
 #include "windows/strategy/StintReportColumns.h"
 
 #include <gtest/gtest.h>
@@ -24,17 +25,6 @@ protected:
         car.Class = carClass;
         competitors.append(car);
         return competitors.last();
-    }
-    static TStint stint(const char *driver, qint32 startLap, qint32 endLap, qint32 startSeconds,
-                        qint32 endSeconds)
-    {
-        TStint made;
-        made.DriverName = QString::fromLatin1(driver);
-        made.StartLap = startLap;
-        made.EndLap = endLap;
-        made.StartTime = startSeconds * 1000;
-        made.EndTime = endSeconds * 1000;
-        return made;
     }
     void build(const QStringList &cars)
     {
@@ -73,7 +63,8 @@ TEST_F(StintReportRowsTest, ARunningLastStintRunsToNowAndAnEarlierOpenOneStaysEm
     TCompetitorInfo &car = addCar(QStringLiteral("7"));
     car.Rank = 4;
     car.CrossingLap = 30;
-    car.Stints = {stint("A", 1, 0, 0, 0), stint("B", 12, 20, 700, 1200), stint("C", 21, 0, 1260, 0)};
+    car.Stints = {TestStint("A", 1, 0, 0, 0), TestStint("B", 12, 20, 700, 1200),
+                  TestStint("C", 21, 0, 1260, 0)};
     build({QStringLiteral("7")});
     ASSERT_EQ(table.rowCount(), 3);
     const int last = table.locate({0, table.fieldIndex(u"Lap_IN")}, {QStringLiteral("7"), 21});
@@ -94,7 +85,7 @@ TEST_F(StintReportRowsTest, ARunningLastStintRunsToNowAndAnEarlierOpenOneStaysEm
 TEST_F(StintReportRowsTest, TimesOfDayComeFromTheSessionStartAndStayInTheModel)
 {
     TCompetitorInfo &car = addCar(QStringLiteral("7"));
-    car.Stints = {stint("A", 1, 10, 60, 660)};
+    car.Stints = {TestStint("A", 1, 10, 60, 660)};
     build({QStringLiteral("7")});
     EXPECT_DOUBLE_EQ(car.Stints[0].StartTOD, (36000.0 + 60) / 86400);
     EXPECT_DOUBLE_EQ(car.Stints[0].EndTOD, (36000.0 + 660) / 86400);
@@ -106,7 +97,7 @@ TEST_F(StintReportRowsTest, AfterTheChequerTheRunningStintEndsAtTheCarsLastTimeO
 {
     TCompetitorInfo &car = addCar(QStringLiteral("7"));
     car.TOD = qint64(12) * 3600 * 1000;
-    car.Stints = {stint("A", 1, 0, 60, 0)};
+    car.Stints = {TestStint("A", 1, 0, 60, 0)};
     session.TrackStatus = QStringLiteral("K");
     build({QStringLiteral("7")});
     EXPECT_EQ(cell(0, "TOD_OUT").toDateTime().time(), QTime(12, 0));
@@ -115,7 +106,7 @@ TEST_F(StintReportRowsTest, AfterTheChequerTheRunningStintEndsAtTheCarsLastTimeO
 TEST_F(StintReportRowsTest, TwoStintsOfOneStartLapShareARow)
 {
     TCompetitorInfo &car = addCar(QStringLiteral("7"));
-    car.Stints = {stint("A", 5, 9, 60, 300), stint("B", 5, 12, 60, 400)};
+    car.Stints = {TestStint("A", 5, 9, 60, 300), TestStint("B", 5, 12, 60, 400)};
     build({QStringLiteral("7")});
     ASSERT_EQ(table.rowCount(), 1);
     EXPECT_EQ(cell(0, "Driver").toString(), u"B");

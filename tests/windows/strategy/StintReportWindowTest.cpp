@@ -1,3 +1,4 @@
+#include "StintFixture.h"
 #include "mainwindow/MainSettingsFolder.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/ScriptedDialogs.h"
@@ -29,17 +30,13 @@ protected:
                       stint("C", 21, 30, 1240, 1800)};
         LiveCompetitors.append(car);
     }
+    // A stint of car 7 in session "R1".
     static TStint stint(const char *driver, qint32 startLap, qint32 endLap, qint32 startSeconds,
                         qint32 endSeconds)
     {
-        TStint made;
+        TStint made = TestStint(driver, startLap, endLap, startSeconds, endSeconds);
         made.SessionCode = QStringLiteral("R1");
         made.Number = QStringLiteral("7");
-        made.DriverName = QString::fromLatin1(driver);
-        made.StartLap = startLap;
-        made.EndLap = endLap;
-        made.StartTime = startSeconds * 1000;
-        made.EndTime = endSeconds * 1000;
         return made;
     }
     TfrmStintReport *open()

@@ -97,12 +97,6 @@ IniFile *TfrmDriverPerformance::driversIni() const
     return main().DriversIni ? main().DriversIni.get() : m_driverClasses.get();
 }
 
-bool TfrmDriverPerformance::checked(const char *name) const
-{
-    const QAction *found = item(QString::fromLatin1(name));
-    return found && found->isChecked();
-}
-
 void TfrmDriverPerformance::fillClasses()
 {
     for (const TCompetitorInfo &car : DisplayCompetitors) {
@@ -211,8 +205,7 @@ CellStyle TfrmDriverPerformance::cellStyle(int row, int record, const QString &f
     paint.carColorRows = checked("mnuCarColorRows");
     paint.showMinutes = ShowMinutes;
     paint.decimals = LiveSessionInfo.Decimals;
-    return DriverPerformanceCellStyle(const_cast<TfrmDriverPerformance *>(this)->table(), row, record, field,
-                                      paint);
+    return DriverPerformanceCellStyle(table(), row, record, field, paint);
 }
 
 void TfrmDriverPerformance::SetLapsToCompare()

@@ -42,7 +42,6 @@ private:
     void rebuildCarList();
     void fillClasses();
     bool ratingShown(const QString &driver);
-    bool checked(const char *name) const;
 
     QStringList m_carList;
     QStringList m_typedCars;

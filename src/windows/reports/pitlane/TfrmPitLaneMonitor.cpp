@@ -149,23 +149,7 @@ void TfrmPitLaneMonitor::createMenu()
     }
     item(QStringLiteral("mnuExcludeOtherClasses"))->setVisible(false);
 
-    QHash<QString, QAction *> byName;
-    for (QAction *action : popup()->actions())
-        byName.insert(action->objectName(), action);
-    for (QAction *action : popup()->actions())
-        popup()->removeAction(action);
-    for (const char *name : MenuOrder) {
-        if (QAction *action = byName.value(QString::fromLatin1(name)))
-            popup()->addAction(action);
-        else if (name[0] == 'N')
-            popup()->addSeparator()->setObjectName(QString::fromLatin1(name));
-    }
-}
-
-bool TfrmPitLaneMonitor::checked(const char *name) const
-{
-    const QAction *action = item(QString::fromLatin1(name));
-    return action && action->isChecked();
+    arrangePopup(MenuOrder);
 }
 
 void TfrmPitLaneMonitor::optionsFromChecks()

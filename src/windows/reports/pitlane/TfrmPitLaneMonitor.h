@@ -49,7 +49,6 @@ private:
     void optionsFromChecks();
     void toggleMenuItem();
     void showCaption();
-    bool checked(const char *name) const;
 
     TfrmMain &m_main;
     PitLaneMonitorModel m_model;

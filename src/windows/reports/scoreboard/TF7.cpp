@@ -217,12 +217,6 @@ QString TF7::windowSection(const QString &section) const
     return own ? QStringLiteral("TimingWindow_%1").arg(slot()) : section;
 }
 
-bool TF7::checked(const char *name) const
-{
-    const QAction *action = item(QString::fromLatin1(name));
-    return action && action->isChecked();
-}
-
 bool TF7::secondGridShown() const
 {
     return !sgdResults2->isHidden();

@@ -89,7 +89,6 @@ private:
     void applyBorders();
     void styleLabels();
     void showFlag(const QString &pictureFile, QChar flag);
-    bool checked(const char *item) const;
     CellStyle cellStyle(const GridModel &grid, int column, int row) const;
 
     TfrmMain &m_main;

@@ -1,4 +1,5 @@
 #include "common/TimeText.h"
+#include "mainwindow/FakeTimeCards.h"
 #include "mainwindow/MainSettingsFolder.h"
 #include "mainwindow/MainWindowNeighbours.h"
 #include "mainwindow/TfrmMain.h"
@@ -17,18 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct FakeTimeCards : TimeCardHooks
-{
-    bool ShowTimeCard(const QString &number) override
-    {
-        shown << number;
-        return true;
-    }
-    void AddCar(const QString &number) override { added << number; }
-    QStringList shown;
-    QStringList added;
-};
 
 struct FakeGraph : GraphAnalysisHooks
 {

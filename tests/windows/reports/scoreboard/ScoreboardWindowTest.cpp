@@ -1,3 +1,4 @@
+#include "mainwindow/FakeTimeCards.h"
 #include "mainwindow/MainSettingsFolder.h"
 #include "mainwindow/MainWindowNeighbours.h"
 #include "mainwindow/SettingsParticipants.h"
@@ -19,18 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct FakeTimeCards : TimeCardHooks
-{
-    bool ShowTimeCard(const QString &number) override
-    {
-        shown << number;
-        return true;
-    }
-    void AddCar(const QString &number) override { added << number; }
-    QStringList shown;
-    QStringList added;
-};
 
 // A road race of cars 7, 3 and 12 in that order, on a board opened by the Scoreboard command.
 class ScoreboardWindowTest : public ::testing::Test
