@@ -46,6 +46,13 @@ void LapPlan::positionAt(SimTime time, double &distance, double &speed, int &leg
         leg = -1;
         return;
     }
+    // Down the pit lane to the box: the stop ends this stretch, not the first crossing after it.
+    if (stopStart > start && time < stopStart) {
+        speed = (stopDistance - startDistance) / (double(stopStart - start) / SimTicksPerSecond);
+        distance = startDistance + qMax(0.0, double(time - start) / SimTicksPerSecond) * speed;
+        leg = 0;
+        return;
+    }
     SimTime fromTime = start;
     double fromDistance = startDistance;
     if (stopEnd >= 0 && time >= stopEnd) {
@@ -128,6 +135,19 @@ LapPlan planLap(const TrackLayout &track, const LapRequest &request, Random &ran
         driveTrack(lap);
         cross(track.timelineIndex(track.controlLine), lap);
     }
+    return plan;
+}
+
+LapPlan planRollingStart(const TrackLayout &track, SimTime green, SimTime crossing, double paceFactor)
+{
+    const double lap = track.lapLength();
+    const double metresPerSecond = 100.0 / trackSeconds(track, lap - 100.0, lap, paceFactor);
+    // The run begins a second before the green flag, so even the leader, on the line as the flag waves,
+    // is already moving at its pace.
+    LapPlan plan;
+    plan.start = qMin(green, crossing) - SimTicksPerSecond;
+    plan.startDistance = qMax(0.0, lap - metresPerSecond * double(crossing - plan.start) / SimTicksPerSecond);
+    plan.crossings.append({track.timelineIndex(track.controlLine), crossing, lap});
     return plan;
 }
 

@@ -53,5 +53,8 @@ struct LapPlan
 };
 
 LapPlan planLap(const TrackLayout &track, const LapRequest &request, Random &random);
+// A car's run to the control line at a rolling start: it comes up to the line at the pace of its first
+// lap and crosses it at `crossing`, the field having taken the green flag at `green`.
+LapPlan planRollingStart(const TrackLayout &track, SimTime green, SimTime crossing, double paceFactor);
 
 } // namespace feedsim

@@ -291,10 +291,8 @@ void Simulation::startGreen(SimTime time)
         for (int i = 0; i < m_cars.size(); ++i) {
             Car &car = m_cars[i];
             car.state = CarState::Running;
-            car.plan = LapPlan();
-            car.plan.start = time;
             const SimTime crossing = time + seconds((i / 2) * 0.55 + (i % 2) * 0.08);
-            car.plan.crossings.append({m_controlLine, crossing, track.lapLength()});
+            car.plan = planRollingStart(track, time, crossing, car.entrant.pace * 1.05);
             car.nextCrossing = 0;
             schedule(crossing, EventKind::Crossing, i);
         }

@@ -1,10 +1,12 @@
 #include "feedsim/FeedSimulator.h"
+#include "feedsim/TrackLayout.h"
 
 #include "FeedChecks.h"
 
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace feedsim;
@@ -298,7 +300,11 @@ TEST(FeedSimulator, SafetyCarLeadsEachCautionAndParksBeforeTheRestart)
     for (const auto &crossing : messages(feed, "$L")) {
         if (crossing[4] != "SC")
             continue;
-        EXPECT_EQ(crossing[9], "Y") << crossing.join(' ').toStdString();
+        // Off the track at the pit entry before the restart; the leader, close behind, may take the green
+        // flag while it is still on its way down the pit lane to the pit control line.
+        if (crossing[6] != "SFP") {
+            EXPECT_EQ(crossing[9], "Y") << crossing.join(' ').toStdString();
+        }
         if (crossing[6] == "POUT")
             runs.append(QByteArray());
         ASSERT_FALSE(runs.isEmpty());
@@ -308,5 +314,61 @@ TEST(FeedSimulator, SafetyCarLeadsEachCautionAndParksBeforeTheRestart)
     for (const QByteArray &run : runs) {
         EXPECT_TRUE(run.startsWith("POUT T1 ")) << run.toStdString();
         EXPECT_TRUE(run.endsWith(" SS3 PIN SFP")) << run.toStdString();
+    }
+}
+
+// Every telemetry sample shows the car's own speed: never above a racing car's top speed, near 0 only while
+// it stands in its pit box, and the distance it covers between two samples agrees with the speeds they show.
+// The rolling start (every car but the leader) and the run down the pit lane to the box once sent wild ones.
+TEST(FeedSimulator, TelemetrySpeedsArePlausibleAndAgreeWithTheDistanceCovered)
+{
+    constexpr double MphPerMetrePerSecond = 3600.0 / MetresPerMile;
+    for (const TrackKind kind : {TrackKind::Oval, TrackKind::Road}) {
+        SCOPED_TRACE(kind == TrackKind::Oval ? "oval" : "road");
+        SimulationConfig config = smallSession(kind, SessionKind::Race);
+        config.cars = 12;
+        config.laps = 30;
+        config.cautions = 2;
+        config.safetyCar = kind == TrackKind::Oval;
+        config.telemetryRate = 1;
+        config.telemetryCars = 0;
+        const double lap = (kind == TrackKind::Oval ? ovalTrack() : roadCourse()).lapLength();
+
+        struct Sample
+        {
+            qint64 timeMs = 0;
+            double distance = 0;
+            double speed = 0;
+        };
+        QHash<QByteArray, Sample> last;
+        int samples = 0;
+        int standing = 0;
+        for (const auto &fields : messages(generateFeed(config), "$P")) {
+            const QByteArray &car = fields[1];
+            const Sample sample{fields[2].toLongLong(), fields[3].toDouble(), fields[4].toDouble()};
+            ++samples;
+            standing += sample.speed < 2 ? 1 : 0;
+            EXPECT_GE(sample.speed, 0);
+            EXPECT_LT(sample.speed, 300) << "car " << car.constData() << " at " << sample.distance << " m";
+            const auto previous = last.find(car);
+            if (previous != last.end()) {
+                const double seconds = (sample.timeMs - previous->timeMs) / 1000.0;
+                double moved = sample.distance - previous->distance;
+                if (moved < -lap / 2)
+                    moved += lap; // over the line into the next lap
+                const double mph = moved / seconds * MphPerMetrePerSecond;
+                // A car keeps its speed along a stretch between timelines, give or take the corners.
+                const double low = qMin(previous->speed, sample.speed) * 0.85 - 3;
+                const double high = qMax(previous->speed, sample.speed) * 1.15 + 3;
+                EXPECT_TRUE(mph >= low && mph <= high)
+                    << "car " << car.constData() << " covered " << previous->distance << " to "
+                    << sample.distance << " m in " << seconds << " s at " << mph << " mph, showing "
+                    << previous->speed << " then " << sample.speed << " mph";
+            }
+            last[car] = sample;
+        }
+        EXPECT_EQ(last.size(), config.cars);
+        EXPECT_GT(samples, 1000);
+        EXPECT_GT(standing, 0) << "no car stopped in its pit box";
     }
 }
