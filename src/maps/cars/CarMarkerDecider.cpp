@@ -46,6 +46,23 @@ QPoint sideBySide(const TCompetitorInfo &car, const TCarEstimate &estimate, QPoi
     return SideBySidePoint(*input.screenPoints, point, distance, distance, input.overlap, count);
 }
 
+// Deploying and regenerating hybrid cars, in the colours the results grid's gauge shows them in.
+constexpr TColor DeployColor = clBlue;
+constexpr TColor RegenColor = 0xF5F5F5;
+
+// The label's colour: readable on the fill (or on the hybrid state's colour), or, in the second of an
+// overtake when the edge turns green, red on a green car and green on any other.
+TColor LabelColour(const TCompetitorInfo &car, TColor fill, bool showHybrid, bool overtakeEven)
+{
+    if (showHybrid && car.Telemetry.DeployActive)
+        fill = DeployColor;
+    else if (showHybrid && car.Telemetry.RegenActive)
+        fill = RegenColor;
+    if (overtakeEven)
+        return fill == clLime ? clRed : clLime;
+    return ReadableTextColor(fill, car.PenColor);
+}
+
 } // namespace
 
 QPoint SideBySidePoint(const QList<QPoint> &outline, QPoint point, double distance, double estimate,
@@ -91,6 +108,58 @@ bool SlowInSection(const SlowSectionInput &input)
     if (running && counts(input.referenceTime))
         return t > 2 * input.referenceTime * input.threshold + second;
     return input.telemetryFresh && input.telemetrySpeed < 5;
+}
+
+TColor TyreEdge(const QString &tireType, TColor alternateTireColor)
+{
+    if (tireType.contains(u'A'))
+        return alternateTireColor;
+    return tireType.contains(u'W') ? clAqua : clBlack;
+}
+
+MarkerColourPair Fast6Fill(const TCompetitorInfo &car, double distance, const MarkerInput &input,
+                           MarkerColourPair colours)
+{
+    const MarkerColours &set = input.colours;
+    if (car.Rank == 1)
+        colours.fill = set.LeaderColor;
+    else if (car.Rank >= 2 && car.Rank <= 6)
+        colours.fill = set.Top6Color;
+    else if (car.Rank > 6)
+        colours.fill = set.NonTop6Color;
+    const bool firstHalf = input.ms < 500;
+    const bool projected = car.ProjectedLapTime > 0;
+    if (projected && car.LiveRank < car.Rank && distance > input.lapMetres / 2 && firstHalf) {
+        if (car.ProjectedRank == 1 && car.Rank > 1)
+            colours.fill = set.ProjP1Color;
+        else if (car.ProjectedRank >= 1 && car.ProjectedRank <= 6 && car.Rank > 6)
+            colours.fill = set.BumpColor;
+    } else if (projected && car.ProjectedLapTime < car.FastTime && firstHalf) {
+        colours.edge = set.BumpColor;
+    }
+    return colours;
+}
+
+TelemetryMarker TelemetryStyle(const TCompetitorInfo &car, const MarkerInput &input)
+{
+    const TTelemetryData &telemetry = car.Telemetry;
+    const double maxBrake = telemetry.TelemetryValue5;
+    TelemetryMarker marker;
+    marker.fill = HsvToColor(telemetry.Speed, 1, 100);
+    marker.edge = maxBrake > 0 && telemetry.Brake / maxBrake > 0.5 ? clRed : clBlack;
+    if (telemetry.Throttle > input.throttleThreshold)
+        marker.edge = clLime;
+    const auto rounded = [](double value) { return QString::number(qint64(std::nearbyint(value))); };
+    const auto &checked = input.checked;
+    if (checked(QStringLiteral("mnuTelemetryGear")))
+        marker.label = rounded(telemetry.Gear);
+    else if (checked(QStringLiteral("mnuTelemetrySpeed")))
+        marker.label = rounded(telemetry.Speed);
+    else if (checked(QStringLiteral("mnuTelemetryThrottle")))
+        marker.label = rounded(telemetry.Throttle);
+    else if (checked(QStringLiteral("mnuTelemetryBrake")))
+        marker.label = rounded(telemetry.Brake);
+    return marker;
 }
 
 MarkerSpec DecideMarker(const TCompetitorInfo &car, const TCarEstimate &estimate, const MarkerInput &input)
@@ -178,11 +247,45 @@ MarkerSpec DecideMarker(const TCompetitorInfo &car, const TCarEstimate &estimate
         spec.clearPassAround = true;
         if (race && car.Rank == 1)
             edge = ReadableTextColor(colours.BGColor, clBlack);
+        // The flag and pit-lane state at the car's pit-in commit crossing: a stop under caution with the
+        // pit lane open ("O") is the ordinary one.
+        const QString &pitIn = car.CrossingText;
+        if (race && checked(QStringLiteral("mnuHighlightYellowPitStop")) && pitIn.startsWith(u'Y') &&
+            pitIn != u"YO") {
+            fill = clYellow;
+            edge = clRed;
+        }
     }
     if (StartsWithAny(number, u"SMPX")) {
         const bool own = car.CarColor != colours.DefaultCarColor;
         fill = own ? car.CarColor : clRed;
         edge = own ? car.PenColor : clWhite;
+    }
+    QString label = number;
+    if (checked(QStringLiteral("mnuDisplayTypeTelemetry"))) {
+        if (checked(QStringLiteral("mnuTrackDataPoints")) && !teamCar)
+            return spec;
+        const TelemetryMarker telemetry = TelemetryStyle(car, input);
+        fill = telemetry.fill;
+        edge = telemetry.edge;
+        if (!telemetry.label.isEmpty())
+            label = telemetry.label;
+    }
+    const bool showOvertake = checked(QStringLiteral("mnuShowOverTake")) && car.OT_Status;
+    const bool oddSecond = qint64(std::nearbyint(input.sessionClock)) % 2 != 0;
+    if (showOvertake) {
+        if (oddSecond)
+            fill = clLime;
+        edge = oddSecond ? clRed : clLime;
+    }
+    const bool tireType = checked(QStringLiteral("mnuTireType"));
+    if (tireType)
+        edge = TyreEdge(car.TireType, input.colours.AlternateTireColor);
+    if (checked(QStringLiteral("mnuFast6Colors")) && input.sessionType == u"Q" && !input.oval &&
+        input.series == u"Brambo" && input.runNumber < 10) {
+        const MarkerColourPair fast6 = Fast6Fill(car, estimate.EstimatedLapDistance, input, {fill, edge});
+        fill = fast6.fill;
+        edge = fast6.edge;
     }
     edge = ReadableTextColor(fill, edge);
 
@@ -233,47 +336,86 @@ MarkerSpec DecideMarker(const TCompetitorInfo &car, const TCarEstimate &estimate
     }
 
     const bool flashTeam = checked(QStringLiteral("mnuFlashTeamCar"));
-    spec.flash =
+    const bool flashFlag =
         checked(QStringLiteral("mnuHighlightTeamCars")) ? flashTeam && followed : flashTeam && teamCar;
     const bool slow = checked(QStringLiteral("mnuHighlightSlowCars")) && IsSlowCar(car, input.sessionType);
     const bool leader = IsLeader(car, input.sessionType, checked(QStringLiteral("mnuLeaderOnTrack")));
-    if ((leader && fill != colours.LeaderColor) || (car.Rank == 1 && !leader))
+    if (((leader && fill != colours.LeaderColor) || (car.Rank == 1 && !leader)) && !tireType)
         edge = ReadableTextColor(colours.BGColor, clBlack);
-    const bool finished = car.TrackStatus == u"K";
+    const bool tire = tireType || car.TrackStatus == u"K";
     const bool highlightLeaders = checked(QStringLiteral("mnuHighlightLeaders"));
     const bool dataPoints = checked(QStringLiteral("mnuTrackDataPoints"));
+    const bool cautionFlash =
+        checked(QStringLiteral("mnuFlashLeaderUnderCaution")) && input.trackStatus.startsWith(u'Y');
+    const bool firstHalf = input.ms < 500;
+    const bool passAround = !spec.gpsPlaced && input.liveSessionType == u"R" && input.liveTrackStatus == u"Y" &&
+                            checked(QStringLiteral("mnuPassAround")) && estimate.PassAroundEligible;
 
     if (slow && !leader && !inPitStatus && !teamCar && fill == colours.DefaultCarColor) {
         fill = colours.SlowColor;
-        edge = clBlack;
+        if (!tireType)
+            edge = clBlack;
     }
+    spec.outline = tire;
     if (slow && leader) {
         spec.shape = MarkerShape::Diamond;
-        spec.flash = spec.flash && !dataPoints;
-        spec.outline = finished;
-        spec.blinkingOutline = highlightLeaders;
+        if (cautionFlash && firstHalf) {
+            fill = clRed;
+            edge = clYellow;
+            spec.blinkingOutline = highlightLeaders;
+        } else if (cautionFlash) {
+            spec.flash = flashFlag;
+            spec.outline = tireType;
+        } else {
+            spec.flash = flashFlag && !dataPoints && !spec.gpsPlaced;
+            spec.blinkingOutline = highlightLeaders;
+        }
     } else if (slow) {
         spec.shape = MarkerShape::Square;
-        spec.flash = false;
+        if (spec.gpsPlaced) {
+            spec.blinkingOutline = highlightLeaders;
+        } else if (passAround) {
+            edge = colours.PassAroundColor;
+            spec.flash = flashFlag;
+            spec.outline = true;
+        } else {
+            spec.outline = tireType;
+        }
     } else if (leader) {
         spec.shape = MarkerShape::Diamond;
         spec.size += spec.gpsPlaced ? 0 : 1;
-        spec.outline = finished;
-        spec.blinkingOutline = highlightLeaders;
+        if (cautionFlash && firstHalf) {
+            fill = clRed;
+            if (!tireType)
+                edge = clYellow;
+            spec.flash = true;
+            spec.outline = tireType;
+        } else {
+            if (!cautionFlash && showOvertake && oddSecond) {
+                fill = clLime;
+                if (!tireType)
+                    edge = clRed;
+            }
+            spec.flash = flashFlag;
+            spec.blinkingOutline = highlightLeaders;
+        }
     } else if (car.Rank == 1 && !race && checked(QStringLiteral("mnuHighlightLeaderinPQ"))) {
         spec.shape = MarkerShape::Diamond;
         spec.size += spec.gpsPlaced ? 0 : 1;
-        spec.flash = false;
-        spec.outline = finished;
+    } else if (car.Rank == 1) {
+        spec.blinkingOutline = highlightLeaders;
+    } else if (passAround) {
+        edge = colours.PassAroundColor;
+        spec.flash = flashFlag;
+        spec.outline = true;
     } else {
-        spec.flash = spec.flash && !dataPoints;
-        spec.outline = finished;
-        spec.blinkingOutline = car.Rank == 1 && highlightLeaders;
+        spec.flash = flashFlag && !dataPoints;
     }
     spec.drawn = true;
     spec.fill = ToArgb(fill, alpha);
     spec.edge = ToArgb(edge, alpha);
-    spec.label = spec.gpsPlaced ? number + u'*' : number;
-    spec.labelColor = ToArgb(ReadableTextColor(fill, car.PenColor));
+    spec.label = spec.gpsPlaced ? label + u'*' : label;
+    spec.labelColor = ToArgb(LabelColour(car, fill, checked(QStringLiteral("mnuShowHybrid")),
+                                         showOvertake && !oddSecond));
     return spec;
 }

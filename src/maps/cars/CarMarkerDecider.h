@@ -24,6 +24,13 @@ struct MarkerColours
     TColor SlowColor = clYellow;
     TColor TeamColor = clFuchsia;
     TColor HighlightColor = clAqua;
+    TColor PassAroundColor = clRed;
+    TColor AlternateTireColor = clRed;
+    // "Fast 6 Colors": the top six, the rest, a car projected to pole and one projected into the six.
+    TColor Top6Color = clGreen;
+    TColor NonTop6Color = clSilver;
+    TColor ProjP1Color = clFuchsia;
+    TColor BumpColor = clOrange;
     int CarAlpha = 191;
 };
 
@@ -33,6 +40,15 @@ struct MarkerInput
     const QList<QPoint> *pitScreenPoints = nullptr;
     QString sessionType; // of the display view: "R" race, "P", "Q" ...
     QString trackStatus; // flag letter first
+    // The live session's type and flag: only the pass-around test reads them.
+    QString liveSessionType;
+    QString liveTrackStatus;
+    double sessionClock = 0; // seconds
+    QString series;
+    int runNumber = 0;
+    bool oval = false;
+    double lapMetres = 0;
+    int throttleThreshold = 3;
     QString teamCarNumber;
     QString followedCars; // comma list
     QString PitOutTimeline;
@@ -81,6 +97,30 @@ struct SlowSectionInput
 };
 // Slow against the reference or ideal section time (by the flag), or stopped by its fresh telemetry.
 bool SlowInSection(const SlowSectionInput &input);
+
+// A car's edge by its tyres: the alternate tyre in its colour, wets aqua, any other black.
+TColor TyreEdge(const QString &tireType, TColor alternateTireColor);
+
+// The fill and edge a qualifying car takes under "Fast 6 Colors", from those it had: the top six apart from
+// the rest, and in the first half of every second a car projected to pole or into the six once it is past
+// half a lap, or its edge when its projected lap beats its best.
+struct MarkerColourPair
+{
+    TColor fill;
+    TColor edge;
+};
+MarkerColourPair Fast6Fill(const TCompetitorInfo &car, double distance, const MarkerInput &input,
+                           MarkerColourPair colours);
+
+// Display type "Telemetry": the speed as hue, a red edge when braking hard, green on the throttle, and the
+// label the telemetry choice asks for (empty: the car number).
+struct TelemetryMarker
+{
+    TColor fill;
+    TColor edge;
+    QString label;
+};
+TelemetryMarker TelemetryStyle(const TCompetitorInfo &car, const MarkerInput &input);
 
 enum class MarkerShape { Circle, Diamond, Square };
 

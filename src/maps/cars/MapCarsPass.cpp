@@ -38,6 +38,14 @@ MarkerInput MarkerInputOf(const MapCarsInput &input)
     marker.pitScreenPoints = &input.PitScreenPoints;
     marker.sessionType = DisplaySessionInfo.RunType;
     marker.trackStatus = DisplaySessionInfo.TrackStatus;
+    marker.liveSessionType = LiveSessionInfo.RunType;
+    marker.liveTrackStatus = LiveSessionInfo.TrackStatus;
+    marker.sessionClock = DisplaySessionInfo.ElapsedSeconds;
+    marker.series = DisplaySessionInfo.Series;
+    marker.runNumber = DisplaySessionInfo.RunNr;
+    marker.oval = Track.Oval;
+    marker.lapMetres = Track.TrackLength * 1609.344;
+    marker.throttleThreshold = ThrottleThreshold;
     marker.teamCarNumber = TeamCar.CarNumber;
     marker.followedCars = FollowedCars;
     marker.PitOutTimeline = PitOutTimeline;

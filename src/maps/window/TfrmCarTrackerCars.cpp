@@ -105,6 +105,12 @@ void TfrmCarTracker::refreshmap()
     colours.SlowColor = Settings.SlowColor;
     colours.TeamColor = Settings.TeamCarColor;
     colours.HighlightColor = HighlightColor;
+    colours.PassAroundColor = PassAroundColor;
+    colours.AlternateTireColor = AlternateTireColor;
+    colours.Top6Color = Settings.Top6Color;
+    colours.NonTop6Color = Settings.NonTop6Color;
+    colours.ProjP1Color = Settings.ProjP1Color;
+    colours.BumpColor = Settings.BumpColor;
     colours.CarAlpha = Settings.CarAlpha;
     input.checked = [this](const QString &name) { return checked(name); };
     input.SmoothFactor = Settings.SmoothFactor;
