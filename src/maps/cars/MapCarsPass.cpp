@@ -105,10 +105,16 @@ int DrawGPSCars(QPainter &painter, const MapCarsInput &input, int ms)
     return drawn;
 }
 
-// One list's cars: their positions first, then their markers, from the back of the order to its front.
-int DrawList(QPainter &painter, const TArrayOfScoreboard &assign, const TArrayOfScoreboard &draw,
-             const CarPositionEstimator &estimator, const MapCarsInput &input, int ms,
-             MapCarsOutcome &outcome)
+// One list's cars: their positions first, then their markers, from the back of the order to its front. The
+// team car, painted last, takes the Side By Side count of its own place in the order and always counts.
+struct ListDrawn
+{
+    int drawn = 0;
+    bool teamCar = false; // the team car was drawn from this list
+};
+ListDrawn DrawList(QPainter &painter, const TArrayOfScoreboard &assign, const TArrayOfScoreboard &draw,
+                   const CarPositionEstimator &estimator, const MapCarsInput &input, int ms,
+                   MapCarsOutcome &outcome)
 {
     CarEstimates &estimates = DisplayCarEstimates();
     ArrayOfCompetitors &cars = *DisplayCompetitors;
@@ -129,11 +135,21 @@ int DrawList(QPainter &painter, const TArrayOfScoreboard &assign, const TArrayOf
     MarkerInput marker = MarkerInputOf(input);
     painter.setFont(input.CarFont);
     int sideBySideCount = 0;
+    int teamCarCount = 0;
     marker.sideBySideCount = &sideBySideCount;
-    int drawn = 0;
-    for (int index : sequence.cars)
-        drawn += DrawCar(painter, cars[index], estimates.of(index, cars[index]), marker, input, ms) ? 1 : 0;
-    return drawn;
+    ListDrawn result;
+    result.teamCar = sequence.teamCarAt >= 0;
+    const qsizetype teamAt = result.teamCar ? sequence.cars.size() - 1 : -1;
+    for (qsizetype i = 0; i < sequence.cars.size(); ++i) {
+        if (i == sequence.teamCarAt)
+            teamCarCount = sideBySideCount;
+        if (i == teamAt)
+            sideBySideCount = teamCarCount;
+        const int index = sequence.cars[i];
+        const bool counts = DrawCar(painter, cars[index], estimates.of(index, cars[index]), marker, input, ms);
+        result.drawn += counts || i == teamAt ? 1 : 0;
+    }
+    return result;
 }
 
 // Where the car would rejoin after a stop now; `number` empty: the team car, start or range -1: the
@@ -232,10 +248,14 @@ MapCarsOutcome DrawMapCars(QImage &buffer, const MapCarsInput &input, const Cloc
     timed.now = ToDateTimeValue(clock.now());
 
     const bool hideAll = input.checked(QStringLiteral("mnuHideAllCars"));
+    const bool postPit = input.checked(QStringLiteral("mnuDisplayPostPitCar"));
     if (!hideAll && PitLaneOrder.size() > 1 && !estimateInput.options.HidePitCars) {
         if (estimateInput.options.PitEntryOrder)
             UpdateTrackStatusLists(true);
-        outcome.drawn += DrawList(painter, PitLaneOrder, PitLaneOrder, estimator, timed, ms, outcome);
+        const ListDrawn pit = DrawList(painter, PitLaneOrder, PitLaneOrder, estimator, timed, ms, outcome);
+        outcome.drawn += pit.drawn;
+        if (pit.teamCar && postPit)
+            DrawPostPitWindow(painter, input, {}, -1, -1, -1);
     }
     if (input.checked(QStringLiteral("mnuGPS"))) {
         const double now = ToDateTimeValue(clock.now());
@@ -248,9 +268,12 @@ MapCarsOutcome DrawMapCars(QImage &buffer, const MapCarsInput &input, const Cloc
     }
     if (!hideAll) {
         const TrackLists lists = TrackListsFor(DisplaySessionInfo.RunType, TrackOrder, TrackAndPitOrder);
-        outcome.drawn += DrawList(painter, *lists.assign, *lists.draw, estimator, timed, ms, outcome);
-        if (input.checked(QStringLiteral("mnuDisplayPostPitCar"))) {
-            DrawPostPitWindow(painter, input, {}, -1, -1, -1);
+        const ListDrawn track = DrawList(painter, *lists.assign, *lists.draw, estimator, timed, ms, outcome);
+        outcome.drawn += track.drawn;
+        if (postPit) {
+            // The team car's window follows the team car; the second marker is drawn once a refresh.
+            if (track.teamCar)
+                DrawPostPitWindow(painter, input, {}, -1, -1, -1);
             if (!input.PostPit2Car.trimmed().isEmpty()) {
                 const int teamIndex = FindCompetitor(TeamCar.CarNumber);
                 const int teamClass =

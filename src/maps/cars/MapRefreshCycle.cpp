@@ -51,6 +51,7 @@ DrawSequence DrawSequenceOf(const TArrayOfScoreboard &order, qsizetype high, con
         if (!input.teamCarNumber.isEmpty() && car.CarNumber == input.teamCarNumber) {
             teamMet = true;
             sequence.teamCarIndex = index;
+            sequence.teamCarAt = int(sequence.cars.size());
             continue;
         }
         if (deferFollowed && followed.contains(u',' + car.CarNumber + u',')) {
@@ -69,6 +70,8 @@ DrawSequence DrawSequenceOf(const TArrayOfScoreboard &order, qsizetype high, con
     }
     if (teamMet && cars.isValidIndex(sequence.teamCarIndex) && !cars[sequence.teamCarIndex].OffTrack)
         sequence.cars.append(sequence.teamCarIndex);
+    else
+        sequence.teamCarAt = -1;
     return sequence;
 }
 

@@ -47,6 +47,10 @@ struct DrawSequence
 {
     QList<int> cars;       // competitor indexes, in painting order
     int teamCarIndex = -1; // the team car met in this list
+    // Where the team car was met: the number of cars of `cars` painted before its place in the order, so
+    // its Side By Side count can be taken from there; -1 when it is not drawn from this list. When it is
+    // drawn, it is the last of `cars`.
+    int teamCarAt = -1;
     QString caption;       // "Skipping team car N" when a followed car was deferred
 };
 DrawSequence DrawSequenceOf(const TArrayOfScoreboard &order, qsizetype high, const ArrayOfCompetitors &cars,

@@ -75,6 +75,8 @@ TEST_F(DrawSequenceTest, TeamCarLastFollowedCarsJustBefore)
     const DrawSequence sequence = DrawSequenceOf(order, 6, cars, input);
     EXPECT_EQ(sequence.cars, QList<int>({5, 0, 4, 3, 1}));
     EXPECT_EQ(sequence.teamCarIndex, 1);
+    // Met after car 6 only (4 and 5 wait as followed cars): its Side By Side count is the one after car 6.
+    EXPECT_EQ(sequence.teamCarAt, 1);
     EXPECT_EQ(sequence.caption, u"Skipping team car 4");
 }
 
@@ -83,7 +85,12 @@ TEST_F(DrawSequenceTest, FrontOfTheOrderOnTopWithoutFollowing)
     cars[0].OffTrack = true;
     const DrawSequence sequence = DrawSequenceOf(order, 6, cars, input);
     EXPECT_EQ(sequence.cars, QList<int>({5, 4, 3, 1}));
+    EXPECT_EQ(sequence.teamCarAt, 3);
     EXPECT_TRUE(sequence.caption.isEmpty());
+
+    // A team car off track is not drawn from the list: no post-pit window follows it either.
+    cars[1].OffTrack = true;
+    EXPECT_EQ(DrawSequenceOf(order, 6, cars, input).teamCarAt, -1);
 }
 
 TEST(MapRefreshCycle, SecondPostPitCar)
