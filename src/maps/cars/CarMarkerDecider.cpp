@@ -205,7 +205,8 @@ MarkerSpec DecideMarker(const TCompetitorInfo &car, const TCarEstimate &estimate
         byGps = gpsCars &&
                 (input.gpsPass || slowEnough || number.contains(u'S') || StartsWithAny(number, u"MPX"));
     }
-    if (byGps && hasPosition && input.gps && input.gps->valid()) {
+    spec.gpsSkipped = byGps && hasPosition && !(input.gps && input.gps->valid());
+    if (byGps && hasPosition && !spec.gpsSkipped) {
         spec.point = input.gps->toScreen(latitude, longitude);
         spec.gpsPlaced = true;
         spec.size = input.GPSSize;
@@ -348,8 +349,9 @@ MarkerSpec DecideMarker(const TCompetitorInfo &car, const TCarEstimate &estimate
     const bool cautionFlash =
         checked(QStringLiteral("mnuFlashLeaderUnderCaution")) && input.trackStatus.startsWith(u'Y');
     const bool firstHalf = input.ms < 500;
-    const bool passAround = !spec.gpsPlaced && input.liveSessionType == u"R" && input.liveTrackStatus == u"Y" &&
-                            checked(QStringLiteral("mnuPassAround")) && estimate.PassAroundEligible;
+    const bool passAround = !spec.gpsPlaced && input.liveSessionType == u"R" &&
+                            input.liveTrackStatus == u"Y" && checked(QStringLiteral("mnuPassAround")) &&
+                            estimate.PassAroundEligible;
 
     if (slow && !leader && !inPitStatus && !teamCar && fill == colours.DefaultCarColor) {
         fill = colours.SlowColor;
@@ -415,7 +417,7 @@ MarkerSpec DecideMarker(const TCompetitorInfo &car, const TCarEstimate &estimate
     spec.fill = ToArgb(fill, alpha);
     spec.edge = ToArgb(edge, alpha);
     spec.label = spec.gpsPlaced ? label + u'*' : label;
-    spec.labelColor = ToArgb(LabelColour(car, fill, checked(QStringLiteral("mnuShowHybrid")),
-                                         showOvertake && !oddSecond));
+    spec.labelColor =
+        ToArgb(LabelColour(car, fill, checked(QStringLiteral("mnuShowHybrid")), showOvertake && !oddSecond));
     return spec;
 }

@@ -140,6 +140,7 @@ struct MarkerSpec
     QColor labelColor;
     bool clearPassAround = false; // the car took the pit colour
     bool gpsPlaced = false;
+    bool gpsSkipped = false; // to be placed by GPS, but the calibration is unusable
 };
 
 // Where a car running alongside the car ahead is drawn: the count of cars alongside so far (1, 2, 0 modulo

@@ -19,16 +19,29 @@
 namespace {
 
 // Paints one car as the marker rules decide; whether it counts as drawn (its label lies on the picture, or
-// it is the pace car).
+// it is the pace car). With GPS Debug Info, says why a car meant for its GPS position is not there.
 bool DrawCar(QPainter &painter, const TCompetitorInfo &car, TCarEstimate &estimate, const MarkerInput &marker,
-             const MapCarsInput &input, int ms)
+             const MapCarsInput &input, int ms, MapCarsOutcome &outcome)
 {
     const MarkerSpec spec = DecideMarker(car, estimate, marker);
+    const bool debug = input.checked(QStringLiteral("mnuGPSShowCorners"));
+    if (spec.gpsSkipped && debug && GpsNoticeDue(outcome.GPSDebugLogTime, input.now)) {
+        outcome.gpsNotices.append(GpsSkippedText(input.gps, input.now));
+        outcome.GPSDebugLogTime = input.now;
+    }
     if (spec.clearPassAround)
         estimate.PassAroundEligible = false;
     if (!spec.drawn)
         return spec.counts;
-    return DrawMarker(painter, spec, input.EdgeWidth, ms);
+    const bool counts = DrawMarker(painter, spec, input.EdgeWidth, ms);
+    const QSize map(painter.device()->width(), painter.device()->height());
+    const bool offMap = !QRect(QPoint(1, 1), map - QSize(2, 2)).contains(spec.point);
+    if (offMap && spec.gpsPlaced && debug && (input.now - estimate.GPSOffMapLogTime) * 86400.0 > 30.0) {
+        outcome.gpsNotices.append(GpsOffMapText(car.CarNumber, car.Telemetry.GPSLatitude,
+                                                car.Telemetry.GPSLongitude, spec.point, map, input.now));
+        estimate.GPSOffMapLogTime = input.now;
+    }
+    return counts;
 }
 
 MarkerInput MarkerInputOf(const MapCarsInput &input)
@@ -83,7 +96,7 @@ MarkerInput MarkerInputOf(const MapCarsInput &input)
 }
 
 // The cars that send GPS positions, placed by them.
-int DrawGPSCars(QPainter &painter, const MapCarsInput &input, int ms)
+int DrawGPSCars(QPainter &painter, const MapCarsInput &input, int ms, MapCarsOutcome &outcome)
 {
     MarkerInput marker = MarkerInputOf(input);
     marker.gpsPass = true;
@@ -100,7 +113,7 @@ int DrawGPSCars(QPainter &painter, const MapCarsInput &input, int ms)
         // The shared estimates follow the display list, which is the live one unless a replay is viewed.
         TCarEstimate replayed;
         TCarEstimate &estimate = ReplayState.Active ? replayed : DisplayCarEstimates().of(i, car);
-        drawn += DrawCar(painter, car, estimate, marker, input, ms) ? 1 : 0;
+        drawn += DrawCar(painter, car, estimate, marker, input, ms, outcome) ? 1 : 0;
     }
     return drawn;
 }
@@ -146,7 +159,8 @@ ListDrawn DrawList(QPainter &painter, const TArrayOfScoreboard &assign, const TA
         if (i == teamAt)
             sideBySideCount = teamCarCount;
         const int index = sequence.cars[i];
-        const bool counts = DrawCar(painter, cars[index], estimates.of(index, cars[index]), marker, input, ms);
+        const bool counts =
+            DrawCar(painter, cars[index], estimates.of(index, cars[index]), marker, input, ms, outcome);
         result.drawn += counts || i == teamAt ? 1 : 0;
     }
     return result;
@@ -260,9 +274,9 @@ MapCarsOutcome DrawMapCars(QImage &buffer, const MapCarsInput &input, const Cloc
     if (input.checked(QStringLiteral("mnuGPS"))) {
         const double now = ToDateTimeValue(clock.now());
         if (SFLongitude != 0)
-            outcome.drawn += DrawGPSCars(painter, timed, ms);
+            outcome.drawn += DrawGPSCars(painter, timed, ms, outcome);
         else if (GpsNoticeDue(input.GPSDebugLogTime, now)) {
-            outcome.gpsNotice = GpsNoticeText(now);
+            outcome.gpsNotices.append(GpsNoticeText(now));
             outcome.GPSDebugLogTime = now;
         }
     }

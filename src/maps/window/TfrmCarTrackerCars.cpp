@@ -130,8 +130,8 @@ void TfrmCarTracker::refreshmap()
     input.GPSDebugLogTime = GPSDebugLogTime;
     const MapCarsOutcome outcome = DrawMapCars(bmpBuffer, input, Clock::system());
     GPSDebugLogTime = outcome.GPSDebugLogTime;
-    if (outcome.gpsNotice)
-        Announcements::program().post(*outcome.gpsNotice);
+    for (const QString &notice : outcome.gpsNotices)
+        Announcements::program().post(notice);
 
     m_imgTrack->setImage(bmpBuffer);
     applyCaption(outcome.caption.isEmpty()

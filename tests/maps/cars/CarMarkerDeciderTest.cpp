@@ -250,16 +250,16 @@ TEST_F(CarMarkerDeciderTest, LeaderUnderCautionAndPassAround)
              input.ms = 700;
          },
          MarkerShape::Diamond, 11, clLime, false, false, true},
-        {"leader under green", [this] { car.Rank = 1; }, MarkerShape::Diamond, 11, clLime, false, false, true},
+        {"leader under green", [this] { car.Rank = 1; }, MarkerShape::Diamond, 11, clLime, false, false,
+         true},
         {"finished leader",
          [this] {
              car.Rank = 1;
              car.TrackStatus = QStringLiteral("K");
          },
          MarkerShape::Diamond, 11, clLime, false, true, true},
-        {"ordinary car with tyres shown",
-         [this] { checks.insert(QStringLiteral("mnuTireType")); }, MarkerShape::Circle, 10, clWhite, false,
-         true, false},
+        {"ordinary car with tyres shown", [this] { checks.insert(QStringLiteral("mnuTireType")); },
+         MarkerShape::Circle, 10, clWhite, false, true, false},
         {"pass-around car", [this] { passAround(); }, MarkerShape::Circle, 10, clWhite, false, true, false},
         {"lapped pass-around car",
          [this] {
@@ -432,6 +432,7 @@ TEST_F(CarMarkerDeciderTest, PlacedByGps)
     gps.LatitudeScale = 1000;
     spec = decide();
     EXPECT_FALSE(spec.gpsPlaced);
+    EXPECT_TRUE(spec.gpsSkipped);
     EXPECT_EQ(spec.point, QPoint(40, 10));
 
     // The GPS pass skips a car with no position.

@@ -125,6 +125,21 @@ TEST(MapRefreshCycle, GpsNoticeOnceEveryThirtySeconds)
                                             u"(SF_Longitude=0) @ 12:00:00.000"));
 }
 
+TEST(MapRefreshCycle, GpsDebugLines)
+{
+    const double t = 46000.75; // 18:00
+    GpsCalibration gps;
+    gps.SFLatitude = 39.7951234;
+    gps.SFLongitude = -86.2345678;
+    gps.LatitudeScale = 111000.5;
+    gps.LongitudeScale = 900;
+    EXPECT_EQ(GpsSkippedText(gps, t), u"GPS drawing skipped: SF_Longitude=-86.234568 SF_Latitude=39.795123 "
+                                      u"LatitudeScale=111000.500 LongitudeScale=900.000 @ 18:00:00.000");
+    EXPECT_EQ(GpsOffMapText(QStringLiteral("12"), 39.8, -86.1, QPoint(-40, 612), QSize(800, 600), t),
+              u"GPS position off map: 12 Lat=39.800000 Lon=-86.100000 -> screen(-40,612) map size 800x600 @ "
+              u"18:00:00.000");
+}
+
 TEST(MapRefreshCycle, GpsRangeOfTheView)
 {
     GpsRangeInput input;
