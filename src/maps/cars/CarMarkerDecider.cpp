@@ -27,8 +27,8 @@ QPoint PointAt(const QList<QPoint> &points, double distance)
 
 // Side By Side: a car within the overlap of the car ahead is turned off the line; any other car starts
 // the count again.
-QPoint sideBySide(const TCompetitorInfo &car, const TCarEstimate &estimate, QPoint point,
-                  const MarkerInput &input)
+QPoint sideBySide(const TCompetitorInfo &car, const TCarEstimate &estimate, QPoint point, double own,
+                  double at, const MarkerInput &input)
 {
     int &count = *input.sideBySideCount;
     const int slot = car.TrackPosition;
@@ -37,13 +37,13 @@ QPoint sideBySide(const TCompetitorInfo &car, const TCarEstimate &estimate, QPoi
     if (input.checked(QStringLiteral("mnuSideBySide")) && !car.CarNumber.startsWith(QLatin1String("PC")) &&
         slot >= 1 && order && order->size() > slot + 1 && input.aheadDistance)
         ahead = input.aheadDistance((*order)[slot - 1].Index);
-    const double distance = estimate.EstimatedLapDistance;
-    if (!ahead || std::fabs(distance - *ahead) >= input.overlap) {
+    if (!ahead || std::fabs(own - *ahead) >= input.overlap) {
         count = 0;
         return point;
     }
     ++count;
-    return SideBySidePoint(*input.screenPoints, point, distance, distance, input.overlap, count);
+    return SideBySidePoint(*input.screenPoints, point, at, estimate.EstimatedLapDistance, input.overlap,
+                           count);
 }
 
 // Deploying and regenerating hybrid cars, in the colours the results grid's gauge shows them in.
@@ -84,9 +84,26 @@ bool IsLeader(const TCompetitorInfo &car, const QString &sessionType, bool leade
     return sessionType == u"R" && leaderOnTrack ? car.LiveRank == 1 : car.Rank == 1;
 }
 
-bool IsSlowCar(const TCompetitorInfo &car, const QString &sessionType)
+bool IsSlowCar(const TCompetitorInfo &car, const QString &sessionType, const OutLapTrack &track)
 {
-    return sessionType == u"R" && car.LapsBLeader > 0;
+    if (sessionType == u"R")
+        return car.LapsBLeader > 0;
+    // Whether the car left the pit lane after it started its lap, by the pit-lane end crossing of `lap`.
+    const auto outOfPitOn = [&](int lap) {
+        return car.LapList.isValidIndex(lap) &&
+               car.LapList[lap].Crossings.isValidIndex(track.PitLaneEndIndex) &&
+               car.LapList[lap].Crossings[track.PitLaneEndIndex].ElapsedTime > car.ElapsedTime;
+    };
+    const bool first =
+        (car.Laps > 0 && outOfPitOn(car.CrossingLap)) || (car.Laps == 0 && track.separatePitLine);
+    const bool second = car.CrossingLap > 0 && track.PitLaneStartIndex >= 0 &&
+                        track.PitLaneEndIndex > track.PitLaneStartIndex &&
+                        track.pitEndDistance > track.lapMetres / 2 && outOfPitOn(car.CrossingLap - 1);
+    if (sessionType == u"P")
+        return first || second;
+    if (sessionType == u"Q")
+        return (first && !track.oval) || second;
+    return false;
 }
 
 bool InPitLane(const TCompetitorInfo &car)
@@ -168,14 +185,13 @@ MarkerSpec DecideMarker(const TCompetitorInfo &car, const TCarEstimate &estimate
     const QString &number = car.CarNumber;
     const auto checked = input.checked;
     const MarkerColours &colours = input.colours;
-    const bool inPitStatus = car.Status.trimmed().toUpper() == u"IN PIT";
-
     const bool gpsCars = checked(QStringLiteral("mnuGPS"));
     const double latitude = car.Telemetry.GPSLatitude;
     const double longitude = car.Telemetry.GPSLongitude;
     const bool hasPosition = latitude != 0 || longitude != 0;
     if (input.gpsPass && !hasPosition)
         return spec;
+    bool inPitStatus = car.Status.trimmed().toUpper() == u"IN PIT";
     if (!StartsWithAny(number, u"MP") && !(gpsCars && number.startsWith(u'S'))) {
         const bool hidden =
             (!checked(QStringLiteral("mnuDisplayWhenTrackCOLD")) && input.trackStatus.startsWith(u'C')) ||
@@ -188,13 +204,31 @@ MarkerSpec DecideMarker(const TCompetitorInfo &car, const TCarEstimate &estimate
     }
     if (!input.screenPoints || input.screenPoints->isEmpty())
         return spec;
+    // Oval qualifying: an active car that has not finished a lap for a minute after its attempt is in the
+    // pit; the record says so for every window.
+    const QString &type = input.sessionType;
+    if (car.Status == u"Active" && input.oval && (type == u"Q" || type == u"I") && !car.QStatus.isEmpty() &&
+        car.QStatus != u"Qualifying" &&
+        input.sessionClock - double(car.ElapsedTime) / (1000.0 * input.ticksPerMs) > 60) {
+        spec.setInPit = true;
+        inPitStatus = true;
+    }
+    const bool inPitLane = InPitLane(car) || spec.setInPit;
+    // Telemetry Lap Distance: the car's own distance while it changed in the last two minutes.
+    const bool telemetryDistance = checked(QStringLiteral("mnuTelemetryLapDistance"));
+    const bool freshDistance =
+        telemetryDistance && (input.now - car.Telemetry.DistanceChangedAt) * 86400.0 < 120;
+    const auto telemetryPoint = [&car](const QList<QPoint> &points) {
+        return points[std::clamp<qsizetype>(qsizetype(std::trunc(car.Telemetry.Distance)), 1,
+                                            points.size() - 1)];
+    };
 
     spec.size = int(std::nearbyint(0.75 * input.textHeight));
     // Placed by GPS when asked and the car has a position; without a usable calibration the car keeps its
     // place on the outline or in the pit lane.
     const bool slowEnough = input.GPSSpeedThreshold >= car.Telemetry.Speed;
     bool byGps = false;
-    if (InPitLane(car)) {
+    if (inPitLane) {
         const int line = car.Telemetry.LastTimeLineIndex;
         const bool candidate = input.gpsPass || car.Telemetry.SampleFlag || car.Class.isEmpty() ||
                                number.contains(u'S') || StartsWithAny(number, u"MFWPX");
@@ -210,11 +244,16 @@ MarkerSpec DecideMarker(const TCompetitorInfo &car, const TCarEstimate &estimate
         spec.point = input.gps->toScreen(latitude, longitude);
         spec.gpsPlaced = true;
         spec.size = input.GPSSize;
-    } else if (InPitLane(car)) {
+    } else if (inPitLane) {
         // A car in the pit lane of a map without one has no point: it is not drawn.
         if (!input.pitScreenPoints || input.pitScreenPoints->isEmpty())
             return spec;
-        spec.point = PointAt(*input.pitScreenPoints, estimate.DisplayLapDistance);
+        spec.point = freshDistance ? telemetryPoint(*input.pitScreenPoints)
+                                   : PointAt(*input.pitScreenPoints, estimate.DisplayLapDistance);
+    } else if (estimate.EstimatedLapDistance < 0) {
+        spec.point = input.screenPoints->first();
+    } else if (freshDistance) {
+        spec.point = telemetryPoint(*input.screenPoints);
     } else {
         const bool spaced =
             checked(QStringLiteral("mnuSpacing")) && !checked(QStringLiteral("mnuSideBySide"));
@@ -222,8 +261,11 @@ MarkerSpec DecideMarker(const TCompetitorInfo &car, const TCarEstimate &estimate
                              spaced ? estimate.DisplayLapDistance : estimate.EstimatedLapDistance);
     }
 
-    if (!spec.gpsPlaced && !InPitLane(car) && input.sideBySideCount)
-        spec.point = sideBySide(car, estimate, spec.point, input);
+    if (!spec.gpsPlaced && !inPitLane && input.sideBySideCount) {
+        const double own = telemetryDistance ? car.Telemetry.Distance : estimate.EstimatedLapDistance;
+        const double at = freshDistance ? car.Telemetry.Distance : estimate.EstimatedLapDistance;
+        spec.point = sideBySide(car, estimate, spec.point, own, at, input);
+    }
 
     const bool teamCar = !input.teamCarNumber.isEmpty() && number == input.teamCarNumber;
     const bool followed = Listed(number, input.followedCars);
@@ -303,8 +345,8 @@ MarkerSpec DecideMarker(const TCompetitorInfo &car, const TCarEstimate &estimate
     }
 
     const int section = car.Telemetry.CurrentSection;
-    if (checked(QStringLiteral("mnuHighlightSlowCarsinSection")) && car.Status == u"Active" && section >= 0 &&
-        input.startTime > 0) {
+    if (checked(QStringLiteral("mnuHighlightSlowCarsinSection")) && !spec.setInPit &&
+        car.Status == u"Active" && section >= 0 && input.startTime > 0) {
         const auto timeOf = [section](const TLapTimes *lap) {
             return lap && lap->Sections.isValidIndex(section) ? lap->Sections[section].SectionTime : 0;
         };
@@ -339,7 +381,8 @@ MarkerSpec DecideMarker(const TCompetitorInfo &car, const TCarEstimate &estimate
     const bool flashTeam = checked(QStringLiteral("mnuFlashTeamCar"));
     const bool flashFlag =
         checked(QStringLiteral("mnuHighlightTeamCars")) ? flashTeam && followed : flashTeam && teamCar;
-    const bool slow = checked(QStringLiteral("mnuHighlightSlowCars")) && IsSlowCar(car, input.sessionType);
+    const bool slow =
+        checked(QStringLiteral("mnuHighlightSlowCars")) && IsSlowCar(car, input.sessionType, input.outLap);
     const bool leader = IsLeader(car, input.sessionType, checked(QStringLiteral("mnuLeaderOnTrack")));
     if (((leader && fill != colours.LeaderColor) || (car.Rank == 1 && !leader)) && !tireType)
         edge = ReadableTextColor(colours.BGColor, clBlack);

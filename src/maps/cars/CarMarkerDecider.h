@@ -34,6 +34,17 @@ struct MarkerColours
     int CarAlpha = 191;
 };
 
+// What the out-lap tests of a practice or qualifying car read of the track.
+struct OutLapTrack
+{
+    int PitLaneStartIndex = -1; // timelines of the pit lane's entry and end; -1 = none
+    int PitLaneEndIndex = -1;
+    double pitEndDistance = 0; // lap distance of the pit-lane end line, metres
+    double lapMetres = 0;
+    bool separatePitLine = false; // the pit lane has a control line of its own
+    bool oval = false;
+};
+
 struct MarkerInput
 {
     const QList<QPoint> *screenPoints = nullptr;
@@ -49,6 +60,7 @@ struct MarkerInput
     bool oval = false;
     double lapMetres = 0;
     int throttleThreshold = 3;
+    OutLapTrack outLap;
     QString teamCarNumber;
     QString followedCars; // comma list
     QString PitOutTimeline;
@@ -141,6 +153,7 @@ struct MarkerSpec
     bool clearPassAround = false; // the car took the pit colour
     bool gpsPlaced = false;
     bool gpsSkipped = false; // to be placed by GPS, but the calibration is unusable
+    bool setInPit = false;   // oval qualifying: the car's status becomes "In Pit"
 };
 
 // Where a car running alongside the car ahead is drawn: the count of cars alongside so far (1, 2, 0 modulo
@@ -150,8 +163,10 @@ QPoint SideBySidePoint(const QList<QPoint> &outline, QPoint point, double distan
 
 // The race leader by "Leader On Track" (its live position) or by the results.
 bool IsLeader(const TCompetitorInfo &car, const QString &sessionType, bool leaderOnTrack);
-// A car a lap or more down in a race.
-bool IsSlowCar(const TCompetitorInfo &car, const QString &sessionType);
+// A car a lap or more down in a race; in practice, and in qualifying (off ovals by the first test only), a
+// car on its out lap: out of the pit lane since it started its lap, or on its first lap from a pit lane with
+// its own control line.
+bool IsSlowCar(const TCompetitorInfo &car, const QString &sessionType, const OutLapTrack &track);
 // The car is in the pit lane for the map: its last line is a pit line, or it was never seen on track.
 bool InPitLane(const TCompetitorInfo &car);
 

@@ -20,7 +20,7 @@ namespace {
 
 // Paints one car as the marker rules decide; whether it counts as drawn (its label lies on the picture, or
 // it is the pace car). With GPS Debug Info, says why a car meant for its GPS position is not there.
-bool DrawCar(QPainter &painter, const TCompetitorInfo &car, TCarEstimate &estimate, const MarkerInput &marker,
+bool DrawCar(QPainter &painter, TCompetitorInfo &car, TCarEstimate &estimate, const MarkerInput &marker,
              const MapCarsInput &input, int ms, MapCarsOutcome &outcome)
 {
     const MarkerSpec spec = DecideMarker(car, estimate, marker);
@@ -29,6 +29,9 @@ bool DrawCar(QPainter &painter, const TCompetitorInfo &car, TCarEstimate &estima
         outcome.gpsNotices.append(GpsSkippedText(input.gps, input.now));
         outcome.GPSDebugLogTime = input.now;
     }
+    // The only model changes a marker makes: other windows see an oval qualifier back in the pit.
+    if (spec.setInPit)
+        car.Status = QStringLiteral("In Pit");
     if (spec.clearPassAround)
         estimate.PassAroundEligible = false;
     if (!spec.drawn)
@@ -59,6 +62,14 @@ MarkerInput MarkerInputOf(const MapCarsInput &input)
     marker.oval = Track.Oval;
     marker.lapMetres = Track.TrackLength * 1609.344;
     marker.throttleThreshold = ThrottleThreshold;
+    OutLapTrack &outLap = marker.outLap;
+    outLap.PitLaneStartIndex = PitLaneStartIndex;
+    outLap.PitLaneEndIndex = PitLaneEndIndex;
+    if (Track.TimeLines.isValidIndex(PitLaneEndIndex))
+        outLap.pitEndDistance = Track.TimeLines[PitLaneEndIndex].LapDistance;
+    outLap.lapMetres = marker.lapMetres;
+    outLap.separatePitLine = Track.ControlLine != Track.PitControlLine;
+    outLap.oval = Track.Oval;
     marker.teamCarNumber = TeamCar.CarNumber;
     marker.followedCars = FollowedCars;
     marker.PitOutTimeline = PitOutTimeline;
@@ -85,10 +96,13 @@ MarkerInput MarkerInputOf(const MapCarsInput &input)
     const double labelWidth = input.carFont ? input.carFont->width(QStringLiteral("XX")) : 0;
     marker.overlap = std::max(input.MapScale > 0 ? labelWidth / input.MapScale : 0.0, input.MinSpacing);
     marker.trackAndPitOrder = &TrackAndPitOrder;
-    marker.aheadDistance = [](int index) -> std::optional<double> {
+    const bool telemetryDistance = input.checked(QStringLiteral("mnuTelemetryLapDistance"));
+    marker.aheadDistance = [telemetryDistance](int index) -> std::optional<double> {
         ArrayOfCompetitors &cars = *DisplayCompetitors;
         if (!cars.isValidIndex(index))
             return std::nullopt;
+        if (telemetryDistance)
+            return cars[index].Telemetry.Distance;
         return DisplayCarEstimates().of(index, cars[index]).EstimatedLapDistance;
     };
     marker.textHeight = QFontMetrics(input.CarFont).height();

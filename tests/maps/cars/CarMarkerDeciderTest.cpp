@@ -389,6 +389,70 @@ TEST_F(CarMarkerDeciderTest, PlaceOnTheOutlineOrInThePitLane)
     EXPECT_FALSE(decide().drawn);
 }
 
+TEST_F(CarMarkerDeciderTest, TelemetryLapDistance)
+{
+    checks.insert(QStringLiteral("mnuTelemetryLapDistance"));
+    input.now = 46000;
+    const double secondsAgo = 1.0 / 86400;
+    const struct
+    {
+        const char *name;
+        const char *status;
+        double distance;
+        double changedSecondsAgo;
+        double estimate;
+        QPoint point;
+    } cases[] = {
+        {"fresh distance on track", "Active", 70.6, 60, 40, QPoint(70, 10)},
+        {"distance older than two minutes", "Active", 70.6, 200, 40, QPoint(40, 10)},
+        {"behind the line: the first point", "Active", 70.6, 60, -3, QPoint(0, 10)},
+        {"fresh distance in the pit lane", "IN PIT", 12.9, 60, 40, QPoint(12, 50)},
+        {"at the pit lane's start, past its first point", "IN PIT", 0, 60, 40, QPoint(1, 50)},
+        {"beyond the pit lane's end", "IN PIT", 400, 60, 40, QPoint(19, 50)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        car.Status = QString::fromLatin1(c.status);
+        car.Telemetry.Distance = c.distance;
+        car.Telemetry.DistanceChangedAt = input.now - c.changedSecondsAgo * secondsAgo;
+        estimate.EstimatedLapDistance = estimate.DisplayLapDistance = c.estimate;
+        EXPECT_EQ(decide().point, c.point);
+    }
+}
+
+TEST_F(CarMarkerDeciderTest, OvalQualifierLongAfterItsLapIsInThePit)
+{
+    // Its last lap ended 100 s into the session; the clock reads 200 s.
+    const struct
+    {
+        const char *name;
+        std::function<void()> arrange;
+        bool inPit;
+    } cases[] = {
+        {"done with its attempt", [] {}, true},
+        {"oval qualifying session", [this] { input.sessionType = QStringLiteral("I"); }, true},
+        {"still on its attempt", [this] { car.QStatus = QStringLiteral("Qualifying"); }, false},
+        {"no qualifying status", [this] { car.QStatus.clear(); }, false},
+        {"lap ended 50 s ago", [this] { input.sessionClock = 150; }, false},
+        {"road course", [this] { input.oval = false; }, false},
+        {"practice", [this] { input.sessionType = QStringLiteral("P"); }, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        input.sessionType = QStringLiteral("Q");
+        input.oval = true;
+        input.sessionClock = 200;
+        car.QStatus = QStringLiteral("Waived Off");
+        car.ElapsedTime = 100000;
+        c.arrange();
+        const MarkerSpec spec = decide();
+        EXPECT_EQ(spec.setInPit, c.inPit);
+        EXPECT_EQ(spec.fill == ToArgb(clSilver), c.inPit);
+        EXPECT_EQ(spec.point.y() == 50, c.inPit);
+    }
+}
+
 TEST_F(CarMarkerDeciderTest, PaceCar)
 {
     car.CarNumber = QStringLiteral("PC");
@@ -511,6 +575,56 @@ TEST(CarMarkerRules, SlowInSection)
         input.telemetryFresh = c.fresh;
         input.telemetrySpeed = c.speed;
         EXPECT_EQ(SlowInSection(input), c.slow) << c.flag << " " << c.since;
+    }
+}
+
+TEST(CarMarkerRules, SlowCarOnItsOutLap)
+{
+    // Timelines 1 and 2 start and end the pit lane; the end lies 1500 m into a 2000 m lap. The car began
+    // its lap (lap 2) at 1000 ticks.
+    OutLapTrack track;
+    track.PitLaneStartIndex = 1;
+    track.PitLaneEndIndex = 2;
+    track.pitEndDistance = 1500;
+    track.lapMetres = 2000;
+    const struct
+    {
+        const char *name;
+        const char *session;
+        int laps;
+        int64_t pitEndThisLap;
+        int64_t pitEndLastLap;
+        bool oval;
+        bool separatePitLine;
+        double pitEndDistance;
+        bool slow;
+    } cases[] = {
+        {"practice, left the pit on this lap", "P", 2, 1500, 0, false, false, 1500, true},
+        {"practice, left the pit late on the last lap", "P", 2, 0, 1200, false, false, 1500, true},
+        {"practice, a flying lap", "P", 2, 0, 800, false, false, 1500, false},
+        {"practice, pit end before half a lap", "P", 2, 0, 1200, false, false, 800, false},
+        {"practice, first lap from a pit lane with its own line", "P", 0, 0, 0, false, true, 1500, true},
+        {"practice, first lap from the start line", "P", 0, 0, 0, false, false, 1500, false},
+        {"qualifying, left the pit on this lap", "Q", 2, 1500, 0, false, false, 1500, true},
+        {"oval qualifying: this lap's pit exit does not count", "Q", 2, 1500, 0, true, false, 1500, false},
+        {"oval qualifying, left the pit late on the last lap", "Q", 2, 0, 1200, true, false, 1500, true},
+        {"race, on the lead lap", "R", 2, 1500, 1200, false, false, 1500, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TCompetitorInfo car;
+        car.Laps = c.laps;
+        car.CrossingLap = 2;
+        car.ElapsedTime = 1000;
+        car.LapList.setLength(3);
+        for (TLapTimes &lap : car.LapList)
+            lap.Crossings.setLength(4);
+        car.LapList[2].Crossings[2].ElapsedTime = c.pitEndThisLap;
+        car.LapList[1].Crossings[2].ElapsedTime = c.pitEndLastLap;
+        track.oval = c.oval;
+        track.separatePitLine = c.separatePitLine;
+        track.pitEndDistance = c.pitEndDistance;
+        EXPECT_EQ(IsSlowCar(car, QString::fromLatin1(c.session), track), c.slow);
     }
 }
 
