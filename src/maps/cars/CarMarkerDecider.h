@@ -24,7 +24,25 @@ struct MarkerColours
     TColor SlowColor = clYellow;
     TColor TeamColor = clFuchsia;
     TColor HighlightColor = clAqua;
+    TColor PassAroundColor = clRed;
+    TColor AlternateTireColor = clRed;
+    // "Fast 6 Colors": the top six, the rest, a car projected to pole and one projected into the six.
+    TColor Top6Color = clGreen;
+    TColor NonTop6Color = clSilver;
+    TColor ProjP1Color = clFuchsia;
+    TColor BumpColor = clOrange;
     int CarAlpha = 191;
+};
+
+// What the out-lap tests of a practice or qualifying car read of the track.
+struct OutLapTrack
+{
+    int PitLaneStartIndex = -1; // timelines of the pit lane's entry and end; -1 = none
+    int PitLaneEndIndex = -1;
+    double pitEndDistance = 0; // lap distance of the pit-lane end line, metres
+    double lapMetres = 0;
+    bool separatePitLine = false; // the pit lane has a control line of its own
+    bool oval = false;
 };
 
 struct MarkerInput
@@ -33,6 +51,16 @@ struct MarkerInput
     const QList<QPoint> *pitScreenPoints = nullptr;
     QString sessionType; // of the display view: "R" race, "P", "Q" ...
     QString trackStatus; // flag letter first
+    // The live session's type and flag: only the pass-around test reads them.
+    QString liveSessionType;
+    QString liveTrackStatus;
+    double sessionClock = 0; // seconds
+    QString series;
+    int runNumber = 0;
+    bool oval = false;
+    double lapMetres = 0;
+    int throttleThreshold = 3;
+    OutLapTrack outLap;
     QString teamCarNumber;
     QString followedCars; // comma list
     QString PitOutTimeline;
@@ -82,6 +110,30 @@ struct SlowSectionInput
 // Slow against the reference or ideal section time (by the flag), or stopped by its fresh telemetry.
 bool SlowInSection(const SlowSectionInput &input);
 
+// A car's edge by its tyres: the alternate tyre in its colour, wets aqua, any other black.
+TColor TyreEdge(const QString &tireType, TColor alternateTireColor);
+
+// The fill and edge a qualifying car takes under "Fast 6 Colors", from those it had: the top six apart from
+// the rest, and in the first half of every second a car projected to pole or into the six once it is past
+// half a lap, or its edge when its projected lap beats its best.
+struct MarkerColourPair
+{
+    TColor fill;
+    TColor edge;
+};
+MarkerColourPair Fast6Fill(const TCompetitorInfo &car, double distance, const MarkerInput &input,
+                           MarkerColourPair colours);
+
+// Display type "Telemetry": the speed as hue, a red edge when braking hard, green on the throttle, and the
+// label the telemetry choice asks for (empty: the car number).
+struct TelemetryMarker
+{
+    TColor fill;
+    TColor edge;
+    QString label;
+};
+TelemetryMarker TelemetryStyle(const TCompetitorInfo &car, const MarkerInput &input);
+
 enum class MarkerShape { Circle, Diamond, Square };
 
 struct MarkerSpec
@@ -100,6 +152,8 @@ struct MarkerSpec
     QColor labelColor;
     bool clearPassAround = false; // the car took the pit colour
     bool gpsPlaced = false;
+    bool gpsSkipped = false; // to be placed by GPS, but the calibration is unusable
+    bool setInPit = false;   // oval qualifying: the car's status becomes "In Pit"
 };
 
 // Where a car running alongside the car ahead is drawn: the count of cars alongside so far (1, 2, 0 modulo
@@ -109,8 +163,10 @@ QPoint SideBySidePoint(const QList<QPoint> &outline, QPoint point, double distan
 
 // The race leader by "Leader On Track" (its live position) or by the results.
 bool IsLeader(const TCompetitorInfo &car, const QString &sessionType, bool leaderOnTrack);
-// A car a lap or more down in a race.
-bool IsSlowCar(const TCompetitorInfo &car, const QString &sessionType);
+// A car a lap or more down in a race; in practice, and in qualifying (off ovals by the first test only), a
+// car on its out lap: out of the pit lane since it started its lap, or on its first lap from a pit lane with
+// its own control line.
+bool IsSlowCar(const TCompetitorInfo &car, const QString &sessionType, const OutLapTrack &track);
 // The car is in the pit lane for the map: its last line is a pit line, or it was never seen on track.
 bool InPitLane(const TCompetitorInfo &car);
 

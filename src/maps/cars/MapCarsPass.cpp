@@ -19,16 +19,32 @@
 namespace {
 
 // Paints one car as the marker rules decide; whether it counts as drawn (its label lies on the picture, or
-// it is the pace car).
-bool DrawCar(QPainter &painter, const TCompetitorInfo &car, TCarEstimate &estimate, const MarkerInput &marker,
-             const MapCarsInput &input, int ms)
+// it is the pace car). With GPS Debug Info, says why a car meant for its GPS position is not there.
+bool DrawCar(QPainter &painter, TCompetitorInfo &car, TCarEstimate &estimate, const MarkerInput &marker,
+             const MapCarsInput &input, int ms, MapCarsOutcome &outcome)
 {
     const MarkerSpec spec = DecideMarker(car, estimate, marker);
+    const bool debug = input.checked(QStringLiteral("mnuGPSShowCorners"));
+    if (spec.gpsSkipped && debug && GpsNoticeDue(outcome.GPSDebugLogTime, input.now)) {
+        outcome.gpsNotices.append(GpsSkippedText(input.gps, input.now));
+        outcome.GPSDebugLogTime = input.now;
+    }
+    // The only model changes a marker makes: other windows see an oval qualifier back in the pit.
+    if (spec.setInPit)
+        car.Status = QStringLiteral("In Pit");
     if (spec.clearPassAround)
         estimate.PassAroundEligible = false;
     if (!spec.drawn)
         return spec.counts;
-    return DrawMarker(painter, spec, input.EdgeWidth, ms);
+    const bool counts = DrawMarker(painter, spec, input.EdgeWidth, ms);
+    const QSize map(painter.device()->width(), painter.device()->height());
+    const bool offMap = !QRect(QPoint(1, 1), map - QSize(2, 2)).contains(spec.point);
+    if (offMap && spec.gpsPlaced && debug && (input.now - estimate.GPSOffMapLogTime) * 86400.0 > 30.0) {
+        outcome.gpsNotices.append(GpsOffMapText(car.CarNumber, car.Telemetry.GPSLatitude,
+                                                car.Telemetry.GPSLongitude, spec.point, map, input.now));
+        estimate.GPSOffMapLogTime = input.now;
+    }
+    return counts;
 }
 
 MarkerInput MarkerInputOf(const MapCarsInput &input)
@@ -38,6 +54,22 @@ MarkerInput MarkerInputOf(const MapCarsInput &input)
     marker.pitScreenPoints = &input.PitScreenPoints;
     marker.sessionType = DisplaySessionInfo.RunType;
     marker.trackStatus = DisplaySessionInfo.TrackStatus;
+    marker.liveSessionType = LiveSessionInfo.RunType;
+    marker.liveTrackStatus = LiveSessionInfo.TrackStatus;
+    marker.sessionClock = DisplaySessionInfo.ElapsedSeconds;
+    marker.series = DisplaySessionInfo.Series;
+    marker.runNumber = DisplaySessionInfo.RunNr;
+    marker.oval = Track.Oval;
+    marker.lapMetres = Track.TrackLength * 1609.344;
+    marker.throttleThreshold = ThrottleThreshold;
+    OutLapTrack &outLap = marker.outLap;
+    outLap.PitLaneStartIndex = PitLaneStartIndex;
+    outLap.PitLaneEndIndex = PitLaneEndIndex;
+    if (Track.TimeLines.isValidIndex(PitLaneEndIndex))
+        outLap.pitEndDistance = Track.TimeLines[PitLaneEndIndex].LapDistance;
+    outLap.lapMetres = marker.lapMetres;
+    outLap.separatePitLine = Track.ControlLine != Track.PitControlLine;
+    outLap.oval = Track.Oval;
     marker.teamCarNumber = TeamCar.CarNumber;
     marker.followedCars = FollowedCars;
     marker.PitOutTimeline = PitOutTimeline;
@@ -64,10 +96,13 @@ MarkerInput MarkerInputOf(const MapCarsInput &input)
     const double labelWidth = input.carFont ? input.carFont->width(QStringLiteral("XX")) : 0;
     marker.overlap = std::max(input.MapScale > 0 ? labelWidth / input.MapScale : 0.0, input.MinSpacing);
     marker.trackAndPitOrder = &TrackAndPitOrder;
-    marker.aheadDistance = [](int index) -> std::optional<double> {
+    const bool telemetryDistance = input.checked(QStringLiteral("mnuTelemetryLapDistance"));
+    marker.aheadDistance = [telemetryDistance](int index) -> std::optional<double> {
         ArrayOfCompetitors &cars = *DisplayCompetitors;
         if (!cars.isValidIndex(index))
             return std::nullopt;
+        if (telemetryDistance)
+            return cars[index].Telemetry.Distance;
         return DisplayCarEstimates().of(index, cars[index]).EstimatedLapDistance;
     };
     marker.textHeight = QFontMetrics(input.CarFont).height();
@@ -75,7 +110,7 @@ MarkerInput MarkerInputOf(const MapCarsInput &input)
 }
 
 // The cars that send GPS positions, placed by them.
-int DrawGPSCars(QPainter &painter, const MapCarsInput &input, int ms)
+int DrawGPSCars(QPainter &painter, const MapCarsInput &input, int ms, MapCarsOutcome &outcome)
 {
     MarkerInput marker = MarkerInputOf(input);
     marker.gpsPass = true;
@@ -92,15 +127,21 @@ int DrawGPSCars(QPainter &painter, const MapCarsInput &input, int ms)
         // The shared estimates follow the display list, which is the live one unless a replay is viewed.
         TCarEstimate replayed;
         TCarEstimate &estimate = ReplayState.Active ? replayed : DisplayCarEstimates().of(i, car);
-        drawn += DrawCar(painter, car, estimate, marker, input, ms) ? 1 : 0;
+        drawn += DrawCar(painter, car, estimate, marker, input, ms, outcome) ? 1 : 0;
     }
     return drawn;
 }
 
-// One list's cars: their positions first, then their markers, from the back of the order to its front.
-int DrawList(QPainter &painter, const TArrayOfScoreboard &assign, const TArrayOfScoreboard &draw,
-             const CarPositionEstimator &estimator, const MapCarsInput &input, int ms,
-             MapCarsOutcome &outcome)
+// One list's cars: their positions first, then their markers, from the back of the order to its front. The
+// team car, painted last, takes the Side By Side count of its own place in the order and always counts.
+struct ListDrawn
+{
+    int drawn = 0;
+    bool teamCar = false; // the team car was drawn from this list
+};
+ListDrawn DrawList(QPainter &painter, const TArrayOfScoreboard &assign, const TArrayOfScoreboard &draw,
+                   const CarPositionEstimator &estimator, const MapCarsInput &input, int ms,
+                   MapCarsOutcome &outcome)
 {
     CarEstimates &estimates = DisplayCarEstimates();
     ArrayOfCompetitors &cars = *DisplayCompetitors;
@@ -121,11 +162,22 @@ int DrawList(QPainter &painter, const TArrayOfScoreboard &assign, const TArrayOf
     MarkerInput marker = MarkerInputOf(input);
     painter.setFont(input.CarFont);
     int sideBySideCount = 0;
+    int teamCarCount = 0;
     marker.sideBySideCount = &sideBySideCount;
-    int drawn = 0;
-    for (int index : sequence.cars)
-        drawn += DrawCar(painter, cars[index], estimates.of(index, cars[index]), marker, input, ms) ? 1 : 0;
-    return drawn;
+    ListDrawn result;
+    result.teamCar = sequence.teamCarAt >= 0;
+    const qsizetype teamAt = result.teamCar ? sequence.cars.size() - 1 : -1;
+    for (qsizetype i = 0; i < sequence.cars.size(); ++i) {
+        if (i == sequence.teamCarAt)
+            teamCarCount = sideBySideCount;
+        if (i == teamAt)
+            sideBySideCount = teamCarCount;
+        const int index = sequence.cars[i];
+        const bool counts =
+            DrawCar(painter, cars[index], estimates.of(index, cars[index]), marker, input, ms, outcome);
+        result.drawn += counts || i == teamAt ? 1 : 0;
+    }
+    return result;
 }
 
 // Where the car would rejoin after a stop now; `number` empty: the team car, start or range -1: the
@@ -224,25 +276,32 @@ MapCarsOutcome DrawMapCars(QImage &buffer, const MapCarsInput &input, const Cloc
     timed.now = ToDateTimeValue(clock.now());
 
     const bool hideAll = input.checked(QStringLiteral("mnuHideAllCars"));
+    const bool postPit = input.checked(QStringLiteral("mnuDisplayPostPitCar"));
     if (!hideAll && PitLaneOrder.size() > 1 && !estimateInput.options.HidePitCars) {
         if (estimateInput.options.PitEntryOrder)
             UpdateTrackStatusLists(true);
-        outcome.drawn += DrawList(painter, PitLaneOrder, PitLaneOrder, estimator, timed, ms, outcome);
+        const ListDrawn pit = DrawList(painter, PitLaneOrder, PitLaneOrder, estimator, timed, ms, outcome);
+        outcome.drawn += pit.drawn;
+        if (pit.teamCar && postPit)
+            DrawPostPitWindow(painter, input, {}, -1, -1, -1);
     }
     if (input.checked(QStringLiteral("mnuGPS"))) {
         const double now = ToDateTimeValue(clock.now());
         if (SFLongitude != 0)
-            outcome.drawn += DrawGPSCars(painter, timed, ms);
+            outcome.drawn += DrawGPSCars(painter, timed, ms, outcome);
         else if (GpsNoticeDue(input.GPSDebugLogTime, now)) {
-            outcome.gpsNotice = GpsNoticeText(now);
+            outcome.gpsNotices.append(GpsNoticeText(now));
             outcome.GPSDebugLogTime = now;
         }
     }
     if (!hideAll) {
         const TrackLists lists = TrackListsFor(DisplaySessionInfo.RunType, TrackOrder, TrackAndPitOrder);
-        outcome.drawn += DrawList(painter, *lists.assign, *lists.draw, estimator, timed, ms, outcome);
-        if (input.checked(QStringLiteral("mnuDisplayPostPitCar"))) {
-            DrawPostPitWindow(painter, input, {}, -1, -1, -1);
+        const ListDrawn track = DrawList(painter, *lists.assign, *lists.draw, estimator, timed, ms, outcome);
+        outcome.drawn += track.drawn;
+        if (postPit) {
+            // The team car's window follows the team car; the second marker is drawn once a refresh.
+            if (track.teamCar)
+                DrawPostPitWindow(painter, input, {}, -1, -1, -1);
             if (!input.PostPit2Car.trimmed().isEmpty()) {
                 const int teamIndex = FindCompetitor(TeamCar.CarNumber);
                 const int teamClass =

@@ -55,8 +55,8 @@ struct MapCarsOutcome
     int drawn = 0;
     // A caption the pass asks for ("Skipping team car N"); empty for none.
     QString caption;
-    // The "no GPS calibration" line to announce, with the time it was due.
-    std::optional<QString> gpsNotice;
+    // GPS Debug Info's lines to announce, oldest first, and the window's time of the last calibration line.
+    QStringList gpsNotices;
     double GPSDebugLogTime = 0;
     // GPS Debug Info: the view's corners in latitude and longitude.
     QStringList gpsRange;

@@ -51,6 +51,7 @@ DrawSequence DrawSequenceOf(const TArrayOfScoreboard &order, qsizetype high, con
         if (!input.teamCarNumber.isEmpty() && car.CarNumber == input.teamCarNumber) {
             teamMet = true;
             sequence.teamCarIndex = index;
+            sequence.teamCarAt = int(sequence.cars.size());
             continue;
         }
         if (deferFollowed && followed.contains(u',' + car.CarNumber + u',')) {
@@ -69,6 +70,8 @@ DrawSequence DrawSequenceOf(const TArrayOfScoreboard &order, qsizetype high, con
     }
     if (teamMet && cars.isValidIndex(sequence.teamCarIndex) && !cars[sequence.teamCarIndex].OffTrack)
         sequence.cars.append(sequence.teamCarIndex);
+    else
+        sequence.teamCarAt = -1;
     return sequence;
 }
 
@@ -89,10 +92,45 @@ bool GpsNoticeDue(double lastLogTime, double now)
     return (now - lastLogTime) * 86400.0 >= 30.0;
 }
 
+namespace {
+
+QString AtTime(double now)
+{
+    return QStringLiteral(" @ ") + FromDateTimeValue(now).time().toString(QStringLiteral("H:mm:ss.zzz"));
+}
+
+QString Degrees(double value)
+{
+    return QString::number(value, 'f', 6);
+}
+
+} // namespace
+
 QString GpsNoticeText(double now)
 {
-    return QStringLiteral("GPS car drawing skipped this tick: no GPS calibration yet (SF_Longitude=0) @ ") +
-           FromDateTimeValue(now).time().toString(QStringLiteral("H:mm:ss.zzz"));
+    return QStringLiteral("GPS car drawing skipped this tick: no GPS calibration yet (SF_Longitude=0)") +
+           AtTime(now);
+}
+
+QString GpsSkippedText(const GpsCalibration &gps, double now)
+{
+    return QStringLiteral("GPS drawing skipped: SF_Longitude=%1 SF_Latitude=%2 LatitudeScale=%3 "
+                          "LongitudeScale=%4")
+               .arg(Degrees(gps.SFLongitude), Degrees(gps.SFLatitude),
+                    QString::number(gps.LatitudeScale, 'f', 3), QString::number(gps.LongitudeScale, 'f', 3)) +
+           AtTime(now);
+}
+
+QString GpsOffMapText(const QString &number, double latitude, double longitude, QPoint point, QSize map,
+                      double now)
+{
+    return QStringLiteral("GPS position off map: %1 Lat=%2 Lon=%3 -> screen(%4,%5) map size %6x%7")
+               .arg(number, Degrees(latitude), Degrees(longitude))
+               .arg(point.x())
+               .arg(point.y())
+               .arg(map.width())
+               .arg(map.height()) +
+           AtTime(now);
 }
 
 std::optional<GpsRangeText> GpsRange(const GpsRangeInput &input)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "maps/cars/GpsPlacement.h"
 #include "session/CompetitorInfo.h"
 #include "session/OrderRecords.h"
 
 #include <QPoint>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -47,7 +49,11 @@ struct DrawSequence
 {
     QList<int> cars;       // competitor indexes, in painting order
     int teamCarIndex = -1; // the team car met in this list
-    QString caption;       // "Skipping team car N" when a followed car was deferred
+    // Where the team car was met: the number of cars of `cars` painted before its place in the order, so
+    // its Side By Side count can be taken from there; -1 when it is not drawn from this list. When it is
+    // drawn, it is the last of `cars`.
+    int teamCarAt = -1;
+    QString caption; // "Skipping team car N" when a followed car was deferred
 };
 DrawSequence DrawSequenceOf(const TArrayOfScoreboard &order, qsizetype high, const ArrayOfCompetitors &cars,
                             const DrawSequenceInput &input);
@@ -61,6 +67,11 @@ QString SecondPostPitCar(const QString &text, const TArrayOfScoreboard &resultsO
 // The "no calibration" line of Draw GPS Cars comes at most once every 30 seconds per window.
 bool GpsNoticeDue(double lastLogTime, double now);
 QString GpsNoticeText(double now);
+// GPS Debug Info: a car to be placed by GPS while the calibration is unusable (at most once every 30
+// seconds per window), and a car placed off the map (at most once every 30 seconds per car).
+QString GpsSkippedText(const GpsCalibration &gps, double now);
+QString GpsOffMapText(const QString &number, double latitude, double longitude, QPoint point, QSize map,
+                      double now);
 
 // The corners of the view in latitude and longitude for GPS Debug Info.
 struct GpsRangeInput

@@ -105,6 +105,12 @@ void TfrmCarTracker::refreshmap()
     colours.SlowColor = Settings.SlowColor;
     colours.TeamColor = Settings.TeamCarColor;
     colours.HighlightColor = HighlightColor;
+    colours.PassAroundColor = PassAroundColor;
+    colours.AlternateTireColor = AlternateTireColor;
+    colours.Top6Color = Settings.Top6Color;
+    colours.NonTop6Color = Settings.NonTop6Color;
+    colours.ProjP1Color = Settings.ProjP1Color;
+    colours.BumpColor = Settings.BumpColor;
     colours.CarAlpha = Settings.CarAlpha;
     input.checked = [this](const QString &name) { return checked(name); };
     input.SmoothFactor = Settings.SmoothFactor;
@@ -124,8 +130,8 @@ void TfrmCarTracker::refreshmap()
     input.GPSDebugLogTime = GPSDebugLogTime;
     const MapCarsOutcome outcome = DrawMapCars(bmpBuffer, input, Clock::system());
     GPSDebugLogTime = outcome.GPSDebugLogTime;
-    if (outcome.gpsNotice)
-        Announcements::program().post(*outcome.gpsNotice);
+    for (const QString &notice : outcome.gpsNotices)
+        Announcements::program().post(notice);
 
     m_imgTrack->setImage(bmpBuffer);
     applyCaption(outcome.caption.isEmpty()

@@ -75,6 +75,8 @@ TEST_F(DrawSequenceTest, TeamCarLastFollowedCarsJustBefore)
     const DrawSequence sequence = DrawSequenceOf(order, 6, cars, input);
     EXPECT_EQ(sequence.cars, QList<int>({5, 0, 4, 3, 1}));
     EXPECT_EQ(sequence.teamCarIndex, 1);
+    // Met after car 6 only (4 and 5 wait as followed cars): its Side By Side count is the one after car 6.
+    EXPECT_EQ(sequence.teamCarAt, 1);
     EXPECT_EQ(sequence.caption, u"Skipping team car 4");
 }
 
@@ -83,7 +85,12 @@ TEST_F(DrawSequenceTest, FrontOfTheOrderOnTopWithoutFollowing)
     cars[0].OffTrack = true;
     const DrawSequence sequence = DrawSequenceOf(order, 6, cars, input);
     EXPECT_EQ(sequence.cars, QList<int>({5, 4, 3, 1}));
+    EXPECT_EQ(sequence.teamCarAt, 3);
     EXPECT_TRUE(sequence.caption.isEmpty());
+
+    // A team car off track is not drawn from the list: no post-pit window follows it either.
+    cars[1].OffTrack = true;
+    EXPECT_EQ(DrawSequenceOf(order, 6, cars, input).teamCarAt, -1);
 }
 
 TEST(MapRefreshCycle, SecondPostPitCar)
@@ -116,6 +123,21 @@ TEST(MapRefreshCycle, GpsNoticeOnceEveryThirtySeconds)
     EXPECT_TRUE(GpsNoticeDue(t, t + 30.0 / 86400));
     EXPECT_TRUE(GpsNoticeText(t).startsWith(u"GPS car drawing skipped this tick: no GPS calibration yet "
                                             u"(SF_Longitude=0) @ 12:00:00.000"));
+}
+
+TEST(MapRefreshCycle, GpsDebugLines)
+{
+    const double t = 46000.75; // 18:00
+    GpsCalibration gps;
+    gps.SFLatitude = 39.7951234;
+    gps.SFLongitude = -86.2345678;
+    gps.LatitudeScale = 111000.5;
+    gps.LongitudeScale = 900;
+    EXPECT_EQ(GpsSkippedText(gps, t), u"GPS drawing skipped: SF_Longitude=-86.234568 SF_Latitude=39.795123 "
+                                      u"LatitudeScale=111000.500 LongitudeScale=900.000 @ 18:00:00.000");
+    EXPECT_EQ(GpsOffMapText(QStringLiteral("12"), 39.8, -86.1, QPoint(-40, 612), QSize(800, 600), t),
+              u"GPS position off map: 12 Lat=39.800000 Lon=-86.100000 -> screen(-40,612) map size 800x600 @ "
+              u"18:00:00.000");
 }
 
 TEST(MapRefreshCycle, GpsRangeOfTheView)
