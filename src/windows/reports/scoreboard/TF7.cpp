@@ -17,6 +17,7 @@
 #include "ui/grid/TextMetrics.h"
 #include "ui/widgets/FontQuestion.h"
 #include "ui/widgets/StringGridView.h"
+#include "windows/reports/scoreboard/ScoreboardCellPainter.h"
 #include "windows/reports/scoreboard/ScoreboardColumns.h"
 #include "windows/reports/scoreboard/ScoreboardPass.h"
 #include "windows/reports/scoreboard/ScoreboardPlacement.h"
@@ -29,6 +30,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -83,11 +85,6 @@ const char *const LabelNames[PanelLabelCount] = {
     "labYellowTime", "valYellowTime", "labYellowPeriods", "valYellowPeriods",
     "labTimeOfDay",  "valTimeOfDay",  "labTotalLaps",     "valTotalLaps"};
 
-QString stripGainMark(const QString &text)
-{
-    return text.startsWith(u'*') ? text.mid(1) : text;
-}
-
 } // namespace
 
 TF7::TF7(TfrmMain &main)
@@ -129,6 +126,8 @@ void TF7::buildPage()
         view->setStyler(
             [this](const GridModel &grid, int column, int row) { return cellStyle(grid, column, row); });
         GridModel *grid = &view->grid();
+        view->setCellPainter([this, grid](QPainter &painter, const QRect &rect, const QFont &font, int column,
+                                          int row) { paintCell(*grid, painter, rect, font, column, row); });
         connect(view, &StringGridView::cellPressed, this,
                 [this, grid](const GridClick &click) { clickGrid(*grid, click); });
         // Widths dragged on the title row survive: the release saves the window's section.
@@ -230,24 +229,68 @@ bool TF7::secondGridShown() const
 
 // --- The board's look -------------------------------------------------------------------------------------
 
+void TF7::takePaintContext()
+{
+    ScoreboardPaintContext &paint = m_paint;
+    paint.pass = &m_pass;
+    paint.sessionStatus = DisplaySessionInfo.SessionStatus;
+    paint.now = DisplaySessionInfo.ElapsedSeconds;
+    paint.carColumn = CarColumn;
+    paint.sortKey = SortKey;
+    paint.qualifyingCarNumber = QualifyingCarNumber;
+    paint.shadeRows = checked("mnuShadeRows");
+    paint.autoDisplayMode = checked("mnuAutoDisplayMode");
+    paint.showAsSpeed = checked("mnuShowSpeed");
+    paint.rowsToShade = RowsToShade;
+    paint.holdTime = HoldTime;
+    paint.followedCars = FollowedCars;
+    paint.fontColor = clBlack;
+    paint.background = m_background;
+    paint.shadedRowColor = ShadedRowColor;
+    paint.titleColor = TitleColor;
+    paint.highlightColor = HighlightColor;
+    paint.teamCarColor = TeamCarColor;
+    paint.deltaGColor = DeltaGColor;
+    paint.alternateTireColor = AlternateTireColor;
+    paint.defaultCarColor = DefaultCarColor;
+    if (!paint.hasEnginePicture)
+        paint.hasEnginePicture = [this](const QString &name) {
+            const LogoPicture picture = m_engines.picture(name);
+            return picture.exists && !picture.image.isNull();
+        };
+}
+
+ScoreboardCell TF7::decideCell(const GridModel &grid, int column, int row) const
+{
+    const QString number = CarColumn >= 0 ? grid.cell(CarColumn, row).trimmed() : QString();
+    return DecideScoreboardCell(m_paint, grid.title(column), grid.cell(column, row), row, number);
+}
+
 CellStyle TF7::cellStyle(const GridModel &grid, int column, int row) const
 {
-    CellStyle style;
-    style.text = stripGainMark(grid.cell(column, row));
-    const QString title = grid.title(column);
-    style.alignment =
-        (title == u"Name" || title == u"Status" || title == u"CLASS" ? Qt::AlignLeft : Qt::AlignRight) |
-        Qt::AlignVCenter;
-    if (row == 0) {
-        style.brush = TitleColor;
-        style.bold = true;
-        style.alignment = Qt::AlignCenter;
-        return style;
+    try {
+        return decideCell(grid, column, row).style;
+    } catch (const std::exception &) {
+        CellStyle plain;
+        plain.text = grid.cell(column, row);
+        return plain;
     }
-    style.brush = m_background;
-    if (checked("mnuShadeRows") && RowsToShade > 0 && ((row - 1) / RowsToShade) % 2 == 1)
-        style.brush = ShadedRowColor;
-    return style;
+}
+
+void TF7::paintCell(const GridModel &grid, QPainter &painter, const QRect &rect, const QFont &font, int column,
+                    int row)
+{
+    // A cell whose decision fails is painted plain; the delegate never sees the error.
+    ScoreboardCell cell;
+    try {
+        cell = decideCell(grid, column, row);
+    } catch (const std::exception &) {
+        cell = {};
+        cell.style.text = grid.cell(column, row);
+    }
+    const QImage engine =
+        cell.markers.enginePicture.isEmpty() ? QImage() : m_engines.picture(cell.markers.enginePicture).image;
+    PaintScoreboardCell(painter, rect, font, cell, engine);
 }
 
 void TF7::styleLabels()
@@ -495,6 +538,9 @@ void TF7::ShowTable()
 
     // A command that only re-lays the board formats with the last pass's lists and settings.
     m_pass.showAsSpeed = checked("mnuShowSpeed");
+    CarColumn = m_results.findTitle(QStringLiteral("Nr"));
+    m_engines.revalidate();
+    takePaintContext();
     SetScoreboardTopRow(ScoreboardTable, TopRow);
     ScoreboardLayout layout;
     layout.autoDisplayMode = checked("mnuAutoDisplayMode");

@@ -2,9 +2,11 @@
 
 #include "mainwindow/SettingsParticipants.h"
 #include "mainwindow/frame/ReportFrame.h"
+#include "mainwindow/results/LogoPictures.h"
 #include "ui/grid/GridClick.h"
 #include "ui/grid/GridModel.h"
 #include "ui/grid/ResultTable.h"
+#include "windows/reports/scoreboard/ScoreboardCellStyle.h"
 #include "windows/reports/scoreboard/ScoreboardPass.h"
 #include "windows/reports/scoreboard/SessionPanelLayout.h"
 
@@ -67,6 +69,7 @@ public:
     QLabel *flagImage() const { return imgFlag; }
     bool secondGridShown() const;
 
+    int CarColumn = -1;
     int TopRow = 0;
     int RowSpace = 0;
     bool RebuildTable = false;
@@ -91,6 +94,11 @@ private:
     void showFlag(const QString &pictureFile, QChar flag);
     bool checked(const char *item) const;
     CellStyle cellStyle(const GridModel &grid, int column, int row) const;
+    ScoreboardCell decideCell(const GridModel &grid, int column, int row) const;
+    void paintCell(const GridModel &grid, QPainter &painter, const QRect &rect, const QFont &font, int column,
+                   int row);
+    // The paint context of the board's options and the last pass, taken again after each pass or command.
+    void takePaintContext();
 
     TfrmMain &m_main;
     ResultTable ScoreboardTable;
@@ -114,6 +122,8 @@ private:
     bool m_fullScreen = false;
     bool m_startOver = false; // the "Refresh" item: the table is emptied first
     ScoreboardPass m_pass;
+    ScoreboardPaintContext m_paint;
+    LogoShelf m_engines;
 };
 
 // Puts the scoreboard into the window table's row "F7": the first board made at start-up takes slot 0 of
