@@ -22,6 +22,7 @@
 #include "windows/reports/scoreboard/ScoreboardPass.h"
 #include "windows/reports/scoreboard/ScoreboardPlacement.h"
 #include "windows/reports/scoreboard/ScoreboardRefresh.h"
+#include "windows/reports/scoreboard/ScoreboardSort.h"
 
 #include <QAction>
 #include <QEvent>
@@ -132,6 +133,8 @@ void TF7::buildPage()
                 [this, grid](const GridClick &click) { clickGrid(*grid, click); });
         // Widths dragged on the title row survive: the release saves the window's section.
         view->horizontalHeader()->viewport()->installEventFilter(this);
+        connect(view->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+                [this](int column) { sortByColumn(column); });
         // A data row's time card opens after the click handler returns: the card is a window of its own.
         connect(
             view, &QAbstractItemView::doubleClicked, this,
@@ -668,6 +671,18 @@ void TF7::clickGrid(GridModel &grid, const GridClick &click)
         else
             cards.ShowTimeCard(number);
     }
+}
+
+void TF7::sortByColumn(int column)
+{
+    if (column < 0 || column >= m_results.columnCount())
+        return;
+    SortState sort{SortKey, PreviousSortKey};
+    if (SortScoreboardByTitle(ScoreboardTable, sort, m_results.title(column))) {
+        SortKey = sort.field;
+        PreviousSortKey = sort.previous;
+    }
+    ShowTable();
 }
 
 void TF7::openTimeCard(const GridModel &grid, int row)

@@ -58,6 +58,8 @@ public:
     // A mouse-down on a grid: Shift toggles the car's check mark, Ctrl changes its colours and opens its
     // time card (or adds it to the last one).
     void clickGrid(GridModel &grid, const GridClick &click);
+    // A double click on a title: the rows sorted by its column.
+    void sortByColumn(int column);
     // A double click on a data row: the time card of the row's car.
     void openTimeCard(const GridModel &grid, int row);
 
@@ -117,6 +119,7 @@ private:
     QString ShownSessionCode;
     bool ShownOvalFlag = false;
     QString SortKey;
+    QString PreviousSortKey;
     ScoreboardSessionValues m_sessionValues;
     bool m_stripLayout = false;
     bool m_fullScreen = false;
