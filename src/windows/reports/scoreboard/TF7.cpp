@@ -8,6 +8,8 @@
 #include "mainwindow/TfrmMain.h"
 #include "mainwindow/WidgetSettings.h"
 #include "mainwindow/results/CheckMarks.h"
+#include "platform/Dialogs.h"
+#include "platform/FieldsFile.h"
 #include "platform/IniFile.h"
 #include "platform/TextLog.h"
 #include "session/CarColors.h"
@@ -18,6 +20,7 @@
 #include "ui/widgets/FontQuestion.h"
 #include "ui/widgets/StringGridView.h"
 #include "windows/reports/scoreboard/ScoreboardCellPainter.h"
+#include "windows/reports/scoreboard/ScoreboardColumnEdit.h"
 #include "windows/reports/scoreboard/ScoreboardColumns.h"
 #include "windows/reports/scoreboard/ScoreboardPass.h"
 #include "windows/reports/scoreboard/ScoreboardPlacement.h"
@@ -25,7 +28,11 @@
 #include "windows/reports/scoreboard/ScoreboardSort.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QCompleter>
+#include <QLineEdit>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -129,8 +136,12 @@ void TF7::buildPage()
         GridModel *grid = &view->grid();
         view->setCellPainter([this, grid](QPainter &painter, const QRect &rect, const QFont &font, int column,
                                           int row) { paintCell(*grid, painter, rect, font, column, row); });
-        connect(view, &StringGridView::cellPressed, this,
-                [this, grid](const GridClick &click) { clickGrid(*grid, click); });
+        connect(view, &StringGridView::cellPressed, this, [this, grid](const GridClick &click) {
+            ClickedCol = click.column;
+            ClickedRow = click.row;
+            clickGrid(*grid, click);
+        });
+        connect(view, &StringGridView::columnMoved, this, [this] { columnSetChanged(); });
         // Widths dragged on the title row survive: the release saves the window's section.
         view->horizontalHeader()->viewport()->installEventFilter(this);
         connect(view->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
@@ -141,6 +152,17 @@ void TF7::buildPage()
             [this, grid](const QModelIndex &index) { openTimeCard(*grid, index.row() + 1); },
             Qt::QueuedConnection);
     }
+
+    cbxFieldList = new QComboBox(page);
+    cbxFieldList->setObjectName(QStringLiteral("cbxFieldList"));
+    cbxFieldList->setEditable(true);
+    cbxFieldList->setInsertPolicy(QComboBox::NoInsert);
+    cbxFieldList->setMaxVisibleItems(50);
+    cbxFieldList->completer()->setCompletionMode(QCompleter::PopupCompletion);
+    cbxFieldList->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    cbxFieldList->hide();
+    cbxFieldList->installEventFilter(this);
+    connect(cbxFieldList->lineEdit(), &QLineEdit::returnPressed, this, [this] { ChangeField(); });
 
     pnlSessionInfo = new QWidget(page);
     pnlSessionInfo->setObjectName(QStringLiteral("pnlSessionInfo"));
@@ -170,28 +192,24 @@ void TF7::buildPage()
 
 void TF7::addMenu()
 {
-    const auto rebuild = [this](bool) {
-        RebuildTable = true;
-        applyBorders();
-        styleLabels();
-    };
-    const auto disabled = [this](const char *name, const char *caption) {
-        addCommand(QString::fromLatin1(name), QString::fromUtf8(caption), {}, {})->setEnabled(false);
-    };
-    disabled("mnuEditColumn", "Edit Column");
-    disabled("mnuAddColumn", "Insert Column");
-    disabled("mnuDeleteColumn", "Delete Column");
+    const auto rebuild = [this](bool) { applyOptions(); };
+    addCommand(QStringLiteral("mnuEditColumn"), QStringLiteral("Edit Column"), {}, [this] { EditColumn(); });
+    addCommand(QStringLiteral("mnuAddColumn"), QStringLiteral("Insert Column"), {}, [this] { InsertColumn(); });
+    addCommand(QStringLiteral("mnuDeleteColumn"), QStringLiteral("Delete Column"), {},
+               [this] { DeleteColumn(); });
     addCommand(QStringLiteral("mnuFullScreen"), QStringLiteral("Full Screen"), {},
                [this] { mnuFullScreenClick(); });
     addCommand(QStringLiteral("mnuSessionFont"), QStringLiteral("Session Font"), {},
                [this] { setSessionFont(); });
     addCommand(QStringLiteral("mnuTopRow"), QStringLiteral("TopRow"), {}, [this] { mnuTopRowClick(); });
-    disabled("mnuApplyToAll", "Apply To All");
+    addCommand(QStringLiteral("mnuApplyToAll"), QStringLiteral("Apply To All"), {},
+               [this] { mnuApplyToAllClick(); });
     addCommand(QStringLiteral("mnuBackgroundColor"), QStringLiteral("Background Color"), {},
                [this] { mnuBackgroundColorClick(); });
-    disabled("mnuSaveFields", "Save Fields");
-    disabled("mnuLoadFields", "Load Fields");
-    disabled("mnuCopyFieldsfromSessionResults", "Copy Fields from Session Results");
+    addCommand(QStringLiteral("mnuSaveFields"), QStringLiteral("Save Fields"), {}, [this] { SaveFields(true); });
+    addCommand(QStringLiteral("mnuLoadFields"), QStringLiteral("Load Fields"), {}, [this] { LoadFields(); });
+    addCommand(QStringLiteral("mnuCopyFieldsfromSessionResults"), QStringLiteral("Copy Fields from Session Results"),
+               {}, [this] { CopyFieldsfromSessionResults(); });
     addCheckItem(QStringLiteral("mnuAutoDisplayMode"), QStringLiteral("Auto Display Mode"), true, rebuild);
     addCheckItem(QStringLiteral("mnuAutosize"), QStringLiteral("Autosize"), false, rebuild);
     addCheckItem(QStringLiteral("mnuShowAll"), QStringLiteral("Show All Cars"), true, rebuild);
@@ -205,6 +223,13 @@ void TF7::addMenu()
     classes->setEnabled(false);
     addCommand(QStringLiteral("mnuResetColumnWidths"), QStringLiteral("Reset Column Widths"), {},
                [this] { ResetColumns(); });
+}
+
+void TF7::applyOptions()
+{
+    RebuildTable = true;
+    applyBorders();
+    styleLabels();
 }
 
 int TF7::slot() const
@@ -481,6 +506,160 @@ void TF7::ResetColumns()
     SaveSettings(settings, QStringLiteral("F7"));
     if (!settings.flush())
         LogFile().writeError(QStringLiteral("Scoreboard settings"), settings.errorString());
+}
+
+void TF7::copyColumnsToSecondGrid()
+{
+    GridUpdate update(m_results2);
+    m_results2.setColumnCount(m_results.columnCount());
+    m_results2.setTitles(m_results.titles());
+    for (int column = 0; column < m_results.columnCount(); ++column)
+        m_results2.setColumnWidth(column, m_results.columnWidth(column));
+}
+
+void TF7::columnSetChanged()
+{
+    copyColumnsToSecondGrid();
+    SaveFields(false);
+    saveToMainSettings();
+    CarColumn = m_results.findTitle(QStringLiteral("Nr"));
+    sgdResults->viewport()->update();
+}
+
+void TF7::EditColumn()
+{
+    if (ClickedCol < 0 || ClickedCol >= m_results.columnCount())
+        return;
+    if (cbxFieldList->count() == 0) {
+        QStringList fields;
+        for (const ResultTable::Field &field : ScoreboardTable.fields())
+            fields << field.name;
+        cbxFieldList->addItems(ScoreboardChooserCodes(fields));
+    }
+    QHeaderView *header = sgdResults->horizontalHeader();
+    if (header->sectionViewportPosition(ClickedCol) < 0)
+        sgdResults->scrollTo(m_results.rowCount() > 1 ? sgdResults->model()->index(0, ClickedCol) : QModelIndex());
+    const int left = std::max(header->sectionViewportPosition(ClickedCol), 0) + sgdResults->frameWidth();
+    const QFont font = sgdResults->font();
+    cbxFieldList->setFont(font);
+    cbxFieldList->setEditText(m_results.title(ClickedCol));
+    const int width = std::max(m_results.columnWidth(ClickedCol), 10 * std::max(font.pointSize(), 1));
+    cbxFieldList->setGeometry(sgdResults->x() + left, sgdResults->y() + sgdResults->frameWidth(), width,
+                              std::max(header->height(), cbxFieldList->sizeHint().height()));
+    cbxFieldList->show();
+    cbxFieldList->raise();
+    cbxFieldList->setFocus();
+    if (m_results.title(ClickedCol) == u"Nr")
+        CarColumn = ClickedCol;
+}
+
+void TF7::InsertColumn()
+{
+    ClickedCol = InsertScoreboardColumn(m_results, ClickedCol, CarColumn);
+    copyColumnsToSecondGrid();
+    EditColumn();
+}
+
+void TF7::ChangeField()
+{
+    if (cbxFieldList->isHidden())
+        return;
+    cbxFieldList->hide();
+    if (ClickedCol >= 0 && ClickedCol < m_results.columnCount()) {
+        QStringList codes;
+        for (int i = 0; i < cbxFieldList->count(); ++i)
+            codes << cbxFieldList->itemText(i);
+        ApplyChosenField(m_results, ClickedCol, cbxFieldList->currentText().trimmed(), codes, CarColumn);
+        copyColumnsToSecondGrid();
+    }
+    SaveFields(false);
+    saveToMainSettings();
+    ShowTable();
+}
+
+void TF7::DeleteColumn()
+{
+    if (ClickedCol < 0 || ClickedCol >= m_results.columnCount())
+        return;
+    DeleteScoreboardColumn(m_results, ClickedCol, CarColumn);
+    copyColumnsToSecondGrid();
+    saveToMainSettings();
+    SaveFields(false);
+    RebuildTable = true;
+    requestRefresh();
+}
+
+void TF7::SaveFields(bool askUser)
+{
+    const QString sessionFile = SessionFieldsFile(LiveSessionInfo.SessionCode, DataFolder);
+    QString path = sessionFile.isEmpty() ? DataFolder + QStringLiteral(".fields") : sessionFile;
+    if (askUser) {
+        const std::optional<QString> chosen = Dialogs::current().saveFile(
+            {QStringLiteral("Save Fields"), QStringLiteral("Fields|*.fields|All Files|*.*"), DataFolder, path,
+             QStringLiteral("fields")});
+        if (!chosen)
+            return;
+        path = *chosen;
+    }
+    QString error;
+    if (!WriteFieldsFile(path, m_results.titles(), &error)) {
+        LogFile().writeError(QStringLiteral("Save Fields"), error);
+        if (askUser)
+            Dialogs::current().showMessage(error);
+    }
+}
+
+void TF7::LoadFields()
+{
+    const std::optional<QString> chosen = Dialogs::current().openFile(
+        {QStringLiteral("Load Fields"), QStringLiteral("Fields|*.fields|All Files|*.*"), DataFolder, {},
+         QStringLiteral("fields")});
+    if (chosen) {
+        QString error;
+        if (const std::optional<QStringList> lines = ReadScoreboardFields(*chosen, &error)) {
+            SetScoreboardTitles(m_results, *lines, true);
+            copyColumnsToSecondGrid();
+            CarColumn = m_results.findTitle(QStringLiteral("Nr"));
+            RebuildTable = true;
+            requestRefresh();
+        } else {
+            Dialogs::current().showMessage(error);
+        }
+    }
+    saveToMainSettings();
+}
+
+void TF7::CopyFieldsfromSessionResults()
+{
+    SetScoreboardTitles(m_results, m_main.resultsModel().titles(), false);
+    copyColumnsToSecondGrid();
+    CarColumn = m_results.findTitle(QStringLiteral("Nr"));
+    saveToMainSettings();
+    RebuildTable = true;
+    requestRefresh();
+}
+
+void TF7::mnuApplyToAllClick()
+{
+    const QList<QAction *> mine = popup()->actions();
+    for (const QPointer<QWidget> &window : m_main.windowList(WindowRegistration::ListKind::TimingWindows)) {
+        auto *other = qobject_cast<TF7 *>(window.data());
+        if (!other || other == this)
+            continue;
+        const QList<QAction *> theirs = other->popup()->actions();
+        for (qsizetype i = 0; i < std::min(mine.size(), theirs.size()); ++i)
+            if (mine[i]->isCheckable() && theirs[i]->isCheckable())
+                theirs[i]->setChecked(mine[i]->isChecked());
+        other->applyOptions();
+        SetScoreboardTitles(other->m_results, m_results.titles(), false);
+        other->applyReportFont(sgdResults->font());
+        other->copyColumnsToSecondGrid();
+        other->CarColumn = other->m_results.findTitle(QStringLiteral("Nr"));
+        other->m_sessionFont = m_sessionFont;
+        other->styleLabels();
+        other->saveToMainSettings();
+        other->requestRefresh();
+    }
 }
 
 // --- Refresh -----------------------------------------------------------------------------------------------
@@ -760,6 +939,12 @@ void TF7::resizeEvent(QResizeEvent *event)
 
 bool TF7::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == cbxFieldList && event->type() == QEvent::FocusOut) {
+        // The chooser's own list and completer take the focus for a moment while the user picks.
+        const auto *focus = static_cast<QFocusEvent *>(event);
+        if (focus->reason() != Qt::PopupFocusReason)
+            ChangeField();
+    }
     if (event->type() == QEvent::MouseButtonRelease && sgdResults &&
         (watched == sgdResults->horizontalHeader()->viewport() ||
          (sgdResults2 && watched == sgdResults2->horizontalHeader()->viewport())))

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <array>
 
+class QComboBox;
 class QLabel;
 class StringGridView;
 class TfrmMain;
@@ -58,6 +59,19 @@ public:
     // A mouse-down on a grid: Shift toggles the car's check mark, Ctrl changes its colours and opens its
     // time card (or adds it to the last one).
     void clickGrid(GridModel &grid, const GridClick &click);
+    // The column commands act on the column of the last mouse-down in a grid (-1: outside the cells).
+    void EditColumn();
+    void InsertColumn();
+    void DeleteColumn();
+    // The field chooser left: its field becomes the column's title, or the column goes.
+    void ChangeField();
+    // To a ".fields" file the user chooses, or straight to the session's fields file without a dialog.
+    void SaveFields(bool askUser);
+    void LoadFields();
+    void CopyFieldsfromSessionResults();
+    // This board's options, columns and fonts to every other board of the main window's list.
+    void mnuApplyToAllClick();
+    QComboBox *fieldChooser() const { return cbxFieldList; }
     // A double click on a title: the rows sorted by its column.
     void sortByColumn(int column);
     // A double click on a data row: the time card of the row's car.
@@ -72,6 +86,8 @@ public:
     bool secondGridShown() const;
 
     int CarColumn = -1;
+    int ClickedCol = 0;
+    int ClickedRow = 0;
     int TopRow = 0;
     int RowSpace = 0;
     bool RebuildTable = false;
@@ -101,6 +117,11 @@ private:
                    int row);
     // The paint context of the board's options and the last pass, taken again after each pass or command.
     void takePaintContext();
+    // The option items' effect, after a click or when another board hands its options over.
+    void applyOptions();
+    // The second grid takes the first grid's column set.
+    void copyColumnsToSecondGrid();
+    void columnSetChanged();
 
     TfrmMain &m_main;
     ResultTable ScoreboardTable;
@@ -109,6 +130,7 @@ private:
     StringGridView *sgdResults = nullptr;
     StringGridView *sgdResults2 = nullptr;
     QWidget *pnlSessionInfo = nullptr;
+    QComboBox *cbxFieldList = nullptr;
     QLabel *imgLogo1 = nullptr;
     QLabel *imgLogo2 = nullptr;
     QLabel *imgFlag = nullptr;
