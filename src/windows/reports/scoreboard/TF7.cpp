@@ -3,6 +3,7 @@
 #include "common/DataFolder.h"
 #include "input/InputSettings.h"
 #include "mainwindow/DisplaySettings.h"
+#include "mainwindow/ClassesSubMenu.h"
 #include "mainwindow/MainWindowNeighbours.h"
 #include "mainwindow/TemplateSettings.h"
 #include "mainwindow/TfrmMain.h"
@@ -13,6 +14,7 @@
 #include "platform/IniFile.h"
 #include "platform/TextLog.h"
 #include "session/CarColors.h"
+#include "session/Classes.h"
 #include "session/CompetitorRegistry.h"
 #include "session/DisplayView.h"
 #include "session/ModelSettings.h"
@@ -217,10 +219,15 @@ void TF7::addMenu()
     addCheckItem(QStringLiteral("mnuGridBorders"), QStringLiteral("Grid borders"), false, rebuild);
     addCheckItem(QStringLiteral("mnuHideBorders"), QStringLiteral("Hide Borders"), false, rebuild);
     addCheckItem(QStringLiteral("mnuShowSpeed"), QStringLiteral("ShowAsSpeed"), false, rebuild);
-    addCheckItem(QStringLiteral("mnuExcludeOtherClasses"), QStringLiteral("Exclude Other Classes"), false);
-    QAction *classes = popup()->addMenu(new QMenu(QStringLiteral("Classes"), popup()));
-    classes->setObjectName(QStringLiteral("mnuClasses"));
-    classes->setEnabled(false);
+    addCheckItem(QStringLiteral("mnuExcludeOtherClasses"), QStringLiteral("Exclude Other Classes"), false,
+                 [this](bool) { UpdateMenuItem(item(QStringLiteral("mnuExcludeOtherClasses"))); });
+    mnuClasses = new QMenu(QStringLiteral("Classes"), popup());
+    mnuAllClasses = mnuClasses->addAction(QStringLiteral("All"));
+    mnuAllClasses->setObjectName(QStringLiteral("mnuAllClasses"));
+    mnuAllClasses->setCheckable(true);
+    connect(mnuAllClasses, &QAction::triggered, this, [this] { UpdateMenuItem(mnuAllClasses); });
+    popup()->addMenu(mnuClasses)->setObjectName(QStringLiteral("mnuClasses"));
+    connect(popup(), &QMenu::aboutToShow, this, [this] { ppmMenuPopup(); });
     addCommand(QStringLiteral("mnuResetColumnWidths"), QStringLiteral("Reset Column Widths"), {},
                [this] { ResetColumns(); });
 }
@@ -662,6 +669,61 @@ void TF7::mnuApplyToAllClick()
     }
 }
 
+// --- Classes ---------------------------------------------------------------------------------------------
+
+QList<QAction *> TF7::classItems() const
+{
+    QList<QAction *> items = mnuClasses->actions();
+    items.removeAll(mnuAllClasses);
+    return items;
+}
+
+void TF7::ppmMenuPopup()
+{
+    const IniFile settings(MainSettingsFileToRead(SettingsFileBase), IniFile::Mode::InMemory);
+    FillClassesSubMenu(
+        *popup(), settings, [this](QAction &item) { UpdateMenuItem(&item); }, windowSection(QStringLiteral("F7")));
+}
+
+void TF7::UpdateMenuItem(QAction *sender)
+{
+    if (sender == mnuAllClasses)
+        SelectAllClasses(*mnuAllClasses);
+    if (mnuClasses->menuAction()->isVisible() && ClassLeaders.size() >= 2) {
+        const bool exclusive = checked("mnuExcludeOtherClasses");
+        bool anyChecked = false;
+        for (QAction *item : classItems()) {
+            if (!item->isChecked())
+                continue;
+            anyChecked = true;
+            if (exclusive && item != sender)
+                item->setChecked(false);
+        }
+        if (!anyChecked && sender != mnuAllClasses) {
+            UpdateMenuItem(mnuAllClasses);
+            return;
+        }
+    }
+    AutoSizeScoreboardColumns(m_results, FontTextMetrics(sgdResults->font()),
+                              secondGridShown() ? &m_results2 : nullptr);
+    RebuildTable = true;
+    requestRefresh();
+}
+
+QSet<int> TF7::hiddenClasses() const
+{
+    QSet<int> hidden;
+    if (!mnuClasses->menuAction()->isVisible() || ClassLeaders.size() < 2)
+        return hidden;
+    for (const QAction *item : classItems()) {
+        if (item->isVisible() && !item->isChecked())
+            if (const qint32 index = FindClass(QString(item->text()).replace(QStringLiteral("&&"), QStringLiteral("&")), false);
+                index >= 0)
+                hidden.insert(index);
+    }
+    return hidden;
+}
+
 // --- Refresh -----------------------------------------------------------------------------------------------
 
 void TF7::refresh()
@@ -672,6 +734,7 @@ void TF7::refresh()
         options.showAll = checked("mnuShowAll");
         options.rebuildTable = std::exchange(RebuildTable, false);
         options.fromRefreshItem = std::exchange(m_startOver, false);
+        options.hiddenClasses = hiddenClasses();
         const auto mainChecked = [this](const char *name) {
             const QAction *action = m_main.menuItem(QString::fromLatin1(name));
             return action && action->isChecked();
@@ -927,6 +990,8 @@ void TF7::saveOwnSettings(IniFile &settings, const QString &section) const
         settings.writeInteger(section, QStringLiteral("ColumnWidth_%1").arg(i), m_results.columnWidth(i));
     }
     settings.writeInteger(section, QStringLiteral("TopRow"), TopRow);
+    for (const QAction *item : classItems())
+        settings.writeBool(section, item->objectName(), item->isChecked());
 }
 
 // --- Events ------------------------------------------------------------------------------------------------

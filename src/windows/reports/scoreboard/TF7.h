@@ -16,6 +16,7 @@
 
 class QComboBox;
 class QLabel;
+class QMenu;
 class StringGridView;
 class TfrmMain;
 
@@ -72,6 +73,12 @@ public:
     // This board's options, columns and fonts to every other board of the main window's list.
     void mnuApplyToAllClick();
     QComboBox *fieldChooser() const { return cbxFieldList; }
+    // Every popup opening: the class items of the session's classes.
+    void ppmMenuPopup();
+    // A click on "All", "Exclude Other Classes" or a class item: the checks brought into line, the board
+    // rebuilt without the cars of unchecked classes.
+    void UpdateMenuItem(QAction *sender);
+    QMenu *classesMenu() const { return mnuClasses; }
     // A double click on a title: the rows sorted by its column.
     void sortByColumn(int column);
     // A double click on a data row: the time card of the row's car.
@@ -122,6 +129,8 @@ private:
     // The second grid takes the first grid's column set.
     void copyColumnsToSecondGrid();
     void columnSetChanged();
+    QList<QAction *> classItems() const;
+    QSet<int> hiddenClasses() const;
 
     TfrmMain &m_main;
     ResultTable ScoreboardTable;
@@ -131,6 +140,8 @@ private:
     StringGridView *sgdResults2 = nullptr;
     QWidget *pnlSessionInfo = nullptr;
     QComboBox *cbxFieldList = nullptr;
+    QMenu *mnuClasses = nullptr;
+    QAction *mnuAllClasses = nullptr;
     QLabel *imgLogo1 = nullptr;
     QLabel *imgLogo2 = nullptr;
     QLabel *imgFlag = nullptr;

@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -348,4 +349,56 @@ TEST_F(ScoreboardWindowTest, ApplyToAllHandsOptionsColumnsAndFontsToTheOtherBoar
     EXPECT_EQ(second->results().titles(), (QStringList{"Nr", "Laps"}));
     const IniFile settings(folder.path() + QStringLiteral("/main.ini"), IniFile::Mode::InMemory);
     EXPECT_EQ(settings.readString(QStringLiteral("TimingWindow_1"), QStringLiteral("ColumnTitle_1")), u"Laps");
+}
+
+TEST_F(ScoreboardWindowTest, ClassItemsCheckExclusivelyOrAllAndHideTheirCars)
+{
+    for (const char *name : {"GTP", "GTD", "LMP2"}) {
+        TClassLeader leader;
+        leader.Class = QString::fromLatin1(name);
+        ClassLeaders.append(leader);
+    }
+    for (int i = 0; i < 3; ++i)
+        LiveCompetitors[i].ClassNr = i;
+    TF7 *board = open();
+    ASSERT_TRUE(board);
+    board->ppmMenuPopup();
+    QMenu &classes = *board->classesMenu();
+    const auto classItem = [&](const char *name) {
+        return classes.findChild<QAction *>(QStringLiteral("mnu") + QString::fromLatin1(name));
+    };
+    const auto checkedItems = [&] {
+        QStringList names;
+        for (const char *name : {"GTP", "GTD", "LMP2"})
+            if (classItem(name)->isChecked())
+                names << QString::fromLatin1(name);
+        return names;
+    };
+    ASSERT_TRUE(classItem("GTD"));
+    EXPECT_TRUE(classes.menuAction()->isVisible());
+    EXPECT_EQ(checkedItems(), (QStringList{"GTP", "GTD", "LMP2"}));
+
+    classItem("GTD")->setChecked(false);
+    board->UpdateMenuItem(classItem("GTD"));
+    board->refreshNow();
+    const int nr = board->results().findTitle(QStringLiteral("Nr"));
+    QStringList shown;
+    for (int row = 1; row < board->results().rowCount(); ++row)
+        shown << board->results().cell(nr, row).trimmed();
+    EXPECT_FALSE(shown.contains(u"3"));
+    EXPECT_TRUE(shown.contains(u"12"));
+
+    board->item(QStringLiteral("mnuExcludeOtherClasses"))->setChecked(true);
+    classItem("GTD")->setChecked(true);
+    board->UpdateMenuItem(classItem("GTD"));
+    EXPECT_EQ(checkedItems(), QStringList{"GTD"});
+
+    board->item(QStringLiteral("mnuExcludeOtherClasses"))->setChecked(false);
+    classItem("GTD")->setChecked(false);
+    board->UpdateMenuItem(classItem("GTD"));
+    EXPECT_EQ(checkedItems(), (QStringList{"GTP", "GTD", "LMP2"}));
+
+    ClassLeaders.setLength(1);
+    board->ppmMenuPopup();
+    EXPECT_FALSE(classes.menuAction()->isVisible());
 }
