@@ -84,6 +84,8 @@ public:
     // A double click on a data row: the time card of the row's car.
     void openTimeCard(const GridModel &grid, int row);
 
+    // How a cell of either grid is painted, from the last pass and the board's options.
+    ScoreboardCell decideCell(const GridModel &grid, int column, int row) const;
     GridModel &results() { return m_results; }
     GridModel &results2() { return m_results2; }
     const ResultTable &table() const { return ScoreboardTable; }
@@ -119,7 +121,6 @@ private:
     void showFlag(const QString &pictureFile, QChar flag);
     bool checked(const char *item) const;
     CellStyle cellStyle(const GridModel &grid, int column, int row) const;
-    ScoreboardCell decideCell(const GridModel &grid, int column, int row) const;
     void paintCell(const GridModel &grid, QPainter &painter, const QRect &rect, const QFont &font, int column,
                    int row);
     // The paint context of the board's options and the last pass, taken again after each pass or command.
