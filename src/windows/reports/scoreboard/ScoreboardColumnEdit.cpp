@@ -21,7 +21,8 @@ void recordCarColumn(const GridModel &grid, int from, int &carColumn)
 
 int InsertScoreboardColumn(GridModel &grid, int clickedColumn, int &carColumn)
 {
-    const int at = clickedColumn < 0 || clickedColumn > grid.columnCount() ? grid.columnCount() : clickedColumn;
+    const int at =
+        clickedColumn < 0 || clickedColumn > grid.columnCount() ? grid.columnCount() : clickedColumn;
     grid.insertColumn(at);
     recordCarColumn(grid, at + 1, carColumn);
     return at;
@@ -65,7 +66,9 @@ void SetScoreboardTitles(GridModel &grid, const QStringList &lines, bool fullWid
     grid.setColumnCount(count);
     for (int column = 0; column < count; ++column) {
         const bool given = column < lines.size();
-        grid.setTitle(column, !given ? QString() : lines[column].isEmpty() ? QStringLiteral(" ") : lines[column]);
+        grid.setTitle(column, !given                    ? QString()
+                              : lines[column].isEmpty() ? QStringLiteral(" ")
+                                                        : lines[column]);
     }
 }
 

@@ -2,8 +2,8 @@
 
 #include "common/DataFolder.h"
 #include "input/InputSettings.h"
-#include "mainwindow/DisplaySettings.h"
 #include "mainwindow/ClassesSubMenu.h"
+#include "mainwindow/DisplaySettings.h"
 #include "mainwindow/MainWindowNeighbours.h"
 #include "mainwindow/TemplateSettings.h"
 #include "mainwindow/TfrmMain.h"
@@ -32,13 +32,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCompleter>
-#include <QLineEdit>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
@@ -196,7 +196,8 @@ void TF7::addMenu()
 {
     const auto rebuild = [this](bool) { applyOptions(); };
     addCommand(QStringLiteral("mnuEditColumn"), QStringLiteral("Edit Column"), {}, [this] { EditColumn(); });
-    addCommand(QStringLiteral("mnuAddColumn"), QStringLiteral("Insert Column"), {}, [this] { InsertColumn(); });
+    addCommand(QStringLiteral("mnuAddColumn"), QStringLiteral("Insert Column"), {},
+               [this] { InsertColumn(); });
     addCommand(QStringLiteral("mnuDeleteColumn"), QStringLiteral("Delete Column"), {},
                [this] { DeleteColumn(); });
     addCommand(QStringLiteral("mnuFullScreen"), QStringLiteral("Full Screen"), {},
@@ -208,10 +209,12 @@ void TF7::addMenu()
                [this] { mnuApplyToAllClick(); });
     addCommand(QStringLiteral("mnuBackgroundColor"), QStringLiteral("Background Color"), {},
                [this] { mnuBackgroundColorClick(); });
-    addCommand(QStringLiteral("mnuSaveFields"), QStringLiteral("Save Fields"), {}, [this] { SaveFields(true); });
+    addCommand(QStringLiteral("mnuSaveFields"), QStringLiteral("Save Fields"), {},
+               [this] { SaveFields(true); });
     addCommand(QStringLiteral("mnuLoadFields"), QStringLiteral("Load Fields"), {}, [this] { LoadFields(); });
-    addCommand(QStringLiteral("mnuCopyFieldsfromSessionResults"), QStringLiteral("Copy Fields from Session Results"),
-               {}, [this] { CopyFieldsfromSessionResults(); });
+    addCommand(QStringLiteral("mnuCopyFieldsfromSessionResults"),
+               QStringLiteral("Copy Fields from Session Results"), {},
+               [this] { CopyFieldsfromSessionResults(); });
     addCheckItem(QStringLiteral("mnuAutoDisplayMode"), QStringLiteral("Auto Display Mode"), true, rebuild);
     addCheckItem(QStringLiteral("mnuAutosize"), QStringLiteral("Autosize"), false, rebuild);
     addCheckItem(QStringLiteral("mnuShowAll"), QStringLiteral("Show All Cars"), true, rebuild);
@@ -312,8 +315,8 @@ CellStyle TF7::cellStyle(const GridModel &grid, int column, int row) const
     }
 }
 
-void TF7::paintCell(const GridModel &grid, QPainter &painter, const QRect &rect, const QFont &font, int column,
-                    int row)
+void TF7::paintCell(const GridModel &grid, QPainter &painter, const QRect &rect, const QFont &font,
+                    int column, int row)
 {
     // A cell whose decision fails is painted plain; the delegate never sees the error.
     ScoreboardCell cell;
@@ -545,7 +548,8 @@ void TF7::EditColumn()
     }
     QHeaderView *header = sgdResults->horizontalHeader();
     if (header->sectionViewportPosition(ClickedCol) < 0)
-        sgdResults->scrollTo(m_results.rowCount() > 1 ? sgdResults->model()->index(0, ClickedCol) : QModelIndex());
+        sgdResults->scrollTo(m_results.rowCount() > 1 ? sgdResults->model()->index(0, ClickedCol)
+                                                      : QModelIndex());
     const int left = std::max(header->sectionViewportPosition(ClickedCol), 0) + sgdResults->frameWidth();
     const QFont font = sgdResults->font();
     cbxFieldList->setFont(font);
@@ -618,9 +622,12 @@ void TF7::SaveFields(bool askUser)
 
 void TF7::LoadFields()
 {
-    const std::optional<QString> chosen = Dialogs::current().openFile(
-        {QStringLiteral("Load Fields"), QStringLiteral("Fields|*.fields|All Files|*.*"), DataFolder, {},
-         QStringLiteral("fields")});
+    const std::optional<QString> chosen =
+        Dialogs::current().openFile({QStringLiteral("Load Fields"),
+                                     QStringLiteral("Fields|*.fields|All Files|*.*"),
+                                     DataFolder,
+                                     {},
+                                     QStringLiteral("fields")});
     if (chosen) {
         QString error;
         if (const std::optional<QStringList> lines = ReadScoreboardFields(*chosen, &error)) {
@@ -682,7 +689,8 @@ void TF7::ppmMenuPopup()
 {
     const IniFile settings(MainSettingsFileToRead(SettingsFileBase), IniFile::Mode::InMemory);
     FillClassesSubMenu(
-        *popup(), settings, [this](QAction &item) { UpdateMenuItem(&item); }, windowSection(QStringLiteral("F7")));
+        *popup(), settings, [this](QAction &item) { UpdateMenuItem(&item); },
+        windowSection(QStringLiteral("F7")));
 }
 
 void TF7::UpdateMenuItem(QAction *sender)
@@ -717,7 +725,8 @@ QSet<int> TF7::hiddenClasses() const
         return hidden;
     for (const QAction *item : classItems()) {
         if (item->isVisible() && !item->isChecked())
-            if (const qint32 index = FindClass(QString(item->text()).replace(QStringLiteral("&&"), QStringLiteral("&")), false);
+            if (const qint32 index = FindClass(
+                    QString(item->text()).replace(QStringLiteral("&&"), QStringLiteral("&")), false);
                 index >= 0)
                 hidden.insert(index);
     }

@@ -1,6 +1,6 @@
-#include "ScoreboardFixture.h"
-
 #include "windows/reports/scoreboard/ScoreboardCellStyle.h"
+
+#include "ScoreboardFixture.h"
 
 namespace {
 
@@ -57,7 +57,8 @@ TEST_F(ScoreboardCellStyleTest, ShadingFollowsRowsToShade)
         m_context.shadeRows = c.shade;
         m_context.rowsToShade = c.rowsToShade;
         for (int row = 1; row <= 8; ++row)
-            EXPECT_EQ(cell("Laps", "10", row, "").style.brush, c.shadedRows.contains(row) ? Shaded : Background)
+            EXPECT_EQ(cell("Laps", "10", row, "").style.brush,
+                      c.shadedRows.contains(row) ? Shaded : Background)
                 << c.rowsToShade << " row " << row;
     }
 }
@@ -90,9 +91,9 @@ TEST_F(ScoreboardCellStyleTest, QualifyingRoundRulesAtTheirBoundaries)
         qint64 best;
         bool lime;
     };
-    const Case cases[] = {{"VQ01", 6, 1, true},   {"VQ01", 7, 1, false}, {"VQ01", 3, 0, false},
-                          {"VQ02", 12, 1, true},  {"VQ02", 13, 1, false}, {"VQ03", 6, 1, true},
-                          {"VQ03", 7, 1, false},  {"VQ04", 6, 0, true},  {"VQ04", 0, 1, false},
+    const Case cases[] = {{"VQ01", 6, 1, true},  {"VQ01", 7, 1, false},  {"VQ01", 3, 0, false},
+                          {"VQ02", 12, 1, true}, {"VQ02", 13, 1, false}, {"VQ03", 6, 1, true},
+                          {"VQ03", 7, 1, false}, {"VQ04", 6, 0, true},   {"VQ04", 0, 1, false},
                           {"Q1", 1, 1, false}};
     for (const Case &c : cases) {
         m_pass.sessionCode = QString::fromUtf8(c.code);
@@ -126,8 +127,8 @@ TEST_F(ScoreboardCellStyleTest, ColumnRules)
     };
     m_context.shadeRows = false;
     m_context.alternateTireColor = clYellow;
-    const Case cases[] = {{"Tire", "P", clBlack, clWhite},     {"Tire", "W", clBlue, clWhite},
-                          {"Tire", "S", clWhite, clBlack},     {"Tire", "A", clYellow, clBlack},
+    const Case cases[] = {{"Tire", "P", clBlack, clWhite},      {"Tire", "W", clBlue, clWhite},
+                          {"Tire", "S", clWhite, clBlack},      {"Tire", "A", clYellow, clBlack},
                           {"Status", "In Pit", clRed, clWhite}, {"Status", "Active", Background, clBlack},
                           {"LD", "2", clYellow, clBlack},       {"LD", "0", Background, clBlack},
                           {"LapsDown", "", Background, clBlack}};
@@ -198,9 +199,9 @@ TEST_F(ScoreboardCellStyleTest, PositionMarkersInARace)
         const char *shown;
     };
     const Case cases[] = {
-        {"12", "2", 801, Lap::Circle, "2"},          {"12", "*2", 801, Lap::GainArrow, "2"},
-        {"7", "1", 801, Lap::Circle, "1"},           {"33", "3", 810, Lap::None, "3"},
-        {"33", "3", 821, Lap::SilverSquare, "3"},    {"33", "3", 861, Lap::BlackSquare, "3"},
+        {"12", "2", 801, Lap::Circle, "2"},       {"12", "*2", 801, Lap::GainArrow, "2"},
+        {"7", "1", 801, Lap::Circle, "1"},        {"33", "3", 810, Lap::None, "3"},
+        {"33", "3", 821, Lap::SilverSquare, "3"}, {"33", "3", 861, Lap::BlackSquare, "3"},
     };
     for (const Case &c : cases) {
         m_context.now = c.now;
@@ -262,8 +263,9 @@ TEST_F(ScoreboardCellStyleTest, TitleCaptionsAndSortTriangles)
         bool speed;
         const char *caption;
     };
-    const Case captions[] = {{"OR", false, "P"},        {"QRank", false, "P"},     {"QLaps", false, "NL"},
-                             {"QTotal", true, "Avg. SPD"}, {"QTotal", false, "QTotal"}, {"Laps", true, "Laps"}};
+    const Case captions[] = {{"OR", false, "P"},          {"QRank", false, "P"},
+                             {"QLaps", false, "NL"},      {"QTotal", true, "Avg. SPD"},
+                             {"QTotal", false, "QTotal"}, {"Laps", true, "Laps"}};
     for (const Case &c : captions) {
         m_context.showAsSpeed = c.speed;
         EXPECT_EQ(cell(c.title, QString::fromUtf8(c.title), 0).style.text, QString::fromUtf8(c.caption));
@@ -274,8 +276,8 @@ TEST_F(ScoreboardCellStyleTest, TitleCaptionsAndSortTriangles)
         const char *key;
         Sort sort;
     };
-    const SortCase sorts[] = {{"Laps", "Laps", Sort::Ascending}, {"Laps", "Laps DESC", Sort::Descending},
-                              {"Laps", "P", Sort::None},         {"POS", "P", Sort::Ascending},
+    const SortCase sorts[] = {{"Laps", "Laps", Sort::Ascending},   {"Laps", "Laps DESC", Sort::Descending},
+                              {"Laps", "P", Sort::None},           {"POS", "P", Sort::Ascending},
                               {"POS", "P DESC", Sort::Descending}, {"P", "POS", Sort::None}};
     for (const SortCase &c : sorts) {
         m_context.sortKey = QString::fromUtf8(c.key);

@@ -49,7 +49,7 @@ TEST(ScoreboardColumnEditTest, InsertAtTheClickedColumnOrAtTheEnd)
 TEST(ScoreboardColumnEditTest, DeleteShiftsTitlesAndWidthsAndKeepsCarColumnOfADeletedNr)
 {
     Board made({"P", "Nr", "Name", "Laps"});
-        GridModel &grid = made.grid;
+    GridModel &grid = made.grid;
     int carColumn = 1;
     DeleteScoreboardColumn(grid, 0, carColumn);
     EXPECT_EQ(grid.titles(), (QStringList{"Nr", "Name", "Laps"}));
@@ -79,11 +79,12 @@ TEST(ScoreboardColumnEditTest, ChosenFieldIsKeptAsTypedOrRemovesTheColumn)
         Board made({"P", "", "Name"});
         GridModel &grid = made.grid;
         int carColumn = -1;
-        EXPECT_EQ(ApplyChosenField(grid, 1, QString::fromUtf8(c.typed), codes, carColumn), c.titles.size() == 3);
+        EXPECT_EQ(ApplyChosenField(grid, 1, QString::fromUtf8(c.typed), codes, carColumn),
+                  c.titles.size() == 3);
         EXPECT_EQ(grid.titles(), c.titles) << c.typed;
     }
     Board made({"P", ""});
-        GridModel &grid = made.grid;
+    GridModel &grid = made.grid;
     int carColumn = -1;
     ApplyChosenField(grid, 1, QStringLiteral("Nr"), codes, carColumn);
     EXPECT_EQ(carColumn, 1);
@@ -92,7 +93,7 @@ TEST(ScoreboardColumnEditTest, ChosenFieldIsKeptAsTypedOrRemovesTheColumn)
 TEST(ScoreboardColumnEditTest, TitlesFromLinesOfAFileOrACopiedTitleRow)
 {
     Board made({"A", "B"});
-        GridModel &grid = made.grid;
+    GridModel &grid = made.grid;
     SetScoreboardTitles(grid, {"P", "", "Nr"}, true);
     ASSERT_EQ(grid.columnCount(), 50);
     EXPECT_EQ(grid.title(1), u" ");

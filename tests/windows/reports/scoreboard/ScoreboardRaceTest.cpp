@@ -1,14 +1,14 @@
 #include "common/FormatFixed.h"
 #include "feed/CompletedLap.h"
 #include "feed/LapFeedFixture.h"
+#include "mainwindow/DisplaySettings.h"
 #include "mainwindow/TfrmMain.h"
+#include "session/CompetitorRegistry.h"
 #include "session/DisplayView.h"
+#include "session/ModelSettings.h"
 #include "support/RecordedFeed.h"
 #include "support/Screenshot.h"
 #include "ui/grid/GridModel.h"
-#include "mainwindow/DisplaySettings.h"
-#include "session/CompetitorRegistry.h"
-#include "session/ModelSettings.h"
 #include "windows/reports/scoreboard/ScoreboardCellStyle.h"
 #include "windows/reports/scoreboard/ScoreboardColumns.h"
 #include "windows/reports/scoreboard/ScoreboardPass.h"
@@ -143,8 +143,8 @@ TEST_F(ScoreboardRaceTest, PitDiscsFollowThePitLaneAndLapsSortDescending)
             if (!car)
                 continue;
             const bool inPit = car->Status.toUpper() == u"IN PIT";
-            const ScoreboardCell cell = DecideScoreboardCell(context, QStringLiteral("P"),
-                                                             grid.cell(position, row), row, number);
+            const ScoreboardCell cell =
+                DecideScoreboardCell(context, QStringLiteral("P"), grid.cell(position, row), row, number);
             EXPECT_EQ(cell.markers.pitDisc, inPit) << number.toStdString() << " at line " << i;
             discs += inPit ? 1 : 0;
         }

@@ -348,7 +348,8 @@ TEST_F(ScoreboardWindowTest, ApplyToAllHandsOptionsColumnsAndFontsToTheOtherBoar
     EXPECT_FALSE(second->item(QStringLiteral("mnuAutoDisplayMode"))->isChecked());
     EXPECT_EQ(second->results().titles(), (QStringList{"Nr", "Laps"}));
     const IniFile settings(folder.path() + QStringLiteral("/main.ini"), IniFile::Mode::InMemory);
-    EXPECT_EQ(settings.readString(QStringLiteral("TimingWindow_1"), QStringLiteral("ColumnTitle_1")), u"Laps");
+    EXPECT_EQ(settings.readString(QStringLiteral("TimingWindow_1"), QStringLiteral("ColumnTitle_1")),
+              u"Laps");
 }
 
 TEST_F(ScoreboardWindowTest, ClassItemsCheckExclusivelyOrAllAndHideTheirCars)
@@ -401,4 +402,18 @@ TEST_F(ScoreboardWindowTest, ClassItemsCheckExclusivelyOrAllAndHideTheirCars)
     ClassLeaders.setLength(1);
     board->ppmMenuPopup();
     EXPECT_FALSE(classes.menuAction()->isVisible());
+}
+
+TEST_F(ScoreboardWindowTest, DraggedTitleWritesTheSessionFieldsFileAndFindsNrAgain)
+{
+    TF7 *board = open();
+    ASSERT_TRUE(board);
+    auto *view = board->findChild<QTableView *>(QStringLiteral("sgdResults"));
+    ASSERT_TRUE(view);
+    view->horizontalHeader()->moveSection(0, 2); // "P" dragged behind "Name"
+    EXPECT_EQ(board->results().titles().mid(0, 3), (QStringList{"Nr", "Name", "P"}));
+    EXPECT_EQ(board->CarColumn, 0);
+    const std::optional<QStringList> written = ReadFieldsFile(folder.path() + QStringLiteral("/.fields"), {});
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->mid(0, 3), (QStringList{"Nr", "Name", "P"}));
 }
