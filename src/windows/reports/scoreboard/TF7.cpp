@@ -882,6 +882,7 @@ void TF7::mnuBackgroundColorClick()
     if (const std::optional<qint32> color =
             Dialogs::current().chooseColor(QStringLiteral("Background Color"), m_background)) {
         m_background = *color;
+        takePaintContext();
         sgdResults->viewport()->update();
         sgdResults2->viewport()->update();
     }
