@@ -74,7 +74,7 @@ bool IsFixedClassItem(const QAction &item)
 }
 
 void FillClassesSubMenu(const QMenu &popup, const IniFile &classMenus,
-                        const std::function<void(QAction &item)> &onClassClick)
+                        const std::function<void(QAction &item)> &onClassClick, const QString &section)
 {
     QMenu *classes = ClassesSubMenu(popup);
     if (!classes)
@@ -105,7 +105,7 @@ void FillClassesSubMenu(const QMenu &popup, const IniFile &classMenus,
         auto *item = new QAction(QString(className).replace(u'&', QStringLiteral("&&")), classes);
         item->setObjectName(name);
         item->setCheckable(true);
-        item->setChecked(classMenus.readBool(Section, name, true));
+        item->setChecked(classMenus.readBool(section, name, true));
         QObject::connect(item, &QAction::triggered, classes, [item, onClassClick] {
             if (onClassClick)
                 onClassClick(*item);

@@ -26,9 +26,11 @@ bool IsFixedClassItem(const QAction &item);
 
 // Every popup opening: with fewer than two classes in the session the submenu is hidden; else shown, items
 // of classes gone are hidden, items of the session's classes shown, and new classes get an item checked as
-// ClassMenus.ini says (default true). A new item's click runs `onClassClick`.
+// ClassMenus.ini says (default true; another window names its own file and section). A new item's click
+// runs `onClassClick`.
 void FillClassesSubMenu(const QMenu &popup, const IniFile &classMenus,
-                        const std::function<void(QAction &item)> &onClassClick);
+                        const std::function<void(QAction &item)> &onClassClick,
+                        const QString &section = QStringLiteral("frmMain"));
 // Deletes the class items, leaving "All" and "My Class".
 void ClearClassesSubMenu(const QMenu &popup);
 

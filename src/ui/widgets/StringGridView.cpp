@@ -37,6 +37,10 @@ public:
     {
         const GridModel &grid = m_view.grid();
         const int row = index.row() + 1;
+        if (m_view.cellPainter()) {
+            m_view.cellPainter()(*painter, option.rect, option.font, index.column(), row);
+            return;
+        }
         const CellStyle style = m_view.styler() ? m_view.styler()(grid, index.column(), row)
                                                 : plainStyle(grid, index.column(), row);
         PaintStyledCell(*painter, option.rect, option.font, style, grid.picture(index.column(), row));
@@ -59,9 +63,13 @@ protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
     {
         const GridModel &grid = m_view.grid();
-        const CellStyle style =
-            m_view.styler() ? m_view.styler()(grid, logicalIndex, 0) : plainStyle(grid, logicalIndex, 0);
-        PaintStyledCell(*painter, rect, font(), style, {});
+        if (m_view.cellPainter()) {
+            m_view.cellPainter()(*painter, rect, font(), logicalIndex, 0);
+        } else {
+            const CellStyle style =
+                m_view.styler() ? m_view.styler()(grid, logicalIndex, 0) : plainStyle(grid, logicalIndex, 0);
+            PaintStyledCell(*painter, rect, font(), style, {});
+        }
         painter->save();
         painter->setPen(QColor(Qt::gray));
         painter->drawLine(rect.topRight(), rect.bottomRight());
@@ -125,6 +133,13 @@ StringGridView::StringGridView(GridModel &grid, QWidget *parent)
 void StringGridView::setStyler(CellStyler styler)
 {
     m_styler = std::move(styler);
+    viewport()->update();
+    horizontalHeader()->viewport()->update();
+}
+
+void StringGridView::setCellPainter(CellPainterFunction painter)
+{
+    m_cellPainter = std::move(painter);
     viewport()->update();
     horizontalHeader()->viewport()->update();
 }

@@ -17,11 +17,18 @@ class StringGridView : public QTableView
     Q_OBJECT
 
 public:
+    // Paints a whole cell (row 0: the title) in place of the styler, for grids that draw marks of their own
+    // beside the text; the styler still serves printing and copying.
+    using CellPainterFunction =
+        std::function<void(QPainter &painter, const QRect &rect, const QFont &font, int column, int row)>;
+
     explicit StringGridView(GridModel &grid, QWidget *parent = nullptr);
 
     GridModel &grid() const { return m_grid; }
     void setStyler(CellStyler styler);
     const CellStyler &styler() const { return m_styler; }
+    void setCellPainter(CellPainterFunction painter);
+    const CellPainterFunction &cellPainter() const { return m_cellPainter; }
     void setGridLines(bool shown);
 
     // The cell under a position of the viewport (row 0 never: that is the header).
@@ -48,5 +55,6 @@ private:
     GridModel &m_grid;
     GridTableModel *m_model;
     CellStyler m_styler;
+    CellPainterFunction m_cellPainter;
     bool m_following = false;
 };

@@ -54,7 +54,7 @@ ScoreboardRefreshResult RefreshScoreboard(ResultTable &table, const ScoreboardPa
     qint64 latestCrossing = 0;
     for (qsizetype index = 0; index < pass.competitors->size(); ++index) {
         const TCompetitorInfo &car = (*pass.competitors)[index];
-        if (!ShownOnScoreboard(car, options.showAll))
+        if (!ShownOnScoreboard(car, options.showAll) || options.hiddenClasses.contains(car.ClassNr))
             continue;
         ScoreboardValues row;
         try {

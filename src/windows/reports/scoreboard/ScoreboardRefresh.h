@@ -2,6 +2,7 @@
 
 #include "windows/reports/scoreboard/ScoreboardFields.h"
 
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -15,6 +16,7 @@ struct ScoreboardOptions
     bool showAll = true;          // "Show All Cars"; off: only the check-marked cars
     bool rebuildTable = false;    // set by resizes, column deletions and a new session or track
     bool fromRefreshItem = false; // the "Refresh" item: the board starts over
+    QSet<int> hiddenClasses;      // class numbers whose item in "Classes" is unchecked
 };
 
 // What the refresh changes on the window.

@@ -2,33 +2,45 @@
 
 #include "common/DataFolder.h"
 #include "input/InputSettings.h"
+#include "mainwindow/ClassesSubMenu.h"
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/MainWindowNeighbours.h"
 #include "mainwindow/TemplateSettings.h"
 #include "mainwindow/TfrmMain.h"
 #include "mainwindow/WidgetSettings.h"
 #include "mainwindow/results/CheckMarks.h"
+#include "platform/Dialogs.h"
+#include "platform/FieldsFile.h"
 #include "platform/IniFile.h"
 #include "platform/TextLog.h"
 #include "session/CarColors.h"
+#include "session/Classes.h"
 #include "session/CompetitorRegistry.h"
 #include "session/DisplayView.h"
 #include "session/ModelSettings.h"
 #include "ui/grid/TextMetrics.h"
 #include "ui/widgets/FontQuestion.h"
 #include "ui/widgets/StringGridView.h"
+#include "windows/reports/scoreboard/ScoreboardCellPainter.h"
+#include "windows/reports/scoreboard/ScoreboardColumnEdit.h"
 #include "windows/reports/scoreboard/ScoreboardColumns.h"
 #include "windows/reports/scoreboard/ScoreboardPass.h"
 #include "windows/reports/scoreboard/ScoreboardPlacement.h"
 #include "windows/reports/scoreboard/ScoreboardRefresh.h"
+#include "windows/reports/scoreboard/ScoreboardSort.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QCompleter>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -83,11 +95,6 @@ const char *const LabelNames[PanelLabelCount] = {
     "labYellowTime", "valYellowTime", "labYellowPeriods", "valYellowPeriods",
     "labTimeOfDay",  "valTimeOfDay",  "labTotalLaps",     "valTotalLaps"};
 
-QString stripGainMark(const QString &text)
-{
-    return text.startsWith(u'*') ? text.mid(1) : text;
-}
-
 } // namespace
 
 TF7::TF7(TfrmMain &main)
@@ -129,16 +136,35 @@ void TF7::buildPage()
         view->setStyler(
             [this](const GridModel &grid, int column, int row) { return cellStyle(grid, column, row); });
         GridModel *grid = &view->grid();
-        connect(view, &StringGridView::cellPressed, this,
-                [this, grid](const GridClick &click) { clickGrid(*grid, click); });
+        view->setCellPainter([this, grid](QPainter &painter, const QRect &rect, const QFont &font, int column,
+                                          int row) { paintCell(*grid, painter, rect, font, column, row); });
+        connect(view, &StringGridView::cellPressed, this, [this, grid](const GridClick &click) {
+            ClickedCol = click.column;
+            ClickedRow = click.row;
+            clickGrid(*grid, click);
+        });
+        connect(view, &StringGridView::columnMoved, this, [this] { columnSetChanged(); });
         // Widths dragged on the title row survive: the release saves the window's section.
         view->horizontalHeader()->viewport()->installEventFilter(this);
+        connect(view->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+                [this](int column) { sortByColumn(column); });
         // A data row's time card opens after the click handler returns: the card is a window of its own.
         connect(
             view, &QAbstractItemView::doubleClicked, this,
             [this, grid](const QModelIndex &index) { openTimeCard(*grid, index.row() + 1); },
             Qt::QueuedConnection);
     }
+
+    cbxFieldList = new QComboBox(page);
+    cbxFieldList->setObjectName(QStringLiteral("cbxFieldList"));
+    cbxFieldList->setEditable(true);
+    cbxFieldList->setInsertPolicy(QComboBox::NoInsert);
+    cbxFieldList->setMaxVisibleItems(50);
+    cbxFieldList->completer()->setCompletionMode(QCompleter::PopupCompletion);
+    cbxFieldList->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    cbxFieldList->hide();
+    cbxFieldList->installEventFilter(this);
+    connect(cbxFieldList->lineEdit(), &QLineEdit::returnPressed, this, [this] { ChangeField(); });
 
     pnlSessionInfo = new QWidget(page);
     pnlSessionInfo->setObjectName(QStringLiteral("pnlSessionInfo"));
@@ -168,28 +194,27 @@ void TF7::buildPage()
 
 void TF7::addMenu()
 {
-    const auto rebuild = [this](bool) {
-        RebuildTable = true;
-        applyBorders();
-        styleLabels();
-    };
-    const auto disabled = [this](const char *name, const char *caption) {
-        addCommand(QString::fromLatin1(name), QString::fromUtf8(caption), {}, {})->setEnabled(false);
-    };
-    disabled("mnuEditColumn", "Edit Column");
-    disabled("mnuAddColumn", "Insert Column");
-    disabled("mnuDeleteColumn", "Delete Column");
+    const auto rebuild = [this](bool) { applyOptions(); };
+    addCommand(QStringLiteral("mnuEditColumn"), QStringLiteral("Edit Column"), {}, [this] { EditColumn(); });
+    addCommand(QStringLiteral("mnuAddColumn"), QStringLiteral("Insert Column"), {},
+               [this] { InsertColumn(); });
+    addCommand(QStringLiteral("mnuDeleteColumn"), QStringLiteral("Delete Column"), {},
+               [this] { DeleteColumn(); });
     addCommand(QStringLiteral("mnuFullScreen"), QStringLiteral("Full Screen"), {},
                [this] { mnuFullScreenClick(); });
     addCommand(QStringLiteral("mnuSessionFont"), QStringLiteral("Session Font"), {},
                [this] { setSessionFont(); });
     addCommand(QStringLiteral("mnuTopRow"), QStringLiteral("TopRow"), {}, [this] { mnuTopRowClick(); });
-    disabled("mnuApplyToAll", "Apply To All");
+    addCommand(QStringLiteral("mnuApplyToAll"), QStringLiteral("Apply To All"), {},
+               [this] { mnuApplyToAllClick(); });
     addCommand(QStringLiteral("mnuBackgroundColor"), QStringLiteral("Background Color"), {},
                [this] { mnuBackgroundColorClick(); });
-    disabled("mnuSaveFields", "Save Fields");
-    disabled("mnuLoadFields", "Load Fields");
-    disabled("mnuCopyFieldsfromSessionResults", "Copy Fields from Session Results");
+    addCommand(QStringLiteral("mnuSaveFields"), QStringLiteral("Save Fields"), {},
+               [this] { SaveFields(true); });
+    addCommand(QStringLiteral("mnuLoadFields"), QStringLiteral("Load Fields"), {}, [this] { LoadFields(); });
+    addCommand(QStringLiteral("mnuCopyFieldsfromSessionResults"),
+               QStringLiteral("Copy Fields from Session Results"), {},
+               [this] { CopyFieldsfromSessionResults(); });
     addCheckItem(QStringLiteral("mnuAutoDisplayMode"), QStringLiteral("Auto Display Mode"), true, rebuild);
     addCheckItem(QStringLiteral("mnuAutosize"), QStringLiteral("Autosize"), false, rebuild);
     addCheckItem(QStringLiteral("mnuShowAll"), QStringLiteral("Show All Cars"), true, rebuild);
@@ -197,12 +222,24 @@ void TF7::addMenu()
     addCheckItem(QStringLiteral("mnuGridBorders"), QStringLiteral("Grid borders"), false, rebuild);
     addCheckItem(QStringLiteral("mnuHideBorders"), QStringLiteral("Hide Borders"), false, rebuild);
     addCheckItem(QStringLiteral("mnuShowSpeed"), QStringLiteral("ShowAsSpeed"), false, rebuild);
-    addCheckItem(QStringLiteral("mnuExcludeOtherClasses"), QStringLiteral("Exclude Other Classes"), false);
-    QAction *classes = popup()->addMenu(new QMenu(QStringLiteral("Classes"), popup()));
-    classes->setObjectName(QStringLiteral("mnuClasses"));
-    classes->setEnabled(false);
+    addCheckItem(QStringLiteral("mnuExcludeOtherClasses"), QStringLiteral("Exclude Other Classes"), false,
+                 [this](bool) { UpdateMenuItem(item(QStringLiteral("mnuExcludeOtherClasses"))); });
+    mnuClasses = new QMenu(QStringLiteral("Classes"), popup());
+    mnuAllClasses = mnuClasses->addAction(QStringLiteral("All"));
+    mnuAllClasses->setObjectName(QStringLiteral("mnuAllClasses"));
+    mnuAllClasses->setCheckable(true);
+    connect(mnuAllClasses, &QAction::triggered, this, [this] { UpdateMenuItem(mnuAllClasses); });
+    popup()->addMenu(mnuClasses)->setObjectName(QStringLiteral("mnuClasses"));
+    connect(popup(), &QMenu::aboutToShow, this, [this] { ppmMenuPopup(); });
     addCommand(QStringLiteral("mnuResetColumnWidths"), QStringLiteral("Reset Column Widths"), {},
                [this] { ResetColumns(); });
+}
+
+void TF7::applyOptions()
+{
+    RebuildTable = true;
+    applyBorders();
+    styleLabels();
 }
 
 int TF7::slot() const
@@ -224,24 +261,68 @@ bool TF7::secondGridShown() const
 
 // --- The board's look -------------------------------------------------------------------------------------
 
+void TF7::takePaintContext()
+{
+    ScoreboardPaintContext &paint = m_paint;
+    paint.pass = &m_pass;
+    paint.sessionStatus = DisplaySessionInfo.SessionStatus;
+    paint.now = DisplaySessionInfo.ElapsedSeconds;
+    paint.carColumn = CarColumn;
+    paint.sortKey = SortKey;
+    paint.qualifyingCarNumber = QualifyingCarNumber;
+    paint.shadeRows = checked("mnuShadeRows");
+    paint.autoDisplayMode = checked("mnuAutoDisplayMode");
+    paint.showAsSpeed = checked("mnuShowSpeed");
+    paint.rowsToShade = RowsToShade;
+    paint.holdTime = HoldTime;
+    paint.followedCars = FollowedCars;
+    paint.fontColor = clBlack;
+    paint.background = m_background;
+    paint.shadedRowColor = ShadedRowColor;
+    paint.titleColor = TitleColor;
+    paint.highlightColor = HighlightColor;
+    paint.teamCarColor = TeamCarColor;
+    paint.deltaGColor = DeltaGColor;
+    paint.alternateTireColor = AlternateTireColor;
+    paint.defaultCarColor = DefaultCarColor;
+    if (!paint.hasEnginePicture)
+        paint.hasEnginePicture = [this](const QString &name) {
+            const LogoPicture picture = m_engines.picture(name);
+            return picture.exists && !picture.image.isNull();
+        };
+}
+
+ScoreboardCell TF7::decideCell(const GridModel &grid, int column, int row) const
+{
+    const QString number = CarColumn >= 0 ? grid.cell(CarColumn, row).trimmed() : QString();
+    return DecideScoreboardCell(m_paint, grid.title(column), grid.cell(column, row), row, number);
+}
+
 CellStyle TF7::cellStyle(const GridModel &grid, int column, int row) const
 {
-    CellStyle style;
-    style.text = stripGainMark(grid.cell(column, row));
-    const QString title = grid.title(column);
-    style.alignment =
-        (title == u"Name" || title == u"Status" || title == u"CLASS" ? Qt::AlignLeft : Qt::AlignRight) |
-        Qt::AlignVCenter;
-    if (row == 0) {
-        style.brush = TitleColor;
-        style.bold = true;
-        style.alignment = Qt::AlignCenter;
-        return style;
+    try {
+        return decideCell(grid, column, row).style;
+    } catch (const std::exception &) {
+        CellStyle plain;
+        plain.text = grid.cell(column, row);
+        return plain;
     }
-    style.brush = m_background;
-    if (checked("mnuShadeRows") && RowsToShade > 0 && ((row - 1) / RowsToShade) % 2 == 1)
-        style.brush = ShadedRowColor;
-    return style;
+}
+
+void TF7::paintCell(const GridModel &grid, QPainter &painter, const QRect &rect, const QFont &font,
+                    int column, int row)
+{
+    // A cell whose decision fails is painted plain; the delegate never sees the error.
+    ScoreboardCell cell;
+    try {
+        cell = decideCell(grid, column, row);
+    } catch (const std::exception &) {
+        cell = {};
+        cell.style.text = grid.cell(column, row);
+    }
+    const QImage engine =
+        cell.markers.enginePicture.isEmpty() ? QImage() : m_engines.picture(cell.markers.enginePicture).image;
+    PaintScoreboardCell(painter, rect, font, cell, engine);
 }
 
 void TF7::styleLabels()
@@ -431,6 +512,221 @@ void TF7::ResetColumns()
         LogFile().writeError(QStringLiteral("Scoreboard settings"), settings.errorString());
 }
 
+void TF7::copyColumnsToSecondGrid()
+{
+    GridUpdate update(m_results2);
+    m_results2.setColumnCount(m_results.columnCount());
+    m_results2.setTitles(m_results.titles());
+    for (int column = 0; column < m_results.columnCount(); ++column)
+        m_results2.setColumnWidth(column, m_results.columnWidth(column));
+}
+
+void TF7::columnSetChanged()
+{
+    copyColumnsToSecondGrid();
+    SaveFields(false);
+    saveToMainSettings();
+    CarColumn = m_results.findTitle(QStringLiteral("Nr"));
+    sgdResults->viewport()->update();
+}
+
+void TF7::EditColumn()
+{
+    if (ClickedCol < 0 || ClickedCol >= m_results.columnCount())
+        return;
+    if (cbxFieldList->count() == 0) {
+        QStringList fields;
+        for (const ResultTable::Field &field : ScoreboardTable.fields())
+            fields << field.name;
+        cbxFieldList->addItems(ScoreboardChooserCodes(fields));
+    }
+    QHeaderView *header = sgdResults->horizontalHeader();
+    if (header->sectionViewportPosition(ClickedCol) < 0)
+        sgdResults->scrollTo(m_results.rowCount() > 1 ? sgdResults->model()->index(0, ClickedCol)
+                                                      : QModelIndex());
+    const int left = std::max(header->sectionViewportPosition(ClickedCol), 0) + sgdResults->frameWidth();
+    const QFont font = sgdResults->font();
+    cbxFieldList->setFont(font);
+    cbxFieldList->setEditText(m_results.title(ClickedCol));
+    const int width = std::max(m_results.columnWidth(ClickedCol), 10 * std::max(font.pointSize(), 1));
+    cbxFieldList->setGeometry(sgdResults->x() + left, sgdResults->y() + sgdResults->frameWidth(), width,
+                              std::max(header->height(), cbxFieldList->sizeHint().height()));
+    cbxFieldList->show();
+    cbxFieldList->raise();
+    cbxFieldList->setFocus();
+    if (m_results.title(ClickedCol) == u"Nr")
+        CarColumn = ClickedCol;
+}
+
+void TF7::InsertColumn()
+{
+    ClickedCol = InsertScoreboardColumn(m_results, ClickedCol, CarColumn);
+    copyColumnsToSecondGrid();
+    EditColumn();
+}
+
+void TF7::ChangeField()
+{
+    if (cbxFieldList->isHidden())
+        return;
+    cbxFieldList->hide();
+    if (ClickedCol >= 0 && ClickedCol < m_results.columnCount()) {
+        QStringList codes;
+        for (int i = 0; i < cbxFieldList->count(); ++i)
+            codes << cbxFieldList->itemText(i);
+        ApplyChosenField(m_results, ClickedCol, cbxFieldList->currentText().trimmed(), codes, CarColumn);
+        copyColumnsToSecondGrid();
+    }
+    SaveFields(false);
+    saveToMainSettings();
+    ShowTable();
+}
+
+void TF7::DeleteColumn()
+{
+    if (ClickedCol < 0 || ClickedCol >= m_results.columnCount())
+        return;
+    DeleteScoreboardColumn(m_results, ClickedCol, CarColumn);
+    copyColumnsToSecondGrid();
+    saveToMainSettings();
+    SaveFields(false);
+    RebuildTable = true;
+    requestRefresh();
+}
+
+void TF7::SaveFields(bool askUser)
+{
+    const QString sessionFile = SessionFieldsFile(LiveSessionInfo.SessionCode, DataFolder);
+    QString path = sessionFile.isEmpty() ? DataFolder + QStringLiteral(".fields") : sessionFile;
+    if (askUser) {
+        const std::optional<QString> chosen = Dialogs::current().saveFile(
+            {QStringLiteral("Save Fields"), QStringLiteral("Fields|*.fields|All Files|*.*"), DataFolder, path,
+             QStringLiteral("fields")});
+        if (!chosen)
+            return;
+        path = *chosen;
+    }
+    QString error;
+    if (!WriteFieldsFile(path, m_results.titles(), &error)) {
+        LogFile().writeError(QStringLiteral("Save Fields"), error);
+        if (askUser)
+            Dialogs::current().showMessage(error);
+    }
+}
+
+void TF7::LoadFields()
+{
+    const std::optional<QString> chosen =
+        Dialogs::current().openFile({QStringLiteral("Load Fields"),
+                                     QStringLiteral("Fields|*.fields|All Files|*.*"),
+                                     DataFolder,
+                                     {},
+                                     QStringLiteral("fields")});
+    if (chosen) {
+        QString error;
+        if (const std::optional<QStringList> lines = ReadScoreboardFields(*chosen, &error)) {
+            SetScoreboardTitles(m_results, *lines, true);
+            copyColumnsToSecondGrid();
+            CarColumn = m_results.findTitle(QStringLiteral("Nr"));
+            RebuildTable = true;
+            requestRefresh();
+        } else {
+            Dialogs::current().showMessage(error);
+        }
+    }
+    saveToMainSettings();
+}
+
+void TF7::CopyFieldsfromSessionResults()
+{
+    SetScoreboardTitles(m_results, m_main.resultsModel().titles(), false);
+    copyColumnsToSecondGrid();
+    CarColumn = m_results.findTitle(QStringLiteral("Nr"));
+    saveToMainSettings();
+    RebuildTable = true;
+    requestRefresh();
+}
+
+void TF7::mnuApplyToAllClick()
+{
+    const QList<QAction *> mine = popup()->actions();
+    for (const QPointer<QWidget> &window : m_main.windowList(WindowRegistration::ListKind::TimingWindows)) {
+        auto *other = qobject_cast<TF7 *>(window.data());
+        if (!other || other == this)
+            continue;
+        const QList<QAction *> theirs = other->popup()->actions();
+        for (qsizetype i = 0; i < std::min(mine.size(), theirs.size()); ++i)
+            if (mine[i]->isCheckable() && theirs[i]->isCheckable())
+                theirs[i]->setChecked(mine[i]->isChecked());
+        other->applyOptions();
+        SetScoreboardTitles(other->m_results, m_results.titles(), false);
+        other->applyReportFont(sgdResults->font());
+        other->copyColumnsToSecondGrid();
+        other->CarColumn = other->m_results.findTitle(QStringLiteral("Nr"));
+        other->m_sessionFont = m_sessionFont;
+        other->styleLabels();
+        other->saveToMainSettings();
+        other->requestRefresh();
+    }
+}
+
+// --- Classes ---------------------------------------------------------------------------------------------
+
+QList<QAction *> TF7::classItems() const
+{
+    QList<QAction *> items = mnuClasses->actions();
+    items.removeAll(mnuAllClasses);
+    return items;
+}
+
+void TF7::ppmMenuPopup()
+{
+    const IniFile settings(MainSettingsFileToRead(SettingsFileBase), IniFile::Mode::InMemory);
+    FillClassesSubMenu(
+        *popup(), settings, [this](QAction &item) { UpdateMenuItem(&item); },
+        windowSection(QStringLiteral("F7")));
+}
+
+void TF7::UpdateMenuItem(QAction *sender)
+{
+    if (sender == mnuAllClasses)
+        SelectAllClasses(*mnuAllClasses);
+    if (mnuClasses->menuAction()->isVisible() && ClassLeaders.size() >= 2) {
+        const bool exclusive = checked("mnuExcludeOtherClasses");
+        bool anyChecked = false;
+        for (QAction *item : classItems()) {
+            if (!item->isChecked())
+                continue;
+            anyChecked = true;
+            if (exclusive && item != sender)
+                item->setChecked(false);
+        }
+        if (!anyChecked && sender != mnuAllClasses) {
+            UpdateMenuItem(mnuAllClasses);
+            return;
+        }
+    }
+    AutoSizeScoreboardColumns(m_results, FontTextMetrics(sgdResults->font()),
+                              secondGridShown() ? &m_results2 : nullptr);
+    RebuildTable = true;
+    requestRefresh();
+}
+
+QSet<int> TF7::hiddenClasses() const
+{
+    QSet<int> hidden;
+    if (!mnuClasses->menuAction()->isVisible() || ClassLeaders.size() < 2)
+        return hidden;
+    for (const QAction *item : classItems()) {
+        if (item->isVisible() && !item->isChecked())
+            if (const qint32 index = FindClass(
+                    QString(item->text()).replace(QStringLiteral("&&"), QStringLiteral("&")), false);
+                index >= 0)
+                hidden.insert(index);
+    }
+    return hidden;
+}
+
 // --- Refresh -----------------------------------------------------------------------------------------------
 
 void TF7::refresh()
@@ -441,6 +737,7 @@ void TF7::refresh()
         options.showAll = checked("mnuShowAll");
         options.rebuildTable = std::exchange(RebuildTable, false);
         options.fromRefreshItem = std::exchange(m_startOver, false);
+        options.hiddenClasses = hiddenClasses();
         const auto mainChecked = [this](const char *name) {
             const QAction *action = m_main.menuItem(QString::fromLatin1(name));
             return action && action->isChecked();
@@ -489,6 +786,9 @@ void TF7::ShowTable()
 
     // A command that only re-lays the board formats with the last pass's lists and settings.
     m_pass.showAsSpeed = checked("mnuShowSpeed");
+    CarColumn = m_results.findTitle(QStringLiteral("Nr"));
+    m_engines.revalidate();
+    takePaintContext();
     SetScoreboardTopRow(ScoreboardTable, TopRow);
     ScoreboardLayout layout;
     layout.autoDisplayMode = checked("mnuAutoDisplayMode");
@@ -576,6 +876,7 @@ void TF7::mnuBackgroundColorClick()
     if (const std::optional<qint32> color =
             Dialogs::current().chooseColor(QStringLiteral("Background Color"), m_background)) {
         m_background = *color;
+        takePaintContext();
         sgdResults->viewport()->update();
         sgdResults2->viewport()->update();
     }
@@ -616,6 +917,18 @@ void TF7::clickGrid(GridModel &grid, const GridClick &click)
         else
             cards.ShowTimeCard(number);
     }
+}
+
+void TF7::sortByColumn(int column)
+{
+    if (column < 0 || column >= m_results.columnCount())
+        return;
+    SortState sort{SortKey, PreviousSortKey};
+    if (SortScoreboardByTitle(ScoreboardTable, sort, m_results.title(column))) {
+        SortKey = sort.field;
+        PreviousSortKey = sort.previous;
+    }
+    ShowTable();
 }
 
 void TF7::openTimeCard(const GridModel &grid, int row)
@@ -681,6 +994,8 @@ void TF7::saveOwnSettings(IniFile &settings, const QString &section) const
         settings.writeInteger(section, QStringLiteral("ColumnWidth_%1").arg(i), m_results.columnWidth(i));
     }
     settings.writeInteger(section, QStringLiteral("TopRow"), TopRow);
+    for (const QAction *item : classItems())
+        settings.writeBool(section, item->objectName(), item->isChecked());
 }
 
 // --- Events ------------------------------------------------------------------------------------------------
@@ -693,6 +1008,12 @@ void TF7::resizeEvent(QResizeEvent *event)
 
 bool TF7::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == cbxFieldList && event->type() == QEvent::FocusOut) {
+        // The chooser's own list and completer take the focus for a moment while the user picks.
+        const auto *focus = static_cast<QFocusEvent *>(event);
+        if (focus->reason() != Qt::PopupFocusReason)
+            ChangeField();
+    }
     if (event->type() == QEvent::MouseButtonRelease && sgdResults &&
         (watched == sgdResults->horizontalHeader()->viewport() ||
          (sgdResults2 && watched == sgdResults2->horizontalHeader()->viewport())))

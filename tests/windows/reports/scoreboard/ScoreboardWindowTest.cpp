@@ -3,6 +3,7 @@
 #include "mainwindow/MainWindowNeighbours.h"
 #include "mainwindow/SettingsParticipants.h"
 #include "mainwindow/TfrmMain.h"
+#include "platform/FieldsFile.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/DisplayView.h"
@@ -10,11 +11,13 @@
 #include "windows/reports/scoreboard/TF7.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -267,4 +270,139 @@ TEST_F(ScoreboardWindowTest, ReleaseOnTheTitleRowSavesTheColumnWidths)
     QCoreApplication::sendEvent(header, &release);
     const IniFile settings(folder.path() + QStringLiteral("/main.ini"), IniFile::Mode::InMemory);
     EXPECT_EQ(settings.readInteger(QStringLiteral("TimingWindow_0"), QStringLiteral("ColumnWidth_0")), 77);
+}
+
+TEST_F(ScoreboardWindowTest, InsertedColumnTakesTheChosenFieldAndWritesTheSessionFieldsFile)
+{
+    TF7 *board = open();
+    ASSERT_TRUE(board);
+    const int columns = board->results().columnCount();
+    board->ClickedCol = -1; // a release outside the cells
+    board->InsertColumn();
+    ASSERT_EQ(board->results().columnCount(), columns + 1);
+    EXPECT_FALSE(board->fieldChooser()->isHidden());
+    EXPECT_GT(board->fieldChooser()->count(), 90);
+    board->fieldChooser()->setEditText(QStringLiteral("pits"));
+    board->ChangeField();
+    EXPECT_TRUE(board->fieldChooser()->isHidden());
+    EXPECT_EQ(board->results().title(columns), u"pits");
+    const std::optional<QStringList> written = ReadFieldsFile(folder.path() + QStringLiteral("/.fields"), {});
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->value(columns), u"pits");
+
+    board->ClickedCol = 0;
+    board->InsertColumn();
+    board->fieldChooser()->setEditText(QStringLiteral("NoSuchField"));
+    board->ChangeField();
+    EXPECT_EQ(board->results().columnCount(), columns + 1);
+    EXPECT_EQ(board->results().title(0), u"P");
+}
+
+TEST_F(ScoreboardWindowTest, LoadSaveAndCopyFields)
+{
+    TF7 *board = open();
+    ASSERT_TRUE(board);
+    const QString path = folder.path() + QStringLiteral("/mine.fields");
+    ASSERT_TRUE(WriteFieldsFile(path, {QStringLiteral("Nr"), QString(), QStringLiteral("Laps")}));
+    dialogs.queueFile(path);
+    board->LoadFields();
+    EXPECT_EQ(board->results().columnCount(), 50);
+    EXPECT_EQ(board->results().titles().mid(0, 4), (QStringList{"Nr", " ", "Laps", ""}));
+    EXPECT_EQ(board->CarColumn, 0);
+
+    const QString saved = folder.path() + QStringLiteral("/saved.fields");
+    dialogs.queueFile(saved);
+    board->SaveFields(true);
+    EXPECT_EQ(ReadFieldsFile(saved, {})->value(2), u"Laps");
+
+    main.resultsModel().setColumnCount(3);
+    main.resultsModel().setTitles({QStringLiteral("Nr"), QStringLiteral("LapTime"), QString()});
+    main.resultsModel().setColumnWidth(0, 99);
+    board->CopyFieldsfromSessionResults();
+    EXPECT_EQ(board->results().titles(), (QStringList{"Nr", "LapTime", " "}));
+    EXPECT_NE(board->results().columnWidth(0), 99);
+}
+
+TEST_F(ScoreboardWindowTest, ApplyToAllHandsOptionsColumnsAndFontsToTheOtherBoards)
+{
+    TF7 *first = open();
+    TF7 *second = open();
+    ASSERT_TRUE(first && second);
+    first->item(QStringLiteral("mnuAutoDisplayMode"))->setChecked(false);
+    first->item(QStringLiteral("mnuShowSpeed"))->setChecked(true);
+    first->results().setColumnCount(2);
+    first->results().setTitles({QStringLiteral("Nr"), QStringLiteral("Laps")});
+    first->mnuApplyToAllClick();
+    EXPECT_TRUE(second->item(QStringLiteral("mnuShowSpeed"))->isChecked());
+    EXPECT_FALSE(second->item(QStringLiteral("mnuAutoDisplayMode"))->isChecked());
+    EXPECT_EQ(second->results().titles(), (QStringList{"Nr", "Laps"}));
+    const IniFile settings(folder.path() + QStringLiteral("/main.ini"), IniFile::Mode::InMemory);
+    EXPECT_EQ(settings.readString(QStringLiteral("TimingWindow_1"), QStringLiteral("ColumnTitle_1")),
+              u"Laps");
+}
+
+TEST_F(ScoreboardWindowTest, ClassItemsCheckExclusivelyOrAllAndHideTheirCars)
+{
+    for (const char *name : {"GTP", "GTD", "LMP2"}) {
+        TClassLeader leader;
+        leader.Class = QString::fromLatin1(name);
+        ClassLeaders.append(leader);
+    }
+    for (int i = 0; i < 3; ++i)
+        LiveCompetitors[i].ClassNr = i;
+    TF7 *board = open();
+    ASSERT_TRUE(board);
+    board->ppmMenuPopup();
+    QMenu &classes = *board->classesMenu();
+    const auto classItem = [&](const char *name) {
+        return classes.findChild<QAction *>(QStringLiteral("mnu") + QString::fromLatin1(name));
+    };
+    const auto checkedItems = [&] {
+        QStringList names;
+        for (const char *name : {"GTP", "GTD", "LMP2"})
+            if (classItem(name)->isChecked())
+                names << QString::fromLatin1(name);
+        return names;
+    };
+    ASSERT_TRUE(classItem("GTD"));
+    EXPECT_TRUE(classes.menuAction()->isVisible());
+    EXPECT_EQ(checkedItems(), (QStringList{"GTP", "GTD", "LMP2"}));
+
+    classItem("GTD")->setChecked(false);
+    board->UpdateMenuItem(classItem("GTD"));
+    board->refreshNow();
+    const int nr = board->results().findTitle(QStringLiteral("Nr"));
+    QStringList shown;
+    for (int row = 1; row < board->results().rowCount(); ++row)
+        shown << board->results().cell(nr, row).trimmed();
+    EXPECT_FALSE(shown.contains(u"3"));
+    EXPECT_TRUE(shown.contains(u"12"));
+
+    board->item(QStringLiteral("mnuExcludeOtherClasses"))->setChecked(true);
+    classItem("GTD")->setChecked(true);
+    board->UpdateMenuItem(classItem("GTD"));
+    EXPECT_EQ(checkedItems(), QStringList{"GTD"});
+
+    board->item(QStringLiteral("mnuExcludeOtherClasses"))->setChecked(false);
+    classItem("GTD")->setChecked(false);
+    board->UpdateMenuItem(classItem("GTD"));
+    EXPECT_EQ(checkedItems(), (QStringList{"GTP", "GTD", "LMP2"}));
+
+    ClassLeaders.setLength(1);
+    board->ppmMenuPopup();
+    EXPECT_FALSE(classes.menuAction()->isVisible());
+}
+
+TEST_F(ScoreboardWindowTest, DraggedTitleWritesTheSessionFieldsFileAndFindsNrAgain)
+{
+    TF7 *board = open();
+    ASSERT_TRUE(board);
+    auto *view = board->findChild<QTableView *>(QStringLiteral("sgdResults"));
+    ASSERT_TRUE(view);
+    view->horizontalHeader()->moveSection(0, 2); // "P" dragged behind "Name"
+    EXPECT_EQ(board->results().titles().mid(0, 3), (QStringList{"Nr", "Name", "P"}));
+    EXPECT_EQ(board->CarColumn, 0);
+    const std::optional<QStringList> written = ReadFieldsFile(folder.path() + QStringLiteral("/.fields"), {});
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->mid(0, 3), (QStringList{"Nr", "Name", "P"}));
 }
