@@ -201,12 +201,13 @@ bool TfrmSetup::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress)
         return handleKey(watched, static_cast<QKeyEvent *>(event)->key());
     // Leaving a control counts; its own drop-down list or another window taking the focus does not.
-    if (const auto *focus = static_cast<QFocusEvent *>(event);
-        event->type() == QEvent::FocusOut && focus->reason() != Qt::PopupFocusReason &&
-        focus->reason() != Qt::ActiveWindowFocusReason) {
-        if (auto handler = m_leaveHandlers.find(static_cast<QWidget *>(watched));
-            handler != m_leaveHandlers.end())
-            handler.value()();
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            if (auto handler = m_leaveHandlers.find(static_cast<QWidget *>(watched));
+                handler != m_leaveHandlers.end())
+                handler.value()();
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
