@@ -4,6 +4,7 @@
 #include "ui/widgets/StringGridView.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -71,6 +72,14 @@ TEST_F(FrozenColumnsViewTest, FixedColumnStaysAtTheLeftAndScrollsWithTheRows)
     EXPECT_EQ(clicks[0].column, 0);
     EXPECT_EQ(clicks[0].row, 13);
     EXPECT_EQ(view.currentIndex(), index(0, 13)) << "one selection for both";
+
+    view.setContextMenuPolicy(Qt::CustomContextMenu);
+    QList<QPoint> menus;
+    QObject::connect(&view, &QWidget::customContextMenuRequested,
+                     [&menus](const QPoint &at) { menus << at; });
+    QContextMenuEvent asked(QContextMenuEvent::Mouse, nearLeft, overlay->viewport()->mapToGlobal(nearLeft));
+    QApplication::sendEvent(overlay->viewport(), &asked);
+    EXPECT_EQ(menus, QList<QPoint>({nearLeft})) << "the grid's own menu, at the main view's position";
 }
 
 TEST_F(FrozenColumnsViewTest, OverlayFollowsTheGridsSizesAndCount)
