@@ -3,6 +3,7 @@
 #include "ui/grid/GridExport.h"
 #include "ui/grid/GridModel.h"
 #include "ui/widgets/CellPainter.h"
+#include "ui/widgets/FrozenColumnsView.h"
 #include "ui/widgets/GridTableModel.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -135,6 +137,10 @@ void StringGridView::setStyler(CellStyler styler)
     m_styler = std::move(styler);
     viewport()->update();
     horizontalHeader()->viewport()->update();
+    if (m_frozen) {
+        m_frozen->viewport()->update();
+        m_frozen->horizontalHeader()->viewport()->update();
+    }
 }
 
 void StringGridView::setCellPainter(CellPainterFunction painter)
@@ -147,6 +153,8 @@ void StringGridView::setCellPainter(CellPainterFunction painter)
 void StringGridView::setGridLines(bool shown)
 {
     setShowGrid(shown);
+    if (m_frozen)
+        m_frozen->setShowGrid(shown);
 }
 
 void StringGridView::followGrid()
@@ -167,6 +175,12 @@ void StringGridView::followGrid()
             setRowHeight(row - 1, height);
     }
     header->setFixedHeight(std::max(m_grid.rowHeight(0), 1));
+    if (!m_frozen && m_grid.fixedColumns() > 0) {
+        m_frozen = new FrozenColumnsView(*this, new StyledHeader(*this));
+        connect(m_frozen, &FrozenColumnsView::mousePressed, this, &StringGridView::reportPress);
+    }
+    if (m_frozen)
+        m_frozen->follow(m_grid.fixedColumns());
     m_following = false;
     viewport()->update();
     header->viewport()->update();
@@ -175,7 +189,9 @@ void StringGridView::followGrid()
 GridClick StringGridView::cellAt(const QPoint &viewportPosition) const
 {
     GridClick click;
-    const QModelIndex index = indexAt(viewportPosition);
+    const QModelIndex index = m_frozen && m_frozen->covers(viewportPosition)
+                                  ? m_frozen->fixedIndexAt(viewportPosition)
+                                  : indexAt(viewportPosition);
     if (index.isValid()) {
         click.column = index.column();
         click.row = index.row() + 1;
@@ -194,13 +210,39 @@ void StringGridView::copyImage()
     QApplication::clipboard()->setPixmap(grab());
 }
 
+void StringGridView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    const int covered = m_frozen ? m_frozen->coveredWidth() : 0;
+    if (covered == 0) {
+        QTableView::scrollTo(index, hint);
+        return;
+    }
+    QScrollBar *across = horizontalScrollBar();
+    const int kept = across->value();
+    QTableView::scrollTo(index, hint);
+    if (index.column() < m_frozen->count()) {
+        across->setValue(kept);
+        return;
+    }
+    while (across->value() > across->minimum() && visualRect(index).left() < covered) {
+        const int step = horizontalScrollMode() == ScrollPerPixel ? covered - visualRect(index).left() : 1;
+        across->setValue(across->value() - step);
+    }
+}
+
 void StringGridView::mousePressEvent(QMouseEvent *event)
 {
-    GridClick click = cellAt(event->position().toPoint());
-    click.button = event->button();
-    click.modifiers = event->modifiers();
-    Q_EMIT cellPressed(click);
+    reportPress(event->position().toPoint(), event->button(), event->modifiers());
     QTableView::mousePressEvent(event);
+}
+
+void StringGridView::reportPress(const QPoint &viewportPosition, Qt::MouseButton button,
+                                 Qt::KeyboardModifiers modifiers)
+{
+    GridClick click = cellAt(viewportPosition);
+    click.button = button;
+    click.modifiers = modifiers;
+    Q_EMIT cellPressed(click);
 }
 
 void StringGridView::keyPressEvent(QKeyEvent *event)

@@ -5,13 +5,15 @@
 
 #include <QTableView>
 
+class FrozenColumnsView;
 class GridModel;
 class GridTableModel;
 
 // The string grid on screen: a QTableView over a GridModel whose row 0 is the header. Every cell, the
 // header included, is drawn from the grid's cell style; widths and heights follow the model (0 hides); a
 // column dragged to another place moves in the model, title, width and cells together; a column sized by
-// the user sizes it in the model. Mouse-downs are reported as cells with row 0 for the header.
+// the user sizes it in the model. Mouse-downs are reported as cells with row 0 for the header. The grid's
+// fixed columns stay at the left while the others scroll sideways.
 class StringGridView : public QTableView
 {
     Q_OBJECT
@@ -38,6 +40,10 @@ public:
     void copyText(bool stripMarkers, const QString &separator = {}) const;
     void copyImage();
 
+    // A cell of a scrolling column is brought out from under the fixed columns; a fixed one only scrolls
+    // the rows.
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
 Q_SIGNALS:
     void cellPressed(const GridClick &click);
     // The user dragged a column to another place; the grid's columns have moved.
@@ -51,9 +57,12 @@ protected:
 
 private:
     void followGrid();
+    void reportPress(const QPoint &viewportPosition, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
 
     GridModel &m_grid;
     GridTableModel *m_model;
+    // Made when the grid first fixes columns.
+    FrozenColumnsView *m_frozen = nullptr;
     CellStyler m_styler;
     CellPainterFunction m_cellPainter;
     bool m_following = false;
