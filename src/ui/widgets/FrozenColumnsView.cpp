@@ -37,6 +37,7 @@ private:
 FrozenColumnsView::FrozenColumnsView(QTableView &main, QHeaderView *header)
     : QTableView(&main)
     , m_main(main)
+    , m_mainViewport(main.viewport())
 {
     setHorizontalHeader(header);
     setModel(main.model());
@@ -76,7 +77,7 @@ FrozenColumnsView::FrozenColumnsView(QTableView &main, QHeaderView *header)
             m_main.setColumnWidth(column, width);
     });
     connect(main.horizontalHeader(), &QHeaderView::geometriesChanged, this, &FrozenColumnsView::place);
-    main.viewport()->installEventFilter(this);
+    m_mainViewport->installEventFilter(this);
 
     connect(this, &QAbstractItemView::pressed, &main, &QAbstractItemView::pressed);
     connect(this, &QAbstractItemView::clicked, &main, &QAbstractItemView::clicked);
@@ -132,7 +133,7 @@ QModelIndex FrozenColumnsView::fixedIndexAt(const QPoint &position) const
 
 bool FrozenColumnsView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_main.viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+    if (watched == m_mainViewport && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         place();
     return QTableView::eventFilter(watched, event);
 }

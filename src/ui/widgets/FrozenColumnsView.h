@@ -38,5 +38,8 @@ private:
     void place();
 
     QTableView &m_main;
+    // Kept apart: the filter still sees events while the main view is being destroyed, when it must not be
+    // asked for its viewport.
+    QWidget *m_mainViewport;
     int m_count = 0;
 };
