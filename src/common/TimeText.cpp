@@ -1,7 +1,6 @@
 #include "common/TimeText.h"
 
 #include "common/NumberText.h"
-#include "common/TimeTextReader.h"
 #include "common/Tokens.h"
 #include "platform/FormatSettings.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // Durations as the windows show them and as users type them. The decimal separator is the one of
 // FormatSettings current at each call.
@@ -20,3 +21,7 @@ qint32 TimeTextToMs(const QString &text);
 // Seconds of a colon form (1:23.456) or a unit form (1h 2m 3.5s, 2.5H, 1.5M); 0 for empty, "N/A" or
 // unreadable text.
 double TimeTextToSeconds(const QString &text);
+
+// A time text read as TimeTextToSeconds reads it, but telling an unreadable text apart from a time of 0:
+// none for empty, "N/A" or unreadable text.
+std::optional<double> ReadTimeTextSeconds(const QString &text);

@@ -1,6 +1,5 @@
 #include "common/TimeText.h"
 
-#include "common/TimeTextReader.h"
 #include "platform/FormatSettings.h"
 
 #include <cmath>

@@ -3,7 +3,6 @@
 #include "common/NumberText.h"
 #include "common/Saturate.h"
 #include "common/TimeText.h"
-#include "common/TimeTextReader.h"
 
 #include <cmath>
 #include <limits>
