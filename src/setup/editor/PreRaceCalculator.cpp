@@ -236,13 +236,16 @@ PreRaceOutcome CalculatePreRace(const PreRaceBoxes &boxes, const PreRaceSession 
     in.raceLaps = *raceLaps;
 
     // What is missing is asked for; a zero left where the plan divides by it ends Calc naming the box.
+    // The answer is typed in the units the session shows and kept in miles or gallons.
+    const auto askMissing = [&](const QString &title, QLatin1String metricUnit, QLatin1String usUnit,
+                                double metricPerUs) {
+        const QString caption = title + QStringLiteral(" (") + (metric ? metricUnit : usUnit) + u')';
+        const double value = number(dialogs.inputBox(title, caption, QStringLiteral("0.0"))).value_or(0);
+        return metric ? value / metricPerUs : value;
+    };
     if (in.trackLength == 0) {
-        const QString answer = dialogs.inputBox(QStringLiteral("Track Length"),
-                                                metric ? QStringLiteral("Track Length (km)")
-                                                       : QStringLiteral("Track Length (miles)"),
-                                                QStringLiteral("0.0"));
-        const double length = number(answer).value_or(0);
-        in.trackLength = metric ? length / KmPerMile : length;
+        in.trackLength = askMissing(QStringLiteral("Track Length"), QLatin1String("km"), QLatin1String("miles"),
+                                    KmPerMile);
         s.trackLength = in.trackLength;
         b.trackLength = FormatFixed(metric ? in.trackLength * KmPerMile : in.trackLength, 6, 3);
     }
@@ -250,12 +253,8 @@ PreRaceOutcome CalculatePreRace(const PreRaceBoxes &boxes, const PreRaceSession 
         return fail(QStringLiteral("Track Length must be above 0"),
                     QStringLiteral("edtFuelEconomyTrackLength"));
     if (in.capacity == 0) {
-        const QString answer = dialogs.inputBox(QStringLiteral("Fuel Tank Capacity"),
-                                                metric ? QStringLiteral("Fuel Tank Capacity (L)")
-                                                       : QStringLiteral("Fuel Tank Capacity (gallons)"),
-                                                QStringLiteral("0.0"));
-        const double value = number(answer).value_or(0);
-        in.capacity = metric ? value / LitresPerGallon : value;
+        in.capacity = askMissing(QStringLiteral("Fuel Tank Capacity"), QLatin1String("L"),
+                                 QLatin1String("gallons"), LitresPerGallon);
         s.fuelCapacity = in.capacity;
         b.capacity = QString::number(metric ? in.capacity * LitresPerGallon : in.capacity);
     }
