@@ -17,10 +17,10 @@ bool startsWithAny(const QString &text, QLatin1String letters)
     return !text.isEmpty() && letters.contains(text.front());
 }
 
-bool isShown(const TCompetitorInfo &car, const PitStopsInputs &inputs)
+// Followed is the followed cars' list framed in commas, built once per pass.
+bool isShown(const TCompetitorInfo &car, const PitStopsInputs &inputs, const QString &followed)
 {
-    return inputs.options.showAllCars || car.Selected ||
-           QString(u',' + inputs.followedCars + u',').contains(QString(u',' + car.Number + u','));
+    return inputs.options.showAllCars || car.Selected || followed.contains(QString(u',' + car.Number + u','));
 }
 
 int finalLap(const TCompetitorInfo &car, const PitStopsInputs &inputs)
@@ -294,6 +294,7 @@ PitStopsResult PitStopsPass(const PitStopsInputs &inputs, GridModel &grid, const
             RecalculateLapFuel(car);
     }
 
+    const QString followed = u',' + inputs.followedCars + u',';
     int row = 0;
     for (int slot = 1; slot < inputs.order.size(); ++slot) {
         const int index = inputs.order[slot].Index;
@@ -301,7 +302,7 @@ PitStopsResult PitStopsPass(const PitStopsInputs &inputs, GridModel &grid, const
             continue;
         TCompetitorInfo &car = cars[index];
         const int lastLap = finalLap(car, inputs);
-        if (!isShown(car, inputs))
+        if (!isShown(car, inputs, followed))
             continue;
         ++row;
         if (grid.rowCount() < row + 1) {
