@@ -34,12 +34,6 @@ enum Item {
     Tire
 };
 
-constexpr TColor Green = 0x0000FF00;
-constexpr TColor Yellow = 0x0000FFFF;
-constexpr TColor White = 0x00FFFFFF;
-constexpr TColor Red = 0x000000FF;
-constexpr TColor Black = 0x00000000;
-constexpr TColor Cyan = 0x00FFFF00;
 constexpr qint64 HourMs = 3600000;
 
 class LapValues
@@ -66,7 +60,7 @@ public:
         addPosition();
         add(Status, m_record.LapStatus);
         if (m_options.colorCells)
-            m_values.last().fill = m_record.LapStatus == u"P" ? Red : White;
+            m_values.last().fill = m_record.LapStatus == u"P" ? clRed : clWhite;
         addPit();
         add(LapsDown, QString::number(m_record.LeaderLap - m_lap));
         addDiffOnTrack();
@@ -106,9 +100,9 @@ private:
         LiveLapValue &value = add(TrackStatus, m_record.TrackStatus);
         if (!m_options.colorCells)
             return;
-        value.fill = m_record.TrackStatus.startsWith(u'G')   ? Green
-                     : m_record.TrackStatus.startsWith(u'Y') ? Yellow
-                                                             : White;
+        value.fill = m_record.TrackStatus.startsWith(u'G')   ? clLime
+                     : m_record.TrackStatus.startsWith(u'Y') ? clYellow
+                                                             : clWhite;
     }
 
     double topSpeed() const
@@ -153,7 +147,7 @@ private:
         if (m_record.LapStatus == u"P" || in) {
             LiveLapValue &value = add(PitStatus, QStringLiteral("1"));
             if (m_options.colorCells)
-                value.fill = Red;
+                value.fill = clRed;
         } else {
             nothing(PitStatus, false);
         }
@@ -187,19 +181,19 @@ private:
         switch (m_record.TireType.at(0).unicode()) {
         case u'A':
             value.fill = m_model.alternateTireColor;
-            value.font = ReadableTextColor(m_model.alternateTireColor, White);
+            value.font = ReadableTextColor(m_model.alternateTireColor, clWhite);
             break;
         case u'P':
-            value.fill = Black;
-            value.font = White;
+            value.fill = clBlack;
+            value.font = clWhite;
             break;
         case u'W':
-            value.fill = Cyan;
-            value.font = Black;
+            value.fill = clAqua;
+            value.font = clBlack;
             break;
         default:
-            value.fill = White;
-            value.font = Black;
+            value.fill = clWhite;
+            value.font = clBlack;
         }
     }
 

@@ -156,8 +156,15 @@ private:
     void exportReport(ReportOutcome (*exporter)(ReportWorkbookLink &, const ReportExportSettings &,
                                                 const ReportStyle &));
     ReportExportSettings reportSettings() const;
-    // The sheet of a live item's list: the entry its text names, regardless of case; none for "Select".
-    std::optional<SpreadsheetBackend::Sheet> itemSheet(const char *sheetBox);
+    // Where a live item's value goes: the sheet its list names (regardless of case) and the cell its edit
+    // names; none while its check box is clear or its list says "Select".
+    struct ItemCell
+    {
+        SpreadsheetBackend::Sheet sheet;
+        int row = 0;
+        int column = 0;
+    };
+    std::optional<ItemCell> itemCell(const char *checkBox, const char *sheetBox, const char *cellEdit);
     // Asks the live workbook for its sheets; reconnects it when it has none or does not answer.
     void checkLiveWorkbook();
     void writeSummaries();

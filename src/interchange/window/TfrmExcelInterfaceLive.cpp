@@ -108,15 +108,20 @@ LiveLapOptions TfrmExcelInterface::liveLapOptions() const
             control<QCheckBox>("ckColorCells")->isChecked()};
 }
 
-std::optional<SpreadsheetBackend::Sheet> TfrmExcelInterface::itemSheet(const char *sheetBox)
+std::optional<TfrmExcelInterface::ItemCell>
+TfrmExcelInterface::itemCell(const char *checkBox, const char *sheetBox, const char *cellEdit)
 {
+    if (!control<QCheckBox>(checkBox)->isChecked())
+        return std::nullopt;
     const QComboBox *box = control<QComboBox>(sheetBox);
     if (!m_liveWorkbook || !box)
         return std::nullopt;
     const int position = box->findText(box->currentText(), Qt::MatchFixedString);
     if (position < 0)
         return std::nullopt;
-    return m_backend.sheet(*m_liveWorkbook, position + 1);
+    const QString cell = control<QLineEdit>(cellEdit)->text();
+    return ItemCell{m_backend.sheet(*m_liveWorkbook, position + 1), CellRowNumber(cell),
+                    ColumnLettersToNumber(cell)};
 }
 
 void TfrmExcelInterface::checkLiveWorkbook()
@@ -137,21 +142,17 @@ void TfrmExcelInterface::LiveTitles()
     checkLiveWorkbook();
     const TColor font = ReadableTextColor(TitleColor, 0);
     for (const LiveItem &item : LiveItems()) {
-        if (!control<QCheckBox>(item.checkBox)->isChecked())
-            continue;
         try {
-            const std::optional<SpreadsheetBackend::Sheet> sheet = itemSheet(item.sheetBox);
-            if (!sheet)
+            const std::optional<ItemCell> at = itemCell(item.checkBox, item.sheetBox, item.cellEdit);
+            if (!at)
                 continue;
-            const QString cell = control<QLineEdit>(item.cellEdit)->text();
-            const int row = CellRowNumber(cell);
-            const int column = ColumnLettersToNumber(cell);
+            const auto &[sheet, row, column] = *at;
             const bool classDiff =
                 qstrcmp(item.checkBox, "ckDiff") == 0 && control<QCheckBox>("ckClass")->isChecked();
-            m_backend.put(*sheet, row, column,
+            m_backend.put(sheet, row, column,
                           classDiff ? QStringLiteral("CLS Diff") : QString::fromLatin1(item.title));
-            m_backend.setFill(*sheet, CellRange(row, column), TitleColor);
-            m_backend.setFontColor(*sheet, CellRange(row, column), font);
+            m_backend.setFill(sheet, CellRange(row, column), TitleColor);
+            m_backend.setFontColor(sheet, CellRange(row, column), font);
         } catch (const SpreadsheetError &failure) {
             LogFile().writeError(QStringLiteral("Live titles"), failure.message());
             setCaption(interactiveMode);
@@ -177,30 +178,28 @@ void TfrmExcelInterface::UpdateLap(int lap)
     checkLiveWorkbook();
     for (const LiveLapValue &value : values) {
         const LiveItem &item = LiveItems()[value.item];
-        if (!control<QCheckBox>(item.checkBox)->isChecked())
-            continue;
         try {
-            const std::optional<SpreadsheetBackend::Sheet> sheet = itemSheet(item.sheetBox);
-            if (!sheet)
+            const std::optional<ItemCell> at = itemCell(item.checkBox, item.sheetBox, item.cellEdit);
+            if (!at)
                 continue;
-            const QString cell = control<QLineEdit>(item.cellEdit)->text();
-            const int row = CellRowNumber(cell) + value.lap;
-            const int column = ColumnLettersToNumber(cell);
+            const auto &sheet = at->sheet;
+            const int row = at->row + value.lap;
+            const int column = at->column;
             if (value.onlyOverPending) {
                 QString text;
                 try {
-                    text = m_backend.text(*sheet, row, column);
+                    text = m_backend.text(sheet, row, column);
                 } catch (const SpreadsheetError &) {
                 }
                 if (!text.isEmpty() && text != u"-")
                     continue;
             }
             if (value.value)
-                m_backend.put(*sheet, row, column, *value.value);
+                m_backend.put(sheet, row, column, *value.value);
             if (value.fill)
-                m_backend.setFill(*sheet, CellRange(row, column), *value.fill);
+                m_backend.setFill(sheet, CellRange(row, column), *value.fill);
             if (value.font)
-                m_backend.setFontColor(*sheet, CellRange(row, column), *value.font);
+                m_backend.setFontColor(sheet, CellRange(row, column), *value.font);
             if (value.timingCaption)
                 timingCaption(started.elapsed());
         } catch (const SpreadsheetError &failure) {
@@ -222,13 +221,8 @@ void TfrmExcelInterface::writeSummaries()
     };
     const auto write = [this](const char *checkBox, const char *sheetBox, const char *cellEdit,
                               const CellValue &value) {
-        if (!control<QCheckBox>(checkBox)->isChecked())
-            return;
-        const std::optional<SpreadsheetBackend::Sheet> sheet = itemSheet(sheetBox);
-        if (!sheet)
-            return;
-        const QString cell = control<QLineEdit>(cellEdit)->text();
-        m_backend.put(*sheet, CellRowNumber(cell), ColumnLettersToNumber(cell), value);
+        if (const std::optional<ItemCell> at = itemCell(checkBox, sheetBox, cellEdit))
+            m_backend.put(at->sheet, at->row, at->column, value);
     };
     write("ckTeamAverage", "cbxTeamAverage", "edtTeamAverage", averageText(m_updateCar.AverageLapTime));
     write("ckTeamLaps", "cbxTeamLaps", "edtTeamLaps", CellValue(qint32(m_updateCar.Laps)));
