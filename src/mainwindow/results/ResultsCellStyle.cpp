@@ -3,6 +3,7 @@
 #include "mainwindow/results/ResultsClicks.h"
 #include "mainwindow/results/ResultsPaintContext.h"
 #include "ui/grid/GridModel.h"
+#include "ui/grid/TireCellColours.h"
 #include "session/TrackLookups.h"
 
 #include <cmath>
@@ -332,25 +333,7 @@ CellStyle ResultsCellStyle(const GridModel &grid, int column, int row, const Res
     };
 
     if (title == QLatin1String("Tire")) {
-        if (!style.text.isEmpty()) {
-            switch (style.text.front().unicode()) {
-            case 'A':
-                style.brush = settings.alternateTireColor;
-                style.font = clWhite;
-                break;
-            case 'P':
-                style.brush = clBlack;
-                style.font = clWhite;
-                break;
-            case 'W':
-                style.brush = clSilver;
-                style.font = clBlack;
-                break;
-            default:
-                style.brush = clWhite;
-                style.font = clBlack;
-            }
-        }
+        ColourTireCell(style, {settings.alternateTireColor, clWhite, clSilver, clBlack});
         style.alignment = Centred;
         return style;
     }

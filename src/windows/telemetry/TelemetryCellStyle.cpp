@@ -3,6 +3,7 @@
 #include "common/Colors.h"
 #include "common/FormatFixed.h"
 #include "common/NumberText.h"
+#include "ui/grid/TireCellColours.h"
 
 #include <cmath>
 
@@ -67,23 +68,8 @@ void styleSpeed(CellStyle &style, const QString &status)
 
 void styleTire(CellStyle &style, const TelemetryPaintContext &context)
 {
-    switch (style.text.at(0).unicode()) {
-    case 'A':
-        style.brush = context.settings.alternateTireColor;
-        style.font = ReadableTextColor(style.brush, clWhite);
-        break;
-    case 'P':
-        style.brush = clBlack;
-        style.font = clWhite;
-        break;
-    case 'W':
-        style.brush = clSilver;
-        style.font = clBlack;
-        break;
-    default:
-        style.brush = clWhite;
-        style.font = clBlack;
-    }
+    const TColor alternate = context.settings.alternateTireColor;
+    ColourTireCell(style, {alternate, ReadableTextColor(alternate, clWhite), clSilver, clBlack});
     style.alignment = Centred;
 }
 

@@ -19,7 +19,7 @@
 #include "ui/grid/TextMetrics.h"
 #include "ui/widgets/FontQuestion.h"
 #include "ui/widgets/StringGridView.h"
-#include "windows/telemetry/TelemetryCellDelegate.h"
+#include "windows/telemetry/TelemetryCellPainter.h"
 #include "windows/telemetry/TelemetryCellText.h"
 #include "windows/telemetry/TelemetryOptions.h"
 #include "windows/telemetry/TelemetryTitles.h"
@@ -71,8 +71,10 @@ TfrmTelemetryTable::TfrmTelemetryTable(TfrmMain &main)
     sgdTelemetry->setGridLines(true);
     sgdTelemetry->setStyler(
         [this](const GridModel &, int column, int row) { return cellLook(column, row).style; });
-    sgdTelemetry->setItemDelegate(new TelemetryCellDelegate(
-        m_grid, [this](int column, int row) { return cellLook(column, row); }, sgdTelemetry));
+    sgdTelemetry->setCellPainter(
+        [this](QPainter &painter, const QRect &rect, const QFont &cellFont, int column, int row) {
+            PaintTelemetryCell(painter, rect, cellFont, cellLook(column, row), m_grid.picture(column, row));
+        });
     layout->addWidget(sgdTelemetry);
     setWidget(content);
 

@@ -1,6 +1,7 @@
 #include "windows/reports/scoreboard/ScoreboardCellStyle.h"
 
 #include "windows/reports/scoreboard/ScoreboardPass.h"
+#include "ui/grid/TireCellColours.h"
 
 #include <cmath>
 
@@ -121,23 +122,8 @@ void tireCell(CellStyle &style, const ScoreboardPaintContext &context)
     style.alignment = Qt::AlignHCenter | Qt::AlignTop;
     if (style.text.isEmpty())
         return;
-    switch (style.text.at(0).unicode()) {
-    case 'A':
-        style.brush = context.alternateTireColor;
-        style.font = ReadableTextColor(context.alternateTireColor, clWhite);
-        break;
-    case 'P':
-        style.brush = clBlack;
-        style.font = clWhite;
-        break;
-    case 'W':
-        style.brush = clBlue;
-        style.font = clWhite;
-        break;
-    default:
-        style.brush = clWhite;
-        style.font = clBlack;
-    }
+    const TColor alternate = context.alternateTireColor;
+    ColourTireCell(style, {alternate, ReadableTextColor(alternate, clWhite), clBlue, clWhite});
     readableFont(style);
 }
 

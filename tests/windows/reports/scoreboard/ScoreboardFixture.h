@@ -63,6 +63,16 @@ protected:
 
     int field(const char *code) const { return m_table.fieldIndex(QString::fromUtf8(code)); }
 
+    // The car numbers in the order the table shows its rows.
+    static QStringList numbers(const ResultTable &table)
+    {
+        QStringList shown;
+        const int number = table.fieldIndex(u"Nr");
+        for (int row : table.viewRows())
+            shown << table.text(row, number).trimmed();
+        return shown;
+    }
+
     ResultTable m_table;
     ScoreboardPass m_pass;
 };

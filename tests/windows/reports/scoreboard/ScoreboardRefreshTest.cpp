@@ -8,15 +8,6 @@ namespace {
 
 using ScoreboardRefreshTest = ScoreboardTest;
 
-QStringList numbers(const ResultTable &table)
-{
-    QStringList shown;
-    const int number = table.fieldIndex(u"Nr");
-    for (int row : table.viewRows())
-        shown << table.text(row, number).trimmed();
-    return shown;
-}
-
 TEST_F(ScoreboardRefreshTest, OnlyPlacedCarsWithANumberGetARowInPositionOrder)
 {
     addCar(QStringLiteral("5"), 2);

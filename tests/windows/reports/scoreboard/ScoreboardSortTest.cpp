@@ -7,15 +7,6 @@ namespace {
 
 using ScoreboardSortTest = ScoreboardTest;
 
-QStringList numbers(const ResultTable &table)
-{
-    QStringList shown;
-    const int number = table.fieldIndex(u"Nr");
-    for (int row : table.viewRows())
-        shown << table.text(row, number).trimmed();
-    return shown;
-}
-
 TEST_F(ScoreboardSortTest, RepeatedDoubleClicksAlternateAndKeepThePreviousKeySecond)
 {
     addCar(QStringLiteral("1"), 1).Laps = 12;

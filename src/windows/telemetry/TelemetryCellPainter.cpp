@@ -1,6 +1,5 @@
-#include "windows/telemetry/TelemetryCellDelegate.h"
+#include "windows/telemetry/TelemetryCellPainter.h"
 
-#include "ui/grid/GridModel.h"
 #include "ui/widgets/CellPainter.h"
 
 #include <QPainter>
@@ -25,19 +24,4 @@ void PaintTelemetryCell(QPainter &painter, const QRect &rect, const QFont &font,
     const QRect textRect = cell.style.alignment & Qt::AlignRight ? rect.adjusted(0, 0, -5, 0) : rect;
     painter.drawText(textRect, int(cell.style.alignment), cell.style.text);
     painter.restore();
-}
-
-TelemetryCellDelegate::TelemetryCellDelegate(const GridModel &grid, CellLook look, QObject *parent)
-    : QStyledItemDelegate(parent)
-    , m_grid(grid)
-    , m_look(std::move(look))
-{
-}
-
-void TelemetryCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                                  const QModelIndex &index) const
-{
-    const int row = index.row() + 1;
-    PaintTelemetryCell(*painter, option.rect, option.font, m_look(index.column(), row),
-                       m_grid.picture(index.column(), row));
 }
