@@ -10,10 +10,7 @@ constexpr double MetresPerMile = 1609.344;
 // Where the label of section k stands: the middle of the section on the screen list.
 QPoint sectionAnchor(const TTrackData &track, const TSectionData &section, const QList<QPoint> &screen)
 {
-    int end = int(section.LapDistance);
-    if (end == 0)
-        end = int(track.TrackLength * MetresPerMile);
-    const int start = int(end - section.Length * MetresPerMile);
+    const auto [start, end] = SectionLapSpan(track, section);
     const int middle = (end - start) / 2 + start;
     const qsizetype last = screen.size() - 1;
     // A middle before the line anchors at the line; one past the list (or on the line) at its last point.
@@ -66,6 +63,15 @@ MapLabelHandle labelOf(const TTrackData &track, int k, const QList<QPoint> &scre
 }
 
 } // namespace
+
+std::pair<int, int> SectionLapSpan(const TTrackData &track, const TSectionData &section)
+{
+    int end = int(section.LapDistance);
+    if (end == 0)
+        end = int(track.TrackLength * MetresPerMile);
+    const int start = int(end - section.Length * MetresPerMile);
+    return {start, end};
+}
 
 QList<MapLabelHandle> LayoutSectionLabels(const TTrackData &track, const QList<QPoint> &trackScreenPoints,
                                           const MapTransform &transform, const TextMetrics &metrics,

@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <utility>
 
 class TextMetrics;
 
@@ -49,6 +50,10 @@ struct SectionLabelOptions
 };
 
 inline constexpr TColor TrapLabelColor = 0x800080;
+
+// Where a section lies on the lap, metres from the line: back from its end (the lap's end when it ends on
+// the line) by its length.
+std::pair<int, int> SectionLapSpan(const TTrackData &track, const TSectionData &section);
 
 // The section and speed-trap labels of an analysis or extra map: each at the middle of its section on the
 // screen list (entry d is lap distance d metres), centred on it, or where the user dragged it (a stored

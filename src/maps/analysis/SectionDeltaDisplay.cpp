@@ -2,6 +2,7 @@
 
 #include "common/FormatFixed.h"
 #include "common/Units.h"
+#include "maps/MapLabels.h"
 #include "session/TrackLookups.h"
 
 #include <algorithm>
@@ -66,19 +67,9 @@ MapLabelHandle &SectionLabelSlot(QList<MapLabelHandle> &handles, int k, int tag,
 
 namespace {
 
-// A section's stretch on paper: back from its end distance by its length.
-std::pair<int, int> pageSpan(const TTrackData &track, const TSectionData &section)
-{
-    int end = int(section.LapDistance);
-    if (end == 0)
-        end = lapMetres(track);
-    const int start = int(end - section.Length * MetresPerMile);
-    return {start, end};
-}
-
 std::pair<int, int> pageTrapSpan(const TTrackData &track, const TSectionData &section)
 {
-    auto [start, end] = pageSpan(track, section);
+    auto [start, end] = SectionLapSpan(track, section);
     if (start < 0)
         start += lapMetres(track);
     return {start, std::max(start, end)};
@@ -220,7 +211,7 @@ struct Pass
                 if (const auto span = SectionScreenSpan(track, section))
                     stroke(context, span->first, span->second, color);
             } else {
-                const auto [start, end] = pageSpan(track, section);
+                const auto [start, end] = SectionLapSpan(track, section);
                 if (start >= 0 && end >= 0)
                     stroke(context, start, end, color);
             }

@@ -1,5 +1,7 @@
 #include "maps/window/PostPitArithmetic.h"
 
+#include "common/Units.h"
+
 #include <QLocale>
 #include <cmath>
 
@@ -70,12 +72,12 @@ std::optional<double> LitresPer100KmToMpg(double litresPer100Km)
 {
     if (litresPer100Km == 0)
         return std::nullopt;
-    return MpgLitresFactor / litresPer100Km;
+    return MpgToLitresPer100Km / litresPer100Km;
 }
 
-std::optional<double> MpgToLitresPer100Km(double mpg)
+std::optional<double> LitresPer100KmFromMpg(double mpg)
 {
     if (mpg == 0)
         return std::nullopt;
-    return MpgLitresFactor / mpg;
+    return MpgToLitresPer100Km / mpg;
 }

@@ -7,8 +7,6 @@
 // The arithmetic of the post-pit dialog: the marker's start, range and end, and a car's fuel figures.
 
 inline constexpr double LitresPerGallon = 3.7854118;
-// L/100Km = MpgLitresFactor / mpg, and back.
-inline constexpr double MpgLitresFactor = 235.21458432752723;
 
 // A number as the dialog's edits hold it; none for a text that is not one.
 std::optional<double> EditNumber(const QString &text);
@@ -39,4 +37,4 @@ std::optional<Economy> EconomyFromPerTank(double perTank, double trackMiles, dou
 
 // L/100Km and miles per gallon; none for 0, which has no counterpart.
 std::optional<double> LitresPer100KmToMpg(double litresPer100Km);
-std::optional<double> MpgToLitresPer100Km(double mpg);
+std::optional<double> LitresPer100KmFromMpg(double mpg);

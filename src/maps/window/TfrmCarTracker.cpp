@@ -202,6 +202,22 @@ bool TfrmCarTracker::checked(const QString &name) const
     return action && action->isChecked();
 }
 
+std::function<bool(const QString &)> TfrmCarTracker::checkedThisPass() const
+{
+    // The checks are gathered once, when the pass first asks (a copy-only pass never does), so a pass that
+    // asks per car does not search the menu per car.
+    auto names = std::make_shared<std::optional<QSet<QString>>>();
+    return [this, names](const QString &name) {
+        if (!*names) {
+            names->emplace();
+            for (const QAction *action : popup()->findChildren<QAction *>())
+                if (action->isChecked())
+                    (*names)->insert(action->objectName());
+        }
+        return (*names)->contains(name);
+    };
+}
+
 void TfrmCarTracker::FormCreate()
 {
     if (key() == ProvisionalKey)
@@ -587,17 +603,7 @@ MapDrawOwner TfrmCarTracker::drawOwner() const
     }
     owner.UseAlternateSectionNames = UseAlternateSectionNames;
     owner.docked = isDocked() || m_imgTrack != m_imgWTrack;
-    // The checks are gathered once per pass, when the pass first asks: a copy-only pass never does.
-    auto names = std::make_shared<std::optional<QSet<QString>>>();
-    owner.checked = [this, names](const QString &name) {
-        if (!*names) {
-            names->emplace();
-            for (const QAction *action : popup()->findChildren<QAction *>())
-                if (action->isChecked())
-                    (*names)->insert(action->objectName());
-        }
-        return (*names)->contains(name);
-    };
+    owner.checked = checkedThisPass();
     owner.measure = &m_textMeasure;
     owner.RegNr1 = Settings.RegNr1;
     owner.RegNr2 = Settings.RegNr2;

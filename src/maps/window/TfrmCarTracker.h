@@ -18,6 +18,8 @@
 #include <QPoint>
 #include <QPointer>
 
+#include <functional>
+
 class MapCanvas;
 class QPainter;
 class TfrmMain;
@@ -125,6 +127,8 @@ public:
 
     QAction *menuItem(const QString &name) const;
     bool checked(const QString &name) const;
+    // The menu's checks as one pass sees them, read from the menu once.
+    std::function<bool(const QString &)> checkedThisPass() const;
 
     // The map file's definition as this window keeps it: scale, offsets and custom labels.
     MapWindowDefinition &definition() { return m_definition; }

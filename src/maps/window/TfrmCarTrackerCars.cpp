@@ -112,7 +112,7 @@ void TfrmCarTracker::refreshmap()
     colours.ProjP1Color = Settings.ProjP1Color;
     colours.BumpColor = Settings.BumpColor;
     colours.CarAlpha = Settings.CarAlpha;
-    input.checked = [this](const QString &name) { return checked(name); };
+    input.checked = checkedThisPass();
     input.SmoothFactor = Settings.SmoothFactor;
     input.PostPitSize = Settings.PostPitSize;
     input.PostPitCarColor = Settings.PostPitCarColor;

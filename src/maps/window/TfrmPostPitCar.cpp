@@ -302,7 +302,7 @@ void TfrmPostPitCar::SelectCar()
     const auto economyText = [metric](double mpg) {
         if (!metric)
             return FuelText(mpg);
-        const std::optional<double> litres = MpgToLitresPer100Km(mpg);
+        const std::optional<double> litres = LitresPer100KmFromMpg(mpg);
         return litres ? FuelText(*litres) : FuelText(0);
     };
     edtCustomGreenEconomy->setText(economyText(car->FuelEconomyGreen));

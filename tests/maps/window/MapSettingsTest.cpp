@@ -207,7 +207,7 @@ TEST(PostPitArithmetic, EconomyPerLapAndPerTankFromWhicheverWasTyped)
     EXPECT_EQ(FuelText(fromTank->milesPerGallon), u"3.250");
     EXPECT_FALSE(EconomyFromMpg(0, 2.5, 18.5));
     EXPECT_FALSE(EconomyFromPerTank(10, 2.5, 0));
-    EXPECT_EQ(FuelText(*MpgToLitresPer100Km(3.25)), u"72.374");
+    EXPECT_EQ(FuelText(*LitresPer100KmFromMpg(3.25)), u"72.374");
     EXPECT_FALSE(LitresPer100KmToMpg(0));
 }
 
