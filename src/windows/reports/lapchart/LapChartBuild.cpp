@@ -24,12 +24,6 @@ QString flagMark(const QString &trackStatus)
     return {};
 }
 
-void writeCell(GridModel &grid, int column, int row, const QString &text)
-{
-    if (grid.cell(column, row) != text)
-        grid.setCell(column, row, text);
-}
-
 } // namespace
 
 QString LapChartCarNumber(const QString &text)
@@ -87,7 +81,7 @@ int LapChartBuild::writeLap(GridModel &grid, int lap, int rowsBefore, int &maxRo
 {
     const int column = lap + 1;
     const DynArray<TLapInfo> &order = LapOrderTable[lap];
-    writeCell(grid, column, 0, QString::number(lap));
+    grid.setCell(column, 0, QString::number(lap));
     int row = 0;
     for (qsizetype k = 1; order.size() > 1 && k < order.size(); ++k) {
         const QString text = entryText(lap, order[k].Number, order[k].TrackStatus);
@@ -97,11 +91,11 @@ int LapChartBuild::writeLap(GridModel &grid, int lap, int rowsBefore, int &maxRo
         maxRow = std::max(maxRow, row);
         if (grid.rowCount() < maxRow + 1)
             grid.setRowCount(maxRow + 1);
-        writeCell(grid, column, row, text);
+        grid.setCell(column, row, text);
     }
     // A list that lost entries leaves no cars of its last build below them.
     for (int below = row + 1; below <= std::min(rowsBefore, grid.rowCount() - 1); ++below)
-        writeCell(grid, column, below, QString());
+        grid.setCell(column, below, QString());
     return row;
 }
 
@@ -113,7 +107,7 @@ int LapChartBuild::build(GridModel &grid, const LapChartScroll &scroll)
         grid.setColumnCount(1);
     if (grid.rowCount() < 1)
         grid.setRowCount(StartRows);
-    writeCell(grid, 0, 0, QStringLiteral("P"));
+    grid.setCell(0, 0, QStringLiteral("P"));
     const int last = currentLap();
     if (m_seen.size() > last + 1)
         m_seen.resize(last + 1);
@@ -138,6 +132,6 @@ int LapChartBuild::build(GridModel &grid, const LapChartScroll &scroll)
         m_seen[lap] = {now.stamp, now.entries, writeLap(grid, lap, rowsBefore, maxRow)};
     }
     for (int row = 1; row < grid.rowCount(); ++row)
-        writeCell(grid, 0, row, QString::number(row));
+        grid.setCell(0, row, QString::number(row));
     return left;
 }

@@ -1,5 +1,6 @@
 #include "LapChartFixture.h"
 #include "mainwindow/DockManager.h"
+#include "mainwindow/FakeTimeCards.h"
 #include "mainwindow/MainSettingsFolder.h"
 #include "mainwindow/MainWindowNeighbours.h"
 #include "mainwindow/TfrmMain.h"
@@ -11,16 +12,6 @@
 #include <QAction>
 
 namespace {
-
-struct FakeTimeCards : TimeCardHooks
-{
-    bool ShowTimeCard(const QString &number) override
-    {
-        shown << number;
-        return true;
-    }
-    QStringList shown;
-};
 
 // Cars 7, 3 and 12 over two laps of a race (12 pitting under yellow on lap 2), shown in the lap chart.
 class LapChartWindowTest : public LapChartTest
