@@ -39,6 +39,14 @@ bool LapGraphData::add(const QString &number, bool classRank)
     return true;
 }
 
+qsizetype LapGraphData::pointCount() const
+{
+    qsizetype count = 0;
+    for (const LapGraphSeries &series : m_series)
+        count += series.points.size();
+    return count;
+}
+
 bool LapGraphData::refresh(DbConnection &connection, const QString &sessionCode, QString *error)
 {
     if (m_series.isEmpty() || !connection.tableExists(u"SessionLog"))

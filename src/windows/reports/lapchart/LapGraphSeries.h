@@ -27,6 +27,8 @@ public:
     bool add(const QString &number, bool classRank);
     void clear() { m_series.clear(); }
     const QList<LapGraphSeries> &series() const { return m_series; }
+    // Every series' points together: a refresh that leaves it unchanged brought nothing new to draw.
+    qsizetype pointCount() const;
 
     // Appends each series' laps beyond its last from the session's log; rows with a position of 0 or less
     // give no point. False with the reason when the log cannot be read.

@@ -76,9 +76,12 @@ void TfrmLapChartGraph::refresh()
     if (!database)
         return;
     QString error;
+    const qsizetype before = m_data.pointCount();
     if (!m_data.refresh(database->connection(), LiveSessionInfo.SessionCode, &error))
         LogFile().writeError(key() + QStringLiteral(".RefreshChart"), error);
-    redraw();
+    // The chart is built from every point of every series: only new laps make it worth building again.
+    if (m_data.pointCount() != before)
+        redraw();
 }
 
 void TfrmLapChartGraph::sessionCleared()
@@ -88,6 +91,7 @@ void TfrmLapChartGraph::sessionCleared()
     m_data.clear();
     for (const LapGraphSeries &series : held)
         m_data.add(series.number, series.classRank);
+    redraw();
     AnalysisWindow::sessionCleared();
 }
 
