@@ -1,5 +1,6 @@
 #include "common/DateTimeValue.h"
 #include "common/Saturate.h"
+#include "common/Units.h"
 #include "feed/LineCrossing.h"
 #include "session/ModelSettings.h"
 #include "session/TrackModel.h"
@@ -7,8 +8,6 @@
 #include <stdexcept>
 
 namespace {
-
-constexpr double MetresPerMile = 1609.344;
 
 // A timeline the feed never placed (distance 0, like the control line) that a car crossed just before the
 // control line lies at the end of the lap: 10 m before the line.

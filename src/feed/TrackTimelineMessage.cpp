@@ -1,3 +1,4 @@
+#include "common/Units.h"
 #include "feed/FeedFields.h"
 #include "feed/FeedText.h"
 #include "feed/FeedTimeLines.h"
@@ -14,7 +15,6 @@ namespace {
 
 enum Field { TrackLength = 6, Count, FieldCount };
 
-constexpr double MetresPerMile = 1609.344;
 constexpr double InchesPerMile = 63360.0;
 
 struct Entry

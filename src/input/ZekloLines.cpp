@@ -1,6 +1,7 @@
 #include "input/ZekloLines.h"
 
 #include "common/Saturate.h"
+#include "common/Units.h"
 #include "feed/FeedText.h"
 
 #include <cmath>
@@ -10,7 +11,6 @@ namespace ZekloLines {
 namespace {
 
 constexpr double InchesPerMile = 63360.0;
-constexpr double MetresPerMile = 1609.344;
 constexpr double UnixEpochDays = 25569.0;
 constexpr int QualifyingLapCount = 5;
 constexpr qint64 MsPerDay = 86400000;

@@ -1,11 +1,10 @@
 #include "maps/MapLabels.h"
 
+#include "common/Units.h"
 #include "session/TrackLookups.h"
 #include "ui/grid/TextMetrics.h"
 
 namespace {
-
-constexpr double MetresPerMile = 1609.344;
 
 // Where the label of section k stands: the middle of the section on the screen list.
 QPoint sectionAnchor(const TTrackData &track, const TSectionData &section, const QList<QPoint> &screen)

@@ -1,6 +1,7 @@
 #include "session/ProjectedCrossing.h"
 
 #include "common/Saturate.h"
+#include "common/Units.h"
 #include "session/CrossingRows.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
@@ -65,7 +66,7 @@ void estimateFirstLapDistance(TCompetitorInfo &car, int line, int64_t ticksPerMs
     const int64_t referenceTime = ReferenceLap.Sections[section].SectionTime;
     if (referenceTime < 1)
         return;
-    const double metresPerTick = Track.SectionList[section].Length * 1609.344 / double(referenceTime);
+    const double metresPerTick = Track.SectionList[section].Length * MetresPerMile / double(referenceTime);
     const double sinceLine = LiveSessionInfo.ElapsedSeconds * 1000.0 * double(ticksPerMs) - double(car.LastLineTime);
     car.Telemetry.LastLineDistance = Track.TimeLines[line].LapDistance + metresPerTick * sinceLine;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Units.h"
 #include "session/TrackRecords.h"
 
 #include <QString>
@@ -8,8 +9,6 @@
 // distances, section kinds, order, track lines, the STOPTIME section and the counts, then the reference
 // times and control lines (TrackReference.h). Every caller passes Track.
 void BuildTrackSections(TTrackData &track);
-
-inline constexpr double MetresPerMile = 1609.344;
 
 // Upper-cases the letters a to z only, as every kind rule of the track model compares.
 QString UpperAZ(const QString &text);

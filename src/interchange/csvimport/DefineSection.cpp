@@ -1,5 +1,6 @@
 #include "interchange/csvimport/DefineSection.h"
 
+#include "common/Units.h"
 #include "interchange/csvimport/ImportTarget.h"
 #include "session/TrackLookups.h"
 #include "session/TrackRecords.h"
@@ -7,7 +8,6 @@
 
 namespace {
 
-constexpr double MetresPerMile = 1609.344;
 constexpr double NoDistance = -1.0;
 
 bool isControlLine(const TTrackData &track, const QString &label)

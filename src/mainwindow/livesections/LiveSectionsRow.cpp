@@ -1,6 +1,7 @@
 #include "mainwindow/livesections/LiveSectionsRow.h"
 
 #include "common/FormatFixed.h"
+#include "common/Units.h"
 #include "mainwindow/livesections/LiveSectionTexts.h"
 #include "mainwindow/livesections/LiveSectionsContext.h"
 #include "mainwindow/results/ResultWriters.h"
@@ -196,7 +197,7 @@ private:
         if (ownBest && isActive(m_car) && projected < p1->FastTime)
             marks = QStringLiteral("**");
         if (ownBest && projected < p1->FastTime + m_options.fastLapMargin
-            && m_car.Telemetry.Distance > m_session.TrackLength * 1609.344 / 3)
+            && m_car.Telemetry.Distance > m_session.TrackLength * MetresPerMile / 3)
             marks += u'+';
 
         const double now = m_context.nowTicks();

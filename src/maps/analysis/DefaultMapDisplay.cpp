@@ -1,5 +1,6 @@
 #include "maps/analysis/DefaultMapDisplay.h"
 
+#include "common/Units.h"
 #include "session/TrackLookups.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 
 namespace {
 
-constexpr double MetresPerMile = 1609.344;
 constexpr TColor TrapBoxColor = 0x800080;
 
 QChar firstLetter(const QString &text)

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr double MetresPerMile = 1609.344;
 constexpr qint64 OneHourTicks = 3600000;
 constexpr TColor TrapLabelBoxColor = 0x800080;
 // Labels write up to seven significant digits; larger values fall back to exponent form.

@@ -1,6 +1,7 @@
 #include "maps/cars/CarPositionEstimator.h"
 
 #include "common/DateTimeValue.h"
+#include "common/Units.h"
 #include "platform/Clock.h"
 #include "session/TrackLookups.h"
 
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr double MetresPerMile = 1609.344;
 constexpr double MsPerDay = 86400000.0;
 // 300 mph in metres per millisecond: no estimate runs faster.
 constexpr double TopSpeed = 300 * MetresPerMile / 3600000.0;

@@ -1,6 +1,7 @@
 #include "maps/cars/MapCarsPass.h"
 
 #include "common/DateTimeValue.h"
+#include "common/Units.h"
 #include "maps/cars/MapRefreshCycle.h"
 #include "maps/cars/MarkerPainter.h"
 #include "maps/cars/PostPitWindow.h"
@@ -60,7 +61,7 @@ MarkerInput MarkerInputOf(const MapCarsInput &input)
     marker.series = DisplaySessionInfo.Series;
     marker.runNumber = DisplaySessionInfo.RunNr;
     marker.oval = Track.Oval;
-    marker.lapMetres = Track.TrackLength * 1609.344;
+    marker.lapMetres = Track.TrackLength * MetresPerMile;
     marker.throttleThreshold = ThrottleThreshold;
     OutLapTrack &outLap = marker.outLap;
     outLap.PitLaneStartIndex = PitLaneStartIndex;

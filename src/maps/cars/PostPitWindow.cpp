@@ -1,11 +1,11 @@
 #include "maps/cars/PostPitWindow.h"
 
+#include "common/Units.h"
+
 #include <cmath>
 #include <optional>
 
 namespace {
-
-constexpr double MetresPerMile = 1609.344;
 
 qint64 Round(double value)
 {

@@ -2,6 +2,7 @@
 
 #include "common/DataFolder.h"
 #include "common/ProgramEnvironment.h"
+#include "common/Units.h"
 #include "input/InputSettings.h"
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/DockManager.h"
@@ -45,7 +46,6 @@
 
 namespace {
 
-constexpr double MetresPerMile = 1609.344;
 // The settings' name for the main window's map panel as a map's dock site.
 const QString PanelSiteName = QStringLiteral("pnlTrackMap");
 constexpr int DefaultRefreshMs = 100;

@@ -1,5 +1,6 @@
 #include "windows/graphs/LapComparisonChart.h"
 
+#include "common/Units.h"
 #include "session/DisplayView.h"
 #include "session/TrackLookups.h"
 #include "windows/graphs/GraphBuild.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr double MetresPerMile = 1609.344;
 constexpr double KmPerMile = 1.609344;
 
 enum class Along { Timelines, Sections };
