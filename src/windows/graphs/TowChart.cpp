@@ -39,6 +39,9 @@ bool greenTimedLap(const TLapTimes &lap)
 void addTowPoints(ChartSeries &series, const LapChartOptions &options, const TCompetitorInfo &car,
                   const TSectionData *section, int sectionIndex)
 {
+    // A section of no length has no speed or time to chart on any lap.
+    if (section && section->Length <= 0)
+        return;
     const double secondTicks = 1000.0 * options.ticksPerMs;
     const qsizetype last = std::min<qsizetype>(car.LapList.size() - 1, car.Laps);
     series.points.reserve(std::max<qsizetype>(last, 0));
@@ -53,7 +56,7 @@ void addTowPoints(ChartSeries &series, const LapChartOptions &options, const TCo
             if (sectionIndex >= lap.Sections.size())
                 continue;
             const TSectionTimes &entry = lap.Sections[sectionIndex];
-            if (entry.SectionTime <= 0 || section->Length <= 0)
+            if (entry.SectionTime <= 0)
                 continue;
             gap = entry.GapOnTrack;
             time = entry.SectionTime;
