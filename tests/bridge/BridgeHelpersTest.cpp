@@ -2,23 +2,16 @@
 
 #include "common/LocalSystem.h"
 #include "support/FakeBridgeHelper.h"
+#include "support/FreePort.h"
 
 #include <QFile>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
-
-quint16 freePort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
 
 bool alive(qint64 pid)
 {
@@ -39,8 +32,8 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(TT_BRIDGESIM_PROGRAM), settings.timingProgram));
         qputenv("TT_BRIDGESIM_ARGS",
                 QStringLiteral("--port %1 --telemetry-port %2 --cars 2 --practice-minutes 0")
-                    .arg(freePort())
-                    .arg(freePort())
+                    .arg(FreePort())
+                    .arg(FreePort())
                     .toUtf8());
         helpers.setSettings(settings);
     }

@@ -21,13 +21,6 @@ void PumpFor(int ms)
     PumpUntil([] { return false; }, ms);
 }
 
-quint16 FreePort()
-{
-    RemoteListener listener;
-    listener.listen(QStringLiteral("127.0.0.1"), 0);
-    return listener.port();
-}
-
 void CoreEvents::attach(TRemoteCore &core)
 {
     core.OnStatus = [this](const QString &text) {

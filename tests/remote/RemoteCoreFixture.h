@@ -5,6 +5,7 @@
 
 #include "RemoteTestSupport.h"
 #include "TestRemoteCore.h"
+#include "support/FreePort.h"
 
 #include <QTemporaryDir>
 #include <functional>
@@ -14,8 +15,6 @@
 bool PumpUntil(const std::function<bool()> &done, int ms = 30000);
 // Runs the main thread's queued work for `ms`.
 void PumpFor(int ms);
-// A port nothing listens on at the moment.
-quint16 FreePort();
 
 // Everything a core reported through its events, in order.
 struct CoreEvents

@@ -7,6 +7,7 @@
 #include "platform/ScriptedDialogs.h"
 #include "session/ModelSettings.h"
 #include "support/FakeBridgeHelper.h"
+#include "support/FreePort.h"
 #include "support/LocalHttpsServer.h"
 
 #include <QAction>
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -71,8 +71,8 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(TT_BRIDGESIM_PROGRAM), path));
         qputenv("TT_BRIDGESIM_ARGS",
                 QStringLiteral("--port %1 --telemetry-port %2 --cars 2 --practice-minutes 0")
-                    .arg(freePort())
-                    .arg(freePort())
+                    .arg(FreePort())
+                    .arg(FreePort())
                     .toUtf8());
     }
 
@@ -85,13 +85,6 @@ protected:
         process.setProcessEnvironment(environment);
         process.start(program, {QStringLiteral("--odran-server=localhost")});
         ASSERT_TRUE(process.waitForStarted(5000));
-    }
-
-    static quint16 freePort()
-    {
-        QTcpServer server;
-        server.listen(QHostAddress::LocalHost, 0);
-        return server.serverPort();
     }
 
     void clickSwitch(QCheckBox *box, bool on)
@@ -299,7 +292,7 @@ TEST_F(BridgeSwitches, InstallUnpacksOnlyAnArchiveOfTheConfiguredDigestAndKeepsT
 
 TEST_F(BridgeSwitches, AtStartBothHelpersAreStartedAndConnectedAndAnEndedOneIsRestartedWithinSixTicks)
 {
-    const quint16 ports[] = {freePort(), freePort()};
+    const quint16 ports[] = {FreePort(), FreePort()};
     const QString commandLog = dir.filePath(QStringLiteral("{bridge}.commands"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(TT_BRIDGESIM_PROGRAM), settings.timingProgram));
     qputenv("TT_BRIDGESIM_ARGS", QStringLiteral("--port %1 --telemetry-port %2 --cars 2 --practice-minutes 0 "

@@ -1,9 +1,9 @@
 #include "LineClient.h"
 #include "bridgesim/BridgeSimOptions.h"
+#include "support/FreePort.h"
 
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -36,13 +36,6 @@ std::pair<QString, int> servedBridge(QProcess &process)
                             : std::pair<QString, int>{};
 }
 
-quint16 freePort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
-
 } // namespace
 
 TEST(BridgeSimProgram, QuitEndsTheProgramWithExitCodeZero)
@@ -67,8 +60,8 @@ TEST(BridgeSimProgram, ACopyNamedTelemetryServesTelemetryOnTheSecondPort)
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("bridge-helper-Telemetry"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(TT_BRIDGESIM_PROGRAM), copy));
-    const quint16 timingPort = freePort();
-    const quint16 telemetryPort = freePort();
+    const quint16 timingPort = FreePort();
+    const quint16 telemetryPort = FreePort();
 
     QProcess helper;
     helper.setReadChannel(QProcess::StandardError);
