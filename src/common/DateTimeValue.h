@@ -5,6 +5,8 @@
 // Date-time values as the model and the database keep them: days since 1899-12-30 with the time of day as
 // the fraction, on the local clock unless said otherwise.
 
+constexpr double SecondsPerDay = 86400.0;
+
 double ToDateTimeValue(const QDateTime &dateTime);
 // The local date-time of a value; a value that is not finite gives an invalid QDateTime.
 QDateTime FromDateTimeValue(double value);

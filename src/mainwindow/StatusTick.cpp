@@ -1,13 +1,12 @@
 #include "mainwindow/StatusTick.h"
 
+#include "common/DateTimeValue.h"
 #include "input/InputBuffer.h"
 #include "session/CompetitorRegistry.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 
 namespace {
-
-constexpr double SecondsPerDay = 24.0 * 60 * 60;
 
 void refreshTeamCar()
 {

@@ -9,10 +9,8 @@
 #include <QTime>
 #include <cmath>
 
-
 namespace {
 
-constexpr double SecondsPerDay = 86400;
 constexpr double SystemClockDays = 30;
 
 QChar firstLetter(const QString &text)

@@ -1,5 +1,6 @@
 #include "mainwindow/status/SessionStatusDialogs.h"
 
+#include "common/DateTimeValue.h"
 #include "common/TimeText.h"
 #include "platform/Dialogs.h"
 #include "session/ModelGlobals.h"
@@ -9,8 +10,6 @@
 #include <limits>
 
 namespace {
-
-constexpr double SecondsPerDay = 86400;
 
 QString compact(double seconds, int decimals)
 {

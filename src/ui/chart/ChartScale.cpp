@@ -1,5 +1,6 @@
 #include "ui/chart/ChartScale.h"
 
+#include "common/DateTimeValue.h"
 #include "ui/grid/TextMetrics.h"
 
 #include <algorithm>
@@ -8,8 +9,6 @@
 #include <numeric>
 
 namespace {
-
-constexpr double SecondsPerDay = 86400;
 
 struct Extent
 {

@@ -1,5 +1,6 @@
 #include "windows/graphs/ChartInteraction.h"
 
+#include "common/DateTimeValue.h"
 #include "common/NumberText.h"
 #include "common/Saturate.h"
 #include "common/TimeText.h"
@@ -20,8 +21,6 @@
 #include <stdexcept>
 
 namespace {
-
-constexpr double SecondsPerDay = 86400;
 
 int times(int factor, int value)
 {

@@ -1,5 +1,6 @@
 #include "windows/graphs/LapPointRules.h"
 
+#include "common/DateTimeValue.h"
 #include "session/CompetitorRegistry.h"
 #include "session/DisplayView.h"
 #include "session/ModelSettings.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr double SecondsPerDay = 86400;
 constexpr double KmPerMile = 1.609344;
 constexpr double MsPerHour = 3600000;
 

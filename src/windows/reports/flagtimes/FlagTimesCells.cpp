@@ -63,7 +63,11 @@ FlagTimesCell FlagTimesCellText(const QString &field, const QVariant &value, int
         const double number = value.toDouble();
         if (value.isNull() || number == 0)
             break;
-        if (field == u"ElapsedTime" || field == u"Duration" || field.contains(u"Time"))
+        // The feed stores a period's start like every elapsed time of the session, in ticks; the duration
+        // is in seconds.
+        if (field == u"ElapsedTime")
+            cell.text = SecondsToTimeText(number / 1000.0 / std::max(ticksPerMs, 1), true, 0);
+        else if (field.contains(u"Time") || field == u"Duration")
             cell.text = SecondsToTimeText(number, true, 0);
         else
             cell.text = QLocale().toString(number, 'f', 3);

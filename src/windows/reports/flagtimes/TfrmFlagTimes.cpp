@@ -97,7 +97,7 @@ void TfrmFlagTimes::refresh()
     }
     QSqlQuery query(connection->database());
     query.prepare(QStringLiteral("SELECT * FROM ") + connection->qualifiedName(u"FlagTimes") +
-                  QStringLiteral(" WHERE SessionCode = ? ORDER BY TOD"));
+                  QStringLiteral(" WHERE SessionCode = ? ORDER BY TOD, IDX"));
     // Rows hold an empty code as '': a null text must not bind as NULL.
     query.addBindValue(LiveSessionInfo.SessionCode.isNull() ? QStringLiteral("") : LiveSessionInfo.SessionCode);
     if (!query.exec()) {

@@ -33,7 +33,7 @@ TEST(FlagTimesCellText, EachFieldShowsInItsOwnForm)
         {"AverageSpeed", 123.4567, "123,457", right},
         {"GreenTime", 90000, "1:30", Qt::AlignCenter},
         {"GreenLaps", 12, "12", Qt::AlignCenter},
-        {"ElapsedTime", 3725.0, "1:02:05", right},
+        {"ElapsedTime", 3725000.0, "1:02:05", right},
         {"Duration", 90.0, "1:30", right},
         {"Leader", QVariant(), " ", Qt::AlignCenter},
         {"Leader", QStringLiteral("7"), "7", Qt::AlignCenter},
