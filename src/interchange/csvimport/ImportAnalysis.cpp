@@ -7,14 +7,17 @@
 #include "interchange/csvimport/ImportTarget.h"
 #include "session/CompetitorRegistry.h"
 #include "session/ModelGlobals.h"
+#include "session/RunningOrder.h"
 #include "session/TrackSettings.h"
 #include "storage/DbConnection.h"
+#include "storage/DatabaseServices.h"
 #include "storage/DbTable.h"
 
 namespace {
 
 const QString CrossingTable = QStringLiteral("LineCrossingLog");
 const QString SectionTable = QStringLiteral("SectionLog");
+const QString LapTable = QStringLiteral("SessionLog");
 
 QStringList timelineNames()
 {
@@ -139,13 +142,9 @@ bool ImportAnalysis::step()
         m_phase = Phase::Sections;
         break;
     case Phase::Sections:
-        if (!checked(Option::Sections) || !tableExists(SectionTable)) {
-            m_phase = Phase::Done;
-            return false;
-        }
-        m_phase = Phase::SectionPasses;
         m_index = 0;
-        return true;
+        m_phase = checked(Option::Sections) && tableExists(SectionTable) ? Phase::SectionPasses : Phase::Laps;
+        break;
     case Phase::SectionPasses:
         if (passStep(SectionTable, QStringLiteral("Section"), sectionNames(), Option::Sections))
             return true;
@@ -156,6 +155,30 @@ bool ImportAnalysis::step()
                  .arg(Track.SectionList.size())
                  .arg(m_database->table(SectionTable).count()) +
              elapsed());
+        m_phase = Phase::Laps;
+        break;
+    case Phase::Laps:
+        if (!checked(Option::Laps) || !tableExists(LapTable)) {
+            m_phase = Phase::RaceRank;
+            break;
+        }
+        if (!m_pass)
+            return startLapPass();
+        if (lapStep())
+            return true;
+        m_phase = Phase::RaceRank;
+        return m_error.isEmpty();
+    case Phase::RaceRank:
+        if (!checked(Option::RaceRank) || !tableExists(LapTable)) {
+            m_phase = Phase::Done;
+            return false;
+        }
+        startRaceRank();
+        m_phase = Phase::RankLaps;
+        return true;
+    case Phase::RankLaps:
+        if (rankStep())
+            return true;
         m_phase = Phase::Done;
         return false;
     case Phase::Done:
@@ -174,12 +197,13 @@ bool ImportAnalysis::passStep(const QString &table, const QString &field, const 
         caption(QStringLiteral("Applying GapOnTrack to ") + names[m_index]);
         const qsizetype index = m_index;
         m_pass = std::make_unique<ImportTablePass>(
-            *m_database, table, field, names[m_index], field,
-            [this, index, timelines](DbCursor &record, qint64 gap, qint64) {
+            *m_database, table, field, names[m_index], field, QStringLiteral("TOD"),
+            [this, index, timelines](DbCursor &record, qint64 gap) {
                 if (timelines)
                     onCrossing(index, record, gap);
                 else
                     onSection(index, record, gap);
+                return true;
             });
         if (!m_pass->open())
             fail(QStringLiteral("%1 could not be read: %2").arg(table, m_pass->error()));
@@ -263,6 +287,170 @@ void ImportAnalysis::onSection(qsizetype section, const DbCursor &record, qint64
     stop.Status = QStringLiteral("In Pit");
     stop.TrackStatus = m_trackStatus;
     car.PitStopList.append(stop);
+}
+
+bool ImportAnalysis::startLapPass()
+{
+    caption(QStringLiteral("Applying GapOnTrack to Lap Crossings"));
+    // The pass replays the laps in the order they were completed, from a clean start.
+    for (TCompetitorInfo &car : LiveCompetitors) {
+        car.PitStops = 0;
+        car.LastPitLap = 0;
+        car.FastLap = 0;
+        car.FastTime = 0;
+        car.Laps = 0;
+        car.ElapsedTime = 0;
+        car.LapTime = 0;
+        car.SecondBestTime = 0;
+        car.SecondBestLap = 0;
+    }
+    m_pass = std::make_unique<ImportTablePass>(
+        *m_database, LapTable, QString(), QVariant(), QStringLiteral("TOD"), QStringLiteral("ElapsedTime"),
+        [this](DbCursor &record, qint64 gap) { return onLapRow(record, gap); });
+    if (!m_pass->open()) {
+        fail(QStringLiteral("%1 could not be read: %2").arg(LapTable, m_pass->error()));
+        return false;
+    }
+    return true;
+}
+
+bool ImportAnalysis::lapStep()
+{
+    const bool more = m_pass->step([this] { return checked(Option::Laps); });
+    if (!m_pass->error().isEmpty()) {
+        fail(QStringLiteral("%1 could not be written: %2").arg(LapTable, m_pass->error()));
+        return false;
+    }
+    caption(QStringLiteral("Applying GapOnTrack to Lap Crossings [%1%]").arg(m_pass->percentText()));
+    if (more)
+        return true;
+    caption(QStringLiteral("GapOnTrack applied to Lap Crossings"));
+    memo(QStringLiteral("GapOnTrack applied to %1 Lap Crossings.").arg(m_pass->recordCount()) + elapsed());
+    m_pass.reset();
+    return false;
+}
+
+bool ImportAnalysis::onLapRow(DbCursor &record, qint64 gap)
+{
+    const QVariant number = record.value(u"Number");
+    const QVariant laps = record.value(u"Laps");
+    const qint32 index = number.isNull() || laps.isNull() ? -1 : FindCompetitor(number.toString());
+    if (index < 0)
+        return true;
+    TCompetitorInfo &car = LiveCompetitors[index];
+    const qint64 n = laps.toLongLong();
+    DbRow row = m_database->table(LapTable).row();
+    // A row of a lap the car's list does not hold still gets its columns, from the car as it stands.
+    TLapTimes *lap = n >= 0 && n < car.LapList.size() ? &car.LapList[n] : nullptr;
+    const bool pit = lap && lap->LapStatus == u"P";
+    if (pit) {
+        ++car.PitStops;
+        car.LastPitLap = n;
+    }
+    row.set(u"LapStatus", pit ? QStringLiteral("P") : QStringLiteral("T"))
+        .set(u"Status", pit ? QStringLiteral("In Pit") : QStringLiteral("Active"))
+        .set(u"PitStops", car.PitStops)
+        .set(u"LastPitLap", car.LastPitLap);
+    qint32 minimumGap = SaturatingNarrow<qint32>(gap);
+    if (lap) {
+        car.Laps = qint32(n);
+        car.LapTime = lap->LapTime;
+        car.ElapsedTime = lap->ElapsedTime;
+        // A lap faster than the best the results report gives is no lap to keep (PrevBestTime 0: all count).
+        if (car.LapTime >= car.PrevBestTime &&
+            (car.FastTime == 0 || (car.LapTime > 0 && car.LapTime < car.FastTime))) {
+            car.SecondBestLap = car.FastLap;
+            car.SecondBestTime = car.FastTime;
+            car.FastLap = qint32(n);
+            car.FastTime = car.LapTime;
+        }
+        ++m_runningOrderBuilds;
+        BuildRunningOrder();
+        lap->Rank = car.Rank;
+        lap->GapOnTrack = minimumGap;
+        if (lap->MinimumGap > 0)
+            minimumGap = lap->MinimumGap;
+    }
+    row.set(u"MinimumGap", minimumGap)
+        .set(u"Rank", car.Rank)
+        .set(u"FastLap", car.FastLap)
+        .set(u"FastTime", car.FastTime);
+    return record.edit(row);
+}
+
+void ImportAnalysis::startRaceRank()
+{
+    caption(QStringLiteral("Calculating Race Rank for each completed lap"));
+    for (TCompetitorInfo &car : LiveCompetitors)
+        car.LapsLed = 0;
+    DbTable table = m_database->table(LapTable);
+    m_rankIndex = FindOrCreateSortIndex(QStringLiteral("TOD"), QStringLiteral("ElapsedTime"), table);
+    m_rankLap = 0;
+    m_rankLaps = 0;
+    if (ResultsOrder.size() > 1 && LiveCompetitors.isValidIndex(ResultsOrder[1].Index))
+        m_rankLaps = LiveCompetitors[ResultsOrder[1].Index].Laps;
+    m_ranked = 0;
+}
+
+bool ImportAnalysis::rankStep()
+{
+    if (m_rankIndex.isEmpty()) {
+        fail(QStringLiteral("%1 could not be read: %2").arg(LapTable, m_database->lastError()));
+        return false;
+    }
+    if (++m_rankLap > m_rankLaps) {
+        caption(QStringLiteral("Rank applied to Lap Crossings"));
+        memo(QStringLiteral("Rank applied to %1 Lap Crossings.").arg(m_ranked) + elapsed());
+        return false;
+    }
+    QList<qint32> classCounters(ClassLeaders.size(), 0);
+    DbTable table = m_database->table(LapTable);
+    DbCursor rows = table.cursor()
+                        .where(u"SessionCode", LiveSessionInfo.SessionCode)
+                        .where(u"Laps", m_rankLap)
+                        .setIndexName(m_rankIndex);
+    qint64 leaderElapsed = 0;
+    qint32 rank = 0;
+    for (bool more = rows.open(); more && checked(Option::RaceRank); more = rows.next()) {
+        const qint64 elapsedTime = rows.value(u"ElapsedTime").toLongLong();
+        // A lap that ends before it began is no lap to rank.
+        if (elapsedTime < rows.value(u"LapTime").toLongLong())
+            continue;
+        if (++rank == 1)
+            leaderElapsed = elapsedTime;
+        DbRow row = table.row();
+        row.set(u"Rank", rank)
+            .set(u"TimeBPrec", rows.value(u"GapOnTrack").toLongLong())
+            .set(u"TimeBLeader", elapsedTime - leaderElapsed);
+        const QVariant number = rows.value(u"Number");
+        if (const qint32 index = number.isNull() ? -1 : FindCompetitor(number.toString()); index >= 0) {
+            TCompetitorInfo &car = LiveCompetitors[index];
+            TLapTimes *lap = m_rankLap < car.LapList.size() ? &car.LapList[m_rankLap] : nullptr;
+            if (lap)
+                lap->Rank = rank;
+            if (car.ClassNr >= 0 && car.ClassNr < classCounters.size()) {
+                const qint32 classRank = ++classCounters[car.ClassNr];
+                if (lap)
+                    lap->ClassRank = classRank;
+                row.set(u"ClassRank", classRank);
+            }
+            if (rank == 1)
+                ++car.LapsLed;
+            row.set(u"LapsLed", car.LapsLed).set(u"StartPosition", car.StartPosition);
+        }
+        if (!rows.edit(row)) {
+            fail(QStringLiteral("%1 could not be written: %2").arg(LapTable, rows.lastError()));
+            return false;
+        }
+        ++m_ranked;
+    }
+    if (!rows.lastError().isEmpty()) {
+        fail(QStringLiteral("%1 could not be read: %2").arg(LapTable, rows.lastError()));
+        return false;
+    }
+    caption(QStringLiteral("Applying Rank to Lap Crossings [%1%]")
+                .arg(QString::number(double(m_rankLap) / double(m_rankLaps) * 100.0, 'f', 1)));
+    return true;
 }
 
 void ImportAnalysis::finish(bool aborted)

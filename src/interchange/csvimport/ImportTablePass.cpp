@@ -9,12 +9,14 @@
 #include <cmath>
 
 ImportTablePass::ImportTablePass(DbConnection &database, const QString &table, const QString &filterField,
-                                 const QVariant &filterValue, const QString &orderField, Work work)
+                                 const QVariant &filterValue, const QString &indexField1,
+                                 const QString &indexField2, Work work)
     : m_database(database)
     , m_table(table)
     , m_filterField(filterField)
     , m_filterValue(filterValue)
-    , m_orderField(orderField)
+    , m_indexField1(indexField1)
+    , m_indexField2(indexField2)
     , m_work(std::move(work))
     , m_cursor(database.table(table).cursor())
 {
@@ -23,7 +25,7 @@ ImportTablePass::ImportTablePass(DbConnection &database, const QString &table, c
 bool ImportTablePass::open()
 {
     DbTable table = m_database.table(m_table);
-    const QString index = FindOrCreateSortIndex(m_orderField, QStringLiteral("TOD"), table);
+    const QString index = FindOrCreateSortIndex(m_indexField1, m_indexField2, table);
     if (index.isEmpty()) {
         m_error = m_database.lastError();
         return false;
@@ -59,7 +61,11 @@ bool ImportTablePass::step(const std::function<bool()> &checked)
             break;
         }
         m_previousTod = tod;
-        m_work(m_cursor, gap, tod);
+        if (!m_work(m_cursor, gap)) {
+            m_error = m_cursor.lastError();
+            m_atEnd = true;
+            break;
+        }
         ++m_recNo;
         m_atEnd = !m_cursor.next();
         if (m_recNo % m_progressStep == 0)

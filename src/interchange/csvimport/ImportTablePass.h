@@ -7,19 +7,21 @@
 class DbConnection;
 
 // One pass of the post-import analysis over the live session's rows of a session table that share one value
-// of a column (a timeline, a section; or all of them), in the order of that column and a time of day. Every
+// of a column (a timeline, a section; or all of them), in the order of two index fields. Every
 // record first gets its gap on track, its TOD minus the previous record's, written into GapOnTrack; then
 // the pass's own work runs on it. The records go a progress step (a hundredth of them) at a time, and the
 // pass's check box is asked before each one, so unchecking it ends the pass after the current record.
 class ImportTablePass
 {
 public:
-    // The cursor on the record, its gap on track and its TOD.
-    using Work = std::function<void(DbCursor &record, qint64 gap, qint64 tod)>;
+    // The cursor on the record and its gap on track; false when the record could not be written, which
+    // ends the pass with the cursor's error.
+    using Work = std::function<bool(DbCursor &record, qint64 gap)>;
 
-    // filterValue null: every row of the session. orderField and todField order the walk.
+    // filterValue null: every row of the session. The two index fields order the walk.
     ImportTablePass(DbConnection &database, const QString &table, const QString &filterField,
-                    const QVariant &filterValue, const QString &orderField, Work work);
+                    const QVariant &filterValue, const QString &indexField1, const QString &indexField2,
+                    Work work);
 
     // Positions on the first record; false, with error(), when the table cannot be read.
     bool open();
@@ -38,7 +40,8 @@ private:
     QString m_table;
     QString m_filterField;
     QVariant m_filterValue;
-    QString m_orderField;
+    QString m_indexField1;
+    QString m_indexField2;
     Work m_work;
     DbCursor m_cursor;
     qint64 m_count = 0;
