@@ -11,6 +11,7 @@
 #include "storage/SessionDatabase.h"
 
 #include <QAction>
+#include <QCoreApplication>
 
 namespace {
 
@@ -103,10 +104,8 @@ private:
 QWidget *createCsvImporter(TfrmMain &main)
 {
     auto *window = new TfrmCSVImporter(&main);
-    window->hooks().database = [&main]() -> DbConnection * {
-        SessionDatabase *database = main.sessionDatabase();
-        return database && database->isOpen() ? &database->connection() : nullptr;
-    };
+    window->hooks().database = [&main] { return main.sessionDatabase(); };
+    window->hooks().programFile = QCoreApplication::applicationFilePath();
     window->hooks().disconnectFeed = [&main] {
         if (QAction *item = main.menuItem(QStringLiteral("mnuConnecttoTimingScoring")); item && item->isChecked())
             item->trigger();

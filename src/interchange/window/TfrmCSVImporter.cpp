@@ -1,10 +1,12 @@
 #include "TfrmCSVImporter.h"
 
+#include "interchange/csvimport/ApplyImport.h"
 #include "interchange/csvimport/ReportApply.h"
 #include "mainwindow/DisplaySettings.h"
 #include "platform/Dialogs.h"
 #include "platform/SlicedRun.h"
 #include "session/ModelGlobals.h"
+#include "storage/SessionDatabase.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -56,6 +58,7 @@ TfrmCSVImporter::TfrmCSVImporter(QWidget *parent)
     buildLayout();
     btnApply->setEnabled(false);
     connect(btnProcess, &QPushButton::clicked, this, &TfrmCSVImporter::ProcessUnicode);
+    connect(btnApply, &QPushButton::clicked, this, &TfrmCSVImporter::ApplyImport);
 }
 
 TfrmCSVImporter::~TfrmCSVImporter()
@@ -188,7 +191,9 @@ void TfrmCSVImporter::readFinished(const std::shared_ptr<ParsedReport> &report, 
         failed(report->error, report->lines);
         return;
     }
-    DbConnection *database = m_hooks.database ? m_hooks.database() : nullptr;
+    SessionDatabase *sessionDatabase = m_hooks.database ? m_hooks.database() : nullptr;
+    DbConnection *database =
+        sessionDatabase && sessionDatabase->isOpen() ? &sessionDatabase->connection() : nullptr;
     auto job = std::make_unique<ReportApply>(std::move(*report), path, database);
     if (!job->begin()) {
         failed(job->error(), job->report().lines);
@@ -263,4 +268,64 @@ void TfrmCSVImporter::showReport(const QStringList &messages, const QStringList 
     if (lines.size() > MaxShownLines)
         shown.append(QStringLiteral("... %1 more lines").arg(lines.size() - MaxShownLines));
     mmoOutput->setPlainText(shown.join(u'\n'));
+}
+
+void TfrmCSVImporter::addMemoLine(const QString &line)
+{
+    mmoOutput->appendPlainText(line);
+}
+
+void TfrmCSVImporter::ApplyImport()
+{
+    if (isBusy())
+        return;
+    btnApply->setEnabled(false);
+    btnProcess->setEnabled(false);
+    mmoOutput->setPlainText(QStringLiteral("Finalizing Import..."));
+    setWindowTitle(QStringLiteral("Finalizing Import."));
+    using Option = ImportAnalysis::Option;
+    ImportAnalysis::Hooks hooks;
+    hooks.checked = [this](Option option) {
+        switch (option) {
+        case Option::Crossings:
+            return cbxCrossings->isChecked();
+        case Option::Sections:
+            return cbxSections->isChecked();
+        case Option::PitStops:
+            return cbxPitStops->isChecked();
+        case Option::Laps:
+            return cbxLaps->isChecked();
+        case Option::RaceRank:
+            return cbxRaceRank->isChecked();
+        }
+        return false;
+    };
+    hooks.setCaption = [this](const QString &caption) { setWindowTitle(caption); };
+    hooks.addMemoLine = [this](const QString &line) { addMemoLine(line); };
+    auto job = std::make_unique<::ApplyImport>(m_hooks.database ? m_hooks.database() : nullptr, std::move(hooks),
+                                               m_hooks.programFile);
+    if (!job->begin()) {
+        failed(job->error(), {});
+        return;
+    }
+    job->done = [this](::ApplyImport &finished) { importApplied(finished); };
+    m_applying = true;
+    m_run->start(std::move(job), QStringLiteral("ApplyImport"));
+}
+
+void TfrmCSVImporter::importApplied(::ApplyImport &job)
+{
+    m_applying = false;
+    btnProcess->setEnabled(true);
+    for (const QString &problem : job.analysis().problems())
+        addMemoLine(problem);
+    if (!job.analysis().problems().isEmpty())
+        Dialogs::current().message(windowTitle(),
+                                   QStringLiteral("%1 lap sections could not be analysed; the memo lists them.")
+                                       .arg(job.analysis().problems().size()),
+                                   Dialogs::Icon::Warning, Dialogs::Button::Ok);
+    if (job.applied())
+        return;
+    addMemoLine(QStringLiteral("Apply failed: %1. The session is as it was before Apply.").arg(job.error()));
+    Dialogs::current().message(windowTitle(), job.error(), Dialogs::Icon::Error, Dialogs::Button::Ok);
 }

@@ -7,7 +7,8 @@
 #include <functional>
 #include <memory>
 
-class DbConnection;
+class ApplyImport;
+class SessionDatabase;
 struct ParsedReport;
 struct ReportWarning;
 class QCheckBox;
@@ -31,8 +32,9 @@ class TfrmCSVImporter : public QDialog
 public:
     struct Hooks
     {
-        std::function<DbConnection *()> database;  // the open session database, or null
+        std::function<SessionDatabase *()> database; // the session database, or null
         std::function<void()> disconnectFeed;        // the live feed is disconnected before a pass
+        QString programFile;                         // the program's path: its name is a default database name
     };
 
     explicit TfrmCSVImporter(QWidget *parent = nullptr);
@@ -45,7 +47,9 @@ public:
     void FormShow();
     // One report file: chosen through Dialogs, read, then applied; returns at once, the work runs on.
     void ProcessUnicode();
-    // A file is being read or applied.
+    // "Apply": the analysis, the session tables and the database's own name; returns at once.
+    void ApplyImport();
+    // A file is being read or applied, or Apply runs.
     bool isBusy() const { return m_reader || m_applying; }
 
     QPlainTextEdit *mmoOutput = nullptr;
@@ -73,6 +77,8 @@ private:
     void buildLayout();
     void readFinished(const std::shared_ptr<ParsedReport> &report, const QString &path);
     void applyFinished(ReportApply &job);
+    void importApplied(class ApplyImport &job);
+    void addMemoLine(const QString &line);
     // The memo: the messages above the report's lines.
     void showReport(const QStringList &messages, const QStringList &lines);
     // One memo line per row that could not be used whole, and one box with their count.

@@ -45,7 +45,7 @@ protected:
         ResetTrackSettings();
         LogPath = m_dir.path() + QStringLiteral("/Logfiles/");
         openDatabase(QStringLiteral("imported.abs"));
-        m_window.hooks().database = [this] { return &m_db->connection(); };
+        m_window.hooks().database = [this] { return m_db.get(); };
         m_window.hooks().disconnectFeed = [this] { ++m_disconnects; };
         m_window.FormShow();
     }
