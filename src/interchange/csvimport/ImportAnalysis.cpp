@@ -389,7 +389,6 @@ void ImportAnalysis::startRaceRank()
     m_rankLaps = 0;
     if (ResultsOrder.size() > 1 && LiveCompetitors.isValidIndex(ResultsOrder[1].Index))
         m_rankLaps = LiveCompetitors[ResultsOrder[1].Index].Laps;
-    m_ranked = 0;
 }
 
 bool ImportAnalysis::rankStep()
@@ -400,7 +399,8 @@ bool ImportAnalysis::rankStep()
     }
     if (++m_rankLap > m_rankLaps) {
         caption(QStringLiteral("Rank applied to Lap Crossings"));
-        memo(QStringLiteral("Rank applied to %1 Lap Crossings.").arg(m_ranked) + elapsed());
+        memo(QStringLiteral("Rank applied to %1 Lap Crossings.").arg(m_database->table(LapTable).count()) +
+             elapsed());
         return false;
     }
     QList<qint32> classCounters(ClassLeaders.size(), 0);
@@ -442,7 +442,6 @@ bool ImportAnalysis::rankStep()
             fail(QStringLiteral("%1 could not be written: %2").arg(LapTable, rows.lastError()));
             return false;
         }
-        ++m_ranked;
     }
     if (!rows.lastError().isEmpty()) {
         fail(QStringLiteral("%1 could not be read: %2").arg(LapTable, rows.lastError()));

@@ -79,7 +79,6 @@ private:
     QString m_rankIndex;
     qint32 m_rankLap = 0;
     qint32 m_rankLaps = 0; // the laps the leader completed
-    qint64 m_ranked = 0;
     qint64 m_runningOrderBuilds = 0;
     QStringList m_problems;
     QString m_error;

@@ -2,6 +2,8 @@
 
 #include "ImportFixture.h"
 #include "interchange/csvimport/DefineSection.h"
+#include "session/Classes.h"
+#include "session/RunningOrder.h"
 #include "session/TrackLookups.h"
 
 #include <set>
@@ -71,6 +73,37 @@ protected:
         if (!status.isNull())
             row.set(u"TrackStatus", status.toString());
         ASSERT_GT(table.insert(row), 0);
+    }
+    // A SessionLog row: the car's lap n ending at tod.
+    void lapRow(const char *number, int laps, qint64 tod, qint64 elapsed, qint64 lapTime)
+    {
+        DbTable table = m_db->table(u"SessionLog");
+        ASSERT_GT(table.insert(table.row()
+                                   .set(u"SessionCode", LiveSessionInfo.SessionCode)
+                                   .set(u"Number", QString::fromLatin1(number))
+                                   .set(u"Laps", qint64(laps))
+                                   .set(u"TOD", tod)
+                                   .set(u"ElapsedTime", elapsed)
+                                   .set(u"LapTime", lapTime)),
+                  0);
+    }
+    static void setLap(TCompetitorInfo &car, int lap, qint64 lapTime, qint64 elapsed, const char *status = "")
+    {
+        if (car.LapList.size() <= lap)
+            car.LapList.setLength(lap + 1);
+        car.LapList[lap].LapTime = lapTime;
+        car.LapList[lap].ElapsedTime = elapsed;
+        car.LapList[lap].LapStatus = QString::fromLatin1(status);
+    }
+    // A SessionLog column in the order the rows were written.
+    QStringList column(const char *name)
+    {
+        QStringList values;
+        DbCursor cursor = m_db->table(u"SessionLog").cursor().setIndexFieldNames(u"IDX");
+        for (bool more = cursor.open(); more; more = cursor.next())
+            values << cursor.value(QString::fromLatin1(name)).toString();
+        EXPECT_EQ(cursor.lastError(), QString());
+        return values;
     }
     // Runs the analysis with the options checked; unchecks one when told after so many captions.
     void analyse(std::set<Option> options)
@@ -260,4 +293,105 @@ TEST_F(ImportAnalysisTest, UncheckingABoxEndsItsPassAndTheNextStillRuns)
     const QList<qint64> crossings = gaps(u"LineCrossingLog");
     EXPECT_EQ(crossings.count(-1), 294); // 3 records a progress step, two steps and the one in hand
     EXPECT_EQ(gaps(u"SectionLog"), QList<qint64>({1700}));
+}
+
+TEST_F(ImportAnalysisTest, LapPassReplaysTheLapsInTheOrderTheyEnded)
+{
+    addCars({"5", "6", "7"});
+    TCompetitorInfo &five = car(QStringLiteral("5"));
+    TCompetitorInfo &six = car(QStringLiteral("6"));
+    TCompetitorInfo &seven = car(QStringLiteral("7"));
+    setLap(five, 1, 0, 90000);          // no time: the fast lap while the fast time is 0
+    setLap(five, 2, 80000, 170000, "P");
+    setLap(five, 3, 79000, 249000);     // beats the fast lap
+    setLap(five, 4, 79500, 328500);     // beats only the second best: nothing changes
+    five.LapList[3].MinimumGap = 700;
+    setLap(six, 1, 70000, 92000);
+    setLap(six, 2, 81000, 173000);
+    six.PrevBestTime = 75000;           // the results report's best: a faster lap is no best
+    setLap(seven, 1, 60000, 60000);
+    lapRow("5", 1, 1090000, 90000, 0);
+    lapRow("6", 1, 1092000, 92000, 70000);
+    lapRow("5", 2, 1170000, 170000, 80000);
+    lapRow("5", 2, 1170500, 170500, 80000); // a second row of the pit lap: a second stop
+    lapRow("6", 2, 1173000, 173000, 81000);
+    lapRow("5", 3, 1249000, 249000, 79000);
+    lapRow("5", 4, 1328500, 328500, 79500);
+    lapRow("7", 9, 1400000, 60000, 60000); // beyond the car's laps: the row only
+
+    analyse({Option::Laps});
+    EXPECT_EQ(column("GapOnTrack"),
+              QStringList({"1090000", "2000", "78000", "500", "2500", "76000", "79500", "71500"}));
+    EXPECT_EQ(column("MinimumGap"), QStringList({"1090000", "2000", "78000", "500", "2500", "700", "79500", "71500"}));
+    EXPECT_EQ(column("PitStops"), QStringList({"0", "0", "1", "2", "0", "2", "2", "0"}));
+    EXPECT_EQ(column("LapStatus"), QStringList({"T", "T", "P", "P", "T", "T", "T", "T"}));
+    EXPECT_EQ(column("FastLap"), QStringList({"1", "0", "2", "2", "2", "3", "3", "0"}));
+    EXPECT_EQ(five.FastLap, 3);
+    EXPECT_EQ(five.FastTime, 79000);
+    EXPECT_EQ(five.SecondBestLap, 2);
+    EXPECT_EQ(five.SecondBestTime, 80000);
+    EXPECT_EQ(five.PitStops, 2);
+    EXPECT_EQ(five.LastPitLap, 2);
+    EXPECT_EQ(five.Laps, 4);
+    EXPECT_EQ(six.FastLap, 2);
+    EXPECT_EQ(six.FastTime, 81000);
+    EXPECT_EQ(seven.Laps, 0);
+    EXPECT_EQ(five.LapList[4].Rank, 1);
+    EXPECT_EQ(six.LapList[2].Rank, 2);
+    EXPECT_TRUE(m_memo.contains(QStringLiteral("GapOnTrack applied to 8 Lap Crossings. (0 s.)")));
+}
+
+TEST_F(ImportAnalysisTest, RaceRankRanksTheCarsAtTheEndOfEveryLap)
+{
+    addCars({"5", "6", "7"});
+    TCompetitorInfo &five = car(QStringLiteral("5"));
+    TCompetitorInfo &six = car(QStringLiteral("6"));
+    TCompetitorInfo &seven = car(QStringLiteral("7"));
+    five.ClassNr = FindClass(QStringLiteral("GT"), true);
+    seven.ClassNr = five.ClassNr;
+    six.ClassNr = -1;
+    for (int lap = 1; lap <= 2; ++lap) {
+        setLap(five, lap, 80000, lap * 80000);
+        setLap(six, lap, 81000, lap * 81000);
+        setLap(seven, lap, 82000, lap * 82000);
+    }
+    lapRow("5", 1, 1080000, 80000, 80000);
+    lapRow("6", 1, 1081000, 81000, 81000);
+    lapRow("7", 1, 1082000, 82000, 82000);
+    lapRow("5", 2, 1160000, 160000, 80000);
+    lapRow("6", 2, 1162000, 162000, 81000);
+    lapRow("7", 2, 1164000, 1000, 82000); // ends before it began: not ranked
+
+    analyse({Option::Laps, Option::RaceRank});
+    EXPECT_EQ(column("Rank"), QStringList({"1", "2", "3", "1", "2", "3"}));
+    EXPECT_EQ(column("TimeBLeader"), QStringList({"0", "1000", "2000", "0", "2000", ""}));
+    EXPECT_EQ(column("ClassRank"), QStringList({"1", "", "2", "1", "", ""}));
+    EXPECT_EQ(column("LapsLed"), QStringList({"1", "0", "0", "2", "0", ""}));
+    EXPECT_EQ(five.LapsLed, 2);
+    EXPECT_EQ(seven.LapList[1].ClassRank, 2);
+    EXPECT_EQ(six.LapList[2].Rank, 2);
+    EXPECT_TRUE(m_memo.contains(QStringLiteral("Rank applied to 6 Lap Crossings. (0 s.)")));
+
+}
+
+TEST_F(ImportAnalysisTest, RaceRankNeedsALeaderWithLapsAndItsBox)
+{
+    addCars({"5", "6"});
+    for (const char *number : {"5", "6"})
+        for (int lap = 1; lap <= 2; ++lap)
+            setLap(car(QString::fromLatin1(number)), lap, 80000, lap * 80000);
+    lapRow("5", 1, 1080000, 80000, 80000);
+    lapRow("6", 1, 1081000, 80000, 80000);
+    lapRow("5", 2, 1160000, 160000, 80000);
+    BuildRunningOrder(); // no car has completed a lap yet
+    analyse({Option::RaceRank});
+    EXPECT_EQ(column("Rank"), QStringList({"", "", ""}));
+
+    m_onCaption = [this](const QString &caption) {
+        if (caption == u"Calculating Race Rank for each completed lap")
+            m_options.erase(Option::RaceRank);
+    };
+    analyse({Option::Laps, Option::RaceRank});
+    EXPECT_EQ(column("LapsLed"), QStringList({"", "", ""}));
+    EXPECT_EQ(car(QStringLiteral("5")).LapsLed, 0);
 }
