@@ -3,12 +3,11 @@
 #include "common/FileNames.h"
 #include "session/BestTimeOrders.h"
 #include "session/CompetitorOrder.h"
-#include "session/CompetitorRegistry.h"
 #include "session/DisplayView.h"
 #include "session/LapInfoTable.h"
 #include "session/ModelGlobals.h"
-#include "session/ModelSettings.h"
 #include "session/RunningOrder.h"
+#include "session/TeamCar.h"
 #include "storage/DbConnection.h"
 #include "storage/DbTable.h"
 #include "storage/SessionDatabase.h"
@@ -19,13 +18,6 @@
 #include <QFileInfo>
 
 namespace {
-
-void rebuildOrders()
-{
-    UpdateClassRank();
-    BuildRunningOrder();
-    SortByOverallBestTime();
-}
 
 QString sessionBaseName(const TSessionInfo &session)
 {
@@ -67,6 +59,13 @@ QString ApplyImport::backupFileName(const TSessionInfo &session)
 bool ApplyImport::begin()
 {
     m_start = m_clock.now();
+    DisplayCompetitors.referTo(LiveCompetitors);
+    DisplaySessionInfo = LiveSessionInfo;
+    // The class pass drops cars and sorts the list: the restore point is taken after it, so that the orders
+    // built on the list stay valid when the model is put back.
+    UpdateClassRank();
+    BuildRunningOrder();
+    SortByOverallBestTime();
     QString reason;
     if (!m_restorePoint.capture(&reason)) {
         m_error = QStringLiteral("The session could not be copied before Apply: ") + reason;
@@ -81,9 +80,6 @@ bool ApplyImport::begin()
             return false;
         }
     }
-    DisplayCompetitors.referTo(LiveCompetitors);
-    DisplaySessionInfo = LiveSessionInfo;
-    rebuildOrders();
     m_begun = true;
     return true;
 }
@@ -126,9 +122,7 @@ bool ApplyImport::finalize()
         fail(reason);
         return false;
     }
-    TeamCarIndex = FindCompetitor(FollowedCars.section(u',', 0, 0).trimmed());
-    if (TeamCarIndex >= 0)
-        TeamCar = LiveCompetitors[TeamCarIndex];
+    ApplyFollowedCars(true);
     if (connection && connection->tableExists(u"SessionInfo")) {
         DbTable table = connection->table(u"SessionInfo");
         DbRow row = table.row();
@@ -183,7 +177,8 @@ void ApplyImport::fail(const QString &reason)
 {
     m_savepoint.reset(); // rolls back
     m_restorePoint.restore();
-    rebuildOrders();
+    BuildRunningOrder();
+    SortByOverallBestTime();
     m_error = reason;
     m_begun = false;
 }
