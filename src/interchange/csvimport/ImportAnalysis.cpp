@@ -344,7 +344,9 @@ bool ImportAnalysis::onLapRow(DbCursor &record, qint64 gap)
     TLapTimes *lap = n >= 0 && n < car.LapList.size() ? &car.LapList[n] : nullptr;
     const bool pit = lap && lap->LapStatus == u"P";
     if (pit) {
-        ++car.PitStops;
+        // The passings mark both laps of a stop whose pit lane spans the line: that is one stop.
+        if (n < 1 || car.LapList[n - 1].LapStatus != u"P")
+            ++car.PitStops;
         car.LastPitLap = n;
     }
     row.set(u"LapStatus", pit ? QStringLiteral("P") : QStringLiteral("T"))

@@ -306,8 +306,8 @@ TEST_F(ImportAnalysisTest, LapPassReplaysTheLapsInTheOrderTheyEnded)
     setLap(five, 3, 79000, 249000);     // beats the fast lap
     setLap(five, 4, 79500, 328500);     // beats only the second best: nothing changes
     five.LapList[3].MinimumGap = 700;
-    setLap(six, 1, 70000, 92000);
-    setLap(six, 2, 81000, 173000);
+    setLap(six, 1, 70000, 92000, "P");
+    setLap(six, 2, 81000, 173000, "P"); // the same stop: its pit lane spans the line
     six.PrevBestTime = 75000;           // the results report's best: a faster lap is no best
     setLap(seven, 1, 60000, 60000);
     lapRow("5", 1, 1090000, 90000, 0);
@@ -323,8 +323,8 @@ TEST_F(ImportAnalysisTest, LapPassReplaysTheLapsInTheOrderTheyEnded)
     EXPECT_EQ(column("GapOnTrack"),
               QStringList({"1090000", "2000", "78000", "500", "2500", "76000", "79500", "71500"}));
     EXPECT_EQ(column("MinimumGap"), QStringList({"1090000", "2000", "78000", "500", "2500", "700", "79500", "71500"}));
-    EXPECT_EQ(column("PitStops"), QStringList({"0", "0", "1", "2", "0", "2", "2", "0"}));
-    EXPECT_EQ(column("LapStatus"), QStringList({"T", "T", "P", "P", "T", "T", "T", "T"}));
+    EXPECT_EQ(column("PitStops"), QStringList({"0", "1", "1", "2", "1", "2", "2", "0"}));
+    EXPECT_EQ(column("LapStatus"), QStringList({"T", "P", "P", "P", "P", "T", "T", "T"}));
     EXPECT_EQ(column("FastLap"), QStringList({"1", "0", "2", "2", "2", "3", "3", "0"}));
     EXPECT_EQ(five.FastLap, 3);
     EXPECT_EQ(five.FastTime, 79000);
@@ -333,6 +333,8 @@ TEST_F(ImportAnalysisTest, LapPassReplaysTheLapsInTheOrderTheyEnded)
     EXPECT_EQ(five.PitStops, 2);
     EXPECT_EQ(five.LastPitLap, 2);
     EXPECT_EQ(five.Laps, 4);
+    EXPECT_EQ(six.PitStops, 1);
+    EXPECT_EQ(six.LastPitLap, 2);
     EXPECT_EQ(six.FastLap, 2);
     EXPECT_EQ(six.FastTime, 81000);
     EXPECT_EQ(seven.Laps, 0);

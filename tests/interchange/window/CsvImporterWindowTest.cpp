@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -91,6 +92,51 @@ protected:
     TfrmCSVImporter m_window;
     int m_disconnects = 0;
 };
+
+// What the decoded and the imported race are compared by, per car.
+struct Standing
+{
+    qint32 laps = 0;
+    qint32 fastLap = 0;
+    qint64 fastTime = 0;
+    qint64 pitStops = 0;
+    qint64 lastPitLap = 0;
+    qint32 rank = 0;
+    qint64 lapsLed = 0;
+    QList<qint32> lapRanks; // the position at the end of each lap
+    QList<qint64> bestSplits;
+    qint64 optimalLap = 0;
+    friend bool operator==(const Standing &, const Standing &) = default;
+};
+
+void PrintTo(const Standing &s, std::ostream *out)
+{
+    *out << "laps " << s.laps << " fast " << s.fastLap << '/' << s.fastTime << " pits " << s.pitStops << '/'
+         << s.lastPitLap << " rank " << s.rank << " led " << s.lapsLed << " lap ranks";
+    for (qint32 rank : s.lapRanks)
+        *out << ' ' << rank;
+    *out << " optimal " << s.optimalLap << " splits";
+    for (qint64 split : s.bestSplits)
+        *out << ' ' << split;
+}
+
+std::map<QString, Standing> standings()
+{
+    std::map<QString, Standing> all;
+    for (const TCompetitorInfo &c : LiveCompetitors) {
+        Standing &s = all[c.Number];
+        s = {c.Laps, c.FastLap, c.FastTime, c.PitStops, c.LastPitLap, c.Rank, c.LapsLed, {}};
+        for (qsizetype lap = 1; lap <= c.Laps && lap < c.LapList.size(); ++lap)
+            s.lapRanks.append(c.LapList[lap].Rank);
+        // The lap's own sections, which make the optimal lap; the decoder times the others (pit lane,
+        // traps) also from crossings that no report holds.
+        for (qsizetype k = 0; k < c.BestSections.Sections.size() && k < Track.SectionList.size(); ++k)
+            if (Track.SectionList[k].Type.contains(u'S'))
+                s.bestSplits.append(c.BestSections.Sections[k].SectionTime);
+        s.optimalLap = c.BestSections.LapTime;
+    }
+    return all;
+}
 
 } // namespace
 
@@ -190,7 +236,10 @@ TEST_F(CsvImporterWindowTest, RefusedFilesChangeNothing)
 }
 
 // The simulator's road race imported from its four reports, in the instructions' order, onto the track its
-// feed describes, and the same race decoded from its feed.
+// feed describes, applied, and compared with the same race decoded from its feed. Not compared, as the reports
+// do not carry them: telemetry, weather, flag periods and announcements; and the crossings' times of day,
+// as the decoder logs the first crossing of each line before it knows the session's start (elapsed times are
+// compared instead).
 TEST_F(CsvImporterWindowTest, SimulatorRaceImportsAsItsFeedDecodes)
 {
     const feedsim::SimulationConfig config = roadRace();
@@ -214,9 +263,10 @@ TEST_F(CsvImporterWindowTest, SimulatorRaceImportsAsItsFeedDecodes)
     std::map<QString, QString> decodedNames;
     for (const TCompetitorInfo &c : LiveCompetitors)
         decodedNames[c.Number] = c.Driver;
+    const std::map<QString, Standing> decodedStandings = standings();
 
     ResetModelGlobals();
-    openDatabase(QStringLiteral("imported.abs"));
+    openDatabase(QStringLiteral("database.abs"));
     DecodeFeed(lines, m_db->connection(), TrackLines);
     for (const char *report : {"Session-Detail", "Passings-RawData", "Sections-RawData", "Results-Detail"})
         process(QDir(folder).filePath(QStringLiteral("Vanterra Sports Car Classic_Race %1.csv")
@@ -231,4 +281,31 @@ TEST_F(CsvImporterWindowTest, SimulatorRaceImportsAsItsFeedDecodes)
     for (const TCompetitorInfo &c : LiveCompetitors)
         EXPECT_EQ(c.Driver, decodedNames[c.Number]) << c.Number.toStdString();
     EXPECT_EQ(crossingLog(), decodedCrossings);
+
+    // Apply, with the gaps at every timeline and section.
+    m_window.cbxCrossings->setChecked(true);
+    m_window.cbxSections->setChecked(true);
+    m_window.ApplyImport();
+    QElapsedTimer waited;
+    waited.start();
+    while (m_window.isBusy() && waited.elapsed() < 60000)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(m_window.windowTitle(), QStringLiteral("Import applied. Close window to continue."));
+    EXPECT_EQ(memo().last(), QStringLiteral("Import applied. Close window to continue."));
+    EXPECT_EQ(QFileInfo(m_db->fileName()).fileName(), QStringLiteral("Vanterra Sports Car Classic_Race_R.abs"));
+    const std::map<QString, Standing> imported = standings();
+    for (const auto &[number, standing] : decodedStandings) {
+        ASSERT_TRUE(imported.contains(number)) << number.toStdString();
+        EXPECT_EQ(imported.at(number), standing) << number.toStdString();
+    }
+
+    // Each crossing's gap on track is its time of day less that of the crossing before it on its line.
+    std::map<QString, qint64> previous;
+    DbCursor cursor = m_db->table(u"LineCrossingLog").cursor().setIndexFieldNames(u"TimeLine;TOD");
+    for (bool more = cursor.open(); more; more = cursor.next()) {
+        const qint64 tod = cursor.value(u"TOD").toLongLong();
+        qint64 &before = previous[cursor.value(u"TimeLine").toString()];
+        EXPECT_EQ(cursor.value(u"GapOnTrack").toLongLong(), tod - before);
+        before = tod;
+    }
 }
