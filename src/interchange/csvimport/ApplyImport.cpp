@@ -154,7 +154,11 @@ void ApplyImport::rename()
     const QString backup = folder.filePath(backupFileName(LiveSessionInfo));
     m_database->close();
     QString reason;
-    if (QFile::exists(target)) {
+    // A write-ahead log left after closing belongs to another connection still on the file: renaming the
+    // file from under it would part the session from its last writes.
+    if (QFile::exists(current + QStringLiteral("-wal"))) {
+        reason = QStringLiteral("%1 is still in use").arg(current);
+    } else if (QFile::exists(target)) {
         if (QFile::exists(backup) && !QFile::remove(backup))
             reason = QStringLiteral("the older backup %1 could not be deleted").arg(backup);
         else if (!QFile::rename(target, backup))

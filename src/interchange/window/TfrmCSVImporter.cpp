@@ -326,6 +326,8 @@ void TfrmCSVImporter::importApplied(::ApplyImport &job)
                                    Dialogs::Icon::Warning, Dialogs::Button::Ok);
     if (job.applied())
         return;
+    // The session is as Apply found it: Apply may be tried again.
+    btnApply->setEnabled(true);
     addMemoLine(QStringLiteral("Apply failed: %1. The session is as it was before Apply.").arg(job.error()));
     Dialogs::current().message(windowTitle(), job.error(), Dialogs::Icon::Error, Dialogs::Button::Ok);
 }
