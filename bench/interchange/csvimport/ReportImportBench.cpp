@@ -73,7 +73,8 @@ void BM_ReadSectionsReport(benchmark::State &state)
         rows = report.sections.size();
     }
     state.counters["rows"] = double(rows);
-    state.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["rows/s"] =
+        benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ReadSectionsReport)->Unit(benchmark::kSecond)->Iterations(1);
 
@@ -115,7 +116,8 @@ void BM_ImportAndApply(benchmark::State &state)
             state.SkipWithError("no session database");
         decodeTrack(database.connection());
         QElapsedTimer phase;
-        for (const char *kind : {"Session-Detail", "Passings-RawData", "Sections-RawData", "Results-Detail"}) {
+        for (const char *kind :
+             {"Session-Detail", "Passings-RawData", "Sections-RawData", "Results-Detail"}) {
             phase.start();
             ParsedReport parsed = ReportFile::read(report(kind), LiveSessionInfo.TicksPerMs);
             const qsizetype rows = parsed.lines.size() - 1;
@@ -137,8 +139,10 @@ void BM_ImportAndApply(benchmark::State &state)
         int step = 0;
         hooks.addMemoLine = [&](const QString &line) {
             if (line.contains(u'('))
-                state.counters[QStringLiteral("%1 %2 s").arg(++step, 2, 10, QLatin1Char('0')).arg(line.section(u'(', 0, 0).trimmed()).toStdString()] =
-                    double(phase.restart()) / 1000.0;
+                state.counters[QStringLiteral("%1 %2 s")
+                                   .arg(++step, 2, 10, QLatin1Char('0'))
+                                   .arg(line.section(u'(', 0, 0).trimmed())
+                                   .toStdString()] = double(phase.restart()) / 1000.0;
         };
         ApplyImport apply(&database, hooks, QStringLiteral("bench"));
         if (!apply.begin())

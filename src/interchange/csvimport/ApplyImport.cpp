@@ -42,8 +42,8 @@ bool ApplyImport::isDefaultDatabaseName(const QString &fileName, const QString &
 {
     const QString name = QFileInfo(fileName).fileName();
     return name.compare(u"database.abs", Qt::CaseInsensitive) == 0 ||
-           name.compare(QFileInfo(programFile).completeBaseName() + QStringLiteral(".abs"), Qt::CaseInsensitive) ==
-               0;
+           name.compare(QFileInfo(programFile).completeBaseName() + QStringLiteral(".abs"),
+                        Qt::CaseInsensitive) == 0;
 }
 
 QString ApplyImport::sessionFileName(const TSessionInfo &session)
@@ -113,7 +113,8 @@ bool ApplyImport::finalize()
 {
     if (m_hooks.addMemoLine)
         m_hooks.addMemoLine(QStringLiteral("Finalize Import. (") +
-                            ImportAnalysis::timeText(m_start.msecsTo(m_clock.now())) + QStringLiteral(" s.)"));
+                            ImportAnalysis::timeText(m_start.msecsTo(m_clock.now())) +
+                            QStringLiteral(" s.)"));
     BuildRunningOrder();
     SortByOverallBestTime();
     DbConnection *connection = m_database && m_database->isOpen() ? &m_database->connection() : nullptr;

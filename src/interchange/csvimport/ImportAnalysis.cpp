@@ -9,8 +9,8 @@
 #include "session/ModelGlobals.h"
 #include "session/RunningOrder.h"
 #include "session/TrackSettings.h"
-#include "storage/DbConnection.h"
 #include "storage/DatabaseServices.h"
+#include "storage/DbConnection.h"
 #include "storage/DbTable.h"
 
 namespace {
@@ -126,8 +126,8 @@ bool ImportAnalysis::step()
         UpdateSessionOptimalLap();
         memo(QStringLiteral("OptimalLap populated.") + elapsed());
         // A pass runs when its box is checked as it starts; it reads the box again before every record.
-        m_phase = checked(Option::Crossings) && tableExists(CrossingTable) ? Phase::Timelines
-                                                                           : Phase::Sections;
+        m_phase =
+            checked(Option::Crossings) && tableExists(CrossingTable) ? Phase::Timelines : Phase::Sections;
         break;
     case Phase::Timelines:
         if (passStep(CrossingTable, QStringLiteral("TimeLine"), timelineNames(), Option::Crossings))
@@ -196,15 +196,15 @@ bool ImportAnalysis::passStep(const QString &table, const QString &field, const 
             return false;
         caption(QStringLiteral("Applying GapOnTrack to ") + names[m_index]);
         const qsizetype index = m_index;
-        m_pass = std::make_unique<ImportTablePass>(
-            *m_database, table, field, names[m_index], field, QStringLiteral("TOD"),
-            [this, index, timelines](DbCursor &record, qint64 gap) {
-                if (timelines)
-                    onCrossing(index, record, gap);
-                else
-                    onSection(index, record, gap);
-                return true;
-            });
+        m_pass = std::make_unique<ImportTablePass>(*m_database, table, field, names[m_index], field,
+                                                   QStringLiteral("TOD"),
+                                                   [this, index, timelines](DbCursor &record, qint64 gap) {
+                                                       if (timelines)
+                                                           onCrossing(index, record, gap);
+                                                       else
+                                                           onSection(index, record, gap);
+                                                       return true;
+                                                   });
         if (!m_pass->open())
             fail(QStringLiteral("%1 could not be read: %2").arg(table, m_pass->error()));
         return m_error.isEmpty();

@@ -15,9 +15,9 @@ class ImportTablePass;
 // lap; then the table passes that the importer's check boxes choose: the gap on track at every timeline and
 // at every section, with the pit stops found in the pit-lane section; the lap pass, which replays the laps
 // in the order they were completed (pit stops, fast and second-best laps, the position after each lap,
-// minimum gaps); and the race-rank pass, which ranks the cars at the end of every lap. One step is one car, or one progress
-// step (a hundredth) of a pass; the boxes are read before every record. The memo gets a line per finished
-// step, timed from the start.
+// minimum gaps); and the race-rank pass, which ranks the cars at the end of every lap. One step is one car,
+// or one progress step (a hundredth) of a pass; the boxes are read before every record. The memo gets a line
+// per finished step, timed from the start.
 class ImportAnalysis : public SlicedJob
 {
 public:
@@ -49,7 +49,18 @@ public:
     static QString timeText(qint64 milliseconds);
 
 private:
-    enum class Phase { Start, Cars, SessionOptimal, Timelines, Sections, SectionPasses, Laps, RaceRank, RankLaps, Done };
+    enum class Phase {
+        Start,
+        Cars,
+        SessionOptimal,
+        Timelines,
+        Sections,
+        SectionPasses,
+        Laps,
+        RaceRank,
+        RankLaps,
+        Done
+    };
 
     bool checked(Option option) const { return m_hooks.checked && m_hooks.checked(option); }
     void caption(const QString &text) const;

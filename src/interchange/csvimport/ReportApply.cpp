@@ -41,7 +41,8 @@ bool ReportApply::begin()
         for (const QString &name : std::as_const(m_branch.emptiedTables)) {
             DbTable table = database->table(name);
             if (table.exists() && !table.empty()) {
-                m_error = QStringLiteral("Table %1 could not be emptied: %2").arg(name, database->lastError());
+                m_error =
+                    QStringLiteral("Table %1 could not be emptied: %2").arg(name, database->lastError());
                 m_savepoint.reset();
                 return false;
             }

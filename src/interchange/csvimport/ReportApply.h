@@ -66,8 +66,8 @@ private:
     ImportRestorePoint m_restorePoint;
     std::unique_ptr<DbSavepoint> m_savepoint;
     SessionSplit m_split;
-    qsizetype m_next = 0;                 // the next record
-    qsizetype m_nextMark = RowsPerStep;   // the next row index that shows progress
+    qsizetype m_next = 0;               // the next record
+    qsizetype m_nextMark = RowsPerStep; // the next row index that shows progress
     Outcome m_outcome = Outcome::Failed;
     QString m_error;
     bool m_begun = false;

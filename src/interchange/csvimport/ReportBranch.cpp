@@ -18,7 +18,8 @@ ReportBranch ReportBranchOf(ReportType type)
         branch.nextFileTo = QStringLiteral("Sections-RawData");
         break;
     case ReportType::SessionDetail:
-        branch.closingCaption = QStringLiteral("Session-Detail Report processed. Process Sections-RawData next.");
+        branch.closingCaption =
+            QStringLiteral("Session-Detail Report processed. Process Sections-RawData next.");
         branch.nextDialogTitle = QStringLiteral("Load Sectionss-RawData file");
         branch.nextFileFrom = QStringLiteral("Session-Detail");
         branch.nextFileTo = QStringLiteral("Sections-RawData");

@@ -107,7 +107,8 @@ QWidget *createCsvImporter(TfrmMain &main)
     window->hooks().database = [&main] { return main.sessionDatabase(); };
     window->hooks().programFile = QCoreApplication::applicationFilePath();
     window->hooks().disconnectFeed = [&main] {
-        if (QAction *item = main.menuItem(QStringLiteral("mnuConnecttoTimingScoring")); item && item->isChecked())
+        if (QAction *item = main.menuItem(QStringLiteral("mnuConnecttoTimingScoring"));
+            item && item->isChecked())
             item->trigger();
     };
     main.neighbours().csvImporter = std::make_unique<CsvImporterWindowHooks>(*window);

@@ -169,7 +169,8 @@ void TfrmCSVImporter::ProcessUnicode()
             const QString caption =
                 ReportApply::progressCaption(QStringLiteral("Reading %1 ").arg(name), done, total);
             QMetaObject::invokeMethod(
-                window.data(), [window, caption] {
+                window.data(),
+                [window, caption] {
                     if (window && window->isBusy())
                         window->setWindowTitle(caption);
                 },
@@ -302,8 +303,8 @@ void TfrmCSVImporter::ApplyImport()
     };
     hooks.setCaption = [this](const QString &caption) { setWindowTitle(caption); };
     hooks.addMemoLine = [this](const QString &line) { addMemoLine(line); };
-    auto job = std::make_unique<::ApplyImport>(m_hooks.database ? m_hooks.database() : nullptr, std::move(hooks),
-                                               m_hooks.programFile);
+    auto job = std::make_unique<::ApplyImport>(m_hooks.database ? m_hooks.database() : nullptr,
+                                               std::move(hooks), m_hooks.programFile);
     if (!job->begin()) {
         failed(job->error(), {});
         return;
@@ -320,10 +321,11 @@ void TfrmCSVImporter::importApplied(::ApplyImport &job)
     for (const QString &problem : job.analysis().problems())
         addMemoLine(problem);
     if (!job.analysis().problems().isEmpty())
-        Dialogs::current().message(windowTitle(),
-                                   QStringLiteral("%1 lap sections could not be analysed; the memo lists them.")
-                                       .arg(job.analysis().problems().size()),
-                                   Dialogs::Icon::Warning, Dialogs::Button::Ok);
+        Dialogs::current().message(
+            windowTitle(),
+            QStringLiteral("%1 lap sections could not be analysed; the memo lists them.")
+                .arg(job.analysis().problems().size()),
+            Dialogs::Icon::Warning, Dialogs::Button::Ok);
     if (job.applied())
         return;
     // The session is as Apply found it: Apply may be tried again.

@@ -34,7 +34,7 @@ public:
     {
         std::function<SessionDatabase *()> database; // the session database, or null
         std::function<void()> disconnectFeed;        // the live feed is disconnected before a pass
-        QString programFile;                         // the program's path: its name is a default database name
+        QString programFile; // the program's path: its name is a default database name
     };
 
     explicit TfrmCSVImporter(QWidget *parent = nullptr);

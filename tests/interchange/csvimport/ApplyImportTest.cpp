@@ -40,8 +40,14 @@ protected:
                        .set(u"LapTime", qint64(80000)));
     }
 
-    QString databaseFile(const QString &name) const { return m_dir.filePath(QStringLiteral("Databases/") + name); }
-    void openDefaultDatabase() { ASSERT_TRUE(m_db->OpenSessionDatabase(QStringLiteral("database.abs"), true)); }
+    QString databaseFile(const QString &name) const
+    {
+        return m_dir.filePath(QStringLiteral("Databases/") + name);
+    }
+    void openDefaultDatabase()
+    {
+        ASSERT_TRUE(m_db->OpenSessionDatabase(QStringLiteral("database.abs"), true));
+    }
     static void writeFile(const QString &path, const QByteArray &bytes)
     {
         QFile file(path);
@@ -140,7 +146,8 @@ TEST_F(ApplyImportTest, RefusedMoveRenamesNothing_Issue116)
     EXPECT_EQ(QFileInfo(m_db->fileName()).fileName(), QStringLiteral("database.abs"));
     EXPECT_TRUE(m_db->isOpen());
     EXPECT_EQ(readFile(session), QByteArray("earlier import"));
-    EXPECT_TRUE(m_renameError.contains(QStringLiteral("_bak.abs could not be deleted"))) << m_renameError.toStdString();
+    EXPECT_TRUE(m_renameError.contains(QStringLiteral("_bak.abs could not be deleted")))
+        << m_renameError.toStdString();
     EXPECT_TRUE(m_memo.contains(m_renameError));
     EXPECT_EQ(rows(u"SessionLog").size(), 1);
 }

@@ -258,10 +258,10 @@ TEST_F(ImportAnalysisTest, PitLaneRecordsUnderRacingFlagsBookOneStopPerLap)
     addCars({"5"});
     TCompetitorInfo &five = car(QStringLiteral("5"));
     addLap(five, 3, 30000, 50000);
-    section("5", "L2", 1000, 1, QStringLiteral("Y"));   // pit line apart: lap 0, no lap marked
-    section("5", "L2", 2000, 2, QStringLiteral("K"));   // no stop under the chequered flag
+    section("5", "L2", 1000, 1, QStringLiteral("Y")); // pit line apart: lap 0, no lap marked
+    section("5", "L2", 2000, 2, QStringLiteral("K")); // no stop under the chequered flag
     section("5", "L2", 3000, 3, QStringLiteral("W"));
-    section("5", "L2", 4000, 3, QVariant());            // takes the last status read: "W"
+    section("5", "L2", 4000, 3, QVariant()); // takes the last status read: "W"
     section("5", "L2", 5000, 4, QStringLiteral("G"));
     section("5", "L2", 6000, 4, QStringLiteral("Green")); // the same pit lap again
     analyse({Option::Sections, Option::PitStops});
@@ -301,10 +301,10 @@ TEST_F(ImportAnalysisTest, LapPassReplaysTheLapsInTheOrderTheyEnded)
     TCompetitorInfo &five = car(QStringLiteral("5"));
     TCompetitorInfo &six = car(QStringLiteral("6"));
     TCompetitorInfo &seven = car(QStringLiteral("7"));
-    setLap(five, 1, 0, 90000);          // no time: the fast lap while the fast time is 0
+    setLap(five, 1, 0, 90000); // no time: the fast lap while the fast time is 0
     setLap(five, 2, 80000, 170000, "P");
-    setLap(five, 3, 79000, 249000);     // beats the fast lap
-    setLap(five, 4, 79500, 328500);     // beats only the second best: nothing changes
+    setLap(five, 3, 79000, 249000); // beats the fast lap
+    setLap(five, 4, 79500, 328500); // beats only the second best: nothing changes
     five.LapList[3].MinimumGap = 700;
     setLap(six, 1, 70000, 92000, "P");
     setLap(six, 2, 81000, 173000, "P"); // the same stop: its pit lane spans the line
@@ -322,7 +322,8 @@ TEST_F(ImportAnalysisTest, LapPassReplaysTheLapsInTheOrderTheyEnded)
     analyse({Option::Laps});
     EXPECT_EQ(column("GapOnTrack"),
               QStringList({"1090000", "2000", "78000", "500", "2500", "76000", "79500", "71500"}));
-    EXPECT_EQ(column("MinimumGap"), QStringList({"1090000", "2000", "78000", "500", "2500", "700", "79500", "71500"}));
+    EXPECT_EQ(column("MinimumGap"),
+              QStringList({"1090000", "2000", "78000", "500", "2500", "700", "79500", "71500"}));
     EXPECT_EQ(column("PitStops"), QStringList({"0", "1", "1", "2", "1", "2", "2", "0"}));
     EXPECT_EQ(column("LapStatus"), QStringList({"T", "P", "P", "P", "P", "T", "T", "T"}));
     EXPECT_EQ(column("FastLap"), QStringList({"1", "0", "2", "2", "2", "3", "3", "0"}));
@@ -373,7 +374,6 @@ TEST_F(ImportAnalysisTest, RaceRankRanksTheCarsAtTheEndOfEveryLap)
     EXPECT_EQ(seven.LapList[1].ClassRank, 2);
     EXPECT_EQ(six.LapList[2].Rank, 2);
     EXPECT_TRUE(m_memo.contains(QStringLiteral("Rank applied to 6 Lap Crossings. (0 s.)")));
-
 }
 
 TEST_F(ImportAnalysisTest, RaceRankNeedsALeaderWithLapsAndItsBox)

@@ -118,12 +118,13 @@ TEST_F(ReportApplyTest, WriteFailingAtRow500Of800PutsTablesAndModelBack_Issue114
     const QStringList logBefore = tableText(rows(u"SessionLog"));
 
     QSqlQuery trigger(m_target.database->database());
-    ASSERT_TRUE(trigger.exec(QStringLiteral(
-        "CREATE TEMP TRIGGER full BEFORE INSERT ON main.SessionLog WHEN (SELECT count(*) FROM "
-        "main.SessionLog) >= 499 BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
+    ASSERT_TRUE(trigger.exec(
+        QStringLiteral("CREATE TEMP TRIGGER full BEFORE INSERT ON main.SessionLog WHEN (SELECT count(*) FROM "
+                       "main.SessionLog) >= 499 BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
     QString error;
     EXPECT_EQ(apply(sectionLines(800), &error), ReportApply::Outcome::Failed);
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Line 501: SessionLog row not written"))) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Line 501: SessionLog row not written")))
+        << error.toStdString();
     EXPECT_EQ(modelDump(), before);
     EXPECT_EQ(LiveSessionInfo.Values.size(), 1);
     EXPECT_EQ(tableText(rows(u"SessionLog")), logBefore);

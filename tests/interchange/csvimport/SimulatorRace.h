@@ -36,7 +36,8 @@ inline QList<QByteArray> feedLines(const feedsim::SimulationConfig &config)
 }
 
 // Hands the feed lines that `take` picks to the decoder, in one pass of the database.
-inline void DecodeFeed(const QList<QByteArray> &lines, DbConnection &database, bool (*take)(const QByteArray &))
+inline void DecodeFeed(const QList<QByteArray> &lines, DbConnection &database,
+                       bool (*take)(const QByteArray &))
 {
     TTimeGear gear;
     gear.OptionBoxes.buildDefaults();
@@ -73,8 +74,8 @@ struct CarTimes
 };
 
 // The times of every car's laps up to its last, and of the sections the feed's $S lines time: the decoder
-// also keeps the lap time as the section "LAP" ($C), the stop time as "STOPTIME" ($G) and times the sections of
-// the lap after the finish from the line crossings, none of which a Sections report holds.
+// also keeps the lap time as the section "LAP" ($C), the stop time as "STOPTIME" ($G) and times the sections
+// of the lap after the finish from the line crossings, none of which a Sections report holds.
 inline std::map<QString, CarTimes> carTimes()
 {
     std::map<QString, CarTimes> cars;
@@ -101,4 +102,3 @@ inline void PrintTo(const CarTimes &times, std::ostream *out)
         *out << ' ' << lap << ':' << time;
     *out << ", " << times.sections.size() << " section times";
 }
-

@@ -175,7 +175,6 @@ TEST_F(SimulatorReportsTest, ReportsRebuildTheLapsOfTheDecodedRace)
     for (const auto &[number, times] : decoded) {
         ASSERT_TRUE(imported.contains(number)) << number.toStdString();
         EXPECT_EQ(imported.at(number), times) << number.toStdString();
-
     }
     EXPECT_EQ(db->table(u"SessionLog").count(), fullLaps);
 }

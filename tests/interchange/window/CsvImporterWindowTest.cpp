@@ -1,6 +1,6 @@
+#include "feedsim/ReportWriter.h"
 #include "interchange/csvimport/SimulatorRace.h"
 #include "interchange/window/TfrmCSVImporter.h"
-#include "feedsim/ReportWriter.h"
 #include "platform/FormatSettings.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/TrackSettings.h"
@@ -32,9 +32,10 @@ const QByteArray PassingsHeader =
     "CarNumber,FirstName,LastName,TimelineName,PassingTime,ElapsedTime,Pit,Lap,LeaderLap,Flag,PassingTOD";
 const QByteArray SectionsHeader = "CarNumber,FirstName,LastName,SectionName,ShortName,Time,Speed,EntryTime,"
                                   "ExitTime,Lap,LeaderLap,AccumulatedTime,Difference,Flag,EntryTOD";
-const QByteArray ResultsHeader = "Position,CarNumber,LastName,FirstName,CET,StartPosition,Laps,Difference,"
-                                 "GapRace,BestLap,BestLapTime,BestSpeed,AvgSpeed,PitStops,LastPitLap,SincePit,"
-                                 "Comment";
+const QByteArray ResultsHeader =
+    "Position,CarNumber,LastName,FirstName,CET,StartPosition,Laps,Difference,"
+    "GapRace,BestLap,BestLapTime,BestSpeed,AvgSpeed,PitStops,LastPitLap,SincePit,"
+    "Comment";
 
 class CsvImporterWindowTest : public ::testing::Test
 {
@@ -178,7 +179,8 @@ TEST_F(CsvImporterWindowTest, HeaderOnlyReportsRunTheirClosingSteps)
                                        QString(), QString(), QString::fromLatin1(c.header)}));
         EXPECT_EQ(m_window.windowTitle(), QString::fromLatin1(c.caption));
         EXPECT_EQ(m_window.openTitle(), QString::fromLatin1(c.openTitle));
-        EXPECT_EQ(m_window.suggestedFile(), *c.suggested ? m_dir.filePath(QString::fromLatin1(c.suggested)) : before);
+        EXPECT_EQ(m_window.suggestedFile(),
+                  *c.suggested ? m_dir.filePath(QString::fromLatin1(c.suggested)) : before);
         EXPECT_EQ(m_window.btnApply->isEnabled(), c.apply);
         EXPECT_TRUE(m_window.btnProcess->isEnabled());
     }
@@ -189,9 +191,9 @@ TEST_F(CsvImporterWindowTest, HeaderOnlyReportsRunTheirClosingSteps)
 TEST_F(CsvImporterWindowTest, RaceRankFollowsTheRunType)
 {
     for (const char *runType : {"R", "Q", "R"}) {
-        process(write(QStringLiteral("Session-Detail.csv"),
-                      SessionDetailHeader + "\r\nEvent,Track,Race," + "13:00:00," + runType +
-                          ",5,Ash,Team,Make,,1\r\n"));
+        process(write(QStringLiteral("Session-Detail.csv"), SessionDetailHeader + "\r\nEvent,Track,Race," +
+                                                                "13:00:00," + runType +
+                                                                ",5,Ash,Team,Make,,1\r\n"));
         EXPECT_EQ(m_window.cbxRaceRank->isChecked(), qstrcmp(runType, "R") == 0) << runType;
         EXPECT_EQ(m_window.labSessionCode->text(), QString::fromLatin1(runType));
     }
@@ -236,10 +238,10 @@ TEST_F(CsvImporterWindowTest, RefusedFilesChangeNothing)
 }
 
 // The simulator's road race imported from its four reports, in the instructions' order, onto the track its
-// feed describes, applied, and compared with the same race decoded from its feed. Not compared, as the reports
-// do not carry them: telemetry, weather, flag periods and announcements; and the crossings' times of day,
-// as the decoder logs the first crossing of each line before it knows the session's start (elapsed times are
-// compared instead).
+// feed describes, applied, and compared with the same race decoded from its feed. Not compared, as the
+// reports do not carry them: telemetry, weather, flag periods and announcements; and the crossings' times of
+// day, as the decoder logs the first crossing of each line before it knows the session's start (elapsed times
+// are compared instead).
 TEST_F(CsvImporterWindowTest, SimulatorRaceImportsAsItsFeedDecodes)
 {
     const feedsim::SimulationConfig config = roadRace();
@@ -269,8 +271,8 @@ TEST_F(CsvImporterWindowTest, SimulatorRaceImportsAsItsFeedDecodes)
     openDatabase(QStringLiteral("database.abs"));
     DecodeFeed(lines, m_db->connection(), TrackLines);
     for (const char *report : {"Session-Detail", "Passings-RawData", "Sections-RawData", "Results-Detail"})
-        process(QDir(folder).filePath(QStringLiteral("Vanterra Sports Car Classic_Race %1.csv")
-                                          .arg(QLatin1String(report))));
+        process(QDir(folder).filePath(
+            QStringLiteral("Vanterra Sports Car Classic_Race %1.csv").arg(QLatin1String(report))));
     EXPECT_TRUE(m_window.btnApply->isEnabled());
     EXPECT_TRUE(m_window.cbxRaceRank->isChecked());
     EXPECT_EQ(m_window.windowTitle(), QStringLiteral("Results-Detail Report processed. Apply Import next."));
@@ -292,7 +294,8 @@ TEST_F(CsvImporterWindowTest, SimulatorRaceImportsAsItsFeedDecodes)
         QCoreApplication::processEvents();
     EXPECT_EQ(m_window.windowTitle(), QStringLiteral("Import applied. Close window to continue."));
     EXPECT_EQ(memo().last(), QStringLiteral("Import applied. Close window to continue."));
-    EXPECT_EQ(QFileInfo(m_db->fileName()).fileName(), QStringLiteral("Vanterra Sports Car Classic_Race_R.abs"));
+    EXPECT_EQ(QFileInfo(m_db->fileName()).fileName(),
+              QStringLiteral("Vanterra Sports Car Classic_Race_R.abs"));
     const std::map<QString, Standing> imported = standings();
     for (const auto &[number, standing] : decodedStandings) {
         ASSERT_TRUE(imported.contains(number)) << number.toStdString();
