@@ -158,12 +158,13 @@ bool ImportAnalysis::step()
         m_phase = Phase::Laps;
         break;
     case Phase::Laps:
-        if (!checked(Option::Laps) || !tableExists(LapTable)) {
-            m_phase = Phase::RaceRank;
-            break;
-        }
-        if (!m_pass)
+        if (!m_pass) {
+            if (!checked(Option::Laps) || !tableExists(LapTable)) {
+                m_phase = Phase::RaceRank;
+                break;
+            }
             return startLapPass();
+        }
         if (lapStep())
             return true;
         m_phase = Phase::RaceRank;
@@ -411,9 +412,13 @@ bool ImportAnalysis::rankStep()
                         .where(u"SessionCode", LiveSessionInfo.SessionCode)
                         .where(u"Laps", m_rankLap)
                         .setIndexName(m_rankIndex);
+    if (!rows.open()) {
+        fail(QStringLiteral("%1 could not be read: %2").arg(LapTable, rows.lastError()));
+        return false;
+    }
     qint64 leaderElapsed = 0;
     qint32 rank = 0;
-    for (bool more = rows.open(); more && checked(Option::RaceRank); more = rows.next()) {
+    for (bool more = !rows.eof(); more && checked(Option::RaceRank); more = rows.next()) {
         const qint64 elapsedTime = rows.value(u"ElapsedTime").toLongLong();
         // A lap that ends before it began is no lap to rank.
         if (elapsedTime < rows.value(u"LapTime").toLongLong())
@@ -444,10 +449,6 @@ bool ImportAnalysis::rankStep()
             fail(QStringLiteral("%1 could not be written: %2").arg(LapTable, rows.lastError()));
             return false;
         }
-    }
-    if (!rows.lastError().isEmpty()) {
-        fail(QStringLiteral("%1 could not be read: %2").arg(LapTable, rows.lastError()));
-        return false;
     }
     caption(QStringLiteral("Applying Rank to Lap Crossings [%1%]")
                 .arg(QString::number(double(m_rankLap) / double(m_rankLaps) * 100.0, 'f', 1)));

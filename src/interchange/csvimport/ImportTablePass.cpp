@@ -35,11 +35,11 @@ bool ImportTablePass::open()
     if (!m_filterValue.isNull())
         m_cursor.where(m_filterField, m_filterValue);
     m_cursor.setIndexName(index);
-    m_atEnd = !m_cursor.open();
-    if (!m_cursor.lastError().isEmpty()) {
+    if (!m_cursor.open()) {
         m_error = m_cursor.lastError();
         return false;
     }
+    m_atEnd = m_cursor.eof();
     m_count = m_atEnd ? 0 : m_cursor.recordCount();
     m_progressStep = std::max<qint64>(1, qint64(std::nearbyint(double(m_count) / 100.0)));
     return true;

@@ -100,7 +100,7 @@ protected:
     {
         QStringList values;
         DbCursor cursor = m_db->table(u"SessionLog").cursor().setIndexFieldNames(u"IDX");
-        for (bool more = cursor.open(); more; more = cursor.next())
+        for (bool more = cursor.open() && !cursor.eof(); more; more = cursor.next())
             values << cursor.value(QString::fromLatin1(name)).toString();
         EXPECT_EQ(cursor.lastError(), QString());
         return values;
