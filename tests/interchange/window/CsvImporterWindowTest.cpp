@@ -237,6 +237,34 @@ TEST_F(CsvImporterWindowTest, RefusedFilesChangeNothing)
     }
 }
 
+// Abort at the multi-session question keeps the rows read before it and leaves Process File enabled. The
+// code changes only through work done between steps: here when the caption shows the progress.
+TEST_F(CsvImporterWindowTest, AbortKeepsTheRowsBeforeItAndProcessFileEnabled)
+{
+    TTimeLine line;
+    line.Name = QStringLiteral("SF");
+    Track.TimeLines.append(line);
+    LiveSessionInfo.SessionCode = QStringLiteral("R");
+    QByteArray report = PassingsHeader + "\r\n";
+    for (int lap = 0; lap < 300; ++lap)
+        report += "5,Kim,Ash,SF," + QByteArray::number(46880 + lap * 80) + ',' +
+                  QByteArray::number(80 + lap * 80) + ",False," + QByteArray::number(lap) +
+                  ",0,Green,13:00:00\r\n";
+    const QMetaObject::Connection codeChange =
+        QObject::connect(&m_window, &QWidget::windowTitleChanged, [](const QString &title) {
+            if (title.startsWith(u"Processing Passings"))
+                LiveSessionInfo.SessionCode = QStringLiteral("Q");
+        });
+    m_dialogs.queueButton(B::Abort);
+    process(write(QStringLiteral("Race Passings-RawData.csv"), report));
+    QObject::disconnect(codeChange);
+
+    EXPECT_EQ(count(u"LineCrossingLog"), 101);
+    EXPECT_TRUE(m_window.btnProcess->isEnabled());
+    EXPECT_EQ(m_window.openTitle(), QStringLiteral("Load Sections-Detail file")); // no closing steps
+    EXPECT_EQ(m_window.windowTitle(), QStringLiteral("Processing Passings-Detail Report 33.2%"));
+}
+
 // The simulator's road race imported from its four reports, in the instructions' order, onto the track its
 // feed describes, applied, and compared with the same race decoded from its feed. Not compared, as the
 // reports do not carry them: telemetry, weather, flag periods and announcements; and the crossings' times of
