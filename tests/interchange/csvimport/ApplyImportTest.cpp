@@ -30,14 +30,21 @@ protected:
         five.LapList.setLength(2);
         five.LapList[1].LapTime = 80000;
         five.LapList[1].ElapsedTime = 80000;
+        writeLapRow();
+    }
+
+    // Car 5's lap, as the Sections report wrote it.
+    void writeLapRow()
+    {
         DbTable log = m_db->table(u"SessionLog");
-        log.insert(log.row()
-                       .set(u"SessionCode", LiveSessionInfo.SessionCode)
-                       .set(u"Number", QStringLiteral("5"))
-                       .set(u"Laps", qint64(1))
-                       .set(u"TOD", qint64(1080000))
-                       .set(u"ElapsedTime", qint64(80000))
-                       .set(u"LapTime", qint64(80000)));
+        ASSERT_GT(log.insert(log.row()
+                                 .set(u"SessionCode", LiveSessionInfo.SessionCode)
+                                 .set(u"Number", QStringLiteral("5"))
+                                 .set(u"Laps", qint64(1))
+                                 .set(u"TOD", qint64(1080000))
+                                 .set(u"ElapsedTime", qint64(80000))
+                                 .set(u"LapTime", qint64(80000))),
+                  0);
     }
 
     QString databaseFile(const QString &name) const
@@ -47,6 +54,7 @@ protected:
     void openDefaultDatabase()
     {
         ASSERT_TRUE(m_db->OpenSessionDatabase(QStringLiteral("database.abs"), true));
+        writeLapRow();
     }
     static void writeFile(const QString &path, const QByteArray &bytes)
     {

@@ -281,7 +281,7 @@ TEST_F(CsvImporterWindowTest, SimulatorRaceImportsAsItsFeedDecodes)
     const auto crossingLog = [this] {
         std::multiset<std::tuple<QString, QString, qint64>> log;
         DbCursor cursor = m_db->table(u"LineCrossingLog").cursor();
-        for (bool more = cursor.open(); more; more = cursor.next())
+        for (bool more = cursor.open() && !cursor.eof(); more; more = cursor.next())
             log.insert({cursor.row().value(u"Number").toString(), cursor.row().value(u"TimeLine").toString(),
                         cursor.row().value(u"ElapsedTime").toLongLong()});
         return log;
@@ -333,7 +333,7 @@ TEST_F(CsvImporterWindowTest, SimulatorRaceImportsAsItsFeedDecodes)
     // Each crossing's gap on track is its time of day less that of the crossing before it on its line.
     std::map<QString, qint64> previous;
     DbCursor cursor = m_db->table(u"LineCrossingLog").cursor().setIndexFieldNames(u"TimeLine;TOD");
-    for (bool more = cursor.open(); more; more = cursor.next()) {
+    for (bool more = cursor.open() && !cursor.eof(); more; more = cursor.next()) {
         const qint64 tod = cursor.value(u"TOD").toLongLong();
         qint64 &before = previous[cursor.value(u"TimeLine").toString()];
         EXPECT_EQ(cursor.value(u"GapOnTrack").toLongLong(), tod - before);
