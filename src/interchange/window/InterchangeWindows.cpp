@@ -1,5 +1,6 @@
 #include "InterchangeWindows.h"
 
+#include "TfrmCSVImporter.h"
 #include "TfrmExcelInterface.h"
 #include "interchange/uno/UnoCalcBackend.h"
 #include "mainwindow/MainWindowNeighbours.h"
@@ -7,6 +8,10 @@
 #include "mainwindow/TfrmMain.h"
 #include "platform/IniFile.h"
 #include "session/ModelGlobals.h"
+#include "storage/SessionDatabase.h"
+
+#include <QAction>
+#include <QCoreApplication>
 
 namespace {
 
@@ -78,6 +83,38 @@ private:
     TfrmMain &m_main;
 };
 
+// The main window's Import command shows the importer through this.
+class CsvImporterWindowHooks : public CsvImporterHooks
+{
+public:
+    explicit CsvImporterWindowHooks(TfrmCSVImporter &window)
+        : m_window(&window)
+    {
+    }
+    void ShowModal(const QString &folder) override
+    {
+        if (m_window)
+            m_window->ShowModal(folder);
+    }
+
+private:
+    QPointer<TfrmCSVImporter> m_window;
+};
+
+QWidget *createCsvImporter(TfrmMain &main)
+{
+    auto *window = new TfrmCSVImporter(&main);
+    window->hooks().database = [&main] { return main.sessionDatabase(); };
+    window->hooks().programFile = QCoreApplication::applicationFilePath();
+    window->hooks().disconnectFeed = [&main] {
+        if (QAction *item = main.menuItem(QStringLiteral("mnuConnecttoTimingScoring"));
+            item && item->isChecked())
+            item->trigger();
+    };
+    main.neighbours().csvImporter = std::make_unique<CsvImporterWindowHooks>(*window);
+    return window;
+}
+
 std::unique_ptr<ExcelInterfaceHooks> makeExcelWindowHooks(TfrmMain &main)
 {
     return std::make_unique<ExcelWindowHooks>(main);
@@ -93,6 +130,7 @@ SpreadsheetBackend &ProgramSpreadsheet()
 
 void InstallInterchangeWindows()
 {
+    InstallWindowRoutines(QStringLiteral("frmCSVImporter"), {createCsvImporter, nullptr, nullptr, nullptr});
     InstallExcelInterfaceHooks(makeExcelWindowHooks);
     InstallWindowRoutines(
         QStringLiteral("frmExcelInterface"),

@@ -58,7 +58,7 @@ protected:
     {
         QList<DbRow> all;
         DbCursor cursor = m_db->table(table).cursor();
-        for (bool more = cursor.open(); more; more = cursor.next())
+        for (bool more = cursor.open() && !cursor.eof(); more; more = cursor.next())
             all.append(cursor.row());
         return all;
     }

@@ -1,5 +1,4 @@
-#include "feed/TTimeGear.h"
-#include "feedsim/FeedSimulator.h"
+#include "SimulatorRace.h"
 #include "feedsim/ReportWriter.h"
 #include "interchange/csvimport/EntrantRow.h"
 #include "interchange/csvimport/PassingRow.h"
@@ -21,29 +20,6 @@
 using namespace feedsim;
 
 namespace {
-
-// A road race with a caution under which cars stop, short enough to decode in a test.
-SimulationConfig roadRace()
-{
-    SimulationConfig config;
-    config.track = TrackKind::Road;
-    config.cars = 6;
-    config.laps = 12;
-    config.cautions = 1;
-    config.seed = 2;
-    config.telemetryRate = 0;
-    return config;
-}
-
-QList<QByteArray> feedLines(const SimulationConfig &config)
-{
-    QList<QByteArray> lines;
-    FeedSimulator simulator(config);
-    FeedLine line;
-    while (simulator.next(line))
-        lines.append(line.bytes);
-    return lines;
-}
 
 QList<QByteArray> feedFields(const QByteArray &line)
 {
@@ -67,45 +43,6 @@ QStringList reportRows(const QString &path, const char *header)
     return rows;
 }
 
-struct CarTimes
-{
-    std::map<int, qint64> laps;                         // lap: lap time
-    std::map<std::pair<int, QString>, qint64> sections; // lap and section: time
-    int fastLap = 0;
-    qint64 fastTime = 0;
-    friend bool operator==(const CarTimes &, const CarTimes &) = default;
-};
-
-// The times of every car's laps up to its last, and of the sections the feed's $S lines time: the decoder
-// also keeps the lap time as the section "LAP" ($C), the stop time as "STOPTIME" ($G) and times the sections of
-// the lap after the finish from the line crossings, none of which a Sections report holds.
-std::map<QString, CarTimes> carTimes()
-{
-    std::map<QString, CarTimes> cars;
-    for (const TCompetitorInfo &c : LiveCompetitors) {
-        CarTimes &times = cars[c.Number];
-        times.fastLap = c.FastLap;
-        times.fastTime = c.FastTime;
-        for (int lap = 1; lap < c.LapList.size() && lap <= c.Laps; ++lap) {
-            const TLapTimes &l = c.LapList[lap];
-            if (l.LapTime != 0)
-                times.laps[lap] = l.LapTime;
-            for (const TSectionTimes &s : l.Sections)
-                if (s.SectionTime != 0 && s.Section != u"LAP" && s.Section != u"STOPTIME")
-                    times.sections[{lap, s.Section}] = s.SectionTime;
-        }
-    }
-    return cars;
-}
-
-void PrintTo(const CarTimes &times, std::ostream *out)
-{
-    *out << "best " << times.fastTime << " on lap " << times.fastLap << ", laps";
-    for (const auto &[lap, time] : times.laps)
-        *out << ' ' << lap << ':' << time;
-    *out << ", " << times.sections.size() << " section times";
-}
-
 class SimulatorReportsTest : public ::testing::Test
 {
 protected:
@@ -126,24 +63,6 @@ protected:
         auto db = std::make_unique<SessionDatabase>(SessionSettingsIn(m_dir.path()));
         EXPECT_TRUE(db->OpenSessionDatabase(name, true));
         return db;
-    }
-    // Hands the feed lines that `take` picks to the decoder.
-    void decode(const QList<QByteArray> &lines, DbConnection &database, bool (*take)(const QByteArray &))
-    {
-        TTimeGear gear;
-        gear.OptionBoxes.buildDefaults();
-        gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
-        gear.Database = &database;
-        database.beginPass();
-        QByteArray buffer;
-        for (const QByteArray &line : lines) {
-            if (!take(line))
-                continue;
-            buffer += line;
-            const FeedResult result = gear.ProcessMessage(buffer);
-            ASSERT_TRUE(result.error().isEmpty()) << line.constData();
-        }
-        database.endPass();
     }
     QString report(const char *name) const
     {
@@ -222,7 +141,7 @@ TEST_F(SimulatorReportsTest, ReportsRebuildTheLapsOfTheDecodedRace)
     std::map<QString, CarTimes> decoded;
     {
         const auto db = openDatabase(QStringLiteral("decoded.abs"));
-        decode(lines, db->connection(), [](const QByteArray &) { return true; });
+        DecodeFeed(lines, db->connection(), [](const QByteArray &) { return true; });
         decoded = carTimes();
     }
     ASSERT_EQ(decoded.size(), config.cars);
@@ -234,8 +153,7 @@ TEST_F(SimulatorReportsTest, ReportsRebuildTheLapsOfTheDecodedRace)
 
     ResetModelGlobals();
     const auto db = openDatabase(QStringLiteral("imported.abs"));
-    decode(lines, db->connection(),
-           [](const QByteArray &line) { return line.startsWith("$T") || line.startsWith("$U"); });
+    DecodeFeed(lines, db->connection(), TrackLines);
     ASSERT_GT(Track.SectionList.size(), 0);
     ImportTarget target;
     target.database = &db->connection();
@@ -257,7 +175,6 @@ TEST_F(SimulatorReportsTest, ReportsRebuildTheLapsOfTheDecodedRace)
     for (const auto &[number, times] : decoded) {
         ASSERT_TRUE(imported.contains(number)) << number.toStdString();
         EXPECT_EQ(imported.at(number), times) << number.toStdString();
-
     }
     EXPECT_EQ(db->table(u"SessionLog").count(), fullLaps);
 }

@@ -1,0 +1,51 @@
+#include "interchange/csvimport/ReportBranch.h"
+
+ReportBranch ReportBranchOf(ReportType type)
+{
+    ReportBranch branch;
+    switch (type) {
+    case ReportType::Sections:
+        branch.emptiedTables = {QStringLiteral("SessionLog"), QStringLiteral("SectionLog")};
+        branch.progressPrefix = QStringLiteral("Processing Sections-RawData Report ");
+        break;
+    case ReportType::Passings:
+        branch.emptiedTables = {QStringLiteral("LineCrossingLog")};
+        branch.splitCheck = true;
+        branch.progressPrefix = QStringLiteral("Processing Passings-Detail Report ");
+        branch.closingCaption = QStringLiteral("Passings-Detail Report processed. Apply Analysis.");
+        branch.nextDialogTitle = QStringLiteral("Apply ");
+        branch.nextFileFrom = QStringLiteral("Passings-RawData");
+        branch.nextFileTo = QStringLiteral("Sections-RawData");
+        break;
+    case ReportType::SessionDetail:
+        branch.closingCaption =
+            QStringLiteral("Session-Detail Report processed. Process Sections-RawData next.");
+        branch.nextDialogTitle = QStringLiteral("Load Sectionss-RawData file");
+        branch.nextFileFrom = QStringLiteral("Session-Detail");
+        branch.nextFileTo = QStringLiteral("Sections-RawData");
+        branch.enablesApply = true;
+        break;
+    case ReportType::ResultsDetail:
+        branch.splitCheck = true;
+        branch.progressPrefix = QStringLiteral("Processing Results-Detail Report ");
+        branch.closingCaption = QStringLiteral("Results-Detail Report processed. Apply Import next.");
+        branch.nextDialogTitle = QStringLiteral("Load Sections-Detail file");
+        branch.enablesApply = true;
+        branch.focusesApply = true;
+        break;
+    case ReportType::Unknown:
+        break;
+    }
+    return branch;
+}
+
+QString SuggestedNextFile(const ReportBranch &branch, const QString &path)
+{
+    if (branch.nextFileFrom.isEmpty())
+        return {};
+    QString next = path;
+    const qsizetype at = next.indexOf(branch.nextFileFrom);
+    if (at >= 0)
+        next.replace(at, branch.nextFileFrom.size(), branch.nextFileTo);
+    return next;
+}
