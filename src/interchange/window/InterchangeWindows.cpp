@@ -1,6 +1,7 @@
 #include "InterchangeWindows.h"
 
 #include "TfrmExcelInterface.h"
+#include "TrackMapPicture.h"
 #include "interchange/uno/UnoCalcBackend.h"
 #include "mainwindow/MainWindowNeighbours.h"
 #include "mainwindow/ProgramWindows.h"
@@ -96,7 +97,11 @@ void InstallInterchangeWindows()
     InstallExcelInterfaceHooks(makeExcelWindowHooks);
     InstallWindowRoutines(
         QStringLiteral("frmExcelInterface"),
-        {[](TfrmMain &main) -> QWidget * { return new TfrmExcelInterface(ProgramSpreadsheet(), &main); },
+        {[](TfrmMain &main) -> QWidget * {
+             auto *window = new TfrmExcelInterface(ProgramSpreadsheet(), &main);
+             window->setMapPicture([&main] { return PrimaryMapPicture(main); });
+             return window;
+         },
          loadExcelWindows, saveExcelWindows,
          // "Export to Excel" shows the main window and every further one that is hidden.
          [](TfrmMain &, QWidget &window, bool) {

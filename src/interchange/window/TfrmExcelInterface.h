@@ -8,10 +8,12 @@
 #include "session/CompetitorInfo.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class IniFile;
 class QAction;
@@ -57,6 +59,12 @@ public:
     void AutoPopulateCells();
     void ApplySheettoAllTeams();
     void btnExportAllClick();
+    // "Fast Lap Ranking": the report buttons are disabled while it runs, and stay so after a failure until
+    // the report workbook is loaded again.
+    void ExportFastLap();
+    // "Track Map": the picture `setMapPicture` paints goes to the clipboard for the user to paste.
+    void ExportTrackMap();
+    void setMapPicture(std::function<QImage()> paint) { m_mapPicture = std::move(paint); }
     void mnuAddInterfaceClick();
 
     // The Lap Times page's commands.
@@ -153,8 +161,15 @@ private:
     void buildRowControls(int index);
     int activeRow() const;
 
-    void exportReport(ReportOutcome (*exporter)(ReportWorkbookLink &, const ReportExportSettings &,
+    // Runs a report with the page's options; a failure it does not guard itself is logged as the handler's
+    // error and shown. No outcome after such a failure.
+    std::optional<ReportOutcome>
+    exportReport(const QString &handler,
+                 const std::function<ReportOutcome(const ReportExportSettings &, const ReportStyle &)> &exporter);
+    void exportReport(const QString &handler,
+                      ReportOutcome (*exporter)(ReportWorkbookLink &, const ReportExportSettings &,
                                                 const ReportStyle &));
+    void setReportButtonsEnabled(bool enabled);
     ReportExportSettings reportSettings() const;
     // Where a live item's value goes: the sheet its list names (regardless of case) and the cell its edit
     // names; none while its check box is clear or its list says "Select".
@@ -190,6 +205,7 @@ private:
     // Read by the main window at every completed lap of the feed.
     QCheckBox *m_gapAhead = nullptr;
     SlicedRun *m_refreshRun = nullptr;
+    std::function<QImage()> m_mapPicture;
     TCompetitorInfo m_updateCar;
     int m_lastLapUpdated = 0;
     const int m_lastLapP1Updated = 0;

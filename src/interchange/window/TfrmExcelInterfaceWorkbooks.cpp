@@ -1,6 +1,8 @@
 #include "SheetComboBox.h"
 #include "TfrmExcelInterface.h"
 #include "interchange/PopulateWorkSheets.h"
+#include "interchange/reports/ExportFastLap.h"
+#include "interchange/reports/ExportTrackMap.h"
 #include "mainwindow/DisplaySettings.h"
 #include "platform/Dialogs.h"
 #include "platform/TextLog.h"
@@ -93,9 +95,7 @@ bool TfrmExcelInterface::connectWorkbook(Side side, bool mayAsk)
     (side == Side::Live ? m_liveWorkbook : m_reportWorkbook) = book;
     populateSheets(side);
     if (side == Side::Report)
-        for (const char *name : {"btnExportTrackMap", "btnExportFastLap", "btnExporttheoretical",
-                                 "btnExportBestLapSectors", "btnExportBestSectors", "btnExportAll"})
-            control<QPushButton>(name)->setEnabled(true);
+        setReportButtonsEnabled(true);
     m_liveUpdateTimer->start();
     return true;
 }
@@ -158,6 +158,19 @@ ReportExportSettings TfrmExcelInterface::reportSettings() const
     settings.towReportsCell = control<QLineEdit>("edtTowReportsCell")->text();
     settings.bestSectorsSheet = control<QComboBox>("cbxBestSectorsSheet")->currentText();
     settings.bestSectorsCell = control<QLineEdit>("edtBestSectorsCell")->text();
+    settings.fastLapSheet = control<QComboBox>("cbxFastLapSheet")->currentText();
+    settings.fastLapCell = control<QLineEdit>("edtFastLapCell")->text();
+    settings.bestLapSectorsSheet = control<QComboBox>("cbxBestLapSectorsSheet")->currentText();
+    settings.bestLapSectorsCell = control<QLineEdit>("edtBestLapSectorsCell")->text();
+    settings.stintReportSheet = control<QComboBox>("cbxStintReportSheet")->currentText();
+    settings.stintReportCell = control<QLineEdit>("edtStintReportCell")->text();
+    settings.trackMapSheet = control<QComboBox>("cbxTrackMapSheet")->currentText();
+    settings.trackMapCell = control<QLineEdit>("edtTrackmapCell")->text();
+    settings.sectorAverageSheet = control<QComboBox>("cbxSectorAverageSheet")->currentText();
+    settings.sectorAverageCell = control<QLineEdit>("edtSectorAverageCell")->text();
+    settings.sectorTimesLogCell = control<QLineEdit>("edtSectorTimesLogCell")->text();
+    settings.byDriver = control<QCheckBox>("ckByDriver")->isChecked();
+    settings.lapsToAverage = control<QLineEdit>("edtLapsToAverage")->text();
     settings.clearCells = control<QCheckBox>("mnuClearCells")->isChecked();
     settings.useCarColors = control<QCheckBox>("cbxCarColors")->isChecked();
     settings.includeSpeed = control<QCheckBox>("ckSpeed")->isChecked();
@@ -171,9 +184,52 @@ ReportExportSettings TfrmExcelInterface::reportSettings() const
     return settings;
 }
 
-void TfrmExcelInterface::exportReport(ReportOutcome (*exporter)(ReportWorkbookLink &,
-                                                                const ReportExportSettings &,
+std::optional<ReportOutcome> TfrmExcelInterface::exportReport(
+    const QString &handler, const std::function<ReportOutcome(const ReportExportSettings &, const ReportStyle &)> &exporter)
+{
+    // What the reports leave unguarded (the sheet lookup, the start cell) ends here, never past the slot.
+    try {
+        return exporter(reportSettings(), {TitleColor, TeamCarColor, HighlightColor, ReportDigits});
+    } catch (const std::exception &failure) {
+        const QString message = QString::fromLocal8Bit(failure.what());
+        LogFile().writeError(handler, message);
+        Dialogs::current().showError(message);
+        return std::nullopt;
+    }
+}
+
+void TfrmExcelInterface::exportReport(const QString &handler,
+                                      ReportOutcome (*exporter)(ReportWorkbookLink &, const ReportExportSettings &,
                                                                 const ReportStyle &))
 {
-    exporter(*this, reportSettings(), {TitleColor, TeamCarColor, HighlightColor, ReportDigits});
+    exportReport(handler, [this, exporter](const ReportExportSettings &settings, const ReportStyle &style) {
+        return exporter(*this, settings, style);
+    });
+}
+
+void TfrmExcelInterface::ExportFastLap()
+{
+    setCaption(QStringLiteral("Excel Interface - Exporting Fast Lap Report."));
+    setReportButtonsEnabled(false);
+    const std::optional<ReportOutcome> outcome =
+        exportReport(QStringLiteral("ExportFastLap"), [this](const auto &settings, const auto &style) {
+            return ::ExportFastLap(*this, settings, style);
+        });
+    // After a failure the buttons wait for the report workbook to be loaded again.
+    if (outcome && *outcome != ReportOutcome::Failed)
+        setReportButtonsEnabled(true);
+}
+
+void TfrmExcelInterface::ExportTrackMap()
+{
+    exportReport(QStringLiteral("ExportTrackMap"), [this](const ReportExportSettings &settings, const ReportStyle &) {
+        return ::ExportTrackMap(*this, settings, [this] { return m_mapPicture ? m_mapPicture() : QImage(); });
+    });
+}
+
+void TfrmExcelInterface::setReportButtonsEnabled(bool enabled)
+{
+    for (const char *name : {"btnExportTrackMap", "btnExportFastLap", "btnExporttheoretical",
+                             "btnExportBestLapSectors", "btnExportBestSectors", "btnExportAll"})
+        control<QPushButton>(name)->setEnabled(enabled);
 }
