@@ -1,6 +1,7 @@
 #include "interchange/window/TfrmExcelInterface.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/TextLog.h"
 #include "session/ModelGlobals.h"
 #include "support/FakeSpreadsheetBackend.h"
 
@@ -304,3 +305,49 @@ TEST_F(ExcelInterfaceWindowTest, PopulateCellsFillsTheItemCellsFromTheLapCell)
 }
 
 } // namespace
+
+TEST_F(ExcelInterfaceWindowTest, AFailedFastLapRankingKeepsTheReportButtonsOffUntilLoad)
+{
+    const QString path = workbookFile(QStringLiteral("Reports.ods"));
+    fake.addFile(path, {QStringLiteral("Fast"), QStringLiteral("Sectors")});
+    control<QLineEdit>("edtReportWorkbook")->setText(path);
+    window.LoadWorkbook(TfrmExcelInterface::Side::Report);
+    control<QComboBox>("cbxFastLapSheet")->setEditText(QStringLiteral("Fast"));
+    TCompetitorInfo car;
+    car.Number = QStringLiteral("5");
+    car.FastLapTimes.Rank = 1;
+    LiveCompetitors.append(car);
+    const char *buttons[] = {"btnExportTrackMap",       "btnExportFastLap",     "btnExporttheoretical",
+                             "btnExportBestLapSectors", "btnExportBestSectors", "btnExportAll"};
+
+    fake.failOperation(QStringLiteral("put"));
+    control<QPushButton>("btnExportFastLap")->click();
+    EXPECT_EQ(messages(), QStringList{interactiveMode});
+    EXPECT_EQ(window.windowTitle(), u"Excel Interface - Exporting Fast Lap Report.");
+    for (const char *name : buttons)
+        EXPECT_FALSE(control<QPushButton>(name)->isEnabled()) << name;
+
+    fake.clearFailures();
+    window.LoadWorkbook(TfrmExcelInterface::Side::Report);
+    for (const char *name : buttons)
+        EXPECT_TRUE(control<QPushButton>(name)->isEnabled()) << name;
+    control<QPushButton>("btnExportFastLap")->click();
+    EXPECT_EQ(window.windowTitle(), u"Excel Interface - Fast Lap Report complete.");
+    EXPECT_TRUE(control<QPushButton>("btnExportFastLap")->isEnabled());
+}
+
+TEST_F(ExcelInterfaceWindowTest, AReportFailureOutsideItsGuardsIsLoggedAndShownByItsButton)
+{
+    const QString path = workbookFile(QStringLiteral("Reports.ods"));
+    fake.addFile(path, {QStringLiteral("Fast")});
+    control<QLineEdit>("edtReportWorkbook")->setText(path);
+    window.LoadWorkbook(TfrmExcelInterface::Side::Report);
+    control<QComboBox>("cbxBestLapSectorsSheet")->setEditText(QStringLiteral("Fast"));
+    LogFile().clearRecentLines();
+    fake.failOperation(QStringLiteral("sheet")); // the lookup of the sheet by position
+    control<QPushButton>("btnExportBestLapSectors")->click();
+    ASSERT_EQ(messages().size(), 1);
+    const QStringList logged = LogFile().recentLines().filter(QStringLiteral("*** Error in ExportBestLapSectors: "));
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged.first().endsWith(messages().first()));
+}
