@@ -8,6 +8,7 @@
 #include "mainwindow/TfrmMain.h"
 #include "platform/IniFile.h"
 #include "session/ModelGlobals.h"
+#include "storage/SessionDatabase.h"
 
 namespace {
 
@@ -30,8 +31,10 @@ void loadExcelWindows(QWidget &window, const IniFile &settings)
         delete ExcelInterfaces.takeLast().data();
     ExcelInterfaces.resize(count);
     for (QPointer<TfrmExcelInterface> &slot : ExcelInterfaces) {
-        if (!slot)
+        if (!slot) {
             slot = new TfrmExcelInterface(main.backend(), main.parentWidget());
+            slot->shareSources(main);
+        }
         slot->FormCreate(settings);
     }
 }
@@ -100,6 +103,10 @@ void InstallInterchangeWindows()
         {[](TfrmMain &main) -> QWidget * {
              auto *window = new TfrmExcelInterface(ProgramSpreadsheet(), &main);
              window->setMapPicture([&main] { return PrimaryMapPicture(main); });
+             window->setSessionDatabase([&main]() -> DbConnection * {
+                 SessionDatabase *database = main.sessionDatabase();
+                 return database ? &database->connection() : nullptr;
+             });
              return window;
          },
          loadExcelWindows, saveExcelWindows,

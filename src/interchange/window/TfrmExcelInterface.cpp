@@ -347,6 +347,8 @@ QWidget *TfrmExcelInterface::buildReportsPage()
             [this] { exportReport(QStringLiteral("ExportBestLapSectors"), ExportBestLapSectors); });
     onClick("btnExportBestSectors", [this] { exportReport(QStringLiteral("ExportBestSectors"), ExportBestSectors); });
     onClick("btnExportTowReports", [this] { exportReport(QStringLiteral("ExportTowReports"), ExportTowReports); });
+    onClick("btnExportSectorTimesLog", [this] { ExportSectorTimesLog(); });
+    onClick("btnExportSectorAverages", [this] { btnExportSectorAveragesClick(); });
     onClick("btnStintReport", [this] { exportReport(QStringLiteral("ExportStintReport"), ExportStintReport); });
     QPushButton *all = button("btnExportAll", QStringLiteral("Export All"), page);
     connect(all, &QPushButton::clicked, this, &TfrmExcelInterface::btnExportAllClick);
@@ -463,6 +465,7 @@ void TfrmExcelInterface::mnuAddInterfaceClick()
         if (slot)
             continue;
         slot = new TfrmExcelInterface(m_backend, this);
+        slot->shareSources(*this);
         IniFile settings(file, IniFile::Mode::InMemory);
         slot->FormCreate(settings);
     }

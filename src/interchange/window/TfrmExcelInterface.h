@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 
+class DbConnection;
 class IniFile;
 class QAction;
 class QComboBox;
@@ -65,6 +66,18 @@ public:
     // "Track Map": the picture `setMapPicture` paints goes to the clipboard for the user to paste.
     void ExportTrackMap();
     void setMapPicture(std::function<QImage()> paint) { m_mapPicture = std::move(paint); }
+    // "Sector Times Log": its button reads "Abort" while the run writes, and a click on it then stops the
+    // run between two slices.
+    void ExportSectorTimesLog();
+    void btnExportSectorAveragesClick();
+    // The session database the sector reports read; none while there is none.
+    void setSessionDatabase(std::function<DbConnection *()> database) { m_database = std::move(database); }
+    // A further window reaches the map and the database as this one does.
+    void shareSources(const TfrmExcelInterface &from)
+    {
+        m_mapPicture = from.m_mapPicture;
+        m_database = from.m_database;
+    }
     void mnuAddInterfaceClick();
 
     // The Lap Times page's commands.
@@ -206,6 +219,7 @@ private:
     QCheckBox *m_gapAhead = nullptr;
     SlicedRun *m_refreshRun = nullptr;
     std::function<QImage()> m_mapPicture;
+    std::function<DbConnection *()> m_database;
     TCompetitorInfo m_updateCar;
     int m_lastLapUpdated = 0;
     const int m_lastLapP1Updated = 0;

@@ -2,10 +2,13 @@
 #include "TfrmExcelInterface.h"
 #include "interchange/PopulateWorkSheets.h"
 #include "interchange/reports/ExportFastLap.h"
+#include "interchange/reports/ExportSectorAverages.h"
+#include "interchange/reports/ExportSectorTimesLog.h"
 #include "interchange/reports/ExportTrackMap.h"
 #include "mainwindow/DisplaySettings.h"
 #include "platform/Dialogs.h"
 #include "platform/TextLog.h"
+#include "session/ModelGlobals.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -232,4 +235,47 @@ void TfrmExcelInterface::setReportButtonsEnabled(bool enabled)
     for (const char *name : {"btnExportTrackMap", "btnExportFastLap", "btnExporttheoretical",
                              "btnExportBestLapSectors", "btnExportBestSectors", "btnExportAll"})
         control<QPushButton>(name)->setEnabled(enabled);
+}
+
+void TfrmExcelInterface::ExportSectorTimesLog()
+{
+    QPushButton *button = control<QPushButton>("btnExportSectorTimesLog");
+    const QString abort = QStringLiteral("Abort");
+    if (button->text() == abort) {
+        // A running log sees it before its next row; after a failure the click ends the run at once.
+        button->setText(QStringLiteral("Export"));
+        if (!isRefreshing())
+            setCaption(SectorTimesLogJob::Complete);
+        return;
+    }
+    DbConnection *database = m_database ? m_database() : nullptr;
+    if (!database) {
+        LogFile().writeError(QStringLiteral("ExportSectorTimesLog"), QStringLiteral("no session database"));
+        return;
+    }
+    setCaption(SectorTimesLogJob::Exporting + u'.');
+    button->setText(abort);
+    auto job = std::make_unique<SectorTimesLogJob>(
+        *this, *database, LiveSessionInfo.SessionCode, reportSettings(),
+        ReportStyle{TitleColor, TeamCarColor, HighlightColor, ReportDigits},
+        [button, abort] { return button->text() == abort; },
+        [button] { button->setText(QStringLiteral("Export")); });
+    // The live update waits while the log runs: both write through the same spreadsheet.
+    if (!startRun(std::move(job), QStringLiteral("ExportSectorTimesLog"))) {
+        button->setText(QStringLiteral("Export"));
+        setCaption(QStringLiteral("Excel Interface - busy, export again when the update has ended."));
+    }
+}
+
+void TfrmExcelInterface::btnExportSectorAveragesClick()
+{
+    DbConnection *database = m_database ? m_database() : nullptr;
+    if (!database) {
+        LogFile().writeError(QStringLiteral("btnExportSectorAveragesClick"), QStringLiteral("no session database"));
+        return;
+    }
+    exportReport(QStringLiteral("btnExportSectorAveragesClick"),
+                 [this, database](const ReportExportSettings &settings, const ReportStyle &style) {
+                     return ExportSectorAverages(*this, *database, LiveSessionInfo.SessionCode, settings, style);
+                 });
 }
