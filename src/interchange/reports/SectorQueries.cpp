@@ -76,7 +76,7 @@ QList<SectorCar> SectorCarList(DbConnection &db, const QString &sessionCode, boo
     return cars;
 }
 
-int LapsToAverage(const QString &lapsText, int count)
+int AveragedLapCount(const QString &lapsText, int count)
 {
     bool ok = false;
     if (!lapsText.contains(u'%')) {
@@ -128,7 +128,7 @@ QList<SectorAverage> SectorAverages(DbConnection &db, const QString &sessionCode
         while (times.next())
             sorted.append(times.value(0).toLongLong());
         runQuery(engine, {sessionCode, car.car});
-        averages.append({AverageOfBest(sorted, LapsToAverage(lapsText, int(sorted.size()))),
+        averages.append({AverageOfBest(sorted, AveragedLapCount(lapsText, int(sorted.size()))),
                          engine.next() ? engine.value(0).toString() : QString()});
     }
     return averages;

@@ -48,7 +48,7 @@ QList<SectorCar> SectorCarList(DbConnection &db, const QString &sessionCode, boo
 
 // How many of `count` best times are averaged: a whole number of laps, or with "%" that share of the times,
 // halves to even; a text that is no number gives 1.
-int LapsToAverage(const QString &lapsText, int count);
+int AveragedLapCount(const QString &lapsText, int count);
 
 // The average of the first `n` of the times (all when there are fewer), to the nearest tick with halves to
 // even; none when there is no time to average.
