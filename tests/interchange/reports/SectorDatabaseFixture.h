@@ -34,6 +34,14 @@ protected:
         ASSERT_TRUE(query.exec()) << query.lastQuery().toStdString();
     }
 
+    void clearTables()
+    {
+        for (QStringView table : {u"Competitors", u"SessionLog", u"SectionLog"}) {
+            QSqlQuery query(db().database());
+            ASSERT_TRUE(query.exec(QStringLiteral("DELETE FROM ") + db().qualifiedName(table)));
+        }
+    }
+
     void addEntry(const QString &car, const QString &engine, const QString &code = QStringLiteral("R1"))
     {
         insert(u"Competitors", {"SessionCode", "Number", "Class", "Engine"}, {code, car, "GT", engine});
