@@ -12,6 +12,8 @@
 #include <QWidget>
 
 class QAction;
+class QFileDialog;
+class QLineEdit;
 
 // A form's rectangle moved onto the desktop: its right and bottom edges pulled in first, then its left and
 // top edges, so a form larger than the desktop keeps its top-left corner on it.
@@ -69,6 +71,8 @@ public:
     // The open dialog with that id; nothing when it is gone.
     QDialog *IsOwnDialog(qint64 Handle) const;
     void CancelDialog(QDialog *Dialog);
+    // The file-name edit of a file dialog; nothing when it has none.
+    static QLineEdit *FindFileNameEdit(QFileDialog *Dialog);
 
 protected:
     QString PrepareUI(const QString &Cmd, const QJsonObject &Msg, RemoteMessage &Reply,

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 
 void TRemoteSupport::ScanDialogs()
 {
@@ -46,6 +47,12 @@ QDialog *TRemoteSupport::IsOwnDialog(qint64 Handle) const
     return m_dialogIds.openDialog(Handle);
 }
 
+QLineEdit *TRemoteSupport::FindFileNameEdit(QFileDialog *Dialog)
+{
+    // The name Qt's own file dialog gives its file-name edit.
+    return Dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+}
+
 void TRemoteSupport::CancelDialog(QDialog *Dialog)
 {
     if (Dialog && Dialog->isVisible())
@@ -78,12 +85,20 @@ QString TRemoteSupport::PrepareDialogCommand(const QString &Cmd, const QJsonObje
     // The supporter picks among the folders the user allowed, never any file of the machine.
     if (!ConfinedPath(path, AllowedFolders()))
         return QStringLiteral("file browsing refused");
-    Action = [dialog, path] {
-        if (auto *files = qobject_cast<QFileDialog *>(dialog.data())) {
-            files->selectFile(path);
-            // The file dialog's own acceptance, which checks the name as a user's Open would.
-            static_cast<QDialog *>(files)->accept();
+    Action = [this, dialog, path] {
+        auto *files = qobject_cast<QFileDialog *>(dialog.data());
+        if (!files)
+            return;
+        QLineEdit *edit = FindFileNameEdit(files);
+        if (!edit) {
+            CancelDialog(files);
+            return;
         }
+        files->selectFile(path);
+        // Typed as a user would: the dialog keeps the name of a focused edit through selectFile.
+        edit->setText(path);
+        // The file dialog's own acceptance, which checks the name as a user's Open would.
+        static_cast<QDialog *>(files)->accept();
     };
     return {};
 }
