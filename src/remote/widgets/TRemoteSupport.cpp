@@ -335,6 +335,9 @@ void TRemoteSupport::sendMirror(QObject *component, const QString &Name,
     try {
         if (!mirroringLive() || !ForwardAllowed(component))
             return;
+        // The supporter's work in remote support's own windows (the remote file dialog) stays here.
+        if (IsSupportForm(FormOf(component)))
+            return;
         if (ComponentPath(component, FormOf(component)).isEmpty() && CaptionOf(component).isEmpty())
             return;
         RemoteMessage cmd = NewCommand(Name);

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTreeWidget>
 
 namespace {
@@ -122,6 +123,18 @@ TEST_F(RemoteBrowseFormTest, TheClientsFolderIsListedFoldersFirst)
     form->UpClick();
     PumpFor(100);
     EXPECT_EQ(form->current(), root);
+    form->reject();
+}
+
+TEST_F(RemoteBrowseFormTest, TheSupportersClicksInItAreNotMirrored)
+{
+    support.setMirroring(true);
+    TRemoteBrowseForm *form = open();
+    ASSERT_TRUE(form);
+    auto *up = form->findChild<QPushButton *>();
+    ASSERT_TRUE(up);
+    MouseClick(up);
+    EXPECT_TRUE(sent().isEmpty());
     form->reject();
 }
 
