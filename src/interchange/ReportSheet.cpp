@@ -72,10 +72,15 @@ std::optional<TColor> CarRowColor(const TCompetitorInfo &car, bool useCarColors)
 
 std::optional<TColor> FollowedRowColor(const TCompetitorInfo &car, const ReportStyle &style)
 {
+    return FollowedRowColor(car.Number, style);
+}
+
+std::optional<TColor> FollowedRowColor(const QString &carNumber, const ReportStyle &style)
+{
     if (FollowedCars.isEmpty())
         return std::nullopt;
     const QString list = u',' + FollowedCars + u',';
-    const qsizetype at = list.indexOf(u',' + car.Number + u',');
+    const qsizetype at = list.indexOf(u',' + carNumber + u',');
     if (at < 0)
         return std::nullopt;
     return at == 0 ? style.teamCarColor : style.highlightColor;

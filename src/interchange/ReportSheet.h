@@ -53,6 +53,7 @@ bool ShowsSectionSpeed(const QString &type, const QString &name, double miles);
 // highlight colour for the others.
 std::optional<TColor> CarRowColor(const TCompetitorInfo &car, bool useCarColors);
 std::optional<TColor> FollowedRowColor(const TCompetitorInfo &car, const ReportStyle &style);
+std::optional<TColor> FollowedRowColor(const QString &carNumber, const ReportStyle &style);
 
 // The worksheet a report writes into, for the length of one export. Columns are offsets from the start
 // column (0 is the start column); rows are absolute.

@@ -104,9 +104,7 @@ void writeBlock(ReportSheet &sheet, int first, int section, const QList<AverageR
                 sheet.put(r, first + at.average, ReportSeconds(*average));
         }
         sheet.put(r, first + at.diff, sheet.deltaFormula(r, first + at.average));
-        TCompetitorInfo car;
-        car.Number = row.car;
-        if (const std::optional<TColor> color = FollowedRowColor(car, style))
+        if (const std::optional<TColor> color = FollowedRowColor(row.car, style))
             sheet.fill(r, r, first, first + at.diff, *color);
     }
     const int top = sheet.start().titleRow;

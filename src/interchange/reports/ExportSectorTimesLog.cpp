@@ -113,8 +113,6 @@ void SectorTimesLogJob::writeRow(const SectorTimeRow &row, int number)
     sheet.put(r, Tow, ReportSeconds(row.tow));
     if (m_settings.includeEngine)
         sheet.put(r, Engine, LiteralText(row.engine));
-    TCompetitorInfo car;
-    car.Number = row.car;
-    if (const std::optional<TColor> color = FollowedRowColor(car, m_style))
+    if (const std::optional<TColor> color = FollowedRowColor(row.car, m_style))
         sheet.fill(r, r, Car, lastOffset(), *color);
 }
