@@ -37,8 +37,8 @@ void BM_SectorTimeRows(benchmark::State &state)
                     .size();
     }
     state.counters["rows/section"] = double(rows) / double(state.iterations());
-    state.counters["ms/section"] = benchmark::Counter(double(state.iterations()) / 1e3,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ms/section"] = benchmark::Counter(
+        double(state.iterations()) / 1e3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     race.database.close();
     ResetModelGlobals();
 }
@@ -57,7 +57,8 @@ void BM_SectorTimeRowsWritten(benchmark::State &state)
     for (auto _ : state) {
         FakeSpreadsheetBackend fake;
         fake.connect();
-        ReportWindow window(fake, fake.addOpenWorkbook(QStringLiteral("Report.xlsx"), {QStringLiteral("Report")}));
+        ReportWindow window(fake,
+                            fake.addOpenWorkbook(QStringLiteral("Report.xlsx"), {QStringLiteral("Report")}));
         SectorTimesLogJob job(window, race.database.connection(), LiveSessionInfo.SessionCode, settings, {},
                               [] { return true; }, {});
         while (job.step())
@@ -65,8 +66,8 @@ void BM_SectorTimeRowsWritten(benchmark::State &state)
         job.finish(false);
     }
     state.counters["rows"] = double(rows) / double(state.iterations());
-    state.counters["us/row"] = benchmark::Counter(double(rows) / 1e6,
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["us/row"] =
+        benchmark::Counter(double(rows) / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     race.database.close();
     ResetModelGlobals();
 }
@@ -85,13 +86,14 @@ void BM_SectorAverages(benchmark::State &state)
     for (auto _ : state) {
         FakeSpreadsheetBackend fake;
         fake.connect();
-        ReportWindow window(fake, fake.addOpenWorkbook(QStringLiteral("Report.xlsx"), {QStringLiteral("Report")}));
-        benchmark::DoNotOptimize(
-            ExportSectorAverages(window, race.database.connection(), LiveSessionInfo.SessionCode, settings, {}));
+        ReportWindow window(fake,
+                            fake.addOpenWorkbook(QStringLiteral("Report.xlsx"), {QStringLiteral("Report")}));
+        benchmark::DoNotOptimize(ExportSectorAverages(window, race.database.connection(),
+                                                      LiveSessionInfo.SessionCode, settings, {}));
     }
     state.counters["sections"] = double(physicalSections().size());
-    state.counters["ms/export"] = benchmark::Counter(double(state.iterations()) / 1e3,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ms/export"] = benchmark::Counter(
+        double(state.iterations()) / 1e3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     race.database.close();
     ResetModelGlobals();
 }

@@ -96,7 +96,6 @@ public:
     void checkStart() const;
 
 private:
-
     SpreadsheetBackend *m_backend;
     SpreadsheetBackend::Sheet m_sheet;
     ReportStart m_start;

@@ -117,7 +117,8 @@ void TRemoteCore::ExecuteCommand(TRemoteSession &Session, const QJsonObject &Req
         action();
     } catch (const std::exception &error) {
         // The reply said ok already; the failure is only the log's.
-        Log(QStringLiteral("*** Error in ") + name + QStringLiteral(": ") + QString::fromStdString(error.what()));
+        Log(QStringLiteral("*** Error in ") + name + QStringLiteral(": ") +
+            QString::fromStdString(error.what()));
     }
 }
 

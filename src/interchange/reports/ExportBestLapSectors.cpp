@@ -30,8 +30,8 @@ void writeSection(ReportSheet &sheet, int row, int first, const TCompetitorInfo 
     const DynArray<TSectionTimes> &times = car.FastLapTimes.Sections;
     // A track that gained sections since the cars were last ranked.
     if (!times.isValidIndex(section))
-        throw SpreadsheetError(QStringLiteral("Car %1 has no fast lap time for section %2.")
-                                   .arg(car.Number, data.Name));
+        throw SpreadsheetError(
+            QStringLiteral("Car %1 has no fast lap time for section %2.").arg(car.Number, data.Name));
     const TSectionTimes &time = times[section];
     const std::optional<double> speed = ShowsSectionSpeed(data.Type, data.Name, data.Length)
                                             ? ReportSpeed(data.Length, time.SectionTime)
@@ -61,9 +61,9 @@ ReportOutcome ExportBestLapSectors(ReportWorkbookLink &link, const ReportExportS
     const int tire = FirstSection + int(sections.size()) * GroupWidth;
     const auto groupStart = [](qsizetype index) { return FirstSection + int(index) * GroupWidth; };
 
-    const QList<ReportColumn> fixed = {{QStringLiteral("P"), 2},        {QStringLiteral("Car"), 3},
-                                       {QStringLiteral("Driver"), 15},  {QStringLiteral("FastTime"), 8},
-                                       {QStringLiteral("Delta"), 8},    {QStringLiteral("FastLap"), 8}};
+    const QList<ReportColumn> fixed = {{QStringLiteral("P"), 2},       {QStringLiteral("Car"), 3},
+                                       {QStringLiteral("Driver"), 15}, {QStringLiteral("FastTime"), 8},
+                                       {QStringLiteral("Delta"), 8},   {QStringLiteral("FastLap"), 8}};
     if (settings.clearCells && !frame.guarded([&] { sheet->clear(Rank, FastLap, cars); }))
         return ReportOutcome::Failed;
     if (!frame.guarded([&] { sheet->writeTitleTexts(Rank, fixed); }))

@@ -37,13 +37,14 @@ struct BlockColumns
 QString averageTitle(const QString &lapsText, const QString &section)
 {
     const QString laps = lapsText.trimmed();
-    return lapsText.contains(u'%') ? QString(laps + u' ' + section) : QString(laps + QStringLiteral("L ") + section);
+    return lapsText.contains(u'%') ? QString(laps + u' ' + section)
+                                   : QString(laps + QStringLiteral("L ") + section);
 }
 
 // The rows' averages of a section, each car-list row's result into its row of the table, a row added for
 // a car (or car and driver) the table does not hold yet.
-void gatherAverages(QList<AverageRow> &table, const QList<SectorCar> &cars, const QList<SectorAverage> &averages,
-                    int section, bool byDriver)
+void gatherAverages(QList<AverageRow> &table, const QList<SectorCar> &cars,
+                    const QList<SectorAverage> &averages, int section, bool byDriver)
 {
     for (qsizetype k = 0; k < cars.size(); ++k) {
         const SectorCar &car = cars[k];
@@ -70,7 +71,8 @@ void writeBlock(ReportSheet &sheet, int first, int section, const QList<AverageR
     const int cars = int(LiveCompetitors.size());
     if (settings.clearCells)
         sheet.clear(first, first + at.separator, cars);
-    QList<ReportColumn> titles = {{QStringLiteral("P"), 2}, {QStringLiteral("Car"), 3}, {QStringLiteral("Driver"), 15}};
+    QList<ReportColumn> titles = {
+        {QStringLiteral("P"), 2}, {QStringLiteral("Car"), 3}, {QStringLiteral("Driver"), 15}};
     if (at.engine >= 0)
         titles.append({QStringLiteral("Engine"), 8});
     titles.append({LiteralText(averageTitle(settings.lapsToAverage, data.Name)), 8});
@@ -135,8 +137,9 @@ ReportOutcome ExportSectorAverages(ReportWorkbookLink &link, DbConnection &db, c
         const int first = SectorAverageBlockStart(blocks++, settings);
         const bool written = frame.guarded([&] {
             sheet->checkStart();
-            const QList<SectorAverage> averages = SectorAverages(db, sessionCode, cars, Track.SectionList[section].Name,
-                                                                 settings.lapsToAverage, settings.byDriver);
+            const QList<SectorAverage> averages =
+                SectorAverages(db, sessionCode, cars, Track.SectionList[section].Name, settings.lapsToAverage,
+                               settings.byDriver);
             gatherAverages(table, cars, averages, section, settings.byDriver);
             writeBlock(*sheet, first, section, table, settings, style);
         });

@@ -99,7 +99,8 @@ void SectorTimesLogJob::beginSection()
 void SectorTimesLogJob::writeRow(const SectorTimeRow &row, int number)
 {
     const TSectionData &section = Track.SectionList[m_sections[m_next - 1]];
-    m_link.setCaption(Exporting + QStringLiteral(" - %1-%2/%3.").arg(section.Name).arg(number).arg(m_rows.size()));
+    m_link.setCaption(Exporting +
+                      QStringLiteral(" - %1-%2/%3.").arg(section.Name).arg(number).arg(m_rows.size()));
     ReportSheet &sheet = *m_sheet;
     const int r = sheet.start().titleRow + number;
     sheet.put(r, Car, LiteralText(row.car));

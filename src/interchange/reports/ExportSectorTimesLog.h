@@ -14,14 +14,16 @@ class SectorTimesLogJob : public SlicedJob
 {
 public:
     SectorTimesLogJob(ReportWorkbookLink &link, DbConnection &db, QString sessionCode,
-                      const ReportExportSettings &settings, const ReportStyle &style, std::function<bool()> running,
-                      std::function<void()> done);
+                      const ReportExportSettings &settings, const ReportStyle &style,
+                      std::function<bool()> running, std::function<void()> done);
 
     bool step() override;
     void finish(bool aborted) override;
 
-    static inline const QString Exporting = QStringLiteral("Excel Interface - Exporting Sector Times Log Report");
-    static inline const QString Complete = QStringLiteral("Excel Interface - Sector Times Log Report Complete.");
+    static inline const QString Exporting =
+        QStringLiteral("Excel Interface - Exporting Sector Times Log Report");
+    static inline const QString Complete =
+        QStringLiteral("Excel Interface - Sector Times Log Report Complete.");
 
 private:
     enum Offset { Car, Lap, Driver, LapTow, LapTime, LapSpeed, Time, Speed, Tow, Engine };

@@ -49,9 +49,9 @@ ReportOutcome ExportStintReport(ReportWorkbookLink &link, const ReportExportSett
     std::optional<ReportSheet> sheet = frame.begin(settings.stintReportSheet, settings.stintReportCell);
     if (!sheet)
         return ReportOutcome::NoSheet;
-    const QList<ReportColumn> columns = {{QStringLiteral("P"), 2},    {QStringLiteral("Car"), 3},
+    const QList<ReportColumn> columns = {{QStringLiteral("P"), 2},       {QStringLiteral("Car"), 3},
                                          {QStringLiteral("Driver"), 15}, {QStringLiteral("Tire"), 4},
-                                         {QStringLiteral("Lap"), 4},  {QStringLiteral("LapTimes"), 8}};
+                                         {QStringLiteral("Lap"), 4},     {QStringLiteral("LapTimes"), 8}};
     if (!frame.guarded([&] { sheet->writeTitles(Position, columns, LapTimes, style); }))
         return ReportOutcome::Failed;
 

@@ -47,12 +47,13 @@ QString table(DbConnection &db, QStringView name)
 QList<SectorTimeRow> SectorTimeRows(DbConnection &db, const QString &sessionCode, const QString &section)
 {
     const QString sql =
-        QStringLiteral("SELECT S1.Number, S1.Lap, S1.Driver, S2.LapTime, S2.MinGapOnStraights, S1.SectionTime, "
-                       "S1.GapOnTrack, C1.Engine FROM %1 S1 "
-                       "JOIN %2 S2 ON S2.SessionCode = S1.SessionCode AND S2.Number = S1.Number AND S2.Laps = S1.Lap "
-                       "JOIN %3 C1 ON C1.SessionCode = S2.SessionCode AND C1.Number = S2.Number AND C1.Class = S2.Class "
-                       "WHERE S1.SessionCode = ? AND S1.Section = ? AND S1.SectionTime > 0 AND S1.Lap IS NOT NULL "
-                       "AND S1.Lap > 0 ORDER BY S1.SectionTime")
+        QStringLiteral(
+            "SELECT S1.Number, S1.Lap, S1.Driver, S2.LapTime, S2.MinGapOnStraights, S1.SectionTime, "
+            "S1.GapOnTrack, C1.Engine FROM %1 S1 "
+            "JOIN %2 S2 ON S2.SessionCode = S1.SessionCode AND S2.Number = S1.Number AND S2.Laps = S1.Lap "
+            "JOIN %3 C1 ON C1.SessionCode = S2.SessionCode AND C1.Number = S2.Number AND C1.Class = S2.Class "
+            "WHERE S1.SessionCode = ? AND S1.Section = ? AND S1.SectionTime > 0 AND S1.Lap IS NOT NULL "
+            "AND S1.Lap > 0 ORDER BY S1.SectionTime")
             .arg(table(db, u"SectionLog"), table(db, u"SessionLog"), table(db, u"Competitors"));
     QSqlQuery query = runQuery(db, sql, {sessionCode, section});
     QList<SectorTimeRow> rows;
@@ -103,8 +104,9 @@ std::optional<qint64> AverageOfBest(const QList<qint64> &sortedTimes, int n)
     return quotient;
 }
 
-QList<SectorAverage> SectorAverages(DbConnection &db, const QString &sessionCode, const QList<SectorCar> &cars,
-                                    const QString &section, const QString &lapsText, bool byDriver)
+QList<SectorAverage> SectorAverages(DbConnection &db, const QString &sessionCode,
+                                    const QList<SectorCar> &cars, const QString &section,
+                                    const QString &lapsText, bool byDriver)
 {
     const QString timesSql =
         QStringLiteral("SELECT SectionTime FROM %1 WHERE SessionCode = ? AND Number = ?%2 AND Section = ? "

@@ -60,5 +60,6 @@ struct SectorAverage
     std::optional<qint64> average;
     QString engine;
 };
-QList<SectorAverage> SectorAverages(DbConnection &db, const QString &sessionCode, const QList<SectorCar> &cars,
-                                    const QString &section, const QString &lapsText, bool byDriver);
+QList<SectorAverage> SectorAverages(DbConnection &db, const QString &sessionCode,
+                                    const QList<SectorCar> &cars, const QString &section,
+                                    const QString &lapsText, bool byDriver);

@@ -98,24 +98,24 @@ SpreadsheetBackend &ProgramSpreadsheet()
 void InstallInterchangeWindows()
 {
     InstallExcelInterfaceHooks(makeExcelWindowHooks);
-    InstallWindowRoutines(
-        QStringLiteral("frmExcelInterface"),
-        {[](TfrmMain &main) -> QWidget * {
-             auto *window = new TfrmExcelInterface(ProgramSpreadsheet(), &main);
-             window->setMapPicture([&main] { return PrimaryMapPicture(main); });
-             window->setSessionDatabase([&main]() -> DbConnection * {
-                 SessionDatabase *database = main.sessionDatabase();
-                 return database ? &database->connection() : nullptr;
-             });
-             return window;
-         },
-         loadExcelWindows, saveExcelWindows,
-         // "Export to Excel" shows the main window and every further one that is hidden.
-         [](TfrmMain &, QWidget &window, bool) {
-             window.show();
-             window.raise();
-             for (const QPointer<TfrmExcelInterface> &extra : std::as_const(ExcelInterfaces))
-                 if (extra && !extra->isVisible())
-                     extra->show();
-         }});
+    InstallWindowRoutines(QStringLiteral("frmExcelInterface"),
+                          {[](TfrmMain &main) -> QWidget * {
+                               auto *window = new TfrmExcelInterface(ProgramSpreadsheet(), &main);
+                               window->setMapPicture([&main] { return PrimaryMapPicture(main); });
+                               window->setSessionDatabase([&main]() -> DbConnection * {
+                                   SessionDatabase *database = main.sessionDatabase();
+                                   return database ? &database->connection() : nullptr;
+                               });
+                               return window;
+                           },
+                           loadExcelWindows, saveExcelWindows,
+                           // "Export to Excel" shows the main window and every further one that is hidden.
+                           [](TfrmMain &, QWidget &window, bool) {
+                               window.show();
+                               window.raise();
+                               for (const QPointer<TfrmExcelInterface> &extra :
+                                    std::as_const(ExcelInterfaces))
+                                   if (extra && !extra->isVisible())
+                                       extra->show();
+                           }});
 }

@@ -342,14 +342,18 @@ QWidget *TfrmExcelInterface::buildReportsPage()
     };
     onClick("btnExportTrackMap", [this] { ExportTrackMap(); });
     onClick("btnExportFastLap", [this] { ExportFastLap(); });
-    onClick("btnExporttheoretical", [this] { exportReport(QStringLiteral("ExportTheoretical"), ExportTheoretical); });
+    onClick("btnExporttheoretical",
+            [this] { exportReport(QStringLiteral("ExportTheoretical"), ExportTheoretical); });
     onClick("btnExportBestLapSectors",
             [this] { exportReport(QStringLiteral("ExportBestLapSectors"), ExportBestLapSectors); });
-    onClick("btnExportBestSectors", [this] { exportReport(QStringLiteral("ExportBestSectors"), ExportBestSectors); });
-    onClick("btnExportTowReports", [this] { exportReport(QStringLiteral("ExportTowReports"), ExportTowReports); });
+    onClick("btnExportBestSectors",
+            [this] { exportReport(QStringLiteral("ExportBestSectors"), ExportBestSectors); });
+    onClick("btnExportTowReports",
+            [this] { exportReport(QStringLiteral("ExportTowReports"), ExportTowReports); });
     onClick("btnExportSectorTimesLog", [this] { ExportSectorTimesLog(); });
     onClick("btnExportSectorAverages", [this] { btnExportSectorAveragesClick(); });
-    onClick("btnStintReport", [this] { exportReport(QStringLiteral("ExportStintReport"), ExportStintReport); });
+    onClick("btnStintReport",
+            [this] { exportReport(QStringLiteral("ExportStintReport"), ExportStintReport); });
     QPushButton *all = button("btnExportAll", QStringLiteral("Export All"), page);
     connect(all, &QPushButton::clicked, this, &TfrmExcelInterface::btnExportAllClick);
     grid->addWidget(all, row++, 3);

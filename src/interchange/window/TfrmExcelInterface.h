@@ -176,9 +176,9 @@ private:
 
     // Runs a report with the page's options; a failure it does not guard itself is logged as the handler's
     // error and shown. No outcome after such a failure.
-    std::optional<ReportOutcome>
-    exportReport(const QString &handler,
-                 const std::function<ReportOutcome(const ReportExportSettings &, const ReportStyle &)> &exporter);
+    std::optional<ReportOutcome> exportReport(
+        const QString &handler,
+        const std::function<ReportOutcome(const ReportExportSettings &, const ReportStyle &)> &exporter);
     void exportReport(const QString &handler,
                       ReportOutcome (*exporter)(ReportWorkbookLink &, const ReportExportSettings &,
                                                 const ReportStyle &));

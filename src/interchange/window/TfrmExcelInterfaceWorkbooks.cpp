@@ -188,7 +188,8 @@ ReportExportSettings TfrmExcelInterface::reportSettings() const
 }
 
 std::optional<ReportOutcome> TfrmExcelInterface::exportReport(
-    const QString &handler, const std::function<ReportOutcome(const ReportExportSettings &, const ReportStyle &)> &exporter)
+    const QString &handler,
+    const std::function<ReportOutcome(const ReportExportSettings &, const ReportStyle &)> &exporter)
 {
     // What the reports leave unguarded (the sheet lookup, the start cell) ends here, never past the slot.
     try {
@@ -202,7 +203,8 @@ std::optional<ReportOutcome> TfrmExcelInterface::exportReport(
 }
 
 void TfrmExcelInterface::exportReport(const QString &handler,
-                                      ReportOutcome (*exporter)(ReportWorkbookLink &, const ReportExportSettings &,
+                                      ReportOutcome (*exporter)(ReportWorkbookLink &,
+                                                                const ReportExportSettings &,
                                                                 const ReportStyle &))
 {
     exportReport(handler, [this, exporter](const ReportExportSettings &settings, const ReportStyle &style) {
@@ -225,7 +227,8 @@ void TfrmExcelInterface::ExportFastLap()
 
 void TfrmExcelInterface::ExportTrackMap()
 {
-    exportReport(QStringLiteral("ExportTrackMap"), [this](const ReportExportSettings &settings, const ReportStyle &) {
+    exportReport(QStringLiteral("ExportTrackMap"), [this](const ReportExportSettings &settings,
+                                                          const ReportStyle &) {
         return ::ExportTrackMap(*this, settings, [this] { return m_mapPicture ? m_mapPicture() : QImage(); });
     });
 }
@@ -271,11 +274,13 @@ void TfrmExcelInterface::btnExportSectorAveragesClick()
 {
     DbConnection *database = m_database ? m_database() : nullptr;
     if (!database) {
-        LogFile().writeError(QStringLiteral("btnExportSectorAveragesClick"), QStringLiteral("no session database"));
+        LogFile().writeError(QStringLiteral("btnExportSectorAveragesClick"),
+                             QStringLiteral("no session database"));
         return;
     }
     exportReport(QStringLiteral("btnExportSectorAveragesClick"),
                  [this, database](const ReportExportSettings &settings, const ReportStyle &style) {
-                     return ExportSectorAverages(*this, *database, LiveSessionInfo.SessionCode, settings, style);
+                     return ExportSectorAverages(*this, *database, LiveSessionInfo.SessionCode, settings,
+                                                 style);
                  });
 }

@@ -51,8 +51,8 @@ QString DialogText(const QDialog *dialog)
 void PressDialogButtonId(QDialog *dialog, int id)
 {
     static const QDialogButtonBox::StandardButton buttons[] = {
-        QDialogButtonBox::Ok,    QDialogButtonBox::Cancel, QDialogButtonBox::Abort, QDialogButtonBox::Retry,
-        QDialogButtonBox::Ignore, QDialogButtonBox::Yes,   QDialogButtonBox::No};
+        QDialogButtonBox::Ok,     QDialogButtonBox::Cancel, QDialogButtonBox::Abort, QDialogButtonBox::Retry,
+        QDialogButtonBox::Ignore, QDialogButtonBox::Yes,    QDialogButtonBox::No};
     if (id < 1 || id > int(std::size(buttons)))
         return;
     const QDialogButtonBox::StandardButton which = buttons[id - 1];

@@ -178,10 +178,11 @@ void TRemoteBrowseForm::DrivesReply(bool Ok, const QJsonObject *Reply, const QSt
         const QJsonObject drive = value.toObject();
         const QString root = JsonStr(drive, QStringLiteral("n"));
         FRoots.append(root);
-        FDrives->addItem(QStringLiteral("%1  %2 (%3)")
-                             .arg(root, JsonStr(drive, QStringLiteral("l")), JsonStr(drive, QStringLiteral("t")))
-                             .trimmed(),
-                         root);
+        FDrives->addItem(
+            QStringLiteral("%1  %2 (%3)")
+                .arg(root, JsonStr(drive, QStringLiteral("l")), JsonStr(drive, QStringLiteral("t")))
+                .trimmed(),
+            root);
     }
     if (FDrives->count() > 0) {
         FDrives->setCurrentIndex(0);

@@ -1,9 +1,8 @@
 // The window commands a client carries out for its supporter: each is checked and answered first, and its
 // action runs after the reply has gone out, since it may open a modal window.
 
-#include "remote/widgets/TRemoteSupport.h"
-
 #include "remote/widgets/RemoteShortCut.h"
+#include "remote/widgets/TRemoteSupport.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -88,8 +87,8 @@ QString TRemoteSupport::PrepareUI(const QString &Cmd, const QJsonObject &Msg, Re
                 return;
             // One key event per character, carrying the character, in order.
             for (const QChar character : text)
-                QCoreApplication::postEvent(focus,
-                                            new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, QString(character)));
+                QCoreApplication::postEvent(
+                    focus, new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, QString(character)));
         };
         return {};
     }
@@ -241,12 +240,14 @@ QString TRemoteSupport::PrepareSelect(QObject *target, const QJsonObject &Msg, s
     } else if (qobject_cast<QTabWidget *>(target)) {
         Action = [guarded, i] {
             if (auto *tabs = qobject_cast<QTabWidget *>(guarded.data()))
-                selectIndex(tabs, tabs->currentIndex(), i, [&] { tabs->setCurrentIndex(i); }, "currentChanged");
+                selectIndex(
+                    tabs, tabs->currentIndex(), i, [&] { tabs->setCurrentIndex(i); }, "currentChanged");
         };
     } else if (qobject_cast<QTabBar *>(target)) {
         Action = [guarded, i] {
             if (auto *bar = qobject_cast<QTabBar *>(guarded.data()))
-                selectIndex(bar, bar->currentIndex(), i, [&] { bar->setCurrentIndex(i); }, "currentChanged");
+                selectIndex(
+                    bar, bar->currentIndex(), i, [&] { bar->setCurrentIndex(i); }, "currentChanged");
         };
     } else {
         return QStringLiteral("cannot select in ") + classNameOf(target);

@@ -1,10 +1,9 @@
 // The dialogs a client shows, reported to its supporter, and the supporter's answers: the client's side
 // (the scan, "dialog.fill" and "dialog.button") and the supporter's (the remote file dialog).
 
-#include "remote/widgets/TRemoteSupport.h"
-
 #include "remote/RemoteFileBrowsing.h"
 #include "remote/widgets/TRemoteBrowseForm.h"
+#include "remote/widgets/TRemoteSupport.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -36,7 +35,8 @@ void TRemoteSupport::ScanDialogs()
         if (open.contains(m_seenDialogs[k]))
             continue;
         RemoteMessage event;
-        event.set(QStringLiteral("ev"), QStringLiteral("dialogClosed")).set(QStringLiteral("h"), m_seenDialogs[k]);
+        event.set(QStringLiteral("ev"), QStringLiteral("dialogClosed"))
+            .set(QStringLiteral("h"), m_seenDialogs[k]);
         m_seenDialogs.removeAt(k);
         BroadcastEvent(std::move(event));
     }
@@ -105,7 +105,8 @@ QString TRemoteSupport::PrepareDialogCommand(const QString &Cmd, const QJsonObje
 
 void TRemoteSupport::DoRemoteDialog(const TRemoteDialogInfo &Info)
 {
-    auto *form = new TRemoteBrowseForm(*this, Info.ClientId, Info.Handle, Info.Title, ClientNameOf(Info.ClientId));
+    auto *form =
+        new TRemoteBrowseForm(*this, Info.ClientId, Info.Handle, Info.Title, ClientNameOf(Info.ClientId));
     form->open();
 }
 

@@ -58,7 +58,7 @@ TEST_F(BestLapSectorsTest, FromA1TheSectionGroupsFollowTheFastLapAndRankOneIsGre
     ASSERT_EQ(exportBestLapSectors(), ReportOutcome::Complete);
 
     EXPECT_EQ(titleRow(1, 1, 13), (QStringList{"P", "Car", "Driver", "FastTime", "Delta", "FastLap", "'S1",
-                                                "Delta", "RS1", "'S2", "Delta", "RS2", "Tire"}));
+                                               "Delta", "RS1", "'S2", "Delta", "RS2", "Tire"}));
     EXPECT_FALSE(window.value(1, 14));
     EXPECT_EQ(window.fake.columnWidth(window.fake.sheetNamed(window.book, QStringLiteral("Report")), 9), 3);
     EXPECT_EQ(window.state(1, 13).fill, style.titleColor);
@@ -96,7 +96,8 @@ TEST_F(BestLapSectorsTest, WithoutSectionsTheTireFollowsTheFastLap)
     settings.physical = false;
     settings.bestLapSectorsCell = QStringLiteral("C10");
     ASSERT_EQ(exportBestLapSectors(), ReportOutcome::Complete);
-    EXPECT_EQ(titleRow(10, 3, 9), (QStringList{"P", "Car", "Driver", "FastTime", "Delta", "FastLap", "Tire"}));
+    EXPECT_EQ(titleRow(10, 3, 9),
+              (QStringList{"P", "Car", "Driver", "FastTime", "Delta", "FastLap", "Tire"}));
     EXPECT_FALSE(window.value(10, 10));
     EXPECT_EQ(window.value(11, 4), CellValue(QStringLiteral("'9")));
     EXPECT_EQ(window.value(12, 7), CellValue(QStringLiteral("=F12-F$11")));
@@ -116,7 +117,8 @@ TEST_F(BestLapSectorsTest, AStartCellWithoutARowFailsAtTheFirstWrite)
             settings.bestLapSectorsCell = QString::fromLatin1(cell);
             EXPECT_EQ(exportBestLapSectors(), ReportOutcome::Failed);
             EXPECT_EQ(dialogs.texts(), QStringList{InteractiveMode});
-            EXPECT_TRUE(window.fake.calls().filter(QRegularExpression(QStringLiteral("^(put|clear|set)"))).isEmpty());
+            EXPECT_TRUE(
+                window.fake.calls().filter(QRegularExpression(QStringLiteral("^(put|clear|set)"))).isEmpty());
         }
     }
 }
@@ -171,7 +173,8 @@ TEST_F(BestLapSectorsTest, RowColoursFollowTheCarsThenTheFollowedCars)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.useCarColors);
-        window.fake.clear(window.fake.sheetNamed(window.book, QStringLiteral("Report")), CellRange(1, 1, 9, 9));
+        window.fake.clear(window.fake.sheetNamed(window.book, QStringLiteral("Report")),
+                          CellRange(1, 1, 9, 9));
         settings.useCarColors = c.useCarColors;
         ASSERT_EQ(exportBestLapSectors(), ReportOutcome::Complete);
         for (int k = 0; k < 4; ++k) {

@@ -72,8 +72,9 @@ TEST_F(FastLapTest, RowsByFastLapRankWithDeltaSpeedAndEngine)
     EXPECT_EQ(window.value(1, 7), CellValue(QStringLiteral("Speed")));
     EXPECT_EQ(window.value(1, 8), CellValue(QStringLiteral("Engine")));
     EXPECT_EQ(window.state(1, 8).fill, style.titleColor);
-    const std::vector<CellValue> fastest = {qint32(1), QStringLiteral("'9"), QStringLiteral("'Driver 9"),
-                                            qint32(4), 90.0, QStringLiteral("=E2-E$2")};
+    const std::vector<CellValue> fastest = {
+        qint32(1), QStringLiteral("'9"),     QStringLiteral("'Driver 9"), qint32(4),
+        90.0,      QStringLiteral("=E2-E$2")};
     for (int column = 1; column <= 6; ++column)
         EXPECT_EQ(window.value(2, column), fastest[column - 1]) << column;
     EXPECT_NEAR(window.value(3, 7)->number(), 160.9344, 1e-9);

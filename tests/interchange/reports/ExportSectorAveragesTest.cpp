@@ -20,8 +20,8 @@ protected:
     }
 
     // A car of the session with green times in S1 (ms), one lap each, driven by `driver`.
-    void carWithTimes(const QString &car, const QList<qint64> &times, const QString &driver = QStringLiteral("Ann"),
-                      int firstLap = 1)
+    void carWithTimes(const QString &car, const QList<qint64> &times,
+                      const QString &driver = QStringLiteral("Ann"), int firstLap = 1)
     {
         addEntry(car, QStringLiteral("E") + car);
         for (qsizetype k = 0; k < times.size(); ++k) {
@@ -32,7 +32,10 @@ protected:
             addLap(car, firstLap, 90000, driver);
     }
 
-    ReportOutcome exportAverages() { return ExportSectorAverages(window, db(), QStringLiteral("R1"), settings, style); }
+    ReportOutcome exportAverages()
+    {
+        return ExportSectorAverages(window, db(), QStringLiteral("R1"), settings, style);
+    }
 
     // The value written into the average column of row `row` of the first block (column E from B2).
     std::optional<CellValue> average(int row) const { return window.value(row, 5); }
@@ -48,22 +51,23 @@ TEST_F(SectorAveragesTest, TheLapsTextChoosesHowManyBestTimesAreAveraged)
     };
     // Car 5's times are 30.001 s, 30.002 s ...; car 9 is one second behind with one time.
     const Case cases[] = {
-        {"10", 7, 30.004},  // all 7
+        {"10", 7, 30.004},   // all 7
         {"50%", 9, 30.002},  // N = 4; 30002.5 ticks to the even tick
         {"50%", 11, 30.004}, // N = 6; 30003.5 ticks to the even tick
-        {"10%", 4, std::nullopt},
-        {"abc", 5, 30.001},
+        {"10%", 4, std::nullopt}, {"abc", 5, 30.001},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.laps);
         clearTables();
-        window.fake.clear(window.fake.sheetNamed(window.book, QStringLiteral("Report")), CellRange(1, 1, 9, 30));
+        window.fake.clear(window.fake.sheetNamed(window.book, QStringLiteral("Report")),
+                          CellRange(1, 1, 9, 30));
         settings.lapsToAverage = QString::fromLatin1(c.laps);
         QList<qint64> times;
         for (int k = 1; k <= c.times; ++k)
             times.append(30000 + k);
         carWithTimes(QStringLiteral("5"), times);
-        carWithTimes(QStringLiteral("9"), {31000, 31000, 31000, 31000, 31000, 31000, 31000, 31000, 31000, 31000});
+        carWithTimes(QStringLiteral("9"),
+                     {31000, 31000, 31000, 31000, 31000, 31000, 31000, 31000, 31000, 31000});
         ASSERT_EQ(exportAverages(), ReportOutcome::Complete);
         const int row = c.seconds ? 3 : 4; // without an average car 5 comes last
         EXPECT_EQ(window.value(row, 3), CellValue(QStringLiteral("'5")));
@@ -98,7 +102,8 @@ TEST_F(SectorAveragesTest, BlocksStandSideBySideWithTheirOptions)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.engineAndTOD);
         settings.includeEngine = settings.includeTOD = c.engineAndTOD;
-        window.fake.clear(window.fake.sheetNamed(window.book, QStringLiteral("Report")), CellRange(1, 1, 9, 30));
+        window.fake.clear(window.fake.sheetNamed(window.book, QStringLiteral("Report")),
+                          CellRange(1, 1, 9, 30));
         ASSERT_EQ(exportAverages(), ReportOutcome::Complete);
         for (int k = 0; k < c.titles.size(); ++k)
             EXPECT_EQ(window.value(2, 2 + k), CellValue(c.titles[k])) << k;
@@ -156,7 +161,8 @@ TEST_F(SectorAveragesTest, NoSheetAndABadStartCell)
     settings.sectorAverageSheet = QStringLiteral("Select");
     EXPECT_EQ(exportAverages(), ReportOutcome::NoSheet);
     EXPECT_EQ(window.reloads, 1);
-    EXPECT_EQ(window.captions.last(), QStringLiteral("Excel Interface - Average Sector Times Report Complete."));
+    EXPECT_EQ(window.captions.last(),
+              QStringLiteral("Excel Interface - Average Sector Times Report Complete."));
 
     settings.sectorAverageSheet = QStringLiteral("Report");
     settings.sectorAverageCell = QStringLiteral("b2");

@@ -34,7 +34,8 @@ protected:
 
     std::optional<CellValue> value(const QString &sheet, int row, int column) const
     {
-        const FakeSpreadsheetBackend::Cell *cell = window.fake.cell(QStringLiteral("Report.xlsx"), sheet, row, column);
+        const FakeSpreadsheetBackend::Cell *cell =
+            window.fake.cell(QStringLiteral("Report.xlsx"), sheet, row, column);
         return cell ? std::optional<CellValue>(cell->value) : std::nullopt;
     }
     SpreadsheetBackend::CellState state(const QString &sheet, int row, int column)
@@ -58,7 +59,8 @@ TEST_F(SectorTimesLogTest, NoChosenSectionWritesNothing)
 TEST_F(SectorTimesLogTest, EachSectionGetsItsOwnSheetFastestFirst)
 {
     addSection(QStringLiteral("S2"), QStringLiteral("S")); // no length, no times
-    addTime(QStringLiteral("12"), 1, QStringLiteral("S1"), 31000, QStringLiteral("Bo"), QStringLiteral("G"), 700);
+    addTime(QStringLiteral("12"), 1, QStringLiteral("S1"), 31000, QStringLiteral("Bo"), QStringLiteral("G"),
+            700);
     addTime(QStringLiteral("5"), 1, QStringLiteral("S1"), 30000);
     addTime(QStringLiteral("125"), 1, QStringLiteral("S1"), 32000);
     FollowedCars = QStringLiteral("12,5");
@@ -70,21 +72,22 @@ TEST_F(SectorTimesLogTest, EachSectionGetsItsOwnSheetFastestFirst)
     EXPECT_EQ(window.callsOf(QStringLiteral("addSheetAtEnd")).size(), 2);
     EXPECT_EQ(done, 2);
 
-    const QStringList titles = {"Car", "Lap", "Driver", "Tow", "LapTime", "MPH", "'S1", "MPH", "Tow", "Engine"};
+    const QStringList titles = {"Car", "Lap", "Driver", "Tow", "LapTime",
+                                "MPH", "'S1", "MPH",    "Tow", "Engine"};
     for (int k = 0; k < titles.size(); ++k)
         EXPECT_EQ(value(QStringLiteral("S1"), 3, 2 + k), CellValue(titles[k])) << k;
     EXPECT_EQ(state(QStringLiteral("S1"), 3, 11).fill, style.titleColor);
     const QLocale locale;
-    const std::vector<CellValue> fastest = {QStringLiteral("'5"), qint32(1), QStringLiteral("'Ann"), 0.3, 90.0,
-                                            locale.toString(100.0, 'f', 3), 30.0, locale.toString(60.0, 'f', 3),
-                                            0.0, QStringLiteral("'V8")};
+    const std::vector<CellValue> fastest = {
+        QStringLiteral("'5"),           qint32(1), QStringLiteral("'Ann"),        0.3, 90.0,
+        locale.toString(100.0, 'f', 3), 30.0,      locale.toString(60.0, 'f', 3), 0.0, QStringLiteral("'V8")};
     for (int k = 0; k < 10; ++k)
         EXPECT_EQ(value(QStringLiteral("S1"), 4, 2 + k), fastest[k]) << k;
     EXPECT_EQ(value(QStringLiteral("S1"), 5, 4), CellValue(QStringLiteral("'Bo")));
     EXPECT_EQ(value(QStringLiteral("S1"), 5, 10), CellValue(0.7));
     EXPECT_EQ(state(QStringLiteral("S1"), 4, 11).fill, style.highlightColor); // car 5
     EXPECT_EQ(state(QStringLiteral("S1"), 5, 2).fill, style.teamCarColor);    // car 12
-    EXPECT_FALSE(state(QStringLiteral("S1"), 6, 2).fill);                    // car 125
+    EXPECT_FALSE(state(QStringLiteral("S1"), 6, 2).fill);                     // car 125
     EXPECT_EQ(value(QStringLiteral("S2"), 3, 8), CellValue(QStringLiteral("'S2")));
     EXPECT_FALSE(value(QStringLiteral("S2"), 4, 2));
 }

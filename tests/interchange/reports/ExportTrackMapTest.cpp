@@ -38,8 +38,9 @@ TEST_F(TrackMapTest, TheTitleTheClipboardAndTheActiveSheet)
               QStringList{QStringLiteral("put Report!A1 text \"Track Map\"")});
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(320, 200));
     EXPECT_EQ(window.fake.selectedSheetName(QStringLiteral("Report.xlsx")), QStringLiteral("Report"));
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Not yet implemented, please paste clipboard (CTRL+V) "
-                                                          "into Excel cell then close this requestor.")});
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("Not yet implemented, please paste clipboard (CTRL+V) "
+                                         "into Excel cell then close this requestor.")});
 }
 
 TEST_F(TrackMapTest, NoSheetOrAFailedTitleLeavesTheClipboard)

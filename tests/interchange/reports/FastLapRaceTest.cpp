@@ -25,8 +25,9 @@ protected:
         settings.physical = true;
 
         QSqlQuery query(m_db->connection().database());
-        query.prepare(QStringLiteral("SELECT Number, FastTime FROM Session WHERE SessionCode = ? AND FastTime > 0 "
-                                     "ORDER BY FastTime"));
+        query.prepare(
+            QStringLiteral("SELECT Number, FastTime FROM Session WHERE SessionCode = ? AND FastTime > 0 "
+                           "ORDER BY FastTime"));
         query.addBindValue(LiveSessionInfo.SessionCode);
         ASSERT_TRUE(query.exec());
         while (query.next())
@@ -38,8 +39,9 @@ protected:
     std::optional<qint64> loggedSectionTime(const QString &car, int lap, const QString &section)
     {
         QSqlQuery query(m_db->connection().database());
-        query.prepare(QStringLiteral("SELECT SectionTime FROM SectionLog WHERE SessionCode = ? AND Number = ? "
-                                     "AND Lap = ? AND Section = ?"));
+        query.prepare(
+            QStringLiteral("SELECT SectionTime FROM SectionLog WHERE SessionCode = ? AND Number = ? "
+                           "AND Lap = ? AND Section = ?"));
         query.addBindValue(LiveSessionInfo.SessionCode);
         query.addBindValue(car);
         query.addBindValue(lap);
@@ -62,7 +64,8 @@ TEST_F(FastLapRaceTest, BestLapSectorsRowsFollowTheLoggedFastTimesAndSectionTime
 {
     FakeSpreadsheetBackend fake;
     fake.connect();
-    ReportWindow window(fake, fake.addOpenWorkbook(QStringLiteral("Report.xlsx"), {QStringLiteral("Report")}));
+    ReportWindow window(fake,
+                        fake.addOpenWorkbook(QStringLiteral("Report.xlsx"), {QStringLiteral("Report")}));
     ASSERT_EQ(ExportBestLapSectors(window, settings, style), ReportOutcome::Complete);
     const auto cell = [&](int row, int column) {
         return fake.cell(QStringLiteral("Report.xlsx"), QStringLiteral("Report"), row, column);

@@ -49,7 +49,8 @@ protected:
     void addLap(const QString &car, int lap, qint64 lapTime, const QString &driver = QStringLiteral("Ann"),
                 qint64 minGap = 0, const QString &code = QStringLiteral("R1"))
     {
-        insert(u"SessionLog", {"SessionCode", "Number", "Laps", "LapTime", "MinGapOnStraights", "Driver", "Class"},
+        insert(u"SessionLog",
+               {"SessionCode", "Number", "Laps", "LapTime", "MinGapOnStraights", "Driver", "Class"},
                {code, car, lap, lapTime, minGap, driver, "GT"});
     }
     // A logged section time; a null lap stays NULL.
@@ -57,9 +58,10 @@ protected:
                  const QString &driver = QStringLiteral("Ann"), const QString &flag = QStringLiteral("G"),
                  qint64 gap = 0, const QString &code = QStringLiteral("R1"))
     {
-        insert(u"SectionLog", {"SessionCode", "Number", "Lap", "Section", "SectionTime", "Driver", "TrackStatus",
-                               "GapOnTrack"},
-               {code, car, lap, section, time, driver, flag, gap});
+        insert(
+            u"SectionLog",
+            {"SessionCode", "Number", "Lap", "Section", "SectionTime", "Driver", "TrackStatus", "GapOnTrack"},
+            {code, car, lap, section, time, driver, flag, gap});
     }
 
     QTemporaryDir m_dir;

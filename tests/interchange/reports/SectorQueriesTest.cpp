@@ -12,15 +12,15 @@ TEST(SectorAveragingTest, LapsToAverageAndRoundingHalvesToEven)
         int count;
         int n;
     };
-    const Case cases[] = {{"10", 7, 10}, {" 10 ", 7, 10}, {"50%", 9, 4}, {"50%", 11, 6}, {"10%", 4, 0},
-                          {"abc", 5, 1}, {"abc%", 5, 1},  {"25 %", 10, 2}};
+    const Case cases[] = {{"10", 7, 10}, {" 10 ", 7, 10}, {"50%", 9, 4},  {"50%", 11, 6},
+                          {"10%", 4, 0}, {"abc", 5, 1},   {"abc%", 5, 1}, {"25 %", 10, 2}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.laps);
         EXPECT_EQ(AveragedLapCount(QString::fromLatin1(c.laps), c.count), c.n);
     }
-    EXPECT_EQ(AverageOfBest({1000, 1001}, 2), 1000);       // 1000.5: to the even tick
-    EXPECT_EQ(AverageOfBest({1001, 1002}, 2), 1002);       // 1001.5
-    EXPECT_EQ(AverageOfBest({1000, 1001, 1001}, 3), 1001); // 1000.67
+    EXPECT_EQ(AverageOfBest({1000, 1001}, 2), 1000);        // 1000.5: to the even tick
+    EXPECT_EQ(AverageOfBest({1001, 1002}, 2), 1002);        // 1001.5
+    EXPECT_EQ(AverageOfBest({1000, 1001, 1001}, 3), 1001);  // 1000.67
     EXPECT_EQ(AverageOfBest({1000, 2000, 9000}, 10), 4000); // fewer times than laps: all of them
     EXPECT_EQ(AverageOfBest({1000, 2000}, 1), 1000);
     EXPECT_FALSE(AverageOfBest({1000}, 0));
@@ -39,14 +39,16 @@ TEST_F(SectorQueriesTest, SectorTimeRowsKeepToTheLiveSessionsLoggedLapsAndKnownE
     addLap(QStringLiteral("5"), 2, 91000);
     addLap(QStringLiteral("9"), 1, 89000); // no entry in this session
     addLap(QStringLiteral("5"), 1, 88000, QStringLiteral("Ann"), 0, QStringLiteral("Q1"));
-    addTime(QStringLiteral("5"), 1, QStringLiteral("S1"), 31000, QStringLiteral("Ann"), QStringLiteral("Y"), 1200);
+    addTime(QStringLiteral("5"), 1, QStringLiteral("S1"), 31000, QStringLiteral("Ann"), QStringLiteral("Y"),
+            1200);
     addTime(QStringLiteral("5"), 2, QStringLiteral("S1"), 30500);
-    addTime(QStringLiteral("5"), 3, QStringLiteral("S1"), 30000);           // the lap is not logged
-    addTime(QStringLiteral("5"), QVariant(), QStringLiteral("S1"), 29000);  // no lap
-    addTime(QStringLiteral("5"), 2, QStringLiteral("S1"), 0);               // no time
-    addTime(QStringLiteral("5"), 2, QStringLiteral("S2"), 20000);           // another section
-    addTime(QStringLiteral("9"), 1, QStringLiteral("S1"), 28000);           // no entry
-    addTime(QStringLiteral("5"), 1, QStringLiteral("S1"), 27000, QStringLiteral("Ann"), QStringLiteral("G"), 0,
+    addTime(QStringLiteral("5"), 3, QStringLiteral("S1"), 30000);          // the lap is not logged
+    addTime(QStringLiteral("5"), QVariant(), QStringLiteral("S1"), 29000); // no lap
+    addTime(QStringLiteral("5"), 2, QStringLiteral("S1"), 0);              // no time
+    addTime(QStringLiteral("5"), 2, QStringLiteral("S2"), 20000);          // another section
+    addTime(QStringLiteral("9"), 1, QStringLiteral("S1"), 28000);          // no entry
+    addTime(QStringLiteral("5"), 1, QStringLiteral("S1"), 27000, QStringLiteral("Ann"), QStringLiteral("G"),
+            0,
             QStringLiteral("Q1")); // the other session
 
     const QList<SectorTimeRow> rows = SectorTimeRows(db(), QStringLiteral("R1"), QStringLiteral("S1"));
@@ -75,8 +77,8 @@ TEST_F(SectorQueriesTest, SectorAveragesOfGreenTimesPerCarOrDriver)
     addTime(QStringLiteral("5"), 3, QStringLiteral("S1"), 29000, QStringLiteral("Bo"), QStringLiteral("Y"));
     addTime(QStringLiteral("5"), QVariant(), QStringLiteral("S1"), 28000, QStringLiteral("Bo"));
     addTime(QStringLiteral("7"), 1, QStringLiteral("S1"), 32000, QStringLiteral("Cy"));
-    addTime(QStringLiteral("5"), 1, QStringLiteral("S1"), 10000, QStringLiteral("Ann"), QStringLiteral("G"), 0,
-            QStringLiteral("Q1"));
+    addTime(QStringLiteral("5"), 1, QStringLiteral("S1"), 10000, QStringLiteral("Ann"), QStringLiteral("G"),
+            0, QStringLiteral("Q1"));
 
     const QList<SectorCar> cars = SectorCarList(db(), QStringLiteral("R1"), false);
     ASSERT_EQ(cars.size(), 3); // car 5 with each of its drivers, car 7; not the other session's car 8

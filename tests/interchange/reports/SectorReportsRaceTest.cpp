@@ -62,14 +62,15 @@ TEST_F(SectorReportsRaceTest, TheLogListsEverySectionTimeOfLoggedLapsInOrder)
             continue;
         SCOPED_TRACE(section.Name.toStdString());
         ++sections;
-        const QList<qint64> logged =
-            column(QStringLiteral("SELECT S.SectionTime FROM SectionLog S JOIN SessionLog L ON L.SessionCode = "
-                                  "S.SessionCode AND L.Number = S.Number AND L.Laps = S.Lap WHERE S.SessionCode = ? "
-                                  "AND S.Section = ? AND S.SectionTime > 0 AND S.Lap > 0 ORDER BY S.SectionTime"),
-                   {section.Name});
+        const QList<qint64> logged = column(
+            QStringLiteral("SELECT S.SectionTime FROM SectionLog S JOIN SessionLog L ON L.SessionCode = "
+                           "S.SessionCode AND L.Number = S.Number AND L.Laps = S.Lap WHERE S.SessionCode = ? "
+                           "AND S.Section = ? AND S.SectionTime > 0 AND S.Lap > 0 ORDER BY S.SectionTime"),
+            {section.Name});
         ASSERT_FALSE(logged.isEmpty());
         for (qsizetype k = 0; k < logged.size(); ++k) {
-            const FakeSpreadsheetBackend::Cell *time = fake.cell(QStringLiteral("Report.xlsx"), section.Name, 2 + int(k), 7);
+            const FakeSpreadsheetBackend::Cell *time =
+                fake.cell(QStringLiteral("Report.xlsx"), section.Name, 2 + int(k), 7);
             ASSERT_TRUE(time) << "row " << 2 + k;
             EXPECT_DOUBLE_EQ(time->value.number(), seconds(logged[k])) << "row " << 2 + k;
         }
@@ -82,22 +83,26 @@ TEST_F(SectorReportsRaceTest, AveragesOfThreeCarsAreTheirBestGreenTimesAveraged)
 {
     ASSERT_EQ(ExportSectorAverages(*window, m_db->connection(), LiveSessionInfo.SessionCode, settings, style),
               ReportOutcome::Complete);
-    const TSectionData &first = *std::find_if(Track.SectionList.begin(), Track.SectionList.end(),
-                                              [&](const TSectionData &s) { return SectionChosen(s.Type, settings); });
+    const TSectionData &first =
+        *std::find_if(Track.SectionList.begin(), Track.SectionList.end(),
+                      [&](const TSectionData &s) { return SectionChosen(s.Type, settings); });
     ASSERT_FALSE(ShowsSectionSpeed(first.Type, first.Name, first.Length));
     int checked = 0;
     for (int row = 2; checked < 3; ++row) {
-        const FakeSpreadsheetBackend::Cell *car = fake.cell(QStringLiteral("Report.xlsx"), QStringLiteral("Report"), row, 2);
+        const FakeSpreadsheetBackend::Cell *car =
+            fake.cell(QStringLiteral("Report.xlsx"), QStringLiteral("Report"), row, 2);
         ASSERT_TRUE(car);
-        QList<qint64> times = column(QStringLiteral("SELECT SectionTime FROM SectionLog WHERE SessionCode = ? AND "
-                                                    "Number = ? AND Section = ? AND SectionTime > 0 AND Lap IS NOT "
-                                                    "NULL AND TrackStatus = 'G' ORDER BY SectionTime"),
-                                     {car->value.text().mid(1), first.Name});
+        QList<qint64> times =
+            column(QStringLiteral("SELECT SectionTime FROM SectionLog WHERE SessionCode = ? AND "
+                                  "Number = ? AND Section = ? AND SectionTime > 0 AND Lap IS NOT "
+                                  "NULL AND TrackStatus = 'G' ORDER BY SectionTime"),
+                   {car->value.text().mid(1), first.Name});
         times = times.mid(0, 10);
         double sum = 0;
         for (qint64 time : times)
             sum += double(time);
-        const FakeSpreadsheetBackend::Cell *average = fake.cell(QStringLiteral("Report.xlsx"), QStringLiteral("Report"), row, 4);
+        const FakeSpreadsheetBackend::Cell *average =
+            fake.cell(QStringLiteral("Report.xlsx"), QStringLiteral("Report"), row, 4);
         ASSERT_TRUE(average) << "row " << row;
         EXPECT_DOUBLE_EQ(average->value.number(), seconds(qint64(std::nearbyint(sum / times.size()))));
         ++checked;

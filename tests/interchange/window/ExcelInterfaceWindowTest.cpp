@@ -2,10 +2,10 @@
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/TextLog.h"
-#include "storage/SessionDatabase.h"
-#include "support/SessionSettingsIn.h"
 #include "session/ModelGlobals.h"
+#include "storage/SessionDatabase.h"
 #include "support/FakeSpreadsheetBackend.h"
+#include "support/SessionSettingsIn.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -350,7 +350,8 @@ TEST_F(ExcelInterfaceWindowTest, AReportFailureOutsideItsGuardsIsLoggedAndShownB
     fake.failOperation(QStringLiteral("sheet")); // the lookup of the sheet by position
     control<QPushButton>("btnExportBestLapSectors")->click();
     ASSERT_EQ(messages().size(), 1);
-    const QStringList logged = LogFile().recentLines().filter(QStringLiteral("*** Error in ExportBestLapSectors: "));
+    const QStringList logged =
+        LogFile().recentLines().filter(QStringLiteral("*** Error in ExportBestLapSectors: "));
     ASSERT_EQ(logged.size(), 1);
     EXPECT_TRUE(logged.first().endsWith(messages().first()));
 }
@@ -369,9 +370,11 @@ TEST_F(ExcelInterfaceWindowTest, TheSectorTimesLogButtonReadsAbortWhileTheLogRun
     for (const QString &sql :
          {QStringLiteral("INSERT INTO %1 (SessionCode, Number, Class) VALUES ('R1', '5', 'GT')")
               .arg(database.connection().qualifiedName(u"Competitors")),
-          QStringLiteral("INSERT INTO %1 (SessionCode, Number, Class, Laps, LapTime) VALUES ('R1', '5', 'GT', 1, 90000)")
+          QStringLiteral(
+              "INSERT INTO %1 (SessionCode, Number, Class, Laps, LapTime) VALUES ('R1', '5', 'GT', 1, 90000)")
               .arg(database.connection().qualifiedName(u"SessionLog")),
-          QStringLiteral("INSERT INTO %1 (SessionCode, Number, Lap, Section, SectionTime) VALUES ('R1', '5', 1, 'S1', 30000)")
+          QStringLiteral("INSERT INTO %1 (SessionCode, Number, Lap, Section, SectionTime) VALUES ('R1', '5', "
+                         "1, 'S1', 30000)")
               .arg(database.connection().qualifiedName(u"SectionLog"))})
         ASSERT_TRUE(query.exec(sql)) << sql.toStdString();
     const QString path = workbookFile(QStringLiteral("Reports.ods"));

@@ -35,10 +35,12 @@ int main(int argc, char **argv)
     support.OnLog = [](const QString &text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
 
     QString chosen;
-    support.OnCustomCommand = [&](const QString &name, const QJsonObject *, RemoteMessage &reply, bool &handled) {
+    support.OnCustomCommand = [&](const QString &name, const QJsonObject *, RemoteMessage &reply,
+                                  bool &handled) {
         handled = true;
         if (name == u"messagebox") {
-            auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Note"), QStringLiteral("Saved."));
+            auto *box =
+                new QMessageBox(QMessageBox::Information, QStringLiteral("Note"), QStringLiteral("Saved."));
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->open();
         } else if (name == u"filedialog") {
@@ -46,7 +48,8 @@ int main(int argc, char **argv)
             dialog->setAttribute(Qt::WA_DeleteOnClose);
             dialog->setOption(QFileDialog::DontUseNativeDialog);
             dialog->setFileMode(QFileDialog::ExistingFile);
-            QObject::connect(dialog, &QFileDialog::fileSelected, [&chosen](const QString &file) { chosen = file; });
+            QObject::connect(dialog, &QFileDialog::fileSelected,
+                             [&chosen](const QString &file) { chosen = file; });
             dialog->open();
         } else if (name == u"chosen") {
             reply.set(QStringLiteral("file"), chosen);

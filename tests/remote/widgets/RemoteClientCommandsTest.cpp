@@ -60,18 +60,22 @@ TEST_F(RemoteClientCommandsTest, CheckTakesOneTrueAndNothingElse)
         std::optional<QString> v;
         bool checked;
     };
-    const Case cases[] = {{QStringLiteral("1"), true}, {QStringLiteral("TRUE"), true},
-                          {QStringLiteral("yes"), false}, {std::nullopt, false}};
+    const Case cases[] = {{QStringLiteral("1"), true},
+                          {QStringLiteral("TRUE"), true},
+                          {QStringLiteral("yes"), false},
+                          {std::nullopt, false}};
     for (const Case &c : cases) {
         check->setChecked(!c.checked);
-        RemoteMessage cmd = command(QStringLiteral("check"), QStringLiteral("frmTest"), QStringLiteral("ckOption"));
+        RemoteMessage cmd =
+            command(QStringLiteral("check"), QStringLiteral("frmTest"), QStringLiteral("ckOption"));
         if (c.v)
             cmd.set(QStringLiteral("v"), *c.v);
         EXPECT_TRUE(send(std::move(cmd))->ok);
         EXPECT_EQ(check->isChecked(), c.checked) << c.v.value_or(QStringLiteral("none")).toStdString();
     }
-    EXPECT_EQ(send(command(QStringLiteral("check"), QStringLiteral("frmTest"), QStringLiteral("edtName")))->err,
-              u"not a check box: QLineEdit");
+    EXPECT_EQ(
+        send(command(QStringLiteral("check"), QStringLiteral("frmTest"), QStringLiteral("edtName")))->err,
+        u"not a check box: QLineEdit");
 }
 
 TEST_F(RemoteClientCommandsTest, SelectSetsAnIndexInRangeElseTheTextAndRunsTheChangeHandler)
@@ -89,7 +93,8 @@ TEST_F(RemoteClientCommandsTest, SelectSetsAnIndexInRangeElseTheTextAndRunsTheCh
     for (const Case &c : cases) {
         SCOPED_TRACE(c.i);
         const int changes = comboChanges;
-        RemoteMessage cmd = command(QStringLiteral("select"), QStringLiteral("frmTest"), QStringLiteral("cbxSheet"));
+        RemoteMessage cmd =
+            command(QStringLiteral("select"), QStringLiteral("frmTest"), QStringLiteral("cbxSheet"));
         cmd.set(QStringLiteral("i"), c.i).set(QStringLiteral("v"), c.v);
         EXPECT_TRUE(send(std::move(cmd))->ok);
         EXPECT_EQ(combo->currentIndex(), c.index);
@@ -97,13 +102,15 @@ TEST_F(RemoteClientCommandsTest, SelectSetsAnIndexInRangeElseTheTextAndRunsTheCh
         EXPECT_EQ(comboChanges, changes + 1);
     }
 
-    RemoteMessage page = command(QStringLiteral("select"), QStringLiteral("frmTest"), QStringLiteral("pgMain"));
+    RemoteMessage page =
+        command(QStringLiteral("select"), QStringLiteral("frmTest"), QStringLiteral("pgMain"));
     page.set(QStringLiteral("i"), 1);
     EXPECT_TRUE(send(std::move(page))->ok);
     EXPECT_EQ(tabs->currentIndex(), 1);
     EXPECT_EQ(tabChanges, 1);
-    EXPECT_EQ(send(command(QStringLiteral("select"), QStringLiteral("frmTest"), QStringLiteral("ckOption")))->err,
-              u"cannot select in QCheckBox");
+    EXPECT_EQ(
+        send(command(QStringLiteral("select"), QStringLiteral("frmTest"), QStringLiteral("ckOption")))->err,
+        u"cannot select in QCheckBox");
 }
 
 TEST_F(RemoteClientCommandsTest, ClickRunsEnabledTargetsAndClosesTheMenuOfAnItem)
@@ -116,11 +123,14 @@ TEST_F(RemoteClientCommandsTest, ClickRunsEnabledTargetsAndClosesTheMenuOfAnItem
     menu->popup(form.mapToGlobal(QPoint(10, 10)));
     ASSERT_TRUE(PumpUntil([&] { return menu->isVisible(); }, 2000));
     // A command other than "popup" closes an open menu first; the item runs all the same.
-    EXPECT_TRUE(send(command(QStringLiteral("click"), QStringLiteral("frmTest"), QStringLiteral("ppmTest.mnuItem")))->ok);
+    EXPECT_TRUE(
+        send(command(QStringLiteral("click"), QStringLiteral("frmTest"), QStringLiteral("ppmTest.mnuItem")))
+            ->ok);
     EXPECT_EQ(itemRuns, 1);
     EXPECT_FALSE(menu->isVisible());
 
-    RemoteMessage popup = command(QStringLiteral("popup"), QStringLiteral("frmTest"), QStringLiteral("ppmTest"));
+    RemoteMessage popup =
+        command(QStringLiteral("popup"), QStringLiteral("frmTest"), QStringLiteral("ppmTest"));
     popup.set(QStringLiteral("x"), 120).set(QStringLiteral("y"), 80);
     EXPECT_TRUE(send(std::move(popup))->ok);
     ASSERT_TRUE(PumpUntil([&] { return menu->isVisible(); }, 2000));
@@ -134,12 +144,14 @@ TEST_F(RemoteClientCommandsTest, TypedTextReachesTheFocusedEditInOrder)
     form.activateWindow();
     edit->setFocus();
     ASSERT_TRUE(PumpUntil([&] { return edit->hasFocus(); }, 2000));
-    EXPECT_TRUE(send(NewCommand(QStringLiteral("typetext")).set(QStringLiteral("text"), QStringLiteral("abc")))->ok);
+    EXPECT_TRUE(
+        send(NewCommand(QStringLiteral("typetext")).set(QStringLiteral("text"), QStringLiteral("abc")))->ok);
     EXPECT_EQ(edit->text(), u"abc");
 
     edit->clearFocus();
     QApplication::setActiveWindow(nullptr);
-    EXPECT_TRUE(send(NewCommand(QStringLiteral("typetext")).set(QStringLiteral("text"), QStringLiteral("x")))->ok);
+    EXPECT_TRUE(
+        send(NewCommand(QStringLiteral("typetext")).set(QStringLiteral("text"), QStringLiteral("x")))->ok);
     EXPECT_EQ(edit->text(), u"abc");
 }
 
@@ -169,7 +181,8 @@ TEST_F(RemoteClientCommandsTest, FormCommandsFindFormsByName)
     ClientForm hidden(QStringLiteral("frmHidden"));
     EXPECT_TRUE(send(command(QStringLiteral("showform"), QStringLiteral("frmHidden")))->ok);
     EXPECT_TRUE(hidden.isVisible());
-    EXPECT_EQ(send(command(QStringLiteral("showform"), QStringLiteral("frmNone")))->err, u"form not found: frmNone");
+    EXPECT_EQ(send(command(QStringLiteral("showform"), QStringLiteral("frmNone")))->err,
+              u"form not found: frmNone");
 
     const std::shared_ptr<ReplyRecord> forms = send(NewCommand(QStringLiteral("forms")));
     ASSERT_TRUE(forms->reply);
@@ -185,14 +198,16 @@ TEST_F(RemoteClientCommandsTest, FormCommandsFindFormsByName)
 
 TEST_F(RemoteClientCommandsTest, TextAndOtherNames)
 {
-    RemoteMessage text = command(QStringLiteral("text"), QStringLiteral("frmTest"), QStringLiteral("edtName"));
+    RemoteMessage text =
+        command(QStringLiteral("text"), QStringLiteral("frmTest"), QStringLiteral("edtName"));
     text.set(QStringLiteral("v"), QStringLiteral("Car 7"));
     EXPECT_TRUE(send(std::move(text))->ok);
     EXPECT_EQ(edit->text(), u"Car 7");
     EXPECT_EQ(send(command(QStringLiteral("text"), QStringLiteral("frmTest"), QStringLiteral("pgMain")))->err,
               u"no text property: QTabWidget");
-    EXPECT_EQ(send(command(QStringLiteral("wave"), QStringLiteral("frmTest"), QStringLiteral("edtName")))->err,
-              u"unknown command wave");
+    EXPECT_EQ(
+        send(command(QStringLiteral("wave"), QStringLiteral("frmTest"), QStringLiteral("edtName")))->err,
+        u"unknown command wave");
     // Without a reference the lookup's own error answers.
     const std::shared_ptr<ReplyRecord> bare = send(NewCommand(QStringLiteral("wave")));
     EXPECT_FALSE(bare->ok);

@@ -20,7 +20,10 @@ protected:
     bool closedReported(qint64 handle)
     {
         return PumpUntil(
-            [&] { return server.calls.contains(QStringLiteral("dialog closed %1 %2").arg(clientId()).arg(handle)); },
+            [&] {
+                return server.calls.contains(
+                    QStringLiteral("dialog closed %1 %2").arg(clientId()).arg(handle));
+            },
             5000);
     }
     RemoteMessage fill(qint64 handle, const QString &path, bool cancel = false)
@@ -81,7 +84,8 @@ TEST_F(RemoteClientDialogsTest, AFilledPathInsideTheAllowedFoldersIsAccepted)
         QString path;
         QString selected;
     };
-    const Case cases[] = {{chosen, chosen}, {QStringLiteral("x.ini"), folder.filePath(QStringLiteral("x.ini"))}};
+    const Case cases[] = {{chosen, chosen},
+                          {QStringLiteral("x.ini"), folder.filePath(QStringLiteral("x.ini"))}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         const std::unique_ptr<QFileDialog> dialog = fileDialog();

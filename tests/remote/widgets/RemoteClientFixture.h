@@ -36,7 +36,10 @@ protected:
     // Sends the command and waits for its reply; the action has run when it returns, and the events it
     // posted have been delivered.
     std::shared_ptr<ReplyRecord> send(RemoteMessage cmd);
-    int clientId() const { return serverEvents.connected.isEmpty() ? 0 : serverEvents.connected.last().first; }
+    int clientId() const
+    {
+        return serverEvents.connected.isEmpty() ? 0 : serverEvents.connected.last().first;
+    }
 
     quint16 port = 0;
     TestRemoteCore server;

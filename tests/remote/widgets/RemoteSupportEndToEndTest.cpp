@@ -18,7 +18,8 @@ QMap<QString, QJsonObject> FormValues(const QJsonObject &state)
         const QJsonObject form = value.toObject();
         QJsonObject values{{QStringLiteral("vis"), form.value(QStringLiteral("vis"))}};
         for (const QJsonValue &comp : form.value(QStringLiteral("comps")).toArray())
-            values.insert(comp.toObject().value(QStringLiteral("p")).toString(), comp.toObject().value(QStringLiteral("v")));
+            values.insert(comp.toObject().value(QStringLiteral("p")).toString(),
+                          comp.toObject().value(QStringLiteral("v")));
         forms.insert(form.value(QStringLiteral("n")).toString(), values);
     }
     return forms;
@@ -55,13 +56,15 @@ protected:
 
     QJsonObject clientState()
     {
-        const std::shared_ptr<ReplyRecord> reply = RequestAndWait(support, clientId, NewCommand(QStringLiteral("state.get")));
+        const std::shared_ptr<ReplyRecord> reply =
+            RequestAndWait(support, clientId, NewCommand(QStringLiteral("state.get")));
         return reply->reply ? reply->reply->value(QStringLiteral("state")).toObject() : QJsonObject();
     }
     // Waits until the client shows what this side shows.
     bool sameOnBothSides()
     {
-        return PumpUntil([&] { return FormValues(clientState()) == FormValues(support.CollectState()); }, 10000);
+        return PumpUntil([&] { return FormValues(clientState()) == FormValues(support.CollectState()); },
+                         10000);
     }
     std::shared_ptr<ReplyRecord> custom(const QString &name)
     {
@@ -95,15 +98,21 @@ TEST_F(RemoteSupportEndToEndTest, TheSupportersActionsLeaveTheSameWindowsOnBothS
     support.MirrorForms();
     EXPECT_TRUE(sameOnBothSides());
     const QJsonObject test = FormValues(clientState()).value(QStringLiteral("frmTest"));
-    EXPECT_EQ(test.value(QStringLiteral("labCount")).toObject().value(QStringLiteral("Text")).toString(), u"1");
-    EXPECT_EQ(FormValues(clientState()).value(QStringLiteral("frmMain")).value(QStringLiteral("labRefreshes"))
-                  .toObject().value(QStringLiteral("Text")).toString(),
+    EXPECT_EQ(test.value(QStringLiteral("labCount")).toObject().value(QStringLiteral("Text")).toString(),
+              u"1");
+    EXPECT_EQ(FormValues(clientState())
+                  .value(QStringLiteral("frmMain"))
+                  .value(QStringLiteral("labRefreshes"))
+                  .toObject()
+                  .value(QStringLiteral("Text"))
+                  .toString(),
               u"1");
 
     windows.toolForm.close();
     support.MirrorForms();
     EXPECT_TRUE(sameOnBothSides());
-    EXPECT_FALSE(FormValues(clientState()).value(QStringLiteral("frmTool")).value(QStringLiteral("vis")).toBool());
+    EXPECT_FALSE(
+        FormValues(clientState()).value(QStringLiteral("frmTool")).value(QStringLiteral("vis")).toBool());
 }
 
 TEST_F(RemoteSupportEndToEndTest, TheClientsDialogsReachTheSupporterAndAFileIsChosenThere)
@@ -119,19 +128,23 @@ TEST_F(RemoteSupportEndToEndTest, TheClientsDialogsReachTheSupporterAndAFileIsCh
     session.close();
     ASSERT_TRUE(custom(QStringLiteral("filedialog"))->ok);
     TRemoteBrowseForm *form = nullptr;
-    ASSERT_TRUE(PumpUntil([&] {
-        form = TRemoteBrowseForm::OpenForms().value(0);
-        return form && form->findChild<QTreeWidget *>()->topLevelItemCount() == 1;
-    }, 10000));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            form = TRemoteBrowseForm::OpenForms().value(0);
+            return form && form->findChild<QTreeWidget *>()->topLevelItemCount() == 1;
+        },
+        10000));
     auto *list = form->findChild<QTreeWidget *>();
     list->setCurrentItem(list->topLevelItem(0));
     form->OkClick();
     QString chosen;
-    ASSERT_TRUE(PumpUntil([&] {
-        const std::shared_ptr<ReplyRecord> reply = custom(QStringLiteral("chosen"));
-        chosen = reply->reply ? reply->reply->value(QStringLiteral("file")).toString() : QString();
-        return !chosen.isEmpty();
-    }, 10000));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const std::shared_ptr<ReplyRecord> reply = custom(QStringLiteral("chosen"));
+            chosen = reply->reply ? reply->reply->value(QStringLiteral("file")).toString() : QString();
+            return !chosen.isEmpty();
+        },
+        10000));
     EXPECT_EQ(QFileInfo(chosen).canonicalFilePath(), QFileInfo(session.fileName()).canonicalFilePath());
 }
 

@@ -1,5 +1,6 @@
-#include "RemoteSupportFixture.h"
 #include "remote/widgets/TRemoteBrowseForm.h"
+
+#include "RemoteSupportFixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -67,13 +68,15 @@ protected:
             .set(QStringLiteral("title"), QStringLiteral("Load Session"));
         client.BroadcastEvent(std::move(event));
         TRemoteBrowseForm *form = nullptr;
-        PumpUntil([&] {
-            for (TRemoteBrowseForm *open : TRemoteBrowseForm::OpenForms())
-                if (open->dialogHandle() == handle)
-                    form = open;
-            return form && form->findChild<QLabel *>() &&
-                   form->findChild<QTreeWidget *>()->topLevelItemCount() == 4;
-        }, 5000);
+        PumpUntil(
+            [&] {
+                for (TRemoteBrowseForm *open : TRemoteBrowseForm::OpenForms())
+                    if (open->dialogHandle() == handle)
+                        form = open;
+                return form && form->findChild<QLabel *>() &&
+                       form->findChild<QTreeWidget *>()->topLevelItemCount() == 4;
+            },
+            5000);
         return form;
     }
 
