@@ -14,12 +14,27 @@ struct ReportExportSettings
     QString towReportsCell = QStringLiteral("A1");
     QString bestSectorsSheet = QStringLiteral("Select");
     QString bestSectorsCell = QStringLiteral("A1");
+    QString fastLapSheet = QStringLiteral("Select");
+    QString fastLapCell = QStringLiteral("A1");
+    QString bestLapSectorsSheet = QStringLiteral("Select");
+    QString bestLapSectorsCell = QStringLiteral("A1");
+    QString stintReportSheet = QStringLiteral("Select");
+    QString stintReportCell = QStringLiteral("A1");
+    QString trackMapSheet = QStringLiteral("Select");
+    QString trackMapCell = QStringLiteral("A1");
+    QString sectorAverageSheet = QStringLiteral("Select");
+    QString sectorAverageCell = QStringLiteral("A1");
+    // The Sector Times Log writes each section into the sheet named after it.
+    QString sectorTimesLogCell = QStringLiteral("A1");
 
     bool clearCells = false;    // "Clear Cells"
     bool useCarColors = false;  // "Use Car Colors"
     bool includeSpeed = false;  // "Include Speed"
     bool includeEngine = false; // "Include Engine"
     bool includeTOD = false;    // "Include TOD"
+    bool byDriver = false;      // "By Driver" of the sector averages
+    // The sector averages' laps to average: a number of laps, or a percentage with "%".
+    QString lapsToAverage = QStringLiteral("10");
 
     // The section kinds of the best sectors report.
     bool physical = false;      // "Physical"

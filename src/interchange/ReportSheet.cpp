@@ -1,6 +1,7 @@
 #include "ReportSheet.h"
 
 #include "common/CellReferences.h"
+#include "common/Units.h"
 #include "session/CompetitorInfo.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
@@ -38,7 +39,7 @@ std::optional<double> ReportSpeed(double miles, qint64 ticks)
 {
     if (miles <= 0 || ticks <= 0)
         return std::nullopt;
-    const double length = LiveSessionInfo.Metric ? miles * 1.609344 : miles;
+    const double length = LiveSessionInfo.Metric ? miles * KmPerMile : miles;
     return length / double(ticks) * 3600000 * std::max(1, LiveSessionInfo.TicksPerMs);
 }
 
@@ -71,10 +72,15 @@ std::optional<TColor> CarRowColor(const TCompetitorInfo &car, bool useCarColors)
 
 std::optional<TColor> FollowedRowColor(const TCompetitorInfo &car, const ReportStyle &style)
 {
+    return FollowedRowColor(car.Number, style);
+}
+
+std::optional<TColor> FollowedRowColor(const QString &carNumber, const ReportStyle &style)
+{
     if (FollowedCars.isEmpty())
         return std::nullopt;
     const QString list = u',' + FollowedCars + u',';
-    const qsizetype at = list.indexOf(u',' + car.Number + u',');
+    const qsizetype at = list.indexOf(u',' + carNumber + u',');
     if (at < 0)
         return std::nullopt;
     return at == 0 ? style.teamCarColor : style.highlightColor;
@@ -117,6 +123,12 @@ void ReportSheet::clear(int firstOffset, int lastOffset, int rows)
 void ReportSheet::writeTitles(int firstOffset, const QList<ReportColumn> &columns, int bandEndOffset,
                               const ReportStyle &style)
 {
+    writeTitleTexts(firstOffset, columns);
+    styleTitleBand(firstOffset, bandEndOffset, style);
+}
+
+void ReportSheet::writeTitleTexts(int firstOffset, const QList<ReportColumn> &columns)
+{
     checkStart();
     const int row = m_start.titleRow;
     for (qsizetype k = 0; k < columns.size(); ++k) {
@@ -125,7 +137,13 @@ void ReportSheet::writeTitles(int firstOffset, const QList<ReportColumn> &column
     }
     for (qsizetype k = 0; k < columns.size(); ++k)
         m_backend->setColumnWidth(m_sheet, CellRange(row, column(firstOffset + int(k))), columns[k].width);
-    const CellRange band(row, column(firstOffset), row, column(bandEndOffset));
+}
+
+void ReportSheet::styleTitleBand(int firstOffset, int lastOffset, const ReportStyle &style)
+{
+    checkStart();
+    const int row = m_start.titleRow;
+    const CellRange band(row, column(firstOffset), row, column(lastOffset));
     m_backend->setFill(m_sheet, band, style.titleColor);
     m_backend->setRowFont(m_sheet, band, ReadableTextColor(style.titleColor, clBlack), true);
 }
@@ -144,6 +162,11 @@ QString ReportSheet::deltaFormula(int row, int timeOffset) const
 void ReportSheet::fill(int firstRow, int lastRow, int firstOffset, int lastOffset, TColor color)
 {
     m_backend->setFill(m_sheet, CellRange(firstRow, column(firstOffset), lastRow, column(lastOffset)), color);
+}
+
+void ReportSheet::select()
+{
+    m_backend->select(m_sheet);
 }
 
 void ReportSheet::checkStart() const

@@ -53,6 +53,7 @@ bool ShowsSectionSpeed(const QString &type, const QString &name, double miles);
 // highlight colour for the others.
 std::optional<TColor> CarRowColor(const TCompetitorInfo &car, bool useCarColors);
 std::optional<TColor> FollowedRowColor(const TCompetitorInfo &car, const ReportStyle &style);
+std::optional<TColor> FollowedRowColor(const QString &carNumber, const ReportStyle &style);
 
 // The worksheet a report writes into, for the length of one export. Columns are offsets from the start
 // column (0 is the start column); rows are absolute.
@@ -80,16 +81,21 @@ public:
     // from `firstOffset` to `bandEndOffset` and the title row's font, readable on that colour and bold.
     void writeTitles(int firstOffset, const QList<ReportColumn> &columns, int bandEndOffset,
                      const ReportStyle &style);
+    // The titles and widths alone, for a report that styles its title row once at the end.
+    void writeTitleTexts(int firstOffset, const QList<ReportColumn> &columns);
+    void styleTitleBand(int firstOffset, int lastOffset, const ReportStyle &style);
     void put(int row, int offset, const CellValue &value);
     // The row's difference to the first ranked row, computed by the spreadsheet: "=D5-D$2".
     QString deltaFormula(int row, int timeOffset) const;
     void fill(int firstRow, int lastRow, int firstOffset, int lastOffset, TColor color);
+    // Makes the sheet the workbook's active one.
+    void select();
 
-private:
     // Throws before anything is written at a start cell that names no cell (row 0, or a row read from a
     // text that is no number).
     void checkStart() const;
 
+private:
     SpreadsheetBackend *m_backend;
     SpreadsheetBackend::Sheet m_sheet;
     ReportStart m_start;

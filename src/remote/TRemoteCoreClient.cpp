@@ -111,8 +111,15 @@ void TRemoteCore::ExecuteCommand(TRemoteSession &Session, const QJsonObject &Req
     }
     SendReply(Session, requestIdOf(Req), err, std::move(reply));
     // After the reply has gone out, so that an action opening a modal window does not hold it back.
-    if (err.isEmpty() && action)
+    if (!err.isEmpty() || !action)
+        return;
+    try {
         action();
+    } catch (const std::exception &error) {
+        // The reply said ok already; the failure is only the log's.
+        Log(QStringLiteral("*** Error in ") + name + QStringLiteral(": ") +
+            QString::fromStdString(error.what()));
+    }
 }
 
 QString TRemoteCore::DoCustomCommand(const QJsonObject &Req, RemoteMessage &Reply)

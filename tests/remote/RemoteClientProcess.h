@@ -9,8 +9,9 @@
 class ClientProcess
 {
 public:
-    // TT_REMOTE_CLIENT_PROGRAM names the program; the test program defines it.
-    ClientProcess(quint16 port, const QString &folder, const QString &settingsFile = QString())
+    // TT_REMOTE_CLIENT_PROGRAM names the program unless another is given; the test program defines it.
+    ClientProcess(quint16 port, const QString &folder, const QString &settingsFile = QString(),
+                  const QString &program = QStringLiteral(TT_REMOTE_CLIENT_PROGRAM))
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TT_REMOTE_PORT"), QString::number(port));
@@ -20,7 +21,7 @@ public:
         environment.insert(QStringLiteral("TT_REMOTE_SETTINGS"), settingsFile);
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(TT_REMOTE_CLIENT_PROGRAM), QStringList());
+        m_process.start(program, QStringList());
     }
     ~ClientProcess() { kill(); }
 

@@ -212,6 +212,15 @@ TEST_F(ClientCommandsTest, ACommandWithoutAnIdRunsAndIsNotAnswered)
                      QStringLiteral("before dialog.button"), QStringLiteral("before ping")}));
 }
 
+TEST_F(RemoteCoreTest, AnActionThatFailsAfterItsReplyIsLogged)
+{
+    ASSERT_NO_FATAL_FAILURE(link());
+    const auto failed = RequestAndWait(server, clientId(), NewCommand(QStringLiteral("fail")));
+    EXPECT_TRUE(failed->ok);
+    EXPECT_TRUE(clientEvents.logs.contains(QStringLiteral("*** Error in fail: the action broke")));
+    EXPECT_TRUE(RequestAndWait(server, clientId(), NewCommand(QStringLiteral("ping")))->ok);
+}
+
 TEST_F(RemoteCoreTest, APingTravelsAndAllowControlRefusesIt)
 {
     ASSERT_NO_FATAL_FAILURE(link());

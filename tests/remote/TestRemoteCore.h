@@ -3,9 +3,11 @@
 #include "remote/TRemoteCore.h"
 
 #include <QStringList>
+#include <stdexcept>
 
 // A core without forms, as the tests and the child client program use it. It keeps a line for every hook
-// the core calls, and knows one window command, "mark", whose action runs after the reply.
+// the core calls, and knows two window commands whose actions run after the reply: "mark", and "fail",
+// whose action throws.
 class TestRemoteCore : public TRemoteCore
 {
 public:
@@ -23,6 +25,10 @@ protected:
     QString PrepareUI(const QString &Cmd, const QJsonObject &, RemoteMessage &,
                       std::function<void()> &Action) override
     {
+        if (Cmd == u"fail") {
+            Action = [] { throw std::runtime_error("the action broke"); };
+            return {};
+        }
         if (Cmd != u"mark")
             return QStringLiteral("unknown command ") + Cmd;
         Action = [this] { calls.append(QStringLiteral("action mark")); };

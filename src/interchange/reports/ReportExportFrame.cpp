@@ -1,5 +1,6 @@
 #include "ReportExportFrame.h"
 
+#include "interchange/reports/SectorQueries.h"
 #include "platform/Dialogs.h"
 #include "platform/TextLog.h"
 #include "session/ModelGlobals.h"
@@ -28,9 +29,11 @@ bool ReportExportFrame::guarded(const std::function<void()> &block)
         return true;
     } catch (const SpreadsheetError &failure) {
         LogFile().writeError(m_exporting, failure.message());
-        Dialogs::current().showMessage(QStringLiteral("Please make sure Excel is not in Interactive Mode."));
-        return false;
+    } catch (const ReportQueryError &failure) {
+        LogFile().writeError(m_exporting, failure.message());
     }
+    Dialogs::current().showMessage(QStringLiteral("Please make sure Excel is not in Interactive Mode."));
+    return false;
 }
 
 void ReportExportFrame::complete()

@@ -9,7 +9,8 @@ struct TCompetitorInfo;
 // The steps every ranking report runs: the caption while exporting, the target sheet, the clear, the title
 // row, one row per ranked live car in list order at its rank, and the caption at the end. Each group of
 // writes is a guarded block: a spreadsheet failure in one shows "Please make sure Excel is not in
-// Interactive Mode.", leaves what was written and ends the export with the "Exporting" caption kept.
+// Interactive Mode.", leaves what was written and ends the export with the "Exporting" caption kept; so does
+// a query of the session database that fails in it.
 
 // How an export ended.
 enum class ReportOutcome {

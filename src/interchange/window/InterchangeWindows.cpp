@@ -2,6 +2,7 @@
 
 #include "TfrmCSVImporter.h"
 #include "TfrmExcelInterface.h"
+#include "TrackMapPicture.h"
 #include "interchange/uno/UnoCalcBackend.h"
 #include "mainwindow/MainWindowNeighbours.h"
 #include "mainwindow/ProgramWindows.h"
@@ -34,8 +35,10 @@ void loadExcelWindows(QWidget &window, const IniFile &settings)
         delete ExcelInterfaces.takeLast().data();
     ExcelInterfaces.resize(count);
     for (QPointer<TfrmExcelInterface> &slot : ExcelInterfaces) {
-        if (!slot)
+        if (!slot) {
             slot = new TfrmExcelInterface(main.backend(), main.parentWidget());
+            slot->shareSources(main);
+        }
         slot->FormCreate(settings);
     }
 }
@@ -132,16 +135,24 @@ void InstallInterchangeWindows()
 {
     InstallWindowRoutines(QStringLiteral("frmCSVImporter"), {createCsvImporter, nullptr, nullptr, nullptr});
     InstallExcelInterfaceHooks(makeExcelWindowHooks);
-    InstallWindowRoutines(
-        QStringLiteral("frmExcelInterface"),
-        {[](TfrmMain &main) -> QWidget * { return new TfrmExcelInterface(ProgramSpreadsheet(), &main); },
-         loadExcelWindows, saveExcelWindows,
-         // "Export to Excel" shows the main window and every further one that is hidden.
-         [](TfrmMain &, QWidget &window, bool) {
-             window.show();
-             window.raise();
-             for (const QPointer<TfrmExcelInterface> &extra : std::as_const(ExcelInterfaces))
-                 if (extra && !extra->isVisible())
-                     extra->show();
-         }});
+    InstallWindowRoutines(QStringLiteral("frmExcelInterface"),
+                          {[](TfrmMain &main) -> QWidget * {
+                               auto *window = new TfrmExcelInterface(ProgramSpreadsheet(), &main);
+                               window->setMapPicture([&main] { return PrimaryMapPicture(main); });
+                               window->setSessionDatabase([&main]() -> DbConnection * {
+                                   SessionDatabase *database = main.sessionDatabase();
+                                   return database ? &database->connection() : nullptr;
+                               });
+                               return window;
+                           },
+                           loadExcelWindows, saveExcelWindows,
+                           // "Export to Excel" shows the main window and every further one that is hidden.
+                           [](TfrmMain &, QWidget &window, bool) {
+                               window.show();
+                               window.raise();
+                               for (const QPointer<TfrmExcelInterface> &extra :
+                                    std::as_const(ExcelInterfaces))
+                                   if (extra && !extra->isVisible())
+                                       extra->show();
+                           }});
 }

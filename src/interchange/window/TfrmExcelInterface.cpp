@@ -3,7 +3,9 @@
 #include "SheetComboBox.h"
 #include "interchange/LapTimesPopupItems.h"
 #include "interchange/LiveItems.h"
+#include "interchange/reports/ExportBestLapSectors.h"
 #include "interchange/reports/ExportBestSectors.h"
+#include "interchange/reports/ExportStintReport.h"
 #include "interchange/reports/ExportTheoretical.h"
 #include "interchange/reports/ExportTowReports.h"
 #include "mainwindow/DisplayPass.h"
@@ -335,14 +337,23 @@ QWidget *TfrmExcelInterface::buildReportsPage()
         grid->addWidget(button(report.button, QStringLiteral("Export"), page), row, 3);
         ++row;
     }
-    for (const char *name : {"edtTrackmapCell", "cbxTrackMapSheet", "btnExportTrackMap"})
-        findChild<QWidget *>(QString::fromLatin1(name), Qt::FindChildrenRecursively)->setEnabled(false);
-    connect(control<QPushButton>("btnExporttheoretical"), &QPushButton::clicked, this,
-            [this] { exportReport(ExportTheoretical); });
-    connect(control<QPushButton>("btnExportBestSectors"), &QPushButton::clicked, this,
-            [this] { exportReport(ExportBestSectors); });
-    connect(control<QPushButton>("btnExportTowReports"), &QPushButton::clicked, this,
-            [this] { exportReport(ExportTowReports); });
+    const auto onClick = [this](const char *name, auto handler) {
+        connect(control<QPushButton>(name), &QPushButton::clicked, this, handler);
+    };
+    onClick("btnExportTrackMap", [this] { ExportTrackMap(); });
+    onClick("btnExportFastLap", [this] { ExportFastLap(); });
+    onClick("btnExporttheoretical",
+            [this] { exportReport(QStringLiteral("ExportTheoretical"), ExportTheoretical); });
+    onClick("btnExportBestLapSectors",
+            [this] { exportReport(QStringLiteral("ExportBestLapSectors"), ExportBestLapSectors); });
+    onClick("btnExportBestSectors",
+            [this] { exportReport(QStringLiteral("ExportBestSectors"), ExportBestSectors); });
+    onClick("btnExportTowReports",
+            [this] { exportReport(QStringLiteral("ExportTowReports"), ExportTowReports); });
+    onClick("btnExportSectorTimesLog", [this] { ExportSectorTimesLog(); });
+    onClick("btnExportSectorAverages", [this] { btnExportSectorAveragesClick(); });
+    onClick("btnStintReport",
+            [this] { exportReport(QStringLiteral("ExportStintReport"), ExportStintReport); });
     QPushButton *all = button("btnExportAll", QStringLiteral("Export All"), page);
     connect(all, &QPushButton::clicked, this, &TfrmExcelInterface::btnExportAllClick);
     grid->addWidget(all, row++, 3);
@@ -458,6 +469,7 @@ void TfrmExcelInterface::mnuAddInterfaceClick()
         if (slot)
             continue;
         slot = new TfrmExcelInterface(m_backend, this);
+        slot->shareSources(*this);
         IniFile settings(file, IniFile::Mode::InMemory);
         slot->FormCreate(settings);
     }

@@ -8,11 +8,14 @@
 #include "session/CompetitorInfo.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <functional>
 
+class DbConnection;
 class IniFile;
 class QAction;
 class QComboBox;
@@ -57,6 +60,24 @@ public:
     void AutoPopulateCells();
     void ApplySheettoAllTeams();
     void btnExportAllClick();
+    // "Fast Lap Ranking": the report buttons are disabled while it runs, and stay so after a failure until
+    // the report workbook is loaded again.
+    void ExportFastLap();
+    // "Track Map": the picture `setMapPicture` paints goes to the clipboard for the user to paste.
+    void ExportTrackMap();
+    void setMapPicture(std::function<QImage()> paint) { m_mapPicture = std::move(paint); }
+    // "Sector Times Log": its button reads "Abort" while the run writes, and a click on it then stops the
+    // run between two slices.
+    void ExportSectorTimesLog();
+    void btnExportSectorAveragesClick();
+    // The session database the sector reports read; none while there is none.
+    void setSessionDatabase(std::function<DbConnection *()> database) { m_database = std::move(database); }
+    // A further window reaches the map and the database as this one does.
+    void shareSources(const TfrmExcelInterface &from)
+    {
+        m_mapPicture = from.m_mapPicture;
+        m_database = from.m_database;
+    }
     void mnuAddInterfaceClick();
 
     // The Lap Times page's commands.
@@ -153,8 +174,15 @@ private:
     void buildRowControls(int index);
     int activeRow() const;
 
-    void exportReport(ReportOutcome (*exporter)(ReportWorkbookLink &, const ReportExportSettings &,
+    // Runs a report with the page's options; a failure it does not guard itself is logged as the handler's
+    // error and shown. No outcome after such a failure.
+    std::optional<ReportOutcome> exportReport(
+        const QString &handler,
+        const std::function<ReportOutcome(const ReportExportSettings &, const ReportStyle &)> &exporter);
+    void exportReport(const QString &handler,
+                      ReportOutcome (*exporter)(ReportWorkbookLink &, const ReportExportSettings &,
                                                 const ReportStyle &));
+    void setReportButtonsEnabled(bool enabled);
     ReportExportSettings reportSettings() const;
     // Where a live item's value goes: the sheet its list names (regardless of case) and the cell its edit
     // names; none while its check box is clear or its list says "Select".
@@ -190,6 +218,8 @@ private:
     // Read by the main window at every completed lap of the feed.
     QCheckBox *m_gapAhead = nullptr;
     SlicedRun *m_refreshRun = nullptr;
+    std::function<QImage()> m_mapPicture;
+    std::function<DbConnection *()> m_database;
     TCompetitorInfo m_updateCar;
     int m_lastLapUpdated = 0;
     const int m_lastLapP1Updated = 0;

@@ -1,9 +1,14 @@
 #include "SheetComboBox.h"
 #include "TfrmExcelInterface.h"
 #include "interchange/PopulateWorkSheets.h"
+#include "interchange/reports/ExportFastLap.h"
+#include "interchange/reports/ExportSectorAverages.h"
+#include "interchange/reports/ExportSectorTimesLog.h"
+#include "interchange/reports/ExportTrackMap.h"
 #include "mainwindow/DisplaySettings.h"
 #include "platform/Dialogs.h"
 #include "platform/TextLog.h"
+#include "session/ModelGlobals.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -93,9 +98,7 @@ bool TfrmExcelInterface::connectWorkbook(Side side, bool mayAsk)
     (side == Side::Live ? m_liveWorkbook : m_reportWorkbook) = book;
     populateSheets(side);
     if (side == Side::Report)
-        for (const char *name : {"btnExportTrackMap", "btnExportFastLap", "btnExporttheoretical",
-                                 "btnExportBestLapSectors", "btnExportBestSectors", "btnExportAll"})
-            control<QPushButton>(name)->setEnabled(true);
+        setReportButtonsEnabled(true);
     m_liveUpdateTimer->start();
     return true;
 }
@@ -158,6 +161,19 @@ ReportExportSettings TfrmExcelInterface::reportSettings() const
     settings.towReportsCell = control<QLineEdit>("edtTowReportsCell")->text();
     settings.bestSectorsSheet = control<QComboBox>("cbxBestSectorsSheet")->currentText();
     settings.bestSectorsCell = control<QLineEdit>("edtBestSectorsCell")->text();
+    settings.fastLapSheet = control<QComboBox>("cbxFastLapSheet")->currentText();
+    settings.fastLapCell = control<QLineEdit>("edtFastLapCell")->text();
+    settings.bestLapSectorsSheet = control<QComboBox>("cbxBestLapSectorsSheet")->currentText();
+    settings.bestLapSectorsCell = control<QLineEdit>("edtBestLapSectorsCell")->text();
+    settings.stintReportSheet = control<QComboBox>("cbxStintReportSheet")->currentText();
+    settings.stintReportCell = control<QLineEdit>("edtStintReportCell")->text();
+    settings.trackMapSheet = control<QComboBox>("cbxTrackMapSheet")->currentText();
+    settings.trackMapCell = control<QLineEdit>("edtTrackmapCell")->text();
+    settings.sectorAverageSheet = control<QComboBox>("cbxSectorAverageSheet")->currentText();
+    settings.sectorAverageCell = control<QLineEdit>("edtSectorAverageCell")->text();
+    settings.sectorTimesLogCell = control<QLineEdit>("edtSectorTimesLogCell")->text();
+    settings.byDriver = control<QCheckBox>("ckByDriver")->isChecked();
+    settings.lapsToAverage = control<QLineEdit>("edtLapsToAverage")->text();
     settings.clearCells = control<QCheckBox>("mnuClearCells")->isChecked();
     settings.useCarColors = control<QCheckBox>("cbxCarColors")->isChecked();
     settings.includeSpeed = control<QCheckBox>("ckSpeed")->isChecked();
@@ -171,9 +187,100 @@ ReportExportSettings TfrmExcelInterface::reportSettings() const
     return settings;
 }
 
-void TfrmExcelInterface::exportReport(ReportOutcome (*exporter)(ReportWorkbookLink &,
+std::optional<ReportOutcome> TfrmExcelInterface::exportReport(
+    const QString &handler,
+    const std::function<ReportOutcome(const ReportExportSettings &, const ReportStyle &)> &exporter)
+{
+    // What the reports leave unguarded (the sheet lookup, the start cell) ends here, never past the slot.
+    try {
+        return exporter(reportSettings(), {TitleColor, TeamCarColor, HighlightColor, ReportDigits});
+    } catch (const std::exception &failure) {
+        const QString message = QString::fromLocal8Bit(failure.what());
+        LogFile().writeError(handler, message);
+        Dialogs::current().showError(message);
+        return std::nullopt;
+    }
+}
+
+void TfrmExcelInterface::exportReport(const QString &handler,
+                                      ReportOutcome (*exporter)(ReportWorkbookLink &,
                                                                 const ReportExportSettings &,
                                                                 const ReportStyle &))
 {
-    exporter(*this, reportSettings(), {TitleColor, TeamCarColor, HighlightColor, ReportDigits});
+    exportReport(handler, [this, exporter](const ReportExportSettings &settings, const ReportStyle &style) {
+        return exporter(*this, settings, style);
+    });
+}
+
+void TfrmExcelInterface::ExportFastLap()
+{
+    setCaption(QStringLiteral("Excel Interface - Exporting Fast Lap Report."));
+    setReportButtonsEnabled(false);
+    const std::optional<ReportOutcome> outcome =
+        exportReport(QStringLiteral("ExportFastLap"), [this](const auto &settings, const auto &style) {
+            return ::ExportFastLap(*this, settings, style);
+        });
+    // After a failure the buttons wait for the report workbook to be loaded again.
+    if (outcome && *outcome != ReportOutcome::Failed)
+        setReportButtonsEnabled(true);
+}
+
+void TfrmExcelInterface::ExportTrackMap()
+{
+    exportReport(QStringLiteral("ExportTrackMap"), [this](const ReportExportSettings &settings,
+                                                          const ReportStyle &) {
+        return ::ExportTrackMap(*this, settings, [this] { return m_mapPicture ? m_mapPicture() : QImage(); });
+    });
+}
+
+void TfrmExcelInterface::setReportButtonsEnabled(bool enabled)
+{
+    for (const char *name : {"btnExportTrackMap", "btnExportFastLap", "btnExporttheoretical",
+                             "btnExportBestLapSectors", "btnExportBestSectors", "btnExportAll"})
+        control<QPushButton>(name)->setEnabled(enabled);
+}
+
+void TfrmExcelInterface::ExportSectorTimesLog()
+{
+    QPushButton *button = control<QPushButton>("btnExportSectorTimesLog");
+    const QString abort = QStringLiteral("Abort");
+    if (button->text() == abort) {
+        // A running log sees it before its next row; after a failure the click ends the run at once.
+        button->setText(QStringLiteral("Export"));
+        if (!isRefreshing())
+            setCaption(SectorTimesLogJob::Complete);
+        return;
+    }
+    DbConnection *database = m_database ? m_database() : nullptr;
+    if (!database) {
+        LogFile().writeError(QStringLiteral("ExportSectorTimesLog"), QStringLiteral("no session database"));
+        return;
+    }
+    setCaption(SectorTimesLogJob::Exporting + u'.');
+    button->setText(abort);
+    auto job = std::make_unique<SectorTimesLogJob>(
+        *this, *database, LiveSessionInfo.SessionCode, reportSettings(),
+        ReportStyle{TitleColor, TeamCarColor, HighlightColor, ReportDigits},
+        [button, abort] { return button->text() == abort; },
+        [button] { button->setText(QStringLiteral("Export")); });
+    // The live update waits while the log runs: both write through the same spreadsheet.
+    if (!startRun(std::move(job), QStringLiteral("ExportSectorTimesLog"))) {
+        button->setText(QStringLiteral("Export"));
+        setCaption(QStringLiteral("Excel Interface - busy, export again when the update has ended."));
+    }
+}
+
+void TfrmExcelInterface::btnExportSectorAveragesClick()
+{
+    DbConnection *database = m_database ? m_database() : nullptr;
+    if (!database) {
+        LogFile().writeError(QStringLiteral("btnExportSectorAveragesClick"),
+                             QStringLiteral("no session database"));
+        return;
+    }
+    exportReport(QStringLiteral("btnExportSectorAveragesClick"),
+                 [this, database](const ReportExportSettings &settings, const ReportStyle &style) {
+                     return ExportSectorAverages(*this, *database, LiveSessionInfo.SessionCode, settings,
+                                                 style);
+                 });
 }

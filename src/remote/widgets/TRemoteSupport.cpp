@@ -202,12 +202,6 @@ void TRemoteSupport::ActivateForm(QObject *object)
     form->activateWindow();
 }
 
-QString TRemoteSupport::PrepareUI(const QString &Cmd, const QJsonObject &, RemoteMessage &,
-                                  std::function<void()> &)
-{
-    return QStringLiteral("unknown command ") + Cmd;
-}
-
 void TRemoteSupport::BeforeCommand(const QString &Cmd)
 {
     if (Cmd == u"popup" || Cmd == u"ping")
@@ -224,6 +218,7 @@ void TRemoteSupport::BeforeCommand(const QString &Cmd)
 void TRemoteSupport::DoStarted()
 {
     m_formsInit = false;
+    m_seenDialogs.clear();
     if (Mode() == rmServer && !m_filtering) {
         qApp->installEventFilter(this);
         m_filtering = true;
@@ -243,6 +238,7 @@ void TRemoteSupport::DoStopping()
 
 void TRemoteSupport::DoStopped()
 {
+    m_seenDialogs.clear();
     m_knownForms.clear();
     m_formsInit = false;
     m_activeFormKey.clear();
@@ -254,6 +250,8 @@ void TRemoteSupport::TimerTick()
     try {
         if (Mode() == rmServer)
             MirrorForms();
+        else if (Mode() == rmClient)
+            ScanDialogs();
     } catch (const std::exception &error) {
         Log(QStringLiteral("tick: ") + QString::fromUtf8(error.what()));
     }
@@ -336,6 +334,9 @@ void TRemoteSupport::sendMirror(QObject *component, const QString &Name,
 {
     try {
         if (!mirroringLive() || !ForwardAllowed(component))
+            return;
+        // The supporter's work in remote support's own windows (the remote file dialog) stays here.
+        if (IsSupportForm(FormOf(component)))
             return;
         if (ComponentPath(component, FormOf(component)).isEmpty() && CaptionOf(component).isEmpty())
             return;

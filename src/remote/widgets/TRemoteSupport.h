@@ -1,6 +1,7 @@
 #pragma once
 
 #include "remote/TRemoteCore.h"
+#include "remote/widgets/RemoteDialogs.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -11,6 +12,8 @@
 #include <QWidget>
 
 class QAction;
+class QFileDialog;
+class QLineEdit;
 
 // A form's rectangle moved onto the desktop: its right and bottom edges pulled in first, then its left and
 // top edges, so a form larger than the desktop keeps its top-left corner on it.
@@ -26,7 +29,11 @@ TRemoteFormBounds FitOnDesktop(const TRemoteFormBounds &Bounds, const QRect &Des
 // must leave first); edits, combo boxes, list widgets and tab widgets are followed through their change
 // signals; shortcuts go out as "shortcut"; and every 250 ms the open and active windows are compared with
 // what was last reported ("showform", "closeform", "activate"). Only components a client can find (by path
-// or caption) are sent, and OnForward may hold any back. As client it carries out no window command yet.
+// or caption) are sent, and OnForward may hold any back.
+//
+// As client it carries out the supporter's window commands (each answered before its action runs) and
+// reports every message box and file dialog it shows; a file dialog is answered from the supporter's
+// remote file dialog, with a path inside the allowed folders only.
 class TRemoteSupport : public TRemoteCore
 {
     Q_OBJECT
@@ -59,10 +66,20 @@ public:
     // The controls followed through their change signals now.
     int followedCount() const { return int(m_followed.size()); }
 
+    // One client tick: the dialogs opened and closed since the last one are reported.
+    void ScanDialogs();
+    // The open dialog with that id; nothing when it is gone.
+    QDialog *IsOwnDialog(qint64 Handle) const;
+    void CancelDialog(QDialog *Dialog);
+    // The file-name edit of a file dialog; nothing when it has none.
+    static QLineEdit *FindFileNameEdit(QFileDialog *Dialog);
+
 protected:
     QString PrepareUI(const QString &Cmd, const QJsonObject &Msg, RemoteMessage &Reply,
                       std::function<void()> &Action) override;
     void BeforeCommand(const QString &Cmd) override;
+    void DoRemoteDialog(const TRemoteDialogInfo &Info) override;
+    void DoDialogClosed(int ClientId, qint64 Handle) override;
     void DoStarted() override;
     void DoStopping() override;
     void DoStopped() override;
@@ -85,6 +102,9 @@ private:
     void mirrorShortCut(int key, Qt::KeyboardModifiers modifiers);
     bool IsRecentShortCut(quint16 shortCut) const;
     void SendFormCommand(const QString &Name, const QString &Key);
+    QString PrepareShortCut(const QJsonObject &Msg, std::function<void()> &Action);
+    QString PrepareSelect(QObject *target, const QJsonObject &Msg, std::function<void()> &Action);
+    QString PrepareDialogCommand(const QString &Cmd, const QJsonObject &Msg, std::function<void()> &Action);
 
     QTimer m_timer;
     QPointer<QWidget> m_mainForm;
@@ -111,6 +131,9 @@ private:
     };
     std::optional<KeyStamp> m_lastKey;
     mutable QList<QPointer<QWidget>> m_formCache;
+    RemoteDialogRegistry m_dialogIds;
+    // The dialogs reported open, by id.
+    QList<qint64> m_seenDialogs;
 };
 
 // The program's one remote-support object, made on first use and freed when the application ends.

@@ -135,6 +135,8 @@ std::optional<QString> QtDialogs::askFile(const FileQuestion &question, bool sav
 {
     return onGuiThread<std::optional<QString>>([&]() -> std::optional<QString> {
         QFileDialog dialog(m_parent, question.title.isEmpty() ? defaultTitle() : question.title);
+        // Qt's own dialog, a widget of the program, so that remote support can find and answer it.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         dialog.setNameFilters(FileDialogFilters(question.filter));

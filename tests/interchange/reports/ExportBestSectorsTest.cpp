@@ -63,15 +63,6 @@ protected:
         addSection(QStringLiteral("S2"), QStringLiteral("S"));
     }
 
-    void addSection(const QString &name, const QString &type, double miles = 0)
-    {
-        TSectionData section;
-        section.Name = name;
-        section.Type = type;
-        section.Length = miles;
-        Track.SectionList.append(section);
-    }
-
     // A car's best time in each section in ms (0: none), set on lap 2 at 14:00:00 plus the time.
     TCompetitorInfo &sectorCar(const QString &number, const QList<qint64> &bests)
     {

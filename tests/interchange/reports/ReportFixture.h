@@ -91,6 +91,15 @@ protected:
         return LiveCompetitors[LiveCompetitors.size() - 1];
     }
 
+    void addSection(const QString &name, const QString &type, double miles = 0)
+    {
+        TSectionData section;
+        section.Name = name;
+        section.Type = type;
+        section.Length = miles;
+        Track.SectionList.append(section);
+    }
+
     ReportOutcome exportTheoretical()
     {
         RankBestSections();

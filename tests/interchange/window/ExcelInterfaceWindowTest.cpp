@@ -1,8 +1,11 @@
 #include "interchange/window/TfrmExcelInterface.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/TextLog.h"
 #include "session/ModelGlobals.h"
+#include "storage/SessionDatabase.h"
 #include "support/FakeSpreadsheetBackend.h"
+#include "support/SessionSettingsIn.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -304,3 +308,100 @@ TEST_F(ExcelInterfaceWindowTest, PopulateCellsFillsTheItemCellsFromTheLapCell)
 }
 
 } // namespace
+
+TEST_F(ExcelInterfaceWindowTest, AFailedFastLapRankingKeepsTheReportButtonsOffUntilLoad)
+{
+    const QString path = workbookFile(QStringLiteral("Reports.ods"));
+    fake.addFile(path, {QStringLiteral("Fast"), QStringLiteral("Sectors")});
+    control<QLineEdit>("edtReportWorkbook")->setText(path);
+    window.LoadWorkbook(TfrmExcelInterface::Side::Report);
+    control<QComboBox>("cbxFastLapSheet")->setEditText(QStringLiteral("Fast"));
+    TCompetitorInfo car;
+    car.Number = QStringLiteral("5");
+    car.FastLapTimes.Rank = 1;
+    LiveCompetitors.append(car);
+    const char *buttons[] = {"btnExportTrackMap",       "btnExportFastLap",     "btnExporttheoretical",
+                             "btnExportBestLapSectors", "btnExportBestSectors", "btnExportAll"};
+
+    fake.failOperation(QStringLiteral("put"));
+    control<QPushButton>("btnExportFastLap")->click();
+    EXPECT_EQ(messages(), QStringList{interactiveMode});
+    EXPECT_EQ(window.windowTitle(), u"Excel Interface - Exporting Fast Lap Report.");
+    for (const char *name : buttons)
+        EXPECT_FALSE(control<QPushButton>(name)->isEnabled()) << name;
+
+    fake.clearFailures();
+    window.LoadWorkbook(TfrmExcelInterface::Side::Report);
+    for (const char *name : buttons)
+        EXPECT_TRUE(control<QPushButton>(name)->isEnabled()) << name;
+    control<QPushButton>("btnExportFastLap")->click();
+    EXPECT_EQ(window.windowTitle(), u"Excel Interface - Fast Lap Report complete.");
+    EXPECT_TRUE(control<QPushButton>("btnExportFastLap")->isEnabled());
+}
+
+TEST_F(ExcelInterfaceWindowTest, AReportFailureOutsideItsGuardsIsLoggedAndShownByItsButton)
+{
+    const QString path = workbookFile(QStringLiteral("Reports.ods"));
+    fake.addFile(path, {QStringLiteral("Fast")});
+    control<QLineEdit>("edtReportWorkbook")->setText(path);
+    window.LoadWorkbook(TfrmExcelInterface::Side::Report);
+    control<QComboBox>("cbxBestLapSectorsSheet")->setEditText(QStringLiteral("Fast"));
+    LogFile().clearRecentLines();
+    fake.failOperation(QStringLiteral("sheet")); // the lookup of the sheet by position
+    control<QPushButton>("btnExportBestLapSectors")->click();
+    ASSERT_EQ(messages().size(), 1);
+    const QStringList logged =
+        LogFile().recentLines().filter(QStringLiteral("*** Error in ExportBestLapSectors: "));
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged.first().endsWith(messages().first()));
+}
+
+TEST_F(ExcelInterfaceWindowTest, TheSectorTimesLogButtonReadsAbortWhileTheLogRunsAndStopsIt)
+{
+    SessionDatabase database(SessionSettingsIn(folder.path()));
+    ASSERT_TRUE(database.OpenSessionDatabase(QStringLiteral("log.abs"), true));
+    window.setSessionDatabase([&database] { return &database.connection(); });
+    LiveSessionInfo.SessionCode = QStringLiteral("R1");
+    TSectionData section;
+    section.Name = QStringLiteral("S1");
+    section.Type = QStringLiteral("S");
+    Track.SectionList.append(section);
+    QSqlQuery query(database.connection().database());
+    for (const QString &sql :
+         {QStringLiteral("INSERT INTO %1 (SessionCode, Number, Class) VALUES ('R1', '5', 'GT')")
+              .arg(database.connection().qualifiedName(u"Competitors")),
+          QStringLiteral(
+              "INSERT INTO %1 (SessionCode, Number, Class, Laps, LapTime) VALUES ('R1', '5', 'GT', 1, 90000)")
+              .arg(database.connection().qualifiedName(u"SessionLog")),
+          QStringLiteral("INSERT INTO %1 (SessionCode, Number, Lap, Section, SectionTime) VALUES ('R1', '5', "
+                         "1, 'S1', 30000)")
+              .arg(database.connection().qualifiedName(u"SectionLog"))})
+        ASSERT_TRUE(query.exec(sql)) << sql.toStdString();
+    const QString path = workbookFile(QStringLiteral("Reports.ods"));
+    fake.addFile(path, {QStringLiteral("Fast")});
+    control<QLineEdit>("edtReportWorkbook")->setText(path);
+    window.LoadWorkbook(TfrmExcelInterface::Side::Report);
+    control<QCheckBox>("cbxSn")->setChecked(true);
+    QPushButton *button = control<QPushButton>("btnExportSectorTimesLog");
+    const auto runEvents = [this] {
+        for (int turn = 0; turn < 100 && window.isRefreshing(); ++turn)
+            QCoreApplication::processEvents();
+    };
+
+    // Abort before the first slice: nothing is written.
+    button->click();
+    EXPECT_EQ(button->text(), u"Abort");
+    EXPECT_EQ(window.windowTitle(), u"Excel Interface - Exporting Sector Times Log Report.");
+    button->click();
+    EXPECT_EQ(button->text(), u"Export");
+    runEvents();
+    EXPECT_FALSE(window.isRefreshing());
+    EXPECT_FALSE(fake.sheetNames(path).contains(QStringLiteral("S1")));
+    EXPECT_EQ(window.windowTitle(), u"Excel Interface - Sector Times Log Report Complete.");
+
+    button->click();
+    runEvents();
+    EXPECT_EQ(button->text(), u"Export");
+    ASSERT_TRUE(fake.cell(QStringLiteral("Reports.ods"), QStringLiteral("S1"), 2, 7));
+    EXPECT_EQ(fake.cell(QStringLiteral("Reports.ods"), QStringLiteral("S1"), 2, 7)->value, CellValue(30.0));
+}

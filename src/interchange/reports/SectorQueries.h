@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+#include <stdexcept>
+
+class DbConnection;
+
+// What the sector reports read of the session database, always of one session code: a file that holds
+// several sessions (after a restore or a merge) would otherwise mix them into one list.
+
+// The database refused a report's query.
+class ReportQueryError : public std::runtime_error
+{
+public:
+    explicit ReportQueryError(const QString &message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+// One logged section time with the lap it belongs to.
+struct SectorTimeRow
+{
+    QString car;
+    int lap = 0;
+    QString driver;
+    qint64 lapTime = 0;
+    qint64 lapTow = 0; // the lap's smallest gap on the straights
+    qint64 sectionTime = 0;
+    qint64 tow = 0; // the gap on track logged with the section time
+    QString engine;
+};
+
+// Every time of the section above 0 on a lap above 0, fastest first, of cars whose lap is logged and whose
+// entry of that class is known. Throws ReportQueryError.
+QList<SectorTimeRow> SectorTimeRows(DbConnection &db, const QString &sessionCode, const QString &section);
+
+// The cars (or cars and drivers) of the session's logged laps, by car number (and driver).
+struct SectorCar
+{
+    QString car;
+    QString driver;
+};
+QList<SectorCar> SectorCarList(DbConnection &db, const QString &sessionCode, bool byDriver);
+
+// How many of `count` best times are averaged: a whole number of laps, or with "%" that share of the times,
+// halves to even; a text that is no number gives 1.
+int AveragedLapCount(const QString &lapsText, int count);
+
+// The average of the first `n` of the times (all when there are fewer), to the nearest tick with halves to
+// even; none when there is no time to average.
+std::optional<qint64> AverageOfBest(const QList<qint64> &sortedTimes, int n);
+
+// One car-list row's average of its best green times in the section, with the car's engine.
+struct SectorAverage
+{
+    std::optional<qint64> average;
+    QString engine;
+};
+QList<SectorAverage> SectorAverages(DbConnection &db, const QString &sessionCode,
+                                    const QList<SectorCar> &cars, const QString &section,
+                                    const QString &lapsText, bool byDriver);
