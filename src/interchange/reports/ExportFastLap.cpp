@@ -35,13 +35,13 @@ ReportOutcome ExportFastLap(ReportWorkbookLink &link, const ReportExportSettings
     const int speedColumn = settings.includeSpeed ? Delta + 1 : -1;
     const int engineColumn = settings.includeEngine ? table.colorEnd : -1;
     table.rowBlocks = {
-        [](ReportRow &r) {
+        [](ReportCarRow &r) {
             r.sheet.put(r.row, Rank, qint32(r.car.FastLapTimes.Rank));
             r.sheet.put(r.row, Car, LiteralText(r.car.Number));
         },
         CarColorBlock(settings, table.colorEnd),
         FollowedColorBlock(style, table.colorEnd),
-        [=](ReportRow &r) {
+        [=](ReportCarRow &r) {
             r.sheet.put(r.row, Driver, LiteralText(r.car.Driver));
             r.sheet.put(r.row, FastLap, qint32(r.car.FastLapTimes.Lap));
             r.sheet.put(r.row, Time, ReportSeconds(r.car.FastLapTimes.LapTime));

@@ -35,11 +35,11 @@ ReportOutcome ExportTheoretical(ReportWorkbookLink &link, const ReportExportSett
     const int speedColumn = settings.includeSpeed ? FastLapDistance + 1 : -1;
     const int engineColumn = settings.includeEngine ? table.colorEnd : -1;
     table.rowBlocks = {
-        [](ReportRow &r) {
+        [](ReportCarRow &r) {
             r.sheet.put(r.row, Rank, qint32(r.car.BestSections.Rank));
             r.sheet.put(r.row, Car, LiteralText(r.car.Number));
         },
-        [=](ReportRow &r) {
+        [=](ReportCarRow &r) {
             const qint64 theoretical = r.car.BestSections.LapTime;
             r.sheet.put(r.row, Driver, LiteralText(r.car.Driver));
             r.sheet.put(r.row, Time, ReportSeconds(theoretical));

@@ -36,13 +36,13 @@ ReportOutcome ExportTowReports(ReportWorkbookLink &link, const ReportExportSetti
     const int speedColumn = settings.includeSpeed ? Delta + 1 : -1;
     const int engineColumn = settings.includeEngine ? table.colorEnd : -1;
     table.rowBlocks = {
-        [](ReportRow &r) {
+        [](ReportCarRow &r) {
             r.sheet.put(r.row, Rank, qint32(r.car.NonTowRank));
             r.sheet.put(r.row, Car, LiteralText(r.car.Number));
         },
         CarColorBlock(settings, table.colorEnd),
         FollowedColorBlock(style, table.colorEnd),
-        [=](ReportRow &r) {
+        [=](ReportCarRow &r) {
             const qint64 best = r.car.BestNonTowTime;
             r.sheet.put(r.row, Driver, LiteralText(r.car.Driver));
             r.sheet.put(r.row, Time, ReportSeconds(best));

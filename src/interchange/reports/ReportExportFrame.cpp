@@ -58,7 +58,7 @@ ReportOutcome RunReportExport(ReportWorkbookLink &link, const ReportTable &table
         const int rank = table.rank(car);
         if (rank <= 0)
             continue;
-        ReportRow row{*sheet, car, sheet->rowOf(rank)};
+        ReportCarRow row{*sheet, car, sheet->rowOf(rank)};
         for (const auto &block : table.rowBlocks) {
             if (!frame.guarded([&] { block(row); }))
                 return ReportOutcome::Failed;
@@ -68,9 +68,9 @@ ReportOutcome RunReportExport(ReportWorkbookLink &link, const ReportTable &table
     return ReportOutcome::Complete;
 }
 
-std::function<void(ReportRow &)> CarColorBlock(const ReportExportSettings &settings, int colorEnd)
+std::function<void(ReportCarRow &)> CarColorBlock(const ReportExportSettings &settings, int colorEnd)
 {
-    return [useCarColors = settings.useCarColors, colorEnd](ReportRow &row) {
+    return [useCarColors = settings.useCarColors, colorEnd](ReportCarRow &row) {
         if (const std::optional<TColor> color = CarRowColor(row.car, useCarColors)) {
             row.sheet.fill(row.row, row.row, 0, colorEnd, *color);
             row.colored = true;
@@ -78,9 +78,9 @@ std::function<void(ReportRow &)> CarColorBlock(const ReportExportSettings &setti
     };
 }
 
-std::function<void(ReportRow &)> FollowedColorBlock(const ReportStyle &style, int colorEnd)
+std::function<void(ReportCarRow &)> FollowedColorBlock(const ReportStyle &style, int colorEnd)
 {
-    return [style, colorEnd](ReportRow &row) {
+    return [style, colorEnd](ReportCarRow &row) {
         if (row.colored)
             return;
         if (const std::optional<TColor> color = FollowedRowColor(row.car, style))

@@ -20,7 +20,7 @@ enum class ReportOutcome {
 };
 
 // One car's row while it is written.
-struct ReportRow
+struct ReportCarRow
 {
     ReportSheet &sheet;
     const TCompetitorInfo &car;
@@ -42,7 +42,7 @@ struct ReportTable
     // The car's rank in this report; a car ranked 0 or less gets no row.
     std::function<int(const TCompetitorInfo &)> rank;
     // A row's guarded blocks, in order.
-    QList<std::function<void(ReportRow &)>> rowBlocks;
+    QList<std::function<void(ReportCarRow &)>> rowBlocks;
 };
 
 // The frame's steps for a report of any shape.
@@ -69,5 +69,5 @@ ReportOutcome RunReportExport(ReportWorkbookLink &link, const ReportTable &table
 
 // The row-colour blocks of the ranking reports: the car's own colour with "Use Car Colors", else, when no
 // block coloured the row, the followed cars' colours.
-std::function<void(ReportRow &)> CarColorBlock(const ReportExportSettings &settings, int colorEnd);
-std::function<void(ReportRow &)> FollowedColorBlock(const ReportStyle &style, int colorEnd);
+std::function<void(ReportCarRow &)> CarColorBlock(const ReportExportSettings &settings, int colorEnd);
+std::function<void(ReportCarRow &)> FollowedColorBlock(const ReportStyle &style, int colorEnd);
