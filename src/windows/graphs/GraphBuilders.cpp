@@ -19,11 +19,9 @@ bool on(Window window, const char *item)
     return window.checked(QLatin1String(item));
 }
 
-} // namespace
-
-const QList<GraphBuilderRow> &GraphBuilders()
+QList<GraphBuilderRow> &builderRows()
 {
-    static const QList<GraphBuilderRow> rows{
+    static QList<GraphBuilderRow> rows{
         // The gap analysis needs a race; outside one a restored "Gap Analysis" draws no builder.
         {QStringLiteral("BuildGapAnalysis"),
          [](Window w) { return on(w, "mnuGapAnalysis") && LiveSessionInfo.RunType == u"R"; },
@@ -57,6 +55,21 @@ const QList<GraphBuilderRow> &GraphBuilders()
         {QStringLiteral("BuildTelemetry"), [](Window w) { return on(w, "mnuTelemetry"); }, {}},
     };
     return rows;
+}
+
+} // namespace
+
+const QList<GraphBuilderRow> &GraphBuilders()
+{
+    return builderRows();
+}
+
+void SetGraphBuilder(const QString &name, GraphStep build)
+{
+    for (GraphBuilderRow &row : builderRows()) {
+        if (row.name == name)
+            row.build = std::move(build);
+    }
 }
 
 const QList<GraphOverlayRow> &GraphOverlays()

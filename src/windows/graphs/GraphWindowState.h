@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Colors.h"
+#include "platform/Clock.h"
 #include "platform/TPulTimer.h"
 #include "ui/chart/ChartDoc.h"
 #include "windows/graphs/GraphBuilders.h"
@@ -59,6 +60,8 @@ public:
     std::function<bool()> shown;
     // Draws the chart once at the end of a refresh (QtChartView::setDoc).
     std::function<void(const ChartDoc &)> draw;
+    // The wall clock of the telemetry chart's build time and "TOD Filter".
+    const Clock *clock = &Clock::system();
     // The session database the "By Driver" charts read; unset or null while none is open.
     std::function<DbConnection *()> sessionDatabase;
 
