@@ -6,6 +6,7 @@
 #include "ui/chart/ChartDoc.h"
 #include "windows/graphs/GraphBuilders.h"
 #include "windows/graphs/GraphMenu.h"
+#include "windows/graphs/WeatherOverlays.h"
 
 #include <QHash>
 #include <QStringList>
@@ -64,6 +65,8 @@ public:
     const Clock *clock = &Clock::system();
     // The session database the "By Driver" charts read; unset or null while none is open.
     std::function<DbConnection *()> sessionDatabase;
+    // The weather readings the overlays have read so far; emptied when the session is cleared.
+    WeatherRows weatherRows;
 
     // What the refresh dispatches to; the program's tables, which a test may replace.
     QList<GraphBuilderRow> builders = GraphBuilders();
