@@ -1,14 +1,14 @@
 #include "windows/graphs/WeatherOverlays.h"
 
+#include "platform/TextLog.h"
 #include "session/ModelGlobals.h"
 #include "storage/DbConnection.h"
-#include "storage/DbCursor.h"
-#include "storage/DbTable.h"
 #include "windows/graphs/GraphBuild.h"
 #include "windows/graphs/GraphSeriesStyle.h"
 #include "windows/graphs/GraphWindowState.h"
 
 #include <QLocale>
+#include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
 
@@ -16,9 +16,7 @@ namespace {
 
 const QString WeatherTable = QStringLiteral("Weather");
 
-const std::array<QString, int(WeatherColumn::Count)> ColumnNames{
-    QStringLiteral("AmbientTemp"), QStringLiteral("TrackTemp"), QStringLiteral("Pressure"),
-    QStringLiteral("WindSpeed"), QStringLiteral("Humidity")};
+constexpr int NewWeatherRows = DbConnection::CallerStatement + 1590;
 
 // The axis title with the text appended once, trimmed.
 void appendOnce(QString &title, const QString &text)
@@ -38,24 +36,28 @@ bool WeatherRows::update(DbConnection *connection)
         m_connection = connection;
         m_weatherFile = connection->files().weatherFile;
     }
-    DbCursor cursor = connection->table(WeatherTable)
-                          .cursor()
-                          .where(u"IDX", m_lastIdx, DbCompare::Greater)
-                          .setIndexFieldNames(u"TOD");
-    if (!cursor.open())
+    QSqlQuery *query = connection->statement(NewWeatherRows, WeatherTable, [](const QString &table) -> QString {
+        return QStringLiteral("SELECT IDX, TOD, AmbientTemp, TrackTemp, Pressure, WindSpeed, Humidity FROM ") +
+               table + QStringLiteral(" WHERE IDX > ? ORDER BY TOD, IDX");
+    });
+    QString error;
+    if (!DbConnection::run(query, {m_lastIdx}, &error)) {
+        LogFile().writeError(QStringLiteral("WeatherRows"), error);
         return true;
-    for (; !cursor.eof(); cursor.next()) {
+    }
+    while (query->next()) {
         WeatherReading reading;
-        reading.idx = cursor.idx();
-        reading.tod = cursor.value(u"TOD").toDouble();
+        reading.idx = query->value(0).toLongLong();
+        reading.tod = query->value(1).toDouble();
         for (int c = 0; c < int(WeatherColumn::Count); ++c)
-            reading.values[c] = cursor.value(ColumnNames[c]).toDouble();
+            reading.values[c] = query->value(2 + c).toDouble();
         m_lastIdx = std::max(m_lastIdx, reading.idx);
         // Rows come in TOD order; a late row of an earlier time goes to its place.
         const auto at = std::upper_bound(m_readings.begin(), m_readings.end(), reading.tod,
                                          [](double tod, const WeatherReading &r) { return tod < r.tod; });
         m_readings.insert(at, reading);
     }
+    query->finish();
     return true;
 }
 

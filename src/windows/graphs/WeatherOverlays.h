@@ -10,7 +10,7 @@
 class DbConnection;
 struct GraphBuild;
 
-// The weather columns the overlays plot, in overlay order.
+// The weather columns the overlays plot, in overlay order (and in the order they are read).
 enum class WeatherColumn { AmbientTemp, TrackTemp, Pressure, WindSpeed, Humidity, Count };
 
 // One row of the Weather table as the overlays keep it.
