@@ -89,6 +89,9 @@ const QList<WeatherOverlay> &WeatherOverlays()
 
 std::optional<double> WeatherX(double tod, double sessionStart)
 {
+    // A row stored before the feed gave any time has none: at midnight it would stretch the axis.
+    if (tod <= 0)
+        return std::nullopt;
     if (tod < 1)
         return tod;
     if (sessionStart > 0 && tod < sessionStart)

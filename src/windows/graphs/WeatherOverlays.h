@@ -56,7 +56,8 @@ struct WeatherOverlay
 const QList<WeatherOverlay> &WeatherOverlays();
 
 // The x of a reading on the cars' time-of-day axis: the time part of a date-time, a bare fraction as it is.
-// None for a reading dated before the session's start (a date-time, when known): the table keeps every day.
+// None for a reading dated before the session's start (a date-time, when known): the table keeps every day;
+// none either for a reading without a time (0).
 std::optional<double> WeatherX(double tod, double sessionStart);
 
 // Draws one overlay at the build's counter, after the chart's builder: its axis title, the series (a new
