@@ -142,5 +142,8 @@ void BuildWeatherOverlay(GraphBuild &build, const WeatherOverlay &overlay)
     }
     series.labels = LabelFormat::clockText(QLocale().timeFormat(QLocale::LongFormat));
     series.xDateTime = true;
+    // The weather chart has no builder to give the shared axis its clock labels.
+    if (chart.bottomAxis.dateTimeFormat.isEmpty())
+        chart.bottomAxis.dateTimeFormat = QStringLiteral("h:mm:ss");
     ++build.counter;
 }

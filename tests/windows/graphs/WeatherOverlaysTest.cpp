@@ -116,6 +116,7 @@ TEST_F(WeatherOverlaysTest, ReadingsArePlottedInOneColourAndReadOnce)
     EXPECT_EQ(series(2).points[0].y, 45);
     EXPECT_EQ(series(0).points[0].x, 0.25);
     EXPECT_TRUE(series(0).xDateTime);
+    EXPECT_EQ(window.chart.bottomAxis.dateTimeFormat, QStringLiteral("h:mm:ss"));
     EXPECT_EQ(series(0).axis, SeriesAxis::Left);
     EXPECT_EQ(series(1).axis, SeriesAxis::Right);
     EXPECT_EQ(series(0).color, series(1).color);
