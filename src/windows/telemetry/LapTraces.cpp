@@ -46,8 +46,8 @@ QList<ChartPoint> LapTracePoints(const TTelemetryList &samples, const TelemetryC
     return points;
 }
 
-void BuildLapTrace(GraphBuild &build, int car, const TelemetryChannel &channel, const TTelemetryList *samples,
-                   const QString &prefix)
+void BuildLapTrace(GraphBuild &build, const ChartedCar &car, const TelemetryChannel &channel,
+                   const TTelemetryList *samples, const QString &prefix)
 {
     if (!samples)
         return;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+struct ChartedCar;
 struct GraphBuild;
 struct TelemetryChannel;
 
@@ -27,5 +28,5 @@ QList<ChartPoint> LapTracePoints(const TTelemetryList &samples, const TelemetryC
 // One series of the chart: the car's recorded lap (`samples`) in one channel, titled with `prefix` ("BL"
 // for a best lap as base lap, whose trace takes the base-lap colour; "L <n>" for lap n). No list: nothing,
 // and no series used. A list of no samples, or of 99999 and more, gives an empty series.
-void BuildLapTrace(GraphBuild &build, int car, const TelemetryChannel &channel, const TTelemetryList *samples,
-                   const QString &prefix);
+void BuildLapTrace(GraphBuild &build, const ChartedCar &car, const TelemetryChannel &channel,
+                   const TTelemetryList *samples, const QString &prefix);

@@ -6,6 +6,7 @@
 #include "session/TelemetryLog.h"
 #include "windows/graphs/GraphBuild.h"
 #include "windows/graphs/GraphWindowState.h"
+#include "windows/graphs/LapPointRules.h"
 #include "windows/telemetry/TelemetryChannels.h"
 
 #include <algorithm>
@@ -110,16 +111,15 @@ QList<ChartPoint> WalkTelemetryRing(const ArrayOfTelemetryData &ring, const Tele
                                                        : walkTime(walk, channel, settings, clock);
 }
 
-void BuildLiveTrace(GraphBuild &build, int car, const TelemetryChannel &channel)
+void BuildLiveTrace(GraphBuild &build, const ChartedCar &car, const TelemetryChannel &channel)
 {
     const GraphWindowState &window = build.window;
-    const TCompetitorInfo *displayed = nullptr;
-    ChartSeries &series = TakeTraceSeries(build, car, channel, {}, &displayed);
+    ChartSeries &series = TakeTraceSeries(build, car, channel, {});
     const bool distance = window.checked(QStringLiteral("mnuvsLapDistance")) ||
                           window.checked(QStringLiteral("mnuVsLap"));
     series.xDateTime = !distance;
-    const ArrayOfTelemetryData *ring = telemetryLogFor(LiveCompetitors[car].Number);
-    if (!displayed || !ring)
+    const ArrayOfTelemetryData *ring = telemetryLogFor(LiveCompetitors[car.index].Number);
+    if (!car.shown || !ring)
         return;
 
     LiveTraceSettings settings;

@@ -6,6 +6,7 @@
 #include <QList>
 
 class Clock;
+struct ChartedCar;
 struct GraphBuild;
 struct TelemetryChannel;
 
@@ -32,7 +33,7 @@ struct LiveTraceSettings
 QList<ChartPoint> WalkTelemetryRing(const ArrayOfTelemetryData &ring, const TelemetryChannel &channel,
                                     const LiveTraceSettings &settings, const Clock &clock);
 
-// One series of the chart: the car at `car` in LiveCompetitors, live from its telemetry log in one channel.
-// A car without a log, or one the displayed list does not hold, gets an empty series: the slot is used all
-// the same, so later cars keep their positions.
-void BuildLiveTrace(GraphBuild &build, int car, const TelemetryChannel &channel);
+// One series of the chart: the car live from its telemetry log in one channel. A car without a log, or one
+// the displayed list does not hold, gets an empty series: the slot is used all the same, so later cars keep
+// their positions.
+void BuildLiveTrace(GraphBuild &build, const ChartedCar &car, const TelemetryChannel &channel);

@@ -1,9 +1,9 @@
 #include "windows/telemetry/TelemetryChannels.h"
 
-#include "session/DisplayView.h"
 #include "windows/graphs/GraphBuild.h"
 #include "windows/graphs/GraphSeriesStyle.h"
 #include "windows/graphs/GraphWindowState.h"
+#include "windows/graphs/LapPointRules.h"
 
 namespace {
 
@@ -29,17 +29,6 @@ constexpr TelemetryChannel channels[] = {
 };
 constexpr int lapChannelCount = 6;
 
-// The displayed record of a number (the last of two equal numbers, as FindCompetitor finds it).
-const TCompetitorInfo *displayedCar(const QString &number)
-{
-    const ArrayOfCompetitors &shown = DisplayCompetitors;
-    for (qsizetype i = shown.size() - 1; i >= 0; --i) {
-        if (shown[i].Number == number)
-            return &shown[i];
-    }
-    return nullptr;
-}
-
 } // namespace
 
 std::span<const TelemetryChannel> TelemetryChannels()
@@ -52,15 +41,10 @@ std::span<const TelemetryChannel> LapTraceChannels()
     return std::span<const TelemetryChannel>(channels).first(lapChannelCount);
 }
 
-ChartSeries &TakeTraceSeries(GraphBuild &build, int car, const TelemetryChannel &channel,
-                             const QString &middle, const TCompetitorInfo **displayed)
+ChartSeries &TakeTraceSeries(GraphBuild &build, const ChartedCar &car, const TelemetryChannel &channel,
+                             const QString &middle)
 {
-    const TCompetitorInfo &live = LiveCompetitors[car];
-    const TCompetitorInfo *shown = displayedCar(live.Number);
-    const TCompetitorInfo &record = shown ? *shown : live;
-    if (displayed)
-        *displayed = shown;
-
+    const TCompetitorInfo &record = *car.styled();
     ChartSeries &series = TakeCarSeries(build, record, SeriesKind::FastLine);
     series.axis = channel.axis;
     series.clear();

@@ -7,8 +7,8 @@
 #include <QString>
 #include <span>
 
+struct ChartedCar;
 struct GraphBuild;
-struct TCompetitorInfo;
 
 // One channel of the telemetry chart: what a trace of it reads, how it scales the value, how it is titled
 // and which axis it goes on.
@@ -29,10 +29,8 @@ struct TelemetryChannel
 std::span<const TelemetryChannel> TelemetryChannels();
 std::span<const TelemetryChannel> LapTraceChannels();
 
-// The series of one trace of the car at `car` in LiveCompetitors: the series at the build's counter
-// (made when missing), styled for the car and put on the channel's axis, emptied and titled: car number,
-// suffix, `middle`, then "-" and the driver's last name and "-" and the make when "Driver Name" and "Make"
-// are checked. Title and style come from the displayed record of the same car number, which is returned
-// through `displayed` (null when the displayed list does not hold the car: the live record serves).
-ChartSeries &TakeTraceSeries(GraphBuild &build, int car, const TelemetryChannel &channel,
-                             const QString &middle, const TCompetitorInfo **displayed = nullptr);
+// The series of one trace of the car: the series at the build's counter (made when missing), styled for the
+// car and put on the channel's axis, emptied and titled: car number, suffix, `middle`, then "-" and the
+// driver's last name and "-" and the make when "Driver Name" and "Make" are checked.
+ChartSeries &TakeTraceSeries(GraphBuild &build, const ChartedCar &car, const TelemetryChannel &channel,
+                             const QString &middle);

@@ -6,6 +6,7 @@
 #include "windows/graphs/GraphBuild.h"
 #include "windows/graphs/GraphBuilders.h"
 #include "windows/graphs/GraphWindowState.h"
+#include "windows/graphs/LapPointRules.h"
 #include "windows/telemetry/LapTraces.h"
 #include "windows/telemetry/LiveTraces.h"
 #include "windows/telemetry/TelemetryChannels.h"
@@ -13,6 +14,8 @@
 #include <QLocale>
 
 namespace {
+
+const QString ChartName = QStringLiteral("Telemetry");
 
 bool on(const GraphWindowState &window, const char *item)
 {
@@ -53,9 +56,10 @@ void setBottomAxis(GraphBuild &build, bool lapAxis)
         bottom.setAutomatic(true);
 }
 
-void drawLapTraces(GraphBuild &build, int car, const TTelemetryList *samples, const QString &prefix)
+void drawLapTraces(GraphBuild &build, const ChartedCar &car, const TTelemetryList *samples,
+                   const QString &prefix)
 {
-    build.loop = car;
+    build.loop = car.index;
     for (const TelemetryChannel &channel : LapTraceChannels()) {
         if (on(build.window, channel.item))
             BuildLapTrace(build, car, channel, samples, prefix);
@@ -90,8 +94,11 @@ void drawBaseLap(GraphBuild &build, QString &title)
             title = QStringLiteral("Telemetry vs Car ") + LiveCompetitors[car].Number +
                     QStringLiteral(" Lap ") + QString::number(window.BaseLapNumber);
     }
-    if (samples)
-        drawLapTraces(build, car, samples, prefix);
+    if (!samples)
+        return;
+    const ChartedCar base = FindChartedCar(LiveCompetitors[car].Number);
+    if (base.index >= 0)
+        drawLapTraces(build, base, samples, prefix);
 }
 
 // Names the compare lap in the title once: its first "Telemetry" becomes `named` unless `mark` is there.
@@ -99,15 +106,16 @@ void nameCompareLap(QString &title, const QString &mark, const QString &named)
 {
     if (title.contains(mark))
         return;
-    const qsizetype at = title.indexOf(QStringLiteral("Telemetry"));
+    const qsizetype at = title.indexOf(ChartName);
     if (at >= 0)
-        title.replace(at, 9, named);
+        title.replace(at, ChartName.size(), named);
 }
 
 void drawCar(GraphBuild &build, const QString &number, QString &title)
 {
     const GraphWindowState &window = build.window;
-    const int car = FindCompetitor(number, -1, true);
+    const ChartedCar charted = FindChartedCar(number);
+    const int car = charted.index;
     build.loop = car;
     if (car < 0)
         return;
@@ -124,12 +132,12 @@ void drawCar(GraphBuild &build, const QString &number, QString &title)
                        QStringLiteral("Telemetry Lap ") + QString::number(window.CompareLapNumber));
     }
     if (samples) {
-        drawLapTraces(build, car, samples, QStringLiteral("L ") + QString::number(lap));
+        drawLapTraces(build, charted, samples, QStringLiteral("L ") + QString::number(lap));
         return;
     }
     for (const TelemetryChannel &channel : TelemetryChannels()) {
         if (on(window, channel.item))
-            BuildLiveTrace(build, car, channel);
+            BuildLiveTrace(build, charted, channel);
     }
 }
 
@@ -165,7 +173,7 @@ void BuildTelemetry(GraphBuild &build)
 {
     GraphWindowState &window = build.window;
     const QDateTime started = window.clock->now();
-    QString title = QStringLiteral("Telemetry");
+    QString title = ChartName;
     const bool lapAxis = on(window, "mnuvsLapDistance") || on(window, "mnuVsLap");
     build.beginBuilder(SeriesKind::FastLine);
     setBottomAxis(build, lapAxis);

@@ -1,4 +1,5 @@
 #include "TelemetryChartFixture.h"
+#include "windows/graphs/LapPointRules.h"
 #include "windows/telemetry/LapTraces.h"
 
 namespace {
@@ -7,11 +8,11 @@ class LapTracesTest : public TelemetryChartFixture
 {
 protected:
     // One trace of a fresh build, as the chart's build calls it.
-    void trace(int car, const char *item, const TTelemetryList *samples, const QString &prefix)
+    void trace(const char *number, const char *item, const TTelemetryList *samples, const QString &prefix)
     {
         GraphBuild build{window, window.chart};
         build.counter = counter;
-        BuildLapTrace(build, car, channel(item), samples, prefix);
+        BuildLapTrace(build, FindChartedCar(QLatin1String(number)), channel(item), samples, prefix);
         counter = build.counter;
     }
 
@@ -63,16 +64,16 @@ TEST_F(LapTracesTest, ChannelsScaleTheirValues)
 
 TEST_F(LapTracesTest, ListsWithoutPointsUseTheirSlotButNoListDoesNot)
 {
-    const int car = addLapCar(QStringLiteral("5"), 1, 1, samplesAt({10}));
-    trace(car, "mnuSpeed", nullptr, QStringLiteral("L 1"));
+    addLapCar(QStringLiteral("5"), 1, 1, samplesAt({10}));
+    trace("5", "mnuSpeed", nullptr, QStringLiteral("L 1"));
     EXPECT_EQ(counter, 0);
     EXPECT_EQ(window.chart.seriesCount(), 0);
 
     TTelemetryList huge;
     for (int i = 0; i < 99999; ++i)
         huge.push_back(std::make_unique<TTelemetryObj>());
-    trace(car, "mnuSpeed", &huge, QStringLiteral("L 1"));
-    trace(car, "mnuRPM", samplesAt({}).get(), QStringLiteral("L 1"));
+    trace("5", "mnuSpeed", &huge, QStringLiteral("L 1"));
+    trace("5", "mnuRPM", samplesAt({}).get(), QStringLiteral("L 1"));
     EXPECT_EQ(counter, 2);
     EXPECT_EQ(seriesTitles(), QStringList({"5-Speed L 1", "5-RPM L 1"}));
     EXPECT_TRUE(series(0).points.isEmpty());
@@ -89,16 +90,16 @@ TEST_F(LapTracesTest, SlotsAreRetitledRestyledAndPutOnTheirAxis)
     twelve.Engine = QStringLiteral("Vantor");
     addCar(QStringLiteral("14"));
 
-    trace(0, "mnuSpeed", samples.get(), QStringLiteral("BL"));
-    trace(0, "mnuRPM", samples.get(), QStringLiteral("BL"));
+    trace("12", "mnuSpeed", samples.get(), QStringLiteral("BL"));
+    trace("12", "mnuRPM", samples.get(), QStringLiteral("BL"));
     EXPECT_EQ(seriesTitles(), QStringList({"12-Speed BL-Okafor-Vantor", "12-RPM BL-Okafor-Vantor"}));
     EXPECT_EQ(series(0).color, window.BaseLapColor);
     EXPECT_EQ(series(1).axis, SeriesAxis::Right);
 
     // The next build: the base trace keeps the base colour; slots of other traces are taken over.
     counter = 0;
-    trace(0, "mnuSpeed", samples.get(), QStringLiteral("BL"));
-    trace(1, "mnuSpeed", samples.get(), QStringLiteral("L 3"));
+    trace("12", "mnuSpeed", samples.get(), QStringLiteral("BL"));
+    trace("14", "mnuSpeed", samples.get(), QStringLiteral("L 3"));
     EXPECT_EQ(series(0).color, window.BaseLapColor);
     EXPECT_EQ(seriesTitles(), QStringList({"12-Speed BL-Okafor-Vantor", "14-Speed L 3--"}));
     EXPECT_EQ(series(1).axis, SeriesAxis::Left);
