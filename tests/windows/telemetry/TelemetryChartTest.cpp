@@ -1,4 +1,5 @@
 #include "TelemetryChartFixture.h"
+#include "session/DisplayView.h"
 #include "session/TelemetryLog.h"
 #include "windows/graphs/RefreshChart.h"
 
@@ -222,4 +223,28 @@ TEST_F(TelemetryChartTest, ACarWithoutALoggedRingKeepsTheSlotsOfTheCarsAfterIt)
     ASSERT_EQ(series(3).points.size(), 1);
     EXPECT_EQ(series(3).points[0].y, 9000);
     EXPECT_EQ(series(3).axis, SeriesAxis::Right);
+}
+
+TEST_F(TelemetryChartTest, ACarTheReplayedListDoesNotHoldDrawsEmptyInItsSlot)
+{
+    check("mnuvsTimeOfDay");
+    check("mnuSpeed");
+    addCar(QStringLiteral("1"));
+    addCar(QStringLiteral("2"));
+    TTelemetryData sample;
+    sample.SampleTimeOfDay = 36'000'000;
+    sample.Speed = 150;
+    for (const char *number : {"1", "2"})
+        LogTelemetrySample(-1, QLatin1String(number), sample, 10);
+    // Replay viewing shows an earlier moment that knew car 2 only.
+    ReplayState.Competitors.setLength(1);
+    ReplayState.Competitors[0] = LiveCompetitors[1];
+    DisplayCompetitors.referTo(ReplayState.Competitors);
+    refresh({QStringLiteral("1"), QStringLiteral("2")});
+    DisplayCompetitors.referTo(LiveCompetitors);
+    ReplayState.Competitors.setLength(0);
+
+    EXPECT_EQ(seriesTitles(), QStringList({"1-Speed", "2-Speed"}));
+    EXPECT_TRUE(series(0).points.isEmpty());
+    EXPECT_EQ(series(1).points.size(), 1);
 }
