@@ -12,7 +12,7 @@
 namespace {
 
 const char *const lapChannels[] = {"mnuSpeed", "mnuRPM", "mnuThrottle", "mnuBrake", "mnuSteering", "mnuGear"};
-const char *const liveChannels[] = {"mnuFLP", "mnuFRP", "mnuRLP", "mnuRRP", "mnuFLT",
+const char *const liveChannels[] = {"mnuFLP", "mnuFRP", "mnuRLP", "mnuRRP",      "mnuFLT",
                                     "mnuFRT", "mnuRLT", "mnuRRT", "mnuFuelCount"};
 
 struct Race : GraphRace

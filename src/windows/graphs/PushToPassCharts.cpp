@@ -25,32 +25,40 @@ struct PushToPassChart
     bool physicalOnly;
 };
 
-const PushToPassChart Remaining{
-    "P2P Remaining", "P2P Remaining (s)", "Lap", SeriesKind::Line,
-    [](const TLapTimes &, const TLapTimes &lap) {
-        return lap.PushToPass > 0 ? std::optional<double>(lap.PushToPass) : std::nullopt;
-    },
-    nullptr, false};
+std::optional<double> remainingAtEnd(const TLapTimes &, const TLapTimes &lap)
+{
+    return lap.PushToPass > 0 ? std::optional<double>(lap.PushToPass) : std::nullopt;
+}
 
 // Negative when the allowance was topped up during the lap.
-const PushToPassChart UsedPerLap{
-    "P2P Usage", "P2P Used (s)", "Lap", SeriesKind::Bar,
-    [](const TLapTimes &previous, const TLapTimes &lap) {
-        return previous.PushToPass > 0 ? std::optional<double>(double(previous.PushToPass) - lap.PushToPass)
-                                       : std::nullopt;
-    },
-    nullptr, false};
+std::optional<double> usedOnLap(const TLapTimes &previous, const TLapTimes &lap)
+{
+    return previous.PushToPass > 0 ? std::optional<double>(double(previous.PushToPass) - lap.PushToPass)
+                                   : std::nullopt;
+}
 
-const PushToPassChart PassesPerLap{
-    "Passes Per Lap", "Passes", "Lap", SeriesKind::Bar,
-    [](const TLapTimes &, const TLapTimes &lap) { return std::optional<double>(lap.Passes); }, nullptr, false};
+std::optional<double> passesOnLap(const TLapTimes &, const TLapTimes &lap)
+{
+    return lap.Passes;
+}
 
-const PushToPassChart UsedPerSection{"P2P Usage Per Section", "P2P Used (s)", "Section", SeriesKind::Bar,
-                                     nullptr, [](const TSectionTimes &time) { return qint64(time.OT_Used); },
-                                     true};
+qint64 usedInSection(const TSectionTimes &time)
+{
+    return time.OT_Used;
+}
 
-const PushToPassChart PassesPerSection{"Passes Per Section", "Passes", "Section", SeriesKind::Bar, nullptr,
-                                       [](const TSectionTimes &time) { return qint64(time.Passes); }, false};
+qint64 passesInSection(const TSectionTimes &time)
+{
+    return time.Passes;
+}
+
+// clang-format off
+const PushToPassChart Remaining{"P2P Remaining", "P2P Remaining (s)", "Lap", SeriesKind::Line, remainingAtEnd, nullptr, false};
+const PushToPassChart UsedPerLap{"P2P Usage", "P2P Used (s)", "Lap", SeriesKind::Bar, usedOnLap, nullptr, false};
+const PushToPassChart PassesPerLap{"Passes Per Lap", "Passes", "Lap", SeriesKind::Bar, passesOnLap, nullptr, false};
+const PushToPassChart UsedPerSection{"P2P Usage Per Section", "P2P Used (s)", "Section", SeriesKind::Bar, nullptr, usedInSection, true};
+const PushToPassChart PassesPerSection{"Passes Per Section", "Passes", "Section", SeriesKind::Bar, nullptr, passesInSection, false};
+// clang-format on
 
 void addLapPoints(ChartSeries &series, const PushToPassChart &chart, const LapChartOptions &options,
                   const TCompetitorInfo &car)

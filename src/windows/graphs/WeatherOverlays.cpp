@@ -36,10 +36,12 @@ bool WeatherRows::update(DbConnection *connection)
         m_connection = connection;
         m_weatherFile = connection->files().weatherFile;
     }
-    QSqlQuery *query = connection->statement(NewWeatherRows, WeatherTable, [](const QString &table) -> QString {
-        return QStringLiteral("SELECT IDX, TOD, AmbientTemp, TrackTemp, Pressure, WindSpeed, Humidity FROM ") +
-               table + QStringLiteral(" WHERE IDX > ? ORDER BY TOD, IDX");
-    });
+    QSqlQuery *query =
+        connection->statement(NewWeatherRows, WeatherTable, [](const QString &table) -> QString {
+            return QStringLiteral(
+                       "SELECT IDX, TOD, AmbientTemp, TrackTemp, Pressure, WindSpeed, Humidity FROM ") +
+                   table + QStringLiteral(" WHERE IDX > ? ORDER BY TOD, IDX");
+        });
     QString error;
     if (!DbConnection::run(query, {m_lastIdx}, &error)) {
         LogFile().writeError(QStringLiteral("WeatherRows"), error);

@@ -48,7 +48,7 @@ struct WeatherOverlay
     WeatherColumn column;
     double factor;
     SeriesAxis axis;
-    const char *axisText; // appended to the axis title once
+    const char *axisText;  // appended to the axis title once
     bool setsWeatherTitle; // the right axis is titled "Weather"
 };
 

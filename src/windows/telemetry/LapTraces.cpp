@@ -52,15 +52,13 @@ void BuildLapTrace(GraphBuild &build, const ChartedCar &car, const TelemetryChan
     if (!samples)
         return;
     GraphWindowState &window = build.window;
-    ChartSeries &series =
-        TakeTraceSeries(build, car, channel, prefix.isEmpty() ? QString() : u' ' + prefix);
+    ChartSeries &series = TakeTraceSeries(build, car, channel, prefix.isEmpty() ? QString() : u' ' + prefix);
     if (prefix == u"BL")
         series.color = window.BaseLapColor;
 
     // The Speed trace under "vs Lap" follows lap distance like its siblings: the axis is the lap-distance
     // axis there.
-    const bool distance = window.checked(QStringLiteral("mnuvsLapDistance")) ||
-                          window.checked(QStringLiteral("mnuVsLap"));
+    const bool distance = AgainstLapDistance(window);
     series.xDateTime = !distance;
     const qsizetype count = qsizetype(samples->size());
     if (count < 1 || count >= MaxLapSamples)

@@ -45,8 +45,7 @@ QList<ChartPoint> walkDistance(const RingWalk &walk, const TelemetryChannel &cha
         const double d = walk.at(i).Distance;
         if (d <= 0 || (wrapped && d >= prev) || (back >= settings.laps && d <= newest))
             return false;
-        const double x =
-            settings.qualifyingOval ? d - back * lap : d + (settings.laps - back - 1) * lap;
+        const double x = settings.qualifyingOval ? d - back * lap : d + (settings.laps - back - 1) * lap;
         points.append({x, channel.plotted(walk.at(i).*channel.logField)});
         prev = d;
         // A larger distance in the older sample: the car crossed the line between the two.
@@ -115,8 +114,7 @@ void BuildLiveTrace(GraphBuild &build, const ChartedCar &car, const TelemetryCha
 {
     const GraphWindowState &window = build.window;
     ChartSeries &series = TakeTraceSeries(build, car, channel, {});
-    const bool distance = window.checked(QStringLiteral("mnuvsLapDistance")) ||
-                          window.checked(QStringLiteral("mnuVsLap"));
+    const bool distance = AgainstLapDistance(window);
     series.xDateTime = !distance;
     const ArrayOfTelemetryData *ring = telemetryLogFor(LiveCompetitors[car.index].Number);
     if (!car.shown || !ring)

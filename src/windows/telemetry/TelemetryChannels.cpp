@@ -41,6 +41,11 @@ std::span<const TelemetryChannel> LapTraceChannels()
     return std::span<const TelemetryChannel>(channels).first(lapChannelCount);
 }
 
+bool AgainstLapDistance(const GraphWindowState &window)
+{
+    return window.checked(QStringLiteral("mnuvsLapDistance")) || window.checked(QStringLiteral("mnuVsLap"));
+}
+
 ChartSeries &TakeTraceSeries(GraphBuild &build, const ChartedCar &car, const TelemetryChannel &channel,
                              const QString &middle)
 {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <span>
 
+class GraphWindowState;
 struct ChartedCar;
 struct GraphBuild;
 
@@ -14,11 +15,11 @@ struct GraphBuild;
 // and which axis it goes on.
 struct TelemetryChannel
 {
-    const char *item;                  // its "Telemetry Channels" menu item
-    const char *suffix;                // appended to the car number in the series title
-    double TTelemetryData::*logField;  // the value in the car's telemetry log
-    double TTelemetryObj::*lapField;   // the value in a recorded lap's samples; null: live traces only
-    double factor = 1;                 // plotted value = value x factor + offset, in that order
+    const char *item;                 // its "Telemetry Channels" menu item
+    const char *suffix;               // appended to the car number in the series title
+    double TTelemetryData::*logField; // the value in the car's telemetry log
+    double TTelemetryObj::*lapField;  // the value in a recorded lap's samples; null: live traces only
+    double factor = 1;                // plotted value = value x factor + offset, in that order
     double offset = 0;
     SeriesAxis axis = SeriesAxis::Left;
 
@@ -28,6 +29,9 @@ struct TelemetryChannel
 // The fifteen channels in the order their traces are drawn; the first six also have lap traces.
 std::span<const TelemetryChannel> TelemetryChannels();
 std::span<const TelemetryChannel> LapTraceChannels();
+
+// Whether the traces run along the lap ("vs LapDistance" or "vs Lap"); else against time of day.
+bool AgainstLapDistance(const GraphWindowState &window);
 
 // The series of one trace of the car: the series at the build's counter (made when missing), styled for the
 // car and put on the channel's axis, emptied and titled: car number, suffix, `middle`, then "-" and the

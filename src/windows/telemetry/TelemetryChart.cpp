@@ -149,7 +149,7 @@ QString setAxisTitles(GraphBuild &build)
         const char *item;
         const char *word;
     } words[] = {
-        {"mnuSpeed", " Speed"}, {"mnuRPM", " RPM"},   {"mnuThrottle", " Throttle"},
+        {"mnuSpeed", " Speed"},       {"mnuRPM", " RPM"},   {"mnuThrottle", " Throttle"},
         {"mnuSteering", " Steering"}, {"mnuGear", " Gear"}, {"mnuBrake", " Brake"},
     };
     ChartDoc &chart = build.chart;
@@ -174,7 +174,7 @@ void BuildTelemetry(GraphBuild &build)
     GraphWindowState &window = build.window;
     const QDateTime started = window.clock->now();
     QString title = ChartName;
-    const bool lapAxis = on(window, "mnuvsLapDistance") || on(window, "mnuVsLap");
+    const bool lapAxis = AgainstLapDistance(window);
     build.beginBuilder(SeriesKind::FastLine);
     setBottomAxis(build, lapAxis);
 
@@ -190,8 +190,8 @@ void BuildTelemetry(GraphBuild &build)
     const qint64 elapsed = started.msecsTo(window.clock->now());
     window.caption = QStringLiteral("Telemetry Graph");
     if (elapsed > 100)
-        window.caption += QStringLiteral(" - ") + QLocale().toString(elapsed / 1000.0, 'f', 3) +
-                          QStringLiteral(" s");
+        window.caption +=
+            QStringLiteral(" - ") + QLocale().toString(elapsed / 1000.0, 'f', 3) + QStringLiteral(" s");
 }
 
 void InstallTelemetryChart()

@@ -1,6 +1,7 @@
+#include "windows/graphs/PushToPassCharts.h"
+
 #include "GraphFixture.h"
 #include "windows/graphs/GraphBuild.h"
-#include "windows/graphs/PushToPassCharts.h"
 
 namespace {
 

@@ -30,21 +30,23 @@ protected:
 
     void addRow(double tod, double ambient = 20, double humidity = 0.45)
     {
-        ASSERT_GT(m_db->connection().table(u"Weather").insert({
-                      {QStringLiteral("TOD"), tod},
-                      {QStringLiteral("AmbientTemp"), ambient},
-                      {QStringLiteral("TrackTemp"), ambient + 10},
-                      {QStringLiteral("Pressure"), 10.13},
-                      {QStringLiteral("Humidity"), humidity},
-                      {QStringLiteral("WindSpeed"), 7},
-                  }),
+        ASSERT_GT(m_db->connection()
+                      .table(u"Weather")
+                      .insert({
+                          {QStringLiteral("TOD"), tod},
+                          {QStringLiteral("AmbientTemp"), ambient},
+                          {QStringLiteral("TrackTemp"), ambient + 10},
+                          {QStringLiteral("Pressure"), 10.13},
+                          {QStringLiteral("Humidity"), humidity},
+                          {QStringLiteral("WindSpeed"), 7},
+                      }),
                   0);
     }
 
     void channels(QList<const char *> checked)
     {
-        for (const char *name : {"mnuAmbientTemp", "mnuTrackTemp", "mnuPressure", "mnuWindSpeed", "mnuHumidity",
-                                 "mnuWindDirection"})
+        for (const char *name : {"mnuAmbientTemp", "mnuTrackTemp", "mnuPressure", "mnuWindSpeed",
+                                 "mnuHumidity", "mnuWindDirection"})
             item(name)->setChecked(checked.contains(name));
     }
 
@@ -76,9 +78,12 @@ TEST_F(WeatherOverlaysTest, ChannelsTitleTheirAxes)
         QStringList series;
     };
     const QList<Case> cases{
-        {{"mnuAmbientTemp", "mnuTrackTemp"}, QStringLiteral("Lap Time (Ambient Temperature) (Track Temperature)"),
-         QStringLiteral("Weather"), {"Ambient Temp", "Track Temp"}},
-        {{"mnuPressure", "mnuWindSpeed", "mnuHumidity"}, QStringLiteral("Lap Time"),
+        {{"mnuAmbientTemp", "mnuTrackTemp"},
+         QStringLiteral("Lap Time (Ambient Temperature) (Track Temperature)"),
+         QStringLiteral("Weather"),
+         {"Ambient Temp", "Track Temp"}},
+        {{"mnuPressure", "mnuWindSpeed", "mnuHumidity"},
+         QStringLiteral("Lap Time"),
          QStringLiteral("(Atmospheric Pressure) (Wind Speed) (Humidity %)"),
          {"Barometric Pressure", "Wind Speed", "Humidity"}},
         {{"mnuTrackTemp", "mnuPressure", "mnuWindSpeed", "mnuHumidity"},
@@ -127,8 +132,10 @@ TEST_F(WeatherOverlaysTest, ReadingsArePlottedInOneColourAndReadOnce)
 
     // A second refresh reads only the rows added since: a row changed in place keeps the value read.
     const QString table = m_db->connection().qualifiedName(u"Weather");
-    ASSERT_TRUE(m_db->connection().database().exec(QStringLiteral("UPDATE ") + table +
-                                                   QStringLiteral(" SET AmbientTemp = 99")).isActive());
+    ASSERT_TRUE(m_db->connection()
+                    .database()
+                    .exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET AmbientTemp = 99"))
+                    .isActive());
     addRow(0.75, 25);
     refresh();
     ASSERT_EQ(series(0).points.size(), 3);
@@ -149,7 +156,8 @@ TEST_F(WeatherOverlaysTest, DatedReadingsOfTheSessionsDayLieOnTheCarsAxis)
     refresh();
     ASSERT_EQ(series(0).points.size(), 1);
     EXPECT_NEAR(series(0).points[0].x, 14.5 / 24, 1e-9);
-    EXPECT_TRUE(series(0).labelText(0).contains(QStringLiteral("14:30"))) << series(0).labelText(0).toStdString();
+    EXPECT_TRUE(series(0).labelText(0).contains(QStringLiteral("14:30")))
+        << series(0).labelText(0).toStdString();
 }
 
 TEST_F(WeatherOverlaysTest, WithoutAWeatherTableNothingIsDrawn)

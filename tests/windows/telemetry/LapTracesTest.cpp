@@ -1,6 +1,7 @@
+#include "windows/telemetry/LapTraces.h"
+
 #include "TelemetryChartFixture.h"
 #include "windows/graphs/LapPointRules.h"
-#include "windows/telemetry/LapTraces.h"
 
 namespace {
 
@@ -39,11 +40,15 @@ TEST_F(LapTracesTest, PointsFollowTheLapOrItsTime)
         QList<double> x;
     };
     const QList<Case> cases{
-        {"two copies a mile apart", {10, 20, 30}, {true, 2, 1609.344},
+        {"two copies a mile apart",
+         {10, 20, 30},
+         {true, 2, 1609.344},
          {10, 20, 30, 1619.344, 1629.344, 1639.344}},
         {"a fall of distance ends each copy", {100, 200, 50, 300}, {true, 2, 1000}, {100, 200, 1100, 1200}},
         {"no laps: one copy", {10, 20}, {true, 0, 1000}, {10, 20}},
-        {"time of day", {10, 20, 30}, {false, 2, 1000},
+        {"time of day",
+         {10, 20, 30},
+         {false, 2, 1000},
          {36'000'000 / 86'400'000.0, 36'000'500 / 86'400'000.0, 36'001'000 / 86'400'000.0}},
     };
     for (const Case &c : cases) {

@@ -1,5 +1,6 @@
-#include "TelemetryChartFixture.h"
 #include "windows/telemetry/LiveTraces.h"
+
+#include "TelemetryChartFixture.h"
 
 namespace {
 
@@ -74,22 +75,33 @@ TEST_F(LiveTracesTest, LapDistanceWalksBackOverTheLastLaps)
         QList<double> x;
     };
     const QList<Case> cases{
-        {"newest lap from 0 to the car, the rest of the lap before below 0", ring({700, 900, 100, 300}),
-         distanceMode(1), {300, 100, 900 - Lap, 700 - Lap}},
+        {"newest lap from 0 to the car, the rest of the lap before below 0",
+         ring({700, 900, 100, 300}),
+         distanceMode(1),
+         {300, 100, 900 - Lap, 700 - Lap}},
         {"two laps", ring({500, 900, 100, 300}), distanceMode(2), {1300, 1100, 900, 500}},
         {"no laps", ring({100, 300}), distanceMode(0), {}},
         {"newest without a position", ring({100, 0}), distanceMode(2), {}},
-        {"equal distances go on in the first stretch", ring({100, 100, 300}), distanceMode(1),
+        {"equal distances go on in the first stretch",
+         ring({100, 100, 300}),
+         distanceMode(1),
          {300, 100, 100}},
         {"a full ring never plots its write position",
-         ring({100, 200, 300, 400}, 4, 2), distanceMode(1), {400, 300, 200}},
-        {"equal distances end the wrapped stretch", ring({100, 200, 200, 300}, 4, 1), distanceMode(1),
+         ring({100, 200, 300, 400}, 4, 2),
+         distanceMode(1),
+         {400, 300, 200}},
+        {"equal distances end the wrapped stretch",
+         ring({100, 200, 200, 300}, 4, 1),
+         distanceMode(1),
          {300, 200}},
-        {"a write position beyond the ring walks what is there", [] {
+        {"a write position beyond the ring walks what is there",
+         [] {
              ArrayOfTelemetryData log = ring({100, 200});
              log.Count = 7;
              return log;
-         }(), distanceMode(1), {200, 100}},
+         }(),
+         distanceMode(1),
+         {200, 100}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(walk(c.log, c.settings), c.x) << c.name;

@@ -39,7 +39,10 @@ protected:
 
     static QList<QByteArray> fields(const QByteArray &line) { return line.split('\xa6'); }
 
-    bool ofCar(const QList<QByteArray> &f) const { return f.size() > 5 && QString::fromLatin1(f[1]) == number; }
+    bool ofCar(const QList<QByteArray> &f) const
+    {
+        return f.size() > 5 && QString::fromLatin1(f[1]) == number;
+    }
 
     QList<LoggedSample> loggedSamples() const
     {

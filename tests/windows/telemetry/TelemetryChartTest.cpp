@@ -54,9 +54,13 @@ TEST_F(TelemetryChartTest, ChannelsNameTheAxesAndTheTitle)
     const QList<Case> cases{
         {{}, {}, QStringLiteral("kept"), QStringLiteral("()")},
         {{"mnuRPM"}, {}, QStringLiteral(" RPM"), QStringLiteral("(RPM)")},
-        {{"mnuSpeed", "mnuRPM"}, QStringLiteral(" Speed"), QStringLiteral(" Speed RPM"),
+        {{"mnuSpeed", "mnuRPM"},
+         QStringLiteral(" Speed"),
+         QStringLiteral(" Speed RPM"),
          QStringLiteral("(Speed RPM)")},
-        {{"mnuSpeed", "mnuBrake", "mnuGear"}, QStringLiteral(" Speed Gear Brake"), QStringLiteral("kept"),
+        {{"mnuSpeed", "mnuBrake", "mnuGear"},
+         QStringLiteral(" Speed Gear Brake"),
+         QStringLiteral("kept"),
          QStringLiteral("(Speed Gear Brake)")},
     };
     addLapCar(QStringLiteral("7"), 3, 2, samplesAt({10, 20}));
@@ -84,12 +88,13 @@ TEST_F(TelemetryChartTest, BestLapsAreDrawnOverTheBaseLapOfTheFirstCar)
     window.TelemLaps = 1;
     setLeader(addLapCar(QStringLiteral("1"), 4, 3, samplesAt({10, 20, 30})));
     addLapCar(QStringLiteral("2"), 4, 2, samplesAt({15, 25}));
-    addLapCar(QStringLiteral("3"), 4, 2, samplesAt({})); // a best lap without samples
-    addLapCar(QStringLiteral("4"), 2, 5, samplesAt({5}));  // a fastest lap beyond the lap list
+    addLapCar(QStringLiteral("3"), 4, 2, samplesAt({}));  // a best lap without samples
+    addLapCar(QStringLiteral("4"), 2, 5, samplesAt({5})); // a fastest lap beyond the lap list
 
     refresh({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
 
-    EXPECT_EQ(seriesTitles(), QStringList({"1-Speed BL", "1-Speed L 3", "2-Speed L 2", "3-Speed", "4-Speed"}));
+    EXPECT_EQ(seriesTitles(),
+              QStringList({"1-Speed BL", "1-Speed L 3", "2-Speed L 2", "3-Speed", "4-Speed"}));
     EXPECT_EQ(window.chart.title.first(), QStringLiteral("Telemetry Best Lap  vs P1 Best Lap"));
     EXPECT_EQ(series(0).color, window.BaseLapColor);
     EXPECT_NE(series(1).color, window.BaseLapColor);
