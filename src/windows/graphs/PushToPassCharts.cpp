@@ -112,6 +112,8 @@ void buildPushToPassChart(GraphBuild &build, const PushToPassChart &chart)
     doc.leftAxis.title = QLatin1String(chart.leftTitle);
     doc.bottomAxis.title = QLatin1String(chart.bottomTitle);
     doc.bottomAxis.labelAngle = 0;
+    // Sections are named on the axis by their bars' labels; laps by their numbers or times.
+    doc.bottomAxis.labelStyle = chart.lapValue ? AxisLabelStyle::Values : AxisLabelStyle::PointLabels;
     build.beginBuilder(chart.kind);
 
     const LapChartOptions options = LapChartOptions::read(build.window);

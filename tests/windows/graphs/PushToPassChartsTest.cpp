@@ -114,6 +114,7 @@ TEST_F(PushToPassChartsTest, PerSectionChartsTotalTheLapsAtTheSectionOrdinals)
     EXPECT_EQ(used.labelText(1), QStringLiteral("Back"));
     EXPECT_EQ(used.labelText(2), QStringLiteral("S4"));
     EXPECT_EQ(window.chart.bottomAxis.title, QStringLiteral("Section"));
+    EXPECT_EQ(window.chart.bottomAxis.labelStyle, AxisLabelStyle::PointLabels);
 
     const ChartSeries &passes = build(BuildPassesPerSection);
     EXPECT_EQ(points(passes), Points({{1, 0}, {2, 3}, {3, 0}, {4, 6}}));
