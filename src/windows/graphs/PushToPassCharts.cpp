@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -21,7 +22,7 @@ struct PushToPassChart
     std::optional<double> (*lapValue)(const TLapTimes &previous, const TLapTimes &lap);
     // Per section: the value of a section time, totalled over the laps; only sections of class "S" with
     // `physicalOnly`.
-    qint64 (*sectionValue)(const TSectionTimes &time);
+    int32_t TSectionTimes::*sectionValue;
     bool physicalOnly;
 };
 
@@ -42,22 +43,12 @@ std::optional<double> passesOnLap(const TLapTimes &, const TLapTimes &lap)
     return lap.Passes;
 }
 
-qint64 usedInSection(const TSectionTimes &time)
-{
-    return time.OT_Used;
-}
-
-qint64 passesInSection(const TSectionTimes &time)
-{
-    return time.Passes;
-}
-
 // clang-format off
 const PushToPassChart Remaining{"P2P Remaining", "P2P Remaining (s)", "Lap", SeriesKind::Line, remainingAtEnd, nullptr, false};
 const PushToPassChart UsedPerLap{"P2P Usage", "P2P Used (s)", "Lap", SeriesKind::Bar, usedOnLap, nullptr, false};
 const PushToPassChart PassesPerLap{"Passes Per Lap", "Passes", "Lap", SeriesKind::Bar, passesOnLap, nullptr, false};
-const PushToPassChart UsedPerSection{"P2P Usage Per Section", "P2P Used (s)", "Section", SeriesKind::Bar, nullptr, usedInSection, true};
-const PushToPassChart PassesPerSection{"Passes Per Section", "Passes", "Section", SeriesKind::Bar, nullptr, passesInSection, false};
+const PushToPassChart UsedPerSection{"P2P Usage Per Section", "P2P Used (s)", "Section", SeriesKind::Bar, nullptr, &TSectionTimes::OT_Used, true};
+const PushToPassChart PassesPerSection{"Passes Per Section", "Passes", "Section", SeriesKind::Bar, nullptr, &TSectionTimes::Passes, false};
 // clang-format on
 
 void addLapPoints(ChartSeries &series, const PushToPassChart &chart, const LapChartOptions &options,
@@ -81,14 +72,15 @@ void addSectionPoints(ChartSeries &series, const PushToPassChart &chart, const L
                       const TCompetitorInfo &car)
 {
     const DynArray<TSectionData> &sections = Track.SectionList;
-    QList<qint64> totals(sections.size(), 0);
+    std::vector<qint64> totals(std::size_t(sections.size()), 0);
     const qsizetype last = std::min<qsizetype>(car.LapList.size() - 1, car.Laps);
     for (qsizetype k = 1; k <= last; ++k) {
         const DynArray<TSectionTimes> &times = car.LapList[k].Sections;
         // Section times beyond the track's sections have no bar to go to.
         const qsizetype count = std::min(times.size(), sections.size());
+        const TSectionTimes *time = times.begin();
         for (qsizetype s = 0; s < count; ++s)
-            totals[s] += chart.sectionValue(times[s]);
+            totals[std::size_t(s)] += time[s].*chart.sectionValue;
     }
     QStringList labels;
     int ordinal = 0;
@@ -97,9 +89,10 @@ void addSectionPoints(ChartSeries &series, const PushToPassChart &chart, const L
         if (chart.physicalOnly && section.Type != u"S")
             continue;
         ++ordinal;
-        if (!InRange(options, double(totals[s])))
+        const double total = double(totals[std::size_t(s)]);
+        if (!InRange(options, total))
             continue;
-        series.add(ordinal, double(totals[s]), ChartPoint::SeriesColor, double(labels.size()));
+        series.add(ordinal, total, ChartPoint::SeriesColor, double(labels.size()));
         labels << (section.Alias.isEmpty() ? section.Name : section.Alias);
     }
     series.labels = LabelFormat::textList(labels);
