@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 // The telemetry chart at the end of the 24-hour, 60-car race for its ten cars with telemetry: their best
-// laps channel by channel over two laps, and their live traces of all fifteen channels from rings of up to
+// laps channel by channel over two laps, and their live traces of all fifteen channels from rings filled to
 // 36,000 samples, against lap distance and time of day; one build, and one with the view taking the chart
 // (argument 1), microseconds each.
 namespace {
@@ -20,10 +20,10 @@ struct Race : GraphRace
     Race()
     {
         for (const TCompetitorInfo &car : std::as_const(LiveCompetitors)) {
-            const ArrayOfTelemetryData *ring = telemetryLogFor(car.Number);
+            ArrayOfTelemetryData *ring = telemetryLogFor(car.Number);
             if (ring && !ring->Samples.isEmpty() && telemetryCars.size() < 10) {
                 telemetryCars << car.Number;
-                samples = std::max(samples, ring->Samples.size());
+                fillRing(*ring);
             }
         }
         window.CarList = telemetryCars;
@@ -43,6 +43,18 @@ struct Race : GraphRace
         window.TelemLaps = 2;
     }
 
+    // A ring at the decoder's full size: the unwritten part behind the newest sample holds the oldest
+    // sample again, so a walk could run through all of it if it did not stop where its trace ends.
+    void fillRing(ArrayOfTelemetryData &ring)
+    {
+        const qsizetype written = ring.Samples.size();
+        ring.Samples.setLength(FullRing);
+        for (qsizetype i = written; i < FullRing; ++i)
+            ring.Samples[i] = ring.Samples[0];
+        samples = std::max(samples, ring.Samples.size());
+    }
+
+    static constexpr qsizetype FullRing = 36000;
     QStringList telemetryCars;
     qsizetype samples = 0;
 };
