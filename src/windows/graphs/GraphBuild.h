@@ -3,6 +3,8 @@
 #include "ui/chart/ChartDoc.h"
 #include "windows/graphs/GapWork.h"
 
+#include <optional>
+
 class GraphWindowState;
 
 // The working state of one chart refresh, handed to the one builder it runs and then to the weather
@@ -30,6 +32,8 @@ struct GraphBuild
     double largestValue = 0; // the largest y value of the series filled so far (the lap charts raise it)
     int sectionIndex = -1;   // the section a section chart draws, in the track's section list
     GapWork gap{};           // the gap analysis's reference, caution offsets and ranges
+    // Whether the Weather table exists, once the first weather overlay of the refresh read its new rows.
+    std::optional<bool> weatherTable;
 
     void beginBuilder(SeriesKind kind)
     {

@@ -7,8 +7,10 @@
 #include "windows/graphs/GraphWindowState.h"
 #include "windows/graphs/LapComparisonChart.h"
 #include "windows/graphs/LapTimeChart.h"
+#include "windows/graphs/PushToPassCharts.h"
 #include "windows/graphs/SectionChart.h"
 #include "windows/graphs/TowChart.h"
+#include "windows/graphs/WeatherOverlays.h"
 
 namespace {
 
@@ -19,11 +21,9 @@ bool on(Window window, const char *item)
     return window.checked(QLatin1String(item));
 }
 
-} // namespace
-
-const QList<GraphBuilderRow> &GraphBuilders()
+QList<GraphBuilderRow> &builderRows()
 {
-    static const QList<GraphBuilderRow> rows{
+    static QList<GraphBuilderRow> rows{
         // The gap analysis needs a race; outside one a restored "Gap Analysis" draws no builder.
         {QStringLiteral("BuildGapAnalysis"),
          [](Window w) { return on(w, "mnuGapAnalysis") && LiveSessionInfo.RunType == u"R"; },
@@ -47,27 +47,44 @@ const QList<GraphBuilderRow> &GraphBuilders()
          [](Window w) { return on(w, "mnuLapTimeAnalysis") && on(w, "mnuvsLSP"); }, BuildLapTimeVsLSP},
         {QStringLiteral("BuildLapTimeAnalysis"), [](Window w) { return on(w, "mnuLapTimeAnalysis"); },
          BuildLapTimeAnalysis},
-        {QStringLiteral("BuildP2PRemaining"), [](Window w) { return on(w, "mnuP2PRemaining"); }, {}},
-        {QStringLiteral("BuildP2PUsed"), [](Window w) { return on(w, "mnuP2PUsed"); }, {}},
-        {QStringLiteral("BuildP2PUsedPerSection"),
-         [](Window w) { return on(w, "mnuP2PUsedPerSection"); },
-         {}},
-        {QStringLiteral("BuildPassesPerSection"), [](Window w) { return on(w, "mnuPassesPerSection"); }, {}},
-        {QStringLiteral("BuildPassesPerLap"), [](Window w) { return on(w, "mnuPassesPerLap"); }, {}},
+        {QStringLiteral("BuildP2PRemaining"), [](Window w) { return on(w, "mnuP2PRemaining"); },
+         BuildP2PRemaining},
+        {QStringLiteral("BuildP2PUsed"), [](Window w) { return on(w, "mnuP2PUsed"); }, BuildP2PUsed},
+        {QStringLiteral("BuildP2PUsedPerSection"), [](Window w) { return on(w, "mnuP2PUsedPerSection"); },
+         BuildP2PUsedPerSection},
+        {QStringLiteral("BuildPassesPerSection"), [](Window w) { return on(w, "mnuPassesPerSection"); },
+         BuildPassesPerSection},
+        {QStringLiteral("BuildPassesPerLap"), [](Window w) { return on(w, "mnuPassesPerLap"); },
+         BuildPassesPerLap},
         {QStringLiteral("BuildTelemetry"), [](Window w) { return on(w, "mnuTelemetry"); }, {}},
     };
     return rows;
 }
 
+} // namespace
+
+const QList<GraphBuilderRow> &GraphBuilders()
+{
+    return builderRows();
+}
+
+void SetGraphBuilder(const QString &name, GraphStep build)
+{
+    for (GraphBuilderRow &row : builderRows()) {
+        if (row.name == name)
+            row.build = std::move(build);
+    }
+}
+
 const QList<GraphOverlayRow> &GraphOverlays()
 {
-    // Wind speed draws before humidity.
-    static const QList<GraphOverlayRow> rows{
-        {QStringLiteral("mnuAmbientTemp"), QStringLiteral("BuildAmbientTemp"), {}},
-        {QStringLiteral("mnuTrackTemp"), QStringLiteral("BuildTrackTemp"), {}},
-        {QStringLiteral("mnuPressure"), QStringLiteral("BuildPressure"), {}},
-        {QStringLiteral("mnuWindSpeed"), QStringLiteral("BuildWindSpeed"), {}},
-        {QStringLiteral("mnuHumidity"), QStringLiteral("BuildHumidity"), {}},
-    };
+    static const QList<GraphOverlayRow> rows = [] {
+        QList<GraphOverlayRow> overlays;
+        for (const WeatherOverlay &overlay : WeatherOverlays()) {
+            overlays.append({QLatin1String(overlay.item), QLatin1String(overlay.name),
+                             [&overlay](GraphBuild &build) { BuildWeatherOverlay(build, overlay); }});
+        }
+        return overlays;
+    }();
     return rows;
 }

@@ -29,5 +29,8 @@ struct GraphOverlayRow
 
 // The sixteen chart types in the order they are tried.
 const QList<GraphBuilderRow> &GraphBuilders();
+// Puts a builder that lives with another family of windows (the telemetry chart) into its row, before any
+// graph window is made: a window takes its copy of the table when it is made.
+void SetGraphBuilder(const QString &name, GraphStep build);
 // The five overlays in the order they draw.
 const QList<GraphOverlayRow> &GraphOverlays();

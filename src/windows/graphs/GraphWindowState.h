@@ -1,10 +1,12 @@
 #pragma once
 
 #include "common/Colors.h"
+#include "platform/Clock.h"
 #include "platform/TPulTimer.h"
 #include "ui/chart/ChartDoc.h"
 #include "windows/graphs/GraphBuilders.h"
 #include "windows/graphs/GraphMenu.h"
+#include "windows/graphs/WeatherOverlays.h"
 
 #include <QHash>
 #include <QStringList>
@@ -59,8 +61,12 @@ public:
     std::function<bool()> shown;
     // Draws the chart once at the end of a refresh (QtChartView::setDoc).
     std::function<void(const ChartDoc &)> draw;
+    // The wall clock of the telemetry chart's build time and "TOD Filter".
+    const Clock *clock = &Clock::system();
     // The session database the "By Driver" charts read; unset or null while none is open.
     std::function<DbConnection *()> sessionDatabase;
+    // The weather readings the overlays have read so far; emptied when the session is cleared.
+    WeatherRows weatherRows;
 
     // What the refresh dispatches to; the program's tables, which a test may replace.
     QList<GraphBuilderRow> builders = GraphBuilders();

@@ -118,6 +118,7 @@ void TfrmGraphAnalysis::displayChanged(DisplayChanges changes)
 
 void TfrmGraphAnalysis::sessionCleared()
 {
+    m_state.weatherRows.clear();
     if (!isPrimary())
         ClearAllCars(m_state);
 }

@@ -1,6 +1,7 @@
 #include "windows/telemetry/TelemetryWindows.h"
 
 #include "mainwindow/ProgramWindows.h"
+#include "windows/telemetry/TelemetryChart.h"
 #include "windows/telemetry/TfrmTelemDisplay.h"
 #include "windows/telemetry/TfrmTelemetryTable.h"
 
@@ -9,4 +10,5 @@ void InstallTelemetryWindows()
     InstallWindowRoutines(QStringLiteral("frmTelemDisplay"),
                           {[](TfrmMain &main) -> QWidget * { return new TfrmTelemDisplay(&main); }});
     AnalysisWindowRoutines<TfrmTelemetryTable>(QStringLiteral("frmTelemetryTable"));
+    InstallTelemetryChart();
 }

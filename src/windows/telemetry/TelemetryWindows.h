@@ -1,5 +1,5 @@
 #pragma once
 
 // Puts the telemetry table and the gauge windows ("Add Display", "Include All Cars") into the window table,
-// before the main window is made.
+// and the telemetry chart into the graph windows' chart types, before the main window is made.
 void InstallTelemetryWindows();
