@@ -120,7 +120,9 @@ TEST_F(ShowTimeCardTest, CompareTwoLapsOpensACardForXAndStopsItsLiveUpdate)
     ASSERT_EQ(cards().size(), 1);
     EXPECT_EQ(cards()[0]->CardCars, u"X");
     EXPECT_FALSE(cards()[0]->Options.liveUpdate);
-    EXPECT_TRUE(dialogs.questions().isEmpty());
+    ASSERT_FALSE(dialogs.questions().isEmpty());
+    EXPECT_EQ(dialogs.questions()[0].title, QStringLiteral("Compare 2 Cars"));
+    EXPECT_EQ(dialogs.questions()[0].defaultText, QString()) << "the placeholder car is not offered";
 }
 
 TEST_F(ShowTimeCardTest, TitleClicksSortAndToggleWithThePreviousFieldSecond)
