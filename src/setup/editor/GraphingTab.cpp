@@ -163,6 +163,7 @@ GraphingTab::GraphingTab(TfrmSetup &setup)
     left->addWidget(types);
     left->addWidget(rdoGapAnalysisBaseLap);
     left->addWidget(SectionList);
+    left->addStretch(1);
     auto *middle = new QVBoxLayout;
     middle->addWidget(rdoBaseLap);
     middle->addWidget(rdoCompareLap);

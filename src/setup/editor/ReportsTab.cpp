@@ -248,8 +248,11 @@ QWidget *ReportsTab::addPage(Page &page)
     sheet->setObjectName(page.name);
     auto *boxes = new QVBoxLayout;
     boxes->setObjectName(QStringLiteral("boxes"));
+    auto *left = new QVBoxLayout;
+    left->addLayout(boxes);
+    left->addStretch(1);
     auto *layout = new QHBoxLayout(sheet);
-    layout->addLayout(boxes);
+    layout->addLayout(left);
     const bool report = !page.window.isEmpty();
     addCommands(page, sheet, report, report, report, report, true);
     pgReports->addTab(sheet, page.caption);
@@ -263,6 +266,7 @@ void ReportsTab::addCommands(Page &page, QWidget *sheet, bool open, bool save, b
         if (!wanted)
             return static_cast<QPushButton *>(nullptr);
         auto *created = new QPushButton(caption, sheet);
+        created->setFixedWidth(140);
         created->setObjectName(QStringLiteral("btn%1%2").arg(page.name.mid(3), QLatin1String(suffix)));
         column->addWidget(created);
         const QString name = page.name;
@@ -275,7 +279,9 @@ void ReportsTab::addCommands(Page &page, QWidget *sheet, bool open, bool save, b
     button(print, "Print", QStringLiteral("Print"), &ReportsTab::PrintReport);
     button(font, "Font", QStringLiteral("Font"), &ReportsTab::setFont);
     column->addStretch(1);
-    static_cast<QHBoxLayout *>(sheet->layout())->addLayout(column);
+    auto *layout = static_cast<QHBoxLayout *>(sheet->layout());
+    layout->addStretch(1);
+    layout->addLayout(column);
 }
 
 QWidget *ReportsTab::window(const Page &page) const
