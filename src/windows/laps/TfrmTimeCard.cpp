@@ -108,6 +108,8 @@ void TfrmTimeCard::addOptionItems()
         [this](const QAbstractItemModel &dataSet, int record, int column, CellStyle &style) {
             if (&dataSet == &m_model)
                 style = cellStyle(record, column, style);
+            else if (&dataSet == &m_sortedQuery)
+                style = queryCellStyle(record, column, style);
         });
 }
 

@@ -122,6 +122,8 @@ private:
     // The settings and cars the cells paint with, taken at each refresh.
     void takePaint();
     CellStyle cellStyle(int record, int column, const CellStyle &plain) const;
+    // Query rows look like the card's: each column styled as the card field of its title.
+    CellStyle queryCellStyle(int record, int column, const CellStyle &plain) const;
 
     // The grid's place across a refresh: the end while one of the last ten rows is current, else the row.
     struct GridPlace

@@ -198,3 +198,28 @@ void TfrmTimeCard::Compare2Laps()
     m_compareFiltered = true;
     m_model.refresh();
 }
+
+CellStyle TfrmTimeCard::queryCellStyle(int record, int column, const CellStyle &plain) const
+{
+    const DataGridColumns &columns = dataView()->columns();
+    if (column < 0 || column >= columns.size())
+        return plain;
+    const auto valueOf = [this, record](const QString &title) {
+        for (int at = 0; at < m_sortedQuery.columnCount(); ++at)
+            if (m_sortedQuery.headerData(at, Qt::Horizontal).toString().compare(title, Qt::CaseInsensitive) == 0)
+                return m_sortedQuery.index(record, at).data();
+        return QVariant();
+    };
+    const QVariant value = valueOf(columns[column].field);
+    const int typeId = value.typeId();
+    const ResultTable::FieldType type = typeId == QMetaType::Double ? ResultTable::Float
+                                        : typeId == QMetaType::LongLong ? ResultTable::LargeInt
+                                                                        : ResultTable::Text;
+    // A cell that cannot be painted is drawn plain.
+    try {
+        return TimeCardCellStyle(record + 1, columns[column].field, type, value, valueOf(QStringLiteral("Car")),
+                                 valueOf(QStringLiteral("Lap")), m_paint);
+    } catch (const std::exception &) {
+        return plain;
+    }
+}
