@@ -4,6 +4,7 @@
 #include "common/TimeText.h"
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/TfrmMain.h"
+#include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/TextLog.h"
 #include "session/ModelGlobals.h"
@@ -47,6 +48,7 @@ TfrmTimeCard::TfrmTimeCard(TfrmMain &main)
 
 void TfrmTimeCard::addOptionItems()
 {
+    addCommand(QStringLiteral("mnuUpdateCarList"), QStringLiteral("Update Car List"), {}, [this] { UpdateCarList(); });
     addCommand(QStringLiteral("mnuHideColumn"), QStringLiteral("Hide Column"), {}, [this] {
         const int column = dataView()->currentIndex().column();
         DataGridColumns columns = dataView()->columns();
@@ -57,6 +59,8 @@ void TfrmTimeCard::addOptionItems()
     });
     addCommand(QStringLiteral("mnuResetColumns"), QStringLiteral("Reset Columns"), {},
                [this] { ResetColumns(); });
+    // No shortcut here: Shift+F6 is the main window's, which compares on the last card.
+    addCommand(QStringLiteral("mnuCompare2Laps"), QStringLiteral("Compare 2 Laps"), {}, [this] { Compare2Laps(); });
     addCheckItem(QStringLiteral("mnuAllSections"), QStringLiteral("All Sections"), false, [this](bool) {
         for (const char *name : SectionItems)
             if (QAction *section = item(QString::fromLatin1(name)); section && name != SectionItems[5])
@@ -170,6 +174,20 @@ CellStyle TfrmTimeCard::cellStyle(int record, int column, const CellStyle &plain
     } catch (const std::exception &) {
         return plain;
     }
+}
+
+void TfrmTimeCard::UpdateCarList()
+{
+    QString cars;
+    for (const QString &each : std::as_const(CarList))
+        cars += each + u',';
+    const QString answer =
+        Dialogs::current().inputBox(QStringLiteral("Time Card"), QStringLiteral("Cars to display"), cars);
+    // The list itself stays: a car taken out of the text comes back with the next Refresh.
+    showTable();
+    m_table.empty();
+    forgetWritten();
+    RefreshTimeCard(answer);
 }
 
 void TfrmTimeCard::AddCar(const QString &car)

@@ -57,6 +57,9 @@ public:
     void RefreshTimeCard(const QString &cars, TimeCardPass pass = TimeCardPass::Everything);
     // The next refresh writes every lap again.
     void forgetWritten() { m_written.clear(); }
+    // "Update Car List": the cars to show asked for (the card's list offered), the table emptied and written
+    // for the answer.
+    void UpdateCarList();
     // Adds a car to the cars the card shows and writes their laps; a hidden card comes back.
     void AddCar(const QString &car);
     // An option that changes the rows was switched: the layout is saved, the table dropped and made again

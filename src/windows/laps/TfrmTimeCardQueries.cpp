@@ -34,8 +34,6 @@ void TfrmTimeCard::addQueryItems()
                [this] { runFilter(TimeCardFilter::GreenLaps); });
     addCommand(QStringLiteral("mnuNonGreenLaps"), QStringLiteral("Non-Green Laps"), {},
                [this] { runFilter(TimeCardFilter::NonGreenLaps); });
-    // No shortcut here: Shift+F6 is the main window's, which compares on the last card.
-    addCommand(QStringLiteral("mnuCompare2Laps"), QStringLiteral("Compare 2 Laps"), {}, [this] { Compare2Laps(); });
     m_sortedQuery.setSourceModel(&m_query);
 }
 

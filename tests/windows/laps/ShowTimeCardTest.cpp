@@ -159,3 +159,15 @@ TEST_F(ShowTimeCardTest, ACardOfOneCarMidRaceIsDrawn)
     EXPECT_EQ(fastLap.brush, clLime);
     EXPECT_TRUE(SaveScreenshot(*card, QStringLiteral("TimeCard.png")));
 }
+
+TEST_F(ShowTimeCardTest, UpdateCarListRewritesTheCardForTheCarsAnswered)
+{
+    TfrmTimeCard *card = ShowTimeCard(main, QStringLiteral("12,5"));
+    ASSERT_EQ(card->tableModel().rowCount(), 6);
+    dialogs.queueInput(QStringLiteral("7"));
+    card->item(QStringLiteral("mnuUpdateCarList"))->trigger();
+    EXPECT_EQ(dialogs.questions().last().defaultText, QStringLiteral("12,5,"));
+    EXPECT_EQ(card->tableModel().rowCount(), 3);
+    EXPECT_EQ(card->TimeCardTable().text(0, card->TimeCardTable().fieldIndex(u"Car")), QStringLiteral("7"));
+    EXPECT_EQ(card->CarList, (QStringList{"12", "5", "7"})) << "the list stays for the next Refresh";
+}
