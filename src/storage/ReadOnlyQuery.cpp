@@ -115,8 +115,9 @@ public:
         QStringList columns;
         for (const QString &field : rows.fields)
             columns << quoted(field);
-        m_made = exec(handle, QStringLiteral("DROP TABLE IF EXISTS %1").arg(m_name), &m_error) &&
-                 exec(handle, QStringLiteral("CREATE TABLE %1 (%2)").arg(m_name, columns.join(u',')), &m_error);
+        m_made =
+            exec(handle, QStringLiteral("DROP TABLE IF EXISTS %1").arg(m_name), &m_error) &&
+            exec(handle, QStringLiteral("CREATE TABLE %1 (%2)").arg(m_name, columns.join(u',')), &m_error);
         if (m_made)
             m_filled = fill(rows);
     }
@@ -139,7 +140,8 @@ private:
         sqlite3_stmt *insert = nullptr;
         if (!exec(m_handle, QStringLiteral("SAVEPOINT own_rows"), &m_error))
             return false;
-        bool ok = sqlite3_prepare_v2(m_handle, sql.constData(), int(sql.size()), &insert, nullptr) == SQLITE_OK;
+        bool ok =
+            sqlite3_prepare_v2(m_handle, sql.constData(), int(sql.size()), &insert, nullptr) == SQLITE_OK;
         for (int row = 0; ok && row < rows.rowCount; ++row) {
             for (int field = 0; ok && field < fieldCount; ++field)
                 ok = bindValue(insert, field + 1, rows.value(row, field)) == SQLITE_OK;

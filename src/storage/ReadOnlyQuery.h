@@ -36,7 +36,8 @@ public:
 
     // False with the reason in error() when the text is refused, does not prepare, fails or is stopped; the
     // rows then stay as they were.
-    bool run(DbConnection &connection, const QString &sql, const std::optional<OwnRows> &ownRows = std::nullopt);
+    bool run(DbConnection &connection, const QString &sql,
+             const std::optional<OwnRows> &ownRows = std::nullopt);
     QString error() const { return m_error; }
     // The last run stopped at the row cap.
     bool capped() const { return m_capped; }

@@ -1,5 +1,6 @@
-#include "StorageTestSupport.h"
 #include "storage/ReadOnlyQuery.h"
+
+#include "StorageTestSupport.h"
 
 #include <QSqlQuery>
 
@@ -45,9 +46,10 @@ protected:
 TEST_P(ReadOnlyQueryTest, AnythingButOneReadingStatementIsRefusedAndChangesNothing)
 {
     const qint64 schema = schemaRows();
-    for (const char *sql : {"DELETE FROM SessionLog", "DROP TABLE SessionLog", "SELECT 1; DELETE FROM SessionLog",
-                            "UPDATE SessionLog SET Laps = 0", "ATTACH DATABASE ':memory:' AS other",
-                            "PRAGMA query_only=0", "CREATE TABLE Mine (A)", "INSERT INTO SessionLog (Number) VALUES ('9')"}) {
+    for (const char *sql :
+         {"DELETE FROM SessionLog", "DROP TABLE SessionLog", "SELECT 1; DELETE FROM SessionLog",
+          "UPDATE SessionLog SET Laps = 0", "ATTACH DATABASE ':memory:' AS other", "PRAGMA query_only=0",
+          "CREATE TABLE Mine (A)", "INSERT INTO SessionLog (Number) VALUES ('9')"}) {
         EXPECT_FALSE(m_query.run(m_db.connection(), QLatin1String(sql))) << sql;
         EXPECT_FALSE(m_query.error().isEmpty()) << sql;
         EXPECT_EQ(logRows(), 3) << sql;
@@ -60,8 +62,9 @@ TEST_P(ReadOnlyQueryTest, AnythingButOneReadingStatementIsRefusedAndChangesNothi
 
 TEST_P(ReadOnlyQueryTest, ASelectReadsTheSessionAndAFailingOneKeepsTheRows)
 {
-    ASSERT_TRUE(m_query.run(m_db.connection(), QStringLiteral("SELECT Number, COUNT(*) AS Laps FROM SessionLog "
-                                                               "GROUP BY Number ORDER BY Number")))
+    ASSERT_TRUE(
+        m_query.run(m_db.connection(), QStringLiteral("SELECT Number, COUNT(*) AS Laps FROM SessionLog "
+                                                      "GROUP BY Number ORDER BY Number")))
         << m_query.error().toStdString();
     ASSERT_EQ(m_query.rowCount(), 2);
     EXPECT_EQ(m_query.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Laps"));
@@ -76,14 +79,16 @@ TEST_P(ReadOnlyQueryTest, ASelectReadsTheSessionAndAFailingOneKeepsTheRows)
 TEST_P(ReadOnlyQueryTest, TheWindowsOwnRowsAreReadUnderTheirTableNameOnlyWhileTheQueryRuns)
 {
     const qint64 schema = scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_temp_master"));
-    const QString sql = QStringLiteral("SELECT Car, MIN(LapTime) FROM TimeCard_77_1 GROUP BY Car ORDER BY Car");
+    const QString sql =
+        QStringLiteral("SELECT Car, MIN(LapTime) FROM TimeCard_77_1 GROUP BY Car ORDER BY Car");
     ASSERT_TRUE(m_query.run(m_db.connection(), sql, card({{"12", 91.5}, {"12", 90.25}, {"5", 92.0}})))
         << m_query.error().toStdString();
     ASSERT_EQ(m_query.rowCount(), 2);
     EXPECT_EQ(m_query.index(0, 1).data().toDouble(), 90.25);
 
     // Each run copies the rows as they are then.
-    ASSERT_TRUE(m_query.run(m_db.connection(), sql, card({{"12", 91.5}, {"12", 90.25}, {"5", 92.0}, {"7", 95.0}})));
+    ASSERT_TRUE(
+        m_query.run(m_db.connection(), sql, card({{"12", 91.5}, {"12", 90.25}, {"5", 92.0}, {"7", 95.0}})));
     EXPECT_EQ(m_query.rowCount(), 3);
     EXPECT_FALSE(m_query.run(m_db.connection(), sql)) << "the copy is dropped after the query";
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_temp_master")), schema);

@@ -22,20 +22,19 @@
 
 namespace {
 
-const QStringList GraphTypeItems = {
-    QStringLiteral("mnuLapTimeAnalysis"),  QStringLiteral("mnuGapAnalysis"),
-    QStringLiteral("mnuGapOnTrackAnalysis"), QStringLiteral("mnuTowAnalysis"),
-    QStringLiteral("mnuLapDiffAnalysis"),  QStringLiteral("mnuLapAnalysis"),
-    QStringLiteral("mnuSectionAnalysis")};
+const QStringList GraphTypeItems = {QStringLiteral("mnuLapTimeAnalysis"),    QStringLiteral("mnuGapAnalysis"),
+                                    QStringLiteral("mnuGapOnTrackAnalysis"), QStringLiteral("mnuTowAnalysis"),
+                                    QStringLiteral("mnuLapDiffAnalysis"),    QStringLiteral("mnuLapAnalysis"),
+                                    QStringLiteral("mnuSectionAnalysis")};
 const QStringList BaseLapItems = {
     QStringLiteral("mnuBaseLapBestLap"),        QStringLiteral("mnuBaseLapOptimalLap"),
     QStringLiteral("mnuBaseLapRollingLap"),     QStringLiteral("mnuBaseLapTeamBestLap"),
     QStringLiteral("mnuBaseLapTeamOptimalLap"), QStringLiteral("mnuBaseLapTeamRollingLap"),
     QStringLiteral("mnuBaseLapSpecificLap"),    QStringLiteral("mnuBaseLapZero")};
-const QStringList CompareLapItems = {QStringLiteral("mnuCompareBestLap"), QStringLiteral("mnuCompareOptimalLap"),
-                                     QStringLiteral("mnuCompareRollingLap"),
-                                     QStringLiteral("mnuCompareCurrentLap"),
-                                     QStringLiteral("mnuCompareSpecificLap")};
+const QStringList CompareLapItems = {
+    QStringLiteral("mnuCompareBestLap"), QStringLiteral("mnuCompareOptimalLap"),
+    QStringLiteral("mnuCompareRollingLap"), QStringLiteral("mnuCompareCurrentLap"),
+    QStringLiteral("mnuCompareSpecificLap")};
 const QStringList GapBaseLapItems = {QStringLiteral("mnuvsLapLeader"), QStringLiteral("mnuvsCurrentLeader"),
                                      QStringLiteral("mnuvsSpecificCar"), QStringLiteral("mnuvsAverageLap")};
 
@@ -56,11 +55,11 @@ GraphingTab::GraphingTab(TfrmSetup &setup)
                              QStringLiteral("Team Optimal Lap"), QStringLiteral("Team Rolling Lap"),
                              QStringLiteral("Specific Car/Lap"), QStringLiteral("Zero")},
                             m_baseLap);
-    rdoCompareLap = radioGroup("rdoCompareLap", QStringLiteral("Compare Lap"),
-                               {QStringLiteral("Best Lap"), QStringLiteral("Optimal Lap"),
-                                QStringLiteral("Rolling Lap"), QStringLiteral("Current Lap"),
-                                QStringLiteral("Specific Lap")},
-                               m_compareLap);
+    rdoCompareLap =
+        radioGroup("rdoCompareLap", QStringLiteral("Compare Lap"),
+                   {QStringLiteral("Best Lap"), QStringLiteral("Optimal Lap"), QStringLiteral("Rolling Lap"),
+                    QStringLiteral("Current Lap"), QStringLiteral("Specific Lap")},
+                   m_compareLap);
     rdoGapAnalysisBaseLap = radioGroup("rdoGapAnalysisBaseLap", QStringLiteral("Gap Analysis Base Lap"),
                                        {QStringLiteral("vs Lap Leader"), QStringLiteral("vs Current Leader"),
                                         QStringLiteral("vs Specific Car"), QStringLiteral("vs Average Lap")},
@@ -153,7 +152,8 @@ GraphingTab::GraphingTab(TfrmSetup &setup)
     auto *show = new QPushButton(QStringLiteral("Open Window"), this);
     show->setObjectName(QStringLiteral("btnShowGraph"));
     buttons->addWidget(show, index / 3, index % 3);
-    connect(show, &QPushButton::clicked, this, [this] { m_setup.main().neighbours().graphAnalysis->showWindow(); });
+    connect(show, &QPushButton::clicked, this,
+            [this] { m_setup.main().neighbours().graphAnalysis->showWindow(); });
 
     SectionList = new QListWidget(this);
     SectionList->setObjectName(QStringLiteral("SectionList"));
@@ -243,7 +243,8 @@ void GraphingTab::tabGraphingShow()
 
 void GraphingTab::fillSections()
 {
-    const QMenu *sections = m_setup.main().neighbours().graphAnalysis->chartSubmenu(QStringLiteral("mnuSelectSection"));
+    const QMenu *sections =
+        m_setup.main().neighbours().graphAnalysis->chartSubmenu(QStringLiteral("mnuSelectSection"));
     for (const TSectionData &section : std::as_const(Track.SectionList)) {
         if (section.Type.contains(u'P'))
             continue;

@@ -1,5 +1,3 @@
-#include "setup/editor/PitStopsTab.h"
-
 #include "common/FormatFixed.h"
 #include "common/NumberText.h"
 #include "mainwindow/DisplaySettings.h"
@@ -9,6 +7,7 @@
 #include "session/FuelArithmetic.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "setup/editor/PitStopsTab.h"
 #include "setup/editor/SetupControls.h"
 #include "setup/editor/SetupFields.h"
 #include "setup/editor/SetupValues.h"
@@ -48,9 +47,7 @@ void showBackground(QLabel *label, TColor color)
 }
 
 // The pit windows read their drawing items when they draw: the box only sets its item.
-void setItemOnly(TfrmMain &, QAction &)
-{
-}
+void setItemOnly(TfrmMain &, QAction &) {}
 
 } // namespace
 
@@ -77,8 +74,8 @@ QWidget *PitStopsTab::createOptions()
         auto *box = new QCheckBox(QString::fromUtf8(draw.caption), group);
         box->setObjectName(QLatin1String(draw.name));
         grid->addWidget(box, row++, 0);
-        addMirror({box, QStringLiteral("frmPitWindows"), QLatin1String(draw.item), MirrorForm::Copy,
-                   setItemOnly});
+        addMirror(
+            {box, QStringLiteral("frmPitWindows"), QLatin1String(draw.item), MirrorForm::Copy, setItemOnly});
     }
     auto *individual = new QCheckBox(QStringLiteral("Use Individual Max Laps"), group);
     individual->setObjectName(QStringLiteral("ckUseIndividualMaxLaps"));
@@ -107,10 +104,11 @@ QWidget *PitStopsTab::createOptions()
     labelled(2, QStringLiteral("Fuel Rate"), edtFuelFlowRate);
     labFuelFlowRateUnits->setParent(group);
     grid->addWidget(labFuelFlowRateUnits, 2, 3);
-    labWarnThreshold = new SwatchLabel(QStringLiteral("Warn Threshold"), false, [this] { SetWarnColor(); }, group);
+    labWarnThreshold = new SwatchLabel(
+        QStringLiteral("Warn Threshold"), false, [this] { SetWarnColor(); }, group);
     labWarnThreshold->setObjectName(QStringLiteral("labWarnThreshold"));
-    labAlertThreshold =
-        new SwatchLabel(QStringLiteral("Alert Threshold"), false, [this] { SetAlertcolor(); }, group);
+    labAlertThreshold = new SwatchLabel(
+        QStringLiteral("Alert Threshold"), false, [this] { SetAlertcolor(); }, group);
     labAlertThreshold->setObjectName(QStringLiteral("labAlertThreshold"));
     grid->addWidget(labWarnThreshold, 3, 1);
     grid->addWidget(edtWarnThreshold, 3, 2);
@@ -120,7 +118,8 @@ QWidget *PitStopsTab::createOptions()
     ckOverrideLapTime->setObjectName(QStringLiteral("ckOverrideLapTime"));
     grid->addWidget(ckOverrideLapTime, 5, 1);
     labelled(6, QStringLiteral("Average Lap Time"), edtAverageLapTime);
-    labPitStopFont = new SwatchLabel(QStringLiteral("Pit Stop Font"), false, [this] { setPitStopFont(); }, group);
+    labPitStopFont = new SwatchLabel(
+        QStringLiteral("Pit Stop Font"), false, [this] { setPitStopFont(); }, group);
     labPitStopFont->setObjectName(QStringLiteral("labPitStopFont"));
     grid->addWidget(labPitStopFont, 7, 1, 1, 2);
     grid->setColumnStretch(4, 1);
@@ -154,7 +153,8 @@ void PitStopsTab::showPitStopOptions()
 {
     edtPitTime->setText(ticksAsSeconds(PitStopTime, std::max(LiveSessionInfo.Decimals, 3)));
     if (const TCompetitorInfo *car = liveTeamCar()) {
-        const qint32 average = car->CustomAverageLapTime >= 1 ? car->CustomAverageLapTime : car->GreenAverageLapTime;
+        const qint32 average =
+            car->CustomAverageLapTime >= 1 ? car->CustomAverageLapTime : car->GreenAverageLapTime;
         edtAverageLapTime->setText(ticksAsSeconds(average, LiveSessionInfo.Decimals));
     }
     edtWarnThreshold->setText(QString::number(LiveSessionInfo.WarningThreshold));
@@ -235,7 +235,8 @@ void PitStopsTab::edtAlertThresholdExit()
 
 void PitStopsTab::SetWarnColor()
 {
-    if (const std::optional<qint32> color = Dialogs::current().chooseColor(QStringLiteral("Warn Threshold"), WarnColor))
+    if (const std::optional<qint32> color =
+            Dialogs::current().chooseColor(QStringLiteral("Warn Threshold"), WarnColor))
         WarnColor = *color;
     showThresholdColors();
 }
@@ -264,7 +265,8 @@ void PitStopsTab::OverrideLapTime()
     if (ckOverrideLapTime->isChecked()) {
         const QString text = edtAverageLapTime->text();
         if (!text.contains(u':') && !ReadDecimal(text.trimmed())) {
-            Dialogs::current().showError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+            Dialogs::current().showError(
+                QStringLiteral("'%1' is not a valid floating point value").arg(text));
             return;
         }
         const std::optional<qint32> ticks = AverageLapTimeTicks(text, ticksPerMs());

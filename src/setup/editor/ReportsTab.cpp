@@ -57,10 +57,10 @@ QMenu *submenuOf(QWidget *window, const QString &name)
 
 struct ReportsTab::Page
 {
-    QString name;       // "tabF1"
-    QString caption;    // "F1 - Best Splits"
-    QString window;     // the window's key; empty for the time cards
-    QString popUpItem;  // the main window's PopUps item that shows it
+    QString name;      // "tabF1"
+    QString caption;   // "F1 - Best Splits"
+    QString window;    // the window's key; empty for the time cards
+    QString popUpItem; // the main window's PopUps item that shows it
     QString fontItem = QStringLiteral("mnuSetFont");
     QList<OptionMirror> mirrors;
     QList<QWidget *> hidden;
@@ -134,19 +134,20 @@ ReportsTab::ReportsTab(TfrmSetup &setup)
                      {"ckF3StintAverages", "Stint Averages", "mnuStintAverages"},
                      {"ckF3Snn", "1/100th (s.nn)", "mnusnn"},
                      {"ckF3SectionAnalysis", "Section Analysis", "mnuSectionAnalysis"}});
-    Page *f4 = page("tabF4", "F4 - Best Laps", "F4", "mnuFastestLaps",
-                    {{"ckF4HideSectionRank", "Hide Section Rank", "mnuHideSectionRank"},
-                     {"ckF4HideDeltas", "Hide Deltas", "mnuHideDeltas"},
-                     {"ckF4HideSectionTimes", "Hide Section Times", "mnuHideSectionTimes"},
-                     {"ckF4ShowAllCompetitors", "Show All Competitors", "mnuShowAll"},
-                     {"ckF4CustomSections", "Custom Sections", "mnuCustomSections"},
-                     {"ckF4DefaultSections", "Default Sections", "mnuStandardSections"},
-                     {"ckF4ShowAsSpeed", "Show As Speed", "mnuShowSpeed"},
-                     {"ckF4DeltaVsBestSectionTime", "Delta vs Best Section Time", "mnuDeltavsBestSectionTime"},
-                     {"ckF4CarColorRows", "Car Color Rows", "mnuCarColorRows"},
-                     {"ckF4ShowByDrivers", "Show By Drivers", "mnuShowByDrivers", true},
-                     {"ckF4ExcludeOtherClasses", "Exclude Other Classes", "mnuExcludeOtherClasses", true},
-                     {"ckF4AllRatings", "Include All Ratings", "mnuAllRatings"}});
+    Page *f4 =
+        page("tabF4", "F4 - Best Laps", "F4", "mnuFastestLaps",
+             {{"ckF4HideSectionRank", "Hide Section Rank", "mnuHideSectionRank"},
+              {"ckF4HideDeltas", "Hide Deltas", "mnuHideDeltas"},
+              {"ckF4HideSectionTimes", "Hide Section Times", "mnuHideSectionTimes"},
+              {"ckF4ShowAllCompetitors", "Show All Competitors", "mnuShowAll"},
+              {"ckF4CustomSections", "Custom Sections", "mnuCustomSections"},
+              {"ckF4DefaultSections", "Default Sections", "mnuStandardSections"},
+              {"ckF4ShowAsSpeed", "Show As Speed", "mnuShowSpeed"},
+              {"ckF4DeltaVsBestSectionTime", "Delta vs Best Section Time", "mnuDeltavsBestSectionTime"},
+              {"ckF4CarColorRows", "Car Color Rows", "mnuCarColorRows"},
+              {"ckF4ShowByDrivers", "Show By Drivers", "mnuShowByDrivers", true},
+              {"ckF4ExcludeOtherClasses", "Exclude Other Classes", "mnuExcludeOtherClasses", true},
+              {"ckF4AllRatings", "Include All Ratings", "mnuAllRatings"}});
     page("tabF6", "F6 - Timecards", "", "", {});
     page("tabF8", "F8 - Lap Chart", "frmLapChart", "mnuLapChart", {});
     Page *f9 = page("tabF9", "F9 - Running Order", "frmRunningOrder", "mnuRunningOrder",
@@ -259,7 +260,8 @@ QWidget *ReportsTab::addPage(Page &page)
     return sheet;
 }
 
-void ReportsTab::addCommands(Page &page, QWidget *sheet, bool open, bool save, bool copy, bool print, bool font)
+void ReportsTab::addCommands(Page &page, QWidget *sheet, bool open, bool save, bool copy, bool print,
+                             bool font)
 {
     auto *column = new QVBoxLayout;
     const auto button = [&](bool wanted, const char *suffix, const QString &caption, auto command) {
@@ -359,7 +361,8 @@ void ReportsTab::syncF3(Page &page)
 
 void ReportsTab::syncF6()
 {
-    const QList<QPointer<QWidget>> &cards = m_setup.main().windowList(WindowRegistration::ListKind::TimeCards);
+    const QList<QPointer<QWidget>> &cards =
+        m_setup.main().windowList(WindowRegistration::ListKind::TimeCards);
     QWidget *first = nullptr;
     for (const QPointer<QWidget> &card : cards)
         if (card) {
@@ -420,8 +423,8 @@ void ReportsTab::f3SectionClicked(QListWidgetItem *line)
     for (int i = 0; i < lstF3Sections->count(); ++i)
         lstF3Sections->item(i)->setCheckState(Qt::Unchecked);
     line->setCheckState(Qt::Checked);
-    if (const QMenu *sections = submenuOf(window(*m_byName.value(QStringLiteral("tabF3"))),
-                                          QStringLiteral("mnuSelectSection")))
+    if (const QMenu *sections =
+            submenuOf(window(*m_byName.value(QStringLiteral("tabF3"))), QStringLiteral("mnuSelectSection")))
         for (QAction *entry : sections->actions())
             if (entry->text() == line->text()) {
                 entry->trigger();

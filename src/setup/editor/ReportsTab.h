@@ -3,6 +3,7 @@
 #include "setup/editor/SetupPage.h"
 
 #include <QHash>
+#include <QList>
 
 class QLineEdit;
 class QListWidget;
@@ -41,9 +42,9 @@ public:
 
     QTabWidget *pgReports = nullptr;
 
-    struct Page;
-
 private:
+    // A report page: its window, the PopUps item that shows it, its mirror rows and its controls.
+    struct Page;
     QWidget *addPage(Page &page);
     void addCommands(Page &page, QWidget *sheet, bool open, bool save, bool copy, bool print, bool font);
     QWidget *window(const Page &page) const;

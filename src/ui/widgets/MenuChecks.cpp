@@ -15,7 +15,8 @@ const char *const NotSavedProperty = "checkNotSaved";
 
 bool savesCheck(const QAction *action)
 {
-    return !action->objectName().isEmpty() && action->isCheckable() && !action->property(NotSavedProperty).toBool();
+    return !action->objectName().isEmpty() && action->isCheckable() &&
+           !action->property(NotSavedProperty).toBool();
 }
 
 void collectActions(const QList<QAction *> &actions, QList<QAction *> &found)

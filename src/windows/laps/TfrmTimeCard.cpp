@@ -48,7 +48,8 @@ TfrmTimeCard::TfrmTimeCard(TfrmMain &main)
 
 void TfrmTimeCard::addOptionItems()
 {
-    addCommand(QStringLiteral("mnuUpdateCarList"), QStringLiteral("Update Car List"), {}, [this] { UpdateCarList(); });
+    addCommand(QStringLiteral("mnuUpdateCarList"), QStringLiteral("Update Car List"), {},
+               [this] { UpdateCarList(); });
     addCommand(QStringLiteral("mnuHideColumn"), QStringLiteral("Hide Column"), {}, [this] {
         const int column = dataView()->currentIndex().column();
         DataGridColumns columns = dataView()->columns();
@@ -60,7 +61,8 @@ void TfrmTimeCard::addOptionItems()
     addCommand(QStringLiteral("mnuResetColumns"), QStringLiteral("Reset Columns"), {},
                [this] { ResetColumns(); });
     // No shortcut here: Shift+F6 is the main window's, which compares on the last card.
-    addCommand(QStringLiteral("mnuCompare2Laps"), QStringLiteral("Compare 2 Laps"), {}, [this] { Compare2Laps(); });
+    addCommand(QStringLiteral("mnuCompare2Laps"), QStringLiteral("Compare 2 Laps"), {},
+               [this] { Compare2Laps(); });
     addCheckItem(QStringLiteral("mnuAllSections"), QStringLiteral("All Sections"), false, [this](bool) {
         for (const char *name : SectionItems)
             if (QAction *section = item(QString::fromLatin1(name)); section && name != SectionItems[5])

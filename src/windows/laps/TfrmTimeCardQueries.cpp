@@ -1,5 +1,3 @@
-#include "windows/laps/TfrmTimeCard.h"
-
 #include "mainwindow/TfrmMain.h"
 #include "platform/Dialogs.h"
 #include "platform/TextLog.h"
@@ -7,9 +5,10 @@
 #include "session/ModelGlobals.h"
 #include "storage/SessionDatabase.h"
 #include "ui/grid/DataGridColumns.h"
-#include "ui/widgets/MenuChecks.h"
 #include "ui/widgets/DataGridView.h"
+#include "ui/widgets/MenuChecks.h"
 #include "windows/laps/ShowTimeCard.h"
+#include "windows/laps/TfrmTimeCard.h"
 
 #include <QAction>
 
@@ -21,11 +20,12 @@ const QString CompareCaption = QStringLiteral("Compare 2 Cars");
 
 void TfrmTimeCard::addQueryItems()
 {
-    QAction *custom =
-        addCommand(QStringLiteral("mnuCustomQuery"), QStringLiteral("Custom Query"), {}, [this] { setCustomQuery(); });
+    QAction *custom = addCommand(QStringLiteral("mnuCustomQuery"), QStringLiteral("Custom Query"), {},
+                                 [this] { setCustomQuery(); });
     custom->setCheckable(true);
     MarkCheckNotSaved(custom);
-    addCommand(QStringLiteral("mnuTopLapsFilter"), QStringLiteral("Top Laps Filter"), {}, [this] { TopLapsFilter(); });
+    addCommand(QStringLiteral("mnuTopLapsFilter"), QStringLiteral("Top Laps Filter"), {},
+               [this] { TopLapsFilter(); });
     addCommand(QStringLiteral("mnuP2PLaps"), QStringLiteral("P2P Laps"), {},
                [this] { runFilter(TimeCardFilter::PushToPassLaps); });
     addCommand(QStringLiteral("mnuNonP2PLaps"), QStringLiteral("Non-P2P Laps"), {},
@@ -42,9 +42,9 @@ void TfrmTimeCard::setCustomQuery()
     const QString table = TimeCardTableName(Tag);
     if (QueryText.isEmpty())
         QueryText = QStringLiteral("SELECT * FROM ") + table;
-    QueryText = Dialogs::current().inputBox(QStringLiteral("Custom Query (") + table + u')',
-                                            QStringLiteral("Enter Query String, clear to disable Custom Query"),
-                                            QueryText);
+    QueryText = Dialogs::current().inputBox(
+        QStringLiteral("Custom Query (") + table + u')',
+        QStringLiteral("Enter Query String, clear to disable Custom Query"), QueryText);
     if (QueryText.trimmed().isEmpty()) {
         QueryText = QStringLiteral("SELECT * FROM ") + table;
         showTable();
@@ -113,7 +113,8 @@ bool TfrmTimeCard::runQuery(bool quiet)
     if (!reshown || dataView()->columns().size() != m_query.columnCount())
         dataView()->setColumns(DefaultDataGridColumns(m_sortedQuery));
     if (current >= 0 && current < m_sortedQuery.rowCount())
-        dataView()->setCurrentIndex(m_sortedQuery.index(current, std::max(dataView()->currentIndex().column(), 0)));
+        dataView()->setCurrentIndex(
+            m_sortedQuery.index(current, std::max(dataView()->currentIndex().column(), 0)));
     custom->setChecked(true);
     if (!isDocked() && m_query.capped())
         setWindowTitle(QStringLiteral("Custom Query: first %1 rows").arg(m_query.rowCap()));
@@ -149,7 +150,8 @@ const TCompetitorInfo *TfrmTimeCard::comparedCar(const QString &number) const
 void TfrmTimeCard::Compare2Laps()
 {
     if (Tag < 0) {
-        if (TfrmTimeCard *placeholder = ShowTimeCard(m_main, QStringLiteral("X")); placeholder && placeholder != this)
+        if (TfrmTimeCard *placeholder = ShowTimeCard(m_main, QStringLiteral("X"));
+            placeholder && placeholder != this)
             placeholder->Compare2Laps();
         return;
     }
@@ -162,8 +164,9 @@ void TfrmTimeCard::Compare2Laps()
     const TCompetitorInfo *first = comparedCar(answer.car1);
     if (!first)
         return;
-    const QString car2 = answer.car2 ? *answer.car2
-                                     : Dialogs::current().inputBox(CompareCaption, QStringLiteral("Car 2:"), {}).trimmed();
+    const QString car2 =
+        answer.car2 ? *answer.car2
+                    : Dialogs::current().inputBox(CompareCaption, QStringLiteral("Car 2:"), {}).trimmed();
     const TCompetitorInfo *second = comparedCar(car2);
     if (!second)
         return;
@@ -180,10 +183,12 @@ void TfrmTimeCard::Compare2Laps()
     RefreshTimeCard(answer.car1 + u',' + car2);
 
     const QString momentText =
-        answer.moment ? *answer.moment : Dialogs::current().inputBox(CompareCaption, QStringLiteral("ElapsedTime"), {});
+        answer.moment ? *answer.moment
+                      : Dialogs::current().inputBox(CompareCaption, QStringLiteral("ElapsedTime"), {});
     const std::optional<qint32> moment = CompareMomentTicks(momentText, LiveSessionInfo.TicksPerMs);
     if (!moment) {
-        Dialogs::current().showMessage(QStringLiteral("Could not calculate ElapsedTime:") + momentText.trimmed());
+        Dialogs::current().showMessage(QStringLiteral("Could not calculate ElapsedTime:") +
+                                       momentText.trimmed());
         return;
     }
     const qint32 index1 = FindCompetitor(number1);
@@ -204,19 +209,20 @@ CellStyle TfrmTimeCard::queryCellStyle(int record, int column, const CellStyle &
         return plain;
     const auto valueOf = [this, record](const QString &title) {
         for (int at = 0; at < m_sortedQuery.columnCount(); ++at)
-            if (m_sortedQuery.headerData(at, Qt::Horizontal).toString().compare(title, Qt::CaseInsensitive) == 0)
+            if (m_sortedQuery.headerData(at, Qt::Horizontal).toString().compare(title, Qt::CaseInsensitive) ==
+                0)
                 return m_sortedQuery.index(record, at).data();
         return QVariant();
     };
     const QVariant value = valueOf(columns[column].field);
     const int typeId = value.typeId();
-    const ResultTable::FieldType type = typeId == QMetaType::Double ? ResultTable::Float
+    const ResultTable::FieldType type = typeId == QMetaType::Double     ? ResultTable::Float
                                         : typeId == QMetaType::LongLong ? ResultTable::LargeInt
                                                                         : ResultTable::Text;
     // A cell that cannot be painted is drawn plain.
     try {
-        return TimeCardCellStyle(record + 1, columns[column].field, type, value, valueOf(QStringLiteral("Car")),
-                                 valueOf(QStringLiteral("Lap")), m_paint);
+        return TimeCardCellStyle(record + 1, columns[column].field, type, value,
+                                 valueOf(QStringLiteral("Car")), valueOf(QStringLiteral("Lap")), m_paint);
     } catch (const std::exception &) {
         return plain;
     }

@@ -1,13 +1,13 @@
 #include "setup/editor/PitStopsTab.h"
 
 #include "common/DataFolder.h"
+#include "mainwindow/DisplaySettings.h"
 #include "mainwindow/MainSettingsFolder.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/CarColors.h"
-#include "mainwindow/DisplaySettings.h"
 #include "session/CompetitorRegistry.h"
 #include "session/FuelEconomyFile.h"
 #include "session/ModelGlobals.h"
@@ -244,7 +244,8 @@ TEST_F(PitStopOptionsTest, MinimumPitStopTimeIsStoredInTicksWithoutAQuestion)
     EXPECT_EQ(FieldMarkOf(edit("edtMinimumPitStopTime")), FieldMark::Refused);
     typeAndLeave(edit("edtMinimumPitStopTime"), QStringLiteral("25.5"));
     EXPECT_EQ(MinimumPitStopTime, 25500);
-    EXPECT_NE(FieldMarkOf(edit("edtMinimumPitStopTime")), FieldMark::Refused) << "a valid entry clears the red";
+    EXPECT_NE(FieldMarkOf(edit("edtMinimumPitStopTime")), FieldMark::Refused)
+        << "a valid entry clears the red";
     EXPECT_TRUE(m_scripted.texts().isEmpty());
 }
 
@@ -269,7 +270,8 @@ TEST_F(PitStopOptionsTest, PitTimeRangeAndRateStopAtTheFirstThatDoesNotRead)
     EXPECT_EQ(PitStopRange, 6000);
     EXPECT_NEAR(FuelFlowRate, 1.0, 1e-12);
     EXPECT_NE(FieldMarkOf(edit("edtPitTime")), FieldMark::Refused);
-    EXPECT_EQ(edit("edtPitStopTime")->text(), QStringLiteral("42")) << "the Track map page's pit time follows";
+    EXPECT_EQ(edit("edtPitStopTime")->text(), QStringLiteral("42"))
+        << "the Track map page's pit time follows";
 }
 
 TEST_F(PitStopOptionsTest, TeamAverageLapTimeIsOverriddenAndCleared)
@@ -302,7 +304,8 @@ TEST_F(PitStopOptionsTest, WithoutATeamCarTheAverageLapTimeChangesNothing)
 TEST_F(PitStopOptionsTest, ThresholdsTakeLapCountsAndColoursShowOnTheirOwnLabel)
 {
     typeAndLeave(edit("edtWarnThreshold"), QStringLiteral("x"));
-    EXPECT_EQ(m_scripted.texts().value(0), QStringLiteral("Error setting Threshold :x not a valid lap count."));
+    EXPECT_EQ(m_scripted.texts().value(0),
+              QStringLiteral("Error setting Threshold :x not a valid lap count."));
     typeAndLeave(edit("edtWarnThreshold"), QStringLiteral("3"));
     EXPECT_EQ(LiveSessionInfo.WarningThreshold, 3);
 

@@ -73,7 +73,8 @@ public:
         for (const char *name : {"mnuSaveCSV", "mnuCopytoClipboard", "mnuPrint", "mnuSetFont", "mnuFont"}) {
             auto *item = new QAction(QLatin1String(name), this);
             item->setObjectName(QLatin1String(name));
-            connect(item, &QAction::triggered, this, [this, name] { Log << m_key + u'.' + QLatin1String(name); });
+            connect(item, &QAction::triggered, this,
+                    [this, name] { Log << m_key + u'.' + QLatin1String(name); });
         }
         submenu("mnuSelectSection", {"S1", "S2"})->actions().first()->setChecked(true);
         submenu("mnuClasses", {"GT3"});
@@ -98,7 +99,8 @@ private:
         for (const char *entry : entries) {
             QAction *item = menu->addAction(QLatin1String(entry));
             item->setCheckable(true);
-            connect(item, &QAction::triggered, this, [this, entry] { Log << m_key + u'.' + QLatin1String(entry); });
+            connect(item, &QAction::triggered, this,
+                    [this, entry] { Log << m_key + u'.' + QLatin1String(entry); });
         }
         return menu;
     }
@@ -137,7 +139,8 @@ protected:
         for (const char *popUp : {"mnuFastestSplits", "mnuTrapSpeeds", "mnuLapTimes", "mnuPitStopAnalysis"})
             m_main->menuItem(QLatin1String(popUp))->setEnabled(true);
         for (const char *key : {F1, F2, F3})
-            m_main->registerProgramWindow(QLatin1String(key), m_windows.emplace_back(new StandInReport(QLatin1String(key))).get());
+            m_main->registerProgramWindow(
+                QLatin1String(key), m_windows.emplace_back(new StandInReport(QLatin1String(key))).get());
         m_setup = std::make_unique<TfrmSetup>(*m_main, std::make_unique<NoConnection>());
         m_main->neighbours().configurationEditor = std::make_unique<EditorHooks>(*m_setup);
         m_setup->showEditor(QStringLiteral("tabReports"));
@@ -257,8 +260,9 @@ TEST_F(ReportsTabTest, F6BoxesSetEveryCardAndThePageShowsTheFirst)
     button("ckF6TrackSections")->click();
     for (StandInReport *card : cards)
         EXPECT_FALSE(card->findChild<QAction *>(QStringLiteral("mnuTrackSections"))->isChecked());
-    EXPECT_EQ(Log, (QStringList{QStringLiteral("card1.mnuTrackSections"), QStringLiteral("card2.mnuTrackSections"),
-                                QStringLiteral("card3.mnuTrackSections")}));
+    EXPECT_EQ(Log,
+              (QStringList{QStringLiteral("card1.mnuTrackSections"), QStringLiteral("card2.mnuTrackSections"),
+                           QStringLiteral("card3.mnuTrackSections")}));
 
     cards[1]->findChild<QAction *>(QStringLiteral("mnuLiveUpdate"))->setChecked(true);
     Log.clear();
@@ -272,7 +276,8 @@ TEST_F(ReportsTabTest, F6BoxesSetEveryCardAndThePageShowsTheFirst)
 
 TEST_F(ReportsTabTest, F4TowFilterIsTheMainWindowsOption)
 {
-    m_main->registerProgramWindow(QStringLiteral("F4"), m_windows.emplace_back(new StandInReport(QStringLiteral("F4"))).get());
+    m_main->registerProgramWindow(QStringLiteral("F4"),
+                                  m_windows.emplace_back(new StandInReport(QStringLiteral("F4"))).get());
     TowFilter = false;
     button("ckF4TowFilter")->click();
     EXPECT_TRUE(m_main->isChecked(QStringLiteral("mnuTowFilter")));

@@ -49,10 +49,10 @@ TEST_F(SetupValuesTest, TeamAverageLapTimeIsATimeWithAColonElseSeconds)
         {"1:32.5", 1, 92500},
         {"92.5", 1, 92500},
         {"1:32.5", 10, 925000},
-        {"x:yy", 1, 0},                     // an unreadable time stores 0
-        {"abc", 1, std::nullopt},           // seconds that do not read store nothing
-        {"300000", 10, std::nullopt},       // beyond the car's 32-bit field
-        {"596:00:00", 10, std::nullopt},    // likewise as a time
+        {"x:yy", 1, 0},                  // an unreadable time stores 0
+        {"abc", 1, std::nullopt},        // seconds that do not read store nothing
+        {"300000", 10, std::nullopt},    // beyond the car's 32-bit field
+        {"596:00:00", 10, std::nullopt}, // likewise as a time
     };
     for (const Case &c : cases)
         EXPECT_EQ(AverageLapTimeTicks(QString::fromLatin1(c.text), c.ticksPerMs), c.ticks) << c.text;

@@ -40,7 +40,8 @@ TEST_F(SortStateProxyTest, TitleClicksSortByTheFieldThenByTheOneBefore)
 {
     state.sortBy(QStringLiteral("LapTime"));
     proxy.setSortState(state);
-    EXPECT_EQ(shown(), (QStringList{"5/", "5/90.25", "12/90.75", "7/90.75", "12/91.5"})) << "ties keep their order";
+    EXPECT_EQ(shown(), (QStringList{"5/", "5/90.25", "12/90.75", "7/90.75", "12/91.5"}))
+        << "ties keep their order";
 
     state.sortBy(QStringLiteral("LapTime"));
     proxy.setSortState(state);

@@ -17,9 +17,12 @@ namespace {
 TEST(TimeCardQueryTexts, FiltersAreQueriesOnTheCardsTable)
 {
     const QString all = QStringLiteral("SELECT * FROM TimeCard_1_2 T1 WHERE ");
-    EXPECT_EQ(TimeCardFilterQuery(TimeCardFilter::GreenLaps, QStringLiteral("TimeCard_1_2")), all + "Flag='G'");
-    EXPECT_EQ(TimeCardFilterQuery(TimeCardFilter::NonGreenLaps, QStringLiteral("TimeCard_1_2")), all + "Flag<>'G'");
-    EXPECT_EQ(TimeCardFilterQuery(TimeCardFilter::PushToPassLaps, QStringLiteral("TimeCard_1_2")), all + "OT_Used>0");
+    EXPECT_EQ(TimeCardFilterQuery(TimeCardFilter::GreenLaps, QStringLiteral("TimeCard_1_2")),
+              all + "Flag='G'");
+    EXPECT_EQ(TimeCardFilterQuery(TimeCardFilter::NonGreenLaps, QStringLiteral("TimeCard_1_2")),
+              all + "Flag<>'G'");
+    EXPECT_EQ(TimeCardFilterQuery(TimeCardFilter::PushToPassLaps, QStringLiteral("TimeCard_1_2")),
+              all + "OT_Used>0");
     EXPECT_EQ(TimeCardFilterQuery(TimeCardFilter::NonPushToPassLaps, QStringLiteral("TimeCard_1_2")),
               all + "OT_Used=0");
     EXPECT_EQ(TimeCardFilterQuery(TimeCardFilter::TopLaps, QStringLiteral("TimeCard_1_2"), 3),
@@ -136,7 +139,8 @@ TEST_F(TimeCardQueriesTest, LapFiltersShowTheirQueryForConfirmation)
 {
     card->runFilter(TimeCardFilter::GreenLaps);
     ASSERT_FALSE(dialogs.questions().isEmpty());
-    EXPECT_EQ(dialogs.questions().last().defaultText, TimeCardFilterQuery(TimeCardFilter::GreenLaps, tableName()));
+    EXPECT_EQ(dialogs.questions().last().defaultText,
+              TimeCardFilterQuery(TimeCardFilter::GreenLaps, tableName()));
     EXPECT_EQ(shownRows(), 9) << "car 5's yellow lap left out";
 
     dialogs.queueInput(QStringLiteral("2"));
@@ -147,8 +151,8 @@ TEST_F(TimeCardQueriesTest, LapFiltersShowTheirQueryForConfirmation)
         dialogs.clear();
         dialogs.queueInput(QLatin1String(answer));
         card->TopLapsFilter();
-        EXPECT_EQ(dialogs.texts().last(),
-                  QStringLiteral("Invalid Number of Laps ") + QLatin1String(answer) + QStringLiteral(". Please try again."));
+        EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Invalid Number of Laps ") + QLatin1String(answer) +
+                                              QStringLiteral(". Please try again."));
         EXPECT_EQ(shownRows(), 4) << "nothing changes";
     }
 }
@@ -157,7 +161,8 @@ TEST_F(TimeCardQueriesTest, AQueryThatFailsOrWouldWriteKeepsTheGridAndTheDatabas
 {
     query(QStringLiteral("SELECT Car FROM ") + tableName());
     ASSERT_EQ(shownRows(), 10);
-    for (const char *sql : {"DELETE FROM SessionLog", "SELECT Nope FROM SessionLog", "DROP TABLE SessionLog"}) {
+    for (const char *sql :
+         {"DELETE FROM SessionLog", "SELECT Nope FROM SessionLog", "DROP TABLE SessionLog"}) {
         dialogs.clear();
         query(QLatin1String(sql));
         EXPECT_EQ(dialogs.texts().size(), 2) << sql << ": the box, then the engine's reason";

@@ -108,7 +108,8 @@ TEST_F(TimeCardRaceTest, GreenLapsAndTheComparedLapsAreTheOnesTheLogGives)
         const int lap = f[CompletedLap::Laps].toInt(nullptr, 16);
         if (lap >= 1)
             logged[QString::fromLatin1(f[CompletedLap::Number])][lap] = {
-                QString::fromLatin1(f[CompletedLap::TrackStatus]), f[CompletedLap::Elapsed].toLongLong(nullptr, 16)};
+                QString::fromLatin1(f[CompletedLap::TrackStatus]),
+                f[CompletedLap::Elapsed].toLongLong(nullptr, 16)};
     }
 
     table.setName(TimeCardTableName(1));
@@ -121,7 +122,8 @@ TEST_F(TimeCardRaceTest, GreenLapsAndTheComparedLapsAreTheOnesTheLogGives)
     rows.rowCount = table.rowCount();
     rows.value = [this](int row, int field) { return table.value(row, field); };
     ReadOnlyQuery green;
-    ASSERT_TRUE(green.run(m_db->connection(), TimeCardFilterQuery(TimeCardFilter::GreenLaps, table.name()), rows))
+    ASSERT_TRUE(
+        green.run(m_db->connection(), TimeCardFilterQuery(TimeCardFilter::GreenLaps, table.name()), rows))
         << green.error().toStdString();
     int greenLogged = 0;
     for (const auto &[lap, flagAndEnd] : logged[first])
