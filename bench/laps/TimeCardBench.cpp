@@ -1,4 +1,5 @@
 #include "session/ModelGlobals.h"
+#include "storage/ReadOnlyQuery.h"
 #include "support/EnduranceRace.h"
 #include "ui/grid/ResultTableModel.h"
 #include "windows/laps/TimeCardRows.h"
@@ -120,8 +121,35 @@ void BM_DatabaseLiveRefreshOfOneCar(benchmark::State &state)
     state.counters["table rows"] = card.rowCount();
 }
 
+// A custom query naming a "Show All Cars" card: the card's rows copied into a TEMP table, then read. The copy
+// is what a query on the card costs at every refresh while it is shown.
+void BM_CustomQueryOnShowAllCarsCard(benchmark::State &state)
+{
+    if (!race().ready(state))
+        return;
+    Race &r = race();
+    r.writeAll(TimeCardPass::Everything);
+    ReadOnlyQuery::OwnRows rows;
+    rows.tableName = r.table.name();
+    for (const ResultTable::Field &field : r.table.fields())
+        rows.fields << field.name;
+    rows.rowCount = r.table.rowCount();
+    rows.value = [&r](int row, int field) { return r.table.value(row, field); };
+    ReadOnlyQuery query;
+    const QString sql =
+        QStringLiteral("SELECT Car, COUNT(*) FROM ") + rows.tableName + QStringLiteral(" GROUP BY Car");
+    for (auto _ : state)
+        if (!query.run(r.database.connection(), sql, rows)) {
+            state.SkipWithError(qPrintable(query.error()));
+            return;
+        }
+    state.counters["rows copied"] = rows.rowCount;
+    state.counters["cars"] = query.rowCount();
+}
+
 } // namespace
 
 BENCHMARK(BM_ShowAllCarsRewrite)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowAllCarsLiveRefresh)->Iterations(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DatabaseLiveRefreshOfOneCar)->Iterations(30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CustomQueryOnShowAllCarsCard)->Iterations(3)->Unit(benchmark::kMillisecond);

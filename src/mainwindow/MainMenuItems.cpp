@@ -197,9 +197,10 @@ const QList<MenuItemSpec> &MainMenuItems()
          QKeySequence(Qt::CTRL | Qt::Key_U), [](TfrmMain &window, QAction &) { window.mnuUploadLogfileClick(); }},
         {QStringLiteral("mnuLoadSettings"), QStringLiteral("Load Settings"), QStringLiteral("mnuFile"), {},
          [](TfrmMain &window, QAction &item) { window.LoadSettings(&item); }},
-        // The time-card table is built by the time cards; the item does nothing.
+        // The time cards build their tables in memory: there is no table in the database to create, and the
+        // item, kept for users who look for it, changes nothing.
         {QStringLiteral("mnuCreateTimeCardtable"), QStringLiteral("Create TimeCard table"),
-         QStringLiteral("mnuFile")},
+         QStringLiteral("mnuFile"), {}, [](TfrmMain &, QAction &) {}},
         {QStringLiteral("mnuExit"), QStringLiteral("Exit"), QStringLiteral("mnuFile"), {},
          [](TfrmMain &window, QAction &) { window.mnuExitClick(); }},
 

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QAction;
+class QMenu;
 class QWidget;
 
 // What the main window's commands ask of windows that other parts of the program build: the configuration
@@ -127,12 +128,24 @@ public:
     virtual void pnlSplitsResize() {}
 };
 
+// The numbers of the primary graph that the configuration editor shows.
+struct GraphEditorNumbers
+{
+    int lineWidth = 1;
+    int pointSize = 3;
+    int maxLaps = 0;
+};
+
 // The primary graph window as the configuration editor and the line chart reach it. The editor's calls come
 // without a sender: no prompt is shown, and a refresh they run is held back while "Pause" is checked.
 class GraphAnalysisHooks
 {
 public:
     virtual ~GraphAnalysisHooks() = default;
+    // The chart popup's item or submenu of that name; null while there is no graph window.
+    virtual QAction *chartItem(const QString &) const { return nullptr; }
+    virtual QMenu *chartSubmenu(const QString &) const { return nullptr; }
+    virtual std::optional<GraphEditorNumbers> editorNumbers() const { return std::nullopt; }
     // The laps "Max Laps" charts, then the chart menu handler.
     virtual void setMaxLapsToGraph(int) {}
     // The line width or point size of every series.

@@ -143,7 +143,6 @@ PitStopsTab::PitStopsTab(TfrmSetup &setup)
     labCapacityUnits = label("labCapacityUnits", QStringLiteral("Gallons"));
     labDistanceUnits = label("labDistanceUnits", QStringLiteral("Miles"));
     labFuelFlowRateUnits = label("labFuelFlowRateUnits", QStringLiteral("gal/s"));
-    labFuelFlowRateUnits->hide();
     txtStopsRequired = label("txtStopsRequired", QStringLiteral("0.0 Stops"));
     labETAGreen = label("labETAGreen", QStringLiteral("00:00:00"));
     labETAYellow = label("labETAYellow", QStringLiteral("00:00:00"));
@@ -212,10 +211,11 @@ PitStopsTab::PitStopsTab(TfrmSetup &setup)
     group->addLayout(boxes);
 
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(createOptions());
     layout->addLayout(digitsRow);
     layout->addWidget(grpFuelEconomy, 1);
 
-    // Leaving a fuel box validates it; the three pre-race times are read only by Calc, the pit time by Save.
+    // Leaving a fuel box validates it; the three pre-race times are read only by Calc.
     for (QLineEdit *edit :
          {edtFuelEconomy_G, edtFuelEconomy_Y, edtPerLap_G, edtPerLap_Y, edtPerTank_G, edtPerTank_Y,
           edtCapacity, edtFuelEconomyTrackLength, edtTotalLaps, edtPaceLaps, edtYellowLaps})
@@ -243,6 +243,10 @@ bool PitStopsTab::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
             return true;
+    }
+    if (watched == edtAverageLapTime && event->type() == QEvent::MouseButtonDblClick) {
+        edtAverageLapTimeDblClick();
+        return true;
     }
     return SetupPage::eventFilter(watched, event);
 }
@@ -279,8 +283,6 @@ void PitStopsTab::tabPitStopsShow()
         edtPerLap_G->clear();
         edtPerLap_Y->clear();
         edtTotalLaps->setText(QString::number(LiveSessionInfo.TotalLaps));
-        edtPitTime->setText(
-            FormatFixed(double(PitStopTime) / 1000 / ticksPerMs(), 6, std::max(LiveSessionInfo.Decimals, 3)));
         if (LiveSessionInfo.PaceLaps == 0)
             LiveSessionInfo.PaceLaps = ReadFuelPaceLaps(file);
         edtPaceLaps->setText(QString::number(LiveSessionInfo.PaceLaps));
@@ -296,6 +298,7 @@ void PitStopsTab::tabPitStopsShow()
     labCapacityUnits->setText(metric ? QStringLiteral("L") : QStringLiteral("Gallons"));
     labFuelFlowRateUnits->setText(metric ? QStringLiteral("L/s") : QStringLiteral("gal/s"));
     showGrid();
+    showPitStopOptions();
     validateAllFields();
 }
 

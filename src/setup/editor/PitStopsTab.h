@@ -5,6 +5,7 @@
 #include "setup/editor/SetupPage.h"
 #include "ui/grid/GridModel.h"
 
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -12,7 +13,9 @@ class QPushButton;
 class StringGridView;
 struct GridClick;
 
-// "Pit Stops": the pit stop digits and the "Fuel Economy" group: the per-car economy grid, the default
+// "Pit Stops": the pit stop options (the pit windows' drawing items, the pit and minimum pit stop times, the
+// post-pit range, the refuelling rate, the fuel thresholds and their colours, the team car's own average lap
+// time), the pit stop digits and the "Fuel Economy" group: the per-car economy grid, the default
 // economy boxes with their per-lap and per-tank forms, capacity, track length, race and pace laps, and the
 // pre-race panel behind "Calc". Leaving a fuel box converts between its forms and saves the table.
 class PitStopsTab : public SetupPage
@@ -23,11 +26,30 @@ public:
     explicit PitStopsTab(TfrmSetup &setup);
 
     void pageShown() override;
+    void RefreshSettings() override;
     QAbstractButton *defaultButton() const override;
 
     // The show step: the boxes and the grid from the session, the globals and FuelEconomy.ini, then every
     // default box validated.
     void tabPitStopsShow();
+    // The pit time, the team car's average lap time, the thresholds with their colours and the individual
+    // max laps box from the live state (part of the show step).
+    void showPitStopOptions();
+    // Leaving the minimum pit stop time: stored, then every car's stops counted again without a question;
+    // red when it does not read.
+    void setMinimumPitStopTime();
+    // Leaving the pit time, range or fuel rate: the three stored in that order; the first that does not read
+    // turns the pit time red and stops there.
+    void SetPitTime();
+    void edtWarnThresholdExit();
+    void edtAlertThresholdExit();
+    void SetWarnColor();
+    void SetAlertcolor();
+    void setPitStopFont();
+    // The team car's custom average lap time from the box and the edit, then the main window's item caption.
+    void OverrideLapTime();
+    // The team car's green-flag average into the edit.
+    void edtAverageLapTimeDblClick();
     // The default tank capacity as the pit windows hand it over.
     void setFuelCapacityText(const QString &text);
 
@@ -52,6 +74,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QWidget *createOptions();
+    void showThresholdColors();
     QLineEdit *addEdit(const char *name, const QString &hint);
     PreRaceBoxes boxes() const;
     PreRaceSession session() const;
@@ -80,6 +104,16 @@ private:
     QLineEdit *edtYellowLapTime = nullptr;
     QLineEdit *edtYellowLaps = nullptr;
     QLineEdit *edtPitTime = nullptr;
+    QLineEdit *edtMinimumPitStopTime = nullptr;
+    QLineEdit *edtPitStopRange = nullptr;
+    QLineEdit *edtFuelFlowRate = nullptr;
+    QLineEdit *edtWarnThreshold = nullptr;
+    QLineEdit *edtAlertThreshold = nullptr;
+    QLineEdit *edtAverageLapTime = nullptr;
+    QCheckBox *ckOverrideLapTime = nullptr;
+    QLabel *labWarnThreshold = nullptr;
+    QLabel *labAlertThreshold = nullptr;
+    QLabel *labPitStopFont = nullptr;
     QLabel *labGreenUnits = nullptr;
     QLabel *labYellowUnits = nullptr;
     QLabel *txtGallonsPerLap_G = nullptr;

@@ -2,7 +2,9 @@
 
 #include "common/FormatFixed.h"
 #include "common/NumberText.h"
+#include "common/TimeText.h"
 #include "feed/FeedText.h"
+#include "session/FuelArithmetic.h"
 
 #include <algorithm>
 #include <cfenv>
@@ -35,6 +37,24 @@ QString TicksToSecondsText(double ticks, int ticksPerMs, int precision, int deci
 {
     const double seconds = ticks / 1000.0 / (ticksPerMs > 0 ? ticksPerMs : 1);
     return FormatFixed(seconds, precision, std::clamp(decimals, 0, MaxTimeDecimals));
+}
+
+std::optional<qint32> AverageLapTimeTicks(const QString &text, int ticksPerMs)
+{
+    if (!text.contains(u':'))
+        return SecondsTextToTicks(text.trimmed(), ticksPerMs);
+    const double ticks = double(TimeTextToMs(text.trimmed())) * std::max(ticksPerMs, 1);
+    if (ticks < std::numeric_limits<qint32>::min() || ticks > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return qint32(ticks);
+}
+
+std::optional<double> FuelFlowRateFromText(const QString &text, bool metric)
+{
+    const std::optional<double> rate = ReadDecimal(text.trimmed());
+    if (!rate || !std::isfinite(*rate))
+        return std::nullopt;
+    return metric ? *rate / LitresPerGallon : *rate;
 }
 
 std::optional<ReportAverageLaps> ReadReportAverageLaps(const QString &text)

@@ -17,6 +17,13 @@ std::optional<qint32> SecondsTextToTicks(const QString &text, int ticksPerMs);
 // what a time can show, so a digit count typed as anything still formats.
 QString TicksToSecondsText(double ticks, int ticksPerMs, int precision, int decimals);
 
+// The team car's own average lap time as typed on the Pit Stops page, in ticks: a text with ":" is a time
+// ("1:32.5", unreadable: 0), any other text is seconds. None when the seconds do not read or the ticks do not
+// fit the car's 32-bit field.
+std::optional<qint32> AverageLapTimeTicks(const QString &text, int ticksPerMs);
+// The refuelling rate as typed, in gallons per second: litres per second when metric. None when no number.
+std::optional<double> FuelFlowRateFromText(const QString &text, bool metric);
+
 // The laps the lap times report averages over, as "Laps To Average" there takes them: a text with "%" is a
 // share of the laps (the first "%" dropped, the rest / 100) and keeps the count; any other text is a count
 // and sets the share to 0. None when the number does not read.

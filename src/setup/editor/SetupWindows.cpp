@@ -5,6 +5,7 @@
 #include "mainwindow/TfrmMain.h"
 #include "setup/editor/GeneralTab.h"
 #include "setup/editor/PitStopsTab.h"
+#include "setup/editor/ReportsTab.h"
 #include "setup/editor/SetupConnection.h"
 #include "setup/editor/TfrmSetup.h"
 #include "setup/editor/TrackEditorTab.h"
@@ -43,6 +44,13 @@ public:
         if (m_window)
             m_window->showEditor(pageName);
     }
+    void tabF1Show() override { syncReportPage(QStringLiteral("tabF1")); }
+    void tabF2Show() override { syncReportPage(QStringLiteral("tabF2")); }
+    void tabF3Show() override { syncReportPage(QStringLiteral("tabF3")); }
+    void tabF4Show() override { syncReportPage(QStringLiteral("tabF4")); }
+    void tabF6Show() override { syncReportPage(QStringLiteral("tabF6")); }
+    void tabF9Show() override { syncReportPage(QStringLiteral("tabF9")); }
+    void tabSF2Show() override { syncReportPage(QStringLiteral("tabSF2")); }
     void tabPitStopsShow() override
     {
         if (m_window)
@@ -55,6 +63,12 @@ public:
     }
 
 private:
+    void syncReportPage(const QString &name)
+    {
+        if (m_window)
+            m_window->reports().syncPage(name);
+    }
+
     QPointer<TfrmSetup> m_window;
 };
 

@@ -10,11 +10,12 @@
 #include "session/ModelSettings.h"
 #include "session/SectionRanks.h"
 #include "setup/editor/DatabaseTab.h"
-#include "setup/editor/FieldsPage.h"
 #include "setup/editor/GeneralTab.h"
 #include "setup/editor/GpsMapTab.h"
+#include "setup/editor/GraphingTab.h"
 #include "setup/editor/LiveSectionsTab.h"
 #include "setup/editor/PitStopsTab.h"
+#include "setup/editor/ReportsTab.h"
 #include "setup/editor/ResultsTab.h"
 #include "setup/editor/SetupConnection.h"
 #include "setup/editor/SetupFields.h"
@@ -65,23 +66,19 @@ TfrmSetup::TfrmSetup(TfrmMain &main, std::unique_ptr<SetupConnection> connection
     layout->addWidget(pgMain);
     layout->addWidget(StatusBar);
 
-    // The pages in the order shown. Until a page is built in full it holds only the numeric edits Apply
-    // takes from it.
-    using Field = FieldsPage::Field;
-    const auto fields = [this](const char *name, const char *caption, const QList<Field> &edits) {
-        addPage(new FieldsPage(*this, QLatin1String(name), QString::fromUtf8(caption), edits));
-    };
+    // The pages in the order shown.
     m_general = new GeneralTab(*this);
     addPage(m_general);
     addPage(new ResultsTab(*this));
     addPage(new LiveSectionsTab(*this));
     m_pitStops = new PitStopsTab(*this);
     addPage(m_pitStops);
-    fields("tabGraphing", "Graphing", {});
+    addPage(new GraphingTab(*this));
     addPage(new TrackMapTab(*this));
     m_trackEditor = new TrackEditorTab(*this);
     addPage(m_trackEditor);
-    fields("tabReports", "Reports", {});
+    m_reports = new ReportsTab(*this);
+    addPage(m_reports);
     m_database = new DatabaseTab(*this);
     addPage(m_database);
     addPage(new GpsMapTab(*this));

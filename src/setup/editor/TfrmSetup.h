@@ -13,6 +13,7 @@ class PitStopsTab;
 class QLineEdit;
 class QStatusBar;
 class QTabWidget;
+class ReportsTab;
 class SetupConnection;
 class SetupPage;
 class TfrmMain;
@@ -39,6 +40,7 @@ public:
     TrackEditorTab &trackEditor() const { return *m_trackEditor; }
     DatabaseTab &database() const { return *m_database; }
     PitStopsTab &pitStops() const { return *m_pitStops; }
+    ReportsTab &reports() const { return *m_reports; }
     // The page of that name ("tabPitStops"); null when there is none.
     SetupPage *page(const QString &name) const;
     SetupPage *currentPage() const;
@@ -80,6 +82,7 @@ private:
     TrackEditorTab *m_trackEditor = nullptr;
     DatabaseTab *m_database = nullptr;
     PitStopsTab *m_pitStops = nullptr;
+    ReportsTab *m_reports = nullptr;
     QList<SetupPage *> m_pages;
     QHash<QWidget *, std::function<void()>> m_leaveHandlers;
 };

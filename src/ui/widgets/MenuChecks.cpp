@@ -11,6 +11,14 @@
 
 namespace {
 
+const char *const NotSavedProperty = "checkNotSaved";
+
+bool savesCheck(const QAction *action)
+{
+    return !action->objectName().isEmpty() && action->isCheckable() &&
+           !action->property(NotSavedProperty).toBool();
+}
+
 void collectActions(const QList<QAction *> &actions, QList<QAction *> &found)
 {
     for (QAction *action : actions) {
@@ -36,7 +44,7 @@ QList<QAction *> menuActions(QObject *component)
 void SaveMenuChecks(QObject *component, IniFile &file, const QString &section)
 {
     for (QAction *action : menuActions(component)) {
-        if (!action->objectName().isEmpty() && action->isCheckable())
+        if (savesCheck(action))
             file.writeBool(section, action->objectName(), action->isChecked());
     }
 }
@@ -44,9 +52,14 @@ void SaveMenuChecks(QObject *component, IniFile &file, const QString &section)
 void LoadMenuChecks(QObject *component, const IniFile &file, const QString &section)
 {
     for (QAction *action : menuActions(component)) {
-        if (!action->objectName().isEmpty() && action->isCheckable())
+        if (savesCheck(action))
             action->setChecked(file.readBool(section, action->objectName(), action->isChecked()));
     }
+}
+
+void MarkCheckNotSaved(QAction *action)
+{
+    action->setProperty(NotSavedProperty, true);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "windows/graphs/ToggleChartMenuItem.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QPointer>
 
 namespace {
@@ -20,6 +21,22 @@ public:
     {
     }
 
+    QAction *chartItem(const QString &name) const override
+    {
+        // Looked up among the popup's children: a name the menu never had gives null, not an assertion.
+        return m_window ? m_window->state().menu.popup()->findChild<QAction *>(name) : nullptr;
+    }
+    QMenu *chartSubmenu(const QString &name) const override
+    {
+        return m_window ? m_window->state().menu.popup()->findChild<QMenu *>(name) : nullptr;
+    }
+    std::optional<GraphEditorNumbers> editorNumbers() const override
+    {
+        if (!m_window)
+            return std::nullopt;
+        const auto &state = m_window->state();
+        return GraphEditorNumbers{state.GraphLineWidth, state.GraphPointSize, state.MaxLapsToGraph};
+    }
     void setMaxLapsToGraph(int laps) override
     {
         if (!m_window)

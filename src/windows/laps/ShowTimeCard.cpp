@@ -85,6 +85,7 @@ public:
         card->Options.liveUpdate = false;
         if (QAction *liveUpdate = card->item(QStringLiteral("mnuLiveUpdate")))
             liveUpdate->setChecked(false);
+        card->Compare2Laps();
     }
 
 private:

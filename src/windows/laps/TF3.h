@@ -24,6 +24,9 @@ class TfrmMain;
 class TF3 : public LapWindow
 {
     Q_OBJECT
+    // The configuration editor reads and sets these by name.
+    Q_PROPERTY(int TopLapsToAverage MEMBER TopLapsToAverage)
+    Q_PROPERTY(double LapsToAverageFraction MEMBER LapsToAverageFraction)
 
 public:
     explicit TF3(TfrmMain &main);
@@ -57,7 +60,7 @@ public:
     void OpenTimeCard();
     // Before the popup opens: "Select Section" offers every track section while "Section Analysis" is
     // checked; "Classes" stays hidden.
-    void ppmMenuPopup();
+    Q_INVOKABLE void ppmMenuPopup();
     // The option items' handler (their check already flipped; a section item's is flipped here).
     void toggleMenuItem(QAction *sender) override;
     void mnuInvalidateLapClick();
@@ -66,7 +69,7 @@ public:
     void mnuLapsToAverageClick();
     void SetHighlightColor();
     // "# Laps To Average" set from elsewhere (the configuration editor); the window refreshes.
-    void setLapsToAverage(int top, double fraction);
+    Q_INVOKABLE void setLapsToAverage(int top, double fraction);
     QMenu *selectSectionMenu() const { return m_selectSection; }
 
 protected:

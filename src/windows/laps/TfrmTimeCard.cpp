@@ -4,6 +4,7 @@
 #include "common/TimeText.h"
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/TfrmMain.h"
+#include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/TextLog.h"
 #include "session/ModelGlobals.h"
@@ -42,10 +43,13 @@ TfrmTimeCard::TfrmTimeCard(TfrmMain &main)
     addCommand(QStringLiteral("Savelayout1"), QStringLiteral("Save layout"), {}, [this] { saveLayout(); });
     addCommand(QStringLiteral("LoadLayout1"), QStringLiteral("Load Layout"), {}, [this] { loadLayout(); });
     addOptionItems();
+    addQueryItems();
 }
 
 void TfrmTimeCard::addOptionItems()
 {
+    addCommand(QStringLiteral("mnuUpdateCarList"), QStringLiteral("Update Car List"), {},
+               [this] { UpdateCarList(); });
     addCommand(QStringLiteral("mnuHideColumn"), QStringLiteral("Hide Column"), {}, [this] {
         const int column = dataView()->currentIndex().column();
         DataGridColumns columns = dataView()->columns();
@@ -56,6 +60,9 @@ void TfrmTimeCard::addOptionItems()
     });
     addCommand(QStringLiteral("mnuResetColumns"), QStringLiteral("Reset Columns"), {},
                [this] { ResetColumns(); });
+    // No shortcut here: Shift+F6 is the main window's, which compares on the last card.
+    addCommand(QStringLiteral("mnuCompare2Laps"), QStringLiteral("Compare 2 Laps"), {},
+               [this] { Compare2Laps(); });
     addCheckItem(QStringLiteral("mnuAllSections"), QStringLiteral("All Sections"), false, [this](bool) {
         for (const char *name : SectionItems)
             if (QAction *section = item(QString::fromLatin1(name)); section && name != SectionItems[5])
@@ -94,13 +101,21 @@ void TfrmTimeCard::addOptionItems()
                &TimeCardOptions::includeSessionSummary);
     connect(dataView(), &DataGridView::titleClicked, this, [this](int column) {
         const DataGridColumns &columns = dataView()->columns();
-        if (column >= 0 && column < columns.size())
-            SelectIndex(columns[column].field);
+        if (column < 0 || column >= columns.size())
+            return;
+        if (m_showsQuery) {
+            m_sort.sortBy(columns[column].field);
+            m_sortedQuery.setSortState(m_sort);
+            return;
+        }
+        SelectIndex(columns[column].field);
     });
     dataView()->setStyler(
         [this](const QAbstractItemModel &dataSet, int record, int column, CellStyle &style) {
             if (&dataSet == &m_model)
                 style = cellStyle(record, column, style);
+            else if (&dataSet == &m_sortedQuery)
+                style = queryCellStyle(record, column, style);
         });
 }
 
@@ -161,6 +176,20 @@ CellStyle TfrmTimeCard::cellStyle(int record, int column, const CellStyle &plain
     } catch (const std::exception &) {
         return plain;
     }
+}
+
+void TfrmTimeCard::UpdateCarList()
+{
+    QString cars;
+    for (const QString &each : std::as_const(CarList))
+        cars += each + u',';
+    const QString answer =
+        Dialogs::current().inputBox(QStringLiteral("Time Card"), QStringLiteral("Cars to display"), cars);
+    // The list itself stays: a car taken out of the text comes back with the next Refresh.
+    showTable();
+    m_table.empty();
+    forgetWritten();
+    RefreshTimeCard(answer);
 }
 
 void TfrmTimeCard::AddCar(const QString &car)
@@ -303,6 +332,9 @@ TimeCardColumnOptions TfrmTimeCard::columnOptions() const
 
 void TfrmTimeCard::ResetColumns()
 {
+    // The query rows keep their own columns; the table's come back with the table.
+    if (m_showsQuery)
+        return;
     DataGridColumns columns = DefaultDataGridColumns(m_model);
     const TimeCardColumnOptions options = columnOptions();
     const FontTextMetrics metrics(dataView()->font());
@@ -347,7 +379,7 @@ QString TfrmTimeCard::sessionLabel()
 TfrmTimeCard::GridPlace TfrmTimeCard::gridPlace() const
 {
     const int current = dataView()->currentIndex().row();
-    if (current < 0 || current + 1 > m_model.rowCount() - 10)
+    if (m_showsQuery || current < 0 || current + 1 > m_model.rowCount() - 10)
         return {};
     return {false, m_model.tableRow(current)};
 }
@@ -355,7 +387,7 @@ TfrmTimeCard::GridPlace TfrmTimeCard::gridPlace() const
 void TfrmTimeCard::restoreGridPlace(const GridPlace &place)
 {
     QAbstractItemModel *shown = dataView()->model();
-    if (!shown || shown->rowCount() == 0)
+    if (m_showsQuery || !shown || shown->rowCount() == 0)
         return;
     const int column = std::max(dataView()->currentIndex().column(), 0);
     const int row = place.followEnd ? shown->rowCount() - 1 : m_table.position(place.row) - 1;
@@ -421,6 +453,9 @@ void TfrmTimeCard::FormShow(Show reason)
             setWindowTitle(windowTitle() + sessionLabel());
     }
     restoreGridPlace(place);
+    // The query shown instead of the table reads the rows anew.
+    if (m_showsQuery)
+        runQuery(true);
 }
 
 void TfrmTimeCard::titleSections()
@@ -465,6 +500,9 @@ void TfrmTimeCard::RefreshTimeCard(const QString &cars, TimeCardPass pass)
     restoreGridPlace(place);
     if (!isDocked())
         setWindowTitle(QStringLiteral("Time Card for all cars ") + sessionLabel());
+    // The display pass reaches an all-cars card here; a refresh of the card re-runs the query itself.
+    if (m_showsQuery && !Refreshing)
+        runQuery(true);
 }
 
 void TfrmTimeCard::writeCars(const QString &cars, TimeCardPass pass)
@@ -505,6 +543,12 @@ void TfrmTimeCard::writeCars(const QString &cars, TimeCardPass pass)
 
 void TfrmTimeCard::applyTowFilter()
 {
+    // A refresh ends the comparison's range; the tow filter is set again when it is on.
+    if (m_compareFiltered) {
+        m_table.setFilter({});
+        m_compareFiltered = false;
+        m_towFiltered = false;
+    }
     // Set once, not at every refresh: setting a filter looks at every row.
     if (Options.excludeTowLaps && !m_towFiltered) {
         m_table.setFilter(TowLapFilter(m_table));

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "common/Colors.h"
+#include "storage/ReadOnlyQuery.h"
 #include "ui/grid/ResultTable.h"
 #include "ui/grid/ResultTableModel.h"
 #include "ui/grid/SortState.h"
+#include "ui/grid/SortStateProxy.h"
 #include "windows/laps/LapWindow.h"
 #include "windows/laps/TimeCardCellStyle.h"
 #include "windows/laps/TimeCardColumns.h"
+#include "windows/laps/TimeCardQueries.h"
 #include "windows/laps/TimeCardRows.h"
 
 #include <QHash>
@@ -54,6 +57,9 @@ public:
     void RefreshTimeCard(const QString &cars, TimeCardPass pass = TimeCardPass::Everything);
     // The next refresh writes every lap again.
     void forgetWritten() { m_written.clear(); }
+    // "Update Car List": the cars to show asked for (the card's list offered), the table emptied and written
+    // for the answer.
+    void UpdateCarList();
     // Adds a car to the cars the card shows and writes their laps; a hidden card comes back.
     void AddCar(const QString &car);
     // An option that changes the rows was switched: the layout is saved, the table dropped and made again
@@ -86,6 +92,21 @@ public:
     // <program settings>.dbg
     static QString columnFile();
 
+    // "Custom Query": asks for the query text (the card's table when empty); a text that names the card's
+    // table reads the card's rows, any other the session database. The grid shows the rows until the text
+    // is cleared; a query that fails or is refused shows why and leaves the grid as it was.
+    void setCustomQuery();
+    // The lap filters: their query put into the text, then confirmed as a custom query.
+    void runFilter(TimeCardFilter filter);
+    void TopLapsFilter();
+    // "Compare 2 Laps": two cars in this card, limited to the laps running at a moment of the session. A
+    // card without a table opens the "X" card and compares there.
+    void Compare2Laps();
+    // The text of the custom query; it stays for the life of the card.
+    QString QueryText;
+    bool showsQuery() const { return m_showsQuery; }
+    const ReadOnlyQuery &queryRows() const { return m_query; }
+
 protected:
     void refreshLaps(Refresh kind) override;
     void displayChanged(DisplayChanges changes) override;
@@ -104,6 +125,8 @@ private:
     // The settings and cars the cells paint with, taken at each refresh.
     void takePaint();
     CellStyle cellStyle(int record, int column, const CellStyle &plain) const;
+    // Query rows look like the card's: each column styled as the card field of its title.
+    CellStyle queryCellStyle(int record, int column, const CellStyle &plain) const;
 
     // The grid's place across a refresh: the end while one of the last ten rows is current, else the row.
     struct GridPlace
@@ -118,6 +141,13 @@ private:
     // The rows, filter and summary rows of the cars of a text, without telling the grid.
     void writeCars(const QString &cars, TimeCardPass pass);
     void applyTowFilter();
+    void addQueryItems();
+    // Runs the query text; `quiet` (a refresh) logs a failure instead of asking the user to read it.
+    bool runQuery(bool quiet);
+    void showTable();
+    ReadOnlyQuery::OwnRows ownRows() const;
+    // A car of the comparison looked up without being added; null after telling the user why not.
+    const TCompetitorInfo *comparedCar(const QString &number) const;
     // With "Use Alternate Section Names" the columns of track sections are titled with their other names.
     void titleSections();
     // "[event-track session at clock]"
@@ -126,6 +156,10 @@ private:
     TfrmMain &m_main;
     QHash<QString, TimeCardProgress> m_written; // by car number
     bool m_towFiltered = false;
+    bool m_compareFiltered = false; // the next refresh ends the comparison's filter
+    bool m_showsQuery = false;
+    ReadOnlyQuery m_query;
+    SortStateProxy m_sortedQuery;
     ResultTable m_table;
     ResultTableModel m_model;
     TColor m_fontColor = clBlack;

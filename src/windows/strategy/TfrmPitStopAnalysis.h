@@ -35,7 +35,7 @@ public:
     void DeleteEmptyPitStops();
     // Refills the table in place (new stops appended, unfinished rows rewritten, nothing deleted) and keeps
     // its filter: the editor's "Save CSV" writes the current rows. Without a table the window is refreshed.
-    void RefreshPitStops();
+    Q_INVOKABLE void RefreshPitStops();
     // An option item: the settings saved, the table rebuilt, the editor's tab brought up to date.
     void updateMenuItem();
 

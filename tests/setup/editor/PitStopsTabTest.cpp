@@ -1,6 +1,7 @@
 #include "setup/editor/PitStopsTab.h"
 
 #include "common/DataFolder.h"
+#include "mainwindow/DisplaySettings.h"
 #include "mainwindow/MainSettingsFolder.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/FormatSettings.h"
@@ -12,10 +13,13 @@
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "setup/editor/SetupConnection.h"
+#include "setup/editor/SetupFields.h"
 #include "setup/editor/TfrmSetup.h"
 #include "ui/grid/GridClick.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QFocusEvent>
 #include <QLabel>
@@ -178,10 +182,10 @@ TEST_F(PitStopsTabTest, OnlyACarNumberOpensTheColourDialogs)
     EXPECT_EQ(m_scripted.questions().size(), 1) << "a cancelled first dialog asks no second";
     EXPECT_FALSE(QFile::exists(CarColorsFileName()));
 
-    m_scripted.queueColor(0x0000FF);
+    m_scripted.queueColor(0x00FF00);
     m_scripted.queueColor(0xFFFFFF);
     tab().setCarColor(GridClick{Qt::LeftButton, {}, 0, 1, {}});
-    EXPECT_EQ(car().CarColor, 0x0000FF);
+    EXPECT_EQ(car().CarColor, 0x00FF00);
     EXPECT_EQ(car().PenColor, 0xFFFFFF);
     EXPECT_TRUE(QFile::exists(CarColorsFileName()));
 }
@@ -210,6 +214,109 @@ TEST_F(PitStopsTabTest, ExportAndImportRoundTripTheList)
     m_scripted.queueFile(DataFolder + QStringLiteral("missing.csv"));
     tab().ImportFuelEconomy();
     EXPECT_TRUE(m_scripted.texts().last().contains(QLatin1String("missing.csv")));
+}
+
+// The pit stop options with car 7 as the team car.
+class PitStopOptionsTest : public PitStopsTabTest
+{
+protected:
+    PitStopOptionsTest()
+    {
+        TeamCar.Number = QStringLiteral("7");
+        PitStopRange = 5000;
+        FuelFlowRate = 0.5;
+        LiveSessionInfo.Metric = false;
+        tab().tabPitStopsShow();
+        tab().RefreshSettings();
+    }
+    ~PitStopOptionsTest() override
+    {
+        TeamCar = TCompetitorInfo();
+        LiveSessionInfo.Metric = false;
+        LiveSessionInfo.WarningThreshold = 0;
+    }
+    QCheckBox *box(const char *name) const { return m_setup->findChild<QCheckBox *>(QLatin1String(name)); }
+};
+
+TEST_F(PitStopOptionsTest, MinimumPitStopTimeIsStoredInTicksWithoutAQuestion)
+{
+    typeAndLeave(edit("edtMinimumPitStopTime"), QStringLiteral("oops"));
+    EXPECT_EQ(FieldMarkOf(edit("edtMinimumPitStopTime")), FieldMark::Refused);
+    typeAndLeave(edit("edtMinimumPitStopTime"), QStringLiteral("25.5"));
+    EXPECT_EQ(MinimumPitStopTime, 25500);
+    EXPECT_NE(FieldMarkOf(edit("edtMinimumPitStopTime")), FieldMark::Refused)
+        << "a valid entry clears the red";
+    EXPECT_TRUE(m_scripted.texts().isEmpty());
+}
+
+TEST_F(PitStopOptionsTest, PitTimeRangeAndRateStopAtTheFirstThatDoesNotRead)
+{
+    typeAndLeave(edit("edtPitTime"), QStringLiteral("slow"));
+    EXPECT_EQ(FieldMarkOf(edit("edtPitTime")), FieldMark::Refused);
+    EXPECT_EQ(PitStopTime, 30000);
+    EXPECT_EQ(PitStopRange, 5000);
+    EXPECT_EQ(FuelFlowRate, 0.5);
+
+    edit("edtPitTime")->setText(QStringLiteral("42"));
+    typeAndLeave(edit("edtPitStopRange"), QStringLiteral("wide"));
+    EXPECT_EQ(PitStopTime, 42000) << "stored before the range failed";
+    EXPECT_EQ(FieldMarkOf(edit("edtPitTime")), FieldMark::Refused);
+    EXPECT_EQ(PitStopRange, 5000);
+    EXPECT_EQ(FuelFlowRate, 0.5);
+
+    LiveSessionInfo.Metric = true;
+    edit("edtPitStopRange")->setText(QStringLiteral("6"));
+    typeAndLeave(edit("edtFuelFlowRate"), QStringLiteral("3.7854118"));
+    EXPECT_EQ(PitStopRange, 6000);
+    EXPECT_NEAR(FuelFlowRate, 1.0, 1e-12);
+    EXPECT_NE(FieldMarkOf(edit("edtPitTime")), FieldMark::Refused);
+    EXPECT_EQ(edit("edtPitStopTime")->text(), QStringLiteral("42"))
+        << "the Track map page's pit time follows";
+}
+
+TEST_F(PitStopOptionsTest, TeamAverageLapTimeIsOverriddenAndCleared)
+{
+    QAction *item = m_main->menuItem(QStringLiteral("mnuOverRideAverageLaptime"));
+    box("ckOverrideLapTime")->setChecked(true);
+    for (const char *text : {"1:32.5", "92.5"}) {
+        typeAndLeave(edit("edtAverageLapTime"), QLatin1String(text));
+        EXPECT_EQ(car().CustomAverageLapTime, 92500) << text;
+    }
+    EXPECT_TRUE(item->text().startsWith(QLatin1String("OverRide Average Laptime [92.5")));
+
+    typeAndLeave(edit("edtAverageLapTime"), QStringLiteral("9999999"));
+    EXPECT_EQ(car().CustomAverageLapTime, 92500) << "no longer fits: nothing stored";
+    EXPECT_EQ(FieldMarkOf(edit("edtAverageLapTime")), FieldMark::Refused);
+
+    box("ckOverrideLapTime")->click();
+    EXPECT_EQ(car().CustomAverageLapTime, 0);
+    EXPECT_EQ(item->text(), QStringLiteral("OverRide Average Laptime"));
+}
+
+TEST_F(PitStopOptionsTest, WithoutATeamCarTheAverageLapTimeChangesNothing)
+{
+    TeamCar = TCompetitorInfo();
+    box("ckOverrideLapTime")->click();
+    typeAndLeave(edit("edtAverageLapTime"), QStringLiteral("80"));
+    EXPECT_EQ(car().CustomAverageLapTime, 0);
+}
+
+TEST_F(PitStopOptionsTest, ThresholdsTakeLapCountsAndColoursShowOnTheirOwnLabel)
+{
+    typeAndLeave(edit("edtWarnThreshold"), QStringLiteral("x"));
+    EXPECT_EQ(m_scripted.texts().value(0),
+              QStringLiteral("Error setting Threshold :x not a valid lap count."));
+    typeAndLeave(edit("edtWarnThreshold"), QStringLiteral("3"));
+    EXPECT_EQ(LiveSessionInfo.WarningThreshold, 3);
+
+    const TColor warn = WarnColor;
+    m_scripted.queueColor(0x00FF00);
+    tab().SetAlertcolor();
+    EXPECT_EQ(AlertColor, 0x00FF00);
+    EXPECT_TRUE(labels("labAlertThreshold")->styleSheet().contains(ToQColor(0x00FF00).name()));
+    EXPECT_FALSE(labels("labWarnThreshold")->styleSheet().contains(ToQColor(0x00FF00).name()));
+    EXPECT_EQ(WarnColor, warn);
+    AlertColor = 255;
 }
 
 } // namespace

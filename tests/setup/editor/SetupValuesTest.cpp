@@ -36,6 +36,35 @@ TEST_F(SetupValuesTest, SecondsBecomeTicksAtTheSessionsTicksPerMillisecond)
         EXPECT_EQ(SecondsTextToTicks(QString::fromLatin1(c.text), c.ticksPerMs), c.ticks) << c.text;
 }
 
+TEST_F(SetupValuesTest, TeamAverageLapTimeIsATimeWithAColonElseSeconds)
+{
+    FormatSettings::setTimeSeparator(u':');
+    struct Case
+    {
+        const char *text;
+        int ticksPerMs;
+        std::optional<qint32> ticks;
+    };
+    const Case cases[] = {
+        {"1:32.5", 1, 92500},
+        {"92.5", 1, 92500},
+        {"1:32.5", 10, 925000},
+        {"x:yy", 1, 0},                  // an unreadable time stores 0
+        {"abc", 1, std::nullopt},        // seconds that do not read store nothing
+        {"300000", 10, std::nullopt},    // beyond the car's 32-bit field
+        {"596:00:00", 10, std::nullopt}, // likewise as a time
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(AverageLapTimeTicks(QString::fromLatin1(c.text), c.ticksPerMs), c.ticks) << c.text;
+}
+
+TEST_F(SetupValuesTest, FuelRateIsTypedInLitresPerSecondWhenMetric)
+{
+    EXPECT_NEAR(*FuelFlowRateFromText(QStringLiteral("3.7854118"), true), 1.0, 1e-12);
+    EXPECT_EQ(FuelFlowRateFromText(QStringLiteral("0.75"), false), 0.75);
+    EXPECT_EQ(FuelFlowRateFromText(QStringLiteral("fast"), false), std::nullopt);
+}
+
 TEST_F(SetupValuesTest, TimesTypedWithTheLocalesSeparator)
 {
     FormatSettings::setDecimalSeparator(u',');

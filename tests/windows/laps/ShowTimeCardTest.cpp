@@ -120,7 +120,9 @@ TEST_F(ShowTimeCardTest, CompareTwoLapsOpensACardForXAndStopsItsLiveUpdate)
     ASSERT_EQ(cards().size(), 1);
     EXPECT_EQ(cards()[0]->CardCars, u"X");
     EXPECT_FALSE(cards()[0]->Options.liveUpdate);
-    EXPECT_TRUE(dialogs.questions().isEmpty());
+    ASSERT_FALSE(dialogs.questions().isEmpty());
+    EXPECT_EQ(dialogs.questions()[0].title, QStringLiteral("Compare 2 Cars"));
+    EXPECT_EQ(dialogs.questions()[0].defaultText, QString()) << "the placeholder car is not offered";
 }
 
 TEST_F(ShowTimeCardTest, TitleClicksSortAndToggleWithThePreviousFieldSecond)
@@ -156,4 +158,16 @@ TEST_F(ShowTimeCardTest, ACardOfOneCarMidRaceIsDrawn)
     const CellStyle fastLap = card->dataView()->cellStyle(1, 0);
     EXPECT_EQ(fastLap.brush, clLime);
     EXPECT_TRUE(SaveScreenshot(*card, QStringLiteral("TimeCard.png")));
+}
+
+TEST_F(ShowTimeCardTest, UpdateCarListRewritesTheCardForTheCarsAnswered)
+{
+    TfrmTimeCard *card = ShowTimeCard(main, QStringLiteral("12,5"));
+    ASSERT_EQ(card->tableModel().rowCount(), 6);
+    dialogs.queueInput(QStringLiteral("7"));
+    card->item(QStringLiteral("mnuUpdateCarList"))->trigger();
+    EXPECT_EQ(dialogs.questions().last().defaultText, QStringLiteral("12,5,"));
+    EXPECT_EQ(card->tableModel().rowCount(), 3);
+    EXPECT_EQ(card->TimeCardTable().text(0, card->TimeCardTable().fieldIndex(u"Car")), QStringLiteral("7"));
+    EXPECT_EQ(card->CarList, (QStringList{"12", "5", "7"})) << "the list stays for the next Refresh";
 }

@@ -1,5 +1,7 @@
 #include "feed/CompletedLap.h"
 #include "feed/LapFeedFixture.h"
+#include "storage/ReadOnlyQuery.h"
+#include "windows/laps/TimeCardQueries.h"
 #include "windows/laps/TimeCardRows.h"
 
 #include <map>
@@ -90,4 +92,63 @@ TEST_F(TimeCardRaceTest, CardsHoldARowPerCompletedLapFromTheModelAndTheDatabase)
     for (const TCompetitorInfo &competitor : LiveCompetitors)
         WriteModelRows(table, fields, competitor.Number, options, TimeCardPass::Everything, progress);
     EXPECT_EQ(cardLaps(), loggedLaps());
+}
+
+TEST_F(TimeCardRaceTest, GreenLapsAndTheComparedLapsAreTheOnesTheLogGives)
+{
+    ASSERT_GT(LiveCompetitors.size(), 2);
+    const QString first = LiveCompetitors[1].Number;
+    const QString second = LiveCompetitors[2].Number;
+    // Each car's logged laps: flag and end, by lap number (a repeated line keeps the last).
+    std::map<QString, std::map<int, std::pair<QString, qint64>>> logged;
+    for (const QByteArray &line : std::as_const(lines)) {
+        if (!line.startsWith("$C"))
+            continue;
+        const QList<QByteArray> f = line.split('\xa6');
+        const int lap = f[CompletedLap::Laps].toInt(nullptr, 16);
+        if (lap >= 1)
+            logged[QString::fromLatin1(f[CompletedLap::Number])][lap] = {
+                QString::fromLatin1(f[CompletedLap::TrackStatus]),
+                f[CompletedLap::Elapsed].toLongLong(nullptr, 16)};
+    }
+
+    table.setName(TimeCardTableName(1));
+    const TimeCardFields fields(table, Track);
+    WriteModelRows(table, fields, first, options, TimeCardPass::Everything, progress);
+    ReadOnlyQuery::OwnRows rows;
+    rows.tableName = table.name();
+    for (const ResultTable::Field &field : table.fields())
+        rows.fields << field.name;
+    rows.rowCount = table.rowCount();
+    rows.value = [this](int row, int field) { return table.value(row, field); };
+    ReadOnlyQuery green;
+    ASSERT_TRUE(
+        green.run(m_db->connection(), TimeCardFilterQuery(TimeCardFilter::GreenLaps, table.name()), rows))
+        << green.error().toStdString();
+    int greenLogged = 0;
+    for (const auto &[lap, flagAndEnd] : logged[first])
+        greenLogged += flagAndEnd.first == u"G" ? 1 : 0;
+    ASSERT_GT(greenLogged, 0);
+    EXPECT_EQ(green.rowCount(), greenLogged);
+
+    // A moment in the middle of the first car's race: each car's lap that ended next, as the log has it.
+    const auto &firstLaps = logged[first];
+    const qint64 moment = std::next(firstLaps.begin(), qsizetype(firstLaps.size() / 2))->second.second - 1;
+    const auto endAfter = [&](const QString &car) {
+        for (const auto &[lap, flagAndEnd] : logged[car])
+            if (flagAndEnd.second >= moment)
+                return flagAndEnd.second;
+        return logged[car].rbegin()->second.second;
+    };
+    const qint64 end1 = LapEndAtOrAfter(LiveCompetitors[1].LapList, moment);
+    const qint64 end2 = LapEndAtOrAfter(LiveCompetitors[2].LapList, moment);
+    EXPECT_EQ(end1, endAfter(first));
+    EXPECT_EQ(end2, endAfter(second));
+
+    WriteModelRows(table, fields, second, options, TimeCardPass::Everything, progress);
+    table.setFilter(CompareRangeFilter(table, end1, end2, LiveSessionInfo.TicksPerMs));
+    QSet<QString> shownCars;
+    for (const int row : table.viewRows())
+        shownCars.insert(table.text(row, table.fieldIndex(u"Car")));
+    EXPECT_EQ(shownCars, (QSet<QString>{first, second}));
 }

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+class DbConnection;
+
+// A query the user typed, run on the session database's connection and shown as rows held in memory (no
+// cursor stays open while the decoder writes). Running the user's text is the purpose; changing the
+// database is not: the statement is prepared and stepped under an authorizer that allows reading only and
+// with query_only on, and a text holding more than one statement is refused. A runaway statement is stopped
+// after a few seconds, and at most a capped number of rows is kept. A failed run keeps the rows shown before.
+class ReadOnlyQuery : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    static constexpr int DefaultRowCap = 100000;
+    static constexpr int DefaultTimeoutMs = 5000;
+
+    // Rows the query may read under a table name of its own (a window's in-memory table): written into a
+    // TEMP table of that name before the statement runs and dropped after it, when the text names it.
+    struct OwnRows
+    {
+        QString tableName;
+        QStringList fields;
+        int rowCount = 0;
+        std::function<QVariant(int row, int field)> value;
+    };
+
+    explicit ReadOnlyQuery(QObject *parent = nullptr);
+
+    // False with the reason in error() when the text is refused, does not prepare, fails or is stopped; the
+    // rows then stay as they were.
+    bool run(DbConnection &connection, const QString &sql,
+             const std::optional<OwnRows> &ownRows = std::nullopt);
+    QString error() const { return m_error; }
+    // The last run stopped at the row cap.
+    bool capped() const { return m_capped; }
+    int rowCap() const { return m_rowCap; }
+    void setLimits(int rowCap, int timeoutMs);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QStringList m_columns;
+    QList<QVariantList> m_rows;
+    QString m_error;
+    bool m_capped = false;
+    int m_rowCap = DefaultRowCap;
+    int m_timeoutMs = DefaultTimeoutMs;
+};

@@ -1,0 +1,114 @@
+#include "storage/ReadOnlyQuery.h"
+
+#include "StorageTestSupport.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+// A session database with three laps of two cars in its log, on disk or in memory.
+class ReadOnlyQueryTest : public StorageTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_db.OpenSessionDatabase(QStringLiteral("q.abs"), true));
+        DbTable log = m_db.table(u"SessionLog");
+        for (const auto &[number, laps] : {std::pair{"12", 1}, {"12", 2}, {"5", 1}})
+            ASSERT_GT(log.insert({{"Number", QLatin1String(number)}, {"Laps", laps}}), 0);
+    }
+
+    qint64 scalar(const QString &sql)
+    {
+        QSqlQuery query(m_db.connection().database());
+        return query.exec(sql) && query.next() ? query.value(0).toLongLong() : -1;
+    }
+    qint64 logRows() { return scalar(QStringLiteral("SELECT COUNT(*) FROM SessionLog")); }
+    qint64 schemaRows() { return scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")); }
+
+    // A window's rows: car and lap time.
+    static ReadOnlyQuery::OwnRows card(const QList<std::pair<QString, double>> &laps)
+    {
+        ReadOnlyQuery::OwnRows rows;
+        rows.tableName = QStringLiteral("TimeCard_77_1");
+        rows.fields = {QStringLiteral("Car"), QStringLiteral("LapTime")};
+        rows.rowCount = int(laps.size());
+        rows.value = [laps](int row, int field) -> QVariant {
+            return field == 0 ? QVariant(laps[row].first) : QVariant(laps[row].second);
+        };
+        return rows;
+    }
+
+    SessionDatabase m_db{settings(GetParam())};
+    ReadOnlyQuery m_query;
+};
+
+TEST_P(ReadOnlyQueryTest, AnythingButOneReadingStatementIsRefusedAndChangesNothing)
+{
+    const qint64 schema = schemaRows();
+    for (const char *sql :
+         {"DELETE FROM SessionLog", "DROP TABLE SessionLog", "SELECT 1; DELETE FROM SessionLog",
+          "UPDATE SessionLog SET Laps = 0", "ATTACH DATABASE ':memory:' AS other", "PRAGMA query_only=0",
+          "CREATE TABLE Mine (A)", "INSERT INTO SessionLog (Number) VALUES ('9')"}) {
+        EXPECT_FALSE(m_query.run(m_db.connection(), QLatin1String(sql))) << sql;
+        EXPECT_FALSE(m_query.error().isEmpty()) << sql;
+        EXPECT_EQ(logRows(), 3) << sql;
+        EXPECT_EQ(schemaRows(), schema) << sql;
+    }
+    // The guard ends with the statement: the program's own writes still land.
+    EXPECT_GT(m_db.table(u"SessionLog").insert({{"Number", QStringLiteral("7")}, {"Laps", 1}}), 0);
+    EXPECT_EQ(logRows(), 4);
+}
+
+TEST_P(ReadOnlyQueryTest, ASelectReadsTheSessionAndAFailingOneKeepsTheRows)
+{
+    ASSERT_TRUE(
+        m_query.run(m_db.connection(), QStringLiteral("SELECT Number, COUNT(*) AS Laps FROM SessionLog "
+                                                      "GROUP BY Number ORDER BY Number")))
+        << m_query.error().toStdString();
+    ASSERT_EQ(m_query.rowCount(), 2);
+    EXPECT_EQ(m_query.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Laps"));
+    EXPECT_EQ(m_query.index(0, 0).data().toString(), QStringLiteral("12"));
+    EXPECT_EQ(m_query.index(0, 1).data().toLongLong(), 2);
+
+    EXPECT_FALSE(m_query.run(m_db.connection(), QStringLiteral("SELECT Nope FROM SessionLog")));
+    EXPECT_TRUE(m_query.error().contains(QLatin1String("Nope")));
+    EXPECT_EQ(m_query.rowCount(), 2) << "the rows shown before stay";
+}
+
+TEST_P(ReadOnlyQueryTest, TheWindowsOwnRowsAreReadUnderTheirTableNameOnlyWhileTheQueryRuns)
+{
+    const qint64 schema = scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_temp_master"));
+    const QString sql =
+        QStringLiteral("SELECT Car, MIN(LapTime) FROM TimeCard_77_1 GROUP BY Car ORDER BY Car");
+    ASSERT_TRUE(m_query.run(m_db.connection(), sql, card({{"12", 91.5}, {"12", 90.25}, {"5", 92.0}})))
+        << m_query.error().toStdString();
+    ASSERT_EQ(m_query.rowCount(), 2);
+    EXPECT_EQ(m_query.index(0, 1).data().toDouble(), 90.25);
+
+    // Each run copies the rows as they are then.
+    ASSERT_TRUE(
+        m_query.run(m_db.connection(), sql, card({{"12", 91.5}, {"12", 90.25}, {"5", 92.0}, {"7", 95.0}})));
+    EXPECT_EQ(m_query.rowCount(), 3);
+    EXPECT_FALSE(m_query.run(m_db.connection(), sql)) << "the copy is dropped after the query";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_temp_master")), schema);
+}
+
+TEST_P(ReadOnlyQueryTest, ARunawayQueryStopsAtTheRowCapOrTheTimeLimit)
+{
+    m_query.setLimits(10, 200);
+    ASSERT_TRUE(m_query.run(m_db.connection(),
+                            QStringLiteral("SELECT * FROM SessionLog A, SessionLog B, SessionLog C")));
+    EXPECT_EQ(m_query.rowCount(), 10);
+    EXPECT_TRUE(m_query.capped());
+
+    EXPECT_FALSE(m_query.run(m_db.connection(),
+                             QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                                            "SELECT COUNT(*) FROM n")));
+    EXPECT_TRUE(m_query.error().contains(QLatin1String("stopped"))) << m_query.error().toStdString();
+    EXPECT_EQ(m_query.rowCount(), 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnDiskAndInMemory, ReadOnlyQueryTest, ::testing::Bool());
+
+} // namespace
