@@ -14,6 +14,7 @@
 #include "maps/MapTestReports.h"
 #include "maps/window/MapCanvas.h"
 #include "maps/window/MapMenuItems.h"
+#include "maps/window/MapMenuState.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/TextLog.h"
@@ -36,6 +37,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -89,7 +91,7 @@ TfrmCarTracker::TfrmCarTracker(TfrmMain &main, const QString &key)
     , m_customLabelMenu(new QMenu(this))
 {
     hide();
-    setWidget(m_imgWTrack);
+    buildBoxes();
     resize(933, 413);
     m_definition.primary = isPrimary();
     MapFont = font();
@@ -100,6 +102,7 @@ TfrmCarTracker::TfrmCarTracker(TfrmMain &main, const QString &key)
     m_imgWTrack->setPalette(colors);
     buildMenu();
     bindItems();
+    bindMenuCommands();
     buildCustomLabelMenu();
     setTargetImage(m_imgWTrack);
     // An extra map takes its number and caption from the name its list gives it ("Map_" + n).
@@ -263,6 +266,10 @@ void TfrmCarTracker::setTargetImage(MapCanvas *image)
     // The main window's panel goes before this window when the program ends: draw into its own from then.
     if (changed && image != m_imgWTrack)
         connect(image, &QObject::destroyed, this, [this] { m_imgTrack = m_imgWTrack; });
+    if (changed && m_imgFlag) {
+        m_imgFlag->setParent(image);
+        UpdateFlagImage();
+    }
     if (changed)
         Q_EMIT targetImageChanged();
 }
@@ -479,6 +486,8 @@ void TfrmCarTracker::FormResize()
     RebuildBackground = true;
     Drawing = false;
     DrawMap();
+    if (checked(QStringLiteral("mnuCenterTrackStatusFlag")))
+        placeFlag();
     if (Settings.RefreshInterval < 1)
         Settings.RefreshInterval = DefaultRefreshMs;
     applyRefreshInterval();
@@ -731,14 +740,15 @@ void TfrmCarTracker::applyRefreshInterval()
 
 void TfrmCarTracker::askRefreshInterval()
 {
-    bool number = false;
-    const int interval = Dialogs::current()
-                             .inputBox(QStringLiteral("Refresh Rate"), QStringLiteral("Refresh Rate (ms)"),
-                                       QString::number(Settings.RefreshInterval))
-                             .trimmed()
-                             .toInt(&number);
-    if (number)
-        Settings.RefreshInterval = interval;
+    const QString answer = Dialogs::current().inputBox(
+        QStringLiteral("Refresh Rate"), QStringLiteral("Refresh Rate (ms)"), QString::number(Settings.RefreshInterval));
+    // An interval below 1 ms is refused here rather than stored and then refused by the timer.
+    if (const std::optional<int> interval = MapRefreshIntervalAnswer(answer))
+        Settings.RefreshInterval = *interval;
+    else
+        Dialogs::current().showMessage(
+            QStringLiteral("'%1' is not a refresh interval: enter a whole number of milliseconds, 1 or more.")
+                .arg(answer));
     applyRefreshInterval();
 }
 

@@ -21,7 +21,9 @@
 #include <functional>
 
 class MapCanvas;
+class QLabel;
 class QPainter;
+class QTimer;
 class TfrmMain;
 
 // "Track Map": the one window class of every map the program shows. The primary map ("frmCarTracker") owns
@@ -72,6 +74,62 @@ public:
     void mnuLoadSettingsClick();
     // The window draws into `image` (its own, or the main window's map panel) from now on.
     void setTargetImage(MapCanvas *image);
+    // The menu state after a check changed (`sender`, or none): item visibility, the flag picture, stay on
+    // top, the program-wide "Hide Inactive", the main window's best splits reference, then a redraw.
+    void UpdateMenuItems(QAction *sender);
+    // Colour commands: the colour dialog preset to the colour held; cancelled, nothing changes.
+    void SetBackgroundColor();
+    void setTrackColor();
+    void SetPitColor();
+    void setLeaderColor();
+    void setTeamColor();
+    void SetSlowColor();
+    void setLabelColor();
+    void setCautionColor();
+    // "Default Color" recolours the cars of the old default colour; "Reset Car Colors" (`resetAll`) every car.
+    void setDefaultCarColor(bool resetAll);
+    // One delta colour by its item's name, or all five ("mnuSetAllDeltaColors").
+    void setDeltaColors(const QString &item);
+    // Font commands.
+    void SetCarFont();
+    void SetMapFont();
+    void SetCustomFont();
+    void setTrackTemperatureFont();
+    // Value commands.
+    void mnuTrackWidthClick();
+    void setCarTransparency();
+    void mnuTransparencyClick();
+    void mnuGPSCarSizeClick();
+    void setGPSSpeedThreshold();
+    void setFlagTransparency();
+    // "Background": a picture under the map, named in [TrackMap] "BackgroundImage".
+    void SetBackgroundImage();
+    void ClearBackgroundImage();
+    // "Save > Image": the picture shown, as PNG or BMP.
+    void mnuSaveBitmapClick();
+    // "Load Labels": the track definition read again.
+    void LoadLabelsClick();
+    void ShowLegend();
+    // The window's alpha-blend value (0..255; 0 and 255 draw it opaque). Not kept in the settings.
+    int WindowAlpha = 255;
+    void setWindowAlpha(int alpha);
+    // The flag picture's opacity ("Track Status" > "Tranparency"); not kept either.
+    int FlagAlpha = 255;
+
+    // The in-pit and announcement boxes, once a second while the window is shown.
+    void UpdateCarsInPit();
+    // The flag picture of the track status, when "Enable" is checked.
+    void UpdateFlagImage();
+    QLabel *txtCarsInPit() const { return m_txtCarsInPit; }
+    QLabel *txtAnnouncements() const { return m_txtAnnouncements; }
+    QLabel *imgFlag() const { return m_imgFlag; }
+
+    // "UnDock"/"Dock": the primary moves between its own window and the main window's map panel; another
+    // map floats when docked.
+    void DockMap();
+    // "Hide Borders": no border when checked; docked and unchecked the dock's own title bar.
+    void toggleBorders();
+
     // Colour and size commands of the option menu.
     void SetPPSColor();
     void setPostPitSize();
@@ -181,6 +239,9 @@ Q_SIGNALS:
 
 protected:
     void moveEvent(QMoveEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void writeMapSettings(IniFile &settings, const QString &section);
@@ -199,6 +260,15 @@ private:
     MapPassOutcome drawPass(QImage *target, int offsetX, int offsetY, int width, int height);
     void bindCarCommands();
     void applyCaption(const std::optional<QString> &caption);
+    void bindMenuCommands();
+    void buildBoxes();
+    void placeFlag();
+    void applyStayOnTop();
+    // "Hide Borders" and "StayOnTop" belong to a window of its own.
+    void showWindowItems(bool shown);
+    // Makes the map's picture and the main window's in-pit box follow the map's car font and pit colour.
+    void colourBoxes();
+    void redraw();
 
     TfrmMain &m_main;
     // Empty once the main window is gone: a floating map can outlive it and still be moved.
@@ -210,8 +280,13 @@ private:
     int m_tag = 0;
     QImage m_backgroundImage;
     FontMapTextMeasure m_textMeasure;
-    QString m_shownTrackStatus;
+    // The track status drawn last; none after a show, so the next refresh draws the flag again.
+    std::optional<QString> m_shownTrackStatus;
     QChar m_shownPitStatus;
     // Started at each resize: the cars wait for the new size to settle.
     QElapsedTimer m_resizedAt;
+    QLabel *m_txtCarsInPit = nullptr;
+    QLabel *m_txtAnnouncements = nullptr;
+    QLabel *m_imgFlag = nullptr;
+    QTimer *m_tmrUpdateCarsInPit = nullptr;
 };

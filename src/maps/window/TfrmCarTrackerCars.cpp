@@ -57,12 +57,14 @@ void TfrmCarTracker::refreshmap()
             return;
         m_resizedAt.invalidate();
     }
-    // A new track or pit status colours the outline or the pit lane anew.
-    if (DisplaySessionInfo.TrackStatus != m_shownTrackStatus ||
-        DisplaySessionInfo.PitStatus != m_shownPitStatus) {
+    // A new track or pit status colours the outline or the pit lane anew and shows its flag.
+    const bool newStatus = DisplaySessionInfo.TrackStatus != m_shownTrackStatus;
+    if (newStatus || DisplaySessionInfo.PitStatus != m_shownPitStatus) {
         m_shownTrackStatus = DisplaySessionInfo.TrackStatus;
         m_shownPitStatus = DisplaySessionInfo.PitStatus;
         RebuildBackground = true;
+        if (newStatus)
+            UpdateFlagImage();
     }
     if (transform.MapScale <= 0 || !m_imgTrack)
         return;
