@@ -129,6 +129,7 @@ public:
     void DockMap();
     // "Hide Borders": no border when checked; docked and unchecked the dock's own title bar.
     void toggleBorders();
+    void siteChanged() override;
 
     // Colour and size commands of the option menu.
     void SetPPSColor();

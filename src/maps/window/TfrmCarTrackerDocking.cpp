@@ -58,13 +58,6 @@ void TfrmCarTracker::buildBoxes()
     connect(m_tmrUpdateCarsInPit, &QTimer::timeout, this,
             [this] { runGuarded(key() + QStringLiteral(".UpdateCarsInPit"), [this] { UpdateCarsInPit(); }); });
     m_tmrUpdateCarsInPit->start();
-    // Floated by a command, a drag or "Undock All": the window's own items come back; docked, the border
-    // follows "Hide Borders".
-    connect(this, &QDockWidget::topLevelChanged, this, [this](bool floating) {
-        if (floating)
-            showWindowItems(true);
-        toggleBorders();
-    });
 }
 
 void TfrmCarTracker::UpdateCarsInPit()
@@ -193,14 +186,21 @@ void TfrmCarTracker::toggleBorders()
         show();
 }
 
+void TfrmCarTracker::siteChanged()
+{
+    // Floated by a command, a drag or "Undock All", the window's own items come back; docked or floating,
+    // the border follows "Hide Borders".
+    if (!isDocked())
+        showWindowItems(true);
+    toggleBorders();
+}
+
 void TfrmCarTracker::showEvent(QShowEvent *event)
 {
     AnalysisWindow::showEvent(event);
     // A primary shown draws in its own window, not in the main window's panel.
-    if (isPrimary() && m_imgTrack != m_imgWTrack) {
+    if (isPrimary() && m_imgTrack != m_imgWTrack)
         setTargetImage(m_imgWTrack);
-        showWindowItems(true);
-    }
     if (QAction *item = menuItem(QStringLiteral("mnuVsP1")))
         item->setVisible(checked(QStringLiteral("mnuDisplayTypeVsBestSplits")));
     RebuildBackground = true;
