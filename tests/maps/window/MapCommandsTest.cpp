@@ -212,3 +212,63 @@ TEST_F(MapWindowTest, BackgroundPictureIsNamedInTheSettingsAndClearedFromThem)
 }
 
 } // namespace
+
+namespace {
+
+// The demo's settings file as a fresh program's settings: what the menu changes and "Save > Settings" writes
+// is what a second program reads.
+TEST(MapSettingsRoundTrip, MenuChangesReachTheNextProgramThroughTheDemoSettings)
+{
+    MainSettingsFolder folder;
+    ScriptedDialogs dialogs;
+    DialogsScope scope(dialogs);
+    QTemporaryDir maps;
+    QString error;
+    ASSERT_TRUE(feedsim::writeMapFiles(feedsim::ovalTrack(), maps.path(), QStringLiteral("oval"), &error));
+    const QString settingsFile = SettingsFileBase + QStringLiteral(".ini");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TT_TEST_DATA_DIR "/../../data/demo/tarvosk-analysis.ini"), settingsFile));
+    {
+        IniFile settings(settingsFile, IniFile::Mode::InMemory);
+        settings.writeString(QStringLiteral("TrackMap"), QStringLiteral("Path"), maps.path());
+        settings.writeString(QStringLiteral("TrackMap"), QStringLiteral("filename"), QStringLiteral("oval.csv"));
+        ASSERT_TRUE(settings.flush());
+    }
+    const auto primaryOf = [](TfrmMain &main) {
+        return qobject_cast<TfrmCarTracker *>(main.programWindow(TfrmCarTracker::PrimaryKey));
+    };
+    {
+        TfrmMain main;
+        main.show();
+        TfrmCarTracker &map = *primaryOf(main);
+        dialogs.queueColor(clRed);
+        trigger(map, "mnuSetTrackColor");
+        dialogs.queueColor(clBlue);
+        trigger(map, "mnuPitColor");
+        dialogs.queueInput(QStringLiteral("250"));
+        trigger(map, "mnuRefreshInterval");
+        trigger(map, "mnuEnableTrackStatusFlag");
+        trigger(map, "mnuCenterTrackStatusFlag");
+        trigger(map, "mnuSaveSettings");
+    }
+    const IniFile saved(settingsFile, IniFile::Mode::InMemory);
+    EXPECT_EQ(saved.readInteger(QStringLiteral("TrackMap"), QStringLiteral("TrackColor")), clRed);
+    EXPECT_EQ(saved.readInteger(QStringLiteral("TrackMap"), QStringLiteral("PitColor")), clBlue);
+    EXPECT_EQ(saved.readInteger(QStringLiteral("TrackMap"), QStringLiteral("RefreshInterval")), 250);
+    EXPECT_TRUE(saved.readBool(QStringLiteral("frmCarTracker"), QStringLiteral("mnuEnableTrackStatusFlag")));
+    // The demo's own sections are kept.
+    EXPECT_EQ(saved.readString(QStringLiteral("Primary"), QStringLiteral("Port")), u"50005");
+    PitColor = clBlack;
+    {
+        TfrmMain second;
+        second.show();
+        TfrmCarTracker &map = *primaryOf(second);
+        EXPECT_EQ(map.Settings.TrackColor, clRed);
+        EXPECT_EQ(PitColor, clBlue);
+        EXPECT_TRUE(map.checked(QStringLiteral("mnuEnableTrackStatusFlag")));
+        EXPECT_TRUE(map.checked(QStringLiteral("mnuCenterTrackStatusFlag")));
+    }
+    TrackMapPoints.clear();
+    PitMapPoints.clear();
+}
+
+} // namespace
