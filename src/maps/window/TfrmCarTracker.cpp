@@ -141,8 +141,6 @@ void TfrmCarTracker::bindItems()
                 runGuarded(key() + u'.' + QLatin1String(name), handler);
             });
     };
-    bind("mnuCircleTrack", [this] { setCircleTrack(); });
-    bind("mnuCounterClockwise", [this] { setCircleTrack(); });
     bind("mnuCopytoClipboard", [this] { CopytoClipboard(); });
     bind("mnuClearCustomLabels", [this] { ClearCustomLabels(); });
     bind("mnuRefreshInterval", [this] { askRefreshInterval(); });
@@ -721,14 +719,6 @@ void TfrmCarTracker::displayChanged(DisplayChanges changes)
         DrawMap();
 }
 
-
-void TfrmCarTracker::setCircleTrack()
-{
-    CircleOutline circle = BuildCircleTrack(Track.TrackLength * MetresPerMile);
-    CircleTrackPoints = std::move(circle.track);
-    CirclePitPoints = std::move(circle.pit);
-    FormResize();
-}
 
 void TfrmCarTracker::applyRefreshInterval()
 {

@@ -155,8 +155,22 @@ public:
     // The outline in use: the circle while "Circle Track" is checked, else the loaded map.
     const QList<TTrackArray> &outline() const;
     const QList<TTrackArray> &pitOutline() const;
-    // Builds the circle outline for the track's length and lays the window out again.
+    // "Circle Track" and "Counter Clockwise": the circle outline for the track's length (asked when it has
+    // none), the window laid out again.
     void setCircleTrack();
+    // "Load Map": an outline file (or a zip holding one) the user picks, into this window and the primary.
+    void LoadMap();
+    // "Set S/F": the control line and pit control line asked, the track definition saved and the track
+    // rebuilt.
+    void SetSF();
+    // "Highlight Car": the followed cars asked; every window follows the team car.
+    void setTeamCar();
+    // "Hide Car": cars taken off the map (their status in parentheses), or a hidden car's status asked.
+    void HideCar();
+    // "Compare 2 cars": the two cars the analysis display types compare.
+    void mnuCompare2CarsClick();
+    // "Compare 2 Laps": two cars and a lap code for each.
+    void Compare2Laps();
 
     // "Refresh (n ms)" on its item and the display timer's period.
     void applyRefreshInterval();

@@ -98,6 +98,14 @@ void TfrmCarTracker::bindMenuCommands()
     bind("mnuFlagTransparency", [this] { setFlagTransparency(); });
     bind("mnuTransparency", [this] { mnuTransparencyClick(); });
     bind("mnuHideBorders", [this] { toggleBorders(); });
+    bind("mnuCircleTrack", [this] { setCircleTrack(); });
+    bind("mnuCounterClockwise", [this] { setCircleTrack(); });
+    bind("mnuLoadMap", [this] { LoadMap(); });
+    bind("mnuSetSF", [this] { SetSF(); });
+    bind("mnuHighlightCar", [this] { setTeamCar(); });
+    bind("mnuHideCar", [this] { HideCar(); });
+    bind("mnuCompare2Cars", [this] { mnuCompare2CarsClick(); });
+    bind("mnuCompare2Laps", [this] { Compare2Laps(); });
     // The check items that have no command of their own run the menu state.
     const QSet<QString> ownCommand{QStringLiteral("mnuCircleTrack"), QStringLiteral("mnuCounterClockwise"),
                                    QStringLiteral("mnuHideBorders"), QStringLiteral("mnuCompare2Laps"),
