@@ -345,6 +345,10 @@ void TfrmCarTracker::ReadMapSettings(const QString &section, const QString &file
         LogFile().writeLine(QStringLiteral("The map background picture could not be read: ") + background);
     RecolorDefaultCars(oldDefaultCarColor, DefaultCarColor);
     applySettings();
+    // The items follow the checks just read; the primary's own window items only while it has a window.
+    UpdateMenuItems(nullptr);
+    if (isPrimary())
+        showWindowItems(m_imgTrack == m_imgWTrack);
 }
 
 void TfrmCarTracker::applySettings()

@@ -147,6 +147,14 @@ public:
     // The drawing pass: renews the background when asked (into `target` when given, else the window's own),
     // then shows it. A nested pass returns at once.
     void DrawMap(QImage *target = nullptr, int offsetX = 0, int offsetY = 0, int width = 0, int height = 0);
+    // "Print": the map as one titled page into a PDF file; asked for when none is given (the menu), given by
+    // the quick-print window. False when nothing was printed.
+    bool PrintMapPage(const std::optional<QString> &pdfFile = std::nullopt);
+    // The page on any painter: the heading, the map block, the heading and the job title at the bottom.
+    void PaintMapPage(QPainter &painter, QSize page, int dpi, const QString &jobTitle);
+    // One map block on a page begun by the caller: the map, its title and footer; a 0 argument takes the
+    // page's margin or the rest of the page. Returns the block's bottom edge.
+    int DrawPrintPage(QPainter &painter, QSize page, int dpi, int left, int top, int width, int height);
     // The print pass: the background drawn onto a page in the area given.
     void DrawMapOnCanvas(QPainter &painter, int offsetX, int offsetY, int width, int height);
     // What the drawing pass reads of the window.

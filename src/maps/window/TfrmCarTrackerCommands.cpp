@@ -101,6 +101,7 @@ void TfrmCarTracker::bindMenuCommands()
     bind("mnuCircleTrack", [this] { setCircleTrack(); });
     bind("mnuCounterClockwise", [this] { setCircleTrack(); });
     bind("mnuLoadMap", [this] { LoadMap(); });
+    bind("mnuPrint", [this] { PrintMapPage(); });
     bind("mnuSetSF", [this] { SetSF(); });
     bind("mnuHighlightCar", [this] { setTeamCar(); });
     bind("mnuHideCar", [this] { HideCar(); });
