@@ -175,10 +175,16 @@ void TfrmCarTracker::buildCustomLabelMenu()
                                         {"mnuDeleteLabel", "Delete"},
                                         {"mnuGPSLocation", "GPS Location"}})
         m_customLabelMenu->addAction(QString::fromLatin1(caption))->setObjectName(QString::fromLatin1(name));
-    connect(m_customLabelMenu->findChild<QAction *>(QStringLiteral("mnuCustomFont")), &QAction::triggered,
-            this, [this] {
-                runGuarded(key() + QStringLiteral(".mnuCustomFont"), [this] { SetIndividualCustomFont(); });
-            });
+    const auto bind = [this](const char *name, void (TfrmCarTracker::*handler)()) {
+        connect(m_customLabelMenu->findChild<QAction *>(QLatin1String(name)), &QAction::triggered, this,
+                [this, name, handler] {
+                    runGuarded(key() + u'.' + QLatin1String(name), [this, handler] { (this->*handler)(); });
+                });
+    };
+    bind("mnuCustomFont", &TfrmCarTracker::SetIndividualCustomFont);
+    bind("mnuEditLabel", &TfrmCarTracker::EditCustomLabel);
+    bind("mnuDeleteLabel", &TfrmCarTracker::DeleteCustomLabel);
+    bind("mnuGPSLocation", &TfrmCarTracker::mnuGPSLocationClick);
 }
 
 void TfrmCarTracker::showLabelMenu(int index, QPoint globalPoint)
@@ -257,6 +263,7 @@ void TfrmCarTracker::setTargetImage(MapCanvas *image)
     connect(image, &MapCanvas::labelMenuRequested, this, &TfrmCarTracker::showLabelMenu,
             Qt::UniqueConnection);
     connect(image, &MapCanvas::resized, this, &TfrmCarTracker::resizeFromImage, Qt::UniqueConnection);
+    bindMouse(image);
     // A right click beside the labels opens the option menu wherever the map is drawn.
     image->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(image, &QWidget::customContextMenuRequested, this, &TfrmCarTracker::popupFromImage,
@@ -519,6 +526,7 @@ void TfrmCarTracker::ScaleMapToWindow(int width, int height)
     // Only the circle turns the other way; a loaded map runs as its file says.
     options.reversed =
         checked(QStringLiteral("mnuCircleTrack")) && checked(QStringLiteral("mnuCounterClockwise"));
+    transform.Angle = Settings.Angle;
     MapScreenLists lists = ::ScaleMapToWindow(transform, outline(), pitOutline(), width, height, options);
     TrackScreenPoints = std::move(lists.TrackScreenPoints);
     PitScreenPoints = std::move(lists.PitScreenPoints);

@@ -6,6 +6,7 @@
 #include "maps/MapGeometry.h"
 #include "maps/MapLabels.h"
 #include "maps/analysis/MapDrawingPass.h"
+#include "maps/cars/GpsPlacement.h"
 #include "maps/window/MapSettings.h"
 #include "platform/TPulTimer.h"
 #include "setup/trackdef/MapLoad.h"
@@ -130,6 +131,27 @@ public:
     // "Hide Borders": no border when checked; docked and unchecked the dock's own title bar.
     void toggleBorders();
     void siteChanged() override;
+
+    // The mouse over the map image: a press picks a timeline label, a drag turns, zooms or moves the map or
+    // the label, a release ends it (Shift puts the labels back, Shift+Ctrl shows the GPS position).
+    void imgTrackMouseDown(QPoint point, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void MouseMove(QPoint point, Qt::KeyboardModifiers modifiers);
+    void MouseUp(QPoint point, Qt::KeyboardModifiers modifiers);
+    // A double click turns the map to the next multiple of 45 degrees.
+    void imgTrackDblClick();
+    // The map's own keys; true when the key was one of them.
+    bool imgWTrackKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Dragging a section or custom label: press, move, release (the label's new place is stored).
+    void SelectLabel(int index, QPoint point, Qt::KeyboardModifiers modifiers);
+    void MoveLabel(int index, QPoint point);
+    void ReleaseLabel(int index, QPoint point);
+    // Custom label commands; Edit, Delete and GPS Location act on the label whose menu was opened.
+    void addCustomLabel();
+    void EditCustomLabel();
+    void DeleteCustomLabel();
+    void mnuGPSLocationClick();
+    // The track's GPS calibration over this window's outline and scale.
+    GpsCalibration gpsCalibration() const;
 
     // Colour and size commands of the option menu.
     void SetPPSColor();
@@ -265,6 +287,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // The flag picture is dragged by the mouse.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void writeMapSettings(IniFile &settings, const QString &section);
@@ -292,6 +316,8 @@ private:
     // Makes the map's picture and the main window's in-pit box follow the map's car font and pit colour.
     void colourBoxes();
     void redraw();
+    void bindMouse(MapCanvas *image);
+    void bringCustomWindowsToFront();
 
     TfrmMain &m_main;
     // Empty once the main window is gone: a floating map can outlive it and still be moved.
@@ -312,4 +338,11 @@ private:
     QLabel *m_txtAnnouncements = nullptr;
     QLabel *m_imgFlag = nullptr;
     QTimer *m_tmrUpdateCarsInPit = nullptr;
+    // A drag over the map: where the pointer was last, the timeline label taken, the label held and where
+    // it was taken, where the flag picture was taken.
+    std::optional<QPoint> m_lastMouse;
+    std::optional<TTimeLine> m_draggedTimeLine;
+    int m_draggedLabel = -1;
+    QPoint m_labelGrab;
+    std::optional<QPoint> m_flagGrab;
 };

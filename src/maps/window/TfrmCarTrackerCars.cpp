@@ -37,6 +37,21 @@ void TfrmCarTracker::bindCarCommands()
     bind("mnuGPSShowCorners", &TfrmCarTracker::refreshmap);
 }
 
+GpsCalibration TfrmCarTracker::gpsCalibration() const
+{
+    GpsCalibration gps;
+    gps.SFLatitude = SFLatitude;
+    gps.SFLongitude = SFLongitude;
+    gps.LatitudeScale = LatitudeScale;
+    gps.LongitudeScale = LongitudeScale;
+    gps.RotationAdjustment = RotationAdjustment;
+    gps.TrackMapStartIndex = TrackMapStartIndex;
+    gps.MapScale = transform.MapScale;
+    gps.Angle = Settings.Angle;
+    gps.screenPoints = TrackScreenPoints;
+    return gps;
+}
+
 void TfrmCarTracker::refreshTick()
 {
     DisplayTimer.setEnabled(false);
@@ -86,16 +101,7 @@ void TfrmCarTracker::refreshmap()
     input.GPSSpeedThreshold = Settings.GPSSpeedThreshold;
     input.GPSSize = Settings.GPSSize;
     input.SlowThreshold = Settings.SlowThreshold;
-    GpsCalibration &gps = input.gps;
-    gps.SFLatitude = SFLatitude;
-    gps.SFLongitude = SFLongitude;
-    gps.LatitudeScale = LatitudeScale;
-    gps.LongitudeScale = LongitudeScale;
-    gps.RotationAdjustment = RotationAdjustment;
-    gps.TrackMapStartIndex = TrackMapStartIndex;
-    gps.MapScale = transform.MapScale;
-    gps.Angle = Settings.Angle;
-    gps.screenPoints = TrackScreenPoints;
+    input.gps = gpsCalibration();
     input.PlaybackSpeed = TimeFactor;
     input.EdgeWidth = Settings.EdgeWidth;
     input.CarFont = CarFont;

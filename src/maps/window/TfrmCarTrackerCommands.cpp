@@ -102,6 +102,7 @@ void TfrmCarTracker::bindMenuCommands()
     bind("mnuCounterClockwise", [this] { setCircleTrack(); });
     bind("mnuLoadMap", [this] { LoadMap(); });
     bind("mnuPrint", [this] { PrintMapPage(); });
+    bind("mnuAddCustom", [this] { addCustomLabel(); });
     bind("mnuSetSF", [this] { SetSF(); });
     bind("mnuHighlightCar", [this] { setTeamCar(); });
     bind("mnuHideCar", [this] { HideCar(); });
@@ -168,11 +169,18 @@ void TfrmCarTracker::applyStayOnTop()
     setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
     if (shown)
         show();
-    if (onTop && m_mainAlive)
-        for (const QPointer<QWidget> &window :
-             std::as_const(m_main.windowList(WindowRegistration::ListKind::CustomWindows)))
-            if (window && window->isVisible())
-                window->raise();
+    if (onTop)
+        bringCustomWindowsToFront();
+}
+
+void TfrmCarTracker::bringCustomWindowsToFront()
+{
+    if (!m_mainAlive)
+        return;
+    for (const QPointer<QWidget> &window :
+         std::as_const(m_main.windowList(WindowRegistration::ListKind::CustomWindows)))
+        if (window && window->isVisible())
+            window->raise();
 }
 
 void TfrmCarTracker::redraw()

@@ -53,6 +53,7 @@ void TfrmCarTracker::buildBoxes()
     m_imgFlag = new QLabel(m_imgWTrack);
     m_imgFlag->setObjectName(QStringLiteral("imgFlag"));
     m_imgFlag->hide();
+    m_imgFlag->installEventFilter(this);
     m_tmrUpdateCarsInPit = new QTimer(this);
     m_tmrUpdateCarsInPit->setInterval(CarsInPitPeriodMs);
     connect(m_tmrUpdateCarsInPit, &QTimer::timeout, this,
