@@ -210,3 +210,44 @@ TEST_F(MapLoadTest, AnUnreadableOutlineIsTriedTwiceThenForgotten)
 }
 
 } // namespace
+
+namespace {
+
+// A small committed outline and its track definition, zipped here, loaded through "Load Map" into an extra
+// map and printed: what the window holds is what the files say.
+TEST_F(MapLoadTest, CommittedOutlineLoadsFromItsArchiveAndPrints)
+{
+    const QDir data(QStringLiteral(TT_TEST_DATA_DIR "/maps"));
+    QFile outline(data.filePath(QStringLiteral("square.csv")));
+    ASSERT_TRUE(outline.open(QIODevice::ReadOnly));
+    const QByteArray outlineBytes = outline.readAll();
+    QFile definitionFile(data.filePath(QStringLiteral("square.ini")));
+    ASSERT_TRUE(definitionFile.open(QIODevice::ReadOnly));
+    const QByteArray definitionBytes = definitionFile.readAll();
+    const qsizetype points = outlineBytes.count('\n');
+    const IniFile definition(data.filePath(QStringLiteral("square.ini")), IniFile::Mode::InMemory);
+
+    const QString archive = zip(QStringLiteral("square.zip"), {{QStringLiteral("square.csv"), outlineBytes},
+                                                              {QStringLiteral("square.ini"), definitionBytes}});
+    TfrmCarTracker *map = addMap();
+    ASSERT_TRUE(map);
+    m_dialogs.queueFile(archive);
+    trigger(*map, "mnuLoadMap");
+    EXPECT_EQ(TrackMapPoints.size(), points);
+    EXPECT_EQ(map->TrackScreenPoints.size(), points);
+    EXPECT_DOUBLE_EQ(Track.TrackLength, definition.readFloat(QStringLiteral("Track"), QStringLiteral("Length")));
+    const QList<CustomMapLabel> &labels = primary()->definition().customLabels;
+    ASSERT_EQ(labels.size(), definition.readInteger(QStringLiteral("CustomLabels"), QStringLiteral("Count")));
+    for (int n = 0; n < labels.size(); ++n) {
+        const QString section = QStringLiteral("CustomLabel_%1").arg(n);
+        EXPECT_EQ(labels[n].X, definition.readInteger(section, QStringLiteral("X")));
+        EXPECT_EQ(labels[n].Y, definition.readInteger(section, QStringLiteral("Y")));
+        EXPECT_EQ(labels[n].Caption, definition.readString(section, QStringLiteral("Caption")));
+    }
+
+    const QString pdf = m_archives.filePath(QStringLiteral("square.pdf"));
+    EXPECT_TRUE(map->PrintMapPage(pdf));
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+}
+
+} // namespace
