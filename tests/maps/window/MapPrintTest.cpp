@@ -6,9 +6,8 @@
 #include "session/DisplayView.h"
 
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QPainter>
-
-#include "support/Screenshot.h"
 
 namespace {
 
@@ -173,7 +172,7 @@ TEST_F(MapWindowTest, PrintedPageKeepsToItsMarginsWithHeadingMapAndFooter)
     EXPECT_TRUE(inked(QRect(Dpi, Dpi, Dpi, 60)));                          // the heading
     EXPECT_TRUE(inked(QRect(Dpi, 2 * Dpi, page.width() - Dpi, 6 * Dpi))); // the map
     EXPECT_TRUE(inked(QRect(Dpi, page.height() - 120, Dpi, 120)));          // heading and job title
-    EXPECT_TRUE(SaveScreenshot(map, QStringLiteral("maps_window_after_print.png")));
+    EXPECT_TRUE(page.save(QCoreApplication::applicationDirPath() + QStringLiteral("/maps_window_printed_page.png")));
     // The window lays its labels out for the screen again.
     EXPECT_EQ(map.Printing, 0);
     EXPECT_EQ(map.TrackScreenPoints.size(), TrackMapPoints.size());
