@@ -62,9 +62,12 @@ int main(int argc, char *argv[])
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     const std::pair<const char *, std::function<void(QPainter &, const QRect &)>> flags[] = {
-        {"flag_green.png", plain(QColor(0, 170, 60))},   {"flag_yellow.png", plain(QColor(255, 215, 0))},
-        {"flag_red.png", plain(QColor(220, 30, 30))},     {"flag_white.png", plain(Qt::white)},
-        {"flag_checker.png", checker},                    {"flag_unflagged.png", unflagged}};
+        {"flag_green.png", plain(QColor(0, 170, 60))},
+        {"flag_yellow.png", plain(QColor(255, 215, 0))},
+        {"flag_red.png", plain(QColor(220, 30, 30))},
+        {"flag_white.png", plain(Qt::white)},
+        {"flag_checker.png", checker},
+        {"flag_unflagged.png", unflagged}};
     for (const auto &[name, paint] : flags)
         if (!flag(paint).save(folder.filePath(QLatin1String(name)), "PNG")) {
             errors << "could not write " << folder.filePath(QLatin1String(name)) << '\n';

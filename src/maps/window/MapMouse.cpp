@@ -5,8 +5,9 @@
 #include <cmath>
 #include <numbers>
 
-QList<std::optional<QPoint>> TimelineAnchors(const DynArray<TTimeLine> &timelines, const QList<QPoint> &screenPoints,
-                                             double mapLength, const MapTransform &transform)
+QList<std::optional<QPoint>> TimelineAnchors(const DynArray<TTimeLine> &timelines,
+                                             const QList<QPoint> &screenPoints, double mapLength,
+                                             const MapTransform &transform)
 {
     QList<std::optional<QPoint>> anchors;
     anchors.reserve(timelines.size());
@@ -19,7 +20,8 @@ QList<std::optional<QPoint>> TimelineAnchors(const DynArray<TTimeLine> &timeline
             continue;
         }
         const QPoint stored(line.TempLocation_X, line.TempLocation_Y);
-        anchors.append(stored.isNull() ? screenPoints[std::lround(distance)] : transform.PointToScreen(stored));
+        anchors.append(stored.isNull() ? screenPoints[std::lround(distance)]
+                                       : transform.PointToScreen(stored));
     }
     return anchors;
 }
@@ -68,15 +70,17 @@ namespace {
 std::optional<QPoint> startFinish(const GpsCalibration &calibration)
 {
     if (calibration.MapScale == 0 || calibration.LongitudeScale == 0 || calibration.LatitudeScale == 0 ||
-        calibration.TrackMapStartIndex < 0 || calibration.TrackMapStartIndex >= calibration.screenPoints.size())
+        calibration.TrackMapStartIndex < 0 ||
+        calibration.TrackMapStartIndex >= calibration.screenPoints.size())
         return std::nullopt;
     return calibration.screenPoints[calibration.TrackMapStartIndex];
 }
 
 GpsPosition positionOf(QPointF point, QPoint start, const GpsCalibration &calibration)
 {
-    return {(point.x() - start.x()) / calibration.LongitudeScale / calibration.MapScale + calibration.SFLongitude,
-            calibration.SFLatitude - (point.y() - start.y()) / calibration.LatitudeScale / calibration.MapScale};
+    return {
+        (point.x() - start.x()) / calibration.LongitudeScale / calibration.MapScale + calibration.SFLongitude,
+        calibration.SFLatitude - (point.y() - start.y()) / calibration.LatitudeScale / calibration.MapScale};
 }
 
 } // namespace
@@ -105,8 +109,8 @@ std::optional<QPoint> LabelPointOfGps(const GpsPosition &position, const GpsCali
         return std::nullopt;
     const double x = std::trunc((position.longitude - calibration.SFLongitude) * calibration.LongitudeScale *
                                 calibration.MapScale);
-    const double y =
-        std::trunc((calibration.SFLatitude - position.latitude) * calibration.LatitudeScale * calibration.MapScale);
+    const double y = std::trunc((calibration.SFLatitude - position.latitude) * calibration.LatitudeScale *
+                                calibration.MapScale);
     // A position far off the map would not fit the window's coordinates.
     if (!std::isfinite(x) || !std::isfinite(y) || std::abs(x) > 1e6 || std::abs(y) > 1e6)
         return std::nullopt;

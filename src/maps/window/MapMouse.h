@@ -14,8 +14,9 @@
 // The window point of each timeline's label: where the user put it (a stored position not (0, 0)) or its
 // outline point; none for a timeline that cannot be picked (a lap distance of -1 or less, at or beyond the
 // map's length, or past the screen list).
-QList<std::optional<QPoint>> TimelineAnchors(const DynArray<TTimeLine> &timelines, const QList<QPoint> &screenPoints,
-                                             double mapLength, const MapTransform &transform);
+QList<std::optional<QPoint>> TimelineAnchors(const DynArray<TTimeLine> &timelines,
+                                             const QList<QPoint> &screenPoints, double mapLength,
+                                             const MapTransform &transform);
 
 // The timeline whose anchor lies within a tolerance of the point, the tolerance growing from 5 to 19 pixels;
 // at each tolerance the first timeline found wins. -1 for none.

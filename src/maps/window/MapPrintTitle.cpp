@@ -18,11 +18,12 @@ const TCompetitorInfo *carOfSlot(const TArrayOfScoreboard *order, qsizetype slot
     return facts.competitors->isValidIndex(index) ? &(*facts.competitors)[index] : nullptr;
 }
 
-QString versus(const QString &kind, const TCompetitorInfo &a, qint64 aTime, const TCompetitorInfo &b, qint64 bTime,
-               const MapPrintFacts &facts)
+QString versus(const QString &kind, const TCompetitorInfo &a, qint64 aTime, const TCompetitorInfo &b,
+               qint64 bTime, const MapPrintFacts &facts)
 {
-    return kind + QStringLiteral(" Comparison: Car #") + a.CarNumber + QStringLiteral(" (") + seconds(aTime, facts) +
-           QStringLiteral(") Vs. Car #") + b.CarNumber + QStringLiteral(" (") + seconds(bTime, facts) + u')';
+    return kind + QStringLiteral(" Comparison: Car #") + a.CarNumber + QStringLiteral(" (") +
+           seconds(aTime, facts) + QStringLiteral(") Vs. Car #") + b.CarNumber + QStringLiteral(" (") +
+           seconds(bTime, facts) + u')';
 }
 
 qsizetype sizeOf(const TArrayOfScoreboard *order)
@@ -55,9 +56,10 @@ QString bestSplitsTitle(const MapPrintFacts &facts)
 {
     const TCompetitorInfo &team = facts.team;
     if (facts.compareTwoCars && facts.car1 && facts.car2)
-        return versus(QStringLiteral("Best Splits"), *facts.car1, facts.car1->BestSections.LapTime, *facts.car2,
-                      facts.car2->BestSections.LapTime, facts);
-    if (facts.vsP1 && facts.classLeaders && facts.classLeaders->isValidIndex(team.ClassNr) && facts.competitors) {
+        return versus(QStringLiteral("Best Splits"), *facts.car1, facts.car1->BestSections.LapTime,
+                      *facts.car2, facts.car2->BestSections.LapTime, facts);
+    if (facts.vsP1 && facts.classLeaders && facts.classLeaders->isValidIndex(team.ClassNr) &&
+        facts.competitors) {
         const qint32 leader = (*facts.classLeaders)[team.ClassNr].LeaderIndex;
         if (facts.competitors->isValidIndex(leader)) {
             const TCompetitorInfo &p1 = (*facts.competitors)[leader];
@@ -77,14 +79,15 @@ QString rollingLapTitle(const MapPrintFacts &facts)
     if (facts.compareTwoCars && facts.car1 && facts.car2)
         return versus(QStringLiteral("Best Rolling Lap"), *facts.car1, facts.car1->BestRollingLap.LapTime,
                       *facts.car2, facts.car2->BestRollingLap.LapTime, facts);
-    const TCompetitorInfo *p1 = sizeOf(facts.displayOrder) > 2 ? carOfSlot(facts.displayOrder, 1, facts) : nullptr;
+    const TCompetitorInfo *p1 =
+        sizeOf(facts.displayOrder) > 2 ? carOfSlot(facts.displayOrder, 1, facts) : nullptr;
     if (!p1 && facts.competitors && !facts.competitors->isEmpty())
         p1 = &(*facts.competitors)[0];
     if (!p1)
         return {};
     return QStringLiteral("Best Rolling Lap: Car #") + facts.team.CarNumber + QStringLiteral(" (") +
-           seconds(facts.team.BestRollingLap.LapTime, facts) + QStringLiteral(") vs. P1 - Car #") + p1->CarNumber +
-           QStringLiteral(" (") + seconds(p1->BestRollingLap.LapTime, facts) + u')';
+           seconds(facts.team.BestRollingLap.LapTime, facts) + QStringLiteral(") vs. P1 - Car #") +
+           p1->CarNumber + QStringLiteral(" (") + seconds(p1->BestRollingLap.LapTime, facts) + u')';
 }
 
 } // namespace
@@ -100,7 +103,8 @@ QString PrintTitle(std::optional<TMapDisplayType> type, const MapPrintFacts &fac
         return QStringLiteral("Compare 2 Laps: Car #") + facts.carNumber1 + QStringLiteral(" Lap ") +
                QString::number(facts.lap1.Lap) + QStringLiteral(" (") + seconds(facts.lap1.LapTime, facts) +
                QStringLiteral(") vs. Car #") + facts.carNumber2 + QStringLiteral(" Lap ") +
-               QString::number(facts.lap2.Lap) + QStringLiteral(" (") + seconds(facts.lap2.LapTime, facts) + u')';
+               QString::number(facts.lap2.Lap) + QStringLiteral(" (") + seconds(facts.lap2.LapTime, facts) +
+               u')';
     case TMapDisplayType::mdtVsBestSplits:
         return bestSplitsTitle(facts);
     case TMapDisplayType::mdtVsBestRollingLap:

@@ -742,8 +742,9 @@ void TfrmCarTracker::applyRefreshInterval()
 
 void TfrmCarTracker::askRefreshInterval()
 {
-    const QString answer = Dialogs::current().inputBox(
-        QStringLiteral("Refresh Rate"), QStringLiteral("Refresh Rate (ms)"), QString::number(Settings.RefreshInterval));
+    const QString answer =
+        Dialogs::current().inputBox(QStringLiteral("Refresh Rate"), QStringLiteral("Refresh Rate (ms)"),
+                                    QString::number(Settings.RefreshInterval));
     // An interval below 1 ms is refused here rather than stored and then refused by the timer.
     if (const std::optional<int> interval = MapRefreshIntervalAnswer(answer))
         Settings.RefreshInterval = *interval;

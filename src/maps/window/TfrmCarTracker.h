@@ -87,7 +87,8 @@ public:
     void SetSlowColor();
     void setLabelColor();
     void setCautionColor();
-    // "Default Color" recolours the cars of the old default colour; "Reset Car Colors" (`resetAll`) every car.
+    // "Default Color" recolours the cars of the old default colour; "Reset Car Colors" (`resetAll`)
+    // every car.
     void setDefaultCarColor(bool resetAll);
     // One delta colour by its item's name, or all five ("mnuSetAllDeltaColors").
     void setDeltaColors(const QString &item);

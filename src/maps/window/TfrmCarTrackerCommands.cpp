@@ -92,8 +92,8 @@ void TfrmCarTracker::bindMenuCommands()
     bind("mnuPitColor", [this] { SetPitColor(); });
     bind("mnuCautionColor", [this] { setCautionColor(); });
     bind("mnuSetLabelColor", [this] { setLabelColor(); });
-    for (const char *name : {"mnuSetAllDeltaColors", "mnuDeltaR1", "mnuDeltaR2", "mnuDeltaR3", "mnuDeltaR",
-                             "mnuDeltaG"})
+    for (const char *name :
+         {"mnuSetAllDeltaColors", "mnuDeltaR1", "mnuDeltaR2", "mnuDeltaR3", "mnuDeltaR", "mnuDeltaG"})
         bind(name, [this, name] { setDeltaColors(QString::fromLatin1(name)); });
     bind("mnuFlagTransparency", [this] { setFlagTransparency(); });
     bind("mnuTransparency", [this] { mnuTransparencyClick(); });
@@ -109,13 +109,14 @@ void TfrmCarTracker::bindMenuCommands()
     bind("mnuCompare2Cars", [this] { mnuCompare2CarsClick(); });
     bind("mnuCompare2Laps", [this] { Compare2Laps(); });
     // The check items that have no command of their own run the menu state.
-    const QSet<QString> ownCommand{QStringLiteral("mnuCircleTrack"), QStringLiteral("mnuCounterClockwise"),
-                                   QStringLiteral("mnuHideBorders"), QStringLiteral("mnuCompare2Laps"),
+    const QSet<QString> ownCommand{QStringLiteral("mnuCircleTrack"),  QStringLiteral("mnuCounterClockwise"),
+                                   QStringLiteral("mnuHideBorders"),  QStringLiteral("mnuCompare2Laps"),
                                    QStringLiteral("mnuCompare2Cars"), QStringLiteral("mnuGPSShowCorners")};
     for (QAction *action : popup()->findChildren<QAction *>())
         if (action->isCheckable() && !ownCommand.contains(action->objectName()))
             connect(action, &QAction::triggered, this, [this, action] {
-                runGuarded(key() + QStringLiteral(".UpdateMenuItems"), [this, action] { UpdateMenuItems(action); });
+                runGuarded(key() + QStringLiteral(".UpdateMenuItems"),
+                           [this, action] { UpdateMenuItems(action); });
             });
 }
 
@@ -142,16 +143,16 @@ void TfrmCarTracker::UpdateMenuItems(QAction *sender)
         if (name == u"mnuVsP1") {
             // The main window's own rebuild passes no item, so the maps are not set back from there.
             const bool vsP1 = checked(QStringLiteral("mnuVsP1"));
-            if (QAction *item = m_main.menuItem(vsP1 ? QStringLiteral("mnuvsP1Optimal")
-                                                     : QStringLiteral("mnuvsOptimal")))
+            if (QAction *item =
+                    m_main.menuItem(vsP1 ? QStringLiteral("mnuvsP1Optimal") : QStringLiteral("mnuvsOptimal")))
                 item->setChecked(true);
             m_main.SetupFastestSplitsColumns();
         }
         if (QAction *item = m_main.menuItem(QStringLiteral("mnuHideInactive")))
             item->setChecked(HideInactive);
     }
-    for (const char *item : {"mnuTelemetryDivider", "mnuTelemetryCar", "mnuTelemetrySpeed", "mnuTelemetryGear",
-                             "mnuTelemetryThrottle", "mnuTelemetryBrake"})
+    for (const char *item : {"mnuTelemetryDivider", "mnuTelemetryCar", "mnuTelemetrySpeed",
+                             "mnuTelemetryGear", "mnuTelemetryThrottle", "mnuTelemetryBrake"})
         if (QAction *action = menuItem(QString::fromLatin1(item)))
             action->setVisible(shown.telemetry);
     RebuildBackground = true;
@@ -304,7 +305,8 @@ void TfrmCarTracker::SetCustomFont()
         label.FontColor = Settings.CustomLabelFont->color;
     }
     if (isPrimary() && !SaveTrackDefinition(m_definition))
-        LogFile().writeLine(QStringLiteral("The custom label fonts could not be written to the track definition."));
+        LogFile().writeLine(
+            QStringLiteral("The custom label fonts could not be written to the track definition."));
     PlaceSectionLabels(0, 0);
     redraw();
 }
@@ -320,10 +322,10 @@ void TfrmCarTracker::setTrackTemperatureFont()
 
 void TfrmCarTracker::mnuTrackWidthClick()
 {
-    Settings.TrackWidth = TypedInteger(
-        Dialogs::current().inputBox(QStringLiteral("Track Width"), QStringLiteral("Track Width"),
-                                    QString::number(Settings.TrackWidth)),
-        Settings.TrackWidth);
+    Settings.TrackWidth =
+        TypedInteger(Dialogs::current().inputBox(QStringLiteral("Track Width"), QStringLiteral("Track Width"),
+                                                 QString::number(Settings.TrackWidth)),
+                     Settings.TrackWidth);
     redraw();
 }
 
@@ -355,9 +357,9 @@ void TfrmCarTracker::mnuTransparencyClick()
 
 void TfrmCarTracker::mnuGPSCarSizeClick()
 {
-    const QString answer =
-        Dialogs::current().inputBox(QStringLiteral("GPS Car Size"), QStringLiteral("Enter size of GPS cars in pixels"),
-                                    QString::number(Settings.GPSSize));
+    const QString answer = Dialogs::current().inputBox(QStringLiteral("GPS Car Size"),
+                                                       QStringLiteral("Enter size of GPS cars in pixels"),
+                                                       QString::number(Settings.GPSSize));
     bool number = false;
     const int size = answer.trimmed().toInt(&number);
     if (number)

@@ -7,10 +7,10 @@
 #include "maps/window/MapCanvas.h"
 #include "maps/window/MapPanel.h"
 #include "maps/window/TfrmCarTracker.h"
+#include "platform/TextLog.h"
 #include "session/DisplayView.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
-#include "platform/TextLog.h"
 #include "ui/grid/CellStyle.h"
 
 #include <QAction>
@@ -44,7 +44,8 @@ void TfrmCarTracker::buildBoxes()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_txtCarsInPit = makeBox(QStringLiteral("txtCarsInPit"), QStringLiteral("IN PIT: "), client);
-    m_txtAnnouncements = makeBox(QStringLiteral("txtAnnouncements"), QStringLiteral("ANNOUNCEMENTS:"), client);
+    m_txtAnnouncements =
+        makeBox(QStringLiteral("txtAnnouncements"), QStringLiteral("ANNOUNCEMENTS:"), client);
     m_txtAnnouncements->hide();
     layout->addWidget(m_txtCarsInPit);
     layout->addWidget(m_imgWTrack, 1);
@@ -56,8 +57,9 @@ void TfrmCarTracker::buildBoxes()
     m_imgFlag->installEventFilter(this);
     m_tmrUpdateCarsInPit = new QTimer(this);
     m_tmrUpdateCarsInPit->setInterval(CarsInPitPeriodMs);
-    connect(m_tmrUpdateCarsInPit, &QTimer::timeout, this,
-            [this] { runGuarded(key() + QStringLiteral(".UpdateCarsInPit"), [this] { UpdateCarsInPit(); }); });
+    connect(m_tmrUpdateCarsInPit, &QTimer::timeout, this, [this] {
+        runGuarded(key() + QStringLiteral(".UpdateCarsInPit"), [this] { UpdateCarsInPit(); });
+    });
     m_tmrUpdateCarsInPit->start();
 }
 
@@ -111,7 +113,8 @@ void TfrmCarTracker::placeFlag()
     if (!parent)
         return;
     if (checked(QStringLiteral("mnuCenterTrackStatusFlag")))
-        m_imgFlag->move((parent->width() - m_imgFlag->width()) / 2, (parent->height() - m_imgFlag->height()) / 2);
+        m_imgFlag->move((parent->width() - m_imgFlag->width()) / 2,
+                        (parent->height() - m_imgFlag->height()) / 2);
     else
         m_imgFlag->move(Settings.FlagPosition.value_or(DefaultFlagPosition));
 }
@@ -135,7 +138,8 @@ void TfrmCarTracker::showWindowItems(bool shown)
         if (QAction *item = menuItem(QString::fromLatin1(name)))
             item->setVisible(shown);
     if (isPrimary())
-        menuItem(QStringLiteral("mnuDockMap"))->setText(shown ? QStringLiteral("Dock") : QStringLiteral("Undock"));
+        menuItem(QStringLiteral("mnuDockMap"))
+            ->setText(shown ? QStringLiteral("Dock") : QStringLiteral("Undock"));
 }
 
 void TfrmCarTracker::DockMap()

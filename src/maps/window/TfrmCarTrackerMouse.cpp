@@ -22,7 +22,8 @@ const QString NoCalibration = QStringLiteral("no GPS calibration");
 void saveDefinition()
 {
     if (const auto &save = MapHooks().saveTrackDefinition; !save || !save())
-        LogFile().writeLine(QStringLiteral("The label positions could not be written to the track definition."));
+        LogFile().writeLine(
+            QStringLiteral("The label positions could not be written to the track definition."));
 }
 
 QString fixed(double value)
@@ -37,7 +38,8 @@ void TfrmCarTracker::bindMouse(MapCanvas *image)
     connect(image, &MapCanvas::mapPressed, this, &TfrmCarTracker::imgTrackMouseDown, Qt::UniqueConnection);
     connect(image, &MapCanvas::mapMoved, this, &TfrmCarTracker::MouseMove, Qt::UniqueConnection);
     connect(image, &MapCanvas::mapReleased, this, &TfrmCarTracker::MouseUp, Qt::UniqueConnection);
-    connect(image, &MapCanvas::mapDoubleClicked, this, &TfrmCarTracker::imgTrackDblClick, Qt::UniqueConnection);
+    connect(image, &MapCanvas::mapDoubleClicked, this, &TfrmCarTracker::imgTrackDblClick,
+            Qt::UniqueConnection);
     connect(image, &MapCanvas::keyPressed, this, &TfrmCarTracker::imgWTrackKeyDown, Qt::UniqueConnection);
     connect(image, &MapCanvas::labelPressed, this, &TfrmCarTracker::SelectLabel, Qt::UniqueConnection);
     connect(image, &MapCanvas::labelMoved, this, &TfrmCarTracker::MoveLabel, Qt::UniqueConnection);
@@ -49,8 +51,8 @@ void TfrmCarTracker::imgTrackMouseDown(QPoint point, Qt::MouseButton button, Qt:
     if (button == Qt::LeftButton) {
         const QList<TTrackArray> &points = outline();
         const double mapLength = points.isEmpty() ? 0 : points.last().LapDistance;
-        const int j = FindNearestTimeline(TimelineAnchors(Track.TimeLines, TrackScreenPoints, mapLength, transform),
-                                          point);
+        const int j = FindNearestTimeline(
+            TimelineAnchors(Track.TimeLines, TrackScreenPoints, mapLength, transform), point);
         m_draggedTimeLine.reset();
         if (j >= 0) {
             TTimeLine line = Track.TimeLines[j];
@@ -71,7 +73,8 @@ void TfrmCarTracker::MouseMove(QPoint point, Qt::KeyboardModifiers modifiers)
     if (!m_lastMouse)
         return;
     const QPoint delta = point - *m_lastMouse;
-    const MapDrag drag = DragChange(delta.x(), delta.y(), modifiers, checked(QStringLiteral("mnuAutoresize")));
+    const MapDrag drag =
+        DragChange(delta.x(), delta.y(), modifiers, checked(QStringLiteral("mnuAutoresize")));
     Settings.Angle += drag.angle;
     transform.MapScale += drag.scale;
     transform.MapOffsetX += drag.offsetX;
@@ -81,8 +84,8 @@ void TfrmCarTracker::MouseMove(QPoint point, Qt::KeyboardModifiers modifiers)
     if (drag.redraw)
         redraw();
     if (m_draggedTimeLine) {
-        const QPoint anchor =
-            transform.PointToScreen(QPoint(m_draggedTimeLine->TempLocation_X, m_draggedTimeLine->TempLocation_Y));
+        const QPoint anchor = transform.PointToScreen(
+            QPoint(m_draggedTimeLine->TempLocation_X, m_draggedTimeLine->TempLocation_Y));
         const QPoint moved = transform.ScreenToMap(anchor + delta);
         m_draggedTimeLine->TempLocation_X = moved.x();
         m_draggedTimeLine->TempLocation_Y = moved.y();
@@ -141,7 +144,8 @@ void TfrmCarTracker::imgTrackDblClick()
 
 bool TfrmCarTracker::imgWTrackKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
-    const Qt::KeyboardModifiers held = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    const Qt::KeyboardModifiers held =
+        modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
     const auto toggle = [this](const char *name) {
         QAction *item = menuItem(QString::fromLatin1(name));
         item->setChecked(!item->isChecked());
@@ -200,7 +204,8 @@ void TfrmCarTracker::ReleaseLabel(int index, QPoint point)
     if (index >= labels.size())
         return;
     const MapLabelHandle &label = labels[index];
-    const QPoint centre = transform.ScreenToMap(QPoint(label.left + label.width / 2, label.top + label.height / 2));
+    const QPoint centre =
+        transform.ScreenToMap(QPoint(label.left + label.width / 2, label.top + label.height / 2));
     if (label.kind == MapLabelHandle::Kind::Custom) {
         if (label.tag < m_definition.customLabels.size()) {
             m_definition.customLabels[label.tag].X = centre.x();
@@ -219,17 +224,18 @@ void TfrmCarTracker::addCustomLabel()
     Dialogs &dialogs = Dialogs::current();
     QList<CustomMapLabel> &labels = m_definition.customLabels;
     bool number = false;
-    int count = dialogs
-                    .inputBox(QStringLiteral("Add Custom Labels"),
-                              QStringLiteral("Number of labels to add (%1+)").arg(labels.size()), QStringLiteral("1"))
-                    .trimmed()
-                    .toInt(&number);
+    int count =
+        dialogs
+            .inputBox(QStringLiteral("Add Custom Labels"),
+                      QStringLiteral("Number of labels to add (%1+)").arg(labels.size()), QStringLiteral("1"))
+            .trimmed()
+            .toInt(&number);
     if (!number)
         count = 1;
     // The definition file holds no more labels than this.
     count = std::clamp(count, 0, int(MaxDefinitionCount - labels.size()));
-    const FontSetting font = Settings.CustomLabelFont.value_or(FontSetting{CustomLabelFont.family(),
-                                                                           CustomLabelFont.pointSize(), 0, clWhite});
+    const FontSetting font = Settings.CustomLabelFont.value_or(
+        FontSetting{CustomLabelFont.family(), CustomLabelFont.pointSize(), 0, clWhite});
     for (int n = 0; n < count; ++n) {
         const QString k = QString::number(labels.size() + 1);
         CustomMapLabel label;
@@ -249,8 +255,9 @@ void TfrmCarTracker::EditCustomLabel()
     if (SelectedCustomLabel < 0 || SelectedCustomLabel >= labels.size())
         return;
     CustomMapLabel &label = labels[SelectedCustomLabel];
-    label.Caption = Dialogs::current().inputBox(QStringLiteral("Custom Label %1").arg(SelectedCustomLabel + 1),
-                                                QStringLiteral("Label"), label.Caption);
+    label.Caption =
+        Dialogs::current().inputBox(QStringLiteral("Custom Label %1").arg(SelectedCustomLabel + 1),
+                                    QStringLiteral("Label"), label.Caption);
     FormResize();
 }
 
@@ -279,10 +286,11 @@ void TfrmCarTracker::mnuGPSLocationClick()
         dialogs.showMessage(NoCalibration);
         return;
     }
-    const QString longitudeText = dialogs.inputBox(QStringLiteral("Label GPS Location"),
-                                                   QStringLiteral("Enter GPS Longitude"), fixed(current->longitude));
-    const QString latitudeText = dialogs.inputBox(QStringLiteral("Label GPS Location"),
-                                                  QStringLiteral("Enter GPS Latitude"), fixed(current->latitude));
+    const QString longitudeText =
+        dialogs.inputBox(QStringLiteral("Label GPS Location"), QStringLiteral("Enter GPS Longitude"),
+                         fixed(current->longitude));
+    const QString latitudeText = dialogs.inputBox(
+        QStringLiteral("Label GPS Location"), QStringLiteral("Enter GPS Latitude"), fixed(current->latitude));
     bool longitudeNumber = false;
     bool latitudeNumber = false;
     const GpsPosition wanted{longitudeText.trimmed().toDouble(&longitudeNumber),
@@ -290,7 +298,8 @@ void TfrmCarTracker::mnuGPSLocationClick()
     const std::optional<QPoint> point =
         longitudeNumber && latitudeNumber ? LabelPointOfGps(wanted, calibration) : std::nullopt;
     if (!point) {
-        dialogs.showMessage(QStringLiteral("'%1, %2' is not a position on the map").arg(longitudeText, latitudeText));
+        dialogs.showMessage(
+            QStringLiteral("'%1, %2' is not a position on the map").arg(longitudeText, latitudeText));
         return;
     }
     const QPoint mapPoint = transform.ScreenToMap(*point);

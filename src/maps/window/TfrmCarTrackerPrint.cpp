@@ -30,8 +30,8 @@ int textHeight(const QPainter &painter)
 
 void writeText(QPainter &painter, int x, int y, const QString &text)
 {
-    painter.drawText(QRect(x, y, painter.device()->width() - x, textHeight(painter)), Qt::AlignLeft | Qt::AlignTop,
-                     text);
+    painter.drawText(QRect(x, y, painter.device()->width() - x, textHeight(painter)),
+                     Qt::AlignLeft | Qt::AlignTop, text);
 }
 
 void blackOnWhite(QPainter &painter, int pointSize)
@@ -59,8 +59,9 @@ bool TfrmCarTracker::PrintMapPage(const std::optional<QString> &pdfFile)
     Dialogs &dialogs = Dialogs::current();
     std::optional<QString> fileName = pdfFile;
     if (!fileName)
-        fileName = dialogs.saveFile({QStringLiteral("Print"), QStringLiteral("PDF Files|*.pdf|All Files|*.*"), LogPath,
-                                     SanitizeFileName(windowTitle()) + QStringLiteral(".pdf"), QStringLiteral("pdf")});
+        fileName = dialogs.saveFile({QStringLiteral("Print"), QStringLiteral("PDF Files|*.pdf|All Files|*.*"),
+                                     LogPath, SanitizeFileName(windowTitle()) + QStringLiteral(".pdf"),
+                                     QStringLiteral("pdf")});
     if (!fileName)
         return false;
     std::optional<TCompetitorInfo> car = TeamCar;
@@ -68,18 +69,20 @@ bool TfrmCarTracker::PrintMapPage(const std::optional<QString> &pdfFile)
         const std::optional<TCompetitorInfo> car1 = comparedCar(Settings.RegNr1);
         const std::optional<TCompetitorInfo> car2 = comparedCar(Settings.RegNr2);
         if (!car1)
-            dialogs.showMessage(QStringLiteral("Car #1:") + Settings.RegNr1 + QStringLiteral(" not valid for comparison"));
+            dialogs.showMessage(QStringLiteral("Car #1:") + Settings.RegNr1 +
+                                QStringLiteral(" not valid for comparison"));
         if (!car2)
-            dialogs.showMessage(QStringLiteral("Car #2:") + Settings.RegNr2 + QStringLiteral(" not valid for comparison"));
+            dialogs.showMessage(QStringLiteral("Car #2:") + Settings.RegNr2 +
+                                QStringLiteral(" not valid for comparison"));
         if (!car1 || !car2) {
             menuItem(QStringLiteral("mnuCompare2Cars"))->setChecked(false);
             return false;
         }
         car = car1;
     }
-    const QString jobTitle = QStringLiteral("Car #") + car->CarNumber + QStringLiteral(" - ") + car->FirstName + u' ' +
-                             car->LastName + QStringLiteral(" (") + DisplaySessionInfo.EventName + u' ' +
-                             DisplaySessionInfo.SessionCode + u')';
+    const QString jobTitle = QStringLiteral("Car #") + car->CarNumber + QStringLiteral(" - ") +
+                             car->FirstName + u' ' + car->LastName + QStringLiteral(" (") +
+                             DisplaySessionInfo.EventName + u' ' + DisplaySessionInfo.SessionCode + u')';
     QPrinter printer(QPrinter::HighResolution);
     QPainter painter;
     PrintPage page;
@@ -112,7 +115,8 @@ void TfrmCarTracker::PaintMapPage(QPainter &painter, QSize page, int dpi, const 
     writeText(painter, x, page.height() - 2 * lineHeight, jobTitle);
 }
 
-int TfrmCarTracker::DrawPrintPage(QPainter &painter, QSize page, int dpi, int left, int top, int width, int height)
+int TfrmCarTracker::DrawPrintPage(QPainter &painter, QSize page, int dpi, int left, int top, int width,
+                                  int height)
 {
     const int blockLeft = left ? left : int(std::lround(PrintLeftMargin * dpi));
     const int blockTop = top ? top : int(std::lround(PrintTopMargin * dpi));

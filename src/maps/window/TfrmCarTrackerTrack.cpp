@@ -67,9 +67,10 @@ void TfrmCarTracker::setCircleTrack()
     if (Track.TrackLength == 0) {
         const QString prompt = DisplaySessionInfo.Metric ? QStringLiteral("Track length in km")
                                                          : QStringLiteral("Track length in miles");
-        Track.TrackLength = CircleTrackLengthAnswer(
-            Dialogs::current().inputBox(QStringLiteral("Track length in miles"), prompt, QStringLiteral("1.000")),
-            DisplaySessionInfo.Metric);
+        Track.TrackLength =
+            CircleTrackLengthAnswer(Dialogs::current().inputBox(QStringLiteral("Track length in miles"),
+                                                                prompt, QStringLiteral("1.000")),
+                                    DisplaySessionInfo.Metric);
     }
     CircleOutline outline = CircleTrack(Track.TrackLength);
     CircleTrackPoints = std::move(outline.track);
@@ -114,7 +115,8 @@ void TfrmCarTracker::LoadMap()
         return;
     if (!SettingsFileBase.isEmpty()) {
         IniFile settings(SettingsFileBase + QStringLiteral(".ini"), IniFile::Mode::InMemory);
-        settings.writeString(QStringLiteral("TrackMap"), QStringLiteral("filename"), QFileInfo(MapFileName).fileName());
+        settings.writeString(QStringLiteral("TrackMap"), QStringLiteral("filename"),
+                             QFileInfo(MapFileName).fileName());
         settings.writeString(QStringLiteral("TrackMap"), QStringLiteral("Path"), MapsFolder);
         if (!settings.flush())
             LogFile().writeError(key() + QStringLiteral(".LoadMap"), settings.errorString());
@@ -131,21 +133,22 @@ void TfrmCarTracker::LoadMap()
 void TfrmCarTracker::SetSF()
 {
     Dialogs &dialogs = Dialogs::current();
-    Track.ControlLine =
-        dialogs.inputBox(QStringLiteral("Set Track Control Line"), QStringLiteral("S/F Line"), Track.ControlLine);
-    Track.PitControlLine = dialogs.inputBox(QStringLiteral("Set Pit Control Line"), QStringLiteral("Pit S/F Line"),
-                                            Track.PitControlLine);
+    Track.ControlLine = dialogs.inputBox(QStringLiteral("Set Track Control Line"), QStringLiteral("S/F Line"),
+                                         Track.ControlLine);
+    Track.PitControlLine = dialogs.inputBox(QStringLiteral("Set Pit Control Line"),
+                                            QStringLiteral("Pit S/F Line"), Track.PitControlLine);
     m_definition.setSfCaption = QStringLiteral("Set SF (%1/%2)").arg(Track.ControlLine, Track.PitControlLine);
     menuItem(QStringLiteral("mnuSetSF"))->setText(m_definition.setSfCaption);
     if (const auto &save = MapHooks().saveTrackDefinition; !save || !save())
-        LogFile().writeLine(QStringLiteral("The control lines could not be written to the track definition."));
+        LogFile().writeLine(
+            QStringLiteral("The control lines could not be written to the track definition."));
     BuildTrackSections(Track);
 }
 
 void TfrmCarTracker::setTeamCar()
 {
-    FollowedCars = Dialogs::current().inputBox(QStringLiteral("Set Team Car"), QStringLiteral("Enter Car Number"),
-                                               FollowedCars);
+    FollowedCars = Dialogs::current().inputBox(QStringLiteral("Set Team Car"),
+                                               QStringLiteral("Enter Car Number"), FollowedCars);
     if (FollowedCars.isEmpty()) {
         TeamCar.CarNumber.clear();
     } else {
@@ -187,8 +190,10 @@ void TfrmCarTracker::mnuCompare2CarsClick()
     DisplayTimer.setEnabled(false);
     if (checked(QStringLiteral("mnuCompare2Cars"))) {
         Dialogs &dialogs = Dialogs::current();
-        Settings.RegNr1 = dialogs.inputBox(QStringLiteral("Compare 2 Cars"), QStringLiteral("Car 1"), Settings.RegNr1);
-        Settings.RegNr2 = dialogs.inputBox(QStringLiteral("Compare 2 Cars"), QStringLiteral("Car 2"), Settings.RegNr2);
+        Settings.RegNr1 =
+            dialogs.inputBox(QStringLiteral("Compare 2 Cars"), QStringLiteral("Car 1"), Settings.RegNr1);
+        Settings.RegNr2 =
+            dialogs.inputBox(QStringLiteral("Compare 2 Cars"), QStringLiteral("Car 2"), Settings.RegNr2);
         menuItem(QStringLiteral("mnuCompare2Cars"))
             ->setText(QStringLiteral("Compare 2 Cars [%1 vs %2]").arg(Settings.RegNr1, Settings.RegNr2));
     }
@@ -208,23 +213,27 @@ void TfrmCarTracker::Compare2Laps()
         if (lap.isEmpty())
             lap = QStringLiteral("OPT");
         lap = dialogs
-                  .inputBox(title,
-                            QStringLiteral("Enter Lap to compare (use BL=BestLap, OPT=Optimal Lap, RL=Best Rolling "
-                                           "Lap, CL=CurrentLap, LL=LastLap) for #") +
-                                car,
-                            lap)
+                  .inputBox(
+                      title,
+                      QStringLiteral("Enter Lap to compare (use BL=BestLap, OPT=Optimal Lap, RL=Best Rolling "
+                                     "Lap, CL=CurrentLap, LL=LastLap) for #") +
+                          car,
+                      lap)
                   .trimmed()
                   .toUpper();
     };
     Settings.RegNr1 =
-        dialogs.inputBox(title, QStringLiteral("Enter CarNr of first car. P1=P1, X=Session Optimal. Blank to abort."),
-                         Settings.RegNr1)
+        dialogs
+            .inputBox(title,
+                      QStringLiteral("Enter CarNr of first car. P1=P1, X=Session Optimal. Blank to abort."),
+                      Settings.RegNr1)
             .trimmed();
     if (!Settings.RegNr1.isEmpty()) {
         askLap(Settings.RegNr1, LapCode1);
         Settings.RegNr2 =
             dialogs
-                .inputBox(title, QStringLiteral("Enter CarNr of 2nd car. P1=P1, X=Session Optimal. Blank to abort."),
+                .inputBox(title,
+                          QStringLiteral("Enter CarNr of 2nd car. P1=P1, X=Session Optimal. Blank to abort."),
                           Settings.RegNr2)
                 .trimmed();
         if (!Settings.RegNr2.isEmpty())

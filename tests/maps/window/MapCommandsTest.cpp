@@ -1,5 +1,4 @@
 #include "MapWindowFixture.h"
-
 #include "maps/window/MapCanvas.h"
 #include "session/CompetitorInfo.h"
 
@@ -25,7 +24,8 @@ TEST_F(MapWindowTest, DisplayTypeDecidesWhichAnalysisItemsShow)
 {
     TfrmCarTracker &map = *primary();
     trigger(map, "mnuDisplayTypeDefault");
-    for (const char *item : {"mnuHidePercent", "mnuShowSpeed", "mnuCompare2Cars", "mnuVsP1", "mnuTelemetryCar"})
+    for (const char *item :
+         {"mnuHidePercent", "mnuShowSpeed", "mnuCompare2Cars", "mnuVsP1", "mnuTelemetryCar"})
         EXPECT_FALSE(shown(map, item)) << item;
     trigger(map, "mnuDisplayTypeVsBestSplits");
     for (const char *item : {"mnuHidePercent", "mnuShowSpeed", "mnuCompare2Cars", "mnuVsP1"})
@@ -77,12 +77,14 @@ TEST_F(MapWindowTest, ColourCommandsSetTheirColoursAndACancelChangesNothing)
 {
     TfrmCarTracker &map = *primary();
     DeltaR1Color = DeltaR2Color = DeltaR3Color = DeltaRColor = DeltaGColor = 0;
-    for (std::optional<qint32> answer : {std::optional<qint32>(1), std::optional<qint32>(2), std::optional<qint32>(),
-                                         std::optional<qint32>(4), std::optional<qint32>(5)})
+    for (std::optional<qint32> answer :
+         {std::optional<qint32>(1), std::optional<qint32>(2), std::optional<qint32>(),
+          std::optional<qint32>(4), std::optional<qint32>(5)})
         m_dialogs.queueColor(answer);
     trigger(map, "mnuSetAllDeltaColors");
     EXPECT_EQ(m_dialogs.texts(), (QStringList{"Delta R1", "Delta R2", "Delta R3", "Delta R", "Delta G"}));
-    EXPECT_EQ(QList({DeltaR1Color, DeltaR2Color, DeltaR3Color, DeltaRColor, DeltaGColor}), QList({1, 2, 0, 4, 5}));
+    EXPECT_EQ(QList({DeltaR1Color, DeltaR2Color, DeltaR3Color, DeltaRColor, DeltaGColor}),
+              QList({1, 2, 0, 4, 5}));
 
     // The post-pit colour follows the team colour only while it was the same.
     map.Settings.TeamCarColor = map.Settings.PostPitCarColor = clFuchsia;
@@ -226,11 +228,13 @@ TEST(MapSettingsRoundTrip, MenuChangesReachTheNextProgramThroughTheDemoSettings)
     QString error;
     ASSERT_TRUE(feedsim::writeMapFiles(feedsim::ovalTrack(), maps.path(), QStringLiteral("oval"), &error));
     const QString settingsFile = SettingsFileBase + QStringLiteral(".ini");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TT_TEST_DATA_DIR "/../../data/demo/tarvosk-analysis.ini"), settingsFile));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(TT_TEST_DATA_DIR "/../../data/demo/tarvosk-analysis.ini"), settingsFile));
     {
         IniFile settings(settingsFile, IniFile::Mode::InMemory);
         settings.writeString(QStringLiteral("TrackMap"), QStringLiteral("Path"), maps.path());
-        settings.writeString(QStringLiteral("TrackMap"), QStringLiteral("filename"), QStringLiteral("oval.csv"));
+        settings.writeString(QStringLiteral("TrackMap"), QStringLiteral("filename"),
+                             QStringLiteral("oval.csv"));
         ASSERT_TRUE(settings.flush());
     }
     const auto primaryOf = [](TfrmMain &main) {

@@ -1,5 +1,4 @@
 #include "MapWindowFixture.h"
-
 #include "common/DataFolder.h"
 #include "mainwindow/DockManager.h"
 #include "maps/window/MapCanvas.h"
@@ -39,7 +38,8 @@ void pitLaneWithTwoCars()
         car.Class = number == std::string_view("0") ? QStringLiteral("Safety") : QStringLiteral("GT");
         LiveCompetitors.append(car);
     }
-    PitLaneOrder = {TScoreboard{QString(), -1, 0}, TScoreboard{QString(), 0, 0}, TScoreboard{QString(), 1, 0}};
+    PitLaneOrder = {TScoreboard{QString(), -1, 0}, TScoreboard{QString(), 0, 0},
+                    TScoreboard{QString(), 1, 0}};
     ResultsOrder = {TScoreboard{QString(), -1, 0}, TScoreboard{QString(), 2, 0}, TScoreboard{QString(), 3, 0},
                     TScoreboard{QString(), 4, 0}};
 }
@@ -60,7 +60,8 @@ TEST_F(MapWindowTest, UndockAndDockMoveThePrimaryBetweenItsWindowAndTheMapPanel)
     EXPECT_TRUE(panel->isHidden());
     EXPECT_FALSE(flip->isVisible());
     // The section labels went with the picture.
-    EXPECT_EQ(map.imgWTrack()->labels().size(), map.SectionLabelControls.size() + map.CustomLabelControls.size());
+    EXPECT_EQ(map.imgWTrack()->labels().size(),
+              map.SectionLabelControls.size() + map.CustomLabelControls.size());
 
     map.CarFont.setPointSize(17);
     PitColor = clNavy;
@@ -168,7 +169,8 @@ TEST_F(MapWindowTest, FlagPictureFollowsTheTrackStatusAndStaysCentred)
     map->resize(map->width() + 200, map->height() + 100);
     QCoreApplication::processEvents();
     const QWidget *image = flag->parentWidget();
-    EXPECT_EQ(flag->pos(), QPoint((image->width() - flag->width()) / 2, (image->height() - flag->height()) / 2));
+    EXPECT_EQ(flag->pos(),
+              QPoint((image->width() - flag->width()) / 2, (image->height() - flag->height()) / 2));
 
     trigger(*map, "mnuEnableTrackStatusFlag");
     EXPECT_FALSE(flag->isVisible());

@@ -1,5 +1,6 @@
-#include "maps/window/CarsInPitBox.h"
 #include "maps/window/MapMenuState.h"
+
+#include "maps/window/CarsInPitBox.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -21,7 +22,8 @@ TEST(MapMenuState, ItemsShownFollowTheChecks)
         {{"mnuDisplayTypeTelemetry"}, {false, false, true, true}},
     };
     for (const Case &c : cases) {
-        const MapMenuVisibility shown = MenuVisibility([&](const QString &name) { return c.checked.contains(name); });
+        const MapMenuVisibility shown =
+            MenuVisibility([&](const QString &name) { return c.checked.contains(name); });
         const QString names = QStringList(c.checked.values()).join(u',');
         EXPECT_EQ(shown.flag, c.shown.flag) << names.toStdString();
         EXPECT_EQ(shown.vsP1, c.shown.vsP1) << names.toStdString();
@@ -98,8 +100,8 @@ TEST(CarsInPitBox, ListsPitCarsInPitOrderAndCountsCarsRunning)
 TEST(CarsInPitBox, FlagPictureByTheStatusFirstLetter)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"K", "flag_checker.png"}, {"C", "flag_checker.png"}, {"G", "flag_green.png"},
-        {"Y", "flag_yellow.png"},  {"R", "flag_red.png"},     {"W", "flag_white.png"},
+        {"K", "flag_checker.png"},   {"C", "flag_checker.png"},  {"G", "flag_green.png"},
+        {"Y", "flag_yellow.png"},    {"R", "flag_red.png"},      {"W", "flag_white.png"},
         {"U", "flag_unflagged.png"}, {"", "flag_unflagged.png"}, {"F", "flag_unflagged.png"}};
     for (const auto &[status, file] : cases)
         EXPECT_EQ(FlagFileFor(QStringLiteral("/data/"), QLatin1String(status)),

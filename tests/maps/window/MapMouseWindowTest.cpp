@@ -1,5 +1,4 @@
 #include "MapWindowFixture.h"
-
 #include "maps/window/MapCanvas.h"
 #include "maps/window/MapMouse.h"
 #include "session/TrackSettings.h"
@@ -18,8 +17,7 @@ TEST_F(MapWindowTest, AddEditAndDeleteCustomLabels)
               CustomMapLabel{30, 40, QStringLiteral("B")}};
     m_dialogs.queueInput(QStringLiteral("3"));
     map.menuItem(QStringLiteral("mnuAddCustom"))->trigger();
-    EXPECT_EQ(m_dialogs.texts(),
-              (QStringList{"Number of labels to add (2+)", "Label", "Label", "Label"}));
+    EXPECT_EQ(m_dialogs.texts(), (QStringList{"Number of labels to add (2+)", "Label", "Label", "Label"}));
     QStringList titles;
     for (const ScriptedDialogs::Question &question : m_dialogs.questions())
         titles.append(question.title);
@@ -81,7 +79,8 @@ TEST_F(MapWindowTest, KeyTableTogglesItsItemsAndIgnoresOtherKeys)
     EXPECT_EQ(map.checked(QStringLiteral("mnuGPSAllCars")), gps);
     // The keys two items share are shown in the menu but left to the key handling.
     EXPECT_TRUE(map.menuItem(QStringLiteral("mnuTelemetryThrottle"))->shortcut().isEmpty());
-    EXPECT_TRUE(map.menuItem(QStringLiteral("mnuTelemetryThrottle"))->text().endsWith(QLatin1String("Alt+T")));
+    EXPECT_TRUE(
+        map.menuItem(QStringLiteral("mnuTelemetryThrottle"))->text().endsWith(QLatin1String("Alt+T")));
     EXPECT_EQ(map.menuItem(QStringLiteral("mnuHideCar"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
 }
 
@@ -150,8 +149,9 @@ TEST_F(MapWindowTest, CustomLabelDraggedKeepsItsNewPlace)
     map.SelectLabel(index, grab, {});
     map.ReleaseLabel(index, grab + QPoint(40, 25));
     const CustomMapLabel &label = map.definition().customLabels[0];
-    const QPoint expected = map.transform.ScreenToMap(
-        QPoint(labels[index].left + 40 + labels[index].width / 2, labels[index].top + 25 + labels[index].height / 2));
+    const QPoint expected =
+        map.transform.ScreenToMap(QPoint(labels[index].left + 40 + labels[index].width / 2,
+                                         labels[index].top + 25 + labels[index].height / 2));
     EXPECT_EQ(QPoint(label.X, label.Y), expected);
 }
 

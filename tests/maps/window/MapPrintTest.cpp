@@ -1,12 +1,11 @@
 #include "MapWindowFixture.h"
-
 #include "mainwindow/DisplaySettings.h"
 #include "maps/window/MapPrintTitle.h"
 #include "session/CompetitorRegistry.h"
 #include "session/DisplayView.h"
 
-#include <QFileInfo>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QPainter>
 
 namespace {
@@ -83,13 +82,15 @@ TEST(MapPrintTitle, EachDisplayTypeNamesItsComparison)
         {T::mdtVsBestSplits, twoCars, "Best Splits Comparison: Car #12 (59.000) Vs. Car #7 (60.500)"},
         {T::mdtVsBestSplits, [](MapPrintFacts &f) { f.vsP1 = true; },
          "Best Splits: Car #12 (59.000) vs. P1 - #3 (60.100)"},
-        {T::mdtVsBestSplits, [](MapPrintFacts &f) { 
+        {T::mdtVsBestSplits,
+         [](MapPrintFacts &f) {
              f.vsP1 = true;
              f.team.ClassNr = 4;
-          },
+         },
          "Best Splits Comparison: Car #12 (59.000) Vs. Optimal Lap (57.000)"},
         {T::mdtVsBestSplits, {}, "Best Splits Comparison: Car #12 (59.000) Vs. Optimal Lap (57.000)"},
-        {T::mdtVsBestRollingLap, twoCars, "Best Rolling Lap Comparison: Car #12 (58.000) Vs. Car #7 (59.500)"},
+        {T::mdtVsBestRollingLap, twoCars,
+         "Best Rolling Lap Comparison: Car #12 (58.000) Vs. Car #7 (59.500)"},
         {T::mdtVsBestRollingLap, {}, "Best Rolling Lap: Car #12 (58.000) vs. P1 - Car #7 (59.500)"},
         {T::mdtVsBestRollingLap, [&](MapPrintFacts &f) { f.displayOrder = &alone; },
          "Best Rolling Lap: Car #12 (58.000) vs. P1 - Car #12 (58.000)"},
@@ -112,7 +113,8 @@ TEST(MapPrintTitle, FooterNamesEventTrackSessionAndTimes)
     session.SessionCode = QStringLiteral("R1");
     session.TimeOfDayText = QStringLiteral("14:05:00");
     session.ElapsedSeconds = 75.5;
-    EXPECT_TRUE(PrintFooter(session).startsWith(QLatin1String("Enduro-Oval [R1] Printed at: 14:05:00 SessionTime:")));
+    EXPECT_TRUE(
+        PrintFooter(session).startsWith(QLatin1String("Enduro-Oval [R1] Printed at: 14:05:00 SessionTime:")));
 }
 
 TEST_F(MapWindowTest, PrintAsksItsFileFromTheMenuOnlyAndRefusesUnknownComparedCars)
@@ -169,10 +171,11 @@ TEST_F(MapWindowTest, PrintedPageKeepsToItsMarginsWithHeadingMapAndFooter)
     };
     EXPECT_FALSE(inked(QRect(0, 0, page.width(), Dpi - 1)));
     EXPECT_FALSE(inked(QRect(0, 0, Dpi - 1, page.height())));
-    EXPECT_TRUE(inked(QRect(Dpi, Dpi, Dpi, 60)));                          // the heading
+    EXPECT_TRUE(inked(QRect(Dpi, Dpi, Dpi, 60)));                         // the heading
     EXPECT_TRUE(inked(QRect(Dpi, 2 * Dpi, page.width() - Dpi, 6 * Dpi))); // the map
-    EXPECT_TRUE(inked(QRect(Dpi, page.height() - 120, Dpi, 120)));          // heading and job title
-    EXPECT_TRUE(page.save(QCoreApplication::applicationDirPath() + QStringLiteral("/maps_window_printed_page.png")));
+    EXPECT_TRUE(inked(QRect(Dpi, page.height() - 120, Dpi, 120)));        // heading and job title
+    EXPECT_TRUE(
+        page.save(QCoreApplication::applicationDirPath() + QStringLiteral("/maps_window_printed_page.png")));
     // The window lays its labels out for the screen again.
     EXPECT_EQ(map.Printing, 0);
     EXPECT_EQ(map.TrackScreenPoints.size(), TrackMapPoints.size());

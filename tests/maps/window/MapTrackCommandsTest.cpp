@@ -1,5 +1,4 @@
 #include "MapWindowFixture.h"
-
 #include "common/ZipArchive.h"
 #include "maps/window/HideCarAnswer.h"
 #include "session/CompetitorRegistry.h"
@@ -150,8 +149,9 @@ protected:
 
 TEST_F(MapLoadTest, ZipIsUnpackedBesideItAndItsOutlineLoadedIntoTheExtraMapAndThePrimary)
 {
-    const QString archive = zip(QStringLiteral("track.zip"), {{QStringLiteral("oval.csv"), mapFile("oval.csv")},
-                                                             {QStringLiteral("oval.ini"), mapFile("oval.ini")}});
+    const QString archive =
+        zip(QStringLiteral("track.zip"), {{QStringLiteral("oval.csv"), mapFile("oval.csv")},
+                                          {QStringLiteral("oval.ini"), mapFile("oval.ini")}});
     TfrmCarTracker *map = addMap();
     ASSERT_TRUE(map);
     TrackMapPoints.clear();
@@ -182,7 +182,8 @@ TEST_F(MapLoadTest, ZipWithoutAnOutlineAsksAgainAndOneLeavingItsFolderIsRefused)
 
     m_dialogs.clear();
     QDir(m_archives.path()).mkdir(QStringLiteral("inner"));
-    const QString escaping = zip(QStringLiteral("inner/escape.zip"), {{QStringLiteral("../x.csv"), mapFile("oval.csv")}});
+    const QString escaping =
+        zip(QStringLiteral("inner/escape.zip"), {{QStringLiteral("../x.csv"), mapFile("oval.csv")}});
     m_dialogs.queueFile(escaping);
     trigger(map, "mnuLoadMap");
     EXPECT_FALSE(QFileInfo::exists(m_archives.filePath(QStringLiteral("x.csv"))));
@@ -204,7 +205,8 @@ TEST_F(MapLoadTest, AnUnreadableOutlineIsTriedTwiceThenForgotten)
     m_dialogs.queueFile(broken);
     trigger(map, "mnuLoadMap");
     const QStringList texts = m_dialogs.texts();
-    EXPECT_TRUE(texts.contains(QStringLiteral("Could not get map file:") + broken + QStringLiteral(", retrying.")));
+    EXPECT_TRUE(
+        texts.contains(QStringLiteral("Could not get map file:") + broken + QStringLiteral(", retrying.")));
     EXPECT_EQ(texts.last(), QStringLiteral("Could not get map file:") + broken + QStringLiteral(", failed."));
     EXPECT_TRUE(MapFileName.isEmpty());
 }
@@ -227,15 +229,17 @@ TEST_F(MapLoadTest, CommittedOutlineLoadsFromItsArchiveAndPrints)
     const qsizetype points = outlineBytes.count('\n');
     const IniFile definition(data.filePath(QStringLiteral("square.ini")), IniFile::Mode::InMemory);
 
-    const QString archive = zip(QStringLiteral("square.zip"), {{QStringLiteral("square.csv"), outlineBytes},
-                                                              {QStringLiteral("square.ini"), definitionBytes}});
+    const QString archive =
+        zip(QStringLiteral("square.zip"),
+            {{QStringLiteral("square.csv"), outlineBytes}, {QStringLiteral("square.ini"), definitionBytes}});
     TfrmCarTracker *map = addMap();
     ASSERT_TRUE(map);
     m_dialogs.queueFile(archive);
     trigger(*map, "mnuLoadMap");
     EXPECT_EQ(TrackMapPoints.size(), points);
     EXPECT_EQ(map->TrackScreenPoints.size(), points);
-    EXPECT_DOUBLE_EQ(Track.TrackLength, definition.readFloat(QStringLiteral("Track"), QStringLiteral("Length")));
+    EXPECT_DOUBLE_EQ(Track.TrackLength,
+                     definition.readFloat(QStringLiteral("Track"), QStringLiteral("Length")));
     const QList<CustomMapLabel> &labels = primary()->definition().customLabels;
     ASSERT_EQ(labels.size(), definition.readInteger(QStringLiteral("CustomLabels"), QStringLiteral("Count")));
     for (int n = 0; n < labels.size(); ++n) {

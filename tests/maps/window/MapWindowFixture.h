@@ -63,12 +63,16 @@ protected:
     TfrmCarTracker *addMap()
     {
         m_main.menuItem(QStringLiteral("mnuAddMap"))->trigger();
-        for (const QPointer<QWidget> &window : m_main.windowList(WindowRegistration::ListKind::ExtraTrackMaps))
+        for (const QPointer<QWidget> &window :
+             m_main.windowList(WindowRegistration::ListKind::ExtraTrackMaps))
             if (window && window->isActiveWindow() | window->isVisible())
                 m_last = qobject_cast<TfrmCarTracker *>(window.data());
         return m_last;
     }
-    QList<QPointer<QWidget>> &extras() { return m_main.windowList(WindowRegistration::ListKind::ExtraTrackMaps); }
+    QList<QPointer<QWidget>> &extras()
+    {
+        return m_main.windowList(WindowRegistration::ListKind::ExtraTrackMaps);
+    }
 
     MainSettingsFolder m_folder;
     ScriptedDialogs m_dialogs;
