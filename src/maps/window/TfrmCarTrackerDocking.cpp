@@ -55,6 +55,8 @@ void TfrmCarTracker::buildBoxes()
     m_imgFlag->setObjectName(QStringLiteral("imgFlag"));
     m_imgFlag->hide();
     m_imgFlag->installEventFilter(this);
+    // The window shows a flag: its place is read and written with the settings from now on.
+    Settings.FlagPosition = DefaultFlagPosition;
     m_tmrUpdateCarsInPit = new QTimer(this);
     m_tmrUpdateCarsInPit->setInterval(CarsInPitPeriodMs);
     connect(m_tmrUpdateCarsInPit, &QTimer::timeout, this, [this] {

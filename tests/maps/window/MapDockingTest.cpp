@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMouseEvent>
 
 namespace {
 
@@ -164,6 +165,21 @@ TEST_F(MapWindowTest, FlagPictureFollowsTheTrackStatusAndStaysCentred)
     const QImage yellow(DataFolder + QStringLiteral("images/flag_yellow.png"));
     EXPECT_EQ(flag->pixmap().toImage().convertToFormat(yellow.format()), yellow);
     EXPECT_EQ(flag->pos(), QPoint(3, 114));
+
+    // Dragged, the flag keeps its place in the window's settings.
+    const auto send = [flag](QEvent::Type type, QPoint point) {
+        QMouseEvent event(type, QPointF(point), flag->mapToGlobal(QPointF(point)), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(flag, &event);
+    };
+    send(QEvent::MouseButtonPress, QPoint(5, 5));
+    send(QEvent::MouseMove, QPoint(25, 15));
+    send(QEvent::MouseButtonRelease, QPoint(25, 15));
+    EXPECT_EQ(flag->pos(), QPoint(23, 124));
+    trigger(*map, "mnuSaveSettings");
+    const IniFile saved(SettingsFileBase + QStringLiteral(".ini"), IniFile::Mode::InMemory);
+    EXPECT_EQ(saved.readInteger(map->key(), QStringLiteral("FlagLeft")), 23);
+    EXPECT_EQ(saved.readInteger(map->key(), QStringLiteral("FlagTop")), 124);
 
     trigger(*map, "mnuCenterTrackStatusFlag");
     map->resize(map->width() + 200, map->height() + 100);
