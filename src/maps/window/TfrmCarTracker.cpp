@@ -380,6 +380,7 @@ void TfrmCarTracker::applySettings()
         image->setPalette(colors);
     }
     applyRefreshInterval();
+    colourBoxes();
     RebuildBackground = true;
 }
 
