@@ -163,6 +163,7 @@ void DockManager::placeFrame(WindowFrame &frame, DockSite site)
             frame.show();
             m_moving = false;
             updateFeatures(frame);
+            frame.siteChanged();
             return;
         }
         site = DockSite::MainEdge;
@@ -209,6 +210,7 @@ void DockManager::placeFrame(WindowFrame &frame, DockSite site)
     m_current.insert(site, &frame);
     m_moving = false;
     updateFeatures(frame);
+    frame.siteChanged();
 }
 
 void DockManager::floatFrame(WindowFrame &frame)
@@ -225,6 +227,7 @@ void DockManager::floatFrame(WindowFrame &frame)
         frame.setGeometry(frame.floatingRect());
     frame.show();
     updateFeatures(frame);
+    frame.siteChanged();
 }
 
 void DockManager::undockAll(const QList<WindowFrame *> &frames)

@@ -43,6 +43,8 @@ public:
 
     // Floats the frame at its remembered rectangle (nothing when it floats already).
     void Undock();
+    // Called by the manager once it has docked the frame into a site or floated it.
+    virtual void siteChanged() {}
 
     // "Visible", "Docked", "DockSite", "DockParentClass" and the floating bounds under `section`.
     virtual void SaveSettings(IniFile &settings, const QString &section) const;

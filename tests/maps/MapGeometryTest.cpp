@@ -1,10 +1,12 @@
 #include "maps/MapGeometry.h"
 
+#include "common/Units.h"
 #include "maps/CircleTrack.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <numbers>
 
 namespace {
 
@@ -115,7 +117,7 @@ TEST(MapGeometry, AutoResizeOffKeepsScaleAndOffsetsAndRebuildsTheLists)
 
 TEST(MapGeometry, ReversedCircleStartsAtItsLastPoint)
 {
-    const CircleOutline circle = BuildCircleTrack(500);
+    const CircleOutline circle = CircleTrack(500 / MetresPerMile);
     ASSERT_EQ(circle.track.size(), 500);
     MapTransform forward;
     const MapScreenLists ahead = ScaleMapToWindow(forward, circle.track, circle.pit, 600, 600, {});
@@ -143,9 +145,38 @@ TEST(MapGeometry, EmptyOutlineZeroScaleAndBrokenLengthsAreHarmless)
     line.MapScale = 3;
     ScaleMapToWindow(line, {point(0, 0), point(100, 0)}, {}, 400, 300, {});
     EXPECT_EQ(line.MapScale, 3);
-    EXPECT_TRUE(BuildCircleTrack(std::numeric_limits<double>::quiet_NaN()).track.isEmpty());
-    EXPECT_TRUE(BuildCircleTrack(-5).track.isEmpty());
-    EXPECT_EQ(BuildCircleTrack(1e12).track.size(), 200000);
+    EXPECT_TRUE(CircleTrack(std::numeric_limits<double>::quiet_NaN()).track.isEmpty());
+    EXPECT_TRUE(CircleTrack(-5).track.isEmpty());
+    EXPECT_EQ(CircleTrack(1e12).track.size(), 200000);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CircleTrack, OnePointPerMetreAndAPitLaneOfFourFifthsTheRadius)
+{
+    const CircleOutline circle = CircleTrack(2.5);
+    ASSERT_EQ(circle.track.size(), 4023);
+    ASSERT_EQ(circle.pit.size(), 4023);
+    const double radius = 2.5 * MetresPerMile / (2 * std::numbers::pi);
+    EXPECT_NEAR(circle.track[0].X, -radius, 1e-9);
+    EXPECT_NEAR(circle.track[0].Y, 0, 1e-9);
+    for (int i : {0, 1000, 4022}) {
+        EXPECT_NEAR(std::hypot(circle.track[i].X, circle.track[i].Y), radius, 1e-6);
+        EXPECT_NEAR(std::hypot(circle.pit[i].X, circle.pit[i].Y), 0.8 * radius, 1e-6);
+        EXPECT_EQ(circle.pit[i].LapDistance, i);
+    }
+    // A quarter lap on, the circle has turned clockwise to the top.
+    EXPECT_GT(circle.track[1006].Y, radius * 0.99);
+}
+
+TEST(CircleTrack, LengthAnswerInMilesOrKilometresAndOneMileForNonsense)
+{
+    EXPECT_DOUBLE_EQ(CircleTrackLengthAnswer(QStringLiteral("2.5"), false), 2.5);
+    EXPECT_DOUBLE_EQ(CircleTrackLengthAnswer(QStringLiteral("4.02336"), true), 4.02336 / 1.609344);
+    for (const char *nonsense : {"abc", "-3", "0", ""})
+        EXPECT_DOUBLE_EQ(CircleTrackLengthAnswer(QLatin1String(nonsense), false), 1.0) << nonsense;
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "maps/window/MapCanvas.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <utility>
 
 namespace {
 
@@ -75,13 +77,48 @@ void MapCanvas::paintEvent(QPaintEvent *)
 
 void MapCanvas::mousePressEvent(QMouseEvent *event)
 {
-    const int index = labelAt(event->position().toPoint());
+    const QPoint point = event->position().toPoint();
+    const int index = labelAt(point);
     if (index >= 0 && event->button() == Qt::LeftButton) {
-        Q_EMIT labelPressed(index, event->position().toPoint(), event->modifiers());
+        m_heldLabel = index;
+        Q_EMIT labelPressed(index, point, event->modifiers());
         event->accept();
         return;
     }
+    Q_EMIT mapPressed(point, event->button(), event->modifiers());
     QWidget::mousePressEvent(event);
+}
+
+void MapCanvas::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    if (m_heldLabel >= 0)
+        Q_EMIT labelMoved(m_heldLabel, point);
+    else
+        Q_EMIT mapMoved(point, event->modifiers());
+}
+
+void MapCanvas::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    if (m_heldLabel >= 0) {
+        const int index = std::exchange(m_heldLabel, -1);
+        Q_EMIT labelReleased(index, point);
+        return;
+    }
+    Q_EMIT mapReleased(point, event->modifiers());
+}
+
+void MapCanvas::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (labelAt(event->position().toPoint()) < 0)
+        Q_EMIT mapDoubleClicked(event->position().toPoint());
+}
+
+void MapCanvas::keyPressEvent(QKeyEvent *event)
+{
+    Q_EMIT keyPressed(event->key(), event->modifiers());
+    QWidget::keyPressEvent(event);
 }
 
 void MapCanvas::contextMenuEvent(QContextMenuEvent *event)

@@ -31,6 +31,15 @@ public:
 
 Q_SIGNALS:
     void labelPressed(int index, QPoint point, Qt::KeyboardModifiers modifiers);
+    // The pointer moved with a label held, and let go of it.
+    void labelMoved(int index, QPoint point);
+    void labelReleased(int index, QPoint point);
+    // The mouse over the map beside the labels, and a key pressed while the map has the focus.
+    void mapPressed(QPoint point, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void mapMoved(QPoint point, Qt::KeyboardModifiers modifiers);
+    void mapReleased(QPoint point, Qt::KeyboardModifiers modifiers);
+    void mapDoubleClicked(QPoint point);
+    void keyPressed(int key, Qt::KeyboardModifiers modifiers);
     // A right click on a label; the window's own menu opens elsewhere.
     void labelMenuRequested(int index, QPoint globalPoint);
     void resized();
@@ -38,6 +47,10 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -46,4 +59,6 @@ private:
     QList<MapLabelHandle> m_labels;
     QFont m_labelFont;
     QList<QFont> m_customFonts;
+    // The label a left press took, until the button is let go; -1 for none.
+    int m_heldLabel = -1;
 };

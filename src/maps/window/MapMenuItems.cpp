@@ -243,6 +243,12 @@ void BuildMapMenu(QMenu &menu, QWidget &shortcutOwner)
 {
     QHash<QString, QMenu *> menus{{QString(), &menu}};
     QHash<QString, QActionGroup *> groups;
+    // A shortcut two items share would be ambiguous to Qt and do nothing: it is only shown, and the map's
+    // key handling acts on it.
+    QHash<QKeySequence, int> uses;
+    for (const MapMenuItem &item : MapMenuItems())
+        if (!item.shortcut.isEmpty())
+            ++uses[item.shortcut];
     for (const MapMenuItem &item : MapMenuItems()) {
         QMenu *parent = menus.value(item.parent, &menu);
         QAction *action = nullptr;
@@ -255,7 +261,10 @@ void BuildMapMenu(QMenu &menu, QWidget &shortcutOwner)
             action = parent->addSeparator();
         } else {
             action = parent->addAction(item.caption);
-            action->setShortcut(item.shortcut);
+            if (uses.value(item.shortcut) > 1)
+                action->setText(item.caption + u'\t' + item.shortcut.toString(QKeySequence::NativeText));
+            else
+                action->setShortcut(item.shortcut);
             action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
             shortcutOwner.addAction(action);
         }

@@ -117,7 +117,7 @@ public:
         if (!primary)
             return std::nullopt;
         const MapSettings &settings = primary->Settings;
-        return MapEditorValues{settings.RefreshInterval, settings.CautionSpeed, m_windowAlpha,
+        return MapEditorValues{settings.RefreshInterval, settings.CautionSpeed, primary->WindowAlpha,
                                settings.CarAlpha,        settings.MinSpacing,   settings.TrackWidth,
                                settings.SlowThreshold};
     }
@@ -148,10 +148,7 @@ public:
             settings.RefreshInterval = values.refreshInterval;
             primary->applyRefreshInterval();
         }
-        // Blending is off for 0 as for 255: the window is drawn opaque.
-        m_windowAlpha = values.windowAlpha;
-        const bool blend = m_windowAlpha != 0 && m_windowAlpha != 255;
-        primary->setWindowOpacity(blend ? m_windowAlpha / 255.0 : 1.0);
+        primary->setWindowAlpha(values.windowAlpha);
         if (widthChanged)
             DrawMapNow();
     }
@@ -205,6 +202,8 @@ public:
         }
         panel->setMinimumWidth(floats ? 0 : MinimumMapPanelWidth);
         panel->setVisible(!floats);
+        if (QAction *flip = m_main.menuItem(QStringLiteral("mnuFlipwithTrackMap")))
+            flip->setVisible(!floats);
         if (!floats)
             splitter->setPaneExtent(panel, fit.width);
         FormResize();
@@ -251,8 +250,6 @@ public:
     }
 
 private:
-    // The primary window's alpha-blend value as the editor set it last.
-    int m_windowAlpha = 255;
     static inline MapWindowHooks *s_current = nullptr;
     TfrmMain &m_main;
 };

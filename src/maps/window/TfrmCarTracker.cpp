@@ -14,6 +14,7 @@
 #include "maps/MapTestReports.h"
 #include "maps/window/MapCanvas.h"
 #include "maps/window/MapMenuItems.h"
+#include "maps/window/MapMenuState.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/TextLog.h"
@@ -36,6 +37,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -89,7 +91,7 @@ TfrmCarTracker::TfrmCarTracker(TfrmMain &main, const QString &key)
     , m_customLabelMenu(new QMenu(this))
 {
     hide();
-    setWidget(m_imgWTrack);
+    buildBoxes();
     resize(933, 413);
     m_definition.primary = isPrimary();
     MapFont = font();
@@ -100,6 +102,7 @@ TfrmCarTracker::TfrmCarTracker(TfrmMain &main, const QString &key)
     m_imgWTrack->setPalette(colors);
     buildMenu();
     bindItems();
+    bindMenuCommands();
     buildCustomLabelMenu();
     setTargetImage(m_imgWTrack);
     // An extra map takes its number and caption from the name its list gives it ("Map_" + n).
@@ -138,8 +141,6 @@ void TfrmCarTracker::bindItems()
                 runGuarded(key() + u'.' + QLatin1String(name), handler);
             });
     };
-    bind("mnuCircleTrack", [this] { setCircleTrack(); });
-    bind("mnuCounterClockwise", [this] { setCircleTrack(); });
     bind("mnuCopytoClipboard", [this] { CopytoClipboard(); });
     bind("mnuClearCustomLabels", [this] { ClearCustomLabels(); });
     bind("mnuRefreshInterval", [this] { askRefreshInterval(); });
@@ -174,10 +175,16 @@ void TfrmCarTracker::buildCustomLabelMenu()
                                         {"mnuDeleteLabel", "Delete"},
                                         {"mnuGPSLocation", "GPS Location"}})
         m_customLabelMenu->addAction(QString::fromLatin1(caption))->setObjectName(QString::fromLatin1(name));
-    connect(m_customLabelMenu->findChild<QAction *>(QStringLiteral("mnuCustomFont")), &QAction::triggered,
-            this, [this] {
-                runGuarded(key() + QStringLiteral(".mnuCustomFont"), [this] { SetIndividualCustomFont(); });
-            });
+    const auto bind = [this](const char *name, void (TfrmCarTracker::*handler)()) {
+        connect(m_customLabelMenu->findChild<QAction *>(QLatin1String(name)), &QAction::triggered, this,
+                [this, name, handler] {
+                    runGuarded(key() + u'.' + QLatin1String(name), [this, handler] { (this->*handler)(); });
+                });
+    };
+    bind("mnuCustomFont", &TfrmCarTracker::SetIndividualCustomFont);
+    bind("mnuEditLabel", &TfrmCarTracker::EditCustomLabel);
+    bind("mnuDeleteLabel", &TfrmCarTracker::DeleteCustomLabel);
+    bind("mnuGPSLocation", &TfrmCarTracker::mnuGPSLocationClick);
 }
 
 void TfrmCarTracker::showLabelMenu(int index, QPoint globalPoint)
@@ -256,6 +263,7 @@ void TfrmCarTracker::setTargetImage(MapCanvas *image)
     connect(image, &MapCanvas::labelMenuRequested, this, &TfrmCarTracker::showLabelMenu,
             Qt::UniqueConnection);
     connect(image, &MapCanvas::resized, this, &TfrmCarTracker::resizeFromImage, Qt::UniqueConnection);
+    bindMouse(image);
     // A right click beside the labels opens the option menu wherever the map is drawn.
     image->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(image, &QWidget::customContextMenuRequested, this, &TfrmCarTracker::popupFromImage,
@@ -263,6 +271,10 @@ void TfrmCarTracker::setTargetImage(MapCanvas *image)
     // The main window's panel goes before this window when the program ends: draw into its own from then.
     if (changed && image != m_imgWTrack)
         connect(image, &QObject::destroyed, this, [this] { m_imgTrack = m_imgWTrack; });
+    if (changed && m_imgFlag) {
+        m_imgFlag->setParent(image);
+        UpdateFlagImage();
+    }
     if (changed)
         Q_EMIT targetImageChanged();
 }
@@ -340,6 +352,10 @@ void TfrmCarTracker::ReadMapSettings(const QString &section, const QString &file
         LogFile().writeLine(QStringLiteral("The map background picture could not be read: ") + background);
     RecolorDefaultCars(oldDefaultCarColor, DefaultCarColor);
     applySettings();
+    // The items follow the checks just read; the primary's own window items only while it has a window.
+    UpdateMenuItems(nullptr);
+    if (isPrimary())
+        showWindowItems(m_imgTrack == m_imgWTrack);
 }
 
 void TfrmCarTracker::applySettings()
@@ -364,6 +380,7 @@ void TfrmCarTracker::applySettings()
         image->setPalette(colors);
     }
     applyRefreshInterval();
+    colourBoxes();
     RebuildBackground = true;
 }
 
@@ -479,6 +496,8 @@ void TfrmCarTracker::FormResize()
     RebuildBackground = true;
     Drawing = false;
     DrawMap();
+    if (checked(QStringLiteral("mnuCenterTrackStatusFlag")))
+        placeFlag();
     if (Settings.RefreshInterval < 1)
         Settings.RefreshInterval = DefaultRefreshMs;
     applyRefreshInterval();
@@ -508,6 +527,7 @@ void TfrmCarTracker::ScaleMapToWindow(int width, int height)
     // Only the circle turns the other way; a loaded map runs as its file says.
     options.reversed =
         checked(QStringLiteral("mnuCircleTrack")) && checked(QStringLiteral("mnuCounterClockwise"));
+    transform.Angle = Settings.Angle;
     MapScreenLists lists = ::ScaleMapToWindow(transform, outline(), pitOutline(), width, height, options);
     TrackScreenPoints = std::move(lists.TrackScreenPoints);
     PitScreenPoints = std::move(lists.PitScreenPoints);
@@ -713,14 +733,6 @@ void TfrmCarTracker::displayChanged(DisplayChanges changes)
 }
 
 
-void TfrmCarTracker::setCircleTrack()
-{
-    CircleOutline circle = BuildCircleTrack(Track.TrackLength * MetresPerMile);
-    CircleTrackPoints = std::move(circle.track);
-    CirclePitPoints = std::move(circle.pit);
-    FormResize();
-}
-
 void TfrmCarTracker::applyRefreshInterval()
 {
     if (QAction *item = menuItem(QStringLiteral("mnuRefreshInterval")))
@@ -731,14 +743,16 @@ void TfrmCarTracker::applyRefreshInterval()
 
 void TfrmCarTracker::askRefreshInterval()
 {
-    bool number = false;
-    const int interval = Dialogs::current()
-                             .inputBox(QStringLiteral("Refresh Rate"), QStringLiteral("Refresh Rate (ms)"),
-                                       QString::number(Settings.RefreshInterval))
-                             .trimmed()
-                             .toInt(&number);
-    if (number)
-        Settings.RefreshInterval = interval;
+    const QString answer =
+        Dialogs::current().inputBox(QStringLiteral("Refresh Rate"), QStringLiteral("Refresh Rate (ms)"),
+                                    QString::number(Settings.RefreshInterval));
+    // An interval below 1 ms is refused here rather than stored and then refused by the timer.
+    if (const std::optional<int> interval = MapRefreshIntervalAnswer(answer))
+        Settings.RefreshInterval = *interval;
+    else
+        Dialogs::current().showMessage(
+            QStringLiteral("'%1' is not a refresh interval: enter a whole number of milliseconds, 1 or more.")
+                .arg(answer));
     applyRefreshInterval();
 }
 

@@ -6,6 +6,7 @@
 #include "maps/MapGeometry.h"
 #include "maps/MapLabels.h"
 #include "maps/analysis/MapDrawingPass.h"
+#include "maps/cars/GpsPlacement.h"
 #include "maps/window/MapSettings.h"
 #include "platform/TPulTimer.h"
 #include "setup/trackdef/MapLoad.h"
@@ -21,7 +22,9 @@
 #include <functional>
 
 class MapCanvas;
+class QLabel;
 class QPainter;
+class QTimer;
 class TfrmMain;
 
 // "Track Map": the one window class of every map the program shows. The primary map ("frmCarTracker") owns
@@ -72,6 +75,85 @@ public:
     void mnuLoadSettingsClick();
     // The window draws into `image` (its own, or the main window's map panel) from now on.
     void setTargetImage(MapCanvas *image);
+    // The menu state after a check changed (`sender`, or none): item visibility, the flag picture, stay on
+    // top, the program-wide "Hide Inactive", the main window's best splits reference, then a redraw.
+    void UpdateMenuItems(QAction *sender);
+    // Colour commands: the colour dialog preset to the colour held; cancelled, nothing changes.
+    void SetBackgroundColor();
+    void setTrackColor();
+    void SetPitColor();
+    void setLeaderColor();
+    void setTeamColor();
+    void SetSlowColor();
+    void setLabelColor();
+    void setCautionColor();
+    // "Default Color" recolours the cars of the old default colour; "Reset Car Colors" (`resetAll`)
+    // every car.
+    void setDefaultCarColor(bool resetAll);
+    // One delta colour by its item's name, or all five ("mnuSetAllDeltaColors").
+    void setDeltaColors(const QString &item);
+    // Font commands.
+    void SetCarFont();
+    void SetMapFont();
+    void SetCustomFont();
+    void setTrackTemperatureFont();
+    // Value commands.
+    void mnuTrackWidthClick();
+    void setCarTransparency();
+    void mnuTransparencyClick();
+    void mnuGPSCarSizeClick();
+    void setGPSSpeedThreshold();
+    void setFlagTransparency();
+    // "Background": a picture under the map, named in [TrackMap] "BackgroundImage".
+    void SetBackgroundImage();
+    void ClearBackgroundImage();
+    // "Save > Image": the picture shown, as PNG or BMP.
+    void mnuSaveBitmapClick();
+    // "Load Labels": the track definition read again.
+    void LoadLabelsClick();
+    void ShowLegend();
+    // The window's alpha-blend value (0..255; 0 and 255 draw it opaque). Not kept in the settings.
+    int WindowAlpha = 255;
+    void setWindowAlpha(int alpha);
+    // The flag picture's opacity ("Track Status" > "Tranparency"); not kept either.
+    int FlagAlpha = 255;
+
+    // The in-pit and announcement boxes, once a second while the window is shown.
+    void UpdateCarsInPit();
+    // The flag picture of the track status, when "Enable" is checked.
+    void UpdateFlagImage();
+    QLabel *txtCarsInPit() const { return m_txtCarsInPit; }
+    QLabel *txtAnnouncements() const { return m_txtAnnouncements; }
+    QLabel *imgFlag() const { return m_imgFlag; }
+
+    // "UnDock"/"Dock": the primary moves between its own window and the main window's map panel; another
+    // map floats when docked.
+    void DockMap();
+    // "Hide Borders": no border when checked; docked and unchecked the dock's own title bar.
+    void toggleBorders();
+    void siteChanged() override;
+
+    // The mouse over the map image: a press picks a timeline label, a drag turns, zooms or moves the map or
+    // the label, a release ends it (Shift puts the labels back, Shift+Ctrl shows the GPS position).
+    void imgTrackMouseDown(QPoint point, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void MouseMove(QPoint point, Qt::KeyboardModifiers modifiers);
+    void MouseUp(QPoint point, Qt::KeyboardModifiers modifiers);
+    // A double click turns the map to the next multiple of 45 degrees.
+    void imgTrackDblClick();
+    // The map's own keys; true when the key was one of them.
+    bool imgWTrackKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Dragging a section or custom label: press, move, release (the label's new place is stored).
+    void SelectLabel(int index, QPoint point, Qt::KeyboardModifiers modifiers);
+    void MoveLabel(int index, QPoint point);
+    void ReleaseLabel(int index, QPoint point);
+    // Custom label commands; Edit, Delete and GPS Location act on the label whose menu was opened.
+    void addCustomLabel();
+    void EditCustomLabel();
+    void DeleteCustomLabel();
+    void mnuGPSLocationClick();
+    // The track's GPS calibration over this window's outline and scale.
+    GpsCalibration gpsCalibration() const;
+
     // Colour and size commands of the option menu.
     void SetPPSColor();
     void setPostPitSize();
@@ -88,6 +170,14 @@ public:
     // The drawing pass: renews the background when asked (into `target` when given, else the window's own),
     // then shows it. A nested pass returns at once.
     void DrawMap(QImage *target = nullptr, int offsetX = 0, int offsetY = 0, int width = 0, int height = 0);
+    // "Print": the map as one titled page into a PDF file; asked for when none is given (the menu), given by
+    // the quick-print window. False when nothing was printed.
+    bool PrintMapPage(const std::optional<QString> &pdfFile = std::nullopt);
+    // The page on any painter: the heading, the map block, the heading and the job title at the bottom.
+    void PaintMapPage(QPainter &painter, QSize page, int dpi, const QString &jobTitle);
+    // One map block on a page begun by the caller: the map, its title and footer; a 0 argument takes the
+    // page's margin or the rest of the page. Returns the block's bottom edge.
+    int DrawPrintPage(QPainter &painter, QSize page, int dpi, int left, int top, int width, int height);
     // The print pass: the background drawn onto a page in the area given.
     void DrawMapOnCanvas(QPainter &painter, int offsetX, int offsetY, int width, int height);
     // What the drawing pass reads of the window.
@@ -96,8 +186,22 @@ public:
     // The outline in use: the circle while "Circle Track" is checked, else the loaded map.
     const QList<TTrackArray> &outline() const;
     const QList<TTrackArray> &pitOutline() const;
-    // Builds the circle outline for the track's length and lays the window out again.
+    // "Circle Track" and "Counter Clockwise": the circle outline for the track's length (asked when it has
+    // none), the window laid out again.
     void setCircleTrack();
+    // "Load Map": an outline file (or a zip holding one) the user picks, into this window and the primary.
+    void LoadMap();
+    // "Set S/F": the control line and pit control line asked, the track definition saved and the track
+    // rebuilt.
+    void SetSF();
+    // "Highlight Car": the followed cars asked; every window follows the team car.
+    void setTeamCar();
+    // "Hide Car": cars taken off the map (their status in parentheses), or a hidden car's status asked.
+    void HideCar();
+    // "Compare 2 cars": the two cars the analysis display types compare.
+    void mnuCompare2CarsClick();
+    // "Compare 2 Laps": two cars and a lap code for each.
+    void Compare2Laps();
 
     // "Refresh (n ms)" on its item and the display timer's period.
     void applyRefreshInterval();
@@ -181,6 +285,11 @@ Q_SIGNALS:
 
 protected:
     void moveEvent(QMoveEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    // The flag picture is dragged by the mouse.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void writeMapSettings(IniFile &settings, const QString &section);
@@ -199,6 +308,17 @@ private:
     MapPassOutcome drawPass(QImage *target, int offsetX, int offsetY, int width, int height);
     void bindCarCommands();
     void applyCaption(const std::optional<QString> &caption);
+    void bindMenuCommands();
+    void buildBoxes();
+    void placeFlag();
+    void applyStayOnTop();
+    // "Hide Borders" and "StayOnTop" belong to a window of its own.
+    void showWindowItems(bool shown);
+    // Makes the map's picture and the main window's in-pit box follow the map's car font and pit colour.
+    void colourBoxes();
+    void redraw();
+    void bindMouse(MapCanvas *image);
+    void bringCustomWindowsToFront();
 
     TfrmMain &m_main;
     // Empty once the main window is gone: a floating map can outlive it and still be moved.
@@ -210,8 +330,20 @@ private:
     int m_tag = 0;
     QImage m_backgroundImage;
     FontMapTextMeasure m_textMeasure;
-    QString m_shownTrackStatus;
+    // The track status drawn last; none after a show, so the next refresh draws the flag again.
+    std::optional<QString> m_shownTrackStatus;
     QChar m_shownPitStatus;
     // Started at each resize: the cars wait for the new size to settle.
     QElapsedTimer m_resizedAt;
+    QLabel *m_txtCarsInPit = nullptr;
+    QLabel *m_txtAnnouncements = nullptr;
+    QLabel *m_imgFlag = nullptr;
+    QTimer *m_tmrUpdateCarsInPit = nullptr;
+    // A drag over the map: where the pointer was last, the timeline label taken, the label held and where
+    // it was taken, where the flag picture was taken.
+    std::optional<QPoint> m_lastMouse;
+    std::optional<TTimeLine> m_draggedTimeLine;
+    int m_draggedLabel = -1;
+    QPoint m_labelGrab;
+    std::optional<QPoint> m_flagGrab;
 };

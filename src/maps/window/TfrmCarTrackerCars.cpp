@@ -37,6 +37,21 @@ void TfrmCarTracker::bindCarCommands()
     bind("mnuGPSShowCorners", &TfrmCarTracker::refreshmap);
 }
 
+GpsCalibration TfrmCarTracker::gpsCalibration() const
+{
+    GpsCalibration gps;
+    gps.SFLatitude = SFLatitude;
+    gps.SFLongitude = SFLongitude;
+    gps.LatitudeScale = LatitudeScale;
+    gps.LongitudeScale = LongitudeScale;
+    gps.RotationAdjustment = RotationAdjustment;
+    gps.TrackMapStartIndex = TrackMapStartIndex;
+    gps.MapScale = transform.MapScale;
+    gps.Angle = Settings.Angle;
+    gps.screenPoints = TrackScreenPoints;
+    return gps;
+}
+
 void TfrmCarTracker::refreshTick()
 {
     DisplayTimer.setEnabled(false);
@@ -57,12 +72,14 @@ void TfrmCarTracker::refreshmap()
             return;
         m_resizedAt.invalidate();
     }
-    // A new track or pit status colours the outline or the pit lane anew.
-    if (DisplaySessionInfo.TrackStatus != m_shownTrackStatus ||
-        DisplaySessionInfo.PitStatus != m_shownPitStatus) {
+    // A new track or pit status colours the outline or the pit lane anew and shows its flag.
+    const bool newStatus = DisplaySessionInfo.TrackStatus != m_shownTrackStatus;
+    if (newStatus || DisplaySessionInfo.PitStatus != m_shownPitStatus) {
         m_shownTrackStatus = DisplaySessionInfo.TrackStatus;
         m_shownPitStatus = DisplaySessionInfo.PitStatus;
         RebuildBackground = true;
+        if (newStatus)
+            UpdateFlagImage();
     }
     if (transform.MapScale <= 0 || !m_imgTrack)
         return;
@@ -84,16 +101,7 @@ void TfrmCarTracker::refreshmap()
     input.GPSSpeedThreshold = Settings.GPSSpeedThreshold;
     input.GPSSize = Settings.GPSSize;
     input.SlowThreshold = Settings.SlowThreshold;
-    GpsCalibration &gps = input.gps;
-    gps.SFLatitude = SFLatitude;
-    gps.SFLongitude = SFLongitude;
-    gps.LatitudeScale = LatitudeScale;
-    gps.LongitudeScale = LongitudeScale;
-    gps.RotationAdjustment = RotationAdjustment;
-    gps.TrackMapStartIndex = TrackMapStartIndex;
-    gps.MapScale = transform.MapScale;
-    gps.Angle = Settings.Angle;
-    gps.screenPoints = TrackScreenPoints;
+    input.gps = gpsCalibration();
     input.PlaybackSpeed = TimeFactor;
     input.EdgeWidth = Settings.EdgeWidth;
     input.CarFont = CarFont;
