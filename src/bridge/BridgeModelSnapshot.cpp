@@ -12,5 +12,7 @@ BridgeModelSnapshot BridgeModelSnapshot::fromLiveModel()
     snapshot.TrackStatus = LiveSessionInfo.TrackStatus;
     snapshot.HeartBeatTime = LiveSessionInfo.TimeOfDay;
     snapshot.WriteToDatabase = ::WriteToDatabase;
+    snapshot.EventName = LiveSessionInfo.EventName;
+    snapshot.Venue = Track.Venue;
     return snapshot;
 }

@@ -25,6 +25,8 @@ class SharedNames
 public:
     QStringList names() const;
     void append(const QString &name);
+    // The whole list at once, so readers never see one half-built.
+    void assign(const QStringList &names);
     void clear();
 
 private:
