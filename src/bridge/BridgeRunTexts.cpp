@@ -76,3 +76,8 @@ qint32 StartTimeOfDayTicks(double dateTime, int ticksPerMs)
     const double msOfDay = (dateTime - std::floor(dateTime)) * MsPerDay;
     return qint32(std::trunc(msOfDay * ticksPerMs));
 }
+
+QString FlagStateLetter(qint64 state)
+{
+    return state == 4 ? QStringLiteral("K") : RunTrackStatusLetter(state);
+}

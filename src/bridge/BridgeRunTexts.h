@@ -16,3 +16,6 @@ QString RunTypeLetter(qint64 runType);
 double BridgeTicksToDateTime(qint64 ticks);
 // The time of day of a date-time value in session ticks; 0 for a value not above 0.
 qint32 StartTimeOfDayTicks(double dateTime, int ticksPerMs);
+// The flag letter of a track state as the output lines and the run choice give it: "G", "Y", "R", "W", "K",
+// "C" for 0 to 5, "U" for any other value.
+QString FlagStateLetter(qint64 state);
