@@ -1,5 +1,7 @@
 #include "bridge/window/TfrmOdranModule.h"
 
+#include "bridge/window/OdranRunGrids.h"
+
 #include "bridge/BridgeClient.h"
 #include "bridge/BridgeCommands.h"
 #include "bridge/BridgeDatabase.h"
@@ -185,6 +187,8 @@ TfrmOdranModule::~TfrmOdranModule()
         wait.timer.stop();
     if (m_main && m_main->outputServers())
         m_main->outputServers()->refreshBridge = nullptr;
+    if (m_main)
+        m_main->RefreshOdranAll = nullptr;
     // Sockets, socket thread and message threads end first (their connections close on their threads),
     // then the day log gets its closing line; the databases close last.
     m_client->shutdown();
@@ -232,6 +236,10 @@ void TfrmOdranModule::wireBridge()
             if (car >= 0 && m_main && m_main->outputServers())
                 m_main->outputServers()->onTelemetry(LiveCompetitors[car]);
         });
+
+    m_runGrids = new OdranRunGrids(*this);
+    if (m_main)
+        m_main->RefreshOdranAll = [this] { m_runGrids->RefreshAll(); };
 
     connect(&client, &BridgeClient::serverStatusChanged, this,
             [this](BridgeId server, const QString &status) {

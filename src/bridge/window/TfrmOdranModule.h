@@ -21,6 +21,7 @@ class BridgeDatabase;
 class BridgeThreadDatabases;
 class DataGridView;
 class IniFile;
+class OdranRunGrids;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -64,6 +65,13 @@ public:
 
     BridgeClient &client() { return *m_client; }
     BridgeDatabase &database() { return *m_database; }
+    // Null in tests.
+    TfrmMain *mainWindow() const { return m_main; }
+    // The events, runs and results grids, the run choice and the refresh commands.
+    OdranRunGrids &runGrids() { return *m_runGrids; }
+    // The track model built again from the bridge's track records of the active run; "Define Track" asks the
+    // helper for them first.
+    void DefineTrack(bool fromButton = false);
     BridgeWindowHooks hooks;
 
     // The window's settings into the main settings file: its layout, "DatabaseFilename" and
@@ -246,6 +254,7 @@ private:
     std::unique_ptr<BridgeThreadDatabases> m_threadDatabases1;
     std::unique_ptr<BridgeThreadDatabases> m_threadDatabases2;
     BridgeTelemetryRecords m_telemetry;
+    OdranRunGrids *m_runGrids = nullptr; // a child of the window
     BridgeHelpers m_helpers;
     std::unique_ptr<BridgeHelperInstall> m_install;
     SwitchWait m_switchWait[2];
