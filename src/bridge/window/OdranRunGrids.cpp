@@ -178,6 +178,19 @@ void OdranRunGrids::showResults()
               {m_resultsRun});
 }
 
+void OdranRunGrids::fitResultsGrid()
+{
+    // The row numbers of the bridge database are no data of the helper's.
+    DataGridColumns columns = m_window.dbgResults->columns();
+    const auto idx = std::find_if(columns.begin(), columns.end(),
+                                  [](const DataGridColumn &column) { return column.field == u"IDX"; });
+    if (idx == columns.end() || idx->isHidden())
+        return;
+    idx->visible = false;
+    m_window.dbgResults->setColumns(columns);
+    AutoSizeDBGridColumns(m_window.dbgResults, 5, true, -1);
+}
+
 void OdranRunGrids::RefreshDataSets(bool fromList)
 {
     if (fromList && m_window.lstDataSets->currentItem())
@@ -195,30 +208,24 @@ void OdranRunGrids::RefreshDataSets(bool fromList)
 void OdranRunGrids::fitEventsGrid()
 {
     DataGridView *grid = m_window.dbgEvents;
-    const int fields = m_events.columnCount();
-    const int name = fieldIndex(m_events, QStringLiteral("Name"));
-    for (int column = 0; column < fields; ++column)
-        grid->setColumnHidden(column, column != name);
-    if (name >= 0) {
-        grid->setColumnHidden(name, false);
-        grid->setColumnWidth(name, std::max(20, grid->viewport()->width() - 4 * fields));
-    }
+    DataGridColumns columns = DefaultDataGridColumns(m_events);
+    for (DataGridColumn &column : columns)
+        column.width = column.field == u"Name" ? std::max(20, grid->viewport()->width() - 4 * int(columns.size())) : 0;
+    grid->setColumns(columns);
     grid->setFixedHeight((m_events.rowCount() + 5) * grid->fontMetrics().boundingRect(QStringLiteral("Hg")).height());
 }
 
 void OdranRunGrids::fitRunsGrid()
 {
     DataGridView *grid = m_window.dbgRuns;
-    for (int column = 0; column < m_runs.columnCount(); ++column) {
-        const QString field = m_runs.record().fieldName(column);
-        const bool name = field == u"Name";
-        const bool narrow = field == u"Preamble" || field == u"Active";
-        grid->setColumnHidden(column, !name && !narrow);
-        if (name)
-            grid->setColumnWidth(column, std::max(20, grid->viewport()->width() - 20));
-        else if (narrow)
-            grid->setColumnWidth(column, 20);
+    DataGridColumns columns = DefaultDataGridColumns(m_runs);
+    for (DataGridColumn &column : columns) {
+        if (column.field == u"Name")
+            column.width = std::max(20, grid->viewport()->width() - 20);
+        else
+            column.width = column.field == u"Preamble" || column.field == u"Active" ? 20 : 0;
     }
+    grid->setColumns(columns);
     AutoSizeDBGridColumns(grid, 5, false, -1);
 }
 
@@ -255,6 +262,7 @@ void OdranRunGrids::SelectRun(int row)
     m_resultsByQuery = m_window.ckUseQuery->isChecked();
     m_resultsRun = m_resultsByQuery ? m_window.client().state().activeRunId.load() : id.toLongLong();
     showResults();
+    fitResultsGrid();
     if (auto *flag = m_window.findChild<QLabel *>(QStringLiteral("dbtFlag")))
         flag->setText(value(m_runs, row, QStringLiteral("CurrentFlagState")).toString());
 }

@@ -51,6 +51,7 @@ public:
 private:
     void fitEventsGrid();
     void fitRunsGrid();
+    void fitResultsGrid();
     void sendNextRunChoiceRefresh();
     void showEvents();
     bool showRuns(QString *error = nullptr);
