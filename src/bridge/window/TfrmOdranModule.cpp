@@ -238,6 +238,8 @@ void TfrmOdranModule::wireBridge()
         });
 
     m_runGrids = new OdranRunGrids(*this);
+    m_trackRecords.install(client.dispatcher(), [this] { DefineTrack(); });
+    connect(&client, &BridgeClient::trackInfoComplete, this, &TfrmOdranModule::UpdateTrack);
     if (m_main)
         m_main->RefreshOdranAll = [this] { m_runGrids->RefreshAll(); };
 
@@ -381,13 +383,17 @@ QWidget *TfrmOdranModule::buildCommandPanel()
     auto *rows = new QVBoxLayout(pnlOdranCommands);
     rows->setContentsMargins(0, 0, 0, 0);
     auto *buttons = new QHBoxLayout;
-    // Buttons whose commands come with later parts of the bridge stay disabled until then.
+    // The run grids enable the refresh buttons when they take them over.
     for (const auto &[name, caption] :
          {std::pair{"btnDefineTrack", "Define Track"}, std::pair{"btnGetLineCrossings", "LineCrossing"},
           std::pair{"btnGetSectionTimes", "SectionTime"}, std::pair{"btnRefresh", "Refresh"},
           std::pair{"btnRefreshAll", "All"}}) {
         auto *button = named(new QPushButton(QString::fromLatin1(caption)), name);
         button->setEnabled(false);
+        if (qstrcmp(name, "btnDefineTrack") == 0) {
+            button->setEnabled(true);
+            connect(button, &QPushButton::clicked, this, [this] { DefineTrack(true); });
+        }
         buttons->addWidget(button);
     }
     btnResetOdranBridge = named(new QPushButton(QStringLiteral("Reset")), "btnResetOdranBridge");
@@ -492,7 +498,8 @@ void TfrmOdranModule::buildPopupMenu()
     connect(mnuPlayOdran, &QAction::triggered, this, &TfrmOdranModule::mnuPlayOdranClick);
     mnuCloseFile = item("mnuCloseFile", QStringLiteral("Close File"));
     connect(mnuCloseFile, &QAction::triggered, this, &TfrmOdranModule::mnuCloseFileClick);
-    item("mnuSortTrack", QStringLiteral("Sort Track"))->setEnabled(false);
+    connect(item("mnuSortTrack", QStringLiteral("Sort Track")), &QAction::triggered, this,
+            &TfrmOdranModule::mnuSortTrackClick);
     mnuVerboseLogging = item("mnuVerboseLogging", QStringLiteral("Verbose Logging"), true);
     connect(item("mnuResetOdranMessageThread", QStringLiteral("Reset OdranMessage Thread")),
             &QAction::triggered, this, [this] { m_client->resetMessageThreads(); });

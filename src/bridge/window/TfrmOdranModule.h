@@ -4,6 +4,7 @@
 #include "bridge/BridgeId.h"
 #include "bridge/BridgeReplay.h"
 #include "bridge/BridgeTelemetryRecords.h"
+#include "bridge/BridgeTrackRecords.h"
 #include "bridge/BridgeWindowSettings.h"
 #include "bridge/OdranServerCommands.h"
 #include "mainwindow/MainCaption.h"
@@ -72,6 +73,10 @@ public:
     // The track model built again from the bridge's track records of the active run; "Define Track" asks the
     // helper for them first.
     void DefineTrack(bool fromButton = false);
+    // At "TrackInfo Complete." and from DefineTrack: the track model built again and installed when it changed.
+    void UpdateTrack();
+    // "Sort Track": the track model's derived parts rebuilt in place.
+    void mnuSortTrackClick();
     BridgeWindowHooks hooks;
 
     // The window's settings into the main settings file: its layout, "DatabaseFilename" and
@@ -255,6 +260,7 @@ private:
     std::unique_ptr<BridgeThreadDatabases> m_threadDatabases2;
     BridgeTelemetryRecords m_telemetry;
     OdranRunGrids *m_runGrids = nullptr; // a child of the window
+    BridgeTrackRecords m_trackRecords;
     BridgeHelpers m_helpers;
     std::unique_ptr<BridgeHelperInstall> m_install;
     SwitchWait m_switchWait[2];
