@@ -1,30 +1,16 @@
 #include "bridge/BridgeRunRecords.h"
 
-#include "BridgeTestSupport.h"
-#include "bridge/BridgeDatabase.h"
-#include "bridge/BridgeThreadDatabases.h"
+#include "RecordDecoding.h"
 #include "common/TimeText.h"
 #include "session/ModelGlobals.h"
-#include "storage/DbTable.h"
-#include "storage/SessionDatabase.h"
-#include "support/SessionSettingsIn.h"
-
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
-// A client whose message threads stay stopped, with the day's bridge database and a session database: the
-// test runs the dispatcher's step, then the main thread's queued steps. The hooks note the order they ran.
-struct RunDecoding
+// The run records on a decoding client; the hooks note the order they ran.
+struct RunDecoding : RecordDecoding
 {
     RunDecoding()
     {
-        EXPECT_TRUE(bridge.CreateBridgeTables());
-        EXPECT_TRUE(session.OpenSessionDatabase(QStringLiteral("race.abs"), true));
-        client.openDayLog(dir.path());
-        client.setModelSource({});
-        client.setThreadDatabases(&own, nullptr);
         ResetSessionInfo();
         LiveSessionInfo.TicksPerMs = 10;
         client.state().activeRunId = 0;
@@ -40,28 +26,7 @@ struct RunDecoding
         hooks.PromptLoadAllData = [this] { steps.append(QStringLiteral("prompt")); };
         records.install(client.dispatcher(), client.state(), hooks);
     }
-    ~RunDecoding() { client.setThreadDatabases(nullptr, nullptr); }
 
-    void line(const QString &text)
-    {
-        client.instream.append(QString(text + u"\r\n"));
-        client.dispatcher().ProcessOdranBridgeMessage(1);
-        client.mainThreadCalls().serveFor(0);
-    }
-    void run(const QString &type, const QString &json) { line(recordLine(type, json).chopped(2)); }
-    DbTable table(const char *name) { return bridge.displayOdranDB().table(QString::fromLatin1(name)); }
-    QVariant column(const char *name, qint64 id, const char *columnName)
-    {
-        DbTable rows = table(name);
-        const qint64 idx = rows.locate(u"Id", {id});
-        return idx > 0 ? rows.read(idx).value(QLatin1StringView(columnName)) : QVariant();
-    }
-
-    QTemporaryDir dir;
-    BridgeDatabase bridge{dir.filePath(QStringLiteral("Databases")), QDate(2026, 5, 4)};
-    SessionDatabase session{SessionSettingsIn(dir.path())};
-    BridgeThreadDatabases own{1, bridge, &session};
-    BridgeClient client;
     BridgeRunRecords records;
     QStringList steps;
 };
