@@ -326,6 +326,13 @@ bool UpdateTrack(DbConnection &display, BridgeState &state, bool pitCounterSFP,
         return false;
     if (newTrack.PitControlLine.isEmpty())
         newTrack.PitControlLine = QStringLiteral("SFP");
+    // The rebuild inserts its STOPTIME section itself and counts one it finds among the sections, so a
+    // track built again from the same records would always look changed.
+    std::vector<TSectionData> kept;
+    for (const TSectionData &section : newTrack.SectionList)
+        if (IsNamedSection(section))
+            kept.push_back(section);
+    newTrack.SectionList = DynArray<TSectionData>(std::move(kept));
     BuildTrackSections(newTrack);
 
     if (!TrackChanged(newTrack, Track))
