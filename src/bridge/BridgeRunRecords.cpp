@@ -225,6 +225,8 @@ void BridgeRunRecords::ProcessRUN(RecordContext &context, QStringView json)
             for (BridgeBurst kind : {BridgeBurst::SectionTimes, BridgeBurst::LineCrossings, BridgeBurst::PitStops,
                                      BridgeBurst::Laps, BridgeBurst::Weather})
                 state.burst(kind).start = 0;
+        if (state.StartGetRefresh.load() == 0)
+            state.LastWeatherMessageTime = 0;
     }
     if (active && !state.overrideRun.load())
         state.activeRunId = runId;

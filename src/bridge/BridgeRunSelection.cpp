@@ -56,6 +56,7 @@ void ResetBurstClocks(BridgeState &state)
                              BridgeBurst::Laps, BridgeBurst::Weather})
         state.burst(kind).start = 0;
     state.StartGetRefresh = 0;
+    state.LastWeatherMessageTime = 0;
 }
 
 std::optional<RunChoice> ChooseRun(DbConnection &display, BridgeState &state, qint64 runId, int ticksPerMs)

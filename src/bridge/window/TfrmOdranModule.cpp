@@ -22,6 +22,7 @@
 #include "platform/IniFile.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "storage/SessionDatabase.h"
 #include "ui/widgets/AutoSizeDBGridColumns.h"
 #include "ui/widgets/DataGridView.h"
 #include "ui/widgets/FormLayout.h"
@@ -185,8 +186,10 @@ TfrmOdranModule::~TfrmOdranModule()
     m_refreshPace.stop();
     for (SwitchWait &wait : m_switchWait)
         wait.timer.stop();
-    if (m_main && m_main->outputServers())
+    if (m_main && m_main->outputServers()) {
         m_main->outputServers()->refreshBridge = nullptr;
+        m_main->outputServers()->zeklo().trackTemperatures = nullptr;
+    }
     if (m_main)
         m_main->RefreshOdranAll = nullptr;
     // Sockets, socket thread and message threads end first (their connections close on their threads),
@@ -240,6 +243,9 @@ void TfrmOdranModule::wireBridge()
     m_runGrids = new OdranRunGrids(*this);
     m_trackRecords.install(client.dispatcher(), [this] { DefineTrack(); });
     connect(&client, &BridgeClient::trackInfoComplete, this, &TfrmOdranModule::UpdateTrack);
+    m_weatherRecords.install(client.dispatcher(), [this] {
+        return m_main && m_main->sessionDatabase() ? m_main->sessionDatabase()->table(u"Weather") : DbTable();
+    });
     if (m_main)
         m_main->RefreshOdranAll = [this] { m_runGrids->RefreshAll(); };
 
@@ -585,6 +591,9 @@ void TfrmOdranModule::applyOutputServers()
     if (auto *interval = findChild<QLineEdit *>(QStringLiteral("edtRefreshInterval")))
         settings.refreshSeconds = std::max(0, BridgeWatchdog::refreshIntervalSeconds(interval->text()));
     m_main->outputServers()->refreshBridge = [this] { tmrRefreshTimer(); };
+    m_main->outputServers()->zeklo().trackTemperatures = [this] {
+        return LoopTrackTemperatures(m_database->displayOdranDB());
+    };
     m_main->outputServers()->apply(settings);
 }
 

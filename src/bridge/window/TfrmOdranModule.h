@@ -5,6 +5,7 @@
 #include "bridge/BridgeReplay.h"
 #include "bridge/BridgeTelemetryRecords.h"
 #include "bridge/BridgeTrackRecords.h"
+#include "bridge/BridgeWeatherRecords.h"
 #include "bridge/BridgeWindowSettings.h"
 #include "bridge/OdranServerCommands.h"
 #include "mainwindow/MainCaption.h"
@@ -261,6 +262,7 @@ private:
     BridgeTelemetryRecords m_telemetry;
     OdranRunGrids *m_runGrids = nullptr; // a child of the window
     BridgeTrackRecords m_trackRecords;
+    BridgeWeatherRecords m_weatherRecords;
     BridgeHelpers m_helpers;
     std::unique_ptr<BridgeHelperInstall> m_install;
     SwitchWait m_switchWait[2];
