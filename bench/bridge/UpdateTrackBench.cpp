@@ -24,24 +24,47 @@ struct Layout
         DbConnection &db = bridge.displayOdranDB();
         db.table(u"Run").insert({{"Id", 1}, {"EventId", 2}, {"TrackSolutionId", 3}});
         db.table(u"Event").insert({{"Id", 2}, {"TrackId", 4}});
-        db.table(u"TrackSolution").insert({{"Id", 3}, {"TrackId", 4}, {"Length", 3.0}, {"LapCounter", "[100]"}});
+        db.table(u"TrackSolution")
+            .insert({{"Id", 3}, {"TrackId", 4}, {"Length", 3.0}, {"LapCounter", "[100]"}});
         QString order = QStringLiteral("{");
         for (int i = 0; i < Loops; ++i) {
-            db.table(u"Loop").insert({{"Id", 100 + i}, {"Name", QStringLiteral("L%1").arg(i)},
-                                      {"DistanceFromSF", 3.0 * i / Loops}, {"Order", i}, {"TrackID", 4}});
+            db.table(u"Loop").insert({{"Id", 100 + i},
+                                      {"Name", QStringLiteral("L%1").arg(i)},
+                                      {"DistanceFromSF", 3.0 * i / Loops},
+                                      {"Order", i},
+                                      {"TrackID", 4}});
             const int exit = 100 + (i + 1) % Loops;
-            db.table(u"Segment").insert({{"Id", 200 + i}, {"TrackId", 4}, {"EntryLoopId", 100 + i}, {"ExitLoopId", exit}});
-            db.table(u"Section").insert({{"Id", 300 + i}, {"TrackSolutionId", 3}, {"Name", QStringLiteral("S%1").arg(i)},
-                                         {"EntryLoopId", 100 + i}, {"ExitLoopId", exit}, {"Length", 0.1},
-                                         {"Order", i}, {"UseSpeed", false}, {"TrackID", 4}});
+            db.table(u"Segment")
+                .insert({{"Id", 200 + i}, {"TrackId", 4}, {"EntryLoopId", 100 + i}, {"ExitLoopId", exit}});
+            db.table(u"Section")
+                .insert({{"Id", 300 + i},
+                         {"TrackSolutionId", 3},
+                         {"Name", QStringLiteral("S%1").arg(i)},
+                         {"EntryLoopId", 100 + i},
+                         {"ExitLoopId", exit},
+                         {"Length", 0.1},
+                         {"Order", i},
+                         {"UseSpeed", false},
+                         {"TrackID", 4}});
             order += QStringLiteral("\"%1\": %2%3").arg(200 + i).arg(i).arg(i + 1 < Loops ? u"," : u"}");
         }
         for (int i = 0; i < LogicalSections; ++i)
-            db.table(u"Section").insert({{"Id", 400 + i}, {"TrackSolutionId", 3}, {"Name", QStringLiteral("X%1").arg(i)},
-                                         {"EntryLoopId", 100 + i}, {"ExitLoopId", 100 + i + 3}, {"Length", 0.3},
-                                         {"Order", Loops + i}, {"UseSpeed", i % 2 == 0}, {"TrackID", 4}});
-        db.table(u"Sequence").insert(
-            {{"Id", 1}, {"TrackSolutionId", 3}, {"Name", "Track"}, {"SegmentOrder", order}, {"TrackID", 4}});
+            db.table(u"Section")
+                .insert({{"Id", 400 + i},
+                         {"TrackSolutionId", 3},
+                         {"Name", QStringLiteral("X%1").arg(i)},
+                         {"EntryLoopId", 100 + i},
+                         {"ExitLoopId", 100 + i + 3},
+                         {"Length", 0.3},
+                         {"Order", Loops + i},
+                         {"UseSpeed", i % 2 == 0},
+                         {"TrackID", 4}});
+        db.table(u"Sequence")
+            .insert({{"Id", 1},
+                     {"TrackSolutionId", 3},
+                     {"Name", "Track"},
+                     {"SegmentOrder", order},
+                     {"TrackID", 4}});
         state.activeRunId = 1;
     }
     bool update() { return UpdateTrack(bridge.displayOdranDB(), state, true, services); }

@@ -15,19 +15,19 @@ BridgeRefresh::BridgeRefresh(BridgeClient &client, DbConnection *display)
 const QStringList &BridgeRefresh::minimalObjects()
 {
     static const QStringList objects = {
-        QStringLiteral("TRACKINFO"), QStringLiteral("FLAG"),   QStringLiteral("TEAM"),
-        QStringLiteral("ENTRANT"),   QStringLiteral("DRIVER"), QStringLiteral("COMPETITOR"),
+        QStringLiteral("TRACKINFO"), QStringLiteral("FLAG"),    QStringLiteral("TEAM"),
+        QStringLiteral("ENTRANT"),   QStringLiteral("DRIVER"),  QStringLiteral("COMPETITOR"),
         QStringLiteral("RUN"),       QStringLiteral("RESULTS"), QStringLiteral("PITSTOP")};
     return objects;
 }
 
 const QStringList &BridgeRefresh::runChoiceObjects()
 {
-    static const QStringList objects = {
-        QStringLiteral("TRACKINFO"),  QStringLiteral("FLAG"),    QStringLiteral("TEAM"),
-        QStringLiteral("ENTRANT"),    QStringLiteral("DRIVER"),  QStringLiteral("COMPETITOR"),
-        QStringLiteral("RESULTS"),    QStringLiteral("FLAG"),    QStringLiteral("LAP"),
-        QStringLiteral("PITSTOP")};
+    static const QStringList objects = {QStringLiteral("TRACKINFO"), QStringLiteral("FLAG"),
+                                        QStringLiteral("TEAM"),      QStringLiteral("ENTRANT"),
+                                        QStringLiteral("DRIVER"),    QStringLiteral("COMPETITOR"),
+                                        QStringLiteral("RESULTS"),   QStringLiteral("FLAG"),
+                                        QStringLiteral("LAP"),       QStringLiteral("PITSTOP")};
     return objects;
 }
 
@@ -37,8 +37,8 @@ void BridgeRefresh::start(const QString &kind)
     state.StartGetRefresh = m_client.clock().now().toMSecsSinceEpoch();
     m_client.Logfile.writeEvent(QStringLiteral("*** REFRESH (%1) start").arg(kind));
     // The section-time count runs on across refreshes.
-    for (BridgeBurst kind : {BridgeBurst::LineCrossings, BridgeBurst::Weather, BridgeBurst::Laps,
-                             BridgeBurst::PitStops})
+    for (BridgeBurst kind :
+         {BridgeBurst::LineCrossings, BridgeBurst::Weather, BridgeBurst::Laps, BridgeBurst::PitStops})
         state.burst(kind).count = 0;
     if (m_display && m_display->isOpen())
         FindActiveRunTrack(*m_display, state);

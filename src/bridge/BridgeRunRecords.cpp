@@ -59,7 +59,8 @@ struct FlagColour
 };
 
 constexpr FlagColour FlagColours[] = {
-    {"Green", "GreenTime", "GreenLaps", 0, &ProcessRUNValues::GreenTimeValue, &ProcessRUNValues::GreenLapsValue},
+    {"Green", "GreenTime", "GreenLaps", 0, &ProcessRUNValues::GreenTimeValue,
+     &ProcessRUNValues::GreenLapsValue},
     {"Yellow", "YellowTime", "YellowLaps", 1, &ProcessRUNValues::YellowTimeValue,
      &ProcessRUNValues::YellowLapsValue},
     {"Red", "RedTime", "RedLaps", 2, &ProcessRUNValues::RedTimeValue, &ProcessRUNValues::RedLapsValue},
@@ -118,18 +119,21 @@ void BridgeRunRecords::install(BridgeDispatcher &dispatcher, BridgeState &state,
     m_state = &state;
     m_hooks = std::move(hooks);
     dispatcher.registerDecoder(u"Run", [this](RecordContext &c, QStringView json) { ProcessRUN(c, json); });
-    dispatcher.registerDecoder(u"Event", [this](RecordContext &c, QStringView json) { ProcessEVENT(c, json); });
-    dispatcher.registerDecoder(u"Series", [this](RecordContext &c, QStringView json) { ProcessSeries(c, json); });
+    dispatcher.registerDecoder(u"Event",
+                               [this](RecordContext &c, QStringView json) { ProcessEVENT(c, json); });
+    dispatcher.registerDecoder(u"Series",
+                               [this](RecordContext &c, QStringView json) { ProcessSeries(c, json); });
     dispatcher.registerStatusHandler(BridgeStatusKey::Series,
                                      [this](RecordContext &c, QStringView json) { ProcessSeries(c, json); });
-    dispatcher.registerStatusHandler(BridgeStatusKey::DataSets,
-                                     [this](RecordContext &c, QStringView json) { ProcessDataSets(c, json); });
-    dispatcher.registerStatusHandler(BridgeStatusKey::ObjectTypes, [this](RecordContext &c, QStringView name) {
-        const qsizetype known = m_objectTypes.size();
-        AddObjectType(name.toString());
-        if (m_objectTypes.size() != known)
-            c.post([this, names = m_objectTypes] { m_state->ObjectTypeList.assign(names); });
-    });
+    dispatcher.registerStatusHandler(
+        BridgeStatusKey::DataSets, [this](RecordContext &c, QStringView json) { ProcessDataSets(c, json); });
+    dispatcher.registerStatusHandler(
+        BridgeStatusKey::ObjectTypes, [this](RecordContext &c, QStringView name) {
+            const qsizetype known = m_objectTypes.size();
+            AddObjectType(name.toString());
+            if (m_objectTypes.size() != known)
+                c.post([this, names = m_objectTypes] { m_state->ObjectTypeList.assign(names); });
+        });
 }
 
 void BridgeRunRecords::ProcessRUN(RecordContext &context, QStringView json)
@@ -200,8 +204,8 @@ void BridgeRunRecords::ProcessRUN(RecordContext &context, QStringView json)
         if (valid && record.isValid()) {
             why = QStringLiteral("the row was not written");
             context.timedWrite([&] {
-                written = found > 0 ? (runs.update(found, record) ? found : DbTable::Failed)
-                                    : runs.insert(record);
+                written =
+                    found > 0 ? (runs.update(found, record) ? found : DbTable::Failed) : runs.insert(record);
             });
         }
         if (written == DbTable::Failed) {
@@ -222,8 +226,8 @@ void BridgeRunRecords::ProcessRUN(RecordContext &context, QStringView json)
     if (active && !state.overrideRun.load() && state.activeRunId.load() != runId) {
         values.doNewSessionRefresh = true;
         if (state.StartGetRefresh.load() == 0)
-            for (BridgeBurst kind : {BridgeBurst::SectionTimes, BridgeBurst::LineCrossings, BridgeBurst::PitStops,
-                                     BridgeBurst::Laps, BridgeBurst::Weather})
+            for (BridgeBurst kind : {BridgeBurst::SectionTimes, BridgeBurst::LineCrossings,
+                                     BridgeBurst::PitStops, BridgeBurst::Laps, BridgeBurst::Weather})
                 state.burst(kind).start = 0;
         if (state.StartGetRefresh.load() == 0)
             state.LastWeatherMessageTime = 0;
@@ -298,7 +302,8 @@ void BridgeRunRecords::followedRunValues(RecordContext &context, const DbRow &ro
     }
 }
 
-std::optional<BridgeTrackValues> BridgeRunRecords::trackRow(DbTable &tracks, qint64 trackId, bool onlyRowServes)
+std::optional<BridgeTrackValues> BridgeRunRecords::trackRow(DbTable &tracks, qint64 trackId,
+                                                            bool onlyRowServes)
 {
     DbRow row;
     if (onlyRowServes && tracks.count() == 1) {
@@ -337,7 +342,8 @@ void BridgeRunRecords::writeSessionInfo(RecordContext &context, const ProcessRUN
     bool written = false;
     context.timedWrite([&] { written = WriteRunSessionInfo(table, row, &error); });
     if (!written)
-        context.log().writeEvent(QStringLiteral("*** ERROR Posting SessionInfo %1: %2").arg(row.SessionCode, error));
+        context.log().writeEvent(
+            QStringLiteral("*** ERROR Posting SessionInfo %1: %2").arg(row.SessionCode, error));
 }
 
 void BridgeRunRecords::ProcessRUNMainThread(const ProcessRUNValues &values)
@@ -358,9 +364,9 @@ void BridgeRunRecords::ProcessRUNMainThread(const ProcessRUNValues &values)
                 *into = **value;
     }
     if (values.doNewSessionRefresh) {
-        for (const std::function<void()> *hook : {&m_hooks.ClearData, &m_hooks.DefineTrack,
-                                                  &m_hooks.RefreshDataSetList, &m_hooks.fitRunsColumns,
-                                                  &m_hooks.PromptLoadAllData})
+        for (const std::function<void()> *hook :
+             {&m_hooks.ClearData, &m_hooks.DefineTrack, &m_hooks.RefreshDataSetList, &m_hooks.fitRunsColumns,
+              &m_hooks.PromptLoadAllData})
             if (*hook)
                 (*hook)();
     }

@@ -1,6 +1,5 @@
-#include "bridge/BridgeRunRecords.h"
-
 #include "bridge/BridgeDayLog.h"
+#include "bridge/BridgeRunRecords.h"
 #include "bridge/BridgeState.h"
 #include "bridge/BridgeThreadDatabases.h"
 #include "bridge/RecordContext.h"
@@ -127,13 +126,13 @@ void BridgeRunRecords::ProcessEVENT(RecordContext &context, QStringView json)
         seriesName = series.read(seriesRow).value(u"Name").toString();
 
     bool posted = false;
-    context.timedWrite([&] {
-        posted = row.isValid() && (found > 0 ? events.update(found, row) : events.insert(row) > 0);
-    });
+    context.timedWrite(
+        [&] { posted = row.isValid() && (found > 0 ? events.update(found, row) : events.insert(row) > 0); });
     if (!posted)
-        context.log().writeEvent(QStringLiteral("*** ERROR Posting Event Id=%1: %2")
-                                     .arg(id)
-                                     .arg(row.isValid() ? QStringLiteral("the row was not written") : row.error()));
+        context.log().writeEvent(
+            QStringLiteral("*** ERROR Posting Event Id=%1: %2")
+                .arg(id)
+                .arg(row.isValid() ? QStringLiteral("the row was not written") : row.error()));
     context.post([this, eventName, seriesName, begin] {
         LiveSessionInfo.EventName = eventName;
         LiveSessionInfo.Series = seriesName;

@@ -101,7 +101,8 @@ std::optional<RunChoice> ChooseRun(DbConnection &display, BridgeState &state, qi
         const DbRow event = rowWithId(display, u"Event", eventId);
         if (!event.isNull()) {
             session.EventName = event.value(u"Name").toString();
-            if (const std::optional<qint64> eventTrack = numberOf(event, u"TrackId"); eventTrack && *eventTrack > 0)
+            if (const std::optional<qint64> eventTrack = numberOf(event, u"TrackId");
+                eventTrack && *eventTrack > 0)
                 trackId = *eventTrack;
             state.activeEventId = eventId;
         }
@@ -134,7 +135,7 @@ std::optional<RunChoice> ChooseRun(DbConnection &display, BridgeState &state, qi
     }
 
     RunChoice choice;
-    choice.row = {session.SessionCode, session.EventName, Track.Venue, session.RunName,
+    choice.row = {session.SessionCode, session.EventName, Track.Venue,      session.RunName,
                   session.RunType,     session.StartDate, session.StartTime};
     choice.trackSolutionId = state.activeTrackSolutionId.load();
     return choice;

@@ -124,11 +124,12 @@ void buildSections(TTrackData &track, const Rows &segments, const Rows &sections
 {
     QList<TSectionData> built;
     if (const QSqlRecord *line = sequenceNamed(sequences, u"Track"))
-        built = sequenceSections(line->value(QStringLiteral("SegmentOrder")).toString(), segments, sections, loops,
-                                 QStringLiteral("S"));
+        built = sequenceSections(line->value(QStringLiteral("SegmentOrder")).toString(), segments, sections,
+                                 loops, QStringLiteral("S"));
     if (const QSqlRecord *pits = sequenceNamed(sequences, u"Pits")) {
-        for (const TSectionData &pit : sequenceSections(pits->value(QStringLiteral("SegmentOrder")).toString(),
-                                                        segments, sections, loops, QStringLiteral("P"))) {
+        for (const TSectionData &pit :
+             sequenceSections(pits->value(QStringLiteral("SegmentOrder")).toString(), segments, sections,
+                              loops, QStringLiteral("P"))) {
             const bool known = std::any_of(built.begin(), built.end(), [&](const TSectionData &section) {
                 return section.Name.compare(pit.Name, Qt::CaseInsensitive) == 0 || section.Alias == pit.Name;
             });
@@ -248,7 +249,8 @@ bool UpdateTrack(DbConnection &display, BridgeState &state, bool pitCounterSFP,
     if (const qint64 event = state.activeEventId.load(); event > 0) {
         const Rows events = select(display, u"Event", QStringLiteral("Id=?"), {event});
         if (!events.isEmpty())
-            if (const std::optional<qint64> track = number(events.first(), QStringLiteral("TrackId")); track && *track > 0)
+            if (const std::optional<qint64> track = number(events.first(), QStringLiteral("TrackId"));
+                track && *track > 0)
                 state.activeTrackId = *track;
     }
     const qint64 trackId = state.activeTrackId.load();
@@ -256,8 +258,9 @@ bool UpdateTrack(DbConnection &display, BridgeState &state, bool pitCounterSFP,
 
     LapCounterLoops counters;
     const Rows solutions =
-        trackId < 1 ? select(display, u"TrackSolution", QStringLiteral("Id=?"), {solutionId})
-                    : select(display, u"TrackSolution", QStringLiteral("TrackID=? AND Id=?"), {trackId, solutionId});
+        trackId < 1
+            ? select(display, u"TrackSolution", QStringLiteral("Id=?"), {solutionId})
+            : select(display, u"TrackSolution", QStringLiteral("TrackID=? AND Id=?"), {trackId, solutionId});
     if (!solutions.isEmpty()) {
         const double length = solutions.first().value(QStringLiteral("Length")).toDouble();
         newTrack.TrackLength = length;
@@ -267,7 +270,8 @@ bool UpdateTrack(DbConnection &display, BridgeState &state, bool pitCounterSFP,
         newTrack.PitCrossesStartFinish = counters.separatePitLine;
     }
 
-    const Rows loops = select(display, u"Loop", QStringLiteral("TrackID=?"), {trackId}, QStringLiteral("[Order]"));
+    const Rows loops =
+        select(display, u"Loop", QStringLiteral("TrackID=?"), {trackId}, QStringLiteral("[Order]"));
     newTrack.TimeLines.setLength(loops.size());
     for (qsizetype i = 0; i < loops.size(); ++i) {
         TTimeLine &line = newTrack.TimeLines[i];
@@ -311,7 +315,8 @@ bool UpdateTrack(DbConnection &display, BridgeState &state, bool pitCounterSFP,
     newTrack.ControlLine = sf;
     newTrack.PitControlLine = pit;
 
-    const Rows segments = select(display, u"Segment", QStringLiteral("[TrackID]=?"), {trackId}, QStringLiteral("Id"));
+    const Rows segments =
+        select(display, u"Segment", QStringLiteral("[TrackID]=?"), {trackId}, QStringLiteral("Id"));
     Rows sections = select(display, u"Section", QStringLiteral("[TrackSolutionId]=? AND [TrackID]=?"),
                            {solutionId, trackId}, QStringLiteral("[Order]"));
     if (sections.isEmpty())
@@ -338,9 +343,9 @@ bool UpdateTrack(DbConnection &display, BridgeState &state, bool pitCounterSFP,
     if (!TrackChanged(newTrack, Track))
         return false;
     Track = newTrack;
-    for (const std::function<void()> *refresh : {&services.tabTrackEditorShow, &services.SaveTrackConfiguration,
-                                                 &services.ResetSectionColumns, &services.RedrawAllMaps,
-                                                 &services.FixMap})
+    for (const std::function<void()> *refresh :
+         {&services.tabTrackEditorShow, &services.SaveTrackConfiguration, &services.ResetSectionColumns,
+          &services.RedrawAllMaps, &services.FixMap})
         if (*refresh)
             (*refresh)();
     return true;

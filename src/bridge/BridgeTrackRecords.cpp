@@ -28,35 +28,47 @@ struct Member
     const char *column = nullptr; // the key's name unless given
 };
 
-constexpr Member TrackMembers[] = {{"Id", Kind::Whole},          {"Name", Kind::Text},
-                                   {"ShortName", Kind::Text},    {"TrackType", Kind::Whole},
-                                   {"TrackLength", Kind::Real},  {"TimeZoneOffset", Kind::Whole, "TimeZoneOffSet"}};
-constexpr Member LoopMembers[] = {
-    {"Id", Kind::Whole},         {"Name", Kind::Text},         {"Description", Kind::Text},
-    {"OrbitsTimelineId", Kind::Whole}, {"Order", Kind::Whole}, {"TwoWayId", Kind::Whole},
-    {"DistanceFromSF", Kind::Real}, {"IsOnline", Kind::Flag}, {"IsInPit", Kind::Flag},
-    {"IsLapCounter", Kind::Flag}, {"IsFirstAfterPits", Kind::Flag}, {"IsBlendLine", Kind::Flag},
-    {"IsPitCounter", Kind::Flag}, {"IsPitIn", Kind::Flag},     {"IsPitOut", Kind::Flag},
-    {"IsPublic", Kind::Flag}};
+constexpr Member TrackMembers[] = {
+    {"Id", Kind::Whole},         {"Name", Kind::Text},
+    {"ShortName", Kind::Text},   {"TrackType", Kind::Whole},
+    {"TrackLength", Kind::Real}, {"TimeZoneOffset", Kind::Whole, "TimeZoneOffSet"}};
+constexpr Member LoopMembers[] = {{"Id", Kind::Whole},
+                                  {"Name", Kind::Text},
+                                  {"Description", Kind::Text},
+                                  {"OrbitsTimelineId", Kind::Whole},
+                                  {"Order", Kind::Whole},
+                                  {"TwoWayId", Kind::Whole},
+                                  {"DistanceFromSF", Kind::Real},
+                                  {"IsOnline", Kind::Flag},
+                                  {"IsInPit", Kind::Flag},
+                                  {"IsLapCounter", Kind::Flag},
+                                  {"IsFirstAfterPits", Kind::Flag},
+                                  {"IsBlendLine", Kind::Flag},
+                                  {"IsPitCounter", Kind::Flag},
+                                  {"IsPitIn", Kind::Flag},
+                                  {"IsPitOut", Kind::Flag},
+                                  {"IsPublic", Kind::Flag}};
 constexpr Member SegmentMembers[] = {{"Id", Kind::Whole},          {"TrackId", Kind::Whole},
                                      {"Name", Kind::Text},         {"Description", Kind::Text},
                                      {"EntryLoopId", Kind::Whole}, {"ExitLoopId", Kind::Whole},
                                      {"Length", Kind::Real}};
-constexpr Member SectionMembers[] = {
-    {"Id", Kind::Whole32},        {"TrackSolutionId", Kind::Whole32}, {"Name", Kind::Text},
-    {"Description", Kind::Text},  {"EntryLoopId", Kind::Whole},       {"ExitLoopId", Kind::Whole},
-    {"Length", Kind::Real},       {"Order", Kind::Whole},             {"LapSection", Kind::Flag},
-    {"UseSpeed", Kind::Flag},     {"Public", Kind::Flag}};
-constexpr Member SequenceMembers[] = {{"Id", Kind::Whole},   {"TrackSolutionId", Kind::Whole},
-                                      {"Name", Kind::Text},  {"Description", Kind::Text},
+constexpr Member SectionMembers[] = {{"Id", Kind::Whole32},        {"TrackSolutionId", Kind::Whole32},
+                                     {"Name", Kind::Text},         {"Description", Kind::Text},
+                                     {"EntryLoopId", Kind::Whole}, {"ExitLoopId", Kind::Whole},
+                                     {"Length", Kind::Real},       {"Order", Kind::Whole},
+                                     {"LapSection", Kind::Flag},   {"UseSpeed", Kind::Flag},
+                                     {"Public", Kind::Flag}};
+constexpr Member SequenceMembers[] = {{"Id", Kind::Whole},     {"TrackSolutionId", Kind::Whole},
+                                      {"Name", Kind::Text},    {"Description", Kind::Text},
                                       {"Weight", Kind::Whole}, {"SegmentOrder", Kind::Json}};
-constexpr Member TrackIndexMembers[] = {{"Id", Kind::Text},         {"LoopId", Kind::Whole},
-                                        {"Name", Kind::Text},       {"TimelineName", Kind::Text},
+constexpr Member TrackIndexMembers[] = {{"Id", Kind::Text},
+                                        {"LoopId", Kind::Whole},
+                                        {"Name", Kind::Text},
+                                        {"TimelineName", Kind::Text},
                                         {"OrderId", Kind::Whole}};
-constexpr Member TrackSolutionMembers[] = {{"Id", Kind::Whole},     {"TrackId", Kind::Whole},
-                                           {"Name", Kind::Text},    {"Description", Kind::Text},
-                                           {"Length", Kind::Real},  {"Active", Kind::Flag},
-                                           {"LapCounter", Kind::Json}};
+constexpr Member TrackSolutionMembers[] = {
+    {"Id", Kind::Whole},    {"TrackId", Kind::Whole}, {"Name", Kind::Text},      {"Description", Kind::Text},
+    {"Length", Kind::Real}, {"Active", Kind::Flag},   {"LapCounter", Kind::Json}};
 
 // A member's value as its column stores it; throws for a value of another kind or out of range.
 QVariant memberValue(const TJson &value, Kind kind)
@@ -112,8 +124,8 @@ std::optional<DbRow> storeRecord(RecordContext &context, const TJsonObject &obje
                 key.append(stored);
         }
     } catch (const std::exception &error) {
-        context.log().writeEvent(QStringLiteral("*** ERROR %1 record dropped: %2")
-                                     .arg(table, QString::fromUtf8(error.what())));
+        context.log().writeEvent(
+            QStringLiteral("*** ERROR %1 record dropped: %2").arg(table, QString::fromUtf8(error.what())));
         return std::nullopt;
     }
     if (key.size() != keyNames.size())
@@ -124,8 +136,9 @@ std::optional<DbRow> storeRecord(RecordContext &context, const TJsonObject &obje
     if (row.isValid())
         context.timedWrite([&] { written = rows.write(keyFields, key, row); });
     if (written == DbTable::Failed) {
-        context.log().writeEvent(QStringLiteral("*** ERROR %1 record dropped: %2")
-                                     .arg(table, row.isValid() ? QStringLiteral("not written") : row.error()));
+        context.log().writeEvent(
+            QStringLiteral("*** ERROR %1 record dropped: %2")
+                .arg(table, row.isValid() ? QStringLiteral("not written") : row.error()));
         return std::nullopt;
     }
     return rows.read(written);
@@ -139,7 +152,8 @@ double distanceMetres(double milesFromSF)
 
 template <typename Process> BridgeDecoder decoder(BridgeTrackRecords *records, Process process)
 {
-    return [records, process](RecordContext &context, QStringView json) { (records->*process)(context, json); };
+    return
+        [records, process](RecordContext &context, QStringView json) { (records->*process)(context, json); };
 }
 
 const TJsonObject *asObject(const JsonPtr &root)
@@ -220,8 +234,8 @@ void BridgeTrackRecords::ProcessLoop(RecordContext &context, QStringView json)
     if (!object)
         return;
     const qint64 track = trackId(context);
-    const std::optional<DbRow> row =
-        storeRecord(context, *object, u"Loop", LoopMembers, u"Id", [track](DbRow &r) { r.set("TrackID", track); });
+    const std::optional<DbRow> row = storeRecord(context, *object, u"Loop", LoopMembers, u"Id",
+                                                 [track](DbRow &r) { r.set("TrackID", track); });
     if (!row || row->value(u"Name").toString().isEmpty())
         return;
     const QString name = row->value(u"Name").toString();
@@ -258,8 +272,9 @@ void BridgeTrackRecords::ProcessSection(RecordContext &context, QStringView json
     if (!object)
         return;
     const qint64 track = trackId(context);
-    const std::optional<DbRow> row = storeRecord(context, *object, u"Section", SectionMembers,
-                                                 u"Id;TrackSolutionId", [track](DbRow &r) { r.set("TrackID", track); });
+    const std::optional<DbRow> row =
+        storeRecord(context, *object, u"Section", SectionMembers, u"Id;TrackSolutionId",
+                    [track](DbRow &r) { r.set("TrackID", track); });
     if (!row || row->value(u"Name").toString().isEmpty())
         return;
 
@@ -349,7 +364,8 @@ void BridgeTrackRecords::ProcessSequence(RecordContext &context, QStringView jso
     if (!object)
         return;
     const qint64 track = trackId(context);
-    storeRecord(context, *object, u"Sequence", SequenceMembers, u"Id", [track](DbRow &r) { r.set("TrackID", track); });
+    storeRecord(context, *object, u"Sequence", SequenceMembers, u"Id",
+                [track](DbRow &r) { r.set("TrackID", track); });
 }
 
 void BridgeTrackRecords::ProcessTrackIndex(RecordContext &context, QStringView json)
@@ -365,7 +381,8 @@ void BridgeTrackRecords::ProcessTrackSolution(RecordContext &context, QStringVie
     const TJsonObject *object = asObject(root);
     if (!object)
         return;
-    const std::optional<DbRow> row = storeRecord(context, *object, u"TrackSolution", TrackSolutionMembers, u"Id");
+    const std::optional<DbRow> row =
+        storeRecord(context, *object, u"TrackSolution", TrackSolutionMembers, u"Id");
     if (!row || !row->value(u"Active").toBool() || !m_defineTrack)
         return;
     context.call([this] {

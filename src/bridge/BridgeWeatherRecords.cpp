@@ -49,9 +49,11 @@ double averageTrackTemperature(RecordContext &context)
 void BridgeWeatherRecords::install(BridgeDispatcher &dispatcher, std::function<DbTable()> weatherTable)
 {
     m_weatherTable = std::move(weatherTable);
-    dispatcher.registerDecoder(u"TrackTemperature",
-                               [this](RecordContext &c, QStringView json) { ProcessTrackTemperature(c, json); });
-    dispatcher.registerDecoder(u"Weather", [this](RecordContext &c, QStringView json) { ProcessWeather(c, json); });
+    dispatcher.registerDecoder(u"TrackTemperature", [this](RecordContext &c, QStringView json) {
+        ProcessTrackTemperature(c, json);
+    });
+    dispatcher.registerDecoder(u"Weather",
+                               [this](RecordContext &c, QStringView json) { ProcessWeather(c, json); });
 }
 
 void BridgeWeatherRecords::ProcessTrackTemperature(RecordContext &context, QStringView json)
@@ -119,7 +121,8 @@ void BridgeWeatherRecords::ProcessWeather(RecordContext &context, QStringView js
             ProcessOneWeather(context, static_cast<const TJsonObject &>(root->GetAt(i)), reading);
 }
 
-void BridgeWeatherRecords::ProcessOneWeather(RecordContext &context, const TJsonObject &object, Reading &reading)
+void BridgeWeatherRecords::ProcessOneWeather(RecordContext &context, const TJsonObject &object,
+                                             Reading &reading)
 {
     double number = 0;
     if (!TryGetNumber(object, "Id", number))
@@ -189,9 +192,10 @@ void BridgeWeatherRecords::ProcessOneWeather(RecordContext &context, const TJson
         if (newest)
             state.LastWeatherMessageTime = reading.time;
         const BridgeModelSnapshot &model = context.model();
-        const qint64 elapsed = reading.time > 0 && model.StartDateTime > 0
-                                   ? qint64(std::trunc((reading.time - model.StartDateTime) * MsPerDay * model.TicksPerMs))
-                                   : 0;
+        const qint64 elapsed =
+            reading.time > 0 && model.StartDateTime > 0
+                ? qint64(std::trunc((reading.time - model.StartDateTime) * MsPerDay * model.TicksPerMs))
+                : 0;
         context.post([this, &state, serial, reading, location, newest, elapsed] {
             state.addApplied(BridgeBurst::Weather, serial);
             TSessionInfo &session = LiveSessionInfo;

@@ -63,7 +63,8 @@ TEST(BridgeRunRecords, TheFollowedRunStartsOneNewSessionAndOtherRunsOnlyTheirRow
 
     LiveSessionInfo.YellowSeconds = 7;
     d.run(QStringLiteral("Run"),
-          runJson(813, false, QStringLiteral(",\"FlagTotalTime\":{\"Yellow\":1200000000},\"CurrentTrackState\":0")));
+          runJson(813, false,
+                  QStringLiteral(",\"FlagTotalTime\":{\"Yellow\":1200000000},\"CurrentTrackState\":0")));
     EXPECT_EQ(d.table("Run").count(), 2);
     EXPECT_EQ(d.column("Run", 813, "YellowTime").toDouble(), 120.0);
     EXPECT_EQ(LiveSessionInfo.YellowSeconds, 7) << "another run's totals stay out of the session";
@@ -133,7 +134,8 @@ TEST(BridgeRunRecords, BadRunRecordsKeepWhatIsHeld)
     d.steps.clear();
     d.run(QStringLiteral("Run"), QStringLiteral("{\"Id\":812,\"Name\":\"Renamed\",\"Active\":true}"));
     d.run(QStringLiteral("Run"), QStringLiteral("{\"Id\":814,\"Active\":true}"));
-    EXPECT_EQ(linesContaining(dayLogLines(d.client), QStringLiteral("*** ERROR processing Run record")).size(), 1)
+    EXPECT_EQ(
+        linesContaining(dayLogLines(d.client), QStringLiteral("*** ERROR processing Run record")).size(), 1)
         << "a followed run without FinishAtLap";
     EXPECT_EQ(d.client.mainThreadCalls().pendingSteps(), 0);
     EXPECT_TRUE(d.steps.isEmpty()) << "nothing queued for it";
@@ -143,7 +145,8 @@ TEST(BridgeRunRecords, BadRunRecordsKeepWhatIsHeld)
     d.run(QStringLiteral("Run"),
           QStringLiteral("{\"Id\":812,\"FinishAtLap\":10,\"FlagTotalLaps\":{\"Green\":3000000000}}"));
     EXPECT_EQ(d.column("Run", 812, "FinishAtLap").toInt(), 200);
-    EXPECT_EQ(linesContaining(dayLogLines(d.client), QStringLiteral("*** ERROR Posting Run Id=812")).size(), 2);
+    EXPECT_EQ(linesContaining(dayLogLines(d.client), QStringLiteral("*** ERROR Posting Run Id=812")).size(),
+              2);
     d.run(QStringLiteral("Run"), QStringLiteral("[1,2]"));
     d.run(QStringLiteral("Run"), QStringLiteral("{\"Id\":\"x\"}"));
     EXPECT_EQ(d.table("Run").count(), 2) << "814 stored before its error";
@@ -171,7 +174,9 @@ TEST(BridgeRunRecords, DataSetsAndObjectTypesReachTheMainThreadWhole)
     }
     RunDecoding d;
     d.line(QStringLiteral("*DATASETS=GaskornSchema.Types.Collections.DataSet.List:[{\"Code\":1}]"));
-    EXPECT_EQ(linesContaining(dayLogLines(d.client), QStringLiteral("*** ERROR ProcessOdranBridgeMessage")).size(), 1)
+    EXPECT_EQ(
+        linesContaining(dayLogLines(d.client), QStringLiteral("*** ERROR ProcessOdranBridgeMessage")).size(),
+        1)
         << "a code that is no text fails the batch";
     d.line(QStringLiteral("*OBJECTTYPES=GaskornSchema.Lap"));
     d.line(QStringLiteral("*OBJECTTYPES=GaskornSchema.Run"));
@@ -203,10 +208,12 @@ TEST(BridgeRunRecords, EventsAndSeriesAreStoredOnlyWithANumberId)
 TEST(BridgeRunRecords, TheFollowedRunTakesItsEventAndTrack)
 {
     RunDecoding d;
-    d.run(QStringLiteral("Event"),
-          QStringLiteral("{\"Id\":9,\"SeriesId\":1,\"Name\":\"Sim 500\",\"BeginDate\":\"2026-05-04T00:00:00Z\","
-                         "\"TrackId\":0}"));
-    ASSERT_GT(d.table("Track").insert({{"Id", 4}, {"Name", "Sim Oval"}, {"ShortName", "SIM"}, {"TrackLength", 2.5}}),
+    d.run(
+        QStringLiteral("Event"),
+        QStringLiteral("{\"Id\":9,\"SeriesId\":1,\"Name\":\"Sim 500\",\"BeginDate\":\"2026-05-04T00:00:00Z\","
+                       "\"TrackId\":0}"));
+    ASSERT_GT(d.table("Track").insert(
+                  {{"Id", 4}, {"Name", "Sim Oval"}, {"ShortName", "SIM"}, {"TrackLength", 2.5}}),
               0);
     ASSERT_GT(d.table("TrackSolution").insert({{"Id", 31}, {"TrackId", 4}}), 0);
     d.run(QStringLiteral("Run"), runJson(812, true, QStringLiteral(",\"EventId\":9,\"TrackSolutionId\":31")));

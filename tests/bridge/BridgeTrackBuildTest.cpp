@@ -28,7 +28,8 @@ struct TrackLayout : RecordDecoding
         db.table(u"Run").insert({{"Id", 812}, {"EventId", 9}, {"TrackSolutionId", 31}});
         db.table(u"Event").insert({{"Id", 9}, {"TrackId", 7}});
         db.table(u"TrackSolution")
-            .insert({{"Id", 31}, {"TrackId", 7}, {"Length", 2.5}, {"LapCounter", "[\r\n  101,\r\n  102\r\n]"}});
+            .insert(
+                {{"Id", 31}, {"TrackId", 7}, {"Length", 2.5}, {"LapCounter", "[\r\n  101,\r\n  102\r\n]"}});
         const struct
         {
             int id;
@@ -41,17 +42,34 @@ struct TrackLayout : RecordDecoding
                      {104, "T4", -0.05, 2, false},
                      {102, "PO", 0.2, 3, true}};
         for (const auto &l : loops)
-            db.table(u"Loop").insert({{"Id", l.id}, {"Name", l.name}, {"DistanceFromSF", l.miles},
-                                      {"Order", l.order}, {"IsInPit", l.pit}, {"TrackID", 7}});
-        for (auto [id, entry, exit] : {std::tuple{12, 101, 103}, {13, 103, 104}, {14, 104, 101}, {15, 102, 101}})
-            db.table(u"Segment").insert({{"Id", id}, {"TrackId", 7}, {"EntryLoopId", entry}, {"ExitLoopId", exit}});
+            db.table(u"Loop").insert({{"Id", l.id},
+                                      {"Name", l.name},
+                                      {"DistanceFromSF", l.miles},
+                                      {"Order", l.order},
+                                      {"IsInPit", l.pit},
+                                      {"TrackID", 7}});
+        for (auto [id, entry, exit] :
+             {std::tuple{12, 101, 103}, {13, 103, 104}, {14, 104, 101}, {15, 102, 101}})
+            db.table(u"Segment")
+                .insert({{"Id", id}, {"TrackId", 7}, {"EntryLoopId", entry}, {"ExitLoopId", exit}});
         int order = 0;
-        for (auto [name, entry, exit, useSpeed] :
-             {std::tuple{"S1", 101, 103, false}, {"S2", 103, 104, false}, {"S3", 104, 101, false},
-              {"PIT", 102, 101, false}, {"L1", 101, 104, false}, {"L2", 103, 101, true}})
-            db.table(u"Section").insert({{"Id", ++order}, {"TrackSolutionId", 31}, {"Name", name},
-                                         {"Description", name}, {"EntryLoopId", entry}, {"ExitLoopId", exit},
-                                         {"Length", 0.5}, {"Order", order}, {"UseSpeed", useSpeed}, {"TrackID", 7}});
+        for (auto [name, entry, exit, useSpeed] : {std::tuple{"S1", 101, 103, false},
+                                                   {"S2", 103, 104, false},
+                                                   {"S3", 104, 101, false},
+                                                   {"PIT", 102, 101, false},
+                                                   {"L1", 101, 104, false},
+                                                   {"L2", 103, 101, true}})
+            db.table(u"Section")
+                .insert({{"Id", ++order},
+                         {"TrackSolutionId", 31},
+                         {"Name", name},
+                         {"Description", name},
+                         {"EntryLoopId", entry},
+                         {"ExitLoopId", exit},
+                         {"Length", 0.5},
+                         {"Order", order},
+                         {"UseSpeed", useSpeed},
+                         {"TrackID", 7}});
         addSequence(1, "Track", R"({"13": 1, "12": 0, "14": 2})");
         addSequence(2, "Pits", R"({"15": 0, "12": 1})");
 
@@ -67,8 +85,13 @@ struct TrackLayout : RecordDecoding
     DbConnection &display() { return bridge.displayOdranDB(); }
     void addSequence(int id, const char *name, const char *order)
     {
-        display().table(u"Sequence").insert(
-            {{"Id", id}, {"TrackSolutionId", 31}, {"Name", name}, {"SegmentOrder", order}, {"TrackID", 7}});
+        display()
+            .table(u"Sequence")
+            .insert({{"Id", id},
+                     {"TrackSolutionId", 31},
+                     {"Name", name},
+                     {"SegmentOrder", order},
+                     {"TrackID", 7}});
     }
     bool update(bool pitCounterSFP = true)
     {

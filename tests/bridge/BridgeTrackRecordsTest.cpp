@@ -47,7 +47,8 @@ TEST(BridgeTrackRecords, LoopsBecomeTimelines)
     EXPECT_EQ(d.column("Loop", 100, "TrackID").toInt(), 0) << "before any Track record";
     d.run(QStringLiteral("Track"), QStringLiteral(R"({"Id":7,"TrackLength":2.5})"));
     Track.TimeLines = {};
-    d.run(QStringLiteral("Loop"), QStringLiteral(R"({"Id":101,"Name":"SF","DistanceFromSF":0,"IsOnline":true})"));
+    d.run(QStringLiteral("Loop"),
+          QStringLiteral(R"({"Id":101,"Name":"SF","DistanceFromSF":0,"IsOnline":true})"));
     d.run(QStringLiteral("Loop"), QStringLiteral(R"({"Id":103,"Name":"T3","DistanceFromSF":-0.1})"));
     d.run(QStringLiteral("Loop"), QStringLiteral(R"({"Id":104,"Name":""})"));
     d.run(QStringLiteral("Loop"), QStringLiteral(R"({"Id":105})"));
@@ -58,8 +59,9 @@ TEST(BridgeTrackRecords, LoopsBecomeTimelines)
     EXPECT_TRUE(Track.TimeLines[0].Active);
 
     Track.TimeLines[1].TrackLine = QStringLiteral("T2");
-    d.run(QStringLiteral("Loop"), QStringLiteral(R"({"Id":103,"Name":"T3","DistanceFromSF":0.5,"IsInPit":true,)"
-                                                 R"("IsPitIn":true})"));
+    d.run(QStringLiteral("Loop"),
+          QStringLiteral(R"({"Id":103,"Name":"T3","DistanceFromSF":0.5,"IsInPit":true,)"
+                         R"("IsPitIn":true})"));
     ASSERT_EQ(Track.TimeLines.size(), 2) << "a known loop keeps its place";
     EXPECT_EQ(Track.TimeLines[1].TrackLine, u"T2") << "a pit loop keeps its track line";
     EXPECT_TRUE(Track.TimeLines[1].Pit);
@@ -73,7 +75,8 @@ TEST(BridgeTrackRecords, SectionsAreKeptPerSolutionAndReachTheModelAndSectionInf
     TrackDecoding d;
     d.run(QStringLiteral("Track"), QStringLiteral(R"({"Id":7,"TrackLength":2.5})"));
     d.run(QStringLiteral("Loop"), QStringLiteral(R"({"Id":101,"Name":"SF","DistanceFromSF":0})"));
-    d.run(QStringLiteral("Loop"), QStringLiteral(R"({"Id":102,"Name":"PI","DistanceFromSF":0.2,"IsInPit":true})"));
+    d.run(QStringLiteral("Loop"),
+          QStringLiteral(R"({"Id":102,"Name":"PI","DistanceFromSF":0.2,"IsInPit":true})"));
     d.run(QStringLiteral("Section"), QStringLiteral(R"({"Id":1,"Name":"S1"})"));
     EXPECT_EQ(d.table("Section").count(), 0) << "no TrackSolutionId";
 
@@ -90,7 +93,8 @@ TEST(BridgeTrackRecords, SectionsAreKeptPerSolutionAndReachTheModelAndSectionInf
     EXPECT_EQ(Track.SectionList[k].Alias, u"Pit in") << "an alias once set stays";
     EXPECT_EQ(Track.SectionList[k].Start, u"PI");
     EXPECT_NEAR(Track.SectionList[k].StartDistance, 0.2 * 1609.344, 1e-9);
-    d.run(QStringLiteral("Section"), pitSection.arg(31).arg("x").arg(",\"LapSection\":true,\"UseSpeed\":true"));
+    d.run(QStringLiteral("Section"),
+          pitSection.arg(31).arg("x").arg(",\"LapSection\":true,\"UseSpeed\":true"));
     EXPECT_EQ(Track.SectionList[k].Type, u"ST");
     d.run(QStringLiteral("Section"), pitSection.arg(31).arg("x").arg(",\"UseSpeed\":false"));
     EXPECT_EQ(Track.SectionList[k].Type, u"S");
@@ -106,14 +110,16 @@ TEST(BridgeTrackRecords, SectionsAreKeptPerSolutionAndReachTheModelAndSectionInf
 TEST(BridgeTrackRecords, AnActiveTrackSolutionDefinesTheTrackAndJsonMembersAreKeptAsText)
 {
     TrackDecoding d;
-    d.run(QStringLiteral("TrackSolution"), QStringLiteral(R"({"Id":31,"Active":false,"LapCounter":[101,102]})"));
+    d.run(QStringLiteral("TrackSolution"),
+          QStringLiteral(R"({"Id":31,"Active":false,"LapCounter":[101,102]})"));
     EXPECT_EQ(d.defined, 0);
     EXPECT_TRUE(d.column("TrackSolution", 31, "LapCounter").toString().contains(u"102"));
     d.run(QStringLiteral("TrackSolution"), QStringLiteral(R"({"Id":31,"Active":true})"));
     d.run(QStringLiteral("TrackSolution"), QStringLiteral(R"({"Id":31,"Name":"Oval"})"));
     EXPECT_EQ(d.defined, 2) << "an active row stays active";
 
-    d.run(QStringLiteral("Sequence"), QStringLiteral(R"({"Id":5,"Name":"Track","SegmentOrder":{"12":0,"13":1}})"));
+    d.run(QStringLiteral("Sequence"),
+          QStringLiteral(R"({"Id":5,"Name":"Track","SegmentOrder":{"12":0,"13":1}})"));
     EXPECT_EQ(d.column("Sequence", 5, "SegmentOrder").toString(),
               QStringLiteral("{\r\n  \"12\": 0,\r\n  \"13\": 1\r\n}"));
 

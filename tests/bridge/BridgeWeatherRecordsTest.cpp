@@ -65,18 +65,22 @@ TEST(BridgeWeatherRecords, OnlyTheNewestPitCartReadingBecomesTheSessionsWeather)
 {
     WeatherDecoding d;
     LiveSessionInfo.TimeOfDay = 46000.5;
-    d.run(QStringLiteral("Weather"), QStringLiteral(R"([{"Id":1,"Location":"Pit Cart","DewPoint":12,)"
-                                                    R"("RelativeHumidity":65,"MessageTime":"2026-05-04T10:00:00Z"},)"
-                                                    R"({"Id":2,"Location":"pit cart","AmbientTemperature":20,)"
-                                                    R"("MessageTime":"2026-05-04T10:00:00Z"}])"));
+    d.run(QStringLiteral("Weather"),
+          QStringLiteral(R"([{"Id":1,"Location":"Pit Cart","DewPoint":12,)"
+                         R"("RelativeHumidity":65,"MessageTime":"2026-05-04T10:00:00Z"},)"
+                         R"({"Id":2,"Location":"pit cart","AmbientTemperature":20,)"
+                         R"("MessageTime":"2026-05-04T10:00:00Z"}])"));
     EXPECT_DOUBLE_EQ(LiveSessionInfo.Humidity, 0.65);
     EXPECT_EQ(d.column("Weather", 1, "RelativeHumidity").toInt(), 65);
     EXPECT_DOUBLE_EQ(LiveSessionInfo.DewPoint, 12) << "carried to the second reading of the message";
     EXPECT_DOUBLE_EQ(LiveSessionInfo.AmbTemp, 20) << "the same time is applied again";
 
+    d.run(
+        QStringLiteral("Weather"),
+        QStringLiteral(
+            R"({"Id":3,"Location":"Pit Cart","AmbientTemperature":10,"MessageTime":"2026-05-04T09:00:00Z"})"));
     d.run(QStringLiteral("Weather"),
-          QStringLiteral(R"({"Id":3,"Location":"Pit Cart","AmbientTemperature":10,"MessageTime":"2026-05-04T09:00:00Z"})"));
-    d.run(QStringLiteral("Weather"), QStringLiteral(R"({"Id":4,"Location":"Turn 3","AmbientTemperature":30})"));
+          QStringLiteral(R"({"Id":4,"Location":"Turn 3","AmbientTemperature":30})"));
     EXPECT_DOUBLE_EQ(LiveSessionInfo.AmbTemp, 20) << "an older reading and another station: rows only";
     EXPECT_EQ(d.table("Weather").count(), 4);
     const QList<DbRow> rows = d.weatherRows();

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -103,6 +104,7 @@ OdranRunGrids::OdranRunGrids(TfrmOdranModule &window)
     connect(window.dbgResults, &QAbstractItemView::clicked, this, [this] { showResults(); });
     connect(window.ckUseQuery, &QCheckBox::clicked, this, &OdranRunGrids::ckUseQueryClick);
     connect(window.lstDataSets, &QListWidget::itemClicked, this, [this] { RefreshDataSets(true); });
+    window.grpDatasets->installEventFilter(this);
     if (auto *item = window.findChild<QAction *>(QStringLiteral("mnuRefreshDataSets"))) {
         item->setEnabled(true);
         connect(item, &QAction::triggered, this, [this] { RefreshDataSets(); });
@@ -123,6 +125,14 @@ OdranRunGrids::OdranRunGrids(TfrmOdranModule &window)
 
     m_runChoicePace.setSingleShot(true);
     connect(&m_runChoicePace, &QTimer::timeout, this, &OdranRunGrids::sendNextRunChoiceRefresh);
+}
+
+bool OdranRunGrids::eventFilter(QObject *watched, QEvent *event)
+{
+    // A click on the data-set group shows the list again.
+    if (watched == m_window.grpDatasets && event->type() == QEvent::MouseButtonRelease)
+        RefreshDataSetList();
+    return QObject::eventFilter(watched, event);
 }
 
 QVariant OdranRunGrids::value(const QSqlQueryModel &model, int row, const QString &field) const
@@ -155,8 +165,8 @@ bool OdranRunGrids::showRuns(QString *error)
         return showQuery(m_runs, display.database(),
                          QStringLiteral("SELECT * FROM %1 WHERE EventId=? ORDER BY StartTime").arg(table),
                          {m_eventFilter}, error);
-    return showQuery(m_runs, display.database(), QStringLiteral("SELECT * FROM %1 ORDER BY StartTime").arg(table),
-                     {}, error);
+    return showQuery(m_runs, display.database(),
+                     QStringLiteral("SELECT * FROM %1 ORDER BY StartTime").arg(table), {}, error);
 }
 
 void OdranRunGrids::showResults()
@@ -173,7 +183,8 @@ void OdranRunGrids::showResults()
     DbTable results = display.table(u"Results");
     FindOrCreateSortIndex(QStringLiteral("Rank"), QStringLiteral("TotalTime"), results);
     showQuery(m_results, display.database(),
-              QStringLiteral("SELECT * FROM %1 WHERE RunId=? ORDER BY Rank COLLATE NOCASE, TotalTime COLLATE NOCASE")
+              QStringLiteral(
+                  "SELECT * FROM %1 WHERE RunId=? ORDER BY Rank COLLATE NOCASE, TotalTime COLLATE NOCASE")
                   .arg(table),
               {m_resultsRun});
 }
@@ -210,9 +221,11 @@ void OdranRunGrids::fitEventsGrid()
     DataGridView *grid = m_window.dbgEvents;
     DataGridColumns columns = DefaultDataGridColumns(m_events);
     for (DataGridColumn &column : columns)
-        column.width = column.field == u"Name" ? std::max(20, grid->viewport()->width() - 4 * int(columns.size())) : 0;
+        column.width =
+            column.field == u"Name" ? std::max(20, grid->viewport()->width() - 4 * int(columns.size())) : 0;
     grid->setColumns(columns);
-    grid->setFixedHeight((m_events.rowCount() + 5) * grid->fontMetrics().boundingRect(QStringLiteral("Hg")).height());
+    grid->setFixedHeight((m_events.rowCount() + 5) *
+                         grid->fontMetrics().boundingRect(QStringLiteral("Hg")).height());
 }
 
 void OdranRunGrids::fitRunsGrid()

@@ -48,6 +48,9 @@ public:
     void RefreshObject(const QString &object);
     void PromptLoadAllData();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void fitEventsGrid();
     void fitRunsGrid();

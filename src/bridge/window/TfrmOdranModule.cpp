@@ -1,7 +1,5 @@
 #include "bridge/window/TfrmOdranModule.h"
 
-#include "bridge/window/OdranRunGrids.h"
-
 #include "bridge/BridgeClient.h"
 #include "bridge/BridgeCommands.h"
 #include "bridge/BridgeDatabase.h"
@@ -10,6 +8,7 @@
 #include "bridge/BridgeWatchdog.h"
 #include "bridge/SetOdranDatabase.h"
 #include "bridge/UpdateTelemetry.h"
+#include "bridge/window/OdranRunGrids.h"
 #include "common/DateTimeValue.h"
 #include "input/FeedCommands.h"
 #include "input/InputSettings.h"

@@ -74,7 +74,8 @@ public:
     // The track model built again from the bridge's track records of the active run; "Define Track" asks the
     // helper for them first.
     void DefineTrack(bool fromButton = false);
-    // At "TrackInfo Complete." and from DefineTrack: the track model built again and installed when it changed.
+    // At "TrackInfo Complete." and from DefineTrack: the track model built again and installed when it
+    // changed.
     void UpdateTrack();
     // "Sort Track": the track model's derived parts rebuilt in place.
     void mnuSortTrackClick();

@@ -22,11 +22,12 @@ void TfrmOdranModule::UpdateTrack()
 {
     const auto *pitCounterSFP = findChild<QAction *>(QStringLiteral("mnuPitCounterSFP"));
     try {
-        ::UpdateTrack(m_database->displayOdranDB(), m_client->state(), pitCounterSFP && pitCounterSFP->isChecked(),
-                      ProgramTrackDefinitionServices());
+        ::UpdateTrack(m_database->displayOdranDB(), m_client->state(),
+                      pitCounterSFP && pitCounterSFP->isChecked(), ProgramTrackDefinitionServices());
     } catch (const std::exception &error) {
         // The track in use stays; the next "TrackInfo Complete." tries again.
-        m_client->Logfile.writeEvent(QString(QStringLiteral("*** ERROR UpdateTrack: ") + QString::fromUtf8(error.what())));
+        m_client->Logfile.writeEvent(
+            QString(QStringLiteral("*** ERROR UpdateTrack: ") + QString::fromUtf8(error.what())));
     }
 }
 

@@ -7,8 +7,8 @@
 void InstallTrackDefinition()
 {
     ProgramTrackDefinitionServices().SetTrackControlLines = &SetTrackControlLines;
-    ProgramTrackDefinitionServices().ReindexTrackMapPoints = [](double distance, bool outline, double pitDistance,
-                                                                bool pit) {
+    ProgramTrackDefinitionServices().ReindexTrackMapPoints = [](double distance, bool outline,
+                                                                double pitDistance, bool pit) {
         if (!TrackMapPoints.isEmpty())
             ReindexTrackMapPoints(distance, outline, pitDistance, pit);
     };

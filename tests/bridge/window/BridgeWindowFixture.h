@@ -3,11 +3,10 @@
 // The bridge window's tests share this fixture: the window offscreen in a temporary folder, with stand-in
 // helpers on 127.0.0.1 and scripted dialogs.
 
-#include "bridge/window/TfrmOdranModule.h"
-
 #include "bridge/BridgeClient.h"
 #include "bridge/BridgeDatabase.h"
 #include "bridge/BridgeDayLog.h"
+#include "bridge/window/TfrmOdranModule.h"
 #include "mainwindow/DisplaySettings.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/ModelSettings.h"
@@ -19,7 +18,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
-
 
 inline QString fileText(const QString &path)
 {

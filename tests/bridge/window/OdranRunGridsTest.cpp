@@ -23,11 +23,24 @@ protected:
         LiveSessionInfo.TicksPerMs = 10;
         DbConnection &display = window->database().displayOdranDB();
         display.table(u"Event").insert({{"Id", 9}, {"Name", "Sim 500"}, {"TrackId", 0}, {"SeriesId", 1}});
-        display.table(u"Track").insert({{"Id", 4}, {"Name", "Sim Oval"}, {"ShortName", "SIM"}, {"TrackLength", 2.5}});
-        display.table(u"Run").insert({{"Id", 812}, {"Name", "Race"}, {"Preamble", "R"}, {"RunType", 2},
-                                      {"EventId", 9}, {"Active", true}, {"StartTime", 2}, {"FinishAtLap", 200}});
-        display.table(u"Run").insert({{"Id", 811}, {"Name", "Practice"}, {"Preamble", "P1"}, {"RunType", 7},
-                                      {"EventId", 9}, {"Active", false}, {"StartTime", 1}, {"ElapsedStartTime", 0}});
+        display.table(u"Track").insert(
+            {{"Id", 4}, {"Name", "Sim Oval"}, {"ShortName", "SIM"}, {"TrackLength", 2.5}});
+        display.table(u"Run").insert({{"Id", 812},
+                                      {"Name", "Race"},
+                                      {"Preamble", "R"},
+                                      {"RunType", 2},
+                                      {"EventId", 9},
+                                      {"Active", true},
+                                      {"StartTime", 2},
+                                      {"FinishAtLap", 200}});
+        display.table(u"Run").insert({{"Id", 811},
+                                      {"Name", "Practice"},
+                                      {"Preamble", "P1"},
+                                      {"RunType", 7},
+                                      {"EventId", 9},
+                                      {"Active", false},
+                                      {"StartTime", 1},
+                                      {"ElapsedStartTime", 0}});
         for (auto [run, car, rank] : {std::tuple{811, "5", 2}, {811, "7", 1}, {812, "9", 1}, {812, "3", 2}})
             display.table(u"Results").insert({{"RunId", run}, {"CarNo", car}, {"Rank", rank}});
     }
@@ -84,10 +97,9 @@ TEST_F(RunGrids, ChoosingARunFillsTheSessionAndAsksTheHelpersForItsData)
     EXPECT_EQ(LiveSessionInfo.EventName, u"Sim 500");
     EXPECT_EQ(LiveSessionInfo.TrackName, u"Sim Oval") << "the only track serves the run";
 
-    const QStringList refreshes = {"$REFRESH TRACKINFO", "$REFRESH FLAG",   "$REFRESH TEAM",
-                                   "$REFRESH ENTRANT",   "$REFRESH DRIVER", "$REFRESH COMPETITOR",
-                                   "$REFRESH RESULTS",   "$REFRESH FLAG",   "$REFRESH LAP",
-                                   "$REFRESH PITSTOP"};
+    const QStringList refreshes = {
+        "$REFRESH TRACKINFO",  "$REFRESH FLAG",    "$REFRESH TEAM", "$REFRESH ENTRANT", "$REFRESH DRIVER",
+        "$REFRESH COMPETITOR", "$REFRESH RESULTS", "$REFRESH FLAG", "$REFRESH LAP",     "$REFRESH PITSTOP"};
     ASSERT_TRUE(FakeBridgeHelper::waitUntil(
         [&] { return timing.receivedLines().endsWith(QStringLiteral("$REFRESH PITSTOP")); }, 5000));
     const QList<FakeBridgeHelper::Received> got = timing.received();
@@ -145,7 +157,8 @@ TEST(LoadAllCountdown, ClosesAfterFiveSecondsLeftAlone)
     LoadAllCountdown countdown(timer);
     QStringList texts;
     int expired = 0;
-    QObject::connect(&countdown, &LoadAllCountdown::textChanged, [&](const QString &text) { texts.append(text); });
+    QObject::connect(&countdown, &LoadAllCountdown::textChanged,
+                     [&](const QString &text) { texts.append(text); });
     QObject::connect(&countdown, &LoadAllCountdown::expired, [&] { ++expired; });
     EXPECT_EQ(countdown.text(), u"(Closing automatically in 5s)");
     EXPECT_TRUE(timer.isActive());
