@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QSqlRecord>
 
 namespace {
@@ -127,6 +128,13 @@ TEST_F(RunGrids, TheRefreshCommandsGoWhereTheyShould)
     grids().RefreshSelection();
     EXPECT_EQ(received(timing), QStringList({"$REFRESH LAP"}));
     EXPECT_EQ(received(telemetry), QStringList({"$REFRESH LAP"}));
+
+    // A data set chosen from the helper's list goes back without its line breaks.
+    window->lstDataSets->addItem(QStringLiteral("LIVE\r\n$QUIT"));
+    window->lstDataSets->setCurrentRow(window->lstDataSets->count() - 1);
+    grids().RefreshDataSets(true);
+    EXPECT_EQ(received(timing).first(), u"$ODRANSERVER DATASET LIVE$QUIT");
+    EXPECT_EQ(received(telemetry).first(), u"$ODRANSERVER DATASET LIVE$QUIT");
 
     // No run followed: the full refresh still goes out, the ids stay, the counters restart but the
     // section times'.
