@@ -1,6 +1,6 @@
-#include "MainSettingsFolder.h"
 #include "common/DataFolder.h"
 #include "feed/TTimeGear.h"
+#include "MainSettingsFolder.h"
 #include "mainwindow/AboutText.h"
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/ProjectedLapTimeMessage.h"
@@ -10,12 +10,12 @@
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
-#include "session/CompetitorRegistry.h"
-#include "session/ModelGlobals.h"
-#include "session/ModelSettings.h"
 #include "ui/grid/GridModel.h"
 #include "ui/widgets/FontQuestion.h"
 #include "ui/widgets/StringGridView.h"
+#include "session/CompetitorRegistry.h"
+#include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
 
 #include <QAction>
 #include <QLabel>
