@@ -14,5 +14,6 @@ BridgeModelSnapshot BridgeModelSnapshot::fromLiveModel()
     snapshot.WriteToDatabase = ::WriteToDatabase;
     snapshot.EventName = LiveSessionInfo.EventName;
     snapshot.Venue = Track.Venue;
+    snapshot.TrackID = Track.TrackIndex;
     return snapshot;
 }

@@ -17,7 +17,6 @@ struct BridgeModelSnapshot
     QString EventName;           // the session's event name
     QString Venue;               // the track model's short name
 
-    // The values as the live model holds them now; main thread. The track model keeps no bridge track id
-    // yet, so TrackID stays 0 until the Track records' step keeps one.
+    // The values as the live model holds them now; main thread.
     static BridgeModelSnapshot fromLiveModel();
 };

@@ -10,6 +10,7 @@ struct Selection : RecordDecoding
     Selection()
     {
         ResetSessionInfo();
+        LiveSessionInfo.TrackName.clear(); // a reset keeps the track
         Track = TTrackData{};
         state().activeRunId = 0;
         state().activeEventId = 0;
