@@ -191,7 +191,7 @@ void BridgeRunRecords::ProcessRUN(RecordContext &context, QStringView json)
                 const qint64 laps = TruncOrMinusOne(value->AsNumber());
                 if (laps >= Bound32)
                     continue;
-                if (laps > std::numeric_limits<qint32>::max()) {
+                if (laps < std::numeric_limits<qint32>::min() || laps > std::numeric_limits<qint32>::max()) {
                     valid = false;
                     break;
                 }
