@@ -1,6 +1,9 @@
 #include "bridge/BridgeTrackBuild.h"
 
 #include "RecordDecoding.h"
+#include "bridge/BridgeTrackRecords.h"
+#include "bridgesim/RaceIds.h"
+#include "bridgesim/TrackRecords.h"
 #include "feed/TrackDefinitionServices.h"
 #include "session/ModelGlobals.h"
 #include "session/TrackLookups.h"
@@ -218,3 +221,61 @@ TEST(BridgeTrackBuild, SectionsFollowTheSequencesPositionsOrDefault)
 }
 
 } // namespace
+
+namespace {
+
+// The track model the stand-in's track records of a layout build.
+struct BuiltLayout : RecordDecoding
+{
+    explicit BuiltLayout(const feedsim::TrackLayout &layout)
+    {
+        Track = TTrackData{};
+        ResetSessionInfo();
+        BridgeState &state = client.state();
+        state.activeRunId = 1;
+        state.activeEventId = 0;
+        state.activeTrackId = 0;
+        state.activeTrackSolutionId = -1;
+        records.install(client.dispatcher(), {});
+        for (const bridgesim::TimedRecord &record : bridgesim::trackRecords(layout, 0))
+            run(QString::fromUtf8(record.type), QString::fromUtf8(record.json));
+        bridge.displayOdranDB().table(u"Run").insert({{"Id", 1},
+                                                      {"EventId", bridgesim::ids::Event},
+                                                      {"TrackSolutionId", bridgesim::ids::TrackSolution}});
+        bridge.displayOdranDB().table(u"Event").insert(
+            {{"Id", bridgesim::ids::Event}, {"TrackId", Track.TrackIndex}});
+        Track.TimeLines = {};
+        Track.SectionList = {};
+        built = UpdateTrack(bridge.displayOdranDB(), state, true, TrackDefinitionServices{});
+    }
+    BridgeTrackRecords records;
+    bool built = false;
+};
+
+} // namespace
+
+TEST(BridgeTrackBuild, TheStandInsTrackRecordsBuildItsLayout)
+{
+    for (const feedsim::TrackLayout &layout : {feedsim::ovalTrack(), feedsim::roadCourse()}) {
+        BuiltLayout b(layout);
+        ASSERT_TRUE(b.built) << layout.name.toStdString();
+        EXPECT_EQ(Track.ControlLine, QString::fromUtf8(layout.controlLine));
+        EXPECT_EQ(Track.PitControlLine, QString::fromUtf8(layout.pitControlLine));
+        EXPECT_NEAR(Track.TrackLengthMetres, layout.lapLength(), 1e-4);
+        for (const feedsim::TrackTimeline &line : layout.timelines) {
+            const int i = FindTimeLine(QString::fromUtf8(line.name));
+            ASSERT_GE(i, 0) << line.name.toStdString();
+            EXPECT_NEAR(Track.TimeLines[i].LapDistance, line.distance, 1e-4) << line.name.toStdString();
+            EXPECT_EQ(bool(Track.TimeLines[i].Pit), line.pit) << line.name.toStdString();
+        }
+        for (const feedsim::TrackSection &section : layout.sections) {
+            const int k = FindSection(QString::fromUtf8(section.name));
+            ASSERT_GE(k, 0) << section.name.toStdString();
+            EXPECT_EQ(Track.SectionList[k].Start, QString::fromUtf8(section.start))
+                << section.name.toStdString();
+            EXPECT_EQ(Track.SectionList[k].End, QString::fromUtf8(section.end)) << section.name.toStdString();
+            EXPECT_NEAR(Track.SectionList[k].Length * Metres, section.length, 1e-3)
+                << section.name.toStdString();
+        }
+    }
+}
