@@ -12,5 +12,8 @@ BridgeModelSnapshot BridgeModelSnapshot::fromLiveModel()
     snapshot.TrackStatus = LiveSessionInfo.TrackStatus;
     snapshot.HeartBeatTime = LiveSessionInfo.TimeOfDay;
     snapshot.WriteToDatabase = ::WriteToDatabase;
+    snapshot.EventName = LiveSessionInfo.EventName;
+    snapshot.Venue = Track.Venue;
+    snapshot.TrackID = Track.TrackIndex;
     return snapshot;
 }

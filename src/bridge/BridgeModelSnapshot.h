@@ -14,8 +14,9 @@ struct BridgeModelSnapshot
     qint64 TrackID = 0;          // the race information system's id of the track the Track records set
     double HeartBeatTime = 0.0;  // date-time of the latest heartbeat
     bool WriteToDatabase = true; // the session is written to the database (telemetry log rows)
+    QString EventName;           // the session's event name
+    QString Venue;               // the track model's short name
 
-    // The values as the live model holds them now; main thread. The track model keeps no bridge track id
-    // yet, so TrackID stays 0 until the Track records' step keeps one.
+    // The values as the live model holds them now; main thread.
     static BridgeModelSnapshot fromLiveModel();
 };

@@ -12,6 +12,12 @@ void SharedNames::append(const QString &name)
     m_names.append(name);
 }
 
+void SharedNames::assign(const QStringList &names)
+{
+    QMutexLocker locker(&m_mutex);
+    m_names = names;
+}
+
 void SharedNames::clear()
 {
     QMutexLocker locker(&m_mutex);

@@ -25,6 +25,8 @@ class SharedNames
 public:
     QStringList names() const;
     void append(const QString &name);
+    // The whole list at once, so readers never see one half-built.
+    void assign(const QStringList &names);
     void clear();
 
 private:
@@ -58,6 +60,8 @@ public:
     void addApplied(BridgeBurst kind, quint32 serial);
 
     std::atomic<qint64> StartGetRefresh = 0; // local ms since 1970 of the last full refresh; 0 = none
+    // The reading time of the newest pit-cart weather applied; 0 when a run starts.
+    std::atomic<double> LastWeatherMessageTime = 0;
     std::atomic<bool> FlushBuffer = false;   // "Flush Input": the message thread drops its taken text
 
     SharedNames DataSetList;

@@ -17,6 +17,11 @@ struct TrackDefinitionServices
     std::function<void()> tabTrackEditorShow;
     std::function<void()> SaveTrackConfiguration;
     std::function<void()> FixMap;
+    // After the bridge installed a new track model: the live-section columns laid out again, every map
+    // redrawn, and the map outline (when there is one) re-indexed to the new start/finish and pit lines.
+    std::function<void()> ResetSectionColumns;
+    std::function<void()> RedrawAllMaps;
+    std::function<void(double distance, bool outline, double pitDistance, bool pit)> ReindexTrackMapPoints;
 };
 
 // The services the program installs at start-up, before its decoder is made (app/main.cpp); the main window

@@ -275,6 +275,8 @@ public:
 
     // The bridge module's state the caption and the activation read; the bridge fills it.
     BridgeIndicators Bridge;
+    // The bridge window's full refresh, set while the window exists; "Refresh" offers it first.
+    std::function<void()> RefreshOdranAll;
 
     // The grid and cell of the last mouse-down in a grid; the popup commands act on them.
     QTableView *PopupGrid = nullptr;

@@ -3,6 +3,7 @@
 #include "mainwindow/TfrmMain.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/results/ResultsColumns.h"
+#include "platform/Dialogs.h"
 #include "session/BestTimeOrders.h"
 #include "session/ColorPalette.h"
 #include "session/CompetitorOrder.h"
@@ -28,6 +29,8 @@ constexpr int GraphColorCount = 99;
 
 void TfrmMain::refreshGrids(bool all)
 {
+    if (RefreshOdranAll && Dialogs::current().confirm(QStringLiteral("Get Session data from Odran?")))
+        RefreshOdranAll();
     // Each step stands alone: a failing one leaves the others to bring the display as far as they can.
     for (void (*step)() :
          {+[] { UpdateClassRank(); }, +[] { BuildRunningOrder(); }, +[] { SortByOverallBestTime(); },

@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QThread>
 
 namespace {
@@ -175,6 +176,10 @@ void TfrmMain::createFeedCommands()
 void TfrmMain::startInputPass()
 {
     m_timeGear = std::make_unique<TTimeGear>();
+    ProgramTrackDefinitionServices().ResetSectionColumns = [main = QPointer<TfrmMain>(this)] {
+        if (main)
+            main->ResetSectionColumns();
+    };
     m_timeGear->TrackDefinition = ProgramTrackDefinitionServices();
     // The decoder's own settings: its feed options, telemetry records per car and clock choice.
     m_timeGear->Create(SettingsFileBase);

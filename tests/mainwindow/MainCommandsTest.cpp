@@ -453,3 +453,18 @@ TEST_F(MainCommandsTest, TestProjLapTimeRecomputesAndShowsOneCar)
     EXPECT_EQ(other.ProjectedLapTime, 0);
     EXPECT_EQ(other.ProjectedBestTime, 700000);
 }
+
+TEST_F(MainCommandsTest, RefreshOffersTheBridgesSessionDataWhileTheBridgeWindowExists)
+{
+    click("mnuRefresh");
+    EXPECT_TRUE(m_scripted.texts().isEmpty()) << "no bridge window, no question";
+    int reloads = 0;
+    m_window->RefreshOdranAll = [&] { ++reloads; };
+    m_scripted.queueButton(Dialogs::Button::No);
+    click("mnuRefresh");
+    m_scripted.queueButton(Dialogs::Button::Yes);
+    click("mnuRefreshAll");
+    EXPECT_EQ(m_scripted.texts(),
+              QStringList({"Get Session data from Odran?", "Get Session data from Odran?"}));
+    EXPECT_EQ(reloads, 1);
+}

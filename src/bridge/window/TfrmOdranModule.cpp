@@ -8,6 +8,7 @@
 #include "bridge/BridgeWatchdog.h"
 #include "bridge/SetOdranDatabase.h"
 #include "bridge/UpdateTelemetry.h"
+#include "bridge/window/OdranRunGrids.h"
 #include "common/DateTimeValue.h"
 #include "input/FeedCommands.h"
 #include "input/InputSettings.h"
@@ -20,6 +21,7 @@
 #include "platform/IniFile.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "storage/SessionDatabase.h"
 #include "ui/widgets/AutoSizeDBGridColumns.h"
 #include "ui/widgets/DataGridView.h"
 #include "ui/widgets/FormLayout.h"
@@ -183,8 +185,12 @@ TfrmOdranModule::~TfrmOdranModule()
     m_refreshPace.stop();
     for (SwitchWait &wait : m_switchWait)
         wait.timer.stop();
-    if (m_main && m_main->outputServers())
+    if (m_main && m_main->outputServers()) {
         m_main->outputServers()->refreshBridge = nullptr;
+        m_main->outputServers()->zeklo().trackTemperatures = nullptr;
+    }
+    if (m_main)
+        m_main->RefreshOdranAll = nullptr;
     // Sockets, socket thread and message threads end first (their connections close on their threads),
     // then the day log gets its closing line; the databases close last.
     m_client->shutdown();
@@ -232,6 +238,15 @@ void TfrmOdranModule::wireBridge()
             if (car >= 0 && m_main && m_main->outputServers())
                 m_main->outputServers()->onTelemetry(LiveCompetitors[car]);
         });
+
+    m_runGrids = new OdranRunGrids(*this);
+    m_trackRecords.install(client.dispatcher(), [this] { DefineTrack(); });
+    connect(&client, &BridgeClient::trackInfoComplete, this, &TfrmOdranModule::UpdateTrack);
+    m_weatherRecords.install(client.dispatcher(), [this] {
+        return m_main && m_main->sessionDatabase() ? m_main->sessionDatabase()->table(u"Weather") : DbTable();
+    });
+    if (m_main)
+        m_main->RefreshOdranAll = [this] { m_runGrids->RefreshAll(); };
 
     connect(&client, &BridgeClient::serverStatusChanged, this,
             [this](BridgeId server, const QString &status) {
@@ -373,13 +388,17 @@ QWidget *TfrmOdranModule::buildCommandPanel()
     auto *rows = new QVBoxLayout(pnlOdranCommands);
     rows->setContentsMargins(0, 0, 0, 0);
     auto *buttons = new QHBoxLayout;
-    // Buttons whose commands come with later parts of the bridge stay disabled until then.
+    // The run grids enable the refresh buttons when they take them over.
     for (const auto &[name, caption] :
          {std::pair{"btnDefineTrack", "Define Track"}, std::pair{"btnGetLineCrossings", "LineCrossing"},
           std::pair{"btnGetSectionTimes", "SectionTime"}, std::pair{"btnRefresh", "Refresh"},
           std::pair{"btnRefreshAll", "All"}}) {
         auto *button = named(new QPushButton(QString::fromLatin1(caption)), name);
         button->setEnabled(false);
+        if (qstrcmp(name, "btnDefineTrack") == 0) {
+            button->setEnabled(true);
+            connect(button, &QPushButton::clicked, this, [this] { DefineTrack(true); });
+        }
         buttons->addWidget(button);
     }
     btnResetOdranBridge = named(new QPushButton(QStringLiteral("Reset")), "btnResetOdranBridge");
@@ -484,7 +503,8 @@ void TfrmOdranModule::buildPopupMenu()
     connect(mnuPlayOdran, &QAction::triggered, this, &TfrmOdranModule::mnuPlayOdranClick);
     mnuCloseFile = item("mnuCloseFile", QStringLiteral("Close File"));
     connect(mnuCloseFile, &QAction::triggered, this, &TfrmOdranModule::mnuCloseFileClick);
-    item("mnuSortTrack", QStringLiteral("Sort Track"))->setEnabled(false);
+    connect(item("mnuSortTrack", QStringLiteral("Sort Track")), &QAction::triggered, this,
+            &TfrmOdranModule::mnuSortTrackClick);
     mnuVerboseLogging = item("mnuVerboseLogging", QStringLiteral("Verbose Logging"), true);
     connect(item("mnuResetOdranMessageThread", QStringLiteral("Reset OdranMessage Thread")),
             &QAction::triggered, this, [this] { m_client->resetMessageThreads(); });
@@ -570,6 +590,9 @@ void TfrmOdranModule::applyOutputServers()
     if (auto *interval = findChild<QLineEdit *>(QStringLiteral("edtRefreshInterval")))
         settings.refreshSeconds = std::max(0, BridgeWatchdog::refreshIntervalSeconds(interval->text()));
     m_main->outputServers()->refreshBridge = [this] { tmrRefreshTimer(); };
+    m_main->outputServers()->zeklo().trackTemperatures = [this] {
+        return LoopTrackTemperatures(m_database->displayOdranDB());
+    };
     m_main->outputServers()->apply(settings);
 }
 

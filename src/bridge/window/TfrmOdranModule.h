@@ -4,6 +4,8 @@
 #include "bridge/BridgeId.h"
 #include "bridge/BridgeReplay.h"
 #include "bridge/BridgeTelemetryRecords.h"
+#include "bridge/BridgeTrackRecords.h"
+#include "bridge/BridgeWeatherRecords.h"
 #include "bridge/BridgeWindowSettings.h"
 #include "bridge/OdranServerCommands.h"
 #include "mainwindow/MainCaption.h"
@@ -21,6 +23,7 @@ class BridgeDatabase;
 class BridgeThreadDatabases;
 class DataGridView;
 class IniFile;
+class OdranRunGrids;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -64,6 +67,18 @@ public:
 
     BridgeClient &client() { return *m_client; }
     BridgeDatabase &database() { return *m_database; }
+    // Null in tests.
+    TfrmMain *mainWindow() const { return m_main; }
+    // The events, runs and results grids, the run choice and the refresh commands.
+    OdranRunGrids &runGrids() { return *m_runGrids; }
+    // The track model built again from the bridge's track records of the active run; "Define Track" asks the
+    // helper for them first.
+    void DefineTrack(bool fromButton = false);
+    // At "TrackInfo Complete." and from DefineTrack: the track model built again and installed when it
+    // changed.
+    void UpdateTrack();
+    // "Sort Track": the track model's derived parts rebuilt in place.
+    void mnuSortTrackClick();
     BridgeWindowHooks hooks;
 
     // The window's settings into the main settings file: its layout, "DatabaseFilename" and
@@ -246,6 +261,9 @@ private:
     std::unique_ptr<BridgeThreadDatabases> m_threadDatabases1;
     std::unique_ptr<BridgeThreadDatabases> m_threadDatabases2;
     BridgeTelemetryRecords m_telemetry;
+    OdranRunGrids *m_runGrids = nullptr; // a child of the window
+    BridgeTrackRecords m_trackRecords;
+    BridgeWeatherRecords m_weatherRecords;
     BridgeHelpers m_helpers;
     std::unique_ptr<BridgeHelperInstall> m_install;
     SwitchWait m_switchWait[2];

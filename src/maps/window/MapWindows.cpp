@@ -240,6 +240,12 @@ public:
 
     void CreateTrackMapWindow() override { ::CreateTrackMapWindow(m_main); }
 
+    void RedrawAllMaps()
+    {
+        const MapWindowSet maps = MapWindowsOf(m_main);
+        ::RedrawAllMaps(maps, maps.primary);
+    }
+
     void FixMap() override
     {
         const MapWindowSet maps = MapWindowsOf(m_main);
@@ -429,6 +435,10 @@ void InstallMapWindows()
     ProgramTrackDefinitionServices().FixMap = [] {
         if (MapWindowHooks *hooks = MapWindowHooks::current())
             hooks->FixMap();
+    };
+    ProgramTrackDefinitionServices().RedrawAllMaps = [] {
+        if (MapWindowHooks *hooks = MapWindowHooks::current())
+            hooks->RedrawAllMaps();
     };
 }
 

@@ -322,20 +322,21 @@ TEST_F(BridgeSwitches, AtStartBothHelpersAreStartedAndConnectedAndAnEndedOneIsRe
     // The timing helper heard the connect dialogue in order, among the switch's own server commands.
     const QString timingLog =
         QString(commandLog).replace(QStringLiteral("{bridge}"), QStringLiteral("timing"));
-    ASSERT_TRUE(FakeBridgeHelper::waitUntil(
-        [&] {
-            return QString::fromUtf8(fileBytes(timingLog)).count(QStringLiteral("$REFRESH RESULTS")) >= 2;
-        },
-        10000));
-    const QStringList heard = QString::fromUtf8(fileBytes(timingLog)).split(u'\n', Qt::SkipEmptyParts);
+    // The followed run's own refreshes may come in between; the dialogue's lines keep their order.
     QStringList dialogue = {QStringLiteral("$SLEEPTIME 2"), QStringLiteral("$ODRANSERVER USER crew")};
     dialogue += seriesLines();
-    qsizetype at = 0;
-    for (const QString &line : dialogue) {
-        at = heard.indexOf(line, at);
-        ASSERT_GE(at, 0) << line.toStdString();
-        ++at;
-    }
+    const auto heardInOrder = [&] {
+        const QStringList heard = QString::fromUtf8(fileBytes(timingLog)).split(u'\n', Qt::SkipEmptyParts);
+        qsizetype at = 0;
+        for (const QString &line : dialogue) {
+            at = heard.indexOf(line, at);
+            if (at < 0)
+                return false;
+            ++at;
+        }
+        return true;
+    };
+    EXPECT_TRUE(FakeBridgeHelper::waitUntil(heardInOrder, 10000));
 
     window->helpers().endStartedProcesses(BridgeId::Timing);
     ASSERT_TRUE(FakeBridgeHelper::waitUntil([&] { return !connected(BridgeId::Timing); }, 5000));

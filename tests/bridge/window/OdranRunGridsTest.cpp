@@ -1,0 +1,181 @@
+#include "bridge/window/OdranRunGrids.h"
+
+#include "BridgeWindowFixture.h"
+#include "bridge/LoadAllCountdown.h"
+#include "bridge/window/TLoadAllPrompt.h"
+#include "session/ModelGlobals.h"
+#include "storage/DbTable.h"
+#include "ui/widgets/DataGridView.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QSqlRecord>
+
+namespace {
+
+class RunGrids : public BridgeWindow
+{
+protected:
+    void SetUp() override
+    {
+        BridgeWindow::SetUp();
+        ResetSessionInfo();
+        LiveSessionInfo.TicksPerMs = 10;
+        DbConnection &display = window->database().displayOdranDB();
+        display.table(u"Event").insert({{"Id", 9}, {"Name", "Sim 500"}, {"TrackId", 0}, {"SeriesId", 1}});
+        display.table(u"Track").insert(
+            {{"Id", 4}, {"Name", "Sim Oval"}, {"ShortName", "SIM"}, {"TrackLength", 2.5}});
+        display.table(u"Run").insert({{"Id", 812},
+                                      {"Name", "Race"},
+                                      {"Preamble", "R"},
+                                      {"RunType", 2},
+                                      {"EventId", 9},
+                                      {"Active", true},
+                                      {"StartTime", 2},
+                                      {"FinishAtLap", 200}});
+        display.table(u"Run").insert({{"Id", 811},
+                                      {"Name", "Practice"},
+                                      {"Preamble", "P1"},
+                                      {"RunType", 7},
+                                      {"EventId", 9},
+                                      {"Active", false},
+                                      {"StartTime", 1},
+                                      {"ElapsedStartTime", 0}});
+        for (auto [run, car, rank] : {std::tuple{811, "5", 2}, {811, "7", 1}, {812, "9", 1}, {812, "3", 2}})
+            display.table(u"Results").insert({{"RunId", run}, {"CarNo", car}, {"Rank", rank}});
+    }
+    OdranRunGrids &grids() { return window->runGrids(); }
+    int runRow(qint64 id)
+    {
+        for (int row = 0; row < grids().runs().rowCount(); ++row)
+            if (grids().runs().record(row).value(QStringLiteral("Id")).toLongLong() == id)
+                return row;
+        return -1;
+    }
+    QStringList resultCars()
+    {
+        QStringList cars;
+        for (int row = 0; row < grids().results().rowCount(); ++row)
+            cars.append(grids().results().record(row).value(QStringLiteral("CarNo")).toString());
+        return cars;
+    }
+};
+
+TEST_F(RunGrids, TheEventsRunsAreListedWithTheActiveRunLimeAndTheirResultsByRank)
+{
+    grids().RefreshDataSets();
+    grids().SelectEvent(0);
+    ASSERT_EQ(grids().runs().rowCount(), 2);
+    EXPECT_EQ(grids().runs().record(0).value(QStringLiteral("Name")).toString(), u"Practice") << "by start";
+    const int nameColumn = grids().runs().record().indexOf(QStringLiteral("Name"));
+    EXPECT_EQ(window->dbgRuns->cellStyle(runRow(812), nameColumn).brush, clLime);
+    EXPECT_NE(window->dbgRuns->cellStyle(runRow(811), nameColumn).brush, clLime);
+
+    grids().dbgRunsCellClick(runRow(811));
+    EXPECT_EQ(resultCars(), QStringList({"7", "5"}));
+    // "Use Query": the active run's results, whichever row is clicked.
+    window->client().state().activeRunId = 812;
+    window->ckUseQuery->setChecked(true);
+    grids().dbgRunsCellClick(runRow(811));
+    EXPECT_EQ(resultCars(), QStringList({"9", "3"}));
+}
+
+TEST_F(RunGrids, ChoosingARunFillsTheSessionAndAsksTheHelpersForItsData)
+{
+    connectHelpers();
+    grids().RefreshDataSets();
+    window->client().state().activeRunId = 811;
+    window->client().state().StartGetRefresh = 5;
+    received(timing);
+    grids().SetActiveRunID(runRow(811));
+    EXPECT_EQ(window->client().state().StartGetRefresh.load(), 5) << "the same run again clears nothing";
+    EXPECT_TRUE(window->client().state().overrideRun.load());
+    EXPECT_FALSE(window->ckLiveRun->isChecked());
+    EXPECT_EQ(LiveSessionInfo.RunType, u"T");
+    EXPECT_DOUBLE_EQ(LiveSessionInfo.StartDateTime, 25569.0);
+    EXPECT_EQ(LiveSessionInfo.StartTime, 0);
+    EXPECT_EQ(LiveSessionInfo.EventName, u"Sim 500");
+    EXPECT_EQ(LiveSessionInfo.TrackName, u"Sim Oval") << "the only track serves the run";
+
+    const QStringList refreshes = {
+        "$REFRESH TRACKINFO",  "$REFRESH FLAG",    "$REFRESH TEAM", "$REFRESH ENTRANT", "$REFRESH DRIVER",
+        "$REFRESH COMPETITOR", "$REFRESH RESULTS", "$REFRESH FLAG", "$REFRESH LAP",     "$REFRESH PITSTOP"};
+    ASSERT_TRUE(FakeBridgeHelper::waitUntil(
+        [&] { return timing.receivedLines().endsWith(QStringLiteral("$REFRESH PITSTOP")); }, 5000));
+    const QList<FakeBridgeHelper::Received> got = timing.received();
+    const qsizetype first = got.size() - refreshes.size();
+    EXPECT_EQ(got[first - 1].line, u"$ODRANSERVER RUNID 811");
+    for (qsizetype i = 0; i < refreshes.size(); ++i) {
+        EXPECT_EQ(got[first + i].line, refreshes[i]);
+        if (i > 0)
+            EXPECT_GE(got[first + i].ms - got[first + i - 1].ms, 90) << "paced on a timer, " << i;
+    }
+
+    grids().SetActiveRunID(runRow(812));
+    EXPECT_EQ(window->client().state().StartGetRefresh.load(), 0) << "another run: the burst clocks cleared";
+    EXPECT_EQ(window->client().state().activeRunId.load(), 812);
+    EXPECT_EQ(LiveSessionInfo.RunType, u"R");
+}
+
+TEST_F(RunGrids, TheRefreshCommandsGoWhereTheyShould)
+{
+    connectHelpers();
+    // "Select" is no object: asked to add it, No sends nothing.
+    dialogs.queueButton(Dialogs::Button::No);
+    grids().RefreshSelection();
+    window->cbxRefreshObject->setEditText(QStringLiteral("lap"));
+    grids().RefreshSelection();
+    EXPECT_EQ(received(timing), QStringList({"$REFRESH LAP"}));
+    EXPECT_EQ(received(telemetry), QStringList({"$REFRESH LAP"}));
+
+    // A data set chosen from the helper's list goes back without its line breaks.
+    window->lstDataSets->addItem(QStringLiteral("LIVE\r\n$QUIT"));
+    window->lstDataSets->setCurrentRow(window->lstDataSets->count() - 1);
+    grids().RefreshDataSets(true);
+    EXPECT_EQ(received(timing).first(), u"$ODRANSERVER DATASET LIVE$QUIT");
+    EXPECT_EQ(received(telemetry).first(), u"$ODRANSERVER DATASET LIVE$QUIT");
+
+    // No run followed: the full refresh still goes out, the ids stay, the counters restart but the
+    // section times'.
+    BridgeState &state = window->client().state();
+    state.activeRunId = 0;
+    state.activeTrackId = 6;
+    state.Laps.count = 4;
+    state.SectionTimes.count = 4;
+    grids().btnRefreshAllClick();
+    EXPECT_EQ(received(timing), QStringList({"$REFRESH"}));
+    EXPECT_TRUE(received(telemetry).isEmpty()) << "the timing bridge only";
+    EXPECT_EQ(state.activeTrackId.load(), 6);
+    EXPECT_EQ(state.Laps.count.load(), 0);
+    EXPECT_EQ(state.SectionTimes.count.load(), 4);
+
+    // The load-all prompt: the minimal refresh at once, then a countdown; Yes runs the full refresh.
+    grids().PromptLoadAllData();
+    EXPECT_EQ(received(timing).size(), 9);
+    QList<TLoadAllPrompt *> prompts = window->findChildren<TLoadAllPrompt *>();
+    ASSERT_EQ(prompts.size(), 1);
+    prompts[0]->yes();
+    EXPECT_EQ(received(timing), QStringList({"$REFRESH"}));
+}
+
+TEST(LoadAllCountdown, ClosesAfterFiveSecondsLeftAlone)
+{
+    QTimer timer;
+    LoadAllCountdown countdown(timer);
+    QStringList texts;
+    int expired = 0;
+    QObject::connect(&countdown, &LoadAllCountdown::textChanged,
+                     [&](const QString &text) { texts.append(text); });
+    QObject::connect(&countdown, &LoadAllCountdown::expired, [&] { ++expired; });
+    EXPECT_EQ(countdown.text(), u"(Closing automatically in 5s)");
+    EXPECT_TRUE(timer.isActive());
+    for (int i = 0; i < 6; ++i)
+        countdown.tick();
+    EXPECT_EQ(texts.size(), 4);
+    EXPECT_EQ(texts.last(), u"(Closing automatically in 1s)");
+    EXPECT_EQ(expired, 1);
+    EXPECT_FALSE(timer.isActive());
+}
+
+} // namespace
