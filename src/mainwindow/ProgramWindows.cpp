@@ -85,6 +85,7 @@ QList<WindowRegistration> &windowTable()
                    "mnuBestSplitsMap"),
             window("BestRollingLap", "Best Rolling Lap Map", "PopUps",
                    keys(Qt::CTRL | Qt::SHIFT | Qt::Key_F1), "mnuBestRollingLapMap"),
+            window("frmCustomWindow", "Clock", "PopUps", {}, "", ListKind::CustomWindows),
             window("frmCarTracker", "Track Map", "PopUps", {}, "", ListKind::ExtraTrackMaps),
         };
         // The analysis maps are track maps made by their first use.

@@ -1,6 +1,7 @@
 #include "windows/race/RaceWindows.h"
 
 #include "mainwindow/frame/AnalysisWindow.h"
+#include "windows/race/TfrmCustomWindow.h"
 #include "windows/race/TfrmRunningOrder.h"
 #include "windows/race/TfrmTimeLineAudit.h"
 
@@ -23,6 +24,7 @@ void InstallRaceWindows()
 {
     AnalysisWindowRoutines<TfrmRunningOrder>(QStringLiteral("frmRunningOrder"));
     AnalysisWindowRoutines<TfrmTimeLineAudit>(QStringLiteral("frmTimeLineAudit"));
+    AnalysisWindowRoutines<TfrmCustomWindow>(QStringLiteral("frmCustomWindow"));
 }
 
 TfrmRunningOrder *OpenLineChartRunningOrder(TfrmMain &main)

@@ -1,0 +1,293 @@
+#include "windows/race/TfrmCustomWindow.h"
+
+#include "common/TimeText.h"
+#include "mainwindow/DisplaySettings.h"
+#include "platform/Dialogs.h"
+#include "platform/TextLog.h"
+#include "session/CarEstimates.h"
+#include "session/DisplayView.h"
+#include "session/ModelSettings.h"
+#include "ui/grid/CellStyle.h"
+#include "ui/grid/TextMetrics.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <exception>
+
+namespace {
+
+AnalysisTraits clockTraits()
+{
+    AnalysisTraits traits;
+    // The display timer redraws it; display notices add nothing.
+    traits.refreshOn = {};
+    return traits;
+}
+
+constexpr int DesignFontHeight = 200; // pixels
+constexpr int RefitMargin = 5;       // pixels the text keeps from the label's edge before it is fitted again
+
+bool asksDuration(ClockType type)
+{
+    return type == ClockType::TimeToGo || type == ClockType::LapsToGo || type == ClockType::TTGatSF;
+}
+
+// The types whose items have commands of their own: their click only checks them.
+bool hasOwnCommand(ClockType type)
+{
+    return type == ClockType::SessionTime || type == ClockType::CountdownTo || type == ClockType::CountDownFrom ||
+           type == ClockType::PenaltyClock || type == ClockType::GuaranteedGreenTime;
+}
+
+int liveTicksPerMs()
+{
+    return LiveSessionInfo.TicksPerMs > 0 ? LiveSessionInfo.TicksPerMs : 1;
+}
+
+} // namespace
+
+TfrmCustomWindow::TfrmCustomWindow(TfrmMain &)
+    : AnalysisWindow(QStringLiteral("frmCustomWindow"), QStringLiteral("Clock"), clockTraits())
+    , m_label(new QLabel(QStringLiteral("00:00:00"), this))
+    , m_typeMenu(new QMenu(QStringLiteral("Type"), this))
+    , m_typeGroup(new QActionGroup(this))
+{
+    m_label->setObjectName(QStringLiteral("labClock"));
+    m_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_label->setAutoFillBackground(true);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(DesignFontHeight);
+    m_label->setFont(font);
+    setWidget(m_label);
+    resize(668, 180);
+    setLabelColours(clWhite, clBlack);
+    m_state.BackColor = clWhite;
+
+    m_typeMenu->menuAction()->setObjectName(QStringLiteral("mnuType"));
+    m_typeGroup->setExclusive(true);
+    for (const ClockTypeItem &type : ClockTypeItems()) {
+        QAction *action = m_typeMenu->addAction(QString::fromUtf8(type.caption));
+        action->setObjectName(QString::fromLatin1(type.name));
+        action->setStatusTip(QString::fromUtf8(type.hint));
+        action->setCheckable(true);
+        action->setActionGroup(m_typeGroup);
+        const ClockType clockType = type.type;
+        connect(action, &QAction::triggered, this, [this, clockType] { SetClockType(clockType); });
+    }
+    // A display of one car's driver sensors, kept for the series that sends them.
+    m_typeMenu->findChild<QAction *>(QStringLiteral("mnuBioMetric"))->setVisible(false);
+    popup()->addMenu(m_typeMenu);
+    SetClockType(ClockType::TimeOfDay, false);
+
+    m_timer.setInterval(DisplayInterval);
+    connect(&m_timer, &QTimer::timeout, this, &TfrmCustomWindow::tmrDisplayTimer);
+}
+
+void TfrmCustomWindow::SetClockType(ClockType type, bool fromItem)
+{
+    m_type = type;
+    const ClockTypeItem &item = ClockTypeOf(type);
+    if (QAction *action = m_typeMenu->findChild<QAction *>(QString::fromLatin1(item.name)))
+        action->setChecked(true);
+    m_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_label->setWordWrap(false);
+    if (fromItem)
+        setWindowTitle(QString::fromUtf8(item.caption).remove(u'&'));
+    if (hasOwnCommand(type))
+        return;
+    switch (type) {
+    case ClockType::GreenTime:
+        setLabelColours(clLime, clBlack);
+        break;
+    case ClockType::RedTime:
+        setLabelColours(clRed, clWhite);
+        break;
+    case ClockType::YellowTime:
+        setLabelColours(clYellow, clBlack);
+        break;
+    case ClockType::TeamLapsToGo:
+    case ClockType::TeamCurrentTotalLaps:
+        setLabelColours(TeamCarColor, m_state.font);
+        break;
+    case ClockType::ManufacturerPoints:
+        m_label->setWordWrap(true);
+        m_label->setAlignment(Qt::AlignCenter);
+        break;
+    case ClockType::MostImproved:
+        setWindowTitle(QStringLiteral("Most Improved"));
+        break;
+    case ClockType::Fueling:
+        setWindowTitle(QStringLiteral("Fueling"));
+        break;
+    case ClockType::PitTimer:
+    case ClockType::PitLaunchTimer:
+        if (m_state.FollowCar.isEmpty())
+            m_state.FollowCar = TeamCar.Number;
+        if (type == ClockType::PitTimer) {
+            setWindowTitle(QStringLiteral("Pit Lane Timer for Car #") + m_state.FollowCar);
+            break;
+        }
+        setWindowTitle(QStringLiteral("Leave Pit Box Timer for Car #") + m_state.FollowCar);
+        if (fromItem || m_state.MinPitStopTime == 0)
+            askPitLaunchTimes();
+        break;
+    default:
+        if (fromItem && asksDuration(type) && LiveSessionInfo.SessionLengthSeconds == 0)
+            askSessionDuration();
+        break;
+    }
+}
+
+void TfrmCustomWindow::askSessionDuration()
+{
+    const QString answer =
+        Dialogs::current().inputBox(QStringLiteral("Session Duration"), QStringLiteral("Enter Session Duration (h:mm:ss)"),
+                                    SecondsToTimeText(LiveSessionInfo.SessionLengthSeconds, true, 3));
+    LiveSessionInfo.SessionLengthSeconds = TimeTextToSeconds(answer);
+}
+
+void TfrmCustomWindow::askPitLaunchTimes()
+{
+    const int u = liveTicksPerMs();
+    // A value whose ticks do not fit 32 bits is refused; the value already held stays.
+    const auto ask = [&](const QString &title, const QString &prompt, qint64 &value) {
+        const QString answer =
+            Dialogs::current().inputBox(title, prompt, SecondsToTimeText(value / 1000.0 / u, true, 3));
+        const qint64 ticks = qint64(TimeTextToMs(answer)) * u;
+        if (ticks > INT32_MAX) {
+            Dialogs::current().message(title, answer + QStringLiteral(" is too long a time."), Dialogs::Icon::Error,
+                                       Dialogs::Button::Ok);
+            return false;
+        }
+        value = ticks;
+        return true;
+    };
+    if (ask(QStringLiteral("Minimum REQUIRED Pit Stop Time"), QStringLiteral("Enter Minimum Required Pit Stop Time"),
+            m_state.MinPitStopTime))
+        ask(QStringLiteral("Pit Box To Pit Out Time"), QStringLiteral("Pit Box To Pit Out Time"),
+            m_state.BoxToOutTime);
+    setWindowTitle(PitLaunchCaption(m_state.FollowCar, m_state.MinPitStopTime, m_state.BoxToOutTime, u));
+}
+
+void TfrmCustomWindow::tmrDisplayTimer()
+{
+    m_timer.stop();
+    try {
+        if (DisplaySessionInfo.TicksPerMs == 0)
+            DisplaySessionInfo.TicksPerMs = 1;
+        if (m_type != ClockType::ManufacturerPoints && !isDocked() && m_label->height() != m_fittedLabelHeight) {
+            fitFont(FitSample(m_type, m_label->text()), m_label->contentsRect().size(), true);
+            m_fittedLabelHeight = m_label->height();
+        }
+
+        double teamCarDistance = 0.0;
+        if (DisplayCompetitors.isValidIndex(TeamCarIndex))
+            teamCarDistance =
+                DisplayCarEstimates().of(TeamCarIndex, DisplayCompetitors[TeamCarIndex]).EstimatedLapDistance;
+        const DisplayInputs inputs{DisplaySessionInfo, LiveSessionInfo,   DisplayCompetitors, DisplayOrder,
+                                   BestTimeOrder,      TeamCar,           TeamCarIndex,       FlagPeriods,
+                                   Track,              LeaderAverageLapTime, FuelFlowRate,    PitStopTime,
+                                   ResultsDigits,      teamCarDistance};
+        const DisplayResult result = ComputeDisplay(m_type, inputs, m_state);
+        apply(result);
+        if (result.LapsToGo)
+            DisplaySessionInfo.LapsToGo = *result.LapsToGo;
+        if (result.LapsRemaining)
+            DisplaySessionInfo.LeaderLapsToGo = *result.LapsRemaining;
+        if (result.LeaderLap)
+            DisplaySessionInfo.LeaderLap = *result.LeaderLap;
+
+        if (m_type != ClockType::ManufacturerPoints) {
+            const QSize client = m_label->contentsRect().size();
+            const int textWidth = QFontMetrics(m_label->font()).horizontalAdvance(m_label->text());
+            if (textWidth + RefitMargin > m_label->width())
+                fitFont(m_label->text(), QSize(client.width() - RefitMargin, client.height()), false);
+        }
+    } catch (const std::exception &error) {
+        LogFile().writeError(key() + QStringLiteral(".tmrDisplayTimer"), QString::fromLocal8Bit(error.what()));
+    }
+    if (isVisible())
+        m_timer.start();
+    keepOnDesktop();
+}
+
+void TfrmCustomWindow::apply(const DisplayResult &result)
+{
+    if (result.label)
+        m_label->setText(*result.label);
+    if (result.caption)
+        setWindowTitle(*result.caption);
+    if (result.background || result.font)
+        setLabelColours(result.background.value_or(m_state.background), result.font.value_or(m_state.font));
+    m_state.text = m_label->text();
+    m_state.caption = windowTitle();
+}
+
+void TfrmCustomWindow::setLabelColours(TColor background, TColor font)
+{
+    if (background == m_state.background && font == m_state.font && m_label->autoFillBackground())
+        return;
+    m_state.background = background;
+    m_state.font = font;
+    QPalette palette = m_label->palette();
+    palette.setColor(QPalette::Window, ToQColor(background));
+    palette.setColor(QPalette::WindowText, ToQColor(font));
+    m_label->setPalette(palette);
+}
+
+void TfrmCustomWindow::fitFont(const QString &sample, QSize client, bool reduceByOne)
+{
+    const QFont measuring = font();
+    const int size = FitFontSize(
+        [&measuring](int points) {
+            QFont sized = measuring;
+            sized.setPointSize(points);
+            return std::make_unique<FontTextMetrics>(sized);
+        },
+        client, sample, reduceByOne);
+    if (size < 1)
+        return;
+    QFont labelFont = m_label->font();
+    labelFont.setPointSize(size);
+    m_label->setFont(labelFont);
+}
+
+void TfrmCustomWindow::keepOnDesktop()
+{
+    if (isDocked() || !isVisible() || !screen())
+        return;
+    const QRect desktop = screen()->availableGeometry();
+    QRect bounds = frameGeometry();
+    const QPoint was = bounds.topLeft();
+    if (bounds.right() > desktop.right())
+        bounds.moveRight(desktop.right());
+    if (bounds.left() < desktop.left())
+        bounds.moveLeft(desktop.left());
+    if (bounds.bottom() > desktop.bottom())
+        bounds.moveBottom(desktop.bottom());
+    if (bounds.top() < desktop.top())
+        bounds.moveTop(desktop.top());
+    if (bounds.topLeft() != was)
+        move(bounds.topLeft());
+}
+
+void TfrmCustomWindow::showEvent(QShowEvent *event)
+{
+    AnalysisWindow::showEvent(event);
+    m_timer.start();
+}
+
+void TfrmCustomWindow::hideEvent(QHideEvent *event)
+{
+    m_timer.stop();
+    AnalysisWindow::hideEvent(event);
+}
+
+void TfrmCustomWindow::resizeEvent(QResizeEvent *event)
+{
+    AnalysisWindow::resizeEvent(event);
+    m_fittedLabelHeight = 0;
+}
