@@ -147,6 +147,12 @@ QString lapsText(qint64 laps, double seconds)
     return QString::number(laps) + QStringLiteral("L = ") + compactText(seconds, 3);
 }
 
+// "current / total" of the lap counts.
+QString lapPair(qint64 current, qint64 total)
+{
+    return QString::number(current) + QStringLiteral(" / ") + QString::number(total);
+}
+
 QString fahrenheitPart(const QString &name, double fahrenheit, int precision, bool metric)
 {
     if (metric)
@@ -441,21 +447,20 @@ DisplayResult CurrentTotalLaps(const DisplayInputs &in)
     const TSessionInfo &session = in.display;
     if (!isRace(session))
         return labelOnly(QString::number(session.TotalLaps));
-    const auto pair = [](qint64 a, qint64 b) { return QString::number(a) + QStringLiteral(" / ") + QString::number(b); };
     qint64 leaderLap = session.LeaderLap;
     const qint64 remaining = session.LeaderLapsToGo;
     DisplayResult result;
     if (session.TrackStatus == u"C" && in.order.size() >= 2) {
         result.LeaderLap = in.order[1].Value;
         leaderLap = in.order[1].Value;
-        result.label = pair(leaderLap, leaderLap);
+        result.label = lapPair(leaderLap, leaderLap);
     } else if (session.TotalLaps < 1 ||
                (session.SessionLengthSeconds >= 1 && session.TotalLaps >= leaderLap + remaining)) {
-        result.label = pair(leaderLap, leaderLap + remaining - 1);
+        result.label = lapPair(leaderLap, leaderLap + remaining - 1);
     } else if (leaderLap < session.TotalLaps || flagLetter(session) == u'K') {
-        result.label = pair(leaderLap, session.TotalLaps);
+        result.label = lapPair(leaderLap, session.TotalLaps);
     } else {
-        result.label = pair(leaderLap, leaderLap);
+        result.label = lapPair(leaderLap, leaderLap);
     }
     return result;
 }
@@ -696,19 +701,16 @@ DisplayResult ComputeDisplay(ClockType type, const DisplayInputs &in, CustomWind
         return CurrentTotalLaps(in);
     case ClockType::TeamCurrentTotalLaps:
         if (const TCompetitorInfo *car = teamEntry(in)) {
-            const auto pair = [](qint64 a, qint64 b) {
-                return QString::number(a) + QStringLiteral(" / ") + QString::number(b);
-            };
             if (car->Number.isEmpty())
                 result.label = QStringLiteral("N/A");
             else if (!isRace(session))
                 result.label = QString::number(car->CrossingLap);
             else if (car->CarLapsToGo < 1)
-                result.label = pair(car->CrossingLap, session.TotalLaps);
+                result.label = lapPair(car->CrossingLap, session.TotalLaps);
             else if (const qint64 t = qint64(car->CarLapsToGo) + in.teamCar.Laps; car->CrossingLap <= t)
-                result.label = pair(car->CrossingLap, qint64(car->CarLapsToGo) + car->Laps);
+                result.label = lapPair(car->CrossingLap, qint64(car->CarLapsToGo) + car->Laps);
             else
-                result.label = pair(t, t);
+                result.label = lapPair(t, t);
         }
         break;
     case ClockType::BioMetric:
