@@ -58,6 +58,8 @@ TfrmCustomWindow::TfrmCustomWindow(TfrmMain &)
     m_label->setObjectName(QStringLiteral("labClock"));
     m_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_label->setAutoFillBackground(true);
+    // The font follows the window's size, never the other way round.
+    m_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(DesignFontHeight);
     m_label->setFont(font);
