@@ -2,6 +2,7 @@
 
 #include "mainwindow/frame/AnalysisWindow.h"
 #include "windows/race/TfrmCustomWindow.h"
+#include "windows/race/TfrmLinearMap.h"
 #include "windows/race/TfrmRunningOrder.h"
 #include "windows/race/TfrmTimeLineAudit.h"
 
@@ -25,6 +26,7 @@ void InstallRaceWindows()
     AnalysisWindowRoutines<TfrmRunningOrder>(QStringLiteral("frmRunningOrder"));
     AnalysisWindowRoutines<TfrmTimeLineAudit>(QStringLiteral("frmTimeLineAudit"));
     AnalysisWindowRoutines<TfrmCustomWindow>(QStringLiteral("frmCustomWindow"));
+    AnalysisWindowRoutines<TfrmLinearMap>(QStringLiteral("frmLinearMap"));
 }
 
 TfrmRunningOrder *OpenLineChartRunningOrder(TfrmMain &main)
