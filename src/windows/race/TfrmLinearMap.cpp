@@ -354,7 +354,7 @@ void TfrmLinearMap::drawPass()
     m_image.fill(Qt::transparent);
     QPainter painter(&m_image);
     painter.setFont(font());
-    const QFontMetrics metrics(font());
+    const QFontMetrics metrics = painter.fontMetrics();
     const GapAxis axis = AxisContext(horizontal, size.width(), size.height(), metrics.horizontalAdvance(QStringLiteral("XXX")),
                                      leaderOnTop);
     double range = 1000.0 * u;
