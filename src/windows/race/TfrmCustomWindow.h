@@ -13,7 +13,9 @@ class TfrmMain;
 
 // "Add Custom Popup" (Ctrl+Alt+C): a clock window showing one value of the session - a clock, a flag time,
 // a countdown, laps to go, weather, a pit timer - in a font that fills it, recomputed ten times a second.
-// The value is picked from the "Type" submenu; CustomDisplay computes it, the window shows it.
+// The value is picked from the "Type" submenu; CustomDisplay computes it, the window shows it. Window n keeps
+// its look in section "Clock_n" ("Clock" is the default clock), and can be linked to the track map so that
+// it moves with it.
 class TfrmCustomWindow : public AnalysisWindow
 {
     Q_OBJECT
@@ -37,10 +39,44 @@ public:
 
     void refresh() override { tmrDisplayTimer(); }
 
+    // "Clock_" + the window's number in the main window's list.
+    QString section() const;
+    // The window's section in the program settings file, written at once.
+    void WriteSettings();
+    void SetDefaultClock();
+
+    // The popup's commands.
+    void mnuTitleClick(const QString &preset = {});
+    void mnuFontClick();
+    void mnuColorClick();
+    void mnuTransparencyClick();
+    void HideBorders();
+    void LinkToTrackMap();
+    void SetNumberofStages();
+    void SetFollowCar();
+    void Exit();
+    void SetCountdownToClock();
+    void SetCountDownFromClock();
+    void SetPenaltyClock();
+    void setGuaranteedGreenTime();
+    void SetDuration();
+    // Shift+click: the target command again, or the session duration prompt.
+    void shiftClick();
+
+    // Moves a linked window to its offset from the track map's drawing surface.
+    Q_INVOKABLE void FollowTrackMap();
+    QPoint relativeToMap() const { return m_relative; }
+    bool penaltyWaiting() const { return m_penaltyWaiting; }
+    int alphaValue() const { return m_alpha; }
+
 protected:
+    void loadOwnSettings(const IniFile &settings, const QString &section) override;
+    void saveOwnSettings(IniFile &settings, const QString &section) const override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void apply(const DisplayResult &result);
@@ -49,7 +85,16 @@ private:
     void askSessionDuration();
     void askPitLaunchTimes();
     void keepOnDesktop();
+    void selectType(ClockType type);
+    bool isTargetType() const;
+    void readLook(const IniFile &settings, const QString &section);
+    void writeLook(IniFile &settings, const QString &section) const;
+    void setAlpha(int alpha);
+    void startPenalty();
+    QWidget *mapSurface() const;
+    void recordMapOffset();
 
+    TfrmMain &m_main;
     QLabel *m_label;
     QTimer m_timer;
     QMenu *m_typeMenu;
@@ -57,4 +102,9 @@ private:
     ClockType m_type = ClockType::TimeOfDay;
     CustomWindowState m_state;
     int m_fittedLabelHeight = 0;
+    int m_alpha = 255;
+    QPoint m_relative;
+    // Penalty: the typed duration (a fraction of a day) waits for the first green tick.
+    bool m_penaltyWaiting = false;
+    double m_penaltyDuration = 0;
 };
