@@ -1,6 +1,8 @@
 #include "mainwindow/MainSettingsFolder.h"
 #include "mainwindow/TfrmMain.h"
+#include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
+#include "session/CompetitorRegistry.h"
 #include "session/DisplayView.h"
 #include "session/ModelGlobals.h"
 #include "windows/race/TfrmCustomWindow.h"
@@ -118,4 +120,210 @@ TEST(CustomWindowTest, PitLaunchTimesAreAskedAndAnOverflowRefused)
     EXPECT_EQ(clock->state().MinPitStopTime, 300000);
     ASSERT_EQ(dialogs.questions().size(), 2);
     EXPECT_EQ(dialogs.questions()[1].kind, ScriptedDialogs::Kind::Message);
+}
+
+// A clock's section comes back in a new window; a window without one takes the default clock, made readable
+// when its colours are equal; the unused colour keys go while they equal the window colour.
+TEST(CustomWindowTest, SettingsRoundTripAndTheDefaultClock)
+{
+    MainSettingsFolder folder;
+    ScriptedDialogs dialogs;
+    const DialogsScope scope(dialogs);
+    TfrmMain main;
+    TfrmCustomWindow *clock = openClock(main);
+    ASSERT_TRUE(clock);
+    typeItem(*clock, "mnuRedTime")->trigger();
+    dialogs.queueColor(clNavy);
+    clock->mnuColorClick();
+    dialogs.queueInput(QStringLiteral("50"));
+    clock->mnuTransparencyClick();
+    clock->state().Stages = {{60, clRed}, {300, clYellow}};
+
+    IniFile layout(folder.path() + QStringLiteral("/layout.ini"), IniFile::Mode::InMemory);
+    layout.writeInteger(QStringLiteral("Clock_0"), QStringLiteral("WFNTB"), clNavy);
+    clock->SaveSettings(layout, QStringLiteral("Clock_0"));
+    EXPECT_FALSE(layout.valueExists(QStringLiteral("Clock_0"), QStringLiteral("WFNTB")));
+    EXPECT_EQ(layout.readInteger(QStringLiteral("Clock_0"), QStringLiteral("Color")), clNavy);
+    EXPECT_EQ(layout.readInteger(QStringLiteral("Clock_0"), QStringLiteral("Stages")), 2);
+
+    TfrmCustomWindow *second = openClock(main);
+    ASSERT_TRUE(second);
+    second->LoadSettings(layout, QStringLiteral("Clock_0"));
+    EXPECT_EQ(second->clockType(), ClockType::RedTime);
+    EXPECT_EQ(second->state().BackColor, clNavy);
+    EXPECT_EQ(second->alphaValue(), 128);
+    ASSERT_EQ(second->state().Stages.size(), 2);
+    EXPECT_EQ(second->state().Stages[1].Time, 300);
+
+    IniFile defaults(folder.path() + QStringLiteral("/defaults.ini"), IniFile::Mode::InMemory);
+    defaults.writeInteger(QStringLiteral("Clock"), QStringLiteral("Color"), clRed);
+    defaults.writeInteger(QStringLiteral("Clock"), QStringLiteral("FontColor"), clRed);
+    defaults.writeInteger(QStringLiteral("Clock"), QStringLiteral("AlphaValue"), 900);
+    defaults.writeBool(QStringLiteral("Clock"), QStringLiteral("mnuDate"), true);
+    second->LoadSettings(defaults, QStringLiteral("Clock_1"));
+    EXPECT_EQ(second->clockType(), ClockType::Date);
+    EXPECT_EQ(second->state().background, clWhite);
+    EXPECT_EQ(second->state().font, clBlack);
+    EXPECT_EQ(second->alphaValue(), 255); // kept within a byte
+}
+
+// A countdown's target is not kept: its section is erased and only the stages are written again. A target
+// with upper-case AM or PM is a time of day; any other is session time, and a lower-case "pm" makes it one
+// that cannot be read, so the clock has no target.
+TEST(CustomWindowTest, ACountdownKeepsOnlyItsStages)
+{
+    MainSettingsFolder folder;
+    ScriptedDialogs dialogs;
+    const DialogsScope scope(dialogs);
+    TfrmMain main;
+    TfrmCustomWindow *clock = openClock(main);
+    ASSERT_TRUE(clock);
+    LiveSessionInfo.TimeOfDayText = QStringLiteral("14:00:00");
+    dialogs.queueInput(QStringLiteral("3:15 PM"));
+    dialogs.queueInput(QStringLiteral("Session end"));
+    typeItem(*clock, "mnuCountdownTo")->trigger();
+    EXPECT_NEAR(clock->state().TargetTime, 15.25 / 24, 1e-9);
+    EXPECT_EQ(clock->windowTitle(), u"Session end");
+    clock->state().Stages = {{60, clRed}};
+    IniFile layout(folder.path() + QStringLiteral("/layout.ini"), IniFile::Mode::InMemory);
+    layout.writeString(QStringLiteral("Clock_0"), QStringLiteral("Title"), QStringLiteral("old"));
+    clock->SaveSettings(layout, QStringLiteral("Clock_0"));
+    EXPECT_FALSE(layout.valueExists(QStringLiteral("Clock_0"), QStringLiteral("Title")));
+    EXPECT_EQ(layout.readInteger(QStringLiteral("Clock_0"), QStringLiteral("Stages")), 1);
+
+    const struct
+    {
+        const char *answer;
+        double target;
+        qint64 reference;
+    } targets[] = {{"1:30:00", 0, 5400000}, {"3:15 PM", 15.25 / 24, -1}, {"3:15 pm", 0, 0}};
+    for (const auto &c : targets) {
+        dialogs.queueInput(QString::fromLatin1(c.answer));
+        dialogs.queueInput(std::nullopt);
+        clock->SetCountdownToClock();
+        EXPECT_NEAR(clock->state().TargetTime, c.target, 1e-9) << c.answer;
+        EXPECT_EQ(clock->state().ReferenceTime, c.reference) << c.answer;
+    }
+}
+
+TEST(CustomWindowTest, TransparencyStagesAndFollowCarAnswers)
+{
+    MainSettingsFolder folder;
+    ScriptedDialogs dialogs;
+    const DialogsScope scope(dialogs);
+    TfrmMain main;
+    TfrmCustomWindow *clock = openClock(main);
+    ASSERT_TRUE(clock);
+    const struct
+    {
+        const char *answer;
+        int alpha;
+    } transparency[] = {{"0", 10}, {"100", 255}, {"101", 255}, {"x", 255}};
+    for (const auto &c : transparency) {
+        dialogs.queueInput(QString::fromLatin1(c.answer));
+        clock->mnuTransparencyClick();
+        EXPECT_EQ(clock->alphaValue(), c.alpha) << c.answer;
+    }
+
+    dialogs.clear();
+    dialogs.queueInput(QStringLiteral("abc"));
+    clock->SetNumberofStages();
+    ASSERT_EQ(dialogs.questions().size(), 2);
+    EXPECT_EQ(dialogs.questions()[1].text, u"\"abc\" is not a valid number of stages. Please try again.");
+    dialogs.queueInput(QStringLiteral("500"));
+    clock->SetNumberofStages();
+    EXPECT_TRUE(clock->state().Stages.isEmpty());
+
+    TeamCar.Number = QStringLiteral("21");
+    dialogs.queueInput(QStringLiteral("88"));
+    clock->SetFollowCar();
+    EXPECT_EQ(clock->state().FollowCar, u"88");
+    EXPECT_GE(FindCompetitor(QStringLiteral("88")), 0);
+    dialogs.queueInput(QString());
+    clock->SetFollowCar();
+    EXPECT_EQ(clock->state().FollowCar, u"21");
+}
+
+// The penalty waits for green without holding the program, then counts from the first green tick; its
+// default is four minutes for "A" sessions with a longer code, eight for the others.
+TEST(CustomWindowTest, APenaltyWaitsForGreen)
+{
+    MainSettingsFolder folder;
+    ScriptedDialogs dialogs;
+    const DialogsScope scope(dialogs);
+    TfrmMain main;
+    main.show();
+    TfrmCustomWindow *clock = openClock(main);
+    ASSERT_TRUE(clock);
+    LiveSessionInfo.TimeOfDayText = QStringLiteral("14:00:00");
+    for (const auto &[code, preset] : {std::pair{"AB1", "4:00"}, {"A", "8:00"}, {"R1", "8:00"}}) {
+        dialogs.clear();
+        LiveSessionInfo.SessionCode = QString::fromLatin1(code);
+        clock->state().TargetTime = 0;
+        dialogs.queueInput(std::nullopt);
+        clock->SetPenaltyClock();
+        EXPECT_EQ(dialogs.questions()[0].defaultText, QString::fromLatin1(preset)) << code;
+    }
+
+    LiveSessionInfo.TrackStatus = QStringLiteral("Y");
+    dialogs.queueInput(QStringLiteral("2:00"));
+    clock->SetPenaltyClock();
+    EXPECT_TRUE(clock->penaltyWaiting());
+    clock->tmrDisplayTimer();
+    EXPECT_EQ(clock->windowTitle(), u"Penalty Clock - WAITING FOR GREEN");
+    EXPECT_EQ(clock->labClock()->text(), u"2:00");
+    EXPECT_TRUE(clock->tmrDisplay().isActive());
+
+    LiveSessionInfo.TrackStatus = QStringLiteral("G");
+    LiveSessionInfo.TimeOfDayText = QStringLiteral("14:05:00");
+    SelectDisplayView();
+    clock->tmrDisplayTimer();
+    EXPECT_FALSE(clock->penaltyWaiting());
+    EXPECT_EQ(clock->windowTitle(), u"Penalty Clock - started at: 14:05:00");
+    EXPECT_EQ(clock->labClock()->text(), u"2:00");
+
+    LiveSessionInfo.TrackStatus = QStringLiteral("Y");
+    dialogs.queueInput(QStringLiteral("1:00"));
+    clock->SetPenaltyClock();
+    clock->hide();
+    EXPECT_FALSE(clock->penaltyWaiting());
+}
+
+// Guaranteed green before any green time asks only for the amount.
+TEST(CustomWindowTest, GuaranteedGreenBeforeAnyGreenAsksTheAmount)
+{
+    MainSettingsFolder folder;
+    ScriptedDialogs dialogs;
+    const DialogsScope scope(dialogs);
+    TfrmMain main;
+    TfrmCustomWindow *clock = openClock(main);
+    ASSERT_TRUE(clock);
+    LiveSessionInfo.TicksPerMs = 1;
+    dialogs.queueInput(QStringLiteral("10:00"));
+    typeItem(*clock, "mnuGuaranteedGreenTime")->trigger();
+    ASSERT_EQ(dialogs.questions().size(), 1);
+    EXPECT_EQ(dialogs.questions()[0].title, u"Guaranteed Green Time");
+    EXPECT_EQ(clock->state().GuaranteedGreenAmount, 600000);
+    EXPECT_EQ(clock->windowTitle(), u"Guaranteed Green Time 10:00");
+}
+
+// Hide Borders twice leaves the label where it was on the screen, at its size.
+TEST(CustomWindowTest, HideBordersKeepsTheLabelInPlace)
+{
+    MainSettingsFolder folder;
+    ScriptedDialogs dialogs;
+    const DialogsScope scope(dialogs);
+    TfrmMain main;
+    TfrmCustomWindow *clock = openClock(main);
+    ASSERT_TRUE(clock);
+    clock->Undock();
+    clock->show();
+    const QPoint at = clock->labClock()->mapToGlobal(QPoint());
+    const QSize size = clock->labClock()->size();
+    for (int toggle = 0; toggle < 2; ++toggle) {
+        clock->item(QStringLiteral("mnuHideBorders"))->trigger();
+        EXPECT_EQ(clock->labClock()->size(), size) << toggle;
+    }
+    EXPECT_FALSE(clock->item(QStringLiteral("mnuHideBorders"))->isChecked());
+    EXPECT_EQ(clock->labClock()->mapToGlobal(QPoint()), at);
 }
