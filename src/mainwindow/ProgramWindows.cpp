@@ -85,7 +85,6 @@ QList<WindowRegistration> &windowTable()
                    "mnuBestSplitsMap"),
             window("BestRollingLap", "Best Rolling Lap Map", "PopUps",
                    keys(Qt::CTRL | Qt::SHIFT | Qt::Key_F1), "mnuBestRollingLapMap"),
-            window("frmCustomWindow", "Clock", "PopUps", {}, "", ListKind::CustomWindows),
             window("frmCarTracker", "Track Map", "PopUps", {}, "", ListKind::ExtraTrackMaps),
         };
         // The analysis maps are track maps made by their first use.
@@ -95,6 +94,9 @@ QList<WindowRegistration> &windowTable()
         }
         for (qsizetype i = 0; i < 3; ++i)
             list[i].creation = Creation::Always;
+        list.last().creation = Creation::OnDemand;
+        // The clocks are made by Add Custom Popup and the layout templates, never at start-up.
+        list.append(window("frmCustomWindow", "Clock", "PopUps", {}, "", ListKind::CustomWindows));
         list.last().creation = Creation::OnDemand;
         list[1].create = [](TfrmMain &main) -> QWidget * { return new TfrmAlert(&main); };
         for (WindowRegistration &registration : list) {
