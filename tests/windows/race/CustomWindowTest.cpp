@@ -1,5 +1,7 @@
 #include "mainwindow/MainSettingsFolder.h"
 #include "mainwindow/TfrmMain.h"
+#include "maps/window/MapCanvas.h"
+#include "maps/window/TfrmCarTracker.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/CompetitorRegistry.h"
@@ -326,4 +328,30 @@ TEST(CustomWindowTest, HideBordersKeepsTheLabelInPlace)
     }
     EXPECT_FALSE(clock->item(QStringLiteral("mnuHideBorders"))->isChecked());
     EXPECT_EQ(clock->labClock()->mapToGlobal(QPoint()), at);
+}
+
+// A clock linked to the primary map keeps its offset from the map's drawing surface when the map moves.
+TEST(CustomWindowTest, ALinkedClockMovesWithTheMap)
+{
+    MainSettingsFolder folder;
+    ScriptedDialogs dialogs;
+    const DialogsScope scope(dialogs);
+    TfrmMain main;
+    main.show();
+    auto *map = qobject_cast<TfrmCarTracker *>(main.programWindow(TfrmCarTracker::PrimaryKey));
+    ASSERT_TRUE(map);
+    map->Undock();
+    map->show();
+    map->move(200, 200);
+    TfrmCustomWindow *clock = openClock(main);
+    ASSERT_TRUE(clock);
+    clock->Undock();
+    clock->show();
+    clock->resize(300, 100);
+    clock->move(50, 50);
+    clock->item(QStringLiteral("mnuLinktoTrackMap"))->trigger();
+    const QPoint offset = map->imgTrack()->mapToGlobal(QPoint()) - clock->labClock()->mapToGlobal(QPoint());
+    EXPECT_EQ(clock->relativeToMap(), offset);
+    map->move(230, 220);
+    EXPECT_EQ(map->imgTrack()->mapToGlobal(QPoint()) - clock->labClock()->mapToGlobal(QPoint()), offset);
 }
