@@ -2,6 +2,7 @@
 
 #include "mainwindow/frame/AnalysisWindow.h"
 #include "windows/race/TfrmCustomWindow.h"
+#include "windows/race/TfrmLegend.h"
 #include "windows/race/TfrmLinearMap.h"
 #include "windows/race/TfrmRunningOrder.h"
 #include "windows/race/TfrmTimeLineAudit.h"
@@ -27,6 +28,7 @@ void InstallRaceWindows()
     AnalysisWindowRoutines<TfrmTimeLineAudit>(QStringLiteral("frmTimeLineAudit"));
     AnalysisWindowRoutines<TfrmCustomWindow>(QStringLiteral("frmCustomWindow"));
     AnalysisWindowRoutines<TfrmLinearMap>(QStringLiteral("frmLinearMap"));
+    AnalysisWindowRoutines<TfrmLegend>(QStringLiteral("frmLegend"));
 }
 
 TfrmRunningOrder *OpenLineChartRunningOrder(TfrmMain &main)

@@ -17,6 +17,7 @@
 #include "session/ModelSettings.h"
 #include "ui/grid/CellStyle.h"
 #include "windows/race/GapMarkerStyle.h"
+#include "windows/race/MarkerPaths.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -67,49 +68,31 @@ private:
     std::function<void(int, int)> m_clicked;
 };
 
-QPainterPath closedPath(const QPolygon &polygon)
-{
-    QPainterPath path;
-    path.addPolygon(QPolygonF(polygon));
-    path.closeSubpath();
-    path.setFillRule(Qt::OddEvenFill);
-    return path;
-}
-
-void strokePath(QPainter &painter, const QPainterPath &path, const QColor &colour, int width, double miterLimit)
-{
-    QPen pen(colour, width);
-    pen.setJoinStyle(Qt::MiterJoin);
-    pen.setMiterLimit(miterLimit);
-    pen.setCapStyle(Qt::FlatCap);
-    painter.strokePath(path, pen);
-}
-
 // One marker as its style says: filled, outlined by shape, with the wider second outline and the flash.
 void paintMarker(QPainter &painter, QPoint at, const GapMarkerStyle &style, int edgeWidth, int ms)
 {
     const int s = style.size;
     switch (style.shape) {
     case MarkerShape::Circle: {
-        const QPainterPath path = closedPath(CirclePolygon(at.x(), at.y(), s, s, false, ms));
+        const QPainterPath path = ClosedPath(CirclePolygon(at.x(), at.y(), s, s, false, ms));
         painter.fillPath(path, style.fill);
         if (style.wideOutline)
-            strokePath(painter, path, style.outline, edgeWidth, 4);
+            StrokePath(painter, path, style.outline, edgeWidth, 4);
         return;
     }
     case MarkerShape::Diamond:
     case MarkerShape::Square: {
         const bool diamond = style.shape == MarkerShape::Diamond;
         const int r = diamond && style.flash ? s + 2 : s;
-        const QPainterPath path = closedPath(diamond ? DiamondPolygon(at.x(), at.y(), r, r, false)
+        const QPainterPath path = ClosedPath(diamond ? DiamondPolygon(at.x(), at.y(), r, r, false)
                                                      : SquarePolygon(at.x(), at.y(), r, r, style.flash, ms));
         painter.fillPath(path, style.fill);
         QColor edge = style.outline;
         if (style.flash && ms < 500)
             edge = style.fill == QColor(Qt::red) ? QColor(Qt::yellow) : QColor(Qt::red);
-        strokePath(painter, path, edge, edgeWidth, 4.9);
+        StrokePath(painter, path, edge, edgeWidth, 4.9);
         if (style.wideOutline)
-            strokePath(painter, path, style.outline, 2 * edgeWidth, 4.9);
+            StrokePath(painter, path, style.outline, 2 * edgeWidth, 4.9);
         return;
     }
     }
