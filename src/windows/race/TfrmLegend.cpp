@@ -19,6 +19,9 @@
 
 namespace {
 
+// Texts are placed by their measured box; a box a pixel short must neither wrap nor cut them.
+constexpr int TextFlags = Qt::TextDontClip | Qt::TextSingleLine;
+
 AnalysisTraits legendTraits()
 {
     AnalysisTraits traits;
@@ -107,7 +110,7 @@ void TfrmLegend::draw(const TfrmCarTracker &map)
     const auto writeCentred = [&](const QString &text, QPoint centre) {
         const int width = metrics.horizontalAdvance(text);
         painter.drawText(QRect(centre.x() - width / 2, centre.y() - metrics.height() / 2, width, metrics.height()),
-                         text);
+                         TextFlags, text);
     };
     for (const LegendRow &row : plan.rows) {
         const QColor fill = ToArgb(row.fill);
@@ -123,7 +126,8 @@ void TfrmLegend::draw(const TfrmCarTracker &map)
             StrokePath(painter, path, ToArgb(contrast), SymbolEdge, 4.9);
         }
         painter.setPen(ToQColor(ReadableTextColor(settings.BGColor, carFont.color)));
-        painter.drawText(QRect(row.labelAt, QSize(metrics.horizontalAdvance(row.label), metrics.height())), row.label);
+        painter.drawText(QRect(row.labelAt, QSize(metrics.horizontalAdvance(row.label), metrics.height())), TextFlags,
+                         row.label);
         painter.setPen(ToQColor(contrast));
         writeCentred(row.sample, row.centre);
     }
@@ -139,7 +143,7 @@ void TfrmLegend::draw(const TfrmCarTracker &map)
         painter.setPen(ToQColor(labelColour));
         painter.drawText(QRect(QPoint(bar.labelAt.x(), bar.labelAt.y() - metrics.height() / 2),
                                QSize(metrics.horizontalAdvance(bar.label), metrics.height())),
-                         bar.label);
+                         TextFlags, bar.label);
     }
 }
 

@@ -33,6 +33,9 @@
 
 namespace {
 
+// Texts are placed by their measured box; a box a pixel short must neither wrap nor cut them.
+constexpr int TextFlags = Qt::TextDontClip | Qt::TextSingleLine;
+
 AnalysisTraits linearMapTraits()
 {
     AnalysisTraits traits;
@@ -389,7 +392,7 @@ void TfrmLinearMap::drawPass()
             topLeft.rx() -= width;
         else if (label.anchor == EndLabel::Anchor::BottomLeft)
             topLeft.ry() -= textHeight;
-        painter.drawText(QRect(topLeft, QSize(width, textHeight)), label.text);
+        painter.drawText(QRect(topLeft, QSize(width, textHeight)), TextFlags, label.text);
     }
     if (checked(QStringLiteral("mnuTicks")))
         for (const TickMark &tick : Ticks(axis, range, scaling, u)) {
@@ -406,7 +409,7 @@ void TfrmLinearMap::drawPass()
             painter.drawText(QPoint(std::clamp(start, 0, size.width() - 1), axis.crossLo + textHeight),
                              band.Description);
         else if (!first.isEmpty())
-            painter.drawText(QRect(0, start, axis.crossHi, textHeight), Qt::AlignRight, band.Description);
+            painter.drawText(QRect(0, start, axis.crossHi, textHeight), Qt::AlignRight | TextFlags, band.Description);
     }
 
     PlacementOptions options;
@@ -468,7 +471,7 @@ void TfrmLinearMap::drawPass()
                     painter.setPen(ToQColor(style.number));
                     const int width = metrics.horizontalAdvance(car.Number);
                     painter.drawText(QRect(at.x() - width / 2, at.y() - textHeight / 2, width, textHeight),
-                                     car.Number);
+                                     TextFlags, car.Number);
                 }
                 return style.hit;
             };
@@ -492,9 +495,10 @@ void TfrmLinearMap::drawPass()
                 const QString text = QStringLiteral("(#") + car.Number + u')';
                 const int width = metrics.horizontalAdvance(text);
                 if (horizontal)
-                    painter.drawText(QRect(q - width / 2, axis.crossLo + axis.margin, width, textHeight), text);
+                    painter.drawText(QRect(q - width / 2, axis.crossLo + axis.margin, width, textHeight), TextFlags,
+                                     text);
                 else
-                    painter.drawText(QRect(0, q, axis.crossHi, textHeight), Qt::AlignRight, text);
+                    painter.drawText(QRect(0, q, axis.crossHi, textHeight), Qt::AlignRight | TextFlags, text);
             }
         } catch (const std::exception &error) {
             LogFile().writeError(QStringLiteral("frmLinearMap.DrawCarsOnAxis"), QString::fromLocal8Bit(error.what()));
@@ -512,9 +516,9 @@ void TfrmLinearMap::drawPass()
             line(q, 0, across, teamColour);
             painter.setPen(teamColour);
             if (horizontal)
-                painter.drawText(QRect(q - width / 2, axis.crossLo, width, textHeight), text);
+                painter.drawText(QRect(q - width / 2, axis.crossLo, width, textHeight), TextFlags, text);
             else
-                painter.drawText(QRect(0, q, axis.crossHi, textHeight), Qt::AlignRight, text);
+                painter.drawText(QRect(0, q, axis.crossHi, textHeight), Qt::AlignRight | TextFlags, text);
         }
     }
 }

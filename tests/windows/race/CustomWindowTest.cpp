@@ -7,7 +7,9 @@
 #include "session/CompetitorRegistry.h"
 #include "session/DisplayView.h"
 #include "session/ModelGlobals.h"
+#include "windows/race/MapLegend.h"
 #include "windows/race/TfrmCustomWindow.h"
+#include "windows/race/TfrmLegend.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -354,4 +356,44 @@ TEST(CustomWindowTest, ALinkedClockMovesWithTheMap)
     EXPECT_EQ(clock->relativeToMap(), offset);
     map->move(230, 220);
     EXPECT_EQ(map->imgTrack()->mapToGlobal(QPoint()) - clock->labClock()->mapToGlobal(QPoint()), offset);
+}
+
+// The legend beside the primary map in a race, and a clock linked over the map, drawn into PNGs of the build
+// folder: the legend's first symbol is the leader's diamond in the map's leader colour, and a double click
+// takes the legend's border away and gives it back with the drawing area at its size.
+TEST(CustomWindowTest, TheLegendAndALinkedClockBesideTheMap)
+{
+    MainSettingsFolder folder;
+    ScriptedDialogs dialogs;
+    const DialogsScope scope(dialogs);
+    TfrmMain main;
+    main.show();
+    LiveSessionInfo.RunType = QStringLiteral("R");
+    auto *map = qobject_cast<TfrmCarTracker *>(main.programWindow(TfrmCarTracker::PrimaryKey));
+    ASSERT_TRUE(map);
+    map->Settings.LeaderColor = clFuchsia;
+    main.menuItem(QStringLiteral("mnuMapLegend"))->trigger();
+    auto *legend = qobject_cast<TfrmLegend *>(main.programWindow(QStringLiteral("frmLegend")));
+    ASSERT_TRUE(legend);
+    legend->Undock();
+    legend->show();
+    legend->UpdateDisplay();
+    const QImage &image = legend->image();
+    ASSERT_FALSE(image.isNull());
+    image.save(QStringLiteral("map-legend.png"));
+    const int s = LegendSymbolSize(QFontMetrics(legend->font()).height());
+    // Left of the sample number, inside the diamond.
+    EXPECT_EQ(image.pixelColor(2 * s - s / 2, 2 * s), QColor(Qt::magenta));
+
+    TfrmCustomWindow *clock = openClock(main);
+    ASSERT_TRUE(clock);
+    clock->item(QStringLiteral("mnuLinktoTrackMap"))->trigger();
+    main.grab().save(QStringLiteral("map-with-clock.png"));
+    EXPECT_TRUE(clock->isVisible());
+
+    const QSize client = legend->widget()->size();
+    for (int click = 0; click < 2; ++click) {
+        legend->imgLegendDblClick();
+        EXPECT_EQ(legend->widget()->size(), client) << click;
+    }
 }
