@@ -397,3 +397,68 @@ TEST(CustomWindowTest, TheLegendAndALinkedClockBesideTheMap)
         EXPECT_EQ(legend->widget()->size(), client) << click;
     }
 }
+
+// A template saved with a clock linked to the map, a countdown with a stage and the legend open brings them
+// back in a second program: the linked clock with its offset, the countdown as its stages alone (its target
+// is not kept), the legend at its bounds, and the template counts two clocks.
+TEST(CustomWindowTest, ClocksAndTheLegendComeBackFromATemplate)
+{
+    MainSettingsFolder folder;
+    ScriptedDialogs dialogs;
+    const DialogsScope scope(dialogs);
+    const QString templateFile = folder.path() + QStringLiteral("/clocks.ini");
+    QObject saveItem;
+    saveItem.setObjectName(QStringLiteral("mnuSaveTemplate"));
+    QPoint offset;
+    {
+        TfrmMain main;
+        main.show();
+        TfrmCustomWindow *linked = openClock(main);
+        ASSERT_TRUE(linked);
+        typeItem(*linked, "mnuDate")->trigger();
+        linked->item(QStringLiteral("mnuLinktoTrackMap"))->trigger();
+        offset = linked->relativeToMap();
+        TfrmCustomWindow *countdown = openClock(main);
+        ASSERT_TRUE(countdown);
+        LiveSessionInfo.TimeOfDayText = QStringLiteral("14:00:00");
+        dialogs.queueInput(QStringLiteral("10:00"));
+        dialogs.queueInput(QStringLiteral("Pit window"));
+        typeItem(*countdown, "mnuCountDownFrom")->trigger();
+        countdown->state().Stages = {{60, clRed}};
+        main.menuItem(QStringLiteral("mnuMapLegend"))->trigger();
+        auto *legend = qobject_cast<WindowFrame *>(main.programWindow(QStringLiteral("frmLegend")));
+        ASSERT_TRUE(legend);
+        legend->Undock();
+        legend->setGeometry(40, 50, 300, 200);
+        dialogs.queueFile(templateFile);
+        main.SaveTemplate(&saveItem);
+    }
+    const IniFile saved(templateFile, IniFile::Mode::InMemory);
+    EXPECT_EQ(saved.readInteger(QStringLiteral("Clock"), QStringLiteral("Number")), 2);
+    EXPECT_TRUE(saved.readBool(QStringLiteral("Clock_0"), QStringLiteral("mnuLinktoTrackMap")));
+    EXPECT_FALSE(saved.valueExists(QStringLiteral("Clock_1"), QStringLiteral("mnuCountDownFrom")));
+    EXPECT_EQ(saved.readInteger(QStringLiteral("Clock_1"), QStringLiteral("Stages")), 1);
+    EXPECT_TRUE(saved.readBool(QStringLiteral("frmLegend"), QStringLiteral("Visible")));
+
+    TfrmMain second;
+    second.show();
+    // Start-up makes the legend hidden; here its item makes it.
+    second.menuItem(QStringLiteral("mnuMapLegend"))->trigger();
+    second.programWindow(QStringLiteral("frmLegend"))->hide();
+    dialogs.queueFile(templateFile);
+    second.LoadTemplate(nullptr);
+    const QList<QPointer<QWidget>> &clocks = second.windowList(ListKind::CustomWindows);
+    ASSERT_EQ(clocks.size(), 2);
+    auto *linked = qobject_cast<TfrmCustomWindow *>(clocks[0].data());
+    auto *countdown = qobject_cast<TfrmCustomWindow *>(clocks[1].data());
+    ASSERT_TRUE(linked && countdown);
+    EXPECT_EQ(linked->clockType(), ClockType::Date);
+    EXPECT_TRUE(linked->checked(QStringLiteral("mnuLinktoTrackMap")));
+    EXPECT_EQ(linked->relativeToMap(), offset);
+    ASSERT_EQ(countdown->state().Stages.size(), 1);
+    EXPECT_EQ(countdown->state().Stages[0].Time, 60);
+    auto *legend = qobject_cast<WindowFrame *>(second.programWindow(QStringLiteral("frmLegend")));
+    ASSERT_TRUE(legend);
+    EXPECT_TRUE(legend->isVisible());
+    EXPECT_EQ(legend->floatingRect(), QRect(40, 50, 300, 200));
+}
