@@ -25,7 +25,9 @@ void BM_LinearMapRefresh(benchmark::State &state)
     input.sessionType = input.liveSessionType = QStringLiteral("R");
     input.trackStatus = input.liveTrackStatus = QStringLiteral("G");
     input.teamCarNumber = reference.Number;
-    input.checked = [](const QString &name) { return name == u"mnuTireType" || name == u"mnuHighlightSlowCars"; };
+    input.checked = [](const QString &name) {
+        return name == u"mnuTireType" || name == u"mnuHighlightSlowCars";
+    };
     const QSize bitmap(1120, 397);
     QList<double> gaps;
     qsizetype cars = 0;

@@ -71,7 +71,8 @@ TEST_F(ProgramStartTest, EveryWindowOnceInItsOrderTheConfigurationEditorLast)
     EXPECT_EQ(windows[38].key, QStringLiteral("frmCarTracker"));
     EXPECT_EQ(windows[39].key, QStringLiteral("frmCustomWindow"));
     for (qsizetype i = 35; i < windows.size(); ++i)
-        EXPECT_EQ(windows[i].creation, WindowRegistration::Creation::OnDemand) << windows[i].key.toStdString();
+        EXPECT_EQ(windows[i].creation, WindowRegistration::Creation::OnDemand)
+            << windows[i].key.toStdString();
     EXPECT_EQ(FindWindowRegistration(QStringLiteral("F7"))->className, QStringLiteral("TF7"));
     EXPECT_EQ(FindWindowRegistration(QStringLiteral("F7"))->shortcut, QKeySequence(Qt::Key_F7));
 }

@@ -104,8 +104,8 @@ const TCompetitorInfo *teamEntry(const DisplayInputs &in)
 
 const TCompetitorInfo *findCar(const ArrayOfCompetitors &cars, const QString &number)
 {
-    const auto found =
-        std::find_if(cars.begin(), cars.end(), [&](const TCompetitorInfo &car) { return car.Number == number; });
+    const auto found = std::find_if(cars.begin(), cars.end(),
+                                    [&](const TCompetitorInfo &car) { return car.Number == number; });
     return found != cars.end() ? &*found : nullptr;
 }
 
@@ -223,7 +223,8 @@ const QList<ClockTypeItem> &ClockTypeItems()
 const ClockTypeItem &ClockTypeOf(ClockType type)
 {
     const QList<ClockTypeItem> &items = ClockTypeItems();
-    return *std::find_if(items.begin(), items.end(), [type](const ClockTypeItem &item) { return item.type == type; });
+    return *std::find_if(items.begin(), items.end(),
+                         [type](const ClockTypeItem &item) { return item.type == type; });
 }
 
 std::optional<double> CountdownValue(const DisplayInputs &in, CustomWindowState &state)
@@ -296,15 +297,18 @@ QString WeatherText(const TSessionInfo &session)
     if (session.TrackTemp != 0)
         text += fahrenheitPart(QStringLiteral("Track: "), session.TrackTemp, 3, metric);
     if (session.Humidity > 0)
-        text += QStringLiteral("Humidity: ") + FormatFixed(session.Humidity * 100, 3, 0) + QStringLiteral("% ");
+        text +=
+            QStringLiteral("Humidity: ") + FormatFixed(session.Humidity * 100, 3, 0) + QStringLiteral("% ");
     if (session.Pressure > 0)
-        text += metric ? QStringLiteral("Pressure: ") + FormatFixed(session.Pressure * InchesOfMercuryToKpa, 4, 2) +
-                             QStringLiteral("kpa ")
-                       : QStringLiteral("Pressure: ") + FormatFixed(session.Pressure, 4, 2) + QStringLiteral(" ");
+        text +=
+            metric ? QStringLiteral("Pressure: ") +
+                         FormatFixed(session.Pressure * InchesOfMercuryToKpa, 4, 2) + QStringLiteral("kpa ")
+                   : QStringLiteral("Pressure: ") + FormatFixed(session.Pressure, 4, 2) + QStringLiteral(" ");
     if (session.WindSpeed > 0)
         text += (metric ? QStringLiteral("Wind: ") + FormatFixed(session.WindSpeed * MphToKph, 4, 1) +
                               QStringLiteral("kph ")
-                        : QStringLiteral("Wind: ") + FormatFixed(session.WindSpeed, 4, 0) + QStringLiteral("mph ")) +
+                        : QStringLiteral("Wind: ") + FormatFixed(session.WindSpeed, 4, 0) +
+                              QStringLiteral("mph ")) +
                 session.WindDirection;
     if (session.DewPoint > 0)
         text += fahrenheitPart(QStringLiteral(" DewPoint: "), session.DewPoint, 3, metric);
@@ -328,10 +332,12 @@ DisplayResult LapsToGoDisplay(const DisplayInputs &in, const CustomWindowState &
         if (!in.teamCar.Number.isEmpty())
             if (const std::optional<qint64> laps = lapsPossible(in, session)) {
                 const qint64 n = *laps;
-                const double outLap = double(in.teamCar.LastOutLap.Sections[in.track.OutLapIndex].SectionTime);
+                const double outLap =
+                    double(in.teamCar.LastOutLap.Sections[in.track.OutLapIndex].SectionTime);
                 result.caption = QStringLiteral("Laps Possible with time remaining");
                 result.LapsToGo = qint32(std::clamp<qint64>(n, INT32_MIN, INT32_MAX));
-                result.label = lapsText(n, tickSeconds(double(n) * double(in.teamCar.FastTime) + outLap, session));
+                result.label =
+                    lapsText(n, tickSeconds(double(n) * double(in.teamCar.FastTime) + outLap, session));
                 return result;
             }
         if (session.SessionLengthSeconds > 0) {
@@ -392,11 +398,12 @@ DisplayResult LapsToGoDisplay(const DisplayInputs &in, const CustomWindowState &
     const double end = double(n) * average + double(leader->ElapsedTime);
     result.label = lapsText(n, tickSeconds(end, session));
     if (!state.hideBorders)
-        result.caption = QStringLiteral("End Of Race: ") +
-                         compactText(tickSeconds(double(session.StartTime) + session.ElapsedOffset + end, session) +
-                                         session.RedSeconds,
-                                     3) +
-                         QStringLiteral(" using ") + compactText(tickSeconds(average, session), session.Decimals);
+        result.caption =
+            QStringLiteral("End Of Race: ") +
+            compactText(tickSeconds(double(session.StartTime) + session.ElapsedOffset + end, session) +
+                            session.RedSeconds,
+                        3) +
+            QStringLiteral(" using ") + compactText(tickSeconds(average, session), session.Decimals);
     return result;
 }
 
@@ -435,10 +442,11 @@ DisplayResult TeamLapsToGo(const DisplayInputs &in, const CustomWindowState &sta
     const double end = double(n) * average + double(team.ElapsedTime);
     result.label = lapsText(n, tickSeconds(end, session));
     if (!state.hideBorders)
-        result.caption = QStringLiteral("Team End Of Race: ") +
-                         compactText(tickSeconds(double(session.StartTime) + session.ElapsedOffset + end, session), 3) +
-                         (overridden ? QStringLiteral(" using OVERRIDE ") : QStringLiteral(" using ")) +
-                         compactText(tickSeconds(average, session), session.Decimals);
+        result.caption =
+            QStringLiteral("Team End Of Race: ") +
+            compactText(tickSeconds(double(session.StartTime) + session.ElapsedOffset + end, session), 3) +
+            (overridden ? QStringLiteral(" using OVERRIDE ") : QStringLiteral(" using ")) +
+            compactText(tickSeconds(average, session), session.Decimals);
     return result;
 }
 
@@ -473,19 +481,24 @@ DisplayResult LapTimers(ClockType type, const DisplayInputs &in)
         return labelOnly(QStringLiteral("N/A"));
     switch (type) {
     case ClockType::LapTimer:
-        return labelOnly(compactText(session.ElapsedSeconds - tickSeconds(double(team.ElapsedTime), session), 0));
+        return labelOnly(
+            compactText(session.ElapsedSeconds - tickSeconds(double(team.ElapsedTime), session), 0));
     case ClockType::LapCountDownTimer: {
-        const bool bestKnown = in.bestTimeOrder.size() >= 2 && in.competitors.isValidIndex(in.bestTimeOrder[1].Index);
+        const bool bestKnown =
+            in.bestTimeOrder.size() >= 2 && in.competitors.isValidIndex(in.bestTimeOrder[1].Index);
         const TCompetitorInfo *leader = leaderOf(in);
         // Without a leader of the results the label keeps its text.
         if (!bestKnown || !leader)
             return {};
-        return labelOnly(compactText(
-            tickSeconds(double(leader->FastTime) + double(team.ElapsedTime), session) - session.ElapsedSeconds, 0));
+        return labelOnly(
+            compactText(tickSeconds(double(leader->FastTime) + double(team.ElapsedTime), session) -
+                            session.ElapsedSeconds,
+                        0));
     }
     default:
-        return labelOnly(compactText(
-            tickSeconds(double(team.FastTime) + double(team.ElapsedTime), session) - session.ElapsedSeconds, 0));
+        return labelOnly(compactText(tickSeconds(double(team.FastTime) + double(team.ElapsedTime), session) -
+                                         session.ElapsedSeconds,
+                                     0));
     }
 }
 
@@ -528,8 +541,8 @@ DisplayResult FuelingText(const DisplayInputs &in)
     const auto number = [](double value) { return FormatFixed(value, 6, 1); };
     const QString amount = in.live.Metric ? number(gallons * GallonsToLitres) + QStringLiteral(" L (")
                                           : number(gallons) + QStringLiteral(" gal (");
-    const QString text = QStringLiteral("ADD: ") + amount + number(fill) + QStringLiteral("s + ") + number(pit) +
-                         QStringLiteral("s = ") + number(fill + pit) + QStringLiteral("s)");
+    const QString text = QStringLiteral("ADD: ") + amount + number(fill) + QStringLiteral("s + ") +
+                         number(pit) + QStringLiteral("s = ") + number(fill + pit) + QStringLiteral("s)");
     DisplayResult result = labelOnly(text);
     result.caption = QStringLiteral("Fueling: ") + text;
     return result;
@@ -563,9 +576,10 @@ DisplayResult PitTimer(const DisplayInputs &in, const CustomWindowState &state)
     if (!car || car->PitStopList.isEmpty()) {
         result.label = QStringLiteral("N/A");
     } else if (const TSectionTimes *entry = pitEntry(*car)) {
-        const double since = entry->StartStamp > 0
-                                 ? live.ElapsedSeconds - (entry->StartStamp - live.StartDateTime) * 86400
-                                 : live.ElapsedSeconds - tickSeconds(double(entry->StartTime - live.StartTime), live);
+        const double since =
+            entry->StartStamp > 0
+                ? live.ElapsedSeconds - (entry->StartStamp - live.StartDateTime) * 86400
+                : live.ElapsedSeconds - tickSeconds(double(entry->StartTime - live.StartTime), live);
         result.label = compactText(since, 0);
     } else {
         result.label = compactText(tickSeconds(double(car->PitStopList.last().SectionTime), live),
@@ -593,7 +607,8 @@ DisplayResult PitLaunchTimer(const DisplayInputs &in, const CustomWindowState &s
         result.background = state.BackColor;
         return result;
     }
-    result.caption = PitLaunchCaption(state.FollowCar, state.MinPitStopTime, state.BoxToOutTime, live.TicksPerMs);
+    result.caption =
+        PitLaunchCaption(state.FollowCar, state.MinPitStopTime, state.BoxToOutTime, live.TicksPerMs);
     const double allowed = tickSeconds(double(state.MinPitStopTime - state.BoxToOutTime), live);
     double left;
     double limit;
@@ -620,10 +635,11 @@ DisplayResult TrackCarText(const DisplayInputs &in)
     }
     const int section = car->Telemetry.CurrentSection;
     // Before its first crossing the car has no section: the caption names none.
-    const QString sectionName = in.track.SectionList.isValidIndex(section) ? in.track.SectionList[section].Name : QString();
+    const QString sectionName =
+        in.track.SectionList.isValidIndex(section) ? in.track.SectionList[section].Name : QString();
     result.label = FormatFixed(in.teamCarLapDistance, 6, 1);
-    result.caption = QStringLiteral("Car #") + car->Number + QStringLiteral(" Current Section:") + sectionName +
-                     QStringLiteral(" LastLine:") + car->Telemetry.LastLine;
+    result.caption = QStringLiteral("Car #") + car->Number + QStringLiteral(" Current Section:") +
+                     sectionName + QStringLiteral(" LastLine:") + car->Telemetry.LastLine;
     return result;
 }
 
@@ -661,8 +677,8 @@ DisplayResult ComputeDisplay(ClockType type, const DisplayInputs &in, CustomWind
         break;
     case ClockType::TTGatSF:
         if (const TCompetitorInfo *leader = leaderOf(in))
-            result.label =
-                compactText(session.SessionLengthSeconds - tickSeconds(double(leader->ElapsedTime), session), 3);
+            result.label = compactText(
+                session.SessionLengthSeconds - tickSeconds(double(leader->ElapsedTime), session), 3);
         break;
     case ClockType::GreenTime:
         result.label = IntegerPartText(wholeSecondText(flagTimeSoFar(session, session.GreenSeconds, u'G')));
@@ -740,8 +756,8 @@ DisplayResult ComputeDisplay(ClockType type, const DisplayInputs &in, CustomWind
             break;
         }
         const TFlagInfo &previous = in.flagPeriods[count - 2];
-        result.label = compactText(
-            tickSeconds(double(in.flagPeriods[count - 1].TOD - previous.TOD), in.live) + 1, 0);
+        result.label =
+            compactText(tickSeconds(double(in.flagPeriods[count - 1].TOD - previous.TOD), in.live) + 1, 0);
         if (previous.TrackStatus.isEmpty()) {
             result.background = clWhite;
             result.font = clBlack;
@@ -769,7 +785,8 @@ DisplayResult ComputeDisplay(ClockType type, const DisplayInputs &in, CustomWind
         break;
     case ClockType::MostImproved: {
         const QString text = MostImproved(in);
-        result.caption = (isRace(session) ? QStringLiteral("Most Improved: ") : QStringLiteral("Best Lap: ")) + text;
+        result.caption =
+            (isRace(session) ? QStringLiteral("Most Improved: ") : QStringLiteral("Best Lap: ")) + text;
         result.label = text;
         break;
     }
@@ -791,7 +808,8 @@ DisplayResult ComputeDisplay(ClockType type, const DisplayInputs &in, CustomWind
         break;
     case ClockType::Date:
         result.label = QLocale::c().toString(
-            FromDateTimeValue(in.live.ElapsedSeconds / 86400 + in.live.StartDateTime).date(), QStringLiteral("MMM d yyyy"));
+            FromDateTimeValue(in.live.ElapsedSeconds / 86400 + in.live.StartDateTime).date(),
+            QStringLiteral("MMM d yyyy"));
         break;
     case ClockType::TrackCar:
         return TrackCarText(in);

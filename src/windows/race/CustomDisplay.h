@@ -80,8 +80,8 @@ struct DisplayInputs
 {
     const TSessionInfo &display;
     const TSessionInfo &live;
-    const ArrayOfCompetitors &competitors;  // the display list
-    const TArrayOfScoreboard &order;        // DisplayOrder
+    const ArrayOfCompetitors &competitors; // the display list
+    const TArrayOfScoreboard &order;       // DisplayOrder
     const TArrayOfScoreboard &bestTimeOrder;
     const TCompetitorInfo &teamCar;
     int teamCarIndex = -1;

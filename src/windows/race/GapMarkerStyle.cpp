@@ -48,8 +48,8 @@ bool GapFlashPhase(int ms, int flashrate)
     return flashrate > 0 && (ms / flashrate) / 2 == 0;
 }
 
-GapMarkerStyle StyleGapMarker(const TCompetitorInfo &car, bool passAroundEligible, double lapDistance, QPoint at,
-                              QSize bitmap, const GapMarkerInput &in)
+GapMarkerStyle StyleGapMarker(const TCompetitorInfo &car, bool passAroundEligible, double lapDistance,
+                              QPoint at, QSize bitmap, const GapMarkerInput &in)
 {
     const MarkerColours &colours = in.colours;
     const auto &checked = in.checked;
@@ -98,8 +98,8 @@ GapMarkerStyle StyleGapMarker(const TCompetitorInfo &car, bool passAroundEligibl
         fill = pair.fill;
         number = pair.edge;
     }
-    if (checked(QStringLiteral("mnuHighlightSlowCarsInSection")) && car.Status == u"Active" && in.startTime > 0 &&
-        slowInSection(car, in)) {
+    if (checked(QStringLiteral("mnuHighlightSlowCarsInSection")) && car.Status == u"Active" &&
+        in.startTime > 0 && slowInSection(car, in)) {
         if (engineOff(car, in)) {
             fill = flashPhase ? colours.SlowColor : clRed;
             number = flashPhase ? clRed : colours.SlowColor;

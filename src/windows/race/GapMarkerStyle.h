@@ -9,7 +9,8 @@
 
 // How the linear gap map draws one car: shape, size, fill, outline, flash and number colour by the car's role
 // (team car, followed car, leader, pit lane), its tyres, push-to-pass, the qualifying projections of "Fast 6
-// Colors", slow traffic and a car slow in its section. The track map's colour helpers decide the shared rules.
+// Colors", slow traffic and a car slow in its section. The track map's colour helpers decide the shared
+// rules.
 
 struct GapMarkerInput
 {
@@ -55,5 +56,5 @@ struct GapMarkerStyle
 // The flash phase: the first 2 x flashrate milliseconds of each second.
 bool GapFlashPhase(int ms, int flashrate);
 
-GapMarkerStyle StyleGapMarker(const TCompetitorInfo &car, bool passAroundEligible, double lapDistance, QPoint at,
-                              QSize bitmap, const GapMarkerInput &input);
+GapMarkerStyle StyleGapMarker(const TCompetitorInfo &car, bool passAroundEligible, double lapDistance,
+                              QPoint at, QSize bitmap, const GapMarkerInput &input);

@@ -27,8 +27,9 @@ QPoint point(const GapAxis &axis, int along, int cross)
 
 } // namespace
 
-const TCompetitorInfo *ReferenceCar(bool leaderOnTop, const QString &sessionType, const TArrayOfScoreboard &order,
-                                    const ArrayOfCompetitors &cars, const TCompetitorInfo &teamCar)
+const TCompetitorInfo *ReferenceCar(bool leaderOnTop, const QString &sessionType,
+                                    const TArrayOfScoreboard &order, const ArrayOfCompetitors &cars,
+                                    const TCompetitorInfo &teamCar)
 {
     const TCompetitorInfo *leader = resultsLeader(order, cars);
     if (leaderOnTop && sessionType == u"R" && leader)
@@ -39,8 +40,8 @@ const TCompetitorInfo *ReferenceCar(bool leaderOnTop, const QString &sessionType
 }
 
 TrackGaps ComputeTrackGaps(const TArrayOfScoreboard &order, const ArrayOfCompetitors &cars,
-                           const TCompetitorInfo &reference, const TTrackData &track, int ticksPerMs, bool oneLap,
-                           QList<double> &gaps, double &range)
+                           const TCompetitorInfo &reference, const TTrackData &track, int ticksPerMs,
+                           bool oneLap, QList<double> &gaps, double &range)
 {
     gaps.resize(cars.size());
     TrackGaps result;
@@ -105,8 +106,8 @@ GapAxis AxisContext(bool horizontal, int width, int height, int margin, bool lea
     return axis;
 }
 
-AxisScaling AxisScale(const GapAxis &axis, double range, double customSeconds, int ticksPerMs, bool leaderOnTop,
-                      bool reverse)
+AxisScaling AxisScale(const GapAxis &axis, double range, double customSeconds, int ticksPerMs,
+                      bool leaderOnTop, bool reverse)
 {
     const double length = axis.axisEnd - axis.axisStart;
     AxisScaling scaling;
@@ -203,8 +204,9 @@ bool InPitRow(const TCompetitorInfo &car)
     return car.Telemetry.LastLine.startsWith(u'P') || car.Status.toUpper() == u"IN PIT";
 }
 
-QList<CarPlacement> PlaceCars(const GapAxis &axis, const TArrayOfScoreboard &order, const ArrayOfCompetitors &cars,
-                              const QList<double> &gaps, double range, double scale, const PlacementOptions &options)
+QList<CarPlacement> PlaceCars(const GapAxis &axis, const TArrayOfScoreboard &order,
+                              const ArrayOfCompetitors &cars, const QList<double> &gaps, double range,
+                              double scale, const PlacementOptions &options)
 {
     QList<CarPlacement> placements;
     const int m = axis.margin;
@@ -216,7 +218,8 @@ QList<CarPlacement> PlaceCars(const GapAxis &axis, const TArrayOfScoreboard &ord
     const auto place = [&](const TCompetitorInfo &car, int along) {
         if (!InPitRow(car))
             return point(axis, along, labelRow);
-        const QPoint pit = axis.horizontal ? QPoint(pitCursor, axis.crossHi) : QPoint(axis.crossLo, pitCursor);
+        const QPoint pit =
+            axis.horizontal ? QPoint(pitCursor, axis.crossHi) : QPoint(axis.crossLo, pitCursor);
         pitCursor += axis.horizontal ? -m : m;
         return pit;
     };
@@ -249,7 +252,8 @@ QList<CarPlacement> PlaceCars(const GapAxis &axis, const TArrayOfScoreboard &ord
             if (car.Status.toUpper() != u"IN PIT" && !isReference) {
                 const int copy =
                     g > 0 ? AheadEnd(axis, scale) - int(std::lround(g * scale))
-                          : axis.centre + int(std::lround((g + (options.leaderOnTop ? range : 2 * range)) * scale));
+                          : axis.centre +
+                                int(std::lround((g + (options.leaderOnTop ? range : 2 * range)) * scale));
                 placement.copy = place(car, copy);
             }
         } else if (p >= lowEnd && p <= highEnd) {

@@ -16,8 +16,9 @@
 
 // The car the gaps are measured from: the race leader with "Leader On Top", else the team car, else the
 // leader of the results; null when there is none.
-const TCompetitorInfo *ReferenceCar(bool leaderOnTop, const QString &sessionType, const TArrayOfScoreboard &order,
-                                    const ArrayOfCompetitors &cars, const TCompetitorInfo &teamCar);
+const TCompetitorInfo *ReferenceCar(bool leaderOnTop, const QString &sessionType,
+                                    const TArrayOfScoreboard &order, const ArrayOfCompetitors &cars,
+                                    const TCompetitorInfo &teamCar);
 
 // What a gap pass found: the gaps of every car it reached (ticks, by competitor index; the others keep
 // theirs) and the sum of all intervals round the lap.
@@ -32,8 +33,8 @@ struct TrackGaps
 // crossing is stale (it then shares the gap of the car ahead); a car on a pit line or on no line gets 0.
 // `gaps` is sized to the competitor list. `range` (ticks) widens to the lap (one lap) or half of it.
 TrackGaps ComputeTrackGaps(const TArrayOfScoreboard &order, const ArrayOfCompetitors &cars,
-                           const TCompetitorInfo &reference, const TTrackData &track, int ticksPerMs, bool oneLap,
-                           QList<double> &gaps, double &range);
+                           const TCompetitorInfo &reference, const TTrackData &track, int ticksPerMs,
+                           bool oneLap, QList<double> &gaps, double &range);
 
 // The pass context: along-axis positions (x horizontally, y vertically) and cross positions.
 struct GapAxis
@@ -57,8 +58,8 @@ struct AxisScaling
     int tickStep = 5; // seconds between ticks
 };
 // Half the axis spans the range (all of it with Leader On Top), or a custom span of seconds when above 0.
-AxisScaling AxisScale(const GapAxis &axis, double range, double customSeconds, int ticksPerMs, bool leaderOnTop,
-                      bool reverse);
+AxisScaling AxisScale(const GapAxis &axis, double range, double customSeconds, int ticksPerMs,
+                      bool leaderOnTop, bool reverse);
 
 // A gap brought into the axis span: 2 x range added below -range, taken off above range.
 double IntoSpan(double value, double range);
@@ -108,8 +109,9 @@ struct PlacementOptions
 // Label stacking (a car within `margin` of the one before moves a row away from the axis), the wrapped copy
 // with one lap, the cars off a half-lap axis, and the pit row: a car in the pit lane is drawn in a row of
 // its own from the reference line, `margin` apart.
-QList<CarPlacement> PlaceCars(const GapAxis &axis, const TArrayOfScoreboard &order, const ArrayOfCompetitors &cars,
-                              const QList<double> &gaps, double range, double scale, const PlacementOptions &options);
+QList<CarPlacement> PlaceCars(const GapAxis &axis, const TArrayOfScoreboard &order,
+                              const ArrayOfCompetitors &cars, const QList<double> &gaps, double range,
+                              double scale, const PlacementOptions &options);
 
 // The car is drawn in the pit row: its last line is a pit line or it is "IN PIT".
 bool InPitRow(const TCompetitorInfo &car);

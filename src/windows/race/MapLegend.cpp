@@ -62,8 +62,8 @@ LegendPlan LegendLayout(const LegendInput &in)
     };
     if (race || in.highlightLeaderInPQ) {
         carIn(1);
-        row(LegendSymbol::Diamond, in.leaderColor, race ? QStringLiteral("Race Leader") : QStringLiteral("Leader"),
-            After::Leader);
+        row(LegendSymbol::Diamond, in.leaderColor,
+            race ? QStringLiteral("Race Leader") : QStringLiteral("Leader"), After::Leader);
     }
     carIn(2);
     row(LegendSymbol::Circle, in.defaultCarColor, QStringLiteral("On Track"), After::OnTrack);

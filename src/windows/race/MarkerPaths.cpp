@@ -12,7 +12,8 @@ QPainterPath ClosedPath(const QPolygon &polygon)
     return path;
 }
 
-void StrokePath(QPainter &painter, const QPainterPath &path, const QColor &colour, int width, double miterLimit)
+void StrokePath(QPainter &painter, const QPainterPath &path, const QColor &colour, int width,
+                double miterLimit)
 {
     QPen pen(colour, width);
     pen.setJoinStyle(Qt::MiterJoin);

@@ -39,7 +39,7 @@ AnalysisTraits clockTraits()
 }
 
 constexpr int DesignFontHeight = 200; // pixels
-constexpr int RefitMargin = 5;       // pixels the text keeps from the label's edge before it is fitted again
+constexpr int RefitMargin = 5;        // pixels the text keeps from the label's edge before it is fitted again
 
 bool asksDuration(ClockType type)
 {
@@ -49,8 +49,9 @@ bool asksDuration(ClockType type)
 // The types whose items have commands of their own: their click only checks them.
 bool hasOwnCommand(ClockType type)
 {
-    return type == ClockType::SessionTime || type == ClockType::CountdownTo || type == ClockType::CountDownFrom ||
-           type == ClockType::PenaltyClock || type == ClockType::GuaranteedGreenTime;
+    return type == ClockType::SessionTime || type == ClockType::CountdownTo ||
+           type == ClockType::CountDownFrom || type == ClockType::PenaltyClock ||
+           type == ClockType::GuaranteedGreenTime;
 }
 
 int liveTicksPerMs()
@@ -145,26 +146,30 @@ TfrmCustomWindow::TfrmCustomWindow(TfrmMain &main)
     QAction *hide = addCommand(QStringLiteral("mnuHideBorders"), QStringLiteral("Hide Borders"),
                                QKeySequence(Qt::Key_Escape), [this] { HideBorders(); });
     hide->setCheckable(true);
-    addCommand(QStringLiteral("mnuSetDefault"), QStringLiteral("Set Default Clock"), {}, [this] { SetDefaultClock(); });
-    addCommand(QStringLiteral("mnuUnDock"), QStringLiteral("UnDock"), {}, [this] { Undock(); })->setVisible(false);
+    addCommand(QStringLiteral("mnuSetDefault"), QStringLiteral("Set Default Clock"), {},
+               [this] { SetDefaultClock(); });
+    addCommand(QStringLiteral("mnuUnDock"), QStringLiteral("UnDock"), {}, [this] {
+        Undock();
+    })->setVisible(false);
     addCheckItem(QStringLiteral("mnuLinktoTrackMap"), QStringLiteral("Link to TrackMap"), false,
                  [this](bool) { LinkToTrackMap(); });
-    addCommand(QStringLiteral("mnuSetAverageLaptime"), QStringLiteral("Set Average Laptime"), {},
-               [this] { m_main.mnuOverRideAverageLaptimeClick(nullptr); })
-        ->setVisible(false);
-    QAction *typeLabel = addCheckItem(QStringLiteral("mnuIncludeTypeLabel"), QStringLiteral("Include Type Label"), false);
+    addCommand(QStringLiteral("mnuSetAverageLaptime"), QStringLiteral("Set Average Laptime"), {}, [this] {
+        m_main.mnuOverRideAverageLaptimeClick(nullptr);
+    })->setVisible(false);
+    QAction *typeLabel =
+        addCheckItem(QStringLiteral("mnuIncludeTypeLabel"), QStringLiteral("Include Type Label"), false);
     auto *location = new QMenu(QStringLiteral("Label Location"), this);
     location->menuAction()->setObjectName(QStringLiteral("mnuLabelLocation"));
     auto *locations = new QActionGroup(this);
-    for (const auto &[name, caption] : std::initializer_list<std::pair<const char *, const char *>>{
-             {"mnuLabelTopLeft", "Top Left"},
-             {"mnuLabelTopRight", "Top Right"},
-             {"mnuLabelBottomLeft", "Bottom Left"},
-             {"mnuLabelBottomRight", "Bottom Right"},
-             {"mnuLabelLeft", "Left"},
-             {"mnuLabelRight", "Right"},
-             {"mnuLabelAbove", "Above"},
-             {"mnuLabelBelow", "Below"}}) {
+    for (const auto &[name, caption] :
+         std::initializer_list<std::pair<const char *, const char *>>{{"mnuLabelTopLeft", "Top Left"},
+                                                                      {"mnuLabelTopRight", "Top Right"},
+                                                                      {"mnuLabelBottomLeft", "Bottom Left"},
+                                                                      {"mnuLabelBottomRight", "Bottom Right"},
+                                                                      {"mnuLabelLeft", "Left"},
+                                                                      {"mnuLabelRight", "Right"},
+                                                                      {"mnuLabelAbove", "Above"},
+                                                                      {"mnuLabelBelow", "Below"}}) {
         QAction *action = location->addAction(QString::fromLatin1(caption));
         action->setObjectName(QString::fromLatin1(name));
         action->setCheckable(true);
@@ -180,7 +185,8 @@ TfrmCustomWindow::TfrmCustomWindow(TfrmMain &main)
     setStages->setObjectName(QStringLiteral("mnuSetNumberofStages"));
     connect(setStages, &QAction::triggered, this, [this] { SetNumberofStages(); });
     popup()->addMenu(stages);
-    addCommand(QStringLiteral("mnuSetFollowCar"), QStringLiteral("Set Follow Car"), {}, [this] { SetFollowCar(); });
+    addCommand(QStringLiteral("mnuSetFollowCar"), QStringLiteral("Set Follow Car"), {},
+               [this] { SetFollowCar(); });
     addCommand(QStringLiteral("mnuExit"), QStringLiteral("Exit"), {}, [this] { Exit(); });
     m_label->installEventFilter(this);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -270,9 +276,9 @@ void TfrmCustomWindow::selectType(ClockType type)
 
 void TfrmCustomWindow::askSessionDuration()
 {
-    const QString answer =
-        Dialogs::current().inputBox(QStringLiteral("Session Duration"), QStringLiteral("Enter Session Duration (h:mm:ss)"),
-                                    SecondsToTimeText(LiveSessionInfo.SessionLengthSeconds, true, 3));
+    const QString answer = Dialogs::current().inputBox(
+        QStringLiteral("Session Duration"), QStringLiteral("Enter Session Duration (h:mm:ss)"),
+        SecondsToTimeText(LiveSessionInfo.SessionLengthSeconds, true, 3));
     LiveSessionInfo.SessionLengthSeconds = TimeTextToSeconds(answer);
 }
 
@@ -285,15 +291,15 @@ void TfrmCustomWindow::askPitLaunchTimes()
             Dialogs::current().inputBox(title, prompt, SecondsToTimeText(value / 1000.0 / u, true, 3));
         const qint64 ticks = qint64(TimeTextToMs(answer)) * u;
         if (ticks > INT32_MAX) {
-            Dialogs::current().message(title, answer + QStringLiteral(" is too long a time."), Dialogs::Icon::Error,
-                                       Dialogs::Button::Ok);
+            Dialogs::current().message(title, answer + QStringLiteral(" is too long a time."),
+                                       Dialogs::Icon::Error, Dialogs::Button::Ok);
             return false;
         }
         value = ticks;
         return true;
     };
-    if (ask(QStringLiteral("Minimum REQUIRED Pit Stop Time"), QStringLiteral("Enter Minimum Required Pit Stop Time"),
-            m_state.MinPitStopTime))
+    if (ask(QStringLiteral("Minimum REQUIRED Pit Stop Time"),
+            QStringLiteral("Enter Minimum Required Pit Stop Time"), m_state.MinPitStopTime))
         ask(QStringLiteral("Pit Box To Pit Out Time"), QStringLiteral("Pit Box To Pit Out Time"),
             m_state.BoxToOutTime);
     setWindowTitle(PitLaunchCaption(m_state.FollowCar, m_state.MinPitStopTime, m_state.BoxToOutTime, u));
@@ -305,7 +311,8 @@ void TfrmCustomWindow::tmrDisplayTimer()
     try {
         if (DisplaySessionInfo.TicksPerMs == 0)
             DisplaySessionInfo.TicksPerMs = 1;
-        if (m_type != ClockType::ManufacturerPoints && !isDocked() && m_label->height() != m_fittedLabelHeight) {
+        if (m_type != ClockType::ManufacturerPoints && !isDocked() &&
+            m_label->height() != m_fittedLabelHeight) {
             fitFont(FitSample(m_type, m_label->text()), m_label->contentsRect().size(), true);
             m_fittedLabelHeight = m_label->height();
         }
@@ -322,10 +329,11 @@ void TfrmCustomWindow::tmrDisplayTimer()
         if (DisplayCompetitors.isValidIndex(TeamCarIndex))
             teamCarDistance =
                 DisplayCarEstimates().of(TeamCarIndex, DisplayCompetitors[TeamCarIndex]).EstimatedLapDistance;
-        const DisplayInputs inputs{DisplaySessionInfo, LiveSessionInfo,   DisplayCompetitors, DisplayOrder,
-                                   BestTimeOrder,      TeamCar,           TeamCarIndex,       FlagPeriods,
-                                   Track,              LeaderAverageLapTime, FuelFlowRate,    PitStopTime,
-                                   ResultsDigits,      teamCarDistance};
+        const DisplayInputs inputs{DisplaySessionInfo,   LiveSessionInfo, DisplayCompetitors,
+                                   DisplayOrder,         BestTimeOrder,   TeamCar,
+                                   TeamCarIndex,         FlagPeriods,     Track,
+                                   LeaderAverageLapTime, FuelFlowRate,    PitStopTime,
+                                   ResultsDigits,        teamCarDistance};
         const DisplayResult result = ComputeDisplay(m_type, inputs, m_state);
         apply(result);
         if (result.LapsToGo)
@@ -342,7 +350,8 @@ void TfrmCustomWindow::tmrDisplayTimer()
                 fitFont(m_label->text(), QSize(client.width() - RefitMargin, client.height()), false);
         }
     } catch (const std::exception &error) {
-        LogFile().writeError(key() + QStringLiteral(".tmrDisplayTimer"), QString::fromLocal8Bit(error.what()));
+        LogFile().writeError(key() + QStringLiteral(".tmrDisplayTimer"),
+                             QString::fromLocal8Bit(error.what()));
     }
     if (isVisible())
         m_timer.start();
@@ -484,7 +493,8 @@ void TfrmCustomWindow::readLook(const IniFile &settings, const QString &section)
     font.setFamily(settings.readString(section, QStringLiteral("Font"), font.family()));
     m_label->setFont(font);
     m_state.BackColor = settings.readInteger(section, QStringLiteral("Color"), m_state.background);
-    setLabelColours(m_state.BackColor, settings.readInteger(section, QStringLiteral("FontColor"), m_state.font));
+    setLabelColours(m_state.BackColor,
+                    settings.readInteger(section, QStringLiteral("FontColor"), m_state.font));
     // A value from outside a byte would make the window invisible or fail: it is kept within one.
     setAlpha(std::clamp(settings.readInteger(section, QStringLiteral("AlphaValue"), m_alpha), 0, 255));
     setWindowTitle(settings.readString(section, QStringLiteral("Title"), windowTitle()));
@@ -575,9 +585,10 @@ void TfrmCustomWindow::mnuTitleClick(const QString &preset)
 void TfrmCustomWindow::mnuFontClick()
 {
     const QFont current = m_label->font();
-    const Dialogs::Font initial{current.family(), current.pointSize(), current.bold(), current.italic(),
-                                current.underline(), current.strikeOut()};
-    if (const std::optional<Dialogs::Font> chosen = Dialogs::current().chooseFont(QStringLiteral("Font"), initial)) {
+    const Dialogs::Font initial{current.family(), current.pointSize(), current.bold(),
+                                current.italic(), current.underline(), current.strikeOut()};
+    if (const std::optional<Dialogs::Font> chosen =
+            Dialogs::current().chooseFont(QStringLiteral("Font"), initial)) {
         QFont font(chosen->family, chosen->pointSize);
         font.setBold(chosen->bold);
         font.setItalic(chosen->italic);
@@ -587,15 +598,16 @@ void TfrmCustomWindow::mnuFontClick()
         m_state.BackColor = m_state.background;
         const QFontMetrics metrics(font);
         const QSize frame = size() - m_label->size();
-        resize(frame + QSize(metrics.horizontalAdvance(FitSample(m_type, m_label->text())) + 5,
-                             metrics.height()));
+        resize(frame +
+               QSize(metrics.horizontalAdvance(FitSample(m_type, m_label->text())) + 5, metrics.height()));
     }
     WriteSettings();
 }
 
 void TfrmCustomWindow::mnuColorClick()
 {
-    if (const std::optional<qint32> colour = Dialogs::current().chooseColor(QStringLiteral("Color"), m_state.BackColor)) {
+    if (const std::optional<qint32> colour =
+            Dialogs::current().chooseColor(QStringLiteral("Color"), m_state.BackColor)) {
         setLabelColours(*colour, ReadableTextColor(*colour, m_state.font));
         m_state.BackColor = *colour;
     }
@@ -604,9 +616,9 @@ void TfrmCustomWindow::mnuColorClick()
 
 void TfrmCustomWindow::mnuTransparencyClick()
 {
-    const QString answer = Dialogs::current().inputBox(QStringLiteral("Transparency"),
-                                                       QStringLiteral("Transparency (0-100%)"),
-                                                       QString::number(std::lround(m_alpha * 100 / 255.0)));
+    const QString answer =
+        Dialogs::current().inputBox(QStringLiteral("Transparency"), QStringLiteral("Transparency (0-100%)"),
+                                    QString::number(std::lround(m_alpha * 100 / 255.0)));
     const std::optional<qint32> percent = ReadInt32(answer);
     if (!percent || *percent < 0 || *percent > 100) {
         showError(u'"' + answer + QStringLiteral("\" is not a transparency from 0 to 100."));
@@ -662,9 +674,9 @@ void TfrmCustomWindow::FollowTrackMap()
 
 void TfrmCustomWindow::SetNumberofStages()
 {
-    const QString answer = Dialogs::current().inputBox(QStringLiteral("Set Number of Color Stages"),
-                                                       QStringLiteral("Enter number of color stages to define."),
-                                                       QString::number(m_state.Stages.size()));
+    const QString answer = Dialogs::current().inputBox(
+        QStringLiteral("Set Number of Color Stages"),
+        QStringLiteral("Enter number of color stages to define."), QString::number(m_state.Stages.size()));
     const std::optional<qint32> count = ReadInt32(answer);
     // A typo must not ask for stages without end.
     if (!count || *count < 0 || *count > MostStages) {
@@ -674,12 +686,13 @@ void TfrmCustomWindow::SetNumberofStages()
     QList<TStages> stages = m_state.Stages;
     stages.resize(*count);
     for (qsizetype i = 0; i < stages.size(); ++i) {
-        const QString typed = Dialogs::current()
-                                  .inputBox(QStringLiteral("Stage %1").arg(i + 1),
-                                            QStringLiteral("Enter time to change background color. Enter from "
-                                                           "lowest to hightest value."),
-                                            QString::number(stages[i].Time))
-                                  .trimmed();
+        const QString typed =
+            Dialogs::current()
+                .inputBox(QStringLiteral("Stage %1").arg(i + 1),
+                          QStringLiteral("Enter time to change background color. Enter from "
+                                         "lowest to hightest value."),
+                          QString::number(stages[i].Time))
+                .trimmed();
         bool ok = false;
         const double time = QLocale().toDouble(typed, &ok);
         if (!ok) {
@@ -699,11 +712,11 @@ void TfrmCustomWindow::SetFollowCar()
 {
     if (m_state.FollowCar.isEmpty())
         m_state.FollowCar = TeamCar.Number;
-    const QString answer = Dialogs::current()
-                               .inputBox(QStringLiteral("Set Follow Car"),
-                                         QStringLiteral("Enter Car Nr to follow, blank to reset to TeamCar"),
-                                         m_state.FollowCar)
-                               .trimmed();
+    const QString answer =
+        Dialogs::current()
+            .inputBox(QStringLiteral("Set Follow Car"),
+                      QStringLiteral("Enter Car Nr to follow, blank to reset to TeamCar"), m_state.FollowCar)
+            .trimmed();
     if (answer.isEmpty() || answer == TeamCar.Number) {
         m_state.FollowCar = TeamCar.Number;
         return;
@@ -728,7 +741,8 @@ void TfrmCustomWindow::SetCountdownToClock()
     const QTime shown = QTime::fromMSecsSinceStartOfDay(
         int(std::llround((m_state.TargetTime - std::floor(m_state.TargetTime)) * 86400000) % 86400000));
     const QString answer = Dialogs::current().inputBox(
-        QStringLiteral("Countdown to.."), QStringLiteral("Set Target time. Include AM/PM for TOD versus ElapsedTime."),
+        QStringLiteral("Countdown to.."),
+        QStringLiteral("Set Target time. Include AM/PM for TOD versus ElapsedTime."),
         shown.toString(QLocale().timeFormat(QLocale::LongFormat)));
     setWindowTitle(QStringLiteral("Countdown to ") + answer);
     if (answer.contains(u'A') || answer.contains(u'P') || answer.contains(u'M')) {
@@ -775,7 +789,8 @@ void TfrmCustomWindow::SetPenaltyClock()
         preset = LiveSessionInfo.SessionCode.size() >= 2 && LiveSessionInfo.SessionCode.startsWith(u'A')
                      ? QStringLiteral("4:00")
                      : QStringLiteral("8:00");
-    const QString answer = Dialogs::current().inputBox(QStringLiteral("Penalty Clock"), QStringLiteral("h:mm:ss"), preset);
+    const QString answer =
+        Dialogs::current().inputBox(QStringLiteral("Penalty Clock"), QStringLiteral("h:mm:ss"), preset);
     const qint64 ms = TimeTextToMs(answer);
     if (!now || ms >= 86400000) {
         showError(QStringLiteral("Error setting Countdown Clock, please re-enter"));
@@ -805,11 +820,13 @@ void TfrmCustomWindow::setGuaranteedGreenTime()
         const double green = live.TrackStatus.startsWith(u'G')
                                  ? live.GreenSeconds + live.ElapsedSeconds - live.FlagStartSeconds
                                  : live.GreenSeconds;
-        const QString answer = Dialogs::current().inputBox(QStringLiteral("Reset Green Time Start Point"),
-                                                           QStringLiteral("Enter the Current Green Time to calculate from."),
-                                                           SecondsToTimeText(green, false, 3));
+        const QString answer =
+            Dialogs::current().inputBox(QStringLiteral("Reset Green Time Start Point"),
+                                        QStringLiteral("Enter the Current Green Time to calculate from."),
+                                        SecondsToTimeText(green, false, 3));
         const double ticks = std::trunc(TimeTextToSeconds(answer) * 1000 * u);
-        m_state.ReferenceTime = std::fabs(ticks) <= INT32_MAX ? qint64(ticks) : qint64(live.GreenSeconds * 1000 * u);
+        m_state.ReferenceTime =
+            std::fabs(ticks) <= INT32_MAX ? qint64(ticks) : qint64(live.GreenSeconds * 1000 * u);
     }
     const QString amount = Dialogs::current().inputBox(
         QStringLiteral("Guaranteed Green Time"), QStringLiteral("Enter amount of Guaranteed Green Time"),
@@ -819,7 +836,8 @@ void TfrmCustomWindow::setGuaranteedGreenTime()
     const QString initial = QStringLiteral(" (initial Green Time: ") + text(m_state.ReferenceTime) + u')';
     const bool fromStart = m_state.ReferenceTime < 1;
     if (m_state.GuaranteedGreenAmount == 0)
-        setWindowTitle(fromStart ? QStringLiteral("Guaranteed Green Time") : QStringLiteral("Guaranteed Green Time") + initial);
+        setWindowTitle(fromStart ? QStringLiteral("Guaranteed Green Time")
+                                 : QStringLiteral("Guaranteed Green Time") + initial);
     else
         setWindowTitle(QStringLiteral("Guaranteed Green Time ") + text(m_state.GuaranteedGreenAmount) +
                        (fromStart ? QString() : initial));

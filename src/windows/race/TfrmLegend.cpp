@@ -109,8 +109,9 @@ void TfrmLegend::draw(const TfrmCarTracker &map)
 
     const auto writeCentred = [&](const QString &text, QPoint centre) {
         const int width = metrics.horizontalAdvance(text);
-        painter.drawText(QRect(centre.x() - width / 2, centre.y() - metrics.height() / 2, width, metrics.height()),
-                         TextFlags, text);
+        painter.drawText(
+            QRect(centre.x() - width / 2, centre.y() - metrics.height() / 2, width, metrics.height()),
+            TextFlags, text);
     };
     for (const LegendRow &row : plan.rows) {
         const QColor fill = ToArgb(row.fill);
@@ -120,22 +121,25 @@ void TfrmLegend::draw(const TfrmCarTracker &map)
         if (row.symbol == LegendSymbol::Circle) {
             painter.fillPath(ClosedPath(CirclePolygon(x, y, s, s, false, 0)), fill);
         } else {
-            const QPainterPath path = ClosedPath(row.symbol == LegendSymbol::Diamond ? DiamondPolygon(x, y, s, s, false)
-                                                                                      : SquarePolygon(x, y, s, s, false, 0));
+            const QPainterPath path =
+                ClosedPath(row.symbol == LegendSymbol::Diamond ? DiamondPolygon(x, y, s, s, false)
+                                                               : SquarePolygon(x, y, s, s, false, 0));
             painter.fillPath(path, fill);
             StrokePath(painter, path, ToArgb(contrast), SymbolEdge, 4.9);
         }
         painter.setPen(ToQColor(ReadableTextColor(settings.BGColor, carFont.color)));
-        painter.drawText(QRect(row.labelAt, QSize(metrics.horizontalAdvance(row.label), metrics.height())), TextFlags,
-                         row.label);
+        painter.drawText(QRect(row.labelAt, QSize(metrics.horizontalAdvance(row.label), metrics.height())),
+                         TextFlags, row.label);
         painter.setPen(ToQColor(contrast));
         writeCentred(row.sample, row.centre);
     }
     TColor labelColour = settings.LabelColor;
     const int half = (settings.TrackWidth + 1) / 2 / 2;
     for (const LegendBar &bar : plan.bars) {
-        QPolygon corners({{bar.left, bar.centreY - half}, {bar.left, bar.centreY + half},
-                          {bar.left + bar.width, bar.centreY + half}, {bar.left + bar.width, bar.centreY - half}});
+        QPolygon corners({{bar.left, bar.centreY - half},
+                          {bar.left, bar.centreY + half},
+                          {bar.left + bar.width, bar.centreY + half},
+                          {bar.left + bar.width, bar.centreY - half}});
         const QPainterPath path = ClosedPath(corners);
         painter.fillPath(path, ToArgb(bar.fill));
         StrokePath(painter, path, ToArgb(settings.BGColor), BarEdge, 4.9);

@@ -3,12 +3,12 @@
 #include "common/Saturate.h"
 #include "common/TimeText.h"
 #include "common/Units.h"
-#include "maps/cars/MarkerPainter.h"
-#include "maps/cars/MarkerShapes.h"
-#include "maps/window/TfrmCarTracker.h"
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/DockManager.h"
 #include "mainwindow/TfrmMain.h"
+#include "maps/cars/MarkerPainter.h"
+#include "maps/cars/MarkerShapes.h"
+#include "maps/window/TfrmCarTracker.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/TextLog.h"
@@ -106,7 +106,8 @@ void paintMarker(QPainter &painter, QPoint at, const GapMarkerStyle &style, int 
 TfrmLinearMap::TfrmLinearMap(TfrmMain &main)
     : AnalysisWindow(QStringLiteral("frmLinearMap"), QStringLiteral("Linear Map"), linearMapTraits())
     , m_main(main)
-    , m_view(new GapMapView(m_image, [this](int x, int y) { imgGapMapMouseDown(x, y); }, this))
+    , m_view(new GapMapView(
+          m_image, [this](int x, int y) { imgGapMapMouseDown(x, y); }, this))
 {
     m_view->setObjectName(QStringLiteral("imgGapMap"));
     setWidget(m_view);
@@ -129,7 +130,8 @@ void TfrmLinearMap::buildMenu()
             group->addAction(item);
     };
     const auto toggled = [this](bool) { toggleMenuItem(); };
-    QAction *undock = addCommand(QStringLiteral("mnuUndock"), QStringLiteral("Undock"), {}, [this] { Undock(); });
+    QAction *undock =
+        addCommand(QStringLiteral("mnuUndock"), QStringLiteral("Undock"), {}, [this] { Undock(); });
     undock->setVisible(false);
     radioGroup({addCheckItem(QStringLiteral("mnuHorizontal"), QStringLiteral("Horizontal"), true, toggled),
                 addCheckItem(QStringLiteral("mnuVertical"), QStringLiteral("Vertical"), false, toggled)});
@@ -141,7 +143,8 @@ void TfrmLinearMap::buildMenu()
     radioGroup({oneLap, addCheckItem(QStringLiteral("mnuHalfLap"), QStringLiteral("± 1/2 Lap"), true),
                 addCheckItem(QStringLiteral("mnuCustomScale"), QStringLiteral("Custom Scale"), false,
                              [this](bool) { setCustomScale(); })});
-    for (const auto &[name, caption, on] : std::initializer_list<std::tuple<const char *, const char *, bool>>{
+    for (const auto &[name, caption, on] :
+         std::initializer_list<std::tuple<const char *, const char *, bool>>{
              {"mnuStayOnTop", "Stay On Top", true},
              {"mnuHideBorders", "Hide Borders", false},
              {"mnuFast6Colors", "Fast 6 Colors", false},
@@ -163,15 +166,16 @@ void TfrmLinearMap::buildMenu()
     addCheckItem(QStringLiteral("mnuTicks"), QStringLiteral("Ticks"), true);
     addCheckItem(QStringLiteral("mnuLeaderOnTop"), QStringLiteral("Leader On Top"), false);
     addCheckItem(QStringLiteral("mnuReverseScale"), QStringLiteral("Reverse Direction"), false);
-    addCommand(QStringLiteral("mnuAddTimeRange"), QStringLiteral("Add Time Range"), {}, [this] { AddTimeRange(); });
+    addCommand(QStringLiteral("mnuAddTimeRange"), QStringLiteral("Add Time Range"), {},
+               [this] { AddTimeRange(); });
     addCommand(QStringLiteral("mnuClearCustomRanges"), QStringLiteral("Clear Custom Ranges"), {},
                [this] { ClearCustomRanges(); });
     addCommand(QStringLiteral("mnuSetBackgroundColor"), QStringLiteral("Set Background Color"), {},
                [this] { chooseColour(QStringLiteral("Set Background Color"), m_bgcolor); });
     addCommand(QStringLiteral("mnuSetFont"), QStringLiteral("Set Font"), {}, [this] {
         const QFont current = font();
-        const Dialogs::Font initial{current.family(), current.pointSize(), current.bold(), current.italic(),
-                                    current.underline(), current.strikeOut()};
+        const Dialogs::Font initial{current.family(), current.pointSize(), current.bold(),
+                                    current.italic(), current.underline(), current.strikeOut()};
         if (const auto chosen = Dialogs::current().chooseFont(QStringLiteral("Set Font"), initial)) {
             QFont picked(chosen->family, chosen->pointSize);
             picked.setBold(chosen->bold);
@@ -229,14 +233,17 @@ void TfrmLinearMap::AddTimeRange()
     const int decimals = LiveSessionInfo.Decimals;
     TTimeRange range;
     const auto askTime = [&](const QString &title, const QString &prompt) {
-        const QString answer = Dialogs::current().inputBox(title, prompt, SecondsToTimeText(0, true, decimals));
+        const QString answer =
+            Dialogs::current().inputBox(title, prompt, SecondsToTimeText(0, true, decimals));
         return SaturatingNarrow<qint32>(qint64(TimeTextToMs(answer)) * u);
     };
-    range.StartTime = askTime(QStringLiteral("Start Time"), QStringLiteral("Enter Start of Time Range to display"));
+    range.StartTime =
+        askTime(QStringLiteral("Start Time"), QStringLiteral("Enter Start of Time Range to display"));
     range.EndTime = askTime(QStringLiteral("End Time"), QStringLiteral("Enter End of Time Range to display"));
     range.Description = Dialogs::current().inputBox(QStringLiteral("Description"),
                                                     QStringLiteral("Enter description of time range."), {});
-    if (const std::optional<qint32> colour = Dialogs::current().chooseColor(QStringLiteral("Color"), range.Color))
+    if (const std::optional<qint32> colour =
+            Dialogs::current().chooseColor(QStringLiteral("Color"), range.Color))
         range.Color = *colour;
     if (range.EndTime < range.StartTime)
         std::swap(range.StartTime, range.EndTime);
@@ -250,9 +257,9 @@ void TfrmLinearMap::mnuPassAroundClick(bool checked)
     if (const std::optional<qint32> colour =
             Dialogs::current().chooseColor(QStringLiteral("Pass Around Color"), PassAroundColor))
         PassAroundColor = *colour;
-    const QString answer = Dialogs::current().inputBox(QStringLiteral("Set Outline Width"),
-                                                       QStringLiteral("Enter thickness of outline to highlight"),
-                                                       QString::number(m_edgeWidth));
+    const QString answer = Dialogs::current().inputBox(
+        QStringLiteral("Set Outline Width"), QStringLiteral("Enter thickness of outline to highlight"),
+        QString::number(m_edgeWidth));
     bool ok = false;
     const int width = answer.trimmed().toInt(&ok);
     if (ok)
@@ -261,9 +268,9 @@ void TfrmLinearMap::mnuPassAroundClick(bool checked)
 
 void TfrmLinearMap::mnuSetCarTransparencyClick()
 {
-    const QString answer = Dialogs::current().inputBox(QStringLiteral("Set Car Transparency"),
-                                                       QStringLiteral("Enter 100% Opaque 25-100"),
-                                                       QString::number(std::lround(m_carAlpha * 100 / 255.0)));
+    const QString answer = Dialogs::current().inputBox(
+        QStringLiteral("Set Car Transparency"), QStringLiteral("Enter 100% Opaque 25-100"),
+        QString::number(std::lround(m_carAlpha * 100 / 255.0)));
     bool ok = false;
     const int percent = answer.trimmed().toInt(&ok);
     // The range the prompt names: a marker stays visible and the alpha within a byte.
@@ -293,8 +300,8 @@ void TfrmLinearMap::toggleMenuItem()
 
 void TfrmLinearMap::imgGapMapMouseDown(int x, int y)
 {
-    const qsizetype hit =
-        HitTest(m_hitZones, x, y, m_view->width(), m_view->height(), checked(QStringLiteral("mnuHorizontal")));
+    const qsizetype hit = HitTest(m_hitZones, x, y, m_view->width(), m_view->height(),
+                                  checked(QStringLiteral("mnuHorizontal")));
     if (hit < 0)
         return;
     // The zone's own car: during replay the live list holds other cars at that index.
@@ -317,7 +324,8 @@ void TfrmLinearMap::RefreshDisplay()
     try {
         drawPass();
     } catch (const std::exception &error) {
-        LogFile().writeError(QStringLiteral("frmLinearMap.RefreshDisplay"), QString::fromLocal8Bit(error.what()));
+        LogFile().writeError(QStringLiteral("frmLinearMap.RefreshDisplay"),
+                             QString::fromLocal8Bit(error.what()));
     }
     m_view->update();
 }
@@ -341,13 +349,14 @@ void TfrmLinearMap::drawPass()
     QPainter painter(&m_image);
     painter.setFont(font());
     const QFontMetrics metrics = painter.fontMetrics();
-    const GapAxis axis = AxisContext(horizontal, size.width(), size.height(), metrics.horizontalAdvance(QStringLiteral("XXX")),
-                                     leaderOnTop);
+    const GapAxis axis = AxisContext(horizontal, size.width(), size.height(),
+                                     metrics.horizontalAdvance(QStringLiteral("XXX")), leaderOnTop);
     double range = 1000.0 * u;
     m_hitZones.resize(DisplayCompetitors.size());
     const TArrayOfScoreboard order = TrackAndPitOrder;
     if (reference && checked(QStringLiteral("mnuTimeGap"))) {
-        const TrackGaps gaps = ComputeTrackGaps(order, DisplayCompetitors, *reference, Track, u, oneLap, m_gaps, range);
+        const TrackGaps gaps =
+            ComputeTrackGaps(order, DisplayCompetitors, *reference, Track, u, oneLap, m_gaps, range);
         // The gaps go beside the cars' map estimates, where other windows read them.
         for (const qsizetype k : gaps.reached)
             DisplayCarEstimates().of(k, DisplayCompetitors[k]).GapToReference =
@@ -357,8 +366,8 @@ void TfrmLinearMap::drawPass()
     const QString caption = QStringLiteral("Linear Map - Car ") + (reference ? reference->Number : QString());
     if (windowTitle() != caption)
         setWindowTitle(caption);
-    const AxisScaling scaling = AxisScale(axis, range, checked(QStringLiteral("mnuCustomScale")) ? m_customScale : 0,
-                                          u, leaderOnTop, reverse);
+    const AxisScaling scaling = AxisScale(
+        axis, range, checked(QStringLiteral("mnuCustomScale")) ? m_customScale : 0, u, leaderOnTop, reverse);
     if (!checked(QStringLiteral("mnuTimeGap")))
         return;
 
@@ -400,7 +409,8 @@ void TfrmLinearMap::drawPass()
             line(tick.along, axis.axisLine - half, axis.axisLine + half, foreground);
         }
     for (const TTimeRange &band : m_ranges) {
-        const QRectF first = BandRects(axis, range, scaling.scale, reverse, band.StartTime, band.EndTime).value(0);
+        const QRectF first =
+            BandRects(axis, range, scaling.scale, reverse, band.StartTime, band.EndTime).value(0);
         for (const QRect &rect : BandRects(axis, range, scaling.scale, reverse, band.StartTime, band.EndTime))
             painter.fillRect(rect, ToArgb(band.Color, BandAlpha));
         painter.setPen(ToQColor(ReadableTextColor(band.Color, m_fgcolor)));
@@ -409,7 +419,8 @@ void TfrmLinearMap::drawPass()
             painter.drawText(QPoint(std::clamp(start, 0, size.width() - 1), axis.crossLo + textHeight),
                              band.Description);
         else if (!first.isEmpty())
-            painter.drawText(QRect(0, start, axis.crossHi, textHeight), Qt::AlignRight | TextFlags, band.Description);
+            painter.drawText(QRect(0, start, axis.crossHi, textHeight), Qt::AlignRight | TextFlags,
+                             band.Description);
     }
 
     PlacementOptions options;
@@ -434,7 +445,8 @@ void TfrmLinearMap::drawPass()
     input.referenceLap = &ReferenceLap;
     input.idealLap = &IdealLap;
     const QDateTime now = QDateTime::currentDateTime();
-    input.now = double(QDate(1899, 12, 30).daysTo(now.date())) + now.time().msecsSinceStartOfDay() / 86400000.0;
+    input.now =
+        double(QDate(1899, 12, 30).daysTo(now.date())) + now.time().msecsSinceStartOfDay() / 86400000.0;
     input.ms = now.time().msec();
     input.flashrate = m_flashrate;
     input.slowThreshold = m_slowThreshold;
@@ -452,12 +464,13 @@ void TfrmLinearMap::drawPass()
     const double fuelTicksPerGallon = FuelFlowRate > 0 ? 1000.0 * u / FuelFlowRate : 0;
     const auto refuelTicks = [&](const TCompetitorInfo &car) {
         // The lap record of the car's last lap may not be there yet: no fuel to add then.
-        return car.LapList.isValidIndex(car.Laps) ? car.LapList[car.Laps].StintFuel * fuelTicksPerGallon : 0.0;
+        return car.LapList.isValidIndex(car.Laps) ? car.LapList[car.Laps].StintFuel * fuelTicksPerGallon
+                                                  : 0.0;
     };
     const bool myClass = checked(QStringLiteral("mnuPostPitforMyClass"));
     const bool selected = checked(QStringLiteral("mnuPostPitforSelected"));
-    for (const CarPlacement &placement : PlaceCars(axis, order, DisplayCompetitors, m_gaps, range, scaling.scale,
-                                                   options)) {
+    for (const CarPlacement &placement :
+         PlaceCars(axis, order, DisplayCompetitors, m_gaps, range, scaling.scale, options)) {
         const qsizetype k = placement.index;
         const TCompetitorInfo &car = DisplayCompetitors[k];
         THitZone &zone = m_hitZones[k];
@@ -465,7 +478,8 @@ void TfrmLinearMap::drawPass()
             const TCarEstimate &estimate = DisplayCarEstimates().of(k, car);
             GapMarkerStyle style;
             const auto draw = [&](QPoint at) {
-                style = StyleGapMarker(car, estimate.PassAroundEligible, estimate.EstimatedLapDistance, at, size, input);
+                style = StyleGapMarker(car, estimate.PassAroundEligible, estimate.EstimatedLapDistance, at,
+                                       size, input);
                 paintMarker(painter, at, style, m_edgeWidth, input.ms);
                 if (style.numberShown) {
                     painter.setPen(ToQColor(style.number));
@@ -495,13 +509,14 @@ void TfrmLinearMap::drawPass()
                 const QString text = QStringLiteral("(#") + car.Number + u')';
                 const int width = metrics.horizontalAdvance(text);
                 if (horizontal)
-                    painter.drawText(QRect(q - width / 2, axis.crossLo + axis.margin, width, textHeight), TextFlags,
-                                     text);
+                    painter.drawText(QRect(q - width / 2, axis.crossLo + axis.margin, width, textHeight),
+                                     TextFlags, text);
                 else
                     painter.drawText(QRect(0, q, axis.crossHi, textHeight), Qt::AlignRight | TextFlags, text);
             }
         } catch (const std::exception &error) {
-            LogFile().writeError(QStringLiteral("frmLinearMap.DrawCarsOnAxis"), QString::fromLocal8Bit(error.what()));
+            LogFile().writeError(QStringLiteral("frmLinearMap.DrawCarsOnAxis"),
+                                 QString::fromLocal8Bit(error.what()));
         }
     }
 
@@ -530,7 +545,8 @@ void TfrmLinearMap::loadOwnSettings(const IniFile &settings, const QString &sect
     m_edgeWidth = settings.readInteger(section, QStringLiteral("EdgeWidth"), 2);
     m_carAlpha = settings.readInteger(section, QStringLiteral("CarAlpha"), 200);
     m_slowThreshold = settings.readFloat(section, QStringLiteral("SlowThreshold"), 1.5);
-    m_colours.LeaderColor = settings.readInteger(section, QStringLiteral("LeaderColor"), m_colours.LeaderColor);
+    m_colours.LeaderColor =
+        settings.readInteger(section, QStringLiteral("LeaderColor"), m_colours.LeaderColor);
     // The frame docks a window beside the main page; the right side is this window's own place.
     if (settings.readBool(section, QStringLiteral("Docked"), false) &&
         DockSiteFromName(settings.readString(section, QStringLiteral("DockSite"))) == DockSite::RightSide &&

@@ -12,10 +12,20 @@ protected:
     // The label a clock of that type shows now, reading the live session as its display copy.
     QString label(ClockType type)
     {
-        const DisplayInputs inputs{LiveSessionInfo, LiveSessionInfo, LiveCompetitors, ResultsOrder,
-                                   BestTimeOrder,   TeamCar,         TeamCarIndex,    FlagPeriods,
-                                   Track,           LeaderAverageLapTime, 0.0,        0,
-                                   3,               0.0};
+        const DisplayInputs inputs{LiveSessionInfo,
+                                   LiveSessionInfo,
+                                   LiveCompetitors,
+                                   ResultsOrder,
+                                   BestTimeOrder,
+                                   TeamCar,
+                                   TeamCarIndex,
+                                   FlagPeriods,
+                                   Track,
+                                   LeaderAverageLapTime,
+                                   0.0,
+                                   0,
+                                   3,
+                                   0.0};
         return ComputeDisplay(type, inputs, m_state).label.value_or(QString());
     }
 
@@ -83,7 +93,8 @@ TEST_F(CustomDisplayRaceTest, ClocksFollowTheLogsHeartbeatAndFlagLines)
                 EXPECT_TRUE(lapsToGo.startsWith(QString::number(flag == u'U' ? mostLapsToGo : toGo) + u'L'))
                     << line.toStdString() << " shows " << lapsToGo.toStdString();
             if (flag == u'G' || flag == u'Y')
-                EXPECT_TRUE(label(ClockType::CurrentTotalLaps).endsWith(u" / " + QString::number(mostLapsToGo)))
+                EXPECT_TRUE(
+                    label(ClockType::CurrentTotalLaps).endsWith(u" / " + QString::number(mostLapsToGo)))
                     << line.toStdString() << " shows " << label(ClockType::CurrentTotalLaps).toStdString();
         }
     }

@@ -42,8 +42,8 @@ struct Session
 
     DisplayInputs inputs() const
     {
-        return DisplayInputs{display, live,    cars,          order,        bestOrder,   teamCar, teamCarIndex,
-                             flags,   track,   leaderAverage, fuelFlowRate, pitStopTime, 3,       0.0};
+        return DisplayInputs{display, live,  cars,          order,        bestOrder,   teamCar, teamCarIndex,
+                             flags,   track, leaderAverage, fuelFlowRate, pitStopTime, 3,       0.0};
     }
 
     DisplayResult compute(ClockType type) { return ComputeDisplay(type, inputs(), state); }
@@ -239,7 +239,9 @@ TEST(CustomDisplayTest, WeatherInEitherUnits)
 TEST(CustomDisplayTest, FontFitIsOnePointBelowTheSmallerSize)
 {
     // "X" is twice the point size high, every character the point size wide.
-    const MetricsAtSize metrics = [](int points) { return std::make_unique<FixedTextMetrics>(points, 2 * points); };
+    const MetricsAtSize metrics = [](int points) {
+        return std::make_unique<FixedTextMetrics>(points, 2 * points);
+    };
     // Height: 2 x 30 reaches 60 at 30; width: 8 characters x 20 reach 160 at 20.
     EXPECT_EQ(FitFontSize(metrics, QSize(160, 60), QStringLiteral("00:00:00"), true), 19);
     EXPECT_EQ(FitFontSize(metrics, QSize(1000, 60), QStringLiteral("00:00:00"), true), 29);
@@ -401,8 +403,10 @@ TEST(CustomDisplayTest, PitTimersFollowTheCarIntoThePitLane)
         double elapsed;
         QString label;
         TColor background;
-    } launch[] = {{100, QStringLiteral("15"), clWhite}, {113.8, QStringLiteral("1"), clWhite},
-                  {114.5, QStringLiteral("0"), clLime}, {120, QStringLiteral("-5"), clLime}};
+    } launch[] = {{100, QStringLiteral("15"), clWhite},
+                  {113.8, QStringLiteral("1"), clWhite},
+                  {114.5, QStringLiteral("0"), clLime},
+                  {120, QStringLiteral("-5"), clLime}};
     for (const auto &c : launch) {
         s.live.ElapsedSeconds = c.elapsed;
         const DisplayResult result = s.compute(ClockType::PitLaunchTimer);

@@ -1,5 +1,6 @@
-#include "maps/cars/MarkerPainter.h"
 #include "windows/race/GapMarkerStyle.h"
+
+#include "maps/cars/MarkerPainter.h"
 
 #include <gtest/gtest.h>
 

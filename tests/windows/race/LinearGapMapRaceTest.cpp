@@ -29,7 +29,7 @@ TEST_F(LinearGapMapRaceTest, GapsAreTheCrossingTimeDifferencesAtTheSharedLine)
     const QList<QByteArray> lines = recordedRaceLines(QStringLiteral("road-race.log"));
     ASSERT_FALSE(lines.isEmpty());
     enum { Number = 4, Timeline = 6, Elapsed = 8 };
-    QHash<QString, QList<Crossing>> byLine; // the crossings of each line in the log's order
+    QHash<QString, QList<Crossing>> byLine;            // the crossings of each line in the log's order
     QHash<QString, std::pair<QString, qint64>> latest; // each car's latest line and time
     QList<double> gaps;
     int checked = 0;
@@ -58,8 +58,9 @@ TEST_F(LinearGapMapRaceTest, GapsAreTheCrossingTimeDifferencesAtTheSharedLine)
         if (at < 0 || !Track.TimeLines.isValidIndex(lineIndex) || Track.TimeLines[lineIndex].Pit)
             continue;
         double range = 10000;
-        ASSERT_TRUE(ComputeTrackGaps(TrackAndPitOrder, LiveCompetitors, reference, Track, 10, true, gaps, range)
-                        .computed);
+        ASSERT_TRUE(
+            ComputeTrackGaps(TrackAndPitOrder, LiveCompetitors, reference, Track, 10, true, gaps, range)
+                .computed);
         for (qsizetype slot = 2; slot < TrackAndPitOrder.size() && at + slot - 1 < order.size(); ++slot) {
             const Crossing &next = order[at + slot - 1];
             const qsizetype k = TrackAndPitOrder[slot].Index;

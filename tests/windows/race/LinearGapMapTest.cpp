@@ -79,8 +79,8 @@ TEST(LinearGapMapTest, GapsAddUpRoundTheLapBehindTheReferenceCar)
 TEST(LinearGapMapTest, PitLineNoLineAndStaleCars)
 {
     Field field(5);
-    field.cars[1].Telemetry.LastTimeLineIndex = 1; // on the pit line
-    field.cars[2].Telemetry.LastTimeLineIndex = -1; // no line yet
+    field.cars[1].Telemetry.LastTimeLineIndex = 1;             // on the pit line
+    field.cars[2].Telemetry.LastTimeLineIndex = -1;            // no line yet
     field.cars[4].Telemetry.LastCrossingTime = 600000 - 60001; // over a minute older than the reference's
     QList<double> gaps;
     double range = 1000;
@@ -111,10 +111,11 @@ TEST(LinearGapMapTest, OneLapDrawsEachCarAndItsWrappedCopy)
     PlacementOptions options;
     options.oneLap = true;
     options.referenceNumber = QStringLiteral("1");
-    const QList<CarPlacement> placed = PlaceCars(axis, field.order, field.cars, gaps, range, scaling.scale, options);
+    const QList<CarPlacement> placed =
+        PlaceCars(axis, field.order, field.cars, gaps, range, scaling.scale, options);
     ASSERT_EQ(placed.size(), 3);
     EXPECT_EQ(placed[0].at, QPoint(500, axis.axisLine));
-    EXPECT_FALSE(placed[0].copy); // the reference car
+    EXPECT_FALSE(placed[0].copy);           // the reference car
     EXPECT_EQ(placed[1].at.x(), 500 - 123); // 5 s behind
     ASSERT_TRUE(placed[1].copy);
     EXPECT_EQ(placed[1].copy->x(), axis.axisEnd - 123); // and Range - 5 s ahead
@@ -160,7 +161,8 @@ TEST(LinearGapMapTest, LeaderOnTopPutsTheLeaderAtTheEndLabelledZero)
 
     const GapAxis vertical = AxisContext(false, 397, 1120, 30, true);
     EXPECT_EQ(vertical.centre, 10);
-    EXPECT_EQ(EndLabels(vertical, AxisScale(vertical, 20000, 0, 1, true, false).scale, 1, true)[1].text, u"0");
+    EXPECT_EQ(EndLabels(vertical, AxisScale(vertical, 20000, 0, 1, true, false).scale, 1, true)[1].text,
+              u"0");
 }
 
 TEST(LinearGapMapTest, TicksSwitchToFiveSecondsOnALongAxis)
@@ -213,8 +215,8 @@ TEST(LinearGapMapTest, AClickMissingEveryZoneIsTriedHalfAWindowOver)
     zones[0].Zone = QRect(QPoint(100, 90), QPoint(110, 110));
     zones[1].Zone = QRect(QPoint(700, 90), QPoint(710, 110));
     EXPECT_EQ(HitTest(zones, 110, 110, 1000, 400, true), 0); // edges included
-    EXPECT_EQ(HitTest(zones, 215, 100, 1000, 400, true), 1);  // left half: + 490
-    EXPECT_EQ(HitTest(zones, 600, 100, 1000, 400, true), 0);  // right half: - 490
+    EXPECT_EQ(HitTest(zones, 215, 100, 1000, 400, true), 1); // left half: + 490
+    EXPECT_EQ(HitTest(zones, 600, 100, 1000, 400, true), 0); // right half: - 490
     EXPECT_EQ(HitTest(zones, 600, 100, 1000, 400, false), -1);
     EXPECT_EQ(HitTest(zones, 300, 300, 1000, 400, true), -1);
 }

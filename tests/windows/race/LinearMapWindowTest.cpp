@@ -106,7 +106,8 @@ TEST(LinearMapWindowTest, SettingsDefaultsAndCommands)
     EXPECT_TRUE(dialogs.questions().isEmpty());
 }
 
-// "pnlRightSide" docks the map at the main window's right side; "Vertical" turns a floating window on its side.
+// "pnlRightSide" docks the map at the main window's right side; "Vertical" turns a floating window on its
+// side.
 TEST(LinearMapWindowTest, DocksAtTheRightSideAndTurnsVertical)
 {
     MainSettingsFolder folder;
@@ -123,7 +124,8 @@ TEST(LinearMapWindowTest, DocksAtTheRightSideAndTurnsVertical)
 
     IniFile settings(folder.path() + QStringLiteral("/layout.ini"), IniFile::Mode::InMemory);
     settings.writeBool(QStringLiteral("frmLinearMap"), QStringLiteral("Docked"), true);
-    settings.writeString(QStringLiteral("frmLinearMap"), QStringLiteral("DockSite"), QStringLiteral("pnlRightSide"));
+    settings.writeString(QStringLiteral("frmLinearMap"), QStringLiteral("DockSite"),
+                         QStringLiteral("pnlRightSide"));
     map->LoadSettings(settings, QStringLiteral("frmLinearMap"));
     EXPECT_EQ(map->dockSite(), DockSite::RightSide);
     EXPECT_TRUE(map->item(QStringLiteral("mnuUndock"))->isVisible());

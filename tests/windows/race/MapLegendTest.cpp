@@ -11,7 +11,8 @@ struct Legend
     TArrayOfScoreboard results{TScoreboard{QString(), -1, 0}};
     LegendInput input;
 
-    explicit Legend(std::initializer_list<const char *> numbers, const char *sessionType = "R", int height = 400)
+    explicit Legend(std::initializer_list<const char *> numbers, const char *sessionType = "R",
+                    int height = 400)
     {
         for (const char *number : numbers) {
             TCompetitorInfo car;
@@ -116,7 +117,7 @@ TEST(MapLegendTest, TrackBarAndContrastColours)
     {
         TColor fill;
         TColor contrast;
-    } cases[] = {{clBlack, clWhite}, {clWhite, clBlack}, {clLime, clBlack}, {clRed, clWhite},
+    } cases[] = {{clBlack, clWhite}, {clWhite, clBlack},  {clLime, clBlack},  {clRed, clWhite},
                  {clBlue, clWhite},  {clYellow, clBlack}, {clSilver, clBlack}};
     for (const auto &c : cases)
         EXPECT_EQ(ContrastColour(c.fill), c.contrast) << std::hex << c.fill;
