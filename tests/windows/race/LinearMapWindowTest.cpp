@@ -128,6 +128,10 @@ TEST(LinearMapWindowTest, DocksAtTheRightSideAndTurnsVertical)
                          QStringLiteral("pnlRightSide"));
     map->LoadSettings(settings, QStringLiteral("frmLinearMap"));
     EXPECT_EQ(map->dockSite(), DockSite::RightSide);
+    const QRect docked(map->mapTo(&main, QPoint()), map->size());
+    EXPECT_GT(docked.height(), main.height() / 2)
+        << docked.x() << "," << docked.y() << " " << docked.width() << "x" << docked.height();
+    EXPECT_GT(docked.x(), main.width() / 2);
     EXPECT_TRUE(map->item(QStringLiteral("mnuUndock"))->isVisible());
     IniFile saved(folder.path() + QStringLiteral("/saved.ini"), IniFile::Mode::InMemory);
     map->SaveSettings(saved, QStringLiteral("frmLinearMap"));
