@@ -156,7 +156,7 @@ void TfrmLinearMap::buildMenu()
              {"mnuPostPitforMyClass", "Post Pit for My Class", false},
              {"mnuPostPitforSelected", "Post Pit for Selected", false},
              {"mnuShowOverTake", "Show OverTake", false}})
-        addCheckItem(QString::fromLatin1(name), QString::fromUtf8(caption), on);
+        addCheckItem(QString::fromLatin1(name), QString::fromUtf8(caption), on, toggled);
     // Kept for the settings files that carry its check; it does nothing here.
     item(QStringLiteral("mnuSlowCarIgnoreClass"))->setVisible(false);
     item(QStringLiteral("mnuSlowCarIgnoreClass"))->setEnabled(false);
@@ -293,7 +293,12 @@ void TfrmLinearMap::toggleMenuItem()
             if (bounds.right() > desktop.right())
                 bounds.moveRight(desktop.right());
         }
+        const bool shown = isVisible();
+        setWindowFlag(Qt::FramelessWindowHint, checked(QStringLiteral("mnuHideBorders")));
+        setWindowFlag(Qt::WindowStaysOnTopHint, checked(QStringLiteral("mnuStayOnTop")));
         setGeometry(bounds);
+        if (shown)
+            show();
     }
     RefreshDisplay();
 }
