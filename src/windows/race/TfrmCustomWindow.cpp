@@ -510,7 +510,7 @@ void TfrmCustomWindow::loadOwnSettings(const IniFile &settings, const QString &s
         m_relative = QPoint(settings.readInteger(section, QStringLiteral("RelativeX"), x()),
                             settings.readInteger(section, QStringLiteral("RelativeY"), y()));
         readLook(settings, section);
-        setLabelColours(m_state.BackColor, ReadableTextColor(m_state.BackColor, m_state.font));
+        adjustBackColor();
     } else {
         loadFloatingRect(settings, DefaultSection);
         if (!isDocked() && floatingRect().isValid())
@@ -569,6 +569,13 @@ void TfrmCustomWindow::saveOwnSettings(IniFile &settings, const QString &section
     }
 }
 
+void TfrmCustomWindow::adjustBackColor()
+{
+    // The background, not the text, moves away from a text colour too close in brightness.
+    m_state.BackColor = ReadableTextColor(m_state.font, m_state.background);
+    setLabelColours(m_state.BackColor, m_state.font);
+}
+
 void TfrmCustomWindow::setAlpha(int alpha)
 {
     m_alpha = alpha;
@@ -594,8 +601,7 @@ void TfrmCustomWindow::mnuFontClick()
         font.setItalic(chosen->italic);
         m_label->setFont(font);
         setFont(font);
-        setLabelColours(m_state.background, ReadableTextColor(m_state.background, m_state.font));
-        m_state.BackColor = m_state.background;
+        adjustBackColor();
         const QFontMetrics metrics(font);
         const QSize frame = size() - m_label->size();
         resize(frame +

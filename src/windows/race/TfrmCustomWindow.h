@@ -90,6 +90,7 @@ private:
     void readLook(const IniFile &settings, const QString &section);
     void writeLook(IniFile &settings, const QString &section) const;
     void setAlpha(int alpha);
+    void adjustBackColor();
     void startPenalty();
     QWidget *mapSurface() const;
     void recordMapOffset();
