@@ -414,16 +414,16 @@ void TfrmLinearMap::drawPass()
             line(tick.along, axis.axisLine - half, axis.axisLine + half, foreground);
         }
     for (const TTimeRange &band : m_ranges) {
-        const QRectF first =
-            BandRects(axis, range, scaling.scale, reverse, band.StartTime, band.EndTime).value(0);
-        for (const QRect &rect : BandRects(axis, range, scaling.scale, reverse, band.StartTime, band.EndTime))
+        const QList<QRect> rects =
+            BandRects(axis, range, scaling.scale, reverse, band.StartTime, band.EndTime);
+        for (const QRect &rect : rects)
             painter.fillRect(rect, ToArgb(band.Color, BandAlpha));
         painter.setPen(ToQColor(ReadableTextColor(band.Color, m_fgcolor)));
         const int start = AlongAxis(axis, IntoSpan(band.StartTime, range), scaling.scale);
         if (horizontal)
             painter.drawText(QPoint(std::clamp(start, 0, size.width() - 1), axis.crossLo + textHeight),
                              band.Description);
-        else if (!first.isEmpty())
+        else if (!rects.isEmpty())
             painter.drawText(QRect(0, start, axis.crossHi, textHeight), Qt::AlignRight | TextFlags,
                              band.Description);
     }
