@@ -136,7 +136,7 @@ struct DisplayResult
 // car as the pit timers' car when none is followed; everything else it changes is in the result.
 DisplayResult ComputeDisplay(ClockType type, const DisplayInputs &in, CustomWindowState &state);
 
-// The pieces behind it, each tested on its own.
+// The displays behind it, each tested on its own.
 // Countdown seconds, or none when no target is set or a pending target was placed at this tick.
 std::optional<double> CountdownValue(const DisplayInputs &in, CustomWindowState &state);
 // The stage colour of a countdown value; the window's colour once every stage lies at or below it.
