@@ -311,6 +311,10 @@ void TfrmCustomWindow::tmrDisplayTimer()
     try {
         if (DisplaySessionInfo.TicksPerMs == 0)
             DisplaySessionInfo.TicksPerMs = 1;
+        if (followMapVisibility()) {
+            m_timer.start();
+            return;
+        }
         if (m_type != ClockType::ManufacturerPoints && !isDocked() &&
             m_label->height() != m_fittedLabelHeight) {
             fitFont(FitSample(m_type, m_label->text()), m_label->contentsRect().size(), true);
@@ -356,6 +360,21 @@ void TfrmCustomWindow::tmrDisplayTimer()
     if (isVisible())
         m_timer.start();
     keepOnDesktop();
+}
+
+bool TfrmCustomWindow::followMapVisibility()
+{
+    const QWidget *surface = mapSurface();
+    const bool linked = surface && checked(QStringLiteral("mnuLinktoTrackMap"));
+    const bool seen = !linked || !surface->parentWidget() || surface->parentWidget()->isVisible();
+    if (!seen && !m_hiddenByMap) {
+        m_hiddenByMap = true;
+        hide();
+    } else if (seen && m_hiddenByMap) {
+        m_hiddenByMap = false;
+        show();
+    }
+    return m_hiddenByMap;
 }
 
 void TfrmCustomWindow::apply(const DisplayResult &result)
@@ -426,7 +445,9 @@ void TfrmCustomWindow::showEvent(QShowEvent *event)
 
 void TfrmCustomWindow::hideEvent(QHideEvent *event)
 {
-    m_timer.stop();
+    // Hidden with the map, the clock keeps ticking to come back with it.
+    if (!m_hiddenByMap)
+        m_timer.stop();
     // Hiding the window ends a penalty's wait for green, which starts it now.
     if (m_penaltyWaiting)
         startPenalty();
@@ -734,6 +755,7 @@ void TfrmCustomWindow::SetFollowCar()
 
 void TfrmCustomWindow::Exit()
 {
+    m_hiddenByMap = false;
     m_timer.stop();
     m_penaltyWaiting = false;
     hide();

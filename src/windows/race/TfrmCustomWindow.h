@@ -94,6 +94,8 @@ private:
     void startPenalty();
     QWidget *mapSurface() const;
     void recordMapOffset();
+    // A linked clock is shown only while the map's drawing surface is; true while the map hides it.
+    bool followMapVisibility();
 
     TfrmMain &m_main;
     QLabel *m_label;
@@ -107,5 +109,6 @@ private:
     QPoint m_relative;
     // Penalty: the typed duration (a fraction of a day) waits for the first green tick.
     bool m_penaltyWaiting = false;
+    bool m_hiddenByMap = false;
     double m_penaltyDuration = 0;
 };

@@ -332,7 +332,8 @@ TEST(CustomWindowTest, HideBordersKeepsTheLabelInPlace)
     EXPECT_EQ(clock->labClock()->mapToGlobal(QPoint()), at);
 }
 
-// A clock linked to the primary map keeps its offset from the map's drawing surface when the map moves.
+// A clock linked to the primary map keeps its offset from the map's drawing surface when the map moves, and
+// is shown only while the map is.
 TEST(CustomWindowTest, ALinkedClockMovesWithTheMap)
 {
     MainSettingsFolder folder;
@@ -356,6 +357,16 @@ TEST(CustomWindowTest, ALinkedClockMovesWithTheMap)
     EXPECT_EQ(clock->relativeToMap(), offset);
     map->move(230, 220);
     EXPECT_EQ(map->imgTrack()->mapToGlobal(QPoint()) - clock->labClock()->mapToGlobal(QPoint()), offset);
+
+    // Hidden with the map's surface, the clock keeps ticking and comes back with it.
+    QWidget *panel = map->imgTrack()->parentWidget();
+    panel->hide();
+    clock->tmrDisplayTimer();
+    EXPECT_FALSE(clock->isVisible());
+    EXPECT_TRUE(clock->tmrDisplay().isActive());
+    panel->show();
+    clock->tmrDisplayTimer();
+    EXPECT_TRUE(clock->isVisible());
 }
 
 // The legend beside the primary map in a race, and a clock linked over the map, drawn into PNGs of the build
