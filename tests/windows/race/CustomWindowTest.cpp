@@ -1,3 +1,4 @@
+#include "mainwindow/DockManager.h"
 #include "mainwindow/MainSettingsFolder.h"
 #include "mainwindow/TfrmMain.h"
 #include "maps/window/MapCanvas.h"
@@ -472,4 +473,30 @@ TEST(CustomWindowTest, ClocksAndTheLegendComeBackFromATemplate)
     ASSERT_TRUE(legend);
     EXPECT_TRUE(legend->isVisible());
     EXPECT_EQ(legend->floatingRect(), QRect(40, 50, 300, 200));
+}
+
+// A floating clock fits its font after a resize; a docked one keeps its size.
+TEST(CustomWindowTest, OnlyAFloatingClockFitsItsFontAfterAResize)
+{
+    MainSettingsFolder folder;
+    ScriptedDialogs dialogs;
+    const DialogsScope scope(dialogs);
+    TfrmMain main;
+    main.show();
+    TfrmCustomWindow *clock = openClock(main);
+    ASSERT_TRUE(clock);
+    clock->Undock();
+    clock->resize(668, 180);
+    clock->tmrDisplayTimer();
+    const int large = clock->labClock()->font().pointSize();
+    clock->resize(300, 80);
+    clock->tmrDisplayTimer();
+    const int small = clock->labClock()->font().pointSize();
+    EXPECT_LT(small, large);
+
+    clock->manager()->placeFrame(*clock, DockSite::Master);
+    ASSERT_TRUE(clock->isDocked());
+    clock->resize(900, 400);
+    clock->tmrDisplayTimer();
+    EXPECT_EQ(clock->labClock()->font().pointSize(), small);
 }
