@@ -182,6 +182,9 @@ void DockManager::placeFrame(WindowFrame &frame, DockSite site)
     case DockSite::RightSide:
         // The right side takes the width the linear map had while it floated.
         m_linearMapDockWidth = frame.floatingRect().isValid() ? frame.floatingRect().width() : frame.width();
+        // The right side runs the main window's whole height, beside the pages of the top area.
+        window->setCorner(Qt::TopRightCorner, Qt::RightDockWidgetArea);
+        window->setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
         window->addDockWidget(Qt::RightDockWidgetArea, &frame);
         break;
     case DockSite::Host: {

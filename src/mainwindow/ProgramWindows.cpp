@@ -95,6 +95,9 @@ QList<WindowRegistration> &windowTable()
         for (qsizetype i = 0; i < 3; ++i)
             list[i].creation = Creation::Always;
         list.last().creation = Creation::OnDemand;
+        // The clocks are made by Add Custom Popup and the layout templates, never at start-up.
+        list.append(window("frmCustomWindow", "Clock", "PopUps", {}, "", ListKind::CustomWindows));
+        list.last().creation = Creation::OnDemand;
         list[1].create = [](TfrmMain &main) -> QWidget * { return new TfrmAlert(&main); };
         for (WindowRegistration &registration : list) {
             if (registration.key == u"frmWindowManager")

@@ -446,6 +446,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Clocks linked to the map in the map panel move with the main window.
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     // Who saves and loads sections of their own: the registered windows that exist, then the participants.

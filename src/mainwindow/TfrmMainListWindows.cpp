@@ -126,6 +126,12 @@ void TfrmMain::ShowTrackEditor()
     m_neighbours.configurationEditor->showEditor(QStringLiteral("tabTrackEditor"));
 }
 
+void TfrmMain::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    updateWindowLocations();
+}
+
 void TfrmMain::updateWindowLocations()
 {
     QWidget *map = programWindow(QStringLiteral("frmCarTracker"));

@@ -62,15 +62,17 @@ int sessionLogRows(const QString &fileName)
 TEST_F(ProgramStartTest, EveryWindowOnceInItsOrderTheConfigurationEditorLast)
 {
     const QList<WindowRegistration> &windows = ProgramWindows();
-    ASSERT_EQ(windows.size(), 39);
+    ASSERT_EQ(windows.size(), 40);
     EXPECT_EQ(windows[0].key, QStringLiteral("frmMain"));
     EXPECT_EQ(windows[34].key, QStringLiteral("frmSetup"));
     // The analysis maps and the primary map are made by their first use.
     EXPECT_EQ(windows[35].key, QStringLiteral("BestLap"));
     EXPECT_EQ(windows[37].key, QStringLiteral("BestRollingLap"));
     EXPECT_EQ(windows[38].key, QStringLiteral("frmCarTracker"));
+    EXPECT_EQ(windows[39].key, QStringLiteral("frmCustomWindow"));
     for (qsizetype i = 35; i < windows.size(); ++i)
-        EXPECT_EQ(windows[i].creation, WindowRegistration::Creation::OnDemand) << windows[i].key.toStdString();
+        EXPECT_EQ(windows[i].creation, WindowRegistration::Creation::OnDemand)
+            << windows[i].key.toStdString();
     EXPECT_EQ(FindWindowRegistration(QStringLiteral("F7"))->className, QStringLiteral("TF7"));
     EXPECT_EQ(FindWindowRegistration(QStringLiteral("F7"))->shortcut, QKeySequence(Qt::Key_F7));
 }

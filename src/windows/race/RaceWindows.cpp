@@ -1,6 +1,9 @@
 #include "windows/race/RaceWindows.h"
 
 #include "mainwindow/frame/AnalysisWindow.h"
+#include "windows/race/TfrmCustomWindow.h"
+#include "windows/race/TfrmLegend.h"
+#include "windows/race/TfrmLinearMap.h"
 #include "windows/race/TfrmRunningOrder.h"
 #include "windows/race/TfrmTimeLineAudit.h"
 
@@ -23,6 +26,9 @@ void InstallRaceWindows()
 {
     AnalysisWindowRoutines<TfrmRunningOrder>(QStringLiteral("frmRunningOrder"));
     AnalysisWindowRoutines<TfrmTimeLineAudit>(QStringLiteral("frmTimeLineAudit"));
+    AnalysisWindowRoutines<TfrmCustomWindow>(QStringLiteral("frmCustomWindow"));
+    AnalysisWindowRoutines<TfrmLinearMap>(QStringLiteral("frmLinearMap"));
+    AnalysisWindowRoutines<TfrmLegend>(QStringLiteral("frmLegend"));
 }
 
 TfrmRunningOrder *OpenLineChartRunningOrder(TfrmMain &main)

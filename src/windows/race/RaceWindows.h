@@ -3,8 +3,9 @@
 class TfrmMain;
 class TfrmRunningOrder;
 
-// Puts the race monitoring windows - the running order (F9) and the timeline audit (Ctrl+F9) - into the
-// window table, before the main window is made.
+// Puts the race monitoring windows - the running order (F9), the timeline audit (Ctrl+F9), the clocks
+// (Ctrl+Alt+C), the linear map (Ctrl+Alt+F9) and the map legend - into the window table, before the main
+// window is made.
 void InstallRaceWindows();
 
 // The line chart's own running order ("LineChartRunningOrder"), made on first use: a purple window that
