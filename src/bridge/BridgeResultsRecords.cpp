@@ -24,7 +24,7 @@ using M = ResultsMember;
 // Result times come in microseconds; the session runs at 10 ticks per millisecond while the bridge feeds it.
 constexpr double MicrosecondsPerTick = 100.0;
 // A lap time of a day or more is no lap time.
-constexpr double NoLapTime = 86400000.0;
+constexpr double NoResultLapTime = 86400000.0;
 
 // Reads members of one object into the record, marking each one found.
 struct MemberReader
@@ -61,7 +61,7 @@ struct MemberReader
     {
         double value = 0;
         if (number(name, member, value))
-            field = value < NoLapTime ? int64_t(std::trunc(value / MicrosecondsPerTick)) : 0;
+            field = value < NoResultLapTime ? int64_t(std::trunc(value / MicrosecondsPerTick)) : 0;
     }
     void text(QAnyStringView name, M member, QString &field)
     {

@@ -4,6 +4,7 @@
 #include "bridge/BridgeCommands.h"
 #include "bridge/BridgeDatabase.h"
 #include "bridge/BridgeHelperInstall.h"
+#include "bridge/BridgeSessionRecords.h"
 #include "bridge/BridgeThreadDatabases.h"
 #include "bridge/BridgeWatchdog.h"
 #include "bridge/SetOdranDatabase.h"
@@ -232,6 +233,13 @@ void TfrmOdranModule::wireBridge()
             if (car >= 0 && m_main && m_main->outputServers())
                 m_main->outputServers()->onTelemetry(LiveCompetitors[car]);
         });
+    m_sessionRecords = std::make_unique<BridgeSessionRecords>(
+        client, m_main ? m_main->sessionDatabase() : nullptr,
+        BridgeSessionRecords::Hooks{[this](const TCompetitorInfo &car) {
+                                        if (m_main && m_main->outputServers())
+                                            m_main->outputServers()->onResultsRecord(car);
+                                    },
+                                    [this](const QString &text) { PostAnnouncement(text); }});
 
     connect(&client, &BridgeClient::serverStatusChanged, this,
             [this](BridgeId server, const QString &status) {
@@ -266,6 +274,17 @@ void TfrmOdranModule::wireBridge()
     connect(m_install.get(), &BridgeHelperInstall::finished, this,
             [this](const BridgeHelperInstall::Result &result) { helperInstalled(result.ok, result.error); });
     connect(&client, &BridgeClient::settingsSaveRequested, this, qOverload<>(&TfrmOdranModule::SaveSettings));
+}
+
+void TfrmOdranModule::PostAnnouncement(const QString &text)
+{
+    if (!m_main)
+        return;
+    if (m_main->txtAnnouncements) {
+        m_main->txtAnnouncements->setVisible(true);
+        m_main->txtAnnouncements->setText(text);
+    }
+    TfrmMain::InsertAnnouncement(text);
 }
 
 void TfrmOdranModule::buildSettingsTab()

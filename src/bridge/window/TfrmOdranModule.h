@@ -17,6 +17,7 @@
 
 class BridgeClient;
 class BridgeHelperInstall;
+class BridgeSessionRecords;
 class BridgeDatabase;
 class BridgeThreadDatabases;
 class DataGridView;
@@ -72,6 +73,8 @@ public:
     void SaveSettings(IniFile &settings);
 
     void AddOdranMemoLine(const QString &line);
+    // Main thread: a race-control message on the main window's label and at the top of its announcements.
+    void PostAnnouncement(const QString &text);
     QStringList memoLines() const;
     void UpdateOdranStatusColor(QLabel *label, const QString &statusValue);
     const TOdranMessageTypes &MessageFilters() const { return m_settings.MessageFilters; }
@@ -246,6 +249,7 @@ private:
     std::unique_ptr<BridgeThreadDatabases> m_threadDatabases1;
     std::unique_ptr<BridgeThreadDatabases> m_threadDatabases2;
     BridgeTelemetryRecords m_telemetry;
+    std::unique_ptr<BridgeSessionRecords> m_sessionRecords;
     BridgeHelpers m_helpers;
     std::unique_ptr<BridgeHelperInstall> m_install;
     SwitchWait m_switchWait[2];
