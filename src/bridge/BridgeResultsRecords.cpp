@@ -410,7 +410,9 @@ qint32 UpdateResults(const ResultsRecord &record)
         }
     }
 
-    if (car.FastLap > 0 && car.FastLap != car.FastLapTimes.Lap && car.FastLap < car.LapList.size()) {
+    // Only a lap already received: an empty entry would wipe the best time the record just gave.
+    if (car.FastLap > 0 && car.FastLap != car.FastLapTimes.Lap && car.FastLap < car.LapList.size() &&
+        car.LapList[car.FastLap].Lap == car.FastLap) {
         car.FastLapTimes = car.LapList[car.FastLap];
         car.FastTime = car.FastLapTimes.LapTime;
     }
