@@ -229,6 +229,8 @@ void UpdateLap(const QString &RegNr, const TLapTimes &LapTime, BridgeLapLog &log
         car.MinimumGap = car.MinGapOnStraights = gap;
         done.GapOnTrack = car.GapOnTrack;
         done.MinimumGap = done.MinGapOnStraights = gap;
+        // The lap log row carries this lap's time, not the one before.
+        car.LapTime = done.LapTime;
         if (!log.WriteSessionLogRow(car, LiveSessionInfo.SessionCode))
             return;
     }

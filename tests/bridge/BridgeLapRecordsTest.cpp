@@ -76,6 +76,8 @@ TEST_F(LapRecords, ANewLapAdvancesTheCarAndLogsItOnceAResentLapUpdatesOnly)
     EXPECT_EQ(twelve().LapStatus, u"Y");
     EXPECT_EQ(twelve().CrossingLap, 2);
     EXPECT_EQ(logRows(), 1);
+    DbTable log = session.table(u"SessionLog");
+    EXPECT_EQ(log.read(log.locate(u"Number", {u"12"_s})).value("LapTime").toLongLong(), 834567);
 
     twelve().GapOnTrack = 55;
     lap(1, u",\"LapTime\":83000000,\"ElapsedTime\":\"9:00.0\""_s);
