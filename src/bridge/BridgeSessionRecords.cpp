@@ -16,4 +16,5 @@ BridgeSessionRecords::BridgeSessionRecords(BridgeClient &client, SessionDatabase
     m_laps.install(dispatcher,
                    [this](const QString &number, const TLapTimes &lap) { UpdateLap(number, lap, m_lapLog); });
     m_flags.install(dispatcher, std::move(hooks.announce));
+    m_crossings.install(client, std::move(hooks.crossingSent));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge/BridgeCrossingRecords.h"
 #include "bridge/BridgeEntityRecords.h"
 #include "bridge/BridgeFlagRecords.h"
 #include "bridge/BridgeLapRecords.h"
@@ -11,8 +12,8 @@ class BridgeClient;
 class SessionDatabase;
 
 // The records that fill the live session from the bridge: the field (entities), the standings (results),
-// the laps with their lap log, the flags, the clock and race control's messages; installed on the client's
-// dispatcher together.
+// the laps with their lap log, the flags, the clock and race control's messages, the line crossings;
+// installed on the client's dispatcher together.
 class BridgeSessionRecords
 {
 public:
@@ -22,6 +23,8 @@ public:
         std::function<void(const TCompetitorInfo &car)> resultsApplied;
         // Main thread, for each race-control message.
         std::function<void(const QString &text)> announce;
+        // Main thread, after each line crossing of the followed run has been applied (the output servers).
+        std::function<void(const TCrossingInfo &crossing)> crossingSent;
     };
 
     // `database` (the main connection, may be null) takes the lap log rows.
@@ -33,4 +36,5 @@ private:
     BridgeResultsRecords m_results;
     BridgeLapRecords m_laps;
     BridgeFlagRecords m_flags;
+    BridgeCrossingRecords m_crossings;
 };

@@ -239,7 +239,11 @@ void TfrmOdranModule::wireBridge()
                                         if (m_main && m_main->outputServers())
                                             m_main->outputServers()->onResultsRecord(car);
                                     },
-                                    [this](const QString &text) { PostAnnouncement(text); }});
+                                    [this](const QString &text) { PostAnnouncement(text); },
+                                    [this](const TCrossingInfo &crossing) {
+                                        if (m_main && m_main->outputServers())
+                                            m_main->outputServers()->onLineCrossing(crossing);
+                                    }});
 
     connect(&client, &BridgeClient::serverStatusChanged, this,
             [this](BridgeId server, const QString &status) {
