@@ -17,4 +17,5 @@ BridgeSessionRecords::BridgeSessionRecords(BridgeClient &client, SessionDatabase
                    [this](const QString &number, const TLapTimes &lap) { UpdateLap(number, lap, m_lapLog); });
     m_flags.install(dispatcher, std::move(hooks.announce));
     m_crossings.install(client, std::move(hooks.crossingSent));
+    m_pitStops.install(dispatcher, UpdatePitStop);
 }

@@ -4,6 +4,7 @@
 #include "bridge/BridgeEntityRecords.h"
 #include "bridge/BridgeFlagRecords.h"
 #include "bridge/BridgeLapRecords.h"
+#include "bridge/BridgePitStopRecords.h"
 #include "bridge/BridgeResultsRecords.h"
 
 #include <functional>
@@ -12,8 +13,8 @@ class BridgeClient;
 class SessionDatabase;
 
 // The records that fill the live session from the bridge: the field (entities), the standings (results),
-// the laps with their lap log, the flags, the clock and race control's messages, the line crossings;
-// installed on the client's dispatcher together.
+// the laps with their lap log, the flags, the clock and race control's messages, the line crossings and
+// the pit stops; installed on the client's dispatcher together.
 class BridgeSessionRecords
 {
 public:
@@ -37,4 +38,5 @@ private:
     BridgeLapRecords m_laps;
     BridgeFlagRecords m_flags;
     BridgeCrossingRecords m_crossings;
+    BridgePitStopRecords m_pitStops;
 };

@@ -22,9 +22,12 @@ bool finishing()
 
 void UpdateLineCrossing(const TCrossingInfo &linecrossing, bool burstRunning, double now)
 {
-    const qint32 index = FindCompetitor(linecrossing.Number, -1, true);
+    // The timeline first: a crossing of an unknown line adds no car.
     const int ti = FindTimeLine(linecrossing.TimeLine, false);
-    if (!LiveCompetitors.isValidIndex(index) || ti < 0)
+    if (ti < 0)
+        return;
+    const qint32 index = FindCompetitor(linecrossing.Number, -1, true);
+    if (!LiveCompetitors.isValidIndex(index))
         return;
     TCompetitorInfo &car = LiveCompetitors[index];
     car.NewCrossing = true;
