@@ -18,4 +18,5 @@ BridgeSessionRecords::BridgeSessionRecords(BridgeClient &client, SessionDatabase
     m_flags.install(dispatcher, std::move(hooks.announce));
     m_crossings.install(client, std::move(hooks.crossingSent));
     m_pitStops.install(dispatcher, UpdatePitStop);
+    m_sections.install(dispatcher, UpdateSectionTime);
 }

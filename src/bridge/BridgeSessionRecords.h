@@ -6,6 +6,7 @@
 #include "bridge/BridgeLapRecords.h"
 #include "bridge/BridgePitStopRecords.h"
 #include "bridge/BridgeResultsRecords.h"
+#include "bridge/BridgeSectionRecords.h"
 
 #include <functional>
 
@@ -13,8 +14,8 @@ class BridgeClient;
 class SessionDatabase;
 
 // The records that fill the live session from the bridge: the field (entities), the standings (results),
-// the laps with their lap log, the flags, the clock and race control's messages, the line crossings and
-// the pit stops; installed on the client's dispatcher together.
+// the laps with their lap log, the flags, the clock and race control's messages, the line crossings,
+// section times and pit stops; installed on the client's dispatcher together.
 class BridgeSessionRecords
 {
 public:
@@ -39,4 +40,5 @@ private:
     BridgeFlagRecords m_flags;
     BridgeCrossingRecords m_crossings;
     BridgePitStopRecords m_pitStops;
+    BridgeSectionRecords m_sections;
 };

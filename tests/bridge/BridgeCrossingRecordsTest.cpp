@@ -181,3 +181,15 @@ TEST_F(CrossingRecords, AnotherHandlerTakesOverTheCrossings)
     EXPECT_EQ(taken, QStringList{u"12"_s});
     EXPECT_TRUE(LiveCompetitors.isEmpty());
 }
+
+TEST_F(CrossingRecords, PitStopsConvertTheirTwoUnits)
+{
+    FindCompetitor(u"12"_s, -1, true);
+    run(u"PitStop"_s, u"{\"Id\":1,\"RunId\":7,\"CarNo\":\"12\",\"PitStopTime\":1234,\"PitLaneTime\":283456,"
+                      "\"Lap\":30}"_s);
+    run(u"PitStop"_s, u"{\"RunId\":7,\"CarNo\":\"12\",\"Lap\":31}"_s);
+    ASSERT_EQ(car(u"12"_s)->PitStopList.size(), 1);
+    EXPECT_EQ(car(u"12"_s)->PitStopList[0].StopTime, 123400);
+    EXPECT_EQ(car(u"12"_s)->PitStopList[0].SectionTime, 283456);
+    EXPECT_EQ(bridgeRow("PitStop", u"Id", {1}).value("PitStopTime").toLongLong(), 123400);
+}
