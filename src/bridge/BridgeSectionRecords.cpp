@@ -202,7 +202,8 @@ void UpdateSectionTime(const BridgeSectionTime &sectionTime)
 {
     const TSectionTimes &record = sectionTime.time;
     const qint32 index = FindCompetitor(sectionTime.number);
-    const int s = FindSection(record.Section);
+    // An unknown bridge section has no name, which would find the first section without an alias.
+    const int s = record.Section.isEmpty() ? -1 : FindSection(record.Section);
     if (!LiveCompetitors.isValidIndex(index) || s < 0)
         return;
     TCompetitorInfo &car = LiveCompetitors[index];
