@@ -15,6 +15,7 @@
 #include "mainwindow/StartupOptions.h"
 #include "mainwindow/TfrmAlert.h"
 #include "mainwindow/TfrmMain.h"
+#include "session/CrossingSteps.h"
 #include "platform/Announcements.h"
 #include "platform/IniFile.h"
 #include "session/CarPictures.h"
@@ -146,6 +147,17 @@ void TfrmMain::FormActivate()
         m_feedCommands->ConnectToTimingScoring(true, false);
     if (!tmrStatus.isActive())
         tmrStatus.start();
+    Q_EMIT activated();
+}
+
+void TfrmMain::NewLineCrossing(const TCrossingInfo &crossing)
+{
+    // A crossing that fails part-way stays applied as far as it got.
+    try {
+        if (StoreAndApplyCrossing(crossing))
+            m_display.RefreshEventDrivenWindows();
+    } catch (...) {
+    }
 }
 
 QString TfrmMain::programDatabaseName() const

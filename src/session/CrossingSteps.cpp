@@ -1,8 +1,12 @@
 #include "session/CrossingSteps.h"
 
 #include "session/CompetitorRegistry.h"
+#include "session/CurrentSection.h"
+#include "session/LineCrossing.h"
 #include "session/ModelGlobals.h"
+#include "session/ProjectedCrossing.h"
 #include "session/TrackLookups.h"
+#include "session/TrackStatusLists.h"
 
 #include <limits>
 
@@ -93,5 +97,52 @@ bool SetLatestLine(TCompetitorInfo &car, int ti, const TCrossingInfo &crossing)
     const TTimeLine &line = Track.TimeLines[ti];
     t.TrackTimeLineIndex = line.TrackLine == line.Name ? ti : FindTimeLine(line.TrackLine, false);
     car.GapOnTrack = fits32(crossing.GapOnTrack) ? qint32(crossing.GapOnTrack) : 0;
+    return true;
+}
+
+bool StoreAndApplyCrossing(const TCrossingInfo &crossing)
+{
+    const int ti = FindTimeLine(crossing.TimeLine, false);
+    if (ti < 0)
+        return false;
+    const qint32 index = FindCompetitor(crossing.Number, -1, true);
+    if (!LiveCompetitors.isValidIndex(index))
+        return false;
+    StoreCrossingInLap(LiveCompetitors[index], ti, crossing, true);
+    if (TimelineCrossings.size() < Track.TimeLines.size())
+        TimelineCrossings.setLength(Track.TimeLines.size());
+    TLineCrossings &list = TimelineCrossings[ti];
+    if (crossing.ElapsedTime > list.LastElapsedTime) {
+        list.LastElapsedTime = crossing.ElapsedTime;
+        list.LastTOD = crossing.TOD;
+        list.LastNumber = crossing.Number;
+        list.TimeLine = crossing.TimeLine;
+    }
+    const bool race = LiveSessionInfo.RunType == u"R";
+    InsertTimelineCrossing(list, crossing, [&](const TCrossingInfo &moved) {
+        return !race || CountTimesPassed(LiveCompetitors[index], crossing.Lap, ti, moved);
+    });
+
+    TCompetitorInfo &car = LiveCompetitors[index];
+    car.NewCrossing = true;
+    if (!(crossing.TimeStamp > car.LastCrossingStamp) || !SetLatestLine(car, ti, crossing))
+        return false;
+    TTimeLine &line = Track.TimeLines[ti];
+    if (line.Pit && race && LiveSessionInfo.TrackStatus.startsWith(u'K'))
+        car.Finished = true;
+    else
+        car.Status = line.Pit ? QStringLiteral("In Pit") : QStringLiteral("Active");
+    car.TimeToLine = car.LastLineTime - car.LapStartTime;
+    if (ti == Track.ControlLineIndex || ti == Track.PitControlLineIndex) {
+        car.LapStartTime = crossing.ElapsedTime;
+        car.ElapsedTime = crossing.ElapsedTime;
+        car.TOD = crossing.TOD;
+    }
+    line.Active = true;
+    UpdateCurrentSection(car);
+    if (Track.SectionList.size() < 3 && Track.TimeLines.size() < 3)
+        ProcessLineCrossing(car, false);
+    UpdateTrackStatusLists(false);
+    UpdateProjectedCrossing(car, 0);
     return true;
 }

@@ -27,3 +27,11 @@ bool CountTimesPassed(const TCompetitorInfo &car, int lap, int ti, const TCrossi
 // The car's latest line: its label, timeline and track line, its elapsed time as the 32-bit value of the
 // last line (false, with nothing more changed, when it does not fit), and its gap on track.
 bool SetLatestLine(TCompetitorInfo &car, int ti, const TCrossingInfo &crossing);
+
+// The main window's handling of a bridge crossing: stored in its lap (the fast lap's crossings grown to all
+// timelines) and in its line's list first, whatever its time; a crossing later than the car's latest then
+// moves the car on: its line, its pit status (a car coming into the pit lane under the chequered flag of a
+// race is marked finished and keeps its status), its lap start, its section, the status lists and its
+// projected crossing. Neither the planned pit lap nor the car's current lap changes. True when the car moved
+// on (the windows that follow crossings refresh).
+bool StoreAndApplyCrossing(const TCrossingInfo &crossing);

@@ -266,6 +266,13 @@ void TfrmOdranModule::wireBridge()
         else
             toggleOdranBridge2();
     });
+    // From the main window's first activation on, its handler applies the line crossings.
+    if (m_main)
+        connect(m_main, &TfrmMain::activated, this, [this] {
+            m_client->FOnLineCrossing = [main = m_main](const TCrossingInfo &crossing) {
+                main->NewLineCrossing(crossing);
+            };
+        });
     if (m_main)
         connect(m_main, &TfrmMain::closing, this, [this] {
             if (!m_client->isConnected(BridgeId::Timing))
