@@ -1,6 +1,7 @@
 #include "SessionRecordsFixture.h"
 
 #include "session/CompetitorRegistry.h"
+#include "session/CrossingSteps.h"
 
 using namespace Qt::StringLiterals;
 
@@ -192,4 +193,48 @@ TEST_F(CrossingRecords, PitStopsConvertTheirTwoUnits)
     EXPECT_EQ(car(u"12"_s)->PitStopList[0].StopTime, 123400);
     EXPECT_EQ(car(u"12"_s)->PitStopList[0].SectionTime, 283456);
     EXPECT_EQ(bridgeRow("PitStop", u"Id", {1}).value("PitStopTime").toLongLong(), 123400);
+}
+
+// The main window's handler, as it takes the crossings over at its activation.
+class MainWindowCrossings : public CrossingRecords
+{
+protected:
+    MainWindowCrossings()
+    {
+        client.FOnLineCrossing = [](const TCrossingInfo &crossing) { StoreAndApplyCrossing(crossing); };
+    }
+};
+
+TEST_F(MainWindowCrossings, AnOlderCrossingIsStoredAndLeavesTheCarAlone)
+{
+    cross(u"12"_s, 2, 30.0);
+    cross(u"12"_s, 1, 20.0);
+    const TCompetitorInfo &c = *car(u"12"_s);
+    EXPECT_EQ(c.Telemetry.LastLine, u"T1");
+    EXPECT_EQ(c.LapList[1].Crossings[0].ElapsedTime, 200000);
+    EXPECT_EQ(listAt(0), QStringList{u"12"_s});
+    EXPECT_EQ(c.CrossingLap, 0) << "the main window's handler leaves the current lap alone";
+}
+
+TEST_F(MainWindowCrossings, APitLineCrossingUnderTheChequeredFlagFinishesTheCar)
+{
+    cross(u"12"_s, 1, 20.0);
+    LiveSessionInfo.TrackStatus = u"K"_s;
+    cross(u"12"_s, 3, 60.0, 1);
+    EXPECT_TRUE(car(u"12"_s)->Finished);
+    EXPECT_EQ(car(u"12"_s)->Status, u"Active");
+    EXPECT_EQ(car(u"12"_s)->Telemetry.TrackTimeLineIndex, 0) << "the pit line's track line";
+    EXPECT_EQ(car(u"12"_s)->LapStartTime, 600000);
+}
+
+TEST_F(MainWindowCrossings, EqualElapsedTimesKeepArrivalOrderAndPassesCountInARace)
+{
+    cross(u"5"_s, 1, 10.0);
+    cross(u"12"_s, 1, 12.0);
+    cross(u"6"_s, 1, 12.0);
+    EXPECT_EQ(listAt(0), (QStringList{u"5"_s, u"12"_s, u"6"_s}));
+    cross(u"5"_s, 2, 31.0);
+    cross(u"12"_s, 2, 30.0);
+    EXPECT_EQ(listAt(1), (QStringList{u"12"_s, u"5"_s}));
+    EXPECT_EQ(car(u"5"_s)->LapList[1].TimesPassed, 1);
 }
