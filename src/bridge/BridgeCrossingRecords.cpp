@@ -174,7 +174,7 @@ void BridgeCrossingRecords::ProcessOneLineCrossing(RecordContext &context, const
 
 void BridgeCrossingRecords::storeRow(DbConnection &bridge, const TJsonObject &o, qint32 id)
 {
-    BridgeRow row(bridge, u"LineCrossing", u"Id", {id});
+    BridgeRow row(bridge, u"LineCrossing", u"Id", {id}, false);
     DbRow &r = row.row();
     double value = 0;
     bool flag = false;

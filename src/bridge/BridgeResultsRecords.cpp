@@ -219,7 +219,7 @@ ResultsRecord DecodeResultsRecord(const TJsonObject &object)
 void StoreResultsRow(DbConnection &bridge, const ResultsRecord &record, const BridgeCarValues *car)
 {
     const TCompetitorInfo &c = record.values;
-    BridgeRow row(bridge, u"Results", u"Id", {c.ResultId});
+    BridgeRow row(bridge, u"Results", u"Id", {c.ResultId}, false);
     DbRow &r = row.row();
     const auto put = [&](M member, const char *column, const QVariant &value) {
         if (record.has(member))

@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 BridgeRow::BridgeRow(DbConnection &connection, QStringView table, QStringView keyFields,
-                     const QVariantList &keyValues)
+                     const QVariantList &keyValues, bool readStored)
     : m_connection(connection)
     , m_keyFields(keyFields.toString())
     , m_keyValues(keyValues)
@@ -22,7 +22,7 @@ BridgeRow::BridgeRow(DbConnection &connection, QStringView table, QStringView ke
     m_idx = t.locate(m_keyFields, keyValues);
     if (m_idx == DbTable::Failed)
         throw std::runtime_error(connection.lastError().toStdString());
-    if (m_idx > 0)
+    if (m_idx > 0 && readStored)
         m_stored = t.read(m_idx);
     m_row = t.row();
 }

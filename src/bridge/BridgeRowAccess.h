@@ -14,8 +14,10 @@ class TJsonObject;
 // the record is dropped silently or logged by the dispatcher.
 struct BridgeRow
 {
-    // The row found by the key, or a new one when there is none.
-    BridgeRow(DbConnection &connection, QStringView table, QStringView keyFields, const QVariantList &keyValues);
+    // The row found by the key, or a new one when there is none; `readStored` false leaves what the row
+    // holds unread (a writer that sets every column it keeps).
+    BridgeRow(DbConnection &connection, QStringView table, QStringView keyFields, const QVariantList &keyValues,
+              bool readStored = true);
 
     // The stored value of a column (null for a new row or a NULL column).
     QVariant stored(QAnyStringView column) const { return m_stored.isNull() ? QVariant() : m_stored.value(column); }

@@ -116,7 +116,7 @@ void BridgeSectionRecords::ProcessOneSectionTime(RecordContext &context, const T
     if (bridge) {
         try {
             context.timedWrite([&] {
-                BridgeRow row(*bridge, u"SectionTime", u"Id", {id});
+                BridgeRow row(*bridge, u"SectionTime", u"Id", {id}, false);
                 row.row()
                     .set("Id", id)
                     .set("SectionId", m.sectionId)
