@@ -42,10 +42,11 @@ const QString &recordText()
         for (int lap = 1; lap <= LapsPerCar; ++lap)
             for (int car = 1; car <= Cars; ++car) {
                 const qint64 time = lapMicroseconds(car, lap);
-                all += QStringLiteral("+GaskornSchema.Types.Lap:{\"Id\":%1,\"RunId\":%2,\"CarNo\":\"%3\","
-                                      "\"LapCount\":%4,\"LapTime\":%5,\"ElapsedTime\":\"%6\",\"LeaderLap\":%4,"
-                                      "\"FlagState\":0,\"TrackState\":0,\"Pit\":false,\"TowLap\":false,"
-                                      "\"Diff\":{\"Laps\":0,\"Time\":%7},\"Gap\":{\"Laps\":0,\"Time\":1000}}\r\n")
+                all += QStringLiteral(
+                           "+GaskornSchema.Types.Lap:{\"Id\":%1,\"RunId\":%2,\"CarNo\":\"%3\","
+                           "\"LapCount\":%4,\"LapTime\":%5,\"ElapsedTime\":\"%6\",\"LeaderLap\":%4,"
+                           "\"FlagState\":0,\"TrackState\":0,\"Pit\":false,\"TowLap\":false,"
+                           "\"Diff\":{\"Laps\":0,\"Time\":%7},\"Gap\":{\"Laps\":0,\"Time\":1000}}\r\n")
                            .arg(++id)
                            .arg(Run)
                            .arg(car)
@@ -53,10 +54,11 @@ const QString &recordText()
                            .arg(time)
                            .arg(double(time) * lap / 1e6, 0, 'f', 4)
                            .arg(car * 1000);
-                all += QStringLiteral("+GaskornSchema.Types.Results:{\"Id\":%1,\"RunId\":%2,\"CarNo\":\"%3\","
-                                      "\"Rank\":%3,\"Laps\":%4,\"TotalTime\":%5,\"Status\":\"Active\","
-                                      "\"BestLap\":{\"Time\":%6,\"Number\":1},\"LastLap\":{\"Time\":%6},"
-                                      "\"Diff\":{\"Laps\":0,\"Time\":%7},\"Gap\":{\"Laps\":0,\"Time\":1000}}\r\n")
+                all += QStringLiteral(
+                           "+GaskornSchema.Types.Results:{\"Id\":%1,\"RunId\":%2,\"CarNo\":\"%3\","
+                           "\"Rank\":%3,\"Laps\":%4,\"TotalTime\":%5,\"Status\":\"Active\","
+                           "\"BestLap\":{\"Time\":%6,\"Number\":1},\"LastLap\":{\"Time\":%6},"
+                           "\"Diff\":{\"Laps\":0,\"Time\":%7},\"Gap\":{\"Laps\":0,\"Time\":1000}}\r\n")
                            .arg(1000 + car)
                            .arg(Run)
                            .arg(car)
@@ -137,8 +139,8 @@ double baselineSeconds()
                 sqlite3_bind_int(resultsUpdate, ++i, lap);
                 sqlite3_bind_int64(resultsUpdate, ++i, time * lap / 100);
                 sqlite3_bind_text(resultsUpdate, ++i, "Active", 6, SQLITE_STATIC);
-                for (qint64 value : {time / 100, qint64(1), time / 100, qint64(car * 10), qint64(0), qint64(10),
-                                     qint64(0), qint64(lap), resultsRows[car]})
+                for (qint64 value : {time / 100, qint64(1), time / 100, qint64(car * 10), qint64(0),
+                                     qint64(10), qint64(0), qint64(lap), resultsRows[car]})
                     sqlite3_bind_int64(resultsUpdate, ++i, value);
                 run(resultsUpdate);
                 lines += 2;
@@ -221,8 +223,8 @@ void BM_LapAndResultsStepsOnEnduranceSession(benchmark::State &state)
         results.values.Laps = lap.Lap;
         results.values.ElapsedTime = lap.ElapsedTime;
         results.values.Rank = c.Rank > 0 ? c.Rank : 1;
-        for (ResultsMember m : {ResultsMember::CarNo, ResultsMember::Laps, ResultsMember::TotalTime,
-                                ResultsMember::Rank})
+        for (ResultsMember m :
+             {ResultsMember::CarNo, ResultsMember::Laps, ResultsMember::TotalTime, ResultsMember::Rank})
             results.mark(m);
         UpdateResults(results);
         ++steps;

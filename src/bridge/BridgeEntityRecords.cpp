@@ -78,7 +78,8 @@ TCompetitorInfo competitorOf(const QString &carNo, qint32 transponder)
 void BridgeEntityRecords::install(BridgeDispatcher &dispatcher, Handler onCompetitor)
 {
     m_onCompetitor = std::move(onCompetitor);
-    const auto add = [&](QStringView type, void (BridgeEntityRecords::*decoder)(RecordContext &, QStringView)) {
+    const auto add = [&](QStringView type,
+                         void (BridgeEntityRecords::*decoder)(RecordContext &, QStringView)) {
         dispatcher.registerDecoder(type, [this, decoder](RecordContext &context, QStringView json) {
             (this->*decoder)(context, json);
         });

@@ -41,12 +41,14 @@ struct FlagStep
 };
 
 // The flag's FlagTimes row: one per start time; a new one also makes the session's new flag period.
-void writeFlagTimes(DbTable &table, const BridgeModelSnapshot &session, double start, double end, int flagState,
-                    FlagStep &step)
+void writeFlagTimes(DbTable &table, const BridgeModelSnapshot &session, double start, double end,
+                    int flagState, FlagStep &step)
 {
     DbRow row = table.row();
     const QString status = FlagStateText(flagState);
-    row.set("TrackStatus", status).set("TOD", start).set("Duration", end > 0 ? (end - start) * SecondsPerDay : 0.0);
+    row.set("TrackStatus", status)
+        .set("TOD", start)
+        .set("Duration", end > 0 ? (end - start) * SecondsPerDay : 0.0);
     qint64 idx = table.locate(u"TOD", {start});
     if (idx == DbTable::Failed)
         throw std::runtime_error("FlagTimes not readable");
@@ -59,9 +61,8 @@ void writeFlagTimes(DbTable &table, const BridgeModelSnapshot &session, double s
     TFlagInfo &info = step.FlagInfo;
     info.TrackStatus = status;
     info.TOD = qint64(std::trunc((start - std::floor(start)) * MsPerDay * ticksPerMs));
-    info.ElapsedTime = session.StartDateTime > 0
-                           ? Int32Of((start - session.StartDateTime) * MsPerDay * ticksPerMs)
-                           : 0;
+    info.ElapsedTime =
+        session.StartDateTime > 0 ? Int32Of((start - session.StartDateTime) * MsPerDay * ticksPerMs) : 0;
     const auto ticks = [&](double seconds) { return Int32Of(std::round(seconds * 1000.0 * ticksPerMs)); };
     info.GreenTime = ticks(session.GreenSeconds);
     info.YellowTime = ticks(session.YellowSeconds);
@@ -96,15 +97,12 @@ void writeFlagTimes(DbTable &table, const BridgeModelSnapshot &session, double s
 void BridgeFlagRecords::install(BridgeDispatcher &dispatcher, Announce announce)
 {
     m_announce = std::move(announce);
-    dispatcher.registerDecoder(u"Flag", [this](RecordContext &context, QStringView json) {
-        ProcessFLAG(context, json);
-    });
-    dispatcher.registerDecoder(u"HeartBeat", [this](RecordContext &context, QStringView json) {
-        ProcessHeartBeat(context, json);
-    });
-    dispatcher.registerDecoder(u"Message", [this](RecordContext &context, QStringView json) {
-        ProcessMessage(context, json);
-    });
+    dispatcher.registerDecoder(
+        u"Flag", [this](RecordContext &context, QStringView json) { ProcessFLAG(context, json); });
+    dispatcher.registerDecoder(
+        u"HeartBeat", [this](RecordContext &context, QStringView json) { ProcessHeartBeat(context, json); });
+    dispatcher.registerDecoder(
+        u"Message", [this](RecordContext &context, QStringView json) { ProcessMessage(context, json); });
 }
 
 void BridgeFlagRecords::ProcessFLAG(RecordContext &context, QStringView json)
@@ -143,7 +141,8 @@ void BridgeFlagRecords::ProcessFLAG(RecordContext &context, QStringView json)
         try {
             context.timedWrite([&] { row.post(); });
         } catch (const std::exception &error) {
-            context.log().writeEvent(QStringLiteral("*** ERROR Posting Flag Id=%1: %2").arg(id, errorText(error)));
+            context.log().writeEvent(
+                QStringLiteral("*** ERROR Posting Flag Id=%1: %2").arg(id, errorText(error)));
         }
         if (runId != context.state().activeRunId.load())
             return;
@@ -155,7 +154,8 @@ void BridgeFlagRecords::ProcessFLAG(RecordContext &context, QStringView json)
             DbTable flagTimes = databases->clientTable(OdranClientTable::FlagTimes);
             if (flagTimes.isValid()) {
                 try {
-                    context.timedWrite([&] { writeFlagTimes(flagTimes, session, start, end, flagState, step); });
+                    context.timedWrite(
+                        [&] { writeFlagTimes(flagTimes, session, start, end, flagState, step); });
                 } catch (const std::exception &error) {
                     step.haveNewFlagEntry = false;
                     context.log().writeEvent(QStringLiteral("*** ERROR Posting FlagTimes for Flag Id=%1: %2")

@@ -252,9 +252,8 @@ void UpdateLap(const QString &RegNr, const TLapTimes &LapTime, BridgeLapLog &log
 void BridgeLapRecords::install(BridgeDispatcher &dispatcher, Handler onLap)
 {
     m_onLap = std::move(onLap);
-    dispatcher.registerDecoder(u"Lap", [this](RecordContext &context, QStringView json) {
-        ProcessLAP(context, json);
-    });
+    dispatcher.registerDecoder(
+        u"Lap", [this](RecordContext &context, QStringView json) { ProcessLAP(context, json); });
 }
 
 void BridgeLapRecords::ProcessLAP(RecordContext &context, QStringView json)
@@ -325,7 +324,8 @@ void BridgeLapRecords::ProcessLAP(RecordContext &context, QStringView json)
             number(o, "StintLap", "StintLap");
             boolean("TowLap", "TowLap");
             if (TryGetBoolean(o, "Pit", flag))
-                row.set("Pit", QVariant(flag)).set("LapState", flag ? QStringLiteral("P") : QStringLiteral("T"));
+                row.set("Pit", QVariant(flag))
+                    .set("LapState", flag ? QStringLiteral("P") : QStringLiteral("T"));
             const TJsonObject *inner = nullptr;
             if (TryGetObject(o, "Telemetry", inner)) {
                 number(*inner, "OvertakeRemaining", "OverTakeRemaining");

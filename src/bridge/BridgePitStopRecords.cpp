@@ -2,8 +2,8 @@
 
 #include "bridge/BridgeDispatcher.h"
 #include "bridge/BridgeRowAccess.h"
-#include "bridge/RecordContext.h"
 #include "bridge/PitLaneLists.h"
+#include "bridge/RecordContext.h"
 #include "bridge/RecordValues.h"
 #include "bridge/json/JsonGetters.h"
 #include "bridge/json/TJsonObject.h"
@@ -35,7 +35,8 @@ bool DecodePitStop(const TJsonObject &o, int ticksPerMs, TPitStop &stop)
         return false;
     TryGetString(o, "CarNo", stop.Number);
     // "PitStopTime" counts hundredths of a second, "PitLaneTime" ten-thousandths.
-    if (TryGetNumber(o, "PitStopTime", value) && TruncOrMinusOne(value) > 0 && TruncOrMinusOne(value) < MaxTicks)
+    if (TryGetNumber(o, "PitStopTime", value) && TruncOrMinusOne(value) > 0 &&
+        TruncOrMinusOne(value) < MaxTicks)
         stop.StopTime = ticksOf(double(TruncOrMinusOne(value)), 100.0, ticksPerMs);
     if (TryGetNumber(o, "PitLaneTime", value))
         stop.LaneTime = ticksOf(value, 10000.0, ticksPerMs);
@@ -56,9 +57,8 @@ void UpdatePitStop(const TPitStop &pitstop)
 void BridgePitStopRecords::install(BridgeDispatcher &dispatcher, Handler onPitStop)
 {
     m_onPitStop = std::move(onPitStop);
-    dispatcher.registerDecoder(u"PitStop", [this](RecordContext &context, QStringView json) {
-        ProcessPitStop(context, json);
-    });
+    dispatcher.registerDecoder(
+        u"PitStop", [this](RecordContext &context, QStringView json) { ProcessPitStop(context, json); });
 }
 
 void BridgePitStopRecords::ProcessPitStop(RecordContext &context, QStringView json)

@@ -79,7 +79,8 @@ struct MemberReader
 };
 
 // The members of an object member of the record, when it has one.
-template <typename Read> void inner(const TJsonObject &object, QAnyStringView name, ResultsRecord &record, Read read)
+template <typename Read>
+void inner(const TJsonObject &object, QAnyStringView name, ResultsRecord &record, Read read)
 {
     const TJsonObject *inner = nullptr;
     if (TryGetObject(object, name, inner)) {
@@ -422,9 +423,8 @@ qint32 UpdateResults(const ResultsRecord &record)
 void BridgeResultsRecords::install(BridgeDispatcher &dispatcher, Handler onResults)
 {
     m_onResults = std::move(onResults);
-    dispatcher.registerDecoder(u"Results", [this](RecordContext &context, QStringView json) {
-        ProcessRESULTS(context, json);
-    });
+    dispatcher.registerDecoder(
+        u"Results", [this](RecordContext &context, QStringView json) { ProcessRESULTS(context, json); });
 }
 
 void BridgeResultsRecords::ProcessRESULTS(RecordContext &context, QStringView json)
@@ -444,8 +444,7 @@ void BridgeResultsRecords::ProcessRESULTS(RecordContext &context, QStringView js
         });
     if (DbConnection *bridge = bridgeConnection(context)) {
         const auto car = context.model().Cars.constFind(values.Number);
-        context.timedWrite([&] {
-            StoreResultsRow(*bridge, record, car == context.model().Cars.cend() ? nullptr : &*car);
-        });
+        context.timedWrite(
+            [&] { StoreResultsRow(*bridge, record, car == context.model().Cars.cend() ? nullptr : &*car); });
     }
 }

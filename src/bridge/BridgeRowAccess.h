@@ -16,11 +16,14 @@ struct BridgeRow
 {
     // The row found by the key, or a new one when there is none; `readStored` false leaves what the row
     // holds unread (a writer that sets every column it keeps).
-    BridgeRow(DbConnection &connection, QStringView table, QStringView keyFields, const QVariantList &keyValues,
-              bool readStored = true);
+    BridgeRow(DbConnection &connection, QStringView table, QStringView keyFields,
+              const QVariantList &keyValues, bool readStored = true);
 
     // The stored value of a column (null for a new row or a NULL column).
-    QVariant stored(QAnyStringView column) const { return m_stored.isNull() ? QVariant() : m_stored.value(column); }
+    QVariant stored(QAnyStringView column) const
+    {
+        return m_stored.isNull() ? QVariant() : m_stored.value(column);
+    }
     bool found() const { return m_idx > 0; }
     DbRow &row() { return m_row; }
     // Writes the row; throws std::runtime_error with the database's reason when that fails.

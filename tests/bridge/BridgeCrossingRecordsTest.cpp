@@ -1,5 +1,4 @@
 #include "SessionRecordsFixture.h"
-
 #include "session/CompetitorRegistry.h"
 #include "session/CrossingSteps.h"
 
@@ -34,17 +33,18 @@ protected:
     void cross(const QString &car, int loop, double seconds, int lapCount = 0, const QString &extra = {},
                qint64 runId = ActiveRun)
     {
-        SessionRecordsTest::run(u"LineCrossing"_s, QStringLiteral("{\"Id\":%1,\"RunId\":%2,\"CarNo\":\"%3\",\"LoopId\":%4,"
-                                              "\"ElapsedTime\":\"%5\",\"LineCrossingTimeTicks\":%6,"
-                                              "\"LapCount\":%7%8}")
-                                   .arg(++m_id)
-                                   .arg(runId)
-                                   .arg(car)
-                                   .arg(loop)
-                                   .arg(QString::number(seconds, 'f', 3))
-                                   .arg(qint64(seconds * 10000000))
-                                   .arg(lapCount)
-                                   .arg(extra));
+        SessionRecordsTest::run(u"LineCrossing"_s,
+                                QStringLiteral("{\"Id\":%1,\"RunId\":%2,\"CarNo\":\"%3\",\"LoopId\":%4,"
+                                               "\"ElapsedTime\":\"%5\",\"LineCrossingTimeTicks\":%6,"
+                                               "\"LapCount\":%7%8}")
+                                    .arg(++m_id)
+                                    .arg(runId)
+                                    .arg(car)
+                                    .arg(loop)
+                                    .arg(QString::number(seconds, 'f', 3))
+                                    .arg(qint64(seconds * 10000000))
+                                    .arg(lapCount)
+                                    .arg(extra));
     }
     qint64 logRows() { return session.table(u"LineCrossingLog").count(); }
     QStringList listAt(int line)
@@ -67,8 +67,9 @@ protected:
 TEST_F(CrossingRecords, ACrossingOfTheFollowedRunMovesItsCar)
 {
     records = std::make_unique<BridgeSessionRecords>(
-        client, &session,
-        BridgeSessionRecords::Hooks{{}, {}, [this](const TCrossingInfo &crossing) { sent.append(crossing); }});
+        client, &session, BridgeSessionRecords::Hooks{{}, {}, [this](const TCrossingInfo &crossing) {
+                                                          sent.append(crossing);
+                                                      }});
     cross(u"12"_s, 2, 30.0, 0, u",\"LineCrossingType\":7,\"TrackState\":1"_s);
     ASSERT_NE(car(u"12"_s), nullptr);
     const TCompetitorInfo &c = *car(u"12"_s);

@@ -13,10 +13,11 @@ protected:
     }
     void driver(int id, const char *first, const char *last, const char *license = "Pro")
     {
-        run(u"Driver"_s, QStringLiteral("{\"Id\":%1,\"FirstName\":\"%2\",\"LastName\":\"%3\",\"Hometown\":\"Mons\","
-                                        "\"License\":\"%4\"}")
-                             .arg(id)
-                             .arg(QLatin1StringView(first), QLatin1StringView(last), QLatin1StringView(license)));
+        run(u"Driver"_s,
+            QStringLiteral("{\"Id\":%1,\"FirstName\":\"%2\",\"LastName\":\"%3\",\"Hometown\":\"Mons\","
+                           "\"License\":\"%4\"}")
+                .arg(id)
+                .arg(QLatin1StringView(first), QLatin1StringView(last), QLatin1StringView(license)));
     }
     void entrant(int id, const QString &extra)
     {
@@ -45,9 +46,10 @@ TEST_F(EntityRecords, CompetitorRowsAreKeyedByIdAndRunAndNeedBoth)
 
 TEST_F(EntityRecords, APartialCompetitorKeepsWhatItsRowHolds)
 {
-    run(u"Competitor"_s, competitor(3, 1,
-                                    u",\"CarNo\":\"12\",\"Transponder\":4411,\"Class\":\"GTP\",\"IsActive\":true,"
-                                    "\"TranponderBackup\":77,\"TransponderBackup\":99"_s));
+    run(u"Competitor"_s,
+        competitor(3, 1,
+                   u",\"CarNo\":\"12\",\"Transponder\":4411,\"Class\":\"GTP\",\"IsActive\":true,"
+                   "\"TranponderBackup\":77,\"TransponderBackup\":99"_s));
     run(u"Competitor"_s, competitor(3, 1, u",\"DriverId\":9"_s));
 
     const DbRow row = bridgeRow("Competitor", u"Id;RunId", {3, 1});

@@ -14,7 +14,8 @@ protected:
     void flag(const char *id, const QString &extra, qint64 run = ActiveRun)
     {
         SessionRecordsTest::run(
-            u"Flag"_s, QStringLiteral("{\"Id\":\"%1\",\"RunId\":%2%3}").arg(QLatin1StringView(id)).arg(run).arg(extra));
+            u"Flag"_s,
+            QStringLiteral("{\"Id\":\"%1\",\"RunId\":%2%3}").arg(QLatin1StringView(id)).arg(run).arg(extra));
     }
     qint64 flagTimesRows() { return session.table(u"FlagTimes").count(); }
 };
@@ -48,7 +49,8 @@ TEST_F(FlagRecords, AFlagSentTwiceMakesOnePeriodAndItsDurationOnceItEnds)
     EXPECT_EQ(FlagPeriods[0].ElapsedTime, 36000000);
     EXPECT_EQ(flagTimesRows(), 1);
     DbTable flagTimes = session.table(u"FlagTimes");
-    EXPECT_NEAR(flagTimes.read(flagTimes.locate(u"SessionCode", {u"R1"_s})).value("Duration").toDouble(), 300, 1e-3);
+    EXPECT_NEAR(flagTimes.read(flagTimes.locate(u"SessionCode", {u"R1"_s})).value("Duration").toDouble(), 300,
+                1e-3);
 
     flag("f2", u",\"FlagStartTime\":\"2026-05-04T14:05:00Z\",\"FlagState\":0,\"TrackState\":0"_s);
     EXPECT_EQ(FlagPeriods.size(), 2);
@@ -64,7 +66,7 @@ TEST_F(FlagRecords, OnlyAnOpenFlagMatchingTheTrackStatusStartsTheRunningPeriod)
     flag("y", u",\"FlagStartTime\":\"2026-05-04T14:00:00Z\",\"TrackState\":1"_s);
     EXPECT_NEAR(LiveSessionInfo.FlagStartSeconds, 3600, 1e-3);
     flag("y2", u",\"FlagStartTime\":\"2026-05-04T14:10:00Z\",\"FlagEndTime\":\"2026-05-04T14:20:00Z\","
-              "\"TrackState\":1"_s);
+               "\"TrackState\":1"_s);
     EXPECT_NEAR(LiveSessionInfo.FlagStartSeconds, 3600, 1e-3);
 }
 

@@ -1,6 +1,6 @@
-#include "SessionRecordsFixture.h"
-
 #include "bridge/BridgeLapRecords.h"
+
+#include "SessionRecordsFixture.h"
 #include "bridge/json/TJsonObject.h"
 #include "bridge/json/TJsonParser.h"
 #include "session/CompetitorRegistry.h"
@@ -53,7 +53,8 @@ TEST(BridgeLapRecord, DecodesTimesAndGapTexts)
          [](const TLapTimes &l) { return l.GapToLeader == u"2 L"; }},
         {"no laps behind give seconds", u"{\"Gap\":{\"Laps\":0,\"Time\":1234000}}"_s,
          [](const TLapTimes &l) { return l.GapToPrevious == u"1.234"; }},
-        {"a pit lap is P, others T", u"{\"Pit\":true}"_s, [](const TLapTimes &l) { return l.LapStatus == u"P"; }},
+        {"a pit lap is P, others T", u"{\"Pit\":true}"_s,
+         [](const TLapTimes &l) { return l.LapStatus == u"P"; }},
         {"flag state 4 is the chequered flag", u"{\"FlagState\":4,\"TireType\":7}"_s,
          [](const TLapTimes &l) { return l.TrackStatus == u"K" && l.TireType == u"U"; }},
         {"the elapsed time text", u"{\"ElapsedTime\":\"1:02:03.4567\"}"_s,

@@ -9,10 +9,9 @@ class ResultsRecords : public SessionRecordsTest
 protected:
     void results(const QString &carNo, int id, const QString &extra, qint64 run = ActiveRun)
     {
-        SessionRecordsTest::run(u"Results"_s, QStringLiteral("{\"Id\":%1,\"RunId\":%2,\"CarNo\":\"%3\"%4}")
-                                                  .arg(id)
-                                                  .arg(run)
-                                                  .arg(carNo, extra));
+        SessionRecordsTest::run(
+            u"Results"_s,
+            QStringLiteral("{\"Id\":%1,\"RunId\":%2,\"CarNo\":\"%3\"%4}").arg(id).arg(run).arg(carNo, extra));
     }
 };
 
@@ -20,10 +19,11 @@ protected:
 
 TEST_F(ResultsRecords, ARecordOfTheFollowedRunRanksItsCarAndReachesTheOutputServers)
 {
-    results(u"12"_s, 1,
-            u",\"Rank\":2,\"Laps\":14,\"TotalTime\":123456700,\"Status\":\"Active\",\"Transponder\":[\"4411\"],"
-            "\"Driver\":{\"FirstName\":\"Ana\",\"LastName\":\"Ruiz\",\"License\":\"Rookie\"},"
-            "\"BestLap\":{\"Time\":83456700,\"Number\":9},\"Telemetry\":{\"TireType\":1}"_s);
+    results(
+        u"12"_s, 1,
+        u",\"Rank\":2,\"Laps\":14,\"TotalTime\":123456700,\"Status\":\"Active\",\"Transponder\":[\"4411\"],"
+        "\"Driver\":{\"FirstName\":\"Ana\",\"LastName\":\"Ruiz\",\"License\":\"Rookie\"},"
+        "\"BestLap\":{\"Time\":83456700,\"Number\":9},\"Telemetry\":{\"TireType\":1}"_s);
     ASSERT_NE(car(u"12"_s), nullptr);
     const TCompetitorInfo &c = *car(u"12"_s);
     EXPECT_EQ(c.Rank, 2);
@@ -86,7 +86,8 @@ TEST_F(ResultsRecords, GapTextsFollowLapsBehindTimeAndStatus)
         results(u"12"_s, 2, u",\"Status\":\"In Pit\",\"Diff\":"_s + c.diff);
         EXPECT_EQ(car(u"12"_s)->GapToLeader, c.gapToLeader);
         EXPECT_EQ(car(u"12"_s)->LapsBLeader, c.lapsBehind);
-        EXPECT_EQ(car(u"12"_s)->Status, QString::fromLatin1(c.status)) << "In Pit and Active stay the crossings'";
+        EXPECT_EQ(car(u"12"_s)->Status, QString::fromLatin1(c.status))
+            << "In Pit and Active stay the crossings'";
     }
     results(u"12"_s, 2, u",\"Status\":\"DNF\""_s);
     EXPECT_EQ(car(u"12"_s)->Status, u"DNF");

@@ -1,5 +1,4 @@
 #include "SessionRecordsFixture.h"
-
 #include "session/CompetitorRegistry.h"
 #include "session/ModelSettings.h"
 

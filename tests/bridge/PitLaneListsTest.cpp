@@ -43,12 +43,18 @@ TEST(PitLaneLists, PitStopsGoInLapOrder)
         qint32 lap;
         qint32 laneTime;
         QList<qint32> laps;
-        qsizetype at;          // the entry the stop filled
-        qint64 sectionTime;    // that entry's section time afterwards
+        qsizetype at;       // the entry the stop filled
+        qint64 sectionTime; // that entry's section time afterwards
     };
     const Case cases[] = {
         {"between two stops", listOf({{12}, {45}}), 30, 100, {12, 30, 45}, 1, 100},
-        {"a timed entry one lap later becomes this stop", listOf({{12}, {31, 5, 77}}), 30, 0, {12, 30}, 1, 77},
+        {"a timed entry one lap later becomes this stop",
+         listOf({{12}, {31, 5, 77}}),
+         30,
+         0,
+         {12, 30},
+         1,
+         77},
         {"an untimed entry at the lap is overwritten", listOf({{30, 0, 77}}), 30, 90, {30}, 0, 90},
         {"a free entry is reused", listOf({{12}, {-1}}), 30, 90, {12, 30}, 1, 90},
         {"after every stop", listOf({{12}}), 30, 90, {12, 30}, 1, 90},

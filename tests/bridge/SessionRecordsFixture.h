@@ -28,7 +28,8 @@ protected:
         LiveSessionInfo.TicksPerMs = 10;
         LiveSessionInfo.SessionCode = QStringLiteral("R1");
         EXPECT_TRUE(bridge.CreateBridgeTables());
-        EXPECT_TRUE(session.OpenSessionDatabase(QStringLiteral("race.abs"), true)) << qPrintable(session.lastError());
+        EXPECT_TRUE(session.OpenSessionDatabase(QStringLiteral("race.abs"), true))
+            << qPrintable(session.lastError());
         own.refresh();
         client.openDayLog(dir.path());
         client.setModelSource({});
@@ -36,8 +37,9 @@ protected:
         client.state().activeRunId = ActiveRun;
         records = std::make_unique<BridgeSessionRecords>(
             client, &session,
-            BridgeSessionRecords::Hooks{[this](const TCompetitorInfo &car) { resultsSent.append(car.Number); },
-                                        [this](const QString &text) { announcements.append(text); }});
+            BridgeSessionRecords::Hooks{
+                [this](const TCompetitorInfo &car) { resultsSent.append(car.Number); },
+                [this](const QString &text) { announcements.append(text); }});
     }
     ~SessionRecordsTest() override
     {
