@@ -217,10 +217,11 @@ ResultsRecord DecodeResultsRecord(const TJsonObject &object)
     return record;
 }
 
-void StoreResultsRow(DbConnection &bridge, const ResultsRecord &record, const BridgeCarValues *car)
+void StoreResultsRow(DbConnection &bridge, const ResultsRecord &record, const BridgeCarValues *car,
+                     DbColumnTrail *trail)
 {
     const TCompetitorInfo &c = record.values;
-    BridgeRow row(bridge, u"Results", u"Id", {c.ResultId}, false);
+    BridgeRow row(bridge, u"Results", u"Id", {c.ResultId}, false, trail);
     DbRow &r = row.row();
     const auto put = [&](M member, const char *column, const QVariant &value) {
         if (record.has(member))
@@ -444,7 +445,8 @@ void BridgeResultsRecords::ProcessRESULTS(RecordContext &context, QStringView js
         });
     if (DbConnection *bridge = bridgeConnection(context)) {
         const auto car = context.model().Cars.constFind(values.Number);
-        context.timedWrite(
-            [&] { StoreResultsRow(*bridge, record, car == context.model().Cars.cend() ? nullptr : &*car); });
+        context.timedWrite([&] {
+            StoreResultsRow(*bridge, record, car == context.model().Cars.cend() ? nullptr : &*car, &m_trail);
+        });
     }
 }

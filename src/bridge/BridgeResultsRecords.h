@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/CompetitorInfo.h"
+#include "storage/DbRow.h"
 
 #include <QStringView>
 #include <functional>
@@ -95,7 +96,8 @@ ResultsRecord DecodeResultsRecord(const TJsonObject &object);
 
 // The Results row of the record; the car's live values (`car`, may be null) stand for absent laps, total
 // time, best lap and laps since the pit. Throws when the row cannot be written.
-void StoreResultsRow(DbConnection &bridge, const ResultsRecord &record, const BridgeCarValues *car);
+void StoreResultsRow(DbConnection &bridge, const ResultsRecord &record, const BridgeCarValues *car,
+                     DbColumnTrail *trail = nullptr);
 
 // Main thread: merges the record into its car (found by number, added when missing), the running order
 // and the gap texts. The car's index, or -1 when there is none.
@@ -113,4 +115,5 @@ public:
 
 private:
     Handler m_onResults;
+    DbColumnTrail m_trail;
 };

@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 BridgeRow::BridgeRow(DbConnection &connection, QStringView table, QStringView keyFields,
-                     const QVariantList &keyValues, bool readStored)
+                     const QVariantList &keyValues, bool readStored, DbColumnTrail *trail)
     : m_connection(connection)
     , m_keyFields(keyFields.toString())
     , m_keyValues(keyValues)
@@ -24,7 +24,7 @@ BridgeRow::BridgeRow(DbConnection &connection, QStringView table, QStringView ke
         throw std::runtime_error(connection.lastError().toStdString());
     if (m_idx > 0 && readStored)
         m_stored = t.read(m_idx);
-    m_row = t.row();
+    m_row = trail ? t.row(*trail) : t.row();
 }
 
 void BridgeRow::post()
