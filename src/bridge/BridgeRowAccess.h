@@ -15,9 +15,9 @@ class TJsonObject;
 struct BridgeRow
 {
     // The row found by the key, or a new one when there is none; `readStored` false leaves what the row
-    // holds unread (a writer that sets every column it keeps).
+    // holds unread (a writer that sets every column it keeps). A high-volume writer passes its column trail.
     BridgeRow(DbConnection &connection, QStringView table, QStringView keyFields,
-              const QVariantList &keyValues, bool readStored = true);
+              const QVariantList &keyValues, bool readStored = true, DbColumnTrail *trail = nullptr);
 
     // The stored value of a column (null for a new row or a NULL column).
     QVariant stored(QAnyStringView column) const
