@@ -40,7 +40,7 @@ QString sourceLetter(int type)
 // 100-nanosecond units as ticks: 10,000 of them to the millisecond.
 qint64 ticksOfHundredNanoseconds(double value, int ticksPerMs)
 {
-    return TruncOrMinusOne(value) * ticksPerMs / 10000;
+    return TruncOrMinusOne(value / 10000.0 * ticksPerMs);
 }
 
 } // namespace
@@ -56,7 +56,7 @@ DecodedCrossing DecodeLineCrossing(const TJsonObject &o, int ticksPerMs)
     decoded.loopId = int32Member(o, "LoopId", -1);
     QString elapsed;
     if (TryGetString(o, "ElapsedTime", elapsed))
-        c.ElapsedTime = qint64(std::trunc(TimeTextToSeconds(elapsed) * 1000.0 * ticksPerMs));
+        c.ElapsedTime = TruncOrMinusOne(TimeTextToSeconds(elapsed) * 1000.0 * ticksPerMs);
     if (TryGetNumber(o, "LineCrossingTimeTicks", value)) {
         c.TOD = ticksOfHundredNanoseconds(value, ticksPerMs);
         c.TimeStamp = BridgeTicksToDateTime(value);
@@ -69,9 +69,10 @@ DecodedCrossing DecodeLineCrossing(const TJsonObject &o, int ticksPerMs)
     if (TryGetBoolean(o, "IsInPit", inPit))
         c.CrossingStatus = inPit ? QStringLiteral("P") : QStringLiteral("T");
     if (TryGetNumber(o, "LapCount", value)) {
-        c.Lap = Int32Of(value) + 1;
-        if (c.Lap < 0 || c.Lap > MaxBridgeLap)
+        const qint64 lap = qint64(Int32Of(value)) + 1;
+        if (lap < 0 || lap > MaxBridgeLap)
             throw std::range_error("lap number outside 0..10000");
+        c.Lap = qint32(lap);
     }
     decoded.leaderLap = int32Member(o, "LeaderLap", 0);
     const TJsonObject *inner = nullptr;

@@ -33,7 +33,7 @@ constexpr int LoggedRecordLength = 300;
 // Whole microseconds convert exactly; the truncation then never loses a tick to rounding.
 qint64 ticksOf(double microseconds, int ticksPerMs)
 {
-    if (std::abs(microseconds) < 9e15 && microseconds == std::trunc(microseconds))
+    if (std::abs(microseconds) < 9e15 / std::max(ticksPerMs, 1) && microseconds == std::trunc(microseconds))
         return qint64(microseconds) * ticksPerMs / 1000;
     return MicrosecondsToTicks(microseconds, ticksPerMs);
 }
@@ -74,7 +74,7 @@ TLapTimes DecodeLapRecord(const TJsonObject &object, int ticksPerMs)
     lap.LapStatus = flag ? QStringLiteral("P") : QStringLiteral("T");
     QString elapsed;
     if (TryGetString(object, "ElapsedTime", elapsed))
-        lap.ElapsedTime = qint64(std::trunc(TimeTextToSeconds(elapsed) * 1000.0 * ticksPerMs));
+        lap.ElapsedTime = TruncOrMinusOne(TimeTextToSeconds(elapsed) * 1000.0 * ticksPerMs);
     if (TryGetNumber(object, "TireType", value))
         lap.TireType = TireTypeLetter(Int32Of(value));
     if (TryGetNumber(object, "FlagState", value))

@@ -1,6 +1,7 @@
 #include "bridge/BridgeResultsRecords.h"
 
 #include "bridge/BridgeDispatcher.h"
+#include "bridge/BridgeLapRecords.h"
 #include "bridge/BridgeModelSnapshot.h"
 #include "bridge/BridgeRowAccess.h"
 #include "bridge/BridgeState.h"
@@ -49,7 +50,7 @@ struct MemberReader
     {
         double value = 0;
         if (number(name, member, value))
-            field = int64_t(std::trunc(value / divisor));
+            field = TruncOrMinusOne(value / divisor);
     }
     void real(QAnyStringView name, M member, double &field)
     {
@@ -61,7 +62,7 @@ struct MemberReader
     {
         double value = 0;
         if (number(name, member, value))
-            field = value < NoResultLapTime ? int64_t(std::trunc(value / MicrosecondsPerTick)) : 0;
+            field = value < NoResultLapTime ? TruncOrMinusOne(value / MicrosecondsPerTick) : 0;
     }
     void text(QAnyStringView name, M member, QString &field)
     {
@@ -122,6 +123,8 @@ ResultsRecord DecodeResultsRecord(const TJsonObject &object)
     if (record.has(M::Rank) && c.Rank > ResultsRecord::MaxRank)
         throw std::range_error("rank beyond the running order's bound");
     read.int32("Laps", M::Laps, c.Laps);
+    if (record.has(M::Laps) && (c.Laps < 0 || c.Laps > MaxBridgeLap))
+        throw std::range_error("laps outside 0..10000");
     read.int64("LapsLed", M::LapsLed, c.LapsLed);
     read.int64("TotalTime", M::TotalTime, c.ElapsedTime, MicrosecondsPerTick);
     read.real("AverageSpeed", M::AverageSpeed, c.AverageSpeed);
@@ -131,7 +134,6 @@ ResultsRecord DecodeResultsRecord(const TJsonObject &object)
     read.flag("OffTrack", M::OffTrack, c.OffTrack);
     read.int32("RunId", M::RunId, c.RunId);
     read.int32("EntrantId", M::EntrantId, c.EntrantId);
-    c.CrossingLap = c.Laps + 1;
     if (const TJson *transponder = object.GetMember("Transponder");
         transponder && transponder->IsArray() && transponder->GetElementCount() > 0) {
         c.TransponderID = transponderOf(transponder->GetAt(0));

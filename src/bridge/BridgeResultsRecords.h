@@ -91,7 +91,8 @@ struct ResultsRecord
     void mark(ResultsMember member) { present |= quint64(1) << int(member); }
 };
 
-// The record's members (throws std::range_error for a count beyond 32 bits or a rank beyond MaxRank).
+// The record's members (throws std::range_error for a count beyond 32 bits, a rank beyond MaxRank or laps
+// outside 0..MaxBridgeLap).
 ResultsRecord DecodeResultsRecord(const TJsonObject &object);
 
 // The Results row of the record; the car's live values (`car`, may be null) stand for absent laps, total

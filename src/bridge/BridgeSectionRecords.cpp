@@ -149,19 +149,20 @@ void BridgeSectionRecords::ProcessOneSectionTime(RecordContext &context, const T
     BridgeSectionTime record;
     record.number = m.carNo;
     TSectionTimes &t = record.time;
-    t.Lap = m.lapCount + 1;
-    if (t.Lap < 0 || t.Lap > MaxBridgeLap)
+    const qint64 lap = qint64(m.lapCount) + 1;
+    if (lap < 0 || lap > MaxBridgeLap)
         throw std::range_error("lap number outside 0..10000");
+    t.Lap = qint32(lap);
     t.SectionTime = ticksOf(m.time, ticksPerMs);
     if (bridge) {
         DbTable sections = bridge->table(u"Section");
         if (const qint64 idx = sections.isValid() ? sections.locate(u"Id", {m.sectionId}) : 0; idx > 0)
             t.Section = sections.read(idx).value("Name").toString();
     }
-    t.ElapsedTime = qint64(std::trunc(TimeTextToSeconds(m.elapsed) * 1000.0 * ticksPerMs));
+    t.ElapsedTime = TruncOrMinusOne(TimeTextToSeconds(m.elapsed) * 1000.0 * ticksPerMs);
     t.TOD = ticksOf(m.exitTime, ticksPerMs);
     t.TrackStatus = FlagStateLetter(m.flagState);
-    t.StartTime = t.TOD - t.SectionTime;
+    t.StartTime = TruncOrMinusOne(double(t.TOD) - double(t.SectionTime));
     t.EndTime = t.TOD;
     if (m_onSectionTime)
         context.post([handler = m_onSectionTime, record] {

@@ -1,5 +1,7 @@
 #include "bridge/RecordValues.h"
 
+#include "common/NumberText.h"
+
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -26,7 +28,7 @@ QString FlagStateText(int state)
 
 qint64 MicrosecondsToTicks(double microseconds, int ticksPerMs)
 {
-    return qint64(std::trunc(microseconds / 1000.0 * ticksPerMs));
+    return TruncOrMinusOne(microseconds / 1000.0 * ticksPerMs);
 }
 
 double BridgeTicksToDateTime(double ticks)

@@ -13,7 +13,7 @@ QString FlagStateLetter(int state);
 // 0 "Green", 1 "Yellow", 2 "Red", 3 "White", 4 "CHECKERED", 5 "COLD", 6 "WARM", any other "UNKNOWN".
 QString FlagStateText(int state);
 
-// Microseconds as ticks at `ticksPerMs`, truncated.
+// Microseconds as ticks at `ticksPerMs`, truncated; -1 beyond 64 bits.
 qint64 MicrosecondsToTicks(double microseconds, int ticksPerMs);
 // 100-nanosecond units since 1970-01-01 as a date-time value (days since 1899-12-30).
 double BridgeTicksToDateTime(double ticks);

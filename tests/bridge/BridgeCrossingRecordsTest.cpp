@@ -239,3 +239,30 @@ TEST_F(MainWindowCrossings, EqualElapsedTimesKeepArrivalOrderAndPassesCountInARa
     EXPECT_EQ(listAt(1), (QStringList{u"12"_s, u"5"_s}));
     EXPECT_EQ(car(u"5"_s)->LapList[1].TimesPassed, 1);
 }
+
+TEST_F(CrossingRecords, NumbersBeyondEveryRangeDropOrClampTheirRecordAndNeverOverflow)
+{
+    FindCompetitor(u"12"_s, -1, true);
+    const Record records[] = {
+        {u"Results"_s, u"{\"Id\":1,\"RunId\":7,\"CarNo\":\"12\",\"LapsLed\":1e300,\"TotalTime\":-1e300,"
+                       "\"BestLap\":{\"Time\":-1e300},\"PitStops\":{\"Total\":1e300}}"_s},
+        {u"Results"_s, u"{\"Id\":2,\"RunId\":7,\"CarNo\":\"12\",\"Laps\":2147483647,\"Rank\":-2147483648}"_s},
+        {u"Lap"_s, u"{\"Id\":1,\"RunId\":7,\"CarNo\":\"12\",\"LapCount\":3,\"LapTime\":-1e300,"
+                   "\"ElapsedTime\":\"99999999999999999999:00\",\"EntryTime\":1e300}"_s},
+        {u"LineCrossing"_s, u"{\"Id\":1,\"RunId\":7,\"CarNo\":\"12\",\"LoopId\":1,\"LapCount\":2147483647}"_s},
+        {u"LineCrossing"_s, u"{\"Id\":2,\"RunId\":7,\"CarNo\":\"12\",\"LoopId\":1,"
+                            "\"LineCrossingTimeTicks\":9.2e18,\"LiveGap\":{\"Ahead\":-1e300}}"_s},
+        {u"SectionTime"_s, u"{\"Id\":1,\"RunId\":7,\"CarNo\":\"12\",\"LapCount\":2147483647}"_s},
+        {u"SectionTime"_s, u"{\"Id\":2,\"RunId\":7,\"CarNo\":\"12\",\"ExitTime\":9e18,\"Time\":-9e18}"_s},
+        {u"PitStop"_s, u"{\"Id\":1e300,\"CarNo\":\"12\",\"PitStopTime\":1e300,\"PitLaneTime\":-1e300}"_s},
+        {u"HeartBeat"_s, u"{\"TimeOfDay\":1e300}"_s},
+        {u"Flag"_s, u"{\"Id\":\"f\",\"RunId\":7,\"FlagState\":1e300}"_s},
+        {u"EngineMileage"_s, u"{\"Id\":1e300,\"Miles\":1e300}"_s},
+    };
+    for (const Record &r : records) {
+        SCOPED_TRACE(qPrintable(r.json));
+        run(r.type, r.json);
+    }
+    EXPECT_EQ(car(u"12"_s)->Laps, 3);
+    EXPECT_EQ(car(u"12"_s)->LapList.size(), 7);
+}
