@@ -1,6 +1,7 @@
 #include "bridge/BridgeClient.h"
 #include "bridge/BridgeDatabase.h"
 #include "bridge/BridgeLapRecords.h"
+#include "bridge/BridgeModelSnapshot.h"
 #include "bridge/BridgeResultsRecords.h"
 #include "bridge/BridgeSessionRecords.h"
 #include "bridge/BridgeThreadDatabases.h"
@@ -194,6 +195,147 @@ void BM_LapAndResultsRecordsWritten(benchmark::State &state)
     state.counters["ratio"] = baseline / (seconds / double(state.iterations()));
 }
 
+constexpr int Crossings = 6000;
+
+// A LineCrossing and a SectionTime record per car and line, CR LF ended, as the timing bridge sends them.
+const QString &crossingText()
+{
+    static const QString text = [] {
+        QString all;
+        for (int i = 1; i <= Crossings; ++i) {
+            const int car = 1 + i % Cars;
+            const double seconds = 10.0 * i / Cars;
+            all += QStringLiteral(
+                       "+GaskornSchema.Types.LineCrossing:{\"Id\":%1,\"RunId\":%2,\"CarNo\":\"%3\","
+                       "\"LoopId\":1,\"ElapsedTime\":\"%4\",\"LineCrossingTimeTicks\":%5,"
+                       "\"LineCrossingType\":0,\"TrackState\":0,\"IsInPit\":false,\"LapCount\":%6}\r\n")
+                       .arg(i)
+                       .arg(Run)
+                       .arg(car)
+                       .arg(seconds, 0, 'f', 4)
+                       .arg(qint64(seconds * 1e7))
+                       .arg(i / Cars);
+            all += QStringLiteral("+GaskornSchema.Types.SectionTime:{\"Id\":%1,\"RunId\":%2,\"CarNo\":\"%3\","
+                                  "\"SectionId\":1,\"ElapsedTime\":\"%4\",\"ExitTime\":%5,\"Time\":%6,"
+                                  "\"LapCount\":%7}\r\n")
+                       .arg(i)
+                       .arg(Run)
+                       .arg(car)
+                       .arg(seconds, 0, 'f', 4)
+                       .arg(qint64(seconds * 1e6))
+                       .arg(20000000 + i % 100)
+                       .arg(i / Cars);
+        }
+        return all;
+    }();
+    return text;
+}
+
+// The same four rows per pair with plain prepared inserts into one file, a transaction per 2000 lines.
+double crossingBaselineSeconds()
+{
+    static const double seconds = [] {
+        QTemporaryDir dir;
+        BridgeDatabase bridge(dir.path(), QDate(2026, 5, 4));
+        bridge.CreateBridgeTables();
+        const QByteArray file = bridge.fileName().toUtf8();
+        bridge.close();
+        sqlite3 *db = nullptr;
+        sqlite3_open(file.constData(), &db);
+        sqlite3_exec(
+            db,
+            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+            "CREATE TABLE CrossingLog (SessionCode, Number, TimeLine, Source, ElapsedTime, TOD, "
+            "TrackStatus, CrossingStatus, Lap, LeaderLap, TimeStamp);"
+            "CREATE TABLE SectionLog (SessionCode, Number, Section, ElapsedTime, TOD, SectionTime, Lap, "
+            "Status, TrackStatus, GapOnTrack, PriorCar, OT_Status)",
+            nullptr, nullptr, nullptr);
+        sqlite3_stmt *statements[4] = {};
+        const char *sql[4] = {
+            "INSERT INTO \"LineCrossing\" (\"Id\",\"RunId\",\"CarNo\",\"LoopId\",\"ElapsedTime\","
+            "\"LineCrossingTimeTicks\",\"LineCrossingType\",\"TrackState\",\"IsInPit\",\"Resend\","
+            "\"LapCount\","
+            "\"FlagState\") VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
+            "INSERT INTO CrossingLog VALUES (?,?,?,?,?,?,?,?,?,?,?)",
+            "INSERT INTO \"SectionTime\" (\"Id\",\"SectionId\",\"RunId\",\"ResultId\",\"ElapsedTime\","
+            "\"EntryTime\",\"ExitTime\",\"Time\",\"SectionSpeed\",\"LapCount\",\"LeaderLap\",\"FlagState\","
+            "\"TrackState\",\"TireType\",\"Resend\",\"CarNo\") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+            "INSERT INTO SectionLog VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"};
+        for (int i = 0; i < 4; ++i)
+            sqlite3_prepare_v2(db, sql[i], -1, &statements[i], nullptr);
+        const int columns[4] = {12, 11, 16, 12};
+        const double start = threadSeconds();
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (int i = 1; i <= Crossings; ++i) {
+            const QByteArray number = QByteArray::number(1 + i % Cars);
+            for (int k = 0; k < 4; ++k) {
+                sqlite3_stmt *statement = statements[k];
+                for (int c = 1; c <= columns[k]; ++c) {
+                    if (c == 3)
+                        sqlite3_bind_text(statement, c, number.constData(), int(number.size()),
+                                          SQLITE_STATIC);
+                    else
+                        sqlite3_bind_int64(statement, c, qint64(i) * c);
+                }
+                sqlite3_step(statement);
+                sqlite3_reset(statement);
+            }
+            if (i % (BatchLines / 2) == 0) {
+                sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+                sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+            }
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        const double elapsed = threadSeconds() - start;
+        for (sqlite3_stmt *statement : statements)
+            sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return elapsed;
+    }();
+    return seconds;
+}
+
+// LineCrossing and SectionTime records of the followed run with their bridge rows and their LineCrossingLog
+// and SectionLog rows on the thread's session connection.
+void BM_CrossingAndSectionRecordsWritten(benchmark::State &state)
+{
+    const double baseline = crossingBaselineSeconds();
+    const QString &text = crossingText();
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetModelGlobals();
+        LiveSessionInfo.SessionCode = QStringLiteral("R1");
+        QTemporaryDir dir;
+        BridgeDatabase bridge(dir.path(), QDate(2026, 5, 4));
+        bridge.CreateBridgeTables();
+        SessionDatabase session(
+            SessionDatabaseSettings::forProgram(dir.path() + QStringLiteral("/Databases")));
+        session.OpenSessionDatabase(QStringLiteral("race.abs"), true);
+        BridgeThreadDatabases own(1, bridge, &session);
+        BridgeClient client;
+        client.setModelSource({});
+        client.publishModel(BridgeModelSnapshot::fromLiveModel());
+        client.setThreadDatabases(&own, nullptr);
+        client.state().activeRunId = Run;
+        BridgeSessionRecords records(client, nullptr, {});
+        own.refresh();
+        bridge.displayOdranDB().table(u"Loop").insert({{"Id", 1}, {"Name", "SF"}});
+        bridge.displayOdranDB().table(u"Section").insert({{"Id", 1}, {"Name", "S1"}});
+        client.instream.append(text);
+        state.ResumeTiming();
+        const double start = threadSeconds();
+        while (client.dispatcher().ProcessOdranBridgeMessage(1)) {
+        }
+        seconds += threadSeconds() - start;
+        state.PauseTiming();
+        own.close();
+        state.ResumeTiming();
+    }
+    state.counters["us/record"] = seconds / double(state.iterations()) / (2.0 * Crossings) * 1e6;
+    state.counters["ratio"] = baseline / (seconds / double(state.iterations()));
+}
+
 // The main thread's Lap and Results steps on the 24-hour race: each car's next lap, its lap log row on the
 // main connection and its results merge. No step may walk the whole session.
 void BM_LapAndResultsStepsOnEnduranceSession(benchmark::State &state)
@@ -264,5 +406,6 @@ void BM_CrossingStepsOnEnduranceSession(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_LapAndResultsRecordsWritten)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CrossingAndSectionRecordsWritten)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LapAndResultsStepsOnEnduranceSession)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK(BM_CrossingStepsOnEnduranceSession)->Unit(benchmark::kMicrosecond)->Iterations(2000);
