@@ -12,6 +12,7 @@
 #include "bridge/MainThreadCalls.h"
 #include "bridge/MessageWakeup.h"
 #include "bridge/ReceiveBuffer.h"
+#include "session/LapRecords.h"
 
 #include <QMutex>
 #include <QObject>
@@ -133,6 +134,11 @@ public:
 
     // Text received and not yet handled, in characters: both buffers and the dispatcher's taken text.
     qsizetype bufferedTextLength() const;
+
+    // Main thread: the handler of each applied line crossing of the followed run (UpdateLineCrossing until
+    // the main window takes it over), and the rebuild of the line chart's running order after it.
+    std::function<void(const TCrossingInfo &linecrossing)> FOnLineCrossing;
+    std::function<void()> LineChartRunningOrder;
 
     // The parts other threads share, under the names the bridge window knows them by.
     ReceiveBuffer instream;

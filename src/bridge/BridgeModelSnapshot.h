@@ -1,6 +1,17 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
+
+// A car's values that the Results rows take when a record leaves them out.
+struct BridgeCarValues
+{
+    qint32 Laps = 0;
+    qint64 ElapsedTime = 0; // total time, ticks
+    qint64 FastTime = 0;
+    qint32 FastLap = 0;
+    qint32 LapsSincePit = 0;
+};
 
 // The session model's values that the message threads may read. The model changes on the main thread only;
 // the main thread publishes a copy after each round of queued steps, and decoders read the copy, never the
@@ -16,6 +27,18 @@ struct BridgeModelSnapshot
     bool WriteToDatabase = true; // the session is written to the database (telemetry log rows)
     QString EventName;           // the session's event name
     QString Venue;               // the track model's short name
+    QHash<QString, BridgeCarValues> Cars; // by car number
+    // What a new flag period starts from: the session's flag totals and the leader's current lap.
+    QString RunType;
+    double GreenSeconds = 0.0;
+    double YellowSeconds = 0.0;
+    double RedSeconds = 0.0;
+    qint32 GreenLaps = 0;
+    qint32 YellowLaps = 0;
+    qint32 NumYellows = 0;
+    qint32 LeadChanges = 0;
+    double AverageSpeed = 0.0;
+    qint32 LeaderCurrentLap = 0;
 
     // The values as the live model holds them now; main thread.
     static BridgeModelSnapshot fromLiveModel();

@@ -78,7 +78,7 @@ QList<DbTableDef> buildBridgeSchema()
                                largeInt("StintLap"),
                                integer("LapRank"),
                                integer("LapStatus")},
-                              {plain("Id", "Id")}));
+                              {plain("Id", "Id"), plain("RunCarLap", "RunId,CarNo,LapCount")}));
     tables.append(bridgeTable("LineCrossing",
                               {integer("Id"), integer("RunId"), str("CarNo", 10), integer("ResultId"),
                                integer("LoopId"), str("ElapsedTime", 50), largeInt("LineCrossingTimeTicks"),

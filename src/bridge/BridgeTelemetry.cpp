@@ -1,5 +1,6 @@
 #include "bridge/BridgeTelemetry.h"
 
+#include "bridge/RecordValues.h"
 #include "bridge/json/JsonGetters.h"
 #include "bridge/json/TJsonObject.h"
 
@@ -10,14 +11,6 @@ namespace {
 
 constexpr double LitresPerUsGallon = 3.7854118;
 constexpr double MsPerDay = 86400000.0;
-
-qint32 toInteger(double value)
-{
-    const double truncated = std::trunc(value);
-    if (!(truncated >= std::numeric_limits<qint32>::min() && truncated <= std::numeric_limits<qint32>::max()))
-        throw std::range_error("telemetry value outside 32 bits");
-    return qint32(truncated);
-}
 
 void number(const TJsonObject &object, QAnyStringView name, double &channel)
 {
@@ -52,7 +45,7 @@ void readExtended(const TJsonObject &item, BridgeTelemetrySample &s)
 {
     double value = 0;
     if (TryGetNumber(item, "LapNumber", value))
-        s.LapNumber = toInteger(value);
+        s.LapNumber = Int32Of(value);
     if (TryGetNumber(item, "FuelUsed", value))
         s.FuelUsed = value * LitresPerUsGallon;
     const TJsonObject *overtake = nullptr;
@@ -94,7 +87,7 @@ void readLocation(const TJsonObject &item, BridgeTelemetrySample &s)
     number(item, "LapFraction", s.LapFraction);
     double value = 0;
     if (TryGetNumber(item, "LastTimeline", value))
-        s.LastTimeline = toInteger(value);
+        s.LastTimeline = Int32Of(value);
 }
 
 } // namespace
@@ -124,7 +117,7 @@ std::optional<BridgeTelemetryItem> ProcessTelemetryItem(const TJsonObject &item,
     if (!TryGetString(item, "Id", id) || !TryGetNumber(item, "SeriesId", seriesId) ||
         !TryGetString(item, "Number", result.number))
         return std::nullopt;
-    result.seriesId = toInteger(seriesId);
+    result.seriesId = Int32Of(seriesId);
     BridgeTelemetrySample &s = result.sample;
     double dateTime = 0;
     if (TryGetDateTime(item, "TimeOfDay", dateTime)) {
@@ -149,7 +142,7 @@ std::optional<BridgeTelemetryItem> ProcessTelemetryItem(const TJsonObject &item,
     }
     double tireType = 0;
     if (TryGetNumber(item, "TireType", tireType))
-        s.TireType = TireTypeLetter(toInteger(tireType));
+        s.TireType = TireTypeLetter(Int32Of(tireType));
     s.Source = QStringLiteral("Odran");
     return result;
 }

@@ -1,10 +1,9 @@
 #include "feed/LineCrossing.h"
 #include "session/CompetitorRegistry.h"
+#include "session/CrossingSteps.h"
 #include "session/ModelSettings.h"
 
 namespace {
-
-constexpr qsizetype MinimumListLength = 20;
 
 // Elapsed time of a car's crossing of timeline j in one of its laps; 0 when it has none.
 int64_t crossingTime(const TCompetitorInfo &c, qsizetype lap, qsizetype j)
@@ -86,21 +85,11 @@ void AddToTimelineCrossings(LineCrossing &crossing)
         entry.LastNumber = crossing.number;
         entry.TimeLine = crossing.timeline;
     }
-    ++entry.LastCrossing;
-    DynArray<TCrossingInfo> &list = entry.Crossings;
-    if (list.size() - 1 < entry.LastCrossing)
-        list.setLength(std::max(2 * list.size(), MinimumListLength));
-
-    // Insert from the back: crossings in time order are appended, a late one moves later ones up. Entry 0
-    // stays empty even for a crossing before the session's zero.
     const bool race = LiveSessionInfo.RunType == QLatin1String("R");
-    qsizetype i = entry.LastCrossing;
-    while (i > 1 && crossing.elapsed < list[i - 1].ElapsedTime) {
-        list[i] = list[i - 1];
+    InsertTimelineCrossing(entry, crossing.crossing, [&](const TCrossingInfo &moved) {
         if (race)
-            countPass(crossing, list[i]);
-        --i;
-    }
-    list[i] = crossing.crossing;
+            countPass(crossing, moved);
+        return true;
+    });
     refreshTeamCar(crossing.car());
 }

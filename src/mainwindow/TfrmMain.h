@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+struct TCrossingInfo;
 class CloseSession;
 class DiagnosticUploads;
 class DockManager;
@@ -84,8 +85,12 @@ public:
     // connection when automatic connection is on. Runs once; later shows change nothing.
     void FormShow();
     bool startupComplete() const { return m_startupComplete; }
-    // Every activation: reconnects the feed when it should be connected and keeps the status tick running.
+    // Every activation: reconnects the feed when it should be connected and keeps the status tick running;
+    // then tells the bridge (activated), which hands its line crossings to NewLineCrossing from now on.
     void FormActivate();
+    // A line crossing of the bridge applied to the live session (StoreAndApplyCrossing); the windows that
+    // follow crossings refresh when the car moved on.
+    void NewLineCrossing(const TCrossingInfo &crossing);
 
     // The close step: the question, then the machinery stopped in order, the settings saved when the user
     // wants them, the snapshot when the session saw racing, and the databases and decoder released.
@@ -440,6 +445,8 @@ public:
 Q_SIGNALS:
     // The program is closing (before anything is saved): the bridge lets go of its helpers.
     void closing();
+    // The main window became active.
+    void activated();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -18,6 +18,7 @@
 #include "platform/Announcements.h"
 #include "platform/IniFile.h"
 #include "session/CarPictures.h"
+#include "session/CrossingSteps.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "storage/SessionDatabase.h"
@@ -147,6 +148,17 @@ void TfrmMain::FormActivate()
         m_feedCommands->ConnectToTimingScoring(true, false);
     if (!tmrStatus.isActive())
         tmrStatus.start();
+    Q_EMIT activated();
+}
+
+void TfrmMain::NewLineCrossing(const TCrossingInfo &crossing)
+{
+    // A crossing that fails part-way stays applied as far as it got.
+    try {
+        if (StoreAndApplyCrossing(crossing))
+            m_display.RefreshEventDrivenWindows();
+    } catch (...) {
+    }
 }
 
 QString TfrmMain::programDatabaseName() const

@@ -272,7 +272,8 @@ struct TCompetitorInfo
     int32_t LineChartLap = 0;
     // Lap number of the car's latest line crossing; 0 when added.
     int32_t CrossingLap = 0;
-    Bytes<1> Reserved4483{};
+    // The car took the chequered flag into the pit lane (the main window's bridge crossings).
+    ByteBool Finished;
     // Car colour (CarColors.ini).
     int32_t CarColor = 0;
     // Text colour on the car colour.
@@ -566,7 +567,7 @@ struct TCompetitorInfo
         v(4467, "FuelStops", r.FuelStops...);
         v(4475, "LineChartLap", r.LineChartLap...);
         v(4479, "CrossingLap", r.CrossingLap...);
-        v(4483, "Reserved4483", r.Reserved4483...);
+        v(4483, "Finished", r.Finished...);
         v(4484, "CarColor", r.CarColor...);
         v(4488, "PenColor", r.PenColor...);
         v(4492, "CarNumberImage", r.CarNumberImage...);

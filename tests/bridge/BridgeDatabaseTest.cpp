@@ -59,7 +59,7 @@ TEST(BridgeSchema, ListsTheTwentySevenTablesWithTheirColumnsAndIndexes)
         {"Entrant", 9, "Id:Id TeamId:TeamId CarNo:CarNo"},
         {"Event", 7, "Id:Id BeginDate:BeginDate"},
         {"Flag", 6, "Id:Id"},
-        {"Lap", 25, "Id:Id"},
+        {"Lap", 25, "Id:Id RunCarLap:RunId,CarNo,LapCount"},
         {"LineCrossing", 18, "Id:Id"},
         {"PitStop", 6, "Id:Id"},
         {"Results", 65, "Id:Id RunId:RunId"},

@@ -4,6 +4,7 @@
 #include "bridge/BridgeCommands.h"
 #include "bridge/BridgeDatabase.h"
 #include "bridge/BridgeHelperInstall.h"
+#include "bridge/BridgeSessionRecords.h"
 #include "bridge/BridgeThreadDatabases.h"
 #include "bridge/BridgeWatchdog.h"
 #include "bridge/SetOdranDatabase.h"
@@ -238,6 +239,17 @@ void TfrmOdranModule::wireBridge()
             if (car >= 0 && m_main && m_main->outputServers())
                 m_main->outputServers()->onTelemetry(LiveCompetitors[car]);
         });
+    m_sessionRecords = std::make_unique<BridgeSessionRecords>(
+        client, m_main ? m_main->sessionDatabase() : nullptr,
+        BridgeSessionRecords::Hooks{[this](const TCompetitorInfo &car) {
+                                        if (m_main && m_main->outputServers())
+                                            m_main->outputServers()->onResultsRecord(car);
+                                    },
+                                    [this](const QString &text) { PostAnnouncement(text); },
+                                    [this](const TCrossingInfo &crossing) {
+                                        if (m_main && m_main->outputServers())
+                                            m_main->outputServers()->onLineCrossing(crossing);
+                                    }});
 
     m_runGrids = new OdranRunGrids(*this);
     m_trackRecords.install(client.dispatcher(), [this] { DefineTrack(); });
@@ -269,6 +281,13 @@ void TfrmOdranModule::wireBridge()
         else
             toggleOdranBridge2();
     });
+    // From the main window's first activation on, its handler applies the line crossings.
+    if (m_main)
+        connect(m_main, &TfrmMain::activated, this, [this] {
+            m_client->FOnLineCrossing = [main = m_main](const TCrossingInfo &crossing) {
+                main->NewLineCrossing(crossing);
+            };
+        });
     if (m_main)
         connect(m_main, &TfrmMain::closing, this, [this] {
             if (!m_client->isConnected(BridgeId::Timing))
@@ -281,6 +300,17 @@ void TfrmOdranModule::wireBridge()
     connect(m_install.get(), &BridgeHelperInstall::finished, this,
             [this](const BridgeHelperInstall::Result &result) { helperInstalled(result.ok, result.error); });
     connect(&client, &BridgeClient::settingsSaveRequested, this, qOverload<>(&TfrmOdranModule::SaveSettings));
+}
+
+void TfrmOdranModule::PostAnnouncement(const QString &text)
+{
+    if (!m_main)
+        return;
+    if (m_main->txtAnnouncements) {
+        m_main->txtAnnouncements->setVisible(true);
+        m_main->txtAnnouncements->setText(text);
+    }
+    TfrmMain::InsertAnnouncement(text);
 }
 
 void TfrmOdranModule::buildSettingsTab()

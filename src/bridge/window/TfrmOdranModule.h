@@ -19,6 +19,7 @@
 
 class BridgeClient;
 class BridgeHelperInstall;
+class BridgeSessionRecords;
 class BridgeDatabase;
 class BridgeThreadDatabases;
 class DataGridView;
@@ -87,6 +88,8 @@ public:
     void SaveSettings(IniFile &settings);
 
     void AddOdranMemoLine(const QString &line);
+    // Main thread: a race-control message on the main window's label and at the top of its announcements.
+    void PostAnnouncement(const QString &text);
     QStringList memoLines() const;
     void UpdateOdranStatusColor(QLabel *label, const QString &statusValue);
     const TOdranMessageTypes &MessageFilters() const { return m_settings.MessageFilters; }
@@ -264,6 +267,7 @@ private:
     OdranRunGrids *m_runGrids = nullptr; // a child of the window
     BridgeTrackRecords m_trackRecords;
     BridgeWeatherRecords m_weatherRecords;
+    std::unique_ptr<BridgeSessionRecords> m_sessionRecords;
     BridgeHelpers m_helpers;
     std::unique_ptr<BridgeHelperInstall> m_install;
     SwitchWait m_switchWait[2];
