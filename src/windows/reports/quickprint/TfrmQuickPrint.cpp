@@ -250,10 +250,7 @@ void TfrmQuickPrint::hideEvent(QHideEvent *event)
     runGuarded(QStringLiteral("frmQuickPrint.SaveSettings"), [this] { SaveSettings(); });
 }
 
-namespace {
-
-// The main window's windows: the report frames by key, the maps made through their rows when missing.
-QuickPrintWindows windowsOf(TfrmMain &main)
+QuickPrintWindows QuickPrintWindowsOf(TfrmMain &main)
 {
     QuickPrintWindows windows;
     windows.report = [&main](const QString &key) {
@@ -274,12 +271,12 @@ QuickPrintWindows windowsOf(TfrmMain &main)
     return windows;
 }
 
-} // namespace
-
 void InstallQuickPrintWindow()
 {
     WindowRoutines routines;
-    routines.create = [](TfrmMain &main) -> QWidget * { return new TfrmQuickPrint(main, windowsOf(main)); };
+    routines.create = [](TfrmMain &main) -> QWidget * {
+        return new TfrmQuickPrint(main, QuickPrintWindowsOf(main));
+    };
     routines.show = [](TfrmMain &, QWidget &window, bool) {
         if (auto *quickPrint = qobject_cast<TfrmQuickPrint *>(&window))
             quickPrint->showCentred();

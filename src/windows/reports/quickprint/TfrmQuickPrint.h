@@ -55,5 +55,9 @@ private:
     QComboBox *m_copies = nullptr;
 };
 
+// The main window's windows: the report frames by key, the maps made through their rows when missing (and
+// left made, hidden).
+QuickPrintWindows QuickPrintWindowsOf(TfrmMain &main);
+
 // Puts Quick Print into the window table: its row "frmQuickPrint", over the main window's windows.
 void InstallQuickPrintWindow();
