@@ -50,9 +50,9 @@ bool PdfPrintTarget::finish(QString *error)
     return false;
 }
 
-QuickPrintPage PdfPrintTarget::page() const
+QuickPrintPage PdfPrintTarget::page()
 {
-    auto &printer = const_cast<QPrinter &>(m_printer);
+    QPrinter &printer = m_printer;
     const QRect paper = printer.pageLayout().fullRectPixels(printer.resolution());
     const int dpi = printer.resolution();
     QuickPrintPage page;

@@ -31,10 +31,11 @@ public:
     bool finish(QString *error);
     int pageCount() const { return m_pages; }
 
-    QuickPrintPage page() const override;
+    QuickPrintPage page() override;
     void setCopies(int copies) override;
     bool available(QuickPrintItem item) override;
     void beginDocument() override;
+    // Documents share the file: the next one starts on a new page.
     void endDocument() override;
     void text(int x, int y, const QString &text) override;
     QuickPrintTableEnd table(QuickPrintItem item, int top, int fontSize) override;

@@ -109,7 +109,6 @@ private:
     {
         m_target.beginDocument();
         m_open = true;
-        m_result.started = true;
         m_target.text(m_page.left, m_page.offsetY, m_page.heading);
         m_y = top();
     }

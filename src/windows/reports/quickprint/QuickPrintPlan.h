@@ -59,7 +59,7 @@ class PrintTarget
 public:
     virtual ~PrintTarget();
 
-    virtual QuickPrintPage page() const = 0;
+    virtual QuickPrintPage page() = 0;
     virtual void setCopies(int copies) = 0;
     // Whether the item's window exists (a map that can be made counts).
     virtual bool available(QuickPrintItem item) = 0;
@@ -77,9 +77,8 @@ public:
 struct QuickPrintResult
 {
     int printed = 0;
-    QStringList skipped;  // window keys of ticked items whose window did not exist
-    QString error;        // set when printing stopped; nothing more was printed
-    bool started = false; // false: stopped before anything was printed
+    QStringList skipped; // window keys of ticked items whose window did not exist
+    QString error;       // set when printing stopped; nothing more was printed
 };
 
 // Prints the ticked items in their fixed order: the tables of F4, F1 and F2 (sharing a document with

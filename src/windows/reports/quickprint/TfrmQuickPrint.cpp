@@ -70,7 +70,9 @@ QFrame *bar(QWidget *parent, const char *name)
 } // namespace
 
 TfrmQuickPrint::TfrmQuickPrint(TfrmMain &main, QuickPrintWindows windows)
-    : QWidget(&main, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    // A tool window stays above the main window; staying above every window would hide the file question
+    // and the message Print asks and shows.
+    : QWidget(&main, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_main(main)
     , m_windows(std::move(windows))
     , m_pageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF())

@@ -105,7 +105,6 @@ TEST(QuickPrintPlan, CountsWhatWasPrinted)
     const QuickPrintResult none = RunQuickPrint(ticked({}, true, true), nothing);
     EXPECT_TRUE(nothing.steps.isEmpty());
     EXPECT_EQ(QuickPrintMessage(none.printed), QStringLiteral("0 Reports Printed."));
-    EXPECT_FALSE(none.started);
 
     const auto all = {Item::BestLaps, Item::BestSplits, Item::TrapSpeeds,
                       Item::LapTimes, Item::BestLapMap, Item::BestSplitMap};

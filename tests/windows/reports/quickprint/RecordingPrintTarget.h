@@ -12,10 +12,7 @@
 class RecordingPrintTarget : public PrintTarget
 {
 public:
-    QuickPrintPage page() const override
-    {
-        return {1000, 1400, 50, 40, 50, 20, 10, QStringLiteral("Heading")};
-    }
+    QuickPrintPage page() override { return {1000, 1400, 50, 40, 50, 20, 10, QStringLiteral("Heading")}; }
     void setCopies(int copies) override { this->copies = copies; }
     bool available(QuickPrintItem item) override { return !missing.contains(item); }
     void beginDocument() override { steps << QStringLiteral("begin"); }
