@@ -203,8 +203,9 @@ void TfrmQuickPrint::PrintReports()
         dialogs.showError(QStringLiteral("Error Printing! ") + result.error);
         return;
     }
-    dialogs.showMessage(QuickPrintMessage(result.printed));
+    // Out of the way first, so the message is not shown behind it.
     hide();
+    dialogs.showMessage(QuickPrintMessage(result.printed));
 }
 
 void TfrmQuickPrint::SetupPrinter()
