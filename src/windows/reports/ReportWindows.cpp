@@ -7,6 +7,7 @@
 #include "windows/reports/lapchart/TfrmLapChartGraph.h"
 #include "windows/reports/linechart/TfrmLineChart.h"
 #include "windows/reports/pitlane/TfrmPitLaneMonitor.h"
+#include "windows/reports/quickprint/TfrmQuickPrint.h"
 #include "windows/reports/scoreboard/TF7.h"
 
 void InstallReportWindows()
@@ -18,4 +19,5 @@ void InstallReportWindows()
     AnalysisWindowRoutines<TfrmDriverPerformance>(QStringLiteral("frmDriverPerformance"));
     AnalysisWindowRoutines<TfrmPitLaneMonitor>(QStringLiteral("frmPitLaneMonitor"));
     InstallScoreboardWindows();
+    InstallQuickPrintWindow();
 }
