@@ -124,6 +124,8 @@ public:
     void UpdateFlagImage();
     QLabel *txtCarsInPit() const { return m_txtCarsInPit; }
     QLabel *txtAnnouncements() const { return m_txtAnnouncements; }
+    // "LAPPED:" on the slow colour, above the in-pit box; no pass fills it, so it stays hidden.
+    QLabel *txtLappedCars() const { return m_txtLappedCars; }
     QLabel *imgFlag() const { return m_imgFlag; }
 
     // "UnDock"/"Dock": the primary moves between its own window and the main window's map panel; another
@@ -337,6 +339,7 @@ private:
     QElapsedTimer m_resizedAt;
     QLabel *m_txtCarsInPit = nullptr;
     QLabel *m_txtAnnouncements = nullptr;
+    QLabel *m_txtLappedCars = nullptr;
     QLabel *m_imgFlag = nullptr;
     QTimer *m_tmrUpdateCarsInPit = nullptr;
     // A drag over the map: where the pointer was last, the timeline label taken, the label held and where

@@ -47,6 +47,9 @@ void TfrmCarTracker::buildBoxes()
     m_txtAnnouncements =
         makeBox(QStringLiteral("txtAnnouncements"), QStringLiteral("ANNOUNCEMENTS:"), client);
     m_txtAnnouncements->hide();
+    m_txtLappedCars = makeBox(QStringLiteral("txtLappedCars"), QStringLiteral("LAPPED:"), client);
+    m_txtLappedCars->hide();
+    layout->addWidget(m_txtLappedCars);
     layout->addWidget(m_txtCarsInPit);
     layout->addWidget(m_imgWTrack, 1);
     layout->addWidget(m_txtAnnouncements);
@@ -126,6 +129,7 @@ void TfrmCarTracker::colourBoxes()
     const bool announcementsShown = m_txtAnnouncements->isVisibleTo(this);
     LayOutMapBoxes(*m_txtAnnouncements, *m_txtCarsInPit, this);
     m_txtAnnouncements->setVisible(announcementsShown);
+    LayOutLappedCarsBox(*m_txtLappedCars, *this);
     QPalette colors = m_imgFlag->palette();
     colors.setColor(QPalette::Window, ToQColor(Settings.BGColor));
     m_imgFlag->setPalette(colors);

@@ -148,6 +148,30 @@ TEST_F(MapWindowTest, InPitBoxListsThePitLaneAndTheAnnouncementShowsOnlyWithADis
     EXPECT_FALSE(splits->txtAnnouncements()->isVisible());
 }
 
+TEST_F(MapWindowTest, LappedCarsBoxSitsAboveTheInPitBoxInTheSlowColourAndStaysHidden)
+{
+    TfrmCarTracker *map = addMap();
+    ASSERT_TRUE(map);
+    map->show();
+    QLabel *lapped = map->txtLappedCars();
+    ASSERT_TRUE(lapped);
+    EXPECT_EQ(lapped->text(), u"LAPPED:");
+    EXPECT_FALSE(lapped->isVisible());
+
+    map->Settings.SlowColor = clRed;
+    map->CarFont.setPointSize(20);
+    trigger(*map, "mnuSetCarFont");
+    EXPECT_EQ(lapped->font().pointSize(), 20);
+    EXPECT_EQ(lapped->palette().color(QPalette::Window), QColor(Qt::red));
+    EXPECT_EQ(lapped->maximumHeight(), QFontMetrics(map->CarFont).height() + 5);
+    EXPECT_FALSE(lapped->isVisible());
+
+    // Shown, it takes the top line and the in-pit box the one below.
+    lapped->show();
+    QCoreApplication::processEvents();
+    EXPECT_LT(lapped->geometry().bottom(), map->txtCarsInPit()->geometry().top());
+}
+
 TEST_F(MapWindowTest, FlagPictureFollowsTheTrackStatusAndStaysCentred)
 {
     TfrmCarTracker *map = addMap();
