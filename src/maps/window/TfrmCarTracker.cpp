@@ -820,6 +820,11 @@ void TfrmCarTracker::CopytoClipboard()
         clipboard->setImage(bmpBuffer);
 }
 
+void TfrmCarTracker::textToClipBoard()
+{
+    QApplication::clipboard()->setText(m_txtCarsInPit->text());
+}
+
 void TfrmCarTracker::SetIndividualCustomFont()
 {
     QList<CustomMapLabel> &labels = m_definition.customLabels;

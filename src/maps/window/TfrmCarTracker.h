@@ -214,6 +214,8 @@ public:
     // "Clear Custom Labels": removes them all, or sets their number, asking each new label's text.
     void ClearCustomLabels();
     void CopytoClipboard();
+    // A double click on the in-pit box copies its text.
+    void textToClipBoard();
     // "Font" of a custom label's menu: the font of the label whose menu was opened.
     void SetIndividualCustomFont();
     // "> Post Pit Settings": the post-pit car dialog, when the program has one.

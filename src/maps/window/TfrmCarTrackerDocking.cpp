@@ -47,6 +47,7 @@ void TfrmCarTracker::buildBoxes()
     m_txtAnnouncements =
         makeBox(QStringLiteral("txtAnnouncements"), QStringLiteral("ANNOUNCEMENTS:"), client);
     m_txtAnnouncements->hide();
+    m_txtCarsInPit->installEventFilter(this);
     m_txtLappedCars = makeBox(QStringLiteral("txtLappedCars"), QStringLiteral("LAPPED:"), client);
     m_txtLappedCars->hide();
     layout->addWidget(m_txtLappedCars);

@@ -311,6 +311,10 @@ void TfrmCarTracker::mnuGPSLocationClick()
 
 bool TfrmCarTracker::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_txtCarsInPit && event->type() == QEvent::MouseButtonDblClick) {
+        textToClipBoard();
+        return true;
+    }
     if (watched != m_imgFlag)
         return AnalysisWindow::eventFilter(watched, event);
     auto *mouse = dynamic_cast<QMouseEvent *>(event);

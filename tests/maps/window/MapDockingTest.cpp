@@ -6,6 +6,8 @@
 #include "session/DisplayView.h"
 #include "support/Screenshot.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -146,6 +148,21 @@ TEST_F(MapWindowTest, InPitBoxListsThePitLaneAndTheAnnouncementShowsOnlyWithADis
     splits->UpdateCarsInPit();
     EXPECT_EQ(splits->txtCarsInPit()->text(), u"IN PIT: 12,7 [2 cars on track]");
     EXPECT_FALSE(splits->txtAnnouncements()->isVisible());
+}
+
+TEST_F(MapWindowTest, DoubleClickOnTheInPitBoxCopiesItsText)
+{
+    TfrmCarTracker *map = addMap();
+    ASSERT_TRUE(map);
+    map->show();
+    pitLaneWithTwoCars();
+    map->UpdateCarsInPit();
+    QApplication::clipboard()->clear();
+    QLabel *box = map->txtCarsInPit();
+    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &click);
+    EXPECT_EQ(QApplication::clipboard()->text(), u"IN PIT: 12,7 [2 cars on track]");
 }
 
 TEST_F(MapWindowTest, LappedCarsBoxSitsAboveTheInPitBoxInTheSlowColourAndStaysHidden)
