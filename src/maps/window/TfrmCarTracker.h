@@ -323,6 +323,10 @@ private:
     void redraw();
     void bindMouse(MapCanvas *image);
     void bringCustomWindowsToFront();
+    // Custom windows linked to the map move to their places beside it.
+    void followCustomWindows();
+    // Shown again after another map file was loaded, the window takes that file's scale, offsets and labels.
+    void takeLoadedMapFile();
 
     TfrmMain &m_main;
     // Empty once the main window is gone: a floating map can outlive it and still be moved.
@@ -331,6 +335,8 @@ private:
     MapCanvas *m_imgTrack;
     QMenu *m_customLabelMenu;
     MapWindowDefinition m_definition;
+    // The map file the window's definition was read from.
+    QString m_mapFile;
     int m_tag = 0;
     QImage m_backgroundImage;
     FontMapTextMeasure m_textMeasure;

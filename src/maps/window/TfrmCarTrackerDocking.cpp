@@ -170,11 +170,7 @@ void TfrmCarTracker::DockMap()
         showWindowItems(true);
     }
     m_imgTrack->setFont(MapFont);
-    if (m_mainAlive)
-        for (const QPointer<QWidget> &window :
-             std::as_const(m_main.windowList(WindowRegistration::ListKind::CustomWindows)))
-            if (window)
-                QMetaObject::invokeMethod(window, "FollowTrackMap");
+    followCustomWindows();
     FormResize();
 }
 
@@ -213,6 +209,7 @@ void TfrmCarTracker::showEvent(QShowEvent *event)
     // A primary shown draws in its own window, not in the main window's panel.
     if (isPrimary() && m_imgTrack != m_imgWTrack)
         setTargetImage(m_imgWTrack);
+    takeLoadedMapFile();
     if (QAction *item = menuItem(QStringLiteral("mnuVsP1")))
         item->setVisible(checked(QStringLiteral("mnuDisplayTypeVsBestSplits")));
     RebuildBackground = true;
@@ -222,6 +219,8 @@ void TfrmCarTracker::showEvent(QShowEvent *event)
         item->setChecked(HideInactive);
     if (TrackScreenPoints.size() != outline().size())
         FormResize();
+    if (isPrimary())
+        followCustomWindows();
 }
 
 void TfrmCarTracker::hideEvent(QHideEvent *event)
