@@ -273,6 +273,8 @@ void TfrmCarTracker::setTargetImage(MapCanvas *image)
     if (changed && image != m_imgWTrack)
         connect(image, &QObject::destroyed, this, [this] { m_imgTrack = m_imgWTrack; });
     if (changed && m_imgFlag) {
+        m_imgFlag2->setParent(image);
+        m_imgFlag2->show();
         m_imgFlag->setParent(image);
         UpdateFlagImage();
     }

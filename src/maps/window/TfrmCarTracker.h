@@ -127,6 +127,8 @@ public:
     // "LAPPED:" on the slow colour, above the in-pit box; no pass fills it, so it stays hidden.
     QLabel *txtLappedCars() const { return m_txtLappedCars; }
     QLabel *imgFlag() const { return m_imgFlag; }
+    // The transparent handle at the top left of the map that drags the flag too.
+    QWidget *imgFlag2() const { return m_imgFlag2; }
 
     // "UnDock"/"Dock": the primary moves between its own window and the main window's map panel; another
     // map floats when docked.
@@ -349,9 +351,10 @@ private:
     QLabel *m_txtAnnouncements = nullptr;
     QLabel *m_txtLappedCars = nullptr;
     QLabel *m_imgFlag = nullptr;
+    QWidget *m_imgFlag2 = nullptr;
     QTimer *m_tmrUpdateCarsInPit = nullptr;
     // A drag over the map: where the pointer was last, the timeline label taken, the label held and where
-    // it was taken, where the flag picture was taken.
+    // it was taken, where on the screen the flag picture was dragged last.
     std::optional<QPoint> m_lastMouse;
     std::optional<TTimeLine> m_draggedTimeLine;
     int m_draggedLabel = -1;

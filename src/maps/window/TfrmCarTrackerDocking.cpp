@@ -25,6 +25,7 @@ namespace {
 
 constexpr int CarsInPitPeriodMs = 1000;
 const QPoint DefaultFlagPosition(3, 114);
+const QRect FlagHandle(6, 3, 105, 105);
 
 QLabel *makeBox(const QString &name, const QString &caption, QWidget *parent)
 {
@@ -55,6 +56,11 @@ void TfrmCarTracker::buildBoxes()
     layout->addWidget(m_imgWTrack, 1);
     layout->addWidget(m_txtAnnouncements);
     setWidget(client);
+    // A transparent handle at the top left of the map drags the flag wherever the flag was put.
+    m_imgFlag2 = new QWidget(m_imgWTrack);
+    m_imgFlag2->setObjectName(QStringLiteral("imgFlag2"));
+    m_imgFlag2->setGeometry(FlagHandle);
+    m_imgFlag2->installEventFilter(this);
     m_imgFlag = new QLabel(m_imgWTrack);
     m_imgFlag->setObjectName(QStringLiteral("imgFlag"));
     m_imgFlag->hide();

@@ -233,6 +233,44 @@ TEST_F(MapWindowTest, FlagPictureFollowsTheTrackStatusAndStaysCentred)
     EXPECT_FALSE(flag->isVisible());
 }
 
+// The handle at the top left drags the flag by the pointer's travel, only with the left button and only while
+// the flag is shown.
+TEST_F(MapWindowTest, TheFlagHandleDragsTheFlagByThePointersTravel)
+{
+    TfrmCarTracker *map = addMap();
+    ASSERT_TRUE(map);
+    copyFlagPictures();
+    DisplaySessionInfo.TrackStatus = QStringLiteral("G");
+    trigger(*map, "mnuEnableTrackStatusFlag");
+    QLabel *flag = map->imgFlag();
+    QWidget *handle = map->imgFlag2();
+    ASSERT_TRUE(flag->isVisible());
+    EXPECT_EQ(handle->geometry(), QRect(6, 3, 105, 105));
+    EXPECT_EQ(handle->parentWidget(), flag->parentWidget());
+    const auto drag = [handle](Qt::MouseButton button, const QList<QPoint> &path) {
+        const auto send = [&](QEvent::Type type, QPoint point) {
+            QMouseEvent event(type, QPointF(point), handle->mapToGlobal(QPointF(point)), button,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
+            QCoreApplication::sendEvent(handle, &event);
+        };
+        send(QEvent::MouseButtonPress, path.front());
+        for (const QPoint &point : path.mid(1))
+            send(QEvent::MouseMove, point);
+        send(QEvent::MouseButtonRelease, path.back());
+    };
+    const QPoint start = flag->pos();
+    drag(Qt::LeftButton, {{10, 10}, {30, 20}, {40, 30}});
+    EXPECT_EQ(flag->pos(), start + QPoint(30, 20));
+    EXPECT_EQ(map->Settings.FlagPosition, start + QPoint(30, 20));
+
+    drag(Qt::RightButton, {{10, 10}, {50, 50}});
+    EXPECT_EQ(flag->pos(), start + QPoint(30, 20));
+    trigger(*map, "mnuEnableTrackStatusFlag");
+    ASSERT_TRUE(flag->isHidden());
+    drag(Qt::LeftButton, {{10, 10}, {50, 50}});
+    EXPECT_EQ(flag->pos(), start + QPoint(30, 20));
+}
+
 // The primary with its in-pit box and flag, docked in the main window and then in its own window.
 TEST_F(MapWindowTest, ScreenshotsOfThePrimaryDockedAndFloating)
 {
