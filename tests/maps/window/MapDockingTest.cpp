@@ -96,6 +96,31 @@ TEST_F(MapWindowTest, UndockOnAFloatingExtraMapDoesNothingAndDockedItFloats)
     EXPECT_FALSE(map->isDocked());
 }
 
+TEST_F(MapWindowTest, ADockedMapBehindAnotherTabKeepsItsGeometryOnShow)
+{
+    TfrmCarTracker *behind = addMap();
+    ASSERT_TRUE(behind);
+    TfrmCarTracker *front = addMap();
+    ASSERT_TRUE(front && front != behind);
+    m_main.dockManager().placeFrame(*behind, DockSite::Master);
+    m_main.dockManager().placeFrame(*front, DockSite::Master);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(behind->isDocked());
+    // Behind the other tab the map is out of sight.
+    ASSERT_TRUE(behind->visibleRegion().isEmpty());
+    const QRect geometry = behind->geometry();
+    const QSize picture = behind->imgWTrack()->size();
+
+    // The main window shown again shows its docked maps: the one behind stays where it is.
+    m_main.hide();
+    m_main.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(behind->geometry(), geometry);
+    EXPECT_EQ(behind->imgWTrack()->size(), picture);
+    EXPECT_TRUE(behind->visibleRegion().isEmpty());
+    EXPECT_FALSE(front->visibleRegion().isEmpty());
+}
+
 TEST_F(MapWindowTest, ClosingAMapStopsItsRefreshUntilItIsLaidOutAgain)
 {
     TfrmCarTracker *map = addMap();
