@@ -60,8 +60,10 @@ TEST_F(MapWindowTest, AMapShownAgainTakesTheMapFileLoadedMeanwhile)
     extra->show();
     extra->hide();
     const QDir maps(m_maps.path());
-    ASSERT_TRUE(QFile::copy(maps.filePath(QStringLiteral("oval.csv")), maps.filePath(QStringLiteral("second.csv"))));
-    ASSERT_TRUE(QFile::copy(maps.filePath(QStringLiteral("oval.ini")), maps.filePath(QStringLiteral("second.ini"))));
+    ASSERT_TRUE(
+        QFile::copy(maps.filePath(QStringLiteral("oval.csv")), maps.filePath(QStringLiteral("second.csv"))));
+    ASSERT_TRUE(
+        QFile::copy(maps.filePath(QStringLiteral("oval.ini")), maps.filePath(QStringLiteral("second.ini"))));
     {
         IniFile second(maps.filePath(QStringLiteral("second.ini")), IniFile::Mode::InMemory);
         second.writeInteger(QStringLiteral("Track"), QStringLiteral("X"), 17);
