@@ -76,6 +76,13 @@ void LayOutMapBoxes(QLabel &announcements, QLabel &carsInPit, const TfrmCarTrack
     oneLineHigh(carsInPit);
 }
 
+void LayOutLappedCarsBox(QLabel &lappedCars, const TfrmCarTracker &map)
+{
+    colourBox(lappedCars, map.CarFont, map.Settings.SlowColor);
+    oneLineHigh(lappedCars);
+    lappedCars.hide();
+}
+
 MapPanelWidth FitMapPanel(bool mapFloats, bool panelShown, int currentWidth, int rememberedWidth)
 {
     if (mapFloats)

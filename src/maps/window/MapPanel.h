@@ -17,6 +17,8 @@ void BuildMapPanel(QWidget &panel, QLabel &carsInPit, QLabel &announcements);
 // background and the cars in the pit on the pit colour, each with a text colour readable there; without one
 // they keep their fonts and colours.
 void LayOutMapBoxes(QLabel &announcements, QLabel &carsInPit, const TfrmCarTracker *map);
+// The map's lapped-cars box one line high in its car font, on its slow colour, and hidden.
+void LayOutLappedCarsBox(QLabel &lappedCars, const TfrmCarTracker &map);
 
 // The panel's width while the map draws in it and while it floats: a floating map leaves the panel no width
 // and remembers the width it had; a map back in the panel gets the width remembered, and a map in the panel

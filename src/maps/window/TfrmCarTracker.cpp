@@ -24,6 +24,7 @@
 #include "session/DisplayView.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "session/TrackSettings.h"
 #include "setup/trackdef/ControlLines.h"
 #include "setup/trackdef/MapLoad.h"
 #include "setup/trackdef/MapPoints.h"
@@ -272,6 +273,8 @@ void TfrmCarTracker::setTargetImage(MapCanvas *image)
     if (changed && image != m_imgWTrack)
         connect(image, &QObject::destroyed, this, [this] { m_imgTrack = m_imgWTrack; });
     if (changed && m_imgFlag) {
+        m_imgFlag2->setParent(image);
+        m_imgFlag2->show();
         m_imgFlag->setParent(image);
         UpdateFlagImage();
     }
@@ -820,6 +823,11 @@ void TfrmCarTracker::CopytoClipboard()
         clipboard->setImage(bmpBuffer);
 }
 
+void TfrmCarTracker::textToClipBoard()
+{
+    QApplication::clipboard()->setText(m_txtCarsInPit->text());
+}
+
 void TfrmCarTracker::SetIndividualCustomFont()
 {
     QList<CustomMapLabel> &labels = m_definition.customLabels;
@@ -861,7 +869,13 @@ void TfrmCarTracker::moveEvent(QMoveEvent *event)
     // A floating map still moves while the main window is taken down or after it: its lists are gone then.
     if (!m_mainAlive || !m_main.isVisible())
         return;
-    // Custom windows linked to the map keep their place beside it.
+    followCustomWindows();
+}
+
+void TfrmCarTracker::followCustomWindows()
+{
+    if (!m_mainAlive)
+        return;
     for (const QPointer<QWidget> &window :
          std::as_const(m_main.windowList(WindowRegistration::ListKind::CustomWindows)))
         if (window)
@@ -872,9 +886,29 @@ MapLoadResult TfrmCarTracker::LoadMapFile(const QString &fileName)
 {
     m_definition.autoResize = checked(QStringLiteral("mnuAutoresize"));
     const MapLoadResult result = ::LoadMapFile(fileName, m_definition);
-    if (result == MapLoadResult::Loaded)
+    if (result == MapLoadResult::Loaded) {
+        m_mapFile = MapFileName;
         applyDefinition();
+    }
     return result;
+}
+
+void TfrmCarTracker::takeLoadedMapFile()
+{
+    if (m_mapFile == MapFileName || !QFileInfo::exists(MapFileName) || !m_mainAlive ||
+        !m_main.programWindow(PrimaryKey))
+        return;
+    // The outline and the track are shared and already hold that file: read again they would drop the
+    // sections the feed has defined since, so the window takes only its own part of the definition.
+    const TrackDefinition definition =
+        ReadTrackDefinition(IniFile(TrackDefinitionFileName(), IniFile::Mode::InMemory));
+    if (!definition.error.isEmpty())
+        return;
+    m_definition.autoResize = checked(QStringLiteral("mnuAutoresize"));
+    ApplyWindowDefinition(definition, m_definition);
+    m_mapFile = MapFileName;
+    applyDefinition();
+    FormResize();
 }
 
 void TfrmCarTracker::applyDefinition()

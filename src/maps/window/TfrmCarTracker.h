@@ -124,7 +124,11 @@ public:
     void UpdateFlagImage();
     QLabel *txtCarsInPit() const { return m_txtCarsInPit; }
     QLabel *txtAnnouncements() const { return m_txtAnnouncements; }
+    // "LAPPED:" on the slow colour, above the in-pit box; no pass fills it, so it stays hidden.
+    QLabel *txtLappedCars() const { return m_txtLappedCars; }
     QLabel *imgFlag() const { return m_imgFlag; }
+    // The transparent handle at the top left of the map that drags the flag too.
+    QWidget *imgFlag2() const { return m_imgFlag2; }
 
     // "UnDock"/"Dock": the primary moves between its own window and the main window's map panel; another
     // map floats when docked.
@@ -212,6 +216,8 @@ public:
     // "Clear Custom Labels": removes them all, or sets their number, asking each new label's text.
     void ClearCustomLabels();
     void CopytoClipboard();
+    // A double click on the in-pit box copies its text.
+    void textToClipBoard();
     // "Font" of a custom label's menu: the font of the label whose menu was opened.
     void SetIndividualCustomFont();
     // "> Post Pit Settings": the post-pit car dialog, when the program has one.
@@ -319,6 +325,10 @@ private:
     void redraw();
     void bindMouse(MapCanvas *image);
     void bringCustomWindowsToFront();
+    // Custom windows linked to the map move to their places beside it.
+    void followCustomWindows();
+    // Shown again after another map file was loaded, the window takes that file's scale, offsets and labels.
+    void takeLoadedMapFile();
 
     TfrmMain &m_main;
     // Empty once the main window is gone: a floating map can outlive it and still be moved.
@@ -327,6 +337,8 @@ private:
     MapCanvas *m_imgTrack;
     QMenu *m_customLabelMenu;
     MapWindowDefinition m_definition;
+    // The map file the window's definition was read from.
+    QString m_mapFile;
     int m_tag = 0;
     QImage m_backgroundImage;
     FontMapTextMeasure m_textMeasure;
@@ -337,10 +349,12 @@ private:
     QElapsedTimer m_resizedAt;
     QLabel *m_txtCarsInPit = nullptr;
     QLabel *m_txtAnnouncements = nullptr;
+    QLabel *m_txtLappedCars = nullptr;
     QLabel *m_imgFlag = nullptr;
+    QWidget *m_imgFlag2 = nullptr;
     QTimer *m_tmrUpdateCarsInPit = nullptr;
     // A drag over the map: where the pointer was last, the timeline label taken, the label held and where
-    // it was taken, where the flag picture was taken.
+    // it was taken, where on the screen the flag picture was dragged last.
     std::optional<QPoint> m_lastMouse;
     std::optional<TTimeLine> m_draggedTimeLine;
     int m_draggedLabel = -1;

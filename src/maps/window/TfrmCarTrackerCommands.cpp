@@ -278,7 +278,7 @@ void TfrmCarTracker::SetCarFont()
     // Chosen or not, the boxes take the car font and its height.
     colourBoxes();
     const int height = QFontMetrics(CarFont).height() + 5;
-    for (QLabel *box : {m_txtCarsInPit, m_txtAnnouncements})
+    for (QLabel *box : {m_txtCarsInPit, m_txtAnnouncements, m_txtLappedCars})
         box->setFixedHeight(height);
 }
 

@@ -25,6 +25,7 @@ namespace {
 
 constexpr int CarsInPitPeriodMs = 1000;
 const QPoint DefaultFlagPosition(3, 114);
+const QRect FlagHandle(6, 3, 105, 105);
 
 QLabel *makeBox(const QString &name, const QString &caption, QWidget *parent)
 {
@@ -47,10 +48,19 @@ void TfrmCarTracker::buildBoxes()
     m_txtAnnouncements =
         makeBox(QStringLiteral("txtAnnouncements"), QStringLiteral("ANNOUNCEMENTS:"), client);
     m_txtAnnouncements->hide();
+    m_txtCarsInPit->installEventFilter(this);
+    m_txtLappedCars = makeBox(QStringLiteral("txtLappedCars"), QStringLiteral("LAPPED:"), client);
+    m_txtLappedCars->hide();
+    layout->addWidget(m_txtLappedCars);
     layout->addWidget(m_txtCarsInPit);
     layout->addWidget(m_imgWTrack, 1);
     layout->addWidget(m_txtAnnouncements);
     setWidget(client);
+    // A transparent handle at the top left of the map drags the flag wherever the flag was put.
+    m_imgFlag2 = new QWidget(m_imgWTrack);
+    m_imgFlag2->setObjectName(QStringLiteral("imgFlag2"));
+    m_imgFlag2->setGeometry(FlagHandle);
+    m_imgFlag2->installEventFilter(this);
     m_imgFlag = new QLabel(m_imgWTrack);
     m_imgFlag->setObjectName(QStringLiteral("imgFlag"));
     m_imgFlag->hide();
@@ -126,6 +136,7 @@ void TfrmCarTracker::colourBoxes()
     const bool announcementsShown = m_txtAnnouncements->isVisibleTo(this);
     LayOutMapBoxes(*m_txtAnnouncements, *m_txtCarsInPit, this);
     m_txtAnnouncements->setVisible(announcementsShown);
+    LayOutLappedCarsBox(*m_txtLappedCars, *this);
     QPalette colors = m_imgFlag->palette();
     colors.setColor(QPalette::Window, ToQColor(Settings.BGColor));
     m_imgFlag->setPalette(colors);
@@ -165,11 +176,7 @@ void TfrmCarTracker::DockMap()
         showWindowItems(true);
     }
     m_imgTrack->setFont(MapFont);
-    if (m_mainAlive)
-        for (const QPointer<QWidget> &window :
-             std::as_const(m_main.windowList(WindowRegistration::ListKind::CustomWindows)))
-            if (window)
-                QMetaObject::invokeMethod(window, "FollowTrackMap");
+    followCustomWindows();
     FormResize();
 }
 
@@ -208,6 +215,7 @@ void TfrmCarTracker::showEvent(QShowEvent *event)
     // A primary shown draws in its own window, not in the main window's panel.
     if (isPrimary() && m_imgTrack != m_imgWTrack)
         setTargetImage(m_imgWTrack);
+    takeLoadedMapFile();
     if (QAction *item = menuItem(QStringLiteral("mnuVsP1")))
         item->setVisible(checked(QStringLiteral("mnuDisplayTypeVsBestSplits")));
     RebuildBackground = true;
@@ -217,6 +225,8 @@ void TfrmCarTracker::showEvent(QShowEvent *event)
         item->setChecked(HideInactive);
     if (TrackScreenPoints.size() != outline().size())
         FormResize();
+    if (isPrimary())
+        followCustomWindows();
 }
 
 void TfrmCarTracker::hideEvent(QHideEvent *event)

@@ -311,20 +311,33 @@ void TfrmCarTracker::mnuGPSLocationClick()
 
 bool TfrmCarTracker::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_imgFlag)
+    if (watched == m_txtCarsInPit && event->type() == QEvent::MouseButtonDblClick) {
+        textToClipBoard();
+        return true;
+    }
+    if (watched != m_imgFlag && watched != m_imgFlag2)
         return AnalysisWindow::eventFilter(watched, event);
     auto *mouse = dynamic_cast<QMouseEvent *>(event);
     if (!mouse)
         return false;
+    // The flag follows the pointer's travel on the screen, whether it is dragged itself or by the handle.
+    const QPoint at = mouse->globalPosition().toPoint();
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        m_flagGrab = mouse->position().toPoint();
+        // The handle takes only a left press while the flag is shown; anything else reaches the map.
+        if (watched == m_imgFlag2 && (mouse->button() != Qt::LeftButton || m_imgFlag->isHidden()))
+            return false;
+        m_flagGrab = at;
         return true;
     case QEvent::MouseMove:
-        if (m_flagGrab)
-            m_imgFlag->move(m_imgFlag->pos() + mouse->position().toPoint() - *m_flagGrab);
+        if (!m_flagGrab)
+            return watched == m_imgFlag;
+        m_imgFlag->move(m_imgFlag->pos() + at - *m_flagGrab);
+        m_flagGrab = at;
         return true;
     case QEvent::MouseButtonRelease:
+        if (!m_flagGrab)
+            return watched == m_imgFlag;
         m_flagGrab.reset();
         Settings.FlagPosition = m_imgFlag->pos();
         return true;

@@ -262,6 +262,15 @@ TrackDefinition ReadTrackDefinition(const IniFile &file)
     return definition;
 }
 
+void ApplyWindowDefinition(const TrackDefinition &definition, MapWindowDefinition &window)
+{
+    window.customLabels = definition.customLabels;
+    if (!(window.scale > 0) || window.autoResize)
+        window.scale = definition.scale.value_or(window.scale);
+    window.x = definition.x.value_or(window.x);
+    window.y = definition.y.value_or(window.y);
+}
+
 void ApplyTrackDefinition(const TrackDefinition &definition, MapWindowDefinition &window)
 {
     Track.CustomDefined = definition.customDefined;
@@ -274,8 +283,6 @@ void ApplyTrackDefinition(const TrackDefinition &definition, MapWindowDefinition
             section.Y = label.y();
         }
     }
-    window.customLabels = definition.customLabels;
-
     if (window.primary) {
         Track.ControlLine = definition.controlLine.value_or(Track.ControlLine);
         Track.PitControlLine = definition.pitControlLine.value_or(Track.PitControlLine);
@@ -308,10 +315,7 @@ void ApplyTrackDefinition(const TrackDefinition &definition, MapWindowDefinition
     if (window.primary)
         forceSectionLabels(TrackDefinitionFileName());
 
-    if (!(window.scale > 0) || window.autoResize)
-        window.scale = definition.scale.value_or(window.scale);
-    window.x = definition.x.value_or(window.x);
-    window.y = definition.y.value_or(window.y);
+    ApplyWindowDefinition(definition, window);
 
     SFLongitude = definition.sfLongitude.value_or(SFLongitude);
     SFLatitude = definition.sfLatitude.value_or(SFLatitude);

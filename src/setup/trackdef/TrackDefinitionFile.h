@@ -104,6 +104,9 @@ TrackDefinition ReadTrackDefinition(const IniFile &file);
 // labels, the GPS calibration and the window. A supplied track message is offered first and run through the
 // decoder only on Yes; the question closes itself after five seconds as No.
 void ApplyTrackDefinition(const TrackDefinition &definition, MapWindowDefinition &window);
+// The window's own part of a definition alone: its custom labels, offsets and scale (a scale held is kept
+// unless the window fits itself).
+void ApplyWindowDefinition(const TrackDefinition &definition, MapWindowDefinition &window);
 
 // Reads the file of the loaded map (MapFileName) and applies it; false with the message shown when it could
 // not be used, nothing changed then.

@@ -6,6 +6,8 @@
 #include "session/DisplayView.h"
 #include "support/Screenshot.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -94,6 +96,31 @@ TEST_F(MapWindowTest, UndockOnAFloatingExtraMapDoesNothingAndDockedItFloats)
     EXPECT_FALSE(map->isDocked());
 }
 
+TEST_F(MapWindowTest, ADockedMapBehindAnotherTabKeepsItsGeometryOnShow)
+{
+    TfrmCarTracker *behind = addMap();
+    ASSERT_TRUE(behind);
+    TfrmCarTracker *front = addMap();
+    ASSERT_TRUE(front && front != behind);
+    m_main.dockManager().placeFrame(*behind, DockSite::Master);
+    m_main.dockManager().placeFrame(*front, DockSite::Master);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(behind->isDocked());
+    // Behind the other tab the map is out of sight.
+    ASSERT_TRUE(behind->visibleRegion().isEmpty());
+    const QRect geometry = behind->geometry();
+    const QSize picture = behind->imgWTrack()->size();
+
+    // The main window shown again shows its docked maps: the one behind stays where it is.
+    m_main.hide();
+    m_main.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(behind->geometry(), geometry);
+    EXPECT_EQ(behind->imgWTrack()->size(), picture);
+    EXPECT_TRUE(behind->visibleRegion().isEmpty());
+    EXPECT_FALSE(front->visibleRegion().isEmpty());
+}
+
 TEST_F(MapWindowTest, ClosingAMapStopsItsRefreshUntilItIsLaidOutAgain)
 {
     TfrmCarTracker *map = addMap();
@@ -148,6 +175,45 @@ TEST_F(MapWindowTest, InPitBoxListsThePitLaneAndTheAnnouncementShowsOnlyWithADis
     EXPECT_FALSE(splits->txtAnnouncements()->isVisible());
 }
 
+TEST_F(MapWindowTest, DoubleClickOnTheInPitBoxCopiesItsText)
+{
+    TfrmCarTracker *map = addMap();
+    ASSERT_TRUE(map);
+    map->show();
+    pitLaneWithTwoCars();
+    map->UpdateCarsInPit();
+    QApplication::clipboard()->clear();
+    QLabel *box = map->txtCarsInPit();
+    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &click);
+    EXPECT_EQ(QApplication::clipboard()->text(), u"IN PIT: 12,7 [2 cars on track]");
+}
+
+TEST_F(MapWindowTest, LappedCarsBoxSitsAboveTheInPitBoxInTheSlowColourAndStaysHidden)
+{
+    TfrmCarTracker *map = addMap();
+    ASSERT_TRUE(map);
+    map->show();
+    QLabel *lapped = map->txtLappedCars();
+    ASSERT_TRUE(lapped);
+    EXPECT_EQ(lapped->text(), u"LAPPED:");
+    EXPECT_FALSE(lapped->isVisible());
+
+    map->Settings.SlowColor = clRed;
+    map->CarFont.setPointSize(20);
+    trigger(*map, "mnuSetCarFont");
+    EXPECT_EQ(lapped->font().pointSize(), 20);
+    EXPECT_EQ(lapped->palette().color(QPalette::Window), QColor(Qt::red));
+    EXPECT_EQ(lapped->maximumHeight(), QFontMetrics(map->CarFont).height() + 5);
+    EXPECT_FALSE(lapped->isVisible());
+
+    // Shown, it takes the top line and the in-pit box the one below.
+    lapped->show();
+    QCoreApplication::processEvents();
+    EXPECT_LT(lapped->geometry().bottom(), map->txtCarsInPit()->geometry().top());
+}
+
 TEST_F(MapWindowTest, FlagPictureFollowsTheTrackStatusAndStaysCentred)
 {
     TfrmCarTracker *map = addMap();
@@ -190,6 +256,44 @@ TEST_F(MapWindowTest, FlagPictureFollowsTheTrackStatusAndStaysCentred)
 
     trigger(*map, "mnuEnableTrackStatusFlag");
     EXPECT_FALSE(flag->isVisible());
+}
+
+// The handle at the top left drags the flag by the pointer's travel, only with the left button and only while
+// the flag is shown.
+TEST_F(MapWindowTest, TheFlagHandleDragsTheFlagByThePointersTravel)
+{
+    TfrmCarTracker *map = addMap();
+    ASSERT_TRUE(map);
+    copyFlagPictures();
+    DisplaySessionInfo.TrackStatus = QStringLiteral("G");
+    trigger(*map, "mnuEnableTrackStatusFlag");
+    QLabel *flag = map->imgFlag();
+    QWidget *handle = map->imgFlag2();
+    ASSERT_TRUE(flag->isVisible());
+    EXPECT_EQ(handle->geometry(), QRect(6, 3, 105, 105));
+    EXPECT_EQ(handle->parentWidget(), flag->parentWidget());
+    const auto drag = [handle](Qt::MouseButton button, const QList<QPoint> &path) {
+        const auto send = [&](QEvent::Type type, QPoint point) {
+            QMouseEvent event(type, QPointF(point), handle->mapToGlobal(QPointF(point)), button,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
+            QCoreApplication::sendEvent(handle, &event);
+        };
+        send(QEvent::MouseButtonPress, path.front());
+        for (const QPoint &point : path.mid(1))
+            send(QEvent::MouseMove, point);
+        send(QEvent::MouseButtonRelease, path.back());
+    };
+    const QPoint start = flag->pos();
+    drag(Qt::LeftButton, {{10, 10}, {30, 20}, {40, 30}});
+    EXPECT_EQ(flag->pos(), start + QPoint(30, 20));
+    EXPECT_EQ(map->Settings.FlagPosition, start + QPoint(30, 20));
+
+    drag(Qt::RightButton, {{10, 10}, {50, 50}});
+    EXPECT_EQ(flag->pos(), start + QPoint(30, 20));
+    trigger(*map, "mnuEnableTrackStatusFlag");
+    ASSERT_TRUE(flag->isHidden());
+    drag(Qt::LeftButton, {{10, 10}, {50, 50}});
+    EXPECT_EQ(flag->pos(), start + QPoint(30, 20));
 }
 
 // The primary with its in-pit box and flag, docked in the main window and then in its own window.

@@ -51,6 +51,37 @@ TEST_F(MapWindowTest, CircleTrackAsksTheLengthOfATrackWithoutOne)
     EXPECT_EQ(map.outline().size(), TrackMapPoints.size());
 }
 
+// A map hidden while the primary loaded another file takes that file's offsets when shown again, and leaves
+// the track the feed has defined as it is.
+TEST_F(MapWindowTest, AMapShownAgainTakesTheMapFileLoadedMeanwhile)
+{
+    TfrmCarTracker *extra = addMap();
+    ASSERT_TRUE(extra);
+    extra->show();
+    extra->hide();
+    const QDir maps(m_maps.path());
+    ASSERT_TRUE(
+        QFile::copy(maps.filePath(QStringLiteral("oval.csv")), maps.filePath(QStringLiteral("second.csv"))));
+    ASSERT_TRUE(
+        QFile::copy(maps.filePath(QStringLiteral("oval.ini")), maps.filePath(QStringLiteral("second.ini"))));
+    {
+        IniFile second(maps.filePath(QStringLiteral("second.ini")), IniFile::Mode::InMemory);
+        second.writeInteger(QStringLiteral("Track"), QStringLiteral("X"), 17);
+        second.writeInteger(QStringLiteral("Track"), QStringLiteral("Y"), 23);
+        ASSERT_TRUE(second.flush());
+    }
+    ASSERT_EQ(primary()->LoadMapFile(maps.filePath(QStringLiteral("second.csv"))), MapLoadResult::Loaded);
+    decodeTrack();
+    const qsizetype sections = Track.SectionList.size();
+    ASSERT_GT(sections, 0);
+    EXPECT_NE(extra->definition().x, 17);
+
+    extra->show();
+    EXPECT_EQ(extra->definition().x, 17);
+    EXPECT_EQ(extra->definition().y, 23);
+    EXPECT_EQ(Track.SectionList.size(), sections);
+}
+
 TEST_F(MapWindowTest, SetSfAsksBothLinesAndShowsThemOnTheItem)
 {
     TfrmCarTracker &map = *primary();

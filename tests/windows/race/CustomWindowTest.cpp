@@ -370,6 +370,36 @@ TEST(CustomWindowTest, ALinkedClockMovesWithTheMap)
     EXPECT_TRUE(clock->isVisible());
 }
 
+// Shown again, the primary map puts a clock linked to it back at its place beside it.
+TEST(CustomWindowTest, ALinkedClockGoesBackBesideThePrimaryMapWhenTheMapIsShown)
+{
+    MainSettingsFolder folder;
+    ScriptedDialogs dialogs;
+    const DialogsScope scope(dialogs);
+    TfrmMain main;
+    main.show();
+    auto *map = qobject_cast<TfrmCarTracker *>(main.programWindow(TfrmCarTracker::PrimaryKey));
+    ASSERT_TRUE(map);
+    map->Undock();
+    map->show();
+    map->move(200, 200);
+    TfrmCustomWindow *clock = openClock(main);
+    ASSERT_TRUE(clock);
+    clock->Undock();
+    clock->show();
+    clock->move(50, 50);
+    clock->item(QStringLiteral("mnuLinktoTrackMap"))->trigger();
+    const QPoint offset = clock->relativeToMap();
+
+    // Moved by the program, not dragged by the user: the clock keeps its offset.
+    map->activateWindow();
+    clock->move(400, 300);
+    ASSERT_EQ(clock->relativeToMap(), offset);
+    map->hide();
+    map->show();
+    EXPECT_EQ(map->imgTrack()->mapToGlobal(QPoint()) - clock->labClock()->mapToGlobal(QPoint()), offset);
+}
+
 // The legend beside the primary map in a race, and a clock linked over the map, drawn into PNGs of the build
 // folder: the legend's first symbol is the leader's diamond in the map's leader colour, and a double click
 // takes the legend's border away and gives it back with the drawing area at its size.
