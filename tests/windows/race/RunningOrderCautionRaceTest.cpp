@@ -4,6 +4,7 @@
 #include "mainwindow/MainSettingsFolder.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/ScriptedDialogs.h"
+#include "session/CompetitorRegistry.h"
 #include "session/DisplayView.h"
 #include "session/ModelGlobals.h"
 #include "session/TrackLookups.h"
@@ -135,6 +136,16 @@ QStringList numbersOf(const TRunningOrderArray &rows)
     return numbers;
 }
 
+// The place of the car in the list; an empty number finds the empty entry 0.
+qsizetype indexOf(const TRunningOrderArray &rows, const QString &number)
+{
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        if (rows[row].Number == number)
+            return row;
+    }
+    return -1;
+}
+
 class RunningOrderCautionRaceTest : public LapFeedTest
 {
 protected:
@@ -203,4 +214,70 @@ TEST_F(RunningOrderCautionRaceTest, RestartShowsTheControlLineOrderOfTheLapAfter
         ++compared;
     }
     EXPECT_GT(compared, 10) << compared;
+}
+
+// The same race with "BlendLine" checked, the list fed at the pit entry and the pit exit as the feed pass
+// feeds it: a car leaving the pit lane stands directly behind the car ahead of it in the track order the
+// decoder keeps, first when it leads; when that car is not in the list the list stays as it was.
+TEST_F(RunningOrderCautionRaceTest, BlendLinePutsACarLeavingThePitLaneBehindTheCarAheadOnTrack)
+{
+    feedsim::SimulationConfig config;
+    config.track = feedsim::TrackKind::Oval;
+    config.seed = 1;
+    config.cars = 12;
+    config.laps = 30;
+    config.cautions = 2;
+    config.telemetryRate = 0;
+    config.safetyCar = true;
+    const feedsim::FeedSimulator simulator(config);
+    const feedsim::TrackLayout &track = simulator.track();
+    gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
+    TfrmMain main;
+    main.menuItem(QStringLiteral("mnuRunningOrder"))->trigger();
+    auto *window = qobject_cast<TfrmRunningOrder *>(main.programWindow(QStringLiteral("frmRunningOrder")));
+    ASSERT_TRUE(window);
+    QAction *blendLine = window->item(QStringLiteral("mnuBlendLine"));
+    blendLine->setChecked(true);
+    window->toggleMenuItem(blendLine);
+
+    int blended = 0;
+    int notFound = 0;
+    for (QByteArray line : feedsim::generateFeed(config).split('\n')) {
+        line = line.trimmed();
+        if (!line.startsWith('$'))
+            continue;
+        process(line);
+        if (!line.startsWith("$L"))
+            continue;
+        enum { Number = 4, Timeline = 6 };
+        const QList<QByteArray> f = line.split('\xa6');
+        const QString number = QString::fromLatin1(f[Number]);
+        const qint32 index = FindCompetitor(number);
+        if (!LiveCompetitors.isValidIndex(index))
+            continue;
+        SelectDisplayView();
+        if (f[Timeline] == track.pitIn) {
+            window->AddToBlendList(LiveCompetitors[index]);
+            EXPECT_GT(indexOf(window->BlendRows(), number), 0) << number.toStdString();
+        } else if (f[Timeline] == track.pitOut) {
+            const TCompetitorInfo &car = LiveCompetitors[index];
+            const std::optional<QString> ahead = PriorCarOnTrack(car, TrackAndPitOrder, *DisplayCompetitors);
+            const TRunningOrderArray before = window->BlendRows();
+            window->BlendCarAtLine(car);
+            const TRunningOrderArray &after = window->BlendRows();
+            if (!ahead) {
+                EXPECT_EQ(indexOf(after, number), 1) << line.toStdString();
+            } else if (indexOf(before, *ahead) < 0) {
+                EXPECT_EQ(window->windowTitle(), u"Could not find prior Car");
+                EXPECT_EQ(numbersOf(after), numbersOf(before));
+                ++notFound;
+            } else {
+                EXPECT_EQ(indexOf(after, number), indexOf(after, *ahead) + 1)
+                    << number.toStdString() << " behind " << ahead->toStdString();
+                ++blended;
+            }
+        }
+    }
+    EXPECT_GT(blended, 10) << blended;
+    EXPECT_GT(notFound, 0) << notFound;
 }
