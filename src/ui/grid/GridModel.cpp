@@ -206,6 +206,15 @@ void GridModel::moveColumn(int from, int to)
     touch();
 }
 
+void GridModel::moveRow(int from, int to)
+{
+    if (from < m_fixedRows || from >= rowCount() || to < m_fixedRows || to >= rowCount() || from == to)
+        return;
+    m_rows.move(from, to);
+    m_rowHeights.move(from, to);
+    touch();
+}
+
 void GridModel::clearRow(int row)
 {
     if (row < 0 || row >= rowCount())

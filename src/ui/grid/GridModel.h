@@ -79,6 +79,9 @@ public:
     void insertColumn(int at);
     void removeColumn(int column);
     void moveColumn(int from, int to);
+    // Whole rows below the fixed ones: cells and height move together; a fixed row neither moves nor is
+    // passed.
+    void moveRow(int from, int to);
 
     // Empties every cell of the row (texts and pictures).
     void clearRow(int row);

@@ -129,6 +129,15 @@ StringGridView::StringGridView(GridModel &grid, QWidget *parent)
         m_grid.moveColumn(from, to);
         Q_EMIT columnMoved(from, to);
     });
+    connect(verticalHeader(), &QHeaderView::sectionMoved, this, [this](int, int from, int to) {
+        if (m_following)
+            return;
+        m_following = true;
+        verticalHeader()->moveSection(to, from);
+        m_following = false;
+        m_grid.moveRow(from + 1, to + 1);
+        Q_EMIT rowMoved(from + 1, to + 1);
+    });
     followGrid();
 }
 
@@ -155,6 +164,19 @@ void StringGridView::setGridLines(bool shown)
     setShowGrid(shown);
     if (m_frozen)
         m_frozen->setShowGrid(shown);
+}
+
+void StringGridView::setRowsMovable(bool movable)
+{
+    QHeaderView *handles = verticalHeader();
+    handles->setSectionsMovable(movable);
+    handles->setFixedWidth(handles->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 6);
+    handles->setVisible(movable);
+}
+
+int StringGridView::rowHandleWidth() const
+{
+    return verticalHeader()->isHidden() ? 0 : verticalHeader()->width();
 }
 
 void StringGridView::followGrid()

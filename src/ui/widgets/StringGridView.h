@@ -12,8 +12,9 @@ class GridTableModel;
 // The string grid on screen: a QTableView over a GridModel whose row 0 is the header. Every cell, the
 // header included, is drawn from the grid's cell style; widths and heights follow the model (0 hides); a
 // column dragged to another place moves in the model, title, width and cells together; a column sized by
-// the user sizes it in the model. Mouse-downs are reported as cells with row 0 for the header. The grid's
-// fixed columns stay at the left while the others scroll sideways.
+// the user sizes it in the model; where rows are movable, a row dragged by its handle moves in the model
+// too. Mouse-downs are reported as cells with row 0 for the header. The grid's fixed columns stay at the
+// left while the others scroll sideways.
 class StringGridView : public QTableView
 {
     Q_OBJECT
@@ -32,6 +33,10 @@ public:
     void setCellPainter(CellPainterFunction painter);
     const CellPainterFunction &cellPainter() const { return m_cellPainter; }
     void setGridLines(bool shown);
+    // Rows get handles at their left: a row dragged by its handle to another place moves in the grid.
+    // The handles are wide enough for three digits of the row number; 0 while rows do not move.
+    void setRowsMovable(bool movable);
+    int rowHandleWidth() const;
 
     // The cell under a position of the viewport (row 0 never: that is the header).
     GridClick cellAt(const QPoint &viewportPosition) const;
@@ -48,6 +53,9 @@ Q_SIGNALS:
     void cellPressed(const GridClick &click);
     // The user dragged a column to another place; the grid's columns have moved.
     void columnMoved(int from, int to);
+    // The user dragged a row to another place; the grid's rows have moved (grid rows, 1 the first below
+    // the header).
+    void rowMoved(int from, int to);
     // A digit key of the main keyboard or the keypad; the key still goes on to the grid.
     void digitPressed(int key);
 

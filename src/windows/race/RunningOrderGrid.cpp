@@ -317,6 +317,11 @@ QString RunningOrderFieldsFile(const QString &folder)
     return QDir(folder).filePath(QStringLiteral("RunningOrder.fields"));
 }
 
+QString RunningOrderTitleRowFile(const QString &folder)
+{
+    return QDir(folder).filePath(QStringLiteral("RunningOrder.ini"));
+}
+
 void UpdateRunningOrderTitles(GridModel &grid, const TextMetrics &metrics,
                               const RunningOrderGridOptions &options, bool frozenHasRows, bool teamCarKnown,
                               const QString &fieldsFile, bool reset)

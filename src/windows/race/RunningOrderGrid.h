@@ -20,6 +20,8 @@ const QStringList &RunningOrderDefaultTitles();
 
 // "RunningOrder.fields" in that folder.
 QString RunningOrderFieldsFile(const QString &folder);
+// "RunningOrder.ini" in that folder: the title row, written once a row was moved; nothing reads it.
+QString RunningOrderTitleRowFile(const QString &folder);
 
 // The window's options the grid reads.
 struct RunningOrderGridOptions

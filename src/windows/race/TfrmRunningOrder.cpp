@@ -169,6 +169,13 @@ TfrmRunningOrder::TfrmRunningOrder(TfrmMain &main, const QString &key)
     // The column order a drag leaves is the one the next start shows.
     connect(gridView(), &StringGridView::columnMoved, this,
             [this] { WriteFieldsFile(RunningOrderFieldsFile(DataFolder), grid().titles()); });
+    // A row dragged elsewhere goes back to its place in the order at once; from then on the settings save
+    // keeps the title row in a file of its own.
+    gridView()->setRowsMovable(true);
+    connect(gridView(), &StringGridView::rowMoved, this, [this] {
+        m_titleRowTaken = true;
+        RebuildOrder();
+    });
     connect(&m_updateTimer, &QTimer::timeout, this, [this] {
         runGuarded(QStringLiteral("RunningOrder update timer"), [this] {
             if (m_freezeLap >= 0 && m_freezeLine >= 0) {
@@ -544,10 +551,11 @@ void TfrmRunningOrder::UpdateTitles(bool reset)
     const FontTextMetrics metrics(gridView()->font());
     UpdateRunningOrderTitles(grid(), metrics, m_gridOptions, !reference().isEmpty(),
                              !TeamCar.Number.isEmpty(), RunningOrderFieldsFile(DataFolder), reset);
-    // Until the window is laid out only the grid's own frame is known.
+    // Until the window is laid out only the grid's own frame and its row handles are known.
     const QWidget *cells = gridView()->viewport();
-    const int frame =
-        isVisible() && cells->width() > 0 ? width() - cells->width() : 2 * gridView()->frameWidth();
+    const int frame = isVisible() && cells->width() > 0
+                          ? width() - cells->width()
+                          : 2 * gridView()->frameWidth() + gridView()->rowHandleWidth();
     QRect rect = floatingRect();
     rect.setWidth(RunningOrderWindowWidth(grid(), gridView()->showGrid() ? 1 : 0, frame));
     setFloatingRect(rect);
@@ -874,4 +882,8 @@ void TfrmRunningOrder::saveOwnSettings(IniFile &settings, const QString &section
     settings.writeInteger(section, QStringLiteral("PassAroundColor"), PassAroundColor);
     settings.writeInteger(section, QStringLiteral("DisplayPrecision"), m_gridOptions.displayPrecision);
     SaveGridColumns(gridView(), settings);
+    QString error;
+    if (m_titleRowTaken &&
+        !WriteFieldsFile(RunningOrderTitleRowFile(DataFolder), gridView()->grid().titles(), &error))
+        LogFile().writeError(QStringLiteral("RunningOrder.ini"), error);
 }

@@ -124,5 +124,7 @@ private:
     int m_orderFreezeLine = -1;
     int m_mouseCol = -1;
     int m_mouseRow = -1;
+    // A row was moved: the settings save also writes the title row to its own file.
+    bool m_titleRowTaken = false;
     TColor m_baseColor = clWhite;
 };

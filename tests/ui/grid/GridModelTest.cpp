@@ -29,6 +29,39 @@ TEST(GridModelTest, ColumnMovesCarryTitleWidthAndCells)
     EXPECT_EQ(grid.findTitle("ck", Qt::CaseInsensitive), 1);
 }
 
+// Rows move whole below the fixed ones; a move from, to or past a fixed row, or outside the grid, does
+// nothing.
+TEST(GridModelTest, RowMovesCarryCellsAndHeightAndLeaveFixedRows)
+{
+    GridModel grid;
+    fillGrid(grid, {{"P", "Nr"}, {"1", "12"}, {"2", "5"}, {"3", "7"}});
+    grid.setFixedRows(1);
+    grid.setRowHeight(3, 30);
+    grid.moveRow(3, 1);
+    EXPECT_EQ(gridRow(grid, 1), QStringList({"3", "7"}));
+    EXPECT_EQ(gridRow(grid, 3), QStringList({"2", "5"}));
+    EXPECT_EQ(grid.rowHeight(1), 30);
+
+    const auto rows = [&grid] {
+        QList<QStringList> all;
+        for (int row = 0; row < grid.rowCount(); ++row)
+            all << gridRow(grid, row);
+        return all;
+    };
+    const QList<QStringList> before = rows();
+    ChangeCounter spy(grid);
+    const struct
+    {
+        int from;
+        int to;
+    } refused[] = {{0, 2}, {2, 0}, {1, 4}, {-1, 1}, {2, 2}};
+    for (const auto &move : refused) {
+        grid.moveRow(move.from, move.to);
+        EXPECT_EQ(rows(), before) << move.from << " -> " << move.to;
+    }
+    EXPECT_EQ(spy.count, 0);
+}
+
 TEST(GridModelTest, OneNoticePerUpdateAndNoneWithoutChange)
 {
     GridModel grid(4, 5);

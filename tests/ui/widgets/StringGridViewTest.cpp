@@ -66,6 +66,24 @@ TEST_F(StringGridViewTest, DraggedColumnMovesInTheGridAndTheViewKeepsItsOrder)
     EXPECT_EQ(view.model()->headerData(0, Qt::Horizontal).toString(), "Nr");
 }
 
+TEST_F(StringGridViewTest, RowsMoveByTheirHandlesOnlyWhereMovable)
+{
+    EXPECT_EQ(view.rowHandleWidth(), 0);
+    view.setRowsMovable(true);
+    EXPECT_TRUE(view.verticalHeader()->isVisible());
+    EXPECT_GT(view.rowHandleWidth(), 0);
+    QList<std::pair<int, int>> moves;
+    QObject::connect(&view, &StringGridView::rowMoved, [&moves](int from, int to) {
+        moves.append({from, to});
+    });
+    view.verticalHeader()->moveSection(1, 0);
+    EXPECT_EQ(gridRow(grid, 1), QStringList({"2", "5", "Bo"}));
+    EXPECT_EQ(gridRow(grid, 2), QStringList({"1", "12", "Ann"}));
+    EXPECT_EQ(view.verticalHeader()->visualIndex(1), 1);
+    EXPECT_EQ(view.model()->index(0, 1).data().toString(), "5");
+    EXPECT_EQ(moves, (QList<std::pair<int, int>>{{2, 1}}));
+}
+
 TEST_F(StringGridViewTest, PressesReportCellsWithTheHeaderAsRowZero)
 {
     QList<GridClick> clicks;

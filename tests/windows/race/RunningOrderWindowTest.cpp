@@ -2,6 +2,7 @@
 #include "mainwindow/MainSettingsFolder.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/FieldsFile.h"
+#include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/Classes.h"
 #include "session/DisplayView.h"
@@ -10,7 +11,10 @@
 #include "windows/race/TfrmRunningOrder.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -117,6 +121,51 @@ TEST(RunningOrderWindowTest, ADraggedColumnIsKeptAndTheWindowFitsItsColumns)
     window->gridOptions().showDetails = false;
     window->UpdateTitles();
     EXPECT_EQ(window->floatingRect().width(), wide - detailColumns);
+    delete window;
+    ResetModelGlobals();
+}
+
+// A row dragged to another place goes back to its place in the order at once; from then on every settings
+// save also writes the title row to "RunningOrder.ini", one title per line. A file that cannot be written
+// leaves the settings saved.
+TEST(RunningOrderWindowTest, ARowMoveKeepsTheOrderAndTheSaveWritesTheTitleRow)
+{
+    MainSettingsFolder folder;
+    ScriptedDialogs dialogs;
+    const DialogsScope scope(dialogs);
+    ResetModelGlobals();
+    setTrackOrder({"7", "3", "12"});
+    TfrmMain main;
+    main.show();
+    main.menuItem(QStringLiteral("mnuRunningOrder"))->trigger();
+    auto *window = qobject_cast<TfrmRunningOrder *>(main.programWindow(QStringLiteral("frmRunningOrder")));
+    ASSERT_TRUE(window);
+    const QString titleRowFile = RunningOrderTitleRowFile(DataFolder);
+    QFile::remove(titleRowFile);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("settings.ini"));
+    const auto save = [&] {
+        IniFile settings(file, IniFile::Mode::InMemory);
+        window->SaveSettings(settings, window->key());
+        return settings.readInteger(window->key(), QStringLiteral("DisplayPrecision"), -1);
+    };
+    save();
+    EXPECT_FALSE(QFile::exists(titleRowFile));
+
+    const QStringList order = shownNumbers(*window);
+    ASSERT_EQ(order.size(), 3);
+    window->gridView()->verticalHeader()->moveSection(2, 0);
+    EXPECT_EQ(shownNumbers(*window), order);
+    EXPECT_FALSE(QFile::exists(titleRowFile));
+    EXPECT_EQ(save(), 3);
+    const auto written = ReadFieldsFile(titleRowFile, {64 * 1024, 100});
+    ASSERT_TRUE(written);
+    EXPECT_EQ(*written, window->grid().titles());
+
+    ASSERT_TRUE(QFile::remove(titleRowFile));
+    ASSERT_TRUE(QDir().mkdir(titleRowFile));
+    EXPECT_EQ(save(), 3);
+    QDir().rmdir(titleRowFile);
     delete window;
     ResetModelGlobals();
 }
