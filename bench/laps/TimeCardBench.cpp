@@ -121,30 +121,72 @@ void BM_DatabaseLiveRefreshOfOneCar(benchmark::State &state)
     state.counters["table rows"] = card.rowCount();
 }
 
-// A custom query naming a "Show All Cars" card: the card's rows copied into a TEMP table, then read. The copy
-// is what a query on the card costs at every refresh while it is shown.
-void BM_CustomQueryOnShowAllCarsCard(benchmark::State &state)
+// The rows of the "Show All Cars" card as a custom query reads them; stamped as the card gives them, so a
+// run keeps the copy and writes only the rows that came or changed.
+ReadOnlyQuery::OwnRows queryRows(const Race &r, bool stamped)
 {
-    if (!race().ready(state))
-        return;
-    Race &r = race();
-    r.writeAll(TimeCardPass::Everything);
     ReadOnlyQuery::OwnRows rows;
     rows.tableName = r.table.name();
     for (const ResultTable::Field &field : r.table.fields())
         rows.fields << field.name;
     rows.rowCount = r.table.rowCount();
     rows.value = [&r](int row, int field) { return r.table.value(row, field); };
+    if (stamped)
+        rows.stamp = [&r](int row) { return r.table.rowStamp(row); };
+    return rows;
+}
+
+QString countPerCar(const ReadOnlyQuery::OwnRows &rows)
+{
+    return QStringLiteral("SELECT Car, COUNT(*) FROM ") + rows.tableName + QStringLiteral(" GROUP BY Car");
+}
+
+// A custom query naming a "Show All Cars" card: the card's rows copied into a TEMP table, then read. The full
+// copy is what a query on the card would cost at every refresh were the copy not kept.
+void BM_CustomQueryOnShowAllCarsCard(benchmark::State &state)
+{
+    if (!race().ready(state))
+        return;
+    Race &r = race();
+    r.writeAll(TimeCardPass::Everything);
+    const ReadOnlyQuery::OwnRows rows = queryRows(r, false);
     ReadOnlyQuery query;
-    const QString sql =
-        QStringLiteral("SELECT Car, COUNT(*) FROM ") + rows.tableName + QStringLiteral(" GROUP BY Car");
     for (auto _ : state)
-        if (!query.run(r.database.connection(), sql, rows)) {
+        if (!query.run(r.database.connection(), countPerCar(rows), rows)) {
             state.SkipWithError(qPrintable(query.error()));
             return;
         }
     state.counters["rows copied"] = rows.rowCount;
     state.counters["cars"] = query.rowCount();
+}
+
+// The query shown on the card at each display pass: every car completes a lap, the card writes its new
+// rows, and the kept copy takes the rows that came or changed.
+void BM_CustomQueryRefreshOnShowAllCarsCard(benchmark::State &state)
+{
+    if (!race().ready(state))
+        return;
+    Race &r = race();
+    r.writeAll(TimeCardPass::Everything);
+    ReadOnlyQuery query;
+    if (!query.run(r.database.connection(), countPerCar(queryRows(r, true)), queryRows(r, true))) {
+        state.SkipWithError(qPrintable(query.error()));
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        r.completeLaps();
+        r.writeAll(TimeCardPass::NewLaps);
+        const ReadOnlyQuery::OwnRows rows = queryRows(r, true);
+        state.ResumeTiming();
+        if (!query.run(r.database.connection(), countPerCar(rows), rows)) {
+            state.SkipWithError(qPrintable(query.error()));
+            return;
+        }
+    }
+    state.counters["table rows"] = r.table.rowCount();
+    state.counters["cars"] = query.rowCount();
+    query.releaseOwnRows(r.database.connection());
 }
 
 } // namespace
@@ -153,3 +195,4 @@ BENCHMARK(BM_ShowAllCarsRewrite)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowAllCarsLiveRefresh)->Iterations(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DatabaseLiveRefreshOfOneCar)->Iterations(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CustomQueryOnShowAllCarsCard)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CustomQueryRefreshOnShowAllCarsCard)->Iterations(10)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include "storage/DbConnection.h"
 
 #include <QElapsedTimer>
+#include <atomic>
 #include <sqlite3.h>
 
 namespace {
@@ -104,14 +105,41 @@ bool onlyOneStatement(const char *tail)
     return true;
 }
 
-// The window's rows as a TEMP table of their name, for the life of one query.
+// A field named like the rowid would take the place numbers a kept copy is written by.
+bool namesRowid(const QStringList &fields)
+{
+    for (const QString &field : fields)
+        for (const char *alias : {"rowid", "oid", "_rowid_"})
+            if (field.compare(QLatin1String(alias), Qt::CaseInsensitive) == 0)
+                return true;
+    return false;
+}
+
+// The window's rows as a TEMP table of their name, for the life of one query. A stamped copy is renamed
+// to the kept name afterwards instead of dropped, and back before the next query, which then writes only
+// the places whose stamp changed; anything failing on the way drops it and copies every row again.
 class OwnRowsTable
 {
 public:
-    OwnRowsTable(sqlite3 *handle, const ReadOnlyQuery::OwnRows &rows)
+    OwnRowsTable(sqlite3 *handle, const ReadOnlyQuery::OwnRows &rows,
+                 std::optional<ReadOnlyQuery::KeptRows> &kept, const QString &keptName)
         : m_handle(handle)
         , m_name(QStringLiteral("temp.") + quoted(rows.tableName))
+        , m_keptName(QStringLiteral("temp.") + quoted(keptName))
+        , m_bareName(quoted(rows.tableName))
+        , m_bareKeptName(quoted(keptName))
+        , m_kept(kept)
+        , m_keeping(rows.stamp && !namesRowid(rows.fields))
     {
+        if (m_keeping && m_kept && m_kept->handle == handle && m_kept->tableName == rows.tableName &&
+            m_kept->fields == rows.fields &&
+            exec(handle, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(m_keptName, m_bareName),
+                 nullptr)) {
+            m_made = true;
+            m_filled = update(rows);
+            return;
+        }
+        forgetKept();
         QStringList columns;
         for (const QString &field : rows.fields)
             columns << quoted(field);
@@ -123,16 +151,31 @@ public:
     }
     ~OwnRowsTable()
     {
-        if (m_made)
-            exec(m_handle, QStringLiteral("DROP TABLE IF EXISTS %1").arg(m_name), nullptr);
+        if (!m_made)
+            return;
+        if (m_keeping && ok() &&
+            exec(m_handle, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(m_name, m_bareKeptName),
+                 nullptr))
+            return;
+        exec(m_handle, QStringLiteral("DROP TABLE IF EXISTS %1").arg(m_name), nullptr);
+        m_kept.reset();
     }
     bool ok() const { return m_made && m_filled; }
     QString error() const { return m_error; }
 
 private:
+    void forgetKept()
+    {
+        if (m_kept && m_kept->handle == m_handle)
+            exec(m_handle, QStringLiteral("DROP TABLE IF EXISTS %1").arg(m_keptName), nullptr);
+        m_kept.reset();
+    }
+
     bool fill(const ReadOnlyQuery::OwnRows &rows)
     {
         const int fieldCount = int(rows.fields.size());
+        if (m_keeping)
+            m_kept = ReadOnlyQuery::KeptRows{m_handle, rows.tableName, rows.fields, {}};
         if (fieldCount == 0 || rows.rowCount == 0)
             return true;
         const QString places = QStringList(fieldCount, QStringLiteral("?")).join(u',');
@@ -147,6 +190,8 @@ private:
                 ok = bindValue(insert, field + 1, rows.value(row, field)) == SQLITE_OK;
             ok = ok && sqlite3_step(insert) == SQLITE_DONE;
             sqlite3_reset(insert);
+            if (m_keeping)
+                m_kept->stamps.push_back(rows.stamp(row));
         }
         if (!ok)
             m_error = errorOf(m_handle);
@@ -155,12 +200,73 @@ private:
         return ok;
     }
 
+    // The kept copy brought to the rows: a changed place is written again under its rowid (the place
+    // counted from 1, as the full copy numbers them), places past the last row go.
+    bool update(const ReadOnlyQuery::OwnRows &rows)
+    {
+        const int fieldCount = int(rows.fields.size());
+        std::vector<quint64> &stamps = m_kept->stamps;
+        QStringList columns{QStringLiteral("rowid")};
+        for (const QString &field : rows.fields)
+            columns << quoted(field);
+        const QString places = QStringList(fieldCount + 1, QStringLiteral("?")).join(u',');
+        const QByteArray sql = QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3)")
+                                   .arg(m_name, columns.join(u','), places)
+                                   .toUtf8();
+        if (!exec(m_handle, QStringLiteral("SAVEPOINT own_rows"), &m_error))
+            return false;
+        sqlite3_stmt *write = nullptr;
+        bool ok =
+            sqlite3_prepare_v2(m_handle, sql.constData(), int(sql.size()), &write, nullptr) == SQLITE_OK;
+        const int rowCount = std::max(rows.rowCount, 0);
+        for (int row = 0; ok && row < rowCount; ++row) {
+            const quint64 stamp = rows.stamp(row);
+            if (size_t(row) < stamps.size() && stamps[size_t(row)] == stamp)
+                continue;
+            ok = sqlite3_bind_int64(write, 1, row + 1) == SQLITE_OK;
+            for (int field = 0; ok && field < fieldCount; ++field)
+                ok = bindValue(write, field + 2, rows.value(row, field)) == SQLITE_OK;
+            ok = ok && sqlite3_step(write) == SQLITE_DONE;
+            sqlite3_reset(write);
+            if (size_t(row) < stamps.size())
+                stamps[size_t(row)] = stamp;
+            else
+                stamps.push_back(stamp);
+        }
+        sqlite3_finalize(write);
+        if (ok && size_t(rowCount) < stamps.size()) {
+            sqlite3_stmt *trim = nullptr;
+            const QByteArray cut = QStringLiteral("DELETE FROM %1 WHERE rowid > ?").arg(m_name).toUtf8();
+            ok =
+                sqlite3_prepare_v2(m_handle, cut.constData(), int(cut.size()), &trim, nullptr) == SQLITE_OK &&
+                sqlite3_bind_int64(trim, 1, rowCount) == SQLITE_OK && sqlite3_step(trim) == SQLITE_DONE;
+            sqlite3_finalize(trim);
+            stamps.resize(size_t(rowCount));
+        }
+        if (!ok)
+            m_error = errorOf(m_handle);
+        exec(m_handle, QStringLiteral("RELEASE own_rows"), nullptr);
+        return ok;
+    }
+
     sqlite3 *m_handle;
     QString m_name;
+    QString m_keptName;
+    QString m_bareName;
+    QString m_bareKeptName;
+    std::optional<ReadOnlyQuery::KeptRows> &m_kept;
+    bool m_keeping;
     QString m_error;
     bool m_made = false;
     bool m_filled = false;
 };
+
+// Each query's kept copy has a name no other has on the connection.
+int nextKeptNumber()
+{
+    static std::atomic<int> last{0};
+    return ++last;
+}
 
 // The read-only guard of one statement: query_only on and the authorizer set while it lives.
 class ReadingOnly
@@ -186,7 +292,15 @@ private:
 
 ReadOnlyQuery::ReadOnlyQuery(QObject *parent)
     : QAbstractTableModel(parent)
+    , m_keptName(QStringLiteral("kept_own_rows_%1").arg(nextKeptNumber()))
 {
+}
+
+void ReadOnlyQuery::releaseOwnRows(DbConnection &connection)
+{
+    if (m_kept && m_kept->handle == connection.m_handle && connection.m_handle)
+        exec(connection.m_handle, QStringLiteral("DROP TABLE IF EXISTS temp.") + quoted(m_keptName), nullptr);
+    m_kept.reset();
 }
 
 void ReadOnlyQuery::setLimits(int rowCap, int timeoutMs)
@@ -207,7 +321,7 @@ bool ReadOnlyQuery::run(DbConnection &connection, const QString &sql, const std:
     connection.commit();
     std::optional<OwnRowsTable> own;
     if (ownRows && sql.contains(ownRows->tableName, Qt::CaseInsensitive)) {
-        own.emplace(handle, *ownRows);
+        own.emplace(handle, *ownRows, m_kept, m_keptName);
         if (!own->ok()) {
             m_error = own->error();
             return false;

@@ -6,8 +6,10 @@
 #include <QVariant>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class DbConnection;
+struct sqlite3;
 
 // A query the user typed, run on the session database's connection and shown as rows held in memory (no
 // cursor stays open while the decoder writes). Running the user's text is the purpose; changing the
@@ -30,6 +32,10 @@ public:
         QStringList fields;
         int rowCount = 0;
         std::function<QVariant(int row, int field)> value;
+        // When given, the copy outlives the run, out of the queries' sight under a name of its own, and the
+        // next run on the same connection, table and fields writes only the rows whose stamp differs from the
+        // one copied at their place. A row's stamp changes whenever its values do and no two rows share one.
+        std::function<quint64(int row)> stamp;
     };
 
     explicit ReadOnlyQuery(QObject *parent = nullptr);
@@ -43,13 +49,26 @@ public:
     bool capped() const { return m_capped; }
     int rowCap() const { return m_rowCap; }
     void setLimits(int rowCap, int timeoutMs);
+    // Drops the copy a stamped run kept, when it is on this connection.
+    void releaseOwnRows(DbConnection &connection);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+    // A stamped copy kept between runs: where it is and the stamp of the row copied at each place.
+    struct KeptRows
+    {
+        sqlite3 *handle = nullptr;
+        QString tableName;
+        QStringList fields;
+        std::vector<quint64> stamps;
+    };
+
 private:
+    std::optional<KeptRows> m_kept;
+    const QString m_keptName;
     QStringList m_columns;
     QList<QVariantList> m_rows;
     QString m_error;

@@ -94,6 +94,65 @@ TEST_P(ReadOnlyQueryTest, TheWindowsOwnRowsAreReadUnderTheirTableNameOnlyWhileTh
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_temp_master")), schema);
 }
 
+// A kept copy brought up to date by stamps reads as a full copy would, whatever changed in between.
+TEST_P(ReadOnlyQueryTest, AStampedCopyIsKeptBetweenRunsAndReadsAsAFullCopy)
+{
+    QList<std::pair<QString, double>> laps{{"12", 91.5}, {"12", 90.25}, {"5", 92.0}};
+    QList<quint64> stamps{1, 2, 3};
+    quint64 nextStamp = 4;
+    int written = 0;
+    const auto stamped = [&] {
+        ReadOnlyQuery::OwnRows rows = card(laps);
+        const auto value = rows.value;
+        rows.value = [&written, value](int row, int field) {
+            written += field == 0;
+            return value(row, field);
+        };
+        rows.stamp = [stamps](int row) { return stamps[row]; };
+        return rows;
+    };
+    const qint64 schema = scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_temp_master"));
+    const QString sql = QStringLiteral("SELECT rowid, Car, LapTime FROM TimeCard_77_1");
+    ReadOnlyQuery full;
+    const auto expectFullCopy = [&](const char *step) {
+        ASSERT_TRUE(m_query.run(m_db.connection(), sql, stamped())) << step << m_query.error().toStdString();
+        ASSERT_TRUE(full.run(m_db.connection(), sql, card(laps))) << step;
+        ASSERT_EQ(m_query.rowCount(), full.rowCount()) << step;
+        for (int row = 0; row < full.rowCount(); ++row)
+            for (int column = 0; column < 3; ++column)
+                EXPECT_EQ(m_query.index(row, column).data(), full.index(row, column).data()) << step;
+    };
+
+    expectFullCopy("first run");
+    EXPECT_EQ(written, 3);
+    EXPECT_FALSE(m_query.run(m_db.connection(), sql)) << "out of sight under the window's name between runs";
+
+    written = 0;
+    laps.append({"7", 95.0});
+    stamps.append(nextStamp++);
+    expectFullCopy("a row appended");
+    EXPECT_EQ(written, 1) << "only the new row is written";
+
+    written = 0;
+    laps[1].second = 89.75;
+    stamps[1] = nextStamp++;
+    laps.swapItemsAt(2, 3);
+    stamps.swapItemsAt(2, 3);
+    expectFullCopy("a row changed, two moved");
+    EXPECT_EQ(written, 3);
+
+    laps.removeFirst();
+    stamps.removeFirst();
+    expectFullCopy("a row gone");
+
+    m_query.releaseOwnRows(m_db.connection());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_temp_master")), schema);
+    written = 0;
+    expectFullCopy("copied again after the release");
+    EXPECT_EQ(written, 3);
+    m_query.releaseOwnRows(m_db.connection());
+}
+
 TEST_P(ReadOnlyQueryTest, ARunawayQueryStopsAtTheRowCapOrTheTimeLimit)
 {
     m_query.setLimits(10, 200);

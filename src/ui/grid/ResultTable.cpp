@@ -5,8 +5,15 @@
 
 #include <QHashFunctions>
 #include <algorithm>
+#include <atomic>
 
 namespace {
+
+quint64 nextRowStamp()
+{
+    static std::atomic<quint64> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 // A text field whose pool holds this many more texts than twice its rows is packed again: rewritten cells
 // (a summary row's gap texts) would otherwise grow it for as long as the table lives.
@@ -33,8 +40,10 @@ int ResultTable::addField(const QString &name, FieldType type, int size)
 {
     m_fields.append({name, type, type == Text ? std::max(size, 0) : 0});
     Column &column = m_columns.emplace_back();
-    for (int row = 0; row < m_rowCount; ++row)
+    for (int row = 0; row < m_rowCount; ++row) {
         column.appendNull(type);
+        m_rowStamps[size_t(row)] = nextRowStamp();
+    }
     return int(m_fields.size()) - 1;
 }
 
@@ -66,6 +75,7 @@ void ResultTable::empty()
     m_viewValid = false;
     m_pending.clear();
     m_rowFlags.clear();
+    m_rowStamps.clear();
     m_rowsInView = 0;
     m_entered.clear();
 }
@@ -93,10 +103,16 @@ int ResultTable::appendRow()
     }
     ++m_nextAutoIncrement;
     m_rowFlags.push_back(0);
+    m_rowStamps.push_back(nextRowStamp());
     const int row = m_rowCount++;
     for (KeyHash &key : m_keys)
         insertKey(key, row);
     return row;
+}
+
+quint64 ResultTable::rowStamp(int row) const
+{
+    return row >= 0 && row < m_rowCount ? m_rowStamps[size_t(row)] : 0;
 }
 
 bool ResultTable::validCell(int row, int field) const
@@ -254,6 +270,7 @@ void ResultTable::put(int row, int field, const Cell &cell)
 {
     if (!validCell(row, field) || cellAt(row, field) == cell)
         return;
+    m_rowStamps[size_t(row)] = nextRowStamp();
     Column &column = m_columns[size_t(field)];
     if (column.keyed)
         for (KeyHash &key : m_keys)
@@ -509,6 +526,6 @@ qint64 ResultTable::memoryBytes() const
     for (const KeyHash &key : m_keys)
         bytes += sizeof(KeyHash) + qint64(key.slots.capacity() * sizeof(int));
     bytes += qint64((m_view.capacity() + m_pending.capacity() + m_entered.capacity()) * sizeof(int) +
-                    m_rowFlags.capacity());
+                    m_rowFlags.capacity() + m_rowStamps.capacity() * sizeof(quint64));
     return bytes;
 }

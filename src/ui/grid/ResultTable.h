@@ -124,6 +124,11 @@ public:
     // Null for an invalid or null QVariant.
     void setValue(int row, int field, const QVariant &value);
 
+    // A number the row is given when it is appended and again at every write that changes it, never given to
+    // another row of any table: a copy of the row made when it had this stamp still holds its values. 0 for a
+    // row out of range.
+    quint64 rowStamp(int row) const;
+
     // The first row (the lowest number) whose key fields hold exactly these values, compared as they would
     // be stored; -1 when none does or the fields and values do not pair up.
     int locate(const QList<int> &fields, const QVariantList &values) const;
@@ -188,6 +193,7 @@ private:
     int m_currentIndex = -1;
     Filter m_filter;
     mutable std::vector<KeyHash> m_keys;
+    std::vector<quint64> m_rowStamps;
 
     // The view and what is pending for it. Row flags: Pending (changed since the view was last ordered),
     // Entered (came into the view after the last takeViewChanges()).

@@ -83,6 +83,8 @@ ReadOnlyQuery::OwnRows TfrmTimeCard::ownRows() const
     // What the card shows: its filter applies.
     rows.rowCount = m_table.viewCount();
     rows.value = [this](int row, int field) { return m_table.value(m_table.viewRow(row + 1), field); };
+    // A refresh then writes only the rows that came or changed since the last one.
+    rows.stamp = [this](int row) { return m_table.rowStamp(m_table.viewRow(row + 1)); };
     return rows;
 }
 
@@ -127,6 +129,8 @@ void TfrmTimeCard::showTable()
         dataView()->setDataSet(&m_model);
         m_showsQuery = false;
         ResetColumns();
+        if (SessionDatabase *database = m_main.sessionDatabase(); database && database->isOpen())
+            m_query.releaseOwnRows(database->connection());
     }
     item(QStringLiteral("mnuCustomQuery"))->setChecked(false);
 }

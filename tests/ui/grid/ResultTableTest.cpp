@@ -279,6 +279,28 @@ TEST_F(LapTable, RewrittenTextsDoNotGrowTheTableAndKeysStillFindThem)
     EXPECT_LT(table.memoryBytes(), before + 64 * 1024);
 }
 
+TEST_F(LapTable, ARowsStampChangesWithItsValuesAndNoOtherRowSharesIt)
+{
+    const int first = add("12", "a", 1, 80);
+    const int second = add("5", "b", 1, 81);
+    const quint64 stamp = table.rowStamp(first);
+    EXPECT_NE(stamp, 0u);
+    EXPECT_NE(table.rowStamp(second), stamp);
+    table.setNumber(first, lapTime, 80);
+    EXPECT_EQ(table.rowStamp(first), stamp) << "the value it held";
+    table.setNumber(first, lapTime, 79.5);
+    EXPECT_NE(table.rowStamp(first), stamp);
+
+    const quint64 before = table.rowStamp(second);
+    table.addField(QStringLiteral("Pit"), ResultTable::Boolean);
+    EXPECT_NE(table.rowStamp(second), before) << "a new field is a new value in every row";
+    table.empty();
+    EXPECT_EQ(table.rowStamp(first), 0u);
+    ResultTable other;
+    other.addField(QStringLiteral("Car"), ResultTable::Text);
+    EXPECT_NE(other.rowStamp(other.appendRow()), table.rowStamp(table.appendRow()));
+}
+
 TEST_F(LapTable, FindOrCreateSortIndexMakesOneCaseInsensitiveIndexPerShapeAndRefusesUnknownFields)
 {
     add("b", "x", 1, 80);
