@@ -13,6 +13,8 @@
 #include "storage/DbCursor.h"
 #include "storage/DbTable.h"
 
+#include <initializer_list>
+
 namespace {
 
 const TJsonObject *objectOf(const JsonPtr &root)
@@ -71,6 +73,35 @@ TCompetitorInfo competitorOf(const QString &carNo, qint32 transponder)
     competitor.CarNumber = carNo;
     competitor.TransponderID = transponder;
     return competitor;
+}
+
+// A record of an "Id" and a few named members, kept in `table` by that id: the numbers truncated, the
+// texts as given, an absent member left as the row held it.
+void storeIdRecord(RecordContext &context, QStringView json, QStringView table,
+                   std::initializer_list<const char *> numbers, std::initializer_list<const char *> texts)
+{
+    const JsonPtr root = context.parse(json);
+    const TJsonObject *o = objectOf(root);
+    DbConnection *bridge = bridgeConnection(context);
+    if (!o || !bridge)
+        return;
+    // A record whose members do not read, or whose write fails, is dropped without a message.
+    try {
+        const TJson *id = o->GetMember("Id");
+        if (!id)
+            return;
+        const qint64 key = TruncOrMinusOne(id->AsNumber());
+        BridgeRow row(*bridge, table, u"Id", {key});
+        row.row().set("Id", key);
+        for (const char *column : numbers)
+            if (const TJson *value = o->GetMember(column))
+                row.row().set(column, TruncOrMinusOne(value->AsNumber()));
+        for (const char *column : texts)
+            if (const TJson *value = o->GetMember(column))
+                row.row().set(column, value->AsString());
+        row.post();
+    } catch (...) {
+    }
 }
 
 } // namespace
@@ -267,47 +298,13 @@ void BridgeEntityRecords::BackfillCompetitors(RecordContext &context, DbConnecti
 
 void BridgeEntityRecords::ProcessTeam(RecordContext &context, QStringView json)
 {
-    const JsonPtr root = context.parse(json);
-    const TJsonObject *o = objectOf(root);
-    DbConnection *bridge = bridgeConnection(context);
-    if (!o || !bridge)
-        return;
-    try {
-        const TJson *id = o->GetMember("Id");
-        if (!id)
-            return;
-        const qint64 key = TruncOrMinusOne(id->AsNumber());
-        BridgeRow row(*bridge, u"Team", u"Id", {key});
-        row.row().set("Id", key);
-        if (const TJson *name = o->GetMember("Name"))
-            row.row().set("Name", name->AsString());
-        row.post();
-    } catch (...) {
-    }
+    storeIdRecord(context, json, u"Team", {}, {"Name"});
 }
 
 void BridgeEntityRecords::ProcessTireTypeStatus(RecordContext &context, QStringView json)
 {
-    const JsonPtr root = context.parse(json);
-    const TJsonObject *o = objectOf(root);
-    DbConnection *bridge = bridgeConnection(context);
-    if (!o || !bridge)
-        return;
-    try {
-        const TJson *id = o->GetMember("Id");
-        if (!id)
-            return;
-        const qint64 key = TruncOrMinusOne(id->AsNumber());
-        BridgeRow row(*bridge, u"TireTypeStatus", u"Id", {key});
-        row.row().set("Id", key);
-        for (const char *column : {"RunId", "LapNo", "TireTypeStatus", "TireChangeStatus"})
-            if (const TJson *value = o->GetMember(column))
-                row.row().set(column, TruncOrMinusOne(value->AsNumber()));
-        if (const TJson *carNo = o->GetMember("CarNo"))
-            row.row().set("CarNo", carNo->AsString());
-        row.post();
-    } catch (...) {
-    }
+    storeIdRecord(context, json, u"TireTypeStatus", {"RunId", "LapNo", "TireTypeStatus", "TireChangeStatus"},
+                  {"CarNo"});
 }
 
 void UpdateCompetitor(const TCompetitorInfo &competitor)
