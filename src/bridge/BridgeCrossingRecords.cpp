@@ -180,39 +180,35 @@ void BridgeCrossingRecords::storeRow(DbConnection &bridge, const TJsonObject &o,
     double value = 0;
     bool flag = false;
     QString text;
-    const auto number = [&](const TJsonObject &from, const char *member, const char *column) {
-        if (TryGetNumber(from, member, value))
-            r.set(column, TruncOrMinusOne(value));
-    };
     r.set("Id", id);
-    number(o, "RunId", "RunId");
+    setWholeNumber(r, o, "RunId", "RunId");
     if (TryGetString(o, "CarNo", text))
         r.set("CarNo", text);
-    number(o, "ResultId", "ResultId");
-    number(o, "LoopId", "LoopId");
+    setWholeNumber(r, o, "ResultId", "ResultId");
+    setWholeNumber(r, o, "LoopId", "LoopId");
     if (TryGetString(o, "ElapsedTime", text))
         r.set("ElapsedTime", text);
-    number(o, "LineCrossingTimeTicks", "LineCrossingTimeTicks");
-    number(o, "LineCrossingType", "LineCrossingType");
-    number(o, "TrackState", "TrackState");
+    setWholeNumber(r, o, "LineCrossingTimeTicks", "LineCrossingTimeTicks");
+    setWholeNumber(r, o, "LineCrossingType", "LineCrossingType");
+    setWholeNumber(r, o, "TrackState", "TrackState");
     if (TryGetBoolean(o, "IsInPit", flag))
         r.set("IsInPit", QVariant(flag));
-    number(o, "TireType", "TireType");
+    setWholeNumber(r, o, "TireType", "TireType");
     flag = false;
     TryGetBoolean(o, "Resend", flag);
     r.set("Resend", QVariant(flag));
-    number(o, "LapCount", "LapCount");
-    number(o, "LeaderLap", "LeaderLap");
+    setWholeNumber(r, o, "LapCount", "LapCount");
+    setWholeNumber(r, o, "LeaderLap", "LeaderLap");
     if (TryGetNumber(o, "FlagState", value) || TryGetNumber(o, "TrackState", value))
         r.set("FlagState", TruncOrMinusOne(value));
     const TJsonObject *inner = nullptr;
     if (TryGetObject(o, "Telemetry", inner)) {
-        number(*inner, "OvertakeRemaining", "OverTakeRemaining");
-        number(*inner, "TireType", "TireType");
+        setWholeNumber(r, *inner, "OvertakeRemaining", "OverTakeRemaining");
+        setWholeNumber(r, *inner, "TireType", "TireType");
     }
     if (TryGetObject(o, "LiveGap", inner)) {
-        number(*inner, "Ahead", "LiveGapAhead");
-        number(*inner, "Behind", "LiveGapBehind");
+        setWholeNumber(r, *inner, "Ahead", "LiveGapAhead");
+        setWholeNumber(r, *inner, "Behind", "LiveGapBehind");
     }
     row.post();
 }

@@ -245,8 +245,7 @@ void BridgeEntityRecords::ProcessEngineMileage(RecordContext &context, QStringVi
     BridgeRow row(*bridge, u"EngineMileage", u"Id", {id});
     row.row().set("Id", id);
     for (const char *column : {"StartFinishLaps", "PitInLaps", "EntrantId", "EngineId", "RunId", "Miles"})
-        if (TryGetNumber(*o, column, number))
-            row.row().set(column, TruncOrMinusOne(number));
+        setWholeNumber(row.row(), *o, column, column);
     QString carNo;
     if (TryGetString(*o, "CarNo", carNo))
         row.row().set("CarNo", carNo);
@@ -265,10 +264,8 @@ void BridgeEntityRecords::ProcessENTRANT(RecordContext &context, QStringView jso
         return;
     BridgeRow row(*bridge, u"Entrant", u"Id", {id});
     row.row().set("Id", id);
-    double number = 0;
     for (const char *column : {"TeamId", "SeriesId"})
-        if (TryGetNumber(*o, column, number))
-            row.row().set(column, TruncOrMinusOne(number));
+        setWholeNumber(row.row(), *o, column, column);
     QString value;
     for (const char *column : {"Class", "Name", "CarNo", "Engine"})
         if (TryGetString(*o, column, value))

@@ -298,46 +298,42 @@ void BridgeLapRecords::ProcessLAP(RecordContext &context, QStringView json)
             double value = 0;
             bool flag = false;
             QString text;
-            const auto number = [&](const TJsonObject &from, const char *member, const char *column) {
-                if (TryGetNumber(from, member, value))
-                    row.set(column, TruncOrMinusOne(value));
-            };
             const auto boolean = [&](const char *member, const char *column) {
                 if (TryGetBoolean(o, member, flag))
                     row.set(column, QVariant(flag));
             };
             row.set("Id", id).set("RunId", runId).set("CarNo", carNo);
-            number(o, "ResultId", "ResultId");
+            setWholeNumber(row, o, "ResultId", "ResultId");
             if (TryGetString(o, "ElapsedTime", text))
                 row.set("ElapsedTime", text);
-            number(o, "LapCount", "LapCount");
-            number(o, "EntryTime", "EntryTime");
-            number(o, "LapTime", "LapTime");
+            setWholeNumber(row, o, "LapCount", "LapCount");
+            setWholeNumber(row, o, "EntryTime", "EntryTime");
+            setWholeNumber(row, o, "LapTime", "LapTime");
             if (TryGetNumber(o, "LapSpeed", value))
                 row.set("LapSpeed", value);
-            number(o, "LeaderLap", "LeaderLap");
-            number(o, "FlagState", "FlagState");
-            number(o, "TrackState", "TrackState");
+            setWholeNumber(row, o, "LeaderLap", "LeaderLap");
+            setWholeNumber(row, o, "FlagState", "FlagState");
+            setWholeNumber(row, o, "TrackState", "TrackState");
             if (TryGetNumber(o, "Manual", value))
                 row.set("Manual", QVariant(value != 0));
-            number(o, "TireType", "TireType");
-            number(o, "StintLap", "StintLap");
+            setWholeNumber(row, o, "TireType", "TireType");
+            setWholeNumber(row, o, "StintLap", "StintLap");
             boolean("TowLap", "TowLap");
             if (TryGetBoolean(o, "Pit", flag))
                 row.set("Pit", QVariant(flag))
                     .set("LapState", flag ? QStringLiteral("P") : QStringLiteral("T"));
             const TJsonObject *inner = nullptr;
             if (TryGetObject(o, "Telemetry", inner)) {
-                number(*inner, "OvertakeRemaining", "OverTakeRemaining");
-                number(*inner, "TireType", "TireType");
+                setWholeNumber(row, *inner, "OvertakeRemaining", "OverTakeRemaining");
+                setWholeNumber(row, *inner, "TireType", "TireType");
             }
             if (TryGetObject(o, "Diff", inner)) {
-                number(*inner, "Time", "DiffTime");
-                number(*inner, "Laps", "DiffLaps");
+                setWholeNumber(row, *inner, "Time", "DiffTime");
+                setWholeNumber(row, *inner, "Laps", "DiffLaps");
             }
             if (TryGetObject(o, "Gap", inner)) {
-                number(*inner, "Time", "GapTime");
-                number(*inner, "Laps", "GapLaps");
+                setWholeNumber(row, *inner, "Time", "GapTime");
+                setWholeNumber(row, *inner, "Laps", "GapLaps");
             }
             if (!row.isValid())
                 throw std::runtime_error(row.error().toStdString());

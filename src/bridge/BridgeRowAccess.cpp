@@ -53,3 +53,10 @@ qint64 int64Member(const TJsonObject &object, QAnyStringView name, qint64 fallba
     double value = 0;
     return TryGetNumber(object, name, value) ? TruncOrMinusOne(value) : fallback;
 }
+
+void setWholeNumber(DbRow &row, const TJsonObject &object, QAnyStringView member, QAnyStringView column)
+{
+    double value = 0;
+    if (TryGetNumber(object, member, value))
+        row.set(column, TruncOrMinusOne(value));
+}

@@ -45,3 +45,6 @@ DbConnection *bridgeConnection(RecordContext &context);
 // Int32 throws std::range_error for a number outside 32 bits.
 qint32 int32Member(const TJsonObject &object, QAnyStringView name, qint32 fallback);
 qint64 int64Member(const TJsonObject &object, QAnyStringView name, qint64 fallback);
+
+// Sets `column` to the member truncated to a whole number, when the member is a number; else leaves it.
+void setWholeNumber(DbRow &row, const TJsonObject &object, QAnyStringView member, QAnyStringView column);

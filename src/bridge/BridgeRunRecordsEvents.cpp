@@ -1,4 +1,5 @@
 #include "bridge/BridgeDayLog.h"
+#include "bridge/BridgeRowAccess.h"
 #include "bridge/BridgeRunRecords.h"
 #include "bridge/BridgeState.h"
 #include "bridge/BridgeThreadDatabases.h"
@@ -99,15 +100,13 @@ void BridgeRunRecords::ProcessEVENT(RecordContext &context, QStringView json)
     double number = 0;
     QString text;
     for (const char *member : {"TrackId", "SeriesId"})
-        if (TryGetNumber(object, member, number))
-            row.set(QLatin1StringView(member), TruncOrMinusOne(number));
+        setWholeNumber(row, object, member, member);
     if (TryGetString(object, "Name", text))
         row.set("Name", text);
     for (const char *member : {"BeginDate", "EndDate"})
         if (TryGetDateTime(object, member, number))
             row.set(QLatin1StringView(member), number);
-    if (TryGetNumber(object, "Round", number))
-        row.set("Round", TruncOrMinusOne(number));
+    setWholeNumber(row, object, "Round", "Round");
 
     // The row as it stands with this record: its own values, else the stored ones.
     const auto current = [&](QStringView column) {
