@@ -22,6 +22,13 @@ QStringList physicalSections()
     return names;
 }
 
+// Connects the in-memory spreadsheet and opens the report workbook "Report.xlsx" in it, one sheet "Report".
+SpreadsheetBackend::Workbook openReportWorkbook(FakeSpreadsheetBackend &fake)
+{
+    fake.connect();
+    return fake.addOpenWorkbook(QStringLiteral("Report.xlsx"), {QStringLiteral("Report")});
+}
+
 // The sector times log's query of one section at the end of the 24-hour race, the sections in turn.
 void BM_SectorTimeRows(benchmark::State &state)
 {
@@ -56,9 +63,7 @@ void BM_SectorTimeRowsWritten(benchmark::State &state)
     qint64 rows = 0;
     for (auto _ : state) {
         FakeSpreadsheetBackend fake;
-        fake.connect();
-        ReportWindow window(fake,
-                            fake.addOpenWorkbook(QStringLiteral("Report.xlsx"), {QStringLiteral("Report")}));
+        ReportWindow window(fake, openReportWorkbook(fake));
         SectorTimesLogJob job(window, race.database.connection(), LiveSessionInfo.SessionCode, settings, {},
                               [] { return true; }, {});
         while (job.step())
@@ -85,9 +90,7 @@ void BM_SectorAverages(benchmark::State &state)
     settings.sectorAverageSheet = QStringLiteral("Report");
     for (auto _ : state) {
         FakeSpreadsheetBackend fake;
-        fake.connect();
-        ReportWindow window(fake,
-                            fake.addOpenWorkbook(QStringLiteral("Report.xlsx"), {QStringLiteral("Report")}));
+        ReportWindow window(fake, openReportWorkbook(fake));
         benchmark::DoNotOptimize(ExportSectorAverages(window, race.database.connection(),
                                                       LiveSessionInfo.SessionCode, settings, {}));
     }

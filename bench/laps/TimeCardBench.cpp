@@ -31,20 +31,6 @@ struct Race : EnduranceRace
         return rows;
     }
 
-    // A display pass's worth of new laps: every car completes one more lap, a copy of its last one.
-    void completeLaps()
-    {
-        for (TCompetitorInfo &car : LiveCompetitors) {
-            if (car.LapList.size() < 2)
-                continue;
-            TLapTimes lap = car.LapList[car.LapList.size() - 1];
-            lap.Lap += 1;
-            lap.ElapsedTime += lap.LapTime;
-            lap.TOD += lap.LapTime;
-            car.LapList.append(lap);
-        }
-    }
-
     ResultTable table{TimeCardTableName(1)};
     ResultTableModel model{&table};
     TimeCardOptions options;
@@ -81,7 +67,7 @@ void BM_ShowAllCarsLiveRefresh(benchmark::State &state)
     int rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        r.completeLaps();
+        r.repeatLastLaps();
         state.ResumeTiming();
         rows = r.writeAll(TimeCardPass::NewLaps);
     }
@@ -175,7 +161,7 @@ void BM_CustomQueryRefreshOnShowAllCarsCard(benchmark::State &state)
     }
     for (auto _ : state) {
         state.PauseTiming();
-        r.completeLaps();
+        r.repeatLastLaps();
         r.writeAll(TimeCardPass::NewLaps);
         const ReadOnlyQuery::OwnRows rows = queryRows(r, true);
         state.ResumeTiming();

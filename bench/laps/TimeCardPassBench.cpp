@@ -48,15 +48,7 @@ void BM_DisplayPassWithFiveLiveCards(benchmark::State &state)
         int rows = 0;
         for (auto _ : state) {
             state.PauseTiming();
-            for (TCompetitorInfo &car : LiveCompetitors) {
-                if (car.LapList.size() < 2)
-                    continue;
-                TLapTimes lap = car.LapList[car.LapList.size() - 1];
-                lap.Lap += 1;
-                lap.ElapsedTime += lap.LapTime;
-                lap.TOD += lap.LapTime;
-                car.LapList.append(lap);
-            }
+            race.repeatLastLaps();
             window.inputPass()->newLapCars = cars;
             state.ResumeTiming();
             window.DisplayTimeCard(TimeCardSender::DisplayPass);

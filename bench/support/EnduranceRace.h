@@ -1,5 +1,6 @@
 #pragma once
 
+#include "session/ModelGlobals.h"
 #include "storage/SessionDatabase.h"
 #include "support/EnduranceSession.h"
 #include "support/SessionSettingsIn.h"
@@ -20,6 +21,21 @@ struct EnduranceRace
         if (!loaded)
             state.SkipWithError(qPrintable(error));
         return loaded;
+    }
+
+    // A display pass's worth of new laps: every car with two laps or more completes one more, a copy of its
+    // last one.
+    static void repeatLastLaps()
+    {
+        for (TCompetitorInfo &car : LiveCompetitors) {
+            if (car.LapList.size() < 2)
+                continue;
+            TLapTimes lap = car.LapList[car.LapList.size() - 1];
+            lap.Lap += 1;
+            lap.ElapsedTime += lap.LapTime;
+            lap.TOD += lap.LapTime;
+            car.LapList.append(lap);
+        }
     }
 
     QTemporaryDir folder;

@@ -32,25 +32,11 @@ protected:
 
 TEST_F(FastLapTest, OptionalColumnsFollowTheDelta)
 {
-    struct Case
-    {
-        bool speed;
-        bool engine;
-        QStringList after;
-    };
-    const Case cases[] = {
-        {false, false, {}},
-        {false, true, {QStringLiteral("Engine")}},
-        {true, false, {QStringLiteral("Speed")}},
-        {true, true, {QStringLiteral("Speed"), QStringLiteral("Engine")}},
-    };
-    for (const Case &c : cases) {
+    for (const OptionalColumnsCase &c : OptionalColumnsCases) {
         settings.includeSpeed = c.speed;
         settings.includeEngine = c.engine;
         const ReportTable table = FastLapTable(settings);
-        QStringList titles;
-        for (const ReportColumn &column : table.columns)
-            titles << column.title;
+        const QStringList titles = columnTitles(table);
         EXPECT_EQ(titles, QStringList({"P", "Car", "Driver", "FLap", "Time", "Delta"}) + c.after);
         EXPECT_EQ(table.clearEnd, titles.size() - 1);
         EXPECT_EQ(table.colorEnd, titles.size() - 1);

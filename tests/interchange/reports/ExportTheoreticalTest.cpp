@@ -2,14 +2,6 @@
 
 namespace {
 
-QStringList titles(const ReportTable &table)
-{
-    QStringList titles;
-    for (const ReportColumn &column : table.columns)
-        titles << column.title;
-    return titles;
-}
-
 TEST_F(ReportTest, TheoreticalRankingFromA1)
 {
     addCar(QStringLiteral("5"), 91500, 92000);
@@ -47,24 +39,12 @@ TEST_F(ReportTest, TheoreticalRankingFromA1)
 
 TEST_F(ReportTest, TheoreticalOptionalColumnsTakeTheNextFreeOffsets)
 {
-    struct Case
-    {
-        bool speed;
-        bool engine;
-        QStringList after;
-    };
-    const Case cases[] = {
-        {false, false, {}},
-        {false, true, {QStringLiteral("Engine")}},
-        {true, false, {QStringLiteral("Speed")}},
-        {true, true, {QStringLiteral("Speed"), QStringLiteral("Engine")}},
-    };
-    for (const Case &c : cases) {
+    for (const OptionalColumnsCase &c : OptionalColumnsCases) {
         SCOPED_TRACE(c.after.join(u',').toStdString());
         settings.includeSpeed = c.speed;
         settings.includeEngine = c.engine;
         const ReportTable table = TheoreticalTable(settings);
-        EXPECT_EQ(titles(table).mid(6), c.after);
+        EXPECT_EQ(columnTitles(table).mid(6), c.after);
         EXPECT_EQ(table.clearEnd, 5);
         EXPECT_EQ(table.colorEnd, 5 + c.after.size());
     }

@@ -113,6 +113,29 @@ protected:
     ReportStyle style{0x00C08000, 0x0000FFFF, 0x00FFFF00, 3};
 };
 
+// A report table's column titles, left to right.
+inline QStringList columnTitles(const ReportTable &table)
+{
+    QStringList titles;
+    for (const ReportColumn &column : table.columns)
+        titles << column.title;
+    return titles;
+}
+
+// Each choice of the speed and engine columns with the titles it adds after the fixed ones.
+struct OptionalColumnsCase
+{
+    bool speed;
+    bool engine;
+    QStringList after;
+};
+inline const OptionalColumnsCase OptionalColumnsCases[] = {
+    {false, false, {}},
+    {false, true, {QStringLiteral("Engine")}},
+    {true, false, {QStringLiteral("Speed")}},
+    {true, true, {QStringLiteral("Speed"), QStringLiteral("Engine")}},
+};
+
 inline const QString ExportingTheoretical =
     QStringLiteral("Excel Interface - Exporting Theoretical Lap Report.");
 inline const QString TheoreticalComplete =

@@ -5,15 +5,14 @@
 // allowed folder, "chosen" gives the name that dialog was accepted with ("" while none). It logs to
 // standard error and ends when its parent does.
 
+#include "remote/client/ChildClientRun.h"
 #include "remote/client/SupportTestWindows.h"
 #include "remote/widgets/TRemoteSupport.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QTimer>
 #include <cstdio>
-#include <unistd.h>
 
 int main(int argc, char **argv)
 {
@@ -58,20 +57,5 @@ int main(int argc, char **argv)
         }
     };
 
-    // A test that dies leaves no client behind.
-    const pid_t parent = ::getppid();
-    QTimer orphanCheck;
-    QObject::connect(&orphanCheck, &QTimer::timeout, &app, [parent] {
-        if (::getppid() != parent)
-            QCoreApplication::quit();
-    });
-    orphanCheck.start(500);
-
-    try {
-        support.StartClient();
-    } catch (const RemoteError &error) {
-        std::fprintf(stderr, "%s\n", qPrintable(error.message()));
-        return 1;
-    }
-    return app.exec();
+    return runChildClient(app, support);
 }

@@ -7,14 +7,13 @@
 // ends when its parent does.
 
 #include "remote/FormsRemoteCore.h"
+#include "remote/client/ChildClientRun.h"
 
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QThread>
-#include <QTimer>
 #include <cstdio>
-#include <unistd.h>
 
 int main(int argc, char **argv)
 {
@@ -62,20 +61,5 @@ int main(int argc, char **argv)
         }
     };
 
-    // A test that dies leaves no client behind.
-    const pid_t parent = ::getppid();
-    QTimer orphanCheck;
-    QObject::connect(&orphanCheck, &QTimer::timeout, &app, [parent] {
-        if (::getppid() != parent)
-            QCoreApplication::quit();
-    });
-    orphanCheck.start(500);
-
-    try {
-        core.StartClient();
-    } catch (const RemoteError &error) {
-        std::fprintf(stderr, "%s\n", qPrintable(error.message()));
-        return 1;
-    }
-    return app.exec();
+    return runChildClient(app, core);
 }

@@ -32,6 +32,17 @@ TfrmCustomWindow *openClock(TfrmMain &main)
     return clocks.isEmpty() ? nullptr : qobject_cast<TfrmCustomWindow *>(clocks.last().data());
 }
 
+TfrmCarTracker *floatingPrimaryMap(TfrmMain &main)
+{
+    auto *map = qobject_cast<TfrmCarTracker *>(main.programWindow(TfrmCarTracker::PrimaryKey));
+    if (map) {
+        map->Undock();
+        map->show();
+        map->move(200, 200);
+    }
+    return map;
+}
+
 QAction *typeItem(TfrmCustomWindow &window, const char *name)
 {
     return window.findChild<QAction *>(QString::fromLatin1(name));
@@ -39,13 +50,19 @@ QAction *typeItem(TfrmCustomWindow &window, const char *name)
 
 } // namespace
 
-// Add Custom Popup opens a ticking clock; its Type items switch the display, and ticks never write the
-// settings file.
-TEST(CustomWindowTest, AddCustomOpensAClockWhoseTypeItemsSwitchTheDisplay)
+// Each test runs against its own settings folder with every question answered by script.
+class CustomWindowTest : public ::testing::Test
 {
+protected:
     MainSettingsFolder folder;
     ScriptedDialogs dialogs;
-    const DialogsScope scope(dialogs);
+    const DialogsScope scope{dialogs};
+};
+
+// Add Custom Popup opens a ticking clock; its Type items switch the display, and ticks never write the
+// settings file.
+TEST_F(CustomWindowTest, AddCustomOpensAClockWhoseTypeItemsSwitchTheDisplay)
+{
     TfrmMain main;
     main.show();
     TfrmCustomWindow *clock = openClock(main);
@@ -81,11 +98,8 @@ TEST(CustomWindowTest, AddCustomOpensAClockWhoseTypeItemsSwitchTheDisplay)
 }
 
 // The laps and time-to-go types ask for the session's duration only while it is unknown.
-TEST(CustomWindowTest, TheDurationIsAskedOnlyWhileUnknown)
+TEST_F(CustomWindowTest, TheDurationIsAskedOnlyWhileUnknown)
 {
-    MainSettingsFolder folder;
-    ScriptedDialogs dialogs;
-    const DialogsScope scope(dialogs);
     TfrmMain main;
     TfrmCustomWindow *clock = openClock(main);
     ASSERT_TRUE(clock);
@@ -101,11 +115,8 @@ TEST(CustomWindowTest, TheDurationIsAskedOnlyWhileUnknown)
 
 // The pit launch timer asks both times; a time too long for the tick counter is refused and the next
 // question is not asked.
-TEST(CustomWindowTest, PitLaunchTimesAreAskedAndAnOverflowRefused)
+TEST_F(CustomWindowTest, PitLaunchTimesAreAskedAndAnOverflowRefused)
 {
-    MainSettingsFolder folder;
-    ScriptedDialogs dialogs;
-    const DialogsScope scope(dialogs);
     LiveSessionInfo.TicksPerMs = 10;
     TeamCar.Number = QStringLiteral("7");
     TfrmMain main;
@@ -129,11 +140,8 @@ TEST(CustomWindowTest, PitLaunchTimesAreAskedAndAnOverflowRefused)
 
 // A clock's section comes back in a new window; a window without one takes the default clock, made readable
 // when its colours are equal; the unused colour keys go while they equal the window colour.
-TEST(CustomWindowTest, SettingsRoundTripAndTheDefaultClock)
+TEST_F(CustomWindowTest, SettingsRoundTripAndTheDefaultClock)
 {
-    MainSettingsFolder folder;
-    ScriptedDialogs dialogs;
-    const DialogsScope scope(dialogs);
     TfrmMain main;
     TfrmCustomWindow *clock = openClock(main);
     ASSERT_TRUE(clock);
@@ -175,11 +183,8 @@ TEST(CustomWindowTest, SettingsRoundTripAndTheDefaultClock)
 // A countdown's target is not kept: its section is erased and only the stages are written again. A target
 // with upper-case AM or PM is a time of day; any other is session time, and a lower-case "pm" makes it one
 // that cannot be read, so the clock has no target.
-TEST(CustomWindowTest, ACountdownKeepsOnlyItsStages)
+TEST_F(CustomWindowTest, ACountdownKeepsOnlyItsStages)
 {
-    MainSettingsFolder folder;
-    ScriptedDialogs dialogs;
-    const DialogsScope scope(dialogs);
     TfrmMain main;
     TfrmCustomWindow *clock = openClock(main);
     ASSERT_TRUE(clock);
@@ -211,11 +216,8 @@ TEST(CustomWindowTest, ACountdownKeepsOnlyItsStages)
     }
 }
 
-TEST(CustomWindowTest, TransparencyStagesAndFollowCarAnswers)
+TEST_F(CustomWindowTest, TransparencyStagesAndFollowCarAnswers)
 {
-    MainSettingsFolder folder;
-    ScriptedDialogs dialogs;
-    const DialogsScope scope(dialogs);
     TfrmMain main;
     TfrmCustomWindow *clock = openClock(main);
     ASSERT_TRUE(clock);
@@ -251,11 +253,8 @@ TEST(CustomWindowTest, TransparencyStagesAndFollowCarAnswers)
 
 // The penalty waits for green without holding the program, then counts from the first green tick; its
 // default is four minutes for "A" sessions with a longer code, eight for the others.
-TEST(CustomWindowTest, APenaltyWaitsForGreen)
+TEST_F(CustomWindowTest, APenaltyWaitsForGreen)
 {
-    MainSettingsFolder folder;
-    ScriptedDialogs dialogs;
-    const DialogsScope scope(dialogs);
     TfrmMain main;
     main.show();
     TfrmCustomWindow *clock = openClock(main);
@@ -295,11 +294,8 @@ TEST(CustomWindowTest, APenaltyWaitsForGreen)
 }
 
 // Guaranteed green before any green time asks only for the amount.
-TEST(CustomWindowTest, GuaranteedGreenBeforeAnyGreenAsksTheAmount)
+TEST_F(CustomWindowTest, GuaranteedGreenBeforeAnyGreenAsksTheAmount)
 {
-    MainSettingsFolder folder;
-    ScriptedDialogs dialogs;
-    const DialogsScope scope(dialogs);
     TfrmMain main;
     TfrmCustomWindow *clock = openClock(main);
     ASSERT_TRUE(clock);
@@ -313,11 +309,8 @@ TEST(CustomWindowTest, GuaranteedGreenBeforeAnyGreenAsksTheAmount)
 }
 
 // Hide Borders twice leaves the label where it was on the screen, at its size.
-TEST(CustomWindowTest, HideBordersKeepsTheLabelInPlace)
+TEST_F(CustomWindowTest, HideBordersKeepsTheLabelInPlace)
 {
-    MainSettingsFolder folder;
-    ScriptedDialogs dialogs;
-    const DialogsScope scope(dialogs);
     TfrmMain main;
     TfrmCustomWindow *clock = openClock(main);
     ASSERT_TRUE(clock);
@@ -335,18 +328,12 @@ TEST(CustomWindowTest, HideBordersKeepsTheLabelInPlace)
 
 // A clock linked to the primary map keeps its offset from the map's drawing surface when the map moves, and
 // is shown only while the map is.
-TEST(CustomWindowTest, ALinkedClockMovesWithTheMap)
+TEST_F(CustomWindowTest, ALinkedClockMovesWithTheMap)
 {
-    MainSettingsFolder folder;
-    ScriptedDialogs dialogs;
-    const DialogsScope scope(dialogs);
     TfrmMain main;
     main.show();
-    auto *map = qobject_cast<TfrmCarTracker *>(main.programWindow(TfrmCarTracker::PrimaryKey));
+    TfrmCarTracker *map = floatingPrimaryMap(main);
     ASSERT_TRUE(map);
-    map->Undock();
-    map->show();
-    map->move(200, 200);
     TfrmCustomWindow *clock = openClock(main);
     ASSERT_TRUE(clock);
     clock->Undock();
@@ -371,18 +358,12 @@ TEST(CustomWindowTest, ALinkedClockMovesWithTheMap)
 }
 
 // Shown again, the primary map puts a clock linked to it back at its place beside it.
-TEST(CustomWindowTest, ALinkedClockGoesBackBesideThePrimaryMapWhenTheMapIsShown)
+TEST_F(CustomWindowTest, ALinkedClockGoesBackBesideThePrimaryMapWhenTheMapIsShown)
 {
-    MainSettingsFolder folder;
-    ScriptedDialogs dialogs;
-    const DialogsScope scope(dialogs);
     TfrmMain main;
     main.show();
-    auto *map = qobject_cast<TfrmCarTracker *>(main.programWindow(TfrmCarTracker::PrimaryKey));
+    TfrmCarTracker *map = floatingPrimaryMap(main);
     ASSERT_TRUE(map);
-    map->Undock();
-    map->show();
-    map->move(200, 200);
     TfrmCustomWindow *clock = openClock(main);
     ASSERT_TRUE(clock);
     clock->Undock();
@@ -403,11 +384,8 @@ TEST(CustomWindowTest, ALinkedClockGoesBackBesideThePrimaryMapWhenTheMapIsShown)
 // The legend beside the primary map in a race, and a clock linked over the map, drawn into PNGs of the build
 // folder: the legend's first symbol is the leader's diamond in the map's leader colour, and a double click
 // takes the legend's border away and gives it back with the drawing area at its size.
-TEST(CustomWindowTest, TheLegendAndALinkedClockBesideTheMap)
+TEST_F(CustomWindowTest, TheLegendAndALinkedClockBesideTheMap)
 {
-    MainSettingsFolder folder;
-    ScriptedDialogs dialogs;
-    const DialogsScope scope(dialogs);
     TfrmMain main;
     main.show();
     LiveSessionInfo.RunType = QStringLiteral("R");
@@ -443,11 +421,8 @@ TEST(CustomWindowTest, TheLegendAndALinkedClockBesideTheMap)
 // A template saved with a clock linked to the map, a countdown with a stage and the legend open brings them
 // back in a second program: the linked clock with its offset, the countdown as its stages alone (its target
 // is not kept), the legend at its bounds, and the template counts two clocks.
-TEST(CustomWindowTest, ClocksAndTheLegendComeBackFromATemplate)
+TEST_F(CustomWindowTest, ClocksAndTheLegendComeBackFromATemplate)
 {
-    MainSettingsFolder folder;
-    ScriptedDialogs dialogs;
-    const DialogsScope scope(dialogs);
     const QString templateFile = folder.path() + QStringLiteral("/clocks.ini");
     QObject saveItem;
     saveItem.setObjectName(QStringLiteral("mnuSaveTemplate"));
@@ -506,11 +481,8 @@ TEST(CustomWindowTest, ClocksAndTheLegendComeBackFromATemplate)
 }
 
 // A floating clock fits its font after a resize; a docked one keeps its size.
-TEST(CustomWindowTest, OnlyAFloatingClockFitsItsFontAfterAResize)
+TEST_F(CustomWindowTest, OnlyAFloatingClockFitsItsFontAfterAResize)
 {
-    MainSettingsFolder folder;
-    ScriptedDialogs dialogs;
-    const DialogsScope scope(dialogs);
     TfrmMain main;
     main.show();
     TfrmCustomWindow *clock = openClock(main);

@@ -154,14 +154,8 @@ protected:
     DialogsScope scope{dialogs};
 };
 
-} // namespace
-
-// A simulated race with two cautions behind the safety car, decoded line by line; the lap details are read
-// from the crossing log as the line chart reads them. Once the leader has begun a lap under green and the
-// second caution comes out, "Restart" shows the order in which the cars crossed the control line on the lap
-// the first caution ended, as the log's `$L` lines give it; at a control-line crossing under the caution the
-// lap after it has not begun: "Restart not found".
-TEST_F(RunningOrderCautionRaceTest, RestartShowsTheControlLineOrderOfTheLapAfterTheCaution)
+// Twelve cars for thirty laps of the oval, two cautions behind the safety car, no telemetry.
+feedsim::SimulationConfig twoCautionRace()
 {
     feedsim::SimulationConfig config;
     config.track = feedsim::TrackKind::Oval;
@@ -171,6 +165,19 @@ TEST_F(RunningOrderCautionRaceTest, RestartShowsTheControlLineOrderOfTheLapAfter
     config.cautions = 2;
     config.telemetryRate = 0;
     config.safetyCar = true;
+    return config;
+}
+
+} // namespace
+
+// A simulated race with two cautions behind the safety car, decoded line by line; the lap details are read
+// from the crossing log as the line chart reads them. Once the leader has begun a lap under green and the
+// second caution comes out, "Restart" shows the order in which the cars crossed the control line on the lap
+// the first caution ended, as the log's `$L` lines give it; at a control-line crossing under the caution the
+// lap after it has not begun: "Restart not found".
+TEST_F(RunningOrderCautionRaceTest, RestartShowsTheControlLineOrderOfTheLapAfterTheCaution)
+{
+    const feedsim::SimulationConfig config = twoCautionRace();
     gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
     TfrmMain main;
     main.menuItem(QStringLiteral("mnuRunningOrder"))->trigger();
@@ -221,14 +228,7 @@ TEST_F(RunningOrderCautionRaceTest, RestartShowsTheControlLineOrderOfTheLapAfter
 // decoder keeps, first when it leads; when that car is not in the list the list stays as it was.
 TEST_F(RunningOrderCautionRaceTest, BlendLinePutsACarLeavingThePitLaneBehindTheCarAheadOnTrack)
 {
-    feedsim::SimulationConfig config;
-    config.track = feedsim::TrackKind::Oval;
-    config.seed = 1;
-    config.cars = 12;
-    config.laps = 30;
-    config.cautions = 2;
-    config.telemetryRate = 0;
-    config.safetyCar = true;
+    const feedsim::SimulationConfig config = twoCautionRace();
     const feedsim::FeedSimulator simulator(config);
     const feedsim::TrackLayout &track = simulator.track();
     gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
