@@ -87,6 +87,12 @@ void refreshComplete(BridgeClient &client, qint64 refreshStartMs)
             RecalculateLapFuel(competitor);
     }
     const QDateTime now = client.clock().now();
+    // A refresh the helper completes without one asked for here has no start to time it from.
+    if (refreshStartMs <= 0) {
+        Q_EMIT client.statusPanelChanged(2, QStringLiteral("REFRESH complete"));
+        Q_EMIT client.memoLine(BridgeDayLog::stamp(now) + QStringLiteral("REFRESH (All) complete"));
+        return;
+    }
     const QString seconds = wallTime(refreshStartMs, now.toMSecsSinceEpoch());
     Q_EMIT client.statusPanelChanged(2, QStringLiteral("REFRESH complete %1s").arg(seconds));
     Q_EMIT client.memoLine(BridgeDayLog::stamp(now) +

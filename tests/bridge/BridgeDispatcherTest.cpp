@@ -272,6 +272,19 @@ TEST_F(Dispatcher, RefreshCompleteEndsALineCrossingBurstWithoutItsStep)
                                                QStringLiteral("*** REFRESH (All) complete: 2.000s")});
 }
 
+// A refresh the helper completes unasked has no start: its texts give no duration, never one from 1970.
+TEST_F(Dispatcher, ARefreshCompletedWithoutAStartShowsNoDuration)
+{
+    QStringList panels;
+    QObject::connect(&client, &BridgeClient::statusPanelChanged,
+                     [&](int, const QString &text) { panels << text; });
+    receive(QStringLiteral("#Comment REFRESH COMPLETE\r\n"));
+    runStep();
+
+    EXPECT_EQ(panels, QStringList{QStringLiteral("REFRESH complete")});
+    EXPECT_TRUE(dayLogLines(client).isEmpty());
+}
+
 TEST_F(Dispatcher, ReportsTheProfileEvery5000Records)
 {
     const QString beat = recordLine(QStringLiteral("HeartBeat"), QStringLiteral("{\"TimeOfDay\":1}"));
