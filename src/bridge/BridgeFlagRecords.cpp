@@ -58,21 +58,13 @@ void writeFlagTimes(DbTable &table, const BridgeModelSnapshot &session, double s
         return;
     }
     const int ticksPerMs = std::max(session.TicksPerMs, 1);
+    // The period starts from the session's totals as the main thread last published them.
     TFlagInfo &info = step.FlagInfo;
+    info = session.FlagTotals;
     info.TrackStatus = status;
     info.TOD = qint64(std::trunc((start - std::floor(start)) * MsPerDay * ticksPerMs));
     info.ElapsedTime =
         session.StartDateTime > 0 ? Int32Of((start - session.StartDateTime) * MsPerDay * ticksPerMs) : 0;
-    const auto ticks = [&](double seconds) { return Int32Of(std::round(seconds * 1000.0 * ticksPerMs)); };
-    info.GreenTime = ticks(session.GreenSeconds);
-    info.YellowTime = ticks(session.YellowSeconds);
-    info.RedTime = ticks(session.RedSeconds);
-    info.GreenLaps = session.GreenLaps;
-    info.YellowLaps = session.YellowLaps;
-    info.NumYellows = session.NumYellows;
-    info.LeadChanges = session.LeadChanges;
-    info.AverageSpeed = session.AverageSpeed;
-    info.LeaderLap = session.LeaderCurrentLap;
     info.Duration = end > 0 ? (end - start) * SecondsPerDay : 0.0;
     row.set("SessionCode", session.SessionCode)
         .set("ElapsedTime", info.ElapsedTime)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/FlagRecords.h"
+
 #include <QHash>
 #include <QString>
 
@@ -28,17 +30,8 @@ struct BridgeModelSnapshot
     QString EventName;           // the session's event name
     QString Venue;               // the track model's short name
     QHash<QString, BridgeCarValues> Cars; // by car number
-    // What a new flag period starts from: the session's flag totals and the leader's current lap.
-    QString RunType;
-    double GreenSeconds = 0.0;
-    double YellowSeconds = 0.0;
-    double RedSeconds = 0.0;
-    qint32 GreenLaps = 0;
-    qint32 YellowLaps = 0;
-    qint32 NumYellows = 0;
-    qint32 LeadChanges = 0;
-    double AverageSpeed = 0.0;
-    qint32 LeaderCurrentLap = 0;
+    // What a new flag period starts from: the session's flag totals (ticks) and the leader's current lap.
+    TFlagInfo FlagTotals;
 
     // The values as the live model holds them now; main thread.
     static BridgeModelSnapshot fromLiveModel();
