@@ -10,6 +10,7 @@
 #include "bridge/RecordValues.h"
 #include "bridge/json/JsonGetters.h"
 #include "bridge/json/TJsonObject.h"
+#include "common/DateTimeValue.h"
 #include "common/NumberText.h"
 #include "common/TimeText.h"
 #include "session/ModelGlobals.h"
@@ -20,11 +21,6 @@
 #include <stdexcept>
 
 namespace {
-
-constexpr double SecondsPerDay = 86400.0;
-constexpr double MsPerDay = 86400000.0;
-// Date-time of 1970-01-01.
-constexpr double UnixEpochDays = 25569.0;
 
 QString errorText(const std::exception &error)
 {

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr double TicksPerSecond = 10000000.0;
 // Whole numbers are stored only below their bound; 64-bit members are bounded by 2^64, which every
 // truncated value is below.
 constexpr qint64 Bound32 = 4294967295LL;
@@ -173,7 +172,7 @@ void BridgeRunRecords::ProcessRUN(RecordContext &context, QStringView json)
                     continue;
                 if (!value->IsNumber())
                     break;
-                const double seconds = double(TruncOrMinusOne(value->AsNumber())) / TicksPerSecond;
+                const double seconds = double(TruncOrMinusOne(value->AsNumber())) / BridgeTicksPerSecond;
                 record.set(QLatin1StringView(colour.timeColumn), seconds);
                 if (!trackStateKnown || trackState != colour.ownTrackState)
                     values.*colour.time = seconds;
@@ -258,7 +257,7 @@ void BridgeRunRecords::followedRunValues(RecordContext &context, const DbRow &ro
     if (!finishAtLap)
         throw std::runtime_error("the followed run has no FinishAtLap");
     run.RunTotalLaps = qint32(*finishAtLap);
-    run.RunRemainTime = double(idOf(row, "TimeToGo").value_or(0)) / TicksPerSecond;
+    run.RunRemainTime = double(idOf(row, "TimeToGo").value_or(0)) / BridgeTicksPerSecond;
     if (const std::optional<qint64> flag = idOf(row, "CurrentFlagState"))
         run.RunSessionStatus = RunSessionStatusText(*flag);
     if (const std::optional<qint64> track = idOf(row, "CurrentTrackState"))

@@ -2,6 +2,7 @@
 
 #include "bridge/BridgeRunTexts.h"
 #include "bridge/BridgeState.h"
+#include "common/DateTimeValue.h"
 #include "common/TimeText.h"
 #include "common/Units.h"
 #include "session/ModelGlobals.h"
@@ -12,9 +13,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr double TicksPerSecond = 10000000.0;
-constexpr double MsPerDay = 86400000.0;
 
 std::optional<qint64> numberOf(const DbRow &row, QStringView column)
 {
@@ -77,7 +75,7 @@ std::optional<RunChoice> ChooseRun(DbConnection &display, BridgeState &state, qi
     session.StartDate = qint32(start);
     session.StartTime = qint32(std::fmod(std::trunc(start * ticksPerDay), ticksPerDay));
     session.TotalLaps = qint32(numberOf(run, u"FinishAtLap").value_or(0));
-    const double timeToGo = double(numberOf(run, u"TimeToGo").value_or(0)) / TicksPerSecond;
+    const double timeToGo = double(numberOf(run, u"TimeToGo").value_or(0)) / BridgeTicksPerSecond;
     session.TimeToGoSeconds = timeToGo;
     session.GreenSeconds = run.value(u"GreenTime").toDouble();
     session.YellowSeconds = run.value(u"YellowTime").toDouble();

@@ -1,15 +1,8 @@
 #include "bridge/BridgeRunTexts.h"
 
+#include "common/DateTimeValue.h"
+
 #include <cmath>
-
-namespace {
-
-constexpr double TicksPerSecond = 10000000.0;
-constexpr double SecondsPerDay = 86400.0;
-constexpr double MsPerDay = 86400000.0;
-constexpr double UnixEpochDay = 25569.0;
-
-} // namespace
 
 QString RunSessionStatusText(qint64 state)
 {
@@ -66,7 +59,7 @@ QString RunTypeLetter(qint64 runType)
 
 double BridgeTicksToDateTime(qint64 ticks)
 {
-    return double(ticks) / TicksPerSecond / SecondsPerDay + UnixEpochDay;
+    return double(ticks) / BridgeTicksPerSecond / SecondsPerDay + UnixEpochDays;
 }
 
 qint32 StartTimeOfDayTicks(double dateTime, int ticksPerMs)

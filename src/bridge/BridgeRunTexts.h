@@ -12,6 +12,9 @@ QString RunSessionStatusText(qint64 state);
 QString RunTrackStatusLetter(qint64 state);
 // The session type letter of "RunType": "P" practice, "Q" qualifying, "R" race, "T" anything else.
 QString RunTypeLetter(qint64 runType);
+// The race information system counts time in 100-nanosecond units.
+constexpr double BridgeTicksPerSecond = 10000000.0;
+
 // A count of 100-nanosecond units since 1970-01-01 as a date-time value (days since 1899-12-30).
 double BridgeTicksToDateTime(qint64 ticks);
 // The time of day of a date-time value in session ticks; 0 for a value not above 0.

@@ -11,6 +11,7 @@
 #include "bridge/RecordValues.h"
 #include "bridge/json/JsonGetters.h"
 #include "bridge/json/TJsonObject.h"
+#include "common/DateTimeValue.h"
 #include "common/NumberText.h"
 #include "common/TimeText.h"
 #include "session/CompetitorRegistry.h"
@@ -27,8 +28,6 @@
 #include <stdexcept>
 
 namespace {
-
-constexpr double MsPerDay = 86400000.0;
 
 // The record's members with their defaults; a member of another kind keeps the default.
 struct Members

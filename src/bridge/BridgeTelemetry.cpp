@@ -3,6 +3,7 @@
 #include "bridge/RecordValues.h"
 #include "bridge/json/JsonGetters.h"
 #include "bridge/json/TJsonObject.h"
+#include "common/DateTimeValue.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -10,7 +11,6 @@
 namespace {
 
 constexpr double LitresPerUsGallon = 3.7854118;
-constexpr double MsPerDay = 86400000.0;
 
 void number(const TJsonObject &object, QAnyStringView name, double &channel)
 {

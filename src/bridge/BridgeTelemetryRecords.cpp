@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr double MsPerDay = 86400000.0;
 using Sample = BridgeTelemetrySample;
 
 struct Channel

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr double InchesPerMile = 63360.0;
-
 enum class Kind { Whole, Whole32, Real, Text, Flag, Json };
 
 struct Member

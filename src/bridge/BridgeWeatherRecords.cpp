@@ -7,6 +7,7 @@
 #include "bridge/RecordContext.h"
 #include "bridge/json/JsonGetters.h"
 #include "bridge/json/TJsonObject.h"
+#include "common/DateTimeValue.h"
 #include "common/NumberText.h"
 #include "session/ModelGlobals.h"
 #include "session/TrackLookups.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double MsPerDay = 86400000.0;
 
 qint32 id32(double value)
 {

@@ -7,9 +7,6 @@
 namespace {
 
 const QDate Epoch(1899, 12, 30);
-constexpr double MsPerDay = 86400000.0;
-// 1 January 1970, the first day of the system clock, counted from the epoch above.
-constexpr qint64 UnixEpochDay = 25569;
 
 } // namespace
 
@@ -42,7 +39,7 @@ double NowDateTimeValue()
     const qint64 local = utc + offsetMs;
     const qint64 msPerDay = qint64(MsPerDay);
     const qint64 day = local >= 0 ? local / msPerDay : (local - msPerDay + 1) / msPerDay;
-    return double(UnixEpochDay + day) + double(local - day * msPerDay) / MsPerDay;
+    return UnixEpochDays + double(day) + double(local - day * msPerDay) / MsPerDay;
 }
 
 double TodayDateTimeValue()

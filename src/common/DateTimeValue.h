@@ -6,6 +6,9 @@
 // the fraction, on the local clock unless said otherwise.
 
 constexpr double SecondsPerDay = 86400.0;
+constexpr double MsPerDay = 86400000.0;
+// 1970-01-01, the first day of the system clock and of the feeds' Unix times, as a date-time value.
+constexpr double UnixEpochDays = 25569.0;
 
 double ToDateTimeValue(const QDateTime &dateTime);
 // The local date-time of a value; a value that is not finite gives an invalid QDateTime.

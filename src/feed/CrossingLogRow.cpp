@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr double MsPerDay = 86400000.0;
-
 // The lap the leader was on when the car crossed. A crossing of an earlier lap than the car's current one
 // walks the lap order up to the first lap the leader had not yet completed at the crossing.
 int leaderLapAt(const LineCrossing &crossing)

@@ -2,6 +2,7 @@
 #include "feed/FlagPeriods.h"
 #include "feed/TTimeGear.h"
 #include "platform/FormatSettings.h"
+#include "session/FlagRecords.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 
@@ -26,16 +27,11 @@ enum Field {
     FieldCount
 };
 
-QChar firstLetter(const QString &text)
-{
-    return text.isEmpty() ? QChar() : text[0];
-}
-
 // A flag change: the ending period's provisional totals, the new flag and, in races, the pit lane.
 void changeFlag(const QString &flag)
 {
     TSessionInfo &session = LiveSessionInfo;
-    const QChar previous = firstLetter(session.TrackStatus);
+    const QChar previous = FlagLetter(session.TrackStatus);
     if (previous == u'G' || previous == u'Y')
         session.FlagStatus = session.TrackStatus;
     CrossingStatusText += FlagText(flag[0]) + QStringLiteral(" Flag at: ") + session.ElapsedText +

@@ -5,6 +5,7 @@
 #include "feed/FlagPeriods.h"
 #include "feed/TTimeGear.h"
 #include "platform/TextLog.h"
+#include "session/FlagRecords.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 
@@ -28,11 +29,6 @@ enum Field {
 
 constexpr double ClockToleranceDays = 3.0;
 constexpr double SeriesClockSeconds = 5.0;
-
-QChar firstLetter(const QString &text)
-{
-    return text.isEmpty() ? QChar() : text[0];
-}
 
 QString shortDate(double dateTime)
 {
@@ -106,7 +102,7 @@ bool TTimeGear::applyHeartbeat(const FeedFields &fields)
     }
 
     const QString flag = fields.text(Flag);
-    const QChar letter = firstLetter(flag);
+    const QChar letter = FlagLetter(flag);
     if (letter != u'C' && !fields.isEmpty(Elapsed))
         session.ElapsedSeconds = double(fields.hex64(Elapsed)) / 1000.0 / double(ticksPerMs);
     session.ElapsedText = SecondsToTimeText(session.ElapsedSeconds, true, 0);
@@ -150,7 +146,7 @@ bool TTimeGear::applyHeartbeat(const FeedFields &fields)
         else if (letter == u'C')
             session.SessionStatus = QStringLiteral("FINISHED");
         const QString previous = session.TrackStatus;
-        const QChar previousLetter = firstLetter(previous);
+        const QChar previousLetter = FlagLetter(previous);
         if (race && !previous.isEmpty()) {
             if (previousLetter == u'G' || previousLetter == u'R')
                 session.PitStatus = u'U';

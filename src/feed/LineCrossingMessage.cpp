@@ -33,7 +33,6 @@ enum Field {
 };
 
 constexpr double MicrosecondsPerDay = 86400000000.0;
-constexpr double UnixEpochDays = 25569.0; // 1970-01-01 as a date-time
 
 // A stamp in microseconds since 1970 as elapsed ticks, moved by whole minutes to within a minute of the
 // feed clock of the last heartbeat. 0 when the stamp is too far from that clock for the ticks to hold it.

@@ -51,11 +51,6 @@ int32_t elapsedOf(int64_t timeOfDay)
     return int32_t(uint32_t(timeOfDay - s.StartTime - s.ElapsedOffset));
 }
 
-double dateTimeOf(double origin, int64_t ticks)
-{
-    return origin + double(ticks) / 86400000.0 / std::max(1, LiveSessionInfo.TicksPerMs);
-}
-
 QString entryStatus(const QString &carStatus)
 {
     if (carStatus == u"Active")
@@ -83,7 +78,7 @@ void learnStartTime(const TCompetitorInfo &c, const TSectionData &section, int64
         if (start < std::numeric_limits<int32_t>::min() || start > std::numeric_limits<int32_t>::max())
             throw std::runtime_error("start time of day outside 32 bits");
         s.StartTime = int32_t(start);
-        s.StartDateTime = dateTimeOf(s.StartDate, s.StartTime);
+        s.StartDateTime = SessionDateTimeAfter(s.StartDate, s.StartTime);
     } else if (s.RedSeconds > 0 && int64_t(s.StartTime) + s.ElapsedOffset != start) {
         s.ElapsedOffset = int32_t(start - s.StartTime);
     }
@@ -135,8 +130,8 @@ void fillSectionEntry(const SectionLine &line, int sectionIndex)
     entry.EndTime = entry.TOD;
     entry.GapOnTrack = c.GapOnTrack;
     entry.PriorCar = c.PriorCar;
-    entry.StartStamp = dateTimeOf(s.StartDateTime, entry.StartTime);
-    entry.EndStamp = dateTimeOf(s.StartDateTime, entry.EndTime);
+    entry.StartStamp = SessionDateTimeAfter(s.StartDateTime, entry.StartTime);
+    entry.EndStamp = SessionDateTimeAfter(s.StartDateTime, entry.EndTime);
     entry.Brake = c.Telemetry.SectionBrake;
     entry.Throttle = c.Telemetry.SectionThrottle;
 

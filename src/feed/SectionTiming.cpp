@@ -1,5 +1,6 @@
 #include "feed/SectionTiming.h"
 
+#include "common/DateTimeValue.h"
 #include "session/FuelArithmetic.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
@@ -93,11 +94,6 @@ const TCrossingInfo *pitLaneStartCrossing(const TCompetitorInfo &c, int lapIndex
     return &c.LapList[lapIndex].Crossings[PitLaneStartIndex];
 }
 
-double dateTimeOf(double origin, int64_t ticks)
-{
-    return origin + double(ticks) / 86400000.0 / std::max(1, LiveSessionInfo.TicksPerMs);
-}
-
 } // namespace
 
 void UpdateSectionPace(int competitor, int lapIndex, int sectionIndex)
@@ -174,8 +170,8 @@ void RecordPitLaneSection(int competitor, int lapIndex, int sectionIndex, const 
     stop.StartTime = stop.TOD - stop.SectionTime;
     stop.EndTime = stop.TOD;
     // From the start date, the whole days, where section entries start from the start date and time.
-    stop.StartStamp = dateTimeOf(s.StartDate, stop.StartTime);
-    stop.EndStamp = dateTimeOf(s.StartDate, stop.EndTime);
+    stop.StartStamp = SessionDateTimeAfter(s.StartDate, stop.StartTime);
+    stop.EndStamp = SessionDateTimeAfter(s.StartDate, stop.EndTime);
     const TCrossingInfo *pitIn = pitLaneStartCrossing(c, lapIndex);
     stop.TrackStatus = pitIn && !pitIn->TrackStatus.isEmpty() ? pitIn->TrackStatus : s.TrackStatus;
     stop.GapOnTrack = c.GapOnTrack;
@@ -197,4 +193,9 @@ void RecordPitLaneSection(int competitor, int lapIndex, int sectionIndex, const 
     }
     if (c.LastPitLap < lapIndex)
         c.LastPitLap = lapIndex;
+}
+
+double SessionDateTimeAfter(double origin, int64_t ticks)
+{
+    return origin + double(ticks) / MsPerDay / std::max(1, LiveSessionInfo.TicksPerMs);
 }

@@ -2,6 +2,7 @@
 
 #include "common/Saturate.h"
 #include "common/Tokens.h"
+#include "common/Units.h"
 #include "feed/FeedFieldError.h"
 #include "feed/FeedFields.h"
 #include "feed/FeedText.h"
@@ -19,7 +20,6 @@ namespace {
 
 enum Field { SessionCode = 3, TrackName, Venue, TrackLength, SectionCount, FirstSection };
 
-constexpr double InchesPerMile = 63360.0;
 // More sections than any circuit is timed in; a larger count is a broken field.
 constexpr int MaxSections = 1000;
 

@@ -15,8 +15,6 @@ namespace {
 
 enum Field { TrackLength = 6, Count, FieldCount };
 
-constexpr double InchesPerMile = 63360.0;
-
 struct Entry
 {
     QString label;

@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString SessionFilter = QStringLiteral("Session File|*.bin|All Files|*.*");
+const QString SessionFileFilter = QStringLiteral("Session File|*.bin|All Files|*.*");
 
 QString withFolder(const QString &folder, const QString &name)
 {
@@ -71,7 +71,7 @@ bool SnapshotCommands::saveSession(bool fromMenu)
     if (fromMenu) {
         const QFileInfo proposed(fileName);
         const std::optional<QString> chosen = Dialogs::current().saveFile(
-            {QStringLiteral("Save Session"), SessionFilter, proposed.absolutePath(), proposed.fileName(),
+            {QStringLiteral("Save Session"), SessionFileFilter, proposed.absolutePath(), proposed.fileName(),
              QStringLiteral("bin")});
         // Cancel means no save: the proposed file may hold another session.
         if (!chosen)
@@ -95,7 +95,7 @@ bool SnapshotCommands::loadSession()
 {
     const QFileInfo database(m_database.fileName());
     const std::optional<QString> chosen = Dialogs::current().openFile(
-        {QStringLiteral("Load Session"), SessionFilter, database.absolutePath(),
+        {QStringLiteral("Load Session"), SessionFileFilter, database.absolutePath(),
          database.completeBaseName() + QStringLiteral(".bin"), QString()});
     return chosen && loadSessionFile(*chosen);
 }
@@ -128,8 +128,8 @@ bool SnapshotCommands::loadSessionFile(const QString &fileName)
 
 bool SnapshotCommands::saveTelemetry()
 {
-    const std::optional<QString> chosen =
-        Dialogs::current().saveFile({QStringLiteral("Save Telemetry"), SessionFilter, {}, {}, QStringLiteral("bin")});
+    const std::optional<QString> chosen = Dialogs::current().saveFile(
+        {QStringLiteral("Save Telemetry"), SessionFileFilter, {}, {}, QStringLiteral("bin")});
     if (!chosen || !m_hooks.logTelemetry || !m_hooks.logTelemetry())
         return false;
     m_started = m_clock.now();
@@ -146,7 +146,7 @@ bool SnapshotCommands::saveTelemetry()
 bool SnapshotCommands::loadTelemetry()
 {
     const std::optional<QString> chosen =
-        Dialogs::current().openFile({QStringLiteral("Load Telemetry"), SessionFilter, {}, {}, QString()});
+        Dialogs::current().openFile({QStringLiteral("Load Telemetry"), SessionFileFilter, {}, {}, QString()});
     if (!chosen)
         return false;
     m_started = m_clock.now();

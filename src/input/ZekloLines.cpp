@@ -1,5 +1,6 @@
 #include "input/ZekloLines.h"
 
+#include "common/DateTimeValue.h"
 #include "common/Saturate.h"
 #include "common/Units.h"
 #include "feed/FeedText.h"
@@ -10,10 +11,8 @@ namespace ZekloLines {
 
 namespace {
 
-constexpr double InchesPerMile = 63360.0;
-constexpr double UnixEpochDays = 25569.0;
 constexpr int QualifyingLapCount = 5;
-constexpr qint64 MsPerDay = 86400000;
+constexpr qint64 WholeDayMs = 86400000;
 
 // A line under construction: "$" and the letter, the mode, then the fields given.
 class Line
@@ -443,8 +442,8 @@ QByteArray telemetry(const TCompetitorInfo &car)
     const auto flag = [&](int field, bool value) { fields[field - 1] = value ? "1" : "0"; };
     fields[0] = "$P";
     fields[1] = toFeedText(car.Number);
-    const qint64 ms = qint64(std::llround(t.SampleTimeOfDay)) % MsPerDay;
-    const QTime time = QTime::fromMSecsSinceStartOfDay(int(ms < 0 ? ms + MsPerDay : ms));
+    const qint64 ms = qint64(std::llround(t.SampleTimeOfDay)) % WholeDayMs;
+    const QTime time = QTime::fromMSecsSinceStartOfDay(int(ms < 0 ? ms + WholeDayMs : ms));
     fields[2] = time.toString(u"h:mm:ss.zzz").toLatin1();
     number(4, t.LastLineDistance);
     number(5, t.Speed);

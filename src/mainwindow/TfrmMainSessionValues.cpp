@@ -24,14 +24,9 @@
 
 namespace {
 
-int ticksPerMs()
-{
-    return std::max(1, LiveSessionInfo.TicksPerMs);
-}
-
 QString ticksAsSeconds(qint64 ticks)
 {
-    return FormatFixed(double(ticks) / 1000.0 / ticksPerMs(), 15, LiveSessionInfo.Decimals);
+    return FormatFixed(double(ticks) / 1000.0 / LiveTicksPerMs(), 15, LiveSessionInfo.Decimals);
 }
 
 // A custom lap time typed as "m:ss.nnn" or as seconds, in ticks; none when it is neither or does not fit.
@@ -43,12 +38,12 @@ std::optional<qint32> customLapTicks(const QString &answer)
         const qint32 ms = TimeTextToMs(text);
         if (ms <= 0)
             return std::nullopt;
-        ticks = double(ms) * ticksPerMs();
+        ticks = double(ms) * LiveTicksPerMs();
     } else {
         const std::optional<double> seconds = ReadDecimal(text);
         if (!seconds)
             return std::nullopt;
-        ticks = std::round(*seconds * 1000.0 * ticksPerMs());
+        ticks = std::round(*seconds * 1000.0 * LiveTicksPerMs());
     }
     if (ticks < std::numeric_limits<qint32>::min() || ticks > std::numeric_limits<qint32>::max())
         return std::nullopt;

@@ -37,8 +37,11 @@ public:
     void write(const QByteArray &data);
 
     // Switches TCP keep-alive on: the first probe after `idleMs` without traffic, then one every
-    // `intervalMs`. Best effort: a socket that refuses keeps working without it.
-    void setKeepAlive(int idleMs, int intervalMs);
+    // `intervalMs`. Best effort: a socket that refuses keeps working without it. Both ends of a link use the
+    // defaults.
+    static constexpr int KeepAliveIdleMs = 30000;
+    static constexpr int KeepAliveIntervalMs = 5000;
+    void setKeepAlive(int idleMs = KeepAliveIdleMs, int intervalMs = KeepAliveIntervalMs);
 
     bool isOpen() const;
     // Fails with "connection closed" when the peer or `close` ended the connection.

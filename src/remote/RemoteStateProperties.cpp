@@ -186,3 +186,8 @@ StateWrite WriteStateValue(QObject *object, const QMetaProperty &property, const
     }
     return ok ? StateWrite::Applied : StateWrite::Skipped;
 }
+
+QString ClassNameOf(const QObject *object)
+{
+    return QString::fromLatin1(object->metaObject()->className());
+}

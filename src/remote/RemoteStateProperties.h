@@ -13,6 +13,9 @@ class QObject;
 // The names, in the order they are collected and applied.
 const QStringList &StateProperties();
 
+// The Qt class name of a component, as the link names its class.
+QString ClassNameOf(const QObject *object);
+
 // The Qt property behind state property `name` for `object`; an invalid one when the object has none.
 QMetaProperty StatePropertyOf(const QObject *object, const QString &name);
 

@@ -10,8 +10,6 @@ namespace {
 
 constexpr int ConnectTimeoutMs = 5000;
 constexpr int WaitStepMs = 100;
-constexpr int KeepAliveIdleMs = 30000;
-constexpr int KeepAliveIntervalMs = 5000;
 
 } // namespace
 
@@ -63,7 +61,7 @@ void TRemoteClientThread::run()
 
 void TRemoteClientThread::RunSession(RemoteConnection &conn)
 {
-    conn.setKeepAlive(KeepAliveIdleMs, KeepAliveIntervalMs);
+    conn.setKeepAlive();
     auto session = std::make_shared<TRemoteSession>(&conn, RemoteRole::Client);
     try {
         ClientHandshake(*session, m_target.host, m_target.clientName, m_target.options);

@@ -20,11 +20,6 @@ bool sameText(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-QString classOf(const QObject *object)
-{
-    return QString::fromLatin1(object->metaObject()->className());
-}
-
 // The named object a path step reaches below `owner`: its children, and through the unnamed ones theirs.
 QObject *findNamed(QObject *owner, const QString &name)
 {
@@ -57,7 +52,7 @@ QString TRemoteCore::ComponentPath(QObject *C, QObject *Root)
 
 QString TRemoteCore::FormKey(QObject *Form)
 {
-    return Form ? Form->objectName() + u'|' + classOf(Form) : QString();
+    return Form ? Form->objectName() + u'|' + ClassNameOf(Form) : QString();
 }
 
 void TRemoteCore::WriteComponentRef(RemoteMessage &J, QObject *C) const
@@ -66,12 +61,12 @@ void TRemoteCore::WriteComponentRef(RemoteMessage &J, QObject *C) const
         return;
     if (QObject *form = FormOf(C)) {
         J.set(QStringLiteral("f"), form->objectName())
-            .set(QStringLiteral("fc"), classOf(form))
+            .set(QStringLiteral("fc"), ClassNameOf(form))
             .set(QStringLiteral("p"), ComponentPath(C, form));
     } else {
         J.set(QStringLiteral("p"), C->objectName());
     }
-    J.set(QStringLiteral("c"), classOf(C)).set(QStringLiteral("cap"), CaptionOf(C));
+    J.set(QStringLiteral("c"), ClassNameOf(C)).set(QStringLiteral("cap"), CaptionOf(C));
 }
 
 QObject *TRemoteCore::FindForm(const QString &Name, const QString &ClassName) const
@@ -80,7 +75,7 @@ QObject *TRemoteCore::FindForm(const QString &Name, const QString &ClassName) co
         for (int index = FormCount() - 1; index >= 0; --index) {
             QObject *form = GetForm(index);
             if (form && sameText(form->objectName(), Name) &&
-                (ClassName.isEmpty() || sameText(classOf(form), ClassName)))
+                (ClassName.isEmpty() || sameText(ClassNameOf(form), ClassName)))
                 return form;
         }
     }
@@ -89,7 +84,7 @@ QObject *TRemoteCore::FindForm(const QString &Name, const QString &ClassName) co
     // A form whose name differs here (a second window numbered apart) is still found by its class.
     for (int index = FormCount() - 1; index >= 0; --index) {
         QObject *form = GetForm(index);
-        if (form && sameText(classOf(form), ClassName) && IsFormVisible(form))
+        if (form && sameText(ClassNameOf(form), ClassName) && IsFormVisible(form))
             return form;
     }
     return nullptr;
@@ -111,7 +106,7 @@ QObject *TRemoteCore::FindByCaption(QObject *Root, const QString &ClassName, con
     if (!Root || Caption.isEmpty())
         return nullptr;
     for (QObject *child : Root->children()) {
-        if ((ClassName.isEmpty() || sameText(classOf(child), ClassName)) &&
+        if ((ClassName.isEmpty() || sameText(ClassNameOf(child), ClassName)) &&
             sameText(CaptionOf(child), Caption))
             return child;
         if (QObject *found = FindByCaption(child, ClassName, Caption))
@@ -150,7 +145,7 @@ QObject *TRemoteCore::ResolveComponent(const QJsonObject &J, QString &Err) const
         }
     }
     // A component found by path but of another class is kept unless a caption can decide.
-    if (!found || (!c.isEmpty() && !sameText(classOf(found), c) && !cap.isEmpty())) {
+    if (!found || (!c.isEmpty() && !sameText(ClassNameOf(found), c) && !cap.isEmpty())) {
         if (form) {
             found = FindByCaption(form, c, cap);
         } else {

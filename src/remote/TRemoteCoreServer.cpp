@@ -8,8 +8,6 @@
 namespace {
 
 constexpr int ReceiveStepMs = 100;
-constexpr int KeepAliveIdleMs = 30000;
-constexpr int KeepAliveIntervalMs = 5000;
 
 } // namespace
 
@@ -26,7 +24,7 @@ void TRemoteCore::ServerConnect(RemoteTcpServer::Context &context)
         context.disconnect();
         return;
     }
-    context.connection().setKeepAlive(KeepAliveIdleMs, KeepAliveIntervalMs);
+    context.connection().setKeepAlive();
     QueueMain([this, id = session->id(), name = session->name()](bool valid) {
         if (valid && OnClientConnected)
             OnClientConnected(id, name);

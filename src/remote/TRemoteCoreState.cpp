@@ -11,11 +11,6 @@ namespace {
 // "missing" keeps its first texts only, so that a state from a very different instance stays small.
 constexpr int MissingLimit = 20;
 
-QString classOf(const QObject *object)
-{
-    return QString::fromLatin1(object->metaObject()->className());
-}
-
 // A member that must be an object or an array when present: a peer that sends another kind is refused.
 QJsonArray arrayMember(const QJsonObject &object, const QString &name)
 {
@@ -62,7 +57,7 @@ void TRemoteCore::CollectComponents(QObject *Root, QObject *Owner, bool WithVisi
             }
             if (!values.isEmpty())
                 Into.append(QJsonObject{{QStringLiteral("p"), path},
-                                        {QStringLiteral("c"), classOf(child)},
+                                        {QStringLiteral("c"), ClassNameOf(child)},
                                         {QStringLiteral("v"), values}});
         }
         CollectComponents(Root, child, WithVisible, Into);
@@ -83,7 +78,7 @@ QJsonObject TRemoteCore::CollectState() const
         QJsonArray comps;
         CollectComponents(form, form, visible, comps);
         forms.append(QJsonObject{{QStringLiteral("n"), form->objectName()},
-                                 {QStringLiteral("c"), classOf(form)},
+                                 {QStringLiteral("c"), ClassNameOf(form)},
                                  {QStringLiteral("vis"), visible},
                                  {QStringLiteral("main"), IsMainForm(form)},
                                  {QStringLiteral("act"), form == active},
@@ -102,7 +97,7 @@ QJsonObject TRemoteCore::CollectState() const
         QJsonArray comps;
         CollectComponents(module, module, true, comps);
         modules.append(QJsonObject{{QStringLiteral("n"), module->objectName()},
-                                   {QStringLiteral("c"), classOf(module)},
+                                   {QStringLiteral("c"), ClassNameOf(module)},
                                    {QStringLiteral("comps"), comps}});
     }
     QJsonObject state{{QStringLiteral("forms"), forms}, {QStringLiteral("modules"), modules}};
@@ -122,7 +117,7 @@ void TRemoteCore::ApplyComponents(QObject *Root, const QJsonObject &Entry, State
         const QString path = JsonStr(comp, QStringLiteral("p"));
         QObject *target = FindByPath(Root, path);
         if (!target ||
-            classOf(target).compare(JsonStr(comp, QStringLiteral("c")), Qt::CaseInsensitive) != 0) {
+            ClassNameOf(target).compare(JsonStr(comp, QStringLiteral("c")), Qt::CaseInsensitive) != 0) {
             ++Tally.Skipped;
             if (Tally.Missing.size() < MissingLimit)
                 Tally.Missing.append(Root->objectName() + u'.' + path);

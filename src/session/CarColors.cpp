@@ -1,5 +1,6 @@
 #include "session/CarColors.h"
 
+#include "common/Colors.h"
 #include "common/DataFolder.h"
 #include "platform/IniFile.h"
 #include "platform/TextLog.h"
@@ -23,8 +24,6 @@ constexpr ChartKey ChartKeys[] = {
     {u"GraphWidth", &TCompetitorInfo::GraphWidth},
 };
 
-constexpr qint32 White = 0xFFFFFF;
-
 } // namespace
 
 QString CarColorsFileName()
@@ -47,7 +46,7 @@ bool LoadCarColors(TCompetitorInfo &car, const IniFile &file)
             car.*chart.field = -1;
         // Black cars get a white outline unless the file says otherwise.
         car.PenColor = file.readInteger(QStringLiteral("default"), QStringLiteral("PenColor"),
-                                        DefaultCarColor == 0 ? White : 0);
+                                        DefaultCarColor == 0 ? clWhite : 0);
         return false;
     }
     car.Selected = file.readBool(section, QStringLiteral("Selected"), false);

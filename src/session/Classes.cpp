@@ -1,6 +1,7 @@
 #include "session/Classes.h"
 
 #include "common/AsciiCase.h"
+#include "common/Colors.h"
 #include "common/DataFolder.h"
 #include "platform/IniFile.h"
 #include "platform/TextLog.h"
@@ -8,8 +9,6 @@
 #include "session/ModelText.h"
 
 namespace {
-
-constexpr qint32 White = 0xFFFFFF;
 
 QString classColorsFile()
 {
@@ -32,7 +31,7 @@ qint32 builtInClassColor(const QString &name)
         if (name == QStringView(entry.name))
             return entry.color;
     }
-    return White;
+    return clWhite;
 }
 
 } // namespace
@@ -73,17 +72,17 @@ QString ClassNameOf(qint32 Index)
 qint32 GetClassColor(const QString &ClassName)
 {
     if (trimBlanks(ClassName).isEmpty())
-        return White;
+        return clWhite;
     const qint32 index = FindClass(ClassName, true);
     if (index < 0 || index >= ClassLeaders.size())
-        return White;
+        return clWhite;
     if (ClassLeaders[index].Color != 0)
         return ClassLeaders[index].Color;
 
     const IniFile ini(classColorsFile(), IniFile::Mode::InMemory);
     TClassLeader &leader = ClassLeaders[index];
     leader.Color = ini.valueExists(QStringLiteral("ClassColors"), ClassName)
-                       ? ini.readInteger(QStringLiteral("ClassColors"), ClassName, White)
+                       ? ini.readInteger(QStringLiteral("ClassColors"), ClassName, clWhite)
                        : builtInClassColor(ClassName);
     leader.MinimumDriveTime = ini.readInteger(QStringLiteral("MinimumDriveTimes"), ClassName, 0);
     leader.MaximumDriveTime = ini.readInteger(QStringLiteral("MaximumDriveTimes"), ClassName, 0);

@@ -4,6 +4,12 @@
 
 // Flag periods and race-control announcements.
 
+// The flag letter a status text starts with ("G", "Y", "R", ...); a null character for an empty text.
+inline QChar FlagLetter(const QString &status)
+{
+    return status.isEmpty() ? QChar() : status.front();
+}
+
 struct TFlagInfo
 {
     static constexpr int PackedSize = 88;

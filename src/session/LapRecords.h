@@ -266,6 +266,17 @@ struct TLapTimes
     // Eight bytes copied into the lap-order table entry (`TLapInfo`); no code gives them a value.
     Bytes<8> LapMark{};
 
+    // The lap's entry of a section, or null where the lap has none; its section time, or 0.
+    const TSectionTimes *sectionEntry(int section) const
+    {
+        return section >= 0 && section < Sections.size() ? &Sections[section] : nullptr;
+    }
+    qint64 sectionTime(int section) const
+    {
+        const TSectionTimes *entry = sectionEntry(section);
+        return entry ? entry->SectionTime : 0;
+    }
+
     template <class V, class... R>
     requires(std::same_as<std::remove_const_t<R>, TLapTimes> &&...) static void fields(V &v, R &...r)
     {

@@ -5,6 +5,8 @@
 #include "session/ModelSettings.h"
 #include "session/TrackSettings.h"
 
+#include <algorithm>
+
 ArrayOfCompetitors LiveCompetitors;
 TCompetitorInfo TeamCar;
 int32_t TeamCarIndex = -1;
@@ -96,4 +98,9 @@ void ResetModelGlobals()
     ResetTrackSettings();
     ReplayState = {};
     SelectDisplayView();
+}
+
+int LiveTicksPerMs()
+{
+    return std::max(1, LiveSessionInfo.TicksPerMs);
 }

@@ -18,6 +18,9 @@ extern int32_t TeamCarIndex;               // index of the team car in LiveCompe
 extern TSessionInfo LiveSessionInfo;
 extern TTrackData Track;
 
+// The live session's ticks per millisecond, at least 1 (a session not yet told its resolution counts 1).
+int LiveTicksPerMs();
+
 // The nine order lists, 1-based: slot 0 holds no car, slot i the competitor index of position i.
 extern TArrayOfScoreboard ResultsOrder;
 extern TArrayOfScoreboard BestTimeOrder;

@@ -9,7 +9,7 @@
 
 namespace {
 
-int64_t oneHour()
+int64_t hourTicks()
 {
     return int32_t(3600000 * std::max(1, LiveSessionInfo.TicksPerMs));
 }
@@ -71,7 +71,7 @@ void prepareSlot(TLapTimes &slot, int count, int64_t hour)
 
 void rankSlot(TLapTimes TCompetitorInfo::*slot)
 {
-    const int64_t hour = oneHour();
+    const int64_t hour = hourTicks();
     const int count = sectionCount();
     for (TCompetitorInfo &c : LiveCompetitors)
         prepareSlot(c.*slot, count, hour);
@@ -97,7 +97,7 @@ void rankSlot(TLapTimes TCompetitorInfo::*slot)
 }
 
 // The reference car of the deltas, or -1.
-int referenceCar()
+int rankReferenceCar()
 {
     const QString &runType = LiveSessionInfo.RunType;
     if (runType.isEmpty() || ResultsOrder.size() < 2)
@@ -118,7 +118,7 @@ void RankBestSections()
 
 void UpdateSectionDeltas(TCompetitorInfo &C)
 {
-    const int reference = referenceCar();
+    const int reference = rankReferenceCar();
     TLapTimes zeroed;
     C.BestSectionsToOptimal = CompareLaps(zeroed, C.BestSections, TheoreticalBestLap, SectionRankByPercent);
     if (!LiveCompetitors.isValidIndex(reference))

@@ -7,17 +7,16 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
-
 QString lapProgressText(const RestoreContext &context)
 {
     const QString percent = percentText(context.percentDone) + u'%';
     if (context.percentDone <= 0)
-        return QStringLiteral("Loading Session ") + CrLf + context.displayName + CrLf + percent;
-    return QStringLiteral("Loading Session") + CrLf + context.displayName + CrLf + percent + CrLf +
-           QStringLiteral("Phase 2 - Restore LapTimes") + CrLf + QStringLiteral("Elapsed: ") +
-           durationText(context.secondsSinceStart()) + CrLf + QStringLiteral(" Estimated: ") +
-           durationText(context.phaseEstimate());
+        return QStringLiteral("Loading Session ") + RestoreLineBreak + context.displayName +
+               RestoreLineBreak + percent;
+    return QStringLiteral("Loading Session") + RestoreLineBreak + context.displayName + RestoreLineBreak +
+           percent + RestoreLineBreak + QStringLiteral("Phase 2 - Restore LapTimes") + RestoreLineBreak +
+           QStringLiteral("Elapsed: ") + durationText(context.secondsSinceStart()) + RestoreLineBreak +
+           QStringLiteral(" Estimated: ") + durationText(context.phaseEstimate());
 }
 
 void readLap(const DbCursor &row, TCompetitorInfo &c, TLapTimes &lap)

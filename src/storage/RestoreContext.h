@@ -18,6 +18,9 @@ public:
     }
 };
 
+// The line break of the restore's progress texts.
+inline const QString RestoreLineBreak = QStringLiteral("\r\n");
+
 // The working state of one restore, handed to the steps that rebuild each car. The cursors are its own:
 // their filters and orders touch no other reader of the tables.
 struct RestoreContext

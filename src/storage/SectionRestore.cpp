@@ -10,17 +10,15 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
-
 QString sectionProgressText(const RestoreContext &context)
 {
     const QString percent = percentText(context.percentDone);
     if (context.percentDone <= 0)
         return QStringLiteral("Restoring Session ") + context.displayName + u' ' + percent + u'%';
-    return QStringLiteral("Restoring Session") + CrLf + context.displayName + u' ' + percent +
-           QStringLiteral("% ") + CrLf + QStringLiteral("Phase 3 - section times ") + CrLf +
-           QStringLiteral("Elapsed: ") + durationText(context.secondsSinceStart()) + CrLf +
-           QStringLiteral(" Estimated: ") + durationText(context.phaseEstimate());
+    return QStringLiteral("Restoring Session") + RestoreLineBreak + context.displayName + u' ' + percent +
+           QStringLiteral("% ") + RestoreLineBreak + QStringLiteral("Phase 3 - section times ") +
+           RestoreLineBreak + QStringLiteral("Elapsed: ") + durationText(context.secondsSinceStart()) +
+           RestoreLineBreak + QStringLiteral(" Estimated: ") + durationText(context.phaseEstimate());
 }
 
 void selectCarRows(DbCursor &cursor, const TCompetitorInfo &c)

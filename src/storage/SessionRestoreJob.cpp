@@ -14,8 +14,6 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
-
 // The session's SessionInfo row: the one started at startDateTime, else the newest one.
 bool chooseSessionRow(DbCursor &cursor, DbConnection &db, double startDateTime)
 {
@@ -56,13 +54,14 @@ void showCompetitorProgress(RestoreContext &context, qint64 rows)
     const QString percent = percentText(context.percentDone) + u'%';
     if (context.percentDone > 0) {
         const double elapsed = context.secondsSinceStart();
-        context.showProgress(QStringLiteral("Loading Session") + CrLf + context.displayName + CrLf + percent +
-                             CrLf + QStringLiteral("Phase 1: Elapsed: ") + durationText(elapsed) + CrLf +
+        context.showProgress(QStringLiteral("Loading Session") + RestoreLineBreak + context.displayName +
+                             RestoreLineBreak + percent + RestoreLineBreak +
+                             QStringLiteral("Phase 1: Elapsed: ") + durationText(elapsed) + RestoreLineBreak +
                              QStringLiteral(" Estimated: ") +
                              durationText(100 / context.percentDone * elapsed));
     } else {
-        context.showProgress(QStringLiteral("Loading Session ") + CrLf + context.displayName + CrLf +
-                             percent);
+        context.showProgress(QStringLiteral("Loading Session ") + RestoreLineBreak + context.displayName +
+                             RestoreLineBreak + percent);
     }
 }
 
@@ -291,8 +290,9 @@ void SessionRestoreJob::complete()
         TeamCar = LiveCompetitors[TeamCarIndex];
     RestoreFlagPeriods(context);
     context.percentDone = 100;
-    context.showProgress(QStringLiteral("Loaded Session ") + CrLf + context.displayName + CrLf +
-                         QStringLiteral(" Load Time: ") + durationText(context.secondsSinceStart()));
+    context.showProgress(QStringLiteral("Loaded Session ") + RestoreLineBreak + context.displayName +
+                         RestoreLineBreak + QStringLiteral(" Load Time: ") +
+                         durationText(context.secondsSinceStart()));
     m_stage = Stage::Done;
 }
 

@@ -1,6 +1,7 @@
 #include "storage/TrackSessionStore.h"
 
 #include "common/AsciiCase.h"
+#include "common/Units.h"
 #include "platform/IniFile.h"
 #include "session/ModelGlobals.h"
 #include "session/TrackLookups.h"
@@ -14,8 +15,6 @@
 #include <optional>
 
 namespace {
-
-constexpr double InchesPerMile = 63360;
 
 bool fail(QString *error, const QString &text)
 {

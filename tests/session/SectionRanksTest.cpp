@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int64_t OneHour = 3600000; // ticks at one tick per millisecond
+constexpr int64_t OneHourMs = 3600000; // ticks at one tick per millisecond
 
 class SectionRanks : public ::testing::Test
 {
@@ -82,10 +82,10 @@ TEST_F(SectionRanks, UntimedRanksLastInListOrder)
     EXPECT_EQ(ranksOf(a.FastLapTimes.Sections), (std::vector<int>{2, 2}));
     EXPECT_EQ(ranksOf(b.FastLapTimes.Sections), (std::vector<int>{3, 1}));
     EXPECT_EQ(ranksOf(c.FastLapTimes.Sections), (std::vector<int>{1, 3}));
-    EXPECT_EQ(b.FastLapTimes.Sections[0].SectionTime, OneHour);
+    EXPECT_EQ(b.FastLapTimes.Sections[0].SectionTime, OneHourMs);
     EXPECT_EQ(b.LapList[0].Sections[0].SectionTime, 0);
     EXPECT_EQ(b.LapList[0].Sections[1].Rank, 0);
-    EXPECT_EQ(b.FastLapTimes.LapTime, OneHour);
+    EXPECT_EQ(b.FastLapTimes.LapTime, OneHourMs);
     EXPECT_EQ((std::vector<int>{a.FastLapTimes.Rank, b.FastLapTimes.Rank, c.FastLapTimes.Rank}),
               (std::vector<int>{1, 3, 2}));
     EXPECT_EQ(a.BestSections.Sections.size(), 2) << "every slot is sized to the track";

@@ -1,5 +1,6 @@
 #include "session/TrackModel.h"
 
+#include "common/Units.h"
 #include "session/TrackFixtures.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +8,6 @@
 using namespace trackfixtures;
 
 namespace {
-
-constexpr double Mile = 1609.344;
 
 class TrackModelTest : public TrackTest
 {
@@ -24,7 +23,7 @@ TEST_F(TrackModelTest, TrackWithoutSectionsOnlyGetsItsUnitAndLength)
 
     EXPECT_EQ(LiveSessionInfo.TicksPerMs, 1);
     EXPECT_TRUE(t.SpeedTraps.isEmpty());
-    EXPECT_DOUBLE_EQ(t.TrackLengthMetres, 2 * Mile);
+    EXPECT_DOUBLE_EQ(t.TrackLengthMetres, 2 * MetresPerMile);
     EXPECT_TRUE(t.SectionList.isEmpty());
     EXPECT_EQ(lineNames(t), QStringList{QStringLiteral("SF")}); // no blend line, no STOPTIME
 }
@@ -41,9 +40,9 @@ TEST_F(TrackModelTest, ChainOfPhysicalSectionsNumbersTheLapWithoutKnownDistances
     BuildTrackSections(t);
 
     EXPECT_DOUBLE_EQ(lineNamed(t, QStringLiteral("SF")).LapDistance, 0);
-    EXPECT_DOUBLE_EQ(lineNamed(t, QStringLiteral("T1")).LapDistance, 0.5 * Mile);
-    EXPECT_DOUBLE_EQ(lineNamed(t, QStringLiteral("T2")).LapDistance, 1.5 * Mile);
-    EXPECT_DOUBLE_EQ(sectionNamed(t, QStringLiteral("S3")).StartDistance, 1.5 * Mile);
+    EXPECT_DOUBLE_EQ(lineNamed(t, QStringLiteral("T1")).LapDistance, 0.5 * MetresPerMile);
+    EXPECT_DOUBLE_EQ(lineNamed(t, QStringLiteral("T2")).LapDistance, 1.5 * MetresPerMile);
+    EXPECT_DOUBLE_EQ(sectionNamed(t, QStringLiteral("S3")).StartDistance, 1.5 * MetresPerMile);
     EXPECT_DOUBLE_EQ(sectionNamed(t, QStringLiteral("S3")).LapDistance, t.TrackLengthMetres);
     EXPECT_EQ(sectionNames(t), (QStringList{QStringLiteral("S1"), QStringLiteral("STOPTIME"),
                                             QStringLiteral("S2"), QStringLiteral("S3")}));
@@ -104,12 +103,13 @@ TEST_F(TrackModelTest, SpeedTrapsAreKnownByTheirNames)
 
 TEST_F(TrackModelTest, TrackLinesGoBeforePitLinesAndPitLinesTakeTheNearerTrackLine)
 {
-    const double lap = 2 * Mile;
-    TTrackData t =
-        track(2.0, {section(QStringLiteral("S1"), QStringLiteral("SF"), QStringLiteral("T3"), 1000 / Mile)},
-              {line(QStringLiteral("P3"), 1000), line(QStringLiteral("T4"), 2000),
-               line(QStringLiteral("T3"), 1000), line(QStringLiteral("PI"), 1500),
-               line(QStringLiteral("SF"), 0), line(QStringLiteral("T5"), lap + 100)});
+    const double lap = 2 * MetresPerMile;
+    TTrackData t = track(
+        2.0,
+        {section(QStringLiteral("S1"), QStringLiteral("SF"), QStringLiteral("T3"), 1000 / MetresPerMile)},
+        {line(QStringLiteral("P3"), 1000), line(QStringLiteral("T4"), 2000), line(QStringLiteral("T3"), 1000),
+         line(QStringLiteral("PI"), 1500), line(QStringLiteral("SF"), 0),
+         line(QStringLiteral("T5"), lap + 100)});
 
     BuildTrackSections(t);
 
@@ -131,7 +131,7 @@ TEST_F(TrackModelTest, StopTimeIsInsertedOnceAfterTheSectionAtThePitControlLine)
                          {section(QStringLiteral("S1"), QStringLiteral("SF"), QStringLiteral("T1"), 1.0),
                           section(QStringLiteral("L2"), QStringLiteral("PI"), QStringLiteral("PO"), 0.3),
                           section(QStringLiteral("L1"), QStringLiteral("SFP"), QStringLiteral("PO"), 0.1)},
-                         {line(QStringLiteral("SF"), 0), line(QStringLiteral("T1"), Mile),
+                         {line(QStringLiteral("SF"), 0), line(QStringLiteral("T1"), MetresPerMile),
                           line(QStringLiteral("PI"), 3000), line(QStringLiteral("SFP"), 0),
                           line(QStringLiteral("PO"), 300)});
 
@@ -154,7 +154,7 @@ TEST_F(TrackModelTest, StopTimeIsInsertedOnceAfterTheSectionAtThePitControlLine)
 
 TEST_F(TrackModelTest, CustomSectionsAreMeasuredBetweenTheirLines)
 {
-    const double lap = 2 * Mile;
+    const double lap = 2 * MetresPerMile;
     TTrackData t = track(
         2.0,
         {section(QStringLiteral("S1"), QStringLiteral("SF"), QStringLiteral("SF"), 2.0),
@@ -166,7 +166,7 @@ TEST_F(TrackModelTest, CustomSectionsAreMeasuredBetweenTheirLines)
 
     const TSectionData &toLine = sectionNamed(t, QStringLiteral("C1"));
     EXPECT_DOUBLE_EQ(toLine.LapDistance, lap); // an end line at 0 is the end of the lap
-    EXPECT_DOUBLE_EQ(toLine.Length, (lap - 2000) / Mile);
+    EXPECT_DOUBLE_EQ(toLine.Length, (lap - 2000) / MetresPerMile);
     EXPECT_EQ(sectionNamed(t, QStringLiteral("C2")).Length, 0); // ends before it starts
 }
 

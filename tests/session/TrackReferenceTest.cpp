@@ -1,5 +1,6 @@
 #include "session/TrackReference.h"
 
+#include "common/Units.h"
 #include "platform/IniFile.h"
 #include "session/TrackFixtures.h"
 #include "session/TrackModel.h"
@@ -10,8 +11,6 @@
 using namespace trackfixtures;
 
 namespace {
-
-constexpr double Mile = 1609.344;
 
 TTrackData threeSectionTrack()
 {

@@ -5,6 +5,7 @@
 #include "session/SessionInfo.h"
 #include "session/TrackRecords.h"
 #include "storage/SampleSession.h"
+#include "storage/SessionSnapshot.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -12,8 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const TVelDynamicOptions SnapshotOptions = vdoAnsiStringCodePage;
 
 template <class T>
 QByteArray writeBlock(const T &value, TVelDynamicOptions options = SnapshotOptions, quint16 version = 1)

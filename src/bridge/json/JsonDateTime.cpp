@@ -9,7 +9,7 @@
 namespace {
 
 const QDate Epoch(1899, 12, 30);
-constexpr qint64 MsPerDay = 86400000;
+constexpr qint64 WholeDayMs = 86400000;
 // 0001-01-01 and 10000-01-01 as day numbers.
 constexpr double FirstDay = -693593;
 constexpr double EndDay = 2958466;
@@ -55,8 +55,8 @@ QString FormatJsonDateTime(double value, int offset)
     if (!(value >= FirstDay && value < EndDay))
         throw EJsonError(QStringLiteral("JSON date/time required"));
     auto days = qint64(std::floor(value));
-    auto ms = qint64(std::llround((value - double(days)) * double(MsPerDay)));
-    if (ms == MsPerDay) {
+    auto ms = qint64(std::llround((value - double(days)) * double(WholeDayMs)));
+    if (ms == WholeDayMs) {
         ++days;
         ms = 0;
     }
@@ -112,7 +112,7 @@ bool TryParseJsonDateTime(QStringView text, double &value, int &offset)
         return false;
 
     const qint64 ms = ((hour * 60 + minute) * 60 + second) * 1000 + milliseconds;
-    value = double(Epoch.daysTo(date)) + double(ms) / double(MsPerDay);
+    value = double(Epoch.daysTo(date)) + double(ms) / double(WholeDayMs);
     offset = zoneOffset;
     return true;
 }

@@ -51,7 +51,6 @@ namespace {
 
 const QString Section = QStringLiteral("frmOdranModule");
 const QString Caption = QStringLiteral("Odran Bridge");
-const QString LoadReplayCaption = QStringLiteral("Load Replay");
 constexpr int StatusInterval = 500;
 const int StatusPanelWidths[] = {80, 150, 150};
 

@@ -61,6 +61,8 @@ class TfrmOdranModule : public QWidget
 
 public:
     static constexpr int MemoLines = 1000;
+    // The replay item's caption while no replay plays.
+    static inline const QString LoadReplayCaption = QStringLiteral("Load Replay");
 
     // `main` may be null (tests): no output servers, indicators or session database then.
     TfrmOdranModule(TfrmMain *main, const QString &settingsFileBase, QWidget *parent = nullptr);

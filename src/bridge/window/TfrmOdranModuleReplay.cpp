@@ -11,7 +11,6 @@
 
 namespace {
 
-const QString LoadReplayCaption = QStringLiteral("Load Replay");
 const QString PlayCaption = QStringLiteral("Play");
 // While the bridge feeds the session, its clock runs in tenths of a millisecond.
 constexpr int BridgeTicksPerMs = 10;

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int LongLayoutItems = 18;
 
-bool isBlankOrControl(QChar c)
+bool isBlankOrBelow(QChar c)
 {
     return c.unicode() <= u' ';
 }
@@ -227,7 +227,7 @@ int itemCount(QStringView line)
     qsizetype i = 0;
     const qsizetype n = line.size();
     const auto skipBlanks = [&] {
-        while (i < n && isBlankOrControl(line[i]))
+        while (i < n && isBlankOrBelow(line[i]))
             ++i;
     };
     skipBlanks();
@@ -245,7 +245,7 @@ int itemCount(QStringView line)
             if (i < n)
                 ++i;
         } else {
-            while (i < n && line[i] != u',' && !isBlankOrControl(line[i]))
+            while (i < n && line[i] != u',' && !isBlankOrBelow(line[i]))
                 ++i;
         }
         ++items;

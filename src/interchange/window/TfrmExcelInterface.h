@@ -39,6 +39,9 @@ class TfrmExcelInterface : public QWidget,
 
 public:
     enum class Side { Live, Report };
+    // What the window says when a call into the spreadsheet program fails.
+    static inline const QString InteractiveModeMessage =
+        QStringLiteral("Please make sure Excel is not in Interactive Mode.");
 
     TfrmExcelInterface(SpreadsheetBackend &backend, QWidget *parent = nullptr);
     ~TfrmExcelInterface() override;

@@ -17,8 +17,6 @@
 
 namespace {
 
-const QString interactiveMode = QStringLiteral("Please make sure Excel is not in Interactive Mode.");
-
 using Part = LiveUpdateStep::Part;
 
 // Parts of an update run one per turn of the event loop; the finish runs however the run ends, so the
@@ -155,7 +153,7 @@ void TfrmExcelInterface::LiveTitles()
             m_backend.setFontColor(sheet, CellRange(row, column), font);
         } catch (const SpreadsheetError &failure) {
             LogFile().writeError(QStringLiteral("Live titles"), failure.message());
-            setCaption(interactiveMode);
+            setCaption(InteractiveModeMessage);
             return;
         }
     }
@@ -204,7 +202,7 @@ void TfrmExcelInterface::UpdateLap(int lap)
                 timingCaption(started.elapsed());
         } catch (const SpreadsheetError &failure) {
             LogFile().writeError(QStringLiteral("Live lap %1").arg(lap), failure.message());
-            setCaption(interactiveMode);
+            setCaption(InteractiveModeMessage);
             return;
         }
     }
@@ -258,7 +256,7 @@ void TfrmExcelInterface::LiveUpdateCheck()
             writeSummaries();
         } catch (const SpreadsheetError &failure) {
             LogFile().writeError(QStringLiteral("Live summary"), failure.message());
-            setCaption(interactiveMode);
+            setCaption(InteractiveModeMessage);
             return;
         }
         if ((m_updateCar.Laps - m_lastLapUpdated) % interval(control<QLineEdit>("edtUpdateInterval")) == 0) {

@@ -18,8 +18,6 @@
 
 namespace {
 
-const QString interactiveMode = QStringLiteral("Please make sure Excel is not in Interactive Mode.");
-
 const char *workbookBox(TfrmExcelInterface::Side side)
 {
     return side == TfrmExcelInterface::Side::Live ? "edtLiveWorkbook" : "edtReportWorkbook";
@@ -89,7 +87,7 @@ bool TfrmExcelInterface::connectWorkbook(Side side, bool mayAsk)
         setCaption(QStringLiteral("Connected to Excel Application, ") + name + u'.');
     } catch (const SpreadsheetError &failure) {
         LogFile().writeError(QStringLiteral("Excel Interface workbook ") + path, failure.message());
-        Dialogs::current().showError(interactiveMode);
+        Dialogs::current().showError(InteractiveModeMessage);
         return false;
     }
 
@@ -141,7 +139,7 @@ void TfrmExcelInterface::populateSheets(Side side)
                            others);
     } catch (const SpreadsheetError &failure) {
         LogFile().writeError(QStringLiteral("Excel Interface sheets"), failure.message());
-        Dialogs::current().showError(interactiveMode);
+        Dialogs::current().showError(InteractiveModeMessage);
     }
     for (qsizetype i = 0; i < boxes.size(); ++i) {
         const QSignalBlocker blocker(boxes[i]);

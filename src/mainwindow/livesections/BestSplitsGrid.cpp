@@ -25,17 +25,6 @@ qint64 fits(qint64 value)
     return value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max() ? value : 0;
 }
 
-const TSectionTimes *entryOf(const TLapTimes &lap, int section)
-{
-    return section >= 0 && section < lap.Sections.size() ? &lap.Sections[section] : nullptr;
-}
-
-qint64 sectionTime(const TLapTimes &lap, int section)
-{
-    const TSectionTimes *entry = entryOf(lap, section);
-    return entry ? entry->SectionTime : 0;
-}
-
 // The text forms of one column: speed (a speed column with a length), minutes, or seconds.
 class ColumnForms
 {
@@ -347,7 +336,7 @@ int UpdateFastestSplits(GridModel &fastest, const LiveColumns &live, LiveSection
         const qint64 lap = qint64(liveCar.Laps) + 1;
         if (lap < 0 || lap >= liveCar.LapList.size())
             return 0;
-        const qint64 t = sectionTime(liveCar.LapList[lap], s);
+        const qint64 t = liveCar.LapList[lap].sectionTime(s);
         return t > 0 && t < 3600000 ? t : 0;
     };
     const qint64 teamLoss = options.vsSessionOptimal ? team.BestSectionsToOptimal.LapTime : team.BestSectionsDelta.LapTime;
@@ -372,13 +361,13 @@ int UpdateFastestSplits(GridModel &fastest, const LiveColumns &live, LiveSection
         const int column = columnFor(section.Name, section.Type.contains(u'T'), speed);
         if (column >= 0 && fastest.columnWidth(column) > 0) {
             BestSplitsValues values;
-            values.a = sectionTime(optimal, s);
-            values.b = sectionTime(best, s);
-            values.c = sectionTime(team.BestSections, s);
-            values.e = sectionTime(team.FastLapTimes, s);
+            values.a = optimal.sectionTime(s);
+            values.b = best.sectionTime(s);
+            values.c = team.BestSections.sectionTime(s);
+            values.e = team.FastLapTimes.sectionTime(s);
             values.length = section.Length;
-            const TSectionTimes *teamBest = entryOf(team.BestSections, s);
-            const TSectionTimes *teamFast = entryOf(team.FastLapTimes, s);
+            const TSectionTimes *teamBest = team.BestSections.sectionEntry(s);
+            const TSectionTimes *teamFast = team.FastLapTimes.sectionEntry(s);
             values.g = teamBest ? teamBest->Rank : 0;
             values.h = teamFast ? teamFast->Rank : 0;
             values.l = teamLoss;
@@ -392,14 +381,14 @@ int UpdateFastestSplits(GridModel &fastest, const LiveColumns &live, LiveSection
         const int delta = columnFor(u'D' + section.Name, false, deltaSpeed);
         if (delta < 0 || fastest.columnWidth(delta) <= 0)
             continue;
-        const TSectionTimes *optimalEntry = entryOf(optimal, s);
+        const TSectionTimes *optimalEntry = optimal.sectionEntry(s);
         const QString lap = QString::number(optimalEntry ? optimalEntry->Lap : 0);
         out.set(delta, 1, options.vsSessionOptimal
                               ? QString(u'#' + (optimalEntry ? optimalEntry->Section : QString()) + u" - L" + lap)
                               : QString(u'L' + lap));
         const auto teamDelta = [&](int row, const TLapTimes &teamLap, const TLapTimes &against) {
-            const qint64 own = sectionTime(teamLap, s);
-            const qint64 other = sectionTime(against, s);
+            const qint64 own = teamLap.sectionTime(s);
+            const qint64 other = against.sectionTime(s);
             if (deltaSpeed && section.Length > 0 && own > 0 && other > 0) {
                 out.set(delta, row,
                         LiveSpeedDecimals(section.Length * (1.0 / double(own) - 1.0 / double(other)) * 3600000.0 * k,
@@ -409,7 +398,7 @@ int UpdateFastestSplits(GridModel &fastest, const LiveColumns &live, LiveSection
             }
         };
         teamDelta(2, team.BestSections, optimal);
-        const TSectionTimes *teamBest = entryOf(team.BestSections, s);
+        const TSectionTimes *teamBest = team.BestSections.sectionEntry(s);
         out.set(delta, 3, teamFilled && team.Laps > 0 ? QString(u'L' + QString::number(teamBest ? teamBest->Lap : 0)) : QString());
         out.set(delta, 4, QString());
         teamDelta(5, team.FastLapTimes, best);

@@ -10,20 +10,9 @@ namespace {
 // Ticks of the marks' limit: six minutes at 10 ticks per millisecond, as the marks were always tested.
 constexpr qint64 MarkLimit = 3600000;
 
-const TSectionTimes *entryOf(const TLapTimes &lap, int section)
-{
-    return section >= 0 && section < lap.Sections.size() ? &lap.Sections[section] : nullptr;
-}
-
 const TLapTimes *lapOf(const TCompetitorInfo &car, qint64 lap)
 {
     return lap >= 0 && lap < car.LapList.size() ? &car.LapList[lap] : nullptr;
-}
-
-qint64 sectionTime(const TLapTimes &lap, int section)
-{
-    const TSectionTimes *entry = entryOf(lap, section);
-    return entry ? entry->SectionTime : 0;
 }
 
 } // namespace
@@ -91,14 +80,14 @@ void AppendLiveSectionCells(LiveRowWrites &out, const TCompetitorInfo &car, cons
     // Near the end of the lap and not run yet on the lap in progress: shown from the lap before.
     if (n >= 1 && section && section->LapDistance > context.track.TrackLength * 1207.008) {
         const TLapTimes *lap = lapOf(car, n);
-        const TSectionTimes *entry = lap ? entryOf(*lap, s) : nullptr;
+        const TSectionTimes *entry = lap ? lap->sectionEntry(s) : nullptr;
         if (entry && entry->SectionTime == 0)
             --n;
     }
     const TLapTimes *lap = lapOf(car, n);
     if (!lap || lap->Sections.isEmpty())
         return;
-    const TSectionTimes *entry = entryOf(*lap, s);
+    const TSectionTimes *entry = lap->sectionEntry(s);
     if (!entry) {
         blankBoth();
         return;
@@ -122,7 +111,7 @@ void AppendLiveSectionCells(LiveRowWrites &out, const TCompetitorInfo &car, cons
         return speed && section ? LiveSpeedText(section->Length, ticks, session, options)
                                 : LiveTimeText(ticks, session, options);
     };
-    const qint64 r = sectionTime(laps.reference, s);
+    const qint64 r = laps.reference.sectionTime(s);
 
     if (t <= 0) {
         // Not run yet on lap n: the lap before, its delta as reference minus time.
@@ -132,7 +121,7 @@ void AppendLiveSectionCells(LiveRowWrites &out, const TCompetitorInfo &car, cons
         }
         --n;
         const TLapTimes *before = n >= 1 ? lapOf(car, n) : nullptr;
-        const TSectionTimes *earlier = before ? entryOf(*before, s) : nullptr;
+        const TSectionTimes *earlier = before ? before->sectionEntry(s) : nullptr;
         const qint64 p = earlier ? earlier->SectionTime : 0;
         if (p <= 0 || p >= hour) {
             blankBoth();
@@ -157,7 +146,7 @@ void AppendLiveSectionCells(LiveRowWrites &out, const TCompetitorInfo &car, cons
         marks = QStringLiteral("*");
         const bool vsBestSplits = options.deltaReference == Reference::BestSplits
                                   || options.deltaReference == Reference::CarBestSplits;
-        const qint64 b = sectionTime(vsBestSplits ? context.theoreticalBestLap : laps.p1Lap, s);
+        const qint64 b = (vsBestSplits ? context.theoreticalBestLap : laps.p1Lap).sectionTime(s);
         if (b > 0 && b < MarkLimit && b >= t)
             marks = QStringLiteral("**");
     }

@@ -10,13 +10,6 @@
 namespace {
 
 // A time, or with the speed flag and a positive time the speed over the session's track length.
-CellOut timeOrSpeed(qint64 ticks, const WriterArgs &args)
-{
-    if (args.options.showAsSpeed && ticks > 0)
-        return TextCell(ResultsSpeedText(args.session.TrackLength, ticks, args.session));
-    return TextCell(ResultsTimeText(ticks, args.session));
-}
-
 enum class LapCondition { NoAlternates, PushToPass, NoPushToPass };
 
 // The fastest lap 1..Laps meeting the condition, below an hour; nullptr when none does.
@@ -55,19 +48,19 @@ qint64 NthFastestLapTime(const TCompetitorInfo &car, qint64 n)
 
 CellOut WriteNthFastTime(const WriterArgs &args)
 {
-    return timeOrSpeed(NthFastestLapTime(args.car, args.number), args);
+    return TimeOrSpeedCell(NthFastestLapTime(args.car, args.number), args);
 }
 
 CellOut WriteSecondFastTime(const WriterArgs &args)
 {
-    return timeOrSpeed(NthFastestLapTime(args.car, 2), args);
+    return TimeOrSpeedCell(NthFastestLapTime(args.car, 2), args);
 }
 
 CellOut WriteLapTime(const WriterArgs &args)
 {
     const qint64 n = args.number;
     const TLapTimesArray &laps = args.car.LapList;
-    return timeOrSpeed(n >= 0 && n < laps.size() - 1 ? laps[n].LapTime : 0, args);
+    return TimeOrSpeedCell(n >= 0 && n < laps.size() - 1 ? laps[n].LapTime : 0, args);
 }
 
 CellOut WriteLapRank(const WriterArgs &args)

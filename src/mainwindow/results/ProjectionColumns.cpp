@@ -16,7 +16,7 @@ qint64 hourOfTicks(const TSessionInfo &session)
     return qint64(3600000) * std::max(session.TicksPerMs, 1);
 }
 
-QString timeOrSpeed(qint64 ticks, const WriterArgs &args)
+QString timeOrSpeedText(qint64 ticks, const WriterArgs &args)
 {
     if (args.options.showAsSpeed)
         return ResultsSpeedText(args.session.TrackLength, ticks, args.session);
@@ -91,13 +91,13 @@ CellOut WriteProjectedLap(const WriterArgs &args)
     if (justCrossed(car, args.session)) {
         if (args.options.showAsSpeed && car.LapTime < 1)
             return {};
-        return TextCell(timeOrSpeed(car.LapTime, args));
+        return TextCell(timeOrSpeedText(car.LapTime, args));
     }
     const qint64 projected = car.ProjectedLapTime;
     const qint64 hour = hourOfTicks(args.session);
     if (car.Status != u"Active" || projected <= 0 || projected >= hour)
         return {};
-    return TextCell(projectionMark(car, projected, hour) + timeOrSpeed(projected, args));
+    return TextCell(projectionMark(car, projected, hour) + timeOrSpeedText(projected, args));
 }
 
 CellOut WriteProjectedRank(const WriterArgs &args)

@@ -15,13 +15,6 @@ QString speed(double miles, qint64 ticks, const TSessionInfo &session)
     return ResultsSpeedText(miles, ticks, session);
 }
 
-CellOut timeOrSpeed(qint64 ticks, const WriterArgs &args)
-{
-    if (args.options.showAsSpeed && ticks > 0)
-        return TextCell(speed(args.session.TrackLength, ticks, args.session));
-    return TextCell(ResultsTimeText(ticks, args.session));
-}
-
 } // namespace
 
 CellOut QualifyingLapCell(const WriterArgs &args, int n)
@@ -32,14 +25,14 @@ CellOut QualifyingLapCell(const WriterArgs &args, int n)
         // The run list is not filled for this session's run length: the car's own laps stand in.
         const TLapTimesArray &laps = args.car.LapList;
         if (n >= 0 && n < laps.size() && laps[n].LapTime > 0)
-            return timeOrSpeed(laps[n].LapTime, args);
+            return TimeOrSpeedCell(laps[n].LapTime, args);
         return TextCell(none);
     }
     if (n < 0 || n >= run.size())
         return TextCell(none);
     if (run[n].LapTime == 0)
         return TextCell(QStringLiteral("-"));
-    return timeOrSpeed(run[n].LapTime, args);
+    return TimeOrSpeedCell(run[n].LapTime, args);
 }
 
 CellOut WriteQualifyingLapCount(const WriterArgs &args)

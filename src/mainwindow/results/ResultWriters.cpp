@@ -19,6 +19,7 @@
 #include "mainwindow/results/TelemetryColumns.h"
 #include "mainwindow/results/TrackGapColumns.h"
 #include "session/CompetitorInfo.h"
+#include "session/ResultsTimeText.h"
 
 #include <array>
 
@@ -199,4 +200,11 @@ const std::array<ResultWriter, ResultRule::Count + 1> Writers = [] {
 ResultWriter ResultWriterFor(int rule)
 {
     return rule > 0 && rule <= ResultRule::Count ? Writers[rule] : nullptr;
+}
+
+CellOut TimeOrSpeedCell(qint64 ticks, const WriterArgs &args)
+{
+    if (args.options.showAsSpeed && ticks > 0)
+        return TextCell(ResultsSpeedText(args.session.TrackLength, ticks, args.session));
+    return TextCell(ResultsTimeText(ticks, args.session));
 }

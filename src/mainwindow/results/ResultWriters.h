@@ -62,6 +62,9 @@ struct WriterArgs
     ResultsPassLookups *lookups = nullptr;
 };
 
+// A time, or with "Show As Speed" the lap length over it (a time of 0 stays a time).
+CellOut TimeOrSpeedCell(qint64 ticks, const WriterArgs &args);
+
 // A column writer. Writers are pure functions of their arguments (and of the model lists they read);
 // one that throws leaves its cell empty and the row writer goes on with the next column.
 using ResultWriter = CellOut (*)(const WriterArgs &);

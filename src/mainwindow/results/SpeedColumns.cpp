@@ -21,13 +21,6 @@ CellOut storedSpeed(double mph, const TSessionInfo &session)
     return TextCell(FormatFixed(session.Metric ? mph * KmPerMile : mph, 7, ResultsSpeedDecimals()));
 }
 
-CellOut timeOrSpeed(qint64 ticks, const WriterArgs &args)
-{
-    if (args.options.showAsSpeed && ticks > 0)
-        return TextCell(ResultsSpeedText(args.session.TrackLength, ticks, args.session));
-    return TextCell(ResultsTimeText(ticks, args.session));
-}
-
 // The fastest trap speed in mph over the sections whose time `timeAt` gives; 0 when no trap counts.
 template <class TimeAt>
 double fastestTrap(const WriterArgs &args, qsizetype sections, TimeAt timeAt)
@@ -63,12 +56,12 @@ CellOut WriteLastSpeed(const WriterArgs &args)
 
 CellOut WriteRollingAverage(const WriterArgs &args)
 {
-    return timeOrSpeed(args.car.GreenAverageLapTime, args);
+    return TimeOrSpeedCell(args.car.GreenAverageLapTime, args);
 }
 
 CellOut WriteRollingLap(const WriterArgs &args)
 {
-    return timeOrSpeed(args.car.RollingLapTime, args);
+    return TimeOrSpeedCell(args.car.RollingLapTime, args);
 }
 
 CellOut WritePace(const WriterArgs &args)

@@ -3,6 +3,7 @@
 #include "common/DateTimeValue.h"
 #include "common/TimeText.h"
 #include "platform/FormatSettings.h"
+#include "session/FlagRecords.h"
 #include "ui/grid/GridModel.h"
 #include "session/SessionInfo.h"
 
@@ -12,11 +13,6 @@
 namespace {
 
 constexpr double SystemClockDays = 30;
-
-QChar firstLetter(const QString &text)
-{
-    return text.isEmpty() ? QChar() : text.front();
-}
 
 // Compact time text without its fraction: the text before the first decimal separator.
 QString wholeSeconds(const QString &text)
@@ -102,7 +98,7 @@ void runClock(TSessionInfo &session, const SessionStatusOptions &options, double
 std::optional<QString> lapsToGo(TSessionInfo &session, const SessionStatusOptions &options,
                                 const SessionStatusOrders &orders, SessionStatusEffects &effects)
 {
-    const QChar flag = firstLetter(session.TrackStatus);
+    const QChar flag = FlagLetter(session.TrackStatus);
     const TCompetitorInfo *leader = leaderOf(orders.resultsOrder, orders.liveCompetitors);
     if (flag == u'W' && leader) {
         session.LapsToGo = 1;
@@ -172,7 +168,7 @@ void flagCells(TSessionInfo &session, const SessionStatusOptions &options, Sessi
     if (session.FlagStatus.isEmpty())
         session.FlagStatus = session.TrackStatus;
 
-    const QChar letter = firstLetter(session.TrackStatus);
+    const QChar letter = FlagLetter(session.TrackStatus);
     QString label;
     TColor background = clWhite;
     TColor text = clBlack;
@@ -192,7 +188,7 @@ void flagCells(TSessionInfo &session, const SessionStatusOptions &options, Sessi
         cells[4] = race ? rounded(yellow) : yellowLaps;
         cells[5] = rest ? rounded(std::max(0.0, S - green - yellow)) : truncated(S + red - F);
     } else if (letter == u'W') {
-        const QChar racing = firstLetter(session.FlagStatus);
+        const QChar racing = FlagLetter(session.FlagStatus);
         if (racing == u'G') {
             label = QStringLiteral("GREEN");
             cells[3] = rounded(green + E - F - 1);

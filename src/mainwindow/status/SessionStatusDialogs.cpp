@@ -17,15 +17,10 @@ QString compact(double seconds, int decimals)
 }
 
 // An input box; a cancelled box gives its default.
-QString ask(const QString &title, const QString &prompt, const QString &preset)
-{
-    return Dialogs::current().inputBox(title, prompt, preset);
-}
-
 bool askInteger(const QString &title, const QString &prompt, int32_t &field)
 {
     bool ok = false;
-    const int value = ask(title, prompt, QString::number(field)).trimmed().toInt(&ok);
+    const int value = Dialogs::current().inputBox(title, prompt, QString::number(field)).trimmed().toInt(&ok);
     if (ok)
         field = value;
     return ok;
@@ -34,8 +29,9 @@ bool askInteger(const QString &title, const QString &prompt, int32_t &field)
 void setStartTime(const QString &caption, TSessionInfo &session, double today)
 {
     const double ticksPerSecond = 1000.0 * std::max(session.TicksPerMs, 1);
-    const QString answer = ask(caption, QStringLiteral("Enter Session Start Time (h:mm:ss)"),
-                               compact(session.StartTime / ticksPerSecond, 3));
+    const QString answer =
+        Dialogs::current().inputBox(caption, QStringLiteral("Enter Session Start Time (h:mm:ss)"),
+                                    compact(session.StartTime / ticksPerSecond, 3));
     const double ticks = std::round(TimeTextToSeconds(answer) * ticksPerSecond);
     if (ticks < std::numeric_limits<int32_t>::min() || ticks > std::numeric_limits<int32_t>::max())
         return;
@@ -62,15 +58,15 @@ void recountFlagLaps(TSessionInfo &session)
 void setFlagTimes(TSessionInfo &session)
 {
     const int decimals = session.Decimals;
-    session.GreenSeconds = TimeTextToSeconds(ask(QStringLiteral("Set Green Time"),
-                                                 QStringLiteral("Enter Green Time in h:mm:ss.zzz format"),
-                                                 compact(session.GreenSeconds, decimals)));
-    session.YellowSeconds = TimeTextToSeconds(
-        ask(QStringLiteral("Set Yellow Time"), QStringLiteral("Enter Yellow Time in h:mm:ss.zzz format"),
-            compact(session.ElapsedSeconds - session.GreenSeconds, decimals)));
-    session.RedSeconds = TimeTextToSeconds(
-        ask(QStringLiteral("Set Red Time"), QStringLiteral("Enter Red Time in h:mm:ss.zzz format"),
-            compact(session.ElapsedSeconds - session.GreenSeconds - session.YellowSeconds, decimals)));
+    session.GreenSeconds = TimeTextToSeconds(Dialogs::current().inputBox(
+        QStringLiteral("Set Green Time"), QStringLiteral("Enter Green Time in h:mm:ss.zzz format"),
+        compact(session.GreenSeconds, decimals)));
+    session.YellowSeconds = TimeTextToSeconds(Dialogs::current().inputBox(
+        QStringLiteral("Set Yellow Time"), QStringLiteral("Enter Yellow Time in h:mm:ss.zzz format"),
+        compact(session.ElapsedSeconds - session.GreenSeconds, decimals)));
+    session.RedSeconds = TimeTextToSeconds(Dialogs::current().inputBox(
+        QStringLiteral("Set Red Time"), QStringLiteral("Enter Red Time in h:mm:ss.zzz format"),
+        compact(session.ElapsedSeconds - session.GreenSeconds - session.YellowSeconds, decimals)));
     if (session.FlagStartSeconds == 0) {
         session.FlagStartSeconds = std::max(0.0, session.ElapsedSeconds - 1);
         session.GreenSeconds = session.ElapsedSeconds - session.YellowSeconds - session.RedSeconds;
@@ -91,7 +87,8 @@ void SetSessionDuration(int column, const QString &title, TSessionInfo &session,
         return;
     case 2:
         session.SessionLengthSeconds = TimeTextToSeconds(
-            ask(caption, QStringLiteral("Enter Session Duration (h:mm:ss)"), compact(session.SessionLengthSeconds, 3)));
+            Dialogs::current().inputBox(caption, QStringLiteral("Enter Session Duration (h:mm:ss)"),
+                                        compact(session.SessionLengthSeconds, 3)));
         if (session.RunType == u"R")
             askInteger(caption, QStringLiteral("Enter Total Laps (Laps)"), session.TotalLaps);
         if (refreshCars)

@@ -1,6 +1,7 @@
 #include "maps/analysis/DefaultMapDisplay.h"
 
 #include "common/Units.h"
+#include "session/FlagRecords.h"
 #include "session/TrackLookups.h"
 
 #include <algorithm>
@@ -9,11 +10,6 @@
 namespace {
 
 constexpr TColor TrapBoxColor = 0x800080;
-
-QChar firstLetter(const QString &text)
-{
-    return text.isEmpty() ? QChar() : text[0];
-}
 
 int lapLength(const TTrackData &track)
 {
@@ -196,7 +192,7 @@ void finish(TMapDrawContext &context)
 TColor TrackStatusColor(const QString &status, const QString &lastGreenYellow,
                         const TrackStatusColors &colors)
 {
-    switch (firstLetter(status).unicode()) {
+    switch (FlagLetter(status).unicode()) {
     case u'C':
         return colors.TrackFlag ? clBlue : colors.TrackColor;
     case u'G':
@@ -205,7 +201,7 @@ TColor TrackStatusColor(const QString &status, const QString &lastGreenYellow,
         return ColorBrightness(colors.BGColor) < 50 ? clLime : clGreen;
     case u'K':
     case u'W':
-        return firstLetter(lastGreenYellow) == u'Y' ? colors.CautionColor : colors.TrackColor;
+        return FlagLetter(lastGreenYellow) == u'Y' ? colors.CautionColor : colors.TrackColor;
     case u'R':
         return clRed;
     case u'Y':

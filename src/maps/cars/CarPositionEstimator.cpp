@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr double MsPerDay = 86400000.0;
 // 300 mph in metres per millisecond: no estimate runs faster.
 constexpr double TopSpeed = 300 * MetresPerMile / 3600000.0;
 

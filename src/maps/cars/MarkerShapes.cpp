@@ -7,7 +7,7 @@
 namespace {
 
 // Rounds halves to the even neighbour, as the map's positions always have.
-int Round(double value)
+int roundToInt(double value)
 {
     return int(std::nearbyint(value));
 }
@@ -30,7 +30,7 @@ QPolygon CirclePolygon(int x, int y, int sizeA, int sizeB, bool flash, int ms)
     QPolygon polygon(count);
     for (int i = 0; i < count; ++i) {
         const double angle = i * 2 * M_PI / count;
-        polygon[i] = QPoint(x + Round(r * std::sin(angle)), y + Round(r * std::cos(angle)));
+        polygon[i] = QPoint(x + roundToInt(r * std::sin(angle)), y + roundToInt(r * std::cos(angle)));
     }
     return polygon;
 }
@@ -41,8 +41,8 @@ QPolygon DiamondPolygon(int x, int y, int sizeX, int sizeY, bool flash)
         sizeX += 2;
         sizeY += 2;
     }
-    const int halfX = sizeX + Round(sizeX * 0.414 / 2);
-    const int halfY = sizeY + Round(sizeY * 0.414 / 2);
+    const int halfX = sizeX + roundToInt(sizeX * 0.414 / 2);
+    const int halfY = sizeY + roundToInt(sizeY * 0.414 / 2);
     const int left = x - halfX;
     const int right = x + halfX + (sizeX / 2 > 0 ? 1 : 0);
     const int top = y - halfY;
@@ -70,28 +70,28 @@ StretchPlan StretchIndexLists(double start, double length, int step, int n)
         return plan;
     }
     const auto bounded = [n](qint64 index) { return int(std::clamp<qint64>(index, 0, n)); };
-    const qint64 first = Round(start);
+    const qint64 first = roundToInt(start);
 
     if (length > step) {
-        const int count = std::abs(Round(length)) / step + 1;
+        const int count = std::abs(roundToInt(length)) / step + 1;
         QList<int> points(count);
         for (int i = 0; i < count; ++i) {
             const qint64 index = first + qint64(i) * step;
             points[i] = bounded(index > n ? index % n : index);
         }
-        points.last() = start + length <= n ? bounded(Round(start + length))
+        points.last() = start + length <= n ? bounded(roundToInt(start + length))
                                             : bounded((first + qint64(count) * step) % n);
         plan.polylines.append(points);
         return plan;
     }
     if (length < 0) {
         length += n;
-        const int count = std::abs(Round(length)) / step + 1;
+        const int count = std::abs(roundToInt(length)) / step + 1;
         QList<int> before(count, n);
         for (int i = 0; i < count - 1 && first + qint64(i) * step < n; ++i)
             before[i] = bounded(first + qint64(i) * step);
         const double beyond = start + length - n;
-        QList<int> after(count, beyond <= n ? bounded(Round(beyond)) : n);
+        QList<int> after(count, beyond <= n ? bounded(roundToInt(beyond)) : n);
         for (int k = 0; k < count - 1 && qint64(k) * step < n && k * step < beyond; ++k)
             after[k] = k * step;
         plan.polylines = {before, after};

@@ -7,7 +7,7 @@
 
 namespace {
 
-qint64 Round(double value)
+qint64 roundToTicks(double value)
 {
     return qint64(std::nearbyint(value));
 }
@@ -53,8 +53,8 @@ public:
         const double into = distance - start(s);
         qint64 x = 0;
         if (length(s) > 0)
-            x = ahead ? Round((length(s) - into) / length(s) * time(s) - ticks)
-                      : Round(into / length(s) * time(s) - ticks);
+            x = ahead ? roundToTicks((length(s) - into) / length(s) * time(s) - ticks)
+                      : roundToTicks(into / length(s) * time(s) - ticks);
         // At most twice round the lap: a track with no usable section would walk for ever.
         for (qsizetype steps = 0; x < 0; ++steps) {
             s = steps < 2 * m_sections.size() ? next(s, !ahead) : -1;
@@ -114,8 +114,8 @@ PostPitStretch ComputePostPit(const PostPitInput &input)
     if (start >= 0) {
         qint64 refuel = 0;
         if (input.fuelFlowRate > 0)
-            refuel = Round(std::min(input.tankCapacity, input.fuelUsed) / input.fuelFlowRate * 1000 *
-                           input.ticksPerMs);
+            refuel = roundToTicks(std::min(input.tankCapacity, input.fuelUsed) / input.fuelFlowRate * 1000 *
+                                  input.ticksPerMs);
         rejoin = walk.travel(s, car, start + refuel, false);
         if (rejoin && input.range != 0)
             far = walk.travel(rejoin->section, rejoin->distance, input.range, false);

@@ -1,20 +1,12 @@
 #include "maps/window/MapCanvas.h"
 
+#include "ui/grid/CellStyle.h"
+
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <utility>
-
-namespace {
-
-QColor toColor(TColor color)
-{
-    const TColor rgb = ColorToRgb(color);
-    return QColor(RedOf(rgb), GreenOf(rgb), BlueOf(rgb));
-}
-
-} // namespace
 
 MapCanvas::MapCanvas(QWidget *parent)
     : QWidget(parent)
@@ -68,9 +60,9 @@ void MapCanvas::paintEvent(QPaintEvent *)
         const bool custom = label.kind == MapLabelHandle::Kind::Custom;
         // Custom labels are transparent: only their text is drawn.
         if (!custom)
-            painter.fillRect(label.rect(), toColor(label.color));
+            painter.fillRect(label.rect(), ToQColor(label.color));
         painter.setFont(custom && label.tag < m_customFonts.size() ? m_customFonts[label.tag] : m_labelFont);
-        painter.setPen(toColor(label.textColor));
+        painter.setPen(ToQColor(label.textColor));
         painter.drawText(label.rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, label.caption);
     }
 }

@@ -4,6 +4,7 @@
 #include "maps/window/MapCanvas.h"
 #include "maps/window/TfrmCarTracker.h"
 #include "session/ModelSettings.h"
+#include "ui/grid/CellStyle.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -11,12 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-QColor toColor(TColor color)
-{
-    const TColor rgb = ColorToRgb(color);
-    return QColor(RedOf(rgb), GreenOf(rgb), BlueOf(rgb));
-}
 
 TColor fromColor(const QColor &color)
 {
@@ -28,8 +23,8 @@ void colourBox(QLabel &box, const QFont &font, TColor background)
     box.setFont(font);
     QPalette colors = box.palette();
     const TColor text = ReadableTextColor(background, fromColor(colors.color(QPalette::WindowText)));
-    colors.setColor(QPalette::Window, toColor(background));
-    colors.setColor(QPalette::WindowText, toColor(text));
+    colors.setColor(QPalette::Window, ToQColor(background));
+    colors.setColor(QPalette::WindowText, ToQColor(text));
     box.setPalette(colors);
 }
 

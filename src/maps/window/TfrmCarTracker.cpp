@@ -28,6 +28,7 @@
 #include "setup/trackdef/ControlLines.h"
 #include "setup/trackdef/MapLoad.h"
 #include "setup/trackdef/MapPoints.h"
+#include "ui/grid/CellStyle.h"
 #include "ui/grid/TextMetrics.h"
 #include "ui/widgets/FormLayout.h"
 #include "ui/widgets/MenuChecks.h"
@@ -63,12 +64,6 @@ AnalysisTraits mapTraits()
     return traits;
 }
 
-QColor toColor(TColor color)
-{
-    const TColor rgb = ColorToRgb(color);
-    return QColor(RedOf(rgb), GreenOf(rgb), BlueOf(rgb));
-}
-
 } // namespace
 
 const QString TfrmCarTracker::PrimaryKey = QStringLiteral("frmCarTracker");
@@ -99,7 +94,7 @@ TfrmCarTracker::TfrmCarTracker(TfrmMain &main, const QString &key)
     CustomLabelFont = font();
     TemperatureFont = font();
     QPalette colors = m_imgWTrack->palette();
-    colors.setColor(QPalette::Window, toColor(Settings.BGColor));
+    colors.setColor(QPalette::Window, ToQColor(Settings.BGColor));
     m_imgWTrack->setPalette(colors);
     buildMenu();
     bindItems();
@@ -379,7 +374,7 @@ void TfrmCarTracker::applySettings()
     CarFont = fontOf(Settings.CarFont);
     for (MapCanvas *image : {m_imgWTrack, m_imgTrack}) {
         QPalette colors = image->palette();
-        colors.setColor(QPalette::Window, toColor(Settings.BGColor));
+        colors.setColor(QPalette::Window, ToQColor(Settings.BGColor));
         image->setPalette(colors);
     }
     applyRefreshInterval();

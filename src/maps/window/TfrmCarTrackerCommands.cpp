@@ -25,7 +25,7 @@
 
 namespace {
 
-const QString TrackMapSection = QStringLiteral("TrackMap");
+const QString PrimaryMapSection = QStringLiteral("TrackMap");
 const QString BackgroundKey = QStringLiteral("BackgroundImage");
 
 Dialogs::Font dialogFont(const QFont &font)
@@ -400,7 +400,7 @@ void TfrmCarTracker::SetBackgroundImage()
     IniFile settings(settingsFile, IniFile::Mode::InMemory);
     const std::optional<QString> chosen = Dialogs::current().openFile(
         {QStringLiteral("Open"), QStringLiteral("Image Files|*.bmp;*.jpg;*.gif|All Files|*.*"), DataFolder,
-         settings.readString(TrackMapSection, BackgroundKey), QString()});
+         settings.readString(PrimaryMapSection, BackgroundKey), QString()});
     if (!chosen || !QFileInfo::exists(*chosen))
         return;
     QImage picture;
@@ -409,7 +409,7 @@ void TfrmCarTracker::SetBackgroundImage()
         return;
     }
     m_backgroundImage = picture;
-    settings.writeString(TrackMapSection, BackgroundKey, QFileInfo(*chosen).absoluteFilePath());
+    settings.writeString(PrimaryMapSection, BackgroundKey, QFileInfo(*chosen).absoluteFilePath());
     if (!settings.flush())
         LogFile().writeError(key() + QStringLiteral(".SetBackgroundImage"), settings.errorString());
     redraw();
@@ -418,7 +418,7 @@ void TfrmCarTracker::SetBackgroundImage()
 void TfrmCarTracker::ClearBackgroundImage()
 {
     IniFile settings(SettingsFileBase + QStringLiteral(".ini"), IniFile::Mode::InMemory);
-    settings.deleteKey(TrackMapSection, BackgroundKey);
+    settings.deleteKey(PrimaryMapSection, BackgroundKey);
     m_backgroundImage = QImage();
     redraw();
     if (!settings.flush())

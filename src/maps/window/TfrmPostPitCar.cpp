@@ -8,6 +8,7 @@
 #include "session/CompetitorRegistry.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "ui/grid/CellStyle.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -37,12 +38,6 @@ protected:
         QComboBox::showPopup();
     }
 };
-
-QColor toColor(TColor color)
-{
-    const TColor rgb = ColorToRgb(color);
-    return QColor(RedOf(rgb), GreenOf(rgb), BlueOf(rgb));
-}
 
 double ticksPerMs()
 {
@@ -102,7 +97,7 @@ TfrmPostPitCar::TfrmPostPitCar(TfrmMain &main)
     };
     shpPPS = shape("shpPPS");
     shpPPS2 = shape("shpPPS2");
-    colourShape(shpPPS2, toColor(clYellow));
+    colourShape(shpPPS2, ToQColor(clYellow));
     auto *labPPS = new QLabel(QStringLiteral("Post Pit Car"), this);
     labPPS->setObjectName(QStringLiteral("labPPS"));
     grid->addWidget(labPPS, 0, 0);
@@ -227,7 +222,7 @@ void TfrmPostPitCar::showEvent(QShowEvent *event)
 void TfrmPostPitCar::FormShow()
 {
     if (TfrmCarTracker *map = primaryMap())
-        colourShape(shpPPS, toColor(map->Settings.PostPitCarColor));
+        colourShape(shpPPS, ToQColor(map->Settings.PostPitCarColor));
     sizeShapes();
     edtPostPitCar->setText(TeamCar.Number);
     const double start = PitStopTime / 1000.0 / ticksPerMs();
@@ -408,14 +403,14 @@ void TfrmPostPitCar::mnuSetColorClick(QWidget *shape)
     if (shape == shpPPS) {
         if (TfrmCarTracker *map = primaryMap()) {
             map->SetPPSColor();
-            colourShape(shpPPS, toColor(map->Settings.PostPitCarColor));
+            colourShape(shpPPS, ToQColor(map->Settings.PostPitCarColor));
         }
         return;
     }
     const QColor held = secondColor();
     if (const std::optional<qint32> chosen = Dialogs::current().chooseColor(
             QStringLiteral("Post Pit Car"), RgbColor(held.red(), held.green(), held.blue())))
-        colourShape(shpPPS2, toColor(*chosen));
+        colourShape(shpPPS2, ToQColor(*chosen));
 }
 
 void TfrmPostPitCar::SetPPSWidth()

@@ -33,11 +33,6 @@ namespace {
 
 const QString CsvFilter = QStringLiteral("CSV Files|*.csv;*.txt|All Files|*.*");
 
-int ticksPerMs()
-{
-    return std::max(LiveSessionInfo.TicksPerMs, 1);
-}
-
 QLabel *colouredLabel(const QString &text, TColor color, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -353,7 +348,7 @@ PreRaceSession PitStopsTab::session() const
     s.fuelCapacity = FuelCapacity;
     s.pitStopTime = PitStopTime;
     s.metric = LiveSessionInfo.Metric;
-    s.ticksPerMs = ticksPerMs();
+    s.ticksPerMs = LiveTicksPerMs();
     return s;
 }
 
@@ -443,7 +438,7 @@ bool PitStopsTab::SaveFuelEconomy()
     typed.paceLaps = edtPaceLaps->text();
     typed.raceDuration = edtRaceDuration->text();
     typed.pitTime = edtPitTime->text();
-    FuelEconomySave save = ReadFuelEconomySave(typed, m_grid, m_table, ticksPerMs());
+    FuelEconomySave save = ReadFuelEconomySave(typed, m_grid, m_table, LiveTicksPerMs());
     if (!save.error.isEmpty()) {
         Dialogs::current().showMessage(save.error + QStringLiteral(" Nothing was saved."));
         return false;

@@ -22,14 +22,9 @@
 
 namespace {
 
-int ticksPerMs()
-{
-    return std::max(LiveSessionInfo.TicksPerMs, 1);
-}
-
 QString ticksAsSeconds(double ticks, int decimals)
 {
-    return FormatFixed(ticks / 1000.0 / ticksPerMs(), 6, decimals);
+    return FormatFixed(ticks / 1000.0 / LiveTicksPerMs(), 6, decimals);
 }
 
 // The team car in the live list; none without a team car number or when the number is not listed.
@@ -171,7 +166,7 @@ void PitStopsTab::showThresholdColors()
 
 void PitStopsTab::setMinimumPitStopTime()
 {
-    const std::optional<qint32> ticks = SecondsTextToTicks(edtMinimumPitStopTime->text(), ticksPerMs());
+    const std::optional<qint32> ticks = SecondsTextToTicks(edtMinimumPitStopTime->text(), LiveTicksPerMs());
     if (!ticks) {
         MarkField(edtMinimumPitStopTime, FieldMark::Refused);
         return;
@@ -185,13 +180,13 @@ void PitStopsTab::setMinimumPitStopTime()
 
 void PitStopsTab::SetPitTime()
 {
-    const std::optional<qint32> pitTime = SecondsTextToTicks(edtPitTime->text(), ticksPerMs());
+    const std::optional<qint32> pitTime = SecondsTextToTicks(edtPitTime->text(), LiveTicksPerMs());
     if (!pitTime) {
         MarkField(edtPitTime, FieldMark::Refused);
         return;
     }
     PitStopTime = *pitTime;
-    const std::optional<qint32> range = SecondsTextToTicks(edtPitStopRange->text(), ticksPerMs());
+    const std::optional<qint32> range = SecondsTextToTicks(edtPitStopRange->text(), LiveTicksPerMs());
     if (!range) {
         MarkField(edtPitTime, FieldMark::Refused);
         return;
@@ -269,7 +264,7 @@ void PitStopsTab::OverrideLapTime()
                 QStringLiteral("'%1' is not a valid floating point value").arg(text));
             return;
         }
-        const std::optional<qint32> ticks = AverageLapTimeTicks(text, ticksPerMs());
+        const std::optional<qint32> ticks = AverageLapTimeTicks(text, LiveTicksPerMs());
         // A time beyond the car's 32-bit field is refused rather than wrapped.
         if (!ticks) {
             MarkField(edtAverageLapTime, FieldMark::Refused);
@@ -286,6 +281,6 @@ void PitStopsTab::OverrideLapTime()
 void PitStopsTab::edtAverageLapTimeDblClick()
 {
     if (const TCompetitorInfo *car = liveTeamCar())
-        edtAverageLapTime->setText(FormatFixed(double(car->GreenAverageLapTime) / 1000.0 / ticksPerMs(), 15,
-                                               LiveSessionInfo.Decimals));
+        edtAverageLapTime->setText(FormatFixed(double(car->GreenAverageLapTime) / 1000.0 / LiveTicksPerMs(),
+                                               15, LiveSessionInfo.Decimals));
 }

@@ -2,13 +2,13 @@
 
 #include "common/FormatFixed.h"
 #include "common/NumberText.h"
+#include "common/Units.h"
 #include "session/ModelGlobals.h"
 #include "session/TrackLookups.h"
 #include "session/TrackModel.h"
 
 namespace {
 
-constexpr double InchesPerMile = 63360;
 constexpr int Precision = 7;
 
 int decimalsOf(DistanceUnit unit)

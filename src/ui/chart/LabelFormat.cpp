@@ -11,7 +11,7 @@ namespace {
 
 // Names per lap in a LapAndName value: more than any track has timelines.
 constexpr qint64 NameSlots = 65536;
-constexpr qint64 MsPerDay = 86400000;
+constexpr qint64 WholeDayMs = 86400000;
 
 } // namespace
 
@@ -104,9 +104,9 @@ QString DayFractionText(double value, const QString &pattern)
 {
     if (!std::isfinite(value) || std::abs(value) > 1.0e9)
         return {};
-    qint64 ms = std::llround(value * double(MsPerDay)) % MsPerDay;
+    qint64 ms = std::llround(value * double(WholeDayMs)) % WholeDayMs;
     if (ms < 0)
-        ms += MsPerDay;
+        ms += WholeDayMs;
     static const QDateTime midnight(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
     return FormatDatePattern(pattern, midnight.addMSecs(ms));
 }

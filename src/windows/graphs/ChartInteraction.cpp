@@ -27,11 +27,6 @@ int times(int factor, int value)
     return SaturatingTrunc<int>(double(factor) * value);
 }
 
-bool on(const GraphWindowState &window, const char *item)
-{
-    return window.checked(QLatin1String(item));
-}
-
 const TCompetitorInfo *carOf(const ChartSeries &series)
 {
     const qint32 index = FindCompetitor(SeriesCarNumber(series.title));
@@ -49,11 +44,6 @@ QString valueText(double value, bool dayFraction)
     if (dayFraction)
         return DayFractionText(value, QStringLiteral("h:mm:ss"));
     return AxisValueText(std::round(value * 1000) / 1000);
-}
-
-QString ask(const QString &caption, const QString &prompt, const QString &offered)
-{
-    return Dialogs::current().inputBox(caption, prompt, offered);
 }
 
 // A time of day typed as a time text; empty and all-zero texts are 0, other texts that read as no time are
@@ -91,9 +81,9 @@ struct LeftAxisWords
 
 LeftAxisWords leftAxisWords(const GraphWindowState &window)
 {
-    if (on(window, "mnuGapAnalysis"))
-        return {QStringLiteral("Gap"), on(window, "mnuLeaderOnTop"), false};
-    if (on(window, "mnuLapTimeAnalysis") && on(window, "mnuGraphAsSpeed"))
+    if (window.checked("mnuGapAnalysis"))
+        return {QStringLiteral("Gap"), window.checked("mnuLeaderOnTop"), false};
+    if (window.checked("mnuLapTimeAnalysis") && window.checked("mnuGraphAsSpeed"))
         return {QStringLiteral("Speed"), false, true};
     return {QStringLiteral("LapTime"), false, true};
 }
@@ -207,7 +197,7 @@ void BottomAxisPrompts(GraphWindowState &window)
     const AxisRange shown = EffectiveRange(chart, AxisId::Bottom);
     chart.bottomAxis.setAutomatic(true);
 
-    const bool laps = on(window, "mnuVsLap");
+    const bool laps = window.checked("mnuVsLap");
     const QString what = laps ? QStringLiteral("Lap") : QStringLiteral("Time");
     const auto text = [laps](double value) {
         return laps ? AxisValueText(value) : SecondsToTimeText(value * SecondsPerDay, false, 3);
@@ -220,13 +210,13 @@ void BottomAxisPrompts(GraphWindowState &window)
     };
 
     const QString minimumCaption = QStringLiteral("Minimum %1 to Display").arg(what);
-    const std::optional<double> minimum =
-        read(ask(minimumCaption, minimumCaption + QStringLiteral(" (<") + text(shown.maximum) + u')',
-                 text(shown.minimum)));
+    const std::optional<double> minimum = read(Dialogs::current().inputBox(
+        minimumCaption, minimumCaption + QStringLiteral(" (<") + text(shown.maximum) + u')',
+        text(shown.minimum)));
     if (!minimum)
         return;
     const QString maximumCaption = QStringLiteral("Maximum %1 to Display").arg(what);
-    const std::optional<double> maximum = read(ask(
+    const std::optional<double> maximum = read(Dialogs::current().inputBox(
         maximumCaption, maximumCaption + QStringLiteral(" (>") + text(*minimum) + u')', text(shown.maximum)));
     if (!maximum)
         return;
@@ -268,14 +258,14 @@ void SetMinMax(GraphWindowState &window, QAction *sender)
     const QString minimumBound =
         words.greaterFirst ? u" (<" + AxisValueText(shown.maximum) : u" (>" + AxisValueText(shown.minimum);
     // The first box is always the maximum's caption; with the leader on top its answer is the minimum.
-    const std::optional<double> first =
-        ReadDecimal(ask(maximumCaption, maximumCaption + maximumBound + reset,
-                        AxisValueText(words.minimumFirst ? shown.minimum : shown.maximum)));
+    const std::optional<double> first = ReadDecimal(
+        Dialogs::current().inputBox(maximumCaption, maximumCaption + maximumBound + reset,
+                                    AxisValueText(words.minimumFirst ? shown.minimum : shown.maximum)));
     if (!first)
         return;
-    const std::optional<double> second =
-        ReadDecimal(ask(minimumCaption, minimumCaption + minimumBound + reset,
-                        AxisValueText(words.minimumFirst ? shown.maximum : shown.minimum)));
+    const std::optional<double> second = ReadDecimal(
+        Dialogs::current().inputBox(minimumCaption, minimumCaption + minimumBound + reset,
+                                    AxisValueText(words.minimumFirst ? shown.maximum : shown.minimum)));
     if (!second)
         return;
     const double maximum = words.minimumFirst ? *second : *first;
@@ -304,7 +294,7 @@ void TimeRangePrompts(GraphWindowState &window, QAction *sender)
     const QString caption = QStringLiteral("Time Range to Graph");
     const auto askEnd = [&](double &end, const QString &prompt) {
         const std::optional<double> seconds =
-            readSeconds(ask(caption, prompt, SecondsToTimeText(end, false, 3)));
+            readSeconds(Dialogs::current().inputBox(caption, prompt, SecondsToTimeText(end, false, 3)));
         if (seconds)
             end = *seconds;
     };
@@ -333,15 +323,15 @@ AxisRange ShiftWheelZoom(const AxisRange &range, double axisStart, double axisLe
 void ApplyZoom(GraphWindowState &window, AxisId axis, double minimum, double maximum)
 {
     window.chart.axis(axis).setMinMax(std::min(minimum, maximum), std::max(minimum, maximum));
-    if (on(window, "mnuTelemetry"))
+    if (window.checked("mnuTelemetry"))
         window.menu.setChecked(QStringLiteral("mnuPause"));
 }
 
 void PreparePopup(GraphWindowState &window)
 {
     QAction *sections = window.menu.item(QStringLiteral("mnuSelectSection"));
-    const bool wanted = on(window, "mnuSectionAnalysis") || on(window, "mnuTowAnalysis") ||
-                        on(window, "mnuP2PUsedPerSection") || on(window, "mnuPassesPerSection");
+    const bool wanted = window.checked("mnuSectionAnalysis") || window.checked("mnuTowAnalysis") ||
+                        window.checked("mnuP2PUsedPerSection") || window.checked("mnuPassesPerSection");
     sections->setVisible(wanted);
     sections->setEnabled(wanted);
     if (wanted)

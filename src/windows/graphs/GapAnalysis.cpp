@@ -13,11 +13,6 @@
 
 namespace {
 
-bool on(const GraphWindowState &window, const char *item)
-{
-    return window.checked(QLatin1String(item));
-}
-
 QString secondsText(qint64 ticks, double ticksPerMs, int precision)
 {
     return FormatFixed(double(ticks) / 1000.0 / ticksPerMs, precision, LiveSessionInfo.Decimals);
@@ -49,11 +44,11 @@ void indexCars(GapWork &work)
 
 GapReference chooseReference(GraphWindowState &window)
 {
-    if (on(window, "mnuvsLapLeader"))
+    if (window.checked("mnuvsLapLeader"))
         return GapReference::LapLeader;
-    if (on(window, "mnuvsCurrentLeader"))
+    if (window.checked("mnuvsCurrentLeader"))
         return GapReference::CurrentLeader;
-    if (on(window, "mnuvsSpecificCar"))
+    if (window.checked("mnuvsSpecificCar"))
         return GapReference::SpecificCar;
     window.menu.setChecked(QStringLiteral("mnuvsAverageLap"));
     return GapReference::AverageLap;
@@ -103,7 +98,7 @@ void cautionOffsets(GapWork &work, const GraphWindowState &window)
         return;
     const qsizetype size = std::max<qsizetype>(LapOrderTable.size() + window.ExtrapolateLaps, 0);
     work.cautionOffset.fill(0, size);
-    if (!on(window, "mnuCautionOffset"))
+    if (!window.checked("mnuCautionOffset"))
         return;
     work.expectedLap = window.UserAverageLapTime >= 1 ? window.UserAverageLapTime : greenAverage(work);
     for (qsizetype j = 1; j < size; ++j)
@@ -214,7 +209,7 @@ void scaleBottomAxis(GraphBuild &build, const LapChartOptions &options)
     const GraphWindowState &window = build.window;
     if (options.maxLaps && options.x == LapChartOptions::XAxis::Lap) {
         double highest = build.gap.highestLap;
-        if (on(window, "mnuExtrapolateLaps"))
+        if (window.checked("mnuExtrapolateLaps"))
             highest += window.ExtrapolateLaps;
         build.chart.bottomAxis.setMinMax(std::max(build.gap.highestLap - double(options.maxLapsToGraph), 0.0),
                                          highest);
@@ -240,7 +235,7 @@ void BuildGapAnalysis(GraphBuild &build)
     GapWork &work = build.gap;
     work = GapWork{};
     work.ticksPerMs = options.ticksPerMs;
-    work.leaderOnTop = on(window, "mnuLeaderOnTop");
+    work.leaderOnTop = window.checked("mnuLeaderOnTop");
     work.reference = chooseReference(window);
     indexCars(work);
     work.referenceCar = work.currentLeader;

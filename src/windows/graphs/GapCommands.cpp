@@ -11,11 +11,6 @@
 
 namespace {
 
-QString ask(const QString &title, const QString &prompt, const QString &offered)
-{
-    return Dialogs::current().inputBox(title, prompt, offered);
-}
-
 // The car a highlighted series belongs to: its title up to the first blank, and of a virtual car's title
 // ("12-2.5s", "12-1 Lap") the number before the "-". A lap-behind-leader line ("1-Lap") names no car.
 QString highlightedCar(const QString &title)
@@ -38,14 +33,14 @@ void sortVirtualCars(QStringList &entries)
 void AddVirtualCar(GraphWindowState &window, QAction *sender)
 {
     const QString number = window.HighlightedSeries.isEmpty()
-                               ? ask(QStringLiteral("Virtual Car Offset, Select Car"),
-                                     QStringLiteral("Enter # of Car to Offset."), {})
+                               ? Dialogs::current().inputBox(QStringLiteral("Virtual Car Offset, Select Car"),
+                                                             QStringLiteral("Enter # of Car to Offset."), {})
                                : highlightedCar(window.HighlightedSeries);
     if (number.isEmpty() || number.contains(u'-'))
         return;
-    const QString answer =
-        ask(QStringLiteral("Virtual Car Offset to #") + number,
-            QStringLiteral("Offset in seconds (0 or blank to clear), L=lap down:"), QStringLiteral("0"));
+    const QString answer = Dialogs::current().inputBox(
+        QStringLiteral("Virtual Car Offset to #") + number,
+        QStringLiteral("Offset in seconds (0 or blank to clear), L=lap down:"), QStringLiteral("0"));
     if (answer == u"L") {
         window.VirtualCars.append(number + u'L');
     } else if (answer.isEmpty() || answer == u"0") {
@@ -62,9 +57,10 @@ void AddVirtualCar(GraphWindowState &window, QAction *sender)
 
 void SetExtrapolateLaps(GraphWindowState &window)
 {
-    const QString answer = ask(QStringLiteral("Extrapolate laps"),
-                               QStringLiteral("Enter number of laps to extrapolate (zero to disable)"),
-                               QString::number(window.ExtrapolateLaps));
+    const QString answer =
+        Dialogs::current().inputBox(QStringLiteral("Extrapolate laps"),
+                                    QStringLiteral("Enter number of laps to extrapolate (zero to disable)"),
+                                    QString::number(window.ExtrapolateLaps));
     window.ExtrapolateLaps = ReadInt32(answer).value_or(window.ExtrapolateLaps);
     window.menu.setChecked(QStringLiteral("mnuExtrapolateLaps"), window.ExtrapolateLaps > 0);
     RefreshChart(window, RefreshSender::None);

@@ -1,5 +1,6 @@
 #include "windows/graphs/GapOnTrackChart.h"
 
+#include "common/DateTimeValue.h"
 #include "session/DisplayView.h"
 #include "windows/graphs/GraphBuild.h"
 #include "windows/graphs/GraphWindowState.h"
@@ -9,8 +10,6 @@
 #include <optional>
 
 namespace {
-
-constexpr double MsPerDay = 86400000.0;
 
 enum class GapChart { OnTrack, ToLeader, ToClassLeader };
 

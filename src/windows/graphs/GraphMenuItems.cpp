@@ -16,7 +16,7 @@ constexpr Item::Flags Off = Item::Hidden | Item::Disabled;
 // Group numbers under their parents.
 constexpr int ChartType = 1;
 constexpr int XAxis = 2;
-constexpr int GapReference = 3;
+constexpr int GapReferenceGroup = 3;
 constexpr int BaseLap = 3;
 constexpr int CarList = 4;
 constexpr int CompareLap = 4;
@@ -108,10 +108,15 @@ const QList<GraphMenuItem> &GraphMenuItems()
         {"mnuvsLapDistance", "vs LapDistance", {}, XAxis, SelfCheck, Action::Toggle},
 
         separator("N8"),
-        {"mnuvsLapLeader", "vs Lap Leader", {}, GapReference, Check | Item::Hidden, Action::Toggle},
-        {"mnuvsCurrentLeader", "vs Current Leader", {}, GapReference, Check | Item::Hidden, Action::Toggle},
-        {"mnuvsSpecificCar", "vs Specific Car", {}, GapReference, Check | Item::Hidden, Action::Toggle},
-        {"mnuvsAverageLap", "vs Average Lap", {}, GapReference, Check | Item::Hidden, Action::Toggle},
+        {"mnuvsLapLeader", "vs Lap Leader", {}, GapReferenceGroup, Check | Item::Hidden, Action::Toggle},
+        {"mnuvsCurrentLeader",
+         "vs Current Leader",
+         {},
+         GapReferenceGroup,
+         Check | Item::Hidden,
+         Action::Toggle},
+        {"mnuvsSpecificCar", "vs Specific Car", {}, GapReferenceGroup, Check | Item::Hidden, Action::Toggle},
+        {"mnuvsAverageLap", "vs Average Lap", {}, GapReferenceGroup, Check | Item::Hidden, Action::Toggle},
 
         separator("N4"),
         {"mnuSynchronizeCarList",

@@ -73,6 +73,7 @@ public:
     QList<GraphOverlayRow> overlays = GraphOverlays();
 
     bool checked(const QString &item) const { return menu.isChecked(item); }
+    bool checked(const char *item) const { return checked(QLatin1String(item)); }
     bool isShown() const { return !shown || shown(); }
     // Draws the chart as it stands, its lap status bands brought in line with its bottom axis: after a
     // change that needs no build (a highlight, a zoom, an axis range).

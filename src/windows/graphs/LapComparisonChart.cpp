@@ -12,14 +12,7 @@
 
 namespace {
 
-constexpr double KmPerMile = 1.609344;
-
 enum class Along { Timelines, Sections };
-
-bool on(const GraphWindowState &window, const char *item)
-{
-    return window.checked(QLatin1String(item));
-}
 
 // The displayed car of a number (the last of two equal numbers, as FindCompetitor finds it), without adding.
 const TCompetitorInfo *displayedCar(const QString &number)
@@ -86,32 +79,32 @@ BaseChoice chooseBase(const GraphWindowState &window)
 
     BaseChoice base;
     base.chosen = true;
-    if (on(window, "mnuBaseLapBestLap")) {
+    if (window.checked("mnuBaseLapBestLap")) {
         base.prefix = QStringLiteral("P1 Best Lap vs. ");
         base.lap = of(firstPlaceCar(), best);
-    } else if (on(window, "mnuBaseLapOptimalLap")) {
+    } else if (window.checked("mnuBaseLapOptimalLap")) {
         base.prefix = QStringLiteral("P1 Optimal Lap vs. ");
         base.lap = of(firstPlaceCar(), optimal);
-    } else if (on(window, "mnuBaseLapRollingLap")) {
+    } else if (window.checked("mnuBaseLapRollingLap")) {
         base.prefix = QStringLiteral("P1 Best Rolling Lap vs. ");
         base.lap = of(firstPlaceCar(), rolling);
-    } else if (on(window, "mnuBaseLapSpecificLap")) {
+    } else if (window.checked("mnuBaseLapSpecificLap")) {
         base.prefix = u'#' + window.BaseLapCarNumber + QStringLiteral(" Lap ") +
                       QString::number(window.BaseLapNumber) + QStringLiteral(" vs. ");
         const TCompetitorInfo *car =
             window.BaseLapCarNumber.isEmpty() ? nullptr : displayedCar(window.BaseLapCarNumber);
         if (car && window.BaseLapNumber > 0)
             base.lap = lapAt(car->LapList, window.BaseLapNumber);
-    } else if (on(window, "mnuBaseLapTeamBestLap")) {
+    } else if (window.checked("mnuBaseLapTeamBestLap")) {
         base.prefix = QStringLiteral("Team Best Lap vs. ");
         base.lap = of(teamCar(), best);
-    } else if (on(window, "mnuBaseLapTeamOptimalLap")) {
+    } else if (window.checked("mnuBaseLapTeamOptimalLap")) {
         base.prefix = QStringLiteral("Team Optimal Lap vs. ");
         base.lap = of(teamCar(), optimal);
-    } else if (on(window, "mnuBaseLapTeamRollingLap")) {
+    } else if (window.checked("mnuBaseLapTeamRollingLap")) {
         base.prefix = QStringLiteral("Team Best Rolling Lap vs. ");
         base.lap = of(teamCar(), rolling);
-    } else if (on(window, "mnuBaseLapZero")) {
+    } else if (window.checked("mnuBaseLapZero")) {
         base.zero = true;
         base.lap = zeroLap();
     } else {
@@ -124,15 +117,15 @@ enum class CompareChoice { None, Best, Optimal, Rolling, Current, Specific };
 
 CompareChoice chooseCompare(const GraphWindowState &window)
 {
-    if (on(window, "mnuCompareBestLap"))
+    if (window.checked("mnuCompareBestLap"))
         return CompareChoice::Best;
-    if (on(window, "mnuCompareOptimalLap"))
+    if (window.checked("mnuCompareOptimalLap"))
         return CompareChoice::Optimal;
-    if (on(window, "mnuCompareRollingLap"))
+    if (window.checked("mnuCompareRollingLap"))
         return CompareChoice::Rolling;
-    if (on(window, "mnuCompareCurrentLap"))
+    if (window.checked("mnuCompareCurrentLap"))
         return CompareChoice::Current;
-    if (on(window, "mnuCompareSpecificLap"))
+    if (window.checked("mnuCompareSpecificLap"))
         return CompareChoice::Specific;
     return CompareChoice::None;
 }

@@ -1,6 +1,7 @@
 #include "windows/graphs/LapPointRules.h"
 
 #include "common/DateTimeValue.h"
+#include "common/Units.h"
 #include "session/CompetitorRegistry.h"
 #include "session/DisplayView.h"
 #include "session/ModelSettings.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr double KmPerMile = 1.609344;
 constexpr double MsPerHour = 3600000;
 
 LapChartOptions::XAxis xChoice(const GraphWindowState &window)

@@ -20,11 +20,6 @@ ChartBand yellowBand(double from, double to)
     return band;
 }
 
-bool on(const GraphWindowState &window, const char *item)
-{
-    return window.checked(QLatin1String(item));
-}
-
 bool isRace()
 {
     return LiveSessionInfo.RunType.toUpper() == u"R";
@@ -35,10 +30,10 @@ bool bandsWanted(const GraphWindowState &window)
     const QAction *lapStatus = window.menu.item(QStringLiteral("mnuLapStatus"));
     if (!lapStatus->isVisible() || !lapStatus->isChecked() || !isRace())
         return false;
-    if (on(window, "mnuGapAnalysis"))
+    if (window.checked("mnuGapAnalysis"))
         return true;
     const QAction *vsLsp = window.menu.item(QStringLiteral("mnuvsLSP"));
-    return !on(window, "mnuSortByLapTimes") && !on(window, "mnuExcludeTow") &&
+    return !window.checked("mnuSortByLapTimes") && !window.checked("mnuExcludeTow") &&
            !(vsLsp->isVisible() && vsLsp->isChecked());
 }
 
@@ -127,16 +122,16 @@ void lapBands(QList<ChartBand> &bands, const AxisRange &bottom)
 
 std::optional<double> presentPosition(const GraphWindowState &window)
 {
-    if (window.ExtrapolateLaps <= 0 || !isRace() || !on(window, "mnuExtrapolateLaps") ||
-        !on(window, "mnuGapAnalysis"))
+    if (window.ExtrapolateLaps <= 0 || !isRace() || !window.checked("mnuExtrapolateLaps") ||
+        !window.checked("mnuGapAnalysis"))
         return std::nullopt;
     const TCompetitorInfo *own =
         !TeamCar.Number.isEmpty() && TeamCarIndex >= 0 && TeamCarIndex < DisplayCompetitors.size()
             ? &DisplayCompetitors[TeamCarIndex]
             : nullptr;
-    if (on(window, "mnuvsTimeOfDay"))
+    if (window.checked("mnuvsTimeOfDay"))
         return own ? ticksToDays(double(own->TOD)) : ticksToDays(double(DisplaySessionInfo.TimeOfDayTicks));
-    if (on(window, "mnuvsElapsedTime"))
+    if (window.checked("mnuvsElapsedTime"))
         return own ? ticksToDays(double(own->ElapsedTime)) : DisplaySessionInfo.ElapsedSeconds / 86400;
     return own ? own->Laps : DisplaySessionInfo.LeaderLap - 1;
 }
@@ -147,9 +142,9 @@ QList<ChartBand> LapStatusBands(const GraphWindowState &window, const AxisRange 
 {
     QList<ChartBand> bands;
     if (bandsWanted(window)) {
-        if (on(window, "mnuvsTimeOfDay"))
+        if (window.checked("mnuvsTimeOfDay"))
             timeBands(bands, true);
-        else if (on(window, "mnuvsElapsedTime"))
+        else if (window.checked("mnuvsElapsedTime"))
             timeBands(bands, false);
         else
             lapBands(bands, bottom);

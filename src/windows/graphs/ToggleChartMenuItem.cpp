@@ -21,11 +21,6 @@ namespace {
 constexpr double DefaultDisplayDuration = 300000; // ms
 constexpr quint32 UpdateInterval = 30000;         // ms
 
-bool on(const GraphWindowState &window, const char *item)
-{
-    return window.checked(QLatin1String(item));
-}
-
 void check(GraphWindowState &window, const char *item)
 {
     window.menu.setChecked(QLatin1String(item));
@@ -36,41 +31,36 @@ bool is(const GraphWindowState &window, const QAction *sender, const char *item)
     return sender && sender == window.menu.item(QLatin1String(item));
 }
 
-QString ask(const QString &title, const QString &prompt, const QString &offered)
-{
-    return Dialogs::current().inputBox(title, prompt, offered);
-}
-
 // The click itself: radio groups, the mark of an item that does not check itself, and the race that the
 // gap analysis needs.
 void takeClick(GraphWindowState &window, QAction *sender)
 {
     if (GraphMenu::isRadio(sender)) {
         sender->setChecked(true);
-        if (!on(window, "mnuLockScale")) {
+        if (!window.checked("mnuLockScale")) {
             window.chart.leftAxis.setAutomatic(true);
             window.chart.bottomAxis.setAutomatic(true);
         }
     } else if (!window.menu.checksItself(sender)) {
         sender->setChecked(!sender->isChecked());
     }
-    if (on(window, "mnuGapAnalysis") && LiveSessionInfo.RunType != u"R")
+    if (window.checked("mnuGapAnalysis") && LiveSessionInfo.RunType != u"R")
         check(window, "mnuLapTimeAnalysis");
 }
 
 // An x axis the chart type can draw; one telemetry lap against the best lap.
 void settleXAxis(GraphWindowState &window)
 {
-    const bool anyAxis = on(window, "mnuVsLap") || on(window, "mnuvsTimeOfDay") ||
-                         on(window, "mnuvsElapsedTime") || on(window, "mnuvsLSP") ||
-                         on(window, "mnuvsLapDistance");
+    const bool anyAxis = window.checked("mnuVsLap") || window.checked("mnuvsTimeOfDay") ||
+                         window.checked("mnuvsElapsedTime") || window.checked("mnuvsLSP") ||
+                         window.checked("mnuvsLapDistance");
     if (!anyAxis)
         check(window, "mnuVsLap");
-    if (on(window, "mnuTelemetry") && on(window, "mnuVsLap"))
+    if (window.checked("mnuTelemetry") && window.checked("mnuVsLap"))
         check(window, "mnuvsLapDistance");
-    if (on(window, "mnuLapDiffAnalysis") || on(window, "mnuLapAnalysis"))
+    if (window.checked("mnuLapDiffAnalysis") || window.checked("mnuLapAnalysis"))
         check(window, "mnuvsLapDistance");
-    if (on(window, "mnuTelemetry") && on(window, "mnuCompareBestLap"))
+    if (window.checked("mnuTelemetry") && window.checked("mnuCompareBestLap"))
         window.TelemLaps = 1;
 }
 
@@ -80,17 +70,17 @@ void askTelemetryRange(GraphWindowState &window, QAction *sender)
     if (is(window, sender, "mnuvsLapDistance")) {
         sender->setChecked(true);
         window.TelemLaps = std::max(window.TelemLaps, 1);
-        const QString answer =
-            ask(QStringLiteral("Telemetry Laps to display"), QStringLiteral("Number of Laps to display"),
-                QString::number(window.TelemLaps));
+        const QString answer = Dialogs::current().inputBox(QStringLiteral("Telemetry Laps to display"),
+                                                           QStringLiteral("Number of Laps to display"),
+                                                           QString::number(window.TelemLaps));
         window.TelemLaps = ReadInt32(answer).value_or(1);
     } else if (is(window, sender, "mnuvsTimeOfDay")) {
         sender->setChecked(true);
         if (window.DisplayDuration < 1)
             window.DisplayDuration = DefaultDisplayDuration;
-        const QString answer =
-            ask(QStringLiteral("Telemetry Time to display"), QStringLiteral("Seconds to display"),
-                SecondsToTimeText(window.DisplayDuration / 1000, true, 0));
+        const QString answer = Dialogs::current().inputBox(
+            QStringLiteral("Telemetry Time to display"), QStringLiteral("Seconds to display"),
+            SecondsToTimeText(window.DisplayDuration / 1000, true, 0));
         window.DisplayDuration = TimeTextToSeconds(answer) * 1000;
         // Text that reads as no time at all is unreadable.
         if (!(window.DisplayDuration >= 1))
@@ -122,13 +112,14 @@ void setCaption(GraphWindowState &window)
 
 bool sectionChart(const GraphWindowState &window)
 {
-    return on(window, "mnuSectionAnalysis") || on(window, "mnuTowAnalysis") ||
-           on(window, "mnuP2PUsedPerSection") || on(window, "mnuPassesPerSection");
+    return window.checked("mnuSectionAnalysis") || window.checked("mnuTowAnalysis") ||
+           window.checked("mnuP2PUsedPerSection") || window.checked("mnuPassesPerSection");
 }
 
 void askWholeNumber(qint32 &value, const QString &title, const QString &prompt)
 {
-    const QString answer = ask(title, prompt + QString::number(value), QString::number(value));
+    const QString answer =
+        Dialogs::current().inputBox(title, prompt + QString::number(value), QString::number(value));
     value = ReadInt32(answer).value_or(value);
 }
 
@@ -138,17 +129,18 @@ bool askItemValues(GraphWindowState &window, QAction *sender)
     if (is(window, sender, "mnuvsAverageLap") && sender->isChecked()) {
         AskAverageLapTime(window);
     } else if (is(window, sender, "mnuBaseLapSpecificLap")) {
-        window.BaseLapCarNumber =
-            ask(QStringLiteral("Base Lap Car Number"),
-                QStringLiteral("Base Lap Car Number: ") + window.BaseLapCarNumber, window.BaseLapCarNumber);
+        window.BaseLapCarNumber = Dialogs::current().inputBox(
+            QStringLiteral("Base Lap Car Number"),
+            QStringLiteral("Base Lap Car Number: ") + window.BaseLapCarNumber, window.BaseLapCarNumber);
         askWholeNumber(window.BaseLapNumber, QStringLiteral("Base Lap Lap Number"),
                        QStringLiteral("Base Lap Lap Number: "));
     } else if (is(window, sender, "mnuCompareSpecificLap")) {
         askWholeNumber(window.CompareLapNumber, QStringLiteral("Compare Lap Lap Number"),
                        QStringLiteral("Compare Lap Lap Number: "));
     } else if (is(window, sender, "mnuMaxLaps") && sender->isChecked()) {
-        const QString answer = ask(QStringLiteral("Laps to Graph"), QStringLiteral("Number of Laps to Graph"),
-                                   QString::number(window.MaxLapsToGraph));
+        const QString answer = Dialogs::current().inputBox(QStringLiteral("Laps to Graph"),
+                                                           QStringLiteral("Number of Laps to Graph"),
+                                                           QString::number(window.MaxLapsToGraph));
         const std::optional<qint32> laps = ReadInt32(answer);
         if (laps)
             window.MaxLapsToGraph = *laps;
@@ -158,9 +150,10 @@ bool askItemValues(GraphWindowState &window, QAction *sender)
             return false;
         }
     } else if (is(window, sender, "mnuvsSpecificCar") && sender->isChecked()) {
-        window.CompareCarNumber =
-            ask(QStringLiteral("Compare Car"), QStringLiteral("Compare Car"), window.CompareCarNumber)
-                .trimmed();
+        window.CompareCarNumber = Dialogs::current()
+                                      .inputBox(QStringLiteral("Compare Car"), QStringLiteral("Compare Car"),
+                                                window.CompareCarNumber)
+                                      .trimmed();
         sender->setText(QStringLiteral("vs Car #") + window.CompareCarNumber);
     }
     return true;
@@ -172,12 +165,12 @@ void applyItemEffects(GraphWindowState &window, QAction *sender)
         window.chart.leftAxis.setAutomatic(true);
         window.chart.bottomAxis.setAutomatic(true);
     }
-    if (is(window, sender, "mnuMaxLaps") && !sender->isChecked() && !on(window, "mnuLockScale"))
+    if (is(window, sender, "mnuMaxLaps") && !sender->isChecked() && !window.checked("mnuLockScale"))
         window.chart.bottomAxis.setAutomatic(true);
     // The lap-behind-leader lines follow their item whenever the gap analysis is chosen.
-    if (on(window, "mnuGapAnalysis")) {
+    if (window.checked("mnuGapAnalysis")) {
         RemoveUnusedSeries(window);
-        if (on(window, "mnuLapBehindLeader"))
+        if (window.checked("mnuLapBehindLeader"))
             window.addVirtualCar(QStringLiteral("L"));
         else
             window.removeVirtualCar(QStringLiteral("L"));
@@ -194,8 +187,9 @@ void AskAverageLapTime(GraphWindowState &window)
     window.UserAverageLapTime = std::max(window.UserAverageLapTime, 0);
     const QString offered =
         FormatFixed(window.UserAverageLapTime / 1000.0 / ticksPerMs, 6, LiveSessionInfo.Decimals);
-    const QString answer = ask(QStringLiteral("Set Average Laptime"),
-                               QStringLiteral("Average Laptime to use. Enter 0 to reset."), offered);
+    const QString answer =
+        Dialogs::current().inputBox(QStringLiteral("Set Average Laptime"),
+                                    QStringLiteral("Average Laptime to use. Enter 0 to reset."), offered);
     const std::optional<double> seconds = ReadDecimal(answer);
     if (!seconds)
         return;
@@ -215,11 +209,11 @@ void ToggleChartMenuItem(GraphWindowState &window, QAction *sender)
     if (sender)
         takeClick(window, sender);
     settleXAxis(window);
-    if (on(window, "mnuTelemetry"))
+    if (window.checked("mnuTelemetry"))
         askTelemetryRange(window, sender);
 
     ApplyChartVisibility(window.menu, CurrentChartCase(window.menu, LiveSessionInfo.RunType));
-    const bool weather = on(window, "mnuWeather");
+    const bool weather = window.checked("mnuWeather");
     if (weather) {
         check(window, "mnuvsTimeOfDay");
         window.chart.title = QStringList{QStringLiteral("Weather")};
@@ -235,9 +229,9 @@ void ToggleChartMenuItem(GraphWindowState &window, QAction *sender)
     if (sender && !askItemValues(window, sender))
         return;
     applyItemEffects(window, sender);
-    if (on(window, "mnuPause"))
+    if (window.checked("mnuPause"))
         MarkPaused(window.caption);
-    if (on(window, "mnuTelemetry"))
+    if (window.checked("mnuTelemetry"))
         window.chart.clear(); // the telemetry chart draws afresh
     RefreshChart(window, sender ? RefreshSender::MenuItem : RefreshSender::None);
     if (weather) {

@@ -3,6 +3,7 @@
 #include "common/FormatFixed.h"
 #include "common/NumberText.h"
 #include "common/TimeText.h"
+#include "common/Units.h"
 #include "session/DisplayView.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
@@ -16,7 +17,6 @@ namespace {
 using T = ResultTable;
 
 constexpr qint64 TimeOfDayLimit = 864000000;
-constexpr double MilesToKm = 1.609344;
 
 bool usable(const TArrayOfScoreboard &order)
 {
@@ -371,7 +371,7 @@ void BestLapAnalysis::writeWeather(int row, std::optional<double> track, std::op
     if (pressure)
         m_table.setNumber(row, m_pressure, metric ? *pressure * 3.386389 : *pressure);
     if (windSpeed)
-        m_table.setNumber(row, m_windSpeed, metric ? *windSpeed * MilesToKm : *windSpeed);
+        m_table.setNumber(row, m_windSpeed, metric ? *windSpeed * KmPerMile : *windSpeed);
     if (windDirection)
         m_table.setText(row, m_windDirection, *windDirection);
 }
@@ -379,7 +379,7 @@ void BestLapAnalysis::writeWeather(int row, std::optional<double> track, std::op
 void BestLapAnalysis::rankSections(const BestLapOptions &options)
 {
     const double u = std::max(DisplaySessionInfo.TicksPerMs, 1);
-    const double k = DisplaySessionInfo.Metric ? MilesToKm : 1.0;
+    const double k = DisplaySessionInfo.Metric ? KmPerMile : 1.0;
     for (const SectionFields &fields : m_sections) {
         const TSectionData &section = Track.SectionList[fields.track];
         if (!SectionFillFilter(section))

@@ -2,6 +2,7 @@
 
 #include "common/FormatFixed.h"
 #include "common/TimeText.h"
+#include "common/Units.h"
 #include "session/TrackLookups.h"
 #include "ui/grid/GridModel.h"
 #include "ui/grid/ResultTable.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr double MilesToKm = 1.609344;
 // A section value at or above this is no time, whatever the ticks per millisecond.
 constexpr qint64 SectionTimeLimit = 999999;
 
@@ -42,7 +42,7 @@ public:
         , m_units(units)
         , m_base(base)
         , m_u(std::max(units.ticksPerMs, 1))
-        , m_k(units.metric ? MilesToKm : 1.0)
+        , m_k(units.metric ? KmPerMile : 1.0)
         , m_dPrime(std::min(units.decimals, units.reportDigits))
     {
     }

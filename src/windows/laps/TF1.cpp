@@ -26,7 +26,7 @@
 namespace {
 
 // The options in popup order, with their starting checks.
-constexpr LapOption OptionItems[] = {
+constexpr LapOption SplitOptionItems[] = {
     {"mnuHideDeltas", "Hide Deltas", false, false},
     {"mnuHideSectionRank", "Hide Section Rank", false, false},
     {"mnuHideSectionTimes", "Hide Section Times", false, false},
@@ -73,7 +73,7 @@ TF1::TF1(TfrmMain &main)
                [this] { mnuShowAllColumnsClick(); });
     auto *versus = new QActionGroup(this);
     versus->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    for (const LapOption &option : OptionItems) {
+    for (const LapOption &option : SplitOptionItems) {
         QAction *action = addOption(option);
         if (QByteArray(option.name).startsWith("mnuVs"))
             versus->addAction(action);

@@ -19,7 +19,7 @@
 namespace {
 
 // The options in popup order, with their starting checks.
-constexpr LapOption OptionItems[] = {
+constexpr LapOption TrapOptionItems[] = {
     {"mnuShowPitTraps", "Show Pit Traps", false, false},
     {"mnuShowAll", "Show All", false, false},
     {"mnuShowByDrivers", "Show By Drivers", false, true},
@@ -39,7 +39,7 @@ TF2::TF2(TfrmMain &main)
     : LapWindow(LapWindowRowOf(LapWindowKind::F2))
     , m_main(main)
 {
-    for (const LapOption &option : OptionItems)
+    for (const LapOption &option : TrapOptionItems)
         addOption(option);
     // The by-driver and class variants stay dormant: their submenus are in the popup but never offered.
     addHiddenSubmenu("mnuEngine", "mnuRatings", "Driver Ratings", "mnuAllRatings", true);

@@ -23,7 +23,7 @@
 namespace {
 
 // The options in popup order, with their starting checks.
-constexpr LapOption OptionItems[] = {
+constexpr LapOption BestLapOptionItems[] = {
     {"mnuHideDeltas", "Hide Deltas", false, false},
     {"mnuHideSectionTimes", "Hide Section Times", false, false},
     {"mnuHideSectionRank", "Hide Section Rank", false, false},
@@ -60,7 +60,7 @@ TF4::TF4(TfrmMain &main)
                [this] { mnuHideColumnClick(); });
     addCommand(QStringLiteral("mnuShowAllColumns"), QStringLiteral("Show All Columns"), {},
                [this] { sizeColumns(); });
-    for (const LapOption &option : OptionItems)
+    for (const LapOption &option : BestLapOptionItems)
         addOption(option);
     // The by-driver and class variants stay dormant: their submenus are in the popup but never offered.
     addHiddenSubmenu("mnuShowByDrivers", "mnuRatings", "Driver Ratings", "mnuAllRatings", true);

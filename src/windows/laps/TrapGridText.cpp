@@ -2,6 +2,7 @@
 
 #include "common/FormatFixed.h"
 #include "common/TimeText.h"
+#include "common/Units.h"
 #include "mainwindow/DisplaySettings.h"
 #include "session/DisplayView.h"
 #include "session/ModelGlobals.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr double MilesToKm = 1.609344;
 const QStringList TrapTitles = {QString(),
                                 QStringLiteral("Delta"),
                                 QStringLiteral("R"),
@@ -73,7 +73,7 @@ QList<QStringList> TrapGridCells(const ResultTable &t, const TrapGridLayout &lay
                             QStringList(QList<QString>(layout.header.size())));
     rows[0] = layout.header;
     const double u = units.ticksPerMs;
-    const double k = units.metric ? MilesToKm : 1.0;
+    const double k = units.metric ? KmPerMile : 1.0;
     const int speedDigits = std::min(units.reportDigits, 3);
     const int d = std::min(units.decimals, units.reportDigits);
     const auto field = [&](const QString &name) { return t.fieldIndex(name); };

@@ -17,11 +17,6 @@ QString driverText(const TCompetitorInfo &C)
     return C.Driver;
 }
 
-const TSectionTimes *entryOf(const TLapTimes &lap, int section)
-{
-    return section >= 0 && section < lap.Sections.size() ? &lap.Sections[section] : nullptr;
-}
-
 } // namespace
 
 void TrapSpeeds::clear()
@@ -100,7 +95,7 @@ const TSectionTimes *TrapSpeeds::bestOverLaps(const TCompetitorInfo &car, const 
         scan = {};
     const auto timeAt = [&](int lap) -> qint64 {
         const TSectionTimes *entry =
-            lap >= 0 && lap < laps.size() ? entryOf(laps[lap], trap.section) : nullptr;
+            lap >= 0 && lap < laps.size() ? laps[lap].sectionEntry(trap.section) : nullptr;
         return entry ? entry->SectionTime : 0;
     };
     for (int i = std::min<int>(scan.lastScanned, int(laps.size())); i < laps.size(); ++i) {
@@ -110,7 +105,7 @@ const TSectionTimes *TrapSpeeds::bestOverLaps(const TCompetitorInfo &car, const 
             scan.lap = i;
         scan.lastScanned = i;
     }
-    return scan.lap >= 0 ? entryOf(laps[scan.lap], trap.section) : nullptr;
+    return scan.lap >= 0 ? laps[scan.lap].sectionEntry(trap.section) : nullptr;
 }
 
 void TrapSpeeds::computeOnce(const TrapSpeedOptions &options)
@@ -137,7 +132,7 @@ void TrapSpeeds::computeOnce(const TrapSpeedOptions &options)
                 if (!entry)
                     continue;
             } else {
-                entry = entryOf(C.BestSections, trap.section);
+                entry = C.BestSections.sectionEntry(trap.section);
                 if (!entry)
                     continue;
                 if (entry->SectionTime <= 0) {

@@ -20,7 +20,7 @@
 namespace {
 
 // Texts are placed by their measured box; a box a pixel short must neither wrap nor cut them.
-constexpr int TextFlags = Qt::TextDontClip | Qt::TextSingleLine;
+constexpr int LegendTextFlags = Qt::TextDontClip | Qt::TextSingleLine;
 
 AnalysisTraits legendTraits()
 {
@@ -29,7 +29,7 @@ AnalysisTraits legendTraits()
     return traits;
 }
 
-constexpr QSize DesignSize(635, 337);
+constexpr QSize LegendDesignSize(635, 337);
 constexpr int SymbolEdge = 2;
 constexpr int BarEdge = 4;
 
@@ -56,7 +56,7 @@ TfrmLegend::TfrmLegend(TfrmMain &main)
     m_view->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     m_view->installEventFilter(this);
     setWidget(m_view);
-    resize(DesignSize);
+    resize(LegendDesignSize);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     m_timer.setInterval(UpdateInterval);
     connect(&m_timer, &QTimer::timeout, this, &TfrmLegend::UpdateDisplay);
@@ -111,7 +111,7 @@ void TfrmLegend::draw(const TfrmCarTracker &map)
         const int width = metrics.horizontalAdvance(text);
         painter.drawText(
             QRect(centre.x() - width / 2, centre.y() - metrics.height() / 2, width, metrics.height()),
-            TextFlags, text);
+            LegendTextFlags, text);
     };
     for (const LegendRow &row : plan.rows) {
         const QColor fill = ToArgb(row.fill);
@@ -129,7 +129,7 @@ void TfrmLegend::draw(const TfrmCarTracker &map)
         }
         painter.setPen(ToQColor(ReadableTextColor(settings.BGColor, carFont.color)));
         painter.drawText(QRect(row.labelAt, QSize(metrics.horizontalAdvance(row.label), metrics.height())),
-                         TextFlags, row.label);
+                         LegendTextFlags, row.label);
         painter.setPen(ToQColor(contrast));
         writeCentred(row.sample, row.centre);
     }
@@ -147,7 +147,7 @@ void TfrmLegend::draw(const TfrmCarTracker &map)
         painter.setPen(ToQColor(labelColour));
         painter.drawText(QRect(QPoint(bar.labelAt.x(), bar.labelAt.y() - metrics.height() / 2),
                                QSize(metrics.horizontalAdvance(bar.label), metrics.height())),
-                         TextFlags, bar.label);
+                         LegendTextFlags, bar.label);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "windows/telemetry/LapTraces.h"
 
+#include "common/DateTimeValue.h"
 #include "common/Units.h"
 #include "session/ModelGlobals.h"
 #include "windows/graphs/GraphBuild.h"
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr qsizetype MaxLapSamples = 99999;
-constexpr double MsPerDay = 86400000.0;
 constexpr double LargestDistance = 2147483647.0;
 
 } // namespace

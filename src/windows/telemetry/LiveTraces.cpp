@@ -1,5 +1,6 @@
 #include "windows/telemetry/LiveTraces.h"
 
+#include "common/DateTimeValue.h"
 #include "common/Units.h"
 #include "platform/Clock.h"
 #include "session/ModelGlobals.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr double MsPerDay = 86400000.0;
 constexpr double NoDistance = 2147483647.0; // above any lap distance
 
 // The ring's indices newest first: W - 1 ... 0, then, while the walk goes on, N - 1 ... W + 1.

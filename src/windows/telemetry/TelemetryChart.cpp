@@ -17,11 +17,6 @@ namespace {
 
 const QString ChartName = QStringLiteral("Telemetry");
 
-bool on(const GraphWindowState &window, const char *item)
-{
-    return window.checked(QLatin1String(item));
-}
-
 // The samples of a lap that carries at least one, else none.
 const TTelemetryList *lapSamples(const TLapTimes &lap)
 {
@@ -61,7 +56,7 @@ void drawLapTraces(GraphBuild &build, const ChartedCar &car, const TTelemetryLis
 {
     build.loop = car.index;
     for (const TelemetryChannel &channel : LapTraceChannels()) {
-        if (on(build.window, channel.item))
+        if (build.window.checked(channel.item))
             BuildLapTrace(build, car, channel, samples, prefix);
     }
 }
@@ -70,23 +65,23 @@ void drawLapTraces(GraphBuild &build, const ChartedCar &car, const TTelemetryLis
 void drawBaseLap(GraphBuild &build, QString &title)
 {
     const GraphWindowState &window = build.window;
-    if (!on(window, "mnuvsLapDistance") || on(window, "mnuBaseLapZero") || ResultsOrder.size() < 2 ||
+    if (!window.checked("mnuvsLapDistance") || window.checked("mnuBaseLapZero") || ResultsOrder.size() < 2 ||
         !LiveCompetitors.isValidIndex(ResultsOrder[1].Index))
         return;
     int car = -1;
     const TTelemetryList *samples = nullptr;
     QString prefix = QStringLiteral("BL");
-    if (on(window, "mnuBaseLapBestLap")) {
+    if (window.checked("mnuBaseLapBestLap")) {
         title = QStringLiteral("Telemetry vs P1 Best Lap");
         car = ResultsOrder[1].Index;
         samples = lapSamples(LiveCompetitors[car].FastLapTimes);
-    } else if (on(window, "mnuBaseLapTeamBestLap")) {
+    } else if (window.checked("mnuBaseLapTeamBestLap")) {
         car = TeamCarIndex;
         samples = LiveCompetitors.isValidIndex(car) ? lapSamples(LiveCompetitors[car].FastLapTimes) : nullptr;
         if (samples)
             title = QStringLiteral("Telemetry vs Car ") + LiveCompetitors[car].Number +
                     QStringLiteral(" Best Lap");
-    } else if (on(window, "mnuBaseLapSpecificLap") && window.BaseLapNumber >= 0) {
+    } else if (window.checked("mnuBaseLapSpecificLap") && window.BaseLapNumber >= 0) {
         car = FindCompetitor(window.BaseLapCarNumber.trimmed());
         samples = numberedLap(car, window.BaseLapNumber);
         prefix = QStringLiteral("L ") + QString::number(window.BaseLapNumber);
@@ -121,11 +116,11 @@ void drawCar(GraphBuild &build, const QString &number, QString &title)
         return;
     const TTelemetryList *samples = nullptr;
     qint64 lap = 0;
-    if (on(window, "mnuCompareBestLap")) {
+    if (window.checked("mnuCompareBestLap")) {
         lap = LiveCompetitors[car].FastLap;
         samples = numberedLap(car, lap);
         nameCompareLap(title, QStringLiteral("Telemetry Best Lap "), QStringLiteral("Telemetry Best Lap "));
-    } else if (on(window, "mnuCompareSpecificLap")) {
+    } else if (window.checked("mnuCompareSpecificLap")) {
         lap = window.CompareLapNumber;
         samples = numberedLap(car, lap);
         nameCompareLap(title, QStringLiteral("Telemetry Lap "),
@@ -136,7 +131,7 @@ void drawCar(GraphBuild &build, const QString &number, QString &title)
         return;
     }
     for (const TelemetryChannel &channel : TelemetryChannels()) {
-        if (on(window, channel.item))
+        if (window.checked(channel.item))
             BuildLiveTrace(build, charted, channel);
     }
 }
@@ -156,7 +151,7 @@ QString setAxisTitles(GraphBuild &build)
     chart.leftAxis.title.clear();
     QString channels;
     for (const auto &[item, word] : words) {
-        if (!on(build.window, item))
+        if (!build.window.checked(item))
             continue;
         channels += QLatin1String(word);
         if (qstrcmp(item, "mnuRPM") == 0)

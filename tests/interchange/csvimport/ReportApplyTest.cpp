@@ -39,7 +39,7 @@ QStringList passingLines(int count)
 }
 
 // The live model as the snapshot serializer writes it, with what the snapshot leaves out.
-QByteArray modelDump()
+QByteArray modelAndBestsDump()
 {
     QBuffer stream;
     stream.open(QIODevice::WriteOnly);
@@ -114,7 +114,7 @@ TEST_F(ReportApplyTest, WriteFailingAtRow500Of800PutsTablesAndModelBack_Issue114
 {
     ASSERT_EQ(apply(sectionLines(3)), ReportApply::Outcome::Applied);
     LiveSessionInfo.Values.append(TValuePair{});
-    const QByteArray before = modelDump();
+    const QByteArray before = modelAndBestsDump();
     const QStringList logBefore = tableText(rows(u"SessionLog"));
 
     QSqlQuery trigger(m_target.database->database());
@@ -125,7 +125,7 @@ TEST_F(ReportApplyTest, WriteFailingAtRow500Of800PutsTablesAndModelBack_Issue114
     EXPECT_EQ(apply(sectionLines(800), &error), ReportApply::Outcome::Failed);
     EXPECT_TRUE(error.startsWith(QStringLiteral("Line 501: SessionLog row not written")))
         << error.toStdString();
-    EXPECT_EQ(modelDump(), before);
+    EXPECT_EQ(modelAndBestsDump(), before);
     EXPECT_EQ(LiveSessionInfo.Values.size(), 1);
     EXPECT_EQ(tableText(rows(u"SessionLog")), logBefore);
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString interactiveMode = QStringLiteral("Please make sure Excel is not in Interactive Mode.");
+const QString interactiveModeMessage = QStringLiteral("Please make sure Excel is not in Interactive Mode.");
 
 // The Excel interface window with "Live.ods" (sheets "Live" and "Laps") loaded, every live item on sheet
 // "Live", and car 7 second behind car 1 on every lap.
@@ -187,7 +187,7 @@ TEST_F(TeamLiveExportTest, AFailureAtTheFifthItemKeepsTheFirstFourAndTheLastLapW
     race(3);
     window.UpdateAllLaps(false);
     runToEnd();
-    EXPECT_TRUE(captions.contains(interactiveMode));
+    EXPECT_TRUE(captions.contains(interactiveModeMessage));
     EXPECT_NE(cell(4, 3), nullptr);
     EXPECT_EQ(cell(4, 5), nullptr);
     EXPECT_EQ(window.LastLapUpdated(), 2);

@@ -11,11 +11,11 @@ namespace {
 
 using Kind = MapSceneItem::Kind;
 
-constexpr SectionDeltaColors Colors{1, 2, 3, 4, 5};
-constexpr TColor TrackColour = 9;
+constexpr SectionDeltaColors SummaryColors{1, 2, 3, 4, 5};
+constexpr TColor SummaryTrackColour = 9;
 constexpr TColor Leader = 8;
 
-TLapTimes lapOf(std::initializer_list<qint64> times, const char *owner = "")
+TLapTimes summaryLap(std::initializer_list<qint64> times, const char *owner = "")
 {
     TLapTimes lap;
     for (qint64 t : times) {
@@ -37,7 +37,7 @@ protected:
     {
         fixture.uncheck("mnuDisplayTypeDefault");
         fixture.check({"mnuDisplayTypeSummary"});
-        fixture.owner.TrackColor = TrackColour;
+        fixture.owner.TrackColor = SummaryTrackColour;
         fixture.owner.LeaderColor = Leader;
         Track.TrackLength = 2000 / 1609.344;
         Track.TimeLines = {MapFixture::timeline(QStringLiteral("L0"), 0),
@@ -57,11 +57,11 @@ protected:
             TCompetitorInfo car;
             car.Number = QString::fromLatin1(number);
             car.LastName = QString::fromLatin1(name);
-            car.FastLapTimes = lapOf({s1, s2});
-            car.BestSections = lapOf({s1 - 100, s2 - 100});
+            car.FastLapTimes = summaryLap({s1, s2});
+            car.BestSections = summaryLap({s1 - 100, s2 - 100});
             cars.append(car);
         }
-        optimal = lapOf({9900, 18900}, "7");
+        optimal = summaryLap({9900, 18900}, "7");
         view.competitors = &cars;
         view.displayOrder = &order;
         view.bestTimeOrder = &best;
@@ -87,7 +87,7 @@ protected:
             list.append(TScoreboard{QString(), index, 0});
     }
 
-    void draw() { DrawSummaryMap(context, view, {Colors, 3}); }
+    void draw() { DrawSummaryMap(context, view, {SummaryColors, 3}); }
 
     QList<TColor> strokeColours() const
     {
@@ -145,7 +145,7 @@ TEST_F(SummaryMapTest, OptimalRowAloneInTheTrackColour)
 {
     draw();
     EXPECT_EQ(fixture.owner.caption, QStringLiteral("Summary"));
-    EXPECT_EQ(strokeColours(), (QList<TColor>{TrackColour, TrackColour}));
+    EXPECT_EQ(strokeColours(), (QList<TColor>{SummaryTrackColour, SummaryTrackColour}));
     // Label S1, its box's one row: the owner of the best time, no rank, the time.
     EXPECT_EQ(texts(), (QStringList{"Ames", "9.900", "Ames", "18.900"}));
     ASSERT_EQ(fixture.owner.SectionLabelControls.size(), 2);
@@ -163,7 +163,7 @@ TEST_F(SummaryMapTest, ReferenceCarAloneIsComparedWithTheOptimalLap)
     EXPECT_EQ(rows->caption, QStringLiteral("Summary vs Best Splits"));
     draw();
     // Baker lost 600 in S1 and 100 in S2 against the optimal lap.
-    EXPECT_EQ(strokeColours(), (QList<TColor>{Colors.DeltaR1Color, Colors.DeltaR2Color}));
+    EXPECT_EQ(strokeColours(), (QList<TColor>{SummaryColors.DeltaR1Color, SummaryColors.DeltaR2Color}));
     EXPECT_TRUE(texts().contains(QStringLiteral("10.500"))); // its own time
 
     scene = {};
@@ -192,7 +192,7 @@ TEST_F(SummaryMapTest, FollowedCarThatIsTheReferenceGetsItsOwnRow)
     EXPECT_EQ(rows->caption, QStringLiteral("Summary vs Best Lap"));
     // Row 2 against row 1 has no lap-time difference: the stretches show row 0 against row 1.
     draw();
-    EXPECT_EQ(strokeColours(), (QList<TColor>{Colors.DeltaGColor, Colors.DeltaGColor}));
+    EXPECT_EQ(strokeColours(), (QList<TColor>{SummaryColors.DeltaGColor, SummaryColors.DeltaGColor}));
 }
 
 TEST_F(SummaryMapTest, BestTimeOwnerNoLongerListedReadsOptimal)

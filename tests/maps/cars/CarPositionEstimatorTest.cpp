@@ -1,6 +1,7 @@
 #include "maps/cars/CarPositionEstimator.h"
 
 #include "common/DateTimeValue.h"
+#include "common/Units.h"
 #include "platform/Clock.h"
 
 #include <cmath>
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr double Mile = 1609.344;
 constexpr double DayMs = 86400000.0;
 
 // A 2-mile track of four half-mile sections with a line at each section start, and a car running green
@@ -23,12 +23,12 @@ protected:
             TSectionData section;
             section.Name = QStringLiteral("S%1").arg(s + 1);
             section.Length = 0.5;
-            section.StartDistance = s * Mile / 2;
-            section.LapDistance = (s + 1) * Mile / 2;
+            section.StartDistance = s * MetresPerMile / 2;
+            section.LapDistance = (s + 1) * MetresPerMile / 2;
             track.SectionList.append(section);
             TTimeLine line;
             line.Name = QStringLiteral("T%1").arg(s);
-            line.LapDistance = s * Mile / 2;
+            line.LapDistance = s * MetresPerMile / 2;
             track.TimeLines.append(line);
         }
         session.TrackStatus = QStringLiteral("G");
@@ -40,12 +40,12 @@ protected:
         input.session = &session;
         input.ScreenPointCount = input.TrackMapPointCount = 3219; // the lap spans 0 .. 3218 m
         now = ToDateTimeValue(clock.now());
-        car = MakeCar(QStringLiteral("7"), 1, Mile / 2);
+        car = MakeCar(QStringLiteral("7"), 1, MetresPerMile / 2);
         car.LapList.setLength(3);
         car.CrossingLap = 2;
         car.LapList[1].Sections.setLength(4);
         car.LapList[1].Sections[1].SectionTime = 20000;
-        entry.EstimatedLapDistance = Mile / 2;
+        entry.EstimatedLapDistance = MetresPerMile / 2;
         entry.EstimateTime = now - 2000 / DayMs;
     }
 
@@ -85,7 +85,7 @@ protected:
     TCarEstimate entry;
 };
 
-const double Caution2s = 50 * Mile / 3600000 * 2000; // 44.70 m
+const double Caution2s = 50 * MetresPerMile / 3600000 * 2000; // 44.70 m
 
 TEST_F(CarPositionEstimatorTest, OwnSectionTimeUnderGreen)
 {
@@ -106,7 +106,7 @@ TEST_F(CarPositionEstimatorTest, SpeedByFlagAndLaps)
         double expected;
     };
     const Case cases[] = {
-        {"yellow takes the ideal lap", "Y", "G", 25000, 40000, Mile / 2 / 40000 * 2000},
+        {"yellow takes the ideal lap", "Y", "G", 25000, 40000, MetresPerMile / 2 / 40000 * 2000},
         {"yellow without laps: caution", "Y", "G", 25000, 0, Caution2s},
         {"white after green is green", "W", "G", 0, 0, 80.4672},
         {"white after yellow is not", "W", "Y", 0, 0, Caution2s},
@@ -126,7 +126,7 @@ TEST_F(CarPositionEstimatorTest, ReferenceLapWhenTheCarHasNoOwnTime)
 {
     car.LapList[1].Sections[1].SectionTime = 0;
     SetSectionTime(reference, 1, 25000);
-    EXPECT_NEAR(moved(), Mile / 2 / 25000 * 2000, 0.01);
+    EXPECT_NEAR(moved(), MetresPerMile / 2 / 25000 * 2000, 0.01);
 }
 
 TEST_F(CarPositionEstimatorTest, LapStartRunsAtBestLapWhenTheLastWasSlow)
@@ -136,14 +136,14 @@ TEST_F(CarPositionEstimatorTest, LapStartRunsAtBestLapWhenTheLastWasSlow)
     entry.EstimatedLapDistance = 0;
     car.FastTime = 100000;
     car.LapTime = 150000;
-    EXPECT_NEAR(moved(), 2 * Mile / 100000 * 2000, 0.01);
+    EXPECT_NEAR(moved(), 2 * MetresPerMile / 100000 * 2000, 0.01);
 }
 
 TEST_F(CarPositionEstimatorTest, LimitsAndTelemetry)
 {
     // 300 mph at most.
     car.LapList[1].Sections[1].SectionTime = 1000;
-    EXPECT_NEAR(moved(), 300 * Mile / 3600000 * 2000, 0.01);
+    EXPECT_NEAR(moved(), 300 * MetresPerMile / 3600000 * 2000, 0.01);
 
     // A car not "Active" never runs faster than caution speed.
     SetUp();
@@ -157,7 +157,7 @@ TEST_F(CarPositionEstimatorTest, LimitsAndTelemetry)
     car.Telemetry.Speed = 30;
     car.LapTime = 100000;
     car.Telemetry.ArrivalTime = now - 200.0 / 86400;
-    EXPECT_NEAR(moved(), 30 * Mile / 3600000 * 2000, 0.01);
+    EXPECT_NEAR(moved(), 30 * MetresPerMile / 3600000 * 2000, 0.01);
     SetUp();
     input.options.TelemetryCarSpeed = true;
     car.Telemetry.Speed = 30;
@@ -187,7 +187,7 @@ TEST_F(CarPositionEstimatorTest, LostEstimateRestartsAtTheSectionStart)
     car.Telemetry.LastTimeLineIndex = -1;
     entry.EstimatedLapDistance = std::nan("");
     CarPositionEstimator(input, clock).estimate(car, entry, 0);
-    EXPECT_NEAR(entry.EstimatedLapDistance, Mile / 2 + 80.47, 0.01);
+    EXPECT_NEAR(entry.EstimatedLapDistance, MetresPerMile / 2 + 80.47, 0.01);
 }
 
 // A crossing can leave a car in a section its last line is not part of (a speed trap, a pit section): it
@@ -196,7 +196,7 @@ TEST_F(CarPositionEstimatorTest, SectionTheLastLineIsNotInIsIgnored)
 {
     car.Telemetry.CurrentSection = 3;
     car.FastTime = car.LapTime = 100000;
-    EXPECT_NEAR(moved(), 2 * Mile / 100000 * 2000, 0.01);
+    EXPECT_NEAR(moved(), 2 * MetresPerMile / 100000 * 2000, 0.01);
 }
 
 TEST_F(CarPositionEstimatorTest, PitLaneHold)
@@ -240,7 +240,7 @@ TEST_F(CarPositionEstimatorTest, ReplayPlacesByTimeInSection)
     car.Telemetry.LastCrossingTime = 95000;
     entry.EstimateTime = 0;
     CarPositionEstimator(input, clock).estimate(car, entry, 0);
-    EXPECT_NEAR(entry.DisplayLapDistance, Mile / 2 * 1.25, 1e-6);
+    EXPECT_NEAR(entry.DisplayLapDistance, MetresPerMile / 2 * 1.25, 1e-6);
     EXPECT_DOUBLE_EQ(entry.EstimateTime, now);
 }
 
@@ -275,7 +275,7 @@ TEST_F(CarPositionEstimatorTest, OrderAndSpacing)
         TArrayOfScoreboard order;
         order.setLength(1);
         for (int i = 0; i < c.at.size(); ++i) {
-            const int section = int(c.at[i] / (Mile / 2));
+            const int section = int(c.at[i] / (MetresPerMile / 2));
             TCompetitorInfo next = MakeCar(c.numbers[i], section, c.at[i]);
             next.Telemetry.LastCrossingAt = now;
             cars.append(next);

@@ -1,11 +1,12 @@
 #include "maps/cars/PostPitWindow.h"
 
+#include "common/Units.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr double Mile = 1609.344;
-constexpr double L = Mile / 2; // every section
+constexpr double L = MetresPerMile / 2; // every section
 
 // Four half-mile sections SF-A-B-C-SF of 30 s each; the car 20 s into the third.
 class PostPitWindowTest : public ::testing::Test

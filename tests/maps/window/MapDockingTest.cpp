@@ -15,7 +15,7 @@
 
 namespace {
 
-void trigger(TfrmCarTracker &map, const char *item)
+void triggerItem(TfrmCarTracker &map, const char *item)
 {
     map.menuItem(QString::fromLatin1(item))->trigger();
 }
@@ -55,7 +55,7 @@ TEST_F(MapWindowTest, UndockAndDockMoveThePrimaryBetweenItsWindowAndTheMapPanel)
     QAction *dock = map.menuItem(QStringLiteral("mnuDockMap"));
     ASSERT_FALSE(map.isVisible());
 
-    trigger(map, "mnuDockMap");
+    triggerItem(map, "mnuDockMap");
     EXPECT_TRUE(map.isVisible());
     EXPECT_EQ(map.imgTrack(), map.imgWTrack());
     EXPECT_EQ(dock->text(), u"Dock");
@@ -68,7 +68,7 @@ TEST_F(MapWindowTest, UndockAndDockMoveThePrimaryBetweenItsWindowAndTheMapPanel)
 
     map.CarFont.setPointSize(17);
     PitColor = clNavy;
-    trigger(map, "mnuDockMap");
+    triggerItem(map, "mnuDockMap");
     EXPECT_FALSE(map.isVisible());
     EXPECT_EQ(map.imgTrack()->objectName(), u"imgTrackmap");
     EXPECT_EQ(dock->text(), u"Undock");
@@ -86,13 +86,13 @@ TEST_F(MapWindowTest, UndockOnAFloatingExtraMapDoesNothingAndDockedItFloats)
     TfrmCarTracker *map = addMap();
     ASSERT_TRUE(map);
     const QString caption = map->menuItem(QStringLiteral("mnuDockMap"))->text();
-    trigger(*map, "mnuDockMap");
+    triggerItem(*map, "mnuDockMap");
     EXPECT_TRUE(map->isVisible());
     EXPECT_FALSE(map->isDocked());
     EXPECT_EQ(map->menuItem(QStringLiteral("mnuDockMap"))->text(), caption);
     m_main.dockManager().placeFrame(*map, DockSite::Master);
     ASSERT_TRUE(map->isDocked());
-    trigger(*map, "mnuDockMap");
+    triggerItem(*map, "mnuDockMap");
     EXPECT_FALSE(map->isDocked());
 }
 
@@ -136,10 +136,10 @@ TEST_F(MapWindowTest, HideBordersTakesTheBorderOffFloatingAndDocked)
 {
     TfrmCarTracker *map = addMap();
     ASSERT_TRUE(map);
-    trigger(*map, "mnuHideBorders");
+    triggerItem(*map, "mnuHideBorders");
     EXPECT_TRUE(map->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(map->isVisible());
-    trigger(*map, "mnuHideBorders");
+    triggerItem(*map, "mnuHideBorders");
     EXPECT_FALSE(map->windowFlags().testFlag(Qt::FramelessWindowHint));
 
     // Dropped on the main window's pages with "Hide Borders" checked: no title bar.
@@ -147,7 +147,7 @@ TEST_F(MapWindowTest, HideBordersTakesTheBorderOffFloatingAndDocked)
     m_main.menuItem(QStringLiteral("mnuDisableDocking"))->setChecked(false);
     ASSERT_TRUE(m_main.dockManager().dropOnSite(*map, DockSite::Master));
     EXPECT_TRUE(map->titleBarWidget());
-    trigger(*map, "mnuHideBorders");
+    triggerItem(*map, "mnuHideBorders");
     EXPECT_FALSE(map->titleBarWidget());
     // Floated by "Undock All", the window's own items come back.
     map->menuItem(QStringLiteral("mnuStayOnTop"))->setVisible(false);
@@ -202,7 +202,7 @@ TEST_F(MapWindowTest, LappedCarsBoxSitsAboveTheInPitBoxInTheSlowColourAndStaysHi
 
     map->Settings.SlowColor = clRed;
     map->CarFont.setPointSize(20);
-    trigger(*map, "mnuSetCarFont");
+    triggerItem(*map, "mnuSetCarFont");
     EXPECT_EQ(lapped->font().pointSize(), 20);
     EXPECT_EQ(lapped->palette().color(QPalette::Window), QColor(Qt::red));
     EXPECT_EQ(lapped->maximumHeight(), QFontMetrics(map->CarFont).height() + 5);
@@ -220,13 +220,13 @@ TEST_F(MapWindowTest, FlagPictureFollowsTheTrackStatusAndStaysCentred)
     ASSERT_TRUE(map);
     QLabel *flag = map->imgFlag();
     DisplaySessionInfo.TrackStatus = QStringLiteral("Y");
-    trigger(*map, "mnuEnableTrackStatusFlag");
+    triggerItem(*map, "mnuEnableTrackStatusFlag");
     // No picture in the data folder: no flag.
     EXPECT_FALSE(flag->isVisible());
 
     copyFlagPictures();
-    trigger(*map, "mnuEnableTrackStatusFlag");
-    trigger(*map, "mnuEnableTrackStatusFlag");
+    triggerItem(*map, "mnuEnableTrackStatusFlag");
+    triggerItem(*map, "mnuEnableTrackStatusFlag");
     ASSERT_TRUE(flag->isVisible());
     const QImage yellow(DataFolder + QStringLiteral("images/flag_yellow.png"));
     EXPECT_EQ(flag->pixmap().toImage().convertToFormat(yellow.format()), yellow);
@@ -242,19 +242,19 @@ TEST_F(MapWindowTest, FlagPictureFollowsTheTrackStatusAndStaysCentred)
     send(QEvent::MouseMove, QPoint(25, 15));
     send(QEvent::MouseButtonRelease, QPoint(25, 15));
     EXPECT_EQ(flag->pos(), QPoint(23, 124));
-    trigger(*map, "mnuSaveSettings");
+    triggerItem(*map, "mnuSaveSettings");
     const IniFile saved(SettingsFileBase + QStringLiteral(".ini"), IniFile::Mode::InMemory);
     EXPECT_EQ(saved.readInteger(map->key(), QStringLiteral("FlagLeft")), 23);
     EXPECT_EQ(saved.readInteger(map->key(), QStringLiteral("FlagTop")), 124);
 
-    trigger(*map, "mnuCenterTrackStatusFlag");
+    triggerItem(*map, "mnuCenterTrackStatusFlag");
     map->resize(map->width() + 200, map->height() + 100);
     QCoreApplication::processEvents();
     const QWidget *image = flag->parentWidget();
     EXPECT_EQ(flag->pos(),
               QPoint((image->width() - flag->width()) / 2, (image->height() - flag->height()) / 2));
 
-    trigger(*map, "mnuEnableTrackStatusFlag");
+    triggerItem(*map, "mnuEnableTrackStatusFlag");
     EXPECT_FALSE(flag->isVisible());
 }
 
@@ -266,7 +266,7 @@ TEST_F(MapWindowTest, TheFlagHandleDragsTheFlagByThePointersTravel)
     ASSERT_TRUE(map);
     copyFlagPictures();
     DisplaySessionInfo.TrackStatus = QStringLiteral("G");
-    trigger(*map, "mnuEnableTrackStatusFlag");
+    triggerItem(*map, "mnuEnableTrackStatusFlag");
     QLabel *flag = map->imgFlag();
     QWidget *handle = map->imgFlag2();
     ASSERT_TRUE(flag->isVisible());
@@ -290,7 +290,7 @@ TEST_F(MapWindowTest, TheFlagHandleDragsTheFlagByThePointersTravel)
 
     drag(Qt::RightButton, {{10, 10}, {50, 50}});
     EXPECT_EQ(flag->pos(), start + QPoint(30, 20));
-    trigger(*map, "mnuEnableTrackStatusFlag");
+    triggerItem(*map, "mnuEnableTrackStatusFlag");
     ASSERT_TRUE(flag->isHidden());
     drag(Qt::LeftButton, {{10, 10}, {50, 50}});
     EXPECT_EQ(flag->pos(), start + QPoint(30, 20));
@@ -305,12 +305,12 @@ TEST_F(MapWindowTest, ScreenshotsOfThePrimaryDockedAndFloating)
     copyFlagPictures();
     pitLaneWithTwoCars();
     DisplaySessionInfo.TrackStatus = QStringLiteral("G");
-    trigger(map, "mnuEnableTrackStatusFlag");
+    triggerItem(map, "mnuEnableTrackStatusFlag");
     EXPECT_EQ(map.imgFlag()->parentWidget()->objectName(), u"imgTrackmap");
     EXPECT_TRUE(map.imgFlag()->isVisibleTo(&m_main));
     EXPECT_TRUE(SaveScreenshot(m_main, QStringLiteral("maps_window_primary_docked.png")));
 
-    trigger(map, "mnuDockMap");
+    triggerItem(map, "mnuDockMap");
     map.UpdateCarsInPit();
     EXPECT_EQ(map.txtCarsInPit()->text(), u"IN PIT: 12,7 [2 cars on track]");
     EXPECT_EQ(map.imgFlag()->parentWidget(), map.imgWTrack());

@@ -21,7 +21,7 @@ TCompetitorInfo car(const char *number, qint64 bestLap, qint64 bestSplits, qint6
     return info;
 }
 
-TArrayOfScoreboard order(const QList<int> &indexes)
+TArrayOfScoreboard resultsOrder(const QList<int> &indexes)
 {
     TArrayOfScoreboard slots;
     slots.append(TScoreboard{QString(), -1, 0});
@@ -40,9 +40,9 @@ TEST(MapPrintTitle, EachDisplayTypeNamesItsComparison)
     ArrayOfLeaders leaders;
     leaders.append(TClassLeader{});
     leaders[0].LeaderIndex = 2;
-    const TArrayOfScoreboard running = order({1, 0, 2});
-    const TArrayOfScoreboard fastest = order({2, 0, 1});
-    const TArrayOfScoreboard alone = order({});
+    const TArrayOfScoreboard running = resultsOrder({1, 0, 2});
+    const TArrayOfScoreboard fastest = resultsOrder({2, 0, 1});
+    const TArrayOfScoreboard alone = resultsOrder({});
 
     MapPrintFacts base;
     base.competitors = &cars;

@@ -7,6 +7,7 @@
 #include "mainwindow/TfrmMain.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/ModelGlobals.h"
+#include "setup/editor/NoConnection.h"
 #include "setup/editor/SetupConnection.h"
 #include "setup/editor/TfrmSetup.h"
 #include "storage/SessionDatabase.h"
@@ -27,14 +28,6 @@
 
 namespace {
 
-class NoConnection : public SetupConnection
-{
-public:
-    std::optional<FeedEndpoint> endpoint() const override { return std::nullopt; }
-    bool moveTo(const FeedEndpoint &) override { return true; }
-    void setLocalAddress(const QString &) override {}
-};
-
 // The editor over a started main window with its session database, which holds two sessions of R1 and
 // Q1 with a car each; the boxes are scripted.
 class DatabaseTabTest : public ::testing::Test
@@ -43,7 +36,7 @@ protected:
     DatabaseTabTest()
     {
         m_main->FormShow();
-        m_setup = std::make_unique<TfrmSetup>(*m_main, std::make_unique<NoConnection>());
+        m_setup = std::make_unique<TfrmSetup>(*m_main, std::make_unique<NoConnection>(true));
         SessionDataCommands::Hooks &hooks = m_main->sessionDataCommands()->hooks();
         hooks.resumeInput = [this] { ++m_resumed; };
         hooks.afterRestore = {};

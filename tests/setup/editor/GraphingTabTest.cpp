@@ -4,6 +4,7 @@
 #include "mainwindow/TfrmMain.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/ModelGlobals.h"
+#include "setup/editor/NoConnection.h"
 #include "setup/editor/SetupConnection.h"
 #include "setup/editor/TfrmSetup.h"
 
@@ -20,14 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class NoConnection : public SetupConnection
-{
-public:
-    std::optional<FeedEndpoint> endpoint() const override { return std::nullopt; }
-    bool moveTo(const FeedEndpoint &) override { return false; }
-    void setLocalAddress(const QString &) override {}
-};
 
 // A graph window as the editor sees it: a chart popup of named items (the analysis types and the lap
 // choices in exclusive groups), a Select Section submenu and the three numbers.

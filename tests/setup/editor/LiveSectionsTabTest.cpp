@@ -5,6 +5,7 @@
 #include "mainwindow/TfrmMain.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/ModelGlobals.h"
+#include "setup/editor/NoConnection.h"
 #include "setup/editor/SetupConnection.h"
 #include "setup/editor/TfrmSetup.h"
 #include "ui/grid/GridModel.h"
@@ -33,14 +34,6 @@ public:
 
 private:
     TfrmSetup &m_setup;
-};
-
-class NoConnection : public SetupConnection
-{
-public:
-    std::optional<FeedEndpoint> endpoint() const override { return std::nullopt; }
-    bool moveTo(const FeedEndpoint &) override { return false; }
-    void setLocalAddress(const QString &) override {}
 };
 
 // The editor shown over the real main window, on a track with two track sections.

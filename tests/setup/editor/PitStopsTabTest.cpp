@@ -12,6 +12,7 @@
 #include "session/FuelEconomyFile.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "setup/editor/NoConnection.h"
 #include "setup/editor/SetupConnection.h"
 #include "setup/editor/SetupFields.h"
 #include "setup/editor/TfrmSetup.h"
@@ -29,14 +30,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class NoConnection : public SetupConnection
-{
-public:
-    std::optional<FeedEndpoint> endpoint() const override { return std::nullopt; }
-    bool moveTo(const FeedEndpoint &) override { return false; }
-    void setLocalAddress(const QString &) override {}
-};
 
 // The editor over a session of 100 laps on a 2.5-mile track with car 7 at 3.25 / 7.0 mpg and an 18.5-gallon
 // default tank, in a fresh data folder.

@@ -4,6 +4,7 @@
 #include "mainwindow/TfrmMain.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/ModelSettings.h"
+#include "setup/editor/NoConnection.h"
 #include "setup/editor/SetupConnection.h"
 #include "setup/editor/TfrmSetup.h"
 
@@ -18,14 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class NoConnection : public SetupConnection
-{
-public:
-    std::optional<FeedEndpoint> endpoint() const override { return std::nullopt; }
-    bool moveTo(const FeedEndpoint &) override { return false; }
-    void setLocalAddress(const QString &) override {}
-};
 
 // The report windows' calls reach the editor's page syncs as in the program.
 class EditorHooks : public ConfigurationEditorHooks

@@ -3,6 +3,7 @@
 #include "mainwindow/MainSettingsFolder.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/ScriptedDialogs.h"
+#include "setup/editor/NoConnection.h"
 #include "setup/editor/SetupConnection.h"
 #include "setup/editor/TfrmSetup.h"
 #include "ui/grid/GridModel.h"
@@ -15,14 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class NoConnection : public SetupConnection
-{
-public:
-    std::optional<FeedEndpoint> endpoint() const override { return std::nullopt; }
-    bool moveTo(const FeedEndpoint &) override { return false; }
-    void setLocalAddress(const QString &) override {}
-};
 
 QStringList texts(const QListWidget *list)
 {

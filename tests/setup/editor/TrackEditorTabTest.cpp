@@ -9,6 +9,7 @@
 #include "session/TrackFixtures.h"
 #include "session/TrackLookups.h"
 #include "session/TrackModel.h"
+#include "setup/editor/NoConnection.h"
 #include "setup/editor/SetupConnection.h"
 #include "setup/editor/TfrmSetup.h"
 #include "ui/grid/GridModel.h"
@@ -21,14 +22,6 @@
 namespace {
 
 using namespace trackfixtures;
-
-class NoConnection : public SetupConnection
-{
-public:
-    std::optional<FeedEndpoint> endpoint() const override { return std::nullopt; }
-    bool moveTo(const FeedEndpoint &) override { return true; }
-    void setLocalAddress(const QString &) override {}
-};
 
 // The editor's Track Editor page over the timelines SF 0, T1 800, T2 2100 of a 2.5 mile track.
 class TrackEditorTabTest : public ::testing::Test
@@ -47,7 +40,7 @@ protected:
                    line(QStringLiteral("T2"), 2100)});
         for (TTimeLine &timeline : Track.TimeLines)
             timeline.TrackLine = timeline.Name;
-        m_setup = std::make_unique<TfrmSetup>(*m_main, std::make_unique<NoConnection>());
+        m_setup = std::make_unique<TfrmSetup>(*m_main, std::make_unique<NoConnection>(true));
         tab().rdoUnits[int(DistanceUnit::Metres)]->setChecked(true);
         tab().tabTrackEditorShow();
     }

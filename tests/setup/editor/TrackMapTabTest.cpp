@@ -5,6 +5,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/ModelSettings.h"
+#include "setup/editor/NoConnection.h"
 #include "setup/editor/SetupConnection.h"
 #include "setup/editor/TfrmSetup.h"
 
@@ -18,14 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class NoConnection : public SetupConnection
-{
-public:
-    std::optional<FeedEndpoint> endpoint() const override { return std::nullopt; }
-    bool moveTo(const FeedEndpoint &) override { return false; }
-    void setLocalAddress(const QString &) override {}
-};
 
 // The primary map as the editor reaches it: its numbers and look, and what it was asked to do.
 class StandInMap : public PrimaryMapHooks

@@ -15,8 +15,8 @@
 
 namespace {
 
-TSectionData section(const char *name, const char *start, const char *end, const char *type,
-                     double lapDistance, double length, int x, int y)
+TSectionData fileSection(const char *name, const char *start, const char *end, const char *type,
+                         double lapDistance, double length, int x, int y)
 {
     TSectionData s;
     s.Name = QString::fromLatin1(name);
@@ -61,9 +61,9 @@ TEST_F(TrackDefinitionFile, ASavedTrackReadsBackIntoAnEmptyModel)
     Track.TrackName = QStringLiteral("Oval");
     Track.Venue = QStringLiteral("O");
     Track.TrackLength = 1.5;
-    Track.SectionList = {section("S1", "SF", "T1", "S", 800, 800 / 1609.344, 10, 20),
-                         section("S2", "T1", "T2", "S", 1600, 800 / 1609.344, 30, -40),
-                         section("C1", "SF", "T2", "C", 1600, 1600 / 1609.344, 5, 6)};
+    Track.SectionList = {fileSection("S1", "SF", "T1", "S", 800, 800 / 1609.344, 10, 20),
+                         fileSection("S2", "T1", "T2", "S", 1600, 800 / 1609.344, 30, -40),
+                         fileSection("C1", "SF", "T2", "C", 1600, 1600 / 1609.344, 5, 6)};
     Track.Sections = 3;
     const MapWindowDefinition saved{true, false, 1.25, 7, 8, {}, {}};
     ASSERT_TRUE(SaveTrackDefinition(saved));
@@ -183,7 +183,7 @@ TEST_F(TrackDefinitionFile, ASuppliedTrackMessageIsUsedOnlyOnYes)
     for (const auto &c : cases) {
         injected.clear();
         CustomTrackInfo.clear();
-        Track.SectionList = {section("S1", "SF", "T1", "S", 800, 0.5, 0, 0)};
+        Track.SectionList = {fileSection("S1", "SF", "T1", "S", 800, 0.5, 0, 0)};
         m_dialogs.queueButton(c.answer);
         MapWindowDefinition window;
         ASSERT_TRUE(LoadTrackDefinition(window));

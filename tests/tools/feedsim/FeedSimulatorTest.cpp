@@ -44,19 +44,19 @@ QList<QList<QByteArray>> messages(const QByteArray &feed, const QByteArray &lett
     return result;
 }
 
-struct SessionCase
+struct SimulatedSession
 {
     const char *name;
     TrackKind track;
     SessionKind session;
 };
 
-void PrintTo(const SessionCase &session, std::ostream *out)
+void PrintTo(const SimulatedSession &session, std::ostream *out)
 {
     *out << session.name;
 }
 
-class EverySession : public ::testing::TestWithParam<SessionCase>
+class EverySession : public ::testing::TestWithParam<SimulatedSession>
 {
 };
 
@@ -166,13 +166,13 @@ TEST_P(EverySession, SectionsCarryTheLapTheyBeganOn131)
 
 INSTANTIATE_TEST_SUITE_P(
     Sessions, EverySession,
-    ::testing::Values(SessionCase{"OvalRace", TrackKind::Oval, SessionKind::Race},
-                      SessionCase{"RoadRace", TrackKind::Road, SessionKind::Race},
-                      SessionCase{"OvalPractice", TrackKind::Oval, SessionKind::Practice},
-                      SessionCase{"RoadPractice", TrackKind::Road, SessionKind::Practice},
-                      SessionCase{"OvalQualifying", TrackKind::Oval, SessionKind::Qualifying},
-                      SessionCase{"RoadQualifying", TrackKind::Road, SessionKind::Qualifying}),
-    [](const ::testing::TestParamInfo<SessionCase> &info) { return std::string(info.param.name); });
+    ::testing::Values(SimulatedSession{"OvalRace", TrackKind::Oval, SessionKind::Race},
+                      SimulatedSession{"RoadRace", TrackKind::Road, SessionKind::Race},
+                      SimulatedSession{"OvalPractice", TrackKind::Oval, SessionKind::Practice},
+                      SimulatedSession{"RoadPractice", TrackKind::Road, SessionKind::Practice},
+                      SimulatedSession{"OvalQualifying", TrackKind::Oval, SessionKind::Qualifying},
+                      SimulatedSession{"RoadQualifying", TrackKind::Road, SessionKind::Qualifying}),
+    [](const ::testing::TestParamInfo<SimulatedSession> &info) { return std::string(info.param.name); });
 
 TEST(FeedSimulator, SameSeedGivesTheSameFeedAndAnotherSeedAnotherOne)
 {

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int S1 = 7;
+constexpr int S1Column = 7;
 constexpr TColor Shaded = 0xEEEEEE, Team = 0x00A5FF, Highlight = 0xFF0000, SessionBest = 0x00FF00;
 
 // The grid of three cars ("1" P1 with 10 s in S1, "12" 3% slower, "5" level) painted from a hand-made paint.
@@ -77,39 +77,46 @@ TEST_F(SplitCellStyleTest, FollowedCarsTheFirstAsTheTeamCar)
 
 TEST_F(SplitCellStyleTest, TheCarRankedFirstInASectionTakesTheSessionBestColour)
 {
-    EXPECT_EQ(style(S1, 1).brush, SessionBest);
-    EXPECT_EQ(style(S1 + 1, 1).brush, SessionBest);
-    EXPECT_EQ(style(S1, 3).brush, clWhite);
+    EXPECT_EQ(style(S1Column, 1).brush, SessionBest);
+    EXPECT_EQ(style(S1Column + 1, 1).brush, SessionBest);
+    EXPECT_EQ(style(S1Column, 3).brush, clWhite);
     EXPECT_EQ(style(4, 1).brush, clWhite) << "the lap columns are no section's";
 }
 
 TEST_F(SplitCellStyleTest, HeatMapAgainstP1)
 {
     paint.heatMap = true;
-    EXPECT_EQ(style(S1, 2).brush, TColor(0x008CFF)) << "3% slower falls in the -5% stage";
-    EXPECT_EQ(style(S1, 3).brush, TColor(0x800080)) << "level with P1";
-    EXPECT_EQ(style(S1 + 1, 2).brush, clWhite) << "only the section's time is coloured";
+    EXPECT_EQ(style(S1Column, 2).brush, TColor(0x008CFF)) << "3% slower falls in the -5% stage";
+    EXPECT_EQ(style(S1Column, 3).brush, TColor(0x800080)) << "level with P1";
+    EXPECT_EQ(style(S1Column + 1, 2).brush, clWhite) << "only the section's time is coloured";
 
     paint.paint.cars[0].BestSections.Sections[0].SectionTime = 0;
-    EXPECT_EQ(style(S1, 2).brush, clWhite) << "P1 without a time there gives no heat";
+    EXPECT_EQ(style(S1Column, 2).brush, clWhite) << "P1 without a time there gives no heat";
 }
 
 TEST_F(SplitCellStyleTest, HeaderShowsAlternateNamesWhileTheCellKeepsTheName)
 {
     sections[0].Alias = QStringLiteral("Turn 1");
     paint.layout = SplitGridLayout::of(options, sections);
-    EXPECT_EQ(style(S1, 0).text, QStringLiteral("S1"));
+    EXPECT_EQ(style(S1Column, 0).text, QStringLiteral("S1Column"));
     paint.useAlternateSectionNames = true;
-    EXPECT_EQ(style(S1, 0).text, QStringLiteral("Turn 1"));
-    EXPECT_EQ(grid.title(S1), QStringLiteral("S1"));
+    EXPECT_EQ(style(S1Column, 0).text, QStringLiteral("Turn 1"));
+    EXPECT_EQ(grid.title(S1Column), QStringLiteral("S1Column"));
 }
 
 TEST_F(SplitCellStyleTest, SortFieldsOfHeaderColumns)
 {
     const SplitGridLayout layout = SplitGridLayout::of(options, sections);
-    const std::pair<int, const char *> cases[] = {{0, ""},        {1, "Rank"},    {2, "No"}, {3, "Driver"},
-                                                  {4, "LapTime"}, {5, "LapTime"}, {6, ""},   {S1, "S1"},
-                                                  {S1 + 4, "S1"}, {S1 + 6, "S2"}};
+    const std::pair<int, const char *> cases[] = {{0, ""},
+                                                  {1, "Rank"},
+                                                  {2, "No"},
+                                                  {3, "Driver"},
+                                                  {4, "LapTime"},
+                                                  {5, "LapTime"},
+                                                  {6, ""},
+                                                  {S1Column, "S1Column"},
+                                                  {S1Column + 4, "S1Column"},
+                                                  {S1Column + 6, "S2"}};
     for (const auto &[column, field] : cases)
         EXPECT_EQ(SplitSortField(grid, column, layout), QString::fromLatin1(field)) << column;
     options.individual = true;
@@ -119,22 +126,22 @@ TEST_F(SplitCellStyleTest, SortFieldsOfHeaderColumns)
 TEST_F(SplitCellStyleTest, HintOfASectionCell)
 {
     EXPECT_EQ(
-        SplitCellHint(grid, S1, 2, paint, 3, false),
+        SplitCellHint(grid, S1Column, 2, paint, 3, false),
         QStringLiteral("Car #12\r\nS1 - 10.300\r\nLap 6\r\nElapsed Time: 10:00.000\r\nTOD: 10:00:00.000"));
-    EXPECT_EQ(SplitCellHint(grid, S1 + 2, 2, paint, 3, false).section(u'\n', 1, 1),
-              QStringLiteral("S1 - 10.300\r"));
+    EXPECT_EQ(SplitCellHint(grid, S1Column + 2, 2, paint, 3, false).section(u'\n', 1, 1),
+              QStringLiteral("S1Column - 10.300\r"));
     EXPECT_EQ(SplitCellHint(grid, 4, 2, paint, 3, false), QString()) << "no section";
-    EXPECT_EQ(SplitCellHint(grid, S1, 2, paint, 3, true), QString()) << "averages or other sessions";
+    EXPECT_EQ(SplitCellHint(grid, S1Column, 2, paint, 3, true), QString()) << "averages or other sessions";
     grid.setCell(2, 2, QStringLiteral("99"));
-    EXPECT_EQ(SplitCellHint(grid, S1, 2, paint, 3, false), QString()) << "a car the session lacks";
+    EXPECT_EQ(SplitCellHint(grid, S1Column, 2, paint, 3, false), QString()) << "a car the session lacks";
 }
 
 TEST_F(SplitCellStyleTest, IndividualLayoutFindsTheCarOfTheGroup)
 {
     options.individual = true;
     paint.layout = SplitGridLayout::of(options, sections);
-    grid.setCell(S1, 1, QStringLiteral("5"));
-    EXPECT_EQ(SplitCarNumber(grid, S1 + 1, 1, paint.layout), QStringLiteral("5"));
+    grid.setCell(S1Column, 1, QStringLiteral("5"));
+    EXPECT_EQ(SplitCarNumber(grid, S1Column + 1, 1, paint.layout), QStringLiteral("5"));
     EXPECT_EQ(SplitCarNumber(grid, 3, 1, paint.layout), QStringLiteral("1"));
 }
 

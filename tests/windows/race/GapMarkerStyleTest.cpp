@@ -26,7 +26,7 @@ GapMarkerInput raceInput(QStringList checkedItems = {})
     return input;
 }
 
-TCompetitorInfo car(const char *number, int rank = 5)
+TCompetitorInfo markerCar(const char *number, int rank = 5)
 {
     TCompetitorInfo c;
     c.Number = QString::fromLatin1(number);
@@ -44,10 +44,10 @@ TCompetitorInfo car(const char *number, int rank = 5)
 TEST(GapMarkerStyleTest, PitCarsTakeThePitColourButTheTeamCarKeepsItsOwn)
 {
     const GapMarkerInput input = raceInput();
-    TCompetitorInfo other = car("7");
+    TCompetitorInfo other = markerCar("7");
     other.Telemetry.LastLine = QStringLiteral("PI");
     EXPECT_EQ(StyleGapMarker(other, false, 0, Centre, Bitmap, input).fill, ToArgb(clSilver));
-    TCompetitorInfo team = car("21");
+    TCompetitorInfo team = markerCar("21");
     team.Status = QStringLiteral("IN PIT");
     EXPECT_EQ(StyleGapMarker(team, false, 0, Centre, Bitmap, input).fill, ToArgb(clFuchsia));
 }
@@ -61,7 +61,7 @@ TEST(GapMarkerStyleTest, TyreTypeColoursTheOutline)
         TColor outline;
     } cases[] = {{"A", clOrange}, {"W", clAqua}, {"P", clBlack}};
     for (const auto &c : cases) {
-        TCompetitorInfo marked = car("7");
+        TCompetitorInfo marked = markerCar("7");
         marked.TireType = QString::fromLatin1(c.tyre);
         const GapMarkerStyle style = StyleGapMarker(marked, false, 0, Centre, Bitmap, input);
         EXPECT_EQ(style.outline, ToArgb(c.outline)) << c.tyre;
@@ -73,7 +73,7 @@ TEST(GapMarkerStyleTest, TheLeaderFlashesUnderCaution)
 {
     GapMarkerInput input = raceInput({QStringLiteral("mnuFlashLeaderunderCaution")});
     input.trackStatus = QStringLiteral("Y");
-    const TCompetitorInfo leader = car("3", 1);
+    const TCompetitorInfo leader = markerCar("3", 1);
     input.ms = 100; // the first 600 ms of the second
     const GapMarkerStyle flashing = StyleGapMarker(leader, false, 0, Centre, Bitmap, input);
     EXPECT_EQ(flashing.shape, MarkerShape::Diamond);
@@ -91,7 +91,7 @@ TEST(GapMarkerStyleTest, FastSixColoursOnlyInBramboQualifyingOffOvals)
     GapMarkerInput input = raceInput({QStringLiteral("mnuFast6Colors")});
     input.sessionType = input.liveSessionType = QStringLiteral("Q");
     input.series = QStringLiteral("Brambo");
-    const TCompetitorInfo third = car("7", 3);
+    const TCompetitorInfo third = markerCar("7", 3);
     EXPECT_EQ(StyleGapMarker(third, false, 0, Centre, Bitmap, input).fill, ToArgb(clGreen));
     input.oval = true;
     EXPECT_EQ(StyleGapMarker(third, false, 0, Centre, Bitmap, input).fill, ToArgb(clBlue));
@@ -103,13 +103,13 @@ TEST(GapMarkerStyleTest, FastSixColoursOnlyInBramboQualifyingOffOvals)
 TEST(GapMarkerStyleTest, HitRectanglesAndNumbers)
 {
     const GapMarkerInput input = raceInput();
-    const GapMarkerStyle circle = StyleGapMarker(car("7"), false, 0, Centre, Bitmap, input);
+    const GapMarkerStyle circle = StyleGapMarker(markerCar("7"), false, 0, Centre, Bitmap, input);
     EXPECT_EQ(circle.shape, MarkerShape::Circle);
     EXPECT_EQ(circle.hit, QRect(QPoint(496, 296), QPoint(504, 304)));
     EXPECT_TRUE(circle.numberShown);
-    const GapMarkerStyle diamond = StyleGapMarker(car("3", 1), false, 0, Centre, Bitmap, input);
+    const GapMarkerStyle diamond = StyleGapMarker(markerCar("3", 1), false, 0, Centre, Bitmap, input);
     EXPECT_EQ(diamond.hit, QRect(QPoint(491, 291), QPoint(509, 309)));
-    EXPECT_FALSE(StyleGapMarker(car("7"), false, 0, QPoint(-4, 300), Bitmap, input).numberShown);
+    EXPECT_FALSE(StyleGapMarker(markerCar("7"), false, 0, QPoint(-4, 300), Bitmap, input).numberShown);
 }
 
 TEST(GapMarkerStyleTest, ACarSlowInItsSectionFlashes)
@@ -122,7 +122,7 @@ TEST(GapMarkerStyleTest, ACarSlowInItsSectionFlashes)
     reference.Sections.setLength(1);
     reference.Sections[0].SectionTime = 10000;
     input.referenceLap = &reference;
-    TCompetitorInfo slow = car("7");
+    TCompetitorInfo slow = markerCar("7");
     slow.Telemetry.CurrentSection = 0;
     slow.LastLineTime = 60000; // 40 s in a 10 s section
     input.ms = 100;

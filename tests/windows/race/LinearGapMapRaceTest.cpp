@@ -12,7 +12,7 @@ class LinearGapMapRaceTest : public LapFeedTest
 {
 };
 
-struct Crossing
+struct RoadCrossing
 {
     QString car;
     qint64 elapsed = 0;
@@ -29,7 +29,7 @@ TEST_F(LinearGapMapRaceTest, GapsAreTheCrossingTimeDifferencesAtTheSharedLine)
     const QList<QByteArray> lines = recordedRaceLines(QStringLiteral("road-race.log"));
     ASSERT_FALSE(lines.isEmpty());
     enum { Number = 4, Timeline = 6, Elapsed = 8 };
-    QHash<QString, QList<Crossing>> byLine;            // the crossings of each line in the log's order
+    QHash<QString, QList<RoadCrossing>> byLine;        // the crossings of each line in the log's order
     QHash<QString, std::pair<QString, qint64>> latest; // each car's latest line and time
     QList<double> gaps;
     int checked = 0;
@@ -50,7 +50,7 @@ TEST_F(LinearGapMapRaceTest, GapsAreTheCrossingTimeDifferencesAtTheSharedLine)
             continue;
         const TCompetitorInfo &reference = LiveCompetitors[TrackAndPitOrder[1].Index];
         const auto [sharedLine, startElapsed] = latest.value(reference.Number);
-        const QList<Crossing> &order = byLine[sharedLine];
+        const QList<RoadCrossing> &order = byLine[sharedLine];
         qsizetype at = order.size() - 1;
         while (at >= 0 && order[at].car != reference.Number)
             --at;
@@ -62,7 +62,7 @@ TEST_F(LinearGapMapRaceTest, GapsAreTheCrossingTimeDifferencesAtTheSharedLine)
             ComputeTrackGaps(TrackAndPitOrder, LiveCompetitors, reference, Track, 10, true, gaps, range)
                 .computed);
         for (qsizetype slot = 2; slot < TrackAndPitOrder.size() && at + slot - 1 < order.size(); ++slot) {
-            const Crossing &next = order[at + slot - 1];
+            const RoadCrossing &next = order[at + slot - 1];
             const qsizetype k = TrackAndPitOrder[slot].Index;
             if (LiveCompetitors[k].Number != next.car || latest.value(next.car).second != next.elapsed)
                 break;

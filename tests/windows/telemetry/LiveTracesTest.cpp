@@ -1,11 +1,11 @@
 #include "windows/telemetry/LiveTraces.h"
 
 #include "TelemetryChartFixture.h"
+#include "common/DateTimeValue.h"
 
 namespace {
 
 constexpr double Lap = 1000;
-constexpr double MsPerDay = 86'400'000.0;
 
 // A ring of samples given oldest first, filled without wrapping (or wrapped so the write position is
 // `write`), one second apart from 10:00:00.
@@ -28,7 +28,7 @@ ArrayOfTelemetryData ring(std::initializer_list<double> distances, int size = 0,
     return log;
 }
 
-QList<double> xs(const QList<ChartPoint> &points)
+QList<double> liveXs(const QList<ChartPoint> &points)
 {
     QList<double> values;
     for (const ChartPoint &point : points)
@@ -57,7 +57,7 @@ class LiveTracesTest : public TelemetryChartFixture
 protected:
     QList<double> walk(const ArrayOfTelemetryData &log, const LiveTraceSettings &settings)
     {
-        return xs(WalkTelemetryRing(log, channel("mnuSpeed"), settings, clock));
+        return liveXs(WalkTelemetryRing(log, channel("mnuSpeed"), settings, clock));
     }
 
     ManualClock clock{QDateTime(QDate(2026, 5, 24), QTime(10, 0, 2))};

@@ -84,7 +84,7 @@ const Clock &advancingClock()
     return clock;
 }
 
-int timelineCount()
+int trackTimelineCount()
 {
     return int(Track.TimeLines.size());
 }
@@ -239,7 +239,7 @@ LineChartPaint TfrmLineChart::paint() const
     paint.highlightColor = HighlightColor;
     paint.highlightCar = HighlightCar;
     paint.controlLineLabel = Track.ControlLine;
-    paint.timelineCount = timelineCount();
+    paint.timelineCount = trackTimelineCount();
     return paint;
 }
 
@@ -255,7 +255,7 @@ void TfrmLineChart::applyChartFont(int columnPadding)
     GridUpdate update(grid);
     grid.setDefaultRowHeight(metrics.height() + 2);
     grid.setDefaultColumnWidth(metrics.horizontalAdvance(QStringLiteral("XXX")) + columnPadding);
-    const int lines = timelineCount();
+    const int lines = trackTimelineCount();
     for (int column = 1; lines > 0 && column < grid.columnCount(); ++column) {
         if (IsHiddenTimeline(Track.TimeLines[(column - 1) % lines]))
             grid.setColumnWidth(column, 0);
@@ -315,18 +315,18 @@ void TfrmLineChart::runRefresh(bool startOver)
         m_chartFont = font();
         applyChartFont(ChangedColumnPadding);
     }
-    m_view->setTimelineCount(std::max(timelineCount(), 1));
+    m_view->setTimelineCount(std::max(trackTimelineCount(), 1));
     const ChartView before{m_view->firstColumn(), m_view->visibleColumns(), m_chart.crossings().columnCount(),
                            m_view->firstRow(),    m_view->visibleRows(),    m_chart.crossings().rowCount()};
-    const ViewFollow follow = PlanFollow(before, timelineCount(), paused());
+    const ViewFollow follow = PlanFollow(before, trackTimelineCount(), paused());
     m_chart.crossings().setCell(0, 0, QString());
     if (Track.TimeLines.isEmpty() || !ensureReader())
         return;
     m_reader->setVisible(isVisible());
     m_chart.setView(m_view->firstColumn(), m_view->visibleColumns());
     // Crossings placed before the track had all its timelines sit in the wrong columns.
-    if (startOver || m_chartLines != timelineCount()) {
-        m_chartLines = timelineCount();
+    if (startOver || m_chartLines != trackTimelineCount()) {
+        m_chartLines = trackTimelineCount();
         m_reader->startOver();
         applyChartFont(CreatedColumnPadding);
     } else {
@@ -352,7 +352,7 @@ void TfrmLineChart::setHighlight(const QString &number)
 
 void TfrmLineChart::selectCell(int column, int row)
 {
-    const int lines = timelineCount();
+    const int lines = trackTimelineCount();
     if (column < 1 || row < LineChartGrid::FirstCrossingRow || lines <= 0)
         return;
     m_view->setSelected(column, row);
@@ -398,7 +398,7 @@ void TfrmLineChart::doubleClickClicked()
 
 void TfrmLineChart::freezeAtLine(int column)
 {
-    const int lines = timelineCount();
+    const int lines = trackTimelineCount();
     if (lines <= 0)
         return;
     const int slot = (column - 1) / lines;
@@ -473,10 +473,10 @@ void TfrmLineChart::PageRight()
 
 void TfrmLineChart::jumpToIndexRow(int column, int row)
 {
-    if (row < 1 || timelineCount() <= 0)
+    if (row < 1 || trackTimelineCount() <= 0)
         return;
     const int target = IndexJumpColumn(m_chart.lapIndex().cell(LineChartGrid::LapColumn, row), column,
-                                       UnflaggedLapCount(), LapDetails.size(), timelineCount());
+                                       UnflaggedLapCount(), LapDetails.size(), trackTimelineCount());
     m_view->setTopLeft(target, LineChartGrid::FirstCrossingRow);
 }
 

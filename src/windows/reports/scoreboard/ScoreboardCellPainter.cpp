@@ -70,8 +70,8 @@ void paintPitDisc(QPainter &painter, const QRect &box, const QFont &font)
 
 } // namespace
 
-void PaintScoreboardCell(QPainter &painter, const QRect &rect, const QFont &font, const ScoreboardCell &cell,
-                         const QImage &enginePicture)
+void PaintScoreboardCell(QPainter &painter, const QRect &rect, const QFont &font,
+                         const ScoreboardCellLook &cell, const QImage &enginePicture)
 {
     PaintStyledCell(painter, rect, font, cell.style, enginePicture);
     const ScoreboardMarkers &markers = cell.markers;

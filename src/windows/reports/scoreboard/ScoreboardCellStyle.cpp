@@ -105,7 +105,7 @@ Lap lapMarker(const ScoreboardPaintContext &context, const TCompetitorInfo &car,
     return Lap::None;
 }
 
-void positionCell(ScoreboardCell &cell, const ScoreboardPaintContext &context, const TCompetitorInfo &car)
+void positionCell(ScoreboardCellLook &cell, const ScoreboardPaintContext &context, const TCompetitorInfo &car)
 {
     const bool gained = cell.style.text.startsWith(u'*');
     if (gained)
@@ -163,9 +163,9 @@ bool fasterThanCarAhead(const ScoreboardPass &pass, const TCompetitorInfo &car)
     return ahead && ahead->LapTime > 0 && car.LapTime > 0 && car.LapTime < ahead->LapTime;
 }
 
-ScoreboardCell titleCell(const ScoreboardPaintContext &context, const QString &title)
+ScoreboardCellLook titleCell(const ScoreboardPaintContext &context, const QString &title)
 {
-    ScoreboardCell cell;
+    ScoreboardCellLook cell;
     cell.style.text = ScoreboardTitleCaption(title, context.showAsSpeed);
     cell.style.brush = context.titleColor;
     cell.style.font = ReadableTextColor(context.titleColor, context.fontColor);
@@ -210,12 +210,12 @@ TColor GainArrowColor(const QString &flag)
     return flag == u"K" ? clLime : LapFlagColor(flag);
 }
 
-ScoreboardCell DecideScoreboardCell(const ScoreboardPaintContext &context, const QString &title,
-                                    const QString &text, int row, const QString &carNumber)
+ScoreboardCellLook DecideScoreboardCell(const ScoreboardPaintContext &context, const QString &title,
+                                        const QString &text, int row, const QString &carNumber)
 {
     if (row == 0)
         return titleCell(context, title);
-    ScoreboardCell cell;
+    ScoreboardCellLook cell;
     cell.style.font = context.fontColor;
     cell.style.brush = context.background;
     if (context.carColumn < 0 || !context.pass)

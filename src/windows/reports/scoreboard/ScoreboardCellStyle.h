@@ -51,7 +51,8 @@ struct ScoreboardMarkers
     bool operator==(const ScoreboardMarkers &) const = default;
 };
 
-struct ScoreboardCell
+// How one cell of a board looks: its style and its markers.
+struct ScoreboardCellLook
 {
     CellStyle style;
     ScoreboardMarkers markers;
@@ -59,8 +60,8 @@ struct ScoreboardCell
 
 // How one cell of a board is painted: its title (row 0 of the column), its text, its row (0 the title
 // row) and the row's car number, looked up in the pass (a car never added). Decided before any painting.
-ScoreboardCell DecideScoreboardCell(const ScoreboardPaintContext &context, const QString &title,
-                                    const QString &text, int row, const QString &carNumber);
+ScoreboardCellLook DecideScoreboardCell(const ScoreboardPaintContext &context, const QString &title,
+                                        const QString &text, int row, const QString &carNumber);
 
 // The caption a title is shown with: "P" for "OR" and "QRank", "NL" for "QLaps", "Avg. SPD" for "QTotal"
 // as speed.

@@ -292,7 +292,7 @@ void TF7::takePaintContext()
         };
 }
 
-ScoreboardCell TF7::decideCell(const GridModel &grid, int column, int row) const
+ScoreboardCellLook TF7::decideCell(const GridModel &grid, int column, int row) const
 {
     const QString number = CarColumn >= 0 ? grid.cell(CarColumn, row).trimmed() : QString();
     return DecideScoreboardCell(m_paint, grid.title(column), grid.cell(column, row), row, number);
@@ -313,7 +313,7 @@ void TF7::paintCell(const GridModel &grid, QPainter &painter, const QRect &rect,
                     int column, int row)
 {
     // A cell whose decision fails is painted plain; the delegate never sees the error.
-    ScoreboardCell cell;
+    ScoreboardCellLook cell;
     try {
         cell = decideCell(grid, column, row);
     } catch (const std::exception &) {

@@ -85,7 +85,7 @@ public:
     void openTimeCard(const GridModel &grid, int row);
 
     // How a cell of either grid is painted, from the last pass and the board's options.
-    ScoreboardCell decideCell(const GridModel &grid, int column, int row) const;
+    ScoreboardCellLook decideCell(const GridModel &grid, int column, int row) const;
     GridModel &results() { return m_results; }
     GridModel &results2() { return m_results2; }
     const ResultTable &table() const { return ScoreboardTable; }

@@ -29,7 +29,7 @@ public:
     }
 };
 
-const ::testing::Environment *const installed =
+const ::testing::Environment *const lapAndMapWindows =
     ::testing::AddGlobalTestEnvironment(new LapAndMapWindowsInstalled);
 
 // The bundled demo race decoded into a main window with its lap windows and the primary map on the

@@ -36,7 +36,7 @@ protected:
 
     TCompetitorInfo &car(int index) { return LiveCompetitors[index]; }
 
-    ScoreboardCell cell(const char *title, const QString &text, int row = 1, const QString &number = "7")
+    ScoreboardCellLook cell(const char *title, const QString &text, int row = 1, const QString &number = "7")
     {
         return DecideScoreboardCell(m_context, QString::fromUtf8(title), text, row, number);
     }
@@ -146,10 +146,10 @@ TEST_F(ScoreboardCellStyleTest, ColumnRules)
 TEST_F(ScoreboardCellStyleTest, EnginePictureOnlyWhenTheFileExists)
 {
     m_context.hasEnginePicture = [](const QString &name) { return name == u"Hanto"; };
-    const ScoreboardCell present = cell("Engine", "Hanto");
+    const ScoreboardCellLook present = cell("Engine", "Hanto");
     EXPECT_EQ(present.markers.enginePicture, u"Hanto");
     EXPECT_TRUE(present.style.text.isEmpty());
-    const ScoreboardCell missing = cell("Engine", "Other");
+    const ScoreboardCellLook missing = cell("Engine", "Other");
     EXPECT_TRUE(missing.markers.enginePicture.isEmpty());
     EXPECT_EQ(missing.style.text, u"Other");
 }
@@ -205,7 +205,8 @@ TEST_F(ScoreboardCellStyleTest, PositionMarkersInARace)
     };
     for (const Case &c : cases) {
         m_context.now = c.now;
-        const ScoreboardCell position = cell("P", QString::fromUtf8(c.text), 1, QString::fromUtf8(c.number));
+        const ScoreboardCellLook position =
+            cell("P", QString::fromUtf8(c.text), 1, QString::fromUtf8(c.number));
         EXPECT_EQ(position.markers.lap, c.lap) << c.number << " at " << c.now;
         EXPECT_EQ(position.style.text, QString::fromUtf8(c.shown));
     }
@@ -249,7 +250,7 @@ TEST_F(ScoreboardCellStyleTest, PitDiscForACarInThePitLaneOverItsMarker)
 TEST_F(ScoreboardCellStyleTest, BoardWithoutCarColumnPaintsTitlesOnly)
 {
     m_context.carColumn = -1;
-    const ScoreboardCell data = cell("P", "1");
+    const ScoreboardCellLook data = cell("P", "1");
     EXPECT_TRUE(data.style.text.isEmpty());
     EXPECT_EQ(data.markers, ScoreboardMarkers());
     EXPECT_EQ(cell("P", "P", 0).style.text, u"P");

@@ -143,7 +143,7 @@ TEST_F(ScoreboardRaceTest, PitDiscsFollowThePitLaneAndLapsSortDescending)
             if (!car)
                 continue;
             const bool inPit = car->Status.toUpper() == u"IN PIT";
-            const ScoreboardCell cell =
+            const ScoreboardCellLook cell =
                 DecideScoreboardCell(context, QStringLiteral("P"), grid.cell(position, row), row, number);
             EXPECT_EQ(cell.markers.pitDisc, inPit) << number.toStdString() << " at line " << i;
             discs += inPit ? 1 : 0;
