@@ -1,3 +1,11 @@
+# Sources compiled on their own instead of in the folder's unity batches: files whose local names (the field
+# layout of one feed message, the columns of one report) are names their siblings use for their own.
+# tt_keep_apart(<file names in the calling folder...>)
+function(tt_keep_apart)
+    list(TRANSFORM ARGN PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # One static library per source folder: every .cpp and .h directly in the calling folder.
 # tt_subsystem(<target> LINKS <targets...>)
 function(tt_subsystem target)
@@ -57,6 +65,9 @@ function(tt_bench name)
         target_link_libraries(${target} PRIVATE ${ARG_LINKS} tt_benchmain)
     endif()
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/bench)
+    # Each benchmark file sets up its own race under the same few names (Race, race(), measure), so the
+    # benchmarks compile file by file.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
 endfunction()
 
 # Adds every folder below the calling one that has a CMakeLists.txt (tests, benchmarks and tools each
