@@ -19,7 +19,6 @@ namespace {
 const QString Section = QStringLiteral("RemoteSupport");
 const QString Title = QStringLiteral("Remote Support");
 constexpr int DefaultPort = 7655;
-constexpr int MinimumSecretLength = 8;
 constexpr auto OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 int tagOf(const QAction *action)
@@ -140,9 +139,10 @@ QAction *RemoteSupportMenu::item(int tag) const
 
 bool RemoteSupportMenu::askStartSettings(bool asClient)
 {
-    if (m_support.Secret().size() < MinimumSecretLength) {
+    if (m_support.Secret().size() < RemoteProtocol::MinSecret) {
         const std::optional<QString> secret = Dialogs::current().input(
-            Title, QStringLiteral("Shared secret (at least 8 characters)"), m_support.Secret(), true);
+            Title, QStringLiteral("Shared secret (at least %1 characters)").arg(RemoteProtocol::MinSecret),
+            m_support.Secret(), true);
         if (!secret)
             return false;
         m_support.setSecret(*secret);

@@ -117,8 +117,8 @@ TEST_F(RemoteSupportMenuTest, CancellingAQuestionWritesNothingAndStartsNothing)
     dialogs.queueInput(SecretWatch::TestSecret);
     dialogs.queueInput(std::nullopt);
     menu.RemoteSupportMenuClick(RemoteSupportMenu::ClientTag);
-    EXPECT_EQ(messages(), (QStringList{QStringLiteral("Shared secret (at least 8 characters)"),
-                                       QStringLiteral("Shared secret (at least 8 characters)"),
+    EXPECT_EQ(messages(), (QStringList{QStringLiteral("Shared secret (at least 12 characters)"),
+                                       QStringLiteral("Shared secret (at least 12 characters)"),
                                        QStringLiteral("Support server host name or IP address")}));
     EXPECT_EQ(support.Mode(), rmOff);
     EXPECT_FALSE(QFileInfo::exists(RemoteSupportMenu::settingsFileName()));
