@@ -144,7 +144,9 @@ TEST_F(RemoteSupportMenuTest, TheSettingsFileIsTheOwnersAloneAndTheLogNeverHolds
     wrong.setSecret(SecretWatch::OtherSecret);
     wrong.setServerHost(QStringLiteral("127.0.0.1"));
     wrong.StartClient();
-    PumpFor(500);
+    // The proofs take a slow key derivation on both ends: waited for, however busy the machine.
+    EXPECT_TRUE(
+        PumpUntil([] { return LogFile().recentLines().join(u'\n').contains(u"authentication failed"); }));
     wrong.Stop();
 
     struct stat info
