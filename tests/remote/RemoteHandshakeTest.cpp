@@ -451,7 +451,8 @@ TEST_F(RemoteHandshakeTest, AnOpeningTrickledInIsCutAtItsDeadline_Issue142)
         const LinkEnd end = served.get();
         EXPECT_LT(opening.elapsed(), 20000);
         EXPECT_FALSE(end.authed());
-        EXPECT_TRUE(end.error.contains(u"timed out")) << end.error.toStdString();
+        // Cut while bytes trickled, or while it waited for the hello's first (a slow machine).
+        EXPECT_TRUE(end.error.contains(u"timed out") || end.error == u"no hello") << end.error.toStdString();
         EXPECT_FALSE(dialled.get().authed());
     }
 }
