@@ -127,8 +127,9 @@ void FrameCaption::mouseMoveEvent(QMouseEvent *event)
         }
         m_dragging = true;
     }
+    // From the press point alone: a window system reports a moved window's new place only later.
     if (m_frame.isWindow())
-        m_frame.move(m_frame.pos() + global - m_frame.mapToGlobal(*m_pressedAt));
+        m_frame.move(global - *m_pressedAt - (m_frame.geometry().topLeft() - m_frame.pos()));
 }
 
 void FrameCaption::mouseReleaseEvent(QMouseEvent *event)
