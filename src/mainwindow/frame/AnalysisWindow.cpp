@@ -115,6 +115,13 @@ void AnalysisWindow::SaveSettings(IniFile &settings, const QString &section) con
 
 void AnalysisWindow::LoadSettings(const IniFile &settings, const QString &section)
 {
+    restorePlace(settings, section);
+    LoadMenuChecks(m_popup, settings, section);
+    loadOwnSettings(settings, section);
+}
+
+void AnalysisWindow::restorePlace(const IniFile &settings, const QString &section)
+{
     const bool wasDocked = isDocked();
     loadFloatingRect(settings, section);
     if (const QRect desktop = desktopRect(); !desktop.isEmpty() && floatingRect().isValid())
@@ -131,8 +138,6 @@ void AnalysisWindow::LoadSettings(const IniFile &settings, const QString &sectio
         if (m_traits.restoreVisible == AnalysisTraits::RestoreVisible::Always || wasDocked)
             setVisible(settings.readBool(section, QStringLiteral("Visible"), false));
     }
-    LoadMenuChecks(m_popup, settings, section);
-    loadOwnSettings(settings, section);
 }
 
 void AnalysisWindow::saveToMainSettings() const
@@ -180,7 +185,21 @@ void AnalysisWindow::requestRefresh()
 void AnalysisWindow::refreshNow()
 {
     m_stale = false;
+    if (m_traits.takesMainColor)
+        takeMainColor();
     runGuarded(key(), [this] { refresh(); });
+}
+
+void AnalysisWindow::takeMainColor()
+{
+    if (!manager())
+        return;
+    const QColor color = manager()->master().palette().color(QPalette::Window);
+    if (palette().color(QPalette::Window) == color)
+        return;
+    QPalette own = palette();
+    own.setColor(QPalette::Window, color);
+    setPalette(own);
 }
 
 void AnalysisWindow::refreshWhenStale()
@@ -197,7 +216,7 @@ bool AnalysisWindow::isShownToUser() const
 
 bool AnalysisWindow::dockClient(WindowFrame &dropped)
 {
-    return m_traits.acceptsDrops && manager() && manager()->dropOnFrame(*this, dropped);
+    return m_traits.acceptsDrops && WindowFrame::dockClient(dropped);
 }
 
 void AnalysisWindow::closeWindow()

@@ -32,6 +32,8 @@ struct AnalysisTraits
     // main settings file.
     bool focusMainOnHide = false;
     bool saveOnHide = false;
+    // Every refresh gives the window the main window's colour (a floating window would keep the program's).
+    bool takesMainColor = true;
 };
 
 // The frame of every analysis window: a WindowFrame (key, title, docking, floating bounds) with a popup
@@ -99,7 +101,7 @@ public:
 
     // Another window dropped onto this one: both go into the dock host as tabs (unless this window is
     // docked, refuses drops, or docking is locked). True when it docked them.
-    bool dockClient(WindowFrame &dropped);
+    bool dockClient(WindowFrame &dropped) override;
 
     // The Close item, as the traits say.
     void closeWindow();
@@ -120,6 +122,9 @@ public:
     Qt::WindowType floatingType() const override;
 
 protected:
+    // Where the section puts the window: its floating bounds kept on the desktop, docked where "Docked"
+    // and "DockSite" say or floated with "Visible" as the traits say.
+    virtual void restorePlace(const IniFile &settings, const QString &section);
     // The window's own keys of its section, after the frame's.
     virtual void loadOwnSettings(const IniFile &settings, const QString &section);
     virtual void saveOwnSettings(IniFile &settings, const QString &section) const;
@@ -135,6 +140,7 @@ protected:
 private:
     void refreshWhenStale();
     void applyFloatingType();
+    void takeMainColor();
 
     AnalysisTraits m_traits;
     QMenu *m_popup;

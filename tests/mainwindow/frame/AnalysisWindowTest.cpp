@@ -291,3 +291,27 @@ TEST_F(AnalysisWindowTest, TheCloseItemFollowsTheTraits)
         EXPECT_EQ(probe->isDocked(), c.docked);
     }
 }
+
+// Every refresh gives a window the main window's colour, floating too, unless its traits keep the program's;
+// a new colour of the main window reaches it at its next refresh.
+TEST_F(AnalysisWindowTest, ARefreshTakesTheMainWindowsColour_Issue140)
+{
+    const auto paint = [this](const QColor &color) {
+        QPalette palette = main.palette();
+        palette.setColor(QPalette::Window, color);
+        main.setPalette(palette);
+    };
+    paint(QColor(0, 0, 128));
+    ProbeWindow *floating = window(QStringLiteral("frmProbe"));
+    floating->show();
+    AnalysisTraits keeping = ProbeWindow::probeTraits();
+    keeping.takesMainColor = false;
+    ProbeWindow *kept = window(QStringLiteral("frmKept"), keeping);
+    kept->show();
+    EXPECT_EQ(floating->palette().color(QPalette::Window), QColor(0, 0, 128));
+    EXPECT_NE(kept->palette().color(QPalette::Window), QColor(0, 0, 128));
+
+    paint(QColor(255, 255, 0));
+    floating->refreshNow();
+    EXPECT_EQ(floating->palette().color(QPalette::Window), QColor(255, 255, 0));
+}

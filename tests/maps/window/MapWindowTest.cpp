@@ -515,3 +515,20 @@ TEST_F(MapWindowTest, EditorValuesReachThePrimaryMap)
     EXPECT_EQ(map->Settings.TrackWidth, 9);
     EXPECT_FALSE(map->RebuildBackground) << "the drawing pass took the request at once";
 }
+
+// The configuration editor's "Map Rotation" reaches the primary map: it reads the map's angle and turns the
+// drawn outline when it sets a new one.
+TEST_F(MapWindowTest, TheEditorsMapRotationTurnsThePrimaryMap_Issue140)
+{
+    TfrmCarTracker *map = primary();
+    ASSERT_TRUE(map);
+    map->Settings.Angle = 15;
+    PrimaryMapHooks &hooks = *m_main.neighbours().primaryMap;
+    EXPECT_EQ(hooks.mapRotation(), 15.0);
+    map->FormResize();
+    const QList<QPoint> before = map->TrackScreenPoints;
+    ASSERT_GT(before.size(), 10);
+    hooks.setMapRotation(105);
+    EXPECT_EQ(map->Settings.Angle, 105.0);
+    EXPECT_NE(map->TrackScreenPoints, before);
+}

@@ -1,6 +1,8 @@
 #include "mainwindow/DisplayPass.h"
+#include "mainwindow/DockManager.h"
 #include "mainwindow/MainSettingsFolder.h"
 #include "mainwindow/ProgramWindows.h"
+#include "mainwindow/TfrmDockHost.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
@@ -261,4 +263,24 @@ TEST_F(TimeLineAuditWindowTest, ARenamedTimelineRelabelsItsButtons)
     window->UpdateTimelineButtons();
     ASSERT_EQ(window->monitors()[0].Buttons.size(), count);
     EXPECT_EQ(window->monitors()[0].Buttons[count - 1]->text(), u"R9");
+}
+
+// A template that does not show the audit takes it out of its site and hides it, also while the dock host
+// holding it is out of sight (the user closed the host); the host stays closed.
+TEST_F(TimeLineAuditWindowTest, ATemplateWithoutTheAuditUndocksAndHidesIt_Issue140)
+{
+    main.registerProgramWindow(QStringLiteral("frmTimeLineAudit"), window);
+    const QString file = folder.path() + QStringLiteral("/layout.ini");
+    IniFile layout(file, IniFile::Mode::InMemory);
+    layout.writeInteger(QStringLiteral("Clock"), QStringLiteral("Number"), 0);
+    ASSERT_TRUE(layout.flush());
+    for (DockSite site : {DockSite::Master, DockSite::Host}) {
+        main.dockManager().placeFrame(*window, site);
+        main.dockManager().host().hide();
+        dialogs.queueFile(file);
+        main.LoadTemplate(nullptr);
+        EXPECT_FALSE(window->isDocked()) << int(site);
+        EXPECT_TRUE(window->isHidden()) << int(site);
+        EXPECT_FALSE(main.dockManager().host().isVisible()) << int(site);
+    }
 }
