@@ -24,10 +24,12 @@ const SampleWidth SampleWidths[] = {
     {"Long", "-000.0000000", 10},
     {"TOD", "00:00:00.000", 5},
     {"Freq.", "000", 10},
+    // Room for a number each side of the steering wedge's centre line.
+    {"Steering", "-000 -000", 14},
 };
 
-const char *const TitleWidthColumns[] = {"Car",      "Brake", "Throttle", "Steering", "Speed",   "Gear",
-                                         "Distance", "Tire",  "MaxSpeed", "MaxRPM",   "FuelUsed"};
+const char *const TitleWidthColumns[] = {"Car",      "Brake", "Throttle", "Speed",  "Gear",
+                                         "Distance", "Tire",  "MaxSpeed", "MaxRPM", "FuelUsed"};
 
 const char *const TireColumns[] = {"FL", "FR", "RL", "RR", "FLT", "FRT", "RLT", "RRT"};
 

@@ -343,6 +343,20 @@ TEST_F(TelemetryTableTest, BuildsTheSavedColumnsWithTheirWidthsThenTheBuiltInLis
         saved.readString(QStringLiteral("Telemetry"), QStringLiteral("Titles")).startsWith(u"Car,P,P+,"));
 }
 
+// A fresh installation's column list has no saved widths: each column then fits its values, so a latitude
+// of two digits before the point is not cut on the left, and a steering number fits beside the wedge.
+TEST_F(TelemetryTableTest, ColumnsWithoutSavedWidthsFitTheirValues_Issue141)
+{
+    auto table = shownTable();
+    const QFontMetrics metrics(table->gridView().font());
+    const auto width = [&](const char *title) {
+        return table->grid().columnWidth(table->grid().findTitle(QString::fromLatin1(title)));
+    };
+    EXPECT_GE(width("Lat"), metrics.horizontalAdvance(QStringLiteral("-39.7978480")) + 5);
+    EXPECT_GE(width("Long"), metrics.horizontalAdvance(QStringLiteral("-105.1234567")) + 5);
+    EXPECT_GE(width("Steering") / 2, metrics.horizontalAdvance(QStringLiteral("-100")) + 5);
+}
+
 TEST_F(TelemetryTableTest, RowActionsActOnTheCarShownInTheRow)
 {
     auto table = shownTable();
