@@ -102,8 +102,11 @@ void setCaption(GraphWindowState &window)
 {
     static const QList<QPair<QStringList, QString>> captions{
         {{QStringLiteral("mnuGapAnalysis")}, QStringLiteral("Gap Analysis")},
-        {{QStringLiteral("mnuGapOnTrackAnalysis"), QStringLiteral("mnuGapToLeaderAnalysis")},
-         QStringLiteral("Gap On Track Analysis")},
+        {{QStringLiteral("mnuGapOnTrackAnalysis")}, QStringLiteral("Gap On Track Analysis")},
+        // Every chart type names its window: a caption left from the chart before would name another.
+        {{QStringLiteral("mnuGapToLeaderAnalysis")}, QStringLiteral("Gap To Leader Analysis")},
+        {{QStringLiteral("mnuGapToClassLeaderAnalysis")}, QStringLiteral("Gap To Class Leader Analysis")},
+        {{QStringLiteral("mnuWeather")}, QStringLiteral("Weather")},
         {{QStringLiteral("mnuSectionAnalysis")}, QStringLiteral("Section Time Chart")},
         {{QStringLiteral("mnuAverageLaptimes")}, QStringLiteral("Average Laptimes Chart")},
         {{QStringLiteral("mnuLapTimeAnalysis")}, QStringLiteral("Laptime Chart")},

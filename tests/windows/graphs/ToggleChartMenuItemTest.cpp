@@ -94,6 +94,25 @@ TEST(ChartMenuTest, ClicksSetOptionsCaptionsAndValues)
              EXPECT_EQ(h.window.tmrUpdate.interval(), 30000u);
              EXPECT_TRUE(h.window.tmrUpdate.isActive());
          }},
+        {"every chart type names its window, and the developer's test item stays out of sight (issue 141)",
+         "R",
+         {"mnuTelemetry", "mnuWeather"},
+         {},
+         [](GraphHarness &h) {
+             EXPECT_EQ(h.window.caption, u"Weather");
+             EXPECT_FALSE(h.item("mnuTest")->isVisible());
+             const struct
+             {
+                 const char *type;
+                 const char *caption;
+             } captions[] = {{"mnuGapToLeaderAnalysis", "Gap To Leader Analysis"},
+                             {"mnuGapOnTrackAnalysis", "Gap On Track Analysis"},
+                             {"mnuWeather", "Weather"}};
+             for (const auto &c : captions) {
+                 h.click(c.type);
+                 EXPECT_EQ(h.window.caption, QLatin1String(c.caption)) << c.type;
+             }
+         }},
         {"the weather timer keeps running",
          "R",
          {"mnuWeather", "mnuLapTimeAnalysis"},
