@@ -68,6 +68,12 @@ void RemoteSupportMenu::InitRemoteSupport()
 
     m_support.OnStatus = [this](const QString &text) { RemoteSupportStatus(text); };
     m_support.OnSettingsApplied = [this](const QStringList &names) { RemoteSupportApplied(names); };
+    // This menu's items act on this end of the link only: a supporter's Pull repeated at the client would
+    // have the client pull from itself.
+    m_support.OnForward = [this](QObject *target, bool &forward) {
+        if (isOwnItem(target))
+            forward = false;
+    };
     m_support.OnClientConnected = [this](int, const QString &) { UpdateRemoteIndicator(); };
     m_support.OnClientDisconnected = [this](int, const QString &) { UpdateRemoteIndicator(); };
     // Refusals and connection errors go to the text log; the core never puts the secret into them.
@@ -117,6 +123,7 @@ void RemoteSupportMenu::releaseEvents()
     // The object outlives the main window: none of its events may call back into this one.
     m_support.OnStatus = {};
     m_support.OnSettingsApplied = {};
+    m_support.OnForward = {};
     m_support.OnClientConnected = {};
     m_support.OnClientDisconnected = {};
     m_support.OnLog = {};
@@ -136,6 +143,16 @@ QAction *RemoteSupportMenu::item(int tag) const
         if (tagOf(action) == tag)
             found = action;
     return found;
+}
+
+bool RemoteSupportMenu::isOwnItem(const QObject *target) const
+{
+    if (!m_submenu || !target)
+        return false;
+    if (target == m_submenu || target == m_submenu->menuAction())
+        return true;
+    const auto *action = qobject_cast<const QAction *>(target);
+    return action && (m_submenu->actions().contains(action) || tagOf(action) == IndicatorTag);
 }
 
 bool RemoteSupportMenu::askStartSettings(bool asClient)
@@ -253,6 +270,15 @@ void RemoteSupportMenu::RemoteSupportApplied(const QStringList &fileNames)
     if (fileNames.isEmpty())
         return;
     const QString &fileName = fileNames.first();
+    // A pull brings the client's settings to the supporter's own running program, perhaps mid-race: loading
+    // them moves and closes its windows, so the supporter decides. A push is loaded as the supporter sent it.
+    if (m_support.Mode() == rmServer &&
+        !Dialogs::current().confirm(QStringLiteral("The client's settings were saved as ") +
+                                        QFileInfo(fileName).fileName() +
+                                        QStringLiteral(".\nLoad them into this program now? Its windows and "
+                                                       "options change to the client's."),
+                                    Title))
+        return;
     // A received file has its secrets blanked; loading it reads none, so the keys and passwords in use here
     // stay this computer's own.
     QString error;

@@ -229,6 +229,37 @@ TEST_F(RemoteSupportMenuTest, AReceivedFileIsLoadedOrItsFailureNamed)
                          QStringLiteral(" but could not be loaded (bad section).")}));
 }
 
+// The supporter's own remote-support items are never repeated at the client (a mirrored Pull made the
+// client answer "Pull failed: not in server mode"), and settings pulled from a client are loaded into the
+// supporter's running program only when the supporter says so.
+TEST_F(RemoteSupportMenuTest, OwnItemsStayHereAndAPullIsLoadedOnlyWhenConfirmed_Issue141)
+{
+    saveRemoteSettings(SecretWatch::TestSecret);
+    menu.InitRemoteSupport();
+    menu.RemoteSupportMenuClick(RemoteSupportMenu::ServerTag);
+    ASSERT_EQ(support.Mode(), rmServer);
+    for (int tag : {RemoteSupportMenu::PullTag, RemoteSupportMenu::PushTag, RemoteSupportMenu::StopTag,
+                    RemoteSupportMenu::SubmenuTag})
+        EXPECT_FALSE(support.ForwardAllowed(menu.item(tag))) << tag;
+    EXPECT_TRUE(support.ForwardAllowed(main.menuItem(QStringLiteral("mnuRefresh"))));
+
+    const QString received = QDir(DataFolder).filePath(QStringLiteral("Garage_PC_2026-12-14_081500.ini"));
+    WriteFileBytes(received, "[Primary]\nPort=1\n");
+    dialogs.queueButton(Dialogs::Button::No);
+    menu.RemoteSupportApplied({received});
+    ASSERT_EQ(dialogs.questions().size(), 1);
+    EXPECT_EQ(dialogs.questions().first().buttons, Dialogs::Button::Yes | Dialogs::Button::No);
+    EXPECT_TRUE(dialogs.questions().first().text.contains(u"Garage_PC_2026-12-14_081500.ini"));
+
+    dialogs.clear();
+    dialogs.queueButton(Dialogs::Button::Yes);
+    menu.RemoteSupportApplied({received});
+    EXPECT_EQ(messages().last(),
+              QStringLiteral("Settings received from remote support were saved as "
+                             "Garage_PC_2026-12-14_081500.ini and loaded. Your own settings file was not "
+                             "changed."));
+}
+
 TEST_F(RemoteSupportMenuTest, TheMainWindowPushesItsSettingsToAClientInAnotherProcess)
 {
     saveRemoteSettings(SecretWatch::TestSecret);
