@@ -228,7 +228,15 @@ void ToggleChartMenuItem(GraphWindowState &window, QAction *sender)
         window.chart.title = QStringList{QStringLiteral("Weather")};
         window.chart.subtitle.clear();
         window.chart.leftAxis.title.clear();
-        window.chart.bottomAxis.title.clear();
+        // The weather is drawn against the time of day: the bottom axis writes clock times at a step of its
+        // own, not at the one-lap step a lap chart before left (a day on a time axis: no label at all).
+        ChartAxis &bottom = window.chart.bottomAxis;
+        bottom.title.clear();
+        bottom.dateTimeFormat = QStringLiteral("h:mm:ss");
+        bottom.labelAngle = 45;
+        bottom.increment = 0;
+        bottom.labelStyle = AxisLabelStyle::Values;
+        bottom.customLabels.clear();
     }
     EnableWeatherChannels(window.menu);
     setCaption(window);
