@@ -72,9 +72,10 @@ TEST(TelemetryTitlesTest, DefaultWidthsFollowTheTitleOrASample)
         bool showTireData;
         int width;
     } cases[] = {
-        {"P", false, 21},       {"Car", false, 21}, {"Throttle", false, 56}, {"RPM", false, 40},
-        {"P2P", false, 42},     {"Lat", false, 94}, {"TOD", false, 89},      {"Freq.", false, 31},
-        {"Unknown", false, 31}, {"FL", false, 0},   {"RRT", false, 0},       {"FL", true, 45},
+        {"P", false, 21},          {"Car", false, 21}, {"Throttle", false, 56}, {"RPM", false, 40},
+        {"P2P", false, 42},        {"Lat", false, 94}, {"TOD", false, 89},      {"Freq.", false, 35},
+        {"Unknown", false, 49},    {"FL", false, 0},   {"RRT", false, 0},       {"FL", true, 45},
+        {"FireBottle", false, 70}, // never narrower than its title
         {"RRT", true, 45},
     };
     for (const Case &c : cases)
