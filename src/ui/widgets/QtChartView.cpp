@@ -24,7 +24,7 @@ constexpr int DragDistance = 4;
 // Pixels around a marker or a line within which a click hits it.
 constexpr double ClickReach = 3;
 // Fewest ticks a value axis writes, so that a value can be read off between two labelled ones.
-constexpr int MinimumTicks = 3;
+constexpr int MinimumTicks = 4;
 // Syncs of the axes the chart's own layout may ask for after one change of the doc or the size: the labels
 // the first writes change the plot area, and the second sees it settled.
 constexpr int LayoutResyncs = 2;
@@ -254,8 +254,8 @@ void QtChartView::syncAxis(AxisId id)
     const FontTextMetrics metrics(font);
     const QString sample =
         axis.dateTimeFormat.isEmpty() ? QStringLiteral("88888") : DayFractionText(0.5, axis.dateTimeFormat);
-    // Room for a label: its width and 16 pixels beside it, or its height and half a line above it.
-    const double room = horizontal ? metrics.width(sample) + 16 : 1.5 * metrics.height(sample);
+    // Room for a label: its width and 16 pixels beside it, or its height and a line above it.
+    const double room = horizontal ? metrics.width(sample) + 16 : 2 * metrics.height(sample);
     const int maxTicks = std::max(MinimumTicks, int(std::abs(scale.length) / room));
 
     std::optional<QList<ChartAxisLabel>> labels;
