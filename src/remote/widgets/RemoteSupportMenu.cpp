@@ -229,6 +229,14 @@ void RemoteSupportMenu::RemoteSupportMenuClick(int tag)
                                                       : QStringLiteral("Push failed: ") + error);
                 });
             } else {
+                // A pull loads the client's settings and copies its windows into this program, perhaps
+                // mid-race: its windows move, open and close, so the supporter decides first.
+                if (!Dialogs::current().confirm(
+                        QStringLiteral("Load the client's settings into this program now? Its windows and "
+                                       "options change to the client's; your own settings file is not "
+                                       "changed."),
+                        Title))
+                    return;
                 m_support.PullSettings(
                     ids.first(), {}, [](bool ok, const QJsonObject *, const QString &error) {
                         if (!ok)
@@ -270,15 +278,6 @@ void RemoteSupportMenu::RemoteSupportApplied(const QStringList &fileNames)
     if (fileNames.isEmpty())
         return;
     const QString &fileName = fileNames.first();
-    // A pull brings the client's settings to the supporter's own running program, perhaps mid-race: loading
-    // them moves and closes its windows, so the supporter decides. A push is loaded as the supporter sent it.
-    if (m_support.Mode() == rmServer &&
-        !Dialogs::current().confirm(QStringLiteral("The client's settings were saved as ") +
-                                        QFileInfo(fileName).fileName() +
-                                        QStringLiteral(".\nLoad them into this program now? Its windows and "
-                                                       "options change to the client's."),
-                                    Title))
-        return;
     // A received file has its secrets blanked; loading it reads none, so the keys and passwords in use here
     // stay this computer's own.
     QString error;

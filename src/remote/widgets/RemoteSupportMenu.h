@@ -13,8 +13,8 @@ class TRemoteSupport;
 // The main window's side of remote support: Help > "Remote Support" with its six items (told apart by the
 // tag each carries as data), the submenu's caption showing the link's status, a disabled "Remote clients: n"
 // item at the end of the menu bar while the program is the support server, and the settings a pull brings
-// loaded once the supporter agrees. The port, secret, host and name are kept in "RemoteSupport.ini" in the
-// data folder, which only its owner may read since it holds the secret.
+// loaded, as the supporter confirms before a pull. The port, secret, host and name are kept in
+// "RemoteSupport.ini" in the data folder, which only its owner may read since it holds the secret.
 class RemoteSupportMenu : public QObject, public RemoteSupportHooks
 {
     Q_OBJECT

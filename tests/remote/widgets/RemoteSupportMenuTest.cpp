@@ -230,9 +230,9 @@ TEST_F(RemoteSupportMenuTest, AReceivedFileIsLoadedOrItsFailureNamed)
 }
 
 // The supporter's own remote-support items are never repeated at the client (a mirrored Pull made the
-// client answer "Pull failed: not in server mode"), and settings pulled from a client are loaded into the
-// supporter's running program only when the supporter says so.
-TEST_F(RemoteSupportMenuTest, OwnItemsStayHereAndAPullIsLoadedOnlyWhenConfirmed_Issue141)
+// client answer "Pull failed: not in server mode"), and a pull, which loads the client's settings and windows
+// into the supporter's running program, starts only when the supporter confirms it.
+TEST_F(RemoteSupportMenuTest, OwnItemsStayHereAndAPullStartsOnlyWhenConfirmed_Issue141)
 {
     saveRemoteSettings(SecretWatch::TestSecret);
     menu.InitRemoteSupport();
@@ -243,21 +243,26 @@ TEST_F(RemoteSupportMenuTest, OwnItemsStayHereAndAPullIsLoadedOnlyWhenConfirmed_
         EXPECT_FALSE(support.ForwardAllowed(menu.item(tag))) << tag;
     EXPECT_TRUE(support.ForwardAllowed(main.menuItem(QStringLiteral("mnuRefresh"))));
 
-    const QString received = QDir(DataFolder).filePath(QStringLiteral("Garage_PC_2026-12-14_081500.ini"));
-    WriteFileBytes(received, "[Primary]\nPort=1\n");
+    QTemporaryDir clientFolder;
+    TestRemoteCore &client = connectClient(clientFolder);
+    WriteFileBytes(client.SettingsFiles().first(), "[Primary]\nPort=1\n");
+    const auto received = [] {
+        return QDir(DataFolder).entryList({QStringLiteral("*_20*.ini")}, QDir::Files);
+    };
     dialogs.queueButton(Dialogs::Button::No);
-    menu.RemoteSupportApplied({received});
+    menu.RemoteSupportMenuClick(RemoteSupportMenu::PullTag);
     ASSERT_EQ(dialogs.questions().size(), 1);
     EXPECT_EQ(dialogs.questions().first().buttons, Dialogs::Button::Yes | Dialogs::Button::No);
-    EXPECT_TRUE(dialogs.questions().first().text.contains(u"Garage_PC_2026-12-14_081500.ini"));
+    PumpFor(200);
+    EXPECT_TRUE(received().isEmpty());
 
     dialogs.clear();
     dialogs.queueButton(Dialogs::Button::Yes);
-    menu.RemoteSupportApplied({received});
-    EXPECT_EQ(messages().last(),
-              QStringLiteral("Settings received from remote support were saved as "
-                             "Garage_PC_2026-12-14_081500.ini and loaded. Your own settings file was not "
-                             "changed."));
+    menu.RemoteSupportMenuClick(RemoteSupportMenu::PullTag);
+    ASSERT_TRUE(PumpUntil([&] { return messages().size() > 1; }));
+    EXPECT_EQ(received().size(), 1);
+    EXPECT_TRUE(messages().last().endsWith(u" and loaded. Your own settings file was not changed."))
+        << messages().last().toStdString();
 }
 
 TEST_F(RemoteSupportMenuTest, TheMainWindowPushesItsSettingsToAClientInAnotherProcess)
