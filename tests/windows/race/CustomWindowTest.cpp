@@ -525,7 +525,6 @@ TEST_F(CustomWindowTest, TheLegendBarsShowTheTrackAndFlagColours_Issue141)
     legend->show();
     legend->UpdateDisplay();
     const QImage &image = legend->image();
-    image.save(QStringLiteral("map-legend-bars.png"));
 
     const QFontMetrics metrics(legend->font());
     LegendInput input;
