@@ -152,6 +152,9 @@ void WindowFrame::loadFloatingRect(const IniFile &settings, const QString &secti
     // A broken size must not make the window vanish.
     if (bounds.width() > 0 && bounds.height() > 0)
         setFloatingRect(bounds);
+    m_savedBounds = m_savedBounds || (settings.valueExists(section, QStringLiteral("Width")) &&
+                                      settings.valueExists(section, QStringLiteral("Height")) &&
+                                      bounds.width() > 0 && bounds.height() > 0);
 }
 
 void WindowFrame::LoadSettings(const IniFile &settings, const QString &section)

@@ -45,6 +45,9 @@ public:
     QRect floatingRect() const { return m_floatingRect; }
     void setFloatingRect(const QRect &rect);
 
+    // Whether a settings file gave the frame its floating size: the user placed it once.
+    bool hasSavedBounds() const { return m_savedBounds; }
+
     // Floats the frame at its remembered rectangle (nothing when it floats already).
     void Undock();
     // Called by the manager once it has docked the frame into a site or floated it.
@@ -95,5 +98,6 @@ private:
     FrameCaption *m_caption;
     DockSite m_site = DockSite::Floating;
     QRect m_floatingRect;
+    bool m_savedBounds = false;
     QPointer<DockManager> m_manager;
 };

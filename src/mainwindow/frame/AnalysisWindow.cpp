@@ -13,11 +13,16 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHash>
+#include <QHeaderView>
 #include <QMainWindow>
 #include <QMenu>
 #include <QScreen>
+#include <QTableView>
 
 namespace {
+
+// Pixels a grown window leaves beyond its grid.
+constexpr int GridSlack = 20;
 
 QRect desktopRect()
 {
@@ -268,6 +273,36 @@ void AnalysisWindow::showEvent(QShowEvent *event)
 {
     WindowFrame::showEvent(event);
     refreshWhenStale();
+    // Once laid out, a window never sized by the user grows to show its grid.
+    if (!m_openedToGrid && !hasSavedBounds())
+        QMetaObject::invokeMethod(
+            this, [this] { m_openedToGrid = growToGrid(); }, Qt::QueuedConnection);
+}
+
+bool AnalysisWindow::growToGrid()
+{
+    if (isDocked() || !isVisible() || !widget())
+        return false;
+    auto *grid = qobject_cast<QTableView *>(widget());
+    if (!grid)
+        grid = widget()->findChild<QTableView *>();
+    if (!grid || !grid->isVisible() || !grid->model() || grid->model()->rowCount() == 0 ||
+        grid->model()->columnCount() == 0)
+        return false;
+    const QSize content(grid->horizontalHeader()->length(), grid->verticalHeader()->length());
+    // Room beside the grid for a scroll bar that may stay.
+    const QSize wanted = size() + content - grid->viewport()->size() + QSize(GridSlack, GridSlack);
+    QSize limit = wanted;
+    if (const QScreen *screen = this->screen()) {
+        const QSize available = screen->availableGeometry().size();
+        limit = QSize(available.width() * 9 / 10, available.height() * 3 / 4);
+    }
+    const QSize grown = size().expandedTo(wanted.boundedTo(limit));
+    if (grown != size()) {
+        resize(grown);
+        BringFormOnDesktop(this);
+    }
+    return true;
 }
 
 void AnalysisWindow::hideEvent(QHideEvent *event)

@@ -41,7 +41,8 @@ struct AnalysisTraits
 // while the user can see the window. A display notice that names what the window shows (its traits'
 // refreshOn) refreshes it at once when it is shown, else marks it stale, and showing it catches up once;
 // a refresh that throws is logged as "*** Error in <key>" and goes no further (a window computes its rows
-// before it writes them, so it keeps what it showed).
+// before it writes them, so it keeps what it showed). A floating window the user has never sized grows at
+// its first showing with rows until its grid shows whole, within most of its screen.
 //
 //   class TfrmFlagTimes : public AnalysisWindow {
 //       TfrmFlagTimes(TfrmMain &main) : AnalysisWindow("frmFlagTimes", "Flag Times", traits()) { ... }
@@ -141,11 +142,16 @@ private:
     void refreshWhenStale();
     void applyFloatingType();
     void takeMainColor();
+    // A floating window shown with rows in its grid grows, within three quarters of its screen's height
+    // and nine tenths of its width, until the grid shows whole; never smaller. False without rows to show.
+    bool growToGrid();
 
     AnalysisTraits m_traits;
     QMenu *m_popup;
     bool m_stale = true;
     bool m_detached = false;
+    // Grown to its grid once, or placed by the user from a settings file: opened at that size from then on.
+    bool m_openedToGrid = false;
 };
 
 // Makes the window hidden for the main window: placed by its dock manager, the detach switch of the

@@ -1,6 +1,7 @@
 #include "mainwindow/DockManager.h"
 #include "mainwindow/MainSettingsFolder.h"
 #include "mainwindow/TfrmMain.h"
+#include "maps/cars/MarkerPainter.h"
 #include "maps/window/MapCanvas.h"
 #include "maps/window/TfrmCarTracker.h"
 #include "platform/IniFile.h"
@@ -8,6 +9,7 @@
 #include "session/CompetitorRegistry.h"
 #include "session/DisplayView.h"
 #include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
 #include "windows/race/MapLegend.h"
 #include "windows/race/TfrmCustomWindow.h"
 #include "windows/race/TfrmLegend.h"
@@ -565,4 +567,44 @@ TEST_F(CustomWindowTest, ADockedClockGoesBackOntoTheMapOrIntoTheMapPanel_Issue14
     ASSERT_TRUE(inPanel->dropAt(overMap));
     EXPECT_EQ(inPanel->parentWidget(), map->imgWTrack());
     EXPECT_TRUE(inPanel->checked(QStringLiteral("mnuHideBorders")));
+}
+
+// The legend's bars are colour bands the size of a row with readable labels, not lines hidden under their
+// edges: left of each label the band shows the track's, a flag's or the pit lane's colour.
+TEST_F(CustomWindowTest, TheLegendBarsShowTheTrackAndFlagColours_Issue141)
+{
+    TfrmMain main;
+    main.show();
+    LiveSessionInfo.RunType = QStringLiteral("R");
+    auto *map = qobject_cast<TfrmCarTracker *>(main.programWindow(TfrmCarTracker::PrimaryKey));
+    ASSERT_TRUE(map);
+    map->Settings.BGColor = clBlack;
+    map->Settings.TrackColor = clSilver;
+    map->Settings.TrackWidth = 5;
+    main.menuItem(QStringLiteral("mnuMapLegend"))->trigger();
+    auto *legend = qobject_cast<TfrmLegend *>(main.programWindow(QStringLiteral("frmLegend")));
+    ASSERT_TRUE(legend);
+    legend->Undock();
+    legend->resize(635, 400);
+    legend->show();
+    legend->UpdateDisplay();
+    const QImage &image = legend->image();
+
+    const QFontMetrics metrics(legend->font());
+    LegendInput input;
+    input.symbolSize = LegendSymbolSize(metrics.height());
+    input.clientHeight = image.height();
+    input.sessionType = QStringLiteral("R");
+    input.pitColor = PitColor;
+    input.trackColor = clSilver;
+    input.textWidth = [&metrics](const QString &text) { return metrics.horizontalAdvance(text); };
+    const LegendPlan plan = LegendLayout(input);
+    ASSERT_EQ(plan.bars.size(), 4);
+    const TColor fills[] = {clSilver, clYellow, clRed, PitColor};
+    for (int i = 0; i < 4; ++i) {
+        const LegendBar &bar = plan.bars[i];
+        EXPECT_GE(bar.height, metrics.height() - 2) << i;
+        const QPoint beforeLabel((bar.left + bar.labelAt.x()) / 2, bar.centreY);
+        EXPECT_EQ(image.pixelColor(beforeLabel), ToArgb(fills[i])) << bar.label.toStdString();
+    }
 }

@@ -72,9 +72,10 @@ TEST(TelemetryTitlesTest, DefaultWidthsFollowTheTitleOrASample)
         bool showTireData;
         int width;
     } cases[] = {
-        {"P", false, 21},       {"Car", false, 21}, {"Throttle", false, 56}, {"RPM", false, 40},
-        {"P2P", false, 42},     {"Lat", false, 94}, {"TOD", false, 89},      {"Freq.", false, 31},
-        {"Unknown", false, 31}, {"FL", false, 0},   {"RRT", false, 0},       {"FL", true, 45},
+        {"P", false, 21},          {"Car", false, 21}, {"Throttle", false, 56}, {"RPM", false, 40},
+        {"P2P", false, 42},        {"Lat", false, 94}, {"TOD", false, 89},      {"Freq.", false, 35},
+        {"Unknown", false, 49},    {"FL", false, 0},   {"RRT", false, 0},       {"FL", true, 45},
+        {"FireBottle", false, 70}, // never narrower than its title
         {"RRT", true, 45},
     };
     for (const Case &c : cases)
@@ -341,6 +342,20 @@ TEST_F(TelemetryTableTest, BuildsTheSavedColumnsWithTheirWidthsThenTheBuiltInLis
     table->SaveSettings(saved, table->key());
     EXPECT_TRUE(
         saved.readString(QStringLiteral("Telemetry"), QStringLiteral("Titles")).startsWith(u"Car,P,P+,"));
+}
+
+// A fresh installation's column list has no saved widths: each column then fits its values, so a latitude
+// of two digits before the point is not cut on the left, and a steering number fits beside the wedge.
+TEST_F(TelemetryTableTest, ColumnsWithoutSavedWidthsFitTheirValues_Issue141)
+{
+    auto table = shownTable();
+    const QFontMetrics metrics(table->gridView().font());
+    const auto width = [&](const char *title) {
+        return table->grid().columnWidth(table->grid().findTitle(QString::fromLatin1(title)));
+    };
+    EXPECT_GE(width("Lat"), metrics.horizontalAdvance(QStringLiteral("-39.7978480")) + 5);
+    EXPECT_GE(width("Long"), metrics.horizontalAdvance(QStringLiteral("-105.1234567")) + 5);
+    EXPECT_GE(width("Steering") / 2, metrics.horizontalAdvance(QStringLiteral("-100")) + 5);
 }
 
 TEST_F(TelemetryTableTest, RowActionsActOnTheCarShownInTheRow)
