@@ -38,8 +38,8 @@ struct FlagStep
     double FlagStartTimeValue = 0.0; // days after the session start
     bool haveNewFlagEntry = false;
     TFlagInfo FlagInfo;
-    bool haveEnd =
-        false; // a period already held has ended: FlagInfo's TrackStatus, TOD and Duration say which
+    // A period already held has ended: FlagInfo's TrackStatus and TOD say which, its Duration how long.
+    bool haveEnd = false;
 };
 
 // A period's start as its time of day in ticks, as the period keeps it.
