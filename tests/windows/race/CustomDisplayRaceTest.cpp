@@ -144,8 +144,9 @@ TEST_F(CustomDisplayRaceTest, Issue139FlagPeriodsLastUntilTheNextBegins)
             if (change > second - 30 && change < second)
                 send(change);
         send(second);
-        if (second == 3000)
+        if (second == 3000) {
             EXPECT_EQ(label(ClockType::PreviousFlagTime), u"46:28") << "under the yellow";
+        }
     }
     send(end);
 
