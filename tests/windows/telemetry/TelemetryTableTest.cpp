@@ -121,6 +121,22 @@ TEST_F(TelemetryModelTest, AnOrderSlotWhoseCarHasNoNumberIsSkippedAndTheWalkGoes
     EXPECT_EQ(numbersOf(TelemetryRows(TelemetryOrder::Rank, false)), (QStringList{"3", "8"}));
 }
 
+// Car 5 has passed car 3 and completed its lap, car 3 not yet: the results order names 5 in its new slot
+// and its old one, 3 in none. By rank each car has one row, and each autoswitch window its own car.
+TEST_F(TelemetryModelTest, Issue139ByRankEachCarOnceBetweenTwoCompletedLaps)
+{
+    AddTelemCar(QStringLiteral("3"), QStringLiteral("Active")).Rank = 1;
+    AddTelemCar(QStringLiteral("5"), QStringLiteral("Active")).Rank = 1;
+    AddTelemCar(QStringLiteral("8"), QStringLiteral("Active")).Rank = 3;
+    ResultsOrder = {TScoreboard{{}, -1, 0}, TScoreboard{{}, 1, 0}, TScoreboard{{}, 1, 0},
+                    TScoreboard{{}, 2, 0}};
+    EXPECT_EQ(numbersOf(TelemetryRows(TelemetryOrder::Rank, false)), (QStringList{"3", "5", "8"}));
+    QStringList switched;
+    for (int k = 0; k < 3; ++k)
+        switched << AutoSwitchCarNumber(k, TelemetryOrder::Rank, {});
+    EXPECT_EQ(switched, (QStringList{"3", "5", "8"}));
+}
+
 TEST_F(TelemetryModelTest, CellTextsFollowTheTitleTheSourceAndTheOptions)
 {
     TCompetitorInfo car = NewCompetitorInfo(QStringLiteral("7"), -1, -1, -1);
