@@ -154,7 +154,7 @@ void TfrmTimeLineAudit::AddMonitor()
         const auto *rows = qobject_cast<const AuditRowsModel *>(&dataSet);
         const AuditRow *row = rows ? rows->row(record) : nullptr;
         if (row && column >= 0 && column < grid->columns().size())
-            StyleAuditCell(*row, AuditColumnOf(grid->columns()[column].field), m_paint, style);
+            StyleAuditCell(*row, AuditColumnOf(grid->columns()[column].field), paint(), style);
         // The cells draw their own colours over the selection: the current row is framed instead.
         if (grid->currentIndex().row() == record) {
             style.frame = clNavy;
@@ -325,7 +325,7 @@ void TfrmTimeLineAudit::SelectCell(int index, int shownRow)
     if (!row)
         return;
     m_selectedElapsed = row->elapsed;
-    m_paint.selectedCar = row->car;
+    m_selectedCar = row->car;
     setWindowTitle(AuditSelectionCaption(row->car, row->elapsed, LiveSessionInfo.StartTime,
                                          std::max(LiveSessionInfo.TicksPerMs, 1)));
     for (Monitor &monitor : m_monitors) {
@@ -582,6 +582,17 @@ void TfrmTimeLineAudit::placeTitle(Monitor &monitor)
     const int top = TitleTop + monitor.TitleLabel->height() + 2;
     monitor.Grid->setGeometry(0, top, monitor.GroupBox->width(),
                               std::max(monitor.GroupBox->height() - top, 0));
+}
+
+AuditPaint TfrmTimeLineAudit::paint() const
+{
+    // The session's time unit and the team colour as they are now: a feed in tenths of a millisecond
+    // counts ten ticks to the millisecond.
+    AuditPaint now;
+    now.selectedCar = m_selectedCar;
+    now.ticksPerMs = std::max(LiveSessionInfo.TicksPerMs, 1);
+    now.teamCarColor = TeamCarColor;
+    return now;
 }
 
 int TfrmTimeLineAudit::monitorOf(QObject *object) const

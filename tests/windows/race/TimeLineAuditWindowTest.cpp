@@ -186,6 +186,28 @@ TEST_F(TimeLineAuditWindowTest, ADoubleClickLinesEveryMonitorUpOnTheNearestCross
     EXPECT_EQ(current(1), 1);
 }
 
+// With a feed in tenths of a millisecond the cells read the session's ticks: a delta of 101860 ticks is
+// 10.186 s, not ten times that.
+TEST_F(TimeLineAuditWindowTest, Issue141_TimesAreReadInTheSessionsTicksPerMillisecond)
+{
+    LiveSessionInfo.TicksPerMs = 10;
+    LiveSessionInfo.StartTime = 0;
+    LiveSessionInfo.ElapsedOffset = 0;
+    cross("SF", "7", 100000);
+    cross("SF", "12", 201860);
+    choose(0, QStringLiteral("SF"));
+    const DataGridView &grid = *window->monitors()[0].Grid;
+    const auto cell = [&grid](int row, AuditColumn column) {
+        for (int at = 0; at < grid.columns().size(); ++at)
+            if (grid.columns()[at].field == AuditFieldName(column))
+                return grid.cellStyle(row, at).text;
+        return QStringLiteral("no column");
+    };
+    const auto seconds = [](QString text) { return text.replace(u'.', FormatSettings::decimalSeparator()); };
+    EXPECT_EQ(cell(1, AuditColumn::Delta), seconds(QStringLiteral("10.186")));
+    EXPECT_EQ(cell(1, AuditColumn::TOD), seconds(QStringLiteral("20.186")));
+}
+
 // "Save Layout" writes the monitors' lines and the grid columns; "Load Layout" rebuilds the monitors on
 // those lines.
 TEST_F(TimeLineAuditWindowTest, SaveLayoutWritesTheLinesAndLoadLayoutRebuildsTheMonitors)
