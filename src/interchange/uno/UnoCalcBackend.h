@@ -20,7 +20,8 @@ struct UnoCalcOptions
     QString officeProgram = QStringLiteral("soffice");
     // Added to the start command after the acceptor and --norestore.
     QStringList officeArguments;
-    // Opens workbooks without a window and never shows one: a headless office (tests, benchmarks) has none.
+    // Opens workbooks without a window and never shows one: an office without windows (started headless, or
+    // its build without windows) ends itself on a visible load.
     bool openHidden = false;
     // A call the office does not answer in time fails and drops the connection.
     std::chrono::milliseconds callDeadline{5000};
