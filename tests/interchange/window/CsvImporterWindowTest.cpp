@@ -141,12 +141,14 @@ std::map<QString, Standing> standings()
 
 } // namespace
 
+// Each report run on its own proposes the next one in the order the instructions give (Issue 141: the
+// captions and titles followed another order, one with a typo).
 TEST_F(CsvImporterWindowTest, HeaderOnlyReportsRunTheirClosingSteps)
 {
     EXPECT_EQ(m_window.windowTitle(), QStringLiteral("Import Hadrel files"));
     EXPECT_EQ(memo().first(), QStringLiteral("Hadrel Import Module."));
     EXPECT_EQ(memo().size(), 14);
-    EXPECT_EQ(m_window.openTitle(), QStringLiteral("Load Sections-Detail file"));
+    EXPECT_EQ(m_window.openTitle(), QStringLiteral("Load Session-Detail file"));
 
     struct Case
     {
@@ -158,15 +160,17 @@ TEST_F(CsvImporterWindowTest, HeaderOnlyReportsRunTheirClosingSteps)
         bool apply;
     };
     const Case cases[] = {
-        {"Race Sections-RawData.csv", SectionsHeader, "Import Hadrel files", "Load Sections-Detail file", "",
-         false},
-        {"Race Passings-RawData.csv", PassingsHeader, "Passings-Detail Report processed. Apply Analysis.",
-         "Apply ", "Race Sections-RawData.csv", false},
         {"Race Session-Detail.csv", SessionDetailHeader,
-         "Session-Detail Report processed. Process Sections-RawData next.", "Load Sectionss-RawData file",
-         "Race Sections-RawData.csv", true},
+         "Session-Detail Report processed. Process Passings-Detail next.", "Load Passings-Detail file",
+         "Race Passings-RawData.csv", true},
+        {"Race Passings-RawData.csv", PassingsHeader,
+         "Passings-Detail Report processed. Process Sections-Detail next.", "Load Sections-Detail file",
+         "Race Sections-RawData.csv", false},
+        {"Race Sections-RawData.csv", SectionsHeader,
+         "Sections-Detail Report processed. Process Results-Detail next.", "Load Results-Detail file",
+         "Race Results-Detail.csv", false},
         {"Race Results-Detail.csv", ResultsHeader, "Results-Detail Report processed. Apply Import next.",
-         "Load Sections-Detail file", "", true},
+         "Load Session-Detail file", "", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
@@ -261,7 +265,7 @@ TEST_F(CsvImporterWindowTest, AbortKeepsTheRowsBeforeItAndProcessFileEnabled)
 
     EXPECT_EQ(count(u"LineCrossingLog"), 101);
     EXPECT_TRUE(m_window.btnProcess->isEnabled());
-    EXPECT_EQ(m_window.openTitle(), QStringLiteral("Load Sections-Detail file")); // no closing steps
+    EXPECT_EQ(m_window.openTitle(), QStringLiteral("Load Session-Detail file")); // no closing steps
     EXPECT_EQ(m_window.windowTitle(), QStringLiteral("Processing Passings-Detail Report 33.2%"));
 }
 
