@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -141,8 +142,14 @@ void TfrmTimeLineAudit::AddMonitor()
     monitor.Grid = new DataGridView(monitor.GroupBox);
     monitor.Grid->setDataSet(monitor.rows);
     DataGridColumns columns = DefaultAuditColumns();
-    if (std::optional<DataGridColumns> saved = ReadDataGridColumns(columnsFile()))
+    if (std::optional<DataGridColumns> saved = ReadDataGridColumns(columnsFile())) {
         columns = *saved;
+    } else {
+        // The default columns show their titles whole.
+        const QFontMetrics metrics(monitor.GroupBox->font());
+        for (DataGridColumn &column : columns)
+            column.width = std::max(column.width, metrics.horizontalAdvance(column.title) + 12);
+    }
     for (DataGridColumn &column : columns) {
         if (column.field == AuditFieldName(AuditColumn::ElapsedTime))
             column.width = 0;
@@ -270,8 +277,10 @@ void TfrmTimeLineAudit::refreshPass()
             Ingest(TimelineCrossings[line], binding.NextCrossing, binding.Section,
                    SectionTimesAtLine(lookup, Track, binding.TimeLine), *binding.rows, todOffset);
         binding.NextCrossing = result.next;
-        if (!result.added.isEmpty())
+        if (!result.added.isEmpty()) {
             followTables(binding.rows.get());
+            fitColumns(monitor, result.added);
+        }
     }
 
     for (int i = 0; i < m_monitors.size(); ++i) {
@@ -582,6 +591,31 @@ void TfrmTimeLineAudit::placeTitle(Monitor &monitor)
     const int top = TitleTop + monitor.TitleLabel->height() + 2;
     monitor.Grid->setGeometry(0, top, monitor.GroupBox->width(),
                               std::max(monitor.GroupBox->height() - top, 0));
+}
+
+void TfrmTimeLineAudit::fitColumns(Monitor &monitor, const QList<qsizetype> &added)
+{
+    // A column narrower than the text of a new row's cell grows to it; only the new rows are measured.
+    DataGridView &grid = *monitor.Grid;
+    const QFontMetrics metrics(grid.font());
+    const AuditPaint look = paint();
+    const QList<AuditRow> &rows = monitor.binding.rows->rows();
+    const DataGridColumns columns = grid.columns();
+    for (int column = 0; column < columns.size(); ++column) {
+        if (columns[column].isHidden())
+            continue;
+        const AuditColumn field = AuditColumnOf(columns[column].field);
+        int wanted = 0;
+        for (const qsizetype at : added) {
+            if (at < 0 || at >= rows.size())
+                continue;
+            CellStyle style;
+            StyleAuditCell(rows[at], field, look, style);
+            wanted = std::max(wanted, metrics.horizontalAdvance(style.text) + 5);
+        }
+        if (grid.columnWidth(column) < wanted)
+            grid.setColumnWidth(column, wanted);
+    }
 }
 
 AuditPaint TfrmTimeLineAudit::paint() const

@@ -87,6 +87,7 @@ private:
     void applyStayOnTop();
     void layoutMonitors();
     void placeTitle(Monitor &monitor);
+    void fitColumns(Monitor &monitor, const QList<qsizetype> &added);
     AuditPaint paint() const;
     int monitorOf(QObject *object) const;
     void removeMonitor(int index);
