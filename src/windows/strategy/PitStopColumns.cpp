@@ -7,6 +7,7 @@
 #include "ui/grid/TextMetrics.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 bool PitStopSectionHidden(const QString &kind, const PitStopColumnOptions &options)
@@ -56,9 +57,10 @@ int PitStopColumnWidth(const QString &field, const PitStopColumnOptions &options
         return 0;
     if (field == u"Driver" || field == u"InDriver")
         return metrics.width(QStringLiteral("XXXXXXXXXXXXXXXXX")) + 10;
-    return metrics.width(clockFields.contains(field) ? QStringLiteral("00:00:00.0000")
-                                                     : QStringLiteral("000.0000")) +
-           10;
+    // Wide enough for its values and, so that "PitStopTime" or "FuelEconomy" can be read, its title.
+    const int values = metrics.width(clockFields.contains(field) ? QStringLiteral("00:00:00.0000")
+                                                                 : QStringLiteral("000.0000"));
+    return std::max(values, metrics.width(field)) + 10;
 }
 
 namespace {
