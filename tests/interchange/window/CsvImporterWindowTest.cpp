@@ -3,6 +3,7 @@
 #include "interchange/window/TfrmCSVImporter.h"
 #include "platform/FormatSettings.h"
 #include "platform/ScriptedDialogs.h"
+#include "session/TrackLookups.h"
 #include "session/TrackSettings.h"
 #include "storage/DbTable.h"
 #include "storage/SessionDatabase.h"
@@ -343,4 +344,46 @@ TEST_F(CsvImporterWindowTest, SimulatorRaceImportsAsItsFeedDecodes)
         EXPECT_EQ(cursor.value(u"GapOnTrack").toLongLong(), tod - before);
         before = tod;
     }
+}
+
+// Issue 141: a race imported with no track from the feed builds its track from the Sections report as the
+// feed's track message does: the sections' kinds, and their lengths and the lines' distances along the lap
+// from the report's speeds and times; its cars are active, as the feed calls a running car.
+TEST_F(CsvImporterWindowTest, Issue141_ARaceImportedWithoutItsFeedBuildsTheTrackTheFeedDescribes)
+{
+    const feedsim::SimulationConfig config = roadRace();
+    const QString folder = m_dir.filePath(QStringLiteral("reports"));
+    ASSERT_EQ(feedsim::writeReports(config, folder).size(), 4);
+    openDatabase(QStringLiteral("decoded.abs"));
+    DecodeFeed(feedLines(config), m_db->connection(), TrackLines);
+    TTrackData decoded = Track;
+
+    ResetModelGlobals();
+    ResetTrackSettings();
+    openDatabase(QStringLiteral("database.abs"));
+    for (const char *report : {"Session-Detail", "Passings-RawData", "Sections-RawData", "Results-Detail"})
+        process(QDir(folder).filePath(
+            QStringLiteral("Vanterra Sports Car Classic_Race %1.csv").arg(QLatin1String(report))));
+    int physical = 0;
+    for (const TSectionData &section : decoded.SectionList) {
+        if (section.Type != u"S")
+            continue;
+        ++physical;
+        const int at = FindSection(Track, section.Name);
+        ASSERT_GE(at, 0) << section.Name.toStdString();
+        const TSectionData &imported = Track.SectionList[at];
+        EXPECT_EQ(imported.Type, u"S") << section.Name.toStdString();
+        EXPECT_NEAR(imported.StartDistance, section.StartDistance, 1.0) << section.Name.toStdString();
+        EXPECT_NEAR(imported.LapDistance, section.LapDistance, 1.0) << section.Name.toStdString();
+        const int end = FindTimeLine(Track, imported.End);
+        ASSERT_GE(end, 0) << imported.End.toStdString();
+        EXPECT_NEAR(Track.TimeLines[end].LapDistance,
+                    decoded.TimeLines[FindTimeLine(decoded, section.End)].LapDistance, 1.0)
+            << imported.End.toStdString();
+    }
+    EXPECT_GT(physical, 3);
+    EXPECT_NEAR(Track.TrackLength, decoded.TrackLength, 0.001);
+    ASSERT_FALSE(LiveCompetitors.isEmpty());
+    for (const TCompetitorInfo &car : LiveCompetitors)
+        EXPECT_EQ(car.Status, u"Active") << car.Number.toStdString();
 }
