@@ -6,6 +6,7 @@
 #include "input/RawLog.h"
 #include "mainwindow/AboutText.h"
 #include "mainwindow/DisplaySettings.h"
+#include "mainwindow/LiveSectionsPage.h"
 #include "mainwindow/ProjectedLapTimeMessage.h"
 #include "mainwindow/TZembritUpdater.h"
 #include "mainwindow/TfrmAlert.h"
@@ -16,6 +17,7 @@
 #include "session/CompetitorRegistry.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "session/TrackRecords.h"
 #include "support/TestFiles.h"
 #include "ui/grid/GridModel.h"
 #include "ui/widgets/FontQuestion.h"
@@ -66,8 +68,12 @@ public:
     std::optional<QFont> CarFont() const override { return QFont(QStringLiteral("Courier"), 21); }
     void stopDisplayTimer() override { stopped = true; }
     void startDisplayTimer() override { started = true; }
+    void FixMap() override { fixed = true; }
+    void RedrawBackground() override { redrawn = true; }
     bool stopped = false;
     bool started = false;
+    bool fixed = false;
+    bool redrawn = false;
 };
 
 class FakeImporter : public CsvImporterHooks
@@ -82,6 +88,13 @@ public:
         shownWith = folder;
         displayRunning = m_window.tmrDisplay.isActive();
         inputRunning = m_window.inputTimer().isActive();
+        // The reports bring a track of their own.
+        for (const char *name : {"S1", "S2", "S3"}) {
+            TSectionData section;
+            section.Name = QString::fromLatin1(name);
+            section.Type = QStringLiteral("S");
+            Track.SectionList.append(section);
+        }
     }
     QString shownWith;
     bool displayRunning = true;
@@ -337,6 +350,13 @@ TEST_F(MainCommandsTest, ImportPausesTheTimersWhileTheImporterRuns)
     EXPECT_TRUE(m_window->tmrDisplay.isActive());
     EXPECT_TRUE(fakeMap.stopped);
     EXPECT_TRUE(fakeMap.started);
+    // Issue 141: the imported track reaches the live sections and the maps as a track message does.
+    EXPECT_TRUE(fakeMap.fixed);
+    EXPECT_TRUE(fakeMap.redrawn);
+    GridModel &live = m_window->liveSectionsPage()->liveModel();
+    for (const char *name : {"S1", "DS1", "S3"})
+        EXPECT_GE(live.findTitle(QString::fromLatin1(name)), 0) << name;
+    Track.SectionList.clear();
 }
 
 // An importer that stays open, as the modal window does, while the feed sends: the raw log must take every
