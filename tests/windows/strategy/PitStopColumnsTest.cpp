@@ -49,6 +49,8 @@ TEST(PitStopColumnsTest, WidthsFollowTheItemsAndTheSectionKinds)
         {"TOD", nullptr, 13 * 7 + 10},
         {"Driver", nullptr, 17 * 7 + 10},
         {"PitStopTime", nullptr, 11 * 7 + 10}, // its title whole
+        {"InRank", nullptr, 6 * 7 + 10},
+        {"OutRank", nullptr, 7 * 7 + 10},
         {"Pit+2", &PitStopColumnOptions::postPitLaps, 0},
         {"Pit-2", &PitStopColumnOptions::postPitLaps, number},
         {"Pit-2", &PitStopColumnOptions::prePitLaps, 0},
