@@ -12,6 +12,7 @@
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/CompetitorRegistry.h"
+#include "session/FuelArithmetic.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "setup/trackdef/MapPoints.h"
@@ -453,6 +454,33 @@ TEST_F(MapWindowTest, PostPitFuelFiguresShowInLitresAndApplyStoresOnlyForAKnownC
     dialog->cbxCarNumber->setEditText(QStringLiteral("5"));
     dialog->btnApplyClick();
     EXPECT_EQ(car.FuelEconomyGreen, 4);
+}
+
+// "Used" is the fuel used since the car's last refuelling, so that capacity less used is what it carries:
+// 13 laps into a stint at 0.4 gallons a lap, without fuel readings from the car (Issue 141: it showed the
+// car's fuel meter, 0 without readings). Apply stores the figure as the stint's fuel, which the pit windows
+// count on from.
+TEST_F(MapWindowTest, Issue141_PostPitFuelUsedIsTheStintsFuelAndApplyStoresIt)
+{
+    FindCompetitor(QStringLiteral("5"), -1, true);
+    TCompetitorInfo &car = LiveCompetitors[0];
+    car.TankCapacity = 18.5;
+    car.Laps = 20;
+    car.LapList.setLength(21);
+    for (int lap = 8; lap <= 20; ++lap) {
+        car.LapList[lap].StintFuel = (lap - 7) * 0.4;
+        car.LapList[lap].StintFuelSet = true;
+    }
+    TfrmPostPitCar *dialog = postPitDialog(m_main);
+    dialog->cbxCarNumber->setEditText(QStringLiteral("5"));
+    dialog->FormShow();
+    EXPECT_EQ(dialog->edtCustomFuelUsed->text(), u"5.200");
+    EXPECT_EQ(dialog->edtCustomFuelAvailable->text(), u"13.300");
+
+    dialog->edtCustomFuelUsed->setText(QStringLiteral("6.5"));
+    dialog->btnApplyClick();
+    EXPECT_EQ(car.LapList[20].StintFuel, 6.5);
+    EXPECT_DOUBLE_EQ(FuelRemaining(car), 12.0);
 }
 
 TEST_F(MapWindowTest, PostPitTeamCarGoesToTheFrontOfTheFollowedCars)

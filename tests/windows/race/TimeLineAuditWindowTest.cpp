@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -186,6 +187,31 @@ TEST_F(TimeLineAuditWindowTest, ADoubleClickLinesEveryMonitorUpOnTheNearestCross
     EXPECT_EQ(window->selectedCar(), u"12");
     EXPECT_EQ(current(0), 1);
     EXPECT_EQ(current(1), 1);
+}
+
+// With a feed in tenths of a millisecond the cells read the session's ticks: a delta of 101860 ticks is
+// 10.186 s, not ten times that. A column grows to the widest time it shows.
+TEST_F(TimeLineAuditWindowTest, Issue141_TimesAreReadInTheSessionsTicksPerMillisecond)
+{
+    LiveSessionInfo.TicksPerMs = 10;
+    LiveSessionInfo.StartTime = qint64(8 * 3600 + 49 * 60 + 45) * 10000;
+    LiveSessionInfo.ElapsedOffset = 0;
+    cross("SF", "7", 100000);
+    cross("SF", "12", 201860);
+    choose(0, QStringLiteral("SF"));
+    const DataGridView &grid = *window->monitors()[0].Grid;
+    const auto column = [&grid](AuditColumn field) {
+        for (int at = 0; at < grid.columns().size(); ++at)
+            if (grid.columns()[at].field == AuditFieldName(field))
+                return at;
+        return -1;
+    };
+    const auto seconds = [](QString text) { return text.replace(u'.', FormatSettings::decimalSeparator()); };
+    EXPECT_EQ(grid.cellStyle(1, column(AuditColumn::Delta)).text, seconds(QStringLiteral("10.186")));
+    const QString tod = grid.cellStyle(1, column(AuditColumn::TOD)).text;
+    EXPECT_EQ(tod, seconds(QStringLiteral("8:50:05.186")));
+    EXPECT_GE(grid.columnWidth(column(AuditColumn::TOD)),
+              QFontMetrics(grid.font()).horizontalAdvance(tod) + 5);
 }
 
 // "Save Layout" writes the monitors' lines and the grid columns; "Load Layout" rebuilds the monitors on
