@@ -52,12 +52,6 @@ void countPitEntry(const LineCrossing &crossing)
     ++crossing.car().PitStops;
 }
 
-int trackLineIndex(const LineCrossing &crossing)
-{
-    const TTimeLine &line = crossing.line();
-    return line.TrackLine == line.Name ? crossing.timelineIndex : FindTimeLine(line.TrackLine, false);
-}
-
 // The section that starts at the crossed line; a line inside a section moves the car on to the next section
 // with the same start, or back to the first section.
 int sectionAfter(const LineCrossing &crossing, int current)
@@ -101,7 +95,7 @@ void UpdateCarLineState(TTimeGear &decoder, LineCrossing &crossing)
     t.LastTimeLineIndex = crossing.timelineIndex;
     checkPitCommit(decoder, crossing);
     countPitEntry(crossing);
-    t.TrackTimeLineIndex = trackLineIndex(crossing);
+    t.TrackTimeLineIndex = TrackLineIndex(Track, crossing.timelineIndex);
     t.LastLineTrackStatus = crossing.flag;
 
     SizeCrossingLap(c, crossing.workingLap, crossing.timelineIndex);

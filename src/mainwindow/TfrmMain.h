@@ -189,7 +189,7 @@ public:
     void mnuDisableDockingClick(QAction &item);
     // The Windows menu: one item per visible floating program window, rebuilt each time the menu opens.
     void updateWindowsList();
-    // Restores, raises, keeps on the desktop and focuses the window.
+    // Restores, raises, brings wholly onto the desktop and focuses the window.
     void SelectWindow(QWidget *window);
 
     // The menus and items, found by object name ("mnuConnecttoTimingScoring", "ppmLiveSections").

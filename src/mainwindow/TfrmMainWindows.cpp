@@ -13,7 +13,7 @@ namespace {
 const char *const WindowsListItem = "windowsListItem";
 
 using ListKind = WindowRegistration::ListKind;
-const ListKind ListKinds[] = {ListKind::TimingWindows, ListKind::TimeCards,      ListKind::ExtraTrackMaps,
+const ListKind ListKinds[] = {ListKind::TimingWindows, ListKind::TimeCards,     ListKind::ExtraTrackMaps,
                               ListKind::GraphWindows,  ListKind::CustomWindows, ListKind::TelemDisplays};
 
 } // namespace
@@ -145,7 +145,7 @@ void TfrmMain::SelectWindow(QWidget *window)
     if (window->isMinimized())
         window->showNormal();
     window->raise();
-    KeepFormOnDesktop(window);
+    BringFormOnDesktop(window);
     if (window->isVisible())
         window->activateWindow();
 }

@@ -143,8 +143,17 @@ std::unique_ptr<RemoteConnection> RemoteConnection::connectTo(const QString &hos
         QStringLiteral("cannot connect to %1:%2 (%3)").arg(host).arg(port).arg(systemError(error)));
 }
 
+void RemoteConnection::checkDeadline() const
+{
+    if (m_deadline.hasExpired())
+        throw RemoteError(QStringLiteral("opening with %1 timed out").arg(m_peerAddress));
+}
+
 bool RemoteConnection::receive(int ms)
 {
+    checkDeadline();
+    if (!m_deadline.isForever())
+        ms = int(qMin<qint64>(ms, m_deadline.remainingTime()));
     if (!waitFor(m_fd, POLLIN, ms))
         return false;
     char chunk[65536];
@@ -185,8 +194,10 @@ QByteArray RemoteConnection::read(qsizetype count)
     while (m_in.size() < count) {
         if (m_ended)
             throw RemoteError(QStringLiteral("connection closed"));
-        if (!receive(RemoteProtocol::StallLimitMs))
+        if (!receive(RemoteProtocol::StallLimitMs)) {
+            checkDeadline();
             throw RemoteError(QStringLiteral("read timed out"));
+        }
     }
     QByteArray bytes;
     if (m_in.size() == count) {

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 #include <atomic>
 #include <memory>
 
 // One connected TCP socket of the remote-support link, used with blocking waits: one thread reads (the
 // connection's own thread), any thread may write whole buffers and close. A blocking read or write fails
-// after the link's stall limit without progress. Errors throw RemoteError.
+// after the link's stall limit without progress, and every wait ends at the deadline when one is set.
+// Errors throw RemoteError.
 class RemoteConnection
 {
 public:
@@ -21,6 +23,11 @@ public:
     static std::unique_ptr<RemoteConnection> connectTo(const QString &host, quint16 port, int timeoutMs);
 
     QString peerAddress() const { return m_peerAddress; }
+
+    // Reading thread: from now on no wait or read goes past `deadline`; one that would fails with "opening
+    // with <address> timed out", however the bytes trickle in. Lifted with QDeadlineTimer::Forever.
+    void setDeadline(QDeadlineTimer deadline) { m_deadline = deadline; }
+    QDeadlineTimer deadline() const { return m_deadline; }
 
     // True at once when bytes are buffered; otherwise waits up to `ms` for some to arrive.
     bool waitForData(int ms);
@@ -50,11 +57,14 @@ public:
     void close();
 
 private:
-    // Reads what the socket holds after waiting up to `ms`; false on timeout, true on data or end of stream.
+    // Reads what the socket holds after waiting up to `ms` (never past the deadline); false on timeout, true
+    // on data or end of stream.
     bool receive(int ms);
+    void checkDeadline() const;
 
     int m_fd;
     QString m_peerAddress;
+    QDeadlineTimer m_deadline{QDeadlineTimer::Forever};
     QByteArray m_in;
     std::atomic<bool> m_ended{false};
     std::atomic<bool> m_closed{false};

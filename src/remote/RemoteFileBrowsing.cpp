@@ -1,11 +1,16 @@
 #include "RemoteFileBrowsing.h"
 
 #include <QDateTime>
-#include <QDirIterator>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QStorageInfo>
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,9 +71,18 @@ QStringList CanonicalFolders(const QStringList &folders)
     return canonical;
 }
 
+QString LexicalPath(const QString &path)
+{
+    QString clean = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    // Above the top there is nothing: "/.." is "/".
+    while (clean.startsWith(QStringLiteral("/../")))
+        clean.remove(0, 3);
+    return clean == u"/.." ? QStringLiteral("/") : clean;
+}
+
 std::optional<QString> ConfinedPath(const QString &path, const QStringList &roots)
 {
-    QString probe = path;
+    QString probe = LexicalPath(path);
     bool missing = false;
     for (;;) {
         // Resolved by the file system itself, symbolic links and ".." included.
@@ -103,32 +117,70 @@ QJsonArray BrowseDrives(const QStringList &roots)
     return drives;
 }
 
+FolderListing ListFolder(const QString &target, const QStringList &roots, QJsonArray &entries)
+{
+    const auto root = std::find_if(roots.cbegin(), roots.cend(),
+                                   [&](const QString &candidate) { return isWithin(target, candidate); });
+    if (root == roots.cend())
+        return FolderListing::Refused;
+    const QStringList steps = target.mid(root->size()).split(u'/', Qt::SkipEmptyParts);
+    if (steps.contains(QStringLiteral(".")) || steps.contains(QStringLiteral("..")))
+        return FolderListing::Refused;
+    int fd = ::open(QFile::encodeName(*root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (const QString &step : steps) {
+        if (fd < 0)
+            break;
+        const int next = ::openat(fd, QFile::encodeName(step).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+    }
+    if (fd < 0)
+        return FolderListing::Unreadable;
+    DIR *dir = ::faccessat(fd, ".", R_OK | X_OK, 0) == 0 ? ::fdopendir(fd) : nullptr;
+    if (!dir) {
+        ::close(fd);
+        return FolderListing::Unreadable;
+    }
+    while (entries.size() < MaxEntries) {
+        const dirent *entry = ::readdir(dir);
+        if (!entry)
+            break;
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        // Where the entry leads, as a listing shows links; a dangling link as itself.
+        struct stat info = {};
+        const bool known = ::fstatat(fd, entry->d_name, &info, 0) == 0 ||
+                           ::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0;
+        const bool isDir = known && S_ISDIR(info.st_mode);
+        entries.append(
+            QJsonObject{{QStringLiteral("n"), QFile::decodeName(name)},
+                        {QStringLiteral("d"), isDir},
+                        {QStringLiteral("s"), known && !isDir ? qint64(info.st_size) : qint64(0)},
+                        {QStringLiteral("t"), known ? QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec)
+                                                          .toString(QStringLiteral("yyyy-MM-dd hh:mm"))
+                                                    : QString()}});
+    }
+    // Closes the descriptor too.
+    ::closedir(dir);
+    return FolderListing::Listed;
+}
+
 QString BrowseFolder(const QString &path, const QStringList &roots, RemoteMessage &reply)
 {
     if (path.isEmpty())
         return QStringLiteral("no path");
-    const std::optional<QString> target = ConfinedPath(path, roots);
-    if (!target)
-        return QStringLiteral("file browsing refused");
-    const QString shown = withSlash(path);
-    reply.set(QStringLiteral("path"), shown);
+    const QString lexical = LexicalPath(path);
+    const std::optional<QString> target = ConfinedPath(lexical, roots);
     QJsonArray entries;
-    const QFileInfo folder(*target);
-    const bool readable =
-        !target->isEmpty() && folder.isDir() && folder.isReadable() && folder.isExecutable();
-    if (readable) {
-        QDirIterator it(*target, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        while (entries.size() < MaxEntries && it.hasNext()) {
-            it.next();
-            const QFileInfo info = it.fileInfo();
-            const bool isDir = info.isDir();
-            entries.append(QJsonObject{
-                {QStringLiteral("n"), info.fileName()},
-                {QStringLiteral("d"), isDir},
-                {QStringLiteral("s"), isDir ? qint64(0) : info.size()},
-                {QStringLiteral("t"), info.lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm"))}});
-        }
-    }
+    const FolderListing listing = !target             ? FolderListing::Refused
+                                  : target->isEmpty() ? FolderListing::Unreadable
+                                                      : ListFolder(*target, roots, entries);
+    if (listing == FolderListing::Refused)
+        return QStringLiteral("file browsing refused");
+    const QString shown = withSlash(lexical);
+    reply.set(QStringLiteral("path"), shown);
     reply.set(QStringLiteral("entries"), entries);
-    return readable ? QString() : QStringLiteral("cannot read ") + shown;
+    return listing == FolderListing::Listed ? QString() : QStringLiteral("cannot read ") + shown;
 }

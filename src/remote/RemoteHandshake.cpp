@@ -14,15 +14,17 @@ namespace {
 
 constexpr qsizetype MaxClientName = 64;
 
-// The UTF-8 bytes of the secret, cleansed when the handshake ends however it ends.
-class SecretKey
+// Key material, cleansed when the handshake ends however it ends.
+class Cleansed
 {
 public:
-    explicit SecretKey(const QString &secret)
-        : m_bytes(secret.toUtf8())
+    explicit Cleansed(QByteArray bytes)
+        : m_bytes(std::move(bytes))
     {
     }
-    ~SecretKey() { Cleanse(m_bytes); }
+    ~Cleansed() { Cleanse(m_bytes); }
+    Cleansed(const Cleansed &) = delete;
+    Cleansed &operator=(const Cleansed &) = delete;
     const QByteArray &bytes() const { return m_bytes; }
 
 private:
@@ -41,17 +43,27 @@ bool isNonce(const QString &text)
     return true;
 }
 
-QString proof(const char *label, const QString &first, const QString &second, const QString &certHash)
+QString proof(const Cleansed &key, const char *label, const QString &first, const QString &second,
+              const QString &certHash)
 {
-    return QLatin1String(label) + first + second + certHash;
+    return HmacHex(key.bytes(), QLatin1String(label) + first + second + certHash);
 }
 
-void authenticate(TRemoteSession &session, const SecretKey &secret, const QString &ns, const QString &nc,
+void authenticate(TRemoteSession &session, const Cleansed &key, const QString &ns, const QString &nc,
                   bool useCipher)
 {
-    QByteArray key = HmacSha256(secret.bytes(), proof(SessionKeyLabel, ns, nc, session.KeyBind()).toUtf8());
-    session.Authenticate(key, useCipher);
-    Cleanse(key);
+    QByteArray sessionKey =
+        HmacSha256(key.bytes(), (QLatin1String(SessionKeyLabel) + ns + nc + session.KeyBind()).toUtf8());
+    session.Authenticate(sessionKey, useCipher);
+    Cleanse(sessionKey);
+    // The link is open: from here on a session may stay quiet for as long as it likes.
+    session.connection()->setDeadline(QDeadlineTimer::Forever);
+}
+
+// The version a challenge or hello gives; one without is of the first version.
+int versionOf(const QJsonObject &message)
+{
+    return JsonInt(message, QStringLiteral("v"), 1);
 }
 
 // The next handshake message, or nothing when none began within the wait or it is not a JSON object.
@@ -70,16 +82,14 @@ std::optional<QJsonObject> receiveMessage(TRemoteSession &session, const QString
 enum class Opening { Tls, Cipher, Plain };
 
 // Waits for the first four bytes, or the first byte of a TLS record, and takes a preamble off the connection.
-Opening detectOpening(RemoteConnection &conn, const QString &address, int waitMs)
+Opening detectOpening(RemoteConnection &conn, const QString &address, const QDeadlineTimer &deadline)
 {
-    QDeadlineTimer deadline(waitMs);
     for (;;) {
         const QByteArray start = conn.peek(4);
         if (start.startsWith(TlsRecordStart))
             return Opening::Tls;
         if (start.size() == 4)
             break;
-        // One limit for the whole opening: a peer trickling single bytes cannot hold the connection.
         if (deadline.hasExpired())
             throw RemoteError(QStringLiteral("no data from ") + address);
         if (!conn.waitForMore(int(deadline.remainingTime())))
@@ -121,8 +131,9 @@ void ClientHandshake(TRemoteSession &session, const QString &host, const QString
 {
     const bool useTls = options.encrypt && options.cipher == rcTls;
     const bool useCipher = options.encrypt && options.cipher == rcBuiltin;
-    const SecretKey secret(options.secret);
+    const Cleansed secret(options.secret.toUtf8());
     RemoteConnection &conn = *session.connection();
+    conn.setDeadline(QDeadlineTimer(options.openingWaitMs));
     if (useTls) {
         auto tls = std::make_unique<TTlsChannel>(conn);
         tls->Connect(host);
@@ -137,24 +148,30 @@ void ClientHandshake(TRemoteSession &session, const QString &host, const QString
     const QString ns = challenge ? JsonStr(*challenge, QStringLiteral("n")) : QString();
     if (!isNonce(ns))
         throw RemoteError(QStringLiteral("bad challenge"));
+    if (versionOf(*challenge) != ProtocolVersion)
+        throw RemoteError(QStringLiteral("the support server speaks remote-support protocol %1, this "
+                                         "program %2: both ends need the same version of the program")
+                              .arg(versionOf(*challenge))
+                              .arg(ProtocolVersion));
 
     const QString nc = RandomHex(NonceBytes);
     const QString certHash = session.KeyBind();
-    session.Send(
-        RemoteMessage()
-            .set(QStringLiteral("t"), QStringLiteral("hello"))
-            .set(QStringLiteral("n"), nc)
-            .set(QStringLiteral("name"), clientName)
-            .set(QStringLiteral("mac"), HmacHex(secret.bytes(), proof(ClientProofLabel, ns, nc, certHash))));
+    const Cleansed key(ProofKey(secret.bytes(), ns, nc));
+    session.Send(RemoteMessage()
+                     .set(QStringLiteral("t"), QStringLiteral("hello"))
+                     .set(QStringLiteral("v"), ProtocolVersion)
+                     .set(QStringLiteral("n"), nc)
+                     .set(QStringLiteral("name"), clientName)
+                     .set(QStringLiteral("mac"), proof(key, ClientProofLabel, ns, nc, certHash)));
 
     const auto welcome =
         receiveMessage(session, QStringLiteral("welcome"), QStringLiteral("no reply from server"));
     if (!welcome)
         throw RemoteError(QStringLiteral("server refused the secret"));
     if (!SameTextConstTime(JsonStr(*welcome, QStringLiteral("mac")),
-                           HmacHex(secret.bytes(), proof(ServerProofLabel, nc, ns, certHash))))
+                           proof(key, ServerProofLabel, nc, ns, certHash)))
         throw RemoteError(QStringLiteral("server failed authentication"));
-    authenticate(session, secret, ns, nc, useCipher);
+    authenticate(session, key, ns, nc, useCipher);
 }
 
 void ServerHandshake(TRemoteSession &session, const RemoteLinkOptions &options, const TTlsServerCreds *creds)
@@ -162,9 +179,12 @@ void ServerHandshake(TRemoteSession &session, const RemoteLinkOptions &options, 
     RemoteConnection &conn = *session.connection();
     const QString address = conn.peerAddress();
     session.setAddress(address);
-    const SecretKey secret(options.secret);
+    const Cleansed secret(options.secret.toUtf8());
 
-    const Opening opening = detectOpening(conn, address, options.openingWaitMs);
+    // One limit for the whole opening: a peer trickling single bytes cannot hold the connection.
+    const QDeadlineTimer deadline(options.openingWaitMs);
+    const Opening opening = detectOpening(conn, address, deadline);
+    conn.setDeadline(deadline);
     refuseUnallowed(opening, options, creds != nullptr, address);
     if (opening == Opening::Tls) {
         auto tls = std::make_unique<TTlsChannel>(conn);
@@ -173,23 +193,32 @@ void ServerHandshake(TRemoteSession &session, const RemoteLinkOptions &options, 
     }
 
     const QString ns = RandomHex(NonceBytes);
-    session.Send(
-        RemoteMessage().set(QStringLiteral("t"), QStringLiteral("challenge")).set(QStringLiteral("n"), ns));
+    session.Send(RemoteMessage()
+                     .set(QStringLiteral("t"), QStringLiteral("challenge"))
+                     .set(QStringLiteral("v"), ProtocolVersion)
+                     .set(QStringLiteral("n"), ns));
 
     const auto hello = receiveMessage(session, QStringLiteral("hello"), QStringLiteral("no hello"));
     if (!hello)
         throw RemoteError(QStringLiteral("bad hello"));
     const QString nc = JsonStr(*hello, QStringLiteral("n"));
     const QString certHash = session.KeyBind();
-    if (!isNonce(nc) ||
-        !SameTextConstTime(JsonStr(*hello, QStringLiteral("mac")),
-                           HmacHex(secret.bytes(), proof(ClientProofLabel, ns, nc, certHash))))
-        throw RemoteError(QStringLiteral("authentication failed from ") + address);
+    // Nonce and version first: without them right no key is derived at all.
+    if (!isNonce(nc))
+        throw RemoteAuthError(QStringLiteral("authentication failed from ") + address);
+    if (versionOf(*hello) != ProtocolVersion)
+        throw RemoteError(QStringLiteral("client from %1 speaks remote-support protocol %2, this program %3")
+                              .arg(address)
+                              .arg(versionOf(*hello))
+                              .arg(ProtocolVersion));
+    const Cleansed key(ProofKey(secret.bytes(), ns, nc));
+    if (!SameTextConstTime(JsonStr(*hello, QStringLiteral("mac")),
+                           proof(key, ClientProofLabel, ns, nc, certHash)))
+        throw RemoteAuthError(QStringLiteral("authentication failed from ") + address);
     session.setName(JsonStr(*hello, QStringLiteral("name")).left(MaxClientName));
 
-    session.Send(
-        RemoteMessage()
-            .set(QStringLiteral("t"), QStringLiteral("welcome"))
-            .set(QStringLiteral("mac"), HmacHex(secret.bytes(), proof(ServerProofLabel, nc, ns, certHash))));
-    authenticate(session, secret, ns, nc, opening == Opening::Cipher);
+    session.Send(RemoteMessage()
+                     .set(QStringLiteral("t"), QStringLiteral("welcome"))
+                     .set(QStringLiteral("mac"), proof(key, ServerProofLabel, nc, ns, certHash)));
+    authenticate(session, key, ns, nc, opening == Opening::Cipher);
 }

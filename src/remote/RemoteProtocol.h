@@ -26,6 +26,10 @@ enum class RemoteRole { Client, Server };
 
 namespace RemoteProtocol {
 
+// The handshake's version, sent in the challenge and the hello: a peer of another version is told apart from
+// one with the wrong secret.
+inline constexpr int ProtocolVersion = 2;
+
 inline constexpr char ClientDir = 'C';
 inline constexpr char ServerDir = 'S';
 
@@ -33,6 +37,9 @@ inline constexpr char ClientProofLabel[] = "c";
 inline constexpr char ServerProofLabel[] = "s";
 inline constexpr char SessionKeyLabel[] = "k";
 inline constexpr char EncryptionKeyLabel[] = "enc";
+// The proofs and the session key are keyed with a slow PBKDF2 of the secret, salted with both nonces: a
+// peer that records one exchange (a fake server, say) pays this many HMACs for every secret it tries.
+inline constexpr int ProofKeyIterations = 200000;
 
 inline constexpr int NonceBytes = 16;
 inline constexpr int HandshakeMaxLen = 4096;
@@ -41,12 +48,21 @@ inline constexpr int TagSize = 32;
 // The first byte of a TLS handshake record, which tells a TLS opening from a preamble.
 inline constexpr char TlsRecordStart = 22;
 
+// Long enough that no one guesses it, short enough to type.
+inline constexpr int MinSecret = 12;
 // Built-in-cipher links need a longer secret, since its keys come from the secret alone.
 inline constexpr int BuiltinCipherMinSecret = 16;
 
 // The support server serves this many connections at once, handshakes included.
 inline constexpr int MaxServerConnections = 20;
+// Of which at most this many may still be opening from one address.
+inline constexpr int MaxOpeningsPerAddress = 4;
 
+// TLS 1.2 suites both ends allow: forward secrecy (ECDHE) and AEAD only. TLS 1.3's own suites all qualify.
+inline constexpr char Tls12Ciphers[] = "ECDHE+AESGCM:ECDHE+CHACHA20:!aNULL:!eNULL";
+
+// The whole opening (TLS handshake, challenge, hello and proofs) must be done within this, however the
+// bytes trickle in.
 inline constexpr int OpeningWaitMs = 15000;
 inline constexpr int HandshakeFrameWaitMs = 10000;
 // A blocking read or write inside a frame, and a TLS handshake step, fail after this long without progress.

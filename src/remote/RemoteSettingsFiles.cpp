@@ -75,21 +75,32 @@ QString Tag(const QString &name)
     return tag.isEmpty() ? QStringLiteral("remote") : tag;
 }
 
-QJsonArray Collect(const QStringList &files)
+QJsonArray Collect(const QStringList &files, qint64 budget)
 {
     QJsonArray list;
+    // The brackets, then per entry {"d":"…","n":"…"} and a comma, a name character taking at most an escape.
+    qint64 size = 2;
+    const auto entrySize = [](const QString &name, qint64 bytes) {
+        return 16 + 6 * qint64(name.size()) + (bytes + 2) / 3 * 4;
+    };
+    const auto tooLarge = [] { return RemoteError(QStringLiteral("settings too large")); };
     for (const QString &path : files) {
         const QFileInfo info(path);
         if (path.isEmpty() || !info.isFile() || info.size() > MaxFileBytes)
             continue;
+        if (size + entrySize(info.fileName(), info.size()) > budget)
+            throw tooLarge();
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             throw RemoteError(QStringLiteral("cannot read ") + info.fileName());
-        const QByteArray bytes = file.readAll();
+        const QByteArray bytes = SettingsWithoutSecrets(file.readAll());
         if (file.error() != QFileDevice::NoError)
             throw RemoteError(QStringLiteral("cannot read ") + info.fileName());
-        list.append(QJsonObject{{QStringLiteral("n"), info.fileName()},
-                                {QStringLiteral("d"), BytesToBase64(SettingsWithoutSecrets(bytes))}});
+        size += entrySize(info.fileName(), bytes.size());
+        if (size > budget)
+            throw tooLarge();
+        list.append(
+            QJsonObject{{QStringLiteral("n"), info.fileName()}, {QStringLiteral("d"), BytesToBase64(bytes)}});
     }
     return list;
 }
@@ -125,7 +136,7 @@ int Write(const QJsonArray &files, const QString &dest, const QString &source, c
             QByteArray::fromBase64Encoding(data, QByteArray::AbortOnBase64DecodingErrors);
         if (!bytes)
             throw RemoteError(QStringLiteral("bad data for ") + safeName);
-        writePrivateFile(target, *bytes);
+        writePrivateFile(target, SettingsWithoutSecrets(*bytes));
         names.append(target);
         ++count;
     }

@@ -22,6 +22,10 @@ struct RemoteTcpServer::Worker
     std::unique_ptr<RemoteConnection> connection;
     Context context;
     QThread *thread = nullptr;
+    // The connect handler has returned.
+    std::atomic<bool> opened{false};
+    // Closed to make room; under the server's mutex.
+    bool evicted = false;
     std::atomic<bool> finished{false};
 };
 
@@ -32,11 +36,12 @@ void RemoteTcpServer::Context::disconnect()
 }
 
 RemoteTcpServer::RemoteTcpServer(Handler onConnect, Handler onExecute, Handler onDisconnect,
-                                 int maxConnections)
+                                 int maxConnections, int maxOpeningsPerAddress)
     : m_onConnect(std::move(onConnect))
     , m_onExecute(std::move(onExecute))
     , m_onDisconnect(std::move(onDisconnect))
     , m_maxConnections(maxConnections)
+    , m_maxOpeningsPerAddress(maxOpeningsPerAddress)
 {
 }
 
@@ -95,8 +100,8 @@ void RemoteTcpServer::acceptLoop()
         if (!conn)
             continue;
         QMutexLocker lock(&m_mutex);
-        // Over the limit the connection is dropped here, closing its socket before anything is read from it.
-        if (m_stopping || int(m_workers.size()) >= m_maxConnections)
+        // Refused, the connection is dropped here, closing its socket before anything is read from it.
+        if (m_stopping || !admit(*conn))
             continue;
         auto worker = std::make_unique<Worker>(std::move(conn));
         Worker *served = worker.get();
@@ -106,12 +111,41 @@ void RemoteTcpServer::acceptLoop()
     }
 }
 
+bool RemoteTcpServer::admit(const RemoteConnection &conn)
+{
+    int served = 0;
+    int openingHere = 0;
+    Worker *oldestOpening = nullptr;
+    for (const auto &worker : m_workers) {
+        if (worker->evicted || worker->finished)
+            continue;
+        ++served;
+        if (worker->opened)
+            continue;
+        if (!oldestOpening)
+            oldestOpening = worker.get();
+        if (worker->connection->peerAddress() == conn.peerAddress())
+            ++openingHere;
+    }
+    if (openingHere >= m_maxOpeningsPerAddress)
+        return false;
+    if (served < m_maxConnections)
+        return true;
+    if (!oldestOpening)
+        return false;
+    // Its thread sees the closed socket and ends; it no longer counts meanwhile.
+    oldestOpening->evicted = true;
+    oldestOpening->context.disconnect();
+    return true;
+}
+
 void RemoteTcpServer::serve(Worker &worker)
 {
     Context &context = worker.context;
     // A handler's error ends the connection; nothing may escape the thread.
     try {
         m_onConnect(context);
+        worker.opened = true;
         while (!context.isDisconnected() && !QThread::currentThread()->isInterruptionRequested())
             m_onExecute(context);
     } catch (...) {

@@ -13,9 +13,15 @@ class RemoteListener;
 class TRemoteSession;
 
 // The support server's listener: accepts on a thread of its own and serves each connection on a thread of its
-// own, running the connect handler once, the execute handler again and again while the connection lasts, and
-// the disconnect handler once, however the connection ended. At most `maxConnections` are served at a time;
-// one beyond that is closed at once. A handler's exception ends its connection.
+// own, running the connect handler once (the opening), the execute handler again and again while the
+// connection lasts, and the disconnect handler once, however the connection ended. A handler's exception ends
+// its connection.
+//
+// At most `maxConnections` are served at a time, and at most `maxOpeningsPerAddress` of them may still be in
+// their connect handler from one address; a connection beyond that address limit is closed at once. With
+// every slot taken, a new connection takes the place of the oldest one still opening, so peers that open
+// slowly cannot keep out one that opens quickly; only when every connection is past its opening is the new
+// one closed at once.
 class RemoteTcpServer
 {
 public:
@@ -39,7 +45,8 @@ public:
     };
     using Handler = std::function<void(Context &)>;
 
-    RemoteTcpServer(Handler onConnect, Handler onExecute, Handler onDisconnect, int maxConnections);
+    RemoteTcpServer(Handler onConnect, Handler onExecute, Handler onDisconnect, int maxConnections,
+                    int maxOpeningsPerAddress);
     // Deactivates.
     ~RemoteTcpServer();
     RemoteTcpServer(const RemoteTcpServer &) = delete;
@@ -55,6 +62,8 @@ private:
     struct Worker;
 
     void acceptLoop();
+    // Under the mutex: whether `conn` is served, making room when that takes it.
+    bool admit(const RemoteConnection &conn);
     void serve(Worker &worker);
     // Joins the threads whose connections have ended.
     void reapFinished();
@@ -63,6 +72,7 @@ private:
     Handler m_onExecute;
     Handler m_onDisconnect;
     const int m_maxConnections;
+    const int m_maxOpeningsPerAddress;
     std::unique_ptr<RemoteListener> m_listener;
     QThread *m_acceptThread = nullptr;
     std::atomic<bool> m_stopping{false};

@@ -6,6 +6,7 @@
 #include "TTlsServerCreds.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMetaProperty>
 #include <QSysInfo>
 #include <QThread>
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int MinSecret = 8;
 constexpr int SynchronizeStepMs = 100;
 
 QString defaultClientName()
@@ -68,8 +68,9 @@ void TRemoteCore::setAllowedFolders(const QStringList &folders)
 
 void TRemoteCore::CheckSecret() const
 {
-    if (m_secret.size() < MinSecret)
-        throw RemoteError(QStringLiteral("Remote support needs a Secret of at least 8 characters"));
+    if (m_secret.size() < RemoteProtocol::MinSecret)
+        throw RemoteError(QStringLiteral("Remote support needs a Secret of at least %1 characters")
+                              .arg(RemoteProtocol::MinSecret));
     if (m_encrypt && m_cipher == rcBuiltin && m_secret.size() < RemoteProtocol::BuiltinCipherMinSecret)
         throw RemoteError(QStringLiteral("The built-in cipher needs a Secret of at least %1 characters")
                               .arg(RemoteProtocol::BuiltinCipherMinSecret));
@@ -80,11 +81,19 @@ void TRemoteCore::StartServer()
     Stop();
     CheckSecret();
     m_linkOptions = RemoteLinkOptions{m_secret, m_encrypt, m_cipher, m_waits.openingMs};
+    m_clock = m_givenClock;
+    if (!m_clock) {
+        QElapsedTimer started;
+        started.start();
+        m_clock = [started] { return started.elapsed(); };
+    }
+    m_throttle = std::make_unique<RemoteProofThrottle>(m_clock);
     if (m_encrypt && m_cipher == rcTls)
         m_tlsCreds = std::make_unique<TTlsServerCreds>();
     m_server = std::make_unique<RemoteTcpServer>(
         [this](auto &context) { ServerConnect(context); }, [this](auto &context) { ServerExecute(context); },
-        [this](auto &context) { ServerDisconnect(context); }, RemoteProtocol::MaxServerConnections);
+        [this](auto &context) { ServerDisconnect(context); }, RemoteProtocol::MaxServerConnections,
+        RemoteProtocol::MaxOpeningsPerAddress);
     try {
         m_server->activate(m_port);
     } catch (...) {
@@ -133,6 +142,7 @@ void TRemoteCore::Stop()
         m_sessions.clear();
     }
     m_tlsCreds.reset();
+    m_throttle.reset();
     m_linkOptions = RemoteLinkOptions();
     if (m_mode != rmOff) {
         m_mode = rmOff;
@@ -229,7 +239,9 @@ void TRemoteCore::AddSession(const std::shared_ptr<TRemoteSession> &session)
 {
     QMutexLocker lock(&m_lock);
     session->setId(++m_nextId);
-    m_sessions.append(SessionEntry{session, 0, {}});
+    SessionEntry entry;
+    entry.session = session;
+    m_sessions.append(entry);
 }
 
 TRemoteCore::SessionEntry *TRemoteCore::EntryOf(const TRemoteSession &session)

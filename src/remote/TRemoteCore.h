@@ -1,7 +1,9 @@
 #pragma once
 
+#include "RemoteDialogGate.h"
 #include "RemoteHandshake.h"
 #include "RemoteJson.h"
+#include "RemoteProofThrottle.h"
 #include "RemoteProtocol.h"
 #include "RemoteTcpServer.h"
 
@@ -87,7 +89,7 @@ public:
 
     quint16 Port() const { return m_port; }
     void setPort(quint16 port) { m_port = port; }
-    // At least 8 characters, 16 with the built-in cipher.
+    // At least 12 characters, 16 with the built-in cipher.
     QString Secret() const { return m_secret; }
     void setSecret(const QString &secret) { m_secret = secret; }
     QString ServerHost() const { return m_serverHost; }
@@ -127,6 +129,9 @@ public:
     QStringList AllowedFolders() const;
     void setAllowedFolders(const QStringList &folders);
     void setWaits(const TRemoteWaits &waits) { m_waits = waits; }
+    // Server: the monotonic milliseconds failed proofs and dialog reports are timed by, from the next start;
+    // a steady clock unless set (tests set their own).
+    void setClock(std::function<qint64()> clock) { m_givenClock = std::move(clock); }
 
     // Events, called on the main thread when assigned.
     std::function<void(int ClientId, const QString &Name)> OnClientConnected;
@@ -279,12 +284,14 @@ protected:
 private:
     friend class TRemoteClientThread;
 
-    // A registered session and the reply procedures waiting on it.
+    // A registered session, the reply procedures waiting on it and the check on its dialog reports.
     struct SessionEntry
     {
         std::shared_ptr<TRemoteSession> session;
         int NextReq = 0;
         QHash<int, TRemoteReplyProc> Pending;
+        RemoteDialogGate Dialogs;
+        bool DialogsDropped = false;
     };
 
     void CheckSecret() const;
@@ -300,6 +307,8 @@ private:
     void ServerExecute(RemoteTcpServer::Context &context);
     void ServerDisconnect(RemoteTcpServer::Context &context);
     void HandleServerMessage(TRemoteSession &session, const QString &text);
+    // Whether a client's report that dialog `handle` opened (or closed) goes on to the main thread.
+    bool PassDialogEvent(const TRemoteSession &session, qint64 handle, bool opened);
     void HandleDialogEvent(const TRemoteDialogInfo &Info);
 
     void HandleClientMessage(const std::shared_ptr<TRemoteSession> &session, const QString &text);
@@ -336,6 +345,9 @@ private:
     QStringList m_settingsFiles;
     QStringList m_allowedFolders;
 
+    std::function<qint64()> m_givenClock;
+    std::function<qint64()> m_clock;
+    std::unique_ptr<RemoteProofThrottle> m_throttle;
     std::unique_ptr<TTlsServerCreds> m_tlsCreds;
     std::shared_ptr<TRemoteLife> m_life;
     std::atomic<int> m_gen{0};

@@ -13,13 +13,27 @@ constexpr int ReceiveStepMs = 100;
 
 void TRemoteCore::ServerConnect(RemoteTcpServer::Context &context)
 {
+    const QString address = context.connection().peerAddress();
+    // An address still waiting after failed proofs gets no opening at all: nothing is read or derived.
+    if (m_throttle->waitOf(address) > 0) {
+        context.disconnect();
+        return;
+    }
     auto session = std::make_shared<TRemoteSession>(&context.connection(), RemoteRole::Server);
     context.session = session;
     try {
         ServerHandshake(*session, m_linkOptions, m_tlsCreds.get());
+        m_throttle->succeeded(address);
         AddSession(session);
     } catch (const std::exception &error) {
-        Log(QStringLiteral("server: ") + QString::fromStdString(error.what()));
+        // Closed by the listener to make room for a newer connection (or by a stop, whose log is dropped).
+        Log(QStringLiteral("server: ") +
+            (context.isDisconnected() ? QStringLiteral("opening from %1 closed to make room").arg(address)
+                                      : QString::fromStdString(error.what())));
+        if (dynamic_cast<const RemoteAuthError *>(&error) && m_throttle->failed(address))
+            Log(QStringLiteral("server: too many failed proofs from %1; refused for %2 minutes")
+                    .arg(address)
+                    .arg(RemoteProofThrottle::LockoutMs / 60000));
         session->Kill();
         context.disconnect();
         return;
@@ -85,6 +99,8 @@ void TRemoteCore::HandleServerMessage(TRemoteSession &session, const QString &te
         const QString event = JsonStr(*message, QStringLiteral("ev"));
         const qint64 handle = JsonInt64(*message, QStringLiteral("h"));
         if (event == u"dialog") {
+            if (!PassDialogEvent(session, handle, true))
+                return;
             const TRemoteDialogInfo info{session.id(), handle, JsonStr(*message, QStringLiteral("kind")),
                                          JsonStr(*message, QStringLiteral("title")),
                                          JsonStr(*message, QStringLiteral("text"))};
@@ -92,13 +108,31 @@ void TRemoteCore::HandleServerMessage(TRemoteSession &session, const QString &te
                 if (valid)
                     HandleDialogEvent(info);
             });
-        } else if (event == u"dialogClosed") {
+        } else if (event == u"dialogClosed" && PassDialogEvent(session, handle, false)) {
             QueueMain([this, id = session.id(), handle](bool valid) {
                 if (valid)
                     DoDialogClosed(id, handle);
             });
         }
     }
+}
+
+bool TRemoteCore::PassDialogEvent(const TRemoteSession &session, qint64 handle, bool opened)
+{
+    bool passed = false;
+    bool firstDrop = false;
+    {
+        QMutexLocker lock(&m_lock);
+        SessionEntry *entry = EntryOf(session);
+        if (!entry)
+            return false;
+        passed = opened ? entry->Dialogs.open(handle, m_clock()) : entry->Dialogs.close(handle);
+        firstDrop = !passed && opened && !std::exchange(entry->DialogsDropped, true);
+    }
+    if (firstDrop)
+        Log(QStringLiteral("server: dialog reports of %1 (%2) dropped: too many at once")
+                .arg(session.name(), session.address()));
+    return passed;
 }
 
 void TRemoteCore::HandleDialogEvent(const TRemoteDialogInfo &Info)
@@ -166,6 +200,14 @@ void TRemoteCore::ListDir(int ClientId, const QString &Path, const TRemoteReplyP
 
 void TRemoteCore::RespondDialog(int ClientId, qint64 Handle, const QString &Path, bool Cancel)
 {
+    {
+        // Answered, the dialog waits here no longer: a new report of it may open a window again.
+        QMutexLocker lock(&m_lock);
+        for (SessionEntry &entry : m_sessions) {
+            if (entry.session->id() == ClientId)
+                entry.Dialogs.close(Handle);
+        }
+    }
     Request(ClientId,
             NewCommand(QStringLiteral("dialog.fill"))
                 .set(QStringLiteral("h"), Handle)

@@ -6,14 +6,9 @@
 
 namespace {
 
-// Room for what the link adds around a command or reply ("t", "id", "ok").
-constexpr int EnvelopeBytes = 64;
-
-// A message the receiver would refuse as too long a frame is not sent at all.
-bool fitsFrame(const RemoteMessage &message)
-{
-    return message.toJson().size() + EnvelopeBytes <= RemoteProtocol::FrameMaxLen;
-}
+// What a file list may take: the frame limit less room for the message around it ("files", "cmd", "t", "id",
+// "ok"). A list the receiver would refuse as too long a frame is not built, let alone sent.
+constexpr qint64 FilesBudget = RemoteProtocol::FrameMaxLen - 128;
 
 // The received "files": nothing when missing; a member of another kind is refused.
 std::optional<QJsonArray> filesOf(const QJsonObject &message)
@@ -30,7 +25,7 @@ std::optional<QJsonArray> filesOf(const QJsonObject &message)
 
 QJsonArray TRemoteCore::CollectSettingsFiles() const
 {
-    return RemoteSettings::Collect(SettingsFiles());
+    return RemoteSettings::Collect(SettingsFiles(), FilesBudget);
 }
 
 int TRemoteCore::WriteSettingsFiles(const QJsonArray *Files, const QString &Dest, const QString &Source,
@@ -51,10 +46,7 @@ QString TRemoteCore::RunSettingsCommand(const QString &Cmd, const QJsonObject &R
                 return true;
             }))
             return QStringLiteral("stopped");
-        const RemoteMessage files = RemoteMessage().set(QStringLiteral("files"), CollectSettingsFiles());
-        if (!fitsFrame(files))
-            return QStringLiteral("settings too large");
-        Reply = files;
+        Reply.set(QStringLiteral("files"), CollectSettingsFiles());
         return {};
     }
     if (Cmd == u"settings.put") {
@@ -81,8 +73,6 @@ void TRemoteCore::PushSettings(int ClientId, const TRemoteReplyProc &OnDone)
         OnBeforeSettingsSend();
     RemoteMessage command =
         NewCommand(QStringLiteral("settings.put")).set(QStringLiteral("files"), CollectSettingsFiles());
-    if (!fitsFrame(command))
-        throw RemoteError(QStringLiteral("settings too large"));
     if (!m_syncRunningState) {
         Request(ClientId, std::move(command), OnDone);
         return;

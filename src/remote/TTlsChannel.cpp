@@ -4,6 +4,7 @@
 #include "RemoteProtocol.h"
 #include "TTlsServerCreds.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <openssl/err.h>
@@ -55,7 +56,8 @@ void TTlsChannel::Connect(const QString &host)
 {
     ERR_clear_error();
     m_ownCtx = SSL_CTX_new(TLS_client_method());
-    if (!m_ownCtx || !SSL_CTX_set_min_proto_version(m_ownCtx, TLS1_2_VERSION))
+    if (!m_ownCtx || !SSL_CTX_set_min_proto_version(m_ownCtx, TLS1_2_VERSION) ||
+        !SSL_CTX_set_cipher_list(m_ownCtx, RemoteProtocol::Tls12Ciphers))
         fail("client credentials", TlsReason());
     // The certificate is checked by the shared-secret proofs, which carry its hash.
     SSL_CTX_set_verify(m_ownCtx, SSL_VERIFY_NONE, nullptr);
@@ -107,7 +109,7 @@ void TTlsChannel::WaitHandshakeData()
     clock.start();
     while (!m_conn.waitForData(WaitStepMs)) {
         m_conn.checkOpen();
-        if (clock.elapsed() > m_stallLimitMs)
+        if (clock.elapsed() > m_stallLimitMs || m_conn.deadline().hasExpired())
             throw RemoteError(
                 QStringLiteral("TLS handshake timed out (is Encrypt set the same on both ends?)"));
     }
@@ -196,7 +198,16 @@ bool TTlsChannel::PumpOnce(int waitMs)
 
 bool TTlsChannel::Pump(int waitMs)
 {
-    return m_plainPos < m_plain.size() || PumpOnce(waitMs);
+    if (m_plainPos < m_plain.size())
+        return true;
+    // A record without application data (a TLS 1.3 session ticket, say) is no reason to stop waiting.
+    const QDeadlineTimer deadline(qMax(waitMs, 0));
+    for (;;) {
+        if (PumpOnce(int(deadline.remainingTime())))
+            return true;
+        if (deadline.hasExpired())
+            return false;
+    }
 }
 
 QByteArray TTlsChannel::ReadPlain(int count)

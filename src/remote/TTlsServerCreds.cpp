@@ -71,6 +71,7 @@ TTlsServerCreds::TTlsServerCreds()
     m_cred.reset(SSL_CTX_new(TLS_server_method()));
     SSL_CTX *context = m_cred.get();
     const bool ready = context && SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION) &&
+                       SSL_CTX_set_cipher_list(context, RemoteProtocol::Tls12Ciphers) &&
                        SSL_CTX_use_certificate(context, cert) &&
                        SSL_CTX_use_PrivateKey(context, m_key.get()) && SSL_CTX_check_private_key(context);
     if (!ready)

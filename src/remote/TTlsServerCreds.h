@@ -7,7 +7,7 @@
 // The server's TLS identity for one run of the support server: a new RSA-2048 key and a self-signed
 // certificate "CN=RemoteSupport", made in memory at every start and never stored, so a crash leaves no key
 // behind and every start presents a new certificate. Clients trust it through the shared-secret proofs,
-// which carry its CertHash.
+// which carry its CertHash. It speaks TLS 1.3, or TLS 1.2 with forward-secret AEAD suites only.
 class TTlsServerCreds
 {
 public:

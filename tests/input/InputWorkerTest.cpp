@@ -4,6 +4,7 @@
 #include "input/RawLog.h"
 #include "platform/TextLog.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -133,6 +134,33 @@ TEST_F(InputWorkerTest, StoppingClosesTheConnectionFromTheWorkersThread)
     EXPECT_TRUE(waitUntil([this] { return clients[0]->state() == QAbstractSocket::UnconnectedState; }));
 }
 
+// While nothing is decoded (a modal window holds the passes off) the raw log still takes every line as it
+// arrives, the buffer keeps to its limit, and the decoder gets every line once the passes run again.
+TEST_F(InputWorkerTest, Issue141_EveryLineIsLoggedAsItArrivesWhileNothingIsDecoded)
+{
+    QByteArray sent;
+    for (int i = 0; sent.size() < 2 * 1024 * 1024; ++i)
+        sent += "$T\xA6" + QByteArray::number(i) + '\xA6' + QByteArray(60, 'x') + "\r\n";
+    start();
+    ASSERT_TRUE(waitUntil([this] { return !clients.isEmpty() && thread->connectionState().connected; }));
+    clients[0]->write(sent);
+    ASSERT_TRUE(waitUntil([&] { return FileBytes(log.fileName()).endsWith(sent); }, 30000))
+        << FileBytes(log.fileName()).size() << " bytes logged of " << sent.size();
+    EXPECT_LE(buffer.size(), InputWorker::BufferLimit);
+
+    QByteArray decoded;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            InputBuffer::Lock lock(buffer);
+            decoded += lock.bytes();
+            lock.bytes().clear();
+            return decoded.size() >= sent.size();
+        },
+        30000))
+        << decoded.size() << " bytes decoded of " << sent.size() << " relayed " << received.join().size();
+    EXPECT_TRUE(decoded == sent);
+}
+
 TEST_F(InputWorkerTest, Issue131_ABurstWhileNothingIsDecodedHoldsBoundedMemoryAndLosesNoLine)
 {
     QByteArray sent;
@@ -178,11 +206,19 @@ TEST_F(InputWorkerTest, Issue131_ABurstWhileNothingIsDecodedHoldsBoundedMemoryAn
             return false;
         },
         1500);
-    EXPECT_LT(written, sent.size()) << "the whole burst was taken in";
+    // The raw log goes on with the burst past what the buffer and the relay hold: it is written as the lines
+    // arrive.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            turn(true, false);
+            return QFileInfo(log.fileName()).size() >
+                   2 * (InputWorker::BufferLimit + InputWorker::RelayLimit);
+        },
+        30000));
     const QList<QByteArray> waiting = thread->worker().takeReceivedLines();
     EXPECT_LE(waiting.join().size(), InputWorker::RelayLimit + 100);
     relayed += waiting.join();
-    // The connection outlives the waits: lines waiting in the socket are no silence.
+    // The connection outlives the waits: lines waiting for the decoder are no silence.
     EXPECT_TRUE(thread->connectionState().connected);
     EXPECT_EQ(clients.size(), 1);
 
@@ -197,7 +233,8 @@ TEST_F(InputWorkerTest, Issue131_ABurstWhileNothingIsDecodedHoldsBoundedMemoryAn
     turn(true, true);
     EXPECT_TRUE(decoded == sent);
     EXPECT_TRUE(relayed == sent);
-    EXPECT_TRUE(FileBytes(log.fileName()).endsWith(sent));
+    // The burst was read long before it was decoded: a silent connection may have been closed since.
+    EXPECT_TRUE(FileBytes(log.fileName()).contains(sent));
 }
 
 } // namespace

@@ -30,11 +30,11 @@ bool waitForNoClients(const TRemoteCore &server)
     return server.ClientCount() == 0;
 }
 
-RemoteMessage dialogEvent(const QString &kind)
+RemoteMessage dialogEvent(const QString &kind, qint64 handle = 12)
 {
     return RemoteMessage()
         .set(QStringLiteral("ev"), QStringLiteral("dialog"))
-        .set(QStringLiteral("h"), 12)
+        .set(QStringLiteral("h"), handle)
         .set(QStringLiteral("kind"), kind)
         .set(QStringLiteral("title"), QStringLiteral("Open Session"))
         .set(QStringLiteral("text"), QStringLiteral("Overwrite?"));
@@ -347,6 +347,7 @@ TEST_F(RemoteCoreTest, DialogEventsReachTheHandlerAndOnlyUntakenFileDialogsTheRe
 {
     ASSERT_NO_FATAL_FAILURE(link());
     const int id = clientId();
+    // Each dialog is another one: a dialog still open is reported once only.
     struct Case
     {
         const char *name;
@@ -356,23 +357,31 @@ TEST_F(RemoteCoreTest, DialogEventsReachTheHandlerAndOnlyUntakenFileDialogsTheRe
         qsizetype dialogs; // events the handler saw
         QStringList calls; // what the server's window side was asked
     } const cases[] = {
-        {"message", dialogEvent(QStringLiteral("message")), true, false, 1, {}},
+        {"message", dialogEvent(QStringLiteral("message"), 12), true, false, 1, {}},
         {"file",
-         dialogEvent(QStringLiteral("file")),
+         dialogEvent(QStringLiteral("file"), 13),
          true,
          false,
          1,
-         {QStringLiteral("remote dialog %1 12").arg(id)}},
-        {"file, browsing off", dialogEvent(QStringLiteral("file")), false, false, 1, {}},
-        {"file taken by the handler", dialogEvent(QStringLiteral("file")), true, true, 1, {}},
+         {QStringLiteral("remote dialog %1 13").arg(id)}},
+        {"file, browsing off", dialogEvent(QStringLiteral("file"), 14), false, false, 1, {}},
+        {"file taken by the handler", dialogEvent(QStringLiteral("file"), 15), true, true, 1, {}},
         {"closed",
          RemoteMessage()
              .set(QStringLiteral("ev"), QStringLiteral("dialogClosed"))
-             .set(QStringLiteral("h"), 12),
+             .set(QStringLiteral("h"), 13),
          true,
          false,
          0,
-         {QStringLiteral("dialog closed %1 12").arg(id)}},
+         {QStringLiteral("dialog closed %1 13").arg(id)}},
+        {"closed, never reported",
+         RemoteMessage()
+             .set(QStringLiteral("ev"), QStringLiteral("dialogClosed"))
+             .set(QStringLiteral("h"), 99),
+         true,
+         false,
+         0,
+         {}},
         {"another event",
          RemoteMessage().set(QStringLiteral("ev"), QStringLiteral("opened")),
          true,
@@ -393,10 +402,60 @@ TEST_F(RemoteCoreTest, DialogEventsReachTheHandlerAndOnlyUntakenFileDialogsTheRe
         if (c.dialogs) {
             const TRemoteDialogInfo &info = serverEvents.dialogs.first();
             EXPECT_EQ(info.ClientId, id);
-            EXPECT_EQ(info.Handle, 12);
+            EXPECT_EQ(info.Handle, JsonInt64(c.event.toObject(), QStringLiteral("h")));
             EXPECT_EQ(info.Title, QStringLiteral("Open Session"));
             EXPECT_EQ(info.Text, QStringLiteral("Overwrite?"));
         }
         EXPECT_EQ(server.calls, c.calls);
     }
+}
+
+TEST_F(RemoteCoreTest, AFloodOfDialogReportsOpensAFewAndNoDialogTwice_Issue142)
+{
+    // The server's clock stands still: nothing is earned back during the flood.
+    server.setClock([] { return qint64(0); });
+    ASSERT_NO_FATAL_FAILURE(link());
+    const int id = clientId();
+    for (int again = 0; again < 100; ++again)
+        client.BroadcastEvent(dialogEvent(QStringLiteral("file"), 1));
+    for (qint64 handle = 2; handle <= 2000; ++handle) {
+        client.BroadcastEvent(dialogEvent(QStringLiteral("file"), handle));
+        client.BroadcastEvent(RemoteMessage()
+                                  .set(QStringLiteral("ev"), QStringLiteral("dialogClosed"))
+                                  .set(QStringLiteral("h"), handle));
+    }
+    RequestAndWait(server, id, NewCommand(QStringLiteral("ping")));
+    QStringList opened;
+    for (qint64 handle = 1; handle <= RemoteDialogGate::Burst; ++handle)
+        opened.append(QStringLiteral("remote dialog %1 %2").arg(id).arg(handle));
+    EXPECT_EQ(server.calls.filter(QStringLiteral("remote dialog")), opened);
+    EXPECT_EQ(server.calls.filter(QStringLiteral("dialog closed")).size(), RemoteDialogGate::Burst - 1);
+    EXPECT_EQ(serverEvents.logs,
+              QStringList{QStringLiteral(
+                  "server: dialog reports of Pit wall (127.0.0.1) dropped: too many at once")});
+}
+
+TEST_F(ClientCommandsTest, APushedSecretIsBlankedBeforeItIsWritten_Issue142)
+{
+    client.setSettingsFiles({folder.filePath(QStringLiteral("Race.ini"))});
+    QStringList applied;
+    client.OnSettingsApplied = [&](const QStringList &names) { applied = names; };
+    const QByteArray pushed = "[Encryption]\nKey=planted\n[RemoteSupport]\nSecret=planted-secret\n"
+                              "[Race]\nName=Pushed\n";
+    send(RemoteMessage()
+             .set(QStringLiteral("t"), QStringLiteral("cmd"))
+             .set(QStringLiteral("cmd"), QStringLiteral("settings.put"))
+             .set(QStringLiteral("id"), 1)
+             .set(QStringLiteral("files"),
+                  QJsonArray{QJsonObject{{QStringLiteral("n"), QStringLiteral("Race.ini")},
+                                         {QStringLiteral("d"), BytesToBase64(pushed)}}})
+             .toJson()
+             .constData());
+    const QJsonObject reply = nextMessage();
+    EXPECT_EQ(JsonInt(reply, QStringLiteral("written"), 0), 1)
+        << JsonStr(reply, QStringLiteral("err")).toStdString();
+    ASSERT_EQ(applied.size(), 1);
+    QFile written(applied.first());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), "[Encryption]\nKey=\n[RemoteSupport]\nSecret=\n[Race]\nName=Pushed\n");
 }

@@ -55,14 +55,15 @@ TEST(RemoteFileBrowsingTest, APathCountsByWhereItReallyLeads)
         {tree.path("root/sub"), root + QStringLiteral("/sub")},
         {tree.path("second"), tree.roots.last()},
         {tree.path("root/missing"), QString()},
-        // The file system cannot go through a missing folder, so neither does the judgement.
-        {tree.path("root/missing/../../outside"), QString()},
+        // A ".." is taken by the text: past a missing folder, and back out of a link.
+        {tree.path("root/missing/../../outside"), std::nullopt},
+        {tree.path("root/missing/../sub"), root + QStringLiteral("/sub")},
+        {tree.path("root/out/../outside"), QString()},
         {tree.path("root/.."), std::nullopt},
         {tree.path("outside"), std::nullopt},
         {tree.path("root/out"), std::nullopt},
         {tree.path("root/out/secret.ini"), std::nullopt},
         {tree.path("root/out/missing"), std::nullopt},
-        {tree.path("root/out/../outside"), std::nullopt},
         {QStringLiteral("/etc"), std::nullopt},
         {QStringLiteral("/"), std::nullopt},
         {QStringLiteral("relative"), std::nullopt},
@@ -71,6 +72,48 @@ TEST(RemoteFileBrowsingTest, APathCountsByWhereItReallyLeads)
         SCOPED_TRACE(c.path.toStdString());
         EXPECT_EQ(ConfinedPath(c.path, tree.roots), c.confined);
     }
+}
+
+TEST(RemoteFileBrowsingTest, PathsAreMadeAbsoluteAndLoseTheirDotsByTheTextAlone_Issue142)
+{
+    const struct
+    {
+        QString path;
+        QString lexical;
+    } cases[] = {
+        {QStringLiteral("/data/nope/../../outside"), QStringLiteral("/outside")},
+        {QStringLiteral("/data/./a//b/"), QStringLiteral("/data/a/b")},
+        {QStringLiteral("/.."), QStringLiteral("/")},
+        {QStringLiteral("/../../etc"), QStringLiteral("/etc")},
+        {QStringLiteral("relative/../x"), QDir::currentPath() + QStringLiteral("/x")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(LexicalPath(c.path), c.lexical);
+    }
+}
+
+TEST(RemoteFileBrowsingTest, AFolderSwappedForALinkAfterItWasJudgedListsNothingOutside_Issue142)
+{
+    const BrowseTree tree;
+    WriteFileBytes(tree.path("root/sub/inside.txt"), "in");
+    const std::optional<QString> judged = ConfinedPath(tree.path("root/sub"), tree.roots);
+    ASSERT_TRUE(judged && !judged->isEmpty());
+    QJsonArray entries;
+    ASSERT_EQ(ListFolder(*judged, tree.roots, entries), FolderListing::Listed);
+    EXPECT_EQ(names(entries), QStringList{QStringLiteral("inside.txt")});
+
+    // Between the judgement and the listing the folder becomes a link to the one outside.
+    ASSERT_TRUE(QDir(tree.path("root")).rename(QStringLiteral("sub"), QStringLiteral("was-sub")));
+    ASSERT_TRUE(QFile::link(tree.path("outside"), tree.path("root/sub")));
+    entries = {};
+    EXPECT_EQ(ListFolder(*judged, tree.roots, entries), FolderListing::Unreadable);
+    EXPECT_TRUE(entries.isEmpty());
+    // A path in no root, or one that climbs, is never opened.
+    EXPECT_EQ(ListFolder(tree.path("outside"), tree.roots, entries), FolderListing::Refused);
+    EXPECT_EQ(ListFolder(tree.roots.first() + QStringLiteral("/../outside"), tree.roots, entries),
+              FolderListing::Refused);
+    EXPECT_TRUE(entries.isEmpty());
 }
 
 TEST(RemoteFileBrowsingTest, TheWholeFileSystemIsARootLikeAnyOther)
@@ -150,7 +193,7 @@ TEST_F(RemoteCoreTest, PathsLeadingOutOfTheAllowedFoldersAreRefused)
     client.setAllowedFolders({tree.path("root")});
     ASSERT_NO_FATAL_FAILURE(link());
     for (const QString &path : {tree.path("root/.."), QStringLiteral("/etc"), tree.path("root/out"),
-                                tree.path("root/out/../outside"), tree.path("second")}) {
+                                tree.path("root/nope/../../outside"), tree.path("second")}) {
         SCOPED_TRACE(path.toStdString());
         const auto refused = RequestAndWait(
             server, clientId(), NewCommand(QStringLiteral("fs.list")).set(QStringLiteral("path"), path));
@@ -159,6 +202,13 @@ TEST_F(RemoteCoreTest, PathsLeadingOutOfTheAllowedFoldersAreRefused)
         EXPECT_FALSE(refused->reply->contains(QStringLiteral("path")));
         EXPECT_FALSE(refused->reply->contains(QStringLiteral("entries")));
     }
+
+    // A ".." after a link goes back by the text, to a folder inside that does not exist.
+    const auto throughLink = RequestAndWait(
+        server, clientId(),
+        NewCommand(QStringLiteral("fs.list")).set(QStringLiteral("path"), tree.path("root/out/../outside")));
+    EXPECT_EQ(throughLink->err, QStringLiteral("cannot read ") + tree.path("root/outside/"));
+    EXPECT_TRUE(throughLink->reply->value(QStringLiteral("entries")).toArray().isEmpty());
 
     // With no allowed folder nothing can be listed.
     client.setAllowedFolders({});

@@ -1,6 +1,7 @@
 #include "ByteRelay.h"
 #include "RemoteTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QtEndian>
 #include <functional>
 #include <gtest/gtest.h>
@@ -46,10 +47,11 @@ void expectTraffic(Link &link)
 }
 
 // A hello as a client sends it, with the parts a hostile client changes.
-RemoteMessage hello(const QString &nc, const QString &name, const QString &mac)
+RemoteMessage hello(const QString &nc, const QString &name, const QString &mac, int version = ProtocolVersion)
 {
     return RemoteMessage()
         .set(QStringLiteral("t"), QStringLiteral("hello"))
+        .set(QStringLiteral("v"), version)
         .set(QStringLiteral("n"), nc)
         .set(QStringLiteral("name"), name)
         .set(QStringLiteral("mac"), mac);
@@ -141,6 +143,7 @@ TEST_F(RemoteHandshakeTest, TheClientChecksTheChallengeAndTheServerProof)
     const auto challenge = [](const QString &ns) {
         return RemoteMessage()
             .set(QStringLiteral("t"), QStringLiteral("challenge"))
+            .set(QStringLiteral("v"), ProtocolVersion)
             .set(QStringLiteral("n"), ns);
     };
     const Welcome goodWelcome = [](const QString &ns, const QString &nc, const QString &certHash) {
@@ -163,6 +166,11 @@ TEST_F(RemoteHandshakeTest, TheClientChecksTheChallengeAndTheServerProof)
          QStringLiteral("bad challenge")},
         {"not a challenge", RemoteMessage().set(QStringLiteral("t"), QStringLiteral("welcome")), goodWelcome,
          QStringLiteral("bad challenge")},
+        {"an older server",
+         RemoteMessage().set(QStringLiteral("t"), QStringLiteral("challenge")).set(QStringLiteral("n"), ns),
+         goodWelcome,
+         QStringLiteral("the support server speaks remote-support protocol 1, this program 2: both ends need "
+                        "the same version of the program")},
         {"wrong proof", challenge(ns),
          [](const QString &ns, const QString &nc, const QString &certHash) {
              return RemoteMessage()
@@ -196,8 +204,9 @@ TEST_F(RemoteHandshakeTest, TheClientChecksTheChallengeAndTheServerProof)
         const LinkEnd client = dialled.get();
         EXPECT_EQ(client.error, c.error);
         EXPECT_EQ(client.authed(), c.error.isEmpty());
+        // Only a challenge the client cannot take leaves it without a hello.
         if (!failed.isEmpty()) {
-            EXPECT_EQ(c.error, QStringLiteral("bad challenge")) << failed.toStdString();
+            EXPECT_TRUE(c.error == u"bad challenge" || c.error.contains(u"protocol")) << failed.toStdString();
         }
     }
 }
@@ -265,6 +274,20 @@ TEST_F(RemoteHandshakeTest, TheServerChecksTheHello)
         {"not a hello",
          [](const QString &, const QString &, const QString &) { return QStringLiteral("[]"); },
          QStringLiteral("bad hello"),
+         {}},
+        {"an older client",
+         [](const QString &ns, const QString &nc, const QString &certHash) {
+             return QStringLiteral(R"({"t":"hello","n":"%1","mac":"%2"})")
+                 .arg(nc, clientProof(TestSecret, ns, nc, certHash));
+         },
+         QStringLiteral("client from 127.0.0.1 speaks remote-support protocol 1, this program 2"),
+         {}},
+        {"a newer client",
+         [](const QString &ns, const QString &nc, const QString &certHash) {
+             return QString::fromLatin1(
+                 hello(nc, {}, clientProof(TestSecret, ns, nc, certHash), ProtocolVersion + 1).toJson());
+         },
+         QStringLiteral("client from 127.0.0.1 speaks remote-support protocol 3, this program 2"),
          {}},
     };
     for (const Case &c : cases) {
@@ -365,6 +388,7 @@ TEST_F(RemoteHandshakeTest, TheFirstTaggedFrameEachWayCarriesSequenceZero)
         const QString ns = RandomHex(NonceBytes);
         server.send(RemoteMessage()
                         .set(QStringLiteral("t"), QStringLiteral("challenge"))
+                        .set(QStringLiteral("v"), ProtocolVersion)
                         .set(QStringLiteral("n"), ns));
         const QString nc = JsonStr(server.receive(), QStringLiteral("n"));
         server.send(RemoteMessage()
@@ -400,5 +424,35 @@ TEST_F(RemoteHandshakeTest, TheFirstTaggedFrameEachWayCarriesSequenceZero)
         QString text;
         ASSERT_TRUE(server.session->Receive(text, FrameMaxLen, 5000));
         EXPECT_EQ(text, QString::fromLatin1(payload));
+    }
+}
+
+TEST_F(RemoteHandshakeTest, AnOpeningTrickledInIsCutAtItsDeadline_Issue142)
+{
+    using namespace std::chrono_literals;
+    // Four bytes every 400 ms: every wait sees progress, yet the TLS handshake (with TLS) or the hello (with
+    // a preamble) would take half a minute and more.
+    struct Case
+    {
+        const char *name;
+        RemoteLinkOptions options;
+    } const cases[] = {{"TLS", Tls}, {"built-in cipher", Cipher}, {"plain", Plain}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoteLinkOptions server = c.options;
+        server.openingWaitMs = 1000;
+        auto served =
+            serveOne(listener, server, c.options.cipher == rcTls && c.options.encrypt ? creds : nullptr);
+        ByteRelay relay(listener.port());
+        relay.setShape(ByteRelay::ToServer, {0, 4, 400ms});
+        QElapsedTimer opening;
+        opening.start();
+        auto dialled = dialOne(relay.port(), c.options);
+        const LinkEnd end = served.get();
+        EXPECT_LT(opening.elapsed(), 20000);
+        EXPECT_FALSE(end.authed());
+        // Cut while bytes trickled, or while it waited for the hello's first (a slow machine).
+        EXPECT_TRUE(end.error.contains(u"timed out") || end.error == u"no hello") << end.error.toStdString();
+        EXPECT_FALSE(dialled.get().authed());
     }
 }

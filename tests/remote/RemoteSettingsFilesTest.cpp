@@ -127,12 +127,44 @@ TEST(RemoteSettingsFilesTest, TheListToSendLeavesOutLargeAndMissingFilesAndBlank
     WriteFileBytes(root.filePath("Race.ini"), "[Encryption]\nKey=feedkey\n[Race]\nName=Spa\n");
     const QJsonArray list =
         RemoteSettings::Collect({root.filePath("limit.ini"), root.filePath("over.ini"), "",
-                                 root.filePath("gone.ini"), root.filePath("Race.ini")});
+                                 root.filePath("gone.ini"), root.filePath("Race.ini")},
+                                RemoteProtocol::FrameMaxLen);
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list[0]["n"].toString(), "limit.ini");
     EXPECT_EQ(Base64ToBytes(list[0]["d"].toString()).size(), RemoteSettings::MaxFileBytes);
     EXPECT_EQ(list[1]["n"].toString(), "Race.ini");
     EXPECT_EQ(Base64ToBytes(list[1]["d"].toString()), "[Encryption]\nKey=\n[Race]\nName=Spa\n");
+}
+
+TEST(RemoteSettingsFilesTest, AListOverItsBudgetIsRefusedBeforeTheNextFileIsRead_Issue142)
+{
+    const QTemporaryDir root;
+    const QStringList files = {root.filePath("a.ini"), root.filePath("b.ini")};
+    for (const QString &file : files)
+        WriteFileBytes(file, QByteArray(3000, ';'));
+    const qint64 whole =
+        RemoteMessage().set("files", RemoteSettings::Collect(files, 1 << 20)).toJson().size();
+    EXPECT_EQ(RemoteSettings::Collect(files, whole + 64).size(), 2);
+    // Room for one file only: the second is not even read.
+    EXPECT_EQ(errorOf([&] { RemoteSettings::Collect(files, whole / 2 + 64); }), "settings too large");
+}
+
+TEST(RemoteSettingsFilesTest, ReceivedSecretsAreBlankedWhereverTheFileGoes_Issue142)
+{
+    const QTemporaryDir root;
+    const QByteArray received =
+        "[Encryption]\nKey=planted\n[RemoteSupport]\nSecret=planted\n[Race]\nName=Spa\n";
+    const QByteArray blanked = "[Encryption]\nKey=\n[RemoteSupport]\nSecret=\n[Race]\nName=Spa\n";
+    QStringList names;
+    // Pulled into a folder, and pushed (or pulled) beside the own settings.
+    ASSERT_EQ(RemoteSettings::Write({fileEntry("Race.ini", received)}, root.filePath("pulled"), "Pit", {},
+                                    ReceivedAt, names),
+              1);
+    EXPECT_EQ(FileBytes(names.first()), blanked);
+    ASSERT_EQ(RemoteSettings::Write({fileEntry("Race.ini", received)}, QString(), "Pit",
+                                    {root.filePath("Race.ini")}, ReceivedAt, names),
+              1);
+    EXPECT_EQ(FileBytes(names.first()), blanked);
 }
 
 // Two cores on 127.0.0.1, each with a settings file of its own.

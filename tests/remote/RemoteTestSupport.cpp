@@ -1,8 +1,13 @@
 #include "RemoteTestSupport.h"
 
+#include <QHostAddress>
 #include <QtEndian>
+#include <arpa/inet.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -151,18 +156,40 @@ ScriptedPeer scriptedServer(RemoteListener &listener, const TTlsServerCreds *cre
 
 QString clientProof(const QString &secret, const QString &ns, const QString &nc, const QString &certHash)
 {
-    return HmacHex(secret.toUtf8(), QLatin1String(RemoteProtocol::ClientProofLabel) + ns + nc + certHash);
+    return HmacHex(ProofKey(secret.toUtf8(), ns, nc),
+                   QLatin1String(RemoteProtocol::ClientProofLabel) + ns + nc + certHash);
 }
 
 QString serverProof(const QString &secret, const QString &ns, const QString &nc, const QString &certHash)
 {
-    return HmacHex(secret.toUtf8(), QLatin1String(RemoteProtocol::ServerProofLabel) + nc + ns + certHash);
+    return HmacHex(ProofKey(secret.toUtf8(), ns, nc),
+                   QLatin1String(RemoteProtocol::ServerProofLabel) + nc + ns + certHash);
 }
 
 QByteArray sessionKey(const QString &secret, const QString &ns, const QString &nc, const QString &certHash)
 {
-    return HmacSha256(secret.toUtf8(),
+    return HmacSha256(ProofKey(secret.toUtf8(), ns, nc),
                       (QLatin1String(RemoteProtocol::SessionKeyLabel) + ns + nc + certHash).toUtf8());
+}
+
+std::unique_ptr<RemoteConnection> connectFrom(const QString &source, quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(QHostAddress(source).toIPv4Address());
+    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        throw RemoteError(QStringLiteral("cannot bind to ") + source);
+    }
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        throw RemoteError(QStringLiteral("cannot connect from ") + source);
+    }
+    return std::make_unique<RemoteConnection>(fd);
 }
 
 QList<QByteArray> leadingFrames(const QByteArray &stream, qsizetype skip, int count)

@@ -20,7 +20,8 @@
 namespace SecretWatch {
 inline const QString TestSecret = QStringLiteral("Sixteen+chars!ok");
 inline const QString OtherSecret = QStringLiteral("Another-secret-16");
-inline const QString ShortSecret = QStringLiteral("eight-ch");
+// The shortest secret a start accepts.
+inline const QString ShortSecret = QStringLiteral("twelve-chars");
 void note(const QString &text);
 QStringList seen();
 } // namespace SecretWatch
@@ -98,5 +99,8 @@ QString clientProof(const QString &secret, const QString &ns, const QString &nc,
 QString serverProof(const QString &secret, const QString &ns, const QString &nc, const QString &certHash);
 // The session key both ends derive from the secret, the nonces and the certificate hash.
 QByteArray sessionKey(const QString &secret, const QString &ns, const QString &nc, const QString &certHash);
+// A connection to 127.0.0.1:`port` from the loopback address `source` (127.0.0.2 and up), so the server
+// sees another peer address.
+std::unique_ptr<RemoteConnection> connectFrom(const QString &source, quint16 port);
 // The payloads of the untagged frames at the start of `stream` (after `skip` bytes), at most `count`.
 QList<QByteArray> leadingFrames(const QByteArray &stream, qsizetype skip, int count);

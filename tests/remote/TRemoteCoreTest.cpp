@@ -1,3 +1,4 @@
+#include "ByteRelay.h"
 #include "RemoteCoreFixture.h"
 
 #include <QElapsedTimer>
@@ -56,13 +57,13 @@ TEST_F(RemoteCoreTest, StartsCheckTheSecretAndTheHost)
         QString error;
     } const cases[] = {
         {"empty secret", QString(), rcTls, false, QString(),
-         QStringLiteral("Remote support needs a Secret of at least 8 characters")},
-        {"seven characters", QStringLiteral("seven-c"), rcTls, true, QStringLiteral("127.0.0.1"),
-         QStringLiteral("Remote support needs a Secret of at least 8 characters")},
-        {"eight characters as server", SecretWatch::ShortSecret, rcTls, false, QString(), QString()},
-        {"eight characters as client", SecretWatch::ShortSecret, rcTls, true, QStringLiteral("127.0.0.1"),
+         QStringLiteral("Remote support needs a Secret of at least 12 characters")},
+        {"eleven characters", SecretWatch::ShortSecret.left(11), rcTls, true, QStringLiteral("127.0.0.1"),
+         QStringLiteral("Remote support needs a Secret of at least 12 characters")},
+        {"twelve characters as server", SecretWatch::ShortSecret, rcTls, false, QString(), QString()},
+        {"twelve characters as client", SecretWatch::ShortSecret, rcTls, true, QStringLiteral("127.0.0.1"),
          QString()},
-        {"eight characters, built-in cipher", SecretWatch::ShortSecret, rcBuiltin, false, QString(),
+        {"twelve characters, built-in cipher", SecretWatch::ShortSecret, rcBuiltin, false, QString(),
          QStringLiteral("The built-in cipher needs a Secret of at least 16 characters")},
         {"client without a host", SecretWatch::ShortSecret, rcTls, true, QString(),
          QStringLiteral("Remote support needs a ServerHost")},
@@ -198,13 +199,13 @@ TEST_F(RemoteCoreTest, AnOversizedFrameEndsOnlyItsOwnConnection)
     EXPECT_TRUE(serverEvents.logs.isEmpty()) << serverEvents.logs.join(u'\n').toStdString();
 }
 
-TEST_F(RemoteCoreTest, TheTwentyFirstConnectionIsClosedAtOnce)
+TEST_F(RemoteCoreTest, OneAddressHoldsOnlyAFewOpeningsAndSilentOnesEndAtTheDeadline)
 {
     constexpr int OpeningMs = 2000;
     server.setWaits(TRemoteWaits{OpeningMs, 200});
     ASSERT_NO_THROW(startServer());
     std::vector<std::unique_ptr<RemoteConnection>> silent;
-    for (int i = 0; i < RemoteProtocol::MaxServerConnections + 1; ++i)
+    for (int i = 0; i < RemoteProtocol::MaxOpeningsPerAddress + 1; ++i)
         silent.push_back(RemoteConnection::connectTo(QStringLiteral("127.0.0.1"), port, 5000));
     QElapsedTimer waiting;
     waiting.start();
@@ -213,21 +214,90 @@ TEST_F(RemoteCoreTest, TheTwentyFirstConnectionIsClosedAtOnce)
     EXPECT_FALSE(last.isOpen());
     // Closed before an opening wait could have run out.
     EXPECT_LT(waiting.elapsed(), OpeningMs);
-    for (int i = 0; i < RemoteProtocol::MaxServerConnections; ++i) {
+    for (int i = 0; i < RemoteProtocol::MaxOpeningsPerAddress; ++i) {
         silent[i]->waitForMore(0);
         EXPECT_TRUE(silent[i]->isOpen()) << i;
     }
 
     // Once the others have waited out the opening, a good client is served.
-    for (int i = 0; i < RemoteProtocol::MaxServerConnections; ++i) {
+    for (int i = 0; i < RemoteProtocol::MaxOpeningsPerAddress; ++i) {
         silent[i]->waitForMore(OpeningMs * 2);
         EXPECT_FALSE(silent[i]->isOpen()) << i;
     }
     ASSERT_NO_FATAL_FAILURE(startClient(client));
     EXPECT_EQ(server.ClientCount(), 1);
-    ASSERT_TRUE(PumpUntil([&] { return serverEvents.logs.size() == RemoteProtocol::MaxServerConnections; }));
+    ASSERT_TRUE(PumpUntil([&] { return serverEvents.logs.size() == RemoteProtocol::MaxOpeningsPerAddress; }));
     for (const QString &line : std::as_const(serverEvents.logs))
         EXPECT_EQ(line, QStringLiteral("server: no data from 127.0.0.1"));
+}
+
+TEST_F(RemoteCoreTest, ATricklingPeerIsCutAtTheDeadlineWhileARealClientConnects_Issue142)
+{
+    using namespace std::chrono_literals;
+    constexpr int OpeningMs = 1500;
+    server.setWaits(TRemoteWaits{OpeningMs, 200});
+    ASSERT_NO_THROW(startServer());
+    // A TLS client whose bytes reach the server one at a time, 100 ms apart: every wait sees progress, and
+    // its ClientHello alone would take half a minute.
+    ByteRelay relay(port);
+    relay.setShape(ByteRelay::ToServer, {0, 1, 100ms});
+    QElapsedTimer trickling;
+    trickling.start();
+    auto trickler = dialOne(relay.port(), linkOptions(true, rcTls), QStringLiteral("Trickler"));
+
+    ASSERT_NO_FATAL_FAILURE(startClient(client));
+    EXPECT_EQ(server.ClientNameOf(clientId()), QStringLiteral("Pit wall"));
+    ASSERT_TRUE(PumpUntil([&] { return trickler.wait_for(0s) == std::future_status::ready; }));
+    EXPECT_FALSE(trickler.get().authed());
+    EXPECT_LT(trickling.elapsed(), 20000);
+    ASSERT_TRUE(PumpUntil([&] { return !serverEvents.logs.isEmpty(); }));
+    EXPECT_EQ(serverEvents.logs.size(), 1);
+    EXPECT_TRUE(serverEvents.logs.first().contains(u"timed out")) << serverEvents.logs.first().toStdString();
+    EXPECT_EQ(server.ClientCount(), 1);
+}
+
+TEST_F(RemoteCoreTest, QuickWrongProofsFromOneAddressAreNotEvenCheckedAndALockoutIsLoggedOnce_Issue142)
+{
+    auto now = std::make_shared<std::atomic<qint64>>(0);
+    server.setClock([now] { return now->load(); });
+    ASSERT_NO_THROW(startServer());
+    const RemoteLinkOptions wrong = linkOptions(true, rcTls, SecretWatch::OtherSecret);
+    const RemoteLinkOptions right = linkOptions(true, rcTls);
+    const auto attempt = [&](const RemoteLinkOptions &options) {
+        return dialOne(port, options).get().authed();
+    };
+    const QString failed = QStringLiteral("server: authentication failed from 127.0.0.1");
+    const auto logsSettled = [&](qsizetype count) {
+        const bool arrived = PumpUntil([&] { return serverEvents.logs.size() >= count; });
+        // A line too many would show up here.
+        PumpFor(50);
+        return arrived;
+    };
+
+    // Ten at once: the free failures and the first that makes the address wait are checked; the rest come
+    // too soon and are closed before their opening.
+    for (int i = 0; i < 10; ++i)
+        EXPECT_FALSE(attempt(wrong)) << i;
+    ASSERT_TRUE(logsSettled(4));
+    EXPECT_EQ(serverEvents.logs, QStringList(4, failed));
+    // Even the right secret waits its turn.
+    EXPECT_FALSE(attempt(right));
+
+    // Each wait sat out and the proof wrong again, up to the lockout, which is logged once.
+    for (int failures = 4; failures < RemoteProofThrottle::LockoutFailures; ++failures) {
+        *now += RemoteProofThrottle::delayAfter(failures);
+        EXPECT_FALSE(attempt(wrong)) << failures;
+    }
+    *now += RemoteProofThrottle::LockoutMs - 1;
+    EXPECT_FALSE(attempt(wrong));
+    EXPECT_FALSE(attempt(right));
+    ASSERT_TRUE(logsSettled(RemoteProofThrottle::LockoutFailures + 1));
+    QStringList expected(RemoteProofThrottle::LockoutFailures, failed);
+    expected.append(QStringLiteral("server: too many failed proofs from 127.0.0.1; refused for 15 minutes"));
+    EXPECT_EQ(serverEvents.logs, expected);
+
+    *now += 1;
+    EXPECT_TRUE(attempt(right));
 }
 
 TEST(TRemoteCoreNameTest, TheClientNameComesFromTheEnvironmentElseTheHostName)

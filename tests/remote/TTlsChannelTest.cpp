@@ -1,10 +1,14 @@
 #include "ByteRelay.h"
 #include "RemoteTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSslSocket>
 #include <gtest/gtest.h>
+#include <openssl/ssl.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -62,6 +66,37 @@ protected:
 };
 
 TTlsServerCreds *TTlsChannelTest::creds = nullptr;
+
+// The two ends of a local stream socket: the first for a channel, the second for another TLS stack.
+struct SocketPair
+{
+    SocketPair() { ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds); }
+    int fds[2] = {-1, -1};
+};
+
+// Whether a client of OpenSSL's own that offers only `ciphers` (TLS 1.2 suites, or TLS 1.3 ones when
+// `version` is TLS1_3_VERSION) completes a handshake with the server's channel.
+bool handshakeOffering(const TTlsServerCreds &creds, int version, const char *ciphers)
+{
+    SocketPair pair;
+    auto served = std::async(std::launch::async, [&] {
+        RemoteConnection conn(pair.fds[0]);
+        TTlsChannel channel(conn);
+        return errorOf([&] { channel.Accept(creds); });
+    });
+    SSL_CTX *context = SSL_CTX_new(TLS_client_method());
+    SSL_CTX_set_min_proto_version(context, version);
+    SSL_CTX_set_max_proto_version(context, version);
+    const bool offered = version == TLS1_3_VERSION ? SSL_CTX_set_ciphersuites(context, ciphers)
+                                                   : SSL_CTX_set_cipher_list(context, ciphers);
+    SSL *ssl = SSL_new(context);
+    SSL_set_fd(ssl, pair.fds[1]);
+    const bool connected = offered && SSL_connect(ssl) == 1;
+    SSL_free(ssl);
+    SSL_CTX_free(context);
+    ::close(pair.fds[1]);
+    return served.get().isEmpty() && connected;
+}
 
 } // namespace
 
@@ -166,6 +201,72 @@ TEST_F(TTlsChannelTest, ThePeersCloseNotificationEndsTheNextRead)
 
     EXPECT_EQ(server->ReadPlain(3), "abc");
     EXPECT_EQ(errorOf([&] { server->Pump(2000); }), QStringLiteral("TLS connection closed by peer"));
+}
+
+TEST_F(TTlsChannelTest, ARecordWithoutDataDoesNotEndAWait_Issue142)
+{
+    // A TLS 1.3 server of OpenSSL's own that sends session tickets after its handshake, and data only once
+    // the client has written.
+    SocketPair pair;
+    RemoteConnection conn(pair.fds[0]);
+    std::thread server([&] {
+        SSL *ssl = SSL_new(creds->Cred());
+        SSL_clear_options(ssl, SSL_OP_NO_TICKET);
+        SSL_set_num_tickets(ssl, 2);
+        SSL_set_fd(ssl, pair.fds[1]);
+        char byte = 0;
+        if (SSL_accept(ssl) == 1 && SSL_read(ssl, &byte, 1) == 1)
+            SSL_write(ssl, "late", 4);
+        SSL_free(ssl);
+        ::close(pair.fds[1]);
+    });
+    TTlsChannel channel(conn);
+    channel.Connect(QStringLiteral("localhost"));
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_FALSE(channel.Pump(500));
+    EXPECT_GE(waited.elapsed(), 450);
+    channel.Write("x");
+    EXPECT_TRUE(channel.Pump(10000));
+    EXPECT_EQ(channel.ReadPlain(4), "late");
+    server.join();
+}
+
+TEST_F(TTlsChannelTest, OnlyForwardSecretAeadSuitesAreSpoken_Issue142)
+{
+    // Every TLS 1.2 suite the server allows.
+    STACK_OF(SSL_CIPHER) *allowed = SSL_CTX_get_ciphers(creds->Cred());
+    int tls12 = 0;
+    for (int i = 0; i < sk_SSL_CIPHER_num(allowed); ++i) {
+        const SSL_CIPHER *cipher = sk_SSL_CIPHER_value(allowed, i);
+        if (QByteArray(SSL_CIPHER_get_version(cipher)) == "TLSv1.3")
+            continue;
+        ++tls12;
+        SCOPED_TRACE(SSL_CIPHER_get_name(cipher));
+        EXPECT_EQ(SSL_CIPHER_get_kx_nid(cipher), NID_kx_ecdhe);
+        EXPECT_TRUE(SSL_CIPHER_is_aead(cipher));
+    }
+    EXPECT_GT(tls12, 0);
+
+    // What a client offering one kind only gets.
+    struct Case
+    {
+        int version;
+        const char *ciphers;
+        bool spoken;
+    } const cases[] = {
+        {TLS1_2_VERSION, "ECDHE-RSA-AES128-GCM-SHA256", true},
+        {TLS1_2_VERSION, "ECDHE-RSA-CHACHA20-POLY1305", true},
+        {TLS1_3_VERSION, "TLS_AES_128_GCM_SHA256", true},
+        {TLS1_2_VERSION, "AES128-GCM-SHA256", false}, // no forward secrecy
+        {TLS1_2_VERSION, "DHE-RSA-AES128-GCM-SHA256", false},
+        {TLS1_2_VERSION, "ECDHE-RSA-AES128-SHA", false}, // CBC
+        {TLS1_2_VERSION, "ECDHE-RSA-AES256-SHA384", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ciphers);
+        EXPECT_EQ(handshakeOffering(*creds, c.version, c.ciphers), c.spoken);
+    }
 }
 
 TEST(TTlsServerCredsTest, EveryStartMakesANewCertificate)

@@ -239,7 +239,8 @@ void OdranRunGrids::fitRunsGrid()
             column.width = column.field == u"Preamble" || column.field == u"Active" ? 20 : 0;
     }
     grid->setColumns(columns);
-    AutoSizeDBGridColumns(grid, 5, false, -1);
+    // The titles are measured too: a column as narrow as "1" cut "Active" to "tiv".
+    AutoSizeDBGridColumns(grid, 5, true, -1);
 }
 
 void OdranRunGrids::RefreshDataSetList()

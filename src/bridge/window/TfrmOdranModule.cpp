@@ -25,6 +25,7 @@
 #include "storage/SessionDatabase.h"
 #include "ui/widgets/AutoSizeDBGridColumns.h"
 #include "ui/widgets/DataGridView.h"
+#include "ui/widgets/FollowNewestLines.h"
 #include "ui/widgets/FormLayout.h"
 
 #include <QAction>
@@ -401,6 +402,7 @@ void TfrmOdranModule::buildSettingsTab()
     mmoOdranBridgeMessage->setMaximumBlockCount(MemoLines);
     mmoOdranBridgeMessage->setLineWrapMode(QPlainTextEdit::NoWrap);
     mmoOdranBridgeMessage->setPlainText(QStringLiteral("Odran Bridge Messages\n"));
+    FollowNewestLines(*mmoOdranBridgeMessage);
     auto *top = new QHBoxLayout;
     top->addWidget(grpDatasets);
     top->addWidget(grpRuns, 2);

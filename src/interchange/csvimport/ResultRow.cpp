@@ -10,6 +10,13 @@
 
 namespace {
 
+// The results system calls a car still in the race "Running"; the feed, and so every window, "Active". Any
+// other comment (a retirement, say) stays the car's status, as the feed's own would.
+QString carStatus(const QString &comment)
+{
+    return comment.compare(u"Running", Qt::CaseInsensitive) == 0 ? QStringLiteral("Active") : comment;
+}
+
 void writeStandings(const TCompetitorInfo &car, const ResultRecord &r, ImportTarget &target)
 {
     if (!target.database)
@@ -127,7 +134,7 @@ void apply(const ResultRecord &r, ImportTarget &target)
         car->FastLapTimes = car->LapList[car->FastLap];
     car->GapToLeader = r.gapToLeader;
     car->GapToPrevious = r.gapToPrevious;
-    car->Status = r.status;
+    car->Status = carStatus(r.status);
     if (car->LapList.isValidIndex(car->Laps)) {
         const TLapTimes &last = car->LapList[car->Laps];
         car->LapTime = last.LapTime;

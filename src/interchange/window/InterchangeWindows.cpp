@@ -1,5 +1,6 @@
 #include "InterchangeWindows.h"
 
+#include "ProgramCalcOptions.h"
 #include "TfrmCSVImporter.h"
 #include "TfrmExcelInterface.h"
 #include "TrackMapPicture.h"
@@ -127,7 +128,8 @@ std::unique_ptr<ExcelInterfaceHooks> makeExcelWindowHooks(TfrmMain &main)
 
 SpreadsheetBackend &ProgramSpreadsheet()
 {
-    static UnoCalcBackend backend;
+    // The settings as the program starts: the choice of windows holds for the whole run.
+    static UnoCalcBackend backend(ProgramCalcOptions(IniFile(ExcelSettingsFile(), IniFile::Mode::InMemory)));
     return backend;
 }
 

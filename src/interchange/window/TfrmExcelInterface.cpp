@@ -354,6 +354,8 @@ QWidget *TfrmExcelInterface::buildReportsPage()
     onClick("btnExportSectorAverages", [this] { btnExportSectorAveragesClick(); });
     onClick("btnStintReport",
             [this] { exportReport(QStringLiteral("ExportStintReport"), ExportStintReport); });
+    // The track map goes to the clipboard for a sheet of the report workbook: its row waits for one.
+    setTrackMapRowEnabled(false);
     QPushButton *all = button("btnExportAll", QStringLiteral("Export All"), page);
     connect(all, &QPushButton::clicked, this, &TfrmExcelInterface::btnExportAllClick);
     grid->addWidget(all, row++, 3);

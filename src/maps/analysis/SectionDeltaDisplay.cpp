@@ -181,8 +181,8 @@ struct Pass
             measuredName);
         MapScene &scene = *context.Target;
         if (context.Paper) {
-            // Paper shows no handles: the page writes each handle's text where the handle stands, on the white
-            // paper, where the white of a trap label would vanish.
+            // Paper shows no handles: the page writes each handle's text where the handle stands, on the
+            // white paper, where the white of a trap label would vanish.
             scene.addText(topLeft + QPoint(context.OffsetX, context.OffsetY), handleText, font,
                           ReadableTextColor(clWhite, fontColor));
             if (layout.leader)
@@ -281,8 +281,8 @@ struct Pass
             const int mid = anchorOf(section);
             const QPoint anchor = outlinePoint(owner().TrackScreenPoints, mid);
             const QSize named = owner().textSize(owner().MapFont, trap.Name);
-            const QPoint computed(anchor.x() - named.width() / 2 + context.OffsetX,
-                                  anchor.y() + context.OffsetY);
+            // Handles stand in the map's own coordinates: the offsets are added where they are drawn.
+            const QPoint computed(anchor.x() - named.width() / 2, anchor.y());
             label(section, values(name, i, true), name, computed, mid, int(section.LapDistance) >= 1,
                   TrapLabelBoxColor, MapLabelHandle::Kind::Trap, trap.Name);
         }
@@ -390,17 +390,25 @@ SectionDeltaLabelLayout SectionDeltaLabel(const SectionDeltaValues &v, const Sec
     const int oy = place.offsetY;
     int left = place.topLeft.x();
     int top = place.topLeft.y();
-    if (left + ox + w > W - 1)
-        left = W - w - 1 - ox;
-    if (left + ox < 0)
-        left = ox;
-    // The page lays its labels out inside the map area, whose top is the offset.
-    if (top + oy + 2 * h > H - 5)
-        top = H - 2 * h - 5 - oy;
-    if (top + oy < 0)
-        top = oy;
-    const auto limitX = [&](int x) { return std::clamp(x, 0, std::max(W - 2 + ox, 0)); };
-    const auto limitY = [&](int y) { return std::clamp(y, 0, std::max(H - 2 + oy, 0)); };
+    if (place.paper) {
+        // A page's labels stay inside their own map's area, which starts at the offsets: the second map of
+        // a shared page keeps its labels off the first.
+        left = std::max(std::min(left, W - w - 1), 0);
+        top = std::max(std::min(top, H - 2 * h - 5), 0);
+    } else {
+        if (left + ox + w > W - 1)
+            left = W - w - 1 - ox;
+        if (left + ox < 0)
+            left = ox;
+        if (top + oy + 2 * h > H - 5)
+            top = H - 2 * h - 5 - oy;
+        if (top + oy < 0)
+            top = oy;
+    }
+    const int firstX = place.paper ? ox : 0;
+    const int firstY = place.paper ? oy : 0;
+    const auto limitX = [&](int x) { return std::clamp(x, firstX, std::max(W - 2 + ox, firstX)); };
+    const auto limitY = [&](int y) { return std::clamp(y, firstY, std::max(H - 2 + oy, firstY)); };
     const int x1 = limitX(left + ox);
     const int y1 = limitY(top + oy);
     if (place.leader)

@@ -184,14 +184,9 @@ void TfrmCarTracker::toggleBorders()
 {
     m_resizedAt.start();
     const bool noBorders = checked(QStringLiteral("mnuHideBorders"));
-    if (isDocked()) {
-        QWidget *previous = titleBarWidget();
-        if (bool(previous) == noBorders)
-            return;
-        setTitleBarWidget(noBorders ? new QWidget(this) : nullptr);
-        delete previous;
+    setCaptionShown(!noBorders);
+    if (isDocked())
         return;
-    }
     if (!isWindow() || windowFlags().testFlag(Qt::FramelessWindowHint) == noBorders)
         return;
     const bool shown = isVisible();

@@ -79,9 +79,9 @@ QString TRemoteSupport::PrepareDialogCommand(const QString &Cmd, const QJsonObje
         Action = [this, dialog] { CancelDialog(dialog); };
         return {};
     }
-    QString path = JsonStr(Msg, QStringLiteral("path"));
-    if (!path.startsWith(u'/'))
-        path = files->directory().absoluteFilePath(path);
+    // The dialog gets the very path that was judged: a ".." is resolved by the text before, never after.
+    const QString path =
+        LexicalPath(files->directory().absoluteFilePath(JsonStr(Msg, QStringLiteral("path"))));
     // The supporter picks among the folders the user allowed, never any file of the machine.
     if (!ConfinedPath(path, AllowedFolders()))
         return QStringLiteral("file browsing refused");

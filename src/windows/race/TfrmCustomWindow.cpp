@@ -4,6 +4,7 @@
 #include "common/NumberText.h"
 #include "common/TimeText.h"
 #include "mainwindow/DisplaySettings.h"
+#include "mainwindow/DockManager.h"
 #include "mainwindow/TfrmMain.h"
 #include "maps/window/MapCanvas.h"
 #include "maps/window/TfrmCarTracker.h"
@@ -149,7 +150,7 @@ TfrmCustomWindow::TfrmCustomWindow(TfrmMain &main)
     addCommand(QStringLiteral("mnuSetDefault"), QStringLiteral("Set Default Clock"), {},
                [this] { SetDefaultClock(); });
     addCommand(QStringLiteral("mnuUnDock"), QStringLiteral("UnDock"), {}, [this] {
-        Undock();
+        UnDockClock();
     })->setVisible(false);
     addCheckItem(QStringLiteral("mnuLinktoTrackMap"), QStringLiteral("Link to TrackMap"), false,
                  [this](bool) { LinkToTrackMap(); });
@@ -557,10 +558,9 @@ void TfrmCustomWindow::loadOwnSettings(const IniFile &settings, const QString &s
         if (const QAction *action = m_typeMenu->findChild<QAction *>(QString::fromLatin1(type.name));
             action && action->isChecked())
             m_type = type.type;
-    if (!isDocked())
-        setWindowFlag(Qt::FramelessWindowHint, checked(QStringLiteral("mnuHideBorders")));
-    // A default clock counting to a target asks for it now; a clock's own section never names one.
-    if (!own && isTargetType())
+    applyBorders();
+    // A clock counting to a target asks for it now: its target is never kept.
+    if (isTargetType())
         selectType(m_type);
     else
         SetClockType(m_type, false);
@@ -569,8 +569,10 @@ void TfrmCustomWindow::loadOwnSettings(const IniFile &settings, const QString &s
 void TfrmCustomWindow::saveOwnSettings(IniFile &settings, const QString &section) const
 {
     if (isTargetType()) {
-        // A countdown's target is not kept: only its stages are.
+        // A countdown's target and look are not kept: only what it counts, to ask for its target when it
+        // comes back, and its stages.
         settings.eraseSection(section);
+        settings.writeBool(section, QString::fromLatin1(ClockTypeOf(m_type).name), true);
     } else {
         writeLook(settings, section);
         settings.writeInteger(section, QStringLiteral("RelativeX"), m_relative.x());
@@ -657,18 +659,88 @@ void TfrmCustomWindow::mnuTransparencyClick()
 
 void TfrmCustomWindow::HideBorders()
 {
-    QAction *hide = item(QStringLiteral("mnuHideBorders"));
-    if (isDocked())
+    if (isDocked()) {
+        applyBorders();
         return;
+    }
     // The label stays where it is on the screen, with its size.
     const QPoint labelAt = m_label->mapToGlobal(QPoint());
     const QSize client = m_label->size();
     const QPoint windowAt = pos();
-    setWindowFlag(Qt::FramelessWindowHint, hide->isChecked());
+    applyBorders();
     show();
     const QSize frame = size() - m_label->size();
     resize(client + frame);
     move(windowAt + labelAt - m_label->mapToGlobal(QPoint()));
+}
+
+void TfrmCustomWindow::applyBorders()
+{
+    const bool hidden = checked(QStringLiteral("mnuHideBorders"));
+    setCaptionShown(!hidden);
+    if (!isDocked())
+        setWindowFlag(Qt::FramelessWindowHint, hidden);
+}
+
+void TfrmCustomWindow::UnDockClock()
+{
+    Undock();
+    item(QStringLiteral("mnuHideBorders"))->setChecked(false);
+    applyBorders();
+    show();
+}
+
+void TfrmCustomWindow::siteChanged()
+{
+    item(QStringLiteral("mnuUnDock"))->setVisible(isDocked());
+    // A clock that goes into a window shows only its value there.
+    if (isDocked())
+        item(QStringLiteral("mnuHideBorders"))->setChecked(true);
+    setCaptionShown(!checked(QStringLiteral("mnuHideBorders")));
+}
+
+QWidget *TfrmCustomWindow::dockSurface(const std::optional<QPoint> &globalPos) const
+{
+    const auto *map = qobject_cast<TfrmCarTracker *>(m_main.programWindow(QStringLiteral("frmCarTracker")));
+    QWidget *panel = m_main.findChild<QWidget *>(QStringLiteral("pnlTrackMap"));
+    QWidget *surface = map && map->isVisible() ? map->imgWTrack() : panel;
+    if (globalPos) {
+        const auto under = [&globalPos](const QWidget *widget) {
+            return widget && widget->isVisible() &&
+                   widget->rect().contains(widget->mapFromGlobal(*globalPos));
+        };
+        surface = map && under(map->imgWTrack()) ? map->imgWTrack() : under(panel) ? panel : nullptr;
+    }
+    return surface;
+}
+
+bool TfrmCustomWindow::dropAt(const QPoint &globalPos)
+{
+    QWidget *surface = manager() && !manager()->locked() ? dockSurface(globalPos) : nullptr;
+    if (!surface)
+        return AnalysisWindow::dropAt(globalPos);
+    // The value stays where the user let it go, at its size.
+    manager()->placeOver(*this, *surface,
+                         QRect(surface->mapFromGlobal(m_label->mapToGlobal(QPoint())), m_label->size()));
+    return true;
+}
+
+void TfrmCustomWindow::restorePlace(const IniFile &settings, const QString &section)
+{
+    QWidget *surface = section != key() && settings.readBool(section, QStringLiteral("Docked"), false)
+                           ? dockSurface(std::nullopt)
+                           : nullptr;
+    if (!surface || !manager()) {
+        AnalysisWindow::restorePlace(settings, section);
+        return;
+    }
+    // A docked clock sits where it was in the map's drawing, at its saved size.
+    const QRect current = geometry();
+    manager()->placeOver(*this, *surface,
+                         QRect(settings.readInteger(section, QStringLiteral("Left"), current.x()),
+                               settings.readInteger(section, QStringLiteral("Top"), current.y()),
+                               settings.readInteger(section, QStringLiteral("Width"), current.width()),
+                               settings.readInteger(section, QStringLiteral("Height"), current.height())));
 }
 
 QWidget *TfrmCustomWindow::mapSurface() const

@@ -551,11 +551,13 @@ void TfrmRunningOrder::UpdateTitles(bool reset)
     const FontTextMetrics metrics(gridView()->font());
     UpdateRunningOrderTitles(grid(), metrics, m_gridOptions, !reference().isEmpty(),
                              !TeamCar.Number.isEmpty(), RunningOrderFieldsFile(DataFolder), reset);
-    // Until the window is laid out only the grid's own frame and its row handles are known.
+    // Until the window is laid out only the window's and the grid's own frames and its row handles are
+    // known.
     const QWidget *cells = gridView()->viewport();
-    const int frame = isVisible() && cells->width() > 0
-                          ? width() - cells->width()
-                          : 2 * gridView()->frameWidth() + gridView()->rowHandleWidth();
+    const int frame =
+        isVisible() && cells->width() > 0
+            ? width() - cells->width()
+            : chromeSize().width() + 2 * gridView()->frameWidth() + gridView()->rowHandleWidth();
     QRect rect = floatingRect();
     rect.setWidth(RunningOrderWindowWidth(grid(), gridView()->showGrid() ? 1 : 0, frame));
     setFloatingRect(rect);

@@ -173,20 +173,19 @@ void TfrmTelemetryTable::updateTelemetryTitles()
     GridUpdate update(m_grid);
     m_grid.setColumnCount(int(choice.titles.size()));
     m_grid.setTitles(choice.titles);
-    if (choice.saved) {
-        if (SettingsFileBase.isEmpty())
-            return;
-        const IniFile settings(MainSettingsFileToRead(SettingsFileBase), IniFile::Mode::InMemory);
-        for (int column = 0; column < m_grid.columnCount(); ++column)
-            m_grid.setColumnWidth(column, settings.readInteger(TelemetrySection,
-                                                               QStringLiteral("ColWidth_%1").arg(column),
-                                                               m_grid.columnWidth(column)));
-        return;
-    }
     const FontTextMetrics metrics(sgdTelemetry->font());
     const bool showTireData = checked("mnuShowTireData");
     for (int column = 0; column < m_grid.columnCount(); ++column)
         m_grid.setColumnWidth(column, TelemetryColumnWidth(m_grid.title(column), metrics, showTireData));
+    // A saved list keeps the widths saved with it; a column without a saved width (a fresh installation's
+    // list has none) fits its values as in the built-in list.
+    if (!choice.saved || SettingsFileBase.isEmpty())
+        return;
+    const IniFile settings(MainSettingsFileToRead(SettingsFileBase), IniFile::Mode::InMemory);
+    for (int column = 0; column < m_grid.columnCount(); ++column)
+        m_grid.setColumnWidth(column, settings.readInteger(TelemetrySection,
+                                                           QStringLiteral("ColWidth_%1").arg(column),
+                                                           m_grid.columnWidth(column)));
 }
 
 void TfrmTelemetryTable::ResetColumns()

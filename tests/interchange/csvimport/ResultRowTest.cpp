@@ -65,7 +65,9 @@ TEST_F(ResultRowTest, CopiesBestAndLastLapFromTheLapListAndWritesOneSessionRowPe
     EXPECT_EQ(c.ElapsedTime, 3000000);
     EXPECT_EQ(c.LapStatus, QStringLiteral("P"));
     EXPECT_EQ(c.GapToLeader, QStringLiteral("+1.2"));
-    EXPECT_EQ(c.Status, QStringLiteral("Running"));
+    // The results system's "Running" is the feed's "Active": the windows show a running car's gaps (Issue
+    // 141).
+    EXPECT_EQ(c.Status, QStringLiteral("Active"));
     EXPECT_EQ(c.PitStops, 1);
     EXPECT_EQ(c.LastPitLap, 2);
 
@@ -78,7 +80,20 @@ TEST_F(ResultRowTest, CopiesBestAndLastLapFromTheLapListAndWritesOneSessionRowPe
     EXPECT_EQ(r.value(u"TOD").toLongLong(), 2999999); // the start time -1 after a Passings report
     EXPECT_EQ(r.value(u"LapStatus").toString(), QStringLiteral("P"));
     EXPECT_EQ(r.value(u"FastLap").toInt(), 2);
-    EXPECT_EQ(r.value(u"Status").toString(), QStringLiteral("Running"));
+    EXPECT_EQ(r.value(u"Status").toString(), QStringLiteral("Active"));
+}
+
+// A car the results system lists as running is one the feed calls active, whatever the letter case; any
+// other comment is the car's status as it stands, shown in place of its gap.
+TEST_F(ResultRowTest, Issue141_RunningIsActiveAndOtherCommentsStay)
+{
+    TCompetitorInfo &c = carWithLaps();
+    for (const auto &[comment, status] :
+         {std::pair{"Running", "Active"}, {"RUNNING", "Active"}, {"Accident", "Accident"}, {"", ""}}) {
+        apply(row("2", "200").replace(QStringLiteral(",Running"), u',' + QLatin1String(comment)));
+        EXPECT_EQ(c.Status, QLatin1String(status)) << comment;
+        EXPECT_EQ(standings().value(u"Status").toString(), QLatin1String(status)) << comment;
+    }
 }
 
 TEST_F(ResultRowTest, BeforeAnyLapsNoCopyAndTheLastLapValuesKept)
@@ -122,6 +137,6 @@ TEST_F(ResultRowTest, EmptyBestLapTimeStopsTheNumbersAfterItOnly)
     EXPECT_EQ(c.PitStops, 7);
     EXPECT_EQ(c.LastPitLap, 8);
     EXPECT_EQ(c.FastLapTimes.LapTime, 100000); // steps after the numbers still run
-    EXPECT_EQ(c.Status, QStringLiteral("Running"));
+    EXPECT_EQ(c.Status, QStringLiteral("Active"));
     EXPECT_EQ(standings().value(u"PitStops").toInt(), 7);
 }

@@ -178,3 +178,37 @@ TEST_F(SimulatorReportsTest, ReportsRebuildTheLapsOfTheDecodedRace)
     }
     EXPECT_EQ(db->table(u"SessionLog").count(), fullLaps);
 }
+
+// A race's results give every car behind the winner its gap at the finish, to the winner and to the car
+// ahead: seconds on the same lap, laps otherwise (Issue 141: every gap read 0.000, as the feed's own
+// standings of a race carry none).
+TEST_F(SimulatorReportsTest, Issue141_RaceResultsCarryTheFinishingGaps)
+{
+    const SimulationConfig config = roadRace();
+    ASSERT_EQ(writeReports(config, m_dir.filePath(QStringLiteral("reports"))).size(), 4);
+    QList<ResultRecord> results;
+    for (const QString &line : reportRows(report("Results-Detail.csv"), ResultsHeader))
+        results.append(ResultRow::parse(line, 0, 10));
+    ASSERT_EQ(results.size(), config.cars);
+    EXPECT_EQ(results[0].gapToLeader, QString());
+    EXPECT_EQ(results[0].gapToPrevious, QString());
+    const auto lapsBehind = [](const QString &gap) {
+        return gap.endsWith(u" LAPS") ? gap.chopped(5).toInt() : 0;
+    };
+    for (qsizetype i = 1; i < results.size(); ++i) {
+        const ResultRecord &car = results[i], &ahead = results[i - 1];
+        SCOPED_TRACE(car.number.toStdString());
+        EXPECT_EQ(lapsBehind(car.gapToLeader), results[0].laps - car.laps);
+        EXPECT_EQ(lapsBehind(car.gapToPrevious), ahead.laps - car.laps);
+        if (ahead.laps != car.laps)
+            continue;
+        bool isNumber = false;
+        const double gap = car.gapToPrevious.toDouble(&isNumber);
+        ASSERT_TRUE(isNumber) << car.gapToPrevious.toStdString();
+        EXPECT_GT(gap, 0.0);
+        if (car.laps == results[0].laps) {
+            const double aheadOfIt = i > 1 ? ahead.gapToLeader.toDouble() : 0.0;
+            EXPECT_NEAR(car.gapToLeader.toDouble(), aheadOfIt + gap, 1e-6);
+        }
+    }
+}

@@ -332,7 +332,7 @@ TEST_F(SectionDeltaTest, PageWritesHandleNamesAndPutsTrapLinesInAOneLinePurpleBo
     const MapSceneItem &box = scene.items[9];
     const MapSceneItem &line = scene.items[10];
     EXPECT_EQ(name.text, QStringLiteral("T1"));
-    EXPECT_EQ(name.position, QPoint(1500 - 7 + 20, 100 + 40)); // the offsets counted twice, as placed
+    EXPECT_EQ(name.position, QPoint(1500 - 7 + 10, 100 + 20)); // the handle's place on the map, offset once
     EXPECT_EQ(box.color, TColor(0x800080));
     EXPECT_EQ(box.rect, QRect(name.position + QPoint(0, 13), QSize(7 * int(line.text.size()) + 1, 14)));
     EXPECT_EQ(line.position, box.rect.topLeft());

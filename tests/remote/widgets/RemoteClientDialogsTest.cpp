@@ -107,6 +107,8 @@ TEST_F(RemoteClientDialogsTest, RefusedFillsLeaveTheDialogAsItWas)
     ASSERT_TRUE(info);
     EXPECT_EQ(send(fill(info->Handle, QStringLiteral("/etc/passwd")))->err, u"file browsing refused");
     EXPECT_EQ(send(fill(info->Handle, QStringLiteral("../outside.ini")))->err, u"file browsing refused");
+    EXPECT_EQ(send(fill(info->Handle, folder.filePath(QStringLiteral("nope/../../outside.ini"))))->err,
+              u"file browsing refused");
     EXPECT_EQ(send(fill(info->Handle + 100, folder.filePath(QStringLiteral("a"))))->err, u"dialog is gone");
     client.setAllowBrowse(false);
     EXPECT_EQ(send(fill(info->Handle, QString(), true))->err, u"file browsing refused");
