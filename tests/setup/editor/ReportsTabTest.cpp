@@ -21,10 +21,10 @@
 namespace {
 
 // The report windows' calls reach the editor's page syncs as in the program.
-class EditorHooks : public ConfigurationEditorHooks
+class ReportEditorHooks : public ConfigurationEditorHooks
 {
 public:
-    explicit EditorHooks(TfrmSetup &setup)
+    explicit ReportEditorHooks(TfrmSetup &setup)
         : m_setup(setup)
     {
     }
@@ -135,7 +135,7 @@ protected:
             m_main->registerProgramWindow(
                 QLatin1String(key), m_windows.emplace_back(new StandInReport(QLatin1String(key))).get());
         m_setup = std::make_unique<TfrmSetup>(*m_main, std::make_unique<NoConnection>());
-        m_main->neighbours().configurationEditor = std::make_unique<EditorHooks>(*m_setup);
+        m_main->neighbours().configurationEditor = std::make_unique<ReportEditorHooks>(*m_setup);
         m_setup->showEditor(QStringLiteral("tabReports"));
         Log.clear();
     }
