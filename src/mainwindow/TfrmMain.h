@@ -43,6 +43,7 @@ class QAction;
 class QListView;
 class QMenu;
 class QTableView;
+class ProgramTextLog;
 class RawLog;
 class SingleInstance;
 struct ProgramEnvironment;
@@ -499,6 +500,8 @@ private:
     // QRank lap.
     void applyOptions();
 
+    // First, so it goes last: what the other members log while they end still reaches the file.
+    std::unique_ptr<ProgramTextLog> m_textLog;
     std::unique_ptr<SingleInstance> m_singleInstance;
     std::unique_ptr<MainMenu> m_menu;
     std::unique_ptr<GridModel> m_resultsModel;
