@@ -7,6 +7,7 @@
 
 LineServer::LineServer(const QByteArray &banner, QObject *parent)
     : QObject(parent)
+    , m_name(QString::fromLatin1(banner))
     , m_banner(banner + "\r\n")
     , m_server(new QTcpServer(this))
 {
@@ -34,11 +35,15 @@ bool LineServer::toggle(bool on, const QString &address, const QString &port)
     const quint16 number = port.trimmed().toUShort(&portOk);
     QHostAddress host;
     if (!portOk || !host.setAddress(address.trimmed()) || !m_server->listen(host, number)) {
-        LogFile().writeError(QString::fromLatin1(m_banner.trimmed()),
-                             QStringLiteral("cannot listen on ") + address + u':' + port);
+        LogFile().writeError(m_name, QStringLiteral("cannot listen on ") + address + u':' + port);
         return false;
     }
     return true;
+}
+
+void LineServer::setBanner(const QByteArray &banner)
+{
+    m_banner = banner + "\r\n";
 }
 
 bool LineServer::isListening() const
@@ -86,8 +91,8 @@ void LineServer::send(const QByteArray &line, QTcpSocket *client)
         if (target->bytesToWrite() > MaxBacklog)
             target->flush();
         if (target->bytesToWrite() > MaxBacklog) {
-            LogFile().writeLine(QString::fromLatin1(m_banner.trimmed()) + QStringLiteral(": dropped ") +
-                                target->peerAddress().toString() + QStringLiteral(", too far behind"));
+            LogFile().writeLine(m_name + QStringLiteral(": dropped ") + target->peerAddress().toString() +
+                                QStringLiteral(", too far behind"));
             drop(target);
             continue;
         }

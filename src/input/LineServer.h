@@ -32,6 +32,11 @@ public:
     // An empty line is not sent. Without a client the line goes to every connected client.
     void send(const QByteArray &line, QTcpSocket *client = nullptr);
 
+    // The line the next clients get after the current state; the server's name in the text log stays the
+    // first banner.
+    QByteArray banner() const { return m_banner.chopped(2); }
+    void setBanner(const QByteArray &banner);
+
 Q_SIGNALS:
     // A client connected; the banner follows once the handlers of this signal have run.
     void clientConnected(QTcpSocket *client);
@@ -40,6 +45,7 @@ private:
     void accept();
     void drop(QTcpSocket *client);
 
+    const QString m_name;
     QByteArray m_banner;
     QTcpServer *m_server;
     QList<QTcpSocket *> m_clients;

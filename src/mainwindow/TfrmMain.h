@@ -283,6 +283,9 @@ public:
     BridgeIndicators Bridge;
     // The bridge window's full refresh, set while the window exists; "Refresh" offers it first.
     std::function<void()> RefreshOdranAll;
+    // The line chart's own running order rebuilt after each crossing the bridge applies; the line chart
+    // sets it.
+    std::function<void()> RebuildLineChartOrder;
 
     // The grid and cell of the last mouse-down in a grid; the popup commands act on them.
     QTableView *PopupGrid = nullptr;

@@ -49,3 +49,30 @@ TEST(OutputServersTest, SettingsComeFromTheBridgeSectionWithBothServersOffByDefa
     servers.apply(off);
     EXPECT_FALSE(servers.zeklo().server().isListening());
 }
+
+TEST(OutputServersTest, Issue140_ANewClientGetsTheBannerStampedLast)
+{
+    OutputServerSettings settings;
+    settings.rmonOn = settings.zekloOn = true;
+    settings.rmonAddress = settings.zekloAddress = QStringLiteral("127.0.0.1");
+    settings.rmonPort = settings.zekloPort = QStringLiteral("0");
+    OutputServers servers;
+    servers.apply(settings);
+    servers.stampBanners(QDateTime(QDate(2026, 5, 4), QTime(9, 5, 7)));
+    const struct
+    {
+        LineServer &server;
+        QByteArray banner;
+    } cases[] = {{servers.rmon().server(), "dAZAR Server - 2026-05-04 9:05:07\r\n"},
+                 {servers.zeklo().server(), "Zembrit Zeklo Server -2026-05-04 9:05:07\r\n"}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(c.server.isListening());
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, c.server.serverPort());
+        QByteArray received;
+        EXPECT_TRUE(waitUntil([&] {
+            received += client.readAll();
+            return received.endsWith(c.banner);
+        })) << received.constData();
+    }
+}
