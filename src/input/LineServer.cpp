@@ -29,15 +29,22 @@ bool LineServer::toggle(bool on, const QString &address, const QString &port)
         client->deleteLater();
     }
     m_clients.clear();
-    if (!on)
+    if (!on) {
+        m_failedTarget.clear();
         return true;
+    }
     bool portOk = false;
     const quint16 number = port.trimmed().toUShort(&portOk);
     QHostAddress host;
     if (!portOk || !host.setAddress(address.trimmed()) || !m_server->listen(host, number)) {
-        LogFile().writeError(m_name, QStringLiteral("cannot listen on ") + address + u':' + port);
+        // The status tick tries again every second: the text log names each failing address once.
+        const QString target = address + u':' + port;
+        if (target != m_failedTarget)
+            LogFile().writeError(m_name, QStringLiteral("cannot listen on ") + target);
+        m_failedTarget = target;
         return false;
     }
+    m_failedTarget.clear();
     return true;
 }
 

@@ -23,7 +23,7 @@ public:
     ~LineServer() override;
 
     // Closes the server and its clients, then listens on the address and port when `on`; false when it
-    // should listen and cannot.
+    // should listen and cannot (written to the text log once for the same address and port).
     bool toggle(bool on, const QString &address, const QString &port);
     bool isListening() const;
     quint16 serverPort() const;
@@ -49,4 +49,6 @@ private:
     QByteArray m_banner;
     QTcpServer *m_server;
     QList<QTcpSocket *> m_clients;
+    // The address and port of the last listen that failed, until the server listens or is switched off.
+    QString m_failedTarget;
 };

@@ -2,6 +2,7 @@
 
 #include "InputTestSupport.h"
 #include "platform/IniFile.h"
+#include "platform/TextLog.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -75,4 +76,43 @@ TEST(OutputServersTest, Issue140_ANewClientGetsTheBannerStampedLast)
             return received.endsWith(c.banner);
         })) << received.constData();
     }
+}
+
+TEST(OutputServersTest, Issue140_APortTakenByAnotherProgramIsLoggedOnceWhileTheStatusTickRetries)
+{
+    QTcpServer first;
+    QTcpServer second;
+    ASSERT_TRUE(first.listen(QHostAddress::LocalHost, 0));
+    ASSERT_TRUE(second.listen(QHostAddress::LocalHost, 0));
+    const auto failures = [](const QTcpServer &holder) {
+        return LogFile()
+            .recentLines()
+            .filter(QStringLiteral("*** Error in Zembrit Zeklo Server: cannot listen on 127.0.0.1:%1")
+                        .arg(holder.serverPort()))
+            .size();
+    };
+    LogFile().clearRecentLines();
+    OutputServerSettings settings;
+    settings.zekloOn = true;
+    settings.zekloAddress = QStringLiteral("127.0.0.1");
+    settings.zekloPort = QString::number(first.serverPort());
+    OutputServers servers;
+    servers.apply(settings);
+    for (int tick = 0; tick < 3; ++tick)
+        servers.statusTick();
+    EXPECT_FALSE(servers.zeklo().server().isListening());
+    EXPECT_EQ(failures(first), 1);
+
+    // Another port is named in its turn; once the server has listened, a new failure is named again.
+    settings.zekloPort = QString::number(second.serverPort());
+    servers.apply(settings);
+    servers.statusTick();
+    EXPECT_EQ(failures(second), 1);
+    second.close();
+    servers.statusTick();
+    ASSERT_TRUE(servers.zeklo().server().isListening());
+    settings.zekloPort = QString::number(first.serverPort());
+    servers.apply(settings);
+    servers.statusTick();
+    EXPECT_EQ(failures(first), 2);
 }
