@@ -2,6 +2,7 @@
 
 #include "common/FormatFixed.h"
 #include "common/Units.h"
+#include "maps/LapMetres.h"
 #include "maps/MapLabels.h"
 #include "session/TrackLookups.h"
 
@@ -11,6 +12,7 @@
 namespace {
 
 constexpr qint64 OneHourTicks = 3600000;
+constexpr qint64 MaxStretchMetres = qint64(MaxTrackLengthMiles * MetresPerMile);
 constexpr TColor TrapLabelBoxColor = 0x800080;
 // Labels write up to seven significant digits; larger values fall back to exponent form.
 constexpr int LabelPrecision = 7;
@@ -27,13 +29,13 @@ std::optional<int> lineDistance(const TTrackData &track, const QString &label)
         return std::nullopt;
     for (const TTimeLine &line : track.TimeLines)
         if (line.Name == label)
-            return int(line.LapDistance);
+            return WholeMetres(line.LapDistance);
     return std::nullopt;
 }
 
 int lapMetres(const TTrackData &track)
 {
-    return int(track.TrackLength * MetresPerMile);
+    return WholeMetres(track.TrackLength * MetresPerMile);
 }
 
 } // namespace
@@ -181,8 +183,8 @@ struct Pass
             measuredName);
         MapScene &scene = *context.Target;
         if (context.Paper) {
-            // Paper shows no handles: the page writes each handle's text where the handle stands, on the white
-            // paper, where the white of a trap label would vanish.
+            // Paper shows no handles: the page writes each handle's text where the handle stands, on the
+            // white paper, where the white of a trap label would vanish.
             scene.addText(topLeft + QPoint(context.OffsetX, context.OffsetY), handleText, font,
                           ReadableTextColor(clWhite, fontColor));
             if (layout.leader)
@@ -240,8 +242,8 @@ struct Pass
 
     int anchorOf(const TSectionData &section) const
     {
-        int a = int(section.StartDistance);
-        int b = int(section.LapDistance);
+        int a = WholeMetres(section.StartDistance);
+        int b = WholeMetres(section.LapDistance);
         if (context.Paper)
             std::tie(a, b) = pageTrapSpan(track, section);
         return a + (b - a) / 2;
@@ -262,8 +264,8 @@ struct Pass
             const QPoint anchor = outlinePoint(owner().TrackScreenPoints, mid);
             const QSize named = owner().textSize(owner().MapFont, section.Name);
             const QPoint computed(anchor.x() - named.width() / 2, anchor.y() - named.height());
-            label(section, values(name, i, false), name, computed, mid, int(section.LapDistance) >= 1, color,
-                  MapLabelHandle::Kind::Section, section.Name);
+            label(section, values(name, i, false), name, computed, mid, WholeMetres(section.LapDistance) >= 1,
+                  color, MapLabelHandle::Kind::Section, section.Name);
         }
         if (owner().isChecked("mnuHideSpeedTraps"))
             return;
@@ -283,7 +285,7 @@ struct Pass
             const QSize named = owner().textSize(owner().MapFont, trap.Name);
             const QPoint computed(anchor.x() - named.width() / 2 + context.OffsetX,
                                   anchor.y() + context.OffsetY);
-            label(section, values(name, i, true), name, computed, mid, int(section.LapDistance) >= 1,
+            label(section, values(name, i, true), name, computed, mid, WholeMetres(section.LapDistance) >= 1,
                   TrapLabelBoxColor, MapLabelHandle::Kind::Trap, trap.Name);
         }
     }
@@ -422,7 +424,11 @@ QList<QPoint> SectionStretchPoints(const QList<QPoint> &screen, int start, int e
     const auto at = [&screen](qint64 index) {
         return index >= 0 && index < screen.size() ? screen[index] : screen.last();
     };
-    const qint64 count = std::abs(qint64(end) - start) / step + 1;
+    const qint64 span = std::abs(qint64(end) - start);
+    // No stretch is longer than a lap: an absurd distance draws nothing rather than sizing a list for it.
+    if (span > MaxStretchMetres)
+        return points;
+    const qint64 count = span / step + 1;
     points.reserve(count);
     for (qint64 k = 0; k < count; ++k)
         points.append(at(start + k * step));
@@ -450,7 +456,7 @@ void DrawSectionDeltasOnCanvas(TMapDrawContext &context, TTrackData &track, cons
     // A section left out for its unknown end is repaired from its end timeline: the traps and labels of
     // this page and every later pass use the repaired distances.
     for (TSectionData &section : track.SectionList) {
-        if (!ChosenSection(*context.Owner, section) || int(section.LapDistance) >= 0)
+        if (!ChosenSection(*context.Owner, section) || WholeMetres(section.LapDistance) >= 0)
             continue;
         if (const std::optional<int> end = lineDistance(track, section.End)) {
             section.LapDistance = *end;
