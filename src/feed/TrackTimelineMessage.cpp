@@ -7,6 +7,7 @@
 #include "session/ModelSettings.h"
 #include "session/TimelineOrder.h"
 #include "session/TrackLookups.h"
+#include "session/TrackModel.h"
 #include "session/TrackSettings.h"
 
 #include <cmath>
@@ -131,6 +132,10 @@ FeedResult TTimeGear::ProcessTrackTimeline(const QByteArray &message)
     for (TTimeLine &line : Track.TimeLines)
         line.LapDistance = withinLap(line.LapDistance, lap);
     sortTimeLines();
+    // The sections follow their lines' distances now known, in the order every later rebuild (a snapshot's
+    // load among them) gives them; a track defined by hand keeps its own.
+    if (!Track.CustomDefined)
+        BuildTrackSections(Track);
     reindexTrack();
 
     if (trackLine.isEmpty())
