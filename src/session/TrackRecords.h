@@ -129,10 +129,6 @@ struct TTimeLine
     }
 };
 
-// The longest lap any circuit has, with room to spare (road courses of old ran some 45 miles): a track
-// length beyond it is a broken file or message, and no stretch of a lap is longer.
-inline constexpr double MaxTrackLengthMiles = 100.0;
-
 // Other names met for these fields: SectionCount = Sections; LSectionCount = LSections; TSectionCount =
 // SPSections; SSectionCount = SSections; SFName = ControlLine; SFIndex = ControlLineIndex; SFPName =
 // PitControlLine; SFPIndex = PitControlLineIndex; OutLapSection = OutLap; InLapSection = InLap;

@@ -5,6 +5,7 @@
 #include "maps/LapMetres.h"
 #include "maps/MapLabels.h"
 #include "session/TrackLookups.h"
+#include "setup/trackdef/TrackDefinitionFile.h"
 
 #include <algorithm>
 #include <cstdlib>
