@@ -125,6 +125,10 @@ FeedResult TTimeGear::ProcessTrackTimeline(const QByteArray &message)
     for (TTimeLine &line : Track.TimeLines)
         line.LapDistance = withinLap(line.LapDistance, lap);
     sortTimeLines();
+    // The sections follow their lines' distances now known, in the order every later rebuild (a snapshot's
+    // load among them) gives them; a track defined by hand keeps its own.
+    if (!Track.CustomDefined)
+        BuildTrackSections(Track);
     // By the new distances: a pit line keeping the track line of the layout before would place a car just
     // out of the pits by a line far from it, and a line the message adds would have no place on the road.
     AssignTrackLines(Track);

@@ -10,15 +10,16 @@
 #include "input/SnapshotCommands.h"
 #include "mainwindow/AnnouncementHighlight.h"
 #include "mainwindow/MainMenu.h"
+#include "mainwindow/ProgramTextLog.h"
 #include "mainwindow/SessionDataCommands.h"
 #include "mainwindow/SingleInstance.h"
 #include "mainwindow/results/ResultsColumns.h"
 #include "mainwindow/results/ResultsGrid.h"
 #include "platform/Announcements.h"
 #include "platform/IniFile.h"
-#include "ui/grid/GridModel.h"
 #include "storage/SessionDatabase.h"
 #include "storage/SessionRestore.h"
+#include "ui/grid/GridModel.h"
 #include "ui/widgets/FontQuestion.h"
 
 #include <QAction>

@@ -43,6 +43,7 @@ class QAction;
 class QListView;
 class QMenu;
 class QTableView;
+class ProgramTextLog;
 class RawLog;
 class SingleInstance;
 struct ProgramEnvironment;
@@ -282,6 +283,9 @@ public:
     BridgeIndicators Bridge;
     // The bridge window's full refresh, set while the window exists; "Refresh" offers it first.
     std::function<void()> RefreshOdranAll;
+    // The line chart's own running order rebuilt after each crossing the bridge applies; the line chart
+    // sets it.
+    std::function<void()> RebuildLineChartOrder;
 
     // The grid and cell of the last mouse-down in a grid; the popup commands act on them.
     QTableView *PopupGrid = nullptr;
@@ -499,6 +503,8 @@ private:
     // QRank lap.
     void applyOptions();
 
+    // First, so it goes last: what the other members log while they end still reaches the file.
+    std::unique_ptr<ProgramTextLog> m_textLog;
     std::unique_ptr<SingleInstance> m_singleInstance;
     std::unique_ptr<MainMenu> m_menu;
     std::unique_ptr<GridModel> m_resultsModel;

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -187,6 +188,19 @@ void OdranRunGrids::showResults()
                   "SELECT * FROM %1 WHERE RunId=? ORDER BY Rank COLLATE NOCASE, TotalTime COLLATE NOCASE")
                   .arg(table),
               {m_resultsRun});
+}
+
+void OdranRunGrids::refreshResults()
+{
+    if (m_resultsRun < 0 || !m_results.query().isActive())
+        return;
+    DataGridView *grid = m_window.dbgResults;
+    const QModelIndex current = grid->currentIndex();
+    const int scrolled = grid->verticalScrollBar()->value();
+    showResults();
+    if (current.isValid() && current.row() < grid->model()->rowCount())
+        grid->setCurrentIndex(grid->model()->index(current.row(), current.column()));
+    grid->verticalScrollBar()->setValue(scrolled);
 }
 
 void OdranRunGrids::fitResultsGrid()

@@ -42,6 +42,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
@@ -281,6 +282,12 @@ void TfrmOdranModule::wireBridge()
         else
             toggleOdranBridge2();
     });
+    // After each applied crossing the line chart's running order follows, when the line chart made one.
+    if (m_main)
+        client.LineChartRunningOrder = [main = QPointer<TfrmMain>(m_main)] {
+            if (main && main->RebuildLineChartOrder)
+                main->RebuildLineChartOrder();
+        };
     // From the main window's first activation on, its handler applies the line crossings.
     if (m_main)
         connect(m_main, &TfrmMain::activated, this, [this] {

@@ -198,3 +198,28 @@ TEST(LoadAllCountdown, ClosesAfterFiveSecondsLeftAlone)
 }
 
 } // namespace
+
+TEST_F(RunGrids, Issue140_AutoRefreshReadsTheShownResultsAgainAtEachStatusTickOfTheShownWindow)
+{
+    window->client().OdranConnectionsPending = false;
+    window->show();
+    grids().RefreshDataSets();
+    grids().SelectEvent(0);
+    grids().dbgRunsCellClick(runRow(812));
+    ASSERT_EQ(resultCars(), QStringList({"9", "3"}));
+    window->dbgResults->setCurrentIndex(window->dbgResults->model()->index(1, 0));
+    DbTable results = window->database().displayOdranDB().table(u"Results");
+    results.insert({{"RunId", 812}, {"CarNo", "4"}, {"Rank", 3}});
+
+    window->tmrStatusTimer();
+    EXPECT_EQ(resultCars(), QStringList({"9", "3"})) << "without Auto Refresh the grid waits for a click";
+    window->ckAutoRefresh->setChecked(true);
+    window->tmrStatusTimer();
+    EXPECT_EQ(resultCars(), QStringList({"9", "3", "4"}));
+    EXPECT_EQ(window->dbgResults->currentIndex().row(), 1) << "the chosen row stays chosen";
+
+    window->hide();
+    results.insert({{"RunId", 812}, {"CarNo", "8"}, {"Rank", 4}});
+    window->tmrStatusTimer();
+    EXPECT_EQ(resultCars(), QStringList({"9", "3", "4"})) << "a hidden window reads nothing";
+}

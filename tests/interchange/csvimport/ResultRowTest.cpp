@@ -140,3 +140,38 @@ TEST_F(ResultRowTest, EmptyBestLapTimeStopsTheNumbersAfterItOnly)
     EXPECT_EQ(c.Status, QStringLiteral("Active"));
     EXPECT_EQ(standings().value(u"PitStops").toInt(), 7);
 }
+
+// Values no session holds would stay in the model until Apply refuses the import: such a row is dropped
+// whole with a warning, and the import goes on (issue 145).
+TEST_F(ResultRowTest, Issue145RowsWithValuesNoSessionHoldsAreDroppedWithAWarning)
+{
+    const struct
+    {
+        const char *row;
+        const char *warning;
+    } cases[] = {
+        {"2,5,Ash,Kim,D/H/F,4,-5,+1.2,+0.4,2,200,120,118,1,2,1,Running", "field 7 out of range: \"-5\""},
+        {"2,5,Ash,Kim,D/H/F,4,2147483647,+1.2,+0.4,2,200,120,118,1,2,1,Running", "field 7 out of range"},
+        {"2,5,Ash,Kim,D/H/F,4,3,+1.2,+0.4,-3,200,120,118,1,2,1,Running", "field 10 out of range: \"-3\""},
+        {"2,5,Ash,Kim,D/H/F,4,3,+1.2,+0.4,2,-83.25,120,118,1,2,1,Running", "field 11 out of range"},
+        {"2,5,Ash,Kim,D/H/F,4,3,+1.2,+0.4,2,200,120,118,-2,2,1,Running", "field 14 out of range: \"-2\""},
+        {"-1,5,Ash,Kim,D/H/F,4,3,+1.2,+0.4,2,200,120,118,1,2,1,Running", "field 1 out of range"},
+        {"2,5,Ash,Kim,D/H/F,4,3,+1.2,+0.4,2,200,120,118,1,99999,1,Running", "field 15 out of range"},
+    };
+    for (const auto &c : cases) {
+        const ResultRecord r = ResultRow::parse(QString::fromLatin1(c.row), 7, 1);
+        EXPECT_TRUE(r.dropped) << c.row;
+        ASSERT_FALSE(r.warnings.isEmpty()) << c.row;
+        EXPECT_EQ(r.warnings.last().line, 7);
+        EXPECT_TRUE(r.warnings.last().kind.contains(QLatin1String(c.warning)))
+            << c.row << ": " << r.warnings.last().kind.toStdString();
+        ResultRow::apply(r, m_target);
+        EXPECT_LT(FindCompetitor(QStringLiteral("5"), -1, false), 0) << c.row;
+    }
+    EXPECT_TRUE(rows(u"Session").isEmpty());
+
+    // A value that does not convert still ends the values there, and the row is taken.
+    const ResultRecord cut =
+        ResultRow::parse(QStringLiteral("2,5,Ash,Kim,D/H/F,4,3,+1.2,+0.4,2,-,120,118,-2,2,1,Running"), 8, 1);
+    EXPECT_FALSE(cut.dropped);
+}
