@@ -891,8 +891,7 @@ MapLoadResult TfrmCarTracker::LoadMapFile(const QString &fileName)
 
 void TfrmCarTracker::takeLoadedMapFile()
 {
-    if (m_mapFile == MapFileName || !QFileInfo::exists(MapFileName) ||
-        !m_main.programWindow(PrimaryKey))
+    if (m_mapFile == MapFileName || !QFileInfo::exists(MapFileName) || !m_main.programWindow(PrimaryKey))
         return;
     // The outline and the track are shared and already hold that file: read again they would drop the
     // sections the feed has defined since, so the window takes only its own part of the definition.
