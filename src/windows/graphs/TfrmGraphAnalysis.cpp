@@ -67,6 +67,7 @@ TfrmGraphAnalysis::TfrmGraphAnalysis(TfrmMain &main, const QString &name)
         SessionDatabase *database = main.sessionDatabase();
         return database ? &database->connection() : nullptr;
     };
+    m_state.tmrUpdate.setParent(this);
     m_state.tmrUpdate.OnTimer = [this] { runRefresh(RefreshSender::Timer); };
     // Every menu command may change the caption ("(PAUSED)", the chart's name).
     connect(m_state.menu.popup(), &QMenu::triggered, this, [this] { syncCaption(); });
