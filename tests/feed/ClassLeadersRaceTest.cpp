@@ -18,10 +18,11 @@ protected:
             process(line);
     }
 
-    static QString leaderOf(const char *className)
+    static std::string leaderOf(const char *className)
     {
         const qint32 index = ClassLeaders[FindClass(QString::fromLatin1(className), false)].LeaderIndex;
-        return LiveCompetitors.isValidIndex(index) ? LiveCompetitors[index].Number : QString::number(index);
+        return (LiveCompetitors.isValidIndex(index) ? LiveCompetitors[index].Number : QString::number(index))
+            .toStdString();
     }
 
     static qint32 classLeaderLap(const char *number, int lap)
@@ -37,8 +38,8 @@ protected:
 TEST_F(ClassLeadersRaceTest, Issue139CompletedLapsNameEachClassLeaderAndTheClassLeadersLap)
 {
     ASSERT_EQ(TwoClassRace::indexOf("3"), 0);
-    EXPECT_EQ(leaderOf("GTP"), QStringLiteral("7"));
-    EXPECT_EQ(leaderOf("GTD"), QStringLiteral("9"));
+    EXPECT_EQ(leaderOf("GTP"), "7");
+    EXPECT_EQ(leaderOf("GTD"), "9");
 
     struct Case
     {
@@ -78,7 +79,7 @@ TEST_F(ClassLeadersRaceTest, Issue139ARestoredSessionNamesTheClassLeaders)
     RestoreSession(*m_db, progress, false, 0);
 
     ASSERT_EQ(LiveCompetitors.size(), 4);
-    EXPECT_EQ(leaderOf("GTP"), QStringLiteral("7"));
-    EXPECT_EQ(leaderOf("GTD"), QStringLiteral("9"));
+    EXPECT_EQ(leaderOf("GTP"), "7");
+    EXPECT_EQ(leaderOf("GTD"), "9");
     EXPECT_EQ(classLeaderLap("5", 3), 4);
 }

@@ -52,8 +52,8 @@ TEST_F(ClassLeaderRaceTest, Issue139TimeCardP1RowsAreTheClassLeaders)
     for (const Case &c : cases) {
         const int row = summary(c.code);
         ASSERT_GE(row, 0) << c.code;
-        EXPECT_EQ(value(row, "P").toString(), c.p) << c.code;
-        EXPECT_EQ(value(row, "Driver").toString(), c.driver) << c.code;
+        EXPECT_EQ(value(row, "P").toString().toStdString(), c.p) << c.code;
+        EXPECT_EQ(value(row, "Driver").toString().toStdString(), c.driver) << c.code;
         EXPECT_DOUBLE_EQ(value(row, "LapTime").toDouble(), c.lapTime) << c.code;
     }
 }
@@ -66,5 +66,5 @@ TEST_F(ClassLeaderRaceTest, Issue139LapsToAverageFollowTheClassLeader)
         matrix.update(DisplayCompetitors, DisplayOrder, CurrentLapTimesLayout({}),
                       LapTimesMatrix::CurrentAverageBase(0, 1.0));
     EXPECT_EQ(outcome.lapsToAverage.count, 4);
-    EXPECT_EQ(outcome.lapsToAverage.caption, QStringLiteral("# Laps To Average (4Laps, 100%)"));
+    EXPECT_EQ(outcome.lapsToAverage.caption.toStdString(), "# Laps To Average (4Laps, 100%)");
 }
