@@ -1,18 +1,31 @@
 #include "LapFeedFixture.h"
 #include "TwoClassRace.h"
+#include "common/DataFolder.h"
+#include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/Classes.h"
+#include "session/TrackReference.h"
+#include "storage/DefaultLapFile.h"
 #include "storage/SessionRestore.h"
+
+#include <QScopeGuard>
+#include <utility>
 
 namespace {
 
-// The two-class race decoded into a session database.
+// The two-class race decoded into a session database, on a track whose one section is the whole lap.
 class ClassLeadersRaceTest : public LapFeedTest
 {
 protected:
     void SetUp() override
     {
         LapFeedTest::SetUp();
+        TSectionData lap;
+        lap.Name = QStringLiteral("LAP");
+        lap.Type = QStringLiteral("S");
+        lap.Length = 2.0;
+        Track.SectionList.append(lap);
+        Track.Sections = 1;
         session.RunType = QStringLiteral("R");
         for (const QByteArray &line : TwoClassRace::lines())
             process(line);
@@ -82,4 +95,16 @@ TEST_F(ClassLeadersRaceTest, Issue139ARestoredSessionNamesTheClassLeaders)
     EXPECT_EQ(leaderOf("GTP"), "7");
     EXPECT_EQ(leaderOf("GTD"), "9");
     EXPECT_EQ(classLeaderLap("5", 3), 4);
+}
+
+// The default lap file keeps each class leader's fast lap under the class's name.
+TEST_F(ClassLeadersRaceTest, Issue139TheDefaultLapFileKeepsEachClassLeadersLap)
+{
+    const auto restore =
+        qScopeGuard([folder = std::exchange(DataFolder, m_dir.path() + u'/')] { DataFolder = folder; });
+    Track.TrackName = QStringLiteral("Road");
+    ASSERT_TRUE(SaveDefaultLapFile());
+    const IniFile file(DefaultLapFileName(Track.TrackName), IniFile::Mode::InMemory);
+    EXPECT_EQ(file.readInteger(QStringLiteral("LAP"), QStringLiteral("GTP")), 90000);
+    EXPECT_EQ(file.readInteger(QStringLiteral("LAP"), QStringLiteral("GTD")), 120000);
 }

@@ -1,5 +1,8 @@
 #include "ColumnWriterFixture.h"
 #include "feed/TwoClassRace.h"
+#include "mainwindow/results/ResultsCellStyle.h"
+#include "mainwindow/results/ResultsPaintContext.h"
+#include "session/DisplayView.h"
 
 namespace {
 
@@ -51,5 +54,35 @@ TEST_F(ClassLeaderColumnsRaceTest, Issue139LapsDownAndDeltasCountFromTheClassLea
         EXPECT_EQ(writeFor(c.number, "LD"), c.lapsDown);
         EXPECT_EQ(writeFor(c.number, "BLD_LAP"), c.bestLapDelta);
         EXPECT_EQ(writeFor(c.number, "BSD_LAP"), c.bestSectionDelta);
+    }
+}
+
+// With the heat map the best-lap and best-section deltas take their stage against the class leader's time:
+// car 3 is 2.2 % slower than car 7, car 5 46 % slower than car 9.
+TEST_F(ClassLeaderColumnsRaceTest, Issue139HeatMapComparesWithTheClassLeader)
+{
+    const QStringList titles = {"Nr", "BLD_LAP", "BSD_LAP"};
+    const std::pair<const char *, TColor> cases[] = {{"3", 0x00A5FF}, {"5", 0x008CFF}};
+    grid.setTitles(titles);
+    grid.setRowCount(int(std::size(cases)) + 1);
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        const char *number = cases[row - 1].first;
+        grid.setCell(0, row, QString::fromLatin1(number));
+        for (int column = 1; column < titles.size(); ++column)
+            grid.setCell(column, row, writeFor(number, titles[column].toLatin1().constData()));
+    }
+    ResultsOptions options = results.options();
+    options.heatMap = true;
+    SelectDisplayView();
+    ResultsPaintContext context = ResultsPaintContext::fromModel({}, options, {});
+    context.heatMap.clear();
+    for (const auto &[threshold, color] :
+         {std::pair{-100.0, 0x0000FF}, {-60.0, 0x008CFF}, {-5.0, 0x00A5FF}, {-0.0000001, 0x800080}})
+        context.heatMap.append(THeatMap{threshold, TColor(color)});
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        const auto &[number, brush] = cases[row - 1];
+        for (int column = 1; column < titles.size(); ++column)
+            EXPECT_EQ(ResultsCellStyle(grid, column, row, context).brush, brush)
+                << number << ' ' << titles[column].toStdString();
     }
 }
