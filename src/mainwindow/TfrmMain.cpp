@@ -92,6 +92,8 @@ TfrmMain::TfrmMain(QWidget *parent)
 
 TfrmMain::~TfrmMain()
 {
+    // The windows go before any part of this one, whether or not the close step ran.
+    freeProgramWindows();
     FormDestroy();
     // The results view reads its grid model, a member that goes before the base class deletes the widgets:
     // the window is hidden while the model lives (the view redraws its header when hidden, wherever docking

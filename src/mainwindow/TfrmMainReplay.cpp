@@ -48,6 +48,11 @@ void TfrmMain::createReplay()
     });
 }
 
+TfrmReplayRemote *TfrmMain::frmReplayRemote() const
+{
+    return m_replayRemote;
+}
+
 void TfrmMain::mnuRemoteControlClick()
 {
     if (m_replayRemote)

@@ -166,7 +166,9 @@ TEST_F(InputWorkerTest, Issue131_ABurstWhileNothingIsDecodedHoldsBoundedMemoryAn
     QByteArray sent;
     for (int i = 0; sent.size() < 24 * 1024 * 1024; ++i)
         sent += "$T\xA6" + QByteArray::number(i) + '\xA6' + QByteArray(90, 'x') + "\r\n";
-    start();
+    // The server sends its burst in a fraction of a second and then says nothing, which the watchdog would
+    // rightly take for a silent feed: its wait is made longer than the test.
+    start(5000);
     ASSERT_TRUE(waitUntil([this] { return !clients.isEmpty() && thread->connectionState().connected; }));
     // The relay's lines are taken only when the test says so, as a busy GUI thread would.
     QObject::disconnect(&thread->worker(), &InputWorker::linesReceived, nullptr, nullptr);
@@ -233,8 +235,8 @@ TEST_F(InputWorkerTest, Issue131_ABurstWhileNothingIsDecodedHoldsBoundedMemoryAn
     turn(true, true);
     EXPECT_TRUE(decoded == sent);
     EXPECT_TRUE(relayed == sent);
-    // The burst was read long before it was decoded: a silent connection may have been closed since.
-    EXPECT_TRUE(FileBytes(log.fileName()).contains(sent));
+    EXPECT_TRUE(FileBytes(log.fileName()).endsWith(sent));
+    EXPECT_EQ(clients.size(), 1);
 }
 
 } // namespace

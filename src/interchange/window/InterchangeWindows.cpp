@@ -37,7 +37,7 @@ void loadExcelWindows(QWidget &window, const IniFile &settings)
     ExcelInterfaces.resize(count);
     for (QPointer<TfrmExcelInterface> &slot : ExcelInterfaces) {
         if (!slot) {
-            slot = new TfrmExcelInterface(main.backend(), main.parentWidget());
+            slot = new TfrmExcelInterface(main.backend(), &main);
             slot->shareSources(main);
         }
         slot->FormCreate(settings);

@@ -67,6 +67,7 @@ TfrmGraphAnalysis::TfrmGraphAnalysis(TfrmMain &main, const QString &name)
         SessionDatabase *database = main.sessionDatabase();
         return database ? &database->connection() : nullptr;
     };
+    m_state.tmrUpdate.setParent(this);
     m_state.tmrUpdate.OnTimer = [this] { runRefresh(RefreshSender::Timer); };
     // Every menu command may change the caption ("(PAUSED)", the chart's name).
     connect(m_state.menu.popup(), &QMenu::triggered, this, [this] { syncCaption(); });
@@ -125,19 +126,26 @@ void TfrmGraphAnalysis::displayChanged(DisplayChanges changes)
 {
     if (changes & DisplayChange::SessionCleared)
         sessionCleared();
+    // Edited laps are read again from the logs; the next refresh reads the whole log once.
+    if (changes & DisplayChange::LapEdits) {
+        m_state.sessionLogRows.clear();
+        m_state.sectionLogRows.clear();
+    }
     // One refresh per notice, with the sender that Pause does not hold back when there is one.
     if (changes & DisplayChange::CheckMarks)
         runRefresh(RefreshSender::ResultsGrid);
     else if ((changes & DisplayChange::EventDrivenWindows) &&
              m_state.checked(QStringLiteral("mnuCompareCurrentLap")))
         runRefresh(isPrimary() ? RefreshSender::MainWindow : RefreshSender::None);
-    else if (changes & DisplayChange::ChartWindows)
+    else if (changes & (DisplayChange::ChartWindows | DisplayChange::LapEdits))
         runRefresh(RefreshSender::None);
 }
 
 void TfrmGraphAnalysis::sessionCleared()
 {
     m_state.weatherRows.clear();
+    m_state.sessionLogRows.clear();
+    m_state.sectionLogRows.clear();
     if (!isPrimary())
         ClearAllCars(m_state);
 }

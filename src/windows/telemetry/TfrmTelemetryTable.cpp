@@ -53,7 +53,7 @@ AnalysisTraits tableTraits()
 
 TfrmTelemetryTable::TfrmTelemetryTable(TfrmMain &main)
     : AnalysisWindow(QStringLiteral("frmTelemetryTable"), QStringLiteral("Telemetry"), tableTraits())
-    , m_main(&main)
+    , m_main(main)
     , m_grid(InitialColumns, 2)
 {
     QFont font(QStringLiteral("Tahoma"));
@@ -135,6 +135,7 @@ TfrmTelemetryTable::TfrmTelemetryTable(TfrmMain &main)
     addCommand(QStringLiteral("mnuResetTelemetry"), QStringLiteral("Reset Telemetry"), {},
                [this] { mnuResetTelemetryClick(); });
 
+    tmrUpdateTelemetry.setParent(this);
     tmrUpdateTelemetry.setInterval(RefreshInterval);
     tmrUpdateTelemetry.OnTimer = [this] { tmrUpdateTelemetryTimer(); };
     // The timer also follows Telemetry > "Enabled" later on: a table docked as a tab is shown once, at start.
@@ -328,8 +329,7 @@ void TfrmTelemetryTable::tmrUpdateTelemetryTimer()
         LogFile().writeError(key() + QStringLiteral(".tmrUpdateTelemetryTimer"),
                              QString::fromLocal8Bit(error.what()));
     }
-    if (m_main)
-        ServeTelemDisplays(m_main->windowList(ListKind::TelemDisplays), order());
+    ServeTelemDisplays(m_main.windowList(ListKind::TelemDisplays), order());
     telemupdating = false;
 }
 
@@ -425,7 +425,7 @@ void TfrmTelemetryTable::saveOwnSettings(IniFile &settings, const QString &) con
 void TfrmTelemetryTable::showEvent(QShowEvent *event)
 {
     AnalysisWindow::showEvent(event);
-    tmrUpdateTelemetry.setEnabled(m_main && m_main->isChecked(QStringLiteral("mnuTelemetryEnabled")));
+    tmrUpdateTelemetry.setEnabled(m_main.isChecked(QStringLiteral("mnuTelemetryEnabled")));
 }
 
 void ServeTelemDisplays(const QList<QPointer<QWidget>> &windows, std::optional<TelemetryOrder> order)
