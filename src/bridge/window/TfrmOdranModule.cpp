@@ -100,6 +100,10 @@ TfrmOdranModule::~TfrmOdranModule()
     // Sockets, socket thread and message threads end first (their connections close on their threads),
     // then the day log gets its closing line; the databases close last.
     m_client->shutdown();
+    // The run grids read this window's boxes and the bridge database, and watch the data-set group's
+    // events: they go while both are whole, not among the children the widget frees after this body.
+    hooks = {};
+    delete std::exchange(m_runGrids, nullptr);
     m_client->setThreadDatabases(nullptr, nullptr);
     m_threadDatabases1.reset();
     m_threadDatabases2.reset();
