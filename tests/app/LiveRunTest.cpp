@@ -146,7 +146,9 @@ TEST(LiveRun, OfflineKeepsTheProgramFromConnecting)
 
     EXPECT_FALSE(waitUntil([&] { return simulator.clientCount() > 0; }, 3000));
     EXPECT_EQ(run.process.state(), QProcess::Running) << run.process.readAllStandardError().toStdString();
-    EXPECT_TRUE(QFile::exists(run.runFolder + QStringLiteral("/Databases/lastdatabase.abs")));
+    // The program keeps it as it starts, which a loaded machine or a sanitized build takes a while for.
+    EXPECT_TRUE(waitUntil(
+        [&] { return QFile::exists(run.runFolder + QStringLiteral("/Databases/lastdatabase.abs")); }, 60000));
 }
 
 } // namespace

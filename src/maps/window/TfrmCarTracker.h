@@ -18,7 +18,6 @@
 #include <QList>
 #include <QPoint>
 #include <QPointer>
-
 #include <functional>
 
 class MapCanvas;
@@ -298,6 +297,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The display timer's period when none is set, or a set one is below 1 ms.
+    static constexpr int DefaultRefreshMs = 100;
+
     void writeMapSettings(IniFile &settings, const QString &section);
     void resizeFromImage();
     void popupFromImage(QPoint position);

@@ -77,11 +77,8 @@ BestLapPaint BestLapPaint::fromModel(const BestLapGridLayout &layout)
 CellStyle BestLapCellStyle(const GridModel &grid, int column, int row, const BestLapPaint &paint)
 {
     const QString text = grid.cell(column, row);
-    if (row == 0) {
-        const int s = paint.useAlternateSectionNames ? sectionOf(text, paint.layout.sections) : -1;
-        const QString &alias = s >= 0 ? paint.layout.sections[s].Alias : QString();
-        return LapTitleStyle(alias.isEmpty() ? text : alias, paint.paint);
-    }
+    if (row == 0)
+        return LapSectionTitleStyle(text, paint.layout.sections, paint.useAlternateSectionNames, paint.paint);
     const QString number = grid.cell(2, row).trimmed();
     CellStyle style = LapRowStyle(row, number, paint.paint, {paint.carColorRows});
     style.text = column == 0 ? QString() : text;

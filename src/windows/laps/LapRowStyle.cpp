@@ -72,6 +72,16 @@ CellStyle LapTitleStyle(const QString &title, const LapPaint &paint)
     return style;
 }
 
+CellStyle LapSectionTitleStyle(const QString &title, const DynArray<TSectionData> &sections,
+                               bool alternateNames, const LapPaint &paint)
+{
+    if (alternateNames && !title.isEmpty())
+        for (const TSectionData &section : sections)
+            if (section.Name.compare(title, Qt::CaseInsensitive) == 0)
+                return LapTitleStyle(section.Alias.isEmpty() ? title : section.Alias, paint);
+    return LapTitleStyle(title, paint);
+}
+
 std::optional<TColor> HeatMapStage(double percent, const ArrayOfHeatMap &stages)
 {
     if (stages.isEmpty())

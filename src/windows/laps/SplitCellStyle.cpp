@@ -119,11 +119,8 @@ SplitPaint SplitPaint::fromModel(const SplitGridLayout &layout, const ResultTabl
 CellStyle SplitCellStyle(const GridModel &grid, int column, int row, const SplitPaint &paint)
 {
     const QString text = grid.cell(column, row);
-    if (row == 0) {
-        const int s = paint.useAlternateSectionNames ? sectionOf(text, paint.layout.sections) : -1;
-        const QString &alias = s >= 0 ? paint.layout.sections[s].Alias : QString();
-        return LapTitleStyle(alias.isEmpty() ? text : alias, paint.paint);
-    }
+    if (row == 0)
+        return LapSectionTitleStyle(text, paint.layout.sections, paint.useAlternateSectionNames, paint.paint);
     const QString number = grid.cell(paint.layout.numberColumn(column), row);
     CellStyle style = LapRowStyle(row, number, paint.paint, {paint.carColorRows});
     style.text = text;
