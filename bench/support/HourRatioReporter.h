@@ -1,0 +1,17 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <map>
+#include <string>
+
+// The console report with one line more after each benchmark run at hour 24 of the race (an argument named
+// "hour"): its figure at hour 1 beside the one at hour 24 and their ratio, so a refresh that grows with the
+// race shows at a glance.
+class HourRatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &reports) override;
+
+private:
+    std::map<std::string, double> m_hourOne; // run name with "hour:1" → adjusted real time
+};
