@@ -29,7 +29,7 @@ void HourRatioReporter::ReportRuns(const std::vector<Run> &reports)
             continue;
         std::string name = run.benchmark_name();
         if (const std::size_t at = argumentAt(name, HourOne); at != std::string::npos) {
-            m_hourOne[name] = run.GetAdjustedRealTime();
+            m_hourOne[name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
             continue;
         }
         const std::size_t at = argumentAt(name, HourLast);
@@ -37,13 +37,16 @@ void HourRatioReporter::ReportRuns(const std::vector<Run> &reports)
             continue;
         name.replace(at, HourLast.size(), HourOne);
         const auto first = m_hourOne.find(name);
-        if (first == m_hourOne.end() || first->second <= 0)
+        if (first == m_hourOne.end() || first->second.first <= 0 || first->second.second <= 0)
             continue;
-        const double last = run.GetAdjustedRealTime();
+        const auto [real, cpu] = first->second;
+        const double lastReal = run.GetAdjustedRealTime(), lastCpu = run.GetAdjustedCPUTime();
         const char *unit = benchmark::GetTimeUnitString(run.time_unit);
-        char line[200];
-        std::snprintf(line, sizeof line, "  %-60s h1 %10.3f %s   h24 %10.3f %s   x%.2f\n",
-                      name.substr(0, at - 1).c_str(), first->second, unit, last, unit, last / first->second);
+        char line[300];
+        std::snprintf(line, sizeof line,
+                      "  %-56s h1 %9.3f %s  h24 %9.3f %s  x%.2f   (CPU h1 %9.3f  h24 %9.3f  x%.2f)\n",
+                      name.substr(0, at - 1).c_str(), real, unit, lastReal, unit, lastReal / real, cpu,
+                      lastCpu, lastCpu / cpu);
         GetOutputStream() << static_cast<const char *>(line);
     }
 }
