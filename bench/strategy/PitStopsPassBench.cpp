@@ -12,22 +12,31 @@
 
 #include <QImage>
 #include <benchmark/benchmark.h>
+#include <optional>
 
-// The pit windows' refresh on the 24-hour, 60-car race with "Show All Cars" and "Draw All PitStops": the
-// table pass with every car's fuel plan, and apart from it the chart drawn from its bands on a 1200 x 800
-// image.
+// The pit windows' refresh on the 24-hour, 60-car race with "Show All Cars" and "Draw All PitStops", at
+// hour 1 and hour 24: the table pass with every car's fuel plan, and apart from it the chart drawn from its
+// bands on a 1200 x 800 image.
 namespace {
 
 constexpr int RowHeight = 16;
 
 struct Race : EnduranceRace
 {
-    Race()
+    // The race at the benchmark's hour, its display view selected; false when it is not there.
+    bool at(benchmark::State &state)
     {
-        LiveSessionInfo.RunType = QStringLiteral("R");
-        SelectDisplayView();
-        grid.setFixedRows(1);
-        DrawPitStopTitles(grid, metrics);
+        bool reloaded = false;
+        if (!atHour(state, &reloaded))
+            return false;
+        if (reloaded) {
+            LiveSessionInfo.RunType = QStringLiteral("R");
+            SelectDisplayView();
+            grid.emplace(8, 21);
+            grid->setFixedRows(1);
+            DrawPitStopTitles(*grid, metrics);
+        }
+        return true;
     }
 
     PitStopsResult pass()
@@ -45,10 +54,10 @@ struct Race : EnduranceRace
                                     3,
                                     800,
                                     {}};
-        return PitStopsPass(inputs, grid, metrics);
+        return PitStopsPass(inputs, *grid, metrics);
     }
 
-    GridModel grid{8, 21};
+    std::optional<GridModel> grid;
     FixedTextMetrics metrics{7, 13};
 };
 
@@ -60,18 +69,18 @@ Race &race()
 
 void BM_PitStopsPass(benchmark::State &state)
 {
-    if (!race().ready(state))
+    if (!race().at(state))
         return;
     PitStopsResult result;
     for (auto _ : state)
         result = race().pass();
     state.counters["rows"] = result.bands.size();
-    state.counters["columns"] = race().grid.columnCount();
+    state.counters["columns"] = race().grid->columnCount();
 }
 
 void BM_PitWindowsChartReplay(benchmark::State &state)
 {
-    if (!race().ready(state))
+    if (!race().at(state))
         return;
     const PitStopsResult result = race().pass();
     QList<ChartRow> rows;
@@ -114,5 +123,5 @@ void BM_PitWindowsChartReplay(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_PitStopsPass)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PitWindowsChartReplay)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PitStopsPass)->Apply(EnduranceRace::Hours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PitWindowsChartReplay)->Apply(EnduranceRace::Hours)->Unit(benchmark::kMicrosecond);

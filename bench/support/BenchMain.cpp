@@ -1,3 +1,5 @@
+#include "support/HourRatioReporter.h"
+
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
@@ -9,7 +11,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    HourRatioReporter console;
+    benchmark::RunSpecifiedBenchmarks(&console);
     benchmark::Shutdown();
     return 0;
 }

@@ -23,6 +23,31 @@ struct EnduranceRace
         return loaded;
     }
 
+    // The race as it stood at the hour the benchmark's first argument, "hour", names (1 or 24), loaded into
+    // the live model when another hour is there; false (the benchmark skipped) when it could not be. True
+    // when it loaded now, so the fixture makes again what it derived from the other hour.
+    bool atHour(benchmark::State &state, bool *reloaded = nullptr)
+    {
+        const int hour = int(state.range(HourArgument));
+        if (reloaded)
+            *reloaded = false;
+        if (LoadedEnduranceHour() != hour) {
+            loaded = LoadEnduranceSession(database, &error, hour);
+            if (reloaded)
+                *reloaded = loaded;
+        }
+        return ready(state);
+    }
+
+    // Registers a benchmark at hour 1 and hour 24 of the race (its only argument, named "hour"); the main
+    // prints the two figures side by side with their ratio. A benchmark of more arguments names the hour
+    // first.
+    static void Hours(benchmark::internal::Benchmark *benchmark)
+    {
+        benchmark->ArgName("hour")->Arg(1)->Arg(24);
+    }
+    static constexpr int HourArgument = 0;
+
     // A display pass's worth of new laps: every car with two laps or more completes one more, a copy of its
     // last one.
     static void repeatLastLaps()

@@ -1,3 +1,5 @@
+#include "support/HourRatioReporter.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -11,7 +13,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    HourRatioReporter console;
+    benchmark::RunSpecifiedBenchmarks(&console);
     benchmark::Shutdown();
     return 0;
 }

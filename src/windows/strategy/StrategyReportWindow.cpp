@@ -93,18 +93,12 @@ QString StrategyReportWindow::columnFile() const
     return DataFolder + m_columnFileName;
 }
 
-void StrategyReportWindow::refresh()
+bool StrategyReportWindow::rebuild()
 {
-    if (isDocked() && !isShownToUser()) {
-        // Its tab coming up builds the table.
-        requestRefresh();
-        return;
-    }
-    if (LiveCompetitors.isEmpty())
-        return;
     ResultTable fresh(m_table.name());
     if (!buildTable(fresh))
-        return;
+        return false;
+    ++m_refreshCount;
     ++m_buildCount;
     const bool sameFields = [&] {
         if (fresh.fieldCount() != m_table.fieldCount())
@@ -122,12 +116,35 @@ void StrategyReportWindow::refresh()
         ResetColumns();
         columnsMade();
     }
+    return true;
+}
+
+void StrategyReportWindow::refresh()
+{
+    if (isDocked() && !isShownToUser()) {
+        // Its tab coming up builds the table.
+        requestRefresh();
+        return;
+    }
+    if (LiveCompetitors.isEmpty())
+        return;
+    if (m_table.fieldCount() > 0 && updateTable(m_table)) {
+        ++m_refreshCount;
+        m_model.refresh();
+    } else if (!rebuild()) {
+        return;
+    }
     const DataGridColumns &columns = dataView()->columns();
     if (std::any_of(columns.cbegin(), columns.cend(),
                     [this](const DataGridColumn &c) { return m_table.fieldIndex(c.field) < 0; }))
         ResetColumns();
     titleSections();
     afterRefresh();
+}
+
+bool StrategyReportWindow::updateTable(ResultTable &)
+{
+    return false;
 }
 
 void StrategyReportWindow::applySort()

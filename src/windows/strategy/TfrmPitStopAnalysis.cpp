@@ -174,14 +174,54 @@ PitStopColumnOptions TfrmPitStopAnalysis::columnOptions() const
     return options;
 }
 
+PitStopInputs TfrmPitStopAnalysis::inputs() const
+{
+    return {LiveCompetitors, LiveSessionInfo,   Track,           LapOrderTable,
+            FollowedCars,    PitLaneStartIndex, PitLaneEndIndex, options()};
+}
+
+TfrmPitStopAnalysis::Built TfrmPitStopAnalysis::built(const PitStopInputs &inputs) const
+{
+    QStringList fields;
+    for (const ResultTable::Field &field : PitStopFields(Track))
+        fields.append(field.name);
+    return {inputs.options, PitStopCars(inputs), fields};
+}
+
+void TfrmPitStopAnalysis::displayChanged(DisplayChanges changes)
+{
+    if (changes & (DisplayChange::LapEdits | DisplayChange::SessionCleared))
+        m_built.reset();
+    StrategyReportWindow::displayChanged(changes);
+}
+
+bool TfrmPitStopAnalysis::updateTable(ResultTable &table)
+{
+    const PitStopInputs in = inputs();
+    if (!m_built || *m_built != built(in))
+        return false;
+    keepCurrentRow();
+    const PitStopBuild build = BuildPitStopRows(in, table, &m_progress);
+    if (build.stale)
+        return false;
+    // The rows kept keep their totals (and a base lap the user set).
+    for (const int row : build.written)
+        ApplyPitStopTotals(table, row, pitControlIsControlLine());
+    m_caption = build.caption;
+    m_paint = PitStopPaintFromModel();
+    m_paint.carColorRows = checked("mnuCarColorRows");
+    return true;
+}
+
 bool TfrmPitStopAnalysis::buildTable(ResultTable &table)
 {
     keepCurrentRow();
     MakePitStopTable(table, Track);
-    const PitStopInputs inputs{LiveCompetitors, LiveSessionInfo,   Track,           LapOrderTable,
-                               FollowedCars,    PitLaneStartIndex, PitLaneEndIndex, options()};
-    const PitStopBuild build = BuildPitStopRows(inputs, table);
+    const PitStopInputs in = inputs();
+    m_progress = {};
+    const PitStopBuild build = BuildPitStopRows(in, table, &m_progress);
     ApplyPitStopTotals(table, pitControlIsControlLine());
+    m_built = built(in);
     m_caption = build.caption;
     if (!build.filter.isEmpty()) {
         RowFilterResult filter = RowFilter(build.filter, table);
@@ -204,9 +244,7 @@ void TfrmPitStopAnalysis::RefreshPitStops()
         return;
     }
     keepCurrentRow();
-    const PitStopInputs inputs{LiveCompetitors, LiveSessionInfo,   Track,           LapOrderTable,
-                               FollowedCars,    PitLaneStartIndex, PitLaneEndIndex, options()};
-    m_caption = BuildPitStopRows(inputs, shown).caption;
+    m_caption = BuildPitStopRows(inputs(), shown).caption;
     ApplyPitStopTotals(shown, pitControlIsControlLine());
     tableModel().refresh();
     restoreCurrentRow();
@@ -327,6 +365,7 @@ void TfrmPitStopAnalysis::SetBaseLaptime()
 void TfrmPitStopAnalysis::DeleteEmptyPitStops()
 {
     RemoveEmptyPitStops(LiveCompetitors);
+    m_built.reset();
     refreshNow();
 }
 
