@@ -7,6 +7,7 @@
 #include "windows/graphs/DriverLogRows.h"
 #include "windows/graphs/GraphBuilders.h"
 #include "windows/graphs/GraphMenu.h"
+#include "windows/graphs/LapSeriesProgress.h"
 #include "windows/graphs/WeatherOverlays.h"
 
 #include <QHash>
@@ -74,6 +75,9 @@ public:
                                  QStringLiteral("Laps")};
     DriverLogRows sectionLogRows{QStringLiteral("SectionLog"), QStringLiteral("SectionTime"),
                                  QStringLiteral("Lap")};
+    // What the lap charts have drawn of each car's laps; forgotten when the session is cleared or laps were
+    // edited.
+    LapSeriesProgress lapProgress;
 
     // What the refresh dispatches to; the program's tables, which a test may replace.
     QList<GraphBuilderRow> builders = GraphBuilders();
