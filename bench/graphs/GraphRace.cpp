@@ -48,13 +48,16 @@ void GraphRace::keepFirstHour()
 {
     const double ticksPerMs = LiveSessionInfo.TicksPerMs > 0 ? LiveSessionInfo.TicksPerMs : 1;
     const double hour = 3600000.0 * ticksPerMs;
+    int leaderLap = 0;
     for (TCompetitorInfo &car : LiveCompetitors) {
         qsizetype kept = 1;
         while (kept < car.LapList.size() && car.LapList[kept].ElapsedTime <= hour)
-            ++kept;
+            leaderLap = std::max(leaderLap, car.LapList[kept++].LeaderLap);
         car.LapList.setLength(kept);
         car.Laps = std::min(car.Laps, int(kept - 1));
     }
+    if (LapOrderTable.size() > leaderLap + 1)
+        LapOrderTable.setLength(leaderLap + 1);
 }
 
 void GraphRace::measureBuild(benchmark::State &state, void (*builder)(GraphBuild &), Refresh refresh)
@@ -72,8 +75,11 @@ void GraphRace::measureBuild(benchmark::State &state, void (*builder)(GraphBuild
             view->setDoc(window.chart);
     };
     // Each hour starts from the loaded race with the chart built once, as the window has it open.
+    if (wholeLapOrder.isEmpty())
+        wholeLapOrder = LapOrderTable;
     const auto startAt = [&](bool firstHour) {
         LiveCompetitors = wholeRace.copy();
+        LapOrderTable = wholeLapOrder;
         if (firstHour)
             keepFirstHour();
         // The lap lists of the model's own, so that the new laps copy none of them.
@@ -119,5 +125,6 @@ void GraphRace::measureBuild(benchmark::State &state, void (*builder)(GraphBuild
             .toStdString());
     // The next benchmark starts from the race as loaded.
     LiveCompetitors = wholeRace.copy();
+    LapOrderTable = wholeLapOrder;
     window.lapProgress.clear();
 }

@@ -27,11 +27,12 @@ struct GraphRace : EnduranceRace
     void measureBuild(benchmark::State &state, void (*builder)(GraphBuild &),
                       Refresh refresh = Refresh::NewLaps);
 
-    // The race's first hour: every car's laps completed by then.
+    // The race's first hour: every car's laps completed by then, and the lap order table's rows of them.
     static void keepFirstHour();
 
     GraphWindowState window;
-    ArrayOfCompetitors wholeRace; // the cars as loaded, their laps shared with the model's
+    ArrayOfCompetitors wholeRace;               // the cars as loaded, their laps shared with the model's
+    DynArray<DynArray<TLapInfo>> wholeLapOrder; // the lap order table of the whole race, once built
     // The fixture lives in a static, past main's application: the view is deleted as the application ends.
     QtChartView *view;
 };
