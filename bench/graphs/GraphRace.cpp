@@ -68,13 +68,18 @@ void GraphRace::measureBuild(benchmark::State &state, void (*builder)(GraphBuild
             repeatLastLaps();
         else
             window.lapProgress.clear();
+        // As the window's refresh does.
+        if (draw)
+            view->releasePoints();
         GraphBuild build{window, window.chart};
         builder(build);
         window.chart.truncateSeries(build.counter);
         if (draw)
             view->setDoc(window.chart);
     };
-    // Each hour starts from the loaded race with the chart built once, as the window has it open.
+    // The race goes back to its hour every few refreshes (untimed), so that the new laps grow it little.
+    constexpr int RefreshesPerStart = 10;
+    // Each hour starts from the loaded race with the chart built once (untimed), as the window has it open.
     if (wholeLapOrder.isEmpty())
         wholeLapOrder = LapOrderTable;
     const auto startAt = [&](bool firstHour) {
@@ -82,9 +87,13 @@ void GraphRace::measureBuild(benchmark::State &state, void (*builder)(GraphBuild
         LapOrderTable = wholeLapOrder;
         if (firstHour)
             keepFirstHour();
-        // The lap lists of the model's own, so that the new laps copy none of them.
-        for (TCompetitorInfo &car : LiveCompetitors)
-            car.LapList.setLength(car.LapList.size());
+        // The lap lists of the model's own with room for the new laps, so that adding them copies no lap
+        // list, as the decoder's appends seldom do.
+        for (TCompetitorInfo &car : LiveCompetitors) {
+            const qsizetype laps = car.LapList.size();
+            car.LapList.setLength(laps + 2 * RefreshesPerStart);
+            car.LapList.setLength(laps);
+        }
         window.lapProgress.clear();
         GraphBuild build{window, window.chart};
         builder(build);
@@ -92,23 +101,33 @@ void GraphRace::measureBuild(benchmark::State &state, void (*builder)(GraphBuild
     };
 
     using Clock = std::chrono::steady_clock;
-    startAt(true);
-    int hourOneRuns = 0;
-    const Clock::time_point start = Clock::now();
-    while (hourOneRuns < 10 || Clock::now() - start < std::chrono::milliseconds(300)) {
+    const auto timedRefresh = [&] {
+        const Clock::time_point start = Clock::now();
         refreshOnce();
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    double hourOneMs = 0;
+    int hourOneRuns = 0;
+    while (hourOneRuns < 5 * RefreshesPerStart || hourOneMs < 300) {
+        if (hourOneRuns % RefreshesPerStart == 0)
+            startAt(true);
+        hourOneMs += timedRefresh();
         ++hourOneRuns;
     }
-    const double hourOne =
-        std::chrono::duration<double, std::milli>(Clock::now() - start).count() / hourOneRuns;
+    const double hourOne = hourOneMs / hourOneRuns;
 
-    startAt(false);
-    const Clock::time_point loopStart = Clock::now();
-    for (auto _ : state)
-        refreshOnce();
-    const double hourTwentyFour =
-        std::chrono::duration<double, std::milli>(Clock::now() - loopStart).count() /
-        std::max<double>(double(state.iterations()), 1);
+    double hourTwentyFourMs = 0;
+    int hourTwentyFourRuns = 0;
+    for (auto _ : state) {
+        if (hourTwentyFourRuns % RefreshesPerStart == 0) {
+            state.PauseTiming();
+            startAt(false);
+            state.ResumeTiming();
+        }
+        hourTwentyFourMs += timedRefresh();
+        ++hourTwentyFourRuns;
+    }
+    const double hourTwentyFour = hourTwentyFourMs / std::max(hourTwentyFourRuns, 1);
 
     qint64 points = 0;
     for (const ChartSeries &series : window.chart.allSeries())

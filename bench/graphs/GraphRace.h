@@ -22,8 +22,8 @@ struct GraphRace : EnduranceRace
 
     // Times a refresh of the window's chart with `builder`, the view taking the chart as well when the
     // benchmark's argument is 1: at hour 1 of the race (cut from the kept race) and, in the benchmark's
-    // loop, at hour 24. Counters: h1 and h24 (ms per refresh), their ratio, and the chart's series and
-    // points at hour 24.
+    // loop, at hour 24; each hour's race grows by ten laps at most. Counters: h1 and h24 (ms per refresh),
+    // their ratio, and the chart's series and points at hour 24.
     void measureBuild(benchmark::State &state, void (*builder)(GraphBuild &),
                       Refresh refresh = Refresh::NewLaps);
 

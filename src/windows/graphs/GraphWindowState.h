@@ -63,6 +63,9 @@ public:
     std::function<bool()> shown;
     // Draws the chart once at the end of a refresh (QtChartView::setDoc).
     std::function<void(const ChartDoc &)> draw;
+    // Lets the view go of the chart's points before a refresh changes them (QtChartView::releasePoints), so
+    // that adding the new laps' points copies none of the points drawn.
+    std::function<void()> releasePoints;
     // The wall clock of the telemetry chart's build time and "TOD Filter".
     const Clock *clock = &Clock::system();
     // The session database the "By Driver" charts read; unset or null while none is open.

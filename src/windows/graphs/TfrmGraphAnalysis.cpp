@@ -63,6 +63,7 @@ TfrmGraphAnalysis::TfrmGraphAnalysis(TfrmMain &main, const QString &name)
         dbcLapTimes->setDoc(chart);
         syncCaption();
     };
+    m_state.releasePoints = [this] { dbcLapTimes->releasePoints(); };
     m_state.sessionDatabase = [&main]() -> DbConnection * {
         SessionDatabase *database = main.sessionDatabase();
         return database ? &database->connection() : nullptr;
