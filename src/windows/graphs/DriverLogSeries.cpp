@@ -106,7 +106,7 @@ void BuildDriverSeries(GraphBuild &build, const LapChartOptions &options, const 
         if (car.index < 0 || !database)
             continue;
         QString error;
-        if (!read && !log.update(database, &error))
+        if (!read && !log.update(database, build.window.CarList, &error))
             throw std::runtime_error(error.toStdString());
         read = true;
         readCar(build, options, query, walkOf(log.rowsOf(number), query), LiveCompetitors[car.index]);

@@ -7,6 +7,7 @@
 #include "windows/graphs/DriverLogRows.h"
 #include "windows/graphs/GraphBuilders.h"
 #include "windows/graphs/GraphMenu.h"
+#include "windows/graphs/LapSeriesProgress.h"
 #include "windows/graphs/WeatherOverlays.h"
 
 #include <QHash>
@@ -62,6 +63,9 @@ public:
     std::function<bool()> shown;
     // Draws the chart once at the end of a refresh (QtChartView::setDoc).
     std::function<void(const ChartDoc &)> draw;
+    // Lets the view go of the chart's points before a refresh changes them (QtChartView::releasePoints), so
+    // that adding the new laps' points copies none of the points drawn.
+    std::function<void()> releasePoints;
     // The wall clock of the telemetry chart's build time and "TOD Filter".
     const Clock *clock = &Clock::system();
     // The session database the "By Driver" charts read; unset or null while none is open.
@@ -74,6 +78,9 @@ public:
                                  QStringLiteral("Laps")};
     DriverLogRows sectionLogRows{QStringLiteral("SectionLog"), QStringLiteral("SectionTime"),
                                  QStringLiteral("Lap")};
+    // What the lap charts have drawn of each car's laps; forgotten when the session is cleared or laps were
+    // edited.
+    LapSeriesProgress lapProgress;
 
     // What the refresh dispatches to; the program's tables, which a test may replace.
     QList<GraphBuilderRow> builders = GraphBuilders();
