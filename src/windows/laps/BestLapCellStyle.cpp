@@ -67,8 +67,7 @@ BestLapPaint BestLapPaint::fromModel(const BestLapGridLayout &layout)
     paint.sessionBestColor = SessionBestColor;
     paint.stages = HeatMap;
     paint.leader = DisplayOrder.size() > 1 ? DisplayOrder[1].Index : -1;
-    const ArrayOfLeaders &leaders = ReplayState.Active ? ReplayState.ClassLeaders : ClassLeaders;
-    for (const TClassLeader &leader : leaders)
+    for (const TClassLeader &leader : DisplayClassLeaders())
         paint.classLeaders.append(leader.LeaderIndex);
     paint.ticksPerMs = std::max(DisplaySessionInfo.TicksPerMs, 1);
     return paint;

@@ -108,8 +108,7 @@ SplitPaint SplitPaint::fromModel(const SplitGridLayout &layout, const ResultTabl
     paint.sessionBestColor = SessionBestColor;
     paint.stages = HeatMap;
     paint.p1 = DisplayOrder.size() > 1 ? DisplayOrder[1].Index : -1;
-    const ArrayOfLeaders &leaders = ReplayState.Active ? ReplayState.ClassLeaders : ClassLeaders;
-    for (const TClassLeader &leader : leaders)
+    for (const TClassLeader &leader : DisplayClassLeaders())
         paint.classLeaders.append(leader.LeaderIndex);
     paint.ticksPerMs = std::max(DisplaySessionInfo.TicksPerMs, 1);
     paint.table = table;
