@@ -74,10 +74,8 @@ public:
     WeatherRows weatherRows;
     // The lap and section log rows the "By Driver" charts have read so far; emptied when the session is
     // cleared or laps were edited.
-    DriverLogRows sessionLogRows{QStringLiteral("SessionLog"), QStringLiteral("LapTime"),
-                                 QStringLiteral("Laps")};
-    DriverLogRows sectionLogRows{QStringLiteral("SectionLog"), QStringLiteral("SectionTime"),
-                                 QStringLiteral("Lap")};
+    DriverLogRows sessionLogRows{DriverLog::Laps};
+    DriverLogRows sectionLogRows{DriverLog::Sections};
     // What the lap charts have drawn of each car's laps; forgotten when the session is cleared or laps were
     // edited.
     LapSeriesProgress lapProgress;
