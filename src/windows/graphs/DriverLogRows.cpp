@@ -7,11 +7,10 @@
 
 namespace {
 
-constexpr int NewSessionLogRows = DbConnection::CallerStatement + 1600;
-constexpr int NewSectionLogRows = DbConnection::CallerStatement + 1601;
-constexpr int LogIdxRange = DbConnection::CallerStatement + 1602;
-constexpr int CarSessionLogRows = DbConnection::CallerStatement + 1603;
-constexpr int CarSectionLogRows = DbConnection::CallerStatement + 1604;
+// A connection keeps each statement per table: one kind serves both logs.
+constexpr int NewLogRows = DbConnection::CallerStatement + 1600;
+constexpr int LogIdxRange = DbConnection::CallerStatement + 1601;
+constexpr int CarLogRows = DbConnection::CallerStatement + 1602;
 
 enum Column { Idx, Number, Driver, Time, Lap, Section, TrackStatus, LapStatus, GapOnTrack, Tod, Elapsed };
 
@@ -24,10 +23,8 @@ std::optional<qint64> ticksOf(const QVariant &value)
 
 } // namespace
 
-DriverLogRows::DriverLogRows(QString table, QString timeColumn, QString lapColumn)
-    : m_table(std::move(table))
-    , m_timeColumn(std::move(timeColumn))
-    , m_lapColumn(std::move(lapColumn))
+DriverLogRows::DriverLogRows(DriverLog log)
+    : m_log(log)
 {
 }
 
@@ -74,24 +71,29 @@ DriverLogRow rowOf(const QSqlQuery &query)
     return row;
 }
 
-// The log's columns a row takes, from `table` (the section log when `sections`) with the condition given.
-QString selectRows(const QString &table, bool sections, const QString &time, const QString &lap,
-                   const QString &condition)
+QStringView tableOf(DriverLog log)
 {
+    return log == DriverLog::Sections ? u"SectionLog" : u"SessionLog";
+}
+
+// The log's columns a row takes, from `table` (its qualified name) with the condition given.
+QString selectRows(DriverLog log, const QString &table, const QString &condition)
+{
+    const bool sections = log == DriverLog::Sections;
     return QStringLiteral("SELECT IDX, Number, Driver, %1, %2, %3, TrackStatus, LapStatus, GapOnTrack, "
                           "TOD, ElapsedTime FROM %4 WHERE %5 AND Driver > '' AND %1 > 0 ORDER BY IDX")
-        .arg(time, lap, sections ? QStringLiteral("Section") : QStringLiteral("NULL"), table, condition);
+        .arg(sections ? QStringLiteral("SectionTime") : QStringLiteral("LapTime"),
+             sections ? QStringLiteral("Lap") : QStringLiteral("Laps"),
+             sections ? QStringLiteral("Section") : QStringLiteral("NULL"), table, condition);
 }
 
 } // namespace
 
 bool DriverLogRows::readNewRows(DbConnection *connection, QString *error)
 {
-    QSqlQuery *query = connection->statement(
-        m_table == u"SectionLog" ? NewSectionLogRows : NewSessionLogRows, m_table, [&](const QString &table) {
-            return selectRows(table, m_table == u"SectionLog", m_timeColumn, m_lapColumn,
-                              QStringLiteral("IDX > ?"));
-        });
+    QSqlQuery *query = connection->statement(NewLogRows, tableOf(m_log), [this](const QString &table) {
+        return selectRows(m_log, table, QStringLiteral("IDX > ?"));
+    });
     if (!DbConnection::run(query, {m_lastIdx}, error))
         return false;
     while (query->next()) {
@@ -106,11 +108,9 @@ bool DriverLogRows::readNewRows(DbConnection *connection, QString *error)
 
 bool DriverLogRows::readCar(DbConnection *connection, const QString &number, QString *error)
 {
-    QSqlQuery *query = connection->statement(
-        m_table == u"SectionLog" ? CarSectionLogRows : CarSessionLogRows, m_table, [&](const QString &table) {
-            return selectRows(table, m_table == u"SectionLog", m_timeColumn, m_lapColumn,
-                              QStringLiteral("Number = ? AND IDX <= ?"));
-        });
+    QSqlQuery *query = connection->statement(CarLogRows, tableOf(m_log), [this](const QString &table) {
+        return selectRows(m_log, table, QStringLiteral("Number = ? AND IDX <= ?"));
+    });
     if (!DbConnection::run(query, {number, m_lastIdx}, error))
         return false;
     QList<DriverLogRow> &rows = m_rows[number];
@@ -123,7 +123,7 @@ bool DriverLogRows::readCar(DbConnection *connection, const QString &number, QSt
 bool DriverLogRows::checkRange(DbConnection *connection, qint64 *last, QString *error)
 {
     // Both lookups walk the primary key's ends only.
-    QSqlQuery *query = connection->statement(LogIdxRange, m_table, [](const QString &table) {
+    QSqlQuery *query = connection->statement(LogIdxRange, tableOf(m_log), [](const QString &table) {
         return QStringLiteral("SELECT (SELECT min(IDX) FROM %1), (SELECT max(IDX) FROM %1)").arg(table);
     });
     if (!DbConnection::run(query, {}, error))

@@ -97,8 +97,8 @@ void readCar(GraphBuild &build, const LapChartOptions &options, const DriverLogQ
 void BuildDriverSeries(GraphBuild &build, const LapChartOptions &options, const DriverLogQuery &query)
 {
     DbConnection *database = openDatabase(build.window);
-    DriverLogRows &log = query.log == DriverLogQuery::Log::Sections ? build.window.sectionLogRows
-                                                                    : build.window.sessionLogRows;
+    DriverLogRows &log =
+        query.log == DriverLog::Sections ? build.window.sectionLogRows : build.window.sessionLogRows;
     bool read = false;
     for (const QString &number : std::as_const(build.window.CarList)) {
         const ChartedCar car = FindChartedCar(number);

@@ -72,14 +72,10 @@ public:
     std::function<DbConnection *()> sessionDatabase;
     // The weather readings the overlays have read so far; emptied when the session is cleared.
     WeatherRows weatherRows;
-    // The lap and section log rows the "By Driver" charts have read so far; emptied when the session is
-    // cleared or laps were edited.
-    DriverLogRows sessionLogRows{QStringLiteral("SessionLog"), QStringLiteral("LapTime"),
-                                 QStringLiteral("Laps")};
-    DriverLogRows sectionLogRows{QStringLiteral("SectionLog"), QStringLiteral("SectionTime"),
-                                 QStringLiteral("Lap")};
-    // What the lap charts have drawn of each car's laps; forgotten when the session is cleared or laps were
-    // edited.
+    // The lap and section log rows the "By Driver" charts have read so far, and what the lap charts have
+    // drawn of each car's laps; forgotten with forgetLaps().
+    DriverLogRows sessionLogRows{DriverLog::Laps};
+    DriverLogRows sectionLogRows{DriverLog::Sections};
     LapSeriesProgress lapProgress;
 
     // What the refresh dispatches to; the program's tables, which a test may replace.
@@ -91,6 +87,9 @@ public:
     // Draws the chart as it stands, its lap status bands brought in line with its bottom axis: after a
     // change that needs no build (a highlight, a zoom, an axis range).
     void redraw();
+    // Forgets the log rows read and the laps drawn: the next refresh reads and draws every lap once (the
+    // session was cleared or laps were edited).
+    void forgetLaps();
 
     // The command a command item runs; registering it enables the item.
     void setCommand(const QString &item, std::function<void(QAction *)> command);

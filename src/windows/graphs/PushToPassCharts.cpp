@@ -84,24 +84,18 @@ void addSectionPoints(LapSeriesProgress &progress, int position, ChartSeries &se
                       const TCompetitorInfo &car)
 {
     const DynArray<TSectionData> &sections = Track.SectionList;
-    const std::vector<qint64> *kept = nullptr;
-    std::vector<qint64> totals;
+    const qsizetype last = LastCompletedLap(&car);
     AddNewLaps(progress, position, &car, series, [&](qsizetype k) {
-        if (!kept) {
-            std::vector<qint64> &before = progress.totals(position);
-            before.resize(std::size_t(sections.size()), 0);
-            kept = &before;
-        }
-        // The last lap, drawn again at the next refresh, goes into this refresh's totals only.
-        if (k == LastCompletedLap(&car)) {
-            totals = *kept;
-            addToTotals(totals, chart, car.LapList[k]);
-        } else {
-            addToTotals(progress.totals(position), chart, car.LapList[k]);
-        }
+        std::vector<qint64> &kept = progress.totals(position);
+        kept.resize(std::size_t(sections.size()), 0);
+        if (k < last)
+            addToTotals(kept, chart, car.LapList[k]);
     });
-    if (!kept)
-        totals.assign(std::size_t(sections.size()), 0);
+    // The last lap, drawn again at the next refresh, goes into this refresh's totals only.
+    std::vector<qint64> totals = progress.totals(position);
+    totals.resize(std::size_t(sections.size()), 0);
+    if (last >= 1)
+        addToTotals(totals, chart, car.LapList[last]);
     series.clear();
     QStringList labels;
     int ordinal = 0;

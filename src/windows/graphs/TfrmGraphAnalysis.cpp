@@ -128,11 +128,8 @@ void TfrmGraphAnalysis::displayChanged(DisplayChanges changes)
     if (changes & DisplayChange::SessionCleared)
         sessionCleared();
     // Edited laps are read again from the model and the logs; the next refresh draws every lap once.
-    if (changes & DisplayChange::LapEdits) {
-        m_state.sessionLogRows.clear();
-        m_state.sectionLogRows.clear();
-        m_state.lapProgress.clear();
-    }
+    if (changes & DisplayChange::LapEdits)
+        m_state.forgetLaps();
     // One refresh per notice, with the sender that Pause does not hold back when there is one.
     if (changes & DisplayChange::CheckMarks)
         runRefresh(RefreshSender::ResultsGrid);
@@ -146,9 +143,7 @@ void TfrmGraphAnalysis::displayChanged(DisplayChanges changes)
 void TfrmGraphAnalysis::sessionCleared()
 {
     m_state.weatherRows.clear();
-    m_state.sessionLogRows.clear();
-    m_state.sectionLogRows.clear();
-    m_state.lapProgress.clear();
+    m_state.forgetLaps();
     if (!isPrimary())
         ClearAllCars(m_state);
 }
