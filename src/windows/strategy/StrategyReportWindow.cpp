@@ -100,14 +100,7 @@ bool StrategyReportWindow::rebuild()
         return false;
     ++m_refreshCount;
     ++m_buildCount;
-    const bool sameFields = [&] {
-        if (fresh.fieldCount() != m_table.fieldCount())
-            return false;
-        for (int i = 0; i < fresh.fieldCount(); ++i)
-            if (fresh.fields()[i].name != m_table.fields()[i].name)
-                return false;
-        return true;
-    }();
+    const bool sameFields = sameFieldNames(fresh.fields(), m_table.fields());
     m_model.setTable(nullptr);
     m_table = std::move(fresh);
     applySort();
@@ -145,6 +138,14 @@ void StrategyReportWindow::refresh()
 bool StrategyReportWindow::updateTable(ResultTable &)
 {
     return false;
+}
+
+bool StrategyReportWindow::sameFieldNames(const QList<ResultTable::Field> &one,
+                                          const QList<ResultTable::Field> &other)
+{
+    return std::equal(
+        one.cbegin(), one.cend(), other.cbegin(), other.cend(),
+        [](const ResultTable::Field &a, const ResultTable::Field &b) { return a.name == b.name; });
 }
 
 void StrategyReportWindow::applySort()

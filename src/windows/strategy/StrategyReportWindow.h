@@ -58,6 +58,8 @@ protected:
     // Brings the shown table up to date in place (new rows added, changed ones written, sort and filter
     // kept); false when it must be made anew. By default it always is.
     virtual bool updateTable(ResultTable &table);
+    // The two lists name the same fields in the same order.
+    static bool sameFieldNames(const QList<ResultTable::Field> &one, const QList<ResultTable::Field> &other);
     // The width of a field's column in the grid's font.
     virtual int columnWidth(const QString &field, const TextMetrics &metrics) const = 0;
     // The look of a cell of a row of the table; `record` counts from 1.

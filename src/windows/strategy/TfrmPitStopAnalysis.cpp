@@ -182,10 +182,7 @@ PitStopInputs TfrmPitStopAnalysis::inputs() const
 
 TfrmPitStopAnalysis::Built TfrmPitStopAnalysis::built(const PitStopInputs &inputs) const
 {
-    QStringList fields;
-    for (const ResultTable::Field &field : PitStopFields(Track))
-        fields.append(field.name);
-    return {inputs.options, PitStopCars(inputs), fields};
+    return {inputs.options, PitStopCars(inputs)};
 }
 
 void TfrmPitStopAnalysis::displayChanged(DisplayChanges changes)
@@ -198,7 +195,7 @@ void TfrmPitStopAnalysis::displayChanged(DisplayChanges changes)
 bool TfrmPitStopAnalysis::updateTable(ResultTable &table)
 {
     const PitStopInputs in = inputs();
-    if (!m_built || *m_built != built(in))
+    if (!m_built || *m_built != built(in) || !sameFieldNames(table.fields(), PitStopFields(Track)))
         return false;
     keepCurrentRow();
     const PitStopBuild build = BuildPitStopRows(in, table, &m_progress);

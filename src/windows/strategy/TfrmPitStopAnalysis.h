@@ -62,12 +62,12 @@ private:
     // Back on the row kept, or on the last row when it is gone or none was kept; in the same column.
     void restoreCurrentRow();
     PitStopInputs inputs() const;
-    // What the shown table was built with; a refresh with anything else builds it anew.
+    // What the shown table was built with; a refresh with anything else, or with the track's sections no
+    // longer the table's fields, builds it anew.
     struct Built
     {
         PitStopOptions options;
         QStringList cars;
-        QStringList fields;
         bool operator==(const Built &) const = default;
     };
     Built built(const PitStopInputs &inputs) const;
