@@ -135,6 +135,13 @@ void StrategyReportWindow::refresh()
     afterRefresh();
 }
 
+void StrategyReportWindow::displayChanged(DisplayChanges changes)
+{
+    if (changes & (DisplayChange::LapEdits | DisplayChange::SessionCleared))
+        forgetLaps();
+    ReportFrame::displayChanged(changes);
+}
+
 bool StrategyReportWindow::updateTable(ResultTable &)
 {
     return false;

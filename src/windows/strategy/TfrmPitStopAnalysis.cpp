@@ -185,13 +185,6 @@ TfrmPitStopAnalysis::Built TfrmPitStopAnalysis::built(const PitStopInputs &input
     return {inputs.options, PitStopCars(inputs)};
 }
 
-void TfrmPitStopAnalysis::displayChanged(DisplayChanges changes)
-{
-    if (changes & (DisplayChange::LapEdits | DisplayChange::SessionCleared))
-        m_built.reset();
-    StrategyReportWindow::displayChanged(changes);
-}
-
 bool TfrmPitStopAnalysis::updateTable(ResultTable &table)
 {
     const PitStopInputs in = inputs();
@@ -362,7 +355,7 @@ void TfrmPitStopAnalysis::SetBaseLaptime()
 void TfrmPitStopAnalysis::DeleteEmptyPitStops()
 {
     RemoveEmptyPitStops(LiveCompetitors);
-    m_built.reset();
+    forgetLaps();
     refreshNow();
 }
 

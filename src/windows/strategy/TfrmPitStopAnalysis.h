@@ -41,11 +41,10 @@ public:
     // An option item: the settings saved, the table rebuilt, the editor's tab brought up to date.
     void updateMenuItem();
 
-    void displayChanged(DisplayChanges changes) override;
-
 protected:
     bool buildTable(ResultTable &table) override;
     bool updateTable(ResultTable &table) override;
+    void forgetLaps() override { m_built.reset(); }
     int columnWidth(const QString &field, const TextMetrics &metrics) const override;
     CellStyle cellStyle(int row, int record, const QString &field) const override;
     void columnsMade() override;
