@@ -197,9 +197,7 @@ bool TfrmPitStopAnalysis::updateTable(ResultTable &table)
     // The rows kept keep their totals (and a base lap the user set).
     for (const int row : build.written)
         ApplyPitStopTotals(table, row, pitControlIsControlLine());
-    m_caption = build.caption;
-    m_paint = PitStopPaintFromModel();
-    m_paint.carColorRows = checked("mnuCarColorRows");
+    takeLook(build);
     return true;
 }
 
@@ -212,7 +210,7 @@ bool TfrmPitStopAnalysis::buildTable(ResultTable &table)
     const PitStopBuild build = BuildPitStopRows(in, table, &m_progress);
     ApplyPitStopTotals(table, pitControlIsControlLine());
     m_built = built(in);
-    m_caption = build.caption;
+    takeLook(build);
     if (!build.filter.isEmpty()) {
         RowFilterResult filter = RowFilter(build.filter, table);
         if (filter.filter)
@@ -221,9 +219,14 @@ bool TfrmPitStopAnalysis::buildTable(ResultTable &table)
             LogFile().writeError(key() + QStringLiteral(".Filter"),
                                  build.filter + QStringLiteral(": ") + filter.error);
     }
+    return true;
+}
+
+void TfrmPitStopAnalysis::takeLook(const PitStopBuild &build)
+{
+    m_caption = build.caption;
     m_paint = PitStopPaintFromModel();
     m_paint.carColorRows = checked("mnuCarColorRows");
-    return true;
 }
 
 void TfrmPitStopAnalysis::RefreshPitStops()

@@ -61,6 +61,8 @@ private:
     // Back on the row kept, or on the last row when it is gone or none was kept; in the same column.
     void restoreCurrentRow();
     PitStopInputs inputs() const;
+    // The build's caption and the rows' look as the settings give them now.
+    void takeLook(const PitStopBuild &build);
     // What the shown table was built with; a refresh with anything else, or with the track's sections no
     // longer the table's fields, builds it anew.
     struct Built
