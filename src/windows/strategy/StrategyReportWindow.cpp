@@ -98,7 +98,6 @@ bool StrategyReportWindow::rebuild()
     ResultTable fresh(m_table.name());
     if (!buildTable(fresh))
         return false;
-    ++m_refreshCount;
     ++m_buildCount;
     const bool sameFields = sameFieldNames(fresh.fields(), m_table.fields());
     m_model.setTable(nullptr);
@@ -121,12 +120,11 @@ void StrategyReportWindow::refresh()
     }
     if (LiveCompetitors.isEmpty())
         return;
-    if (m_table.fieldCount() > 0 && updateTable(m_table)) {
-        ++m_refreshCount;
+    if (m_table.fieldCount() > 0 && updateTable(m_table))
         m_model.refresh();
-    } else if (!rebuild()) {
+    else if (!rebuild())
         return;
-    }
+    ++m_refreshCount;
     const DataGridColumns &columns = dataView()->columns();
     if (std::any_of(columns.cbegin(), columns.cend(),
                     [this](const DataGridColumn &c) { return m_table.fieldIndex(c.field) < 0; }))
