@@ -16,14 +16,9 @@ struct Race : EnduranceRace
 {
     Race() { source.setReader(&reader); }
 
-    // The race at the benchmark's hour; false when it is not there.
-    bool at(benchmark::State &state)
+    // The analysis to make from nothing with "Show All Cars", and the race's rows of a display pass.
+    void hourLoaded() override
     {
-        bool reloaded = false;
-        if (!atHour(state, &reloaded))
-            return false;
-        if (!reloaded)
-            return true;
         analysis.clear();
         options.showAll = true;
         // The last section row of every car and section, logged again as a display pass's new rows.
@@ -37,7 +32,6 @@ struct Race : EnduranceRace
         QSqlQuery count(database.connection().database());
         count.exec(QStringLiteral("SELECT COUNT(*) FROM SectionLog"));
         sectionRows = count.next() ? count.value(0).toLongLong() : 0;
-        return true;
     }
 
     // One display pass: a section time and a lap of every car.
@@ -84,7 +78,7 @@ Race &race()
 
 void BM_BestSplitsFromTheModel(benchmark::State &state)
 {
-    if (!race().at(state))
+    if (!race().atHour(state))
         return;
     Race &r = race();
     SplitAnalysisOptions options = r.options;
@@ -97,7 +91,7 @@ BENCHMARK(BM_BestSplitsFromTheModel)->Apply(EnduranceRace::Hours)->Unit(benchmar
 
 void BM_RefreshAfterADisplayPass(benchmark::State &state)
 {
-    if (!race().at(state))
+    if (!race().atHour(state))
         return;
     Race &r = race();
     SplitAnalysisOptions options = r.averagingOptions(state.range(1));
@@ -118,7 +112,7 @@ BENCHMARK(BM_RefreshAfterADisplayPass)
 
 void BM_RebuildAfterAnOptionChanged(benchmark::State &state)
 {
-    if (!race().at(state))
+    if (!race().atHour(state))
         return;
     Race &r = race();
     SplitAnalysisOptions options = r.averagingOptions(state.range(1));
@@ -134,7 +128,7 @@ BENCHMARK(BM_RebuildAfterAnOptionChanged)
 
 void BM_FullReload(benchmark::State &state)
 {
-    if (!race().at(state))
+    if (!race().atHour(state))
         return;
     Race &r = race();
     SplitAnalysisOptions options = r.averagingOptions(state.range(1));
