@@ -70,6 +70,12 @@ struct Race : EnduranceRace
     qint64 sectionRows = 0;
 };
 
+// Hour 1 and hour 24 of the race, each with "Average Times" (database 0) and "Use Database" (database 1).
+void HoursAndSources(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->ArgNames({"hour", "database"})->ArgsProduct({{1, 24}, {0, 1}});
+}
+
 Race &race()
 {
     static Race shared;
@@ -105,10 +111,7 @@ void BM_RefreshAfterADisplayPass(benchmark::State &state)
     state.counters["log rows"] = double(r.sectionRows);
     state.counters["held rows"] = double(r.source.sectionRowsRead());
 }
-BENCHMARK(BM_RefreshAfterADisplayPass)
-    ->ArgNames({"hour", "database"})
-    ->ArgsProduct({{1, 24}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshAfterADisplayPass)->Apply(HoursAndSources)->Unit(benchmark::kMicrosecond);
 
 void BM_RebuildAfterAnOptionChanged(benchmark::State &state)
 {
@@ -121,10 +124,7 @@ void BM_RebuildAfterAnOptionChanged(benchmark::State &state)
         benchmark::DoNotOptimize(r.analysis.compute(options, SplitAnalysis::Rebuild).computed);
     state.counters["held rows"] = double(r.source.sectionRowsRead());
 }
-BENCHMARK(BM_RebuildAfterAnOptionChanged)
-    ->ArgNames({"hour", "database"})
-    ->ArgsProduct({{1, 24}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RebuildAfterAnOptionChanged)->Apply(HoursAndSources)->Unit(benchmark::kMicrosecond);
 
 void BM_FullReload(benchmark::State &state)
 {
@@ -138,9 +138,6 @@ void BM_FullReload(benchmark::State &state)
     }
     state.counters["held rows"] = double(r.source.sectionRowsRead());
 }
-BENCHMARK(BM_FullReload)
-    ->ArgNames({"hour", "database"})
-    ->ArgsProduct({{1, 24}, {0, 1}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullReload)->Apply(HoursAndSources)->Unit(benchmark::kMillisecond);
 
 } // namespace
