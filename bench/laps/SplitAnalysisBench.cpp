@@ -16,14 +16,9 @@ struct Race : EnduranceRace
 {
     Race() { source.setReader(&reader); }
 
-    // The race at the benchmark's hour; false when it is not there.
-    bool at(benchmark::State &state)
+    // The analysis to make from nothing with "Show All Cars", and the race's rows of a display pass.
+    void hourLoaded() override
     {
-        bool reloaded = false;
-        if (!atHour(state, &reloaded))
-            return false;
-        if (!reloaded)
-            return true;
         analysis.clear();
         options.showAll = true;
         // The last section row of every car and section, logged again as a display pass's new rows.
@@ -37,7 +32,6 @@ struct Race : EnduranceRace
         QSqlQuery count(database.connection().database());
         count.exec(QStringLiteral("SELECT COUNT(*) FROM SectionLog"));
         sectionRows = count.next() ? count.value(0).toLongLong() : 0;
-        return true;
     }
 
     // One display pass: a section time and a lap of every car.
@@ -76,6 +70,12 @@ struct Race : EnduranceRace
     qint64 sectionRows = 0;
 };
 
+// Hour 1 and hour 24 of the race, each with "Average Times" (database 0) and "Use Database" (database 1).
+void HoursAndSources(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->ArgNames({"hour", "database"})->ArgsProduct({{1, 24}, {0, 1}});
+}
+
 Race &race()
 {
     static Race shared;
@@ -84,7 +84,7 @@ Race &race()
 
 void BM_BestSplitsFromTheModel(benchmark::State &state)
 {
-    if (!race().at(state))
+    if (!race().atHour(state))
         return;
     Race &r = race();
     SplitAnalysisOptions options = r.options;
@@ -97,7 +97,7 @@ BENCHMARK(BM_BestSplitsFromTheModel)->Apply(EnduranceRace::Hours)->Unit(benchmar
 
 void BM_RefreshAfterADisplayPass(benchmark::State &state)
 {
-    if (!race().at(state))
+    if (!race().atHour(state))
         return;
     Race &r = race();
     SplitAnalysisOptions options = r.averagingOptions(state.range(1));
@@ -111,14 +111,11 @@ void BM_RefreshAfterADisplayPass(benchmark::State &state)
     state.counters["log rows"] = double(r.sectionRows);
     state.counters["held rows"] = double(r.source.sectionRowsRead());
 }
-BENCHMARK(BM_RefreshAfterADisplayPass)
-    ->ArgNames({"hour", "database"})
-    ->ArgsProduct({{1, 24}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshAfterADisplayPass)->Apply(HoursAndSources)->Unit(benchmark::kMicrosecond);
 
 void BM_RebuildAfterAnOptionChanged(benchmark::State &state)
 {
-    if (!race().at(state))
+    if (!race().atHour(state))
         return;
     Race &r = race();
     SplitAnalysisOptions options = r.averagingOptions(state.range(1));
@@ -127,14 +124,11 @@ void BM_RebuildAfterAnOptionChanged(benchmark::State &state)
         benchmark::DoNotOptimize(r.analysis.compute(options, SplitAnalysis::Rebuild).computed);
     state.counters["held rows"] = double(r.source.sectionRowsRead());
 }
-BENCHMARK(BM_RebuildAfterAnOptionChanged)
-    ->ArgNames({"hour", "database"})
-    ->ArgsProduct({{1, 24}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RebuildAfterAnOptionChanged)->Apply(HoursAndSources)->Unit(benchmark::kMicrosecond);
 
 void BM_FullReload(benchmark::State &state)
 {
-    if (!race().at(state))
+    if (!race().atHour(state))
         return;
     Race &r = race();
     SplitAnalysisOptions options = r.averagingOptions(state.range(1));
@@ -144,9 +138,6 @@ void BM_FullReload(benchmark::State &state)
     }
     state.counters["held rows"] = double(r.source.sectionRowsRead());
 }
-BENCHMARK(BM_FullReload)
-    ->ArgNames({"hour", "database"})
-    ->ArgsProduct({{1, 24}, {0, 1}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullReload)->Apply(HoursAndSources)->Unit(benchmark::kMillisecond);
 
 } // namespace

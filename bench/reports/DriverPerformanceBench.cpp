@@ -15,14 +15,9 @@ namespace {
 
 struct Race : EnduranceRace
 {
-    // The race at the benchmark's hour with its Stints rows; false when it is not there.
-    bool at(benchmark::State &state)
+    // The Stints rows of every driver of every car.
+    void hourLoaded() override
     {
-        bool reloaded = false;
-        if (!atHour(state, &reloaded))
-            return false;
-        if (!reloaded)
-            return true;
         DbConnection &connection = database.connection();
         DbTable stints = connection.table(u"Stints");
         DbPass pass(connection);
@@ -40,7 +35,6 @@ struct Race : EnduranceRace
                                   .set(u"Number", car.Number)
                                   .set(u"DriverName", driver));
         }
-        return true;
     }
 
     int refresh(DriverLapTally &tally)
@@ -63,7 +57,7 @@ Race &race()
 
 void BM_DriverPerformanceFirstRefresh(benchmark::State &state)
 {
-    if (!race().at(state))
+    if (!race().atHour(state))
         return;
     int rows = 0;
     for (auto _ : state) {
@@ -79,7 +73,7 @@ BENCHMARK(BM_DriverPerformanceFirstRefresh)
 
 void BM_DriverPerformanceRefreshOf60Cars(benchmark::State &state)
 {
-    if (!race().at(state))
+    if (!race().atHour(state))
         return;
     DriverLapTally tally;
     race().refresh(tally);

@@ -23,20 +23,14 @@ constexpr int RowHeight = 16;
 
 struct Race : EnduranceRace
 {
-    // The race at the benchmark's hour, its display view selected; false when it is not there.
-    bool at(benchmark::State &state)
+    // The display view selected, the grid titled.
+    void hourLoaded() override
     {
-        bool reloaded = false;
-        if (!atHour(state, &reloaded))
-            return false;
-        if (reloaded) {
-            LiveSessionInfo.RunType = QStringLiteral("R");
-            SelectDisplayView();
-            grid.emplace(8, 21);
-            grid->setFixedRows(1);
-            DrawPitStopTitles(*grid, metrics);
-        }
-        return true;
+        LiveSessionInfo.RunType = QStringLiteral("R");
+        SelectDisplayView();
+        grid.emplace(8, 21);
+        grid->setFixedRows(1);
+        DrawPitStopTitles(*grid, metrics);
     }
 
     PitStopsResult pass()
@@ -69,7 +63,7 @@ Race &race()
 
 void BM_PitStopsPass(benchmark::State &state)
 {
-    if (!race().at(state))
+    if (!race().atHour(state))
         return;
     PitStopsResult result;
     for (auto _ : state)
@@ -80,7 +74,7 @@ void BM_PitStopsPass(benchmark::State &state)
 
 void BM_PitWindowsChartReplay(benchmark::State &state)
 {
-    if (!race().at(state))
+    if (!race().atHour(state))
         return;
     const PitStopsResult result = race().pass();
     QList<ChartRow> rows;

@@ -16,3 +16,6 @@ public:
 private:
     std::map<std::string, std::pair<double, double>> m_hourOne; // run name with "hour:1" → real and CPU time
 };
+
+// The benchmarks the command line names run and reported with the hour ratios; the mains' exit code.
+int RunBenchmarks(int argc, char **argv);

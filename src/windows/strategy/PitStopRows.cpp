@@ -498,19 +498,34 @@ void MakePitStopTable(ResultTable &table, const TTrackData &track)
 
 namespace {
 
-bool chosenCar(const PitStopInputs &inputs, const TCompetitorInfo &car)
+// Whether a build writes a car: a checked or followed one, or any with "Show All Cars". The followed list is
+// framed once per build, not once per car.
+class CarChoice
 {
-    return inputs.options.showAll || bool(car.Selected) ||
-           QString(u',' + inputs.followedCars + u',').contains(QString(u',' + car.Number + u','));
-}
+public:
+    explicit CarChoice(const PitStopInputs &inputs)
+        : m_showAll(inputs.options.showAll)
+        , m_followed(u',' + inputs.followedCars + u',')
+    {
+    }
+    bool operator()(const TCompetitorInfo &car) const
+    {
+        return m_showAll || bool(car.Selected) || m_followed.contains(QString(u',' + car.Number + u','));
+    }
+
+private:
+    bool m_showAll;
+    QString m_followed;
+};
 
 } // namespace
 
 QStringList PitStopCars(const PitStopInputs &inputs)
 {
+    const CarChoice chosen(inputs);
     QStringList cars;
     for (const TCompetitorInfo &car : inputs.competitors)
-        if (chosenCar(inputs, car))
+        if (chosen(car))
             cars.append(car.Number);
     return cars;
 }
@@ -531,8 +546,9 @@ PitStopBuild BuildPitStopRows(const PitStopInputs &inputs, ResultTable &table, P
         build.filter = options.customFilterText;
 
     RowWriter writer(inputs, table);
+    const CarChoice chosen(inputs);
     for (const TCompetitorInfo &car : inputs.competitors) {
-        if (!chosenCar(inputs, car))
+        if (!chosen(car))
             continue;
         if (!options.showAll && options.floating && !build.caption.contains(u' ' + car.Number + u' '))
             build.caption += car.Number + u' ';

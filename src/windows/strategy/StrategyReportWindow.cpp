@@ -98,16 +98,8 @@ bool StrategyReportWindow::rebuild()
     ResultTable fresh(m_table.name());
     if (!buildTable(fresh))
         return false;
-    ++m_refreshCount;
     ++m_buildCount;
-    const bool sameFields = [&] {
-        if (fresh.fieldCount() != m_table.fieldCount())
-            return false;
-        for (int i = 0; i < fresh.fieldCount(); ++i)
-            if (fresh.fields()[i].name != m_table.fields()[i].name)
-                return false;
-        return true;
-    }();
+    const bool sameFields = sameFieldNames(fresh.fields(), m_table.fields());
     m_model.setTable(nullptr);
     m_table = std::move(fresh);
     applySort();
@@ -128,12 +120,11 @@ void StrategyReportWindow::refresh()
     }
     if (LiveCompetitors.isEmpty())
         return;
-    if (m_table.fieldCount() > 0 && updateTable(m_table)) {
-        ++m_refreshCount;
+    if (m_table.fieldCount() > 0 && updateTable(m_table))
         m_model.refresh();
-    } else if (!rebuild()) {
+    else if (!rebuild())
         return;
-    }
+    ++m_refreshCount;
     const DataGridColumns &columns = dataView()->columns();
     if (std::any_of(columns.cbegin(), columns.cend(),
                     [this](const DataGridColumn &c) { return m_table.fieldIndex(c.field) < 0; }))
@@ -142,9 +133,24 @@ void StrategyReportWindow::refresh()
     afterRefresh();
 }
 
+void StrategyReportWindow::displayChanged(DisplayChanges changes)
+{
+    if (changes & (DisplayChange::LapEdits | DisplayChange::SessionCleared))
+        forgetLaps();
+    ReportFrame::displayChanged(changes);
+}
+
 bool StrategyReportWindow::updateTable(ResultTable &)
 {
     return false;
+}
+
+bool StrategyReportWindow::sameFieldNames(const QList<ResultTable::Field> &one,
+                                          const QList<ResultTable::Field> &other)
+{
+    return std::equal(
+        one.cbegin(), one.cend(), other.cbegin(), other.cend(),
+        [](const ResultTable::Field &a, const ResultTable::Field &b) { return a.name == b.name; });
 }
 
 void StrategyReportWindow::applySort()

@@ -12,6 +12,7 @@ class TfrmMain;
 // The frame of the strategy reports (pit stop analysis, stint times): a report frame whose page shows the
 // window's result table through its column set. At a refresh the window brings the shown table up to date
 // in place when it can, else builds it anew; the frame owns what is around it:
+// - what a window keeps of the laps between refreshes goes when laps are edited or the session cleared;
 // - refresh only when shown, on F5 and after the window's own commands - never on the display notice; a
 //   docked window whose tab is not the current one does no work, and nothing is rebuilt while the session
 //   has no cars (the grid keeps what it shows);
@@ -39,6 +40,7 @@ public:
     int buildCount() const { return m_buildCount; }
 
     void refresh() final;
+    void displayChanged(DisplayChanges changes) override;
     void sessionCleared() override {}
 
     // A title click on that field.
@@ -58,6 +60,11 @@ protected:
     // Brings the shown table up to date in place (new rows added, changed ones written, sort and filter
     // kept); false when it must be made anew. By default it always is.
     virtual bool updateTable(ResultTable &table);
+    // Laps were edited or the session cleared: what the window kept of the laps between refreshes goes, and
+    // its next refresh starts from nothing.
+    virtual void forgetLaps() {}
+    // The two lists name the same fields in the same order.
+    static bool sameFieldNames(const QList<ResultTable::Field> &one, const QList<ResultTable::Field> &other);
     // The width of a field's column in the grid's font.
     virtual int columnWidth(const QString &field, const TextMetrics &metrics) const = 0;
     // The look of a cell of a row of the table; `record` counts from 1.

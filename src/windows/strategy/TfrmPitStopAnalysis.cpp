@@ -182,23 +182,13 @@ PitStopInputs TfrmPitStopAnalysis::inputs() const
 
 TfrmPitStopAnalysis::Built TfrmPitStopAnalysis::built(const PitStopInputs &inputs) const
 {
-    QStringList fields;
-    for (const ResultTable::Field &field : PitStopFields(Track))
-        fields.append(field.name);
-    return {inputs.options, PitStopCars(inputs), fields};
-}
-
-void TfrmPitStopAnalysis::displayChanged(DisplayChanges changes)
-{
-    if (changes & (DisplayChange::LapEdits | DisplayChange::SessionCleared))
-        m_built.reset();
-    StrategyReportWindow::displayChanged(changes);
+    return {inputs.options, PitStopCars(inputs)};
 }
 
 bool TfrmPitStopAnalysis::updateTable(ResultTable &table)
 {
     const PitStopInputs in = inputs();
-    if (!m_built || *m_built != built(in))
+    if (!m_built || *m_built != built(in) || !sameFieldNames(table.fields(), PitStopFields(Track)))
         return false;
     keepCurrentRow();
     const PitStopBuild build = BuildPitStopRows(in, table, &m_progress);
@@ -207,9 +197,7 @@ bool TfrmPitStopAnalysis::updateTable(ResultTable &table)
     // The rows kept keep their totals (and a base lap the user set).
     for (const int row : build.written)
         ApplyPitStopTotals(table, row, pitControlIsControlLine());
-    m_caption = build.caption;
-    m_paint = PitStopPaintFromModel();
-    m_paint.carColorRows = checked("mnuCarColorRows");
+    takeLook(build);
     return true;
 }
 
@@ -222,7 +210,7 @@ bool TfrmPitStopAnalysis::buildTable(ResultTable &table)
     const PitStopBuild build = BuildPitStopRows(in, table, &m_progress);
     ApplyPitStopTotals(table, pitControlIsControlLine());
     m_built = built(in);
-    m_caption = build.caption;
+    takeLook(build);
     if (!build.filter.isEmpty()) {
         RowFilterResult filter = RowFilter(build.filter, table);
         if (filter.filter)
@@ -231,9 +219,14 @@ bool TfrmPitStopAnalysis::buildTable(ResultTable &table)
             LogFile().writeError(key() + QStringLiteral(".Filter"),
                                  build.filter + QStringLiteral(": ") + filter.error);
     }
+    return true;
+}
+
+void TfrmPitStopAnalysis::takeLook(const PitStopBuild &build)
+{
+    m_caption = build.caption;
     m_paint = PitStopPaintFromModel();
     m_paint.carColorRows = checked("mnuCarColorRows");
-    return true;
 }
 
 void TfrmPitStopAnalysis::RefreshPitStops()
@@ -365,7 +358,7 @@ void TfrmPitStopAnalysis::SetBaseLaptime()
 void TfrmPitStopAnalysis::DeleteEmptyPitStops()
 {
     RemoveEmptyPitStops(LiveCompetitors);
-    m_built.reset();
+    forgetLaps();
     refreshNow();
 }
 

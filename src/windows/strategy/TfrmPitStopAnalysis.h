@@ -41,11 +41,10 @@ public:
     // An option item: the settings saved, the table rebuilt, the editor's tab brought up to date.
     void updateMenuItem();
 
-    void displayChanged(DisplayChanges changes) override;
-
 protected:
     bool buildTable(ResultTable &table) override;
     bool updateTable(ResultTable &table) override;
+    void forgetLaps() override { m_built.reset(); }
     int columnWidth(const QString &field, const TextMetrics &metrics) const override;
     CellStyle cellStyle(int row, int record, const QString &field) const override;
     void columnsMade() override;
@@ -62,12 +61,14 @@ private:
     // Back on the row kept, or on the last row when it is gone or none was kept; in the same column.
     void restoreCurrentRow();
     PitStopInputs inputs() const;
-    // What the shown table was built with; a refresh with anything else builds it anew.
+    // The build's caption and the rows' look as the settings give them now.
+    void takeLook(const PitStopBuild &build);
+    // What the shown table was built with; a refresh with anything else, or with the track's sections no
+    // longer the table's fields, builds it anew.
     struct Built
     {
         PitStopOptions options;
         QStringList cars;
-        QStringList fields;
         bool operator==(const Built &) const = default;
     };
     Built built(const PitStopInputs &inputs) const;

@@ -3,7 +3,6 @@
 #include "common/DataFolder.h"
 #include "common/FileNames.h"
 #include "common/TimeText.h"
-#include "mainwindow/DisplayPass.h"
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/MainWindowNeighbours.h"
 #include "mainwindow/TfrmMain.h"
@@ -154,13 +153,6 @@ bool TfrmDriverPerformance::ratingShown(const QString &driver)
         connect(ratingItem, &QAction::triggered, this, [this, ratingItem] { optionChanged(ratingItem); });
     }
     return checked("mnuShowAll") || m_ratings->actions().first()->isChecked() || ratingItem->isChecked();
-}
-
-void TfrmDriverPerformance::displayChanged(DisplayChanges changes)
-{
-    if (changes & (DisplayChange::LapEdits | DisplayChange::SessionCleared))
-        m_tally.clear();
-    StrategyReportWindow::displayChanged(changes);
 }
 
 bool TfrmDriverPerformance::buildTable(ResultTable &table)

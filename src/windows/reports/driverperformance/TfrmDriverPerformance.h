@@ -32,10 +32,9 @@ public:
     // settings saved and the report refreshed.
     void optionChanged(QAction *sender = nullptr);
 
-    void displayChanged(DisplayChanges changes) override;
-
 protected:
     bool buildTable(ResultTable &table) override;
+    void forgetLaps() override { m_tally.clear(); }
     int columnWidth(const QString &field, const TextMetrics &metrics) const override;
     CellStyle cellStyle(int row, int record, const QString &field) const override;
     void afterRefresh() override;

@@ -56,17 +56,22 @@ protected:
             {"Ann", 0, "G"},     {"Ann", 92000, "G"}, {"Ann", 90000, "G"}, {"Ann", 95000, "Y"},
             {"Ann", 91000, "Y"}, {"Ann", 93000, "G"}, {"Bob", 89000, "G"}, {"Bob", 99000, "G"},
         };
-        for (const auto &[driver, time, flag] : laps) {
-            TLapTimes lap;
-            lap.Lap = int(car.LapList.size());
-            lap.Driver = QString::fromLatin1(driver);
-            lap.LapTime = time;
-            lap.TrackStatus = QString::fromLatin1(flag);
-            car.LapList.append(lap);
-        }
+        for (const auto &[driver, time, flag] : laps)
+            appendLap(car, driver, time, flag);
         car.TimeOrder.rebuild(car.LapList);
         LiveCompetitors.append(car);
         MakeDriverPerformanceTable(table);
+    }
+
+    // The car's next lap, under the driver's name.
+    static void appendLap(TCompetitorInfo &car, const char *driver, qint64 time, const char *flag)
+    {
+        TLapTimes lap;
+        lap.Lap = int(car.LapList.size());
+        lap.Driver = QString::fromLatin1(driver);
+        lap.LapTime = time;
+        lap.TrackStatus = QString::fromLatin1(flag);
+        car.LapList.append(lap);
     }
 
     QVariant field(int row, const char *name) const
@@ -123,12 +128,7 @@ TEST_F(DriverPerformanceTest, AKeptTallyGivesTheRowsOfACountFromNothing_Issue143
     };
     TCompetitorInfo &car = LiveCompetitors.last();
     const auto addLap = [&car](const char *driver, qint64 time, const char *flag) {
-        TLapTimes lap;
-        lap.Lap = int(car.LapList.size());
-        lap.Driver = QString::fromLatin1(driver);
-        lap.LapTime = time;
-        lap.TrackStatus = QString::fromLatin1(flag);
-        car.LapList.append(lap);
+        appendLap(car, driver, time, flag);
         car.TimeOrder.update(car.LapList);
     };
     EXPECT_EQ(rows(&tally), rows(nullptr));
