@@ -306,6 +306,8 @@ private:
     void applySettings();
     void buildMenu();
     void bindItems();
+    // Runs `handler` when the popup's item `name` is triggered, an error logged under the item's name.
+    void bindItem(const char *name, std::function<void()> handler);
     void showLabels();
     QFont customFont(const CustomMapLabel &label) const;
     void askRefreshInterval();

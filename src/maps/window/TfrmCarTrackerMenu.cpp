@@ -15,33 +15,35 @@ void TfrmCarTracker::buildMenu()
     BuildMapMenu(*popup(), *this);
 }
 
+void TfrmCarTracker::bindItem(const char *name, std::function<void()> handler)
+{
+    if (QAction *action = menuItem(QString::fromLatin1(name)))
+        connect(action, &QAction::triggered, this, [this, name, handler = std::move(handler)] {
+            runGuarded(key() + u'.' + QLatin1String(name), handler);
+        });
+}
+
 void TfrmCarTracker::bindItems()
 {
-    const auto bind = [this](const char *name, std::function<void()> handler) {
-        if (QAction *action = menuItem(QString::fromLatin1(name)))
-            connect(action, &QAction::triggered, this, [this, name, handler = std::move(handler)] {
-                runGuarded(key() + u'.' + QLatin1String(name), handler);
-            });
-    };
-    bind("mnuCopytoClipboard", [this] { CopytoClipboard(); });
-    bind("mnuClearCustomLabels", [this] { ClearCustomLabels(); });
-    bind("mnuRefreshInterval", [this] { askRefreshInterval(); });
-    bind("mnuValidateTrackmap", [this] { mnuValidateTrackmapClick(); });
-    bind("mnuTest", [this] { mnuTestClick(); });
-    bind("mnuPostPitSettings", [this] { OpenPostPitSettings(); });
-    bind("mnuSaveSettings", [this] { SaveSettings(); });
-    bind("mnuLoadSettings", [this] { mnuLoadSettingsClick(); });
-    bind("mnuSetPPS", [this] { SetPPSColor(); });
-    bind("mnuPostPitSize", [this] { setPostPitSize(); });
-    bind("mnuTireType", [this] { SetEdgeWidth(); });
-    bind("mnuSetCustomCarColor", [this] { mnuSetCustomCarColorClick(); });
+    bindItem("mnuCopytoClipboard", [this] { CopytoClipboard(); });
+    bindItem("mnuClearCustomLabels", [this] { ClearCustomLabels(); });
+    bindItem("mnuRefreshInterval", [this] { askRefreshInterval(); });
+    bindItem("mnuValidateTrackmap", [this] { mnuValidateTrackmapClick(); });
+    bindItem("mnuTest", [this] { mnuTestClick(); });
+    bindItem("mnuPostPitSettings", [this] { OpenPostPitSettings(); });
+    bindItem("mnuSaveSettings", [this] { SaveSettings(); });
+    bindItem("mnuLoadSettings", [this] { mnuLoadSettingsClick(); });
+    bindItem("mnuSetPPS", [this] { SetPPSColor(); });
+    bindItem("mnuPostPitSize", [this] { setPostPitSize(); });
+    bindItem("mnuTireType", [this] { SetEdgeWidth(); });
+    bindItem("mnuSetCustomCarColor", [this] { mnuSetCustomCarColorClick(); });
     bindCarCommands();
     // The label options change what the layout shows.
     for (const char *name : {"mnuStandardSections", "mnuIntermediateSections", "mnuCustomSections",
                              "mnuSectionLabels", "mnuHideSpeedTraps", "mnuDisplayTypeDefault",
                              "mnuDisplayTypeVsBestLap", "mnuDisplayTypeVsBestSplits",
                              "mnuDisplayTypeVsBestRollingLap", "mnuDisplayTypeTelemetry", "mnuAutoresize"})
-        bind(name, [this] { PlaceSectionLabels(0, 0); });
+        bindItem(name, [this] { PlaceSectionLabels(0, 0); });
     // Every option shapes the background: a change asks the next pass for a new one.
     for (QAction *action : popup()->findChildren<QAction *>())
         if (action->isCheckable())

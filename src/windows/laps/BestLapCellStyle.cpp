@@ -11,17 +11,6 @@ namespace {
 
 constexpr TColor Silver = 0x00C0C0C0;
 
-// The track section a header names; -1 when none.
-int sectionOf(const QString &header, const DynArray<TSectionData> &sections)
-{
-    if (header.isEmpty())
-        return -1;
-    for (int i = 0; i < sections.size(); ++i)
-        if (sections[i].Name.compare(header, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
 const TCompetitorInfo *carAt(const BestLapPaint &paint, int index)
 {
     return index >= 0 && index < paint.paint.cars.size() ? &paint.paint.cars[index] : nullptr;
@@ -36,7 +25,7 @@ qint64 fastLapSection(const TCompetitorInfo &car, int section)
 std::optional<TColor> heat(const QString &header, const QString &text, const TCompetitorInfo *car,
                            const BestLapPaint &paint)
 {
-    const int s = sectionOf(header, paint.layout.sections);
+    const int s = SectionNamed(header, paint.layout.sections);
     const TCompetitorInfo *leader = carAt(paint, paint.leader);
     const double u = paint.ticksPerMs;
     if (s < 0 || !leader || text.trimmed().isEmpty() || s >= leader->FastLapTimes.Sections.size())

@@ -72,14 +72,21 @@ CellStyle LapTitleStyle(const QString &title, const LapPaint &paint)
     return style;
 }
 
+int SectionNamed(const QString &title, const DynArray<TSectionData> &sections)
+{
+    if (title.isEmpty())
+        return -1;
+    for (int i = 0; i < sections.size(); ++i)
+        if (sections[i].Name.compare(title, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
 CellStyle LapSectionTitleStyle(const QString &title, const DynArray<TSectionData> &sections,
                                bool alternateNames, const LapPaint &paint)
 {
-    if (alternateNames && !title.isEmpty())
-        for (const TSectionData &section : sections)
-            if (section.Name.compare(title, Qt::CaseInsensitive) == 0)
-                return LapTitleStyle(section.Alias.isEmpty() ? title : section.Alias, paint);
-    return LapTitleStyle(title, paint);
+    const int s = alternateNames ? SectionNamed(title, sections) : -1;
+    return LapTitleStyle(s >= 0 && !sections[s].Alias.isEmpty() ? sections[s].Alias : title, paint);
 }
 
 std::optional<TColor> HeatMapStage(double percent, const ArrayOfHeatMap &stages)

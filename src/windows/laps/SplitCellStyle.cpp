@@ -14,11 +14,8 @@ namespace {
 // The track section a header names, by name or alternate name; -1 when none.
 int sectionOf(const QString &header, const DynArray<TSectionData> &sections)
 {
-    if (header.isEmpty())
-        return -1;
-    for (int i = 0; i < sections.size(); ++i)
-        if (sections[i].Name.compare(header, Qt::CaseInsensitive) == 0)
-            return i;
+    if (const int s = SectionNamed(header, sections); s >= 0 || header.isEmpty())
+        return s;
     for (int i = 0; i < sections.size(); ++i)
         if (sections[i].Alias == header)
             return i;
