@@ -16,10 +16,8 @@ struct OrderView
 // The display view as SelectDisplayView left it.
 inline OrderView displayOrderView()
 {
-    const bool replay = ReplayState.Active;
     return {*DisplayCompetitors, *DisplayOrder, DisplaySessionInfo,
-            replay ? ReplayState.SessionInfo : LiveSessionInfo,
-            replay ? ReplayState.ClassLeaders : ClassLeaders};
+            ReplayState.Active ? ReplayState.SessionInfo : LiveSessionInfo, DisplayClassLeaders()};
 }
 
 // Upper bounds on positions and class numbers taken from the feed before a list is lengthened from them:

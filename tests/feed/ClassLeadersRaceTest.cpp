@@ -20,12 +20,7 @@ protected:
     void SetUp() override
     {
         LapFeedTest::SetUp();
-        TSectionData lap;
-        lap.Name = QStringLiteral("LAP");
-        lap.Type = QStringLiteral("S");
-        lap.Length = 2.0;
-        Track.SectionList.append(lap);
-        Track.Sections = 1;
+        TwoClassRace::addLapSection();
         session.RunType = QStringLiteral("R");
         for (const QByteArray &line : TwoClassRace::lines())
             process(line);

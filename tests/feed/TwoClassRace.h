@@ -20,7 +20,7 @@
 //    9   GTD   120 s    4     3rd, 1 lap down: leads GTD
 //
 // run() decodes it without a database; a test with one feeds lines() through its own decoder. A "LAP"
-// section of the model's track carries each lap's time as its section time.
+// section of the model's track (addLapSection) carries each lap's time as its section time.
 class TwoClassRace
 {
 public:
@@ -53,6 +53,17 @@ public:
         // takes from the laps.
         for (TCompetitorInfo &car : LiveCompetitors)
             RecalculateBestSection(car, -1);
+    }
+
+    // Gives the model's track one section, "LAP", the whole lap.
+    static void addLapSection()
+    {
+        TSectionData lap;
+        lap.Name = QStringLiteral("LAP");
+        lap.Type = QStringLiteral("S");
+        lap.Length = 2.0;
+        Track.SectionList.append(lap);
+        Track.Sections = 1;
     }
 
     static TCompetitorInfo &car(const char *number)

@@ -15,12 +15,7 @@ protected:
     {
         ColumnWriterFixture::SetUp();
         ResultsDigits = 3;
-        TSectionData lap;
-        lap.Name = QStringLiteral("LAP");
-        lap.Type = QStringLiteral("S");
-        lap.Length = 2.0;
-        Track.SectionList.append(lap);
-        Track.Sections = 1;
+        TwoClassRace::addLapSection();
         TwoClassRace::run();
         session = LiveSessionInfo;
         results.options().excludeOtherClasses = true;
