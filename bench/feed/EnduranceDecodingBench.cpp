@@ -3,7 +3,9 @@
 #include "support/EnduranceHours.h"
 #include "support/EnduranceSession.h"
 #include "support/RawSessionLog.h"
+#include "support/SessionSettingsIn.h"
 
+#include <QTemporaryDir>
 #include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -11,9 +13,9 @@
 // Decoding with logging over the whole 24-hour, 60-car race of the window benchmarks: its lap, section and
 // line-crossing lines decoded into a session file on disk in input passes of 64 messages, each pass one
 // transaction. The microseconds per message of the passes in the race's first hour and in its last hour
-// show whether decoding grows with the race; "ratio" is the message rate over the rate at which plain
-// SQLite inserts lap rows into a file on disk in passes of 100 (a completed lap writes two rows, so about
-// 0.5 is the limit at equal pass sizes).
+// show whether decoding grows with the race; each hour's "ratio" is the message rate over the rate at which
+// plain SQLite inserts as many lap rows into a file on disk right after each pass (a completed lap writes
+// two rows, so about 0.5 is the limit).
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -69,21 +71,29 @@ const EnduranceLines &enduranceLines()
     return made;
 }
 
-// Seconds plain SQLite takes per lap row, inserting rows into a fresh file in passes of 100.
-double plainSecondsPerRow()
+// A session file on disk of its own for the plain SQLite baseline.
+struct PlainFile
 {
-    constexpr qsizetype Rows = 20000;
-    return PlainLapRowSeconds(Rows, 100) / Rows;
-}
+    PlainFile()
+    {
+        SessionDatabase database(SessionSettingsIn(dir.path()));
+        if (database.OpenSessionDatabase(QStringLiteral("plain.abs"), true))
+            file = database.connection().files().sessionFile;
+    }
+    QTemporaryDir dir;
+    QString file;
+};
 
 void decodeRace(benchmark::State &state, const RaceLines &race)
 {
     std::array<double, 2> seconds{};
     std::array<qint64, 2> messages{};
-    double plain = 0;
+    std::array<double, 2> plainSeconds{};
     for (auto _ : state) {
         DecoderSession session(QStringLiteral("race.abs"), false);
-        if (!session.opened) {
+        PlainFile plainFile;
+        RawSessionLog plain(plainFile.file);
+        if (!session.opened || !plain.isValid()) {
             state.SkipWithError(qPrintable(session.database->lastError()));
             return;
         }
@@ -100,21 +110,24 @@ void decodeRace(benchmark::State &state, const RaceLines &race)
             }
             const double taken = std::chrono::duration<double>(Clock::now() - start).count();
             const int hour = end <= race.firstHourEnd ? 0 : at >= race.lastHourStart ? 1 : -1;
-            if (hour >= 0) {
-                seconds[hour] += taken;
-                messages[hour] += end - at;
-            }
+            if (hour < 0)
+                continue;
+            seconds[hour] += taken;
+            messages[hour] += end - at;
+            // As many plain rows right after the pass, so both see the same machine load.
+            plainSeconds[hour] += plain.insertPass(int(at), int(end - at));
         }
         session.database->close();
-        plain += plainSecondsPerRow();
     }
-    plain /= double(state.iterations());
     std::array<double, 2> perMessage{};
-    for (int h = 0; h < 2; ++h)
+    std::array<double, 2> ratio{};
+    for (int h = 0; h < 2; ++h) {
         perMessage[h] = messages[h] > 0 ? seconds[h] / double(messages[h]) : 0;
+        ratio[h] = seconds[h] > 0 ? plainSeconds[h] / seconds[h] : 0;
+    }
     SetHourCounters(state, "us/msg", perMessage[0] * 1e6, perMessage[1] * 1e6);
-    state.counters["h1 ratio"] = perMessage[0] > 0 ? plain / perMessage[0] : 0;
-    state.counters["h24 ratio"] = perMessage[1] > 0 ? plain / perMessage[1] : 0;
+    state.counters["h1 ratio"] = ratio[0];
+    state.counters["h24 ratio"] = ratio[1];
     state.counters["messages"] = double(race.lines.size());
     ResetModelGlobals();
 }
