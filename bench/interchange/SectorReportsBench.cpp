@@ -12,6 +12,7 @@
 #include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <optional>
 
 namespace {
 
@@ -80,13 +81,21 @@ double millisecondsSince(std::chrono::steady_clock::time_point start)
 }
 
 // The sector times log's query of one section at the end of hour 1 and of hour 24, the sections in turn:
-// milliseconds per section of each.
+// milliseconds per section of each, with the milliseconds of reading the logged laps it joins them to (once
+// per export).
 void BM_SectorTimeRows(benchmark::State &state)
 {
     RaceHours race;
     if (!race.ready(state))
         return;
     const QStringList sections = physicalSections();
+    std::array<std::optional<SectorTimeLog>, 2> logs;
+    std::array<double, 2> lapLog{};
+    for (int h = 0; h < 2; ++h) {
+        const auto start = std::chrono::steady_clock::now();
+        logs[h].emplace(race.at(h == 0 ? 1 : 24), LiveSessionInfo.SessionCode);
+        lapLog[h] = millisecondsSince(start);
+    }
     std::array<double, 2> milliseconds{};
     std::array<qsizetype, 2> rows{};
     qsizetype next = 0;
@@ -94,12 +103,14 @@ void BM_SectorTimeRows(benchmark::State &state)
         const QString &section = sections[next++ % sections.size()];
         for (int h = 0; h < 2; ++h) {
             const auto start = std::chrono::steady_clock::now();
-            rows[h] += SectorTimeRows(race.at(h == 0 ? 1 : 24), LiveSessionInfo.SessionCode, section).size();
+            rows[h] += logs[h]->rows(section).size();
             milliseconds[h] += millisecondsSince(start);
         }
     }
     const double n = double(state.iterations());
     SetHourCounters(state, "ms/section", milliseconds[0] / n, milliseconds[1] / n);
+    state.counters["h1 lap log ms"] = lapLog[0];
+    state.counters["h24 lap log ms"] = lapLog[1];
     state.counters["h24 rows/section"] = double(rows[1]) / n;
 }
 

@@ -44,25 +44,72 @@ QString table(DbConnection &db, QStringView name)
 
 } // namespace
 
-QList<SectorTimeRow> SectorTimeRows(DbConnection &db, const QString &sessionCode, const QString &section)
+SectorTimeLog::SectorTimeLog(DbConnection &db, QString sessionCode)
+    : m_db(db)
+    , m_sessionCode(std::move(sessionCode))
 {
-    const QString sql =
-        QStringLiteral(
-            "SELECT S1.Number, S1.Lap, S1.Driver, S2.LapTime, S2.MinGapOnStraights, S1.SectionTime, "
-            "S1.GapOnTrack, C1.Engine FROM %1 S1 "
-            "JOIN %2 S2 ON S2.SessionCode = S1.SessionCode AND S2.Number = S1.Number AND S2.Laps = S1.Lap "
-            "JOIN %3 C1 ON C1.SessionCode = S2.SessionCode AND C1.Number = S2.Number AND C1.Class = S2.Class "
-            "WHERE S1.SessionCode = ? AND S1.Section = ? AND S1.SectionTime > 0 AND S1.Lap IS NOT NULL "
-            "AND S1.Lap > 0 ORDER BY S1.SectionTime")
-            .arg(table(db, u"SectionLog"), table(db, u"SessionLog"), table(db, u"Competitors"));
-    QSqlQuery query = runQuery(db, sql, {sessionCode, section});
+    // The whole lap log in one read; NULLs join nothing, as in SQL: a lap row without its car, lap or class
+    // meets no section time or entry.
+    QSqlQuery laps = runQuery(db,
+                              QStringLiteral("SELECT Number, Laps, LapTime, MinGapOnStraights, Class FROM %1 "
+                                             "WHERE +SessionCode = ?")
+                                  .arg(table(db, u"SessionLog")),
+                              {m_sessionCode});
+    while (laps.next()) {
+        if (laps.isNull(0) || laps.isNull(1) || laps.isNull(4))
+            continue;
+        m_laps[{laps.value(0).toString(), laps.value(1).toLongLong()}].append(
+            {laps.value(2).toLongLong(), laps.value(3).toLongLong(), laps.value(4).toString()});
+    }
+    QSqlQuery entries =
+        runQuery(db,
+                 QStringLiteral("SELECT Number, Class, Engine FROM %1 WHERE SessionCode = ? ORDER BY IDX")
+                     .arg(table(db, u"Competitors")),
+                 {m_sessionCode});
+    while (entries.next()) {
+        if (!entries.isNull(0) && !entries.isNull(1))
+            m_engines[{entries.value(0).toString(), entries.value(1).toString()}].append(
+                entries.value(2).toString());
+    }
+}
+
+QList<SectorTimeRow> SectorTimeLog::rows(const QString &section) const
+{
+    // By the section's index, sorted after: the "+" keep SQLite off the indexes of the session, the time and
+    // the lap, whose ranges would read far more of the log.
+    QSqlQuery times =
+        runQuery(m_db,
+                 QStringLiteral("SELECT Number, Lap, Driver, SectionTime, GapOnTrack FROM %1 WHERE "
+                                "+SessionCode = ? AND Section = ? AND +SectionTime > 0 AND +Lap > 0 "
+                                "ORDER BY SectionTime, IDX")
+                     .arg(table(m_db, u"SectionLog")),
+                 {m_sessionCode, section});
     QList<SectorTimeRow> rows;
-    while (query.next()) {
-        rows.append({query.value(0).toString(), query.value(1).toInt(), query.value(2).toString(),
-                     query.value(3).toLongLong(), query.value(4).toLongLong(), query.value(5).toLongLong(),
-                     query.value(6).toLongLong(), query.value(7).toString()});
+    while (times.next()) {
+        if (times.isNull(0))
+            continue;
+        const QString car = times.value(0).toString();
+        const qint64 lap = times.value(1).toLongLong();
+        const auto logged = m_laps.constFind({car, lap});
+        if (logged == m_laps.cend())
+            continue;
+        const QString driver = times.value(2).toString();
+        const qint64 sectionTime = times.value(3).toLongLong();
+        const qint64 tow = times.value(4).toLongLong();
+        for (const LoggedLap &l : *logged) {
+            const auto engines = m_engines.constFind({car, l.carClass});
+            if (engines == m_engines.cend())
+                continue;
+            for (const QString &engine : *engines)
+                rows.append({car, int(lap), driver, l.lapTime, l.lapTow, sectionTime, tow, engine});
+        }
     }
     return rows;
+}
+
+QList<SectorTimeRow> SectorTimeRows(DbConnection &db, const QString &sessionCode, const QString &section)
+{
+    return SectorTimeLog(db, sessionCode).rows(section);
 }
 
 QList<SectorCar> SectorCarList(DbConnection &db, const QString &sessionCode, bool byDriver)

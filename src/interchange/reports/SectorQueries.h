@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -34,8 +35,34 @@ struct SectorTimeRow
     QString engine;
 };
 
-// Every time of the section above 0 on a lap above 0, fastest first, of cars whose lap is logged and whose
-// entry of that class is known. Throws ReportQueryError.
+// The session's logged laps as the sector times log joins them to its section times, read once for all
+// the sections of an export: each car's lap rows by lap number, and the engines of its entries by class.
+class SectorTimeLog
+{
+public:
+    // Throws ReportQueryError.
+    SectorTimeLog(DbConnection &db, QString sessionCode);
+
+    // Every time of the section above 0 on a lap above 0, fastest first (equal times as they were logged),
+    // of cars whose lap is logged and whose entry of that class is known: one row for each logged lap row
+    // and entry it meets. Throws ReportQueryError.
+    QList<SectorTimeRow> rows(const QString &section) const;
+
+private:
+    struct LoggedLap
+    {
+        qint64 lapTime = 0;
+        qint64 lapTow = 0;
+        QString carClass;
+    };
+
+    DbConnection &m_db;
+    QString m_sessionCode;
+    QHash<std::pair<QString, qint64>, QList<LoggedLap>> m_laps;   // by car and lap number
+    QHash<std::pair<QString, QString>, QList<QString>> m_engines; // by car and class
+};
+
+// The section's rows of the sector times log (above) in one call. Throws ReportQueryError.
 QList<SectorTimeRow> SectorTimeRows(DbConnection &db, const QString &sessionCode, const QString &section);
 
 // The cars (or cars and drivers) of the session's logged laps, by car number (and driver).
