@@ -149,7 +149,7 @@ void fillSectionEntry(const SectionLine &line, int sectionIndex)
         TheoreticalBestLap.Sections.setLength(Track.SectionList.size());
     if (sectionIndex >= c.BestSections.Sections.size())
         c.BestSections.Sections.setLength(Track.SectionList.size());
-    RecalculateBestSection(c, sectionIndex);
+    RecalculateBestSection(c, sectionIndex, lapIndex);
 
     int endOfLapIndex = c.Laps + 1;
     if (trackSection.End == Track.ControlLine) {
