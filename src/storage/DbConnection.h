@@ -89,6 +89,7 @@ public:
 private:
     friend class DbTable;
     friend class DbCursor;
+    friend class DbReader;
     friend class ReadOnlyQuery;
     friend QString FindOrCreateSortIndex(const QString &, const QString &, DbTable &);
     friend bool CopyDatabase(const QString &, DbConnection &);
