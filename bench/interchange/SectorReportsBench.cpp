@@ -12,7 +12,6 @@
 #include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <optional>
 
 namespace {
 
@@ -80,37 +79,29 @@ double millisecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The sector times log's query of one section at the end of hour 1 and of hour 24, the sections in turn:
-// milliseconds per section of each, with the milliseconds of reading the logged laps it joins them to (once
-// per export).
+// The sector times log's reading of the physical sections at the end of hour 1 and of hour 24: the
+// milliseconds of one reading of the logs for all of them, and that time per section.
 void BM_SectorTimeRows(benchmark::State &state)
 {
     RaceHours race;
     if (!race.ready(state))
         return;
     const QStringList sections = physicalSections();
-    std::array<std::optional<SectorTimeLog>, 2> logs;
-    std::array<double, 2> lapLog{};
-    for (int h = 0; h < 2; ++h) {
-        const auto start = std::chrono::steady_clock::now();
-        logs[h].emplace(race.at(h == 0 ? 1 : 24), LiveSessionInfo.SessionCode);
-        lapLog[h] = millisecondsSince(start);
-    }
     std::array<double, 2> milliseconds{};
     std::array<qsizetype, 2> rows{};
-    qsizetype next = 0;
     for (auto _ : state) {
-        const QString &section = sections[next++ % sections.size()];
         for (int h = 0; h < 2; ++h) {
             const auto start = std::chrono::steady_clock::now();
-            rows[h] += logs[h]->rows(section).size();
+            const SectorTimeLog log(race.at(h == 0 ? 1 : 24), LiveSessionInfo.SessionCode, sections);
             milliseconds[h] += millisecondsSince(start);
+            rows[h] += log.rows(sections.first()).size();
         }
     }
     const double n = double(state.iterations());
-    SetHourCounters(state, "ms/section", milliseconds[0] / n, milliseconds[1] / n);
-    state.counters["h1 lap log ms"] = lapLog[0];
-    state.counters["h24 lap log ms"] = lapLog[1];
+    const double perSection = n * double(sections.size());
+    SetHourCounters(state, "ms/section", milliseconds[0] / perSection, milliseconds[1] / perSection);
+    state.counters["h1 ms/read"] = milliseconds[0] / n;
+    state.counters["h24 ms/read"] = milliseconds[1] / n;
     state.counters["h24 rows/section"] = double(rows[1]) / n;
 }
 

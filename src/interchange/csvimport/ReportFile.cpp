@@ -1,10 +1,10 @@
 #include "interchange/csvimport/ReportFile.h"
 
+#include "common/TextPool.h"
 #include "platform/TextDecoding.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QStringDecoder>
 
 namespace {
@@ -55,32 +55,6 @@ template <class Record> void collect(QList<Record> &records, Record record, Pars
     if (!record.empty)
         records.append(std::move(record));
 }
-
-// The texts the rows repeat (cars, names, sections, flags), each kept once: a record shares the pool's
-// copy instead of holding its own, which for a 24-hour race's hundreds of thousands of rows is most of
-// what the parsed report would take.
-class TextPool
-{
-public:
-    void share(QString &text)
-    {
-        if (text.isEmpty())
-            return;
-        const auto found = m_texts.constFind(text);
-        if (found != m_texts.cend())
-            text = *found;
-        else
-            m_texts.insert(text);
-    }
-    template <class... Texts> void share(QString &first, Texts &...rest)
-    {
-        share(first);
-        (share(rest), ...);
-    }
-
-private:
-    QSet<QString> m_texts;
-};
 
 SectionRecord pooled(SectionRecord record, TextPool &pool)
 {

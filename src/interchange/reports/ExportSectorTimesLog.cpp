@@ -91,8 +91,12 @@ void SectorTimesLogJob::beginSection()
                         {tow, 8},
                         {m_settings.includeEngine ? QStringLiteral("Engine") : QString(), 8}},
                        lastOffset(), m_style);
-    if (!m_log)
-        m_log.emplace(m_db, m_sessionCode);
+    if (!m_log) {
+        QStringList names;
+        for (const int s : std::as_const(m_sections))
+            names.append(Track.SectionList[s].Name);
+        m_log.emplace(m_db, m_sessionCode, names);
+    }
     m_rows = m_log->rows(section.Name);
     m_written = 0;
     m_sheet = target;

@@ -43,7 +43,7 @@ private:
 
     QList<int> m_sections;              // the chosen sections' indexes in the track
     qsizetype m_next = 0;               // the next of m_sections
-    std::optional<SectorTimeLog> m_log; // read at the first section, for all of them
+    std::optional<SectorTimeLog> m_log; // read at the first section, for all the chosen ones
     std::optional<ReportSheet> m_sheet;
     QList<SectorTimeRow> m_rows;
     qsizetype m_written = 0;

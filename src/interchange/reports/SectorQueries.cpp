@@ -1,9 +1,11 @@
 #include "SectorQueries.h"
 
 #include "storage/DbConnection.h"
+#include "storage/DbReader.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -44,72 +46,106 @@ QString table(DbConnection &db, QStringView name)
 
 } // namespace
 
-SectorTimeLog::SectorTimeLog(DbConnection &db, QString sessionCode)
-    : m_db(db)
-    , m_sessionCode(std::move(sessionCode))
+SectorTimeLog::SectorTimeLog(DbConnection &db, const QString &sessionCode, const QStringList &sections)
 {
-    // The whole lap log in one read; NULLs join nothing, as in SQL: a lap row without its car, lap or class
-    // meets no section time or entry.
-    QSqlQuery laps = runQuery(db,
-                              QStringLiteral("SELECT Number, Laps, LapTime, MinGapOnStraights, Class FROM %1 "
-                                             "WHERE +SessionCode = ?")
-                                  .arg(table(db, u"SessionLog")),
-                              {m_sessionCode});
-    while (laps.next()) {
-        if (laps.isNull(0) || laps.isNull(1) || laps.isNull(4))
+    struct LoggedLap
+    {
+        qint64 lapTime = 0;
+        qint64 lapTow = 0;
+        int carClass = 0;
+    };
+    // Each text the logs hold, numbered once by its bytes: the rows are compared and kept as numbers, as
+    // SQL compares texts byte for byte.
+    QHash<QByteArray, int> numbers;
+    const auto numberOf = [&](QByteArrayView bytes) {
+        const auto found = numbers.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
+        if (found != numbers.cend())
+            return *found;
+        m_texts.append(QString::fromUtf8(bytes));
+        return numbers[bytes.toByteArray()] = int(m_texts.size()) - 1;
+    };
+    const auto failed = [](const DbReader &reader) {
+        if (!reader.error().isEmpty())
+            throw ReportQueryError(reader.error());
+    };
+    // The whole logs, each in one pass in the order it was written ("+" keeps SQLite from reading them
+    // through an index, which would seek every row). NULLs join nothing, as in SQL.
+    QHash<std::pair<int, qint64>, QList<LoggedLap>> laps; // by car and lap number
+    DbReader lapRows(db,
+                     QStringLiteral("SELECT Number, Laps, LapTime, MinGapOnStraights, Class FROM %1 WHERE "
+                                    "+SessionCode = ?")
+                         .arg(table(db, u"SessionLog")),
+                     {sessionCode});
+    while (lapRows.next()) {
+        if (lapRows.isNull(0) || lapRows.isNull(1) || lapRows.isNull(4))
             continue;
-        m_laps[{laps.value(0).toString(), laps.value(1).toLongLong()}].append(
-            {laps.value(2).toLongLong(), laps.value(3).toLongLong(), laps.value(4).toString()});
+        laps[{numberOf(lapRows.bytes(0)), lapRows.integer(1)}].append(
+            {lapRows.integer(2), lapRows.integer(3), numberOf(lapRows.bytes(4))});
     }
-    QSqlQuery entries =
-        runQuery(db,
-                 QStringLiteral("SELECT Number, Class, Engine FROM %1 WHERE SessionCode = ? ORDER BY IDX")
-                     .arg(table(db, u"Competitors")),
-                 {m_sessionCode});
+    failed(lapRows);
+    QHash<std::pair<int, int>, QList<int>> engines; // by car and class
+    DbReader entries(db,
+                     QStringLiteral("SELECT Number, Class, Engine FROM %1 WHERE SessionCode = ? ORDER BY IDX")
+                         .arg(table(db, u"Competitors")),
+                     {sessionCode});
     while (entries.next()) {
         if (!entries.isNull(0) && !entries.isNull(1))
-            m_engines[{entries.value(0).toString(), entries.value(1).toString()}].append(
-                entries.value(2).toString());
+            engines[{numberOf(entries.bytes(0)), numberOf(entries.bytes(1))}].append(
+                numberOf(entries.bytes(2)));
+    }
+    failed(entries);
+    QHash<int, std::vector<Time> *> chosen; // by the section's text
+    for (const QString &section : sections)
+        chosen.insert(numberOf(section.toUtf8()), &m_times[section]);
+    DbReader times(
+        db,
+        QStringLiteral("SELECT Section, Number, Lap, Driver, SectionTime, GapOnTrack FROM %1 WHERE "
+                       "+SessionCode = ? AND +SectionTime > 0 AND +Lap > 0")
+            .arg(table(db, u"SectionLog")),
+        {sessionCode});
+    while (times.next()) {
+        if (times.isNull(0) || times.isNull(1))
+            continue;
+        std::vector<Time> *into = chosen.value(numberOf(times.bytes(0)));
+        if (!into)
+            continue;
+        const int car = numberOf(times.bytes(1));
+        const qint64 lap = times.integer(2);
+        const auto logged = laps.constFind({car, lap});
+        if (logged == laps.cend())
+            continue;
+        const int driver = numberOf(times.bytes(3));
+        for (const LoggedLap &l : *logged) {
+            for (const int engine : engines.value({car, l.carClass}))
+                into->push_back(
+                    {times.integer(4), times.integer(5), l.lapTime, l.lapTow, lap, car, driver, engine});
+        }
+    }
+    failed(times);
+    // Read in the order they were written: a stable sort keeps equal times in that order.
+    for (std::vector<Time> &rows : m_times) {
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const Time &a, const Time &b) { return a.sectionTime < b.sectionTime; });
     }
 }
 
 QList<SectorTimeRow> SectorTimeLog::rows(const QString &section) const
 {
-    // By the section's index, sorted after: the "+" keep SQLite off the indexes of the session, the time and
-    // the lap, whose ranges would read far more of the log.
-    QSqlQuery times =
-        runQuery(m_db,
-                 QStringLiteral("SELECT Number, Lap, Driver, SectionTime, GapOnTrack FROM %1 WHERE "
-                                "+SessionCode = ? AND Section = ? AND +SectionTime > 0 AND +Lap > 0 "
-                                "ORDER BY SectionTime, IDX")
-                     .arg(table(m_db, u"SectionLog")),
-                 {m_sessionCode, section});
     QList<SectorTimeRow> rows;
-    while (times.next()) {
-        if (times.isNull(0))
-            continue;
-        const QString car = times.value(0).toString();
-        const qint64 lap = times.value(1).toLongLong();
-        const auto logged = m_laps.constFind({car, lap});
-        if (logged == m_laps.cend())
-            continue;
-        const QString driver = times.value(2).toString();
-        const qint64 sectionTime = times.value(3).toLongLong();
-        const qint64 tow = times.value(4).toLongLong();
-        for (const LoggedLap &l : *logged) {
-            const auto engines = m_engines.constFind({car, l.carClass});
-            if (engines == m_engines.cend())
-                continue;
-            for (const QString &engine : *engines)
-                rows.append({car, int(lap), driver, l.lapTime, l.lapTow, sectionTime, tow, engine});
-        }
+    const auto found = m_times.constFind(section);
+    if (found == m_times.cend())
+        return rows;
+    rows.reserve(qsizetype(found->size()));
+    for (const Time &t : *found) {
+        rows.append({m_texts[t.car], int(t.lap), m_texts[t.driver], t.lapTime, t.lapTow, t.sectionTime, t.tow,
+                     m_texts[t.engine]});
     }
     return rows;
 }
 
 QList<SectorTimeRow> SectorTimeRows(DbConnection &db, const QString &sessionCode, const QString &section)
 {
-    return SectorTimeLog(db, sessionCode).rows(section);
+    return SectorTimeLog(db, sessionCode, {section}).rows(section);
 }
 
 QList<SectorCar> SectorCarList(DbConnection &db, const QString &sessionCode, bool byDriver)

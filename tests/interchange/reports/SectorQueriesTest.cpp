@@ -66,10 +66,9 @@ TEST_F(SectorQueriesTest, SectorTimeRowsKeepToTheLiveSessionsLoggedLapsAndKnownE
     EXPECT_TRUE(SectorTimeRows(db(), QStringLiteral("R1"), QStringLiteral("S1\" OR \"1\"=\"1")).isEmpty());
 }
 
-// An export reads the lap log once for all its sections and each section's times by the section's index;
-// equal times come as they were logged, and a lap logged twice gives its section time twice, as the join of
-// the tables does.
-TEST_F(SectorQueriesTest, OneReadOfTheLapLogServesEverySection_Issue143)
+// An export reads the lap log and the section log once each for all its sections; equal times come as they
+// were logged, and a lap logged twice gives its section time twice, as the join of the tables does.
+TEST_F(SectorQueriesTest, OneReadOfTheLogsServesEverySection_Issue143)
 {
     addEntry(QStringLiteral("5"), QStringLiteral("V8"));
     addLap(QStringLiteral("5"), 1, 90000);
@@ -78,9 +77,10 @@ TEST_F(SectorQueriesTest, OneReadOfTheLapLogServesEverySection_Issue143)
     addTime(QStringLiteral("5"), 2, QStringLiteral("S1"), 30000);
     addTime(QStringLiteral("5"), 1, QStringLiteral("S1"), 30000);
     addTime(QStringLiteral("5"), 1, QStringLiteral("S2"), 20000);
+    addTime(QStringLiteral("5"), 1, QStringLiteral("S3"), 25000);
 
     QueryPlanWatch watch(db());
-    const SectorTimeLog log(db(), QStringLiteral("R1"));
+    const SectorTimeLog log(db(), QStringLiteral("R1"), {QStringLiteral("S1"), QStringLiteral("S2")});
     const QList<SectorTimeRow> first = log.rows(QStringLiteral("S1"));
     ASSERT_EQ(first.size(), 3);
     EXPECT_EQ(first[0].lap, 2);
@@ -88,9 +88,10 @@ TEST_F(SectorQueriesTest, OneReadOfTheLapLogServesEverySection_Issue143)
     EXPECT_EQ(first[1].lapTime, 92000);
     EXPECT_EQ(first[2].lap, 1);
     EXPECT_EQ(log.rows(QStringLiteral("S2")).size(), 1);
+    EXPECT_TRUE(log.rows(QStringLiteral("S3")).isEmpty()); // not asked for
 
     EXPECT_EQ(watch.statements().filter(QStringLiteral("FROM main.\"SessionLog\"")).size(), 1);
-    EXPECT_EQ(watch.scansOf({QStringLiteral("SectionLog")}).join(u'\n').toStdString(), "");
+    EXPECT_EQ(watch.statements().filter(QStringLiteral("FROM main.\"SectionLog\"")).size(), 1);
 }
 
 TEST_F(SectorQueriesTest, SectorAveragesOfGreenTimesPerCarOrDriver)
