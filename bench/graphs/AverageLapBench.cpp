@@ -6,7 +6,8 @@
 
 // "Average Laptimes" of a graph window at the end of the 24-hour, 60-car race with "All Cars", lap by lap
 // and sorted, and "By Driver" for ten cars from the race's lap log: microseconds per build, and per build
-// with the view taking the chart (argument 1).
+// with the view taking the chart (argument 1). "By Driver" refreshes read only the log rows added since the
+// last one; its first refresh reads the whole log once.
 namespace {
 
 struct Race : GraphRace
@@ -28,7 +29,7 @@ Race &race()
     return shared;
 }
 
-void measure(benchmark::State &state, bool sorted, bool byDriver)
+void measure(benchmark::State &state, bool sorted, bool byDriver, void (*builder)(GraphBuild &))
 {
     Race &r = race();
     if (!r.ready(state))
@@ -36,7 +37,19 @@ void measure(benchmark::State &state, bool sorted, bool byDriver)
     r.window.menu.setChecked(QStringLiteral("mnuSortByLapTimes"), sorted);
     r.window.menu.setChecked(QStringLiteral("mnuByDriver"), byDriver);
     r.window.CarList = byDriver ? r.allCars.mid(0, 10) : r.allCars;
-    r.measureBuild(state, BuildAverageLaptimes);
+    r.measureBuild(state, builder);
+}
+
+void measure(benchmark::State &state, bool sorted, bool byDriver)
+{
+    measure(state, sorted, byDriver, BuildAverageLaptimes);
+}
+
+// The first refresh after the window opened or laps were edited.
+void buildFromWholeLog(GraphBuild &build)
+{
+    build.window.sessionLogRows.clear();
+    BuildAverageLaptimes(build);
 }
 
 void BM_AverageLapByLap(benchmark::State &state)
@@ -56,5 +69,11 @@ void BM_AverageLapByDriver(benchmark::State &state)
     measure(state, false, true);
 }
 BENCHMARK(BM_AverageLapByDriver)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_AverageLapByDriverFirstRefresh(benchmark::State &state)
+{
+    measure(state, false, true, buildFromWholeLog);
+}
+BENCHMARK(BM_AverageLapByDriverFirstRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

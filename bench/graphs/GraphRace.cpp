@@ -3,9 +3,35 @@
 #include "session/ModelGlobals.h"
 #include "windows/graphs/GraphMenuActions.h"
 
-GraphRace::GraphRace()
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace {
+
+// Views of the fixtures, deleted by the application's post routines, which its destructor runs before the
+// windowing the views draw on goes away.
+QList<QPointer<QtChartView>> &views()
 {
-    view.resize(1200, 700);
+    static QList<QPointer<QtChartView>> kept;
+    return kept;
+}
+
+void deleteViews()
+{
+    for (const QPointer<QtChartView> &view : std::as_const(views()))
+        delete view.data();
+    views().clear();
+}
+
+} // namespace
+
+GraphRace::GraphRace()
+    : view(new QtChartView)
+{
+    if (views().isEmpty())
+        qAddPostRoutine(deleteViews);
+    views().append(view);
+    view->resize(1200, 700);
 }
 
 QString GraphRace::addSectionItems()
@@ -24,7 +50,7 @@ void GraphRace::measureBuild(benchmark::State &state, void (*builder)(GraphBuild
         builder(build);
         window.chart.truncateSeries(build.counter);
         if (draw)
-            view.setDoc(window.chart);
+            view->setDoc(window.chart);
     }
     qint64 points = 0;
     for (const ChartSeries &series : window.chart.allSeries())

@@ -19,5 +19,6 @@ struct GraphRace : EnduranceRace
     void measureBuild(benchmark::State &state, void (*builder)(GraphBuild &));
 
     GraphWindowState window;
-    QtChartView view;
+    // The fixture lives in a static, past main's application: the view is deleted as the application ends.
+    QtChartView *view;
 };

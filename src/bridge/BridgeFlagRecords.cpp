@@ -38,7 +38,15 @@ struct FlagStep
     double FlagStartTimeValue = 0.0; // days after the session start
     bool haveNewFlagEntry = false;
     TFlagInfo FlagInfo;
+    // A period already held has ended: FlagInfo's TrackStatus and TOD say which, its Duration how long.
+    bool haveEnd = false;
 };
+
+// A period's start as its time of day in ticks, as the period keeps it.
+qint64 timeOfDayTicks(double start, int ticksPerMs)
+{
+    return qint64(std::trunc((start - std::floor(start)) * MsPerDay * ticksPerMs));
+}
 
 // The flag's FlagTimes row: one per start time; a new one also makes the session's new flag period.
 void writeFlagTimes(DbTable &table, const BridgeModelSnapshot &session, double start, double end,
@@ -46,26 +54,32 @@ void writeFlagTimes(DbTable &table, const BridgeModelSnapshot &session, double s
 {
     DbRow row = table.row();
     const QString status = FlagStateText(flagState);
-    row.set("TrackStatus", status)
-        .set("TOD", start)
-        .set("Duration", end > 0 ? (end - start) * SecondsPerDay : 0.0);
+    const double duration = end > 0 ? (end - start) * SecondsPerDay : 0.0;
+    row.set("TrackStatus", status).set("TOD", start).set("Duration", duration);
     qint64 idx = table.locate(u"TOD", {start});
     if (idx == DbTable::Failed)
         throw std::runtime_error("FlagTimes not readable");
+    const int ticksPerMs = std::max(session.TicksPerMs, 1);
+    TFlagInfo &info = step.FlagInfo;
     if (idx > 0) {
         if (!table.update(idx, row))
             throw std::runtime_error(row.isValid() ? "FlagTimes row not written" : row.error().toStdString());
+        // The period the list already holds ends with its row.
+        if (end > 0) {
+            info.TrackStatus = status;
+            info.TOD = timeOfDayTicks(start, ticksPerMs);
+            info.Duration = duration;
+            step.haveEnd = true;
+        }
         return;
     }
-    const int ticksPerMs = std::max(session.TicksPerMs, 1);
     // The period starts from the session's totals as the main thread last published them.
-    TFlagInfo &info = step.FlagInfo;
     info = session.FlagTotals;
     info.TrackStatus = status;
-    info.TOD = qint64(std::trunc((start - std::floor(start)) * MsPerDay * ticksPerMs));
+    info.TOD = timeOfDayTicks(start, ticksPerMs);
     info.ElapsedTime =
         session.StartDateTime > 0 ? Int32Of((start - session.StartDateTime) * MsPerDay * ticksPerMs) : 0;
-    info.Duration = end > 0 ? (end - start) * SecondsPerDay : 0.0;
+    info.Duration = duration;
     row.set("SessionCode", session.SessionCode)
         .set("ElapsedTime", info.ElapsedTime)
         .set("LeaderLap", info.LeaderLap)
@@ -159,11 +173,17 @@ void BridgeFlagRecords::ProcessFLAG(RecordContext &context, QStringView json)
         context.log().writeEvent(QString(QStringLiteral("*** ERROR ProcessFLAG Id=") + id));
         return;
     }
-    if (!step.haveNewFlagEntry && !step.haveFlagStartTime)
+    if (!step.haveNewFlagEntry && !step.haveFlagStartTime && !step.haveEnd)
         return;
     context.post([step] {
         if (step.haveNewFlagEntry)
             FlagPeriods.append(step.FlagInfo);
+        if (step.haveEnd) {
+            for (TFlagInfo &period : FlagPeriods) {
+                if (period.TOD == step.FlagInfo.TOD && period.TrackStatus == step.FlagInfo.TrackStatus)
+                    period.Duration = step.FlagInfo.Duration;
+            }
+        }
         // The running period's start is kept in seconds after the session start.
         if (step.haveFlagStartTime)
             LiveSessionInfo.FlagStartSeconds = step.FlagStartTimeValue * SecondsPerDay;

@@ -16,6 +16,7 @@
 #include "session/LapInfoTable.h"
 #include "session/ModelGlobals.h"
 #include "session/SectionBests.h"
+#include "session/Stints.h"
 #include "session/TrackLookups.h"
 #include "storage/DbConnection.h"
 #include "storage/DbTable.h"
@@ -236,6 +237,7 @@ void UpdateLap(const QString &RegNr, const TLapTimes &LapTime, BridgeLapLog &log
     }
     if (car.Laps >= 0 && car.Laps < car.LapList.size())
         car.LapTime = car.LapList[car.Laps].LapTime;
+    CalculateLastStintAverages(car);
     if (car.CrossingLap < lap + 1)
         car.CrossingLap = lap + 1;
     if (lap == car.FastLap) {

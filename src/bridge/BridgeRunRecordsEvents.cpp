@@ -10,6 +10,8 @@
 #include "session/ModelGlobals.h"
 #include "storage/DbTable.h"
 
+#include <optional>
+
 namespace {
 
 // The description of an object without "Code": that of its last member.
@@ -113,16 +115,20 @@ void BridgeRunRecords::ProcessEVENT(RecordContext &context, QStringView json)
         const QVariant value = row.value(column);
         return value.isNull() && !stored.isNull() ? stored.value(column) : value;
     };
+    // An event without a series or a date is stored all the same, its missing columns null: the run that
+    // belongs to it still finds its name and track.
     const QVariant seriesId = current(u"SeriesId");
     const QVariant beginDate = current(u"BeginDate");
-    if (seriesId.isNull() || beginDate.isNull())
-        throw std::runtime_error("the event has no SeriesId or no BeginDate");
     const QString eventName = current(u"Name").toString();
-    const double begin = beginDate.toDouble();
-    QString seriesName;
-    DbTable series = bridge->table(u"Series");
-    if (const qint64 seriesRow = series.locate(u"Id", {seriesId.toLongLong()}); seriesRow > 0)
-        seriesName = series.read(seriesRow).value(u"Name").toString();
+    std::optional<QString> seriesName;
+    if (!seriesId.isNull()) {
+        seriesName.emplace();
+        DbTable series = bridge->table(u"Series");
+        if (const qint64 seriesRow = series.locate(u"Id", {seriesId.toLongLong()}); seriesRow > 0)
+            seriesName = series.read(seriesRow).value(u"Name").toString();
+    }
+    const std::optional<double> begin =
+        beginDate.isNull() ? std::nullopt : std::optional<double>(beginDate.toDouble());
 
     bool posted = false;
     context.timedWrite(
@@ -134,9 +140,13 @@ void BridgeRunRecords::ProcessEVENT(RecordContext &context, QStringView json)
                 .arg(row.isValid() ? QStringLiteral("the row was not written") : row.error()));
     context.post([this, eventName, seriesName, begin] {
         LiveSessionInfo.EventName = eventName;
-        LiveSessionInfo.Series = seriesName;
-        LiveSessionInfo.StartDate = qint32(begin);
-        LiveSessionInfo.StartDateTime = begin;
+        // Without a series or a date the session keeps the one it has.
+        if (seriesName)
+            LiveSessionInfo.Series = *seriesName;
+        if (begin) {
+            LiveSessionInfo.StartDate = qint32(*begin);
+            LiveSessionInfo.StartDateTime = *begin;
+        }
         if (m_hooks.RefreshDataSetList)
             m_hooks.RefreshDataSetList();
         if (m_hooks.fitEventsColumns)

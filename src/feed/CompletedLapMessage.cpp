@@ -3,6 +3,7 @@
 #include "feed/CompletedLap.h"
 #include "feed/FeedHead.h"
 #include "session/CompetitorRegistry.h"
+#include "session/Stints.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ FeedResult TTimeGear::ProcessCompletedLap(const QByteArray &message)
         PrepareCompletedLapRecord(lap);
         CaptureCompletedLapTelemetry(lap);
         FillCompletedLapRecord(lap);
+        CalculateLastStintAverages(lap.car());
         UpdateCompletedLapFuel(lap);
         UpdateNewLapOrders(*this, lap);
     }

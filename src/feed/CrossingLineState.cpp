@@ -52,12 +52,6 @@ void countPitEntry(const LineCrossing &crossing)
     ++crossing.car().PitStops;
 }
 
-int trackLineIndex(const LineCrossing &crossing)
-{
-    const TTimeLine &line = crossing.line();
-    return line.TrackLine == line.Name ? crossing.timelineIndex : FindTimeLine(line.TrackLine, false);
-}
-
 // The section that starts at the crossed line; a line inside a section moves the car on to the next section
 // with the same start, or back to the first section.
 int sectionAfter(const LineCrossing &crossing, int current)
@@ -80,6 +74,20 @@ int sectionAfter(const LineCrossing &crossing, int current)
     return 0;
 }
 
+// The crossed line becomes the car's latest: the running order and the map's position estimate go from it.
+void takeAsLatestLine(LineCrossing &crossing)
+{
+    TTelemetryData &t = crossing.car().Telemetry;
+    t.LastCrossingTime = SaturatingTrunc<int32_t>(double(crossing.elapsed));
+    t.LastCrossingAt = NowDateTimeValue();
+    t.LastLine = crossing.timeline;
+    t.LastTimeLineIndex = crossing.timelineIndex;
+    t.TrackTimeLineIndex = TrackLineIndex(Track, crossing.timelineIndex);
+    t.LastLineTrackStatus = crossing.flag;
+    t.LastLineDistance = crossing.line().LapDistance;
+    t.CurrentSection = sectionAfter(crossing, t.CurrentSection);
+}
+
 } // namespace
 
 void UpdateCarLineState(TTimeGear &decoder, LineCrossing &crossing)
@@ -90,27 +98,20 @@ void UpdateCarLineState(TTimeGear &decoder, LineCrossing &crossing)
         crossing.workingLap = lapOfRepeat(crossing);
         return;
     }
-    const TTimeLine &line = crossing.line();
-    if (line.LapDistance <= -1) // a line the track model does not place yet
+    if (crossing.line().LapDistance <= -1) // a line the track model does not place yet
         return;
-    TCompetitorInfo &c = crossing.car();
-    TTelemetryData &t = c.Telemetry;
-    t.LastCrossingTime = SaturatingTrunc<int32_t>(double(crossing.elapsed));
-    t.LastCrossingAt = NowDateTimeValue();
-    t.LastLine = crossing.timeline;
-    t.LastTimeLineIndex = crossing.timelineIndex;
+    // A late crossing is timed in its own lap; the car is still where its later lines put it.
+    if (!crossing.late)
+        takeAsLatestLine(crossing);
     checkPitCommit(decoder, crossing);
     countPitEntry(crossing);
-    t.TrackTimeLineIndex = trackLineIndex(crossing);
-    t.LastLineTrackStatus = crossing.flag;
 
+    TCompetitorInfo &c = crossing.car();
     SizeCrossingLap(c, crossing.workingLap, crossing.timelineIndex);
     c.LapList[crossing.workingLap].Crossings[crossing.timelineIndex] = crossing.crossing;
     FormatGapToCarAhead(c);
-    t.LastLineDistance = line.LapDistance;
-    t.CurrentSection = sectionAfter(crossing, t.CurrentSection);
     UpdateTrackStatusLists(false);
     // The stored copy carries the car's place on the road; the message's own record keeps 0.
     c.LapList[crossing.workingLap].Crossings[crossing.timelineIndex].TrackPosition = c.TrackPosition;
-    ::ProcessLineCrossing(c, false, crossing.workingLap);
+    ::ProcessLineCrossing(c, false, crossing.workingLap, crossing.timelineIndex);
 }

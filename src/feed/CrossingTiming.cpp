@@ -98,6 +98,7 @@ void PlaceLateCrossing(LineCrossing &crossing)
                       double(c.LastLineTime) <= LineCrossing::sessionTicks();
     if (!late)
         return;
+    crossing.late = true;
     int &lap = crossing.workingLap;
     while (lap >= 1 && lap < c.LapList.size() && crossing.elapsed < c.LapList[lap - 1].ElapsedTime)
         --lap;

@@ -121,13 +121,16 @@ FeedResult TTimeGear::ProcessFlag(const QByteArray &message)
     period.TrackStatus = flag;
     period.Leader = fields.text(Leader);
     CopySessionTotals(period);
+    UpdateRunningDuration(period);
 
     DbTable table = sessionTable(u"FlagTimes");
-    if (!WriteToDatabase || !table.isValid())
+    const bool rows = WriteToDatabase && table.isValid();
+    const bool ended = !newPeriod || EndPreviousPeriod(rows ? &table : nullptr);
+    if (!rows)
         return FeedResult(FeedResult::Kind::Nothing);
     DbRow row = FlagTimesRow(table, period);
     row.set(u"Leader", period.Leader);
-    if (!WriteFlagTimesRow(table, row, newPeriod))
+    if (!WriteFlagTimesRow(table, row, newPeriod) || !ended)
         throw std::runtime_error("FlagTimes row not written");
     return FeedResult(FeedResult::Kind::Nothing);
 }

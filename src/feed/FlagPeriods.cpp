@@ -5,6 +5,8 @@
 #include "storage/DbCursor.h"
 #include "storage/DbTable.h"
 
+#include <algorithm>
+
 namespace {
 
 // A crossing this far past the heartbeat's clock cannot be one of the running session.
@@ -13,6 +15,11 @@ constexpr int LatestCrossingWindowSeconds = 60;
 int32_t toTicks(double seconds)
 {
     return SaturatingRound<int32_t>(seconds * 1000.0 * LiveSessionInfo.TicksPerMs);
+}
+
+double startSeconds(const TFlagInfo &period)
+{
+    return double(period.ElapsedTime) / 1000.0 / std::max(1, LiveSessionInfo.TicksPerMs);
 }
 
 } // namespace
@@ -83,8 +90,29 @@ DbRow FlagTimesRow(const DbTable &table, const TFlagInfo &period)
         {QStringLiteral("LeadChanges"), period.LeadChanges},
         {QStringLiteral("AverageSpeed"), period.AverageSpeed},
         {QStringLiteral("LeaderLap"), period.LeaderLap},
-        {QStringLiteral("Duration"), session.ElapsedSeconds - session.FlagStartSeconds},
+        {QStringLiteral("Duration"), period.Duration},
     });
+}
+
+void UpdateRunningDuration(TFlagInfo &period)
+{
+    period.Duration = std::max(0.0, LiveSessionInfo.ElapsedSeconds - startSeconds(period));
+}
+
+bool EndPreviousPeriod(DbTable *table)
+{
+    const qsizetype count = FlagPeriods.size();
+    if (count < 2)
+        return true;
+    TFlagInfo &previous = FlagPeriods[count - 2];
+    previous.Duration = std::max(0.0, startSeconds(FlagPeriods[count - 1]) - startSeconds(previous));
+    if (!table)
+        return true;
+    const qint64 last = LastFlagTimesRow(*table);
+    if (last == DbTable::NotFound)
+        return true; // held while the database was off: there is no row to complete
+    return last != DbTable::Failed &&
+           table->update(last, table->row({{QStringLiteral("Duration"), previous.Duration}}));
 }
 
 qint64 LastFlagTimesRow(const DbTable &table)

@@ -19,9 +19,18 @@ void CopySessionTotals(TFlagInfo &period);
 // late crossing or a re-stamp of the session, is found from these starts.
 void StampPeriodStart(TFlagInfo &period);
 
-// The FlagTimes row of a period: its start, totals, leader lap and the duration so far, keyed to the live
-// session so that a restore finds it again.
+// The FlagTimes row of a period: its start, totals, leader lap and duration, keyed to the live session so
+// that a restore finds it again.
 DbRow FlagTimesRow(const DbTable &table, const TFlagInfo &period);
+
+// A period lasts from its start until the next one starts, so the periods add up to the session's elapsed
+// time. The running one has lasted until the session's elapsed time now (never less than 0).
+void UpdateRunningDuration(TFlagInfo &period);
+
+// The last period of FlagPeriods has just begun: the one before it ends at its start, in the list and in
+// its FlagTimes row, the live session's latest row until the new period's row is inserted. Without a table
+// only the list. False when the row could not be written.
+bool EndPreviousPeriod(DbTable *table);
 
 // IDX of the latest FlagTimes row of the live session, or DbTable::NotFound / DbTable::Failed.
 qint64 LastFlagTimesRow(const DbTable &table);

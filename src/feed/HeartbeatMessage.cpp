@@ -51,10 +51,13 @@ void openFlagPeriod(TTimeGear &decoder, const FeedFields &fields, const QString 
     period.TrackStatus = flag;
     StampPeriodStart(period);
     CopySessionTotals(period);
+    UpdateRunningDuration(period);
     FlagPeriods.append(period);
     DbTable table = decoder.sessionTable(u"FlagTimes");
+    const bool rows = WriteToDatabase && table.isValid();
     // A row that cannot be written is logged; the clock and flag state of the heartbeat still go on.
-    if (WriteToDatabase && table.isValid() && table.insert(FlagTimesRow(table, period)) == DbTable::Failed)
+    if (!EndPreviousPeriod(rows ? &table : nullptr) ||
+        (rows && table.insert(FlagTimesRow(table, period)) == DbTable::Failed))
         LogFile().writeError(QStringLiteral("ProcessHeartBeat"), QStringLiteral("FlagTimes row not written"));
 }
 

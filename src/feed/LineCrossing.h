@@ -29,6 +29,7 @@ struct LineCrossing
     int index = -1;              // of the car in LiveCompetitors
     QString priorCar;            // the timeline's LastNumber before this crossing
     int workingLap = 0;          // the lap of the car the crossing belongs to
+    bool late = false;           // of a lap the car has left: stored there, the car's latest line kept
     TCrossingInfo crossing;      // built up by the steps, then stored in the lap and the timeline's list
 
     TCompetitorInfo &car() const { return LiveCompetitors[index]; }
@@ -62,7 +63,8 @@ void FillCrossingRecord(LineCrossing &crossing);
 bool WriteLineCrossingRow(TTimeGear &decoder, const LineCrossing &crossing);
 
 // The car's latest line, caution and pit-in checks, the crossing stored in its lap, its section, the
-// status lists and the model's crossing processing; a repeated crossing only moves the working lap.
+// status lists and the model's crossing processing; a repeated crossing only moves the working lap, and a
+// late one leaves the car's latest line and section as they were.
 void UpdateCarLineState(TTimeGear &decoder, LineCrossing &crossing);
 
 // The crossing in its timeline's time-ordered list, with the passes it reveals in a race; the team car.

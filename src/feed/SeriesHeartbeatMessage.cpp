@@ -113,14 +113,17 @@ FeedResult changeFlag(TTimeGear &decoder, const SeriesHeartbeat &x, const QStrin
     }
     TFlagInfo &period = FlagPeriods.last();
     period.ElapsedTime = x.number(FlagStart);
+    UpdateRunningDuration(period);
     CrossingStatusText = QStringLiteral("FLAG -> ") + flag + QStringLiteral(" flag at ElapsedTime: ") +
                          SecondsToTimeText(period.ElapsedTime / 1000.0 / s.TicksPerMs, false, s.Decimals);
 
     DbTable table = decoder.sessionTable(u"FlagTimes");
-    if (WriteToDatabase && table.isValid()) {
+    const bool rows = WriteToDatabase && table.isValid();
+    const bool ended = !newPeriod || EndPreviousPeriod(rows ? &table : nullptr);
+    if (rows) {
         DbRow row = FlagTimesRow(table, period);
         row.set(u"ElapsedTime", period.ElapsedTime);
-        if (!WriteFlagTimesRow(table, row, newPeriod))
+        if (!WriteFlagTimesRow(table, row, newPeriod) || !ended)
             LogFile().writeError(QStringLiteral("ProcessSeriesHeartbeat"),
                                  QStringLiteral("FlagTimes row not written"));
     }

@@ -9,6 +9,7 @@
 #include "session/CustomSections.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "session/SectionKinds.h"
 #include "session/TrackLookups.h"
 #include "session/TrackModel.h"
 #include "session/TrackSettings.h"
@@ -80,13 +81,6 @@ QList<SectionFields> readSections(const FeedFields &head, int announced)
     return sections;
 }
 
-bool isSpeedTrapName(const QString &name)
-{
-    return (name.size() == 2 && (name.startsWith(u'T') || name.startsWith(u'P'))) ||
-           name == QLatin1String("TSF") || name == QLatin1String("SFT") ||
-           (name.size() == 3 && name.startsWith(u'P'));
-}
-
 void addSection(TrackMessageContent &next, const SectionFields &fields)
 {
     TSectionData section;
@@ -95,27 +89,17 @@ void addSection(TrackMessageContent &next, const SectionFields &fields)
     section.Start = fields.start;
     section.End = fields.end;
     section.Active = true;
-    const QString upper = fields.name.toUpper();
+    const SectionKind kind = ClassifySection(next.track, fields.name, fields.start, fields.end);
     if (fields.name == PitLaneSectionName) {
         next.hasPitLane = true;
         next.pitInTimeline = fields.start;
         next.pitOutTimeline = fields.end;
-        section.Type = QStringLiteral("P");
-    } else {
-        if (fields.name.startsWith(u'S') && upper != QLatin1String("SPD") && upper != QLatin1String("SPS") &&
-            upper != QLatin1String("STOPTIME")) {
-            const bool logical = fields.name.size() == 2 && FindSection(next.track, fields.name + u'A') >= 0;
-            section.Type = logical ? QStringLiteral("L") : QStringLiteral("S");
-        } else if (isSpeedTrapName(fields.name)) {
-            TSectionData trap = section;
-            trap.Type = QStringLiteral("T");
-            next.speedTraps.append(trap);
-        } else {
-            section.Type = fields.name.startsWith(u'I') ? QStringLiteral("I") : QStringLiteral("L");
-        }
-        if (fields.name.contains(u'P') || fields.start.contains(u'P') || fields.end.contains(u'P'))
-            section.Type += u'P';
+    } else if (kind.speedTrap) {
+        TSectionData trap = section;
+        trap.Type = QStringLiteral("T");
+        next.speedTraps.append(trap);
     }
+    section.Type = kind.type;
     section.StartDistance = -1.0;
     section.LapDistance = -1.0;
     const auto isControlLine = [](const QString &line) {

@@ -7,6 +7,7 @@
 #include "session/ModelSettings.h"
 #include "session/TimelineOrder.h"
 #include "session/TrackLookups.h"
+#include "session/TrackModel.h"
 #include "session/TrackSettings.h"
 
 #include <cmath>
@@ -21,7 +22,6 @@ struct Entry
 {
     QString label;
     double distance = 0; // metres from the start/finish line of the message
-    bool pit = false;    // kind "P"
 };
 
 // Brings a distance into one lap; fmod, not a loop, so a tiny lap length cannot spin.
@@ -113,7 +113,7 @@ FeedResult TTimeGear::ProcessTrackTimeline(const QByteArray &message)
         const double metres = inches / InchesPerMile * MetresPerMile;
         if (label == Track.ControlLine)
             offset = -metres;
-        entries.append({label, metres, kind == "P"});
+        entries.append({label, metres});
     }
 
     for (const Entry &entry : entries) {
@@ -123,14 +123,17 @@ FeedResult TTimeGear::ProcessTrackTimeline(const QByteArray &message)
         TTimeLine &line = Track.TimeLines[index];
         line.Name = entry.label;
         line.LapDistance = entry.distance + offset;
-        // A track line no section names stands for itself; without it a car last seen there has no place
-        // on the road and the track order puts it behind the whole field.
-        if (!entry.pit && line.TrackLine.isEmpty())
-            line.TrackLine = entry.label;
     }
     for (TTimeLine &line : Track.TimeLines)
         line.LapDistance = withinLap(line.LapDistance, lap);
     sortTimeLines();
+    // The sections follow their lines' distances now known, in the order every later rebuild (a snapshot's
+    // load among them) gives them; a track defined by hand keeps its own.
+    if (!Track.CustomDefined)
+        BuildTrackSections(Track);
+    // By the new distances: a pit line keeping the track line of the layout before would place a car just
+    // out of the pits by a line far from it, and a line the message adds would have no place on the road.
+    AssignTrackLines(Track);
     reindexTrack();
 
     if (trackLine.isEmpty())

@@ -51,12 +51,14 @@ void FeedCommands::ConnectToTimingScoring(bool checked, bool fromMenu)
                          [](const QString &folder) { LogPath = folder; });
     }
     if (!checked) {
-        if (m_input->connectionState().connected) {
+        const bool connected = m_input->connectionState().connected;
+        if (connected)
             m_input->closeConnection();
-            if (!m_input->connectionState().connected)
-                m_buffer.clear();
-        }
+        // The buffer is emptied once the thread has ended: until then its watchdog may connect again and
+        // add what the new connection brings.
         m_input.reset();
+        if (connected)
+            m_buffer.clear();
         return;
     }
     if (m_input->connectionState().connected)

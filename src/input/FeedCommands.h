@@ -31,7 +31,7 @@ public:
     int inputCycleMs = 1000;
 
     // "Connect T&S": checked connects (asking for the server when the user chose the item or none is
-    // known), unchecked disconnects, empties the input buffer and ends the input thread.
+    // known), unchecked disconnects, ends the input thread and then empties the input buffer.
     void ConnectToTimingScoring(bool checked, bool fromMenu);
     // "Logfile": ends the session's log with the run name stamped and opens a new one.
     void NewLogfile(TSessionInfo &session);

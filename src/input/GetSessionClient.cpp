@@ -39,6 +39,7 @@ GetSessionClient::GetSessionClient(SessionDatabase &database, Announcements &ann
     , m_connectWait(new QTimer(this))
     , m_silence(new QTimer(this))
     , m_deadline(new QTimer(this))
+    , m_rateWatch(new QTimer(this))
     , m_address(QStringLiteral("127.0.0.1"))
 {
     m_connectWait->setSingleShot(true);
@@ -48,10 +49,14 @@ GetSessionClient::GetSessionClient(SessionDatabase &database, Announcements &ann
         if (m_socket->state() != QAbstractSocket::ConnectedState)
             m_socket->abort();
     });
-    connect(m_silence, &QTimer::timeout, this,
-            [this] { fail(QStringLiteral("the server sent nothing for %1 s").arg(silenceMs / 1000.0)); });
+    connect(m_silence, &QTimer::timeout, this, [this] {
+        fail((m_expected < 1 ? QStringLiteral("the server sent no size line within %1 s")
+                             : QStringLiteral("the server sent nothing for %1 s"))
+                 .arg(silenceMs / 1000.0));
+    });
     connect(m_deadline, &QTimer::timeout, this,
             [this] { fail(QStringLiteral("the transfer took longer than %1 s").arg(deadlineMs / 1000.0)); });
+    connect(m_rateWatch, &QTimer::timeout, this, &GetSessionClient::checkRate);
     connect(m_socket, &QTcpSocket::connected, this, &GetSessionClient::connected);
     connect(m_socket, &QTcpSocket::readyRead, this, &GetSessionClient::readData);
     connect(m_socket, &QTcpSocket::stateChanged, this,
@@ -154,6 +159,7 @@ void GetSessionClient::connected()
     m_started.start();
     m_silence->start(silenceMs);
     m_deadline->start(deadlineMs);
+    Q_EMIT downloadChanged(true);
 }
 
 void GetSessionClient::readData()
@@ -164,14 +170,26 @@ void GetSessionClient::readData()
         m_socket->abort();
         return;
     }
-    m_silence->start(silenceMs);
+    // Feed lines relayed before the size line are no part of the answer: the size line has to come within
+    // the silence allowed.
     if (m_expected < 1 && !readHeader())
         return;
+    m_silence->start(silenceMs);
     const qint64 count = qMin(m_expected - m_received, m_socket->bytesAvailable());
-    if (count > 0)
+    if (count > 0) {
         m_received += m_socket->read(m_buffer.data() + m_received, count);
+        Q_EMIT progressed(m_received, m_expected);
+    }
     if (m_received == m_expected)
         complete();
+}
+
+void GetSessionClient::checkRate()
+{
+    if (m_rate.stalled(m_received, m_started.elapsed()))
+        fail(QStringLiteral("the server sent less than %1 bytes/s for %2 s")
+                 .arg(UsefulBytesPerSecond)
+                 .arg(rateWindowMs / 1000.0));
 }
 
 bool GetSessionClient::readHeader()
@@ -195,6 +213,10 @@ bool GetSessionClient::readHeader()
             return false;
         }
         m_received = 0;
+        m_rate = TransferRate(UsefulBytesPerSecond, rateWindowMs);
+        m_rate.start(m_expected, m_started.elapsed());
+        // Looked at several times a window, so that a stall ends the transfer soon after its window.
+        m_rateWatch->start(qMax(rateWindowMs / 5, 50));
         setStatus(QStringLiteral("Get Session - Size:") + QString::fromLatin1(text));
         return true;
     }
@@ -211,6 +233,7 @@ void GetSessionClient::complete()
     const auto loaded = qScopeGuard([this] { m_loading = false; });
     m_silence->stop();
     m_deadline->stop();
+    m_rateWatch->stop();
     setStatus(QStringLiteral("Get Session - Receiving: ") + figures());
     QSaveFile copy(DataFolder + QStringLiteral("instream.bin"));
     if (!copy.open(QIODevice::WriteOnly) || copy.write(m_buffer) != m_buffer.size() || !copy.commit())
@@ -244,14 +267,18 @@ void GetSessionClient::complete()
 
 void GetSessionClient::endDownload()
 {
+    const bool running = m_busy;
     m_busy = false;
     m_connectWait->stop();
     m_silence->stop();
     m_deadline->stop();
+    m_rateWatch->stop();
     m_socket->abort();
     m_buffer = QByteArray();
     if (setBusy)
         setBusy(false);
+    if (running)
+        Q_EMIT downloadChanged(false);
 }
 
 void GetSessionClient::abort()
@@ -260,6 +287,12 @@ void GetSessionClient::abort()
     endDownload();
     setStatus(aborted);
     m_announcements.post(QStringLiteral("Get Session Aborted @ ") + TransferTexts::stamp());
+}
+
+void GetSessionClient::cancel()
+{
+    if (m_busy && !m_loading)
+        abort();
 }
 
 void GetSessionClient::fail(const QString &reason)

@@ -177,6 +177,10 @@ bool InputPass::run()
         state.previousSession = RawLogSession::of(LiveSessionInfo);
     }
     clearingData = false;
+    // The input thread's lines of its own (a silent feed's close, the status lines) name the session as the
+    // feed has made it by now.
+    if (m_rawLog)
+        m_rawLog->setSession(RawLogSession::of(LiveSessionInfo));
     if (state.layoutWanted)
         loadAutoLayout();
 

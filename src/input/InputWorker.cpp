@@ -12,11 +12,13 @@
 
 namespace {
 
-// Bytes the socket holds for us while we do not read (a pause, a full buffer); beyond it TCP pushes back on
-// the server.
+// Bytes the socket holds for us while we do not read (a pause, a backlog that takes no more); beyond it TCP
+// pushes back on the server.
 constexpr qint64 SocketReadBufferSize = 4 << 20;
-// How soon a full buffer is looked at again.
-constexpr int FullRetryMs = 10;
+// The most one read takes, so that the thread's timers run between reads.
+constexpr qint64 ReadChunk = 1 << 20;
+// How soon a backlog is looked at again.
+constexpr int BacklogRetryMs = 10;
 
 } // namespace
 
@@ -137,7 +139,7 @@ void InputWorker::cycle()
     if (m_paused || m_stopped)
         return;
     runGuarded(QStringLiteral("InputThread.Execute"), [this] {
-        // Lines waiting in the socket for room are no silence.
+        // Lines waiting in the socket for the backlog are no silence.
         if (m_full)
             m_idleCount = 0;
         const int timeout = settings().idleTimeout;
@@ -234,30 +236,22 @@ void InputWorker::setConnected(bool connected)
 
 void InputWorker::readLines()
 {
-    if (m_paused || m_stopped || !m_socket || !m_socket->isOpen())
+    if (m_paused || m_stopped)
         return;
-    qsizetype relayed = 0;
-    {
-        QMutexLocker lock(&m_relayMutex);
-        relayed = m_relayBytes;
-    }
-    // Bytes of a line not yet ended count too: they become a line in the buffer and at the relay.
-    const qsizetype pending = m_splitter.pendingSize();
-    qsizetype room = qMin(BufferLimit - m_buffer.size(), RelayLimit - relayed) - pending;
-    // A line longer than the buffer's limit is read on once both have caught up; the splitter drops it past
-    // its own limit.
-    if (room <= 0 && m_buffer.size() == 0 && relayed == 0)
-        room = BufferLimit;
-    m_full = room <= 0;
-    if (m_full) {
-        if (m_readAgain)
-            m_readAgain->start(FullRetryMs);
+    // The backlog goes on to the decoder and the relay also after its connection closed.
+    deliverBacklog();
+    if (m_backlog.isEmpty())
+        m_full = false;
+    const bool reading = m_socket && m_socket->isOpen() && !m_full;
+    if (reading)
+        receive(m_socket->read(ReadChunk));
+    if (!m_readAgain)
         return;
-    }
-    receive(m_socket->read(room));
     // The socket announces only new bytes: what is left behind is read by the next round.
-    if (m_socket->bytesAvailable() > 0 && m_readAgain)
+    if (reading && m_socket->bytesAvailable() > 0)
         m_readAgain->start(0);
+    else if (!m_backlog.isEmpty())
+        m_readAgain->start(BacklogRetryMs);
 }
 
 void InputWorker::receive(QByteArrayView bytes)
@@ -277,7 +271,33 @@ void InputWorker::handleLine(QByteArrayView line)
         m_state.lastDataTime = QDateTime::currentDateTime();
         m_state.connected = true;
     }
+    // The raw log takes the line now, whatever the decoder is doing; the buffer and the relay when they have
+    // room for it.
     m_rawLog.writeFeedLine(line);
+    if (m_backlog.isEmpty() && hasRoom(line.size())) {
+        deliver(line);
+        return;
+    }
+    if (!m_backlog.append(line))
+        m_full = true;
+    if (m_readAgain && !m_readAgain->isActive())
+        m_readAgain->start(BacklogRetryMs);
+}
+
+bool InputWorker::hasRoom(qsizetype size)
+{
+    // A line longer than a limit goes in alone once its consumer has caught up.
+    const qsizetype buffered = m_buffer.size();
+    if (buffered > 0 && buffered + size > BufferLimit)
+        return false;
+    if (!isSignalConnected(QMetaMethod::fromSignal(&InputWorker::linesReceived)))
+        return true;
+    QMutexLocker lock(&m_relayMutex);
+    return m_relayBytes == 0 || m_relayBytes + size <= RelayLimit;
+}
+
+void InputWorker::deliver(QByteArrayView line)
+{
     m_buffer.append(line);
     // Nobody relays (a test, say): nothing is kept for it.
     if (!isSignalConnected(QMetaMethod::fromSignal(&InputWorker::linesReceived)))
@@ -291,6 +311,17 @@ void InputWorker::handleLine(QByteArrayView line)
     }
     if (announce)
         Q_EMIT linesReceived();
+}
+
+void InputWorker::deliverBacklog()
+{
+    while (!m_backlog.isEmpty()) {
+        const QByteArray &line = m_backlog.front();
+        if (!hasRoom(line.size()))
+            return;
+        deliver(line);
+        m_backlog.pop();
+    }
 }
 
 QList<QByteArray> InputWorker::takeReceivedLines()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "input/FeedBacklog.h"
 #include "input/InputSettings.h"
 #include "input/LineSplitter.h"
 
@@ -25,12 +26,13 @@ struct FeedConnectionState
 
 // The program's own connection to the timing feed. Lives in the input thread (InputThread): its socket and
 // its watchdog timer are made there and only touched there. Every received line is written to the raw log
-// and flushed, appended to the input buffer and handed to the GUI thread for the relay (linesReceived).
+// and flushed as it arrives, then appended to the input buffer and handed to the GUI thread for the relay
+// (linesReceived).
 //
-// What the input side holds is bounded: the input buffer is filled up to BufferLimit and the lines for the
-// relay up to RelayLimit; beyond that the worker leaves the bytes in its socket, whose bounded buffer lets
-// TCP hold the rest back at the server, until the decoder and the relay have caught up. No line is dropped
-// on the way, so the raw log and the decoder get every line however long the passes are held off.
+// What the input side holds in memory is bounded: the input buffer is filled up to BufferLimit and the lines
+// for the relay up to RelayLimit; beyond that the lines wait in a backlog, in memory up to its limit and then
+// in a temporary file, until the decoder and the relay have caught up. So the raw log grows with the feed
+// however long the passes are held off (a modal window stops them), and no line is dropped on the way.
 class InputWorker : public QObject
 {
     Q_OBJECT
@@ -88,6 +90,10 @@ private:
     void reconnect();
     void readLines();
     void handleLine(QByteArrayView line);
+    // Whether the buffer and the relay have room for a line of `size` bytes.
+    bool hasRoom(qsizetype size);
+    void deliver(QByteArrayView line);
+    void deliverBacklog();
     void socketStateChanged(QTcpSocket *socket, QAbstractSocket::SocketState state);
     void setConnected(bool connected);
 
@@ -101,7 +107,8 @@ private:
     int m_idleCount = 0;
     bool m_paused = false;
     bool m_stopped = false;
-    bool m_full = false; // bytes wait in the socket for room in the buffer or the relay
+    FeedBacklog m_backlog;
+    bool m_full = false; // the backlog takes no more: bytes wait in the socket until it has emptied
     std::atomic<bool> m_bridgeConnected = false;
 
     mutable QMutex m_stateMutex;

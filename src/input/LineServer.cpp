@@ -7,6 +7,7 @@
 
 LineServer::LineServer(const QByteArray &banner, QObject *parent)
     : QObject(parent)
+    , m_name(QString::fromLatin1(banner))
     , m_banner(banner + "\r\n")
     , m_server(new QTcpServer(this))
 {
@@ -28,17 +29,28 @@ bool LineServer::toggle(bool on, const QString &address, const QString &port)
         client->deleteLater();
     }
     m_clients.clear();
-    if (!on)
+    if (!on) {
+        m_failedTarget.clear();
         return true;
+    }
     bool portOk = false;
     const quint16 number = port.trimmed().toUShort(&portOk);
     QHostAddress host;
     if (!portOk || !host.setAddress(address.trimmed()) || !m_server->listen(host, number)) {
-        LogFile().writeError(QString::fromLatin1(m_banner.trimmed()),
-                             QStringLiteral("cannot listen on ") + address + u':' + port);
+        // The status tick tries again every second: the text log names each failing address once.
+        const QString target = address + u':' + port;
+        if (target != m_failedTarget)
+            LogFile().writeError(m_name, QStringLiteral("cannot listen on ") + target);
+        m_failedTarget = target;
         return false;
     }
+    m_failedTarget.clear();
     return true;
+}
+
+void LineServer::setBanner(const QByteArray &banner)
+{
+    m_banner = banner + "\r\n";
 }
 
 bool LineServer::isListening() const
@@ -86,8 +98,8 @@ void LineServer::send(const QByteArray &line, QTcpSocket *client)
         if (target->bytesToWrite() > MaxBacklog)
             target->flush();
         if (target->bytesToWrite() > MaxBacklog) {
-            LogFile().writeLine(QString::fromLatin1(m_banner.trimmed()) + QStringLiteral(": dropped ") +
-                                target->peerAddress().toString() + QStringLiteral(", too far behind"));
+            LogFile().writeLine(m_name + QStringLiteral(": dropped ") + target->peerAddress().toString() +
+                                QStringLiteral(", too far behind"));
             drop(target);
             continue;
         }

@@ -23,7 +23,7 @@ public:
     ~LineServer() override;
 
     // Closes the server and its clients, then listens on the address and port when `on`; false when it
-    // should listen and cannot.
+    // should listen and cannot (written to the text log once for the same address and port).
     bool toggle(bool on, const QString &address, const QString &port);
     bool isListening() const;
     quint16 serverPort() const;
@@ -31,6 +31,11 @@ public:
 
     // An empty line is not sent. Without a client the line goes to every connected client.
     void send(const QByteArray &line, QTcpSocket *client = nullptr);
+
+    // The line the next clients get after the current state; the server's name in the text log stays the
+    // first banner.
+    QByteArray banner() const { return m_banner.chopped(2); }
+    void setBanner(const QByteArray &banner);
 
 Q_SIGNALS:
     // A client connected; the banner follows once the handlers of this signal have run.
@@ -40,7 +45,10 @@ private:
     void accept();
     void drop(QTcpSocket *client);
 
+    const QString m_name;
     QByteArray m_banner;
     QTcpServer *m_server;
     QList<QTcpSocket *> m_clients;
+    // The address and port of the last listen that failed, until the server listens or is switched off.
+    QString m_failedTarget;
 };

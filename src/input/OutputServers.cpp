@@ -1,5 +1,6 @@
 #include "input/OutputServers.h"
 
+#include "common/DatePattern.h"
 #include "platform/IniFile.h"
 #include "session/ModelGlobals.h"
 
@@ -137,6 +138,13 @@ void OutputServers::statusTick()
         m_zeklo.server().toggle(m_settings.zekloOn, m_settings.zekloAddress, m_settings.zekloPort);
     if (m_settings.rmonOn != m_rmon.server().isListening())
         m_rmon.server().toggle(m_settings.rmonOn, m_settings.rmonAddress, m_settings.rmonPort);
+}
+
+void OutputServers::stampBanners(const QDateTime &now)
+{
+    const QByteArray time = FormatDatePattern(QStringLiteral("yyyy-mm-dd h:nn:ss"), now).toLatin1();
+    m_rmon.server().setBanner("dAZAR Server - " + time);
+    m_zeklo.server().setBanner("Zembrit Zeklo Server -" + time);
 }
 
 void OutputServers::onLineCrossing(const TCrossingInfo &crossing)

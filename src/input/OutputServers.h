@@ -3,6 +3,7 @@
 #include "input/RMonServer.h"
 #include "input/ZekloServer.h"
 
+#include <QDateTime>
 #include <QTimer>
 #include <functional>
 #include <span>
@@ -68,6 +69,9 @@ public:
     void heartbeatTick();
     void refreshTick();
     void statusTick();
+    // The banners the next clients get, stamped with the time: "dAZAR Server - " and "Zembrit Zeklo
+    // Server -" with the date and time. The bridge module's status tick stamps them.
+    void stampBanners(const QDateTime &now);
 
     void onLineCrossing(const TCrossingInfo &crossing);
     void onResultsRecord(const TCompetitorInfo &car);

@@ -4,6 +4,7 @@
 #include "input/TransferTexts.h"
 #include "platform/Announcements.h"
 #include "platform/Dialogs.h"
+#include "platform/SocketSendQueue.h"
 #include "platform/TextLog.h"
 #include "storage/SessionSnapshot.h"
 
@@ -314,7 +315,8 @@ void RelayServer::sendBody(QTcpSocket *socket, const QByteArray &body, const QSt
     socket->write("SIZE:" + QByteArray::number(body.size()) + "\r\n");
     client->bodyStartWritten = client->written + socket->bytesToWrite();
     client->bodyStarted.start();
-    client->lastProgress.start();
+    client->rate = TransferRate(UsefulBytesPerSecond, stallMs);
+    client->rate.start(body.size(), 0);
     client->bodyQueued = true;
     m_transferWatch->start();
     socket->write(body);
@@ -328,8 +330,6 @@ void RelayServer::bytesWritten(QTcpSocket *socket, qint64 bytes)
     if (!client)
         return;
     client->written += bytes;
-    if (client->bodyQueued)
-        client->lastProgress.start();
     if (!client->bodyQueued || socket->bytesToWrite() > 0)
         return;
     client->bodyQueued = false;
@@ -390,12 +390,16 @@ void RelayServer::dropStalledClients()
 {
     bool sending = false;
     for (qsizetype i = 0; i < m_clients.size();) {
-        const Client &client = m_clients.at(i);
+        Client &client = m_clients[i];
         if (!client.bodyQueued) {
             ++i;
             continue;
         }
-        const bool stalled = client.lastProgress.elapsed() > stallMs;
+        // The body's bytes that have left the system's send queue too: the system takes megabytes at once
+        // and then a trickle, whether or not the client reads.
+        const qint64 taken = client.written - unacknowledgedSocketBytes(client.socket->socketDescriptor());
+        const qint64 sent = std::max<qint64>(taken - client.bodyStartWritten, 0);
+        const bool stalled = client.rate.stalled(sent, client.bodyStarted.elapsed());
         if (!stalled && client.bodyStarted.elapsed() <= deadlineMs) {
             sending = true;
             ++i;
@@ -404,7 +408,9 @@ void RelayServer::dropStalledClients()
         LogFile().writeLine(
             QStringLiteral("Relay Server: dropped ") + client.peer +
             (stalled
-                 ? QStringLiteral(", it took no session data for %1 s").arg(stallMs / 1000.0)
+                 ? QStringLiteral(", it took less than %1 bytes/s of its session for %2 s")
+                       .arg(UsefulBytesPerSecond)
+                       .arg(stallMs / 1000.0)
                  : QStringLiteral(", its session transfer took longer than %1 s").arg(deadlineMs / 1000.0)));
         dropClient(client.socket);
     }

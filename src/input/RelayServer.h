@@ -1,6 +1,7 @@
 #pragma once
 
 #include "input/InputWatchdog.h"
+#include "input/TransferRate.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -25,7 +26,9 @@ class QTimer;
 // connection is closed. Runs on the GUI thread; only the compression runs in a thread of its own.
 //
 // A transfer holds its slot until its work has ended, also when its client hangs up meanwhile, so no more
-// than MaxTransfers compressions ever run; a client that stops taking the body is dropped.
+// than MaxTransfers compressions ever run; a client that stops taking the body is dropped. What the client
+// takes is judged by what has left the system's send queue, at a useful rate: bytes the system's socket
+// buffer takes are no reading client.
 class RelayServer : public QObject
 {
     Q_OBJECT
@@ -36,8 +39,8 @@ public:
     static constexpr qint64 MaxRequestLine = 4 * 1024;
     // A client this far behind the feed is dropped rather than kept in memory.
     static constexpr qint64 MaxBacklog = 8 * 1024 * 1024;
-    // A client that takes no byte of its body for this long, or has not taken all of it after the deadline,
-    // is dropped.
+    // A client whose body leaves the send queue slower than UsefulBytesPerSecond over this long, or has not
+    // taken all of it after the deadline, is dropped and its slot freed.
     static constexpr int TransferStallMs = 30000;
     static constexpr int TransferDeadlineMs = 10 * 60 * 1000;
     static inline const QByteArray Banner = QByteArrayLiteral("Pellumo Relay Server\r\n");
@@ -96,7 +99,7 @@ private:
         qint64 bodyStartWritten = 0;
         QElapsedTimer requested;
         QElapsedTimer bodyStarted;
-        QElapsedTimer lastProgress; // the body's last bytes taken by the system
+        TransferRate rate{UsefulBytesPerSecond, TransferStallMs};
     };
 
     void setCaption(const QString &caption);

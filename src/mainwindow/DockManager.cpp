@@ -4,6 +4,7 @@
 #include "ui/widgets/PanelSplitter.h"
 
 #include <QAction>
+#include <QLayout>
 #include <QMainWindow>
 #include <algorithm>
 
@@ -139,6 +140,27 @@ bool DockManager::dragOut(WindowFrame &frame)
     return true;
 }
 
+bool DockManager::dropAt(WindowFrame &frame, const QPoint &globalPos)
+{
+    if (locked())
+        return false;
+    for (const QPointer<WindowFrame> &target : std::as_const(m_frames))
+        if (target && target != &frame && target->isWindow() && target->isVisible() && !target->isDocked() &&
+            target->frameGeometry().contains(globalPos))
+            return target->dockClient(frame);
+    if (m_host->isVisible() && m_host->frameGeometry().contains(globalPos))
+        return dropOnSite(frame, DockSite::Host);
+    if (!m_master.isVisible() || !m_master.frameGeometry().contains(globalPos))
+        return false;
+    const auto under = [&globalPos](const QWidget *widget) {
+        return widget && widget->isVisible() && widget->rect().contains(widget->mapFromGlobal(globalPos));
+    };
+    if (frame.key() == QLatin1String(RightSideKey) &&
+        under(m_master.findChild<QWidget *>(QStringLiteral("pnlTrackMap"))))
+        return dropOnSite(frame, DockSite::RightSide);
+    return dropOnSite(frame, under(m_mainPage) ? DockSite::Main : DockSite::Master);
+}
+
 void DockManager::placeFrame(WindowFrame &frame, DockSite site)
 {
     if (site == DockSite::Floating) {
@@ -163,7 +185,7 @@ void DockManager::placeFrame(WindowFrame &frame, DockSite site)
             frame.show();
             m_moving = false;
             updateFeatures(frame);
-            frame.siteChanged();
+            frame.placed();
             return;
         }
         site = DockSite::MainEdge;
@@ -197,6 +219,7 @@ void DockManager::placeFrame(WindowFrame &frame, DockSite site)
         window->addDockWidget(Qt::RightDockWidgetArea, &frame);
         break;
     case DockSite::ResultsEdge:
+    case DockSite::Overlay:
     case DockSite::Floating:
         break;
     }
@@ -211,9 +234,30 @@ void DockManager::placeFrame(WindowFrame &frame, DockSite site)
     if (site == DockSite::MainEdge && frame.floatingRect().isValid())
         window->resizeDocks({&frame}, {frame.floatingRect().width()}, Qt::Horizontal);
     m_current.insert(site, &frame);
+    // The site lays its docks out now, so the frame has its place before the next event.
+    window->layout()->activate();
     m_moving = false;
     updateFeatures(frame);
-    frame.siteChanged();
+    frame.placed();
+}
+
+void DockManager::placeOver(WindowFrame &frame, QWidget &surface, const QRect &bounds)
+{
+    adopt(frame);
+    if (!frame.isDocked() && frame.isWindow() && frame.isVisible())
+        frame.rememberFloatingRect();
+    m_moving = true;
+    if (frame.isDocked() && inDockLayout(frame.dockSite()))
+        siteWindow(frame.dockSite())->removeDockWidget(&frame);
+    leaveSite(frame);
+    frame.setParent(&surface, Qt::Widget);
+    frame.setGeometry(bounds);
+    frame.m_site = DockSite::Overlay;
+    frame.show();
+    frame.raise();
+    m_moving = false;
+    updateFeatures(frame);
+    frame.placed();
 }
 
 void DockManager::floatFrame(WindowFrame &frame)
@@ -221,7 +265,7 @@ void DockManager::floatFrame(WindowFrame &frame)
     if (!frame.isDocked())
         return;
     m_moving = true;
-    if (frame.dockSite() != DockSite::ResultsEdge)
+    if (inDockLayout(frame.dockSite()))
         siteWindow(frame.dockSite())->removeDockWidget(&frame);
     frame.setParent(nullptr, (frame.windowFlags() & ~Qt::WindowType_Mask) | frame.floatingType());
     m_moving = false;
@@ -230,7 +274,7 @@ void DockManager::floatFrame(WindowFrame &frame)
         frame.setGeometry(frame.floatingRect());
     frame.show();
     updateFeatures(frame);
-    frame.siteChanged();
+    frame.placed();
 }
 
 void DockManager::undockAll(const QList<WindowFrame *> &frames)
@@ -254,6 +298,7 @@ void DockManager::showOrToggle(WindowFrame *frame)
     case DockSite::RightSide:
     case DockSite::MainEdge:
     case DockSite::ResultsEdge:
+    case DockSite::Overlay:
         frame->setVisible(!frame->isVisible());
         break;
     case DockSite::Host:
@@ -316,10 +361,16 @@ QMainWindow *DockManager::siteWindow(DockSite site) const
     case DockSite::RightSide:
     case DockSite::MainEdge:
     case DockSite::ResultsEdge:
+    case DockSite::Overlay:
     case DockSite::Floating:
         break;
     }
     return &m_master;
+}
+
+bool DockManager::inDockLayout(DockSite site)
+{
+    return site != DockSite::ResultsEdge && site != DockSite::Overlay && site != DockSite::Floating;
 }
 
 // What a site does once a frame has left it: the main window falls back to its Main page, the dock host
@@ -356,6 +407,7 @@ void DockManager::leaveSite(WindowFrame &frame)
     case DockSite::RightSide:
     case DockSite::MainEdge:
     case DockSite::ResultsEdge:
+    case DockSite::Overlay:
     case DockSite::Floating:
         break;
     }

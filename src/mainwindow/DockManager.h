@@ -50,10 +50,18 @@ public:
     bool dropOnFrame(WindowFrame &target, WindowFrame &dropped); // both go into the dock host
     bool dragOut(WindowFrame &frame);
     bool acceptsDragOverHost() const { return !locked(); }
+    // A frame dragged by its caption let go at a point of the screen: onto another floating frame (which
+    // takes it as its dock client), the dock host, or the main window: its Main page's nested site, the map
+    // panel (the linear map only: the right side) or else beside the Main page. Elsewhere it stays where
+    // it was let go.
+    bool dropAt(WindowFrame &frame, const QPoint &globalPos);
 
     // Commands and layouts: place or float a frame whatever the lock.
     void placeFrame(WindowFrame &frame, DockSite site);
     void floatFrame(WindowFrame &frame);
+    // Puts the frame inside another window's drawing at `bounds` (in the surface's coordinates): a clock on
+    // the track map.
+    void placeOver(WindowFrame &frame, QWidget &surface, const QRect &bounds);
     // Floats every docked frame of `frames` at its remembered rectangle; floating ones stay where they are.
     void undockAll(const QList<WindowFrame *> &frames);
 
@@ -76,6 +84,8 @@ public:
 
 private:
     QMainWindow *siteWindow(DockSite site) const;
+    // Whether a frame in that site is one of its window's dock widgets.
+    static bool inDockLayout(DockSite site);
     // The top panel's splitter of the map and the results; null before the main window made it.
     PanelSplitter *resultsSplitter() const;
     void leaveSite(WindowFrame &frame);

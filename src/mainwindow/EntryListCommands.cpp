@@ -30,6 +30,22 @@ QUrl listUrl(const QString &host, const QString &encodedName)
     return url;
 }
 
+// A list's address as the text log and the announcements show it: a password given with the server stays
+// out of both.
+QString shown(const QUrl &url)
+{
+    return url.toString(QUrl::RemovePassword);
+}
+
+// A download's error text, which may name the address it failed on, without the password.
+QString withoutPassword(QString text, const QUrl &url)
+{
+    for (const QUrl::ComponentFormattingOption format : {QUrl::FullyDecoded, QUrl::FullyEncoded})
+        if (const QString password = url.password(format); !password.isEmpty())
+            text.replace(password, QStringLiteral("***"));
+    return text;
+}
+
 // Moves `from` over `to` in one step where the folders allow it, so a failed move never loses `to`.
 bool replaceFile(const QString &from, const QString &to)
 {
@@ -102,7 +118,7 @@ bool EntryListCommands::getEntryList(const QString &host)
         if (!IsProgramDataFile(name))
             continue;
         const QString refusal =
-            QStringLiteral("Entry list ") + m_pending.at(i).toString() +
+            QStringLiteral("Entry list ") + shown(m_pending.at(i)) +
             QStringLiteral(" refused: a class list must not replace the program's own file ") + name + u'.';
         LogFile().writeLine(QStringLiteral("Get Entry List: ") + refusal);
         m_announcements.post(refusal);
@@ -125,8 +141,7 @@ void EntryListCommands::fetchNext()
     m_download->setSslConfiguration(m_ssl);
     connect(m_download, &HttpsDownload::finished, this, &EntryListCommands::fetched, Qt::QueuedConnection);
     const QString target = HttpsDownload::targetFileFor(m_current, downloadFolder());
-    m_announcements.post(QStringLiteral("Downloading ") + m_current.toString() + QStringLiteral(" to ") +
-                         target);
+    m_announcements.post(QStringLiteral("Downloading ") + shown(m_current) + QStringLiteral(" to ") + target);
     m_download->start(m_current, target);
 }
 
@@ -136,9 +151,9 @@ void EntryListCommands::fetched(const HttpsDownload::Result &result)
     if (result.ok) {
         install(result.file);
     } else {
-        LogFile().writeLine(QStringLiteral("Get Entry List: ") + m_current.toString() + QStringLiteral(": ") +
-                            result.error);
-        m_announcements.post(m_current.toString() + QStringLiteral(" not found."));
+        LogFile().writeLine(QStringLiteral("Get Entry List: ") + shown(m_current) + QStringLiteral(": ") +
+                            withoutPassword(result.error, m_current));
+        m_announcements.post(shown(m_current) + QStringLiteral(" not found."));
     }
     fetchNext();
 }

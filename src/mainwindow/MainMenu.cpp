@@ -54,10 +54,14 @@ MainMenu::MainMenu(TfrmMain &window, const QList<MenuSpec> &menus, const QList<M
             }
             group->addAction(action);
         }
-        if (auto *menu = qobject_cast<QMenu *>(owner))
-            menu->addAction(action);
-        else
+        if (auto *menu = qobject_cast<QMenu *>(owner)) {
+            QAction *next = m_items.value(spec.before);
+            menu->insertAction(next && next->parent() == menu ? next : nullptr, action);
+            if (spec.separatorBefore)
+                menu->insertSeparator(action);
+        } else {
             bar->addAction(action);
+        }
         // Shortcuts of items in popups and hidden menus still work while the window has the focus.
         window.addAction(action);
         if (spec.handler)

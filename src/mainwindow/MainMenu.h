@@ -33,11 +33,14 @@ struct MenuItemSpec
     QString caption; // as shown; "&&" shows one ampersand
     QString parent;  // the menu's object name; empty: an item of the menu bar itself
     QKeySequence shortcut = {};
-    MenuHandler handler = nullptr; // runs on every click, after a check item toggled; none: a command disabled
-    Check check = Check::None;     // whether it is a check item, and its state before settings are applied
-    QString group = {};            // radio group: the checked item of a group unchecks the others
+    MenuHandler handler =
+        nullptr;               // runs on every click, after a check item toggled; none: a command disabled
+    Check check = Check::None; // whether it is a check item, and its state before settings are applied
+    QString group = {};        // radio group: the checked item of a group unchecks the others
     QString hint = {};
     bool enabled = true; // the replay enables its items when a file is loaded
+    QString before = {}; // an item of the same menu it stands before; empty or not built yet: at the end
+    bool separatorBefore = false;
 };
 
 const QList<MenuSpec> &MainMenus();

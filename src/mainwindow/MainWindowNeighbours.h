@@ -111,6 +111,10 @@ public:
     virtual void setEditorValues(const MapEditorValues &) {}
     // The background rebuilt and the map drawn at once (its label options changed).
     virtual void DrawMapNow() {}
+    // The primary map's rotation in degrees ("Angle"); none while there is no map window.
+    virtual std::optional<double> mapRotation() const { return std::nullopt; }
+    // Turns the primary map to that rotation and draws it anew.
+    virtual void setMapRotation(double) {}
 };
 
 class LiveSectionsHooks

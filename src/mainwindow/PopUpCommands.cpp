@@ -66,6 +66,29 @@ const QStringList &UndockOrder()
     return keys;
 }
 
+// The PopUps menu from top to bottom, "-" a separator.
+const QStringList &PopUpOrder()
+{
+    static const QStringList order =
+        QStringLiteral(
+            "mnuPitWindows mnuFastestSplits mnuTrapSpeeds mnuPitStopAnalysis mnuLapTimes mnuFastestLaps "
+            "mnuTimeCard mnuCompare2Laps mnuScoreboard mnuLapChart mnuRunningOrder mnuLineChart "
+            "mnuLineAudit mnuStintReport mnuPitLaneMonitor mnuFlagTimes - "
+            "mnuAddGraph mnuLapGraph mnuAddMap mnuLinearMap mnuBestSplitsMap mnuBestRollingLapMap "
+            "mnuBestLapMap - "
+            "mnuAddCustom mnuMapLegend mnuPostPitSettings - "
+            "mnuWindowManager mnuUndockAll mnuCloseAllPopups")
+            .split(u' ');
+    return order;
+}
+
+// An item's place in the PopUps menu; an item the order does not name goes last.
+qsizetype popUpPlace(const QString &item)
+{
+    const qsizetype place = PopUpOrder().indexOf(item);
+    return place < 0 ? PopUpOrder().size() : place;
+}
+
 void closeWindow(QWidget *window, bool onlyWhenFloating)
 {
     if (window && (!onlyWhenFloating || IsFloatingWindow(window)))
@@ -127,9 +150,20 @@ QList<MenuItemSpec> PopUpMenuItems(const QList<WindowRegistration> &windows)
                   QStringLiteral("mnuPopUps"),
                   {},
                   [](TfrmMain &main, QAction &) { CloseAllPopups(main); }});
+    // The PopUps menu in its order with its separators; the other menus' items keep theirs.
+    const auto popUps = std::stable_partition(
+        items.begin(), items.end(), [](const MenuItemSpec &item) { return item.parent != u"mnuPopUps"; });
+    std::stable_sort(popUps, items.end(), [](const MenuItemSpec &a, const MenuItemSpec &b) {
+        return popUpPlace(a.name) < popUpPlace(b.name);
+    });
+    for (auto item = popUps; item != items.end(); ++item) {
+        const qsizetype place = popUpPlace(item->name);
+        item->separatorBefore = place > 0 && PopUpOrder().value(place - 1) == u"-";
+    }
     MenuItemSpec trackEditor{QStringLiteral("mnuTrackEditor"), QStringLiteral("Track Editor"),
                              QStringLiteral("mnuFile"), QKeySequence(Qt::CTRL | Qt::Key_T),
                              [](TfrmMain &main, QAction &) { main.ShowTrackEditor(); }};
+    trackEditor.before = QStringLiteral("mnuPrintSetup");
     const WindowRegistration *setup = nullptr;
     for (const WindowRegistration &registration : windows)
         if (registration.key == u"frmSetup")

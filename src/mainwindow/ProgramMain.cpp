@@ -22,12 +22,7 @@ ProgramRun::ProgramRun(const ProgramEnvironment &environment, const QList<Window
     }
 }
 
-ProgramRun::~ProgramRun()
-{
-    // Windows made after the main window go first, the last made first.
-    for (qsizetype i = m_created.size() - 1; i > 0; --i)
-        delete window(m_created[i]);
-}
+ProgramRun::~ProgramRun() = default;
 
 bool ProgramRun::startupAllowed() const
 {

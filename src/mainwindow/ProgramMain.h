@@ -11,7 +11,8 @@ class TfrmMain;
 
 // The windows of one run, made in the registration table's order: the main window (its create step runs
 // first), the alert showing "Loading <title>..." and the bridge module; the other windows only when the
-// main window's create step allows start-up. Destroying the run destroys them, the main window last.
+// main window's create step allows start-up. The main window owns them all: destroying the run destroys it,
+// and it frees its windows first.
 class ProgramRun
 {
 public:

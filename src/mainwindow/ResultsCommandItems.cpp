@@ -28,14 +28,17 @@ void copyGraphic(TfrmMain &window, QAction &item)
 QList<MenuItemSpec> ResultsCommandItems()
 {
     return {
-        {QStringLiteral("mnuSaveCSV"), QStringLiteral("Save CSV"), QStringLiteral("mnuFile"), {},
-         [](TfrmMain &window, QAction &) { window.SaveCSV(true); }},
+        // "Save CSV" heads the File menu's Save submenu; "Main" stands before "Exit", which ends the menu.
+        {QStringLiteral("mnuSaveCSV"), QStringLiteral("Save CSV"), QStringLiteral("mnuSave"), {},
+         [](TfrmMain &window, QAction &) { window.SaveCSV(true); }, Check::None, {}, {}, true,
+         QStringLiteral("mnuSaveStream")},
         {QStringLiteral("mnuAutoSaveCSV"), QStringLiteral("AutoSave CSV"), QStringLiteral("mnuOptions"), {}, nullptr,
          Check::Off},
         {QStringLiteral("mnuUseSystemClock"), QStringLiteral("Use System Clock"), QStringLiteral("mnuOptions"), {},
          [](TfrmMain &window, QAction &item) { window.toggleMenuItem(&item); }, Check::Off},
         {QStringLiteral("mnuMain"), QStringLiteral("Main"), QStringLiteral("mnuFile"), {},
-         [](TfrmMain &window, QAction &) { window.mnuMainClick(); }},
+         [](TfrmMain &window, QAction &) { window.mnuMainClick(); }, Check::None, {}, {}, true,
+         QStringLiteral("mnuExit")},
         {QStringLiteral("mnuSetTeamCar"), QStringLiteral("Set Team Car []"), QStringLiteral("mnuOptions"), {},
          [](TfrmMain &window, QAction &) { window.setTeamCar(true); }},
 

@@ -2,6 +2,7 @@
 
 #include "common/DatePattern.h"
 #include "common/TimeText.h"
+#include "mainwindow/DisplaySettings.h"
 #include "platform/Announcements.h"
 #include "platform/Dialogs.h"
 #include "platform/SlicedRun.h"
@@ -159,8 +160,9 @@ bool SessionDataCommands::restoreSession()
     if (m_hooks.closeReplayFile)
         m_hooks.closeReplayFile();
 
+    const QString folder = SessionFolder.isEmpty() ? m_database.databasePath() : SessionFolder;
     const std::optional<QString> chosen = Dialogs::current().openFile(
-        {QStringLiteral("Open Session to load"), DatabaseFilter, m_database.databasePath(), {}, QString()});
+        {QStringLiteral("Open Session to load"), DatabaseFilter, folder, {}, QString()});
     if (!chosen)
         return false;
     if (m_hooks.showAlert)

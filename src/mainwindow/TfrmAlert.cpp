@@ -51,6 +51,7 @@ TfrmAlert::TfrmAlert(QWidget *mainWindow)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(txtAlert);
 
+    Timer.setParent(this);
     Timer.setSingleShot(false);
     connect(&Timer, &QTimer::timeout, this, &TfrmAlert::HideAlert);
 }

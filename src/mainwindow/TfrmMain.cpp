@@ -10,15 +10,16 @@
 #include "input/SnapshotCommands.h"
 #include "mainwindow/AnnouncementHighlight.h"
 #include "mainwindow/MainMenu.h"
+#include "mainwindow/ProgramTextLog.h"
 #include "mainwindow/SessionDataCommands.h"
 #include "mainwindow/SingleInstance.h"
 #include "mainwindow/results/ResultsColumns.h"
 #include "mainwindow/results/ResultsGrid.h"
 #include "platform/Announcements.h"
 #include "platform/IniFile.h"
-#include "ui/grid/GridModel.h"
 #include "storage/SessionDatabase.h"
 #include "storage/SessionRestore.h"
+#include "ui/grid/GridModel.h"
 #include "ui/widgets/FontQuestion.h"
 
 #include <QAction>
@@ -91,6 +92,8 @@ TfrmMain::TfrmMain(QWidget *parent)
 
 TfrmMain::~TfrmMain()
 {
+    // The windows go before any part of this one, whether or not the close step ran.
+    freeProgramWindows();
     FormDestroy();
     // The results view reads its grid model, a member that goes before the base class deletes the widgets:
     // the window is hidden while the model lives (the view redraws its header when hidden, wherever docking

@@ -43,6 +43,7 @@ class QAction;
 class QListView;
 class QMenu;
 class QTableView;
+class ProgramTextLog;
 class RawLog;
 class SingleInstance;
 struct ProgramEnvironment;
@@ -138,8 +139,18 @@ public:
     // A window unit or a test supplies the factory of a list kind; without one the table's factory is used.
     void setListWindowFactory(WindowRegistration::ListKind kind,
                               std::function<QWidget *(TfrmMain &)> factory);
-    // Closes and frees every window of the list and empties it.
-    void freeListWindows(WindowRegistration::ListKind kind);
+    // Closes and frees every window of the list and empties it: after the pass that runs the command, or
+    // at once (shutdown), the last opened first.
+    enum class FreeWhen { AfterPass, Now };
+    void freeListWindows(WindowRegistration::ListKind kind, FreeWhen when = FreeWhen::AfterPass);
+    // Every window the program makes belongs to this window: the windows of the registration table, the
+    // further windows of the lists, and the windows they make for themselves. Shutdown first stops them
+    // (their timers, and the display notices they refresh on), so that none reads the session any more,
+    // and after the settings and the snapshot are saved frees them, the further windows first and then the
+    // table's in reverse order, before any of this window's own parts go. The destructor does the same
+    // when no close ran.
+    void stopProgramWindows();
+    void freeProgramWindows();
 
     // Scoreboard: the first hidden scoreboard comes back, else a new one opens; it reads its section of the
     // active layout file.
@@ -189,7 +200,7 @@ public:
     void mnuDisableDockingClick(QAction &item);
     // The Windows menu: one item per visible floating program window, rebuilt each time the menu opens.
     void updateWindowsList();
-    // Restores, raises, keeps on the desktop and focuses the window.
+    // Restores, raises, brings wholly onto the desktop and focuses the window.
     void SelectWindow(QWidget *window);
 
     // The menus and items, found by object name ("mnuConnecttoTimingScoring", "ppmLiveSections").
@@ -282,6 +293,9 @@ public:
     BridgeIndicators Bridge;
     // The bridge window's full refresh, set while the window exists; "Refresh" offers it first.
     std::function<void()> RefreshOdranAll;
+    // The line chart's own running order rebuilt after each crossing the bridge applies; the line chart
+    // sets it.
+    std::function<void()> RebuildLineChartOrder;
 
     // The grid and cell of the last mouse-down in a grid; the popup commands act on them.
     QTableView *PopupGrid = nullptr;
@@ -363,7 +377,7 @@ public:
 
     ReplayPlayer *replayPlayer() const { return m_replayPlayer.get(); }
     ReplayActions *replayActions() const { return m_replayActions; }
-    TfrmReplayRemote *frmReplayRemote() const { return m_replayRemote; }
+    TfrmReplayRemote *frmReplayRemote() const;
     // Replay > Remote Control (βeta): shows the replay remote.
     void mnuRemoteControlClick();
     // The replay player answers the input pass: a loaded file (or the replay remote shown, so a new session's
@@ -499,6 +513,8 @@ private:
     // QRank lap.
     void applyOptions();
 
+    // First, so it goes last: what the other members log while they end still reaches the file.
+    std::unique_ptr<ProgramTextLog> m_textLog;
     std::unique_ptr<SingleInstance> m_singleInstance;
     std::unique_ptr<MainMenu> m_menu;
     std::unique_ptr<GridModel> m_resultsModel;
@@ -521,7 +537,7 @@ private:
     std::unique_ptr<RestoreProgress> m_restoreProgress;
     std::unique_ptr<SessionDataCommands> m_sessionDataCommands;
     ReplayActions *m_replayActions = nullptr;
-    TfrmReplayRemote *m_replayRemote = nullptr;
+    QPointer<TfrmReplayRemote> m_replayRemote;
     TPulTimer tmrProcessInput;
     QString m_programFile;
     QHash<QString, QPointer<QWidget>> m_programWindows;

@@ -78,6 +78,11 @@ void TfrmMain::Import()
     PrimaryMapHooks &map = *m_neighbours.primaryMap;
     map.stopDisplayTimer();
     m_neighbours.csvImporter->ShowModal(ImportFolder);
+    // The imported session may bring a track of its own: the live sections and the maps follow it as they
+    // follow a track message of the feed.
+    fitLiveSectionsToTrack();
+    map.FixMap();
+    map.RedrawBackground();
     map.FormResize();
     tmrProcessInput.setEnabled(inputRunning);
     tmrDisplay.start();

@@ -5,8 +5,11 @@
 #include "input/InputThread.h"
 #include "input/ReplayPlayer.h"
 #include "mainwindow/ReplayActions.h"
+#include "mainwindow/SessionDataCommands.h"
 #include "mainwindow/TfrmMain.h"
 #include "mainwindow/replay/TfrmReplayRemote.h"
+
+#include <QAction>
 
 // The replay player on the live path, the Replay menu following it, and the replay remote.
 void TfrmMain::createReplay()
@@ -32,10 +35,22 @@ void TfrmMain::createReplay()
         m_display.RefreshBestLapWindows();
         m_display.RefreshChartWindows();
     };
+    // A restore gives up a loaded replay file first, as Close File does, so it is not played on under the
+    // restored session.
+    if (m_sessionDataCommands)
+        m_sessionDataCommands->hooks().closeReplayFile = [this] {
+            if (QAction *close = menuItem(QStringLiteral("mnuCloseFile")); close && close->isEnabled())
+                close->trigger();
+        };
     connect(m_replayPlayer.get(), &ReplayPlayer::inputSuspendRequested, this, [this] {
         if (InputThread *input = m_feedCommands->inputThread())
             input->suspend();
     });
+}
+
+TfrmReplayRemote *TfrmMain::frmReplayRemote() const
+{
+    return m_replayRemote;
 }
 
 void TfrmMain::mnuRemoteControlClick()

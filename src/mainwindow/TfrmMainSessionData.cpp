@@ -8,6 +8,8 @@
 #include "mainwindow/TfrmAlert.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/Announcements.h"
+#include "session/DisplayView.h"
+#include "session/ModelGlobals.h"
 #include "storage/SessionRestore.h"
 
 #include <QLabel>
@@ -78,6 +80,10 @@ void TfrmMain::createSessionDataCommands()
     data.afterRestore = [this] {
         if (m_inputPass)
             m_inputPass->updateTrackDefinition(false);
+        // The leader's projections from the restored laps, and the map laid out for the restored track.
+        if (ResultsOrder.size() > 1 && LiveCompetitors.isValidIndex(ResultsOrder[1].Index))
+            RefreshDisplayState(LiveCompetitors[ResultsOrder[1].Index]);
+        m_neighbours.primaryMap->FormResize();
     };
     data.captionTitle = [] { return applicationTitle(); };
     data.captionSuffix = [this] { return BridgeCaptionSuffix(Bridge); };

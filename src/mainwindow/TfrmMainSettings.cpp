@@ -102,8 +102,11 @@ void TfrmMain::InitForm(QObject *sender)
     ReadMainSettings(settings);
 
     PlaybackSpeed = MainForm.PlaybackSpeed;
-    if (m_replayPlayer)
+    if (m_replayPlayer) {
         m_replayPlayer->setSpeed(PlaybackSpeed);
+        // Another settings file starts the replay without a stop point.
+        m_replayPlayer->stopPoints() = {};
+    }
     AnnouncementHighlightColor = ToQColor(MainForm.AnnouncementHighlightColor);
     ApplyFontSetting(lstAnnouncements, MainForm.AnnouncementsFont);
     if (auto *dock = qobject_cast<QDockWidget *>(lstAnnouncements->parentWidget());
@@ -193,8 +196,8 @@ void TfrmMain::saveProgramSettings()
     };
     saveGroup(QStringLiteral("TimingWindows"), m_settingsParticipants.TimingWindows,
               QStringLiteral("TimingWindow_"), true, MainForm.TimingWindows);
-    saveGroup(QStringLiteral("Maps"), m_settingsParticipants.ExtraTrackMaps, QStringLiteral("Map_"),
-              true, MainForm.Maps);
+    saveGroup(QStringLiteral("Maps"), m_settingsParticipants.ExtraTrackMaps, QStringLiteral("Map_"), true,
+              MainForm.Maps);
     // Graph windows keep their sections under their own names, every one that exists.
     progress(windowTitle() + QStringLiteral(" Saving Graphs Settings."));
     MainForm.Graphs = 0;

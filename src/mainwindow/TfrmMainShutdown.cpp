@@ -67,6 +67,10 @@ void TfrmMain::FormClose()
     tmrDisplay.stop();
     tmrProcessInput.setEnabled(false);
     tmrStatus.stop();
+    // From here on no window reads the session: their timers stop and the display notices no longer reach
+    // them. The gauges go at once; they keep no settings.
+    stopProgramWindows();
+    freeListWindows(WindowRegistration::ListKind::TelemDisplays, FreeWhen::Now);
 
     setWindowTitle(Closing + QStringLiteral("Saving settings... Closing Input - ") + seconds(clock));
     if (m_feedCommands && m_feedCommands->inputThread())
@@ -96,6 +100,8 @@ void TfrmMain::FormClose()
         m_inputPass->clearData();
     else if (m_database)
         m_database->OpenSessionDatabase(programDatabaseName(), true);
+    // Everything the windows show has been saved or cleared: they go before the machinery they read.
+    freeProgramWindows();
     if (m_closeSession)
         m_closeSession->waitForUploads();
     if (m_database)

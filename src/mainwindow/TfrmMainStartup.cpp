@@ -11,12 +11,14 @@
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/LayoutTemplate.h"
 #include "mainwindow/MainMenu.h"
+#include "mainwindow/ProgramTextLog.h"
 #include "mainwindow/SingleInstance.h"
 #include "mainwindow/StartupOptions.h"
 #include "mainwindow/TfrmAlert.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/Announcements.h"
 #include "platform/IniFile.h"
+#include "platform/TextLog.h"
 #include "session/CarPictures.h"
 #include "session/CrossingSteps.h"
 #include "session/ModelGlobals.h"
@@ -74,6 +76,11 @@ bool TfrmMain::registerVersion(const ProgramEnvironment &environment)
         UsableFolder(DatabaseFolderFromSetting(
                          settings.readString(QStringLiteral("Database"), QStringLiteral("Path")), DataFolder),
                      DataFolder + QStringLiteral("Databases/"), DataFolder);
+    // The text log of the whole run: the guarded steps' failures and the feed's connection events.
+    m_textLog = std::make_unique<ProgramTextLog>(LogFile(), LogPath, DataFolder,
+                                                 applicationTitle() + u' ' + VersionText);
+    if (const QString problem = m_textLog->problem(); !problem.isEmpty())
+        InsertAnnouncement(problem);
     LapsToAverage =
         settings.readInteger(QStringLiteral("SessionResults"), QStringLiteral("LapsToAverage"), 3);
     applyTheme();

@@ -231,9 +231,11 @@ void TfrmMain::LoadTemplate(QObject *sender)
             continue;
         const bool wanted = layout.readBool(key, QStringLiteral("Visible"), toggled.wantedByDefault) ||
                             layout.readBool(key, QStringLiteral("Docked"), toggled.wantedByDefault);
-        if (wanted != window->isVisible()) {
+        // A window docked in a site out of sight (a closed dock host) is still open.
+        const bool open = !window->isHidden();
+        if (wanted != open) {
             auto *frame = qobject_cast<WindowFrame *>(window);
-            if (frame && frame->isDocked() && window->isVisible() && !key.startsWith(u'F'))
+            if (frame && frame->isDocked() && open && !key.startsWith(u'F'))
                 frame->Undock();
             // The legend and the post-pit settings are only ever shown by a template.
             if (key == u"frmLegend" || key == u"frmPostPitCar") {

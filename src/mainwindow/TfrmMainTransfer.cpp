@@ -7,6 +7,7 @@
 #include "input/OutputServers.h"
 #include "input/RelayServer.h"
 #include "mainwindow/DisplaySettings.h"
+#include "mainwindow/GetSessionProgress.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/Announcements.h"
 #include "platform/IniFile.h"
@@ -14,7 +15,8 @@
 #include <QAction>
 
 // The relay server, which every feed line taken in reaches, the Get Session client, whose download holds
-// the input passes off, and the two feed output servers, off until their settings switch them on.
+// the input passes off and shows its progress with a Cancel, and the two feed output servers, off until
+// their settings switch them on.
 void TfrmMain::createSessionTransfer(const IniFile &settings)
 {
     QAction *relayItem = menuItem(QStringLiteral("mnuRelayServer"));
@@ -39,6 +41,7 @@ void TfrmMain::createSessionTransfer(const IniFile &settings)
     m_getSession->setBusy = [this](bool busy) { m_inputPass->clearingData = busy; };
     connect(m_getSession, &GetSessionClient::statusChanged, this,
             [this](const QString &status) { showAnnouncement(status); });
+    new GetSessionProgress(*m_getSession, this);
 
     m_outputServers = new OutputServers(this);
     m_outputServers->apply(OutputServerSettings::read(settings));

@@ -2,10 +2,13 @@
 #include "mainwindow/LiveSectionsPage.h"
 #include "mainwindow/PopUpCommands.h"
 #include "mainwindow/TfrmMain.h"
+#include "platform/TPulTimer.h"
 #include "ui/widgets/FormLayout.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QTimer>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -13,7 +16,7 @@ namespace {
 const char *const WindowsListItem = "windowsListItem";
 
 using ListKind = WindowRegistration::ListKind;
-const ListKind ListKinds[] = {ListKind::TimingWindows, ListKind::TimeCards,      ListKind::ExtraTrackMaps,
+const ListKind ListKinds[] = {ListKind::TimingWindows, ListKind::TimeCards,     ListKind::ExtraTrackMaps,
                               ListKind::GraphWindows,  ListKind::CustomWindows, ListKind::TelemDisplays};
 
 } // namespace
@@ -91,16 +94,57 @@ QWidget *TfrmMain::openListWindow(ListKind kind, int slot)
     return window;
 }
 
-void TfrmMain::freeListWindows(ListKind kind)
+void TfrmMain::freeListWindows(ListKind kind, FreeWhen when)
 {
-    QList<QPointer<QWidget>> &list = windowList(kind);
-    const QList<QPointer<QWidget>> windows = std::exchange(list, {});
-    for (const QPointer<QWidget> &window : windows)
-        if (window) {
-            window->hide();
-            // Freed after the pass that runs this, which may still hold it.
-            window->deleteLater();
+    const QList<QPointer<QWidget>> windows = std::exchange(windowList(kind), {});
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
+        if (!*window)
+            continue;
+        if (when == FreeWhen::Now) {
+            delete window->data();
+            continue;
         }
+        (*window)->hide();
+        // Freed after the pass that runs this, which may still hold it.
+        (*window)->deleteLater();
+    }
+}
+
+void TfrmMain::stopProgramWindows()
+{
+    // The table's and the lists' windows, and those registered under a name of their own.
+    QList<QWidget *> windows = programWindows();
+    for (const QPointer<QWidget> &window : std::as_const(m_programWindows))
+        if (window && !windows.contains(window))
+            windows.append(window);
+    for (QWidget *window : std::as_const(windows)) {
+        if (window == this)
+            continue;
+        QList<QObject *> parts = window->findChildren<QObject *>();
+        parts.append(window);
+        for (QObject *part : std::as_const(parts)) {
+            disconnect(&DisplayNotice::program(), nullptr, part, nullptr);
+            if (auto *timer = qobject_cast<QTimer *>(part))
+                timer->stop();
+            else if (auto *pulse = qobject_cast<TPulTimer *>(part))
+                pulse->setEnabled(false);
+        }
+    }
+}
+
+void TfrmMain::freeProgramWindows()
+{
+    // The further windows first, the last opened first: a clock may sit on a map, a time card follow
+    // another window.
+    for (auto kind = std::rbegin(ListKinds); kind != std::rend(ListKinds); ++kind)
+        freeListWindows(*kind, FreeWhen::Now);
+    // Then the table's windows, the last made first.
+    const QList<WindowRegistration> &table = ProgramWindows();
+    for (auto registration = table.rbegin(); registration != table.rend(); ++registration)
+        if (registration->key != u"frmMain")
+            delete m_programWindows.take(registration->key).data();
+    for (const QPointer<QWidget> &window : std::exchange(m_programWindows, {}))
+        delete window.data();
 }
 
 DockManager &TfrmMain::dockManager()
@@ -145,7 +189,7 @@ void TfrmMain::SelectWindow(QWidget *window)
     if (window->isMinimized())
         window->showNormal();
     window->raise();
-    KeepFormOnDesktop(window);
+    BringFormOnDesktop(window);
     if (window->isVisible())
         window->activateWindow();
 }

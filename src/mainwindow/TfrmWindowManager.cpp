@@ -100,6 +100,7 @@ TfrmWindowManager::TfrmWindowManager(TfrmMain &main, QWidget *parent)
             &TfrmWindowManager::mnuRestoreMinimizedClick);
 
     resize(635, 337 + menuBar()->sizeHint().height());
+    tmrRefreshDisplay.setParent(this);
     tmrRefreshDisplay.setInterval(RefreshIntervalMs);
     connect(&tmrRefreshDisplay, &QTimer::timeout, this, &TfrmWindowManager::RefreshDisplay);
     tmrRefreshDisplay.start();

@@ -1,7 +1,11 @@
 #include "mainwindow/WindowFrame.h"
 
 #include "mainwindow/DockManager.h"
+#include "mainwindow/FrameCaption.h"
 #include "platform/IniFile.h"
+
+#include <QLayout>
+#include <QStyle>
 
 namespace {
 
@@ -36,9 +40,15 @@ DockSite DockSiteFromName(const QString &name)
 
 WindowFrame::WindowFrame(const QString &key, const QString &title, QWidget *parent)
     : QDockWidget(title, parent)
+    , m_caption(new FrameCaption(*this))
 {
     setObjectName(key);
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // The toolkit makes a parentless dock widget an undecorated window when it gets its own title bar; a
+    // floating frame keeps the border and flags it was made with.
+    const Qt::WindowFlags flags = windowFlags();
+    setTitleBarWidget(m_caption);
+    setWindowFlags(flags);
 }
 
 WindowFrame::~WindowFrame()
@@ -71,17 +81,61 @@ void WindowFrame::Undock()
         m_manager->floatFrame(*this);
 }
 
+bool WindowFrame::dragOut()
+{
+    return m_manager && m_manager->dragOut(*this);
+}
+
+bool WindowFrame::dropAt(const QPoint &globalPos)
+{
+    return m_manager && m_manager->dropAt(*this, globalPos);
+}
+
+bool WindowFrame::dockClient(WindowFrame &dropped)
+{
+    return m_manager && m_manager->dropOnFrame(*this, dropped);
+}
+
+QSize WindowFrame::chromeSize() const
+{
+    const int border =
+        isWindow() ? 2 * style()->pixelMetric(QStyle::PM_DockWidgetFrameWidth, nullptr, this) : 0;
+    return {border, border + m_caption->sizeHint().height()};
+}
+
+bool WindowFrame::captionShown() const
+{
+    return m_caption->isShown();
+}
+
+void WindowFrame::setCaptionShown(bool shown)
+{
+    m_caption->setShown(shown);
+    // The content takes or gives back the caption's room now, so a caller measuring it sees the new layout.
+    if (layout())
+        layout()->activate();
+}
+
+void WindowFrame::placed()
+{
+    m_caption->updateButtons();
+    siteChanged();
+}
+
 void WindowFrame::SaveSettings(IniFile &settings, const QString &section) const
 {
     settings.writeBool(section, QStringLiteral("Visible"), isVisible() || isDocked());
     settings.writeBool(section, QStringLiteral("Docked"), isDocked());
-    if (isDocked()) {
+    if (isDocked() && m_site != DockSite::Overlay) {
         settings.writeString(section, QStringLiteral("DockSite"), DockSiteName(m_site));
         settings.writeString(section, QStringLiteral("DockParentClass"),
                              m_site == DockSite::RightSide ? QStringLiteral("TPanel")
                                                            : QStringLiteral("TTabSheet"));
     }
-    const QRect bounds = isDocked() || m_floatingRect.isValid() ? m_floatingRect : geometry();
+    // A frame over another window's drawing keeps its place there.
+    const QRect bounds = m_site == DockSite::Overlay              ? geometry()
+                         : isDocked() || m_floatingRect.isValid() ? m_floatingRect
+                                                                  : geometry();
     settings.writeInteger(section, QStringLiteral("Left"), bounds.x());
     settings.writeInteger(section, QStringLiteral("Top"), bounds.y());
     settings.writeInteger(section, QStringLiteral("Width"), bounds.width());
@@ -98,6 +152,9 @@ void WindowFrame::loadFloatingRect(const IniFile &settings, const QString &secti
     // A broken size must not make the window vanish.
     if (bounds.width() > 0 && bounds.height() > 0)
         setFloatingRect(bounds);
+    m_savedBounds = m_savedBounds || (settings.valueExists(section, QStringLiteral("Width")) &&
+                                      settings.valueExists(section, QStringLiteral("Height")) &&
+                                      bounds.width() > 0 && bounds.height() > 0);
 }
 
 void WindowFrame::LoadSettings(const IniFile &settings, const QString &section)

@@ -5,7 +5,9 @@
 #include <QRect>
 
 class DockManager;
+class FrameCaption;
 class IniFile;
+class QStyleOptionDockWidget;
 
 // Where a window sits: floating on its own, or docked into one of the dock sites.
 enum class DockSite {
@@ -16,6 +18,7 @@ enum class DockSite {
     Host,        // a page of the dock host window
     MainEdge,    // the right edge of the main window (the running order's "Dock to Main")
     ResultsEdge, // beside the results in the main window's top panel ("Dock to Results")
+    Overlay,     // inside another window's drawing (a clock on the track map); saved under no site name
 };
 
 // The name a dock site is saved under ("DockSite"), and the site a saved name means (Floating: unknown).
@@ -24,7 +27,8 @@ DockSite DockSiteFromName(const QString &name);
 
 // The frame of every analysis window: a dock widget named after its key that floats as a window of its own
 // or docks into a site of the dock manager. It remembers its floating rectangle so it can be floated back
-// there, and saves and restores its place under its settings section.
+// there, and saves and restores its place under its settings section. Its caption (FrameCaption) is the
+// handle the user drags it by: out of its site, and onto another window or a dock site.
 class WindowFrame : public QDockWidget
 {
     Q_OBJECT
@@ -41,10 +45,29 @@ public:
     QRect floatingRect() const { return m_floatingRect; }
     void setFloatingRect(const QRect &rect);
 
+    // Whether a settings file gave the frame its floating size: the user placed it once.
+    bool hasSavedBounds() const { return m_savedBounds; }
+
     // Floats the frame at its remembered rectangle (nothing when it floats already).
     void Undock();
     // Called by the manager once it has docked the frame into a site or floated it.
     virtual void siteChanged() {}
+
+    // The user's gesture, through the manager, which keeps the docking lock: the frame dragged out of its
+    // site, and dropped at a point of the screen. True when it was taken out or docked.
+    bool dragOut();
+    virtual bool dropAt(const QPoint &globalPos);
+    // Another frame dropped onto this floating one: both go into the dock host as tabs. True when docked.
+    virtual bool dockClient(WindowFrame &dropped);
+
+    // The room the frame takes around its content: the caption's height and, floating, the border the
+    // toolkit leaves on each side.
+    QSize chromeSize() const;
+    // Whether the caption shows: windows without borders hide it, docked or floating.
+    bool captionShown() const;
+    void setCaptionShown(bool shown);
+    // The caption's look as the style draws a dock widget's title.
+    void initCaptionOption(QStyleOptionDockWidget *option) const { initStyleOption(option); }
 
     // "Visible", "Docked", "DockSite", "DockParentClass" and the floating bounds under `section`.
     virtual void SaveSettings(IniFile &settings, const QString &section) const;
@@ -69,8 +92,12 @@ protected:
 private:
     friend class DockManager;
     void rememberFloatingRect();
+    // The manager placed the frame: the caption's buttons follow, then the frame's own step.
+    void placed();
 
+    FrameCaption *m_caption;
     DockSite m_site = DockSite::Floating;
     QRect m_floatingRect;
+    bool m_savedBounds = false;
     QPointer<DockManager> m_manager;
 };

@@ -1,6 +1,7 @@
 #include "maps/MapLabels.h"
 
 #include "common/Units.h"
+#include "maps/LapMetres.h"
 #include "session/TrackLookups.h"
 #include "ui/grid/TextMetrics.h"
 
@@ -65,10 +66,10 @@ MapLabelHandle labelOf(const TTrackData &track, int k, const QList<QPoint> &scre
 
 std::pair<int, int> SectionLapSpan(const TTrackData &track, const TSectionData &section)
 {
-    int end = int(section.LapDistance);
+    int end = WholeMetres(section.LapDistance);
     if (end == 0)
-        end = int(track.TrackLength * MetresPerMile);
-    const int start = int(end - section.Length * MetresPerMile);
+        end = WholeMetres(track.TrackLength * MetresPerMile);
+    const int start = WholeMetres(end - section.Length * MetresPerMile);
     return {start, end};
 }
 

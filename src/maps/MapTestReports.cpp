@@ -1,5 +1,6 @@
 #include "maps/MapTestReports.h"
 
+#include "maps/LapMetres.h"
 #include "session/TrackLookups.h"
 #include "ui/grid/TextMetrics.h"
 
@@ -61,8 +62,8 @@ QString SectionLabelReport(const TTrackData &track, const QList<MapLabelHandle> 
         if (trackScreenPoints.isEmpty())
             continue;
         const TSectionData &section = track.SectionList[k];
-        const int s = int(section.StartDistance);
-        const int e = int(section.LapDistance);
+        const int s = WholeMetres(section.StartDistance);
+        const int e = WholeMetres(section.LapDistance);
         const int m = s + (e - s) / 2;
         const qsizetype last = trackScreenPoints.size() - 1;
         const QPoint point = m < 0      ? trackScreenPoints.first()

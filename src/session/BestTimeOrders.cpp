@@ -1,5 +1,6 @@
 #include "session/BestTimeOrders.h"
 
+#include "common/Saturate.h"
 #include "session/DisplayView.h"
 #include "session/InsertionOrder.h"
 #include "session/ModelSettings.h"
@@ -92,7 +93,7 @@ void CalcRollingLapAverage(TCompetitorInfo &competitor, int32_t FromLap)
         int64_t total = 0;
         int added = 0;
         for (int lap = s; added < runLaps && countsForRun(c, lap); ++lap, ++added)
-            total += c.LapList[lap].LapTime;
+            total = SaturatingAdd<int64_t>(total, c.LapList[lap].LapTime);
         if (added == runLaps && (c.QTime == 0 || total < c.QTime)) {
             c.QTime = int32_t(std::min<int64_t>(total, std::numeric_limits<int32_t>::max()));
             c.QFirstLap = s;

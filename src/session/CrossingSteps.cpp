@@ -94,8 +94,7 @@ bool SetLatestLine(TCompetitorInfo &car, int ti, const TCrossingInfo &crossing)
     car.LastCrossingStamp = crossing.TimeStamp;
     t.LastLine = crossing.TimeLine;
     t.LastTimeLineIndex = ti;
-    const TTimeLine &line = Track.TimeLines[ti];
-    t.TrackTimeLineIndex = line.TrackLine == line.Name ? ti : FindTimeLine(line.TrackLine, false);
+    t.TrackTimeLineIndex = TrackLineIndex(Track, ti);
     car.GapOnTrack = fits32(crossing.GapOnTrack) ? qint32(crossing.GapOnTrack) : 0;
     return true;
 }

@@ -50,7 +50,7 @@ void updateGreenAverage(TCompetitorInfo &car)
             continue;
         const TLapTimes &lap = car.LapList[k];
         if (isGreen(lap) && isGreen(car.LapList[k - 1])) {
-            sum += lap.LapTime;
+            sum = SaturatingAdd<int64_t>(sum, lap.LapTime);
             ++count;
         }
     }

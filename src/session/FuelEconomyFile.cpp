@@ -3,7 +3,9 @@
 #include "common/DataFolder.h"
 #include "common/Saturate.h"
 #include "platform/IniFile.h"
+#include "session/FuelArithmetic.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -75,14 +77,17 @@ DynArray<int32_t> PitWindowsFromEconomy(double capacity, double green, double tr
     if (capacity <= 0 || green <= 0 || trackLength <= 0)
         return {};
     const double lapsPerTank = capacity / (trackLength / green);
-    const int count = SaturatingTrunc<int>((double(scheduledLaps) + paceLaps) / lapsPerTank);
+    // A car stops at most once a lap: a tank too small to finish a lap must not plan a window per gallon.
+    const qint64 raceLaps = std::clamp<qint64>(qint64(scheduledLaps) + paceLaps, 0, MaxPlanningLaps);
+    const int count = int(
+        std::min<qint64>(SaturatingTrunc<int>((double(scheduledLaps) + paceLaps) / lapsPerTank), raceLaps));
     const int step = SaturatingTrunc<int>(capacity * green / trackLength);
     if (count <= 0)
         return {};
     std::vector<int32_t> windows(static_cast<std::size_t>(count));
-    windows.back() = scheduledLaps - step;
+    windows.back() = SaturatingSub(scheduledLaps, step);
     for (int k = count - 2; k >= 0; --k)
-        windows[std::size_t(k)] = windows[std::size_t(k) + 1] - step;
+        windows[std::size_t(k)] = SaturatingSub(windows[std::size_t(k) + 1], step);
     return DynArray<int32_t>(std::move(windows));
 }
 

@@ -34,7 +34,8 @@ void WriteCarFuelEconomy(IniFile &file, const QString &number, double green, dou
 
 // The earliest lap of each remaining stop with a full tank of `capacity` gallons at `green` mpg on a track
 // of `trackLength` miles over `scheduledLaps` laps plus `paceLaps`: the last stop is one tank's laps before
-// the end, each earlier one a tank's laps before the next. None without a track, an economy or a tank.
+// the end, each earlier one a tank's laps before the next. None without a track, an economy or a tank; no
+// more than one a lap of the race (and MaxPlanningLaps), however small the tank.
 DynArray<int32_t> PitWindowsFromEconomy(double capacity, double green, double trackLength, int scheduledLaps,
                                         int paceLaps);
 

@@ -10,6 +10,7 @@
 #include "session/TrackLookups.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -96,7 +97,7 @@ int64_t averageBack(const TCompetitorInfo &car, int i, int b, int limit, Counts 
             continue;
         const TSectionTimes &entry = car.LapList[lap].Sections[i];
         if (entry.SectionTime > 0 && isOnTrackStatus(entry.Status) && counts(entry)) {
-            sum += entry.SectionTime;
+            sum = SaturatingAdd<int64_t>(sum, entry.SectionTime);
             ++count;
         }
     }
@@ -184,8 +185,8 @@ void writeEarlyEndRow(const TCompetitorInfo &car, const TCrossingInfo &crossing,
     SectionLogRow row = carRow(car, timed, section);
     row.HasElapsedTime = LiveSessionInfo.StartDateTime > 0;
     if (row.HasElapsedTime) {
-        row.ElapsedTime = SaturatingTrunc<int64_t>((crossing.TimeStamp - LiveSessionInfo.StartDateTime) * 86400000.0 *
-                                                   std::max(1, LiveSessionInfo.TicksPerMs));
+        row.ElapsedTime = SaturatingTrunc<int64_t>((crossing.TimeStamp - LiveSessionInfo.StartDateTime) *
+                                                   86400000.0 * std::max(1, LiveSessionInfo.TicksPerMs));
     }
     row.HasTOD = car.Telemetry.TOD < 2147483647.0;
     if (row.HasTOD)
@@ -195,6 +196,36 @@ void writeEarlyEndRow(const TCompetitorInfo &car, const TCrossingInfo &crossing,
     row.GapOnTrack = car.GapOnTrack;
     row.PriorCar = car.PriorCar;
     SectionLogTable->insert(row);
+}
+
+const TCrossingInfo *crossingAt(const TCompetitorInfo &car, int lap, int line)
+{
+    if (!car.LapList.isValidIndex(lap) || !car.LapList[lap].Crossings.isValidIndex(line))
+        return nullptr;
+    return &car.LapList[lap].Crossings[line];
+}
+
+// The crossing of the line that lap `lap` holds, when it is the one that stamped `tod` on a section entry.
+const TCrossingInfo *stampedBy(const TCompetitorInfo &car, int lap, const QString &line, int64_t tod)
+{
+    const TCrossingInfo *held = crossingAt(car, lap, FindTimeLine(line));
+    return held && held->TOD == tod ? held : nullptr;
+}
+
+// From one crossing to a later one, on the session clock both carry: their times of day need not share a
+// base, for one taken before the session learned its start time of day is the elapsed time itself. By time
+// of day (the feed's clock) only when neither has an elapsed time; none when just one has, or when `to` is
+// not after `from`.
+std::optional<int64_t> timeBetweenCrossings(const TCrossingInfo &from, const TCrossingInfo &to)
+{
+    const bool fromClocked = from.ElapsedTime >= 1;
+    if (fromClocked != (to.ElapsedTime >= 1))
+        return std::nullopt;
+    if (!fromClocked)
+        return timeBetween(from.TOD, to.TOD);
+    if (to.ElapsedTime <= from.ElapsedTime)
+        return std::nullopt;
+    return to.ElapsedTime - from.ElapsedTime;
 }
 
 void openSection(TCompetitorInfo &car, const TCrossingInfo &crossing, int i, int lap)
@@ -214,9 +245,14 @@ void openSection(TCompetitorInfo &car, const TCrossingInfo &crossing, int i, int
     if (section.Name == PitLaneSectionName)
         RecordPitLaneEntry(car, crossing, lap);
     TSectionTimes &timed = car.LapList[lap].Sections[i];
-    if (crossing.TOD >= timed.EndTime)
+    // The end line was reported before this start line: timed once the end's crossing is the lap's and later.
+    const TCrossingInfo *end = timed.EndTime != 0 ? stampedBy(car, lap, section.End, timed.EndTime) : nullptr;
+    if (!end || (crossing.ElapsedTime < 1 && crossing.TOD >= timed.EndTime))
         return;
-    timed.SectionTime = timeBetween(timed.StartTime, timed.EndTime);
+    const std::optional<int64_t> time = timeBetweenCrossings(crossing, *end);
+    if (!time)
+        return;
+    timed.SectionTime = *time;
     writeEarlyEndRow(car, crossing, timed, section.Name, lap);
     checkBestSection(car, i, timed, lap);
     UpdateSessionBestSection(car, i);
@@ -258,10 +294,13 @@ void closeSection(TCompetitorInfo &car, const TCrossingInfo &crossing, int i, in
     closed.OT_Remain = crossing.OT_Remain;
     closed.Rank = crossing.TrackPosition;
 
-    if (k < 2 || closed.StartTime > 0) {
-        // On the first lap a section without a start crossing is timed from the session's start.
-        const int64_t start = closed.StartTime > 0 ? closed.StartTime : LiveSessionInfo.StartTime;
-        closed.SectionTime = timeBetween(start, closed.EndTime);
+    // A section without a start crossing in the lap that opened it has no time: the session's start is no
+    // start of it, and a time of day taken before the session knew its start time of day is none.
+    const TCrossingInfo *start =
+        closed.StartTime > 0 ? stampedBy(car, k, section.Start, closed.StartTime) : nullptr;
+    const std::optional<int64_t> time = start ? timeBetweenCrossings(*start, crossing) : std::nullopt;
+    if (time) {
+        closed.SectionTime = *time;
         if (section.Name == PitLaneSectionName)
             RecordPitLaneExit(car, crossing, k, closed);
         UpdateSectionBests(car, i);
@@ -271,7 +310,7 @@ void closeSection(TCompetitorInfo &car, const TCrossingInfo &crossing, int i, in
             checkBestSection(car, i, timed, k);
         UpdateSessionBestSection(car, i);
     } else {
-        closed.SectionTime = 0; // no start crossing after the first lap: no time to give
+        closed.SectionTime = 0;
     }
     updateAverages(car, i);
 }
@@ -281,13 +320,6 @@ void refreshFastLap(TCompetitorInfo &car)
     if (car.LapList.isValidIndex(car.FastLap))
         car.FastLapTimes = car.LapList[car.FastLap];
     SetReferenceLap(car);
-}
-
-const TCrossingInfo *crossingAt(const TCompetitorInfo &car, int lap, int line)
-{
-    if (!car.LapList.isValidIndex(lap) || !car.LapList[lap].Crossings.isValidIndex(line))
-        return nullptr;
-    return &car.LapList[lap].Crossings[line];
 }
 
 void regenerateSection(TCompetitorInfo &car, int i)
@@ -349,14 +381,15 @@ void regenerate(TCompetitorInfo &car)
 
 } // namespace
 
-void ProcessLineCrossing(TCompetitorInfo &competitor, bool regenerateSections, int lap)
+void ProcessLineCrossing(TCompetitorInfo &competitor, bool regenerateSections, int lap, int line)
 {
     if (regenerateSections) {
         regenerate(competitor);
         return;
     }
     const int storedIn = lap < 0 ? competitor.CrossingLap : lap;
-    const TCrossingInfo *crossing = crossingAt(competitor, storedIn, competitor.Telemetry.LastTimeLineIndex);
+    const TCrossingInfo *crossing =
+        crossingAt(competitor, storedIn, line < 0 ? competitor.Telemetry.LastTimeLineIndex : line);
     if (crossing)
         ProcessCrossing(competitor, TCrossingInfo(*crossing), storedIn);
 }

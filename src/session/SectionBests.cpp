@@ -1,5 +1,6 @@
 #include "session/SectionBests.h"
 
+#include "common/Saturate.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 
@@ -61,7 +62,7 @@ void updateGreenAverage(TCompetitorInfo &c, int section, int from)
         // A time far above the running average (a slow-down, a spin) would drag it away from the car's pace.
         if (average != 0 && !(double(e->SectionTime) < 1.5 * double(average)))
             continue;
-        sum += e->SectionTime;
+        sum = SaturatingAdd<int64_t>(sum, e->SectionTime);
         ++count;
     }
     if (count == 0)
@@ -89,7 +90,7 @@ void updateCautionReference(const TCompetitorInfo &c, int section, int from)
         const TSectionTimes *e = sectionEntry(c.LapList[lap], section);
         if (!e || e->SectionTime <= 0 || e->Status != u"T" || e->TrackStatus != u"Y")
             continue;
-        sum += e->SectionTime;
+        sum = SaturatingAdd<int64_t>(sum, e->SectionTime);
         ++count;
     }
     if (count == 0)

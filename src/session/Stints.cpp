@@ -155,6 +155,15 @@ void computeStint(const TCompetitorInfo &c, TStint &stint, int32_t from, int32_t
     stint.BestTime = double(bestTime) / perSecond;
 }
 
+// The lap a stint's statistics run to: the car's latest completed lap while the stint is its last and still
+// open, else the stint's end lap; a stint that does not end after its start has no laps.
+int32_t lastStintLap(const TCompetitorInfo &c, const TStint &stint, bool last)
+{
+    if (last && stint.EndLap == 0)
+        return c.Laps;
+    return stint.EndLap > stint.StartLap ? stint.EndLap : stint.StartLap - 1;
+}
+
 // The row of the new stint; an older row still open is completed at the new stint's start.
 void writeStartRows(const TCompetitorInfo &c, const TStint &stint)
 {
@@ -353,14 +362,19 @@ void EndStint(TCompetitorInfo &competitor, int32_t endTime, int32_t endLap, doub
 
 void CalculateStintAverages(TCompetitorInfo &competitor)
 {
-    for (TStint &stint : competitor.Stints) {
-        const bool hasLaps = stint.EndLap > stint.StartLap;
-        computeStint(competitor, stint, stint.StartLap, hasLaps ? stint.EndLap : stint.StartLap - 1);
+    const qsizetype count = competitor.Stints.size();
+    for (qsizetype k = 0; k < count; ++k) {
+        TStint &stint = competitor.Stints[k];
+        computeStint(competitor, stint, stint.StartLap, lastStintLap(competitor, stint, k == count - 1));
     }
-    if (!competitor.Stints.isEmpty() && competitor.Stints.last().EndLap == 0) {
-        TStint &open = competitor.Stints.last();
-        computeStint(competitor, open, open.StartLap, competitor.Laps);
-    }
+}
+
+void CalculateLastStintAverages(TCompetitorInfo &competitor)
+{
+    if (competitor.Stints.isEmpty())
+        return;
+    TStint &stint = competitor.Stints.last();
+    computeStint(competitor, stint, stint.StartLap, lastStintLap(competitor, stint, true));
 }
 
 void SaveStintsTable(bool empty)

@@ -46,6 +46,10 @@ void EndStint(TCompetitorInfo &competitor, int32_t endTime = -1, int32_t endLap 
               int32_t endRank = -1, int index = -1);
 // Lap counts, averages and best lap of every stint of the car.
 void CalculateStintAverages(TCompetitorInfo &competitor);
+// The same for the car's last stint alone: the only one a newly stored lap can join. Called when a completed
+// lap is stored, which happens after the control-line crossing that refreshed the stint, so the lap (the
+// chequered one above all) counts without waiting for a crossing that may never come.
+void CalculateLastStintAverages(TCompetitorInfo &competitor);
 // Writes every live competitor's stints; empty first drops the session's rows, leaving one row per stint.
 void SaveStintsTable(bool empty);
 // A driver change: the current stint ends and a new one starts with the car's current driver; a stint

@@ -57,3 +57,9 @@ int FindTimeLine(const QString &name, bool add)
 {
     return FindTimeLine(Track, name, add);
 }
+
+int TrackLineIndex(TTrackData &track, int timeLine)
+{
+    const TTimeLine &line = track.TimeLines[timeLine];
+    return line.TrackLine == line.Name ? timeLine : FindTimeLine(track, line.TrackLine, false);
+}

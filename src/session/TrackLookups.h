@@ -25,3 +25,7 @@ int FindSectionByAlias(const QString &alias);
 // -1 and adds nothing.
 int FindTimeLine(TTrackData &track, const QString &name, bool add = false);
 int FindTimeLine(const QString &name, bool add = false);
+
+// Index of the track line that timeline timeLine (a valid index) stands for: the line itself when it is its
+// own track line, else the line its TrackLine names (-1 when none).
+int TrackLineIndex(TTrackData &track, int timeLine);

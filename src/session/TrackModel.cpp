@@ -55,7 +55,6 @@ struct Rebuild
     double walkChain();
     void orderSections(double slack);
     void orderTimeLines();
-    void assignTrackLines();
     void insertStopTime();
     void measureCustomSections();
 };
@@ -292,46 +291,6 @@ void Rebuild::orderTimeLines()
                      }));
 }
 
-void Rebuild::assignTrackLines()
-{
-    auto &lines = track.TimeLines;
-    const int count = int(lines.size());
-    const auto isTrackLine = [&](int i) { return !lines[i].Name.contains(u'P'); };
-    for (int i = 0; i < count; ++i) {
-        TTimeLine &line = lines[i];
-        const bool pit =
-            i > 0 && (line.Name.contains(u'P') || (!PitInTimeline.isEmpty() && line.Name == PitInTimeline) ||
-                      (!PitOutTimeline.isEmpty() && line.Name == PitOutTimeline));
-        if (!pit) {
-            line.TrackLine = line.Name;
-            continue;
-        }
-        line.Pit = 1;
-        int earlier = 0;
-        for (int j = i - 1; j >= 0; --j) {
-            if (isTrackLine(j)) {
-                earlier = j;
-                break;
-            }
-        }
-        int later = -1;
-        for (int j = i + 1; j < count; ++j) {
-            if (isTrackLine(j)) {
-                later = j;
-                break;
-            }
-        }
-        int nearest = earlier;
-        if (later >= 0 && std::abs(lines[later].LapDistance - line.LapDistance) <=
-                              std::abs(line.LapDistance - lines[earlier].LapDistance))
-            nearest = later;
-        line.TrackLine = lines[nearest].Name;
-    }
-    const int blend = timeLine(BlendLine);
-    if (blend >= 0 && !BlendTrack.isEmpty())
-        lines[blend].TrackLine = BlendTrack;
-}
-
 void Rebuild::insertStopTime()
 {
     if (section(StopTime) >= 0)
@@ -397,6 +356,59 @@ double WrapDownToLimit(double distance, double lapMetres, double limit)
         return distance;
     const double excess = std::fmod(distance - limit, lapMetres);
     return excess == 0 ? limit : limit + excess - lapMetres;
+}
+
+void AssignTrackLines(TTrackData &track)
+{
+    auto &lines = track.TimeLines;
+    const int count = int(lines.size());
+    const auto isTrackLine = [&](int i) { return !lines[i].Name.contains(u'P'); };
+    for (int i = 0; i < count; ++i) {
+        TTimeLine &line = lines[i];
+        const bool pit =
+            i > 0 && (line.Name.contains(u'P') || (!PitInTimeline.isEmpty() && line.Name == PitInTimeline) ||
+                      (!PitOutTimeline.isEmpty() && line.Name == PitOutTimeline));
+        if (!pit) {
+            line.TrackLine = line.Name;
+            continue;
+        }
+        line.Pit = 1;
+        int earlier = 0;
+        for (int j = i - 1; j >= 0; --j) {
+            if (isTrackLine(j)) {
+                earlier = j;
+                break;
+            }
+        }
+        int later = -1;
+        for (int j = i + 1; j < count; ++j) {
+            if (isTrackLine(j)) {
+                later = j;
+                break;
+            }
+        }
+        int nearest = earlier;
+        if (later >= 0 && std::abs(lines[later].LapDistance - line.LapDistance) <=
+                              std::abs(line.LapDistance - lines[earlier].LapDistance))
+            nearest = later;
+        line.TrackLine = lines[nearest].Name;
+    }
+    const int blend = FindTimeLine(track, BlendLine, false);
+    if (blend >= 0 && !BlendTrack.isEmpty())
+        lines[blend].TrackLine = BlendTrack;
+    if (&track != &Track)
+        return;
+    // A car's place on the road is its last line's track line: it follows the new assignment at once, not
+    // only at its next crossing.
+    const auto follow = [&track](TCompetitorInfo &car) {
+        for (TTelemetryData *t : {&car.Telemetry, &car.PrevTelemetry}) {
+            if (track.TimeLines.isValidIndex(t->LastTimeLineIndex))
+                t->TrackTimeLineIndex = TrackLineIndex(track, t->LastTimeLineIndex);
+        }
+    };
+    for (TCompetitorInfo &car : LiveCompetitors)
+        follow(car);
+    follow(TeamCar);
 }
 
 void BuildTrackSections(TTrackData &track)
@@ -480,7 +492,7 @@ void BuildTrackSections(TTrackData &track)
                      });
 
     rebuild.orderTimeLines();
-    rebuild.assignTrackLines();
+    AssignTrackLines(track);
     rebuild.insertStopTime();
 
     if (logical > 0)

@@ -10,6 +10,12 @@
 // times and control lines (TrackReference.h). Every caller passes Track.
 void BuildTrackSections(TTrackData &track);
 
+// The rebuild's step that gives each timeline its track line, for a caller that has laid the lines out by
+// distance itself (the timeline message): a line on the track stands for itself, a pit line (a "P" in its
+// name, the pit-in and pit-out lines) for the track line nearest it, the blend line for BlendTrack. On the
+// live track every car's track line follows its last line's.
+void AssignTrackLines(TTrackData &track);
+
 // Upper-cases the letters a to z only, as every kind rule of the track model compares.
 QString UpperAZ(const QString &text);
 

@@ -6,6 +6,9 @@
 #include "session/SectionBests.h"
 #include "storage/RestoreContext.h"
 
+#include <algorithm>
+#include <cmath>
+
 int FindRestoredTeamCar()
 {
     TeamCarIndex = -1;
@@ -43,6 +46,7 @@ void RecalculateRestoredCar(int car)
 void RestoreFlagPeriods(RestoreContext &context)
 {
     FlagPeriods.clear();
+    const int ticksPerMs = std::max(1, LiveSessionInfo.TicksPerMs);
     DbCursor &row = context.flagTimes;
     row.clearWhere().where(u"SessionCode", LiveSessionInfo.SessionCode).setIndexFieldNames(u"TOD;IDX");
     if (!row.open())
@@ -51,7 +55,10 @@ void RestoreFlagPeriods(RestoreContext &context)
         TFlagInfo period;
         readColumn(row, u"IDX", period.IDX);
         readColumn(row, u"TrackStatus", period.TrackStatus);
-        readColumn(row, u"TOD", period.TOD);
+        // The column holds the start as a date-time; a period keeps its time of day in ticks.
+        double start = 0;
+        readColumn(row, u"TOD", start);
+        period.TOD = qint64(std::trunc((start - std::floor(start)) * 86400000.0 * ticksPerMs));
         readColumn(row, u"ElapsedTime", period.ElapsedTime);
         readColumn(row, u"Leader", period.Leader);
         readColumn(row, u"LeaderLap", period.LeaderLap);

@@ -23,6 +23,7 @@
 
 #include <QIODevice>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -51,6 +52,38 @@ template <class T> void readBlock(QIODevice &stream, T &value, const char *name)
 {
     if (!TVelDynamic::ReadFrom(stream, value, SnapshotVersion))
         throw EVelDynamic(QStringLiteral("the %1 block is of another version").arg(QLatin1StringView(name)));
+}
+
+bool outOfRange(int64_t time)
+{
+    return time < -MaxSnapshotTime || time > MaxSnapshotTime;
+}
+
+// The first lap or section time of the car beyond what the feed can send, as "<what> <time>"; empty when
+// there is none. Averages and sums of the model add these up.
+QString checkTimes(const TCompetitorInfo &c)
+{
+    const auto lapTimes = [](const TLapTimes &lap, const QString &what) -> QString {
+        if (outOfRange(lap.LapTime))
+            return QStringLiteral("%1 time %2").arg(what).arg(lap.LapTime);
+        for (const TSectionTimes &section : lap.Sections)
+            if (outOfRange(section.SectionTime))
+                return QStringLiteral("%1 section time %2").arg(what).arg(section.SectionTime);
+        return {};
+    };
+    for (const auto &[time, name] : {std::pair{c.LapTime, "LapTime"}, std::pair{c.FastTime, "FastTime"},
+                                     std::pair{c.SecondBestTime, "SecondBestTime"}}) {
+        if (outOfRange(time))
+            return QStringLiteral("%1 %2").arg(QLatin1StringView(name)).arg(time);
+    }
+    for (const TLapTimesArray *laps : {&c.LapList, &c.LapsByTime, &c.QualifyingLaps}) {
+        for (qsizetype n = 0; n < laps->size(); ++n)
+            if (QString bad = lapTimes((*laps)[n], QStringLiteral("lap %1").arg(n)); !bad.isEmpty())
+                return bad;
+    }
+    if (QString bad = lapTimes(c.BestSections, QStringLiteral("best lap")); !bad.isEmpty())
+        return bad;
+    return lapTimes(c.AverageSections, QStringLiteral("average lap"));
 }
 
 QString checkLimits(const SessionSnapshot &snapshot)
@@ -95,6 +128,10 @@ QString checkLimits(const SessionSnapshot &snapshot)
                     .arg(index.value)
                     .arg(index.max);
         }
+        if (const QString bad = checkTimes(c); !bad.isEmpty())
+            return QStringLiteral("car %1 has %2 (at most %3 ticks either way)")
+                .arg(c.Number, bad)
+                .arg(MaxSnapshotTime);
     }
     return {};
 }

@@ -21,6 +21,8 @@ inline constexpr int MaxSnapshotSections = 1000;
 inline constexpr int MaxSnapshotTimelines = 256;
 inline constexpr int MaxSnapshotLaps = 10000;
 inline constexpr int MaxSnapshotPosition = 65535; // ranks and positions: the completed-lap message's cap
+// Lap and section times, either way: what the feed's 32-bit tick fields carry.
+inline constexpr int64_t MaxSnapshotTime = 2147483647;
 
 // The four values of a snapshot, decoded and checked before any of them replaces the live model.
 struct SessionSnapshot
@@ -36,9 +38,10 @@ struct SessionSnapshot
 // a block could not be written (the stream may then hold part of a snapshot).
 bool SaveSessionSnapshot(QIODevice &stream, QString *error = nullptr);
 
-// Reads the four blocks and checks them against the limits above (list lengths, and each car's lap count,
-// lap index and positions, which later messages use as indexes); false, with the reason, for a stream
-// that is cut short, corrupt, of another version or beyond the limits.
+// Reads the four blocks and checks them against the limits above (list lengths, each car's lap count, lap
+// index and positions, which later messages use as indexes, and its lap and section times, which averages
+// add up); false, with the reason, for a stream that is cut short, corrupt, of another version or beyond
+// the limits.
 bool DecodeSessionSnapshot(QIODevice &stream, SessionSnapshot &snapshot, QString &error);
 
 // Where the load tells the user what it is doing (the main window's caption); without one the texts go to

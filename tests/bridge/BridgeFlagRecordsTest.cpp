@@ -51,6 +51,7 @@ TEST_F(FlagRecords, AFlagSentTwiceMakesOnePeriodAndItsDurationOnceItEnds)
     DbTable flagTimes = session.table(u"FlagTimes");
     EXPECT_NEAR(flagTimes.read(flagTimes.locate(u"SessionCode", {u"R1"_s})).value("Duration").toDouble(), 300,
                 1e-3);
+    EXPECT_NEAR(FlagPeriods[0].Duration, 300, 1e-3) << "the period in the list ends with its row (issue 139)";
 
     flag("f2", u",\"FlagStartTime\":\"2026-05-04T14:05:00Z\",\"FlagState\":0,\"TrackState\":0"_s);
     EXPECT_EQ(FlagPeriods.size(), 2);

@@ -4,6 +4,7 @@
 #include "bridge/json/TJsonObject.h"
 #include "bridge/json/TJsonParser.h"
 #include "session/CompetitorRegistry.h"
+#include "session/Stints.h"
 
 using namespace Qt::StringLiterals;
 
@@ -86,6 +87,21 @@ TEST_F(LapRecords, ANewLapAdvancesTheCarAndLogsItOnceAResentLapUpdatesOnly)
     EXPECT_EQ(twelve().ElapsedTime, 834567) << "a resent lap keeps the total time";
     EXPECT_EQ(twelve().LapList[1].LapTime, 830000) << "but updates its entry";
     EXPECT_EQ(twelve().LapList[1].GapOnTrack, 0);
+}
+
+// The car's open stint counts a lap as soon as the lap arrives, the chequered one too: no later crossing
+// of the control line is needed to refresh it.
+TEST_F(LapRecords, Issue139TheOpenStintCountsEachLapItReceives)
+{
+    UpdateStint(twelve());
+    lap(1, u",\"LapTime\":90000000,\"FlagState\":1"_s, ActiveRun, 1);
+    lap(2, u",\"LapTime\":85000000,\"FlagState\":1"_s, ActiveRun, 2);
+    lap(3, u",\"LapTime\":80000000,\"FlagState\":4"_s, ActiveRun, 3);
+    const TStint &stint = twelve().Stints.last();
+    EXPECT_EQ(stint.GreenLaps + stint.OtherLaps, 3);
+    EXPECT_EQ(stint.BestLap, 3);
+    EXPECT_DOUBLE_EQ(stint.BestTime, 80.0);
+    EXPECT_DOUBLE_EQ(stint.AverageLap, 85.0);
 }
 
 TEST_F(LapRecords, TheLapListGrowsToTwiceTheLapAndAHugeLapIsDroppedBeforeAnythingGrows)

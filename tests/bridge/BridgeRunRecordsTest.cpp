@@ -205,6 +205,34 @@ TEST(BridgeRunRecords, EventsAndSeriesAreStoredOnlyWithANumberId)
     EXPECT_EQ(LiveSessionInfo.StartDate, QDate(2026, 5, 4).toJulianDay() - QDate(1899, 12, 30).toJulianDay());
 }
 
+TEST(BridgeRunRecords, Issue140_AnEventWithoutSeriesOrDateIsStoredAndNamesItsRun)
+{
+    RunDecoding d;
+    LiveSessionInfo.Series = QStringLiteral("Cup");
+    LiveSessionInfo.StartDate = 46000;
+    d.run(QStringLiteral("Event"), QStringLiteral("{\"Id\":10,\"Name\":\"Night 300\",\"TrackId\":4}"));
+    ASSERT_EQ(d.table("Event").count(), 1);
+    EXPECT_EQ(d.column("Event", 10, "TrackId").toInt(), 4);
+    EXPECT_TRUE(d.column("Event", 10, "BeginDate").isNull());
+    EXPECT_TRUE(d.column("Event", 10, "SeriesId").isNull());
+    EXPECT_EQ(LiveSessionInfo.EventName, u"Night 300");
+    EXPECT_EQ(LiveSessionInfo.Series, u"Cup") << "no series: the session keeps its own";
+    EXPECT_EQ(LiveSessionInfo.StartDate, 46000) << "no date: the session keeps its own";
+
+    // A later record with the date alone completes the row; what the first brought stays.
+    d.run(QStringLiteral("Event"), QStringLiteral("{\"Id\":10,\"BeginDate\":\"2026-05-04T00:00:00Z\"}"));
+    EXPECT_EQ(d.column("Event", 10, "TrackId").toInt(), 4);
+    EXPECT_EQ(LiveSessionInfo.EventName, u"Night 300");
+    EXPECT_EQ(LiveSessionInfo.StartDate, QDate(2026, 5, 4).toJulianDay() - QDate(1899, 12, 30).toJulianDay());
+
+    ASSERT_GT(d.table("Track").insert({{"Id", 4}, {"Name", "Sim Oval"}, {"TrackLength", 2.5}}), 0);
+    LiveSessionInfo.EventName.clear();
+    d.run(QStringLiteral("Run"), runJson(812, true, QStringLiteral(",\"EventId\":10")));
+    EXPECT_EQ(LiveSessionInfo.EventName, u"Night 300");
+    EXPECT_EQ(LiveSessionInfo.TrackName, u"Sim Oval");
+    EXPECT_EQ(d.client.state().activeEventId.load(), 10);
+}
+
 TEST(BridgeRunRecords, TheFollowedRunTakesItsEventAndTrack)
 {
     RunDecoding d;

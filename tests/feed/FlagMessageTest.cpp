@@ -89,7 +89,8 @@ TEST_F(FlagMessage, Issue129PeriodsStartAtTheirMessagesAndKeepOneRowWithoutASess
     ASSERT_EQ(flagRows.size(), 2);
     EXPECT_EQ(flagRows[1].value(u"ElapsedTime").toInt(), 630000);
     EXPECT_EQ(flagRows[1].value(u"YellowLaps").toInt(), 1);
-    EXPECT_DOUBLE_EQ(flagRows[1].value(u"Duration").toDouble(), 21.0);
+    EXPECT_DOUBLE_EQ(flagRows[1].value(u"Duration").toDouble(), 20.0); // from its start at 630 s (issue 139)
+    EXPECT_DOUBLE_EQ(flagRows[0].value(u"Duration").toDouble(), 30.0); // until the next one began
 }
 
 TEST_F(FlagMessage, RepeatedModeChangesNothing)

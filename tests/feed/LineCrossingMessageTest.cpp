@@ -222,6 +222,45 @@ TEST_F(LineCrossingTest, Issue129LateCrossingIsTimedInTheLapItIsStoredIn)
     EXPECT_EQ(firstSection[0].value(u"SectionTime").toLongLong(), 15000);
 }
 
+// A late crossing is timed in its own lap but leaves the car's latest line where its later crossings put
+// it: the running order and the map's position estimate go from that line (issue 145).
+TEST_F(LineCrossingTest, Issue145LateCrossingLeavesTheCarsLatestLine)
+{
+    setTimelines({{"SF", 0}, {"I1", 1000}, {"I2", 2000}, {"SFP", 0}});
+    for (const auto &[name, start, end] :
+         {std::tuple{"S1", "SF", "I1"}, std::tuple{"S2", "I1", "I2"}, std::tuple{"S3", "I2", "SF"}}) {
+        TSectionData section;
+        section.Name = QString::fromLatin1(name);
+        section.Start = QString::fromLatin1(start);
+        section.End = QString::fromLatin1(end);
+        section.Type = QStringLiteral("S");
+        section.Length = 0.6;
+        section.Active = 1;
+        Track.SectionList.append(section);
+    }
+    session.StartTime = 36000000;
+    for (const auto &[line, elapsed] :
+         {std::pair{"SF", 10000}, std::pair{"I2", 40000}, std::pair{"SF", 60000}})
+        cross("5", line, elapsed);
+    process(feed("$C|N|1|RA.1|1|5|1A|1|EA60|C350|T|C350|1|0|0|0|0|1|C350|Active|G|0|0|1|0|Ann Driver|0"));
+    const TTelemetryData before = car("5").Telemetry;
+    ASSERT_EQ(before.LastLine, QStringLiteral("SF"));
+
+    EXPECT_EQ(cross("5", "I1", 25000).kind(), Kind::LineCrossed);
+    const TCompetitorInfo &c = car("5");
+    EXPECT_EQ(c.Telemetry.LastLine, QStringLiteral("SF"));
+    EXPECT_EQ(c.Telemetry.LastTimeLineIndex, before.LastTimeLineIndex);
+    EXPECT_EQ(c.Telemetry.LastCrossingTime, 60000);
+    EXPECT_EQ(c.Telemetry.LastLineDistance, before.LastLineDistance);
+    EXPECT_EQ(c.Telemetry.CurrentSection, before.CurrentSection);
+    EXPECT_EQ(c.LapList[1].Crossings[line("I1")].ElapsedTime, 25000); // stored and timed in its lap
+    EXPECT_EQ(c.LapList[1].Sections[0].SectionTime, 15000);
+
+    // The next crossing in order moves the line on as always.
+    cross("5", "I1", 85000);
+    EXPECT_EQ(car("5").Telemetry.LastLine, QStringLiteral("I1"));
+}
+
 // The flag periods begin when their messages arrive: a crossing that comes in late takes the flag in force
 // when it was made, not the newest one.
 TEST_F(LineCrossingTest, Issue129LateCrossingTakesTheFlagOfItsTimeFromTheFlagMessages)

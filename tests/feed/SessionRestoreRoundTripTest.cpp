@@ -101,8 +101,8 @@ TEST_F(SessionRestoreRoundTrip, TheSimulatorRaceComesBackFromItsDatabase)
         for (qsizetype index = 0; index < back.LapList.size(); ++index) {
             TLapTimes liveLap = index < live.LapList.size() ? live.LapList[index] : TLapTimes();
             TLapTimes backLap = back.LapList[index];
-            compareByName(differences, "LiveCompetitors[].LapList[].Sections", liveLap.Sections, backLap.Sections,
-                          [](const TSectionTimes &s) { return s.Section; });
+            compareByName(differences, "LiveCompetitors[].LapList[].Sections", liveLap.Sections,
+                          backLap.Sections, [](const TSectionTimes &s) { return s.Section; });
             compareByName(differences, "LiveCompetitors[].LapList[].Crossings", liveLap.Crossings,
                           backLap.Crossings, [](const TCrossingInfo &c) { return c.TimeLine; });
             liveLap.Sections.clear();
@@ -229,9 +229,8 @@ TEST_F(SessionRestoreRoundTrip, TheSimulatorRaceComesBackFromItsDatabase)
         "LiveCompetitors[].LapList[].Sections{}.PriorCar",
         "LiveCompetitors[].LapList[].Sections{}.TOD",
         "LiveCompetitors[].LapList[].Sections{}.Throttle",
-        // The flag rows' own row numbers; a period's duration is written when it starts.
+        // The flag rows' own row numbers.
         "FlagPeriods[].IDX",
-        "FlagPeriods[].Duration",
         // The stint restore fills in each stint's session, car and transponder and computes its time.
         "LiveCompetitors[].Stints[].SessionCode",
         "LiveCompetitors[].Stints[].Number",

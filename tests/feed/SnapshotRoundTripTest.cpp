@@ -160,5 +160,23 @@ TEST_P(SnapshotRoundTripTest, Issue129DecodedRaceLoadsBackAndSavesIdentically)
     EXPECT_EQ(savedStream(), second);
 }
 
+// The live session and the same session loaded from its snapshot list their sections in one order, so
+// the columns that follow the section list stay where they were after a load (issue 145).
+TEST_P(SnapshotRoundTripTest, Issue145TheLoadedTrackListsItsSectionsInTheLiveOrder)
+{
+    decodeRecordedRace(QString::fromLatin1(GetParam()));
+    QStringList live;
+    for (const TSectionData &section : Track.SectionList)
+        live.append(section.Name);
+    ASSERT_GE(live.size(), 5);
+    const QByteArray saved = savedStream();
+    ResetModelGlobals();
+    ASSERT_TRUE(load(saved));
+    QStringList loaded;
+    for (const TSectionData &section : Track.SectionList)
+        loaded.append(section.Name);
+    EXPECT_EQ(loaded.join(u','), live.join(u','));
+}
+
 INSTANTIATE_TEST_SUITE_P(OvalAndRoadRace, SnapshotRoundTripTest,
                          testing::Values("race.log", "road-race.log"));

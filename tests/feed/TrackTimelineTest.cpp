@@ -1,6 +1,7 @@
 #include "SessionFeedFixture.h"
 #include "session/CompetitorRegistry.h"
 #include "session/TrackLookups.h"
+#include "session/TrackSettings.h"
 
 namespace {
 
@@ -41,14 +42,36 @@ TEST_F(TrackTimeline, LaysOutTheLinesAroundTheMarkedStartFinish)
     EXPECT_EQ(Track.PitControlLineIndex, 1);
     EXPECT_EQ(Track.LastTimelineMessage, QString::fromLatin1(line));
     // Track lines no section names stand for themselves, so a car last seen at one has its place on the road
-    // (issue 67); the pit line is left to the track's rebuild.
+    // (issue 67); the pit line stands for the track line beside it (issue 139).
     EXPECT_EQ(Track.TimeLines[2].TrackLine, u"T1");
     EXPECT_EQ(Track.TimeLines[3].TrackLine, u"T3");
-    EXPECT_TRUE(Track.TimeLines[1].TrackLine.isEmpty());
+    EXPECT_EQ(Track.TimeLines[1].TrackLine, u"SF");
 
     crossingStatusText = QStringLiteral("unchanged");
     EXPECT_EQ(process(line).kind(), Kind::Nothing);
     EXPECT_EQ(crossingStatusText, ">");
+}
+
+// The message gives the pit exit its distance: it now stands for the track line it lies nearest, whatever
+// the layout before gave it, and a car last seen there is placed on the road by that line.
+TEST_F(TrackTimeline, Issue139PitLinesTakeTheTrackLineNearestTheirNewDistance)
+{
+    PitOutTimeline = QStringLiteral("PO");
+    const int po = FindTimeLine(QStringLiteral("PO"), true);
+    const int t2 = FindTimeLine(QStringLiteral("T2"), true);
+    Track.TimeLines[po].TrackLine = QStringLiteral("T2"); // as the track message's layout left it
+    const int car = FindCompetitor(QStringLiteral("7"), -1, true);
+    LiveCompetitors[car].Telemetry.LastTimeLineIndex = po;
+    LiveCompetitors[car].Telemetry.TrackTimeLineIndex = t2;
+
+    process(feed("$U|N|1|R1|||1.5|5|SF*|T|0|SFP*|P|0|PO|P|24000|T1|T|31500|T2|T|60000"));
+    const int t1 = FindTimeLine(QStringLiteral("T1"));
+    const TTimeLine &exit = Track.TimeLines[FindTimeLine(QStringLiteral("PO"))];
+    EXPECT_EQ(exit.TrackLine, u"T1");
+    EXPECT_TRUE(exit.Pit);
+    EXPECT_EQ(LiveCompetitors[car].Telemetry.TrackTimeLineIndex, t1);
+    EXPECT_EQ(LiveCompetitors[car].Telemetry.LastTimeLineIndex, FindTimeLine(QStringLiteral("PO")));
+    ResetTrackSettings();
 }
 
 TEST_F(TrackTimeline, StartFinishLabelsForTheCaller)

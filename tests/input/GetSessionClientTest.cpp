@@ -170,12 +170,13 @@ TEST_F(GetSessionClientTest, Issue131_ATricklingServerMeetsTheDeadlineAndABombTh
         QByteArray trickled; // a byte every 50 ms, each well inside the silence allowed
         const char *reason;
     } cases[] = {
+        // Relayed feed lines are no answer: the size line has to come within the silence allowed (issue 145).
         {"header trickled",
          {},
          QByteArray("$H\xa6U\xa6"
                     "1\r\n")
              .repeated(100),
-         "took longer than 1.5 s"},
+         "no size line within 0.3 s"},
         {"body trickled", "SIZE:1000\r\n", QByteArray(1000, 'x'), "took longer than 1.5 s"},
         {"bomb", "SIZE:" + QByteArray::number(bomb.size()) + "\r\n" + bomb, {}, "inflates to more than"},
     };
@@ -201,6 +202,65 @@ TEST_F(GetSessionClientTest, Issue131_ATricklingServerMeetsTheDeadlineAndABombTh
         EXPECT_EQ(savedModel(), before);
         EXPECT_TRUE(announcements.texts().first().contains(QLatin1String(c.reason)))
             << announcements.texts().first().toStdString();
+        server.request.clear();
+    }
+}
+
+// A body that arrives slower than 1 KiB/s over a whole rate window ends the download, as silence does; a
+// faster one is received, and every piece of it is reported for the progress shown (issue 145).
+TEST_F(GetSessionClientTest, Issue145ABodySlowerThanAUsefulRateEndsTheDownload)
+{
+    client->silenceMs = 60000;
+    client->rateWindowMs = 1500;
+    // A field of cars with laps: a body of some kilobytes, that a useful rate brings over several windows.
+    fillRawSession();
+    for (int number = 20; number < 36; ++number)
+        LiveCompetitors.append(sampleCompetitor(number, 10, 4, 4));
+    const QByteArray session = zlibCompress(savedModel());
+    ASSERT_GT(session.size(), 10000);
+    QList<std::pair<qint64, qint64>> progress;
+    QList<bool> running;
+    QObject::connect(client.get(), &GetSessionClient::progressed,
+                     [&progress](qint64 received, qint64 expected) {
+                         progress.append({received, expected});
+                     });
+    QObject::connect(client.get(), &GetSessionClient::downloadChanged,
+                     [&running](bool on) { running.append(on); });
+    const struct
+    {
+        const char *name;
+        qsizetype bytesPer50Ms; // 400 B/s against 6000 B/s: well below and well above 1 KiB/s
+        bool loaded;
+    } cases[] = {{"slow", 20, false}, {"useful", 300, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        results.clear();
+        announcements.clear();
+        progress.clear();
+        running.clear();
+        startScripted();
+        server.send("SIZE:" + QByteArray::number(session.size()) + "\r\n");
+        qsizetype next = 0;
+        QTimer trickle;
+        QObject::connect(&trickle, &QTimer::timeout, [&] {
+            if (next < session.size() && server.peer->state() == QAbstractSocket::ConnectedState) {
+                server.send(session.mid(next, c.bytesPer50Ms));
+                next += c.bytesPer50Ms;
+            }
+        });
+        trickle.start(50);
+        ASSERT_TRUE(waitUntil([&] { return !results.isEmpty(); }, 20000));
+        EXPECT_EQ(results, QList<bool>{c.loaded});
+        EXPECT_EQ(running, (QList<bool>{true, false}));
+        ASSERT_FALSE(progress.isEmpty());
+        EXPECT_EQ(progress.last().second, session.size());
+        if (c.loaded) {
+            EXPECT_EQ(progress.last().first, session.size());
+        } else {
+            EXPECT_LT(progress.last().first, session.size());
+            EXPECT_TRUE(announcements.texts().first().contains(u"less than 1024 bytes/s for 1.5 s"))
+                << announcements.texts().first().toStdString();
+        }
         server.request.clear();
     }
 }

@@ -4,6 +4,7 @@
 #include "input/RawLog.h"
 #include "platform/TextLog.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -133,12 +134,41 @@ TEST_F(InputWorkerTest, StoppingClosesTheConnectionFromTheWorkersThread)
     EXPECT_TRUE(waitUntil([this] { return clients[0]->state() == QAbstractSocket::UnconnectedState; }));
 }
 
+// While nothing is decoded (a modal window holds the passes off) the raw log still takes every line as it
+// arrives, the buffer keeps to its limit, and the decoder gets every line once the passes run again.
+TEST_F(InputWorkerTest, Issue141_EveryLineIsLoggedAsItArrivesWhileNothingIsDecoded)
+{
+    QByteArray sent;
+    for (int i = 0; sent.size() < 2 * 1024 * 1024; ++i)
+        sent += "$T\xA6" + QByteArray::number(i) + '\xA6' + QByteArray(60, 'x') + "\r\n";
+    start();
+    ASSERT_TRUE(waitUntil([this] { return !clients.isEmpty() && thread->connectionState().connected; }));
+    clients[0]->write(sent);
+    ASSERT_TRUE(waitUntil([&] { return FileBytes(log.fileName()).endsWith(sent); }, 30000))
+        << FileBytes(log.fileName()).size() << " bytes logged of " << sent.size();
+    EXPECT_LE(buffer.size(), InputWorker::BufferLimit);
+
+    QByteArray decoded;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            InputBuffer::Lock lock(buffer);
+            decoded += lock.bytes();
+            lock.bytes().clear();
+            return decoded.size() >= sent.size();
+        },
+        30000))
+        << decoded.size() << " bytes decoded of " << sent.size() << " relayed " << received.join().size();
+    EXPECT_TRUE(decoded == sent);
+}
+
 TEST_F(InputWorkerTest, Issue131_ABurstWhileNothingIsDecodedHoldsBoundedMemoryAndLosesNoLine)
 {
     QByteArray sent;
     for (int i = 0; sent.size() < 24 * 1024 * 1024; ++i)
         sent += "$T\xA6" + QByteArray::number(i) + '\xA6' + QByteArray(90, 'x') + "\r\n";
-    start();
+    // The server sends its burst in a fraction of a second and then says nothing, which the watchdog would
+    // rightly take for a silent feed: its wait is made longer than the test.
+    start(5000);
     ASSERT_TRUE(waitUntil([this] { return !clients.isEmpty() && thread->connectionState().connected; }));
     // The relay's lines are taken only when the test says so, as a busy GUI thread would.
     QObject::disconnect(&thread->worker(), &InputWorker::linesReceived, nullptr, nullptr);
@@ -178,11 +208,19 @@ TEST_F(InputWorkerTest, Issue131_ABurstWhileNothingIsDecodedHoldsBoundedMemoryAn
             return false;
         },
         1500);
-    EXPECT_LT(written, sent.size()) << "the whole burst was taken in";
+    // The raw log goes on with the burst past what the buffer and the relay hold: it is written as the lines
+    // arrive.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            turn(true, false);
+            return QFileInfo(log.fileName()).size() >
+                   2 * (InputWorker::BufferLimit + InputWorker::RelayLimit);
+        },
+        30000));
     const QList<QByteArray> waiting = thread->worker().takeReceivedLines();
     EXPECT_LE(waiting.join().size(), InputWorker::RelayLimit + 100);
     relayed += waiting.join();
-    // The connection outlives the waits: lines waiting in the socket are no silence.
+    // The connection outlives the waits: lines waiting for the decoder are no silence.
     EXPECT_TRUE(thread->connectionState().connected);
     EXPECT_EQ(clients.size(), 1);
 
@@ -198,6 +236,7 @@ TEST_F(InputWorkerTest, Issue131_ABurstWhileNothingIsDecodedHoldsBoundedMemoryAn
     EXPECT_TRUE(decoded == sent);
     EXPECT_TRUE(relayed == sent);
     EXPECT_TRUE(FileBytes(log.fileName()).endsWith(sent));
+    EXPECT_EQ(clients.size(), 1);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "InputTestSupport.h"
 #include "platform/IniFile.h"
+#include "platform/TextLog.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -48,4 +49,70 @@ TEST(OutputServersTest, SettingsComeFromTheBridgeSectionWithBothServersOffByDefa
     off.zekloOn = false;
     servers.apply(off);
     EXPECT_FALSE(servers.zeklo().server().isListening());
+}
+
+TEST(OutputServersTest, Issue140_ANewClientGetsTheBannerStampedLast)
+{
+    OutputServerSettings settings;
+    settings.rmonOn = settings.zekloOn = true;
+    settings.rmonAddress = settings.zekloAddress = QStringLiteral("127.0.0.1");
+    settings.rmonPort = settings.zekloPort = QStringLiteral("0");
+    OutputServers servers;
+    servers.apply(settings);
+    servers.stampBanners(QDateTime(QDate(2026, 5, 4), QTime(9, 5, 7)));
+    const struct
+    {
+        LineServer &server;
+        QByteArray banner;
+    } cases[] = {{servers.rmon().server(), "dAZAR Server - 2026-05-04 9:05:07\r\n"},
+                 {servers.zeklo().server(), "Zembrit Zeklo Server -2026-05-04 9:05:07\r\n"}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(c.server.isListening());
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, c.server.serverPort());
+        QByteArray received;
+        EXPECT_TRUE(waitUntil([&] {
+            received += client.readAll();
+            return received.endsWith(c.banner);
+        })) << received.constData();
+    }
+}
+
+TEST(OutputServersTest, Issue140_APortTakenByAnotherProgramIsLoggedOnceWhileTheStatusTickRetries)
+{
+    QTcpServer first;
+    QTcpServer second;
+    ASSERT_TRUE(first.listen(QHostAddress::LocalHost, 0));
+    ASSERT_TRUE(second.listen(QHostAddress::LocalHost, 0));
+    const auto failures = [](const QTcpServer &holder) {
+        return LogFile()
+            .recentLines()
+            .filter(QStringLiteral("*** Error in Zembrit Zeklo Server: cannot listen on 127.0.0.1:%1")
+                        .arg(holder.serverPort()))
+            .size();
+    };
+    LogFile().clearRecentLines();
+    OutputServerSettings settings;
+    settings.zekloOn = true;
+    settings.zekloAddress = QStringLiteral("127.0.0.1");
+    settings.zekloPort = QString::number(first.serverPort());
+    OutputServers servers;
+    servers.apply(settings);
+    for (int tick = 0; tick < 3; ++tick)
+        servers.statusTick();
+    EXPECT_FALSE(servers.zeklo().server().isListening());
+    EXPECT_EQ(failures(first), 1);
+
+    // Another port is named in its turn; once the server has listened, a new failure is named again.
+    settings.zekloPort = QString::number(second.serverPort());
+    servers.apply(settings);
+    servers.statusTick();
+    EXPECT_EQ(failures(second), 1);
+    second.close();
+    servers.statusTick();
+    ASSERT_TRUE(servers.zeklo().server().isListening());
+    settings.zekloPort = QString::number(first.serverPort());
+    servers.apply(settings);
+    servers.statusTick();
+    EXPECT_EQ(failures(first), 2);
 }

@@ -4,6 +4,8 @@
 #include "common/Compression.h"
 #include "input/InputWatchdog.h"
 
+#include <QTimer>
+
 namespace {
 
 class RelayServerTest : public SessionTransferTest
@@ -230,6 +232,25 @@ TEST_F(RelayServerTest, Issue131_ClientsThatAskAndNeverReadAreDroppedAfterTheTim
     reader->socket.write("$GETSESSION\r\n");
     ASSERT_TRUE(waitUntil([&] { return reader->closed(); }, 10000));
     EXPECT_FALSE(transferBody(reader->received + reader->socket.readAll()).isEmpty());
+}
+
+// A client that reads its body at a useful pace keeps its transfer however long the socket buffers, which
+// took megabytes at once, keep the relay from writing more: its progress is what the client takes, not what
+// the system's buffers took (issue 145).
+TEST_F(RelayServerTest, Issue145AClientReadingAtAUsefulPaceKeepsItsTransferWhileTheBuffersAreFull)
+{
+    useIncompressibleSnapshots(relay, 5 << 20);
+    relay.stallMs = 1000;
+    auto reader = connectClient();
+    QObject::disconnect(&reader->socket, &QTcpSocket::readyRead, nullptr, nullptr);
+    reader->socket.setReadBufferSize(32 << 10);
+    QTimer pace; // some 640 KB/s: far above the useful rate, far below what the buffers took at once
+    QObject::connect(&pace, &QTimer::timeout, [&] { reader->received += reader->socket.read(32 << 10); });
+    pace.start(50);
+    reader->socket.write("$GETSESSION\r\n");
+    ASSERT_TRUE(waitUntil([&] { return reader->closed(); }, 60000));
+    reader->received += reader->socket.readAll();
+    EXPECT_EQ(transferBody(reader->received).size(), 5 << 20);
 }
 
 TEST_F(RelayServerTest, OverLongRequestLineClosesTheConnection)

@@ -6,6 +6,7 @@
 #include "mainwindow/TfrmMain.h"
 #include "platform/Announcements.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/TextLog.h"
 #include "session/Classes.h"
 #include "session/EntryListSave.h"
 #include "session/ModelGlobals.h"
@@ -41,7 +42,7 @@ protected:
     }
 
     // Runs Get Entry List to its end; false when it did not start.
-    bool getEntryList(bool trusted = true)
+    bool getEntryList(bool trusted = true, const QString &host = {})
     {
         EntryListCommands commands(announcements);
         commands.setDownloadFolder(m_downloads.path());
@@ -50,7 +51,7 @@ protected:
         QEventLoop loop;
         QObject::connect(&commands, &EntryListCommands::entryListsImported, &loop, &QEventLoop::quit);
         QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-        if (!commands.getEntryList(server.host()))
+        if (!commands.getEntryList(host.isEmpty() ? server.host() : host))
             return false;
         loop.exec();
         EXPECT_FALSE(commands.isRunning());
@@ -149,6 +150,18 @@ TEST_F(EntryListCommandsTest, NothingIsInstalledFromAnUntrustedServerOrWithoutOn
     EXPECT_EQ(
         dialogs.texts(),
         QStringList{"No entry list server is set: set Host in the [EntryList] section of the settings."});
+}
+
+TEST_F(EntryListCommandsTest, Issue140_APasswordGivenWithTheServerStaysOutOfTheLogAndTheAnnouncements)
+{
+    ASSERT_TRUE(server.isListening());
+    LogFile().clearRecentLines();
+    ASSERT_TRUE(getEntryList(true, QStringLiteral("crew:s3cret@") + server.host()));
+    const QString shown = announcements.texts().join(u'\n') + u'\n' + LogFile().recentLines().join(u'\n');
+    EXPECT_TRUE(shown.contains(u"https://crew@" + server.host() + list("EntryList.txt") + u" not found."))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(u"Get Entry List: https://crew@")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(u"s3cret")) << shown.toStdString();
 }
 
 TEST_F(EntryListCommandsTest, SaveWritesTheChosenOrDefaultFileAndNothingWhenCancelled)

@@ -1,8 +1,12 @@
+#include "MainSettingsFolder.h"
 #include "common/DataFolder.h"
 #include "feed/TTimeGear.h"
-#include "MainSettingsFolder.h"
+#include "input/FeedCommands.h"
+#include "input/InputThread.h"
+#include "input/RawLog.h"
 #include "mainwindow/AboutText.h"
 #include "mainwindow/DisplaySettings.h"
+#include "mainwindow/LiveSectionsPage.h"
 #include "mainwindow/ProjectedLapTimeMessage.h"
 #include "mainwindow/TZembritUpdater.h"
 #include "mainwindow/TfrmAlert.h"
@@ -10,16 +14,22 @@
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
-#include "ui/grid/GridModel.h"
-#include "ui/widgets/FontQuestion.h"
-#include "ui/widgets/StringGridView.h"
 #include "session/CompetitorRegistry.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "session/TrackRecords.h"
+#include "support/TestFiles.h"
+#include "ui/grid/GridModel.h"
+#include "ui/widgets/FontQuestion.h"
+#include "ui/widgets/StringGridView.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListView>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,8 +68,12 @@ public:
     std::optional<QFont> CarFont() const override { return QFont(QStringLiteral("Courier"), 21); }
     void stopDisplayTimer() override { stopped = true; }
     void startDisplayTimer() override { started = true; }
+    void FixMap() override { fixed = true; }
+    void RedrawBackground() override { redrawn = true; }
     bool stopped = false;
     bool started = false;
+    bool fixed = false;
+    bool redrawn = false;
 };
 
 class FakeImporter : public CsvImporterHooks
@@ -74,6 +88,13 @@ public:
         shownWith = folder;
         displayRunning = m_window.tmrDisplay.isActive();
         inputRunning = m_window.inputTimer().isActive();
+        // The reports bring a track of their own.
+        for (const char *name : {"S1", "S2", "S3"}) {
+            TSectionData section;
+            section.Name = QString::fromLatin1(name);
+            section.Type = QStringLiteral("S");
+            Track.SectionList.append(section);
+        }
     }
     QString shownWith;
     bool displayRunning = true;
@@ -329,6 +350,73 @@ TEST_F(MainCommandsTest, ImportPausesTheTimersWhileTheImporterRuns)
     EXPECT_TRUE(m_window->tmrDisplay.isActive());
     EXPECT_TRUE(fakeMap.stopped);
     EXPECT_TRUE(fakeMap.started);
+    // Issue 141: the imported track reaches the live sections and the maps as a track message does.
+    EXPECT_TRUE(fakeMap.fixed);
+    EXPECT_TRUE(fakeMap.redrawn);
+    GridModel &live = m_window->liveSectionsPage()->liveModel();
+    for (const char *name : {"S1", "DS1", "S3"})
+        EXPECT_GE(live.findTitle(QString::fromLatin1(name)), 0) << name;
+    Track.SectionList.clear();
+}
+
+// An importer that stays open, as the modal window does, while the feed sends: the raw log must take every
+// line meanwhile although no pass runs.
+class OpenImporter : public CsvImporterHooks
+{
+public:
+    std::function<void()> whileOpen;
+    void ShowModal(const QString &) override { whileOpen(); }
+};
+
+// Issue 141: while the importer was open the raw feed log stopped growing once the input buffer was full,
+// although the connection kept receiving.
+TEST_F(MainCommandsTest, Issue141_TheRawLogTakesEveryLineWhileTheImporterIsOpen)
+{
+    QTcpServer server;
+    QList<QTcpSocket *> clients;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket *client = server.nextPendingConnection())
+            clients.append(client);
+    });
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    {
+        IniFile settings(SettingsFileBase + QStringLiteral(".ini"));
+        settings.writeString(QStringLiteral("Primary"), QStringLiteral("Addr"), QStringLiteral("127.0.0.1"));
+        settings.writeString(QStringLiteral("Primary"), QStringLiteral("Port"),
+                             QString::number(server.serverPort()));
+        settings.writeInteger(QStringLiteral("Application"), QStringLiteral("Idletimeout"), 1000);
+    }
+    m_window->show();
+    m_window->rawLog()->setSession({QStringLiteral("Indy"), QStringLiteral("Speedway"),
+                                    QStringLiteral("Race"), QStringLiteral("R1"), QStringLiteral("Cup"),
+                                    QStringLiteral("G")});
+    m_window->feedCommands()->ConnectToTimingScoring(true, false);
+    const auto waitFor = [](const std::function<bool()> &done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] {
+        const InputThread *input = m_window->feedCommands()->inputThread();
+        return input && input->connectionState().connected && !clients.isEmpty();
+    }));
+
+    QByteArray sent;
+    for (int i = 0; sent.size() < 1024 * 1024; ++i)
+        sent += "$Z\xA6" + QByteArray::number(i) + "\xA6" + QByteArray(60, 'x') + "\r\n";
+    bool logged = false;
+    auto importer = std::make_unique<OpenImporter>();
+    importer->whileOpen = [&] {
+        clients[0]->write(sent);
+        logged = waitFor([&] { return FileBytes(m_window->rawLog()->fileName()).contains(sent); });
+    };
+    m_window->neighbours().csvImporter = std::move(importer);
+    m_window->neighbours().primaryMap = std::make_unique<FakeMap>();
+    click("mnuImport");
+    EXPECT_TRUE(logged) << FileBytes(m_window->rawLog()->fileName()).size() << " bytes in the raw log";
+    m_window->feedCommands()->ConnectToTimingScoring(false, false);
 }
 
 TEST_F(MainCommandsTest, AboutConfigurationAndValidation)

@@ -3,11 +3,14 @@
 #include "mainwindow/DockManager.h"
 #include "mainwindow/TfrmDockHost.h"
 #include "mainwindow/TfrmMain.h"
+#include "ui/widgets/FormLayout.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,10 +41,7 @@ protected:
             frames.append(frame);
         }
     }
-    ~PopUpCommandsTest() override
-    {
-        qDeleteAll(frames);
-    }
+    ~PopUpCommandsTest() override { qDeleteAll(frames); }
 
     WindowFrame *frame(const char *key)
     {
@@ -171,6 +171,79 @@ TEST_F(PopUpCommandsTest, TheWindowsMenuListsFloatingVisibleProgramWindows)
         EXPECT_EQ(captions, (QStringList{QStringLiteral("LinearMap"), QStringLiteral("LapChart"),
                                          QStringLiteral("F3"), QStringLiteral("F4")}));
     }
+}
+
+// The menus' items by name, a separator as "-".
+QStringList itemNames(const QMenu &menu)
+{
+    QStringList names;
+    for (const QAction *item : menu.actions())
+        names << (item->isSeparator() ? QStringLiteral("-") : item->objectName());
+    return names;
+}
+
+// The PopUps menu in its order with its three separators; "Exit" ends the File menu, "Save CSV" heads its
+// Save submenu and "Track Editor" follows "Quick Print".
+TEST_F(PopUpCommandsTest, MenusKeepTheirOrder_Issue141)
+{
+    EXPECT_EQ(itemNames(*main.menu(QStringLiteral("mnuPopUps"))), QStringList({"mnuPitWindows",
+                                                                               "mnuFastestSplits",
+                                                                               "mnuTrapSpeeds",
+                                                                               "mnuPitStopAnalysis",
+                                                                               "mnuLapTimes",
+                                                                               "mnuFastestLaps",
+                                                                               "mnuTimeCard",
+                                                                               "mnuCompare2Laps",
+                                                                               "mnuScoreboard",
+                                                                               "mnuLapChart",
+                                                                               "mnuRunningOrder",
+                                                                               "mnuLineChart",
+                                                                               "mnuLineAudit",
+                                                                               "mnuStintReport",
+                                                                               "mnuPitLaneMonitor",
+                                                                               "mnuFlagTimes",
+                                                                               "-",
+                                                                               "mnuAddGraph",
+                                                                               "mnuLapGraph",
+                                                                               "mnuAddMap",
+                                                                               "mnuLinearMap",
+                                                                               "mnuBestSplitsMap",
+                                                                               "mnuBestRollingLapMap",
+                                                                               "mnuBestLapMap",
+                                                                               "-",
+                                                                               "mnuAddCustom",
+                                                                               "mnuMapLegend",
+                                                                               "mnuPostPitSettings",
+                                                                               "-",
+                                                                               "mnuWindowManager",
+                                                                               "mnuUndockAll",
+                                                                               "mnuCloseAllPopups"}));
+
+    const QStringList file = itemNames(*main.menu(QStringLiteral("mnuFile")));
+    EXPECT_EQ(file.last(), u"mnuExit");
+    EXPECT_EQ(file.indexOf(u"mnuTrackEditor"), file.indexOf(u"mnuQuickPrint") + 1);
+    EXPECT_FALSE(file.contains(u"mnuSaveCSV"));
+    EXPECT_EQ(itemNames(*main.menu(QStringLiteral("mnuSave"))).first(), u"mnuSaveCSV");
+}
+
+// A window almost off the desktop, chosen from the Windows menu, comes back onto it whole.
+TEST_F(PopUpCommandsTest, AWindowChosenFromTheWindowsMenuComesWhollyOnTheDesktop_Issue141)
+{
+    const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
+    WindowFrame *lapTimes = frame("F3");
+    lapTimes->move(desktop.right() - 20, desktop.bottom() - 20);
+    main.updateWindowsList();
+    QAction *item = nullptr;
+    for (QAction *candidate : main.menu(QStringLiteral("mnuWindows"))->actions())
+        if (candidate->text() == u"F3")
+            item = candidate;
+    ASSERT_TRUE(item);
+    item->trigger();
+    EXPECT_TRUE(desktop.contains(lapTimes->frameGeometry())) << lapTimes->frameGeometry().x();
+
+    // Larger than the desktop: its top-left corner comes onto it.
+    EXPECT_EQ(WithinDesktop(QRect(-50, 900, 2000, 400), QRect(0, 0, 1280, 1024)), QRect(0, 624, 2000, 400));
+    EXPECT_EQ(WithinDesktop(QRect(1200, -30, 300, 200), QRect(0, 0, 1280, 1024)), QRect(980, 0, 300, 200));
 }
 
 TEST(ScoreboardSlot, ReusesTheFirstHiddenSlotElseAppends)

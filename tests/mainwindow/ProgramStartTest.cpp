@@ -1,22 +1,31 @@
 #include "common/DataFolder.h"
 #include "input/CloseSession.h"
+#include "input/FeedCommands.h"
 #include "input/InputPass.h"
 #include "mainwindow/ProgramMain.h"
+#include "mainwindow/ProgramTextLog.h"
 #include "mainwindow/ProgramWindows.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/TextLog.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "storage/SessionDatabase.h"
 #include "support/ProgramTree.h"
 #include "support/TestFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -40,6 +49,20 @@ protected:
     ScriptedDialogs m_dialogs;
     DialogsScope m_scope{m_dialogs};
 };
+
+// Serves the event loop until `done` holds; false when it did not within ten seconds.
+template <typename Done> bool serveUntil(Done done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 10000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
 
 int sessionLogRows(const QString &fileName)
 {
@@ -207,4 +230,47 @@ TEST_F(ProgramStartTest, TheDisplayTickWaitsWhileAnInputPassOrClearingRuns)
     window.triggerUpdateDisplays();
     EXPECT_EQ(notices, 1);
     EXPECT_TRUE(window.windowTitle().startsWith(TfrmMain::applicationTitle() + QStringLiteral(" (V")));
+}
+
+TEST_F(ProgramStartTest, Issue140_TheTextLogOfTheRunTakesAFailedStepAndASilentFeed)
+{
+    QTcpServer silent; // accepts the feed connection and sends nothing
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    const ProgramEnvironment env = environment(QStringLiteral("race"));
+    const QString logs = m_root.filePath(QStringLiteral("logs/"));
+    file(QStringLiteral("race/pellumo.ini"),
+         "[Log]\r\nPath=" + logs.toUtf8() + "\r\n[Primary]\r\nAddr=127.0.0.1\r\nPort=" +
+             QByteArray::number(silent.serverPort()) + "\r\n[Application]\r\nIdletimeout=1\r\n");
+    const QString textLog = logs + ProgramTextLog::fileName(QDate::currentDate());
+    {
+        TfrmMain window;
+        window.CommandLine = {env.programFile, QStringLiteral("-offline")};
+        ASSERT_TRUE(window.registerVersion(env));
+        EXPECT_EQ(LogFile().fileName(), textLog);
+        window.FormShow();
+
+        // A step of the program that fails leaves its line; the run goes on.
+        EXPECT_FALSE(
+            runGuarded(QStringLiteral("UpdateSessionInfo"), [] { throw std::runtime_error("bad row"); }));
+        EXPECT_TRUE(FileBytes(textLog).contains("*** Error in UpdateSessionInfo: bad row\n"));
+
+        // One line, then silence: the line names the session the feed has made by then.
+        QObject::connect(&silent, &QTcpServer::newConnection, &silent, [&silent] {
+            if (QTcpSocket *client = silent.nextPendingConnection())
+                client->write("$X unknown\r\n");
+        });
+        LiveSessionInfo.EventName = QStringLiteral("Indy");
+        LiveSessionInfo.RunName = QStringLiteral("Race");
+        window.feedCommands()->inputCycleMs = 20;
+        window.feedCommands()->ConnectToTimingScoring(true, false);
+        EXPECT_TRUE(serveUntil([&] {
+            return FileBytes(textLog).contains(" - no data for 5 seconds  - Indy - Race (");
+        })) << FileBytes(textLog).constData();
+        EXPECT_TRUE(FileBytes(textLog).contains("\nSocketClosing @ "));
+    }
+    const QStringList lines = QString::fromUtf8(FileBytes(textLog)).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.first().startsWith(u"*** " + TfrmMain::applicationTitle() + u" 2.0.0.1 started @"));
+    EXPECT_TRUE(lines.last().startsWith(u"*** " + TfrmMain::applicationTitle() + u" 2.0.0.1 closed @"));
+    EXPECT_FALSE(LogFile().isOpen());
 }

@@ -1,6 +1,7 @@
 #include "mainwindow/SessionDataCommands.h"
 
 #include "common/DataFolder.h"
+#include "mainwindow/DisplaySettings.h"
 #include "platform/Announcements.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/ModelGlobals.h"
@@ -90,12 +91,14 @@ TEST_F(SessionDataCommandsTest, CopyDatabaseProposesAStampedCopyAndAnnouncesIt)
     addSession(QStringLiteral("R1"));
     EXPECT_FALSE(m_commands->copyDatabase());
     ASSERT_EQ(m_dialogs.questions().size(), 1);
-    EXPECT_EQ(m_dialogs.questions().first().defaultText, QStringLiteral("Spring_Cup.abs_2026_03_04_05-06-07.abs"));
+    EXPECT_EQ(m_dialogs.questions().first().defaultText,
+              QStringLiteral("Spring_Cup.abs_2026_03_04_05-06-07.abs"));
     const QString copy = m_dir.filePath(QStringLiteral("copy.abs"));
     m_dialogs.queueFile(copy);
     ASSERT_TRUE(m_commands->copyDatabase());
     EXPECT_TRUE(QFile::exists(copy));
-    EXPECT_TRUE(m_announcements.texts().first().startsWith(QStringLiteral("Database copied to ") + copy + " @ "));
+    EXPECT_TRUE(
+        m_announcements.texts().first().startsWith(QStringLiteral("Database copied to ") + copy + " @ "));
 }
 
 TEST_F(SessionDataCommandsTest, RestoreShowsTheFileResumesTheInputAndNamesTheSession)
@@ -107,8 +110,12 @@ TEST_F(SessionDataCommandsTest, RestoreShowsTheFileResumesTheInputAndNamesTheSes
     m_commands->hooks().showAlert = [&](const QString &text) { alerts << text; };
     m_commands->hooks().setCaption = [&](const QString &text) { caption = text; };
     m_commands->hooks().captionTitle = [] { return QStringLiteral("Timing"); };
+    SessionFolder = m_dir.filePath(QStringLiteral("saved/"));
     EXPECT_FALSE(m_commands->restoreSession());
     EXPECT_EQ(resumed, 1) << "also when the question is cancelled";
+    EXPECT_EQ(m_dialogs.questions().last().file.folder, SessionFolder)
+        << "the last session folder is offered";
+    SessionFolder.clear();
 
     addSession(QStringLiteral("R7"));
     const QString file = m_database->fileName();
@@ -132,7 +139,8 @@ TEST_F(SessionDataCommandsTest, PassesAreCountedAgainFromTheCrossings)
     EXPECT_EQ(m_commands->recalculatePasses(), 0);
     EXPECT_EQ(LiveCompetitors[0].LapList[1].Passes, 0);
     ASSERT_EQ(m_dialogs.texts().size(), 1);
-    EXPECT_TRUE(m_dialogs.texts().first().startsWith(QStringLiteral("Recalculate Passes (0 iterations) took ")));
+    EXPECT_TRUE(
+        m_dialogs.texts().first().startsWith(QStringLiteral("Recalculate Passes (0 iterations) took ")));
 }
 
 TEST_F(SessionDataCommandsTest, TheTrackStatusSetByHand)

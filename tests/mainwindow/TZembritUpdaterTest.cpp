@@ -29,16 +29,23 @@ protected:
     {
         ResetDisplaySettings();
         MainForm.UpdaterHost = server.host();
-        updater.updater().setSslConfiguration(server.clientConfiguration());
-        updater.updater().setDownloadFolder(downloads.path());
-        updater.installSteps().launch = [this](const QString &program, const QStringList &arguments) {
+        prepare(updater);
+    }
+    ~TZembritUpdaterTest() override { ResetDisplaySettings(); }
+
+    // An updater of the local server that records its launches and notices: the fixture's own, or one
+    // handed to a main window, which owns it from then on.
+    void prepare(TZembritUpdater &target)
+    {
+        target.updater().setSslConfiguration(server.clientConfiguration());
+        target.updater().setDownloadFolder(downloads.path());
+        target.installSteps().launch = [this](const QString &program, const QStringList &arguments) {
             launched << program << arguments;
             return true;
         };
-        QObject::connect(&updater, &TZembritUpdater::newVersionAvailable,
+        QObject::connect(&target, &TZembritUpdater::newVersionAvailable,
                          [this](const QString &notice) { notices << notice; });
     }
-    ~TZembritUpdaterTest() override { ResetDisplaySettings(); }
 
     // Runs `step` until `signal` of the update logic reports.
     template <typename Signal> void run(const std::function<void()> &step, Signal signal)
@@ -130,7 +137,9 @@ TEST_F(TZembritUpdaterTest, TheFirstShowNotesANewerVersion)
     Announcements::program().clear();
     {
         TfrmMain window;
-        window.registerProgramWindow(QStringLiteral("ZembritUpdater"), &updater);
+        auto *owned = new TZembritUpdater(program.filePath(QStringLiteral("Pellumo")));
+        prepare(*owned);
+        window.registerProgramWindow(QStringLiteral("ZembritUpdater"), owned);
         window.FormShow();
         QElapsedTimer clock;
         clock.start();

@@ -3,11 +3,14 @@
 #include "MainWindowDataFolder.h"
 #include "input/CloseSession.h"
 #include "input/RelayServer.h"
+#include "input/ReplayPlayer.h"
 #include "input/SnapshotCommands.h"
 #include "mainwindow/DisplaySettings.h"
+#include "mainwindow/MainWindowNeighbours.h"
 #include "platform/Announcements.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/ModelGlobals.h"
+#include "storage/SessionDatabase.h"
 
 #include <QAction>
 #include <QFile>
@@ -82,4 +85,62 @@ TEST(TfrmMain, SessionDataItemsAndTheSessionEndReachTheirCommands)
         EXPECT_TRUE(QFile::exists(window.snapshotCommands()->defaultSessionFileName()));
         EXPECT_EQ(dialogs.questions().size(), questions);
     }
+}
+
+TEST(TfrmMain, Issue140_RestoreClosesALoadedReplayFileFirst)
+{
+    const MainWindowDataFolder folder;
+    ScriptedDialogs dialogs;
+    DialogsScope scope(dialogs);
+    {
+        TfrmMain window;
+        window.FormShow();
+        const QString replay = DataFolder + QStringLiteral("race.log");
+        QFile file(replay);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("$A\r\n");
+        file.close();
+        window.replayPlayer()->load(replay);
+        ASSERT_TRUE(window.replayPlayer()->isLoaded());
+        ASSERT_TRUE(window.menuItem(QStringLiteral("mnuCloseFile"))->isEnabled());
+
+        dialogs.queueFile(std::nullopt); // the restore's file question, cancelled
+        window.menuItem(QStringLiteral("mnuRestoreSession"))->trigger();
+        EXPECT_FALSE(window.replayPlayer()->isLoaded());
+        EXPECT_FALSE(window.menuItem(QStringLiteral("mnuCloseFile"))->isEnabled());
+        EXPECT_EQ(dialogs.questions().last().title, QStringLiteral("Open Session to load"));
+        EXPECT_EQ(dialogs.questions().last().file.folder, SessionFolder);
+
+        // A restore lays the primary map out for the restored track.
+        struct CountingMap : PrimaryMapHooks
+        {
+            void FormResize() override { ++resized; }
+            int resized = 0;
+        };
+        auto map = std::make_unique<CountingMap>();
+        CountingMap &counted = *map;
+        window.neighbours().primaryMap = std::move(map);
+        SessionDatabase &database = *window.sessionDatabase();
+        database.table(u"SessionInfo")
+            .insert({{"SessionCode", QStringLiteral("R7")}, {"StartDateTime", 1.0}});
+        dialogs.queueFile(database.fileName());
+        window.menuItem(QStringLiteral("mnuRestoreSession"))->trigger();
+        EXPECT_EQ(LiveSessionInfo.SessionCode, QStringLiteral("R7"));
+        EXPECT_EQ(counted.resized, 1);
+    }
+}
+
+TEST(TfrmMain, LoadSettingsClearsTheReplayStopPoint)
+{
+    const MainWindowDataFolder folder;
+    ScriptedDialogs dialogs;
+    DialogsScope scope(dialogs);
+    TfrmMain window;
+    window.FormShow();
+    window.replayPlayer()->stopPoints().parse(QStringLiteral("12"));
+    window.replayPlayer()->stopPoints().parse(QStringLiteral("Y"));
+    ASSERT_TRUE(window.LoadSettingsFile(SettingsFileBase + QStringLiteral(".ini"),
+                                        window.menuItem(QStringLiteral("mnuLoadSettings"))));
+    EXPECT_EQ(window.replayPlayer()->stopPoints().lap, -1);
+    EXPECT_TRUE(window.replayPlayer()->stopPoints().flag.isEmpty());
 }

@@ -44,6 +44,10 @@ TEST(FuelEconomyFileTest, PitWindowsStepBackOneTankFromTheFinish)
         {18.5, 3.25, 0, 100, 2, {}},    // no track
         {-18.5, 3.25, 2.5, 100, 2, {}}, // a negative tank plans nothing
         {18.5, 0, 2.5, 100, 2, {}},
+        // A tank that does not last a lap plans a stop every lap of the race, not one per drop (issue 145).
+        {0.0000001, 3.25, 2.5, 100, 2, QList<int32_t>(102, 100)},
+        {18.5, 0.00000001, 2.5, 100, 2, QList<int32_t>(102, 100)},
+        {0.0000001, 3.25, 2.5, 2000000000, 2, QList<int32_t>(10000, 2000000000)},
     };
     for (const Case &c : cases)
         EXPECT_EQ(listOf(PitWindowsFromEconomy(c.capacity, c.green, c.track, c.laps, c.pace)), c.windows)

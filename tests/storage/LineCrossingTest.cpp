@@ -27,10 +27,12 @@ TEST_F(CrossingTest, AScriptedRaceGivesTheScriptsSectionTimesOnePitStopAndTwoSti
     for (int c = 0; c < 3; ++c) {
         TCompetitorInfo &car = addCar(cars[c]);
         int64_t t = (c + 1) * Second; // the first start/finish crossing
-        int64_t lastLine = 0;          // where the open section started (session start: 0)
+        int64_t lastLine = 0;         // where the open section started
         for (int lap = 1; lap <= 3; ++lap) {
             cross(car, SF, t);
-            expected[{cars[c], QStringLiteral("S2"), lap - 1}] = t - lastLine;
+            // The section the first crossing closes had no start crossing: it has no time and no row.
+            if (lap > 1)
+                expected[{cars[c], QStringLiteral("S2"), lap - 1}] = t - lastLine;
             const int64_t toT1 = (40 + c + lap) * Second;
             cross(car, T1, t + toT1);
             expected[{cars[c], QStringLiteral("S1"), lap}] = toT1;
@@ -101,10 +103,11 @@ TEST_F(CrossingTest, AStartReportedAfterTheEndTimesTheSectionFromBoth)
         if (row.value(u"Section").toString() == u"S1")
             s1.append(row);
     }
-    ASSERT_EQ(s1.size(), 2); // the closing, then the early-end row
-    EXPECT_EQ(s1[1].value(u"SectionTime").toLongLong(), 15 * Second);
-    EXPECT_EQ(s1[1].value(u"Lap").toInt(), 0);
-    EXPECT_NEAR(s1[1].value(u"ElapsedTime").toLongLong(), 5 * Second, 1); // from the stamps, truncated
+    // The closing had no start crossing yet and wrote nothing: the early-end row is the section's one row.
+    ASSERT_EQ(s1.size(), 1);
+    EXPECT_EQ(s1[0].value(u"SectionTime").toLongLong(), 15 * Second);
+    EXPECT_EQ(s1[0].value(u"Lap").toInt(), 0);
+    EXPECT_NEAR(s1[0].value(u"ElapsedTime").toLongLong(), 5 * Second, 1); // from the stamps, truncated
 }
 
 TEST_F(CrossingTest, ASectionOverMidnightGetsADayAdded)

@@ -1,5 +1,4 @@
 #include "RestoreFixture.h"
-
 #include "common/TimeText.h"
 
 namespace {
@@ -18,7 +17,8 @@ TEST_F(SessionRestore, ChoosesTheSessionByStartTimeElseTheNewestAndAsksForItsCod
         double start;
         const char *code;
         const char *event;
-    } cases[] = {{0, "R1", "Summer"}, {-1, "R1", "Summer"}, {12.0, "R1", "Summer"}, {46000.25, "Q1", "Spring"}};
+    } cases[] = {
+        {0, "R1", "Summer"}, {-1, "R1", "Summer"}, {12.0, "R1", "Summer"}, {46000.25, "Q1", "Spring"}};
     for (const auto &c : cases) {
         m_dialogs.clear();
         restore(c.start);
@@ -38,7 +38,8 @@ TEST_F(SessionRestore, ATypedCodeSelectsTheCarsAndOnlyAsAValue)
 {
     sessionInfo(QStringLiteral("R1"), 1.0, {{QStringLiteral("TrackName"), QStringLiteral("Harbour")}});
     competitor(QStringLiteral("7"));
-    add(u"FlagTimes", {{QStringLiteral("SessionCode"), QStringLiteral("R1")}, {QStringLiteral("TrackStatus"), "G"}});
+    add(u"FlagTimes",
+        {{QStringLiteral("SessionCode"), QStringLiteral("R1")}, {QStringLiteral("TrackStatus"), "G"}});
     for (const QString typed : {QStringLiteral("ZZ"), QStringLiteral("' OR '1'='1")}) {
         ResetModelGlobals();
         m_dialogs.queueInput(typed);
@@ -84,7 +85,8 @@ TEST_F(SessionRestore, AnAbortInPhaseOneEndsItAfterTheRowAndStillCompletes)
     sessionInfo(QStringLiteral("R1"), 1.0);
     for (const char *number : {"1", "2", "3"}) {
         competitor(QString::fromLatin1(number));
-        standings(QString::fromLatin1(number), QString::fromLatin1(number).toInt(), {{QStringLiteral("Laps"), 1}});
+        standings(QString::fromLatin1(number), QString::fromLatin1(number).toInt(),
+                  {{QStringLiteral("Laps"), 1}});
         lap(QString::fromLatin1(number), 1, {{QStringLiteral("LapTime"), 60000}});
     }
     m_progress.onShow = [this](int shown) { m_progress.cancel = shown == 1; };
@@ -111,8 +113,9 @@ TEST_F(SessionRestore, ProgressTextsNameTheDatabaseAndTheTimes)
         QStringLiteral("Loading Session\r\nmy race\r\n50.00%\r\nPhase 1: Elapsed: %1\r\n Estimated: %2")
             .arg(SecondsToTimeText(1, true, 0), SecondsToTimeText(2, true, 0)),
         QStringLiteral("Loading Session \r\nmy race\r\n0.00%"),
-        QStringLiteral("Loading Session\r\nmy race\r\n50.00%\r\nPhase 2 - Restore LapTimes\r\nElapsed: %1\r\n "
-                       "Estimated: %2")
+        QStringLiteral(
+            "Loading Session\r\nmy race\r\n50.00%\r\nPhase 2 - Restore LapTimes\r\nElapsed: %1\r\n "
+            "Estimated: %2")
             .arg(SecondsToTimeText(3, true, 0), SecondsToTimeText(2 + 2 * 1, true, 0)),
         QStringLiteral("Restoring Session my race 0.00%"),
         QStringLiteral("Restoring Session\r\nmy race 100.00% \r\nPhase 3 - section times \r\nElapsed: %1\r\n "
@@ -130,10 +133,14 @@ TEST_F(SessionRestore, ProgressTextsNameTheDatabaseAndTheTimes)
 TEST_F(SessionRestore, FlagPeriodsOfTheSessionComeBackInTimeOrder)
 {
     sessionInfo(QStringLiteral("R1"), 1.0);
-    add(u"FlagTimes", {{QStringLiteral("SessionCode"), QStringLiteral("R1")}, {QStringLiteral("TrackStatus"), "G"},
-                       {QStringLiteral("ElapsedTime"), 2.5}, {QStringLiteral("GreenTime"), 1200}});
-    add(u"FlagTimes", {{QStringLiteral("SessionCode"), QStringLiteral("Q1")}, {QStringLiteral("TrackStatus"), "R"}});
-    add(u"FlagTimes", {{QStringLiteral("SessionCode"), QStringLiteral("R1")}, {QStringLiteral("TrackStatus"), "Y"},
+    add(u"FlagTimes", {{QStringLiteral("SessionCode"), QStringLiteral("R1")},
+                       {QStringLiteral("TrackStatus"), "G"},
+                       {QStringLiteral("ElapsedTime"), 2.5},
+                       {QStringLiteral("GreenTime"), 1200}});
+    add(u"FlagTimes",
+        {{QStringLiteral("SessionCode"), QStringLiteral("Q1")}, {QStringLiteral("TrackStatus"), "R"}});
+    add(u"FlagTimes", {{QStringLiteral("SessionCode"), QStringLiteral("R1")},
+                       {QStringLiteral("TrackStatus"), "Y"},
                        {QStringLiteral("Comment"), QStringLiteral("debris")}});
     FlagPeriods.append(TFlagInfo{});
     restore();
@@ -144,6 +151,21 @@ TEST_F(SessionRestore, FlagPeriodsOfTheSessionComeBackInTimeOrder)
     EXPECT_EQ(FlagPeriods[1].TrackStatus, QStringLiteral("Y"));
     EXPECT_EQ(FlagPeriods[1].Comment, QStringLiteral("debris"));
     EXPECT_EQ(FlagPeriods[1].IDX, 3);
+}
+
+// The bridge stores a period's start as a date-time; the period keeps it as its time of day in ticks, as
+// the bridge's own periods do.
+TEST_F(SessionRestore, Issue139AFlagPeriodsStartComesBackAsItsTimeOfDay)
+{
+    sessionInfo(QStringLiteral("R1"), 1.0);
+    add(u"FlagTimes", {{QStringLiteral("SessionCode"), QStringLiteral("R1")},
+                       {QStringLiteral("TrackStatus"), "G"},
+                       {QStringLiteral("TOD"), 46146.75},
+                       {QStringLiteral("Duration"), 300.5}});
+    restore();
+    ASSERT_EQ(FlagPeriods.size(), 1);
+    EXPECT_EQ(FlagPeriods[0].TOD, qint64(18) * 3600 * 1000 * std::max(1, LiveSessionInfo.TicksPerMs));
+    EXPECT_DOUBLE_EQ(FlagPeriods[0].Duration, 300.5);
 }
 
 } // namespace

@@ -172,6 +172,47 @@ TEST_F(SessionSnapshotTest, Issue129LapCountsPositionsAndLapIndexesOutOfRangeRef
     EXPECT_TRUE(load(saved())) << "the feed's own limits load";
 }
 
+TEST_F(SessionSnapshotTest, Issue145LapAndSectionTimesBeyondTheFeedsRefuseTheFile)
+{
+    constexpr int64_t huge = std::numeric_limits<int64_t>::max();
+    const struct
+    {
+        const char *name;
+        std::function<void(TCompetitorInfo &)> set;
+        const char *reason;
+    } cases[] = {
+        {"lap time", [](TCompetitorInfo &c) { c.LapList[1].LapTime = huge; }, "car 12 has lap 1 time"},
+        {"negative lap time", [](TCompetitorInfo &c) { c.LapList[2].LapTime = -huge - 1; }, "lap 2 time"},
+        {"section time", [](TCompetitorInfo &c) { c.LapList[1].Sections[0].SectionTime = 2147483648; },
+         "lap 1 section time 2147483648"},
+        {"fast time", [](TCompetitorInfo &c) { c.FastTime = huge; }, "FastTime"},
+        {"best section",
+         [](TCompetitorInfo &c) {
+             c.BestSections.Sections.setLength(1);
+             c.BestSections.Sections[0].SectionTime = -huge;
+         },
+         "best lap section time"},
+    };
+    for (const auto &c : cases) {
+        ResetModelGlobals();
+        fillSession();
+        c.set(LiveCompetitors[1]);
+        const QByteArray hostile = saved();
+        ResetModelGlobals();
+        fillOtherSession();
+        const QByteArray before = saved();
+        QString error;
+        EXPECT_FALSE(load(hostile, &error)) << c.name;
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << c.name << ": " << error.toStdString();
+        EXPECT_EQ(saved(), before) << c.name;
+    }
+    ResetModelGlobals();
+    fillSession();
+    LiveCompetitors[1].LapList[1].LapTime = 2147483647;
+    LiveCompetitors[1].LapList[1].Sections[0].SectionTime = -2147483647;
+    EXPECT_TRUE(load(saved())) << "a 32-bit tick count loads";
+}
+
 TEST_F(SessionSnapshotTest, LoadRebuildsSecondBestLapsAverageAndStints)
 {
     fillSession();

@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace feedsim {
 
@@ -203,16 +204,34 @@ QByteArray ReportWriter::results() const
     });
     QByteArray text = ResultsHeader + QByteArray("\r\n");
     const double lapMiles = m_sectionMiles.value("LAP");
+    // A race's gaps are those at the finish: seconds between the cars' last crossings on one lap, else laps.
+    const bool race = m_description.runType == "R";
+    const auto behind = [this](const Standing &car, const Standing &other) -> QByteArray {
+        if (other.laps > car.laps)
+            return number(other.laps - car.laps) + " LAPS";
+        return seconds(car.totalTime - other.totalTime);
+    };
+    std::optional<Standing> leader;
+    std::optional<Standing> ahead;
     for (int car : order) {
         const Entrant &entrant = m_entrants[car];
         const Standing s = m_standings.value(car);
         const Driver &driver = driverOf(car);
         const double hours = double(s.totalTime) / (3600.0 * 1000 * m_ticksPerMs);
+        QByteArray difference = field(s.behindLeader);
+        QByteArray gap = field(s.behindPrevious);
+        if (race) {
+            difference = leader ? behind(s, *leader) : QByteArray();
+            gap = ahead ? behind(s, *ahead) : QByteArray();
+            if (!leader)
+                leader = s;
+            ahead = s;
+        }
         text += row({number(s.rank), entrant.number, field(driver.lastName), field(driver.firstName),
-                     equipment(entrant), number(entrant.startPosition), number(s.laps), field(s.behindLeader),
-                     field(s.behindPrevious), number(s.bestLap), seconds(s.bestLapTime),
-                     decimal(s.bestLapSpeed), decimal(hours > 0 ? s.laps * lapMiles / hours : 0.0),
-                     number(s.pitStops), number(s.lastPitLap), number(s.laps - s.lastPitLap), "Running"});
+                     equipment(entrant), number(entrant.startPosition), number(s.laps), difference, gap,
+                     number(s.bestLap), seconds(s.bestLapTime), decimal(s.bestLapSpeed),
+                     decimal(hours > 0 ? s.laps * lapMiles / hours : 0.0), number(s.pitStops),
+                     number(s.lastPitLap), number(s.laps - s.lastPitLap), "Running"});
     }
     return text;
 }

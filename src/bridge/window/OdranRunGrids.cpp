@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -189,6 +190,19 @@ void OdranRunGrids::showResults()
               {m_resultsRun});
 }
 
+void OdranRunGrids::refreshResults()
+{
+    if (m_resultsRun < 0 || !m_results.query().isActive())
+        return;
+    DataGridView *grid = m_window.dbgResults;
+    const QModelIndex current = grid->currentIndex();
+    const int scrolled = grid->verticalScrollBar()->value();
+    showResults();
+    if (current.isValid() && current.row() < grid->model()->rowCount())
+        grid->setCurrentIndex(grid->model()->index(current.row(), current.column()));
+    grid->verticalScrollBar()->setValue(scrolled);
+}
+
 void OdranRunGrids::fitResultsGrid()
 {
     // The row numbers of the bridge database are no data of the helper's.
@@ -239,7 +253,8 @@ void OdranRunGrids::fitRunsGrid()
             column.width = column.field == u"Preamble" || column.field == u"Active" ? 20 : 0;
     }
     grid->setColumns(columns);
-    AutoSizeDBGridColumns(grid, 5, false, -1);
+    // The titles are measured too: a column as narrow as "1" cut "Active" to "tiv".
+    AutoSizeDBGridColumns(grid, 5, true, -1);
 }
 
 void OdranRunGrids::RefreshDataSetList()

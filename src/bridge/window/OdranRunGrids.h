@@ -40,6 +40,8 @@ public:
     // another), then the helpers are told and asked for its data, 100 ms apart.
     void SetActiveRunID(int row);
     void ckUseQueryClick();
+    // The shown run's results read again ("Auto Refresh"), the grid's current row and scroll kept.
+    void refreshResults();
 
     // The refresh commands.
     void RefreshAll();

@@ -25,6 +25,7 @@
 #include "storage/SessionDatabase.h"
 #include "ui/widgets/AutoSizeDBGridColumns.h"
 #include "ui/widgets/DataGridView.h"
+#include "ui/widgets/FollowNewestLines.h"
 #include "ui/widgets/FormLayout.h"
 
 #include <QAction>
@@ -41,6 +42,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
@@ -281,6 +283,12 @@ void TfrmOdranModule::wireBridge()
         else
             toggleOdranBridge2();
     });
+    // After each applied crossing the line chart's running order follows, when the line chart made one.
+    if (m_main)
+        client.LineChartRunningOrder = [main = QPointer<TfrmMain>(m_main)] {
+            if (main && main->RebuildLineChartOrder)
+                main->RebuildLineChartOrder();
+        };
     // From the main window's first activation on, its handler applies the line crossings.
     if (m_main)
         connect(m_main, &TfrmMain::activated, this, [this] {
@@ -402,6 +410,7 @@ void TfrmOdranModule::buildSettingsTab()
     mmoOdranBridgeMessage->setMaximumBlockCount(MemoLines);
     mmoOdranBridgeMessage->setLineWrapMode(QPlainTextEdit::NoWrap);
     mmoOdranBridgeMessage->setPlainText(QStringLiteral("Odran Bridge Messages\n"));
+    FollowNewestLines(*mmoOdranBridgeMessage);
     auto *top = new QHBoxLayout;
     top->addWidget(grpDatasets);
     top->addWidget(grpRuns, 2);

@@ -2,7 +2,9 @@
 #include "bridge/BridgeCommands.h"
 #include "bridge/BridgeStatusTexts.h"
 #include "bridge/BridgeWatchdog.h"
+#include "bridge/window/OdranRunGrids.h"
 #include "bridge/window/TfrmOdranModule.h"
+#include "input/OutputServers.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/Announcements.h"
 #include "platform/FormatSettings.h"
@@ -118,6 +120,10 @@ void TfrmOdranModule::tmrStatusTimer()
         for (const QString &name : dataSets)
             if (lstDataSets->findItems(name, Qt::MatchExactly).isEmpty())
                 lstDataSets->addItem(name);
+        if (isVisible() && ckAutoRefresh->isChecked())
+            m_runGrids->refreshResults();
+        if (m_main && m_main->outputServers())
+            m_main->outputServers()->stampBanners(client.clock().now());
     } catch (const std::exception &error) {
         m_client->Logfile.writeEvent(
             QString(QStringLiteral("*** ERROR tmrStatusTimer: ") + QString::fromUtf8(error.what())));

@@ -1,5 +1,6 @@
 #include "interchange/csvimport/CarAnalysis.h"
 
+#include "common/PersonNames.h"
 #include "session/LapSorting.h"
 #include "session/ModelGlobals.h"
 #include "storage/DbConnection.h"
@@ -125,7 +126,12 @@ void AnalyseImportedCar(qsizetype index, DbConnection *database, QStringList &pr
     updateBestSplits(index, car, problems);
     if (car.Laps <= 0 || car.LapList.size() <= car.Laps)
         return;
-    car.LastName = car.LapList[car.Laps].Driver;
+    // The lap's driver text is the first name, a blank and the last name, as the reports write it; a lap
+    // without one keeps the names the reports gave.
+    if (const QString driver = car.LapList[car.Laps].Driver.trimmed(); !driver.isEmpty()) {
+        car.FirstName = ExtractFirstName(driver).trimmed();
+        car.LastName = ExtractLastName(driver);
+    }
     car.BestSections.LapTime =
         optimalLap(car.BestSections.Sections, QStringLiteral("Competitor:") + car.Number, problems);
     updateFastLaps(car);

@@ -2,6 +2,7 @@
 
 #include "common/Units.h"
 #include "interchange/csvimport/ImportTarget.h"
+#include "session/SectionKinds.h"
 #include "session/TrackLookups.h"
 #include "session/TrackRecords.h"
 #include "session/TrackSettings.h"
@@ -56,6 +57,8 @@ bool DefineSection(TTrackData &track, const QString &shortName, const QString &s
 
     TSectionData section;
     section.Name = shortName;
+    // The kind a track message would give it: the optimal laps sum the timing sections ("S").
+    section.Type = ClassifySection(track, shortName, start, end).type;
     section.Length = lengthMiles;
     section.Start = start;
     section.End = end;

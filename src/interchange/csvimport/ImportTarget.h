@@ -32,6 +32,8 @@ struct ImportTarget
 inline constexpr int MaxImportLap = 10000;
 inline constexpr int MaxImportSections = 1000;
 inline constexpr int MaxImportTimelines = 256;
+inline constexpr int MaxImportPosition = 65535;     // ranks and positions, as the feed's own cap
+inline constexpr qint64 MaxImportTime = 2147483647; // ticks: a time of the reports fits 32 bits
 
 // The live competitor with that car number, added when new while the order lists have room for it; null
 // for an empty number, or with a warning when no car can be added.

@@ -1,6 +1,7 @@
 #include "interchange/csvimport/ReportApply.h"
 
 #include "session/ModelGlobals.h"
+#include "session/TrackModel.h"
 #include "storage/DbConnection.h"
 #include "storage/DbTable.h"
 
@@ -50,6 +51,8 @@ bool ReportApply::begin()
     }
     if (m_report.type == ReportType::Passings)
         LiveSessionInfo.StartTime = -1; // the crossings set the session's start anew
+    m_sectionsBefore = Track.SectionList.size();
+    m_timelinesBefore = Track.TimeLines.size();
     m_begun = true;
     return true;
 }
@@ -141,6 +144,10 @@ bool ReportApply::step()
         fail(m_split.error());
         return false;
     }
+    // Sections the report defined make a track as a track message does: kinds, order, distances, the
+    // stop-time section and the control lines, with every car's section times in the new order.
+    if (Track.SectionList.size() != m_sectionsBefore || Track.TimeLines.size() != m_timelinesBefore)
+        BuildTrackSections(Track);
     end(Outcome::Applied);
     return false;
 }

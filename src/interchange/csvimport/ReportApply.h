@@ -66,6 +66,8 @@ private:
     ImportRestorePoint m_restorePoint;
     std::unique_ptr<DbSavepoint> m_savepoint;
     SessionSplit m_split;
+    qsizetype m_sectionsBefore = 0; // the track's sections and timelines before the pass
+    qsizetype m_timelinesBefore = 0;
     qsizetype m_next = 0;               // the next record
     qsizetype m_nextMark = RowsPerStep; // the next row index that shows progress
     Outcome m_outcome = Outcome::Failed;

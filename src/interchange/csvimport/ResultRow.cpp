@@ -10,6 +10,13 @@
 
 namespace {
 
+// The results system calls a car still in the race "Running"; the feed, and so every window, "Active". Any
+// other comment (a retirement, say) stays the car's status, as the feed's own would.
+QString carStatus(const QString &comment)
+{
+    return comment.compare(u"Running", Qt::CaseInsensitive) == 0 ? QStringLiteral("Active") : comment;
+}
+
 void writeStandings(const TCompetitorInfo &car, const ResultRecord &r, ImportTarget &target)
 {
     if (!target.database)
@@ -91,12 +98,29 @@ ResultRecord parse(const QString &line, int lineNumber, qint32 ticksPerMs)
         r.warnings.append(
             {r.line,
              QStringLiteral("field %1 is no number: \"%2\"").arg(fields[r.end]).arg(f[fields[r.end]])});
+
+    // A value no session can hold would stay in the model until Apply refuses the whole import: the row
+    // is dropped instead.
+    const qint64 values[] = {r.startPosition, r.rank,     r.laps,      r.bestLap,
+                             r.bestLapTime,   r.pitStops, r.lastPitLap};
+    const qint64 limits[] = {MaxImportPosition, MaxImportPosition, MaxImportLap, MaxImportLap,
+                             MaxImportTime,     MaxImportLap,      MaxImportLap};
+    for (int v = 0; v < r.end; ++v) {
+        if (values[v] >= 0 && values[v] <= limits[v])
+            continue;
+        r.dropped = true;
+        r.warnings.append({r.line, QStringLiteral("field %1 out of range: \"%2\" (0..%3); row dropped")
+                                       .arg(fields[v])
+                                       .arg(f[fields[v]].left(40))
+                                       .arg(limits[v])});
+        break;
+    }
     return r;
 }
 
 void apply(const ResultRecord &r, ImportTarget &target)
 {
-    if (r.empty)
+    if (r.empty || r.dropped)
         return;
     TCompetitorInfo *car = ImportCar(r.number, target, r.line);
     if (!car)
@@ -127,7 +151,7 @@ void apply(const ResultRecord &r, ImportTarget &target)
         car->FastLapTimes = car->LapList[car->FastLap];
     car->GapToLeader = r.gapToLeader;
     car->GapToPrevious = r.gapToPrevious;
-    car->Status = r.status;
+    car->Status = carStatus(r.status);
     if (car->LapList.isValidIndex(car->Laps)) {
         const TLapTimes &last = car->LapList[car->Laps];
         car->LapTime = last.LapTime;

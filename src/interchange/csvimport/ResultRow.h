@@ -10,6 +10,7 @@ struct ResultRecord
 
     int line = 0;
     bool empty = true;
+    bool dropped = false; // a converted value lies outside what a session holds: nothing is applied
     QString number;
     QString lastName;
     QString firstName;
@@ -31,6 +32,8 @@ struct ResultRecord
 };
 
 namespace ResultRow {
+// A row whose position, laps, best lap, best lap time, pit stops or last pit lap is negative or beyond the
+// import's limits is dropped with a warning.
 ResultRecord parse(const QString &line, int lineNumber, qint32 ticksPerMs);
 // A Session row that cannot be written is a warning; the model keeps the row's values.
 void apply(const ResultRecord &record, ImportTarget &target);

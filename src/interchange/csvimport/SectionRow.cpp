@@ -9,6 +9,7 @@
 #include "storage/DbConnection.h"
 #include "storage/DbTable.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -84,7 +85,8 @@ void logLap(const SectionRecord &r, const TCompetitorInfo &car, const TLapTimes 
 
 void applyFullLap(const SectionRecord &r, TCompetitorInfo &car, ImportTarget &target)
 {
-    if (r.longLayout && r.lengthMiles) {
+    // The short layout's length only stands in for a length the track does not know.
+    if (r.lengthMiles && (r.longLayout || Track.TrackLength <= 0)) {
         Track.TrackLength = *r.lengthMiles;
         LiveSessionInfo.TrackLength = *r.lengthMiles;
     }
@@ -270,7 +272,7 @@ SectionRecord parse(const QString &line, int lineNumber, qint32 ticksPerMs)
     r.empty = false;
     r.longLayout = itemCount(line) >= LongLayoutItems;
 
-    QString lap, sectionTime, entryTime, exitTime, flag, length;
+    QString lap, sectionTime, entryTime, exitTime, flag, length, speed;
     if (r.longLayout) {
         std::array<QString, 22> f; // f[1]..f[21] as the layout's fields
         for (int i = 1; i < int(f.size()); ++i)
@@ -303,6 +305,7 @@ SectionRecord parse(const QString &line, int lineNumber, qint32 ticksPerMs)
         r.sectionName = f[4];
         r.shortName = f[5];
         sectionTime = f[6];
+        speed = f[7];
         entryTime = f[8];
         exitTime = f[9];
         lap = f[10];
@@ -337,6 +340,14 @@ SectionRecord parse(const QString &line, int lineNumber, qint32 ticksPerMs)
         r.fileError = QStringLiteral("line %1: the track length \"%2\" is no number")
                           .arg(lineNumber)
                           .arg(shown(length));
+    // The short layout names no length, but its speed over its time gives it: the track and its lines get
+    // their distances as a track message gives them.
+    if (!r.longLayout) {
+        const std::optional<double> mph = ReportDecimal(speed);
+        const std::optional<double> seconds = ReportDecimal(sectionTime);
+        if (mph && seconds && *mph > 0 && *seconds > 0)
+            r.lengthMiles = *mph * *seconds / 3600.0;
+    }
     return r;
 }
 
@@ -375,7 +386,7 @@ void apply(const SectionRecord &r, ImportTarget &target)
         applySection(r, *car, section, target);
         return;
     }
-    if (!DefineSection(Track, r.shortName, r.sectionName, r.longLayout ? r.lengthMiles.value_or(0.0) : 0.0))
+    if (!DefineSection(Track, r.shortName, r.sectionName, r.lengthMiles.value_or(0.0)))
         target.warn(r.line, QStringLiteral("section %1 not added: the track holds as many sections and "
                                            "timelines as it can")
                                 .arg(shown(r.shortName)));

@@ -23,7 +23,7 @@ struct SectionRecord
     QString make;
     QString shortName;
     QString sectionName;
-    std::optional<double> lengthMiles; // long layout, when field 12 is a number
+    std::optional<double> lengthMiles; // long layout: field 12 when a number; short: speed over time
     QString flag;                      // after the flag rule
     bool timed = false;                // the lap and the three times converted
     qint64 lap = 0; // the lap the row books: the reported one plus 1, unless the flag is "U"

@@ -1,6 +1,7 @@
 #include "ExportStintReport.h"
 
 #include "session/ModelGlobals.h"
+#include "session/RankedCars.h"
 
 namespace {
 
@@ -57,10 +58,7 @@ ReportOutcome ExportStintReport(ReportWorkbookLink &link, const ReportExportSett
 
     int row = sheet->start().titleRow;
     qsizetype widest = 0;
-    for (qsizetype slot = 1; slot < ResultsOrder.size(); ++slot) {
-        const int index = ResultsOrder[slot].Index;
-        if (!LiveCompetitors.isValidIndex(index))
-            continue;
+    for (const qint32 index : CarsByRank(LiveCompetitors)) {
         const TCompetitorInfo &car = LiveCompetitors[index];
         for (const StintRow &stint : StintRows(car)) {
             ++row;

@@ -193,7 +193,7 @@ QList<SectorAverage> SectorAverages(DbConnection &db, const QString &sessionCode
 {
     const QString timesSql =
         QStringLiteral("SELECT SectionTime FROM %1 WHERE SessionCode = ? AND Number = ?%2 AND Section = ? "
-                       "AND SectionTime > 0 AND Lap IS NOT NULL AND TrackStatus = 'G' ORDER BY SectionTime")
+                       "AND SectionTime > 0 AND Lap >= 1 AND TrackStatus = 'G' ORDER BY SectionTime")
             .arg(table(db, u"SectionLog"), byDriver ? QStringLiteral(" AND Driver = ?") : QString());
     const QString engineSql =
         QStringLiteral("SELECT Engine FROM %1 WHERE SessionCode = ? AND Number = ? ORDER BY IDX LIMIT 1")

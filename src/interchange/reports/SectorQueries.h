@@ -88,7 +88,8 @@ int AveragedLapCount(const QString &lapsText, int count);
 // even; none when there is no time to average.
 std::optional<qint64> AverageOfBest(const QList<qint64> &sortedTimes, int n);
 
-// One car-list row's average of its best green times in the section, with the car's engine.
+// One car-list row's average of its best green times in the section, with the car's engine. Only laps from
+// 1 on count: lap 0 holds the partial times before the car first crossed the line.
 struct SectorAverage
 {
     std::optional<qint64> average;

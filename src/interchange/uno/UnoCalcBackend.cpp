@@ -3,6 +3,7 @@
 #include "UnoCalcSession.h"
 #include "UnoCallThread.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -123,16 +124,17 @@ void UnoCalcBackend::runOnSession(const char *operation, const std::function<voi
 }
 
 template <typename Result>
-Result UnoCalcBackend::call(const char *operation, std::function<Result(UnoCalcSession &)> work)
+Result UnoCalcBackend::call(const char *operation, std::function<Result(UnoCalcSession &)> work,
+                            std::optional<std::chrono::milliseconds> deadline)
 {
+    const std::chrono::milliseconds wait = deadline.value_or(m_options.callDeadline);
     if constexpr (std::is_void_v<Result>) {
-        runOnSession(operation, work, m_options.callDeadline);
+        runOnSession(operation, work, wait);
     } else {
         // Shared with the call thread: a call given up on may still end and write it.
         auto result = std::make_shared<std::optional<Result>>();
         runOnSession(
-            operation, [result, work](UnoCalcSession &session) { result->emplace(work(session)); },
-            m_options.callDeadline);
+            operation, [result, work](UnoCalcSession &session) { result->emplace(work(session)); }, wait);
         return std::move(**result);
     }
 }
@@ -169,8 +171,9 @@ std::optional<SpreadsheetBackend::Workbook> UnoCalcBackend::findWorkbook(const Q
 
 SpreadsheetBackend::Workbook UnoCalcBackend::openWorkbook(const QString &path)
 {
-    return call<Workbook>("openWorkbook",
-                          [=](UnoCalcSession &session) { return session.openWorkbook(path); });
+    return call<Workbook>(
+        "openWorkbook", [=](UnoCalcSession &session) { return session.openWorkbook(path); },
+        std::max(m_options.openDeadline, m_options.callDeadline));
 }
 
 void UnoCalcBackend::show()

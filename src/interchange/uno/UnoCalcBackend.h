@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class UnoCalcSession;
 struct UnoCalcLink;
@@ -20,18 +21,21 @@ struct UnoCalcOptions
     QString officeProgram = QStringLiteral("soffice");
     // Added to the start command after the acceptor and --norestore.
     QStringList officeArguments;
-    // Opens workbooks without a window and never shows one: a headless office (tests, benchmarks) has none.
+    // Opens workbooks without a window and never shows one: an office without windows (started headless, or
+    // its build without windows) ends itself on a visible load.
     bool openHidden = false;
     // A call the office does not answer in time fails and drops the connection.
     std::chrono::milliseconds callDeadline{5000};
+    // Opening a workbook may take longer: an office just started loads it and, in view, builds its window.
+    std::chrono::milliseconds openDeadline{30000};
     // How long a started office may take to listen.
     std::chrono::milliseconds startDeadline{20000};
 };
 
 // LibreOffice Calc driven over UNO. Every call runs on a private thread while the caller waits at most the
-// call deadline: a hung office costs the feed one deadline, then every call fails at once until connect()
-// succeeds again. Backends on the same pipe share one connection, and so its loss. The program never saves,
-// closes or quits a document or the office.
+// call deadline (an open, the open deadline): a hung office costs the feed one deadline, then every call
+// fails at once until connect() succeeds again. Backends on the same pipe share one connection, and so its
+// loss. The program never saves, closes or quits a document or the office.
 class UnoCalcBackend : public SpreadsheetBackend
 {
 public:
@@ -72,7 +76,8 @@ public:
 private:
     // Runs the work on the session's thread within the call deadline.
     template <typename Result>
-    Result call(const char *operation, std::function<Result(UnoCalcSession &)> work);
+    Result call(const char *operation, std::function<Result(UnoCalcSession &)> work,
+                std::optional<std::chrono::milliseconds> deadline = std::nullopt);
     void runOnSession(const char *operation, const std::function<void(UnoCalcSession &)> &work,
                       std::chrono::milliseconds deadline);
     void dropConnection(const QString &reason);

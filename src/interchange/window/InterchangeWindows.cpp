@@ -1,5 +1,6 @@
 #include "InterchangeWindows.h"
 
+#include "ProgramCalcOptions.h"
 #include "TfrmCSVImporter.h"
 #include "TfrmExcelInterface.h"
 #include "TrackMapPicture.h"
@@ -36,7 +37,7 @@ void loadExcelWindows(QWidget &window, const IniFile &settings)
     ExcelInterfaces.resize(count);
     for (QPointer<TfrmExcelInterface> &slot : ExcelInterfaces) {
         if (!slot) {
-            slot = new TfrmExcelInterface(main.backend(), main.parentWidget());
+            slot = new TfrmExcelInterface(main.backend(), &main);
             slot->shareSources(main);
         }
         slot->FormCreate(settings);
@@ -127,7 +128,8 @@ std::unique_ptr<ExcelInterfaceHooks> makeExcelWindowHooks(TfrmMain &main)
 
 SpreadsheetBackend &ProgramSpreadsheet()
 {
-    static UnoCalcBackend backend;
+    // The settings as the program starts: the choice of windows holds for the whole run.
+    static UnoCalcBackend backend(ProgramCalcOptions(IniFile(ExcelSettingsFile(), IniFile::Mode::InMemory)));
     return backend;
 }
 

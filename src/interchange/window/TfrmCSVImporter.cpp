@@ -132,7 +132,7 @@ void TfrmCSVImporter::FormShow()
     setWindowTitle(QStringLiteral("Import Hadrel files"));
     mmoOutput->setPlainText(Instructions.join(u'\n'));
     btnProcess->setEnabled(!isBusy());
-    m_openTitle = QStringLiteral("Load Sections-Detail file");
+    m_openTitle = QStringLiteral("Load Session-Detail file"); // the instructions' first report
 }
 
 void TfrmCSVImporter::reject()

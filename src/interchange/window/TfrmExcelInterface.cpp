@@ -133,6 +133,11 @@ TfrmExcelInterface::TfrmExcelInterface(SpreadsheetBackend &backend, QWidget *par
     m_liveUpdateTimer->setInterval(LiveUpdateIntervalMs);
     connect(m_liveUpdateTimer, &QTimer::timeout, this, &TfrmExcelInterface::LiveUpdateCheck);
     m_refreshRun = new SlicedRun(this);
+    // A new session: the live export starts again at its first lap.
+    connect(&DisplayNotice::program(), &DisplayNotice::changed, this, [this](DisplayChanges changes) {
+        if (changes & DisplayChange::SessionCleared)
+            m_lastLapUpdated = 0;
+    });
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("pgMain"));
@@ -354,6 +359,8 @@ QWidget *TfrmExcelInterface::buildReportsPage()
     onClick("btnExportSectorAverages", [this] { btnExportSectorAveragesClick(); });
     onClick("btnStintReport",
             [this] { exportReport(QStringLiteral("ExportStintReport"), ExportStintReport); });
+    // The track map goes to the clipboard for a sheet of the report workbook: its row waits for one.
+    setTrackMapRowEnabled(false);
     QPushButton *all = button("btnExportAll", QStringLiteral("Export All"), page);
     connect(all, &QPushButton::clicked, this, &TfrmExcelInterface::btnExportAllClick);
     grid->addWidget(all, row++, 3);

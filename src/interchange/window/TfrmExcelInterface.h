@@ -183,6 +183,8 @@ private:
                       ReportOutcome (*exporter)(ReportWorkbookLink &, const ReportExportSettings &,
                                                 const ReportStyle &));
     void setReportButtonsEnabled(bool enabled);
+    // The Track Map row (button, cell and sheet): off until a report workbook is connected.
+    void setTrackMapRowEnabled(bool enabled);
     ReportExportSettings reportSettings() const;
     // Where a live item's value goes: the sheet its list names (regardless of case) and the cell its edit
     // names; none while its check box is clear or its list says "Select".

@@ -11,6 +11,7 @@
 #include "session/ModelGlobals.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -233,11 +234,19 @@ void TfrmExcelInterface::ExportTrackMap()
     });
 }
 
+void TfrmExcelInterface::setTrackMapRowEnabled(bool enabled)
+{
+    control<QPushButton>("btnExportTrackMap")->setEnabled(enabled);
+    control<QLineEdit>("edtTrackmapCell")->setEnabled(enabled);
+    control<QComboBox>("cbxTrackMapSheet")->setEnabled(enabled);
+}
+
 void TfrmExcelInterface::setReportButtonsEnabled(bool enabled)
 {
-    for (const char *name : {"btnExportTrackMap", "btnExportFastLap", "btnExporttheoretical",
-                             "btnExportBestLapSectors", "btnExportBestSectors", "btnExportAll"})
+    for (const char *name : {"btnExportFastLap", "btnExporttheoretical", "btnExportBestLapSectors",
+                             "btnExportBestSectors", "btnExportAll"})
         control<QPushButton>(name)->setEnabled(enabled);
+    setTrackMapRowEnabled(enabled && m_reportWorkbook.has_value());
 }
 
 void TfrmExcelInterface::ExportSectorTimesLog()

@@ -13,11 +13,16 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHash>
+#include <QHeaderView>
 #include <QMainWindow>
 #include <QMenu>
 #include <QScreen>
+#include <QTableView>
 
 namespace {
+
+// Pixels a grown window leaves beyond its grid.
+constexpr int GridSlack = 20;
 
 QRect desktopRect()
 {
@@ -115,6 +120,13 @@ void AnalysisWindow::SaveSettings(IniFile &settings, const QString &section) con
 
 void AnalysisWindow::LoadSettings(const IniFile &settings, const QString &section)
 {
+    restorePlace(settings, section);
+    LoadMenuChecks(m_popup, settings, section);
+    loadOwnSettings(settings, section);
+}
+
+void AnalysisWindow::restorePlace(const IniFile &settings, const QString &section)
+{
     const bool wasDocked = isDocked();
     loadFloatingRect(settings, section);
     if (const QRect desktop = desktopRect(); !desktop.isEmpty() && floatingRect().isValid())
@@ -131,8 +143,6 @@ void AnalysisWindow::LoadSettings(const IniFile &settings, const QString &sectio
         if (m_traits.restoreVisible == AnalysisTraits::RestoreVisible::Always || wasDocked)
             setVisible(settings.readBool(section, QStringLiteral("Visible"), false));
     }
-    LoadMenuChecks(m_popup, settings, section);
-    loadOwnSettings(settings, section);
 }
 
 void AnalysisWindow::saveToMainSettings() const
@@ -180,7 +190,21 @@ void AnalysisWindow::requestRefresh()
 void AnalysisWindow::refreshNow()
 {
     m_stale = false;
+    if (m_traits.takesMainColor)
+        takeMainColor();
     runGuarded(key(), [this] { refresh(); });
+}
+
+void AnalysisWindow::takeMainColor()
+{
+    if (!manager())
+        return;
+    const QColor color = manager()->master().palette().color(QPalette::Window);
+    if (palette().color(QPalette::Window) == color)
+        return;
+    QPalette own = palette();
+    own.setColor(QPalette::Window, color);
+    setPalette(own);
 }
 
 void AnalysisWindow::refreshWhenStale()
@@ -197,7 +221,7 @@ bool AnalysisWindow::isShownToUser() const
 
 bool AnalysisWindow::dockClient(WindowFrame &dropped)
 {
-    return m_traits.acceptsDrops && manager() && manager()->dropOnFrame(*this, dropped);
+    return m_traits.acceptsDrops && WindowFrame::dockClient(dropped);
 }
 
 void AnalysisWindow::closeWindow()
@@ -249,6 +273,36 @@ void AnalysisWindow::showEvent(QShowEvent *event)
 {
     WindowFrame::showEvent(event);
     refreshWhenStale();
+    // Once laid out, a window never sized by the user grows to show its grid.
+    if (!m_openedToGrid && !hasSavedBounds())
+        QMetaObject::invokeMethod(
+            this, [this] { m_openedToGrid = growToGrid(); }, Qt::QueuedConnection);
+}
+
+bool AnalysisWindow::growToGrid()
+{
+    if (isDocked() || !isVisible() || !widget())
+        return false;
+    auto *grid = qobject_cast<QTableView *>(widget());
+    if (!grid)
+        grid = widget()->findChild<QTableView *>();
+    if (!grid || !grid->isVisible() || !grid->model() || grid->model()->rowCount() == 0 ||
+        grid->model()->columnCount() == 0)
+        return false;
+    const QSize content(grid->horizontalHeader()->length(), grid->verticalHeader()->length());
+    // Room beside the grid for a scroll bar that may stay.
+    const QSize wanted = size() + content - grid->viewport()->size() + QSize(GridSlack, GridSlack);
+    QSize limit = wanted;
+    if (const QScreen *screen = this->screen()) {
+        const QSize available = screen->availableGeometry().size();
+        limit = QSize(available.width() * 9 / 10, available.height() * 3 / 4);
+    }
+    const QSize grown = size().expandedTo(wanted.boundedTo(limit));
+    if (grown != size()) {
+        resize(grown);
+        BringFormOnDesktop(this);
+    }
+    return true;
 }
 
 void AnalysisWindow::hideEvent(QHideEvent *event)

@@ -32,6 +32,8 @@ struct AnalysisTraits
     // main settings file.
     bool focusMainOnHide = false;
     bool saveOnHide = false;
+    // Every refresh gives the window the main window's colour (a floating window would keep the program's).
+    bool takesMainColor = true;
 };
 
 // The frame of every analysis window: a WindowFrame (key, title, docking, floating bounds) with a popup
@@ -39,7 +41,8 @@ struct AnalysisTraits
 // while the user can see the window. A display notice that names what the window shows (its traits'
 // refreshOn) refreshes it at once when it is shown, else marks it stale, and showing it catches up once;
 // a refresh that throws is logged as "*** Error in <key>" and goes no further (a window computes its rows
-// before it writes them, so it keeps what it showed).
+// before it writes them, so it keeps what it showed). A floating window the user has never sized grows at
+// its first showing with rows until its grid shows whole, within most of its screen.
 //
 //   class TfrmFlagTimes : public AnalysisWindow {
 //       TfrmFlagTimes(TfrmMain &main) : AnalysisWindow("frmFlagTimes", "Flag Times", traits()) { ... }
@@ -99,7 +102,7 @@ public:
 
     // Another window dropped onto this one: both go into the dock host as tabs (unless this window is
     // docked, refuses drops, or docking is locked). True when it docked them.
-    bool dockClient(WindowFrame &dropped);
+    bool dockClient(WindowFrame &dropped) override;
 
     // The Close item, as the traits say.
     void closeWindow();
@@ -120,6 +123,9 @@ public:
     Qt::WindowType floatingType() const override;
 
 protected:
+    // Where the section puts the window: its floating bounds kept on the desktop, docked where "Docked"
+    // and "DockSite" say or floated with "Visible" as the traits say.
+    virtual void restorePlace(const IniFile &settings, const QString &section);
     // The window's own keys of its section, after the frame's.
     virtual void loadOwnSettings(const IniFile &settings, const QString &section);
     virtual void saveOwnSettings(IniFile &settings, const QString &section) const;
@@ -135,11 +141,17 @@ protected:
 private:
     void refreshWhenStale();
     void applyFloatingType();
+    void takeMainColor();
+    // A floating window shown with rows in its grid grows, within three quarters of its screen's height
+    // and nine tenths of its width, until the grid shows whole; never smaller. False without rows to show.
+    bool growToGrid();
 
     AnalysisTraits m_traits;
     QMenu *m_popup;
     bool m_stale = true;
     bool m_detached = false;
+    // Grown to its grid once, or placed by the user from a settings file: opened at that size from then on.
+    bool m_openedToGrid = false;
 };
 
 // Makes the window hidden for the main window: placed by its dock manager, the detach switch of the

@@ -101,6 +101,8 @@ TfrmReplayRemote::TfrmReplayRemote(QWidget *parent)
     connect(edtSpeed, &QLineEdit::textChanged, this, &TfrmReplayRemote::edtSpeedChange);
     connect(tbrPosition, &QSlider::valueChanged, this, [this] { SetReplayElapsedTime(Source::PositionBar); });
 
+    replayTimer.setParent(this);
+    StatusTimer.setParent(this);
     replayTimer.setInterval(100);
     replayTimer.OnTimer = [this] { SetReplayElapsedTime(Source::Timer); };
     StatusTimer.setInterval(1000);

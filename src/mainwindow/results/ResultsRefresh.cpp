@@ -1,8 +1,8 @@
 #include "mainwindow/results/ResultsGrid.h"
-
-#include "ui/grid/GridModel.h"
 #include "session/DisplayView.h"
+#include "session/RankedCars.h"
 #include "session/RunningOrder.h"
+#include "ui/grid/GridModel.h"
 
 #include <QScopeGuard>
 #include <QStringList>
@@ -82,11 +82,10 @@ int ResultsGrid::fillByNonTowRank(int &carsOnTrack)
             continue;
         UpdateResultLine(car, ++row);
     }
-    for (qsizetype slot = 1; slot < DisplayOrder.size(); ++slot) {
-        if (!validSlot(DisplayOrder[slot]))
-            continue;
-        const TCompetitorInfo &car = DisplayCompetitors[DisplayOrder[slot].Index];
-        if (car.NonTowRank != 0 || car.Rank <= 0)
+    // The cars without one follow by rank: the results order's slots name a car twice between two laps.
+    for (const qint32 index : CarsByRank(*DisplayCompetitors)) {
+        const TCompetitorInfo &car = DisplayCompetitors[index];
+        if (car.NonTowRank != 0)
             continue;
         carsOnTrack += onTrack(car);
         UpdateResultLine(car, ++row);
@@ -113,11 +112,10 @@ int ResultsGrid::fillByQualifyingRank(int &carsOnTrack)
         if (car.QualifyingPosition == 0)
             car.QualifyingPosition = row;
     }
-    for (qsizetype slot = 1; slot < DisplayOrder.size(); ++slot) {
-        if (!validSlot(DisplayOrder[slot]))
-            continue;
-        const TCompetitorInfo &car = DisplayCompetitors[DisplayOrder[slot].Index];
-        if (car.QualifyingPosition != 0 || car.Rank <= 0)
+    // The cars without one follow by rank, as above.
+    for (const qint32 index : CarsByRank(*DisplayCompetitors)) {
+        const TCompetitorInfo &car = DisplayCompetitors[index];
+        if (car.QualifyingPosition != 0)
             continue;
         carsOnTrack += onTrack(car);
         UpdateResultLine(car, ++row);

@@ -1,6 +1,7 @@
 #include "maps/analysis/DefaultMapDisplay.h"
 
 #include "common/Units.h"
+#include "maps/LapMetres.h"
 #include "session/TrackLookups.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ QChar firstLetter(const QString &text)
 
 int lapLength(const TTrackData &track)
 {
-    return int(track.TrackLength * MetresPerMile);
+    return WholeMetres(track.TrackLength * MetresPerMile);
 }
 
 bool isStandard(const TSectionData &section)
@@ -29,10 +30,10 @@ bool isStandard(const TSectionData &section)
 // A section's end and start in metres; a section across the start/finish line shrinks to its start.
 std::pair<int, int> shadedSpan(const TSectionData &section, int lap)
 {
-    int end = int(section.LapDistance);
+    int end = WholeMetres(section.LapDistance);
     if (end == 0)
         end = lap;
-    int start = int(end - section.Length * MetresPerMile);
+    int start = WholeMetres(end - section.Length * MetresPerMile);
     if (start < 0)
         start += lap;
     if (start > end)
@@ -44,10 +45,10 @@ std::pair<int, int> shadedSpan(const TSectionData &section, int lap)
 // the far side of the lap.
 int labelAnchor(const TSectionData &section, int lap)
 {
-    int start = int(section.LapDistance - section.Length * MetresPerMile);
+    int start = WholeMetres(section.LapDistance - section.Length * MetresPerMile);
     if (start < 0)
         start += lap;
-    int end = int(section.LapDistance);
+    int end = WholeMetres(section.LapDistance);
     if (end == 0)
         end = lap;
     return (end - start) / 2 + start;

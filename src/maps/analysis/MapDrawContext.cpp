@@ -38,6 +38,8 @@ void shift(TMapDrawContext &context)
 
 void drawSegment(TMapDrawContext &context, int lineWidth)
 {
+    if (context.Points.isEmpty())
+        return;
     shift(context);
     context.Target->addPolyline(context.Points, context.SegmentColor, std::max(lineWidth, 1));
 }

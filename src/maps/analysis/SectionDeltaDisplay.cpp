@@ -2,8 +2,10 @@
 
 #include "common/FormatFixed.h"
 #include "common/Units.h"
+#include "maps/LapMetres.h"
 #include "maps/MapLabels.h"
 #include "session/TrackLookups.h"
+#include "setup/trackdef/TrackDefinitionFile.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 namespace {
 
 constexpr qint64 OneHourTicks = 3600000;
+constexpr qint64 MaxStretchMetres = qint64(MaxTrackLengthMiles * MetresPerMile);
 constexpr TColor TrapLabelBoxColor = 0x800080;
 // Labels write up to seven significant digits; larger values fall back to exponent form.
 constexpr int LabelPrecision = 7;
@@ -27,13 +30,13 @@ std::optional<int> lineDistance(const TTrackData &track, const QString &label)
         return std::nullopt;
     for (const TTimeLine &line : track.TimeLines)
         if (line.Name == label)
-            return int(line.LapDistance);
+            return WholeMetres(line.LapDistance);
     return std::nullopt;
 }
 
 int lapMetres(const TTrackData &track)
 {
-    return int(track.TrackLength * MetresPerMile);
+    return WholeMetres(track.TrackLength * MetresPerMile);
 }
 
 } // namespace
@@ -181,8 +184,8 @@ struct Pass
             measuredName);
         MapScene &scene = *context.Target;
         if (context.Paper) {
-            // Paper shows no handles: the page writes each handle's text where the handle stands, on the white
-            // paper, where the white of a trap label would vanish.
+            // Paper shows no handles: the page writes each handle's text where the handle stands, on the
+            // white paper, where the white of a trap label would vanish.
             scene.addText(topLeft + QPoint(context.OffsetX, context.OffsetY), handleText, font,
                           ReadableTextColor(clWhite, fontColor));
             if (layout.leader)
@@ -240,8 +243,8 @@ struct Pass
 
     int anchorOf(const TSectionData &section) const
     {
-        int a = int(section.StartDistance);
-        int b = int(section.LapDistance);
+        int a = WholeMetres(section.StartDistance);
+        int b = WholeMetres(section.LapDistance);
         if (context.Paper)
             std::tie(a, b) = pageTrapSpan(track, section);
         return a + (b - a) / 2;
@@ -262,8 +265,8 @@ struct Pass
             const QPoint anchor = outlinePoint(owner().TrackScreenPoints, mid);
             const QSize named = owner().textSize(owner().MapFont, section.Name);
             const QPoint computed(anchor.x() - named.width() / 2, anchor.y() - named.height());
-            label(section, values(name, i, false), name, computed, mid, int(section.LapDistance) >= 1, color,
-                  MapLabelHandle::Kind::Section, section.Name);
+            label(section, values(name, i, false), name, computed, mid, WholeMetres(section.LapDistance) >= 1,
+                  color, MapLabelHandle::Kind::Section, section.Name);
         }
         if (owner().isChecked("mnuHideSpeedTraps"))
             return;
@@ -281,9 +284,9 @@ struct Pass
             const int mid = anchorOf(section);
             const QPoint anchor = outlinePoint(owner().TrackScreenPoints, mid);
             const QSize named = owner().textSize(owner().MapFont, trap.Name);
-            const QPoint computed(anchor.x() - named.width() / 2 + context.OffsetX,
-                                  anchor.y() + context.OffsetY);
-            label(section, values(name, i, true), name, computed, mid, int(section.LapDistance) >= 1,
+            // Handles stand in the map's own coordinates: the offsets are added where they are drawn.
+            const QPoint computed(anchor.x() - named.width() / 2, anchor.y());
+            label(section, values(name, i, true), name, computed, mid, WholeMetres(section.LapDistance) >= 1,
                   TrapLabelBoxColor, MapLabelHandle::Kind::Trap, trap.Name);
         }
     }
@@ -390,17 +393,25 @@ SectionDeltaLabelLayout SectionDeltaLabel(const SectionDeltaValues &v, const Sec
     const int oy = place.offsetY;
     int left = place.topLeft.x();
     int top = place.topLeft.y();
-    if (left + ox + w > W - 1)
-        left = W - w - 1 - ox;
-    if (left + ox < 0)
-        left = ox;
-    // The page lays its labels out inside the map area, whose top is the offset.
-    if (top + oy + 2 * h > H - 5)
-        top = H - 2 * h - 5 - oy;
-    if (top + oy < 0)
-        top = oy;
-    const auto limitX = [&](int x) { return std::clamp(x, 0, std::max(W - 2 + ox, 0)); };
-    const auto limitY = [&](int y) { return std::clamp(y, 0, std::max(H - 2 + oy, 0)); };
+    if (place.paper) {
+        // A page's labels stay inside their own map's area, which starts at the offsets: the second map of
+        // a shared page keeps its labels off the first.
+        left = std::max(std::min(left, W - w - 1), 0);
+        top = std::max(std::min(top, H - 2 * h - 5), 0);
+    } else {
+        if (left + ox + w > W - 1)
+            left = W - w - 1 - ox;
+        if (left + ox < 0)
+            left = ox;
+        if (top + oy + 2 * h > H - 5)
+            top = H - 2 * h - 5 - oy;
+        if (top + oy < 0)
+            top = oy;
+    }
+    const int firstX = place.paper ? ox : 0;
+    const int firstY = place.paper ? oy : 0;
+    const auto limitX = [&](int x) { return std::clamp(x, firstX, std::max(W - 2 + ox, firstX)); };
+    const auto limitY = [&](int y) { return std::clamp(y, firstY, std::max(H - 2 + oy, firstY)); };
     const int x1 = limitX(left + ox);
     const int y1 = limitY(top + oy);
     if (place.leader)
@@ -422,7 +433,11 @@ QList<QPoint> SectionStretchPoints(const QList<QPoint> &screen, int start, int e
     const auto at = [&screen](qint64 index) {
         return index >= 0 && index < screen.size() ? screen[index] : screen.last();
     };
-    const qint64 count = std::abs(qint64(end) - start) / step + 1;
+    const qint64 span = std::abs(qint64(end) - start);
+    // No stretch is longer than a lap: an absurd distance draws nothing rather than sizing a list for it.
+    if (span > MaxStretchMetres)
+        return points;
+    const qint64 count = span / step + 1;
     points.reserve(count);
     for (qint64 k = 0; k < count; ++k)
         points.append(at(start + k * step));
@@ -450,7 +465,7 @@ void DrawSectionDeltasOnCanvas(TMapDrawContext &context, TTrackData &track, cons
     // A section left out for its unknown end is repaired from its end timeline: the traps and labels of
     // this page and every later pass use the repaired distances.
     for (TSectionData &section : track.SectionList) {
-        if (!ChosenSection(*context.Owner, section) || int(section.LapDistance) >= 0)
+        if (!ChosenSection(*context.Owner, section) || WholeMetres(section.LapDistance) >= 0)
             continue;
         if (const std::optional<int> end = lineDistance(track, section.End)) {
             section.LapDistance = *end;

@@ -113,7 +113,7 @@ MapLabelHandle &SectionLabelSlot(QList<MapLabelHandle> &handles, int k, int tag,
                                  MapLabelHandle::Kind kind);
 
 // The stretch of the outline from `start` over |end - start| metres, every `step` metres, ending exactly at
-// `end`; indexes beyond the outline take its last point.
+// `end`; indexes beyond the outline take its last point. A span longer than any lap gives no points.
 QList<QPoint> SectionStretchPoints(const QList<QPoint> &screen, int start, int end, int step);
 
 // The comparison of `lap` with `reference` whose differences `delta` holds (CompareLaps): the stretches of

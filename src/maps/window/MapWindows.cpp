@@ -159,6 +159,19 @@ public:
             primary->DrawMap();
         }
     }
+    std::optional<double> mapRotation() const override
+    {
+        if (const TfrmCarTracker *primary = MapWindowsOf(m_main).primary)
+            return primary->Settings.Angle;
+        return std::nullopt;
+    }
+    void setMapRotation(double degrees) override
+    {
+        if (TfrmCarTracker *primary = MapWindowsOf(m_main).primary) {
+            primary->Settings.Angle = degrees;
+            primary->FormResize();
+        }
+    }
     void stopDisplayTimer() override
     {
         if (TfrmCarTracker *primary = MapWindowsOf(m_main).primary)

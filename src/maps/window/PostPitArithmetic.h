@@ -6,8 +6,6 @@
 
 // The arithmetic of the post-pit dialog: the marker's start, range and end, and a car's fuel figures.
 
-inline constexpr double LitresPerGallon = 3.7854118;
-
 // A number as the dialog's edits hold it; none for a text that is not one.
 std::optional<double> EditNumber(const QString &text);
 // Start, range and end in seconds: the shortest general form ("40", "30.5").

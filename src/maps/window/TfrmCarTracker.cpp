@@ -86,7 +86,6 @@ TfrmCarTracker::Role TfrmCarTracker::RoleOfKey(const QString &key)
 TfrmCarTracker::TfrmCarTracker(TfrmMain &main, const QString &key)
     : AnalysisWindow(key, QStringLiteral("Track Map"), mapTraits())
     , m_main(main)
-    , m_mainAlive(&main)
     , m_imgWTrack(new MapCanvas(this))
     , m_imgTrack(m_imgWTrack)
     , m_customLabelMenu(new QMenu(this))
@@ -118,6 +117,8 @@ TfrmCarTracker::TfrmCarTracker(TfrmMain &main, const QString &key)
         m_tag = n;
         setWindowTitle(QStringLiteral("Track Map %1").arg(n));
     });
+    // The window's timers are its children, so the program's shutdown finds and stops them.
+    DisplayTimer.setParent(this);
     DisplayTimer.OnTimer = [this] {
         if (role() != Role::Analysis && !Refreshing && (isVisible() || m_imgTrack != m_imgWTrack))
             refreshTick();
@@ -866,16 +867,11 @@ void TfrmCarTracker::DiscardBackground()
 void TfrmCarTracker::moveEvent(QMoveEvent *event)
 {
     AnalysisWindow::moveEvent(event);
-    // A floating map still moves while the main window is taken down or after it: its lists are gone then.
-    if (!m_mainAlive || !m_main.isVisible())
-        return;
     followCustomWindows();
 }
 
 void TfrmCarTracker::followCustomWindows()
 {
-    if (!m_mainAlive)
-        return;
     for (const QPointer<QWidget> &window :
          std::as_const(m_main.windowList(WindowRegistration::ListKind::CustomWindows)))
         if (window)
@@ -895,8 +891,7 @@ MapLoadResult TfrmCarTracker::LoadMapFile(const QString &fileName)
 
 void TfrmCarTracker::takeLoadedMapFile()
 {
-    if (m_mapFile == MapFileName || !QFileInfo::exists(MapFileName) || !m_mainAlive ||
-        !m_main.programWindow(PrimaryKey))
+    if (m_mapFile == MapFileName || !QFileInfo::exists(MapFileName) || !m_main.programWindow(PrimaryKey))
         return;
     // The outline and the track are shared and already hold that file: read again they would drop the
     // sections the feed has defined since, so the window takes only its own part of the definition.

@@ -331,8 +331,6 @@ private:
     void takeLoadedMapFile();
 
     TfrmMain &m_main;
-    // Empty once the main window is gone: a floating map can outlive it and still be moved.
-    QPointer<TfrmMain> m_mainAlive;
     MapCanvas *m_imgWTrack;
     MapCanvas *m_imgTrack;
     QMenu *m_customLabelMenu;

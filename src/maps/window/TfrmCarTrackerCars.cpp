@@ -124,11 +124,7 @@ void TfrmCarTracker::refreshmap()
     input.SmoothFactor = Settings.SmoothFactor;
     input.PostPitSize = Settings.PostPitSize;
     input.PostPitCarColor = Settings.PostPitCarColor;
-    // A floating map can outlive the main window and its post-pit dialog.
-    const TfrmPostPitCar *postPit =
-        m_mainAlive
-            ? qobject_cast<TfrmPostPitCar *>(m_mainAlive->programWindow(QStringLiteral("frmPostPitCar")))
-            : nullptr;
+    const auto *postPit = qobject_cast<TfrmPostPitCar *>(m_main.programWindow(QStringLiteral("frmPostPitCar")));
     if (postPit) {
         input.PostPit2Car = postPit->secondCar();
         input.PostPit2Start = postPit->secondStart();

@@ -139,18 +139,16 @@ void TfrmCarTracker::UpdateMenuItems(QAction *sender)
     HideInactive = checked(QStringLiteral("mnuHideInactive"));
     if (name == u"mnuHideInactive" && HideInactive)
         MarkInactiveCars();
-    if (m_mainAlive) {
-        if (name == u"mnuVsP1") {
-            // The main window's own rebuild passes no item, so the maps are not set back from there.
-            const bool vsP1 = checked(QStringLiteral("mnuVsP1"));
-            if (QAction *item =
-                    m_main.menuItem(vsP1 ? QStringLiteral("mnuvsP1Optimal") : QStringLiteral("mnuvsOptimal")))
-                item->setChecked(true);
-            m_main.SetupFastestSplitsColumns();
-        }
-        if (QAction *item = m_main.menuItem(QStringLiteral("mnuHideInactive")))
-            item->setChecked(HideInactive);
+    if (name == u"mnuVsP1") {
+        // The main window's own rebuild passes no item, so the maps are not set back from there.
+        const bool vsP1 = checked(QStringLiteral("mnuVsP1"));
+        if (QAction *item =
+                m_main.menuItem(vsP1 ? QStringLiteral("mnuvsP1Optimal") : QStringLiteral("mnuvsOptimal")))
+            item->setChecked(true);
+        m_main.SetupFastestSplitsColumns();
     }
+    if (QAction *item = m_main.menuItem(QStringLiteral("mnuHideInactive")))
+        item->setChecked(HideInactive);
     for (const char *item : {"mnuTelemetryDivider", "mnuTelemetryCar", "mnuTelemetrySpeed",
                              "mnuTelemetryGear", "mnuTelemetryThrottle", "mnuTelemetryBrake"})
         if (QAction *action = menuItem(QString::fromLatin1(item)))
@@ -176,8 +174,6 @@ void TfrmCarTracker::applyStayOnTop()
 
 void TfrmCarTracker::bringCustomWindowsToFront()
 {
-    if (!m_mainAlive)
-        return;
     for (const QPointer<QWidget> &window :
          std::as_const(m_main.windowList(WindowRegistration::ListKind::CustomWindows)))
         if (window && window->isVisible())
@@ -449,7 +445,7 @@ void TfrmCarTracker::LoadLabelsClick()
 
 void TfrmCarTracker::ShowLegend()
 {
-    if (QWidget *legend = m_mainAlive ? m_main.programWindow(QStringLiteral("frmLegend")) : nullptr) {
+    if (QWidget *legend = m_main.programWindow(QStringLiteral("frmLegend"))) {
         legend->show();
         legend->raise();
     }

@@ -84,7 +84,7 @@ void TfrmCarTracker::UpdateCarsInPit()
     // The analysis maps, whose display type is fixed, show no announcements.
     const QAction *displayType = menuItem(QStringLiteral("mnuDisplayType"));
     const QString announcement =
-        m_mainAlive && m_main.txtAnnouncements ? m_main.txtAnnouncements->text() : QString();
+        m_main.txtAnnouncements ? m_main.txtAnnouncements->text() : QString();
     const bool shown = displayType && displayType->isVisible() && !announcement.isEmpty();
     if (shown)
         m_txtAnnouncements->setText(announcement);
@@ -140,7 +140,7 @@ void TfrmCarTracker::colourBoxes()
     QPalette colors = m_imgFlag->palette();
     colors.setColor(QPalette::Window, ToQColor(Settings.BGColor));
     m_imgFlag->setPalette(colors);
-    if (isPrimary() && m_mainAlive && m_imgTrack != m_imgWTrack && m_main.txtAnnouncements &&
+    if (isPrimary() && m_imgTrack != m_imgWTrack && m_main.txtAnnouncements &&
         m_main.txtCarsInPit)
         LayOutMapBoxes(*m_main.txtAnnouncements, *m_main.txtCarsInPit, this);
 }
@@ -163,7 +163,7 @@ void TfrmCarTracker::DockMap()
         return;
     }
     if (isVisible()) {
-        if (!m_mainAlive || !m_main.findChild<MapCanvas *>(QStringLiteral("imgTrackmap")))
+        if (!m_main.findChild<MapCanvas *>(QStringLiteral("imgTrackmap")))
             return;
         if (isDocked())
             Undock();
@@ -184,14 +184,9 @@ void TfrmCarTracker::toggleBorders()
 {
     m_resizedAt.start();
     const bool noBorders = checked(QStringLiteral("mnuHideBorders"));
-    if (isDocked()) {
-        QWidget *previous = titleBarWidget();
-        if (bool(previous) == noBorders)
-            return;
-        setTitleBarWidget(noBorders ? new QWidget(this) : nullptr);
-        delete previous;
+    setCaptionShown(!noBorders);
+    if (isDocked())
         return;
-    }
     if (!isWindow() || windowFlags().testFlag(Qt::FramelessWindowHint) == noBorders)
         return;
     const bool shown = isVisible();
@@ -233,7 +228,7 @@ void TfrmCarTracker::hideEvent(QHideEvent *event)
 {
     AnalysisWindow::hideEvent(event);
     // A docked window hides with its tab; only a primary of its own going hidden moves into the panel.
-    if (!isPrimary() || !isHidden() || isDocked() || !m_mainAlive || !m_main.isVisible())
+    if (!isPrimary() || !isHidden() || isDocked() || !m_main.isVisible())
         return;
     auto *panelImage = m_main.findChild<MapCanvas *>(QStringLiteral("imgTrackmap"));
     if (!panelImage)
@@ -250,6 +245,6 @@ void TfrmCarTracker::closeEvent(QCloseEvent *event)
     // The next relayout starts the display timer again.
     DisplayTimer.setEnabled(false);
     AnalysisWindow::closeEvent(event);
-    if (m_mainAlive && m_main.isVisible())
+    if (m_main.isVisible())
         m_main.activateWindow();
 }

@@ -122,7 +122,7 @@ void TfrmCarTracker::LoadMap()
             LogFile().writeError(key() + QStringLiteral(".LoadMap"), settings.errorString());
     }
     // The primary keeps the shared track state: an extra map's load is the primary's too.
-    if (!isPrimary() && m_mainAlive)
+    if (!isPrimary())
         if (auto *primary = qobject_cast<TfrmCarTracker *>(m_main.programWindow(PrimaryKey))) {
             loadWithRetry(*primary, MapFileName);
             primary->FormResize();
@@ -157,8 +157,7 @@ void TfrmCarTracker::setTeamCar()
         if (DisplayCompetitors.isValidIndex(index))
             TeamCar = DisplayCompetitors[index];
     }
-    if (m_mainAlive)
-        m_main.setTeamCar(false);
+    m_main.setTeamCar(false);
 }
 
 void TfrmCarTracker::HideCar()

@@ -6,6 +6,7 @@
 #include "maps/window/TfrmCarTracker.h"
 #include "platform/Dialogs.h"
 #include "session/CompetitorRegistry.h"
+#include "session/FuelArithmetic.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 
@@ -297,8 +298,9 @@ void TfrmPostPitCar::SelectCar()
     const bool metric = LiveSessionInfo.Metric;
     const double volume = metric ? LitresPerGallon : 1.0;
     edtCustomFuelCapacity->setText(FuelText(car->TankCapacity * volume));
-    if (TLapTimes *lap = currentLap(*car))
-        edtCustomFuelUsed->setText(FuelText(lap->FuelUsed * volume));
+    // Used since the last refuelling, so that capacity less used is the fuel in the car; the lap's own
+    // reading is the car's meter in litres, not that.
+    edtCustomFuelUsed->setText(FuelText((car->TankCapacity - FuelRemaining(*car)) * volume));
     const auto economyText = [metric](double mpg) {
         if (!metric)
             return FuelText(mpg);
@@ -386,8 +388,12 @@ void TfrmPostPitCar::btnApplyClick()
     if (const auto capacity = EditNumber(edtCustomFuelCapacity->text()))
         car->TankCapacity = *capacity / volume;
     if (TLapTimes *lap = currentLap(*car))
-        if (const auto used = EditNumber(edtCustomFuelUsed->text()))
-            lap->FuelUsed = *used / volume;
+        if (const auto used = EditNumber(edtCustomFuelUsed->text())) {
+            // The figure given counts as measured: the laps after it add to it.
+            lap->StintFuel = *used / volume;
+            lap->StintFuelSet = true;
+            lap->StintFuelMeasured = true;
+        }
     const auto storeEconomy = [metric](QLineEdit *line, double &economy) {
         const std::optional<double> typed = EditNumber(line->text());
         if (!typed)

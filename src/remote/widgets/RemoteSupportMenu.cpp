@@ -67,6 +67,12 @@ void RemoteSupportMenu::InitRemoteSupport()
 
     m_support.OnStatus = [this](const QString &text) { RemoteSupportStatus(text); };
     m_support.OnSettingsApplied = [this](const QStringList &names) { RemoteSupportApplied(names); };
+    // This menu's items act on this end of the link only: a supporter's Pull repeated at the client would
+    // have the client pull from itself.
+    m_support.OnForward = [this](QObject *target, bool &forward) {
+        if (isOwnItem(target))
+            forward = false;
+    };
     m_support.OnClientConnected = [this](int, const QString &) { UpdateRemoteIndicator(); };
     m_support.OnClientDisconnected = [this](int, const QString &) { UpdateRemoteIndicator(); };
     // Refusals and connection errors go to the text log; the core never puts the secret into them.
@@ -116,6 +122,7 @@ void RemoteSupportMenu::releaseEvents()
     // The object outlives the main window: none of its events may call back into this one.
     m_support.OnStatus = {};
     m_support.OnSettingsApplied = {};
+    m_support.OnForward = {};
     m_support.OnClientConnected = {};
     m_support.OnClientDisconnected = {};
     m_support.OnLog = {};
@@ -135,6 +142,16 @@ QAction *RemoteSupportMenu::item(int tag) const
         if (tagOf(action) == tag)
             found = action;
     return found;
+}
+
+bool RemoteSupportMenu::isOwnItem(const QObject *target) const
+{
+    if (!m_submenu || !target)
+        return false;
+    if (target == m_submenu || target == m_submenu->menuAction())
+        return true;
+    const auto *action = qobject_cast<const QAction *>(target);
+    return action && (m_submenu->actions().contains(action) || tagOf(action) == IndicatorTag);
 }
 
 bool RemoteSupportMenu::askStartSettings(bool asClient)
@@ -212,6 +229,14 @@ void RemoteSupportMenu::RemoteSupportMenuClick(int tag)
                                                       : QStringLiteral("Push failed: ") + error);
                 });
             } else {
+                // A pull loads the client's settings and copies its windows into this program, perhaps
+                // mid-race: its windows move, open and close, so the supporter decides first.
+                if (!Dialogs::current().confirm(
+                        QStringLiteral("Load the client's settings into this program now? Its windows and "
+                                       "options change to the client's; your own settings file is not "
+                                       "changed."),
+                        Title))
+                    return;
                 m_support.PullSettings(
                     ids.first(), {}, [](bool ok, const QJsonObject *, const QString &error) {
                         if (!ok)

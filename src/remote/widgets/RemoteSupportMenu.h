@@ -13,8 +13,8 @@ class TRemoteSupport;
 // The main window's side of remote support: Help > "Remote Support" with its six items (told apart by the
 // tag each carries as data), the submenu's caption showing the link's status, a disabled "Remote clients: n"
 // item at the end of the menu bar while the program is the support server, and the settings a pull brings
-// loaded. The port, secret, host and name are kept in "RemoteSupport.ini" in the data folder, which only its
-// owner may read since it holds the secret.
+// loaded, as the supporter confirms before a pull. The port, secret, host and name are kept in
+// "RemoteSupport.ini" in the data folder, which only its owner may read since it holds the secret.
 class RemoteSupportMenu : public QObject, public RemoteSupportHooks
 {
     Q_OBJECT
@@ -49,6 +49,8 @@ public:
     QAction *item(int tag) const;
 
 private:
+    // The submenu, one of its items or the clients item: what the supporter's clicks do here alone.
+    bool isOwnItem(const QObject *target) const;
     // Asks for what a start needs; false when the user cancelled.
     bool askStartSettings(bool asClient);
     void saveSettings() const;

@@ -101,8 +101,10 @@ FuelEconomyImport ReadFuelEconomyImport(const QByteArray &bytes)
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-    if (lines.isEmpty() || lines.first().trimmed().isEmpty())
+    if (lines.isEmpty() || lines.first().trimmed().isEmpty()) {
+        import.error = QStringLiteral("The file has no header line and is not a fuel economy list.");
         return import;
+    }
     QStringList header = splitLine(lines.first().toUpper().trimmed());
     for (QString &name : header)
         name = name.trimmed();

@@ -39,7 +39,7 @@ struct FuelEconomyImport
 // The header picks the columns (CAR or NR; DRIVER; GREEN(MPG), GREEN(L/100KM), GREENECONOMY, GREEN; the
 // same for YELLOW; CAPACITY or FUELCAPACITY; CLS, CLASS or CLASSNAME). A column marked L/100KM makes the
 // economy metric and, after the yellow column, the capacity litres. Lines without a car are skipped; a
-// file over MaxFuelEconomyCsvBytes or without a car column gives an error.
+// file over MaxFuelEconomyCsvBytes, an empty one or one without a car column gives an error.
 FuelEconomyImport ReadFuelEconomyImport(const QByteArray &bytes);
 
 // Each line's car (added when absent) takes its driver when it has none, its class when it has none, and

@@ -386,11 +386,6 @@ QAbstractButton *GeneralTab::defaultButton() const
     return btnApply;
 }
 
-QAbstractButton *GeneralTab::cancelButton() const
-{
-    return btnLaunchTS;
-}
-
 void GeneralTab::setFolders(const QString &logPath, const QString &databasePath)
 {
     setTextQuietly(edtLogPath, logPath);

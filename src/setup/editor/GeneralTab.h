@@ -26,7 +26,6 @@ public:
     // The two folders, taken as typed.
     void applySettings() override;
     QAbstractButton *defaultButton() const override;
-    QAbstractButton *cancelButton() const override;
 
     // The folders and the connection as the main window's Configuration command hands them over.
     void setFolders(const QString &logPath, const QString &databasePath);

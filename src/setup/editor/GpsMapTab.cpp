@@ -1,6 +1,7 @@
 #include "setup/editor/GpsMapTab.h"
 
 #include "common/NumberText.h"
+#include "mainwindow/TfrmMain.h"
 #include "setup/editor/TfrmSetup.h"
 #include "setup/trackdef/GpsCalibration.h"
 #include "setup/trackdef/MapPoints.h"
@@ -19,12 +20,12 @@ struct GpsEditSpec
     const char *label;
 };
 
-// The map windows have no rotation of their own yet, so the page has no map-rotation edit.
 const GpsEditSpec Specs[] = {{GpsField::Longitude, "edtSFLongitude", "SF Longitude"},
                              {GpsField::Latitude, "edtSFLatitude", "SF Latitude"},
                              {GpsField::LongitudeScale, "edtLongitudeScale", "Longitude Scale"},
                              {GpsField::LatitudeScale, "edtLatitudeScale", "Latitude Scale"},
-                             {GpsField::Rotation, "edtGPSRotationAdjustment", "Rotation Adjustment"}};
+                             {GpsField::Rotation, "edtGPSRotationAdjustment", "Rotation Adjustment"},
+                             {GpsField::MapRotation, "edtMapRotation", "Map Rotation"}};
 
 std::optional<ArrowKey> arrow(int key)
 {
@@ -84,8 +85,9 @@ bool GpsMapTab::eventFilter(QObject *watched, QEvent *event)
 
 void GpsMapTab::tabGPSMapShow()
 {
+    const double mapRotation = m_setup.main().neighbours().primaryMap->mapRotation().value_or(0);
     for (const GpsEditSpec &spec : Specs)
-        edit(spec.field)->setText(GpsFieldText(spec.field));
+        edit(spec.field)->setText(GpsFieldText(spec.field, mapRotation));
 }
 
 void GpsMapTab::UpdateGPSSettings()
@@ -93,11 +95,13 @@ void GpsMapTab::UpdateGPSSettings()
     const GpsEditsTaken taken =
         TakeGpsEdits({edit(GpsField::Longitude)->text(), edit(GpsField::Latitude)->text(),
                       edit(GpsField::LongitudeScale)->text(), edit(GpsField::LatitudeScale)->text(),
-                      edit(GpsField::Rotation)->text(), QStringLiteral("0")});
+                      edit(GpsField::Rotation)->text(), edit(GpsField::MapRotation)->text()});
     if (taken.latitudeScale)
         edit(GpsField::LatitudeScale)->setText(*taken.latitudeScale);
     if (taken.longitudeScale)
         edit(GpsField::LongitudeScale)->setText(*taken.longitudeScale);
+    if (taken.mapRotation)
+        m_setup.main().neighbours().primaryMap->setMapRotation(*taken.mapRotation);
     if (const auto &save = MapHooks().saveTrackDefinition)
         save();
 }

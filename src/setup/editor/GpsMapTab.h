@@ -8,8 +8,9 @@
 class QLineEdit;
 
 // The GPS Map page: the start/finish position, the two scales and the rotation that place GPS positions on
-// the map. Ctrl with the arrow keys nudges a value at once; leaving an edit takes them all and saves the
-// track definition. A double click on a scale's label computes it from the latitude.
+// the map, and the primary map's own rotation. Ctrl with the arrow keys nudges a value at once; leaving an
+// edit takes them all and saves the track definition. A double click on a scale's label computes it from the
+// latitude.
 class GpsMapTab : public SetupPage
 {
     Q_OBJECT
@@ -32,7 +33,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    std::array<QLineEdit *, int(GpsField::MapRotation)> m_edits{};
+    std::array<QLineEdit *, int(GpsField::FieldCount)> m_edits{};
     QWidget *m_latitudeScaleLabel = nullptr;
     QWidget *m_longitudeScaleLabel = nullptr;
 };

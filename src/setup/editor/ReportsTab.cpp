@@ -232,7 +232,7 @@ ReportsTab::ReportsTab(TfrmSetup &setup)
     connect(pgReports, &QTabWidget::currentChanged, this, [this](int index) {
         if (index < 0)
             return;
-        m_setup.setWindowTitle(QStringLiteral("Settings - ") + pgReports->tabText(index));
+        m_setup.setWindowTitle(QStringLiteral("Settings - ") + pageCaption());
         syncPage(m_pages[index]->name);
     });
 }
@@ -240,6 +240,11 @@ ReportsTab::ReportsTab(TfrmSetup &setup)
 ReportsTab::~ReportsTab()
 {
     qDeleteAll(m_pages);
+}
+
+QString ReportsTab::pageCaption() const
+{
+    return pgReports->tabText(pgReports->currentIndex());
 }
 
 QWidget *ReportsTab::addPage(Page &page)

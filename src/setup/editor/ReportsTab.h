@@ -26,6 +26,8 @@ public:
 
     void RefreshSettings() override;
     void pageShown() override;
+    // The report page shown.
+    QString pageCaption() const override;
 
     // The page syncs ("tabF1" ... "tabSF2"); a page whose window does not exist changes nothing.
     void syncPage(const QString &pageName);

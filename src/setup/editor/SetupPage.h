@@ -19,6 +19,8 @@ public:
     SetupPage(TfrmSetup &setup, const QString &name, const QString &caption);
 
     QString caption() const { return m_caption; }
+    // What the editor's caption names while the page is shown: its own caption, or its inner page's.
+    virtual QString pageCaption() const { return m_caption; }
 
     // Sets the page's controls from the live state; writes no setting. The base sets the mirrored boxes.
     virtual void RefreshSettings();
@@ -26,10 +28,8 @@ public:
     virtual void pageShown() {}
     // What the page takes on Apply besides its numeric fields, before them.
     virtual void applySettings() {}
-    // Enter outside a button presses the page's first default button; Esc its cancel button while that is
-    // visible and enabled. None: Enter reaches the edit, Esc hides the editor.
+    // Enter outside a button presses the page's first default button. None: Enter reaches the edit.
     virtual QAbstractButton *defaultButton() const { return nullptr; }
-    virtual QAbstractButton *cancelButton() const { return nullptr; }
 
 protected:
     // A box that mirrors an item: refreshed from it, and its clicks reach it in the row's form.

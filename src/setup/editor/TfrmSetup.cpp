@@ -226,12 +226,10 @@ bool TfrmSetup::handleKey(QObject *watched, int key)
         }
         return false;
     }
+    // Esc closes the editor on every page; it never presses a button (the General page's bridge button
+    // would bring up another window instead).
     if (key == Qt::Key_Escape) {
-        QAbstractButton *cancel = shown ? shown->cancelButton() : nullptr;
-        if (cancel && cancel->isVisible() && cancel->isEnabled())
-            cancel->click();
-        else
-            hide();
+        hide();
         return true;
     }
     return false;
@@ -241,14 +239,22 @@ void TfrmSetup::pgMainChange(int index)
 {
     if (index < 0)
         return;
-    setWindowTitle(QStringLiteral("Settings - ") + pgMain->tabText(index));
+    setPageCaption();
     if (SetupPage *shown = currentPage())
         shown->pageShown();
+}
+
+void TfrmSetup::setPageCaption()
+{
+    if (const SetupPage *shown = currentPage())
+        setWindowTitle(QStringLiteral("Settings - ") + shown->pageCaption());
 }
 
 void TfrmSetup::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The caption names the page shown from the first showing on, whichever way the page was reached.
+    setPageCaption();
     m_general->showBridgeButton();
     RefreshSettings();
     if (SetupPage *shown = currentPage())

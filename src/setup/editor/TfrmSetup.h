@@ -72,6 +72,8 @@ protected:
 private:
     void addPage(SetupPage *page);
     void pgMainChange(int index);
+    // "Settings - " and the page shown (a report page on the Reports page).
+    void setPageCaption();
     bool handleKey(QObject *watched, int key);
     void refreshFields();
     void applyFields();

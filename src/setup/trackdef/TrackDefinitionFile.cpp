@@ -242,6 +242,15 @@ TrackDefinition ReadTrackDefinition(const IniFile &file)
     definition.sSections = file.readInteger(TrackSection, QStringLiteral("SSections"));
     definition.spSections = file.readInteger(TrackSection, QStringLiteral("SPSections"));
     definition.length = file.readFloat(TrackSection, QStringLiteral("Length"));
+    // Every lap distance and stretch of the map is measured against it: no circuit is longer.
+    if (!(definition.length >= 0 && definition.length <= MaxTrackLengthMiles)) {
+        TrackDefinition refused;
+        refused.error = QStringLiteral("error in track definition:") + file.fileName() +
+                        QStringLiteral(": its track length %1 is no circuit's (0 to %2 miles)")
+                            .arg(file.readString(TrackSection, QStringLiteral("Length")).left(40))
+                            .arg(MaxTrackLengthMiles);
+        return refused;
+    }
     for (int n = 0; n < sections; ++n)
         definition.sectionList.append(readSection(file, n));
     for (int n = 0; n < timelines; ++n)
@@ -376,10 +385,23 @@ bool SaveTrackDefinition(const MapWindowDefinition &window)
     file.writeFloat(GpsSection, QStringLiteral("RotationAdjustment"), RotationAdjustment);
 
     const QString customSections = QStringLiteral("CustomSections");
+    const QString aliases = QStringLiteral("Alias");
+    // A custom-defined track read back by "Load Labels" holds no aliases: a section without one keeps the
+    // alias the file gives it, rather than a save emptying every alias of the file.
+    QStringList sectionAliases;
+    for (const TSectionData &section : Track.SectionList) {
+        QString alias = section.Alias;
+        if (alias.isEmpty())
+            alias = file.readString(aliases, section.Name);
+        if (alias.isEmpty())
+            alias = file.readString(customSections, section.Name);
+        sectionAliases.append(alias);
+    }
     Track.CustomSections = 0;
     file.eraseSection(customSections);
     for (qsizetype n = 0; n < Track.SectionList.size(); ++n) {
         const TSectionData &section = Track.SectionList[n];
+        const QString &alias = sectionAliases[n];
         text(QStringLiteral("Sections"), QStringLiteral("Section_%1").arg(n), section.Name);
         file.writeInteger(section.Name, QStringLiteral("X"), section.X);
         file.writeInteger(section.Name, QStringLiteral("Y"), section.Y);
@@ -392,10 +414,10 @@ bool SaveTrackDefinition(const MapWindowDefinition &window)
         if (!section.End.isEmpty())
             text(section.Name, QStringLiteral("End"), section.End);
         text(section.Name, QStringLiteral("Type"), section.Type);
-        text(QStringLiteral("Alias"), section.Name, section.Alias);
+        text(aliases, section.Name, alias);
         if (section.Type.contains(u'C')) {
             ++Track.CustomSections;
-            text(customSections, section.Name, section.Alias);
+            text(customSections, section.Name, alias);
         }
     }
     for (const TTimeLine &line : Track.TimeLines) {

@@ -14,6 +14,9 @@ class IniFile;
 // window read and write it through the routines below.
 
 inline constexpr int MaxDefinitionCount = 1000; // sections, timelines and custom labels a file may list
+// The longest lap any circuit has, with room to spare (road courses of old ran some 45 miles): a file's
+// track length beyond it is refused, and no stretch of a lap the map draws is longer.
+inline constexpr double MaxTrackLengthMiles = 100.0;
 
 // A text drawn on the map where the user put it.
 struct CustomMapLabel

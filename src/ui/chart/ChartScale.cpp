@@ -142,11 +142,18 @@ double TickIncrement(const AxisRange &range, double increment, int maxTicks, boo
     }
     const double raw = span / maxTicks;
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-    for (double factor : {1.0, 2.0, 5.0}) {
+    double step = 10 * magnitude;
+    for (double factor : {5.0, 2.0, 1.0}) {
         if (factor * magnitude >= raw)
-            return factor * magnitude;
+            step = factor * magnitude;
     }
-    return 10 * magnitude;
+    // A round step that leaves fewer than two ticks in the range gives way to the next smaller one, so that
+    // a value can always be read off between two labels.
+    if (AxisTicks(range, step).size() < 2) {
+        const double mantissa = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+        step *= mantissa > 4 ? 0.4 : 0.5;
+    }
+    return step;
 }
 
 QList<double> AxisTicks(const AxisRange &range, double increment)

@@ -40,8 +40,9 @@ struct AxisScale
 };
 
 // The distance between ticks: the axis's increment, times the smallest whole number that keeps the ticks
-// to at most maxTicks; without an increment a round one (1, 2 or 5 times a power of ten, or a clock step
-// from one second up for a time axis, `time` set).
+// to at most maxTicks; without an increment a round one (1, 2 or 5 times a power of ten, the next smaller
+// round one where that leaves fewer than two ticks in the range; or a clock step from one second up for a
+// time axis, `time` set).
 double TickIncrement(const AxisRange &range, double increment, int maxTicks, bool time);
 
 // The multiples of the increment within the range (a time axis counts them from midnight).

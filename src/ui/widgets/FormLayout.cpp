@@ -22,6 +22,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -415,6 +416,28 @@ void KeepFormOnDesktop(QWidget *window)
     const QRect kept = KeepOnDesktop(bounds, desktop);
     if (kept != bounds)
         window->setGeometry(kept);
+}
+
+QRect WithinDesktop(QRect bounds, const QRect &desktop)
+{
+    bounds.moveRight(std::min(bounds.right(), desktop.right()));
+    bounds.moveBottom(std::min(bounds.bottom(), desktop.bottom()));
+    bounds.moveLeft(std::max(bounds.left(), desktop.left()));
+    bounds.moveTop(std::max(bounds.top(), desktop.top()));
+    return bounds;
+}
+
+void BringFormOnDesktop(QWidget *window)
+{
+    QRect desktop;
+    for (const QScreen *screen : QGuiApplication::screens())
+        desktop |= screen->availableGeometry();
+    if (desktop.isEmpty())
+        return;
+    const QRect frame = window->frameGeometry();
+    const QRect kept = WithinDesktop(frame, desktop);
+    if (kept != frame)
+        window->move(kept.topLeft());
 }
 
 int FontStyleBits(const QFont &font)

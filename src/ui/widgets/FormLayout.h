@@ -34,6 +34,13 @@ void KeepFormOnDesktop(QWidget *window);
 // at or beyond its bottom or right edge, so that the window's own edge meets it.
 QRect KeepOnDesktop(QRect bounds, const QRect &desktop);
 
+// Moves a window that reaches past the desktop's available area (all screens together, without their task
+// bars) wholly back onto it, frame included; a window larger than the area keeps its top-left corner on it.
+// For a window the user asked for by name: half off the screen, it is as good as lost.
+void BringFormOnDesktop(QWidget *window);
+// The bounds moved so that they lie within the desktop, or start at its top-left edges when larger.
+QRect WithinDesktop(QRect bounds, const QRect &desktop);
+
 // Font styles as the settings files keep them: bold 1, italic 2, underline 4, strike-out 8.
 int FontStyleBits(const QFont &font);
 void SetFontStyleBits(QFont &font, int style);

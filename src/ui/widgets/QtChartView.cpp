@@ -23,6 +23,11 @@ namespace {
 constexpr int DragDistance = 4;
 // Pixels around a marker or a line within which a click hits it.
 constexpr double ClickReach = 3;
+// Fewest ticks a value axis writes, so that a value can be read off between two labelled ones.
+constexpr int MinimumTicks = 4;
+// Syncs of the axes the chart's own layout may ask for after one change of the doc or the size: the labels
+// the first writes change the plot area, and the second sees it settled.
+constexpr int LayoutResyncs = 2;
 
 Qt::Alignment alignmentOf(AxisId id)
 {
@@ -123,6 +128,19 @@ QtChartView::QtChartView(QWidget *parent)
     connect(chart, &QChart::plotAreaChanged, this, [this](const QRectF &plot) {
         for (ChartOverlayItem *overlay : std::as_const(m_overlays))
             overlay->setPlotArea(plot);
+        // Qt Charts lays its plot out after it hears of a change: the ticks follow the size it settles at.
+        if (plot.size() != m_syncedPlot && !m_resyncQueued && m_resyncsLeft > 0) {
+            m_resyncQueued = true;
+            --m_resyncsLeft;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_resyncQueued = false;
+                    syncAxes();
+                    viewport()->update();
+                },
+                Qt::QueuedConnection);
+        }
     });
     setDoc(ChartDoc());
 }
@@ -132,6 +150,7 @@ QtChartView::~QtChartView() = default;
 void QtChartView::setDoc(const ChartDoc &doc)
 {
     m_picture.doc = doc;
+    m_resyncsLeft = LayoutResyncs;
     // One repaint for the whole change, whatever it touches.
     viewport()->setUpdatesEnabled(false);
     syncChart();
@@ -197,13 +216,17 @@ QAbstractAxis *QtChartView::qtAxis(AxisId id) const
 void QtChartView::syncAxes()
 {
     const QRectF plot = plotArea();
+    m_syncedPlot = chart()->plotArea().size();
     for (AxisId id : {AxisId::Left, AxisId::Right, AxisId::Bottom}) {
-        // Markers at the ends of an automatic range are shown whole.
+        // Markers and lines at the ends of an automatic range are shown whole.
         int marker = 0;
         for (const ChartSeries &series : m_picture.doc.allSeries()) {
-            if (series.pointsVisible &&
-                (id == AxisId::Bottom || (series.axis == SeriesAxis::Left) == (id == AxisId::Left)))
+            if (id != AxisId::Bottom && (series.axis == SeriesAxis::Left) != (id == AxisId::Left))
+                continue;
+            if (series.pointsVisible)
                 marker = std::max(marker, series.pointSize + 2);
+            if (series.lineVisible && !series.transparent)
+                marker = std::max(marker, series.width / 2 + 2);
         }
         const double length = id == AxisId::Bottom ? plot.width() : plot.height();
         m_picture.ranges[int(id)] =
@@ -231,8 +254,9 @@ void QtChartView::syncAxis(AxisId id)
     const FontTextMetrics metrics(font);
     const QString sample =
         axis.dateTimeFormat.isEmpty() ? QStringLiteral("88888") : DayFractionText(0.5, axis.dateTimeFormat);
-    const double room = horizontal ? metrics.width(sample) + 16 : 2.5 * metrics.height(sample);
-    const int maxTicks = std::max(2, int(std::abs(scale.length) / room));
+    // Room for a label: its width and 16 pixels beside it, or its height and a line above it.
+    const double room = horizontal ? metrics.width(sample) + 16 : 2 * metrics.height(sample);
+    const int maxTicks = std::max(MinimumTicks, int(std::abs(scale.length) / room));
 
     std::optional<QList<ChartAxisLabel>> labels;
     if (!axis.customLabels.isEmpty() || pointLabels)
@@ -270,6 +294,9 @@ void QtChartView::syncAxis(AxisId id)
         }
         if (current != wanted)
             Q_EMIT category->categoriesChanged();
+        m_axisLabels[int(id)].clear();
+        for (const ChartAxisLabel &label : std::as_const(*labels))
+            m_axisLabels[int(id)] << label.text;
     } else {
         QValueAxis *values = m_valueAxes[int(id)];
         const double step = TickIncrement(scale.range, axis.increment, maxTicks, false);
@@ -280,6 +307,10 @@ void QtChartView::syncAxis(AxisId id)
         values->setTickInterval(std::max(step, values->tickInterval()));
         values->setRange(scale.range.minimum, scale.range.maximum);
         values->setTickInterval(step);
+        QStringList texts;
+        for (double tick : AxisTicks(scale.range, step))
+            texts << QString::asprintf(qPrintable(valueFormat(step)), tick);
+        m_axisLabels[int(id)] = texts;
     }
 
     const bool used =
@@ -531,6 +562,7 @@ void QtChartView::wheelEvent(QWheelEvent *event)
 void QtChartView::resizeEvent(QResizeEvent *event)
 {
     QChartView::resizeEvent(event);
+    m_resyncsLeft = LayoutResyncs;
     // How many labels fit depends on the plot area's size, known once the chart has laid itself out.
     QMetaObject::invokeMethod(
         this,

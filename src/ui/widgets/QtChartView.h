@@ -45,6 +45,8 @@ public:
     // last (on top) first.
     PointHit pointAt(QPointF position) const;
     QRectF plotArea() const;
+    // The labels an axis writes, from its minimum up.
+    QStringList axisLabels(AxisId axis) const { return m_axisLabels[int(axis)]; }
     // Where the legend shows a series' entry; empty when the legend is hidden.
     QRectF legendEntry(int series) const;
 
@@ -97,6 +99,11 @@ private:
     QValueAxis *m_valueAxes[3] = {};
     QCategoryAxis *m_labelAxes[3] = {};
     bool m_labelled[3] = {};
+    QStringList m_axisLabels[3];
+    // The plot area's size the axes were last laid out for, and the syncs its layout may still ask for.
+    QSizeF m_syncedPlot;
+    int m_resyncsLeft = 0;
+    bool m_resyncQueued = false;
     QList<ChartOverlayItem *> m_overlays;
     std::function<bool(QWheelEvent *)> m_wheelHandler;
     QRubberBand *m_rubberBand = nullptr;

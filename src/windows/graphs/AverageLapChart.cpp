@@ -113,11 +113,7 @@ void BuildAverageLaptimes(GraphBuild &build)
     build.beginBuilder(SeriesKind::Line);
     if (options.byDriver) {
         DriverLogQuery query;
-        query.table = QStringLiteral("SessionLog");
-        query.timeColumn = QStringLiteral("LapTime");
-        query.lapColumn = QStringLiteral("Laps");
-        query.order =
-            options.sorted ? QStringLiteral("Number;Driver;LapTime") : QStringLiteral("Number;Driver;Laps");
+        query.order = options.sorted ? DriverLogQuery::Order::Time : DriverLogQuery::Order::Lap;
         query.miles = options.trackLength;
         query.average = true;
         // Against time of day or elapsed time the driver series' x values are clock times.

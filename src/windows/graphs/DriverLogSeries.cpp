@@ -2,22 +2,14 @@
 
 #include "session/ModelGlobals.h"
 #include "storage/DbConnection.h"
-#include "storage/DbCursor.h"
-#include "storage/DbTable.h"
 #include "windows/graphs/GraphBuild.h"
 #include "windows/graphs/GraphSeriesStyle.h"
 #include "windows/graphs/GraphWindowState.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
-
-std::optional<qint64> ticksOf(const QVariant &value)
-{
-    if (value.isNull())
-        return std::nullopt;
-    return value.toLongLong();
-}
 
 DbConnection *openDatabase(const GraphWindowState &window)
 {
@@ -25,23 +17,47 @@ DbConnection *openDatabase(const GraphWindowState &window)
     return database && database->isOpen() ? database : nullptr;
 }
 
-// One car's rows into one series per driver, from the cursor's first row on.
-void readCar(GraphBuild &build, const LapChartOptions &options, const DriverLogQuery &query, DbCursor &rows,
-             const TCompetitorInfo &car)
+// The car's rows of the query's section in the walk's order: by driver, then by lap or time; rows that tie
+// keep their logged order.
+QList<const DriverLogRow *> walkOf(const QList<DriverLogRow> &logged, const DriverLogQuery &query)
+{
+    QList<const DriverLogRow *> rows;
+    rows.reserve(logged.size());
+    for (const DriverLogRow &row : logged)
+        if (query.section.isNull() || row.section == query.section)
+            rows.append(&row);
+    std::stable_sort(rows.begin(), rows.end(), [&](const DriverLogRow *a, const DriverLogRow *b) {
+        if (const int byDriver = a->driver.compare(b->driver))
+            return byDriver < 0;
+        switch (query.order) {
+        case DriverLogQuery::Order::Lap:
+            return a->lap < b->lap;
+        case DriverLogQuery::Order::LapDescending:
+            return a->lap > b->lap;
+        case DriverLogQuery::Order::Time:
+            return a->time < b->time;
+        }
+        return false;
+    });
+    return rows;
+}
+
+// One car's rows into one series per driver.
+void readCar(GraphBuild &build, const LapChartOptions &options, const DriverLogQuery &query,
+             const QList<const DriverLogRow *> &rows, const TCompetitorInfo &car)
 {
     int current = -1; // the series of the driver being read
     QString driver;
     int counted = 0;
     qint64 sum = 0; // the driver's admitted rows, for the running average
     int averaged = 0;
-    for (; !rows.eof(); rows.next()) {
+    for (const DriverLogRow *row : rows) {
         if (query.rowLimit && options.maxLapsToGraph > 0 && current >= 0 && counted >= options.maxLapsToGraph)
             break;
-        const QString rowDriver = rows.value(u"Driver").toString();
-        if (current < 0 || rowDriver != driver) {
+        if (current < 0 || row->driver != driver) {
             if (current >= 0)
                 CloseLapSeries(build, build.chart.series(current), options, query.driverChange);
-            driver = rowDriver;
+            driver = row->driver;
             current = build.counter;
             ChartSeries &series = TakeCarSeries(build, car, SeriesKind::Line);
             series.clear();
@@ -54,27 +70,22 @@ void readCar(GraphBuild &build, const LapChartOptions &options, const DriverLogQ
             sum = 0;
             averaged = 0;
         }
-        const qint64 time = rows.value(query.timeColumn).toLongLong();
-        if (time <= 0)
-            continue;
-        const TColor color = RowPointColor(options, rows.value(u"TrackStatus").toString(),
-                                           rows.value(u"LapStatus").toString());
+        const TColor color = RowPointColor(options, row->trackStatus, row->lapStatus);
         build.pointColor = color;
         ++counted;
-        if (options.excludeTow && rows.value(u"GapOnTrack").toLongLong() <= options.towThreshold)
+        if (options.excludeTow && row->gapOnTrack <= options.towThreshold)
             continue;
         if (query.average) {
-            sum += time;
+            sum += row->time;
             ++averaged;
         }
         const double value =
-            LapValue(options, query.average ? double(sum) / averaged : double(time), query.miles);
+            LapValue(options, query.average ? double(sum) / averaged : double(row->time), query.miles);
         // A point out of range is left out; its row still counts in the average.
         if (!InRange(options, value))
             continue;
         const LapPlace place =
-            LapPointPlace(options, ticksOf(rows.value(u"TOD")), ticksOf(rows.value(u"ElapsedTime")),
-                          query.average ? averaged : rows.value(query.lapColumn).toInt());
+            LapPointPlace(options, row->tod, row->elapsed, query.average ? averaged : row->lap);
         build.chart.series(current).add(place.x, value, color, place.label);
     }
     if (current >= 0)
@@ -86,25 +97,18 @@ void readCar(GraphBuild &build, const LapChartOptions &options, const DriverLogQ
 void BuildDriverSeries(GraphBuild &build, const LapChartOptions &options, const DriverLogQuery &query)
 {
     DbConnection *database = openDatabase(build.window);
-    std::optional<DbCursor> rows;
+    DriverLogRows &log = query.log == DriverLogQuery::Log::Sections ? build.window.sectionLogRows
+                                                                    : build.window.sessionLogRows;
+    bool read = false;
     for (const QString &number : std::as_const(build.window.CarList)) {
         const ChartedCar car = FindChartedCar(number);
         build.loop = car.index;
         if (car.index < 0 || !database)
             continue;
-        if (!rows)
-            rows.emplace(database->table(query.table).cursor());
-        rows->close();
-        rows->clearWhere();
-        rows->where(u"Number", number);
-        // Driver > '': a driver is named (neither empty nor NULL).
-        rows->where(u"Driver", QString(), DbCompare::Greater);
-        rows->where(query.timeColumn, 0, DbCompare::Greater);
-        if (!query.section.isNull())
-            rows->where(u"Section", query.section);
-        rows->setIndexFieldNames(query.order);
-        if (!rows->open())
-            throw std::runtime_error(rows->lastError().toStdString());
-        readCar(build, options, query, *rows, LiveCompetitors[car.index]);
+        QString error;
+        if (!read && !log.update(database, &error))
+            throw std::runtime_error(error.toStdString());
+        read = true;
+        readCar(build, options, query, walkOf(log.rowsOf(number), query), LiveCompetitors[car.index]);
     }
 }

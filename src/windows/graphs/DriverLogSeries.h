@@ -8,10 +8,10 @@
 // a driver and a time, ordered by driver, one series per driver.
 struct DriverLogQuery
 {
-    QString table;         // "SessionLog" or "SectionLog"
-    QString timeColumn;    // "LapTime" or "SectionTime"
-    QString lapColumn;     // "Laps" or "Lap"
-    QString order;         // the walk's order, as DbCursor::setIndexFieldNames takes it
+    enum class Log { Laps, Sections };             // "SessionLog" or "SectionLog"
+    enum class Order { Lap, LapDescending, Time }; // each driver's rows by lap or by time
+    Log log = Log::Laps;
+    Order order = Order::Lap;
     QString section;       // when set, only the rows of this section
     double miles = 0;      // the distance a speed is worked out over
     bool rowLimit = false; // MaxLapsToGraph above 0 stops reading a car after that many rows of one driver
@@ -21,6 +21,7 @@ struct DriverLogQuery
 };
 
 // One line series per driver of each car of the window's car list, titled car number, "-" and driver (and
-// "-" make with "Make"), read with one cursor and bound values. Nothing is drawn while no session database
-// is open; a database error is thrown (the refresh reports it).
+// "-" make with "Make"), drivers in name order, from the window's rows of the log (read up to the last
+// logged row first). Nothing is drawn while no session database is open; a database error is thrown (the
+// refresh reports it).
 void BuildDriverSeries(GraphBuild &build, const LapChartOptions &options, const DriverLogQuery &query);

@@ -48,12 +48,13 @@ bool setTitles(ChartDoc &chart, GapChart kind, const LapChartOptions &options, b
     return true;
 }
 
-// What a build reads once: the options, the per-line mode and the track's timeline names.
+// What a build reads once: the options, the per-line mode, the track's timeline names and its pit-lane lines.
 struct GapPlot
 {
     LapChartOptions options;
     bool perLine = false;   // "Gap At Each Line" on a track of more than three timelines
     QStringList lineNames;  // per track timeline, for the "<lap>-<name>" labels
+    QList<bool> pitLines;   // per track timeline: a pit-lane line
     double dayTicks = 1;    // ticks of one day
     double secondTicks = 1; // ticks of one second
 
@@ -90,12 +91,35 @@ GapPlot readPlot(const GraphWindowState &window, bool eachLine)
     plot.dayTicks = MsPerDay * plot.options.ticksPerMs;
     plot.secondTicks = 1000.0 * plot.options.ticksPerMs;
     plot.perLine = eachLine && Track.TimeLines.size() > 3;
-    if (plot.perLine) {
-        plot.lineNames.reserve(Track.TimeLines.size());
-        for (const TTimeLine &line : std::as_const(Track.TimeLines))
+    for (const TTimeLine &line : std::as_const(Track.TimeLines)) {
+        if (plot.perLine)
             plot.lineNames.append(line.Name);
+        plot.pitLines.append(line.Pit);
     }
     return plot;
+}
+
+// A gap taken at a pit-lane line is the time since the car before passed that line, minutes at a pit stop
+// (the whole session for the first car in), not a gap on track: a lap whose last crossing is in the pit lane
+// shows the gap at its last line on track instead, and none when it has none.
+std::optional<qint64> lapGap(const TLapTimes &lap, const GapPlot &plot)
+{
+    qsizetype last = -1;
+    qsizetype lastOnTrack = -1;
+    const auto later = [&lap](qsizetype k, qsizetype than) {
+        return than < 0 || lap.Crossings[k].ElapsedTime > lap.Crossings[than].ElapsedTime;
+    };
+    for (qsizetype k = 0; k < std::min(lap.Crossings.size(), plot.pitLines.size()); ++k) {
+        if (lap.Crossings[k].ElapsedTime <= 0)
+            continue;
+        if (later(k, last))
+            last = k;
+        if (!plot.pitLines[k] && lap.Crossings[k].GapOnTrack > 0 && later(k, lastOnTrack))
+            lastOnTrack = k;
+    }
+    if (last < 0 || !plot.pitLines[last])
+        return lap.GapOnTrack;
+    return lastOnTrack >= 0 ? std::optional<qint64>(lap.Crossings[lastOnTrack].GapOnTrack) : std::nullopt;
 }
 
 // The car's series, emptied and titled, with the line shown and its x values of the plot's kind.
@@ -136,7 +160,7 @@ void addLapGaps(GraphBuild &build, ChartSeries &series, const GapPlot &plot, con
             const qsizetype crossed = std::min(n, lap.Crossings.size());
             for (qsizetype k = 0; k < crossed; ++k) {
                 const TCrossingInfo &crossing = lap.Crossings[k];
-                if (crossing.GapOnTrack <= 0)
+                if (crossing.GapOnTrack <= 0 || plot.pitLines[k])
                     continue;
                 LapPlace place =
                     plot.place(crossing.TOD, crossing.ElapsedTime, lap.LeaderLap + double(k) / double(n - 1));
@@ -144,9 +168,9 @@ void addLapGaps(GraphBuild &build, ChartSeries &series, const GapPlot &plot, con
                     place.label = LabelFormat::lapAndNameValue(lap.LeaderLap, int(k));
                 series.add(place.x, plot.seconds(crossing.GapOnTrack), build.pointColor, place.label);
             }
-        } else if (lap.LapTime > 0) {
+        } else if (const std::optional<qint64> gap = lapGap(lap, plot); lap.LapTime > 0 && gap) {
             const LapPlace place = plot.place(lap.TOD, lap.ElapsedTime, lap.LeaderLap);
-            series.add(place.x, plot.seconds(lap.GapOnTrack), build.pointColor, place.label);
+            series.add(place.x, plot.seconds(*gap), build.pointColor, place.label);
         }
     }
 }

@@ -195,7 +195,8 @@ const QList<GraphMenuItem> &GraphMenuItems()
                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)),
         command("mnuSaveCSV", "Save CSV"),
         {"mnuDarkMode", "Dark Mode", {}, 0, Check, Action::Command},
-        command("mnuTest", "test"),
+        // A developer's check of the telemetry log: kept, out of the user's sight.
+        {"mnuTest", "test", {}, 0, Item::Hidden, Action::Command},
 
         separator("N1"),
         {"mnuUseCarNumberImages", "Use CarNumber images", {}, 0, SelfCheck},

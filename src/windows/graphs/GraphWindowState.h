@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/TPulTimer.h"
 #include "ui/chart/ChartDoc.h"
+#include "windows/graphs/DriverLogRows.h"
 #include "windows/graphs/GraphBuilders.h"
 #include "windows/graphs/GraphMenu.h"
 #include "windows/graphs/WeatherOverlays.h"
@@ -67,6 +68,12 @@ public:
     std::function<DbConnection *()> sessionDatabase;
     // The weather readings the overlays have read so far; emptied when the session is cleared.
     WeatherRows weatherRows;
+    // The lap and section log rows the "By Driver" charts have read so far; emptied when the session is
+    // cleared or laps were edited.
+    DriverLogRows sessionLogRows{QStringLiteral("SessionLog"), QStringLiteral("LapTime"),
+                                 QStringLiteral("Laps")};
+    DriverLogRows sectionLogRows{QStringLiteral("SectionLog"), QStringLiteral("SectionTime"),
+                                 QStringLiteral("Lap")};
 
     // What the refresh dispatches to; the program's tables, which a test may replace.
     QList<GraphBuilderRow> builders = GraphBuilders();

@@ -74,10 +74,7 @@ void BuildLapTimeAnalysis(GraphBuild &build)
     build.beginBuilder(SeriesKind::Line);
     if (options.byDriver) {
         DriverLogQuery query;
-        query.table = QStringLiteral("SessionLog");
-        query.timeColumn = QStringLiteral("LapTime");
-        query.lapColumn = QStringLiteral("Laps");
-        query.order = QStringLiteral("Number;Driver;Laps DESC");
+        query.order = DriverLogQuery::Order::LapDescending;
         query.miles = options.trackLength;
         query.rowLimit = true;
         BuildDriverSeries(build, options, query);

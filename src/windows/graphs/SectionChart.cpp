@@ -104,10 +104,7 @@ void BuildSectionAnalysis(GraphBuild &build)
     build.beginBuilder(SeriesKind::Line);
     if (options.byDriver) {
         DriverLogQuery query;
-        query.table = QStringLiteral("SectionLog");
-        query.timeColumn = QStringLiteral("SectionTime");
-        query.lapColumn = QStringLiteral("Lap");
-        query.order = QStringLiteral("Number;Driver;Lap");
+        query.log = DriverLogQuery::Log::Sections;
         query.section = name;
         query.miles = miles;
         query.driverChange = query.lastRow = SeriesClosing::Section;

@@ -1,10 +1,15 @@
 #include "windows/graphs/TfrmGraphAnalysis.h"
 
 #include "common/DataFolder.h"
+#include "common/FileNames.h"
 #include "mainwindow/TfrmMain.h"
+#include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/TextLog.h"
+#include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
 #include "storage/SessionDatabase.h"
+#include "ui/chart/ChartCommands.h"
 #include "ui/widgets/MenuChecks.h"
 #include "ui/widgets/QtChartView.h"
 #include "windows/graphs/CarListCommands.h"
@@ -18,11 +23,15 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QMarginsF>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
 namespace {
+
+// The chart's print margins in per cent of the page: left, top, right, bottom.
+const QMarginsF PrintMargins(24, 15, 24, 15);
 
 AnalysisTraits graphTraits()
 {
@@ -58,12 +67,23 @@ TfrmGraphAnalysis::TfrmGraphAnalysis(TfrmMain &main, const QString &name)
         SessionDatabase *database = main.sessionDatabase();
         return database ? &database->connection() : nullptr;
     };
+    m_state.tmrUpdate.setParent(this);
     m_state.tmrUpdate.OnTimer = [this] { runRefresh(RefreshSender::Timer); };
     // Every menu command may change the caption ("(PAUSED)", the chart's name).
     connect(m_state.menu.popup(), &QMenu::triggered, this, [this] { syncCaption(); });
     for (const char *item : {"mnuStayOnTop", "mnuHideBorders"})
         m_state.setCommand(QLatin1String(item), [this](QAction *) { applyWindowStyle(); });
     m_state.setCommand(QStringLiteral("mnuChartEditor"), [this](QAction *) { showChartEditor(); });
+    const std::pair<const char *, void (TfrmGraphAnalysis::*)()> exports[] = {
+        {"mnuPrint", &TfrmGraphAnalysis::printWindow},
+        {"mnuSaveChartSettings", &TfrmGraphAnalysis::SaveChartSettings},
+        {"mnuLoadChartSettings", &TfrmGraphAnalysis::LoadChartSettings},
+        {"mnuCopyDatatoClipboard", &TfrmGraphAnalysis::copyText},
+        {"CopyImageToClipboard1", &TfrmGraphAnalysis::copyImage},
+        {"mnuSaveCSV", &TfrmGraphAnalysis::saveCsv},
+    };
+    for (const auto &[item, command] : exports)
+        m_state.setCommand(QLatin1String(item), [this, command = command](QAction *) { (this->*command)(); });
     connect(m_state.menu.popup(), &QMenu::aboutToShow, this,
             [this] { runGuarded(key(), [this] { PreparePopup(m_state); }); });
     connectChart();
@@ -106,19 +126,26 @@ void TfrmGraphAnalysis::displayChanged(DisplayChanges changes)
 {
     if (changes & DisplayChange::SessionCleared)
         sessionCleared();
+    // Edited laps are read again from the logs; the next refresh reads the whole log once.
+    if (changes & DisplayChange::LapEdits) {
+        m_state.sessionLogRows.clear();
+        m_state.sectionLogRows.clear();
+    }
     // One refresh per notice, with the sender that Pause does not hold back when there is one.
     if (changes & DisplayChange::CheckMarks)
         runRefresh(RefreshSender::ResultsGrid);
     else if ((changes & DisplayChange::EventDrivenWindows) &&
              m_state.checked(QStringLiteral("mnuCompareCurrentLap")))
         runRefresh(isPrimary() ? RefreshSender::MainWindow : RefreshSender::None);
-    else if (changes & DisplayChange::ChartWindows)
+    else if (changes & (DisplayChange::ChartWindows | DisplayChange::LapEdits))
         runRefresh(RefreshSender::None);
 }
 
 void TfrmGraphAnalysis::sessionCleared()
 {
     m_state.weatherRows.clear();
+    m_state.sessionLogRows.clear();
+    m_state.sectionLogRows.clear();
     if (!isPrimary())
         ClearAllCars(m_state);
 }
@@ -261,6 +288,46 @@ void TfrmGraphAnalysis::showChartEditor()
     interact([&] { m_state.chart = editor.chart(); });
 }
 
+void TfrmGraphAnalysis::printWindow()
+{
+    const std::optional<QString> fileName = Dialogs::current().saveFile(
+        {QStringLiteral("Print"), QStringLiteral("PDF Files|*.pdf|All Files|*.*"), LogPath,
+         SanitizeFileName(windowTitle()) + QStringLiteral(".pdf"), QStringLiteral("pdf")});
+    if (!fileName)
+        return;
+    QString error;
+    if (!dbcLapTimes->printToPdf(*fileName, PrintMargins, &error)) {
+        LogFile().writeError(key() + QStringLiteral(".Print"), error);
+        Dialogs::current().showError(QStringLiteral("Error Printing! ") + error);
+    }
+}
+
+void TfrmGraphAnalysis::saveCsv()
+{
+    SaveChartCsvCommand(m_state.chart, LiveSessionInfo.Decimals, LogPath);
+}
+
+void TfrmGraphAnalysis::copyText()
+{
+    dbcLapTimes->copyData(LiveSessionInfo.Decimals);
+}
+
+void TfrmGraphAnalysis::copyImage()
+{
+    dbcLapTimes->copyImage();
+}
+
+void TfrmGraphAnalysis::SaveChartSettings()
+{
+    SaveChartSettingsCommand(m_state.chart, DataFolder);
+}
+
+void TfrmGraphAnalysis::LoadChartSettings()
+{
+    if (LoadChartSettingsCommand(m_state.chart, DataFolder))
+        m_state.redraw();
+}
+
 void TfrmGraphAnalysis::interact(const std::function<void()> &handler)
 {
     runGuarded(key(), handler);
@@ -271,12 +338,9 @@ void TfrmGraphAnalysis::applyWindowStyle()
 {
     const bool onTop = m_state.checked(QStringLiteral("mnuStayOnTop"));
     const bool noBorders = m_state.checked(QStringLiteral("mnuHideBorders"));
-    if (isDocked()) {
-        QWidget *previous = titleBarWidget();
-        setTitleBarWidget(noBorders ? new QWidget(this) : nullptr);
-        delete previous;
+    setCaptionShown(!noBorders);
+    if (isDocked())
         return;
-    }
     const bool shown = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
     setWindowFlag(Qt::FramelessWindowHint, noBorders);

@@ -38,6 +38,15 @@ public:
     // new window does once its settings are read.
     void applyRestoredMenu();
 
+    // The chart popup's exports: the chart into a PDF file, its data table into a CSV file or onto the
+    // clipboard, its picture onto the clipboard, and the chart as a template file and back.
+    void printWindow() override;
+    void saveCsv() override;
+    void copyText() override;
+    void copyImage() override;
+    void SaveChartSettings();
+    void LoadChartSettings();
+
 protected:
     void loadOwnSettings(const IniFile &settings, const QString &section) override;
     void saveOwnSettings(IniFile &settings, const QString &section) const override;

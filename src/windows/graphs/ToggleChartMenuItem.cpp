@@ -102,8 +102,11 @@ void setCaption(GraphWindowState &window)
 {
     static const QList<QPair<QStringList, QString>> captions{
         {{QStringLiteral("mnuGapAnalysis")}, QStringLiteral("Gap Analysis")},
-        {{QStringLiteral("mnuGapOnTrackAnalysis"), QStringLiteral("mnuGapToLeaderAnalysis")},
-         QStringLiteral("Gap On Track Analysis")},
+        {{QStringLiteral("mnuGapOnTrackAnalysis")}, QStringLiteral("Gap On Track Analysis")},
+        // Every chart type names its window: a caption left from the chart before would name another.
+        {{QStringLiteral("mnuGapToLeaderAnalysis")}, QStringLiteral("Gap To Leader Analysis")},
+        {{QStringLiteral("mnuGapToClassLeaderAnalysis")}, QStringLiteral("Gap To Class Leader Analysis")},
+        {{QStringLiteral("mnuWeather")}, QStringLiteral("Weather")},
         {{QStringLiteral("mnuSectionAnalysis")}, QStringLiteral("Section Time Chart")},
         {{QStringLiteral("mnuAverageLaptimes")}, QStringLiteral("Average Laptimes Chart")},
         {{QStringLiteral("mnuLapTimeAnalysis")}, QStringLiteral("Laptime Chart")},
@@ -225,7 +228,15 @@ void ToggleChartMenuItem(GraphWindowState &window, QAction *sender)
         window.chart.title = QStringList{QStringLiteral("Weather")};
         window.chart.subtitle.clear();
         window.chart.leftAxis.title.clear();
-        window.chart.bottomAxis.title.clear();
+        // The weather is drawn against the time of day: the bottom axis writes clock times at a step of its
+        // own, not at the one-lap step a lap chart before left (a day on a time axis: no label at all).
+        ChartAxis &bottom = window.chart.bottomAxis;
+        bottom.title.clear();
+        bottom.dateTimeFormat = QStringLiteral("h:mm:ss");
+        bottom.labelAngle = 45;
+        bottom.increment = 0;
+        bottom.labelStyle = AxisLabelStyle::Values;
+        bottom.customLabels.clear();
     }
     EnableWeatherChannels(window.menu);
     setCaption(window);

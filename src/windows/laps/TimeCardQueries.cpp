@@ -83,11 +83,13 @@ qint64 LapEndAtOrAfter(const TLapTimesArray &laps, qint64 moment)
 ResultTable::Filter CompareRangeFilter(const ResultTable &table, qint64 end1, qint64 end2, int ticksPerMs)
 {
     const double perSecond = 1000.0 * std::max(ticksPerMs, 1);
-    const double lo = double(std::min(end1, end2)) / perSecond;
-    const double hi = double(std::max(end1, end2)) / perSecond;
+    const qint64 lo = std::min(end1, end2);
+    const qint64 hi = std::max(end1, end2);
     const int elapsed = table.fieldIndex(u"ElapsedTime");
-    return [elapsed, lo, hi](const ResultTable &rows, int row) {
-        const double seconds = rows.number(row, elapsed);
-        return seconds >= lo && seconds <= hi;
+    // The rows hold seconds; back in ticks a lap ending exactly on a bound is on it, whichever way its
+    // seconds were rounded.
+    return [elapsed, lo, hi, perSecond](const ResultTable &rows, int row) {
+        const qint64 ticks = std::llround(rows.number(row, elapsed) * perSecond);
+        return ticks >= lo && ticks <= hi;
     };
 }

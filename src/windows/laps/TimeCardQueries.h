@@ -35,5 +35,5 @@ std::optional<qint32> CompareMomentTicks(const QString &text, int ticksPerMs);
 // empty list.
 qint64 LapEndAtOrAfter(const TLapTimesArray &laps, qint64 moment);
 
-// Rows whose ElapsedTime (seconds) lies between the two lap ends (ticks), either way round.
+// Rows whose ElapsedTime (seconds) lies between the two lap ends (ticks), either way round, both included.
 ResultTable::Filter CompareRangeFilter(const ResultTable &table, qint64 end1, qint64 end2, int ticksPerMs);

@@ -755,9 +755,11 @@ DisplayResult ComputeDisplay(ClockType type, const DisplayInputs &in, CustomWind
             result.label = QStringLiteral("N/A");
             break;
         }
+        // From the periods' elapsed starts, which every source of periods fills (the time of day is the
+        // bridge's alone, and it turns at midnight).
         const TFlagInfo &previous = in.flagPeriods[count - 2];
-        result.label =
-            compactText(tickSeconds(double(in.flagPeriods[count - 1].TOD - previous.TOD), in.live) + 1, 0);
+        const double ticks = double(in.flagPeriods[count - 1].ElapsedTime) - double(previous.ElapsedTime);
+        result.label = compactText(tickSeconds(ticks, in.live) + 1, 0);
         if (previous.TrackStatus.isEmpty()) {
             result.background = clWhite;
             result.font = clBlack;

@@ -74,6 +74,10 @@ LegendPlan LegendLayout(const LegendInput &in)
     row(LegendSymbol::Square, in.slowColor, race ? QStringLiteral("Lapped Cars") : QStringLiteral("Out Lap"),
         After::Slow);
 
+    // The bands are as high as a bar row less a gap and reach s past the widest label, so that each colour
+    // shows around its label.
+    const int barStep = halfEven(1.5 * s);
+    const int barHeight = std::max(2, barStep - 2);
     const TColor track = !in.trackFlag ? in.trackColor : ColorBrightness(in.bgColor) < 50 ? clLime : clGreen;
     const struct
     {
@@ -82,10 +86,10 @@ LegendPlan LegendLayout(const LegendInput &in)
     } bars[] = {{"TRACK", track}, {"YELLOW FLAG", clYellow}, {"RED FLAG", clRed}, {"PIT LANE", in.pitColor}};
     for (const auto &bar : bars) {
         const QString label = QString::fromLatin1(bar.label);
-        plan.bars.append({label, x - s, y, 2 * s + barWidth, bar.fill, {x + s, y}});
+        plan.bars.append({label, x - s, y, 3 * s + barWidth, barHeight, bar.fill, {x + s, y}});
         if (label == u"PIT LANE")
             break;
-        y += halfEven(1.5 * s);
+        y += barStep;
         if (y + s > in.clientHeight) {
             y = s;
             x = widest + 3 * s;

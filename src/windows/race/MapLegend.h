@@ -24,12 +24,14 @@ struct LegendRow
     QPoint labelAt; // top left
 };
 
+// A colour band with its label written on it; bands of one column lie two pixels apart.
 struct LegendBar
 {
     QString label;
     int left = 0;
     int centreY = 0;
     int width = 0;
+    int height = 0;
     TColor fill = clWhite;
     QPoint labelAt; // left, and the bar's centre line: the text is centred on it
 };

@@ -1,5 +1,6 @@
 #include "windows/race/RaceWindows.h"
 
+#include "mainwindow/TfrmMain.h"
 #include "mainwindow/frame/AnalysisWindow.h"
 #include "windows/race/TfrmCustomWindow.h"
 #include "windows/race/TfrmLegend.h"
@@ -37,6 +38,8 @@ TfrmRunningOrder *OpenLineChartRunningOrder(TfrmMain &main)
     if (!window) {
         window = new TfrmRunningOrder(main, QStringLiteral("LineChartRunningOrder"));
         CreateAnalysisWindow(main, window);
+        // The main window frees it with the program's other windows.
+        main.registerProgramWindow(window->key(), window);
         for (const char *name : {"mnuStartGrid", "mnuBlendLine"})
             window->item(QString::fromLatin1(name))->setChecked(false);
         window->toggleMenuItem(nullptr);

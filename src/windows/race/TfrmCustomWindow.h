@@ -4,6 +4,7 @@
 #include "windows/race/CustomDisplay.h"
 
 #include <QTimer>
+#include <optional>
 
 class QAction;
 class QActionGroup;
@@ -63,6 +64,13 @@ public:
     // Shift+click: the target command again, or the session duration prompt.
     void shiftClick();
 
+    // "UnDock": the clock floats again with its borders.
+    void UnDockClock();
+    // Let go over the primary map's drawing or the main window's map panel, the clock docks there; else
+    // the frame's drop.
+    bool dropAt(const QPoint &globalPos) override;
+    void siteChanged() override;
+
     // Moves a linked window to its offset from the track map's drawing surface.
     Q_INVOKABLE void FollowTrackMap();
     QPoint relativeToMap() const { return m_relative; }
@@ -70,6 +78,9 @@ public:
     int alphaValue() const { return m_alpha; }
 
 protected:
+    // A clock saved docked goes back into the primary map window when that is shown, else into the main
+    // window's map panel.
+    void restorePlace(const IniFile &settings, const QString &section) override;
     void loadOwnSettings(const IniFile &settings, const QString &section) override;
     void saveOwnSettings(IniFile &settings, const QString &section) const override;
     void showEvent(QShowEvent *event) override;
@@ -93,6 +104,11 @@ private:
     void adjustBackColor();
     void startPenalty();
     QWidget *mapSurface() const;
+    // Where the clock docks: under the point when one is given (the primary map's drawing or the map
+    // panel, else none), or the primary map's drawing while the map is shown, else the map panel.
+    QWidget *dockSurface(const std::optional<QPoint> &globalPos) const;
+    // The caption and the window border as "Hide Borders" says.
+    void applyBorders();
     void recordMapOffset();
     // A linked clock is shown only while the map's drawing surface is; true while the map hides it.
     bool followMapVisibility();

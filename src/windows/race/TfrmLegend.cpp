@@ -31,7 +31,7 @@ AnalysisTraits legendTraits()
 
 constexpr QSize DesignSize(635, 337);
 constexpr int SymbolEdge = 2;
-constexpr int BarEdge = 4;
+constexpr int BarEdge = 1;
 
 QFont fontOf(const FontSetting &setting, const QFont &fallback)
 {
@@ -133,18 +133,13 @@ void TfrmLegend::draw(const TfrmCarTracker &map)
         painter.setPen(ToQColor(contrast));
         writeCentred(row.sample, row.centre);
     }
-    TColor labelColour = settings.LabelColor;
-    const int half = (settings.TrackWidth + 1) / 2 / 2;
+    // A one-pixel edge keeps a band visible when its colour is the background's.
+    const QColor edge = ToArgb(ContrastColour(settings.BGColor));
     for (const LegendBar &bar : plan.bars) {
-        QPolygon corners({{bar.left, bar.centreY - half},
-                          {bar.left, bar.centreY + half},
-                          {bar.left + bar.width, bar.centreY + half},
-                          {bar.left + bar.width, bar.centreY - half}});
-        const QPainterPath path = ClosedPath(corners);
-        painter.fillPath(path, ToArgb(bar.fill));
-        StrokePath(painter, path, ToArgb(settings.BGColor), BarEdge, 4.9);
-        labelColour = ReadableTextColor(settings.BGColor, labelColour);
-        painter.setPen(ToQColor(labelColour));
+        const QRect band(bar.left, bar.centreY - bar.height / 2, bar.width, bar.height);
+        painter.fillRect(band, edge);
+        painter.fillRect(band.adjusted(BarEdge, BarEdge, -BarEdge, -BarEdge), ToArgb(bar.fill));
+        painter.setPen(ToQColor(ContrastColour(bar.fill)));
         painter.drawText(QRect(QPoint(bar.labelAt.x(), bar.labelAt.y() - metrics.height() / 2),
                                QSize(metrics.horizontalAdvance(bar.label), metrics.height())),
                          TextFlags, bar.label);

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -141,8 +142,14 @@ void TfrmTimeLineAudit::AddMonitor()
     monitor.Grid = new DataGridView(monitor.GroupBox);
     monitor.Grid->setDataSet(monitor.rows);
     DataGridColumns columns = DefaultAuditColumns();
-    if (std::optional<DataGridColumns> saved = ReadDataGridColumns(columnsFile()))
+    if (std::optional<DataGridColumns> saved = ReadDataGridColumns(columnsFile())) {
         columns = *saved;
+    } else {
+        // The default columns show their titles whole.
+        const QFontMetrics metrics(monitor.GroupBox->font());
+        for (DataGridColumn &column : columns)
+            column.width = std::max(column.width, metrics.horizontalAdvance(column.title) + 12);
+    }
     for (DataGridColumn &column : columns) {
         if (column.field == AuditFieldName(AuditColumn::ElapsedTime))
             column.width = 0;
@@ -154,7 +161,7 @@ void TfrmTimeLineAudit::AddMonitor()
         const auto *rows = qobject_cast<const AuditRowsModel *>(&dataSet);
         const AuditRow *row = rows ? rows->row(record) : nullptr;
         if (row && column >= 0 && column < grid->columns().size())
-            StyleAuditCell(*row, AuditColumnOf(grid->columns()[column].field), m_paint, style);
+            StyleAuditCell(*row, AuditColumnOf(grid->columns()[column].field), paint(), style);
         // The cells draw their own colours over the selection: the current row is framed instead.
         if (grid->currentIndex().row() == record) {
             style.frame = clNavy;
@@ -270,8 +277,10 @@ void TfrmTimeLineAudit::refreshPass()
             Ingest(TimelineCrossings[line], binding.NextCrossing, binding.Section,
                    SectionTimesAtLine(lookup, Track, binding.TimeLine), *binding.rows, todOffset);
         binding.NextCrossing = result.next;
-        if (!result.added.isEmpty())
+        if (!result.added.isEmpty()) {
             followTables(binding.rows.get());
+            fitColumns(monitor, result.added);
+        }
     }
 
     for (int i = 0; i < m_monitors.size(); ++i) {
@@ -325,7 +334,7 @@ void TfrmTimeLineAudit::SelectCell(int index, int shownRow)
     if (!row)
         return;
     m_selectedElapsed = row->elapsed;
-    m_paint.selectedCar = row->car;
+    m_selectedCar = row->car;
     setWindowTitle(AuditSelectionCaption(row->car, row->elapsed, LiveSessionInfo.StartTime,
                                          std::max(LiveSessionInfo.TicksPerMs, 1)));
     for (Monitor &monitor : m_monitors) {
@@ -582,6 +591,42 @@ void TfrmTimeLineAudit::placeTitle(Monitor &monitor)
     const int top = TitleTop + monitor.TitleLabel->height() + 2;
     monitor.Grid->setGeometry(0, top, monitor.GroupBox->width(),
                               std::max(monitor.GroupBox->height() - top, 0));
+}
+
+void TfrmTimeLineAudit::fitColumns(Monitor &monitor, const QList<qsizetype> &added)
+{
+    // A column narrower than the text of a new row's cell grows to it; only the new rows are measured.
+    DataGridView &grid = *monitor.Grid;
+    const QFontMetrics metrics(grid.font());
+    const AuditPaint look = paint();
+    const QList<AuditRow> &rows = monitor.binding.rows->rows();
+    const DataGridColumns columns = grid.columns();
+    for (int column = 0; column < columns.size(); ++column) {
+        if (columns[column].isHidden())
+            continue;
+        const AuditColumn field = AuditColumnOf(columns[column].field);
+        int wanted = 0;
+        for (const qsizetype at : added) {
+            if (at < 0 || at >= rows.size())
+                continue;
+            CellStyle style;
+            StyleAuditCell(rows[at], field, look, style);
+            wanted = std::max(wanted, metrics.horizontalAdvance(style.text) + 5);
+        }
+        if (grid.columnWidth(column) < wanted)
+            grid.setColumnWidth(column, wanted);
+    }
+}
+
+AuditPaint TfrmTimeLineAudit::paint() const
+{
+    // The session's time unit and the team colour as they are now: a feed in tenths of a millisecond
+    // counts ten ticks to the millisecond.
+    AuditPaint now;
+    now.selectedCar = m_selectedCar;
+    now.ticksPerMs = std::max(LiveSessionInfo.TicksPerMs, 1);
+    now.teamCarColor = TeamCarColor;
+    return now;
 }
 
 int TfrmTimeLineAudit::monitorOf(QObject *object) const

@@ -62,7 +62,7 @@ public:
     // The monitor a mouse press went to (group box, title or grid).
     void setLastClicked(int index) { m_lastClicked = index; }
 
-    const QString &selectedCar() const { return m_paint.selectedCar; }
+    const QString &selectedCar() const { return m_selectedCar; }
     // The session database the section times come from; by default the main window's.
     void setDatabase(std::function<DbConnection *()> database) { m_database = std::move(database); }
 
@@ -87,6 +87,8 @@ private:
     void applyStayOnTop();
     void layoutMonitors();
     void placeTitle(Monitor &monitor);
+    void fitColumns(Monitor &monitor, const QList<qsizetype> &added);
+    AuditPaint paint() const;
     int monitorOf(QObject *object) const;
     void removeMonitor(int index);
 
@@ -94,7 +96,7 @@ private:
     QWidget *m_area;
     QList<Monitor> m_monitors;
     AuditTables m_tables;
-    AuditPaint m_paint;
+    QString m_selectedCar; // the car of the row last double-clicked, drawn in the team colour
     int m_lastClicked = -1;
     qint64 m_selectedElapsed = 0;
     QString m_filterCar; // the team car the filter was set for; empty: no filter

@@ -7,6 +7,7 @@
 #include "ui/grid/TextMetrics.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 bool PitStopSectionHidden(const QString &kind, const PitStopColumnOptions &options)
@@ -50,15 +51,16 @@ int PitStopColumnWidth(const QString &field, const PitStopColumnOptions &options
         QStringLiteral("Lap"),  QStringLiteral("P"),      QStringLiteral("Car"),     QStringLiteral("Flag"),
         QStringLiteral("Stop"), QStringLiteral("InRank"), QStringLiteral("OutRank"), QStringLiteral("LSP"),
         QStringLiteral("GL"),   QStringLiteral("YL"),     QStringLiteral("Tire")};
+    // A column is as wide as its values and, so that "PitStopTime" or "InRank" can be read, its title.
     if (narrowFields.contains(field))
-        return metrics.width(QStringLiteral("000")) + 10;
+        return std::max(metrics.width(QStringLiteral("000")), metrics.width(field)) + 10;
     if (PitStopColumnHidden(field, options, track))
         return 0;
     if (field == u"Driver" || field == u"InDriver")
         return metrics.width(QStringLiteral("XXXXXXXXXXXXXXXXX")) + 10;
-    return metrics.width(clockFields.contains(field) ? QStringLiteral("00:00:00.0000")
-                                                     : QStringLiteral("000.0000")) +
-           10;
+    const int values = metrics.width(clockFields.contains(field) ? QStringLiteral("00:00:00.0000")
+                                                                 : QStringLiteral("000.0000"));
+    return std::max(values, metrics.width(field)) + 10;
 }
 
 namespace {

@@ -53,6 +53,8 @@ public:
         for (const TSectionData *section = begin; section != inputs.track.SectionList.end(); ++section) {
             m_inFields.append(table.fieldIndex(QString(QStringLiteral("IN-") + section->Name)));
             m_outFields.append(table.fieldIndex(QString(QStringLiteral("OUT-") + section->Name)));
+            if (section->Name == u"STOPTIME")
+                m_stopTimeSection = int(section - begin);
         }
     }
 
@@ -104,6 +106,7 @@ private:
     bool m_sameLap;
     QHash<QString, int> m_carIndex;
     QList<int> m_inFields, m_outFields;
+    int m_stopTimeSection = -1; // where the feed's stop times of a lap are kept
 };
 
 const char *const PrePitNames[4] = {"Pit-1", "Pit-2", "Pit-3", "Pit-4"};
@@ -338,8 +341,12 @@ void RowWriter::writeStop(const TCompetitorInfo &car, int index)
     int green = 0, yellow = 0;
     writeCounts(row, car, lap, lapsSincePit, &green, &yellow);
     set(row, "PitLane", seconds(stop.SectionTime));
-    if (stop.StopTime > 0)
-        set(row, "PitStopTime", seconds(stop.StopTime));
+    // The stationary time as the bridge gives it with the stop, else as the feed's stop time message gives
+    // it for the lap.
+    const qint64 stationary =
+        stop.StopTime > 0 ? stop.StopTime : sectionTime(laps, lap, m_stopTimeSection).value_or(0);
+    if (stationary > 0)
+        set(row, "PitStopTime", seconds(stationary));
     if (stop.TOD >= 1)
         set(row, "TOD", seconds(stop.TOD));
     else if (const TLapTimes *at = lap > 0 ? lapOf(laps, lap) : nullptr)

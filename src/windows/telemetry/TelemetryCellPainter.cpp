@@ -21,7 +21,6 @@ void PaintTelemetryCell(QPainter &painter, const QRect &rect, const QFont &font,
         painter.drawRect(bar.adjusted(0, 0, -1, -1));
     painter.setFont(font);
     painter.setPen(ToQColor(cell.style.font));
-    const QRect textRect = cell.style.alignment & Qt::AlignRight ? rect.adjusted(0, 0, -5, 0) : rect;
-    painter.drawText(textRect, int(cell.style.alignment), cell.style.text);
+    painter.drawText(TelemetryTextRect(cell, rect), int(cell.style.alignment), cell.style.text);
     painter.restore();
 }

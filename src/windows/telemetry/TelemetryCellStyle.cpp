@@ -10,7 +10,12 @@
 namespace {
 
 constexpr Qt::Alignment Right = Qt::AlignRight | Qt::AlignVCenter;
+constexpr Qt::Alignment Left = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment Centred = Qt::AlignCenter;
+// Pixels between a right- or left-aligned text and the cell's edge.
+constexpr int TextMargin = 5;
+// Pixels between the steering number and the wedge's centre line.
+constexpr int CentreGap = 2;
 
 // A cell's number: "-" and texts that are no number read 0.
 double numberOf(const QString &text)
@@ -118,7 +123,8 @@ TelemetryCell TelemetryCellStyle(const QString &title, int row, const QString &t
         cell.shapeColor = value > 0 ? clLime : value < 0 ? clRed : clWhite;
         cell.value = value;
         style.text = FormatFixed(value * 100, 3, 0);
-        style.alignment = Centred;
+        // The number stands in the half the wedge leaves free, so the centre line never crosses it.
+        style.alignment = value < 0 ? Left : Right;
         return cell;
     }
     if (title == u"Tire") {
@@ -167,6 +173,21 @@ QRect TelemetryBarRect(const TelemetryCell &cell, const QRect &rect)
     default:
         return {};
     }
+}
+
+QRect TelemetryTextRect(const TelemetryCell &cell, const QRect &rect)
+{
+    if (cell.shape == TelemetryCell::Shape::SteeringWedge) {
+        const int centre = rect.left() + rect.width() / 2;
+        if (cell.value < 0)
+            return QRect(QPoint(rect.left() + TextMargin, rect.top()),
+                         QPoint(centre - CentreGap, rect.bottom()));
+        return QRect(QPoint(centre + CentreGap, rect.top()),
+                     QPoint(rect.right() - TextMargin, rect.bottom()));
+    }
+    if (cell.style.alignment & Qt::AlignRight)
+        return rect.adjusted(0, 0, -TextMargin, 0);
+    return rect;
 }
 
 QPolygon TelemetryWedge(const TelemetryCell &cell, const QRect &rect)

@@ -44,5 +44,8 @@ TelemetryCell TelemetryCellStyle(const QString &title, int row, const QString &t
 
 // The bar of a bar cell in the cell's rectangle; empty for other shapes.
 QRect TelemetryBarRect(const TelemetryCell &cell, const QRect &rect);
+// Where the text of a cell with a shape is aligned: the cell short of its margin, or for the steering
+// wedge the half it leaves free, clear of its centre line.
+QRect TelemetryTextRect(const TelemetryCell &cell, const QRect &rect);
 // The steering wedge's three points in the cell's rectangle: the centre line's ends and the tip.
 QPolygon TelemetryWedge(const TelemetryCell &cell, const QRect &rect);

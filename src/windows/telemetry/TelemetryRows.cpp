@@ -2,6 +2,7 @@
 
 #include "session/CompetitorRegistry.h"
 #include "session/ModelGlobals.h"
+#include "session/RankedCars.h"
 
 namespace {
 
@@ -26,11 +27,16 @@ QString slotCarNumber(const TArrayOfScoreboard &order, int slot)
 QList<int> TelemetryRows(TelemetryOrder order, bool onTrackOnly)
 {
     QList<int> rows;
-    const TArrayOfScoreboard *slots = nullptr;
-    if (order == TelemetryOrder::Rank)
-        slots = &ResultsOrder;
-    else if (order == TelemetryOrder::TrackPosition && TrackAndPitOrder.size() > 1)
-        slots = &TrackAndPitOrder;
+    if (order == TelemetryOrder::Rank) {
+        for (const qint32 index : CarsByRank(LiveCompetitors)) {
+            const TCompetitorInfo &car = LiveCompetitors[index];
+            if (!car.Number.isEmpty() && wantsRow(car, onTrackOnly))
+                rows.append(index);
+        }
+        return rows;
+    }
+    const TArrayOfScoreboard *slots =
+        order == TelemetryOrder::TrackPosition && TrackAndPitOrder.size() > 1 ? &TrackAndPitOrder : nullptr;
     if (!slots) {
         for (qsizetype i = 0; i < LiveCompetitors.size(); ++i)
             if (wantsRow(LiveCompetitors[i], onTrackOnly))
@@ -61,8 +67,10 @@ QString AutoSwitchCarNumber(int k, std::optional<TelemetryOrder> order, const QS
         if (!TrackAndPitOrder.isEmpty())
             return slotCarNumber(TrackAndPitOrder, k + 1);
         break;
-    case TelemetryOrder::Rank:
-        return slotCarNumber(ResultsOrder, k + 1);
+    case TelemetryOrder::Rank: {
+        const QList<qint32> ranked = CarsByRank(LiveCompetitors);
+        return ranked.size() > k && k >= 0 ? LiveCompetitors[ranked[k]].Number : NoCar;
+    }
     }
     return previous;
 }

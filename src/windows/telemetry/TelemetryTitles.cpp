@@ -2,6 +2,8 @@
 
 #include "ui/grid/TextMetrics.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int MinimumGridColumns = 5;
@@ -24,10 +26,12 @@ const SampleWidth SampleWidths[] = {
     {"Long", "-000.0000000", 10},
     {"TOD", "00:00:00.000", 5},
     {"Freq.", "000", 10},
+    // Room for a number each side of the steering wedge's centre line.
+    {"Steering", "-000 -000", 14},
 };
 
-const char *const TitleWidthColumns[] = {"Car",      "Brake", "Throttle", "Steering", "Speed",   "Gear",
-                                         "Distance", "Tire",  "MaxSpeed", "MaxRPM",   "FuelUsed"};
+const char *const TitleWidthColumns[] = {"Car",      "Brake", "Throttle", "Speed",  "Gear",
+                                         "Distance", "Tire",  "MaxSpeed", "MaxRPM", "FuelUsed"};
 
 const char *const TireColumns[] = {"FL", "FR", "RL", "RR", "FLT", "FRT", "RLT", "RRT"};
 
@@ -67,11 +71,13 @@ int TelemetryColumnWidth(const QString &title, const TextMetrics &metrics, bool 
 {
     if (IsTireColumn(title))
         return showTireData ? metrics.width(QStringLiteral("00.00")) + 10 : 0;
+    // Never narrower than its title, which would be cut.
+    const int titleWidth = metrics.width(title);
     for (const SampleWidth &sample : SampleWidths)
         if (title == QLatin1String(sample.title))
-            return metrics.width(QString::fromLatin1(sample.sample)) + sample.margin;
+            return std::max(titleWidth, metrics.width(QString::fromLatin1(sample.sample)) + sample.margin);
     for (const char *column : TitleWidthColumns)
         if (title == QLatin1String(column))
-            return metrics.width(title);
-    return metrics.width(QStringLiteral("000")) + 10;
+            return titleWidth;
+    return std::max(titleWidth, metrics.width(QStringLiteral("000")) + 10);
 }

@@ -24,6 +24,6 @@ TelemetryColumnChoice ChooseTelemetryColumns(int gridColumns, QString &fieldTitl
 // A tyre pressure or temperature column ("FL" … "RRT").
 bool IsTireColumn(const QString &title);
 
-// The width a column gets when the columns are built from the built-in list; tyre columns are 0 (hidden)
-// unless Show Tire Data is checked.
+// The width a column gets when the columns are built from the built-in list, or has no saved width: room for
+// its values and never narrower than its title; tyre columns are 0 (hidden) unless Show Tire Data is checked.
 int TelemetryColumnWidth(const QString &title, const TextMetrics &metrics, bool showTireData);

@@ -53,7 +53,7 @@ private:
     void setColor(TColor color);
     QList<QWidget *> otherWindows() const;
 
-    QPointer<TfrmMain> m_main;
+    TfrmMain *m_main; // null: a display on its own, beside no main window
     QPoint m_position;
     QString m_regNr;
     TelemCar m_car;

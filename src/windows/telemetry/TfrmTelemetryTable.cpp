@@ -53,7 +53,7 @@ AnalysisTraits tableTraits()
 
 TfrmTelemetryTable::TfrmTelemetryTable(TfrmMain &main)
     : AnalysisWindow(QStringLiteral("frmTelemetryTable"), QStringLiteral("Telemetry"), tableTraits())
-    , m_main(&main)
+    , m_main(main)
     , m_grid(InitialColumns, 2)
 {
     QFont font(QStringLiteral("Tahoma"));
@@ -135,6 +135,7 @@ TfrmTelemetryTable::TfrmTelemetryTable(TfrmMain &main)
     addCommand(QStringLiteral("mnuResetTelemetry"), QStringLiteral("Reset Telemetry"), {},
                [this] { mnuResetTelemetryClick(); });
 
+    tmrUpdateTelemetry.setParent(this);
     tmrUpdateTelemetry.setInterval(RefreshInterval);
     tmrUpdateTelemetry.OnTimer = [this] { tmrUpdateTelemetryTimer(); };
     // The timer also follows Telemetry > "Enabled" later on: a table docked as a tab is shown once, at start.
@@ -173,20 +174,19 @@ void TfrmTelemetryTable::updateTelemetryTitles()
     GridUpdate update(m_grid);
     m_grid.setColumnCount(int(choice.titles.size()));
     m_grid.setTitles(choice.titles);
-    if (choice.saved) {
-        if (SettingsFileBase.isEmpty())
-            return;
-        const IniFile settings(MainSettingsFileToRead(SettingsFileBase), IniFile::Mode::InMemory);
-        for (int column = 0; column < m_grid.columnCount(); ++column)
-            m_grid.setColumnWidth(column, settings.readInteger(TelemetrySection,
-                                                               QStringLiteral("ColWidth_%1").arg(column),
-                                                               m_grid.columnWidth(column)));
-        return;
-    }
     const FontTextMetrics metrics(sgdTelemetry->font());
     const bool showTireData = checked("mnuShowTireData");
     for (int column = 0; column < m_grid.columnCount(); ++column)
         m_grid.setColumnWidth(column, TelemetryColumnWidth(m_grid.title(column), metrics, showTireData));
+    // A saved list keeps the widths saved with it; a column without a saved width (a fresh installation's
+    // list has none) fits its values as in the built-in list.
+    if (!choice.saved || SettingsFileBase.isEmpty())
+        return;
+    const IniFile settings(MainSettingsFileToRead(SettingsFileBase), IniFile::Mode::InMemory);
+    for (int column = 0; column < m_grid.columnCount(); ++column)
+        m_grid.setColumnWidth(column, settings.readInteger(TelemetrySection,
+                                                           QStringLiteral("ColWidth_%1").arg(column),
+                                                           m_grid.columnWidth(column)));
 }
 
 void TfrmTelemetryTable::ResetColumns()
@@ -329,8 +329,7 @@ void TfrmTelemetryTable::tmrUpdateTelemetryTimer()
         LogFile().writeError(key() + QStringLiteral(".tmrUpdateTelemetryTimer"),
                              QString::fromLocal8Bit(error.what()));
     }
-    if (m_main)
-        ServeTelemDisplays(m_main->windowList(ListKind::TelemDisplays), order());
+    ServeTelemDisplays(m_main.windowList(ListKind::TelemDisplays), order());
     telemupdating = false;
 }
 
@@ -426,7 +425,7 @@ void TfrmTelemetryTable::saveOwnSettings(IniFile &settings, const QString &) con
 void TfrmTelemetryTable::showEvent(QShowEvent *event)
 {
     AnalysisWindow::showEvent(event);
-    tmrUpdateTelemetry.setEnabled(m_main && m_main->isChecked(QStringLiteral("mnuTelemetryEnabled")));
+    tmrUpdateTelemetry.setEnabled(m_main.isChecked(QStringLiteral("mnuTelemetryEnabled")));
 }
 
 void ServeTelemDisplays(const QList<QPointer<QWidget>> &windows, std::optional<TelemetryOrder> order)

@@ -77,7 +77,7 @@ private:
     bool checked(const char *item) const;
     void askTirePressures(std::array<double, 4> &limits, const QString &title, const QString &kind);
 
-    QPointer<TfrmMain> m_main;
+    TfrmMain &m_main;
     GridModel m_grid;
     StringGridView *sgdTelemetry;
     TPulTimer tmrUpdateTelemetry;

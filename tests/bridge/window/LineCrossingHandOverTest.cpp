@@ -1,6 +1,8 @@
 #include "bridge/BridgeClient.h"
+#include "bridge/BridgeModelSnapshot.h"
 #include "bridge/window/TfrmOdranModule.h"
 #include "common/DataFolder.h"
+#include "input/OutputServers.h"
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/ScriptedDialogs.h"
@@ -9,6 +11,7 @@
 #include "session/ModelSettings.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -75,4 +78,46 @@ TEST_F(LineCrossingHandOver, TheMainWindowsHandlerTakesTheCrossingsFromItsActiva
     EXPECT_EQ(currentLapAfterACrossing(QStringLiteral("12")), 3);
     main->FormActivate();
     EXPECT_EQ(currentLapAfterACrossing(QStringLiteral("14")), 0);
+}
+
+TEST_F(LineCrossingHandOver, Issue140_EachCrossingOfTheFollowedRunRebuildsTheLineChartsRunningOrder)
+{
+    int rebuilds = 0;
+    main->RebuildLineChartOrder = [&rebuilds] { ++rebuilds; };
+    BridgeClient &client = window->client();
+    client.state().activeRunId = 7;
+    int id = 0;
+    const auto cross = [&](qint64 run) {
+        client.publishModel(BridgeModelSnapshot::fromLiveModel());
+        client.instream.append(QStringLiteral("+GaskornSchema.Types.LineCrossing:{\"Id\":%1,\"RunId\":%2,"
+                                              "\"CarNo\":\"12\",\"LoopId\":1,\"ElapsedTime\":\"%1.000\","
+                                              "\"LineCrossingTimeTicks\":%3,\"LapCount\":0}\r\n")
+                                   .arg(++id)
+                                   .arg(run)
+                                   .arg(qint64(id) * 10000000));
+        client.dispatcher().ProcessOdranBridgeMessage(1);
+        client.mainThreadCalls().serveFor(0);
+    };
+    cross(7);
+    EXPECT_EQ(rebuilds, 1);
+    cross(8); // another run's crossing reaches no window
+    EXPECT_EQ(rebuilds, 1);
+    main->FormActivate();
+    cross(7);
+    EXPECT_EQ(rebuilds, 2) << "also once the main window applies the crossings";
+}
+
+TEST_F(LineCrossingHandOver, Issue140_TheStatusTickStampsTheOutputServersBannersWithTheTime)
+{
+    main->CommandLine = {QStringLiteral("pellumo"), QStringLiteral("-offline")};
+    main->FormShow();
+    ASSERT_TRUE(main->outputServers());
+    window->client().OdranConnectionsPending = false;
+    window->tmrStatusTimer();
+    const QString time = QStringLiteral("\\d{4}-\\d{2}-\\d{2} \\d{1,2}:\\d{2}:\\d{2}$");
+    const QString rmon = QString::fromLatin1(main->outputServers()->rmon().server().banner());
+    const QString zeklo = QString::fromLatin1(main->outputServers()->zeklo().server().banner());
+    EXPECT_TRUE(QRegularExpression(u"^dAZAR Server - " + time).match(rmon).hasMatch()) << rmon.toStdString();
+    EXPECT_TRUE(QRegularExpression(u"^Zembrit Zeklo Server -" + time).match(zeklo).hasMatch())
+        << zeklo.toStdString();
 }

@@ -8,6 +8,7 @@
 #include "ui/widgets/DataGridView.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QSqlRecord>
@@ -79,6 +80,24 @@ TEST_F(RunGrids, TheEventsRunsAreListedWithTheActiveRunLimeAndTheirResultsByRank
     window->ckUseQuery->setChecked(true);
     grids().dbgRunsCellClick(runRow(811));
     EXPECT_EQ(resultCars(), QStringList({"9", "3"}));
+}
+
+// The runs grid shows its columns whole: each at least as wide as its title and its widest cell.
+TEST_F(RunGrids, TheRunsColumnsShowTheirTitlesWhole_Issue141)
+{
+    grids().RefreshDataSets();
+    grids().SelectEvent(0);
+    DataGridView &grid = *window->dbgRuns;
+    const QFontMetrics metrics(grid.horizontalHeader()->font());
+    int shown = 0;
+    for (int column = 0; column < grid.model()->columnCount(); ++column) {
+        if (grid.isColumnHidden(column))
+            continue;
+        ++shown;
+        const QString title = grid.model()->headerData(column, Qt::Horizontal).toString();
+        EXPECT_GE(grid.columnWidth(column), metrics.horizontalAdvance(title)) << title.toStdString();
+    }
+    EXPECT_EQ(shown, 3) << "Name, Preamble and Active";
 }
 
 TEST_F(RunGrids, ChoosingARunFillsTheSessionAndAsksTheHelpersForItsData)
@@ -179,3 +198,28 @@ TEST(LoadAllCountdown, ClosesAfterFiveSecondsLeftAlone)
 }
 
 } // namespace
+
+TEST_F(RunGrids, Issue140_AutoRefreshReadsTheShownResultsAgainAtEachStatusTickOfTheShownWindow)
+{
+    window->client().OdranConnectionsPending = false;
+    window->show();
+    grids().RefreshDataSets();
+    grids().SelectEvent(0);
+    grids().dbgRunsCellClick(runRow(812));
+    ASSERT_EQ(resultCars(), QStringList({"9", "3"}));
+    window->dbgResults->setCurrentIndex(window->dbgResults->model()->index(1, 0));
+    DbTable results = window->database().displayOdranDB().table(u"Results");
+    results.insert({{"RunId", 812}, {"CarNo", "4"}, {"Rank", 3}});
+
+    window->tmrStatusTimer();
+    EXPECT_EQ(resultCars(), QStringList({"9", "3"})) << "without Auto Refresh the grid waits for a click";
+    window->ckAutoRefresh->setChecked(true);
+    window->tmrStatusTimer();
+    EXPECT_EQ(resultCars(), QStringList({"9", "3", "4"}));
+    EXPECT_EQ(window->dbgResults->currentIndex().row(), 1) << "the chosen row stays chosen";
+
+    window->hide();
+    results.insert({{"RunId", 812}, {"CarNo", "8"}, {"Rank", 4}});
+    window->tmrStatusTimer();
+    EXPECT_EQ(resultCars(), QStringList({"9", "3", "4"})) << "a hidden window reads nothing";
+}

@@ -13,9 +13,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -47,6 +50,19 @@ TEST_F(BridgeWindow, TheMemoKeepsItsNewest1000Lines)
     ASSERT_EQ(lines.size(), TfrmOdranModule::MemoLines);
     EXPECT_EQ(lines.first(), QStringLiteral("line 2"));
     EXPECT_EQ(lines.last(), QStringLiteral("line 1001"));
+}
+
+// Lines that arrive while the window is hidden leave the memo at its newest line once it is shown.
+TEST_F(BridgeWindow, TheMemoShowsItsNewestLines_Issue141)
+{
+    for (int i = 1; i <= 300; ++i)
+        window->AddOdranMemoLine(QStringLiteral("line %1").arg(i));
+    window->setAttribute(Qt::WA_DontShowOnScreen);
+    window->show();
+    QCoreApplication::processEvents();
+    const QScrollBar *bar = window->mmoOdranBridgeMessage->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 TEST_F(BridgeWindow, AStatusTextColoursItsServerLabel)

@@ -126,6 +126,39 @@ TEST_F(ApplyImportTest, OwnNamedDatabaseKeepsItsName)
     EXPECT_EQ(rows(u"Session").size(), 2);
 }
 
+// The last lap's driver text ("first last", as the Sections report writes it) names the car's driver after
+// Apply: split into the two names, not copied whole into the last name, which made the Competitors row's
+// full name "Ann Ann Alpha" (issue 145).
+TEST_F(ApplyImportTest, Issue145TheLastLapsDriverTextIsSplitIntoTheNames)
+{
+    const struct
+    {
+        const char *driver;
+        const char *first;
+        const char *last;
+    } cases[] = {{"Ann Alpha", "Ann", "Alpha"},
+                 {"Bea van Bravo", "Bea", "van Bravo"},
+                 {" Cid", "", "Cid"},
+                 {"", "Ann", "Alpha"}}; // a lap without a driver keeps the names
+    for (const auto &c : cases) {
+        TCompetitorInfo &five = car(QStringLiteral("5"));
+        five.FirstName = QStringLiteral("Ann");
+        five.LastName = QStringLiteral("Alpha");
+        five.Laps = 1;
+        five.LapList[1].Driver = QLatin1String(c.driver);
+        ASSERT_TRUE(apply()) << m_error.toStdString();
+        EXPECT_EQ(five.FirstName, QLatin1String(c.first)) << c.driver;
+        EXPECT_EQ(five.LastName, QLatin1String(c.last)) << c.driver;
+        for (const DbRow &row : rows(u"Competitors")) {
+            if (row.value(u"Number").toString() != u"5")
+                continue;
+            const QString full = QString(QLatin1String(c.first) + u' ' + QLatin1String(c.last)).trimmed();
+            EXPECT_EQ(row.value(u"FullName").toString(), full) << c.driver;
+            EXPECT_EQ(row.value(u"ShortName").toString(), full) << c.driver;
+        }
+    }
+}
+
 TEST_F(ApplyImportTest, DefaultNamedDatabaseTakesTheSessionNameAndKeepsTheOlderFileAsBackup)
 {
     openDefaultDatabase();

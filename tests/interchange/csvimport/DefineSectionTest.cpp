@@ -76,6 +76,28 @@ TEST_F(DefineSectionTest, ShortNamesThatGoIntoTheSpeedTrapList)
     EXPECT_EQ(Track.Sections, 7);
 }
 
+// Without a track definition the report's names give the kinds a track message gives, so the optimal laps
+// find their timing sections (issue 145).
+TEST_F(DefineSectionTest, Issue145SectionsTakeTheKindTheirNameGives)
+{
+    const struct
+    {
+        const char *name;
+        const char *lines;
+        const char *kind;
+    } cases[] = {
+        {"S1A", "SF to T1", "S"},       {"S1", "SF to T2", "L"}, {"S2", "T2 to T3", "S"},
+        {"S3", "T3 to PI", "SP"},       {"L2", "PI to PO", "P"}, {"T1", "T2 to T3", ""},
+        {"I1", "T1 to T2", "I"},        {"L3", "T1 to T3", "L"}, {"SPD", "T1 to T2", "LP"},
+        {"STOPTIME", "SF to SF", "LP"},
+    };
+    for (const auto &c : cases)
+        ASSERT_TRUE(DefineSection(Track, QLatin1String(c.name), QLatin1String(c.lines), 0.1)) << c.name;
+    for (const auto &c : cases)
+        EXPECT_EQ(Track.SectionList[FindSection(QLatin1String(c.name))].Type, QLatin1String(c.kind))
+            << c.name;
+}
+
 TEST_F(DefineSectionTest, NameWithoutToIsTheStartLineOnly)
 {
     ASSERT_TRUE(DefineSection(Track, QStringLiteral("S1"), QStringLiteral(" NEW "), 0.0));

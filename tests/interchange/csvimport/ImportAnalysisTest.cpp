@@ -173,7 +173,8 @@ TEST_F(ImportAnalysisTest, CarsGetTheirBestSplitsOptimalFastAndSecondBestLaps)
     EXPECT_EQ(fast.FastLap, 1);
     EXPECT_EQ(fast.FastTime, 80000);
     EXPECT_EQ(fast.SecondBestLap, 2);
-    EXPECT_EQ(fast.LastName, QStringLiteral("Driver 3"));
+    EXPECT_EQ(fast.FirstName, QStringLiteral("Driver"));
+    EXPECT_EQ(fast.LastName, QStringLiteral("3"));
 
     EXPECT_EQ(idle.BestSections.Sections[0].SectionTime, 28000);
     EXPECT_EQ(idle.LastName, QStringLiteral("Bay"));

@@ -65,7 +65,9 @@ TEST_F(ResultRowTest, CopiesBestAndLastLapFromTheLapListAndWritesOneSessionRowPe
     EXPECT_EQ(c.ElapsedTime, 3000000);
     EXPECT_EQ(c.LapStatus, QStringLiteral("P"));
     EXPECT_EQ(c.GapToLeader, QStringLiteral("+1.2"));
-    EXPECT_EQ(c.Status, QStringLiteral("Running"));
+    // The results system's "Running" is the feed's "Active": the windows show a running car's gaps (Issue
+    // 141).
+    EXPECT_EQ(c.Status, QStringLiteral("Active"));
     EXPECT_EQ(c.PitStops, 1);
     EXPECT_EQ(c.LastPitLap, 2);
 
@@ -78,7 +80,20 @@ TEST_F(ResultRowTest, CopiesBestAndLastLapFromTheLapListAndWritesOneSessionRowPe
     EXPECT_EQ(r.value(u"TOD").toLongLong(), 2999999); // the start time -1 after a Passings report
     EXPECT_EQ(r.value(u"LapStatus").toString(), QStringLiteral("P"));
     EXPECT_EQ(r.value(u"FastLap").toInt(), 2);
-    EXPECT_EQ(r.value(u"Status").toString(), QStringLiteral("Running"));
+    EXPECT_EQ(r.value(u"Status").toString(), QStringLiteral("Active"));
+}
+
+// A car the results system lists as running is one the feed calls active, whatever the letter case; any
+// other comment is the car's status as it stands, shown in place of its gap.
+TEST_F(ResultRowTest, Issue141_RunningIsActiveAndOtherCommentsStay)
+{
+    TCompetitorInfo &c = carWithLaps();
+    for (const auto &[comment, status] :
+         {std::pair{"Running", "Active"}, {"RUNNING", "Active"}, {"Accident", "Accident"}, {"", ""}}) {
+        apply(row("2", "200").replace(QStringLiteral(",Running"), u',' + QLatin1String(comment)));
+        EXPECT_EQ(c.Status, QLatin1String(status)) << comment;
+        EXPECT_EQ(standings().value(u"Status").toString(), QLatin1String(status)) << comment;
+    }
 }
 
 TEST_F(ResultRowTest, BeforeAnyLapsNoCopyAndTheLastLapValuesKept)
@@ -122,6 +137,41 @@ TEST_F(ResultRowTest, EmptyBestLapTimeStopsTheNumbersAfterItOnly)
     EXPECT_EQ(c.PitStops, 7);
     EXPECT_EQ(c.LastPitLap, 8);
     EXPECT_EQ(c.FastLapTimes.LapTime, 100000); // steps after the numbers still run
-    EXPECT_EQ(c.Status, QStringLiteral("Running"));
+    EXPECT_EQ(c.Status, QStringLiteral("Active"));
     EXPECT_EQ(standings().value(u"PitStops").toInt(), 7);
+}
+
+// Values no session holds would stay in the model until Apply refuses the import: such a row is dropped
+// whole with a warning, and the import goes on (issue 145).
+TEST_F(ResultRowTest, Issue145RowsWithValuesNoSessionHoldsAreDroppedWithAWarning)
+{
+    const struct
+    {
+        const char *row;
+        const char *warning;
+    } cases[] = {
+        {"2,5,Ash,Kim,D/H/F,4,-5,+1.2,+0.4,2,200,120,118,1,2,1,Running", "field 7 out of range: \"-5\""},
+        {"2,5,Ash,Kim,D/H/F,4,2147483647,+1.2,+0.4,2,200,120,118,1,2,1,Running", "field 7 out of range"},
+        {"2,5,Ash,Kim,D/H/F,4,3,+1.2,+0.4,-3,200,120,118,1,2,1,Running", "field 10 out of range: \"-3\""},
+        {"2,5,Ash,Kim,D/H/F,4,3,+1.2,+0.4,2,-83.25,120,118,1,2,1,Running", "field 11 out of range"},
+        {"2,5,Ash,Kim,D/H/F,4,3,+1.2,+0.4,2,200,120,118,-2,2,1,Running", "field 14 out of range: \"-2\""},
+        {"-1,5,Ash,Kim,D/H/F,4,3,+1.2,+0.4,2,200,120,118,1,2,1,Running", "field 1 out of range"},
+        {"2,5,Ash,Kim,D/H/F,4,3,+1.2,+0.4,2,200,120,118,1,99999,1,Running", "field 15 out of range"},
+    };
+    for (const auto &c : cases) {
+        const ResultRecord r = ResultRow::parse(QString::fromLatin1(c.row), 7, 1);
+        EXPECT_TRUE(r.dropped) << c.row;
+        ASSERT_FALSE(r.warnings.isEmpty()) << c.row;
+        EXPECT_EQ(r.warnings.last().line, 7);
+        EXPECT_TRUE(r.warnings.last().kind.contains(QLatin1String(c.warning)))
+            << c.row << ": " << r.warnings.last().kind.toStdString();
+        ResultRow::apply(r, m_target);
+        EXPECT_LT(FindCompetitor(QStringLiteral("5"), -1, false), 0) << c.row;
+    }
+    EXPECT_TRUE(rows(u"Session").isEmpty());
+
+    // A value that does not convert still ends the values there, and the row is taken.
+    const ResultRecord cut =
+        ResultRow::parse(QStringLiteral("2,5,Ash,Kim,D/H/F,4,3,+1.2,+0.4,2,-,120,118,-2,2,1,Running"), 8, 1);
+    EXPECT_FALSE(cut.dropped);
 }

@@ -1,5 +1,6 @@
 #include "SimulatorRace.h"
 #include "feedsim/ReportWriter.h"
+#include "interchange/csvimport/CarAnalysis.h"
 #include "interchange/csvimport/EntrantRow.h"
 #include "interchange/csvimport/PassingRow.h"
 #include "interchange/csvimport/ResultRow.h"
@@ -177,4 +178,86 @@ TEST_F(SimulatorReportsTest, ReportsRebuildTheLapsOfTheDecodedRace)
         EXPECT_EQ(imported.at(number), times) << number.toStdString();
     }
     EXPECT_EQ(db->table(u"SessionLog").count(), fullLaps);
+}
+
+// A race's results give every car behind the winner its gap at the finish, to the winner and to the car
+// ahead: seconds on the same lap, laps otherwise (Issue 141: every gap read 0.000, as the feed's own
+// standings of a race carry none).
+TEST_F(SimulatorReportsTest, Issue141_RaceResultsCarryTheFinishingGaps)
+{
+    const SimulationConfig config = roadRace();
+    ASSERT_EQ(writeReports(config, m_dir.filePath(QStringLiteral("reports"))).size(), 4);
+    QList<ResultRecord> results;
+    for (const QString &line : reportRows(report("Results-Detail.csv"), ResultsHeader))
+        results.append(ResultRow::parse(line, 0, 10));
+    ASSERT_EQ(results.size(), config.cars);
+    EXPECT_EQ(results[0].gapToLeader, QString());
+    EXPECT_EQ(results[0].gapToPrevious, QString());
+    const auto lapsBehind = [](const QString &gap) {
+        return gap.endsWith(u" LAPS") ? gap.chopped(5).toInt() : 0;
+    };
+    for (qsizetype i = 1; i < results.size(); ++i) {
+        const ResultRecord &car = results[i], &ahead = results[i - 1];
+        SCOPED_TRACE(car.number.toStdString());
+        EXPECT_EQ(lapsBehind(car.gapToLeader), results[0].laps - car.laps);
+        EXPECT_EQ(lapsBehind(car.gapToPrevious), ahead.laps - car.laps);
+        if (ahead.laps != car.laps)
+            continue;
+        bool isNumber = false;
+        const double gap = car.gapToPrevious.toDouble(&isNumber);
+        ASSERT_TRUE(isNumber) << car.gapToPrevious.toStdString();
+        EXPECT_GT(gap, 0.0);
+        if (car.laps == results[0].laps) {
+            const double aheadOfIt = i > 1 ? ahead.gapToLeader.toDouble() : 0.0;
+            EXPECT_NEAR(car.gapToLeader.toDouble(), aheadOfIt + gap, 1e-6);
+        }
+    }
+}
+
+// Without a track the Sections report defines the sections in a first pass and times them in a second;
+// every car's optimal lap and the session's are then the sums of the best times of the report's timing
+// sections, as read from the report itself (issue 145).
+TEST_F(SimulatorReportsTest, Issue145OptimalLapsOfATrackTheReportDefines)
+{
+    ASSERT_EQ(writeReports(roadRace(), m_dir.filePath(QStringLiteral("reports"))).size(), 4);
+    const auto db = openDatabase(QStringLiteral("imported.abs"));
+    ImportTarget target;
+    target.database = &db->connection();
+    const QStringList rows = reportRows(report("Sections-RawData.csv"), SectionsHeader);
+    std::map<QString, std::map<QString, qint64>> best; // car → timing section → its best time
+    std::map<QString, qint64> sessionBest;
+    for (const QString &line : rows) {
+        const SectionRecord r = SectionRow::parse(line, 0, 10);
+        if (!r.shortName.startsWith(u'S') || r.sectionTime <= 0)
+            continue;
+        qint64 &car = best[r.number][r.shortName];
+        car = car == 0 ? r.sectionTime : std::min(car, r.sectionTime);
+        qint64 &session = sessionBest[r.shortName];
+        session = session == 0 ? r.sectionTime : std::min(session, r.sectionTime);
+    }
+    ASSERT_GE(sessionBest.size(), 2u) << "the road course has timing sections";
+    for (int pass = 0; pass < 2; ++pass) {
+        int number = 1;
+        for (const QString &line : rows)
+            SectionRow::apply(SectionRow::parse(line, ++number, 10), target);
+    }
+    EXPECT_TRUE(target.warnings.isEmpty());
+
+    QStringList problems;
+    for (qsizetype i = 0; i < LiveCompetitors.size(); ++i)
+        AnalyseImportedCar(i, nullptr, problems);
+    UpdateSessionOptimalLap();
+    EXPECT_TRUE(problems.isEmpty());
+    const auto sum = [&sessionBest](const std::map<QString, qint64> &times) {
+        qint64 total = 0;
+        for (const auto &[section, time] : sessionBest)
+            total += times.contains(section) ? times.at(section) : 0;
+        return times.size() == sessionBest.size() ? total : 0;
+    };
+    ASSERT_EQ(LiveCompetitors.size(), roadRace().cars);
+    for (const TCompetitorInfo &c : LiveCompetitors) {
+        EXPECT_GT(c.BestSections.LapTime, 0) << c.Number.toStdString();
+        EXPECT_EQ(c.BestSections.LapTime, sum(best[c.Number])) << c.Number.toStdString();
+    }
+    EXPECT_EQ(TheoreticalBestLap.LapTime, sum(sessionBest));
 }

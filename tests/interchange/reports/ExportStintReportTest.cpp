@@ -68,6 +68,7 @@ protected:
         ResultsOrder.setLength(cars.size() + 1);
         for (qsizetype k = 0; k < cars.size(); ++k) {
             LiveCompetitors.append(cars[k]);
+            LiveCompetitors.last().Rank = qint32(k + 1);
             ResultsOrder[k + 1].Index = int(k);
         }
     }
@@ -107,6 +108,19 @@ TEST_F(StintReportTest, OneRowPerStintCarsInRunningOrder)
     EXPECT_EQ(window.state(1, 20).fill, style.titleColor);
     EXPECT_FALSE(window.state(1, 21).fill);
     EXPECT_EQ(window.captions.last(), QStringLiteral("Excel Interface - Stint LapTimes Report Complete."));
+}
+
+// Car 5 has passed car 7 and completed its lap, car 7 not yet: the results order names 5 twice and 7 not at
+// all. Each car's stints are written once, by rank.
+TEST_F(StintReportTest, Issue139EachCarOnceBetweenTwoCompletedLaps)
+{
+    placeCars({stintCar(QStringLiteral("7"), 10, {}), stintCar(QStringLiteral("5"), 10, {})});
+    LiveCompetitors[1].Rank = 1;
+    ResultsOrder[1].Index = 1;
+    ASSERT_EQ(exportStints(), ReportOutcome::Complete);
+    EXPECT_EQ(window.value(2, 2), CellValue(QStringLiteral("'7")));
+    EXPECT_EQ(window.value(3, 2), CellValue(QStringLiteral("'5")));
+    EXPECT_FALSE(window.value(4, 2));
 }
 
 TEST_F(StintReportTest, ABadStartCellOrAMissingSheetWritesNothing)

@@ -130,4 +130,20 @@ TEST_F(SectorQueriesTest, SectorAveragesOfGreenTimesPerCarOrDriver)
     EXPECT_EQ(byDriver[1].average, 31001);
 }
 
+// The partial times of lap 0, before a car first crossed the line, are no sector times: a 1.6 s "lap" would
+// pull the average far below what the car drives.
+TEST_F(SectorQueriesTest, Issue141_AveragesLeaveLapZeroOut)
+{
+    addLap(QStringLiteral("5"), 1, 90000);
+    addLap(QStringLiteral("5"), 2, 90000);
+    addTime(QStringLiteral("5"), 0, QStringLiteral("S4"), 1600);
+    addTime(QStringLiteral("5"), 1, QStringLiteral("S4"), 26000);
+    addTime(QStringLiteral("5"), 2, QStringLiteral("S4"), 26120);
+    const QList<SectorAverage> averages =
+        SectorAverages(db(), QStringLiteral("R1"), SectorCarList(db(), QStringLiteral("R1"), false),
+                       QStringLiteral("S4"), QStringLiteral("10"), false);
+    ASSERT_EQ(averages.size(), 1);
+    EXPECT_EQ(averages[0].average, 26060);
+}
+
 } // namespace

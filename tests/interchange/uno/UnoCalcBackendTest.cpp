@@ -90,6 +90,28 @@ TEST(UnoCalcBackendTest, RefusesAPipeNameThatCouldNameAnotherAcceptor)
     }
 }
 
+// Opening a workbook has its own, longer deadline: a just-started office loading one into a window takes
+// longer than the program's 5 s for a call, and the first "Load" failed on it (Issue 141). No open answers
+// within a millisecond.
+TEST(UnoCalcBackendTest, Issue141_OpeningAWorkbookWaitsItsOwnDeadline)
+{
+    QString skip;
+    HeadlessOffice *office = SharedOffice(&skip);
+    if (!skip.isEmpty())
+        GTEST_SKIP() << skip.toStdString();
+    ASSERT_TRUE(office);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Slow.ods"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TT_TEST_DATA_DIR "/interchange/Contract.ods"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    UnoCalcOptions options = office->options();
+    options.callDeadline = 1ms;
+    UnoCalcBackend backend(options);
+    backend.connect();
+    EXPECT_NO_THROW(backend.openWorkbook(path));
+    EXPECT_TRUE(backend.isConnected());
+}
+
 // Thaws the office however the test ends, so that the tests after it find it answering.
 struct Thaw
 {

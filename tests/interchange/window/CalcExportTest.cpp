@@ -1,13 +1,19 @@
+#include "interchange/window/ProgramCalcOptions.h"
 #include "interchange/window/TfrmExcelInterface.h"
+#include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/ModelGlobals.h"
 #include "support/HeadlessOffice.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,6 +84,82 @@ TEST(CalcExportTest, LapTimeRowsAndTheLiveExportReadBackFromTheOffice)
     }
     EXPECT_EQ(backend.text(live, 1, 3), u"Time");
     EXPECT_EQ(backend.calculation(), SpreadsheetBackend::Calculation::Automatic);
+    ResetModelGlobals();
+}
+
+// The program's own way to the office, with no setting of its own: "Load" opens the demo workbook in a
+// headless office, "Enabled" starts the live export, and the team car's laps arrive in the workbook's cells
+// as they are completed (Issue 141: the program loaded workbooks visibly, which ends an office without
+// windows).
+TEST(CalcExportTest, Issue141_LoadAndTheLiveExportFillTheWorkbookThroughTheWindowsOwnCommands)
+{
+    if (HeadlessOffice::program().isEmpty())
+        GTEST_SKIP() << "No office is installed (soffice is not on the PATH).";
+    HeadlessOffice office;
+    QString error;
+    ASSERT_TRUE(office.start(&error)) << error.toStdString();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("LiveExport.ods"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TT_SOURCE_DIR "/data/demo/LiveExport.ods"), path));
+    const IniFile settings(folder.filePath(QStringLiteral("settings.ini")), IniFile::Mode::InMemory);
+    UnoCalcOptions options = ProgramCalcOptions(settings);
+    EXPECT_TRUE(options.openHidden) << "the tests run without a display";
+    // Only where the office listens is the test's.
+    options.pipeName = office.options().pipeName;
+    options.officeProgram.clear();
+    options.callDeadline = office.options().callDeadline;
+
+    ResetModelGlobals();
+    LiveSessionInfo.TicksPerMs = 10;
+    LiveSessionInfo.Decimals = 3;
+    TCompetitorInfo car;
+    car.Number = QStringLiteral("21");
+    car.LapList.append(TLapTimes{});
+    LiveCompetitors.append(car);
+    const auto completeLap = [](int lap) {
+        TCompetitorInfo &team = LiveCompetitors[0];
+        TLapTimes record;
+        record.Lap = lap;
+        record.Rank = 1;
+        record.LapTime = 834560 + lap;
+        record.ElapsedTime = lap * 834560;
+        team.LapList.append(record);
+        team.Laps = lap;
+    };
+    completeLap(1);
+    completeLap(2);
+
+    ScriptedDialogs dialogs;
+    const DialogsScope scope(dialogs);
+    UnoCalcBackend backend(options);
+    TfrmExcelInterface window(backend);
+    window.show();
+    window.findChild<QLineEdit *>(QStringLiteral("edtLiveWorkbook"))->setText(path);
+    window.findChild<QLineEdit *>(QStringLiteral("edtCarNo"))->setText(QStringLiteral("21"));
+    window.findChild<QCheckBox *>(QStringLiteral("ckLapTimeMinutes"))->setChecked(false);
+    window.findChild<QPushButton *>(QStringLiteral("btnLoadLiveWorkbook"))->click();
+    ASSERT_TRUE(window.liveWorkbook()) << dialogs.texts().join(u'\n').toStdString();
+    window.findChild<QComboBox *>(QStringLiteral("cbxLapSheet"))->setEditText(QStringLiteral("Live"));
+    window.findChild<QAction *>(QStringLiteral("mnuApplySheettoAllTeams"))->trigger();
+    window.findChild<QCheckBox *>(QStringLiteral("ckLiveUpdate"))->click();
+
+    const SpreadsheetBackend::Sheet live = backend.sheetNamed(*window.liveWorkbook(), QStringLiteral("Live"));
+    const auto lapsWritten = [&](int laps) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 60000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            if (!window.isRefreshing() && backend.text(live, 1 + laps, 1) == QString::number(laps))
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(lapsWritten(2)) << window.windowTitle().toStdString();
+    completeLap(3);
+    ASSERT_TRUE(lapsWritten(3)) << window.windowTitle().toStdString();
+    for (int lap = 1; lap <= 3; ++lap)
+        EXPECT_EQ(backend.text(live, 1 + lap, 3), QStringLiteral("83.456")) << lap;
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
     ResetModelGlobals();
 }
 

@@ -3,6 +3,7 @@
 #include "interchange/window/TfrmCSVImporter.h"
 #include "platform/FormatSettings.h"
 #include "platform/ScriptedDialogs.h"
+#include "session/TrackLookups.h"
 #include "session/TrackSettings.h"
 #include "storage/DbTable.h"
 #include "storage/SessionDatabase.h"
@@ -141,12 +142,14 @@ std::map<QString, Standing> standings()
 
 } // namespace
 
+// Each report run on its own proposes the next one in the order the instructions give (Issue 141: the
+// captions and titles followed another order, one with a typo).
 TEST_F(CsvImporterWindowTest, HeaderOnlyReportsRunTheirClosingSteps)
 {
     EXPECT_EQ(m_window.windowTitle(), QStringLiteral("Import Hadrel files"));
     EXPECT_EQ(memo().first(), QStringLiteral("Hadrel Import Module."));
     EXPECT_EQ(memo().size(), 14);
-    EXPECT_EQ(m_window.openTitle(), QStringLiteral("Load Sections-Detail file"));
+    EXPECT_EQ(m_window.openTitle(), QStringLiteral("Load Session-Detail file"));
 
     struct Case
     {
@@ -158,15 +161,17 @@ TEST_F(CsvImporterWindowTest, HeaderOnlyReportsRunTheirClosingSteps)
         bool apply;
     };
     const Case cases[] = {
-        {"Race Sections-RawData.csv", SectionsHeader, "Import Hadrel files", "Load Sections-Detail file", "",
-         false},
-        {"Race Passings-RawData.csv", PassingsHeader, "Passings-Detail Report processed. Apply Analysis.",
-         "Apply ", "Race Sections-RawData.csv", false},
         {"Race Session-Detail.csv", SessionDetailHeader,
-         "Session-Detail Report processed. Process Sections-RawData next.", "Load Sectionss-RawData file",
-         "Race Sections-RawData.csv", true},
+         "Session-Detail Report processed. Process Passings-Detail next.", "Load Passings-Detail file",
+         "Race Passings-RawData.csv", true},
+        {"Race Passings-RawData.csv", PassingsHeader,
+         "Passings-Detail Report processed. Process Sections-Detail next.", "Load Sections-Detail file",
+         "Race Sections-RawData.csv", false},
+        {"Race Sections-RawData.csv", SectionsHeader,
+         "Sections-Detail Report processed. Process Results-Detail next.", "Load Results-Detail file",
+         "Race Results-Detail.csv", false},
         {"Race Results-Detail.csv", ResultsHeader, "Results-Detail Report processed. Apply Import next.",
-         "Load Sections-Detail file", "", true},
+         "Load Session-Detail file", "", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
@@ -261,7 +266,7 @@ TEST_F(CsvImporterWindowTest, AbortKeepsTheRowsBeforeItAndProcessFileEnabled)
 
     EXPECT_EQ(count(u"LineCrossingLog"), 101);
     EXPECT_TRUE(m_window.btnProcess->isEnabled());
-    EXPECT_EQ(m_window.openTitle(), QStringLiteral("Load Sections-Detail file")); // no closing steps
+    EXPECT_EQ(m_window.openTitle(), QStringLiteral("Load Session-Detail file")); // no closing steps
     EXPECT_EQ(m_window.windowTitle(), QStringLiteral("Processing Passings-Detail Report 33.2%"));
 }
 
@@ -339,4 +344,46 @@ TEST_F(CsvImporterWindowTest, SimulatorRaceImportsAsItsFeedDecodes)
         EXPECT_EQ(cursor.value(u"GapOnTrack").toLongLong(), tod - before);
         before = tod;
     }
+}
+
+// Issue 141: a race imported with no track from the feed builds its track from the Sections report as the
+// feed's track message does: the sections' kinds, and their lengths and the lines' distances along the lap
+// from the report's speeds and times; its cars are active, as the feed calls a running car.
+TEST_F(CsvImporterWindowTest, Issue141_ARaceImportedWithoutItsFeedBuildsTheTrackTheFeedDescribes)
+{
+    const feedsim::SimulationConfig config = roadRace();
+    const QString folder = m_dir.filePath(QStringLiteral("reports"));
+    ASSERT_EQ(feedsim::writeReports(config, folder).size(), 4);
+    openDatabase(QStringLiteral("decoded.abs"));
+    DecodeFeed(feedLines(config), m_db->connection(), TrackLines);
+    TTrackData decoded = Track;
+
+    ResetModelGlobals();
+    ResetTrackSettings();
+    openDatabase(QStringLiteral("database.abs"));
+    for (const char *report : {"Session-Detail", "Passings-RawData", "Sections-RawData", "Results-Detail"})
+        process(QDir(folder).filePath(
+            QStringLiteral("Vanterra Sports Car Classic_Race %1.csv").arg(QLatin1String(report))));
+    int physical = 0;
+    for (const TSectionData &section : decoded.SectionList) {
+        if (section.Type != u"S")
+            continue;
+        ++physical;
+        const int at = FindSection(Track, section.Name);
+        ASSERT_GE(at, 0) << section.Name.toStdString();
+        const TSectionData &imported = Track.SectionList[at];
+        EXPECT_EQ(imported.Type, u"S") << section.Name.toStdString();
+        EXPECT_NEAR(imported.StartDistance, section.StartDistance, 1.0) << section.Name.toStdString();
+        EXPECT_NEAR(imported.LapDistance, section.LapDistance, 1.0) << section.Name.toStdString();
+        const int end = FindTimeLine(Track, imported.End);
+        ASSERT_GE(end, 0) << imported.End.toStdString();
+        EXPECT_NEAR(Track.TimeLines[end].LapDistance,
+                    decoded.TimeLines[FindTimeLine(decoded, section.End)].LapDistance, 1.0)
+            << imported.End.toStdString();
+    }
+    EXPECT_GT(physical, 3);
+    EXPECT_NEAR(Track.TrackLength, decoded.TrackLength, 0.001);
+    ASSERT_FALSE(LiveCompetitors.isEmpty());
+    for (const TCompetitorInfo &car : LiveCompetitors)
+        EXPECT_EQ(car.Status, u"Active") << car.Number.toStdString();
 }

@@ -309,6 +309,29 @@ TEST_F(ExcelInterfaceWindowTest, PopulateCellsFillsTheItemCellsFromTheLapCell)
 
 } // namespace
 
+// The Track Map row waits for a report workbook: its button, cell and sheet are off in a new window, stay
+// off after a report that ran without one, and come on when one is loaded.
+TEST_F(ExcelInterfaceWindowTest, Issue141_TheTrackMapRowIsOffUntilAReportWorkbookIsLoaded)
+{
+    const auto trackMapRow = [this] {
+        return QList<bool>{control<QPushButton>("btnExportTrackMap")->isEnabled(),
+                           control<QLineEdit>("edtTrackmapCell")->isEnabled(),
+                           control<QComboBox>("cbxTrackMapSheet")->isEnabled()};
+    };
+    const QList<bool> off = {false, false, false};
+    EXPECT_EQ(trackMapRow(), off);
+    EXPECT_TRUE(control<QPushButton>("btnExportFastLap")->isEnabled());
+    dialogs.queueFile(std::nullopt); // Fast Lap Ranking asks for the workbook it lacks: cancelled
+    window.ExportFastLap();
+    EXPECT_EQ(trackMapRow(), off);
+
+    const QString path = workbookFile(QStringLiteral("Reports.ods"));
+    fake.addFile(path, {QStringLiteral("Map")});
+    control<QLineEdit>("edtReportWorkbook")->setText(path);
+    window.LoadWorkbook(TfrmExcelInterface::Side::Report);
+    EXPECT_EQ(trackMapRow(), (QList<bool>{true, true, true}));
+}
+
 TEST_F(ExcelInterfaceWindowTest, AFailedFastLapRankingKeepsTheReportButtonsOffUntilLoad)
 {
     const QString path = workbookFile(QStringLiteral("Reports.ods"));

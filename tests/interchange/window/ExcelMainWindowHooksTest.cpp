@@ -221,6 +221,11 @@ TEST_F(ExcelMainWindowHooksTest, TheTeamLiveExportFollowsTheRaceOnTheInputPathsN
     excel->UpdateAllLaps(true);
     runToEnd(*excel);
     compare(true);
+
+    // A new session: the export starts again at the first lap.
+    pass->clearData();
+    main().displayPass().run({});
+    EXPECT_EQ(excel->LastLapUpdated(), 0);
 }
 
 } // namespace

@@ -6,9 +6,12 @@
 #include "platform/TextLog.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QMenu>
 #include <QScreen>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -290,4 +293,62 @@ TEST_F(AnalysisWindowTest, TheCloseItemFollowsTheTraits)
         EXPECT_EQ(probe->isHidden(), c.hidden) << int(c.close) << c.docked;
         EXPECT_EQ(probe->isDocked(), c.docked);
     }
+}
+
+// Every refresh gives a window the main window's colour, floating too, unless its traits keep the program's;
+// a new colour of the main window reaches it at its next refresh.
+TEST_F(AnalysisWindowTest, ARefreshTakesTheMainWindowsColour_Issue140)
+{
+    const auto paint = [this](const QColor &color) {
+        QPalette palette = main.palette();
+        palette.setColor(QPalette::Window, color);
+        main.setPalette(palette);
+    };
+    paint(QColor(0, 0, 128));
+    ProbeWindow *floating = window(QStringLiteral("frmProbe"));
+    floating->show();
+    AnalysisTraits keeping = ProbeWindow::probeTraits();
+    keeping.takesMainColor = false;
+    ProbeWindow *kept = window(QStringLiteral("frmKept"), keeping);
+    kept->show();
+    EXPECT_EQ(floating->palette().color(QPalette::Window), QColor(0, 0, 128));
+    EXPECT_NE(kept->palette().color(QPalette::Window), QColor(0, 0, 128));
+
+    paint(QColor(255, 255, 0));
+    floating->refreshNow();
+    EXPECT_EQ(floating->palette().color(QPalette::Window), QColor(255, 255, 0));
+}
+
+// A floating window the user has never sized opens large enough to show its grid (the lap times window
+// opened at its design size of 431 x 217); one whose size came from the settings keeps that size.
+TEST_F(AnalysisWindowTest, AWindowNeverSizedGrowsToShowItsGrid_Issue141)
+{
+    const auto gridWindow = [&](const QString &key) {
+        ProbeWindow *probe = window(key);
+        auto *grid = new QTableWidget(10, 8);
+        for (int column = 0; column < 8; ++column)
+            grid->setColumnWidth(column, 60);
+        probe->setWidget(grid);
+        return std::pair(probe, grid);
+    };
+    const auto [fresh, freshGrid] = gridWindow(QStringLiteral("frmFresh"));
+    fresh->show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_GE(freshGrid->viewport()->width(), freshGrid->horizontalHeader()->length());
+    EXPECT_GE(freshGrid->viewport()->height(), freshGrid->verticalHeader()->length());
+    const QSize grown = fresh->size();
+    fresh->hide();
+    fresh->resize(300, 200);
+    fresh->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fresh->size(), QSize(300, 200)) << "grown once only, then as the user leaves it";
+
+    const auto [placed, placedGrid] = gridWindow(QStringLiteral("frmProbe"));
+    load(placed, QStringLiteral("Left=100;Top=100;Width=300;Height=200"));
+    placed->show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(placed->size(), QSize(300, 200));
+    EXPECT_GT(grown.width(), 8 * 60);
 }

@@ -1,5 +1,4 @@
 #include "ResultsFixture.h"
-
 #include "session/DisplayView.h"
 
 using ResultsRefreshTest = ResultsFixture;
@@ -115,6 +114,25 @@ TEST_F(ResultsRefreshTest, NonTowRankFirstThenRankedCarsWithoutOne)
     setTitles({"P", "Nr"});
     results.UpdateScoreboard();
     EXPECT_EQ(column(1), QStringList({"8", "12", "5", ""}));
+}
+
+// Car 8 has passed car 5 and completed its lap, car 5 not yet: the results order names 8 in its new slot
+// and in its old one, 5 in none. In the non-tow and the qualifying order the cars following by rank stand
+// there once each.
+TEST_F(ResultsRefreshTest, Issue139CarsFollowingByRankStandOnceBetweenTwoCompletedLaps)
+{
+    rankCars({"12", "5", "8"});
+    LiveCompetitors[2].Rank = 2;
+    ResultsOrder[2].Index = 2;
+    setTitles({"P", "Nr"});
+    results.options().sortByNonTowRank = true;
+    results.UpdateScoreboard();
+    EXPECT_EQ(column(1), QStringList({"12", "5", "8", ""}));
+
+    results.options().sortByNonTowRank = false;
+    results.options().sortByQRank = true;
+    results.UpdateScoreboard();
+    EXPECT_EQ(column(1), QStringList({"12", "5", "8", ""}));
 }
 
 TEST_F(ResultsRefreshTest, FeedWarningBlinksNamesTheFeedAndStaysOffInReplay)

@@ -110,7 +110,8 @@ TEST(DefaultMapDisplayTest, ShortOutlineIsStrokedWhole)
 {
     MapFixture fixture(800);
     fixture.owner.SmoothFactor = 10;
-    const QList<const MapSceneItem *> strokes = drawDefault(fixture).itemsOf(Kind::Polyline);
+    const MapScene scene = drawDefault(fixture);
+    const QList<const MapSceneItem *> strokes = scene.itemsOf(Kind::Polyline);
     ASSERT_FALSE(strokes.isEmpty());
     EXPECT_EQ(strokes[0]->points, fixture.owner.TrackScreenPoints);
 }
@@ -121,13 +122,15 @@ TEST(DefaultMapDisplayTest, SpeedTrapsStartingWithPAreNotLabelledAndSectionsNeed
     Track.SectionList = {section("S1", "S", 0, 500), section("P1", "T", 100, 200),
                          section("P", "T", 300, 400)};
     Track.SpeedTraps = {Track.SectionList[1], Track.SectionList[2]};
+    const MapScene labelled = drawDefault(fixture);
     QStringList texts;
-    for (const MapSceneItem *item : drawDefault(fixture).itemsOf(Kind::Text))
+    for (const MapSceneItem *item : labelled.itemsOf(Kind::Text))
         texts.append(item->text);
     EXPECT_EQ(texts, (QStringList{QStringLiteral("P"), QStringLiteral("S1")}));
 
     fixture.owner.UseAlternateSectionNames = true;
-    const QList<const MapSceneItem *> boxes = drawDefault(fixture).itemsOf(Kind::FilledRect);
+    const MapScene alternate = drawDefault(fixture);
+    const QList<const MapSceneItem *> boxes = alternate.itemsOf(Kind::FilledRect);
     ASSERT_EQ(boxes.size(), 2);
     // "S1*" stands on point 250: 21 x 13, centred.
     EXPECT_EQ(boxes[1]->rect, QRect(250 - 10, 100 - 13, 21, 13));

@@ -166,8 +166,8 @@ TEST(MapDrawingPassTest, StepBelowOneIsTakenAsOne)
     for (int d = 0; d < 50; ++d)
         fixture.owner.PitScreenPoints.append(QPoint(d, 200));
     MapBackground background;
-    const QList<const MapSceneItem *> strokes =
-        DrawMap(background, fixture.owner, ImageSize).scene.itemsOf(Kind::Polyline);
+    const MapPassOutcome outcome = DrawMap(background, fixture.owner, ImageSize);
+    const QList<const MapSceneItem *> strokes = outcome.scene.itemsOf(Kind::Polyline);
     ASSERT_GE(strokes.size(), 2);
     EXPECT_EQ(strokes[0]->points.size(), 50);
     EXPECT_EQ(strokes[1]->width, 1);

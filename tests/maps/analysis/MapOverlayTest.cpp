@@ -54,12 +54,14 @@ TEST(MapOverlayTest, LabelLiesOutsideTheTickOnItsSide)
     // A track running up the screen: Q lies 50 pixels right of P at its height.
     MapFixture fixture(600, true);
     Track.TimeLines.append(MapFixture::timeline("T1", 100));
-    const QList<const MapSceneItem *> texts = overlay(fixture).itemsOf(Kind::Text);
+    const MapScene scene = overlay(fixture);
+    const QList<const MapSceneItem *> texts = scene.itemsOf(Kind::Text);
     ASSERT_EQ(texts.size(), 1);
     // "T1" is 14 x 13: centred on Q's height, starting at Q.
     EXPECT_EQ(texts[0]->position, QPoint(125, 400 - 6));
     fixture.check({"mnuFlipTimelineLabels"});
-    const QList<const MapSceneItem *> flipped = overlay(fixture).itemsOf(Kind::Text);
+    const MapScene flippedScene = overlay(fixture);
+    const QList<const MapSceneItem *> flipped = flippedScene.itemsOf(Kind::Text);
     ASSERT_EQ(flipped.size(), 1);
     // Centred on P's height, ending at P.
     EXPECT_EQ(flipped[0]->position, QPoint(75 - 14, 400 - 6));
@@ -114,7 +116,8 @@ TEST(MapOverlayTest, StartFinishLineTurnsFromThePointItsLengthChooses)
 TEST(MapOverlayTest, StartFinishLineIsThreePixelsWideOnScreen)
 {
     MapFixture fixture(1000);
-    const QList<const MapSceneItem *> lines = overlay(fixture).itemsOf(Kind::Line);
+    const MapScene scene = overlay(fixture);
+    const QList<const MapSceneItem *> lines = scene.itemsOf(Kind::Line);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[1]->points, (QList<QPoint>{{-1, 50}, {-1, 150}}));
     EXPECT_EQ(lines[2]->points, (QList<QPoint>{{1, 50}, {1, 150}}));

@@ -1,9 +1,11 @@
 #include "maps/analysis/SectionDeltaDisplay.h"
 
 #include "MapFixture.h"
+#include "maps/LapMetres.h"
 #include "session/SectionRanks.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -116,6 +118,39 @@ TEST(SectionStretchTest, CrossingTheLineRunsOnAndEndsAtItsEnd)
     EXPECT_EQ(across[10], QPoint(3999, 0)); // beyond the outline: its last point
     EXPECT_EQ(across.last(), QPoint(100, 0));
     EXPECT_EQ(SectionStretchPoints(outline, 50, 55, 10), QList<QPoint>{QPoint(55, 0)});
+    // A span longer than any lap is no stretch: nothing is sized for it (issue 145).
+    EXPECT_TRUE(SectionStretchPoints(outline, 0, 2000000000, 1).isEmpty());
+    EXPECT_TRUE(SectionStretchPoints(outline, -2000000000, 2000000000, 10).isEmpty());
+}
+
+// Distances of a track-definition file or a track message that no circuit has (NaN, 1e308, a length as
+// long as the lap distance is large) are held in range before they become metres; the page and the screen
+// draw what is left without undefined conversions (issue 145).
+TEST_F(SectionDeltaTest, AbsurdDistancesDrawNoStretchOfThem)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    track.TimeLines.append(MapFixture::timeline(QStringLiteral("FAR"), 1e308));
+    track.SectionList = {section("S1", "S", "L0", "L1", 0, 1000),
+                         section("S2", "S", "L1", "FAR", 1000, 1e308),
+                         section("S3", "S", "FAR", "L0", nan, nan)};
+    track.SectionList[2].Length = -1e308;
+    const TLapTimes times = lapOf({1000, 1000, 1000});
+    for (const bool paper : {false, true}) {
+        scene = MapScene();
+        context.Paper = paper;
+        if (paper)
+            DrawSectionDeltasOnCanvas(context, track, session, times, times, lapOf({0, 0, 0}), {Colors, 3});
+        else
+            draw(times, times, lapOf({0, 0, 0}));
+        const QList<const MapSceneItem *> drawn = scene.itemsOf(paper ? Kind::Bezier : Kind::Polyline);
+        ASSERT_FALSE(drawn.isEmpty()) << paper;
+        EXPECT_EQ(drawn[0]->points.last(), QPoint(1000, 100)) << paper;
+        if (!paper)
+            EXPECT_EQ(drawn.size(), 1); // on the screen the labels' leaders are no strokes of sections
+    }
+    const auto [start, end] = SectionLapSpan(track, track.SectionList[2]);
+    EXPECT_EQ(end, int(4000 / 1609.344 * 1609.344)); // no end: the lap's
+    EXPECT_EQ(start, MaxLapMetres);
 }
 
 TEST_F(SectionDeltaTest, SectionsColouredByLossAndTheLastRunsToTheTrackLength)
@@ -332,7 +367,7 @@ TEST_F(SectionDeltaTest, PageWritesHandleNamesAndPutsTrapLinesInAOneLinePurpleBo
     const MapSceneItem &box = scene.items[9];
     const MapSceneItem &line = scene.items[10];
     EXPECT_EQ(name.text, QStringLiteral("T1"));
-    EXPECT_EQ(name.position, QPoint(1500 - 7 + 20, 100 + 40)); // the offsets counted twice, as placed
+    EXPECT_EQ(name.position, QPoint(1500 - 7 + 10, 100 + 20)); // the handle's place on the map, offset once
     EXPECT_EQ(box.color, TColor(0x800080));
     EXPECT_EQ(box.rect, QRect(name.position + QPoint(0, 13), QSize(7 * int(line.text.size()) + 1, 14)));
     EXPECT_EQ(line.position, box.rect.topLeft());

@@ -7,6 +7,8 @@
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 
+#include <QPainter>
+#include <QPolygon>
 #include <QSqlQuery>
 #include <algorithm>
 #include <map>
@@ -122,6 +124,40 @@ TEST_F(AnalysisMapsRaceTest, BestLapMapColoursFollowTheLoggedLosses)
         colours.append(stroke->color);
     EXPECT_EQ(colours, expected);
     EXPECT_TRUE(owner.caption->startsWith(QStringLiteral("Best LapTimes: Car #21 (")));
+}
+
+// Quick print with "Group Maps" puts the best-splits map under the best-lap map on one page: every label
+// of the second map (its name, box, texts and leader line) stays inside that map's own area, none on the
+// map above it.
+TEST_F(AnalysisMapsRaceTest, Issue141_TheSecondMapOfAPageKeepsItsLabelsInItsOwnArea)
+{
+    owner.checked = [](const QString &name) {
+        return name == u"mnuDisplayTypeVsBestSplits" || name == u"mnuStandardSections";
+    };
+    owner.LabelColor = 0x123456; // tells the leader lines from the map's other lines
+    const QRect area(0, 1000, 2000, 800);
+    QImage page(2000, 2000, QImage::Format_RGB32);
+    QPainter painter(&page);
+    MapBackground background;
+    const MapScene scene =
+        DrawMapOnCanvas(background, owner, painter, area.x(), area.y(), area.width(), area.height(), 13, 13)
+            .scene;
+    int labels = 0;
+    for (const MapSceneItem &item : scene.items) {
+        using Kind = MapSceneItem::Kind;
+        QRect drawn = item.rect;
+        if (item.kind == Kind::Text)
+            drawn = QRect(item.position, QSize(1, 13));
+        else if (item.kind == Kind::Polyline && item.color == owner.LabelColor)
+            drawn = QPolygon(item.points).boundingRect();
+        else if (item.kind != Kind::FilledRect)
+            continue;
+        labels += item.kind == Kind::Text;
+        EXPECT_TRUE(area.contains(drawn))
+            << int(item.kind) << " " << item.text.toStdString() << " at " << drawn.x() << "," << drawn.y()
+            << " " << drawn.width() << "x" << drawn.height();
+    }
+    EXPECT_GT(labels, 4);
 }
 
 // Issue 58: the first row of every section box is the session's best time of that section in the section

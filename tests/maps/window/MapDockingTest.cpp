@@ -146,9 +146,9 @@ TEST_F(MapWindowTest, HideBordersTakesTheBorderOffFloatingAndDocked)
     map->menuItem(QStringLiteral("mnuHideBorders"))->setChecked(true);
     m_main.menuItem(QStringLiteral("mnuDisableDocking"))->setChecked(false);
     ASSERT_TRUE(m_main.dockManager().dropOnSite(*map, DockSite::Master));
-    EXPECT_TRUE(map->titleBarWidget());
+    EXPECT_FALSE(map->captionShown());
     trigger(*map, "mnuHideBorders");
-    EXPECT_FALSE(map->titleBarWidget());
+    EXPECT_TRUE(map->captionShown());
     // Floated by "Undock All", the window's own items come back.
     map->menuItem(QStringLiteral("mnuStayOnTop"))->setVisible(false);
     m_main.dockManager().undockAll({map});

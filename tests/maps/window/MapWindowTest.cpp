@@ -12,6 +12,7 @@
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/CompetitorRegistry.h"
+#include "session/FuelArithmetic.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "setup/trackdef/MapPoints.h"
@@ -455,6 +456,33 @@ TEST_F(MapWindowTest, PostPitFuelFiguresShowInLitresAndApplyStoresOnlyForAKnownC
     EXPECT_EQ(car.FuelEconomyGreen, 4);
 }
 
+// "Used" is the fuel used since the car's last refuelling, so that capacity less used is what it carries:
+// 13 laps into a stint at 0.4 gallons a lap, without fuel readings from the car (Issue 141: it showed the
+// car's fuel meter, 0 without readings). Apply stores the figure as the stint's fuel, which the pit windows
+// count on from.
+TEST_F(MapWindowTest, Issue141_PostPitFuelUsedIsTheStintsFuelAndApplyStoresIt)
+{
+    FindCompetitor(QStringLiteral("5"), -1, true);
+    TCompetitorInfo &car = LiveCompetitors[0];
+    car.TankCapacity = 18.5;
+    car.Laps = 20;
+    car.LapList.setLength(21);
+    for (int lap = 8; lap <= 20; ++lap) {
+        car.LapList[lap].StintFuel = (lap - 7) * 0.4;
+        car.LapList[lap].StintFuelSet = true;
+    }
+    TfrmPostPitCar *dialog = postPitDialog(m_main);
+    dialog->cbxCarNumber->setEditText(QStringLiteral("5"));
+    dialog->FormShow();
+    EXPECT_EQ(dialog->edtCustomFuelUsed->text(), u"5.200");
+    EXPECT_EQ(dialog->edtCustomFuelAvailable->text(), u"13.300");
+
+    dialog->edtCustomFuelUsed->setText(QStringLiteral("6.5"));
+    dialog->btnApplyClick();
+    EXPECT_EQ(car.LapList[20].StintFuel, 6.5);
+    EXPECT_DOUBLE_EQ(FuelRemaining(car), 12.0);
+}
+
 TEST_F(MapWindowTest, PostPitTeamCarGoesToTheFrontOfTheFollowedCars)
 {
     FollowedCars = QStringLiteral("12,5");
@@ -514,4 +542,21 @@ TEST_F(MapWindowTest, EditorValuesReachThePrimaryMap)
     hooks.setEditorValues(*values);
     EXPECT_EQ(map->Settings.TrackWidth, 9);
     EXPECT_FALSE(map->RebuildBackground) << "the drawing pass took the request at once";
+}
+
+// The configuration editor's "Map Rotation" reaches the primary map: it reads the map's angle and turns the
+// drawn outline when it sets a new one.
+TEST_F(MapWindowTest, TheEditorsMapRotationTurnsThePrimaryMap_Issue140)
+{
+    TfrmCarTracker *map = primary();
+    ASSERT_TRUE(map);
+    map->Settings.Angle = 15;
+    PrimaryMapHooks &hooks = *m_main.neighbours().primaryMap;
+    EXPECT_EQ(hooks.mapRotation(), 15.0);
+    map->FormResize();
+    const QList<QPoint> before = map->TrackScreenPoints;
+    ASSERT_GT(before.size(), 10);
+    hooks.setMapRotation(105);
+    EXPECT_EQ(map->Settings.Angle, 105.0);
+    EXPECT_NE(map->TrackScreenPoints, before);
 }

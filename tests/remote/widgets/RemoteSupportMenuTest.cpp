@@ -231,6 +231,42 @@ TEST_F(RemoteSupportMenuTest, AReceivedFileIsLoadedOrItsFailureNamed)
                          QStringLiteral(" but could not be loaded (bad section).")}));
 }
 
+// The supporter's own remote-support items are never repeated at the client (a mirrored Pull made the
+// client answer "Pull failed: not in server mode"), and a pull, which loads the client's settings and windows
+// into the supporter's running program, starts only when the supporter confirms it.
+TEST_F(RemoteSupportMenuTest, OwnItemsStayHereAndAPullStartsOnlyWhenConfirmed_Issue141)
+{
+    saveRemoteSettings(SecretWatch::TestSecret);
+    menu.InitRemoteSupport();
+    menu.RemoteSupportMenuClick(RemoteSupportMenu::ServerTag);
+    ASSERT_EQ(support.Mode(), rmServer);
+    for (int tag : {RemoteSupportMenu::PullTag, RemoteSupportMenu::PushTag, RemoteSupportMenu::StopTag,
+                    RemoteSupportMenu::SubmenuTag})
+        EXPECT_FALSE(support.ForwardAllowed(menu.item(tag))) << tag;
+    EXPECT_TRUE(support.ForwardAllowed(main.menuItem(QStringLiteral("mnuRefresh"))));
+
+    QTemporaryDir clientFolder;
+    TestRemoteCore &client = connectClient(clientFolder);
+    WriteFileBytes(client.SettingsFiles().first(), "[Primary]\nPort=1\n");
+    const auto received = [] {
+        return QDir(DataFolder).entryList({QStringLiteral("*_20*.ini")}, QDir::Files);
+    };
+    dialogs.queueButton(Dialogs::Button::No);
+    menu.RemoteSupportMenuClick(RemoteSupportMenu::PullTag);
+    ASSERT_EQ(dialogs.questions().size(), 1);
+    EXPECT_EQ(dialogs.questions().first().buttons, Dialogs::Button::Yes | Dialogs::Button::No);
+    PumpFor(200);
+    EXPECT_TRUE(received().isEmpty());
+
+    dialogs.clear();
+    dialogs.queueButton(Dialogs::Button::Yes);
+    menu.RemoteSupportMenuClick(RemoteSupportMenu::PullTag);
+    ASSERT_TRUE(PumpUntil([&] { return messages().size() > 1; }));
+    EXPECT_EQ(received().size(), 1);
+    EXPECT_TRUE(messages().last().endsWith(u" and loaded. Your own settings file was not changed."))
+        << messages().last().toStdString();
+}
+
 TEST_F(RemoteSupportMenuTest, TheMainWindowPushesItsSettingsToAClientInAnotherProcess)
 {
     saveRemoteSettings(SecretWatch::TestSecret);

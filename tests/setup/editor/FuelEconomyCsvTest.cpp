@@ -89,9 +89,13 @@ TEST_F(FuelEconomyCsvTest, OversizedOrEmptyFilesChangeNothing)
 {
     EXPECT_FALSE(ReadFuelEconomyImport(QByteArray(MaxFuelEconomyCsvBytes + 1, 'x')).error.isEmpty());
     EXPECT_FALSE(ReadFuelEconomyImport("Number,Green\r\n7,4\r\n").error.isEmpty()) << "no car column";
-    const FuelEconomyImport empty = ReadFuelEconomyImport({});
-    EXPECT_TRUE(empty.error.isEmpty());
-    EXPECT_TRUE(empty.lines.isEmpty());
+    // An empty file is no list either: the user is told rather than left wondering (issue 145).
+    for (const QByteArray &empty :
+         {QByteArray(), QByteArray("\r\n"), QByteArray("\xEF\xBB\xBF  \r\n7,4\r\n")}) {
+        const FuelEconomyImport read = ReadFuelEconomyImport(empty);
+        EXPECT_TRUE(read.error.endsWith(u"is not a fuel economy list.")) << read.error.toStdString();
+        EXPECT_TRUE(read.lines.isEmpty());
+    }
     // Windows-1252 text still reads.
     const FuelEconomyImport latin = ReadFuelEconomyImport("Car,Driver\r\n7,M\xfcller\r\n");
     ASSERT_EQ(latin.lines.size(), 1);

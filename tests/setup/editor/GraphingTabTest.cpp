@@ -30,7 +30,8 @@ public:
 };
 
 // A graph window as the editor sees it: a chart popup of named items (the analysis types and the lap
-// choices in exclusive groups), a Select Section submenu and the three numbers.
+// choices in exclusive groups, the commands the tab's buttons click), a Select Section submenu and the three
+// numbers.
 class StandInGraph : public GraphAnalysisHooks
 {
 public:
@@ -41,8 +42,10 @@ public:
         group({"mnuBaseLapBestLap", "mnuBaseLapTeamBestLap", "mnuBaseLapZero"});
         group({"mnuCompareBestLap", "mnuCompareCurrentLap"});
         group({"mnuvsLapLeader", "mnuvsCurrentLeader"});
-        for (const char *name : {"mnuChartDriverName", "mnuGraphAsSpeed", "mnuPitStops", "mnuSelectBaseLap",
-                                 "mnuSelectLap", "mnuMaxLaps", "mnuSetMinMax"})
+        for (const char *name :
+             {"mnuChartDriverName", "mnuGraphAsSpeed", "mnuPitStops", "mnuSelectBaseLap", "mnuSelectLap",
+              "mnuMaxLaps", "mnuSetMinMax", "mnuChartEditor", "mnuSaveChartSettings", "mnuLoadChartSettings",
+              "mnuPrint", "mnuClearAllCars", "mnuSelectAllCars", "mnuMyClass", "mnuAddVirtualCar"})
             add(name);
         sections = m_popup.addMenu(QStringLiteral("Select Section"));
         sections->setObjectName(QStringLiteral("mnuSelectSection"));
@@ -167,6 +170,34 @@ TEST_F(GraphingTabTest, SectionsListTrackSectionsAndAClickSelectsOneInTheGraph)
     EXPECT_EQ(list->item(1)->checkState(), Qt::Unchecked);
     tab().tabGraphingShow();
     EXPECT_EQ(list->count(), 2) << "the sync adds no line twice";
+}
+
+// Each button of the tab clicks its own item of the graph's popup, the exports among them, and no other.
+TEST_F(GraphingTabTest, EachButtonClicksItsGraphItem_Issue140)
+{
+    const std::pair<const char *, const char *> rows[] = {
+        {"btnAdvancedOptions", "mnuChartEditor"},
+        {"btnSaveGraphSettings", "mnuSaveChartSettings"},
+        {"btnLoadGraphSettings", "mnuLoadChartSettings"},
+        {"btnPrint", "mnuPrint"},
+        {"btnClearAllCars", "mnuClearAllCars"},
+        {"btnSelectAllCars", "mnuSelectAllCars"},
+        {"btnSelectMyClass", "mnuMyClass"},
+        {"btnAddVirtualCar", "mnuAddVirtualCar"},
+        {"btnSetMinMax", "mnuSetMinMax"},
+    };
+    QStringList clicked;
+    const QObject listening; // ends the connections before `clicked` goes
+    for (const auto &[button, item] : rows) {
+        QAction *action = m_graph->chartItem(QLatin1String(item));
+        QObject::connect(action, &QAction::triggered, &listening,
+                         [&clicked, action] { clicked << action->objectName(); });
+    }
+    for (const auto &[button, item] : rows) {
+        clicked.clear();
+        find<QPushButton>(button)->click();
+        EXPECT_EQ(clicked, QStringList{QLatin1String(item)}) << button;
+    }
 }
 
 TEST_F(GraphingTabTest, LineWidthZeroReachesTheGraphWithoutAQuestion)

@@ -139,8 +139,7 @@ protected:
         for (const char *popUp : {"mnuFastestSplits", "mnuTrapSpeeds", "mnuLapTimes", "mnuPitStopAnalysis"})
             m_main->menuItem(QLatin1String(popUp))->setEnabled(true);
         for (const char *key : {F1, F2, F3})
-            m_main->registerProgramWindow(
-                QLatin1String(key), m_windows.emplace_back(new StandInReport(QLatin1String(key))).get());
+            m_main->registerProgramWindow(QLatin1String(key), new StandInReport(QLatin1String(key)));
         m_setup = std::make_unique<TfrmSetup>(*m_main, std::make_unique<NoConnection>());
         m_main->neighbours().configurationEditor = std::make_unique<EditorHooks>(*m_setup);
         m_setup->showEditor(QStringLiteral("tabReports"));
@@ -150,7 +149,7 @@ protected:
     {
         m_main->neighbours().configurationEditor = std::make_unique<ConfigurationEditorHooks>();
         m_setup.reset();
-        delete m_main->programWindow(QLatin1String(SF2));
+        // The main window frees the stand-ins and the cards with its other windows.
         m_main.reset();
         Main = nullptr;
         for (const auto &[key, routines] : std::as_const(m_kept))
@@ -174,7 +173,6 @@ protected:
         auto &list = m_main->windowList(WindowRegistration::ListKind::TimeCards);
         for (int i = 0; i < count; ++i) {
             auto *card = new StandInReport(QStringLiteral("card%1").arg(i + 1));
-            m_windows.emplace_back(card);
             card->findChild<QAction *>(QStringLiteral("mnuTrackSections"))->setChecked(true);
             list.append(card);
             cards.append(card);
@@ -192,7 +190,6 @@ protected:
     DialogsScope m_dialogs{m_scripted};
     QList<std::pair<QString, WindowRoutines>> m_kept;
     std::unique_ptr<TfrmMain> m_main;
-    std::vector<std::unique_ptr<QWidget>> m_windows;
     std::unique_ptr<TfrmSetup> m_setup;
 };
 
@@ -276,8 +273,7 @@ TEST_F(ReportsTabTest, F6BoxesSetEveryCardAndThePageShowsTheFirst)
 
 TEST_F(ReportsTabTest, F4TowFilterIsTheMainWindowsOption)
 {
-    m_main->registerProgramWindow(QStringLiteral("F4"),
-                                  m_windows.emplace_back(new StandInReport(QStringLiteral("F4"))).get());
+    m_main->registerProgramWindow(QStringLiteral("F4"), new StandInReport(QStringLiteral("F4")));
     TowFilter = false;
     button("ckF4TowFilter")->click();
     EXPECT_TRUE(m_main->isChecked(QStringLiteral("mnuTowFilter")));

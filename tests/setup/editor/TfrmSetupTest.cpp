@@ -248,22 +248,25 @@ TEST_F(TfrmSetupTest, LeavingADigitsEditTakesOnlyAWholeNumber)
     EXPECT_TRUE(m_scripted.questions().isEmpty());
 }
 
+// The caption names the page shown from the first showing on, the same after each showing; Esc closes the
+// editor on every page, the General page with its bridge button too (issue 141).
 TEST_F(TfrmSetupTest, KeysAndCaption)
 {
     auto *bridge = new QWidget(m_main.get(), Qt::Window);
     m_main->registerProgramWindow(QStringLiteral("frmOdranModule"), bridge);
     EXPECT_EQ(m_setup->windowTitle(), QStringLiteral("Setup"));
     m_setup->showEditor();
+    EXPECT_EQ(m_setup->windowTitle(), QStringLiteral("Settings - General"));
 
     // Enter in an edit of the General page presses Apply.
     sendKey(edit("edtLapsToAverage"), Qt::Key_Return);
     EXPECT_EQ(historyFile(), QStringList{QStringLiteral("10.0.0.1")});
 
-    // Esc there brings up the bridge window and leaves the editor open.
     sendKey(general().edtPort, Qt::Key_Escape);
-    EXPECT_TRUE(bridge->isVisible());
-    EXPECT_TRUE(m_setup->isVisible());
-
+    EXPECT_FALSE(bridge->isVisible());
+    EXPECT_FALSE(m_setup->isVisible());
+    m_setup->showEditor();
+    EXPECT_EQ(m_setup->windowTitle(), QStringLiteral("Settings - General"));
     m_setup->pgMain->setCurrentIndex(1);
     EXPECT_EQ(m_setup->windowTitle(), QStringLiteral("Settings - Session Results"));
     sendKey(edit("edtResultsDigits"), Qt::Key_Escape);

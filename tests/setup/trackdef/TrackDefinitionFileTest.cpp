@@ -130,6 +130,37 @@ TEST_F(TrackDefinitionFile, ACustomDefinedTrackIsTakenAsTheFileListsIt)
     EXPECT_EQ(window.setSfCaption, QStringLiteral("Set SF (SF/SFP)"));
 }
 
+// "Load Labels" on a custom-defined track brings its sections back without aliases; the next save keeps the
+// file's [Alias] and [CustomSections] values instead of emptying them. An alias the model holds still wins
+// (issue 145).
+TEST_F(TrackDefinitionFile, Issue145ASaveAfterLoadLabelsKeepsTheFilesAliases)
+{
+    writeDefinition("[Track]\nCustomDefined=1\nSections=3\n"
+                    "[Sections]\nSection_0=S1\nSection_1=C1\nSection_2=C2\n"
+                    "[S1]\nStart=SF\nEnd=T1\nType=S\nLapDistance=500\n"
+                    "[C1]\nStart=SF\nEnd=T1\nType=C\nLapDistance=500\n"
+                    "[C2]\nStart=T1\nEnd=SF\nType=C\nLapDistance=1500\n"
+                    "[Alias]\nS1=Turn One\nC1=Hill\n"
+                    "[CustomSections]\nCount=2\nC1=Hill\nC2=Bus Stop\n"
+                    "[TimeLines]\nnumber=2\nLine_0=SF\nLine_1=T1\n");
+    MapWindowDefinition window;
+    ASSERT_TRUE(LoadTrackDefinition(window));
+    ASSERT_EQ(Track.SectionList.size(), 3);
+    EXPECT_TRUE(Track.SectionList[0].Alias.isEmpty());
+    Track.SectionList[2].Alias = QStringLiteral("Chicane");
+    ASSERT_TRUE(SaveTrackDefinition(window));
+
+    const IniFile file(definitionFile());
+    EXPECT_EQ(file.readString(QStringLiteral("Alias"), QStringLiteral("S1")), QStringLiteral("Turn One"));
+    EXPECT_EQ(file.readString(QStringLiteral("Alias"), QStringLiteral("C1")), QStringLiteral("Hill"));
+    EXPECT_EQ(file.readString(QStringLiteral("Alias"), QStringLiteral("C2")), QStringLiteral("Chicane"));
+    EXPECT_EQ(file.readInteger(QStringLiteral("CustomSections"), QStringLiteral("Count")), 2);
+    EXPECT_EQ(file.readString(QStringLiteral("CustomSections"), QStringLiteral("C1")),
+              QStringLiteral("Hill"));
+    EXPECT_EQ(file.readString(QStringLiteral("CustomSections"), QStringLiteral("C2")),
+              QStringLiteral("Chicane"));
+}
+
 TEST_F(TrackDefinitionFile, ASectionWithoutLengthMeasuresFromTheOneBefore)
 {
     for (const int ticks : {1, 10}) {
@@ -237,9 +268,13 @@ TEST_F(TrackDefinitionFile, GpsScalesFollowTheLatitudeUnlessTheFileGivesThem)
 
 TEST_F(TrackDefinitionFile, ListsBeyondAnyTrackAreRefusedAndNothingChanges)
 {
-    for (const QByteArray &text : {QByteArray("[Track]\nSections=1001\nName=Huge\n"),
-                                   QByteArray("[Track]\nName=Huge\n[Timelines]\nnumber=5000\n"),
-                                   QByteArray("[Track]\nName=Huge\n[CustomLabels]\nCount=99999999\n")}) {
+    for (const QByteArray &text :
+         {QByteArray("[Track]\nSections=1001\nName=Huge\n"),
+          QByteArray("[Track]\nName=Huge\n[Timelines]\nnumber=5000\n"),
+          QByteArray("[Track]\nName=Huge\n[CustomLabels]\nCount=99999999\n"),
+          // No circuit is that long, or shorter than nothing (issue 145).
+          QByteArray("[Track]\nName=Huge\nLength=1e308\n"), QByteArray("[Track]\nName=Huge\nLength=100.5\n"),
+          QByteArray("[Track]\nName=Huge\nLength=-2.5\n")}) {
         writeDefinition(text);
         Track.TrackName = QStringLiteral("Held");
         MapWindowDefinition window;
@@ -247,6 +282,10 @@ TEST_F(TrackDefinitionFile, ListsBeyondAnyTrackAreRefusedAndNothingChanges)
         EXPECT_EQ(Track.TrackName, QStringLiteral("Held"));
         EXPECT_TRUE(m_dialogs.questions().last().text.startsWith(u"error in track definition:"));
     }
+    writeDefinition("[Track]\nName=Long\nLength=99.5\n");
+    MapWindowDefinition window;
+    EXPECT_TRUE(LoadTrackDefinition(window));
+    EXPECT_EQ(Track.TrackLength, 99.5);
 }
 
 } // namespace

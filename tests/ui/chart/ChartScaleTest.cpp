@@ -58,6 +58,27 @@ TEST(ChartScaleTest, TicksKeepTheIncrementOrAWholeMultipleOfIt)
     EXPECT_EQ(AxisTicks({1, 3}, 1), QList<double>({1, 2, 3}));
 }
 
+// A round step never leaves a single tick to read values by: one that would gives way to the next smaller.
+TEST(ChartScaleTest, ARoundStepLeavesAtLeastTwoTicksInTheRange_Issue141)
+{
+    const struct
+    {
+        AxisRange range;
+        int maxTicks;
+        double step;
+    } cases[] = {
+        {{35, 80}, 2, 20}, // 50 alone gives way to 40, 60, 80
+        {{41, 49}, 3, 2},  // 45 alone gives way to 42 ... 48
+        {{0.41, 0.49}, 3, 0.02},
+        {{40, 70}, 3, 10}, // 40 ... 70 at the round step
+    };
+    for (const auto &c : cases) {
+        const double step = TickIncrement(c.range, 0, c.maxTicks, false);
+        EXPECT_NEAR(step, c.step, 1e-12) << c.range.minimum;
+        EXPECT_GE(AxisTicks(c.range, step).size(), 2) << c.range.minimum;
+    }
+}
+
 // A time axis writes clock times of day fractions, with no time zone: noon is 12:00:00 everywhere.
 TEST(ChartScaleTest, TimeAxisTicksAreClockTimesOfTheDay)
 {

@@ -254,6 +254,31 @@ TEST_F(QtChartViewTest, SecondDocWithOneMorePointPerSeriesRepaintsOnce)
     EXPECT_FALSE(view.legendEntry(2).isEmpty());
 }
 
+// Lap times of 40 to 70 s: the value axis writes enough labels to read a lap time off, at the window's size
+// and in a low chart alike, and a line at the top of its range is drawn whole.
+TEST_F(QtChartViewTest, AValueAxisWritesEnoughLabelsToReadValuesOff_Issue141)
+{
+    ChartDoc doc;
+    ChartSeries &laps = doc.addSeries(SeriesKind::Line);
+    laps.color = RgbColor(0, 0, 255);
+    laps.width = 3;
+    for (int lap = 1; lap <= 30; ++lap)
+        laps.add(lap, lap == 1 ? 70 : 40 + lap % 7);
+    view.setDoc(doc);
+    settle();
+    const QStringList tall = view.axisLabels(AxisId::Left);
+    EXPECT_GE(tall.size(), 4) << tall.join(u' ').toStdString();
+    for (const char *label : {"40", "50", "60", "70"})
+        EXPECT_TRUE(tall.contains(QLatin1String(label))) << label;
+    // The first lap's 70 s lies inside the plot: its line is not cut at the top.
+    EXPECT_GT(pixelOf(1, 70).y(), view.plotArea().top() + 1);
+
+    view.resize(640, 170);
+    settle();
+    const QStringList low = view.axisLabels(AxisId::Left);
+    EXPECT_GE(low.size(), 3) << low.join(u' ').toStdString();
+}
+
 TEST_F(QtChartViewTest, PrintsOnePdfPageAndSaysWhenItCannot)
 {
     ChartDoc doc;

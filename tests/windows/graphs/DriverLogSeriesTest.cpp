@@ -1,4 +1,5 @@
 #include "LapChartFixture.h"
+#include "storage/DbCursor.h"
 #include "storage/SessionDatabase.h"
 #include "support/SessionSettingsIn.h"
 #include "windows/graphs/AverageLapChart.h"
@@ -42,6 +43,15 @@ protected:
         if (withTod)
             row.set("TOD", StartOfDayMs + lap * 60000);
         ASSERT_GT(log.insert(row), 0) << m_db.connection().lastError().toStdString();
+    }
+
+    // Every series drawn as title, xs and ys.
+    QList<std::tuple<QString, QList<double>, QList<double>>> drawn() const
+    {
+        QList<std::tuple<QString, QList<double>, QList<double>>> all;
+        for (int i = 0; i < counter; ++i)
+            all.append({series(i).title, xs(series(i)), ys(series(i))});
+        return all;
     }
 
     QTemporaryDir m_dir;
@@ -145,4 +155,60 @@ TEST_F(DriverLogSeriesTest, AverageLaptimesRunPerDriverOverEveryLoggedLap)
     build(BuildAverageLaptimes, {QStringLiteral("12")});
     EXPECT_EQ(xs(series(1)), (QList<double>{0, 1, 2, 3}));
     EXPECT_EQ(ys(series(1)).first(), 91);
+}
+
+TEST_F(DriverLogSeriesTest, ARefreshAddsTheNewLogRowsAndDrawsWhatAWholeReadDraws_Issue143)
+{
+    struct Case
+    {
+        const char *chart;
+        bool sorted;
+        void (*builder)(GraphBuild &);
+    };
+    for (const Case &c : {Case{"mnuLapTimeAnalysis", false, BuildLapTimeAnalysis},
+                          Case{"mnuAverageLaptimes", false, BuildAverageLaptimes},
+                          Case{"mnuAverageLaptimes", true, BuildAverageLaptimes}}) {
+        check(c.chart);
+        check("mnuSortByLapTimes", c.sorted);
+        window.sessionLogRows.clear();
+        m_db.table(u"SessionLog").empty();
+        for (int lap = 1; lap <= 5; ++lap)
+            logLap(QStringLiteral("12"), lap <= 3 ? "Smith" : "Jones", lap);
+        build(c.builder, {QStringLiteral("12")});
+        // New laps of a driver already drawn, of a new driver, and of the first driver back in the car.
+        logLap(QStringLiteral("12"), "Jones", 6);
+        logLap(QStringLiteral("12"), "Brown", 7);
+        logLap(QStringLiteral("12"), "Smith", 8);
+        logLap(QStringLiteral("7"), "Brown", 1);
+        build(c.builder, {QStringLiteral("12"), QStringLiteral("7")});
+        const auto added = drawn();
+
+        window.sessionLogRows.clear();
+        build(c.builder, {QStringLiteral("12"), QStringLiteral("7")});
+        EXPECT_EQ(counter, 4) << c.chart;
+        EXPECT_EQ(added, drawn()) << c.chart << c.sorted;
+    }
+}
+
+TEST_F(DriverLogSeriesTest, AnEmptiedOrEditedLogIsReadAgain_Issue143)
+{
+    check("mnuLapTimeAnalysis");
+    build(BuildLapTimeAnalysis, {QStringLiteral("12")});
+    ASSERT_EQ(counter, 2);
+
+    // Rewritten (a new session in the same file): the rows read before are gone without being told.
+    m_db.table(u"SessionLog").empty();
+    logLap(QStringLiteral("12"), "Brown", 1);
+    build(BuildLapTimeAnalysis, {QStringLiteral("12")});
+    ASSERT_EQ(counter, 1);
+    EXPECT_EQ(series(0).title, QStringLiteral("12-Brown"));
+
+    // An edited lap is read again once the lap edit notice has cleared the rows.
+    DbCursor rows = m_db.table(u"SessionLog").cursor().where(u"Number", QStringLiteral("12"));
+    ASSERT_TRUE(rows.open());
+    ASSERT_TRUE(rows.edit(m_db.table(u"SessionLog").row({{QStringLiteral("LapTime"), 120000}})));
+    rows.close();
+    window.sessionLogRows.clear();
+    build(BuildLapTimeAnalysis, {QStringLiteral("12")});
+    EXPECT_EQ(ys(series(0)), (QList<double>{120}));
 }

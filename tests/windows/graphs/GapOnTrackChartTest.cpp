@@ -95,6 +95,35 @@ TEST_F(GapOnTrackChartTest, GapOnTrackPerLapOrPerLine)
     EXPECT_EQ(points(series()), (Points{{2, 0}, {4, 2.5}}));
 }
 
+// A gap taken at a pit-lane line is the time since the car before passed it (the whole session for the
+// first car in): a lap that ended in the pit lane shows the gap at its last line on track, or no point, and
+// the per-line chart leaves pit-lane lines out.
+TEST_F(GapOnTrackChartTest, APitLapShowsItsLastGapOnTrack_Issue141)
+{
+    fourLines();
+    Track.TimeLines[3].Pit = true; // T3 as the pit-in line
+    TLapTimes &pitLap = LiveCompetitors[1].LapList[2];
+    pitLap.LapStatus = QStringLiteral("P");
+    pitLap.GapOnTrack = 1200000;
+    for (int k = 0; k < 4; ++k)
+        pitLap.Crossings[k].ElapsedTime = 100000 + k * 10000;
+    LiveCompetitors[1].LapList[1].GapOnTrack = 1500;
+    check("mnuGapOnTrackAnalysis");
+    build(BuildGapOnTrack, {"2"});
+    // T1 (2 s) is the pit lap's last line on track with a gap; T3's is a pit-lane gap.
+    EXPECT_EQ(points(series()), (Points{{2, 1.5}, {4, 2}}));
+
+    for (TCrossingInfo &crossing : pitLap.Crossings)
+        crossing.GapOnTrack = 0;
+    build(BuildGapOnTrack, {"2"});
+    EXPECT_EQ(points(series()), (Points{{2, 1.5}}));
+
+    check("mnuGapAtEachLine");
+    build(BuildGapOnTrack, {"2"});
+    EXPECT_FALSE(labels(series()).contains(u"2-T3"));
+    EXPECT_TRUE(labels(series()).contains(u"2-T1"));
+}
+
 TEST_F(GapOnTrackChartTest, TimeAxesPlotDayFractionsLabelledAsClockTimes)
 {
     check("mnuGapOnTrackAnalysis");

@@ -94,6 +94,31 @@ TEST(ChartMenuTest, ClicksSetOptionsCaptionsAndValues)
              EXPECT_EQ(h.window.tmrUpdate.interval(), 30000u);
              EXPECT_TRUE(h.window.tmrUpdate.isActive());
          }},
+        {"every chart type names its window, the weather writes clock times and the test item stays hidden "
+         "(issue 141)",
+         "R",
+         {"mnuTelemetry", "mnuWeather"},
+         {},
+         [](GraphHarness &h) {
+             EXPECT_EQ(h.window.caption, u"Weather");
+             EXPECT_FALSE(h.item("mnuTest")->isVisible());
+             const struct
+             {
+                 const char *type;
+                 const char *caption;
+             } captions[] = {{"mnuGapToLeaderAnalysis", "Gap To Leader Analysis"},
+                             {"mnuGapOnTrackAnalysis", "Gap On Track Analysis"},
+                             {"mnuWeather", "Weather"}};
+             for (const auto &c : captions) {
+                 h.click(c.type);
+                 EXPECT_EQ(h.window.caption, QLatin1String(c.caption)) << c.type;
+             }
+             // After a lap chart's one-lap step, the weather's time axis chooses a clock step of its own.
+             const ChartAxis &bottom = h.window.chart.bottomAxis;
+             EXPECT_EQ(bottom.increment, 0);
+             EXPECT_EQ(bottom.dateTimeFormat, u"h:mm:ss");
+             EXPECT_EQ(bottom.labelStyle, AxisLabelStyle::Values);
+         }},
         {"the weather timer keeps running",
          "R",
          {"mnuWeather", "mnuLapTimeAnalysis"},

@@ -11,6 +11,7 @@
 #include "windows/laps/TimeCardFixture.h"
 
 #include <QAction>
+#include <cmath>
 
 namespace {
 
@@ -67,6 +68,24 @@ TEST(TimeCardCompareSteps, TheLapRunningAtTheMomentEndsAtOrAfterIt)
     for (const auto &[moment, end] : cases)
         EXPECT_EQ(LapEndAtOrAfter(laps, moment), end) << moment;
     EXPECT_EQ(LapEndAtOrAfter(TLapTimesArray(), 10), 0);
+}
+
+// Compared in a 0.1 ms feed, laps that end exactly on either bound are shown with every lap between them;
+// the seconds the card holds would put them a rounding step outside the bounds.
+TEST(TimeCardCompareSteps, Issue141_LapsEndingExactlyOnTheBoundsAreShown)
+{
+    ResultTable table;
+    const int elapsed = table.addField(QStringLiteral("ElapsedTime"), ResultTable::Float);
+    constexpr int TicksPerMs = 10;
+    const qint64 first = 12864434; // its seconds lie just under the bound
+    const qint64 last = 12964432;  // its seconds lie just over the bound
+    for (const qint64 end : {first - 1, first, first + 50000, last, last + 1})
+        table.setNumber(table.appendRow(), elapsed, double(end) / 1000.0 / TicksPerMs);
+    table.setFilter(CompareRangeFilter(table, last, first, TicksPerMs));
+    QList<qint64> shown;
+    for (const int row : table.viewRows())
+        shown.append(std::llround(table.number(row, elapsed) * 1000.0 * TicksPerMs));
+    EXPECT_EQ(shown, (QList<qint64>{first, first + 50000, last}));
 }
 
 // A card of cars 12 and 5 (five laps each, car 5's ending 30 s after car 12's) over the main window's

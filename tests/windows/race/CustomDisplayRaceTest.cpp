@@ -102,3 +102,64 @@ TEST_F(CustomDisplayRaceTest, ClocksFollowTheLogsHeartbeatAndFlagLines)
     EXPECT_GT(heartbeats, 100);
     EXPECT_TRUE(sawYellow);
 }
+
+// A race goes green for 46:27, yellow for 12:47 and green again, the heartbeat and the flag message
+// repeating every 30 s: each period lasts until the next begins - in the list and in its FlagTimes row -
+// the rows add up to the session's elapsed time, and "Previous Flag Time" shows the period before the
+// running one (plus the second it counts in).
+TEST_F(CustomDisplayRaceTest, Issue139FlagPeriodsLastUntilTheNextBegins)
+{
+    session.RunType = QStringLiteral("R");
+    const qint64 yellowAt = 46 * 60 + 27;
+    const qint64 greenAt = yellowAt + 12 * 60 + 47;
+    const qint64 end = greenAt + 61;
+    const auto send = [&](qint64 second) {
+        const char flag = second < yellowAt || second >= greenAt ? 'G' : 'Y';
+        const qint64 green = std::min(second, yellowAt) + std::max<qint64>(0, second - greenAt);
+        const qint64 yellow = std::clamp<qint64>(second - yellowAt, 0, greenAt - yellowAt);
+        const QByteArray clock = QByteArray::number(0x6A131270 + second, 16).toUpper();
+        const auto ms = [](qint64 seconds) { return QByteArray::number(seconds * 1000, 16).toUpper(); };
+        process("$H\xa6N\xa6"
+                "1\xa6RA.1\xa6" +
+                QByteArray(1, flag) + '\xa6' + clock + '\xa6' + ms(second) +
+                "\xa6"
+                "0");
+        process("$F\xa6N\xa6"
+                "2\xa6RA.1\xa6" +
+                QByteArray(1, flag) + "\xa6\xa6" + ms(green) +
+                "\xa6"
+                "0\xa6" +
+                ms(yellow) +
+                "\xa6"
+                "0\xa6"
+                "0\xa6"
+                "1\xa6"
+                "7\xa6"
+                "0\xa6"
+                "100.0");
+    };
+    for (qint64 second = 0; second < end; second += 30) {
+        // The flag changes between two repeats, as it does on the track.
+        for (const qint64 change : {yellowAt, greenAt})
+            if (change > second - 30 && change < second)
+                send(change);
+        send(second);
+        if (second == 3000) {
+            EXPECT_EQ(label(ClockType::PreviousFlagTime), u"46:28") << "under the yellow";
+        }
+    }
+    send(end);
+
+    ASSERT_EQ(FlagPeriods.size(), 3);
+    const double durations[] = {double(yellowAt), double(greenAt - yellowAt), double(end - greenAt)};
+    const QList<DbRow> flagRows = rows(u"FlagTimes");
+    ASSERT_EQ(flagRows.size(), 3);
+    double total = 0;
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_DOUBLE_EQ(FlagPeriods[k].Duration, durations[k]) << k;
+        EXPECT_DOUBLE_EQ(flagRows[k].value(u"Duration").toDouble(), durations[k]) << k;
+        total += flagRows[k].value(u"Duration").toDouble();
+    }
+    EXPECT_DOUBLE_EQ(total, session.ElapsedSeconds);
+    EXPECT_EQ(label(ClockType::PreviousFlagTime), u"12:48");
+}

@@ -201,11 +201,11 @@ TEST(CustomDisplayTest, FlagPeriodDisplays)
     Session s;
     s.flags.append(TFlagInfo{});
     s.flags[0].TrackStatus = QStringLiteral("Y");
-    s.flags[0].TOD = 1000;
+    s.flags[0].ElapsedTime = 1000;
     EXPECT_EQ(s.label(ClockType::PreviousFlagTime), u"N/A");
     s.flags.append(TFlagInfo{});
     s.flags[1].TrackStatus = QStringLiteral("G");
-    s.flags[1].TOD = 1000 + 89000;
+    s.flags[1].ElapsedTime = 1000 + 89000;
     const DisplayResult previous = s.compute(ClockType::PreviousFlagTime);
     EXPECT_EQ(previous.label, u"1:30");
     EXPECT_EQ(previous.background, clYellow);

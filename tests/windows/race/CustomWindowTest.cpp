@@ -1,6 +1,7 @@
 #include "mainwindow/DockManager.h"
 #include "mainwindow/MainSettingsFolder.h"
 #include "mainwindow/TfrmMain.h"
+#include "maps/cars/MarkerPainter.h"
 #include "maps/window/MapCanvas.h"
 #include "maps/window/TfrmCarTracker.h"
 #include "platform/IniFile.h"
@@ -8,6 +9,7 @@
 #include "session/CompetitorRegistry.h"
 #include "session/DisplayView.h"
 #include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
 #include "windows/race/MapLegend.h"
 #include "windows/race/TfrmCustomWindow.h"
 #include "windows/race/TfrmLegend.h"
@@ -419,8 +421,8 @@ TEST_F(CustomWindowTest, TheLegendAndALinkedClockBesideTheMap)
 }
 
 // A template saved with a clock linked to the map, a countdown with a stage and the legend open brings them
-// back in a second program: the linked clock with its offset, the countdown as its stages alone (its target
-// is not kept), the legend at its bounds, and the template counts two clocks.
+// back in a second program: the linked clock with its offset, the countdown counting with its stage and
+// asking for its target (which is not kept), the legend at its bounds, and the template counts two clocks.
 TEST_F(CustomWindowTest, ClocksAndTheLegendComeBackFromATemplate)
 {
     const QString templateFile = folder.path() + QStringLiteral("/clocks.ini");
@@ -453,7 +455,8 @@ TEST_F(CustomWindowTest, ClocksAndTheLegendComeBackFromATemplate)
     const IniFile saved(templateFile, IniFile::Mode::InMemory);
     EXPECT_EQ(saved.readInteger(QStringLiteral("Clock"), QStringLiteral("Number")), 2);
     EXPECT_TRUE(saved.readBool(QStringLiteral("Clock_0"), QStringLiteral("mnuLinktoTrackMap")));
-    EXPECT_FALSE(saved.valueExists(QStringLiteral("Clock_1"), QStringLiteral("mnuCountDownFrom")));
+    EXPECT_TRUE(saved.readBool(QStringLiteral("Clock_1"), QStringLiteral("mnuCountDownFrom")));
+    EXPECT_FALSE(saved.valueExists(QStringLiteral("Clock_1"), QStringLiteral("Title")));
     EXPECT_EQ(saved.readInteger(QStringLiteral("Clock_1"), QStringLiteral("Stages")), 1);
     EXPECT_TRUE(saved.readBool(QStringLiteral("frmLegend"), QStringLiteral("Visible")));
 
@@ -462,8 +465,14 @@ TEST_F(CustomWindowTest, ClocksAndTheLegendComeBackFromATemplate)
     // Start-up makes the legend hidden; here its item makes it.
     second.menuItem(QStringLiteral("mnuMapLegend"))->trigger();
     second.programWindow(QStringLiteral("frmLegend"))->hide();
+    // The countdown comes back counting and asks for its target, which is never kept (Issue 140).
+    dialogs.clear();
     dialogs.queueFile(templateFile);
+    dialogs.queueInput(QStringLiteral("5:00"));
+    dialogs.queueInput(QStringLiteral("Pit window"));
     second.LoadTemplate(nullptr);
+    EXPECT_TRUE(dialogs.texts().contains(QStringLiteral("h:mm:ss")));
+    EXPECT_EQ(dialogs.pendingReplies(), 0);
     const QList<QPointer<QWidget>> &clocks = second.windowList(ListKind::CustomWindows);
     ASSERT_EQ(clocks.size(), 2);
     auto *linked = qobject_cast<TfrmCustomWindow *>(clocks[0].data());
@@ -474,6 +483,8 @@ TEST_F(CustomWindowTest, ClocksAndTheLegendComeBackFromATemplate)
     EXPECT_EQ(linked->relativeToMap(), offset);
     ASSERT_EQ(countdown->state().Stages.size(), 1);
     EXPECT_EQ(countdown->state().Stages[0].Time, 60);
+    EXPECT_EQ(countdown->clockType(), ClockType::CountDownFrom);
+    EXPECT_EQ(countdown->windowTitle(), u"Pit window");
     auto *legend = qobject_cast<WindowFrame *>(second.programWindow(QStringLiteral("frmLegend")));
     ASSERT_TRUE(legend);
     EXPECT_TRUE(legend->isVisible());
@@ -501,4 +512,99 @@ TEST_F(CustomWindowTest, OnlyAFloatingClockFitsItsFontAfterAResize)
     clock->resize(900, 400);
     clock->tmrDisplayTimer();
     EXPECT_EQ(clock->labClock()->font().pointSize(), small);
+}
+
+// A clock saved docked goes back into the primary map window while that is shown, else into the main
+// window's map panel, where it was and at its size, without its borders and with "UnDock", which floats it
+// with its borders again. Let go over the shown map with docking unlocked, a floating clock docks there.
+TEST_F(CustomWindowTest, ADockedClockGoesBackOntoTheMapOrIntoTheMapPanel_Issue140)
+{
+    TfrmMain main;
+    main.show();
+    TfrmCarTracker *map = floatingPrimaryMap(main);
+    ASSERT_TRUE(map);
+    IniFile layout(folder.path() + QStringLiteral("/layout.ini"), IniFile::Mode::InMemory);
+    const QString section = QStringLiteral("Clock_0");
+    for (const auto &[key, value] : {std::pair{"Left", 20}, {"Top", 30}, {"Width", 150}, {"Height", 50}})
+        layout.writeInteger(section, QLatin1String(key), value);
+    layout.writeBool(section, QStringLiteral("Docked"), true);
+    layout.writeBool(section, QStringLiteral("HideBorder"), true);
+    layout.writeBool(section, QStringLiteral("mnuDate"), true);
+
+    TfrmCustomWindow *onMap = openClock(main);
+    ASSERT_TRUE(onMap);
+    onMap->LoadSettings(layout, section);
+    EXPECT_EQ(onMap->dockSite(), DockSite::Overlay);
+    EXPECT_EQ(onMap->parentWidget(), map->imgWTrack());
+    EXPECT_EQ(onMap->geometry(), QRect(20, 30, 150, 50));
+    EXPECT_TRUE(onMap->isVisible());
+    EXPECT_TRUE(onMap->item(QStringLiteral("mnuUnDock"))->isVisible());
+    EXPECT_FALSE(onMap->captionShown());
+    IniFile saved(folder.path() + QStringLiteral("/saved.ini"), IniFile::Mode::InMemory);
+    onMap->SaveSettings(saved, section);
+    EXPECT_TRUE(saved.readBool(section, QStringLiteral("Docked")));
+    EXPECT_EQ(saved.readInteger(section, QStringLiteral("Left")), 20);
+    EXPECT_EQ(saved.readInteger(section, QStringLiteral("Top")), 30);
+
+    // The map in the main window's panel: the panel takes the clock.
+    map->hide();
+    TfrmCustomWindow *inPanel = openClock(main);
+    ASSERT_TRUE(inPanel);
+    inPanel->LoadSettings(layout, section);
+    EXPECT_EQ(inPanel->parentWidget(), main.findChild<QWidget *>(QStringLiteral("pnlTrackMap")));
+
+    inPanel->item(QStringLiteral("mnuUnDock"))->trigger();
+    EXPECT_FALSE(inPanel->isDocked());
+    EXPECT_TRUE(inPanel->isWindow() && inPanel->isVisible());
+    EXPECT_FALSE(inPanel->checked(QStringLiteral("mnuHideBorders")));
+    EXPECT_TRUE(inPanel->captionShown());
+    EXPECT_FALSE(inPanel->item(QStringLiteral("mnuUnDock"))->isVisible());
+
+    map->show();
+    main.menuItem(QStringLiteral("mnuDisableDocking"))->setChecked(false);
+    const QPoint overMap = map->imgWTrack()->mapToGlobal(QPoint(40, 60));
+    inPanel->move(overMap);
+    ASSERT_TRUE(inPanel->dropAt(overMap));
+    EXPECT_EQ(inPanel->parentWidget(), map->imgWTrack());
+    EXPECT_TRUE(inPanel->checked(QStringLiteral("mnuHideBorders")));
+}
+
+// The legend's bars are colour bands the size of a row with readable labels, not lines hidden under their
+// edges: left of each label the band shows the track's, a flag's or the pit lane's colour.
+TEST_F(CustomWindowTest, TheLegendBarsShowTheTrackAndFlagColours_Issue141)
+{
+    TfrmMain main;
+    main.show();
+    LiveSessionInfo.RunType = QStringLiteral("R");
+    auto *map = qobject_cast<TfrmCarTracker *>(main.programWindow(TfrmCarTracker::PrimaryKey));
+    ASSERT_TRUE(map);
+    map->Settings.BGColor = clBlack;
+    map->Settings.TrackColor = clSilver;
+    map->Settings.TrackWidth = 5;
+    main.menuItem(QStringLiteral("mnuMapLegend"))->trigger();
+    auto *legend = qobject_cast<TfrmLegend *>(main.programWindow(QStringLiteral("frmLegend")));
+    ASSERT_TRUE(legend);
+    legend->Undock();
+    legend->resize(635, 400);
+    legend->show();
+    legend->UpdateDisplay();
+    const QImage &image = legend->image();
+
+    const QFontMetrics metrics(legend->font());
+    LegendInput input;
+    input.symbolSize = LegendSymbolSize(metrics.height());
+    input.clientHeight = image.height();
+    input.sessionType = QStringLiteral("R");
+    input.pitColor = PitColor;
+    input.trackColor = clSilver;
+    input.textWidth = [&metrics](const QString &text) { return metrics.horizontalAdvance(text); };
+    const LegendPlan plan = LegendLayout(input);
+    ASSERT_EQ(plan.bars.size(), 4);
+    const TColor fills[] = {clSilver, clYellow, clRed, PitColor};
+    for (int i = 0; i < 4; ++i) {
+        const LegendBar &bar = plan.bars[i];
+        EXPECT_GE(bar.height, metrics.height() - 2) << i;
+        const QPoint beforeLabel((bar.left + bar.labelAt.x()) / 2, bar.centreY);
+        EXPECT_EQ(image.pixelColor(beforeLabel), ToArgb(fills[i])) << bar.label.toStdString();
+    }
 }

@@ -67,10 +67,13 @@ TEST(MapLegendTest, ARaceLegendInOneTallColumn)
     EXPECT_EQ(plan.rows[3].symbol, LegendSymbol::Square);
     ASSERT_EQ(plan.bars.size(), 4);
     const QList<int> barRows{126, 140, 154, 168};
-    for (int i = 0; i < 4; ++i)
+    // Each band fills its row of Round(1.5s) = 14 pixels but for a 2-pixel gap.
+    for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(plan.bars[i].centreY, barRows[i]) << i;
+        EXPECT_EQ(plan.bars[i].height, 12) << i;
+    }
     EXPECT_EQ(plan.bars[0].left, 9);
-    EXPECT_EQ(plan.bars[0].width, 18 + 110);
+    EXPECT_EQ(plan.bars[0].width, 27 + 110); // s beyond the widest label
 }
 
 TEST(MapLegendTest, RowsBySessionAndOptions)

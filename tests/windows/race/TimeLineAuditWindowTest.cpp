@@ -1,6 +1,8 @@
 #include "mainwindow/DisplayPass.h"
+#include "mainwindow/DockManager.h"
 #include "mainwindow/MainSettingsFolder.h"
 #include "mainwindow/ProgramWindows.h"
+#include "mainwindow/TfrmDockHost.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
@@ -13,6 +15,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -186,6 +189,31 @@ TEST_F(TimeLineAuditWindowTest, ADoubleClickLinesEveryMonitorUpOnTheNearestCross
     EXPECT_EQ(current(1), 1);
 }
 
+// With a feed in tenths of a millisecond the cells read the session's ticks: a delta of 101860 ticks is
+// 10.186 s, not ten times that. A column grows to the widest time it shows.
+TEST_F(TimeLineAuditWindowTest, Issue141_TimesAreReadInTheSessionsTicksPerMillisecond)
+{
+    LiveSessionInfo.TicksPerMs = 10;
+    LiveSessionInfo.StartTime = qint64(8 * 3600 + 49 * 60 + 45) * 10000;
+    LiveSessionInfo.ElapsedOffset = 0;
+    cross("SF", "7", 100000);
+    cross("SF", "12", 201860);
+    choose(0, QStringLiteral("SF"));
+    const DataGridView &grid = *window->monitors()[0].Grid;
+    const auto column = [&grid](AuditColumn field) {
+        for (int at = 0; at < grid.columns().size(); ++at)
+            if (grid.columns()[at].field == AuditFieldName(field))
+                return at;
+        return -1;
+    };
+    const auto seconds = [](QString text) { return text.replace(u'.', FormatSettings::decimalSeparator()); };
+    EXPECT_EQ(grid.cellStyle(1, column(AuditColumn::Delta)).text, seconds(QStringLiteral("10.186")));
+    const QString tod = grid.cellStyle(1, column(AuditColumn::TOD)).text;
+    EXPECT_EQ(tod, seconds(QStringLiteral("8:50:05.186")));
+    EXPECT_GE(grid.columnWidth(column(AuditColumn::TOD)),
+              QFontMetrics(grid.font()).horizontalAdvance(tod) + 5);
+}
+
 // "Save Layout" writes the monitors' lines and the grid columns; "Load Layout" rebuilds the monitors on
 // those lines.
 TEST_F(TimeLineAuditWindowTest, SaveLayoutWritesTheLinesAndLoadLayoutRebuildsTheMonitors)
@@ -261,4 +289,24 @@ TEST_F(TimeLineAuditWindowTest, ARenamedTimelineRelabelsItsButtons)
     window->UpdateTimelineButtons();
     ASSERT_EQ(window->monitors()[0].Buttons.size(), count);
     EXPECT_EQ(window->monitors()[0].Buttons[count - 1]->text(), u"R9");
+}
+
+// A template that does not show the audit takes it out of its site and hides it, also while the dock host
+// holding it is out of sight (the user closed the host); the host stays closed.
+TEST_F(TimeLineAuditWindowTest, ATemplateWithoutTheAuditUndocksAndHidesIt_Issue140)
+{
+    main.registerProgramWindow(QStringLiteral("frmTimeLineAudit"), window);
+    const QString file = folder.path() + QStringLiteral("/layout.ini");
+    IniFile layout(file, IniFile::Mode::InMemory);
+    layout.writeInteger(QStringLiteral("Clock"), QStringLiteral("Number"), 0);
+    ASSERT_TRUE(layout.flush());
+    for (DockSite site : {DockSite::Master, DockSite::Host}) {
+        main.dockManager().placeFrame(*window, site);
+        main.dockManager().host().hide();
+        dialogs.queueFile(file);
+        main.LoadTemplate(nullptr);
+        EXPECT_FALSE(window->isDocked()) << int(site);
+        EXPECT_TRUE(window->isHidden()) << int(site);
+        EXPECT_FALSE(main.dockManager().host().isVisible()) << int(site);
+    }
 }

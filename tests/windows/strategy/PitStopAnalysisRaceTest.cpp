@@ -36,7 +36,8 @@ protected:
 
 // Each car's rows are its pit-lane passages from lap 1 on, with the passage's pit-lane time, a total over
 // the in-lap and out-lap the track's pit lines give, and the stop time the feed sent for that lap in the
-// stop-time section's in-lap column.
+// stop-time section's in-lap column and, as the stop's stationary time, in PitStopTime (Issue 141: only a
+// stop time the bridge gives with the stop filled it, so on the direct feed it stayed empty).
 TEST_F(PitStopAnalysisRaceTest, OneRowPerPitLanePassageWithItsTimes)
 {
     gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
@@ -61,6 +62,7 @@ TEST_F(PitStopAnalysisRaceTest, OneRowPerPitLanePassageWithItsTimes)
     const QList<int> key{table.fieldIndex(u"Car"), table.fieldIndex(u"Lap")};
     const int pitLane = table.fieldIndex(u"PitLane"), total = table.fieldIndex(u"Total");
     const int stopTime = table.fieldIndex(u"IN-STOPTIME");
+    const int stationary = table.fieldIndex(u"PitStopTime");
     ASSERT_GE(stopTime, 0);
     int passages = 0, timedStops = 0;
     for (const TCompetitorInfo &car : LiveCompetitors) {
@@ -76,6 +78,7 @@ TEST_F(PitStopAnalysisRaceTest, OneRowPerPitLanePassageWithItsTimes)
             const QString at = car.Number + u'@' + QString::number(passage.Lap);
             if (stopTimes.contains(at)) {
                 EXPECT_NEAR(table.number(row, stopTime), stopTimes[at], 1e-9) << at.toStdString();
+                EXPECT_NEAR(table.number(row, stationary), stopTimes[at], 1e-9) << at.toStdString();
                 ++timedStops;
             }
         }

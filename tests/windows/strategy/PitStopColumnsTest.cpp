@@ -48,6 +48,9 @@ TEST(PitStopColumnsTest, WidthsFollowTheItemsAndTheSectionKinds)
         {"Lap", nullptr, 3 * 7 + 10},
         {"TOD", nullptr, 13 * 7 + 10},
         {"Driver", nullptr, 17 * 7 + 10},
+        {"PitStopTime", nullptr, 11 * 7 + 10}, // its title whole
+        {"InRank", nullptr, 6 * 7 + 10},
+        {"OutRank", nullptr, 7 * 7 + 10},
         {"Pit+2", &PitStopColumnOptions::postPitLaps, 0},
         {"Pit-2", &PitStopColumnOptions::postPitLaps, number},
         {"Pit-2", &PitStopColumnOptions::prePitLaps, 0},

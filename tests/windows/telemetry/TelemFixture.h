@@ -20,6 +20,10 @@ inline void SetResultsOrder(std::initializer_list<int> indices)
 {
     ResultsOrder.setLength(1);
     ResultsOrder[0].Index = -1;
-    for (const int index : indices)
+    for (const int index : indices) {
         ResultsOrder.append(TScoreboard{{}, index, 0});
+        // As every writer of the order does, the car holds its slot as its rank.
+        if (LiveCompetitors.isValidIndex(index))
+            LiveCompetitors[index].Rank = qint32(ResultsOrder.size() - 1);
+    }
 }

@@ -167,4 +167,24 @@ TEST(TelemetryCellStyleTest, BarsAndWedgeFollowTheValueAcrossTheCell)
     EXPECT_EQ(TelemetryWedge(shapeOf(Shape::SteeringWedge, 0.25), rect),
               QPolygon({QPoint(130, 20), QPoint(130, 38), QPoint(122, 29)}));
     EXPECT_EQ(TelemetryWedge(shapeOf(Shape::SteeringWedge, -0.5), rect).at(2), QPoint(145, 29));
+
+    // The steering number stands in the half the wedge leaves free, clear of the centre line at x 130.
+    const struct
+    {
+        const char *text;
+        QRect textRect;
+        Qt::Alignment side;
+    } steering[] = {
+        {"0.250", QRect(QPoint(132, 20), QPoint(154, 37)), Qt::AlignRight},
+        {"0.000", QRect(QPoint(132, 20), QPoint(154, 37)), Qt::AlignRight},
+        {"-0.500", QRect(QPoint(105, 20), QPoint(128, 37)), Qt::AlignLeft},
+    };
+    for (const auto &c : steering) {
+        const TelemetryCell cell =
+            TelemetryCellStyle(QStringLiteral("Steering"), 1, QString::fromLatin1(c.text),
+                               QStringLiteral("3"), QStringLiteral("Active"), Context());
+        EXPECT_EQ(TelemetryTextRect(cell, rect), c.textRect) << c.text;
+        EXPECT_TRUE(cell.style.alignment & c.side) << c.text;
+    }
+    EXPECT_EQ(TelemetryTextRect(shapeOf(Shape::ThrottleBar, 50), rect), rect.adjusted(0, 0, -5, 0));
 }

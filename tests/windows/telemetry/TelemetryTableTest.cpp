@@ -72,9 +72,10 @@ TEST(TelemetryTitlesTest, DefaultWidthsFollowTheTitleOrASample)
         bool showTireData;
         int width;
     } cases[] = {
-        {"P", false, 21},       {"Car", false, 21}, {"Throttle", false, 56}, {"RPM", false, 40},
-        {"P2P", false, 42},     {"Lat", false, 94}, {"TOD", false, 89},      {"Freq.", false, 31},
-        {"Unknown", false, 31}, {"FL", false, 0},   {"RRT", false, 0},       {"FL", true, 45},
+        {"P", false, 21},          {"Car", false, 21}, {"Throttle", false, 56}, {"RPM", false, 40},
+        {"P2P", false, 42},        {"Lat", false, 94}, {"TOD", false, 89},      {"Freq.", false, 35},
+        {"Unknown", false, 49},    {"FL", false, 0},   {"RRT", false, 0},       {"FL", true, 45},
+        {"FireBottle", false, 70}, // never narrower than its title
         {"RRT", true, 45},
     };
     for (const Case &c : cases)
@@ -118,6 +119,22 @@ TEST_F(TelemetryModelTest, AnOrderSlotWhoseCarHasNoNumberIsSkippedAndTheWalkGoes
     AddTelemCar(QStringLiteral("8"), QStringLiteral("Active"));
     SetResultsOrder({0, 1, 2, 17});
     EXPECT_EQ(numbersOf(TelemetryRows(TelemetryOrder::Rank, false)), (QStringList{"3", "8"}));
+}
+
+// Car 5 has passed car 3 and completed its lap, car 3 not yet: the results order names 5 in its new slot
+// and its old one, 3 in none. By rank each car has one row, and each autoswitch window its own car.
+TEST_F(TelemetryModelTest, Issue139ByRankEachCarOnceBetweenTwoCompletedLaps)
+{
+    AddTelemCar(QStringLiteral("3"), QStringLiteral("Active")).Rank = 1;
+    AddTelemCar(QStringLiteral("5"), QStringLiteral("Active")).Rank = 1;
+    AddTelemCar(QStringLiteral("8"), QStringLiteral("Active")).Rank = 3;
+    ResultsOrder = {TScoreboard{{}, -1, 0}, TScoreboard{{}, 1, 0}, TScoreboard{{}, 1, 0},
+                    TScoreboard{{}, 2, 0}};
+    EXPECT_EQ(numbersOf(TelemetryRows(TelemetryOrder::Rank, false)), (QStringList{"3", "5", "8"}));
+    QStringList switched;
+    for (int k = 0; k < 3; ++k)
+        switched << AutoSwitchCarNumber(k, TelemetryOrder::Rank, {});
+    EXPECT_EQ(switched, (QStringList{"3", "5", "8"}));
 }
 
 TEST_F(TelemetryModelTest, CellTextsFollowTheTitleTheSourceAndTheOptions)
@@ -341,6 +358,20 @@ TEST_F(TelemetryTableTest, BuildsTheSavedColumnsWithTheirWidthsThenTheBuiltInLis
     table->SaveSettings(saved, table->key());
     EXPECT_TRUE(
         saved.readString(QStringLiteral("Telemetry"), QStringLiteral("Titles")).startsWith(u"Car,P,P+,"));
+}
+
+// A fresh installation's column list has no saved widths: each column then fits its values, so a latitude
+// of two digits before the point is not cut on the left, and a steering number fits beside the wedge.
+TEST_F(TelemetryTableTest, ColumnsWithoutSavedWidthsFitTheirValues_Issue141)
+{
+    auto table = shownTable();
+    const QFontMetrics metrics(table->gridView().font());
+    const auto width = [&](const char *title) {
+        return table->grid().columnWidth(table->grid().findTitle(QString::fromLatin1(title)));
+    };
+    EXPECT_GE(width("Lat"), metrics.horizontalAdvance(QStringLiteral("-39.7978480")) + 5);
+    EXPECT_GE(width("Long"), metrics.horizontalAdvance(QStringLiteral("-105.1234567")) + 5);
+    EXPECT_GE(width("Steering") / 2, metrics.horizontalAdvance(QStringLiteral("-100")) + 5);
 }
 
 TEST_F(TelemetryTableTest, RowActionsActOnTheCarShownInTheRow)

@@ -28,6 +28,8 @@ AnalysisTraits flagTimesTraits()
     traits.refreshOn = DisplayChange::SessionStatus;
     traits.detachable = false;
     traits.acceptsDrops = false;
+    // The table keeps the program's colour; only the other report windows follow the main window's.
+    traits.takesMainColor = false;
     return traits;
 }
 
@@ -75,9 +77,11 @@ TfrmFlagTimes::TfrmFlagTimes(TfrmMain &main)
     setWindowFlag(Qt::WindowStaysOnTopHint);
 
     popup()->addSeparator();
-    addCommand(QStringLiteral("mnuHideColumn"), QStringLiteral("Hide Column"), {}, [this] { HideColumn(); })
-        ->setEnabled(false);
-    addCommand(QStringLiteral("mnuResetColumns"), QStringLiteral("Reset Columns"), {}, [this] { ResetColumns(); });
+    addCommand(QStringLiteral("mnuHideColumn"), QStringLiteral("Hide Column"), {}, [this] {
+        HideColumn();
+    })->setEnabled(false);
+    addCommand(QStringLiteral("mnuResetColumns"), QStringLiteral("Reset Columns"), {},
+               [this] { ResetColumns(); });
     addCommand(QStringLiteral("mnuSavelayout"), QStringLiteral("Save layout"), {}, [this] { SaveLayout(); });
     addCommand(QStringLiteral("mnuLoadLayout"), QStringLiteral("Load Layout"), {}, [this] { LoadLayout(); });
     // The font item goes last, after the column commands.
@@ -99,7 +103,8 @@ void TfrmFlagTimes::refresh()
     query.prepare(QStringLiteral("SELECT * FROM ") + connection->qualifiedName(u"FlagTimes") +
                   QStringLiteral(" WHERE SessionCode = ? ORDER BY TOD, IDX"));
     // Rows hold an empty code as '': a null text must not bind as NULL.
-    query.addBindValue(LiveSessionInfo.SessionCode.isNull() ? QStringLiteral("") : LiveSessionInfo.SessionCode);
+    query.addBindValue(LiveSessionInfo.SessionCode.isNull() ? QStringLiteral("")
+                                                            : LiveSessionInfo.SessionCode);
     if (!query.exec()) {
         LogFile().writeError(key() + QStringLiteral(".Refresh"), query.lastError().text());
         return;
@@ -111,7 +116,8 @@ void TfrmFlagTimes::refresh()
         dataView()->setColumns(columns);
 }
 
-void TfrmFlagTimes::styleCell(const QAbstractItemModel &dataSet, int record, int column, CellStyle &style) const
+void TfrmFlagTimes::styleCell(const QAbstractItemModel &dataSet, int record, int column,
+                              CellStyle &style) const
 {
     const DataGridColumns &columns = dataView()->columns();
     if (column < 0 || column >= columns.size())
@@ -127,9 +133,8 @@ void TfrmFlagTimes::styleCell(const QAbstractItemModel &dataSet, int record, int
         style.brush = *colour;
         style.font = ReadableTextColor(*colour, clBlack);
     }
-    const FlagTimesCell cell = FlagTimesCellText(columns[column].field,
-                                                 dataSet.data(dataSet.index(record, fieldColumn)),
-                                                 LiveSessionInfo.TicksPerMs);
+    const FlagTimesCell cell = FlagTimesCellText(
+        columns[column].field, dataSet.data(dataSet.index(record, fieldColumn)), LiveSessionInfo.TicksPerMs);
     if (!cell.drawn)
         return;
     style.text = cell.text;

@@ -105,6 +105,8 @@ TfrmLineChart::TfrmLineChart(TfrmMain &main)
     , m_placement(m_chart, advancingClock())
 {
     openFreezeWindow = [this] { return OpenLineChartRunningOrder(m_main); };
+    // The bridge rebuilds the chart's running order after each crossing it applies.
+    m_main.RebuildLineChartOrder = &RebuildLineChartRunningOrder;
     m_chartFont = QFont(QStringLiteral("Tahoma"));
     m_chartFont.setPixelSize(11);
     setFont(m_chartFont);

@@ -5,6 +5,7 @@
 #include "session/CompetitorRegistry.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "session/RankedCars.h"
 #include "session/TrackLookups.h"
 #include "session/TrackSettings.h"
 
@@ -119,14 +120,15 @@ bool PitLaneMonitorModel::UpdateCars()
     }
 
     if (LiveSessionInfo.RunType == u"R" && options.showLastStop) {
-        for (qsizetype slot = 1; slot < ResultsOrder.size(); ++slot) {
-            const TCompetitorInfo *car = slotCar(ResultsOrder[slot]);
-            if (!car || car->Status.toUpper() == u"IN PIT" || !shown(*car) || car->PitStopList.isEmpty())
+        // By rank, not by the results order's slots: between two completed laps those name a car twice.
+        for (const qint32 index : CarsByRank(LiveCompetitors)) {
+            const TCompetitorInfo &car = LiveCompetitors[index];
+            if (car.Status.toUpper() == u"IN PIT" || !shown(car) || car.PitStopList.isEmpty())
                 continue;
-            const TSectionTimes &passage = car->PitStopList.last();
+            const TSectionTimes &passage = car.PitStopList.last();
             if (passage.StartTime <= 0 || passage.ElapsedTime <= 0)
                 continue;
-            TPitLaneDetail entry = liveEntry(*car);
+            TPitLaneDetail entry = liveEntry(car);
             // Stamps count only against a known session start: a difference to 0 would be decades.
             const bool stamped = start > 1.0;
             if (pitIn)

@@ -14,7 +14,6 @@
 #include "windows/reports/linechart/TfrmLineChart.h"
 
 #include <QAction>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -160,6 +159,34 @@ TEST_F(LineChartWindowTest, ATimelineLabelFreezesTheSecondRunningOrderAtThatLine
     doubleClick(1, 1);
     EXPECT_EQ(OpenLineChartRunningOrder(main), order); // the same window again
     EXPECT_TRUE(dialogs.texts().isEmpty());
+    delete order;
+}
+
+TEST_F(LineChartWindowTest, Issue140_TheBridgesCrossingsRebuildTheChartsOwnRunningOrder)
+{
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(main.RebuildLineChartOrder);
+    main.RebuildLineChartOrder(); // no running order of the chart yet: nothing to do
+    TfrmRunningOrder *order = OpenLineChartRunningOrder(main);
+    ASSERT_TRUE(order);
+    order->setRefreshInterval(0);
+    order->show();
+    // Car 5 joins the cars on track.
+    TCompetitorInfo car;
+    car.Number = QStringLiteral("5");
+    car.Status = QStringLiteral("Active");
+    LiveCompetitors.append(car);
+    TrackAndPitOrder.setLength(1);
+    TrackAndPitOrder[0].Index = -1;
+    for (qint32 i = 0; i < LiveCompetitors.size(); ++i) {
+        LiveCompetitors[i].Telemetry.LastLine = QStringLiteral("SF");
+        LiveCompetitors[i].TrackPosition = i + 1;
+        TrackAndPitOrder.append(TScoreboard{LiveCompetitors[i].Number, i, 0});
+    }
+    SelectDisplayView();
+    ASSERT_FALSE(numbers(order->Order()).contains(u"5"));
+    main.RebuildLineChartOrder();
+    EXPECT_TRUE(numbers(order->Order()).contains(u"5")) << numbers(order->Order()).join(u' ').toStdString();
     delete order;
 }
 

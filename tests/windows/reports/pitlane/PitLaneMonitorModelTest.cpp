@@ -28,6 +28,20 @@ TEST_F(PitLaneModelTest, ListsThePitLaneCarsWithAPassageThenTheLastStopsInResult
     EXPECT_EQ(numbers(model.PitLaneCars), QStringList{"7"}) << "last stops only in races";
 }
 
+// Car 3 has passed car 12 and completed its lap, car 12 not yet: the results order holds 3 in its new slot
+// and in its old one, 12 in none. The last stops list each stopped car once, by rank.
+TEST_F(PitLaneModelTest, Issue139LastStopsListEachCarOnceBetweenTwoCompletedLaps)
+{
+    addCar(QStringLiteral("3"), 1, 40, 70);
+    addCar(QStringLiteral("12"), 1, 20, 52.5);
+    addCar(QStringLiteral("5"), 3, 30, 60);
+    for (const char *car : {"3", "3", "5"})
+        inResults(QString::fromLatin1(car));
+    PitLaneMonitorModel model;
+    model.UpdateCars();
+    EXPECT_EQ(numbers(model.PitLaneCars), (QStringList{"3", "12", "5"}));
+}
+
 TEST_F(PitLaneModelTest, ShowAllCarsOffListsOnlyFollowedCars)
 {
     addCar(QStringLiteral("7"), 3, 100);

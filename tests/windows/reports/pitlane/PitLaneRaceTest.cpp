@@ -60,3 +60,35 @@ TEST(PitLaneRaceTest, TheDemoRacesStopsShowWithTheirPassageTimes)
     EXPECT_GT(inLane, 0);
     EXPECT_GT(stopped, 0);
 }
+
+// Between two completed laps the results order still holds a car in the slot it has left: the demo race's
+// caution, with its pit stops, decoded line by line lists every car once at every moment, and every car
+// whose stop is over among the last stops.
+TEST(PitLaneRaceTest, Issue139EveryCarStandsOnceInTheListAtEveryMoment)
+{
+    DecoderFixture decoder;
+    decoder.gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
+    const QList<QByteArray> lines = RecordedFeedLines(DemoRaceLog());
+    ASSERT_FALSE(lines.isEmpty());
+    PitLaneMonitorModel model;
+    int twice = 0;
+    for (const QByteArray &line : lines) {
+        decoder.process(line);
+        SelectDisplayView();
+        UpdateTrackStatusLists(false);
+        model.UpdateCars();
+        QStringList listed;
+        for (qsizetype slot = 1; slot < model.PitLaneCars.size(); ++slot) {
+            const QString &number = model.PitLaneCars[slot].Number;
+            twice += listed.contains(number);
+            listed << number;
+        }
+        for (const TCompetitorInfo &car : LiveCompetitors) {
+            const bool stopped = !car.PitStopList.isEmpty() && car.PitStopList.last().StartTime > 0 &&
+                                 car.PitStopList.last().ElapsedTime > 0 && car.Status.toUpper() != u"IN PIT";
+            if (stopped && car.Rank > 0)
+                EXPECT_TRUE(listed.contains(car.Number)) << qPrintable(car.Number) << " " << line.constData();
+        }
+    }
+    EXPECT_EQ(twice, 0);
+}

@@ -1,0 +1,224 @@
+#include "bridge/window/BridgeWindows.h"
+#include "feedsim/FeedServer.h"
+#include "interchange/window/InterchangeWindows.h"
+#include "mainwindow/DockManager.h"
+#include "mainwindow/MainWindowNeighbours.h"
+#include "mainwindow/ProgramMain.h"
+#include "mainwindow/TfrmMain.h"
+#include "maps/window/MapWindows.h"
+#include "platform/IniFile.h"
+#include "platform/ScriptedDialogs.h"
+#include "remote/widgets/RemoteWindows.h"
+#include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
+#include "setup/editor/SetupWindows.h"
+#include "setup/trackdef/TrackDefinitionInstall.h"
+#include "support/ProgramTree.h"
+#include "windows/graphs/GraphWindows.h"
+#include "windows/laps/LapWindows.h"
+#include "windows/race/RaceWindows.h"
+#include "windows/reports/ReportWindows.h"
+#include "windows/strategy/StrategyWindows.h"
+#include "windows/telemetry/TelemetryWindows.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QPointer>
+#include <QThread>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+using ListKind = WindowRegistration::ListKind;
+
+// Every family of windows in the window table, as the program puts them there.
+class EveryWindowInstalled : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        InstallTrackDefinition();
+        InstallLapWindows();
+        InstallGraphWindows();
+        InstallRaceWindows();
+        InstallReportWindows();
+        InstallStrategyWindows();
+        InstallMapWindows();
+        InstallTelemetryWindows();
+        InstallRemoteWindows();
+        InstallSetupWindows();
+        InstallBridgeWindows();
+        InstallInterchangeWindows();
+    }
+};
+
+const ::testing::Environment *const installed = ::testing::AddGlobalTestEnvironment(new EveryWindowInstalled);
+
+template <typename Done> bool waitUntil(Done done, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+int mostLaps()
+{
+    int laps = 0;
+    for (qsizetype i = 0; i < LiveCompetitors.size(); ++i)
+        laps = std::max(laps, int(LiveCompetitors[i].Laps));
+    return laps;
+}
+
+void trigger(TfrmMain &main, const QString &item)
+{
+    QAction *action = main.menuItem(item);
+    ASSERT_TRUE(action && action->isEnabled()) << item.toStdString();
+    action->trigger();
+    QCoreApplication::processEvents();
+}
+
+WindowFrame *frame(QWidget *window)
+{
+    return qobject_cast<WindowFrame *>(window);
+}
+
+class ProgramShutdownTest : public ::testing::Test, protected ProgramTree
+{
+protected:
+    ProgramShutdownTest() { ResetModelGlobals(); }
+    ~ProgramShutdownTest() override
+    {
+        ResetModelGlobals();
+        ResetModelSettings();
+    }
+
+    ScriptedDialogs m_dialogs;
+    DialogsScope m_scope{m_dialogs};
+};
+
+// The program as a user closes it in the middle of a race: every window of the table open, some docked
+// and some floating, with two maps, two time cards, two graph windows and two scoreboards, the feed still
+// sending and the display and input timers armed. Every window is closed and freed by the main window's
+// close, before any of its own parts go, and their places are saved.
+TEST_F(ProgramShutdownTest, ClosingDuringARaceFreesEveryWindowFirstAndSavesTheirPlaces_Issue144)
+{
+    feedsim::SimulationConfig config;
+    config.cars = 12;
+    feedsim::FeedServer feed(config, 20);
+    ASSERT_TRUE(feed.listen(QHostAddress::LocalHost, 0));
+    const ProgramEnvironment env = programEnvironment(
+        QStringLiteral("race/pellumo"), "program", TfrmMain::applicationTitle(), QStringLiteral("2.0.0.1"));
+    const QString settingsFile =
+        file(QStringLiteral("race/pellumo.ini"),
+             "[Primary]\r\nAddr=127.0.0.1\r\nPort=" + QByteArray::number(feed.port()) + "\r\n");
+
+    auto run = std::make_unique<ProgramRun>(env);
+    ASSERT_TRUE(run->startupAllowed());
+    TfrmMain &main = run->mainWindow();
+    main.show();
+    ASSERT_TRUE(main.startupComplete());
+    ASSERT_TRUE(waitUntil([&] { return feed.clientCount() > 0; }, 30000));
+    // The race under way: the session's layout has been applied, and the windows open over it.
+    ASSERT_TRUE(waitUntil([] { return mostLaps() >= 3; }, 60000)) << mostLaps();
+
+    // Every window the PopUps menu opens, the list items twice.
+    const QStringList notClicked{QStringLiteral("mnuUndockAll"), QStringLiteral("mnuCloseAllPopups"),
+                                 QStringLiteral("mnuTimeCard"), QStringLiteral("mnuCompare2Laps")};
+    for (QAction *item : main.menu(QStringLiteral("mnuPopUps"))->actions())
+        if (!item->isSeparator() && !item->menu() && item->isEnabled() &&
+            !notClicked.contains(item->objectName())) {
+            item->trigger();
+            QCoreApplication::processEvents();
+        }
+    for (const QString &item : {QStringLiteral("mnuAddMap"), QStringLiteral("mnuAddGraph"),
+                                QStringLiteral("mnuAddCustom"), QStringLiteral("mnuTelemetryTable")})
+        trigger(main, item);
+    // A second scoreboard and a gauge, as a layout brings them.
+    for (const ListKind kind : {ListKind::TimingWindows, ListKind::TelemDisplays}) {
+        QWidget *window = main.openListWindow(kind, int(main.windowList(kind).size()));
+        ASSERT_NE(window, nullptr);
+        window->show();
+    }
+
+    for (qsizetype car : {0, 1})
+        EXPECT_TRUE(main.neighbours().timeCards->ShowTimeCard(LiveCompetitors[car].Number));
+    for (ListKind kind : {ListKind::ExtraTrackMaps, ListKind::GraphWindows, ListKind::TimingWindows,
+                          ListKind::CustomWindows, ListKind::TimeCards}) {
+        ASSERT_GE(main.windowList(kind).size(), 2) << int(kind);
+        // Shown, whatever the settings they read said.
+        for (const QPointer<QWidget> &window : std::as_const(main.windowList(kind)))
+            window->show();
+    }
+    ASSERT_NE(main.programWindow(QStringLiteral("frmCarTracker")), nullptr);
+
+    // Some docked beside the Main page, on the Main page and in the dock host; the rest float.
+    DockManager &docks = main.dockManager();
+    docks.placeFrame(*frame(main.programWindow(QStringLiteral("F1"))), DockSite::Master);
+    docks.placeFrame(*frame(main.programWindow(QStringLiteral("frmLapChart"))), DockSite::Main);
+    docks.placeFrame(*frame(main.programWindow(QStringLiteral("F3"))), DockSite::Host);
+    docks.placeFrame(*frame(main.windowList(ListKind::GraphWindows)[1]), DockSite::Host);
+    docks.placeFrame(*frame(main.windowList(ListKind::TimingWindows)[1]), DockSite::Master);
+    QCoreApplication::processEvents();
+
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *window : main.programWindows())
+        if (window != &main)
+            windows.append(window);
+    ASSERT_GT(windows.size(), 40);
+
+    // A display pass and a feed pass are due when the user closes.
+    EXPECT_TRUE(main.tmrDisplay.isActive());
+    EXPECT_TRUE(main.inputTimer().isActive());
+    m_dialogs.queueButton(Dialogs::Button::Yes); // "Close Pellumo?"
+    m_dialogs.queueButton(Dialogs::Button::Yes); // "Save Settings"
+    EXPECT_TRUE(main.close());
+    EXPECT_TRUE(m_dialogs.texts().contains(QStringLiteral("Save Settings")));
+    // The close freed every window before anything of the main window went.
+    for (const QPointer<QWidget> &window : std::as_const(windows))
+        EXPECT_TRUE(window.isNull()) << window->objectName().toStdString();
+    EXPECT_TRUE(main.programWindows() == QList<QWidget *>{&main});
+    // What was due, and what the feed's thread still hands over, finds nothing to reach.
+    EXPECT_TRUE(waitUntil([&] { return feed.clientCount() == 0; }, 30000));
+    run.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+
+    // Each window's place was saved: docked where it was, floating otherwise.
+    const IniFile settings(settingsFile, IniFile::Mode::InMemory);
+    const struct
+    {
+        const char *section;
+        bool docked;
+        const char *site;
+    } places[] = {
+        {"F1", true, "pgMaster"},       {"frmLapChart", true, "pgMain"},
+        {"F3", true, "pgPageControl"},  {"F4", false, ""},
+        {"frmRunningOrder", false, ""}, {"TimingWindow_1", true, "pgMaster"},
+        {"TimingWindow_0", false, ""},
+    };
+    for (const auto &place : places) {
+        const QString section = QString::fromLatin1(place.section);
+        SCOPED_TRACE(place.section);
+        EXPECT_TRUE(settings.sectionExists(section));
+        EXPECT_EQ(settings.readBool(section, QStringLiteral("Docked")), place.docked);
+        if (place.docked) {
+            EXPECT_EQ(settings.readString(section, QStringLiteral("DockSite")),
+                      QString::fromLatin1(place.site));
+        }
+    }
+    for (const char *count : {"TimingWindows", "Maps", "Graphs"})
+        EXPECT_GE(settings.readInteger(QStringLiteral("Application"), QString::fromLatin1(count), 0), 2)
+            << count;
+    EXPECT_TRUE(settings.sectionExists(QStringLiteral("Clock_1")));
+}
+
+} // namespace
