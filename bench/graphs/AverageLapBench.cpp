@@ -4,10 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
-// "Average Laptimes" of a graph window at the end of the 24-hour, 60-car race with "All Cars", lap by lap
-// and sorted, and "By Driver" for ten cars from the race's lap log: microseconds per build, and per build
-// with the view taking the chart (argument 1). "By Driver" refreshes read only the log rows added since the
-// last one; its first refresh reads the whole log once.
+// "Average Laptimes" of a graph window on the 24-hour, 60-car race with "All Cars", lap by lap and sorted,
+// and "By Driver" for ten cars from the race's lap log: a refresh after every car completed a lap, at hour 1
+// and hour 24, with the view taking the chart (argument 1) or without. "By Driver" refreshes read only the
+// log rows added since the last one; its first refresh reads the charted cars' rows once. The lap log is the
+// whole race's at both hours: "By Driver" at hour 1 charts the whole race too.
 namespace {
 
 struct Race : GraphRace

@@ -7,8 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
-// The gap on track, gap to leader and tow charts of a graph window at the end of the 24-hour, 60-car race
-// with "All Cars": microseconds per build, and per build with the view taking the chart (argument 1).
+// The gap on track, gap to leader and tow charts of a graph window on the 24-hour, 60-car race with "All
+// Cars": a refresh after every car completed a lap, and the rebuild after the chart changed, at hour 1 and
+// hour 24, with the view taking the chart (argument 1) or without.
 namespace {
 
 struct Race : GraphRace
@@ -41,7 +42,8 @@ Race &race()
 }
 
 void measure(benchmark::State &state, void (*builder)(GraphBuild &),
-             std::initializer_list<const char *> items, bool section = false)
+             std::initializer_list<const char *> items, bool section = false,
+             GraphRace::Refresh refresh = GraphRace::Refresh::NewLaps)
 {
     Race &r = race();
     if (!r.ready(state))
@@ -52,7 +54,7 @@ void measure(benchmark::State &state, void (*builder)(GraphBuild &),
         r.window.menu.setChecked(r.section, section);
     for (const char *item : items)
         r.window.menu.setChecked(QLatin1String(item));
-    r.measureBuild(state, builder);
+    r.measureBuild(state, builder, refresh);
 }
 
 void BM_GapOnTrackPerLap(benchmark::State &state)
@@ -66,6 +68,13 @@ void BM_GapOnTrackPerLine(benchmark::State &state)
     measure(state, BuildGapOnTrack, {"mnuGapOnTrackAnalysis", "mnuGapAtEachLine"});
 }
 BENCHMARK(BM_GapOnTrackPerLine)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_GapOnTrackPerLineRebuild(benchmark::State &state)
+{
+    measure(state, BuildGapOnTrack, {"mnuGapOnTrackAnalysis", "mnuGapAtEachLine"}, false,
+            GraphRace::Refresh::Rebuild);
+}
+BENCHMARK(BM_GapOnTrackPerLineRebuild)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_GapToLeader(benchmark::State &state)
 {
@@ -90,5 +99,11 @@ void BM_TowPerSection(benchmark::State &state)
     measure(state, BuildTowAnalysis, {"mnuTowAnalysis"}, true);
 }
 BENCHMARK(BM_TowPerSection)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_TowPerSectionRebuild(benchmark::State &state)
+{
+    measure(state, BuildTowAnalysis, {"mnuTowAnalysis"}, true, GraphRace::Refresh::Rebuild);
+}
+BENCHMARK(BM_TowPerSectionRebuild)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

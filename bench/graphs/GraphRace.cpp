@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <chrono>
 
 namespace {
 
@@ -27,6 +28,7 @@ void deleteViews()
 
 GraphRace::GraphRace()
     : view(new QtChartView)
+    , wholeRace(LiveCompetitors.copy())
 {
     if (views().isEmpty())
         qAddPostRoutine(deleteViews);
@@ -42,20 +44,106 @@ QString GraphRace::addSectionItems()
     return SectionItemName(Track.SectionList[Track.SectionList.size() / 2].Alias);
 }
 
-void GraphRace::measureBuild(benchmark::State &state, void (*builder)(GraphBuild &))
+void GraphRace::keepFirstHour()
+{
+    const double ticksPerMs = LiveSessionInfo.TicksPerMs > 0 ? LiveSessionInfo.TicksPerMs : 1;
+    const double hour = 3600000.0 * ticksPerMs;
+    int leaderLap = 0;
+    for (TCompetitorInfo &car : LiveCompetitors) {
+        qsizetype kept = 1;
+        while (kept < car.LapList.size() && car.LapList[kept].ElapsedTime <= hour)
+            leaderLap = std::max(leaderLap, car.LapList[kept++].LeaderLap);
+        car.LapList.setLength(kept);
+        car.Laps = std::min(car.Laps, int(kept - 1));
+    }
+    if (LapOrderTable.size() > leaderLap + 1)
+        LapOrderTable.setLength(leaderLap + 1);
+}
+
+void GraphRace::measureBuild(benchmark::State &state, void (*builder)(GraphBuild &), Refresh refresh)
 {
     const bool draw = state.range(0) != 0;
-    for (auto _ : state) {
+    const auto refreshOnce = [&] {
+        if (refresh == Refresh::NewLaps)
+            repeatLastLaps();
+        else
+            window.lapProgress.clear();
+        // As the window's refresh does.
+        if (draw)
+            view->releasePoints();
         GraphBuild build{window, window.chart};
         builder(build);
         window.chart.truncateSeries(build.counter);
         if (draw)
             view->setDoc(window.chart);
+    };
+    // The race goes back to its hour every few refreshes (untimed), so that the new laps grow it little.
+    constexpr int RefreshesPerStart = 10;
+    // Each hour starts from the loaded race with the chart built once (untimed), as the window has it open.
+    if (wholeLapOrder.isEmpty())
+        wholeLapOrder = LapOrderTable;
+    const auto startAt = [&](bool firstHour) {
+        LiveCompetitors = wholeRace.copy();
+        LapOrderTable = wholeLapOrder;
+        if (firstHour)
+            keepFirstHour();
+        // The lap lists of the model's own with room for the new laps, so that adding them copies no lap
+        // list, as the decoder's appends seldom do.
+        for (TCompetitorInfo &car : LiveCompetitors) {
+            const qsizetype laps = car.LapList.size();
+            car.LapList.setLength(laps + 2 * RefreshesPerStart);
+            car.LapList.setLength(laps);
+        }
+        window.lapProgress.clear();
+        GraphBuild build{window, window.chart};
+        builder(build);
+        window.chart.truncateSeries(build.counter);
+    };
+
+    using Clock = std::chrono::steady_clock;
+    const auto timedRefresh = [&] {
+        const Clock::time_point start = Clock::now();
+        refreshOnce();
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    double hourOneMs = 0;
+    int hourOneRuns = 0;
+    while (hourOneRuns < 5 * RefreshesPerStart || hourOneMs < 300) {
+        if (hourOneRuns % RefreshesPerStart == 0)
+            startAt(true);
+        hourOneMs += timedRefresh();
+        ++hourOneRuns;
     }
+    const double hourOne = hourOneMs / hourOneRuns;
+
+    double hourTwentyFourMs = 0;
+    int hourTwentyFourRuns = 0;
+    for (auto _ : state) {
+        if (hourTwentyFourRuns % RefreshesPerStart == 0) {
+            state.PauseTiming();
+            startAt(false);
+            state.ResumeTiming();
+        }
+        hourTwentyFourMs += timedRefresh();
+        ++hourTwentyFourRuns;
+    }
+    const double hourTwentyFour = hourTwentyFourMs / std::max(hourTwentyFourRuns, 1);
+
     qint64 points = 0;
     for (const ChartSeries &series : window.chart.allSeries())
         points += series.count();
     state.counters["series"] = window.chart.seriesCount();
     state.counters["points"] = double(points);
-    state.SetLabel(draw ? "build + setDoc" : "build");
+    state.counters["h1_ms"] = hourOne;
+    state.counters["h24_ms"] = hourTwentyFour;
+    state.counters["ratio"] = hourOne > 0 ? hourTwentyFour / hourOne : 0;
+    state.SetLabel(
+        QStringLiteral("%1%2")
+            .arg(refresh == Refresh::NewLaps ? QStringLiteral("a lap more") : QStringLiteral("rebuild"),
+                 draw ? QStringLiteral(" + setDoc") : QString())
+            .toStdString());
+    // The next benchmark starts from the race as loaded.
+    LiveCompetitors = wholeRace.copy();
+    LapOrderTable = wholeLapOrder;
+    window.lapProgress.clear();
 }

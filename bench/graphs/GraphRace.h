@@ -14,11 +14,25 @@ struct GraphRace : EnduranceRace
     // Adds the window's section items; the item name of the track's middle section (empty without sections).
     QString addSectionItems();
 
-    // Builds the window's chart with `builder` at each iteration, the view taking the chart as well when the
-    // benchmark's argument is 1; counts the chart's series and points.
-    void measureBuild(benchmark::State &state, void (*builder)(GraphBuild &));
+    // What a measured refresh follows.
+    enum class Refresh {
+        NewLaps, // every car completed one more lap since the last refresh
+        Rebuild, // the chart is built anew, as after its type, cars or options changed
+    };
+
+    // Times a refresh of the window's chart with `builder`, the view taking the chart as well when the
+    // benchmark's argument is 1: at hour 1 of the race (cut from the kept race) and, in the benchmark's
+    // loop, at hour 24; each hour's race grows by ten laps at most. Counters: h1 and h24 (ms per refresh),
+    // their ratio, and the chart's series and points at hour 24.
+    void measureBuild(benchmark::State &state, void (*builder)(GraphBuild &),
+                      Refresh refresh = Refresh::NewLaps);
+
+    // The race's first hour: every car's laps completed by then, and the lap order table's rows of them.
+    static void keepFirstHour();
 
     GraphWindowState window;
+    ArrayOfCompetitors wholeRace;               // the cars as loaded, their laps shared with the model's
+    DynArray<DynArray<TLapInfo>> wholeLapOrder; // the lap order table of the whole race, once built
     // The fixture lives in a static, past main's application: the view is deleted as the application ends.
     QtChartView *view;
 };

@@ -6,20 +6,23 @@
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 
-// The split analysis of the 24-hour, 60-car race: the best splits from the model, and "Average Times" and
-// "Use Database" after a display pass of new section and lap rows (the section log read from the last row
-// on), beside a full reload that reads the whole log again.
+// The split analysis of the 24-hour, 60-car race at hour 1 and hour 24: the best splits from the model, and
+// "Average Times" and "Use Database" after a display pass of new section and lap rows (the section log read
+// from the last row on), after a rebuild (an option changed: the rows read are kept), and with the whole log
+// read again (the window opened, laps edited).
 namespace {
 
 struct Race : EnduranceRace
 {
-    Race()
+    Race() { source.setReader(&reader); }
+
+    // The analysis to make from nothing with "Show All Cars", and the race's rows of a display pass.
+    void hourLoaded() override
     {
-        if (!loaded)
-            return;
-        source.setReader(&reader);
+        analysis.clear();
         options.showAll = true;
         // The last section row of every car and section, logged again as a display pass's new rows.
+        newRows.clear();
         QSqlQuery last(database.connection().database());
         last.exec(
             QStringLiteral("SELECT Number, Driver, Section, SectionTime, Lap FROM SectionLog WHERE IDX IN "
@@ -53,7 +56,7 @@ struct Race : EnduranceRace
     SectionTimeSource source;
     SplitAnalysis analysis{source};
     SplitAnalysisOptions options;
-    // state.range(0) of the averaging benchmarks: 1 "Use Database", 0 "Average Times" over the model's cars.
+    // state.range(1) of the averaging benchmarks: 1 "Use Database", 0 "Average Times" over the model's cars.
     SplitAnalysisOptions averagingOptions(int64_t range) const
     {
         SplitAnalysisOptions averaging = options;
@@ -67,6 +70,12 @@ struct Race : EnduranceRace
     qint64 sectionRows = 0;
 };
 
+// Hour 1 and hour 24 of the race, each with "Average Times" (database 0) and "Use Database" (database 1).
+void HoursAndSources(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->ArgNames({"hour", "database"})->ArgsProduct({{1, 24}, {0, 1}});
+}
+
 Race &race()
 {
     static Race shared;
@@ -75,7 +84,7 @@ Race &race()
 
 void BM_BestSplitsFromTheModel(benchmark::State &state)
 {
-    if (!race().ready(state))
+    if (!race().atHour(state))
         return;
     Race &r = race();
     SplitAnalysisOptions options = r.options;
@@ -84,14 +93,14 @@ void BM_BestSplitsFromTheModel(benchmark::State &state)
         benchmark::DoNotOptimize(r.analysis.compute(options, SplitAnalysis::Refill).computed);
     state.counters["rows"] = r.analysis.table().rowCount();
 }
-BENCHMARK(BM_BestSplitsFromTheModel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BestSplitsFromTheModel)->Apply(EnduranceRace::Hours)->Unit(benchmark::kMicrosecond);
 
 void BM_RefreshAfterADisplayPass(benchmark::State &state)
 {
-    if (!race().ready(state))
+    if (!race().atHour(state))
         return;
     Race &r = race();
-    SplitAnalysisOptions options = r.averagingOptions(state.range(0));
+    SplitAnalysisOptions options = r.averagingOptions(state.range(1));
     r.analysis.compute(options, SplitAnalysis::Rebuild);
     for (auto _ : state) {
         state.PauseTiming();
@@ -102,18 +111,33 @@ void BM_RefreshAfterADisplayPass(benchmark::State &state)
     state.counters["log rows"] = double(r.sectionRows);
     state.counters["held rows"] = double(r.source.sectionRowsRead());
 }
-BENCHMARK(BM_RefreshAfterADisplayPass)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshAfterADisplayPass)->Apply(HoursAndSources)->Unit(benchmark::kMicrosecond);
 
-void BM_FullReload(benchmark::State &state)
+void BM_RebuildAfterAnOptionChanged(benchmark::State &state)
 {
-    if (!race().ready(state))
+    if (!race().atHour(state))
         return;
     Race &r = race();
-    SplitAnalysisOptions options = r.averagingOptions(state.range(0));
+    SplitAnalysisOptions options = r.averagingOptions(state.range(1));
+    r.analysis.compute(options, SplitAnalysis::Rebuild);
     for (auto _ : state)
         benchmark::DoNotOptimize(r.analysis.compute(options, SplitAnalysis::Rebuild).computed);
     state.counters["held rows"] = double(r.source.sectionRowsRead());
 }
-BENCHMARK(BM_FullReload)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildAfterAnOptionChanged)->Apply(HoursAndSources)->Unit(benchmark::kMicrosecond);
+
+void BM_FullReload(benchmark::State &state)
+{
+    if (!race().atHour(state))
+        return;
+    Race &r = race();
+    SplitAnalysisOptions options = r.averagingOptions(state.range(1));
+    for (auto _ : state) {
+        r.analysis.clear();
+        benchmark::DoNotOptimize(r.analysis.compute(options, SplitAnalysis::Rebuild).computed);
+    }
+    state.counters["held rows"] = double(r.source.sectionRowsRead());
+}
+BENCHMARK(BM_FullReload)->Apply(HoursAndSources)->Unit(benchmark::kMillisecond);
 
 } // namespace

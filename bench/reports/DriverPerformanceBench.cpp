@@ -8,21 +8,21 @@
 #include <QSet>
 #include <benchmark/benchmark.h>
 
-// The driver performance report over all 60 cars at the end of the 24-hour race, its Stints table filled
-// once with every driver of every car: milliseconds per refresh (it walks every lap of every car).
+// The driver performance report over all 60 cars of the 24-hour race at hour 1 and hour 24, its Stints
+// table filled with every driver of every car: the first refresh (the laps counted from nothing), and the
+// refresh after a display pass's new laps with the tally kept from the refresh before.
 namespace {
 
-void BM_DriverPerformanceRefreshOf60Cars(benchmark::State &state)
+struct Race : EnduranceRace
 {
-    EnduranceRace race;
-    if (!race.ready(state))
-        return;
-    DbConnection &connection = race.database.connection();
-    QStringList cars;
+    // The Stints rows of every driver of every car.
+    void hourLoaded() override
     {
+        DbConnection &connection = database.connection();
         DbTable stints = connection.table(u"Stints");
         DbPass pass(connection);
         stints.empty();
+        cars.clear();
         for (const TCompetitorInfo &car : std::as_const(LiveCompetitors)) {
             cars << car.Number;
             QSet<QString> drivers;
@@ -36,15 +36,62 @@ void BM_DriverPerformanceRefreshOf60Cars(benchmark::State &state)
                                   .set(u"DriverName", driver));
         }
     }
-    int rows = 0;
-    for (auto _ : state) {
+
+    int refresh(DriverLapTally &tally)
+    {
         ResultTable table;
         MakeDriverPerformanceTable(table);
-        BuildDriverPerformance(table, connection, LiveSessionInfo.SessionCode, cars, 3, 10, {});
-        rows = table.rowCount();
+        BuildDriverPerformance(table, database.connection(), LiveSessionInfo.SessionCode, cars, 3, 10, {},
+                               tally);
+        return table.rowCount();
+    }
+
+    QStringList cars;
+};
+
+Race &race()
+{
+    static Race shared;
+    return shared;
+}
+
+void BM_DriverPerformanceFirstRefresh(benchmark::State &state)
+{
+    if (!race().atHour(state))
+        return;
+    int rows = 0;
+    for (auto _ : state) {
+        DriverLapTally tally;
+        rows = race().refresh(tally);
     }
     state.counters["rows"] = rows;
 }
-BENCHMARK(BM_DriverPerformanceRefreshOf60Cars)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_DriverPerformanceFirstRefresh)
+    ->Apply(EnduranceRace::Hours)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+void BM_DriverPerformanceRefreshOf60Cars(benchmark::State &state)
+{
+    if (!race().atHour(state))
+        return;
+    DriverLapTally tally;
+    race().refresh(tally);
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        EnduranceRace::repeatLastLaps();
+        for (TCompetitorInfo &car : LiveCompetitors)
+            car.TimeOrder.update(car.LapList);
+        state.ResumeTiming();
+        rows = race().refresh(tally);
+    }
+    state.counters["rows"] = rows;
+    ForgetLoadedEnduranceHour(); // the laps added stay in the model
+}
+BENCHMARK(BM_DriverPerformanceRefreshOf60Cars)
+    ->Apply(EnduranceRace::Hours)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 } // namespace

@@ -6,8 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
-// The pit stop analysis of the 24-hour, 60-car race with "Show All Cars": the table built from nothing (the
-// window's refresh) and refilled in place (the editor's CSV save), totals included.
+// The pit stop analysis of the 24-hour, 60-car race with "Show All Cars", at hour 1 and hour 24: the table
+// built from nothing (the first refresh after the options changed or laps were edited), the window's
+// refresh after a display pass's new laps (the stops finished before not looked at again), and the refill
+// in place without the kept progress (the editor's CSV save); totals included.
 namespace {
 
 struct Race : EnduranceRace
@@ -21,10 +23,17 @@ struct Race : EnduranceRace
                 FollowedCars,    PitLaneStartIndex, PitLaneEndIndex, options};
     }
 
-    void build(ResultTable &table) const
+    // Totals on the rows written, as the window's refresh does; on every row without progress.
+    void build(ResultTable &table, PitStopProgress *progress = nullptr) const
     {
-        BuildPitStopRows(inputs(), table);
-        ApplyPitStopTotals(table, Track.PitControlLine == Track.ControlLine);
+        const PitStopBuild build = BuildPitStopRows(inputs(), table, progress);
+        const bool sameLine = Track.PitControlLine == Track.ControlLine;
+        if (!progress) {
+            ApplyPitStopTotals(table, sameLine);
+            return;
+        }
+        for (const int row : build.written)
+            ApplyPitStopTotals(table, row, sameLine);
     }
 };
 
@@ -36,20 +45,39 @@ Race &race()
 
 void BM_PitStopFullBuild(benchmark::State &state)
 {
-    if (!race().ready(state))
+    if (!race().atHour(state))
         return;
     ResultTable table;
     for (auto _ : state) {
         MakePitStopTable(table, Track);
-        race().build(table);
+        PitStopProgress progress;
+        race().build(table, &progress);
     }
     state.counters["rows"] = table.rowCount();
     state.counters["fields"] = table.fieldCount();
 }
 
+void BM_PitStopRefresh(benchmark::State &state)
+{
+    if (!race().atHour(state))
+        return;
+    ResultTable table;
+    MakePitStopTable(table, Track);
+    PitStopProgress progress;
+    race().build(table, &progress);
+    for (auto _ : state) {
+        state.PauseTiming();
+        EnduranceRace::repeatLastLaps();
+        state.ResumeTiming();
+        race().build(table, &progress);
+    }
+    state.counters["rows"] = table.rowCount();
+    ForgetLoadedEnduranceHour(); // the laps added stay in the model
+}
+
 void BM_PitStopRefillInPlace(benchmark::State &state)
 {
-    if (!race().ready(state))
+    if (!race().atHour(state))
         return;
     ResultTable table;
     MakePitStopTable(table, Track);
@@ -61,5 +89,6 @@ void BM_PitStopRefillInPlace(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_PitStopFullBuild)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PitStopRefillInPlace)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PitStopFullBuild)->Apply(EnduranceRace::Hours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PitStopRefresh)->Apply(EnduranceRace::Hours)->Iterations(50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PitStopRefillInPlace)->Apply(EnduranceRace::Hours)->Unit(benchmark::kMicrosecond);

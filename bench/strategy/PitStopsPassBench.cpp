@@ -12,22 +12,25 @@
 
 #include <QImage>
 #include <benchmark/benchmark.h>
+#include <optional>
 
-// The pit windows' refresh on the 24-hour, 60-car race with "Show All Cars" and "Draw All PitStops": the
-// table pass with every car's fuel plan, and apart from it the chart drawn from its bands on a 1200 x 800
-// image.
+// The pit windows' refresh on the 24-hour, 60-car race with "Show All Cars" and "Draw All PitStops", at
+// hour 1 and hour 24: the table pass with every car's fuel plan, and apart from it the chart drawn from its
+// bands on a 1200 x 800 image.
 namespace {
 
 constexpr int RowHeight = 16;
 
 struct Race : EnduranceRace
 {
-    Race()
+    // The display view selected, the grid titled.
+    void hourLoaded() override
     {
         LiveSessionInfo.RunType = QStringLiteral("R");
         SelectDisplayView();
-        grid.setFixedRows(1);
-        DrawPitStopTitles(grid, metrics);
+        grid.emplace(8, 21);
+        grid->setFixedRows(1);
+        DrawPitStopTitles(*grid, metrics);
     }
 
     PitStopsResult pass()
@@ -45,10 +48,10 @@ struct Race : EnduranceRace
                                     3,
                                     800,
                                     {}};
-        return PitStopsPass(inputs, grid, metrics);
+        return PitStopsPass(inputs, *grid, metrics);
     }
 
-    GridModel grid{8, 21};
+    std::optional<GridModel> grid;
     FixedTextMetrics metrics{7, 13};
 };
 
@@ -60,18 +63,18 @@ Race &race()
 
 void BM_PitStopsPass(benchmark::State &state)
 {
-    if (!race().ready(state))
+    if (!race().atHour(state))
         return;
     PitStopsResult result;
     for (auto _ : state)
         result = race().pass();
     state.counters["rows"] = result.bands.size();
-    state.counters["columns"] = race().grid.columnCount();
+    state.counters["columns"] = race().grid->columnCount();
 }
 
 void BM_PitWindowsChartReplay(benchmark::State &state)
 {
-    if (!race().ready(state))
+    if (!race().atHour(state))
         return;
     const PitStopsResult result = race().pass();
     QList<ChartRow> rows;
@@ -114,5 +117,5 @@ void BM_PitWindowsChartReplay(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_PitStopsPass)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PitWindowsChartReplay)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PitStopsPass)->Apply(EnduranceRace::Hours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PitWindowsChartReplay)->Apply(EnduranceRace::Hours)->Unit(benchmark::kMicrosecond);

@@ -22,6 +22,8 @@
 #include <QLockFile>
 #include <algorithm>
 #include <chrono>
+#include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -32,10 +34,15 @@ constexpr int CacheFormat = 2;
 
 const QString StampSection = QStringLiteral("Endurance");
 
-QString cacheFolder()
+// The whole race's folder, and beside it the folder of its first hour.
+QString cacheFolder(int hour)
 {
-    return QStringLiteral(TT_BENCH_CACHE_DIR "/endurance");
+    return hour == 1 ? QStringLiteral(TT_BENCH_CACHE_DIR "/endurance-hour-1")
+                     : QStringLiteral(TT_BENCH_CACHE_DIR "/endurance");
 }
+
+// The hour of the race in the live model; 0 when none was loaded.
+int loadedHour = 0;
 
 // Lines handed to the input buffer at once, as a busy feed fills it between two input ticks.
 constexpr int LinesPerPass = 4096;
@@ -68,9 +75,10 @@ void drain(InputPass &pass, InputBuffer &buffer)
     }
 }
 
-// Decodes the race into `folder` through the input pass and saves its snapshots there; the stamp comes
-// last, so a folder without one was never finished.
-EnduranceCache generate(const QString &folder)
+// Decodes the race into `folder` through the input pass and saves its snapshots there: the whole race, or
+// with `hour` 1 the lines of its first hour of feed time. The stamp comes last, so a folder without one was
+// never finished.
+EnduranceCache generate(const QString &folder, int hour)
 {
     EnduranceCache made;
     const auto start = std::chrono::steady_clock::now();
@@ -80,6 +88,7 @@ EnduranceCache generate(const QString &folder)
     DataFolder = folder + u'/';
     LogPath = folder + u'/';
     ResetModelGlobals();
+    loadedHour = 0;
 
     SessionDatabase database(SessionSettingsIn(folder));
     if (!database.OpenSessionDatabase(QStringLiteral("Pellumo.abs"), true)) {
@@ -98,10 +107,18 @@ EnduranceCache generate(const QString &folder)
         pass.setDefaultDatabase(QStringLiteral("Pellumo.abs"));
         feedsim::FeedSimulator simulator(EnduranceConfig());
         feedsim::FeedLine line;
+        std::optional<feedsim::SimTime> end;
         bool more = true;
         while (more) {
             QByteArray lines;
             for (int i = 0; i < LinesPerPass && (more = simulator.next(line)); ++i) {
+                if (!end)
+                    end = hour == 1 ? line.time + 3600 * feedsim::SimTicksPerSecond
+                                    : std::numeric_limits<feedsim::SimTime>::max();
+                if (line.time > *end) {
+                    more = false;
+                    break;
+                }
                 lines.append(line.bytes);
                 ++made.messages;
             }
@@ -162,9 +179,9 @@ EnduranceCache readStamp(const QString &folder)
     return kept;
 }
 
-EnduranceCache makeOrRead()
+EnduranceCache makeOrRead(int hour)
 {
-    const QString folder = cacheFolder();
+    const QString folder = cacheFolder(hour);
     EnduranceCache kept = readStamp(folder);
     if (kept.isValid())
         return kept;
@@ -183,7 +200,7 @@ EnduranceCache makeOrRead()
     QDir(partial).removeRecursively();
     QDir(folder).removeRecursively();
     QDir().mkpath(partial);
-    EnduranceCache made = generate(partial);
+    EnduranceCache made = generate(partial, hour);
     if (!made.isValid())
         return made;
     if (!QDir().rename(partial, folder)) {
@@ -241,9 +258,13 @@ feedsim::SimulationConfig EnduranceConfig()
     return config;
 }
 
-const EnduranceCache &EnduranceSessionCache()
+const EnduranceCache &EnduranceSessionCache(int hour)
 {
-    static const EnduranceCache cache = makeOrRead();
+    if (hour == 1) {
+        static const EnduranceCache firstHour = makeOrRead(1);
+        return firstHour;
+    }
+    static const EnduranceCache cache = makeOrRead(24);
     return cache;
 }
 
@@ -253,9 +274,9 @@ QString EnduranceDatabaseFile()
     return cache.isValid() ? cache.databaseFile : QString();
 }
 
-bool LoadEnduranceSession(SessionDatabase &database, QString *error)
+bool LoadEnduranceSession(SessionDatabase &database, QString *error, int hour)
 {
-    const EnduranceCache &cache = EnduranceSessionCache();
+    const EnduranceCache &cache = EnduranceSessionCache(hour);
     const auto fail = [error](const QString &reason) {
         if (error)
             *error = reason;
@@ -273,10 +294,22 @@ bool LoadEnduranceSession(SessionDatabase &database, QString *error)
     ScriptedDialogs noQuestions;
     const DialogsScope scope(noQuestions);
     ResetModelGlobals();
+    loadedHour = 0;
     QString reason;
     if (!LoadSessionSnapshotFile(cache.snapshotFile, database, &reason) ||
         !LoadTelemetrySnapshotFile(cache.telemetryFile, &reason))
         return fail(reason);
     rebuildTimelineCrossings();
+    loadedHour = hour == 1 ? 1 : 24;
     return true;
+}
+
+int LoadedEnduranceHour()
+{
+    return loadedHour;
+}
+
+void ForgetLoadedEnduranceHour()
+{
+    loadedHour = 0;
 }

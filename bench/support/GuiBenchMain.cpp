@@ -1,5 +1,6 @@
+#include "support/HourRatioReporter.h"
+
 #include <QApplication>
-#include <benchmark/benchmark.h>
 
 // The main of the benchmarks that draw widgets: an application with widgets, on the offscreen platform unless
 // the caller chose another one.
@@ -8,10 +9,5 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -10,6 +10,7 @@
 #include "bridge/json/TJsonObject.h"
 #include "common/NumberText.h"
 #include "common/TimeText.h"
+#include "session/ClassLeaderOrder.h"
 #include "session/CompetitorRegistry.h"
 #include "session/DisplayView.h"
 #include "session/FuelArithmetic.h"
@@ -235,6 +236,7 @@ void UpdateLap(const QString &RegNr, const TLapTimes &LapTime, BridgeLapLog &log
         if (!log.WriteSessionLogRow(car, LiveSessionInfo.SessionCode))
             return;
     }
+    car.LapList[lap].ClassLeaderLap = ClassLeaderLaps(car, car.LapList[lap].LeaderLap);
     if (car.Laps >= 0 && car.Laps < car.LapList.size())
         car.LapTime = car.LapList[car.Laps].LapTime;
     CalculateLastStintAverages(car);

@@ -11,6 +11,7 @@
 #include "bridge/json/TJsonArray.h"
 #include "bridge/json/TJsonObject.h"
 #include "common/NumberText.h"
+#include "session/ClassLeaderOrder.h"
 #include "session/CompetitorRegistry.h"
 #include "session/FuelArithmetic.h"
 #include "session/ModelGlobals.h"
@@ -384,6 +385,7 @@ qint32 UpdateResults(const ResultsRecord &record)
                 ResultsOrder[slot].Index = -1;
         }
         ResultsOrder[car.Rank] = {car.Number, index, car.Laps};
+        UpdateClassLeaders();
     }
 
     if (record.has(M::DiffLaps) || record.has(M::DiffTime)) {

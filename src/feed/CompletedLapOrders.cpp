@@ -4,6 +4,7 @@
 #include "feed/CompletedLap.h"
 #include "platform/TextLog.h"
 #include "session/BestTimeOrders.h"
+#include "session/ClassLeaderOrder.h"
 #include "session/DisplayView.h"
 #include "session/LastLapOrder.h"
 #include "session/ModelSettings.h"
@@ -191,7 +192,11 @@ void UpdateCompletedLapOrders(TTimeGear &decoder, CompletedLap &message)
             ResultsOrder[c.Rank].Index = message.index;
             ResultsOrder[c.Rank].Value = c.Laps;
         }
+        UpdateClassLeaders();
     }
+    // The class leader of the order the new lap made, which may be the car itself.
+    if (TLapTimes *lap = message.lap(); lap && message.lapChanged)
+        lap->ClassLeaderLap = ClassLeaderLaps(c, lap->LeaderLap);
     if (!FollowedCars.isEmpty() && FollowedCars.section(u',', 0, 0).trimmed() == c.Number)
         TeamCar = c;
     copyLapWithSection(c, Track.InLapIndex, c.LastInLap);

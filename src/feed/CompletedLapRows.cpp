@@ -14,11 +14,11 @@ using F = CompletedLap;
 struct MessageValues
 {
     explicit MessageValues(const CompletedLap &message)
-        : status(message.text(F::Status)),
-          timeBehindLeader(message.hex(F::TimeBehindLeader)),
-          lapsBehindLeader(message.hex(F::LapsBehindLeader)),
-          timeBehindPrevious(message.hex(F::TimeBehindPrevious)),
-          lapsBehindPrevious(message.hex(F::LapsBehindPrevious))
+        : status(message.text(F::Status))
+        , timeBehindLeader(message.hex(F::TimeBehindLeader))
+        , lapsBehindLeader(message.hex(F::LapsBehindLeader))
+        , timeBehindPrevious(message.hex(F::TimeBehindPrevious))
+        , lapsBehindPrevious(message.hex(F::LapsBehindPrevious))
     {
     }
 
@@ -144,7 +144,7 @@ bool TTimeGear::writeCompletedLapRows(CompletedLap &message)
         .set(u"MinimumGap", c.MinimumGap)
         .set(u"MinGapOnStraights", c.MinGapOnStraights);
     if (lap) {
-        logged.set(u"LeaderLap", lap->LeaderLap);
+        logged.set(u"LeaderLap", lap->LeaderLap).set(u"ClassLeaderLap", lap->ClassLeaderLap);
         setLapValues(logged, c, *lap);
         if (c.Laps > 0) {
             const TLapTimes &before = c.LapList[c.Laps - 1];

@@ -5,6 +5,7 @@
 #include "feed/FeedFieldError.h"
 #include "feed/FeedText.h"
 #include "feed/TTimeGear.h"
+#include "session/ClassLeaderOrder.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 
@@ -129,6 +130,7 @@ void PlaceInQualifyingOrders(int index)
     place(ResultsOrder, car.Rank, index, 0, false);
     place(QualifyingOrder, car.QualifyingPosition, index, car.QLaps, true);
     place(BestTimeOrder, car.QualifyingPosition, index, car.QLaps, true);
+    UpdateClassLeaders();
 }
 
 int FeedPosition(const QByteArray &field, bool decimal)

@@ -24,6 +24,6 @@ struct TrackDefinitionServices
     std::function<void(double distance, bool outline, double pitDistance, bool pit)> ReindexTrackMapPoints;
 };
 
-// The services the program installs at start-up, before its decoder is made (app/main.cpp); the main window
-// gives its decoder a copy.
+// The services the program installs at start-up, before its decoder is made (app/ProgramParts.h); the main
+// window gives its decoder a copy.
 TrackDefinitionServices &ProgramTrackDefinitionServices();

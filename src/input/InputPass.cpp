@@ -10,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "platform/TextLog.h"
 #include "session/BestTimeOrders.h"
+#include "session/ClassLeaderOrder.h"
 #include "session/CrossingRows.h"
 #include "session/GapOnTrack.h"
 #include "session/ModelGlobals.h"
@@ -237,6 +238,7 @@ void InputPass::handleNewSession(PassState &state)
             c.Telemetry.LastTimeLineIndex = -1;
         }
         ResultsOrder.setLength(0);
+        UpdateClassLeaders();
         return;
     }
     if (m_services.replayLoaded()) {

@@ -13,8 +13,9 @@ class TfrmMain;
 // the window manager and shutdown walk this table. The windows live in families above the main window,
 // which includes none of them: each family offers Install<Family>Windows() (InstallRaceWindows(),
 // InstallLapWindows(), ...), which puts its windows' routines into their rows through
-// InstallWindowRoutines; app/main.cpp calls every family's before ProgramMain(), and a family's tests call
-// its own. A row without routines is a window not built yet: its menu item stays disabled.
+// InstallWindowRoutines; InstallProgramParts() (app/) calls every family's before ProgramMain(), and a
+// family's tests call its own. A row without routines is a window not built yet: its menu item stays
+// disabled.
 struct WindowRegistration
 {
     enum class Creation {

@@ -95,13 +95,7 @@ TfrmMain::~TfrmMain()
     // The windows go before any part of this one, whether or not the close step ran.
     freeProgramWindows();
     FormDestroy();
-    // The results view reads its grid model, a member that goes before the base class deletes the widgets:
-    // the window is hidden while the model lives (the view redraws its header when hidden, wherever docking
-    // has put it), and the panel goes first when it is still the central widget.
     disconnect(&DisplayNotice::program(), nullptr, this, nullptr);
-    hide();
-    delete takeCentralWidget();
-    sgdSessionResults = nullptr;
     tmrProcessInput.setEnabled(false);
     setFeedLineTap({});
     if (TimeGear == m_timeGear.get())

@@ -52,7 +52,7 @@ struct TCompetitorInfo
     // Drivers of the car's team.
     DynArray<TTeamDriver> TeamDrivers;
     // Index of the car's class in `ClassLeaders`; -1 = none.
-    int32_t ClassNr = 0;
+    int32_t ClassNr = -1;
     // Position in the running order (1 = leader; 0 = not placed).
     int32_t Rank = 0;
     // Position before the last update.

@@ -2,6 +2,7 @@
 
 #include "common/AsciiCase.h"
 #include "common/NumberText.h"
+#include "session/ClassLeaderOrder.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "session/ModelText.h"
@@ -136,6 +137,7 @@ void rebuildFromRanks()
         if (car.OverallRank >= 1 && car.OverallRank <= count)
             placeAt(BestTimeOrder, car.OverallRank, qint32(i));
     }
+    UpdateClassLeaders();
 }
 
 } // namespace

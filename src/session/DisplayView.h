@@ -62,6 +62,13 @@ extern ListRef<ArrayOfCompetitors> DisplayCompetitors; // LiveCompetitors or Rep
 extern ListRef<TArrayOfScoreboard> DisplayOrder;       // ResultsOrder or ReplayState.Orders[0]
 extern TSessionInfo DisplaySessionInfo;                // copy of LiveSessionInfo or of the replay copy's
 
+// The class leaders the display view shows: ClassLeaders, or the replay copy's while replay viewing is
+// active.
+inline ArrayOfLeaders &DisplayClassLeaders()
+{
+    return ReplayState.Active ? ReplayState.ClassLeaders : ClassLeaders;
+}
+
 // Points the view at the replay copy while replay viewing is active, else at the live model, and takes a
 // fresh copy of the session record.
 void SelectDisplayView();

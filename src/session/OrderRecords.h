@@ -36,7 +36,7 @@ struct TClassLeader
     // Class name; found by trimmed, upper-cased comparison.
     QString Class;
     // Index of the class leader in `LiveCompetitors`; -1 = none.
-    int32_t LeaderIndex = 0;
+    int32_t LeaderIndex = -1;
     // 0 when the class is added; nothing else uses it.
     int32_t ClassValue1 = 0;
     // 0 when the class is added; nothing else uses it.

@@ -10,13 +10,14 @@ struct OrderView
     TArrayOfScoreboard &runningOrder; // DisplayOrder: ResultsOrder, or the replay copy's running order
     TSessionInfo &sessionInfo;        // DisplaySessionInfo
     TSessionInfo &sourceSessionInfo;  // the record the view was taken from: LiveSessionInfo or the replay's
+    ArrayOfLeaders &classLeaders;     // ClassLeaders, or the replay copy's
 };
 
 // The display view as SelectDisplayView left it.
 inline OrderView displayOrderView()
 {
     return {*DisplayCompetitors, *DisplayOrder, DisplaySessionInfo,
-            ReplayState.Active ? ReplayState.SessionInfo : LiveSessionInfo};
+            ReplayState.Active ? ReplayState.SessionInfo : LiveSessionInfo, DisplayClassLeaders()};
 }
 
 // Upper bounds on positions and class numbers taken from the feed before a list is lengthened from them:

@@ -1,6 +1,7 @@
 #include "session/RunningOrder.h"
 
 #include "common/AsciiCase.h"
+#include "session/ClassLeaderOrder.h"
 #include "session/RunningOrderGaps.h"
 
 #include <algorithm>
@@ -111,6 +112,7 @@ void BuildRunningOrder(const OrderView &view)
 {
     if (showsStartingGrid(view.sessionInfo)) {
         buildStartingGrid(view);
+        UpdateClassLeaders(view.classLeaders, view.competitors, view.runningOrder);
         return;
     }
     if (view.sessionInfo.RunType.isEmpty())
@@ -118,5 +120,6 @@ void BuildRunningOrder(const OrderView &view)
     if (holdsRaceOrder(view) || view.competitors.isEmpty())
         return;
     insertCars(view);
+    UpdateClassLeaders(view.classLeaders, view.competitors, view.runningOrder);
     UpdateRunningOrderGaps(view);
 }

@@ -44,6 +44,7 @@ void readLap(const DbCursor &row, TCompetitorInfo &c, TLapTimes &lap)
     readColumn(row, u"GapOnTrack", lap.GapOnTrack);
     readColumn(row, u"PriorCar", lap.PriorCar);
     readColumn(row, u"LeaderLap", lap.LeaderLap);
+    readColumn(row, u"ClassLeaderLap", lap.ClassLeaderLap);
     readColumn(row, u"MinimumGap", lap.MinimumGap);
     readColumn(row, u"MinGapOnStraights", lap.MinGapOnStraights);
     readColumn(row, u"PushToPass", lap.PushToPass);

@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/TextLog.h"
+#include "session/ClassLeaderOrder.h"
 #include "session/LapInfoTable.h"
 #include "session/LapValidation.h"
 #include "session/ModelGlobals.h"
@@ -186,6 +187,7 @@ void SessionRestoreJob::competitorStep()
 void SessionRestoreJob::afterCompetitors()
 {
     m_context->competitors.close();
+    UpdateClassLeaders();
     m_context->totalLaps = 0;
     for (const TCompetitorInfo &car : LiveCompetitors)
         m_context->totalLaps += car.Laps;

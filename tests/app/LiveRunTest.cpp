@@ -1,32 +1,18 @@
+#include "app/ProgramRunSupport.h"
 #include "feedsim/FeedServer.h"
 #include "feedsim/FeedSimulator.h"
+#include "support/TestFiles.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
-
-template <typename Done> bool waitUntil(Done done, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 // Whether a raw log below `folder` holds the feed's run line, which only the timing system sends (the
 // program's own status lines are version lines).
@@ -88,10 +74,8 @@ struct ProgramRun
     {
         QDir().mkpath(runFolder);
         QFile::copy(QStringLiteral(TT_PROGRAM_FILE), runFolder + QStringLiteral("/tarvosk-analysis"));
-        QFile settings(runFolder + QStringLiteral("/tarvosk-analysis.ini"));
-        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-        settings.write(QStringLiteral("[Primary]\r\nAddr=127.0.0.1\r\nPort=%1\r\n").arg(port).toUtf8());
-        settings.close();
+        ASSERT_NO_FATAL_FAILURE(
+            WriteFileBytes(runFolder + QStringLiteral("/tarvosk-analysis.ini"), FeedSettings(port)));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("home/.config")));
@@ -146,7 +130,9 @@ TEST(LiveRun, OfflineKeepsTheProgramFromConnecting)
 
     EXPECT_FALSE(waitUntil([&] { return simulator.clientCount() > 0; }, 3000));
     EXPECT_EQ(run.process.state(), QProcess::Running) << run.process.readAllStandardError().toStdString();
-    EXPECT_TRUE(QFile::exists(run.runFolder + QStringLiteral("/Databases/lastdatabase.abs")));
+    // The program keeps it as it starts, which a loaded machine or a sanitized build takes a while for.
+    EXPECT_TRUE(waitUntil(
+        [&] { return QFile::exists(run.runFolder + QStringLiteral("/Databases/lastdatabase.abs")); }, 60000));
 }
 
 } // namespace

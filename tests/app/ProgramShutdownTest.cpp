@@ -1,32 +1,20 @@
-#include "bridge/window/BridgeWindows.h"
+#include "ProgramParts.h"
+#include "app/ProgramRunSupport.h"
 #include "feedsim/FeedServer.h"
-#include "interchange/window/InterchangeWindows.h"
 #include "mainwindow/DockManager.h"
 #include "mainwindow/MainWindowNeighbours.h"
 #include "mainwindow/ProgramMain.h"
 #include "mainwindow/TfrmMain.h"
-#include "maps/window/MapWindows.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
-#include "remote/widgets/RemoteWindows.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
-#include "setup/editor/SetupWindows.h"
-#include "setup/trackdef/TrackDefinitionInstall.h"
 #include "support/ProgramTree.h"
-#include "windows/graphs/GraphWindows.h"
-#include "windows/laps/LapWindows.h"
-#include "windows/race/RaceWindows.h"
-#include "windows/reports/ReportWindows.h"
-#include "windows/strategy/StrategyWindows.h"
-#include "windows/telemetry/TelemetryWindows.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QPointer>
-#include <QThread>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -38,37 +26,10 @@ using ListKind = WindowRegistration::ListKind;
 class EveryWindowInstalled : public ::testing::Environment
 {
 public:
-    void SetUp() override
-    {
-        InstallTrackDefinition();
-        InstallLapWindows();
-        InstallGraphWindows();
-        InstallRaceWindows();
-        InstallReportWindows();
-        InstallStrategyWindows();
-        InstallMapWindows();
-        InstallTelemetryWindows();
-        InstallRemoteWindows();
-        InstallSetupWindows();
-        InstallBridgeWindows();
-        InstallInterchangeWindows();
-    }
+    void SetUp() override { InstallProgramParts(); }
 };
 
 const ::testing::Environment *const installed = ::testing::AddGlobalTestEnvironment(new EveryWindowInstalled);
-
-template <typename Done> bool waitUntil(Done done, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 int mostLaps()
 {
@@ -117,9 +78,7 @@ TEST_F(ProgramShutdownTest, ClosingDuringARaceFreesEveryWindowFirstAndSavesTheir
     ASSERT_TRUE(feed.listen(QHostAddress::LocalHost, 0));
     const ProgramEnvironment env = programEnvironment(
         QStringLiteral("race/pellumo"), "program", TfrmMain::applicationTitle(), QStringLiteral("2.0.0.1"));
-    const QString settingsFile =
-        file(QStringLiteral("race/pellumo.ini"),
-             "[Primary]\r\nAddr=127.0.0.1\r\nPort=" + QByteArray::number(feed.port()) + "\r\n");
+    const QString settingsFile = file(QStringLiteral("race/pellumo.ini"), FeedSettings(feed.port()));
 
     auto run = std::make_unique<ProgramRun>(env);
     ASSERT_TRUE(run->startupAllowed());

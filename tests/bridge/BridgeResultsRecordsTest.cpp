@@ -1,4 +1,5 @@
 #include "SessionRecordsFixture.h"
+#include "session/Classes.h"
 
 using namespace Qt::StringLiterals;
 
@@ -138,4 +139,27 @@ TEST_F(ResultsRecords, AbsentCountsComeFromTheLiveCar)
     EXPECT_EQ(row.value("Laps").toInt(), 14);
     EXPECT_EQ(row.value("TotalTime").toLongLong(), 1234567);
     EXPECT_EQ(row.value("LapsSincePit").toInt(), 14);
+}
+
+// Each ranked record names the class leaders anew: car 3, the first car the records brought, leads
+// neither class once the others are ranked.
+TEST_F(ResultsRecords, Issue139RanksNameTheClassLeaders)
+{
+    const std::pair<const char *, const char *> classes[] = {
+        {"3", "GTP"}, {"5", "GTD"}, {"7", "GTP"}, {"9", "GTD"}};
+    int id = 0;
+    for (const auto &[number, className] : classes) {
+        results(QString::fromLatin1(number), ++id, {});
+        car(QString::fromLatin1(number))->ClassNr = FindClass(QString::fromLatin1(className), true);
+    }
+    const std::pair<const char *, int> ranks[] = {{"3", 2}, {"5", 3}, {"7", 1}, {"9", 4}};
+    id = 0;
+    for (const auto &[number, rank] : ranks)
+        results(QString::fromLatin1(number), ++id, u",\"Rank\":"_s + QString::number(rank));
+    const auto leaderOf = [](const char *className) {
+        const qint32 index = ClassLeaders[FindClass(QString::fromLatin1(className), false)].LeaderIndex;
+        return LiveCompetitors.isValidIndex(index) ? LiveCompetitors[index].Number.toStdString() : "none";
+    };
+    EXPECT_EQ(leaderOf("GTP"), "7");
+    EXPECT_EQ(leaderOf("GTD"), "5");
 }

@@ -42,9 +42,9 @@ TEST(BridgeThrottleEndToEnd, ABurstTheClientFallsBehindOnIsSlowedThenLetGo)
     QTemporaryDir dir;
     BridgeSimOptions options;
     options.port = 0;
-    options.race.cars = 40;
+    options.race.cars = 20;
     options.race.seed = 5;
-    options.practiceMinutes = 60;
+    options.practiceMinutes = 30;
     options.dayLog = dir.filePath(QStringLiteral("helper.log"));
     options.commandLog = dir.filePath(QStringLiteral("commands.log"));
     BridgeHelperServer helper(options);

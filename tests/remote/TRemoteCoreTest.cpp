@@ -234,13 +234,14 @@ TEST_F(RemoteCoreTest, OneAddressHoldsOnlyAFewOpeningsAndSilentOnesEndAtTheDeadl
 TEST_F(RemoteCoreTest, ATricklingPeerIsCutAtTheDeadlineWhileARealClientConnects_Issue142)
 {
     using namespace std::chrono_literals;
-    constexpr int OpeningMs = 1500;
-    server.setWaits(TRemoteWaits{OpeningMs, 200});
+    // Waits long enough for a real client's handshake and proofs on a loaded machine under the sanitizers.
+    constexpr int OpeningMs = 6000;
+    server.setWaits(TRemoteWaits{OpeningMs, 1500});
     ASSERT_NO_THROW(startServer());
-    // A TLS client whose bytes reach the server one at a time, 100 ms apart: every wait sees progress, and
-    // its ClientHello alone would take half a minute.
+    // A TLS client whose bytes reach the server one at a time, 500 ms apart: every wait sees progress, and
+    // its ClientHello alone would take minutes.
     ByteRelay relay(port);
-    relay.setShape(ByteRelay::ToServer, {0, 1, 100ms});
+    relay.setShape(ByteRelay::ToServer, {0, 1, 500ms});
     QElapsedTimer trickling;
     trickling.start();
     auto trickler = dialOne(relay.port(), linkOptions(true, rcTls), QStringLiteral("Trickler"));
@@ -251,7 +252,7 @@ TEST_F(RemoteCoreTest, ATricklingPeerIsCutAtTheDeadlineWhileARealClientConnects_
     EXPECT_FALSE(trickler.get().authed());
     EXPECT_LT(trickling.elapsed(), 20000);
     ASSERT_TRUE(PumpUntil([&] { return !serverEvents.logs.isEmpty(); }));
-    EXPECT_EQ(serverEvents.logs.size(), 1);
+    EXPECT_EQ(serverEvents.logs.size(), 1) << serverEvents.logs.join(u'\n').toStdString();
     EXPECT_TRUE(serverEvents.logs.first().contains(u"timed out")) << serverEvents.logs.first().toStdString();
     EXPECT_EQ(server.ClientCount(), 1);
 }

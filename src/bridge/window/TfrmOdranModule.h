@@ -219,6 +219,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The site's race information system servers the address boxes offer.
+    static const QStringList TimingServers;
+    static const QStringList TelemetryServers;
+
+    void buildLayout();
     void buildSettingsTab();
     void buildResultsTab();
     void buildOutputTab();

@@ -345,7 +345,7 @@ ComparisonView CurrentComparisonView(const MapDrawOwner &owner, bool paper, bool
     view.displayOrder = &*DisplayOrder;
     view.bestTimeOrder = ReplayState.Active ? &ReplayState.Orders[1] : &BestTimeOrder;
     view.nonTowOrder = ReplayState.Active ? &ReplayState.Orders[3] : &NonTowLapOrder;
-    view.classLeaders = ReplayState.Active ? &ReplayState.ClassLeaders : &ClassLeaders;
+    view.classLeaders = &DisplayClassLeaders();
     view.sessionOptimal = &TheoreticalBestLap;
     view.runType = DisplaySessionInfo.RunType;
     view.ticksPerMs = std::max(DisplaySessionInfo.TicksPerMs, 1);

@@ -18,7 +18,6 @@
 #include <QList>
 #include <QPoint>
 #include <QPointer>
-
 #include <functional>
 
 class MapCanvas;
@@ -298,12 +297,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The display timer's period when none is set, or a set one is below 1 ms.
+    static constexpr int DefaultRefreshMs = 100;
+
     void writeMapSettings(IniFile &settings, const QString &section);
     void resizeFromImage();
     void popupFromImage(QPoint position);
     void applySettings();
     void buildMenu();
     void bindItems();
+    // Runs `handler` when the popup's item `name` is triggered, an error logged under the item's name.
+    void bindItem(const char *name, std::function<void()> handler);
     void showLabels();
     QFont customFont(const CustomMapLabel &label) const;
     void askRefreshInterval();

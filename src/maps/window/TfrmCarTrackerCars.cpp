@@ -19,15 +19,10 @@
 #include "setup/trackdef/MapPoints.h"
 #include "ui/grid/TextMetrics.h"
 
-#include <QAction>
-
 void TfrmCarTracker::bindCarCommands()
 {
     const auto bind = [this](const char *name, void (TfrmCarTracker::*handler)()) {
-        if (QAction *action = menuItem(QString::fromLatin1(name)))
-            connect(action, &QAction::triggered, this, [this, name, handler] {
-                runGuarded(key() + u'.' + QLatin1String(name), [this, handler] { (this->*handler)(); });
-            });
+        bindItem(name, [this, handler] { (this->*handler)(); });
     };
     bind("mnuCautionSpeed", &TfrmCarTracker::SetCautionSpeed);
     bind("mnuMinSpacing", &TfrmCarTracker::SetMinSpacing);
@@ -124,7 +119,8 @@ void TfrmCarTracker::refreshmap()
     input.SmoothFactor = Settings.SmoothFactor;
     input.PostPitSize = Settings.PostPitSize;
     input.PostPitCarColor = Settings.PostPitCarColor;
-    const auto *postPit = qobject_cast<TfrmPostPitCar *>(m_main.programWindow(QStringLiteral("frmPostPitCar")));
+    const auto *postPit =
+        qobject_cast<TfrmPostPitCar *>(m_main.programWindow(QStringLiteral("frmPostPitCar")));
     if (postPit) {
         input.PostPit2Car = postPit->secondCar();
         input.PostPit2Start = postPit->secondStart();

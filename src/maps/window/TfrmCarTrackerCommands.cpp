@@ -62,52 +62,46 @@ bool chooseInto(const QString &title, TColor &color)
 
 void TfrmCarTracker::bindMenuCommands()
 {
-    const auto bind = [this](const char *name, std::function<void()> handler) {
-        if (QAction *action = menuItem(QString::fromLatin1(name)))
-            connect(action, &QAction::triggered, this, [this, name, handler = std::move(handler)] {
-                runGuarded(key() + u'.' + QLatin1String(name), handler);
-            });
-    };
-    bind("mnuDockMap", [this] { DockMap(); });
-    bind("mnuShowLegend", [this] { ShowLegend(); });
-    bind("mnuSaveBitmap", [this] { mnuSaveBitmapClick(); });
-    bind("mnuLoadLabels", [this] { LoadLabelsClick(); });
-    bind("mnuSetDefaultCar", [this] { setDefaultCarColor(false); });
-    bind("mnuResetCarColors", [this] { setDefaultCarColor(true); });
-    bind("mnuSetTeam", [this] { setTeamColor(); });
-    bind("mnuSetSlowCar", [this] { SetSlowColor(); });
-    bind("mnuSetLeader", [this] { setLeaderColor(); });
-    bind("mnuCarTransparency", [this] { setCarTransparency(); });
-    bind("mnuSetCarFont", [this] { SetCarFont(); });
-    bind("mnuGPSCarSize", [this] { mnuGPSCarSizeClick(); });
-    bind("mnuGPSSpeedThreshold", [this] { setGPSSpeedThreshold(); });
-    bind("mnuTrackWidth", [this] { mnuTrackWidthClick(); });
-    bind("mnuMapFont", [this] { SetMapFont(); });
-    bind("mnuCustomLabelFont", [this] { SetCustomFont(); });
-    bind("mnuTrackTemperatureFont", [this] { setTrackTemperatureFont(); });
-    bind("mnuSetBackgroundColor", [this] { SetBackgroundColor(); });
-    bind("mnuBackgroundImage", [this] { SetBackgroundImage(); });
-    bind("mnuClearBackgroundImage", [this] { ClearBackgroundImage(); });
-    bind("mnuSetTrackColor", [this] { setTrackColor(); });
-    bind("mnuPitColor", [this] { SetPitColor(); });
-    bind("mnuCautionColor", [this] { setCautionColor(); });
-    bind("mnuSetLabelColor", [this] { setLabelColor(); });
+    bindItem("mnuDockMap", [this] { DockMap(); });
+    bindItem("mnuShowLegend", [this] { ShowLegend(); });
+    bindItem("mnuSaveBitmap", [this] { mnuSaveBitmapClick(); });
+    bindItem("mnuLoadLabels", [this] { LoadLabelsClick(); });
+    bindItem("mnuSetDefaultCar", [this] { setDefaultCarColor(false); });
+    bindItem("mnuResetCarColors", [this] { setDefaultCarColor(true); });
+    bindItem("mnuSetTeam", [this] { setTeamColor(); });
+    bindItem("mnuSetSlowCar", [this] { SetSlowColor(); });
+    bindItem("mnuSetLeader", [this] { setLeaderColor(); });
+    bindItem("mnuCarTransparency", [this] { setCarTransparency(); });
+    bindItem("mnuSetCarFont", [this] { SetCarFont(); });
+    bindItem("mnuGPSCarSize", [this] { mnuGPSCarSizeClick(); });
+    bindItem("mnuGPSSpeedThreshold", [this] { setGPSSpeedThreshold(); });
+    bindItem("mnuTrackWidth", [this] { mnuTrackWidthClick(); });
+    bindItem("mnuMapFont", [this] { SetMapFont(); });
+    bindItem("mnuCustomLabelFont", [this] { SetCustomFont(); });
+    bindItem("mnuTrackTemperatureFont", [this] { setTrackTemperatureFont(); });
+    bindItem("mnuSetBackgroundColor", [this] { SetBackgroundColor(); });
+    bindItem("mnuBackgroundImage", [this] { SetBackgroundImage(); });
+    bindItem("mnuClearBackgroundImage", [this] { ClearBackgroundImage(); });
+    bindItem("mnuSetTrackColor", [this] { setTrackColor(); });
+    bindItem("mnuPitColor", [this] { SetPitColor(); });
+    bindItem("mnuCautionColor", [this] { setCautionColor(); });
+    bindItem("mnuSetLabelColor", [this] { setLabelColor(); });
     for (const char *name :
          {"mnuSetAllDeltaColors", "mnuDeltaR1", "mnuDeltaR2", "mnuDeltaR3", "mnuDeltaR", "mnuDeltaG"})
-        bind(name, [this, name] { setDeltaColors(QString::fromLatin1(name)); });
-    bind("mnuFlagTransparency", [this] { setFlagTransparency(); });
-    bind("mnuTransparency", [this] { mnuTransparencyClick(); });
-    bind("mnuHideBorders", [this] { toggleBorders(); });
-    bind("mnuCircleTrack", [this] { setCircleTrack(); });
-    bind("mnuCounterClockwise", [this] { setCircleTrack(); });
-    bind("mnuLoadMap", [this] { LoadMap(); });
-    bind("mnuPrint", [this] { PrintMapPage(); });
-    bind("mnuAddCustom", [this] { addCustomLabel(); });
-    bind("mnuSetSF", [this] { SetSF(); });
-    bind("mnuHighlightCar", [this] { setTeamCar(); });
-    bind("mnuHideCar", [this] { HideCar(); });
-    bind("mnuCompare2Cars", [this] { mnuCompare2CarsClick(); });
-    bind("mnuCompare2Laps", [this] { Compare2Laps(); });
+        bindItem(name, [this, name] { setDeltaColors(QString::fromLatin1(name)); });
+    bindItem("mnuFlagTransparency", [this] { setFlagTransparency(); });
+    bindItem("mnuTransparency", [this] { mnuTransparencyClick(); });
+    bindItem("mnuHideBorders", [this] { toggleBorders(); });
+    bindItem("mnuCircleTrack", [this] { setCircleTrack(); });
+    bindItem("mnuCounterClockwise", [this] { setCircleTrack(); });
+    bindItem("mnuLoadMap", [this] { LoadMap(); });
+    bindItem("mnuPrint", [this] { PrintMapPage(); });
+    bindItem("mnuAddCustom", [this] { addCustomLabel(); });
+    bindItem("mnuSetSF", [this] { SetSF(); });
+    bindItem("mnuHighlightCar", [this] { setTeamCar(); });
+    bindItem("mnuHideCar", [this] { HideCar(); });
+    bindItem("mnuCompare2Cars", [this] { mnuCompare2CarsClick(); });
+    bindItem("mnuCompare2Laps", [this] { Compare2Laps(); });
     // The check items that have no command of their own run the menu state.
     const QSet<QString> ownCommand{QStringLiteral("mnuCircleTrack"),  QStringLiteral("mnuCounterClockwise"),
                                    QStringLiteral("mnuHideBorders"),  QStringLiteral("mnuCompare2Laps"),

@@ -136,7 +136,7 @@ int TfrmCarTracker::DrawPrintPage(QPainter &painter, QSize page, int dpi, int le
     facts.competitors = &*DisplayCompetitors;
     facts.displayOrder = &*DisplayOrder;
     facts.bestTimeOrder = &BestTimeOrder;
-    facts.classLeaders = &ClassLeaders;
+    facts.classLeaders = &DisplayClassLeaders();
     facts.team = TeamCar;
     facts.car1 = comparedCar(Settings.RegNr1);
     facts.car2 = comparedCar(Settings.RegNr2);

@@ -1,5 +1,6 @@
 #include "ui/widgets/ChartOverlay.h"
 
+#include "ui/chart/LineDecimation.h"
 #include "ui/grid/CellStyle.h"
 
 #include <QPainter>
@@ -146,14 +147,26 @@ void ChartOverlayItem::paintLine(QPainter &painter, const ChartSeries &series, c
     line.reserve(series.count());
     for (const ChartPoint &point : series.points)
         line.append(QPointF(x.pixelOf(point.x), y.pixelOf(point.y)));
+    // More points than pixel columns: each column's run is drawn by its first, lowest, highest and last
+    // point, a segment in the colour of the point it ends at as before.
+    QList<int> kept;
+    if (line.size() > 2 * std::max<qsizetype>(qsizetype(m_plot.width()), 1)) {
+        kept = DecimatedLine(line);
+        QPolygonF drawn;
+        drawn.reserve(kept.size());
+        for (int index : std::as_const(kept))
+            drawn.append(line[index]);
+        line.swap(drawn);
+    }
+    const auto pointAt = [&kept](int i) { return kept.isEmpty() ? i : kept[i]; };
     painter.save();
     // A fast line is drawn plainly: it carries telemetry traces of many thousand points.
     painter.setRenderHint(QPainter::Antialiasing, series.kind != SeriesKind::FastLine);
     painter.setPen(QPen(ToQColor(series.color), series.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPolyline(line);
     if (series.colorEachSegment) {
-        for (int i = 1; i < series.count(); ++i) {
-            const TColor color = series.points[i].color;
+        for (int i = 1; i < line.size(); ++i) {
+            const TColor color = series.points[pointAt(i)].color;
             if (color == ChartPoint::SeriesColor || color == series.color)
                 continue;
             painter.setPen(QPen(ToQColor(color), series.width, Qt::SolidLine, Qt::RoundCap));

@@ -6,7 +6,9 @@ class GridModel;
 
 // A GridModel as a Qt table model: grid row 0 is the horizontal header, grid row r is model row r - 1. One
 // change notice of the grid becomes one reset (when the counts changed) or one data change over the whole
-// table, so a display pass repaints the view once.
+// table, so a display pass repaints the view once. A grid that goes before its views (a window's grid member
+// dies before the window's child views, which are still asked for their sizes while the window closes) leaves
+// the model empty.
 class GridTableModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -14,7 +16,6 @@ class GridTableModel : public QAbstractTableModel
 public:
     explicit GridTableModel(GridModel &grid, QObject *parent = nullptr);
 
-    GridModel &grid() const { return m_grid; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -30,8 +31,9 @@ Q_SIGNALS:
 
 private:
     void takeChange();
+    void forgetGrid();
 
-    GridModel &m_grid;
+    GridModel *m_grid;
     int m_rows = 0;
     int m_columns = 0;
 };

@@ -161,6 +161,12 @@ void QtChartView::setDoc(const ChartDoc &doc)
     viewport()->update();
 }
 
+void QtChartView::releasePoints()
+{
+    for (int k = 0; k < m_picture.doc.seriesCount(); ++k)
+        m_picture.doc.series(k).points = {};
+}
+
 void QtChartView::syncChart()
 {
     const ChartDoc &doc = m_picture.doc;

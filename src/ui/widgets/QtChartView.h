@@ -37,6 +37,9 @@ public:
 
     void setDoc(const ChartDoc &doc);
     const ChartDoc &doc() const { return m_picture.doc; }
+    // Lets go of the points the view shares with its owner's doc, before the owner changes them and setDoc()
+    // follows without a paint in between: otherwise the owner's first change copies every point.
+    void releasePoints();
 
     // Where an axis lies in the view's coordinates and the range it shows.
     AxisScale axisPixels(AxisId axis) const;

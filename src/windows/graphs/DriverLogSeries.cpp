@@ -97,8 +97,8 @@ void readCar(GraphBuild &build, const LapChartOptions &options, const DriverLogQ
 void BuildDriverSeries(GraphBuild &build, const LapChartOptions &options, const DriverLogQuery &query)
 {
     DbConnection *database = openDatabase(build.window);
-    DriverLogRows &log = query.log == DriverLogQuery::Log::Sections ? build.window.sectionLogRows
-                                                                    : build.window.sessionLogRows;
+    DriverLogRows &log =
+        query.log == DriverLog::Sections ? build.window.sectionLogRows : build.window.sessionLogRows;
     bool read = false;
     for (const QString &number : std::as_const(build.window.CarList)) {
         const ChartedCar car = FindChartedCar(number);
@@ -106,7 +106,7 @@ void BuildDriverSeries(GraphBuild &build, const LapChartOptions &options, const 
         if (car.index < 0 || !database)
             continue;
         QString error;
-        if (!read && !log.update(database, &error))
+        if (!read && !log.update(database, build.window.CarList, &error))
             throw std::runtime_error(error.toStdString());
         read = true;
         readCar(build, options, query, walkOf(log.rowsOf(number), query), LiveCompetitors[car.index]);

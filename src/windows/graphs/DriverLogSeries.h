@@ -1,5 +1,6 @@
 #pragma once
 
+#include "windows/graphs/DriverLogRows.h"
 #include "windows/graphs/LapPointRules.h"
 
 #include <QString>
@@ -8,9 +9,8 @@
 // a driver and a time, ordered by driver, one series per driver.
 struct DriverLogQuery
 {
-    enum class Log { Laps, Sections };             // "SessionLog" or "SectionLog"
     enum class Order { Lap, LapDescending, Time }; // each driver's rows by lap or by time
-    Log log = Log::Laps;
+    DriverLog log = DriverLog::Laps;
     Order order = Order::Lap;
     QString section;       // when set, only the rows of this section
     double miles = 0;      // the distance a speed is worked out over

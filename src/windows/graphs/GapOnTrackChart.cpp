@@ -4,6 +4,7 @@
 #include "windows/graphs/GraphBuild.h"
 #include "windows/graphs/GraphWindowState.h"
 #include "windows/graphs/LapPointRules.h"
+#include "windows/graphs/LapSeriesProgress.h"
 
 #include <algorithm>
 #include <optional>
@@ -122,21 +123,17 @@ std::optional<qint64> lapGap(const TLapTimes &lap, const GapPlot &plot)
     return lastOnTrack >= 0 ? std::optional<qint64>(lap.Crossings[lastOnTrack].GapOnTrack) : std::nullopt;
 }
 
-// The car's series, emptied and titled, with the line shown and its x values of the plot's kind.
+// The car's series, titled, with the line shown and its x values of the plot's kind; its points stay for
+// the progress to extend.
 ChartSeries &carSeries(GraphBuild &build, const GapPlot &plot, const ChartedCar &car)
 {
-    ChartSeries &series = TakeChartedCarSeries(build, plot.options, car, SeriesKind::Line);
+    ChartSeries &series = TakeChartedCarSeries(build, plot.options, car, SeriesKind::Line, true);
     series.labels = plot.labels();
     series.lineVisible = true;
     series.xDateTime = plot.options.timeX();
     // With tyre colours only the points take their colour; the line keeps the car's.
     series.colorEachSegment = !plot.options.tireType;
     return series;
-}
-
-qsizetype lastLap(const TCompetitorInfo &car)
-{
-    return std::min<qsizetype>(car.LapList.size() - 1, car.Laps);
 }
 
 // "Max Laps" fixes a lap axis to the last laps up to `top`; a time axis scales itself.
@@ -149,12 +146,12 @@ void scaleBottomAxis(ChartDoc &chart, const LapChartOptions &options, int top)
         bottom.setAutomatic(true);
 }
 
-void addLapGaps(GraphBuild &build, ChartSeries &series, const GapPlot &plot, const TCompetitorInfo &car)
+void addLapGaps(GraphBuild &build, int position, ChartSeries &series, const GapPlot &plot,
+                const ChartedCar &car)
 {
     const qsizetype n = plot.lineNames.size();
-    series.points.reserve(std::max<qsizetype>(lastLap(car), 0) * (plot.perLine ? n : 1));
-    for (qsizetype i = 1; i <= lastLap(car); ++i) {
-        const TLapTimes &lap = car.LapList[i];
+    AddNewLaps(build.window.lapProgress, position, car.shown, series, [&](qsizetype i) {
+        const TLapTimes &lap = car.shown->LapList[i];
         build.pointColor = LapPointColor(plot.options, lap, nullptr);
         if (plot.perLine) {
             const qsizetype crossed = std::min(n, lap.Crossings.size());
@@ -172,7 +169,7 @@ void addLapGaps(GraphBuild &build, ChartSeries &series, const GapPlot &plot, con
             const LapPlace place = plot.place(lap.TOD, lap.ElapsedTime, lap.LeaderLap);
             series.add(place.x, plot.seconds(*gap), build.pointColor, place.label);
         }
-    }
+    });
 }
 
 // The first car of a lap order row that is displayed (and, for the class chart, in the class given):
@@ -202,25 +199,24 @@ QList<int> rowLeaders(GapWork &cars, GapChart kind)
     return leaders;
 }
 
-void addLeaderGaps(GraphBuild &build, ChartSeries &series, const GapPlot &plot, const TCompetitorInfo &car,
-                   const QList<int> &leaders, GapChart kind)
+void addLeaderGaps(GraphBuild &build, int position, ChartSeries &series, const GapPlot &plot,
+                   const ChartedCar &car, const QList<int> &leaders, GapChart kind)
 {
-    series.points.reserve(std::max<qsizetype>(lastLap(car), 0));
-    for (qsizetype i = 1; i <= lastLap(car); ++i) {
-        const TLapTimes &lap = car.LapList[i];
+    AddNewLaps(build.window.lapProgress, position, car.shown, series, [&](qsizetype i) {
+        const TLapTimes &lap = car.shown->LapList[i];
         const int row = kind == GapChart::ToClassLeader ? lap.ClassLeaderLap : lap.LeaderLap;
         const TCompetitorInfo *leader =
             row >= 0 && row < leaders.size() ? GapWork::car(leaders[row]) : nullptr;
         if (!leader)
-            continue;
+            return;
         build.pointColor = LapPointColor(plot.options, lap, nullptr);
         const TLapTimes *theirs = GapWork::lap(*leader, row);
         if (lap.LapTime <= 0 || !theirs)
-            continue;
+            return;
         const LapPlace place = plot.place(lap.TOD, lap.ElapsedTime, row);
         series.add(place.x, plot.seconds(lap.ElapsedTime - theirs->ElapsedTime), build.pointColor,
                    place.label);
-    }
+    });
 }
 
 } // namespace
@@ -232,17 +228,19 @@ void BuildGapOnTrack(GraphBuild &build)
     if (!setTitles(build.chart, GapChart::OnTrack, plot.options, eachLine))
         return;
     build.beginBuilder(SeriesKind::Line);
+    build.window.lapProgress.begin(
+        LapChartSignature(build, plot.options,
+                          plot.perLine ? QStringLiteral("GapOnTrackPerLine") : QStringLiteral("GapOnTrack")));
     int highestLap = 0;
     for (const QString &number : std::as_const(build.window.CarList)) {
         const ChartedCar car = FindChartedCar(number);
         build.loop = car.index;
         if (car.index < 0)
             continue;
+        const int position = build.counter;
         ChartSeries &series = carSeries(build, plot, car);
-        if (!car.shown)
-            continue;
-        addLapGaps(build, series, plot, *car.shown);
-        highestLap = std::max(highestLap, int(lastLap(*car.shown)));
+        addLapGaps(build, position, series, plot, car);
+        highestLap = std::max(highestLap, int(LastCompletedLap(car.shown)));
     }
     scaleBottomAxis(build.chart, plot.options, highestLap);
 }
@@ -258,6 +256,11 @@ void BuildGapToLeader(GraphBuild &build)
     if (!setTitles(build.chart, kind, plot.options, eachLine))
         return;
     build.beginBuilder(SeriesKind::Line);
+    // The class leader's class is the user's car's: another class is another chart.
+    build.window.lapProgress.begin(LapChartSignature(
+        build, plot.options,
+        kind == GapChart::ToLeader ? QStringLiteral("GapToLeader")
+                                   : QStringLiteral("GapToClassLeader|%1").arg(TeamCar.ClassNr)));
     GapWork cars;
     cars.indexDisplayedCars();
     const QList<int> leaders = rowLeaders(cars, kind);
@@ -266,9 +269,9 @@ void BuildGapToLeader(GraphBuild &build)
         build.loop = car.index;
         if (car.index < 0)
             continue;
+        const int position = build.counter;
         ChartSeries &series = carSeries(build, plot, car);
-        if (car.shown)
-            addLeaderGaps(build, series, plot, *car.shown, leaders, kind);
+        addLeaderGaps(build, position, series, plot, car, leaders, kind);
     }
     scaleBottomAxis(build.chart, plot.options, DisplaySessionInfo.LeaderLap);
 }

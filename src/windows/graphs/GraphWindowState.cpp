@@ -47,6 +47,13 @@ void GraphWindowState::redraw()
         draw(chart);
 }
 
+void GraphWindowState::forgetLaps()
+{
+    sessionLogRows.clear();
+    sectionLogRows.clear();
+    lapProgress.clear();
+}
+
 void GraphWindowState::runCommand(QAction *item)
 {
     const auto command = m_commands.constFind(item->objectName());

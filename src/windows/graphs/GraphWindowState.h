@@ -7,6 +7,7 @@
 #include "windows/graphs/DriverLogRows.h"
 #include "windows/graphs/GraphBuilders.h"
 #include "windows/graphs/GraphMenu.h"
+#include "windows/graphs/LapSeriesProgress.h"
 #include "windows/graphs/WeatherOverlays.h"
 
 #include <QHash>
@@ -62,18 +63,20 @@ public:
     std::function<bool()> shown;
     // Draws the chart once at the end of a refresh (QtChartView::setDoc).
     std::function<void(const ChartDoc &)> draw;
+    // Lets the view go of the chart's points before a refresh changes them (QtChartView::releasePoints), so
+    // that adding the new laps' points copies none of the points drawn.
+    std::function<void()> releasePoints;
     // The wall clock of the telemetry chart's build time and "TOD Filter".
     const Clock *clock = &Clock::system();
     // The session database the "By Driver" charts read; unset or null while none is open.
     std::function<DbConnection *()> sessionDatabase;
     // The weather readings the overlays have read so far; emptied when the session is cleared.
     WeatherRows weatherRows;
-    // The lap and section log rows the "By Driver" charts have read so far; emptied when the session is
-    // cleared or laps were edited.
-    DriverLogRows sessionLogRows{QStringLiteral("SessionLog"), QStringLiteral("LapTime"),
-                                 QStringLiteral("Laps")};
-    DriverLogRows sectionLogRows{QStringLiteral("SectionLog"), QStringLiteral("SectionTime"),
-                                 QStringLiteral("Lap")};
+    // The lap and section log rows the "By Driver" charts have read so far, and what the lap charts have
+    // drawn of each car's laps; forgotten with forgetLaps().
+    DriverLogRows sessionLogRows{DriverLog::Laps};
+    DriverLogRows sectionLogRows{DriverLog::Sections};
+    LapSeriesProgress lapProgress;
 
     // What the refresh dispatches to; the program's tables, which a test may replace.
     QList<GraphBuilderRow> builders = GraphBuilders();
@@ -84,6 +87,9 @@ public:
     // Draws the chart as it stands, its lap status bands brought in line with its bottom axis: after a
     // change that needs no build (a highlight, a zoom, an axis range).
     void redraw();
+    // Forgets the log rows read and the laps drawn: the next refresh reads and draws every lap once (the
+    // session was cleared or laps were edited).
+    void forgetLaps();
 
     // The command a command item runs; registering it enables the item.
     void setCommand(const QString &item, std::function<void(QAction *)> command);

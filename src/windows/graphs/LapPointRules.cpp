@@ -3,6 +3,7 @@
 #include "common/DateTimeValue.h"
 #include "session/CompetitorRegistry.h"
 #include "session/DisplayView.h"
+#include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "ui/chart/ChartAxis.h"
 #include "windows/graphs/GraphBuild.h"
@@ -63,6 +64,32 @@ LapChartOptions LapChartOptions::read(const GraphWindowState &window)
     options.leftMinimum = left.minimum();
     options.leftMaximum = left.maximum();
     return options;
+}
+
+QString LapChartSignature(const GraphBuild &build, const LapChartOptions &options, const QString &chart)
+{
+    QString signature = chart;
+    const auto add = [&signature](auto value) {
+        signature += u'|';
+        signature += QString::number(value);
+    };
+    for (bool flag :
+         {options.speed, options.sorted, options.maxLaps, options.lockScale, options.excludeTow,
+          options.includeOutOfRange, options.yellowLaps, options.pitStops, options.p2pLaps, options.tireType,
+          options.driverName, options.make, options.byDriver, options.metric, options.leftAutomatic})
+        signature += flag ? u'1' : u'0';
+    add(int(options.x));
+    for (double value :
+         {options.trackLength, options.ticksPerMs, options.startTodSeconds, options.timeRangeStart,
+          options.timeRangeEnd, options.leftMinimum, options.leftMaximum})
+        add(value);
+    for (qint64 value : {qint64(options.towThreshold), qint64(options.alternateTireColor),
+                         qint64(options.maxLapsToGraph), qint64(Track.TimeLines.size()),
+                         qint64(Track.SectionList.size()), qint64(quintptr(&*DisplayCompetitors))})
+        add(value);
+    signature += u'|';
+    signature += build.window.CarList.join(u',');
+    return signature;
 }
 
 void SetLapOrTimeAxis(ChartAxis &bottom, const LapChartOptions &options, double timeIncrement)
@@ -226,10 +253,11 @@ ChartedCar FindChartedCar(const QString &number)
 }
 
 ChartSeries &TakeChartedCarSeries(GraphBuild &build, const LapChartOptions &options, const ChartedCar &car,
-                                  SeriesKind kind)
+                                  SeriesKind kind, bool keepPoints)
 {
     ChartSeries &series = TakeCarSeries(build, *car.styled(), kind);
-    series.clear();
+    if (!keepPoints)
+        series.clear();
     series.title = CarSeriesTitle(options, *car.styled());
     series.labels = LapLabelFormat(options);
     return series;

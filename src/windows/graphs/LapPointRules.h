@@ -70,6 +70,11 @@ struct LapChartOptions
     bool fullTimeLabels() const { return speed && !metric; }
 };
 
+// What a lap chart's points depend on besides the laps: the chart (a name with its own choices), the
+// options, the car list, the competitor list drawn from (live or replay) and the track's lines and
+// sections. A chart whose signature is unchanged adds the new laps to its series (LapSeriesProgress).
+QString LapChartSignature(const GraphBuild &build, const LapChartOptions &options, const QString &chart);
+
 // The bottom axis by the x choice: "Time Of Day" or "Elapsed Time" with clock labels turned 45 degrees and a
 // tick every `timeIncrement` (days), or "Lap" with level labels and a tick a lap.
 void SetLapOrTimeAxis(ChartAxis &bottom, const LapChartOptions &options, double timeIncrement);
@@ -131,6 +136,6 @@ struct ChartedCar
     const TCompetitorInfo *styled() const; // the record that styles and titles the series
 };
 ChartedCar FindChartedCar(const QString &number);
-// The car's series of that kind, emptied, titled and labelled for a lap chart.
+// The car's series of that kind, titled and labelled for a lap chart; emptied unless `keepPoints`.
 ChartSeries &TakeChartedCarSeries(GraphBuild &build, const LapChartOptions &options, const ChartedCar &car,
-                                  SeriesKind kind);
+                                  SeriesKind kind, bool keepPoints = false);

@@ -4,6 +4,7 @@
 #include "windows/graphs/GraphBuild.h"
 #include "windows/graphs/GraphWindowState.h"
 #include "windows/graphs/LapPointRules.h"
+#include "windows/graphs/LapSeriesProgress.h"
 
 #include <algorithm>
 #include <optional>
@@ -51,37 +52,51 @@ const PushToPassChart UsedPerSection{"P2P Usage Per Section", "P2P Used (s)", "S
 const PushToPassChart PassesPerSection{"Passes Per Section", "Passes", "Section", SeriesKind::Bar, nullptr, &TSectionTimes::Passes, false};
 // clang-format on
 
-void addLapPoints(ChartSeries &series, const PushToPassChart &chart, const LapChartOptions &options,
-                  const TCompetitorInfo &car)
+// The points of the car's laps the series does not hold yet.
+void addLapPoints(LapSeriesProgress &progress, int position, ChartSeries &series,
+                  const PushToPassChart &chart, const LapChartOptions &options, const TCompetitorInfo &car)
 {
-    const qsizetype last = std::min<qsizetype>(car.LapList.size() - 1, car.Laps);
     series.labels = options.timeX() ? LabelFormat::timeText(false, 3) : LabelFormat::wholeNumber();
-    for (qsizetype k = 1; k <= last; ++k) {
+    AddNewLaps(progress, position, &car, series, [&](qsizetype k) {
         const TLapTimes &lap = car.LapList[k];
         const std::optional<double> value = chart.lapValue(car.LapList[k - 1], lap);
         if (!value || !InRange(options, *value))
-            continue;
+            return;
         const LapPlace place = LapPointPlace(options, lap.TOD, lap.ElapsedTime, int(k));
         series.add(place.x, *value, ChartPoint::SeriesColor, place.label);
-    }
+    });
     series.xDateTime = options.timeX();
 }
 
+void addToTotals(std::vector<qint64> &totals, const PushToPassChart &chart, const TLapTimes &lap)
+{
+    // Section times beyond the track's sections have no bar to go to.
+    const qsizetype count = std::min<qsizetype>(lap.Sections.size(), qsizetype(totals.size()));
+    const TSectionTimes *time = lap.Sections.begin();
+    for (qsizetype s = 0; s < count; ++s)
+        totals[std::size_t(s)] += time[s].*chart.sectionValue;
+}
+
 // One bar per section at its ordinal; a section whose total the range test drops leaves its ordinal empty.
-void addSectionPoints(ChartSeries &series, const PushToPassChart &chart, const LapChartOptions &options,
+// The totals of the laps before the car's last are kept with the progress; only the new laps are added.
+void addSectionPoints(LapSeriesProgress &progress, int position, ChartSeries &series,
+                      const PushToPassChart &chart, const LapChartOptions &options,
                       const TCompetitorInfo &car)
 {
     const DynArray<TSectionData> &sections = Track.SectionList;
-    std::vector<qint64> totals(std::size_t(sections.size()), 0);
-    const qsizetype last = std::min<qsizetype>(car.LapList.size() - 1, car.Laps);
-    for (qsizetype k = 1; k <= last; ++k) {
-        const DynArray<TSectionTimes> &times = car.LapList[k].Sections;
-        // Section times beyond the track's sections have no bar to go to.
-        const qsizetype count = std::min(times.size(), sections.size());
-        const TSectionTimes *time = times.begin();
-        for (qsizetype s = 0; s < count; ++s)
-            totals[std::size_t(s)] += time[s].*chart.sectionValue;
-    }
+    const qsizetype last = LastCompletedLap(&car);
+    AddNewLaps(progress, position, &car, series, [&](qsizetype k) {
+        std::vector<qint64> &kept = progress.totals(position);
+        kept.resize(std::size_t(sections.size()), 0);
+        if (k < last)
+            addToTotals(kept, chart, car.LapList[k]);
+    });
+    // The last lap, drawn again at the next refresh, goes into this refresh's totals only.
+    std::vector<qint64> totals = progress.totals(position);
+    totals.resize(std::size_t(sections.size()), 0);
+    if (last >= 1)
+        addToTotals(totals, chart, car.LapList[last]);
+    series.clear();
     QStringList labels;
     int ordinal = 0;
     for (qsizetype s = 0; s < sections.size(); ++s) {
@@ -110,18 +125,20 @@ void buildPushToPassChart(GraphBuild &build, const PushToPassChart &chart)
     build.beginBuilder(chart.kind);
 
     const LapChartOptions options = LapChartOptions::read(build.window);
+    build.window.lapProgress.begin(LapChartSignature(build, options, QLatin1String(chart.title)));
     for (const QString &number : std::as_const(build.window.CarList)) {
         const ChartedCar car = FindChartedCar(number);
         build.loop = car.index;
         if (car.index < 0)
             continue;
-        ChartSeries &series = TakeChartedCarSeries(build, options, car, chart.kind);
+        const int position = build.counter;
+        ChartSeries &series = TakeChartedCarSeries(build, options, car, chart.kind, true);
         if (chart.kind == SeriesKind::Line)
             series.lineVisible = true;
         if (chart.lapValue)
-            addLapPoints(series, chart, options, *car.styled());
+            addLapPoints(build.window.lapProgress, position, series, chart, options, *car.styled());
         else
-            addSectionPoints(series, chart, options, *car.styled());
+            addSectionPoints(build.window.lapProgress, position, series, chart, options, *car.styled());
         if (!options.lockScale)
             doc.bottomAxis.setAutomatic(true);
     }

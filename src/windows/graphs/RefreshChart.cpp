@@ -91,6 +91,9 @@ void RefreshChart(GraphWindowState &window, RefreshSender sender)
         return;
     }
 
+    // The build and the draw follow each other without a paint in between.
+    if (window.releasePoints)
+        window.releasePoints();
     GraphBuild build{window, window.chart};
     if (!window.checked(QStringLiteral("mnuCustomCarList")) || window.CarList.isEmpty()) {
         window.CarList = ChosenCars(window.menu);

@@ -104,7 +104,7 @@ void BuildSectionAnalysis(GraphBuild &build)
     build.beginBuilder(SeriesKind::Line);
     if (options.byDriver) {
         DriverLogQuery query;
-        query.log = DriverLogQuery::Log::Sections;
+        query.log = DriverLog::Sections;
         query.section = name;
         query.miles = miles;
         query.driverChange = query.lastRow = SeriesClosing::Section;

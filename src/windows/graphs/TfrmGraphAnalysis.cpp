@@ -63,6 +63,7 @@ TfrmGraphAnalysis::TfrmGraphAnalysis(TfrmMain &main, const QString &name)
         dbcLapTimes->setDoc(chart);
         syncCaption();
     };
+    m_state.releasePoints = [this] { dbcLapTimes->releasePoints(); };
     m_state.sessionDatabase = [&main]() -> DbConnection * {
         SessionDatabase *database = main.sessionDatabase();
         return database ? &database->connection() : nullptr;
@@ -126,11 +127,9 @@ void TfrmGraphAnalysis::displayChanged(DisplayChanges changes)
 {
     if (changes & DisplayChange::SessionCleared)
         sessionCleared();
-    // Edited laps are read again from the logs; the next refresh reads the whole log once.
-    if (changes & DisplayChange::LapEdits) {
-        m_state.sessionLogRows.clear();
-        m_state.sectionLogRows.clear();
-    }
+    // Edited laps are read again from the model and the logs; the next refresh draws every lap once.
+    if (changes & DisplayChange::LapEdits)
+        m_state.forgetLaps();
     // One refresh per notice, with the sender that Pause does not hold back when there is one.
     if (changes & DisplayChange::CheckMarks)
         runRefresh(RefreshSender::ResultsGrid);
@@ -144,8 +143,7 @@ void TfrmGraphAnalysis::displayChanged(DisplayChanges changes)
 void TfrmGraphAnalysis::sessionCleared()
 {
     m_state.weatherRows.clear();
-    m_state.sessionLogRows.clear();
-    m_state.sectionLogRows.clear();
+    m_state.forgetLaps();
     if (!isPrimary())
         ClearAllCars(m_state);
 }

@@ -5,6 +5,7 @@
 #include "windows/graphs/GraphBuild.h"
 #include "windows/graphs/GraphWindowState.h"
 #include "windows/graphs/LapPointRules.h"
+#include "windows/graphs/LapSeriesProgress.h"
 #include "windows/graphs/SectionChart.h"
 
 #include <QMenu>
@@ -36,35 +37,33 @@ bool greenTimedLap(const TLapTimes &lap)
     return lap.LapTime > 0 && lap.TrackStatus == u"G" && lap.LapStatus == u"T";
 }
 
-void addTowPoints(ChartSeries &series, const LapChartOptions &options, const TCompetitorInfo &car,
-                  const TSectionData *section, int sectionIndex)
+// The points of the car's laps the series does not hold yet; none while the car is not shown.
+void addTowPoints(GraphBuild &build, int position, ChartSeries &series, const LapChartOptions &options,
+                  const ChartedCar &car, const TSectionData *section, int sectionIndex)
 {
-    // A section of no length has no speed or time to chart on any lap.
-    if (section && section->Length <= 0)
-        return;
     const double secondTicks = 1000.0 * options.ticksPerMs;
-    const qsizetype last = std::min<qsizetype>(car.LapList.size() - 1, car.Laps);
-    series.points.reserve(std::max<qsizetype>(last, 0));
-    for (qsizetype i = 1; i <= last; ++i) {
-        const TLapTimes &lap = car.LapList[i];
+    // A section of no length has no speed or time to chart on any lap.
+    const bool none = section && section->Length <= 0;
+    AddNewLaps(build.window.lapProgress, position, none ? nullptr : car.shown, series, [&](qsizetype i) {
+        const TLapTimes &lap = car.shown->LapList[i];
         if (!greenTimedLap(lap))
-            continue;
+            return;
         qint64 gap = lap.MinimumGap;
         qint64 time = lap.LapTime;
         double miles = options.trackLength;
         if (section) {
             if (sectionIndex >= lap.Sections.size())
-                continue;
+                return;
             const TSectionTimes &entry = lap.Sections[sectionIndex];
             if (entry.SectionTime <= 0)
-                continue;
+                return;
             gap = entry.GapOnTrack;
             time = entry.SectionTime;
             miles = section->Length;
         }
         const double x = double(gap) / secondTicks;
         series.add(x, LapValue(options, time, miles), ChartPoint::SeriesColor, x);
-    }
+    });
 }
 
 } // namespace
@@ -82,17 +81,21 @@ void BuildTowAnalysis(GraphBuild &build)
     setTitles(build.chart, options.speed, section ? caption : QString());
     build.beginBuilder(SeriesKind::Line);
     build.pointColor = ChartPoint::SeriesColor;
+    build.window.lapProgress.begin(
+        LapChartSignature(build, options,
+                          section ? QStringLiteral("Tow|%1|%2").arg(sectionIndex).arg(section->Length)
+                                  : QStringLiteral("Tow")));
     const LabelFormat labels = LabelFormat::fixedText(3, 2);
     for (const QString &number : std::as_const(build.window.CarList)) {
         const ChartedCar car = FindChartedCar(number);
         if (car.index < 0)
             continue;
-        ChartSeries &series = TakeChartedCarSeries(build, options, car, SeriesKind::Line);
+        const int position = build.counter;
+        ChartSeries &series = TakeChartedCarSeries(build, options, car, SeriesKind::Line, true);
         series.labels = labels;
         series.xDateTime = false;
         series.lineVisible = false;
         series.pointsVisible = true;
-        if (car.shown)
-            addTowPoints(series, options, *car.shown, section, sectionIndex);
+        addTowPoints(build, position, series, options, car, section, sectionIndex);
     }
 }

@@ -11,17 +11,6 @@ namespace {
 
 constexpr TColor Silver = 0x00C0C0C0;
 
-// The track section a header names; -1 when none.
-int sectionOf(const QString &header, const DynArray<TSectionData> &sections)
-{
-    if (header.isEmpty())
-        return -1;
-    for (int i = 0; i < sections.size(); ++i)
-        if (sections[i].Name.compare(header, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
 const TCompetitorInfo *carAt(const BestLapPaint &paint, int index)
 {
     return index >= 0 && index < paint.paint.cars.size() ? &paint.paint.cars[index] : nullptr;
@@ -36,7 +25,7 @@ qint64 fastLapSection(const TCompetitorInfo &car, int section)
 std::optional<TColor> heat(const QString &header, const QString &text, const TCompetitorInfo *car,
                            const BestLapPaint &paint)
 {
-    const int s = sectionOf(header, paint.layout.sections);
+    const int s = SectionNamed(header, paint.layout.sections);
     const TCompetitorInfo *leader = carAt(paint, paint.leader);
     const double u = paint.ticksPerMs;
     if (s < 0 || !leader || text.trimmed().isEmpty() || s >= leader->FastLapTimes.Sections.size())
@@ -67,8 +56,7 @@ BestLapPaint BestLapPaint::fromModel(const BestLapGridLayout &layout)
     paint.sessionBestColor = SessionBestColor;
     paint.stages = HeatMap;
     paint.leader = DisplayOrder.size() > 1 ? DisplayOrder[1].Index : -1;
-    const ArrayOfLeaders &leaders = ReplayState.Active ? ReplayState.ClassLeaders : ClassLeaders;
-    for (const TClassLeader &leader : leaders)
+    for (const TClassLeader &leader : DisplayClassLeaders())
         paint.classLeaders.append(leader.LeaderIndex);
     paint.ticksPerMs = std::max(DisplaySessionInfo.TicksPerMs, 1);
     return paint;
@@ -77,11 +65,8 @@ BestLapPaint BestLapPaint::fromModel(const BestLapGridLayout &layout)
 CellStyle BestLapCellStyle(const GridModel &grid, int column, int row, const BestLapPaint &paint)
 {
     const QString text = grid.cell(column, row);
-    if (row == 0) {
-        const int s = paint.useAlternateSectionNames ? sectionOf(text, paint.layout.sections) : -1;
-        const QString &alias = s >= 0 ? paint.layout.sections[s].Alias : QString();
-        return LapTitleStyle(alias.isEmpty() ? text : alias, paint.paint);
-    }
+    if (row == 0)
+        return LapSectionTitleStyle(text, paint.layout.sections, paint.useAlternateSectionNames, paint.paint);
     const QString number = grid.cell(2, row).trimmed();
     CellStyle style = LapRowStyle(row, number, paint.paint, {paint.carColorRows});
     style.text = column == 0 ? QString() : text;

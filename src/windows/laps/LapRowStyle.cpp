@@ -72,6 +72,23 @@ CellStyle LapTitleStyle(const QString &title, const LapPaint &paint)
     return style;
 }
 
+int SectionNamed(const QString &title, const DynArray<TSectionData> &sections)
+{
+    if (title.isEmpty())
+        return -1;
+    for (int i = 0; i < sections.size(); ++i)
+        if (sections[i].Name.compare(title, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+CellStyle LapSectionTitleStyle(const QString &title, const DynArray<TSectionData> &sections,
+                               bool alternateNames, const LapPaint &paint)
+{
+    const int s = alternateNames ? SectionNamed(title, sections) : -1;
+    return LapTitleStyle(s >= 0 && !sections[s].Alias.isEmpty() ? sections[s].Alias : title, paint);
+}
+
 std::optional<TColor> HeatMapStage(double percent, const ArrayOfHeatMap &stages)
 {
     if (stages.isEmpty())

@@ -3,6 +3,7 @@
 #include "mainwindow/results/GridPaintSettings.h"
 #include "session/CompetitorInfo.h"
 #include "session/LapRecords.h"
+#include "session/TrackRecords.h"
 #include "ui/grid/CellStyle.h"
 
 #include <QHash>
@@ -46,6 +47,12 @@ struct LapRowOptions
 CellStyle LapRowStyle(int row, const QString &number, const LapPaint &paint, const LapRowOptions &options);
 // A title cell: the title colour, centred.
 CellStyle LapTitleStyle(const QString &title, const LapPaint &paint);
+// The track section a grid title names, by name without regard to case; -1 when none (or the title is empty).
+int SectionNamed(const QString &title, const DynArray<TSectionData> &sections);
+// A section grid's title cell: with alternate names shown, the alternate name of the track section the
+// title names, when it has one.
+CellStyle LapSectionTitleStyle(const QString &title, const DynArray<TSectionData> &sections,
+                               bool alternateNames, const LapPaint &paint);
 
 // The heat map colour of a percentage: from the first stage up while the next stage's threshold is below
 // it. Nothing without stages.

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QMenu>
 #include <QScreen>
 
@@ -75,8 +76,8 @@ QAction *LapWindow::addOption(const LapOption &option)
     return action;
 }
 
-void LapWindow::addHiddenSubmenu(const char *after, const char *name, const char *caption, const char *allName,
-                                bool allChecked)
+void LapWindow::addHiddenSubmenu(const char *after, const char *name, const char *caption,
+                                 const char *allName, bool allChecked)
 {
     auto *submenu = new QMenu(QString::fromLatin1(caption), popup());
     submenu->menuAction()->setObjectName(QString::fromLatin1(name));
@@ -87,6 +88,28 @@ void LapWindow::addHiddenSubmenu(const char *after, const char *name, const char
     const QList<QAction *> items = popup()->actions();
     popup()->insertMenu(items.value(items.indexOf(item(QString::fromLatin1(after))) + 1), submenu);
     submenu->menuAction()->setVisible(false);
+}
+
+void LapWindow::setUpSectionGrid(int columns, const CellStyler &styler, const SectionGridHandlers &handlers)
+{
+    GridModel &shown = grid();
+    shown.setRowCount(2);
+    shown.setFixedRows(1);
+    shown.setColumnCount(columns);
+    shown.setFixedColumns(5);
+    gridView()->setToolTip(QStringLiteral("Section times for fastest laptime in session"));
+    gridView()->setStyler(styler);
+    connect(gridView()->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            [this, handler = handlers.titleDoubleClicked](int column) {
+                runGuarded(key() + QStringLiteral(".sgdResultsDblClick"), [&] { handler(column); });
+            });
+    connect(gridView(), &QAbstractItemView::doubleClicked, this,
+            [this, handler = handlers.rowDoubleClicked](const QModelIndex &index) {
+                runGuarded(key() + QStringLiteral(".sgdResultsDblClick"),
+                           [&] { handler(index.column(), index.row() + 1); });
+            });
+    connect(gridView(), &StringGridView::cellPressed, this,
+            [handler = handlers.pressed](const GridClick &click) { handler(click.column, click.row); });
 }
 
 void LapWindow::fitToGrid()

@@ -3,6 +3,7 @@
 #include "windows/laps/LapWindowRows.h"
 
 #include <QKeySequence>
+#include <functional>
 
 class QAction;
 
@@ -69,6 +70,17 @@ protected:
     // check item.
     void addHiddenSubmenu(const char *after, const char *name, const char *caption, const char *allName,
                           bool allChecked);
+    // What the section grids' clicks reach.
+    struct SectionGridHandlers
+    {
+        std::function<void(int column)> titleDoubleClicked;
+        std::function<void(int column, int row)> rowDoubleClicked;
+        std::function<void(int column, int row)> pressed;
+    };
+    // The grid of the split analysis and the best lap analysis: a title row over `columns` columns, the
+    // first five fixed, drawn by `styler`; the double clicks run guarded under "<window
+    // key>.sgdResultsDblClick".
+    void setUpSectionGrid(int columns, const CellStyler &styler, const SectionGridHandlers &handlers);
     // A floating window takes the size of its grid and 20 pixels, within the screen.
     void fitToGrid();
     void refreshFromItem() override;

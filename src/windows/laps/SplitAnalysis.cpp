@@ -157,10 +157,8 @@ SplitAnalysisOutcome SplitAnalysis::compute(SplitAnalysisOptions &options, Refre
                                             const std::function<void(const QString &)> &progress)
 {
     SplitAnalysisOutcome outcome;
-    if (kind == Rebuild || m_table.fieldCount() == 0) {
+    if (kind == Rebuild || m_table.fieldCount() == 0)
         makeTable();
-        m_source.reset();
-    }
     // The section log is read for one view's cars; a switch between live and replay reads it again.
     if (m_viewSource != &*DisplayCompetitors) {
         m_viewSource = &*DisplayCompetitors;

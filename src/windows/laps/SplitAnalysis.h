@@ -65,12 +65,13 @@ public:
 
     explicit SplitAnalysis(SectionTimeSource &source);
 
-    // "FastestSplits": rebuilt from the track with Rebuild (and the section log read again), else only
-    // refilled; the current index survives a refill. `progress` gets the database mode's caption per car.
+    // "FastestSplits": rebuilt from the track with Rebuild, else only refilled; the current index survives a
+    // refill. Either takes only the section log rows logged since the last computation: what was read is
+    // kept until clear(). `progress` gets the database mode's caption per car.
     SplitAnalysisOutcome compute(SplitAnalysisOptions &options, Refresh kind,
                                  const std::function<void(const QString &)> &progress = {});
 
-    // The session was cleared: the table's rows and what was read of the section log go.
+    // The session was cleared or laps were edited: the table's rows and what was read of the section log go.
     void clear();
 
     ResultTable &table() { return m_table; }

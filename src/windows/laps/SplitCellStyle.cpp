@@ -14,11 +14,8 @@ namespace {
 // The track section a header names, by name or alternate name; -1 when none.
 int sectionOf(const QString &header, const DynArray<TSectionData> &sections)
 {
-    if (header.isEmpty())
-        return -1;
-    for (int i = 0; i < sections.size(); ++i)
-        if (sections[i].Name.compare(header, Qt::CaseInsensitive) == 0)
-            return i;
+    if (const int s = SectionNamed(header, sections); s >= 0 || header.isEmpty())
+        return s;
     for (int i = 0; i < sections.size(); ++i)
         if (sections[i].Alias == header)
             return i;
@@ -108,8 +105,7 @@ SplitPaint SplitPaint::fromModel(const SplitGridLayout &layout, const ResultTabl
     paint.sessionBestColor = SessionBestColor;
     paint.stages = HeatMap;
     paint.p1 = DisplayOrder.size() > 1 ? DisplayOrder[1].Index : -1;
-    const ArrayOfLeaders &leaders = ReplayState.Active ? ReplayState.ClassLeaders : ClassLeaders;
-    for (const TClassLeader &leader : leaders)
+    for (const TClassLeader &leader : DisplayClassLeaders())
         paint.classLeaders.append(leader.LeaderIndex);
     paint.ticksPerMs = std::max(DisplaySessionInfo.TicksPerMs, 1);
     paint.table = table;
@@ -119,11 +115,8 @@ SplitPaint SplitPaint::fromModel(const SplitGridLayout &layout, const ResultTabl
 CellStyle SplitCellStyle(const GridModel &grid, int column, int row, const SplitPaint &paint)
 {
     const QString text = grid.cell(column, row);
-    if (row == 0) {
-        const int s = paint.useAlternateSectionNames ? sectionOf(text, paint.layout.sections) : -1;
-        const QString &alias = s >= 0 ? paint.layout.sections[s].Alias : QString();
-        return LapTitleStyle(alias.isEmpty() ? text : alias, paint.paint);
-    }
+    if (row == 0)
+        return LapSectionTitleStyle(text, paint.layout.sections, paint.useAlternateSectionNames, paint.paint);
     const QString number = grid.cell(paint.layout.numberColumn(column), row);
     CellStyle style = LapRowStyle(row, number, paint.paint, {paint.carColorRows});
     style.text = text;

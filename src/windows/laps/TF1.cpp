@@ -19,7 +19,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCursor>
-#include <QHeaderView>
 #include <QMenu>
 #include <QToolTip>
 
@@ -95,24 +94,13 @@ TF1::TF1(TfrmMain &main)
     ppmMenuPopup();
     connect(popup(), &QMenu::aboutToShow, this, [this] { ppmMenuPopup(); });
 
-    GridModel &shown = grid();
-    shown.setRowCount(2);
-    shown.setFixedRows(1);
-    shown.setColumnCount(6);
-    shown.setFixedColumns(5);
-    gridView()->setToolTip(QStringLiteral("Section times for fastest laptime in session"));
-    gridView()->setStyler([this](const GridModel &grid, int column, int row) {
-        return SplitCellStyle(grid, column, row, m_paint);
-    });
-    connect(gridView()->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int column) {
-        runGuarded(key() + QStringLiteral(".sgdResultsDblClick"), [&] { headerDoubleClicked(column); });
-    });
-    connect(gridView(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
-        runGuarded(key() + QStringLiteral(".sgdResultsDblClick"),
-                   [&] { dataDoubleClicked(index.column(), index.row() + 1); });
-    });
-    connect(gridView(), &StringGridView::cellPressed, this,
-            [this](const GridClick &click) { cellClicked(click.column, click.row); });
+    setUpSectionGrid(6,
+                     [this](const GridModel &grid, int column, int row) {
+                         return SplitCellStyle(grid, column, row, m_paint);
+                     },
+                     {[this](int column) { headerDoubleClicked(column); },
+                      [this](int column, int row) { dataDoubleClicked(column, row); },
+                      [this](int column, int row) { cellClicked(column, row); }});
 }
 
 TF1::~TF1() = default;
@@ -241,6 +229,13 @@ void TF1::sessionCleared()
 {
     m_analysis.clear();
     LapWindow::sessionCleared();
+}
+
+void TF1::displayChanged(DisplayChanges changes)
+{
+    if (changes & DisplayChange::LapEdits)
+        m_analysis.clear();
+    LapWindow::displayChanged(changes);
 }
 
 void TF1::followDatabase()

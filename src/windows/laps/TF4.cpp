@@ -76,24 +76,13 @@ TF4::TF4(TfrmMain &main)
     ppmMenuPopup();
     connect(popup(), &QMenu::aboutToShow, this, [this] { ppmMenuPopup(); });
 
-    GridModel &shown = grid();
-    shown.setRowCount(2);
-    shown.setFixedRows(1);
-    shown.setColumnCount(7);
-    shown.setFixedColumns(5);
-    gridView()->setToolTip(QStringLiteral("Section times for fastest laptime in session"));
-    gridView()->setStyler([this](const GridModel &grid, int column, int row) {
-        return BestLapCellStyle(grid, column, row, m_paint);
-    });
-    connect(gridView()->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int column) {
-        runGuarded(key() + QStringLiteral(".sgdResultsDblClick"), [&] { headerDoubleClicked(column); });
-    });
-    connect(gridView(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
-        runGuarded(key() + QStringLiteral(".sgdResultsDblClick"),
-                   [&] { dataDoubleClicked(index.row() + 1); });
-    });
-    connect(gridView(), &StringGridView::cellPressed, this,
-            [this](const GridClick &click) { cellClicked(click.column, click.row); });
+    setUpSectionGrid(7,
+                     [this](const GridModel &grid, int column, int row) {
+                         return BestLapCellStyle(grid, column, row, m_paint);
+                     },
+                     {[this](int column) { headerDoubleClicked(column); },
+                      [this](int, int row) { dataDoubleClicked(row); },
+                      [this](int column, int row) { cellClicked(column, row); }});
     // The leading columns loosen while the mouse is over the header's left part.
     gridView()->setMouseTracking(true);
     gridView()->viewport()->installEventFilter(this);

@@ -3,8 +3,10 @@
 #include "ui/grid/CellStyle.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QStaticText>
 
 namespace {
 
@@ -54,6 +56,7 @@ void PaintDrawList(QImage &image, const DrawList &commands, const QFont &font)
     QPainter painter(&image);
     painter.setFont(font);
     const QFontMetrics metrics(font);
+    QHash<QString, QStaticText> texts;
     for (const DrawCommand &command : commands) {
         const QPen pen(ToQColor(command.pen), std::max(command.penWidth, 1));
         switch (command.kind) {
@@ -80,12 +83,20 @@ void PaintDrawList(QImage &image, const DrawList &commands, const QFont &font)
             painter.drawLine(command.left, command.top, command.right, command.bottom);
             break;
         case DrawCommand::Kind::Text: {
-            const QRect box(command.left, command.top, metrics.horizontalAdvance(command.text),
-                            metrics.height());
             if (command.brushStyle != BrushStyle::Clear)
-                painter.fillRect(box, ToQColor(command.brush));
+                painter.fillRect(QRect(command.left, command.top, metrics.horizontalAdvance(command.text),
+                                       metrics.height()),
+                                 ToQColor(command.brush));
             painter.setPen(ToQColor(command.font));
-            painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, command.text);
+            // Laid out once per pass and text: a long race's chart repeats the same lap and car numbers
+            // thousands of times.
+            auto cached = texts.find(command.text);
+            if (cached == texts.end()) {
+                cached = texts.insert(command.text, QStaticText(command.text));
+                cached->setTextFormat(Qt::PlainText);
+                cached->prepare(QTransform(), font);
+            }
+            painter.drawStaticText(QPoint(command.left, command.top), *cached);
             break;
         }
         }

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -46,6 +47,9 @@ public:
         , m_fields(table)
         , m_ticksPerSecond(1000.0 * std::max(1, int(inputs.session.TicksPerMs)))
         , m_sameLap(PitStopSameLapLayout(inputs.track, inputs.pitLaneStart, inputs.pitLaneEnd))
+        , m_carField(table.fieldIndex(u"Car"))
+        , m_lapField(table.fieldIndex(u"Lap"))
+        , m_pitPlus4Field(table.fieldIndex(u"Pit+4"))
     {
         for (qsizetype i = 0; i < inputs.competitors.size(); ++i)
             m_carIndex.insert(inputs.competitors[i].Number, int(i));
@@ -58,7 +62,10 @@ public:
         }
     }
 
-    void writeCar(const TCompetitorInfo &car);
+    // Writes the car's stops from its first unfinished one on (all of them without progress); false when
+    // the kept progress no longer fits the car's stops.
+    bool writeCar(const TCompetitorInfo &car, PitStopProgress *progress);
+    QList<int> takeWritten() { return std::exchange(m_written, {}); }
 
 private:
     double seconds(qint64 ticks) const { return double(ticks) / m_ticksPerSecond; }
@@ -71,6 +78,13 @@ private:
 
     // The row of (car, lap); -1 when that row is finished (its "Pit+4" holds a value).
     int rowFor(const QString &car, int lap);
+    bool finished(const QString &car, int lap) const
+    {
+        const int row = m_table.locate({m_carField, m_lapField}, {car, lap});
+        return row >= 0 && !m_table.isNull(row, m_pitPlus4Field);
+    }
+    // The car's driver and engine written again on the rows of its finished stops.
+    void rewriteNames(const TCompetitorInfo &car, int stops);
     const TCompetitorInfo *find(const QString &number) const
     {
         const auto at = m_carIndex.constFind(number);
@@ -105,8 +119,10 @@ private:
     double m_ticksPerSecond;
     bool m_sameLap;
     QHash<QString, int> m_carIndex;
+    int m_carField, m_lapField, m_pitPlus4Field;
     QList<int> m_inFields, m_outFields;
     int m_stopTimeSection = -1; // where the feed's stop times of a lap are kept
+    QList<int> m_written;
 };
 
 const char *const PrePitNames[4] = {"Pit-1", "Pit-2", "Pit-3", "Pit-4"};
@@ -115,16 +131,51 @@ const char *const PostPitNames[4] = {"Pit+1", "Pit+2", "Pit+3", "Pit+4"};
 int RowWriter::rowFor(const QString &car, int lap)
 {
     bool appended = false;
-    const int row = m_table.upsert({m_fields("Car"), m_fields("Lap")}, {car, lap}, &appended);
-    return !appended && !m_table.isNull(row, m_fields("Pit+4")) ? -1 : row;
+    const int row = m_table.upsert({m_carField, m_lapField}, {car, lap}, &appended);
+    if (!appended && !m_table.isNull(row, m_pitPlus4Field))
+        return -1;
+    m_written.append(row);
+    return row;
 }
 
-void RowWriter::writeCar(const TCompetitorInfo &car)
+bool RowWriter::writeCar(const TCompetitorInfo &car, PitStopProgress *progress)
 {
-    for (int j = 0; j < car.PitStopList.size(); ++j)
-        if (car.PitStopList[j].Lap >= 1)
+    const DynArray<TSectionTimes> &stops = car.PitStopList;
+    PitStopProgress::Car unused;
+    PitStopProgress::Car &kept = progress ? progress->cars[car.Number] : unused;
+    if (kept.finishedStops > stops.size() ||
+        (kept.finishedStops > 0 && stops[kept.finishedStops - 1].Lap != kept.lastFinishedLap))
+        return false;
+    if (kept.finishedStops > 0 && (kept.driver != car.LastName || kept.engine != car.Engine))
+        rewriteNames(car, kept.finishedStops);
+    // Stops before the first unfinished one stay finished: their rows read only laps that are completed.
+    bool leading = true;
+    for (int j = kept.finishedStops; j < stops.size(); ++j) {
+        if (stops[j].Lap >= 1)
             writeStop(car, j);
+        if (leading && (stops[j].Lap < 1 || finished(car.Number, stops[j].Lap))) {
+            kept.finishedStops = j + 1;
+            kept.lastFinishedLap = stops[j].Lap;
+        } else {
+            leading = false;
+        }
+    }
+    kept.driver = car.LastName;
+    kept.engine = car.Engine;
     writeChecker(car);
+    return true;
+}
+
+void RowWriter::rewriteNames(const TCompetitorInfo &car, int stops)
+{
+    for (int j = 0; j < stops; ++j) {
+        const int lap = car.PitStopList[j].Lap;
+        const int row = lap >= 1 ? m_table.locate({m_carField, m_lapField}, {car.Number, lap}) : -1;
+        if (row < 0)
+            continue;
+        setText(row, "Driver", car.LastName);
+        setText(row, "Engine", car.Engine);
+    }
 }
 
 void RowWriter::writeCounts(int row, const TCompetitorInfo &car, int lap, int lapsSincePit, int *green,
@@ -445,12 +496,46 @@ void MakePitStopTable(ResultTable &table, const TTrackData &track)
     table.setCurrentIndex(QStringLiteral("ElapsedTime"));
 }
 
+namespace {
+
+// Whether a build writes a car: a checked or followed one, or any with "Show All Cars". The followed list is
+// framed once per build, not once per car.
+class CarChoice
+{
+public:
+    explicit CarChoice(const PitStopInputs &inputs)
+        : m_showAll(inputs.options.showAll)
+        , m_followed(u',' + inputs.followedCars + u',')
+    {
+    }
+    bool operator()(const TCompetitorInfo &car) const
+    {
+        return m_showAll || bool(car.Selected) || m_followed.contains(QString(u',' + car.Number + u','));
+    }
+
+private:
+    bool m_showAll;
+    QString m_followed;
+};
+
+} // namespace
+
+QStringList PitStopCars(const PitStopInputs &inputs)
+{
+    const CarChoice chosen(inputs);
+    QStringList cars;
+    for (const TCompetitorInfo &car : inputs.competitors)
+        if (chosen(car))
+            cars.append(car.Number);
+    return cars;
+}
+
 bool PitStopSameLapLayout(const TTrackData &track, int pitLaneStart, int pitLaneEnd)
 {
     return track.PitControlLine == track.ControlLine || pitLaneEnd > pitLaneStart;
 }
 
-PitStopBuild BuildPitStopRows(const PitStopInputs &inputs, ResultTable &table)
+PitStopBuild BuildPitStopRows(const PitStopInputs &inputs, ResultTable &table, PitStopProgress *progress)
 {
     PitStopBuild build;
     build.caption = QStringLiteral("Pit Stops ");
@@ -461,15 +546,16 @@ PitStopBuild BuildPitStopRows(const PitStopInputs &inputs, ResultTable &table)
         build.filter = options.customFilterText;
 
     RowWriter writer(inputs, table);
-    const QString followed = u',' + inputs.followedCars + u',';
+    const CarChoice chosen(inputs);
     for (const TCompetitorInfo &car : inputs.competitors) {
-        const bool chosen = bool(car.Selected) || followed.contains(u',' + car.Number + u',');
-        if (!chosen && !options.showAll)
+        if (!chosen(car))
             continue;
         if (!options.showAll && options.floating && !build.caption.contains(u' ' + car.Number + u' '))
             build.caption += car.Number + u' ';
-        writer.writeCar(car);
+        if (!writer.writeCar(car, progress))
+            build.stale = true;
     }
+    build.written = writer.takeWritten();
     return build;
 }
 

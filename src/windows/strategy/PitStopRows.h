@@ -5,6 +5,7 @@
 #include "session/TrackRecords.h"
 #include "ui/grid/ResultTable.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -29,6 +30,8 @@ struct PitStopOptions
     bool prePitLaps = true;  // "Show Pre Pit Laptimes"
     bool postPitLaps = true; // "Show Post Pit Laptimes"
     bool floating = false;   // the window floats: its caption lists the chosen cars
+
+    bool operator==(const PitStopOptions &) const = default;
 };
 
 // What a build reads of the session.
@@ -55,11 +58,36 @@ struct PitStopBuild
 {
     QString caption; // "Pit Stops " and, floating without "Show All Cars", the chosen cars' numbers
     QString filter;  // "Flag='G'", the custom filter, or empty for none
+    // A car's stops no longer begin with the ones the progress kept (a stop was deleted or changed): the
+    // table holds rows a build from nothing would not; make it anew.
+    bool stale = false;
+    QList<int> written; // the rows this fill wrote (the others were finished and kept)
 };
 
+// What the fills of one table kept per car: how many of its stops lead with finished rows, the last of
+// their laps, and the driver and engine those rows were written with. The next fill of the same table
+// starts after them, so a refresh works on the new stops only.
+struct PitStopProgress
+{
+    struct Car
+    {
+        int finishedStops = 0;
+        int lastFinishedLap = -1;
+        QString driver;
+        QString engine;
+    };
+    QHash<QString, Car> cars;
+};
+
+// The numbers of the cars a build writes: checked or followed ones, or every car with "Show All Cars".
+QStringList PitStopCars(const PitStopInputs &inputs);
+
 // Fills the table in place: a row per (Car, Lap), new stops appended, unfinished rows rewritten, rows whose
-// "Pit+4" is set (finished) kept as they are; nothing is deleted. Totals are not computed here.
-PitStopBuild BuildPitStopRows(const PitStopInputs &inputs, ResultTable &table);
+// "Pit+4" is set (finished) kept as they are but for the car's driver and engine; nothing is deleted.
+// Totals are not computed here. With `progress` (empty for a new table) the stops it counts as finished are
+// not looked at again.
+PitStopBuild BuildPitStopRows(const PitStopInputs &inputs, ResultTable &table,
+                              PitStopProgress *progress = nullptr);
 
 // The pit-lane entry and exit meet the timing lines on the stop's own lap: the pit control line is the
 // control line, or the pit-out line lies after the pit-in line.

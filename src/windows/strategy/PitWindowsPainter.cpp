@@ -81,7 +81,13 @@ PitWindowsPainter::PitWindowsPainter(PitWindowsSession &session, const PitWindow
 
 PitWindowsRange PitWindowsPainter::range() const
 {
-    return VisibleLapRange(RangeInputs(m_session, m_options.zoomIn), m_image.width());
+    // Within a pass only the race-length rule changes what the range reads (the session's TotalLaps); the
+    // rest is read once, not again for each of the thousands of elements of a long race.
+    if (!m_range || m_rangeTotalLaps != m_session.session.TotalLaps) {
+        m_range = VisibleLapRange(RangeInputs(m_session, m_options.zoomIn), m_image.width());
+        m_rangeTotalLaps = m_session.session.TotalLaps;
+    }
+    return *m_range;
 }
 
 void PitWindowsPainter::setBrush(TColor color)

@@ -8,6 +8,7 @@
 
 #include <QSize>
 #include <functional>
+#include <optional>
 
 class TextMetrics;
 
@@ -110,6 +111,8 @@ private:
     int m_rowHeight;
 
     DrawList m_out;
+    mutable std::optional<PitWindowsRange> m_range;
+    mutable int m_rangeTotalLaps = 0;
     TColor m_brush = clWhite;
     BrushStyle m_brushStyle = BrushStyle::Solid;
     TColor m_pen = clBlack;

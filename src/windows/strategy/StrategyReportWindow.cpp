@@ -93,6 +93,24 @@ QString StrategyReportWindow::columnFile() const
     return DataFolder + m_columnFileName;
 }
 
+bool StrategyReportWindow::rebuild()
+{
+    ResultTable fresh(m_table.name());
+    if (!buildTable(fresh))
+        return false;
+    ++m_buildCount;
+    const bool sameFields = sameFieldNames(fresh.fields(), m_table.fields());
+    m_model.setTable(nullptr);
+    m_table = std::move(fresh);
+    applySort();
+    m_model.setTable(&m_table);
+    if (!sameFields) {
+        ResetColumns();
+        columnsMade();
+    }
+    return true;
+}
+
 void StrategyReportWindow::refresh()
 {
     if (isDocked() && !isShownToUser()) {
@@ -102,32 +120,37 @@ void StrategyReportWindow::refresh()
     }
     if (LiveCompetitors.isEmpty())
         return;
-    ResultTable fresh(m_table.name());
-    if (!buildTable(fresh))
+    if (m_table.fieldCount() > 0 && updateTable(m_table))
+        m_model.refresh();
+    else if (!rebuild())
         return;
-    ++m_buildCount;
-    const bool sameFields = [&] {
-        if (fresh.fieldCount() != m_table.fieldCount())
-            return false;
-        for (int i = 0; i < fresh.fieldCount(); ++i)
-            if (fresh.fields()[i].name != m_table.fields()[i].name)
-                return false;
-        return true;
-    }();
-    m_model.setTable(nullptr);
-    m_table = std::move(fresh);
-    applySort();
-    m_model.setTable(&m_table);
-    if (!sameFields) {
-        ResetColumns();
-        columnsMade();
-    }
+    ++m_refreshCount;
     const DataGridColumns &columns = dataView()->columns();
     if (std::any_of(columns.cbegin(), columns.cend(),
                     [this](const DataGridColumn &c) { return m_table.fieldIndex(c.field) < 0; }))
         ResetColumns();
     titleSections();
     afterRefresh();
+}
+
+void StrategyReportWindow::displayChanged(DisplayChanges changes)
+{
+    if (changes & (DisplayChange::LapEdits | DisplayChange::SessionCleared))
+        forgetLaps();
+    ReportFrame::displayChanged(changes);
+}
+
+bool StrategyReportWindow::updateTable(ResultTable &)
+{
+    return false;
+}
+
+bool StrategyReportWindow::sameFieldNames(const QList<ResultTable::Field> &one,
+                                          const QList<ResultTable::Field> &other)
+{
+    return std::equal(
+        one.cbegin(), one.cend(), other.cbegin(), other.cend(),
+        [](const ResultTable::Field &a, const ResultTable::Field &b) { return a.name == b.name; });
 }
 
 void StrategyReportWindow::applySort()

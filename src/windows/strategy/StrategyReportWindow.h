@@ -10,8 +10,9 @@ class TextMetrics;
 class TfrmMain;
 
 // The frame of the strategy reports (pit stop analysis, stint times): a report frame whose page shows the
-// window's result table through its column set. The window builds the table anew at every refresh; the
-// frame owns what is around it:
+// window's result table through its column set. At a refresh the window brings the shown table up to date
+// in place when it can, else builds it anew; the frame owns what is around it:
+// - what a window keeps of the laps between refreshes goes when laps are edited or the session cleared;
 // - refresh only when shown, on F5 and after the window's own commands - never on the display notice; a
 //   docked window whose tab is not the current one does no work, and nothing is rebuilt while the session
 //   has no cars (the grid keeps what it shows);
@@ -34,10 +35,12 @@ public:
     const ResultTable &table() const { return m_table; }
     ResultTableModel &tableModel() { return m_model; }
     const SortState &sortState() const { return m_sort; }
-    // How many times the table was built; a test reads whether a refresh ran.
+    // How many refreshes ran, and how many of them made the table anew; a test reads whether one ran and how.
+    int refreshCount() const { return m_refreshCount; }
     int buildCount() const { return m_buildCount; }
 
     void refresh() final;
+    void displayChanged(DisplayChanges changes) override;
     void sessionCleared() override {}
 
     // A title click on that field.
@@ -54,6 +57,14 @@ protected:
     TfrmMain &main() const { return m_main; }
     // Makes the table anew (fields, indexes, rows, filter); false leaves the grid as it was.
     virtual bool buildTable(ResultTable &table) = 0;
+    // Brings the shown table up to date in place (new rows added, changed ones written, sort and filter
+    // kept); false when it must be made anew. By default it always is.
+    virtual bool updateTable(ResultTable &table);
+    // Laps were edited or the session cleared: what the window kept of the laps between refreshes goes, and
+    // its next refresh starts from nothing.
+    virtual void forgetLaps() {}
+    // The two lists name the same fields in the same order.
+    static bool sameFieldNames(const QList<ResultTable::Field> &one, const QList<ResultTable::Field> &other);
     // The width of a field's column in the grid's font.
     virtual int columnWidth(const QString &field, const TextMetrics &metrics) const = 0;
     // The look of a cell of a row of the table; `record` counts from 1.
@@ -72,6 +83,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    // The table made anew by the window, sorted and shown, its columns reset when its fields changed; false
+    // when the window made none.
+    bool rebuild();
     void applySort();
     void titleSections();
 
@@ -81,5 +95,6 @@ private:
     ResultTableModel m_model;
     SortState m_sort;
     int m_activeColumn = -1;
+    int m_refreshCount = 0;
     int m_buildCount = 0;
 };

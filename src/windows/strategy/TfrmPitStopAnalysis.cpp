@@ -174,15 +174,43 @@ PitStopColumnOptions TfrmPitStopAnalysis::columnOptions() const
     return options;
 }
 
+PitStopInputs TfrmPitStopAnalysis::inputs() const
+{
+    return {LiveCompetitors, LiveSessionInfo,   Track,           LapOrderTable,
+            FollowedCars,    PitLaneStartIndex, PitLaneEndIndex, options()};
+}
+
+TfrmPitStopAnalysis::Built TfrmPitStopAnalysis::built(const PitStopInputs &inputs) const
+{
+    return {inputs.options, PitStopCars(inputs)};
+}
+
+bool TfrmPitStopAnalysis::updateTable(ResultTable &table)
+{
+    const PitStopInputs in = inputs();
+    if (!m_built || *m_built != built(in) || !sameFieldNames(table.fields(), PitStopFields(Track)))
+        return false;
+    keepCurrentRow();
+    const PitStopBuild build = BuildPitStopRows(in, table, &m_progress);
+    if (build.stale)
+        return false;
+    // The rows kept keep their totals (and a base lap the user set).
+    for (const int row : build.written)
+        ApplyPitStopTotals(table, row, pitControlIsControlLine());
+    takeLook(build);
+    return true;
+}
+
 bool TfrmPitStopAnalysis::buildTable(ResultTable &table)
 {
     keepCurrentRow();
     MakePitStopTable(table, Track);
-    const PitStopInputs inputs{LiveCompetitors, LiveSessionInfo,   Track,           LapOrderTable,
-                               FollowedCars,    PitLaneStartIndex, PitLaneEndIndex, options()};
-    const PitStopBuild build = BuildPitStopRows(inputs, table);
+    const PitStopInputs in = inputs();
+    m_progress = {};
+    const PitStopBuild build = BuildPitStopRows(in, table, &m_progress);
     ApplyPitStopTotals(table, pitControlIsControlLine());
-    m_caption = build.caption;
+    m_built = built(in);
+    takeLook(build);
     if (!build.filter.isEmpty()) {
         RowFilterResult filter = RowFilter(build.filter, table);
         if (filter.filter)
@@ -191,9 +219,14 @@ bool TfrmPitStopAnalysis::buildTable(ResultTable &table)
             LogFile().writeError(key() + QStringLiteral(".Filter"),
                                  build.filter + QStringLiteral(": ") + filter.error);
     }
+    return true;
+}
+
+void TfrmPitStopAnalysis::takeLook(const PitStopBuild &build)
+{
+    m_caption = build.caption;
     m_paint = PitStopPaintFromModel();
     m_paint.carColorRows = checked("mnuCarColorRows");
-    return true;
 }
 
 void TfrmPitStopAnalysis::RefreshPitStops()
@@ -204,9 +237,7 @@ void TfrmPitStopAnalysis::RefreshPitStops()
         return;
     }
     keepCurrentRow();
-    const PitStopInputs inputs{LiveCompetitors, LiveSessionInfo,   Track,           LapOrderTable,
-                               FollowedCars,    PitLaneStartIndex, PitLaneEndIndex, options()};
-    m_caption = BuildPitStopRows(inputs, shown).caption;
+    m_caption = BuildPitStopRows(inputs(), shown).caption;
     ApplyPitStopTotals(shown, pitControlIsControlLine());
     tableModel().refresh();
     restoreCurrentRow();
@@ -327,6 +358,7 @@ void TfrmPitStopAnalysis::SetBaseLaptime()
 void TfrmPitStopAnalysis::DeleteEmptyPitStops()
 {
     RemoveEmptyPitStops(LiveCompetitors);
+    forgetLaps();
     refreshNow();
 }
 

@@ -10,7 +10,9 @@ class TfrmMain;
 
 // "Pit Stop Analysis" (Shift+F2): one row per pit stop of the chosen cars (checked or followed, or every
 // car with "Show All Cars") with its in-lap, pit-lane, stop and out-lap times, total, average and time
-// lost against a base lap. The table is built anew on show, F5 and the window's own commands.
+// lost against a base lap. The table is refreshed on show, F5 and the window's own commands: in place, the
+// stops finished before not looked at again, unless the options, the chosen cars or the track's sections
+// changed, or laps were edited or the session cleared since; then it is built anew.
 class TfrmPitStopAnalysis : public StrategyReportWindow
 {
     Q_OBJECT
@@ -41,6 +43,8 @@ public:
 
 protected:
     bool buildTable(ResultTable &table) override;
+    bool updateTable(ResultTable &table) override;
+    void forgetLaps() override { m_built.reset(); }
     int columnWidth(const QString &field, const TextMetrics &metrics) const override;
     CellStyle cellStyle(int row, int record, const QString &field) const override;
     void columnsMade() override;
@@ -56,6 +60,18 @@ private:
     void keepCurrentRow();
     // Back on the row kept, or on the last row when it is gone or none was kept; in the same column.
     void restoreCurrentRow();
+    PitStopInputs inputs() const;
+    // The build's caption and the rows' look as the settings give them now.
+    void takeLook(const PitStopBuild &build);
+    // What the shown table was built with; a refresh with anything else, or with the track's sections no
+    // longer the table's fields, builds it anew.
+    struct Built
+    {
+        PitStopOptions options;
+        QStringList cars;
+        bool operator==(const Built &) const = default;
+    };
+    Built built(const PitStopInputs &inputs) const;
 
     struct KeptRow
     {
@@ -64,6 +80,8 @@ private:
     };
 
     PitStopPaint m_paint;
+    std::optional<Built> m_built; // none: the next refresh builds the table anew
+    PitStopProgress m_progress;
     QString m_caption;
     std::optional<KeptRow> m_keptRow;
     int m_keptColumn = 0;

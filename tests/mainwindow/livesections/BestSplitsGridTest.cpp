@@ -1,6 +1,7 @@
-#include "LiveSectionsFixture.h"
-
 #include "mainwindow/livesections/BestSplitsGrid.h"
+
+#include "LiveSectionsFixture.h"
+#include "feed/TwoClassRace.h"
 #include "platform/ScriptedDialogs.h"
 
 using Reference = LiveSectionsOptions::DeltaReference;
@@ -74,7 +75,8 @@ TEST_F(BestSplitsGridTest, ComparesTheOptimalAndBestLapWithTheTeamCar)
     fill();
     EXPECT_EQ(rowsOf("S1"), (QStringList{"19.800", "20.300", "3", "20.000", "20.400", "", "20.100"}));
     EXPECT_EQ(rowsOf("DS1"), (QStringList{"#1 - L4", "0.500", "L2", "", "0.400", "", ""}));
-    EXPECT_EQ(rowsOf("Name"), (QStringList{"OPTIMAL LAP", "Team", "Rank", "A. Leader", "Team", "Rank", "Team"}));
+    EXPECT_EQ(rowsOf("Name"),
+              (QStringList{"OPTIMAL LAP", "Team", "Rank", "A. Leader", "Team", "Rank", "Team"}));
     EXPECT_EQ(rowsOf("Nr"), (QStringList{"", "7", "", "1", "7", "", "7"}));
     EXPECT_EQ(rowsOf("Time").at(0), QStringLiteral("59.500"));
     EXPECT_EQ(rowsOf("FastTime").at(3), QStringLiteral("60.000"));
@@ -197,14 +199,17 @@ TEST(BestSplitsColumnTest, ValueFormsAndTheShareOfTheLoss)
     EXPECT_EQ(WriteBestSplitsColumn(values, false, QStringLiteral("S1"), session, options)[3],
               QStringLiteral("3 (-12%)"));
     options.showLoss = false;
-    EXPECT_EQ(WriteBestSplitsColumn(values, false, QStringLiteral("S1"), session, options)[3], QStringLiteral("3"));
+    EXPECT_EQ(WriteBestSplitsColumn(values, false, QStringLiteral("S1"), session, options)[3],
+              QStringLiteral("3"));
 
     BestSplitsValues speed;
     speed.a = 30000;
     speed.length = 0.5;
-    EXPECT_EQ(WriteBestSplitsColumn(speed, true, QStringLiteral("SP1"), session, options)[1], QStringLiteral("60.000"));
+    EXPECT_EQ(WriteBestSplitsColumn(speed, true, QStringLiteral("SP1"), session, options)[1],
+              QStringLiteral("60.000"));
     session.Metric = true;
-    EXPECT_EQ(WriteBestSplitsColumn(speed, true, QStringLiteral("SP1"), session, options)[1], QStringLiteral("96.561"));
+    EXPECT_EQ(WriteBestSplitsColumn(speed, true, QStringLiteral("SP1"), session, options)[1],
+              QStringLiteral("96.561"));
 
     BestSplitsValues huge;
     huge.a = qint64(1) << 40;
@@ -240,7 +245,8 @@ TEST_F(BestSplitsGridTest, DoubleClicksRecomputeOptimalLapsOrSetASectionMinimum)
 {
     SetupFastestSplitsColumns(fastest, grid, Track, options, QString());
     ScriptedDialogs dialogs;
-    EXPECT_EQ(SetMinimumSectionTime(fastest, 2, 1, dialogs, {}), QStringLiteral("Session and Class Optimal Lap updated."));
+    EXPECT_EQ(SetMinimumSectionTime(fastest, 2, 1, dialogs, {}),
+              QStringLiteral("Session and Class Optimal Lap updated."));
     EXPECT_EQ(SetMinimumSectionTime(fastest, 2, 5, dialogs, {}),
               QStringLiteral("All Competitor, Session and Class Optimal Laps updated."));
     EXPECT_EQ(SetMinimumSectionTime(fastest, 1, 3, dialogs, {}), QString());
@@ -266,4 +272,33 @@ TEST_F(BestSplitsGridTest, DoubleClicksRecomputeOptimalLapsOrSetASectionMinimum)
     SetMinimumSectionTime(fastest, s1, 1, dialogs, [&] { ++refreshed; });
     EXPECT_EQ(SectionDefaults[S1].SectionTime, 125000);
     EXPECT_EQ(refreshed, 1);
+}
+
+// The two-class race decoded into the model, car 5 (second in GTD) the team car, "Exclude Other Classes" on.
+class BestSplitsClassRaceTest : public LiveSectionsFixture
+{
+protected:
+    void SetUp() override
+    {
+        LiveSectionsFixture::SetUp();
+        TwoClassRace::run();
+        TeamCar = TwoClassRace::car("5");
+        options.excludeOtherClassesGlobal = true;
+        ResetLiveSectionColumns(grid, inputs());
+    }
+};
+
+// The best lap row is the GTD leader's, car 9, not car 3's, the car entered first.
+TEST_F(BestSplitsClassRaceTest, Issue139TheBestLapIsTheClassLeaders)
+{
+    GridModel fastest;
+    SetupFastestSplitsColumns(fastest, grid, Track, options, TeamCar.Driver);
+    LiveSectionsContext c = context();
+    UpdateFastestSplits(fastest, LiveColumns(grid), c);
+    const auto bestLap = [&](const char *title) {
+        return fastest.cell(grid.findTitle(QString::fromLatin1(title)), 4).toStdString();
+    };
+    EXPECT_EQ(bestLap("Nr"), "9");
+    EXPECT_EQ(bestLap("Name"), "Driver 9");
+    EXPECT_EQ(bestLap("FastTime"), "120.000");
 }

@@ -160,8 +160,11 @@ TEST_F(ComparisonMapsTest, BestLapReference)
 
 TEST_F(ComparisonMapsTest, BestSplitsReference)
 {
+    // The team car's class, led by car 7.
     leaders.setLength(1);
+    leaders[0].LeaderIndex = 0;
     leaders[0].ClassLap = lapOf(58000);
+    team.ClassNr = 0;
     EXPECT_EQ(choose(T::mdtVsBestSplits).reference.LapTime, 59000) << "the session optimal lap";
     EXPECT_EQ(choose(T::mdtVsBestSplits).caption(false),
               QStringLiteral("Best Splits: Car #21 (60.500) vs. Optimal Lap (59.000)"));

@@ -34,7 +34,8 @@ TEST(MapPrintTitle, EachDisplayTypeNamesItsComparison)
 {
     using T = TMapDisplayType;
     ArrayOfCompetitors cars;
-    cars.append(car("12", 60000, 59000, 58000, 2)); // the team car
+    cars.append(car("12", 60000, 59000, 58000, 2)); // the team car, in the class car 3 leads
+    cars[0].ClassNr = 0;
     cars.append(car("7", 61000, 60500, 59500));
     cars.append(car("3", 60500, 60100, 59100));
     ArrayOfLeaders leaders;

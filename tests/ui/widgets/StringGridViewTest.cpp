@@ -132,3 +132,19 @@ TEST_F(StringGridViewTest, AnEditableGridTakesTypingRightOfItsFixedColumns)
     EXPECT_EQ(grid.cell(2, 1), "Cy");
     EXPECT_EQ(grid.cell(0, 1), "1");
 }
+
+// A window's grid member goes before the window's child views, which are still hidden, resized and asked for
+// their sizes while the window closes.
+TEST(StringGridViewLifetimeTest, AViewWhoseGridWentIsEmptyAndReadsNothing)
+{
+    auto grid = std::make_unique<GridModel>();
+    fillGrid(*grid, {{"P", "Nr"}, {"1", "12"}});
+    StringGridView view(*grid);
+    view.show();
+    grid.reset();
+    EXPECT_EQ(view.model()->rowCount(), 0);
+    EXPECT_EQ(view.model()->columnCount(), 0);
+    view.resize(300, 100);
+    EXPECT_FALSE(view.grab().isNull());
+    view.hide();
+}

@@ -212,3 +212,28 @@ TEST_F(DriverLogSeriesTest, AnEmptiedOrEditedLogIsReadAgain_Issue143)
     build(BuildLapTimeAnalysis, {QStringLiteral("12")});
     EXPECT_EQ(ys(series(0)), (QList<double>{120}));
 }
+
+TEST_F(DriverLogSeriesTest, ACarIsReadWholeWhenFirstChartedAndThenOnlyItsNewRows_Issue143)
+{
+    check("mnuLapTimeAnalysis");
+    logLap(QStringLiteral("7"), "Brown", 1);
+    build(BuildLapTimeAnalysis, {QStringLiteral("12")});
+    // Only the charted car's rows are read.
+    EXPECT_TRUE(window.sessionLogRows.rowsOf(QStringLiteral("7")).isEmpty());
+
+    logLap(QStringLiteral("7"), "Brown", 2);
+    logLap(QStringLiteral("12"), "Jones", 6);
+    build(BuildLapTimeAnalysis, {QStringLiteral("12"), QStringLiteral("7")});
+    logLap(QStringLiteral("7"), "Brown", 3);
+    build(BuildLapTimeAnalysis, {QStringLiteral("12"), QStringLiteral("7")});
+    QList<int> laps;
+    for (const DriverLogRow &row : window.sessionLogRows.rowsOf(QStringLiteral("7")))
+        laps << row.lap;
+    EXPECT_EQ(laps, (QList<int>{1, 2, 3}));
+    EXPECT_EQ(window.sessionLogRows.rowsOf(QStringLiteral("12")).size(), 6);
+    const auto added = drawn();
+
+    window.sessionLogRows.clear();
+    build(BuildLapTimeAnalysis, {QStringLiteral("12"), QStringLiteral("7")});
+    EXPECT_EQ(added, drawn());
+}

@@ -1,6 +1,8 @@
 #include "windows/graphs/GapOnTrackChart.h"
 
 #include "GapChartFixture.h"
+#include "feed/TwoClassRace.h"
+#include "session/LapInfoTable.h"
 #include "windows/graphs/LapPointRules.h"
 
 namespace {
@@ -215,4 +217,18 @@ TEST_F(GapOnTrackChartTest, OutsideARaceOnlyTheTitleShows)
         EXPECT_EQ(counter, 0);
         EXPECT_EQ(window.chart.title, QStringList{QLatin1String(title)});
     }
+}
+
+// The two-class race decoded into the model, car 5 (second in GTD) the team car: each lap of car 5 is
+// measured against the GTD leader, car 9, at the lap car 9 had completed by then (lap 3, at 525 s, against
+// car 9's fourth lap at 480 s).
+TEST_F(GapOnTrackChartTest, Issue139GapToTheClassLeaderInADecodedRace)
+{
+    ResetModelGlobals();
+    TwoClassRace::run();
+    BuildLapInfoTable(false);
+    TeamCar = TwoClassRace::car("5");
+    check("mnuGapToClassLeaderAnalysis");
+    build(BuildGapToLeader, {"5"});
+    EXPECT_EQ(points(titled("5")), (Points{{1, 55}, {2, 110}, {4, 45}}));
 }

@@ -124,6 +124,29 @@ TEST(LapRowStyleTest, TitlesInTheTitleColourCentred)
     EXPECT_EQ(style.text, QStringLiteral("S1"));
 }
 
+TEST(LapRowStyleTest, SectionTitlesTakeTheAlternateNameWhileThoseAreShown)
+{
+    DynArray<TSectionData> sections(std::vector<TSectionData>(2));
+    sections[0].Name = QStringLiteral("S1");
+    sections[0].Alias = QStringLiteral("Turn 1");
+    sections[1].Name = QStringLiteral("S2");
+    const struct
+    {
+        const char *title;
+        bool alternateNames;
+        const char *shown;
+    } cases[] = {
+        {"S1", false, "S1"}, {"S1", true, "Turn 1"}, {"s1", true, "Turn 1"},
+        {"S2", true, "S2"},  {"Lap", true, "Lap"},   {"", true, ""},
+    };
+    for (const auto &c : cases) {
+        const CellStyle style =
+            LapSectionTitleStyle(QString::fromLatin1(c.title), sections, c.alternateNames, paint());
+        EXPECT_EQ(style.text, QString::fromLatin1(c.shown)) << c.title << ' ' << c.alternateNames;
+        EXPECT_EQ(style.alignment, Qt::AlignCenter);
+    }
+}
+
 TEST(HeatMapStageTest, APercentageTakesTheLastStageItPasses)
 {
     const ArrayOfHeatMap stages = DefaultHeatMapStages();

@@ -199,7 +199,7 @@ TEST_F(SplitAnalysisDatabaseTest, DatabaseModeListsTheLoggedCarsWithoutAddingThe
     EXPECT_TRUE(value("1", "S1_Lap").isNull());
 }
 
-TEST_F(SplitAnalysisDatabaseTest, ARefreshReadsOnlyTheNewRowsAndEqualsAFullReload)
+TEST_F(SplitAnalysisDatabaseTest, ARefreshOrRebuildReadsOnlyTheNewRowsAndEqualsAFullReload_Issue143)
 {
     addCar(QStringLiteral("1"), 1, {31000, 40000, 2000});
     addCar(QStringLiteral("2"), 2, {32000, 41000, 2000});
@@ -227,6 +227,12 @@ TEST_F(SplitAnalysisDatabaseTest, ARefreshReadsOnlyTheNewRowsAndEqualsAFullReloa
     EXPECT_EQ(dump(analysis.table()), dump(reloaded.table()));
     EXPECT_EQ(value("1", "S1").toInt(), 29677); // (29000 + 30010 + 30020) / 3, rounded
 
+    // A rebuild (an option changed) keeps what was read; laps edited or the session cleared read it all
+    // again.
+    compute(SplitAnalysis::Rebuild);
+    EXPECT_EQ(reader->sectionRows, 12);
+    EXPECT_EQ(dump(analysis.table()), dump(reloaded.table()));
+    analysis.clear();
     compute(SplitAnalysis::Rebuild);
     EXPECT_EQ(reader->sectionRows, 12 + 12);
 }

@@ -88,3 +88,76 @@ TEST_F(PitStopAnalysisRaceTest, OneRowPerPitLanePassageWithItsTimes)
     EXPECT_GT(passages, 0);
     EXPECT_EQ(timedStops, stopTimes.size()) << "every stop time the feed sent is a stop's";
 }
+
+namespace {
+
+// Every row of `expected` in `actual` by its car and lap, with the same value in every field; no other rows.
+void expectSameRows(const ResultTable &actual, const ResultTable &expected, const std::string &when)
+{
+    ASSERT_EQ(actual.rowCount(), expected.rowCount()) << when;
+    const QList<int> key{expected.fieldIndex(u"Car"), expected.fieldIndex(u"Lap")};
+    for (int row = 0; row < expected.rowCount(); ++row) {
+        const int kept = actual.locate(key, {expected.value(row, key[0]), expected.value(row, key[1])});
+        ASSERT_GE(kept, 0) << when << ": row " << row;
+        for (int field = 0; field < expected.fieldCount(); ++field)
+            EXPECT_EQ(actual.value(kept, field), expected.value(row, field))
+                << when << ": car " << expected.text(row, key[0]).toStdString() << " lap "
+                << expected.integer(row, key[1]) << " " << expected.fields()[field].name.toStdString();
+    }
+}
+
+} // namespace
+
+// The table kept and refilled with its progress as the race goes on (the stops finished before not looked
+// at again) holds at every step what a build from nothing holds: after new laps and stops, and after a
+// driver change (the car's rows name its driver now). A car whose stops no longer begin with the ones kept
+// makes the refill stale.
+TEST_F(PitStopAnalysisRaceTest, RefillWithProgressEqualsABuildFromNothing)
+{
+    gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
+    const QList<QByteArray> lines = RecordedFeedLines(DemoRaceLog());
+    ASSERT_FALSE(lines.isEmpty());
+    PitStopOptions options;
+    options.showAll = true;
+    const bool sameLine = Track.PitControlLine == Track.ControlLine;
+    const auto inputs = [&] {
+        return PitStopInputs{LiveCompetitors, LiveSessionInfo,   Track,           LapOrderTable,
+                             FollowedCars,    PitLaneStartIndex, PitLaneEndIndex, options};
+    };
+    ResultTable kept;
+    PitStopProgress progress;
+    const auto compare = [&](const std::string &when) {
+        if (kept.fieldCount() == 0)
+            MakePitStopTable(kept, Track);
+        const PitStopBuild refill = BuildPitStopRows(inputs(), kept, &progress);
+        EXPECT_FALSE(refill.stale) << when;
+        for (const int row : refill.written)
+            ApplyPitStopTotals(kept, row, sameLine);
+        ResultTable fresh;
+        MakePitStopTable(fresh, Track);
+        BuildPitStopRows(inputs(), fresh);
+        ApplyPitStopTotals(fresh, sameLine);
+        expectSameRows(kept, fresh, when);
+    };
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        process(lines[i]);
+        if (i % 40 == 39 && !Track.SectionList.isEmpty())
+            compare("line " + std::to_string(i));
+    }
+    int finished = 0;
+    for (const PitStopProgress::Car &car : progress.cars)
+        finished += car.finishedStops;
+    EXPECT_GT(finished, 0) << "the refills skipped finished stops";
+
+    TCompetitorInfo *stopped = nullptr;
+    for (TCompetitorInfo &car : LiveCompetitors)
+        if (progress.cars.value(car.Number).finishedStops > 0)
+            stopped = &car;
+    ASSERT_NE(stopped, nullptr);
+    stopped->LastName = QStringLiteral("Relief Driver");
+    compare("after a driver change");
+
+    const int from = progress.cars.value(stopped->Number).finishedStops - 1;
+    stopped->PitStopList.setLength(from);
+    EXPECT_TRUE(BuildPitStopRows(inputs(), kept, &progress).stale) << "a finished stop deleted";
+}

@@ -1,10 +1,13 @@
 #include "PitStopFixture.h"
+#include "mainwindow/DisplayPass.h"
 #include "mainwindow/DockManager.h"
 #include "mainwindow/MainSettingsFolder.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
+#include "session/TrackSettings.h"
 #include "ui/grid/DataGridColumns.h"
 #include "ui/widgets/DataGridView.h"
 #include "windows/strategy/TfrmPitStopAnalysis.h"
@@ -71,7 +74,7 @@ TEST_F(PitStopAnalysisWindowTest, OpensWithHiddenClassItemsAndWaitsForCars)
     TfrmPitStopAnalysis *window = open();
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->buildCount(), 0);
+    EXPECT_EQ(window->refreshCount(), 0);
     Q_EMIT window->popup()->aboutToShow();
     for (const char *name : {"mnuExcludeOtherClasses", "mnuClasses"})
         EXPECT_FALSE(window->item(QLatin1String(name)) && window->item(QLatin1String(name))->isVisible())
@@ -79,15 +82,84 @@ TEST_F(PitStopAnalysisWindowTest, OpensWithHiddenClassItemsAndWaitsForCars)
 
     race();
     window->item(QStringLiteral("mnuShowAll"))->trigger();
-    EXPECT_EQ(window->buildCount(), 1);
+    EXPECT_EQ(window->refreshCount(), 1);
     EXPECT_EQ(window->tableModel().rowCount(), 3);
     EXPECT_EQ(window->dataView()->columns().size(), window->table().fieldCount());
 
     // The editor's CSV save refills in place: a new stop is appended.
     PitStopFixture::addStop(LiveCompetitors[0], 35);
     window->RefreshPitStops();
-    EXPECT_EQ(window->buildCount(), 1);
+    EXPECT_EQ(window->refreshCount(), 1);
     EXPECT_EQ(window->tableModel().rowCount(), 4);
+}
+
+// A refresh after new laps brings the shown table up to date in place, as a build from nothing would make
+// it; an option, the chosen cars, edited laps or a cleared session make the next refresh build it anew.
+TEST_F(PitStopAnalysisWindowTest, RefreshesWorkOnNewStopsUntilSomethingElseChanged_Issue143)
+{
+    TfrmPitStopAnalysis *window = open();
+    ASSERT_TRUE(window);
+    race();
+    window->item(QStringLiteral("mnuShowAll"))->trigger();
+    ASSERT_EQ(window->buildCount(), 1);
+
+    const auto refreshAfterNewLaps = [&] {
+        for (TCompetitorInfo &car : LiveCompetitors) {
+            TLapTimes lap = car.LapList.last();
+            lap.Lap += 1;
+            lap.ElapsedTime += lap.LapTime;
+            car.LapList.append(lap);
+            car.Laps = lap.Lap;
+        }
+        PitStopFixture::addStop(LiveCompetitors[0], LiveCompetitors[0].Laps - 1);
+        window->item(QStringLiteral("mnuRefresh"))->trigger();
+    };
+    const auto rows = [&](const ResultTable &table) {
+        QStringList texts;
+        for (int row = 0; row < table.rowCount(); ++row) {
+            QStringList cells;
+            for (int field = 0; field < table.fieldCount(); ++field)
+                cells.append(table.text(row, field));
+            texts.append(cells.join(u';'));
+        }
+        texts.sort();
+        return texts;
+    };
+    const auto rebuilt = [&] {
+        ResultTable table;
+        MakePitStopTable(table, Track);
+        BuildPitStopRows({LiveCompetitors, LiveSessionInfo, Track, LapOrderTable, FollowedCars,
+                          PitLaneStartIndex, PitLaneEndIndex, window->options()},
+                         table);
+        ApplyPitStopTotals(table, Track.PitControlLine == Track.ControlLine);
+        return rows(table);
+    };
+
+    for (int pass = 0; pass < 3; ++pass)
+        refreshAfterNewLaps();
+    EXPECT_EQ(window->buildCount(), 1) << "brought up to date in place";
+    EXPECT_EQ(window->tableModel().rowCount(), 6);
+    EXPECT_EQ(rows(window->table()), rebuilt());
+
+    LiveCompetitors[1].LapList[18].LapTime = 61000; // the lap before car 2's stop, edited
+    Q_EMIT DisplayNotice::program().changed(DisplayChange::LapEdits);
+    window->item(QStringLiteral("mnuRefresh"))->trigger();
+    EXPECT_EQ(window->buildCount(), 2) << "edited laps";
+    EXPECT_EQ(rows(window->table()), rebuilt());
+
+    refreshAfterNewLaps();
+    EXPECT_EQ(window->buildCount(), 2);
+    window->item(QStringLiteral("mnuTimelostvsLeader"))->trigger();
+    window->item(QStringLiteral("mnuRefresh"))->trigger();
+    EXPECT_EQ(window->buildCount(), 3) << "an option";
+    LiveCompetitors[2].Selected = true;
+    window->item(QStringLiteral("mnuShowAll"))->trigger();
+    EXPECT_EQ(window->buildCount(), 4) << "an option";
+    LiveCompetitors[0].Selected = true;
+    window->item(QStringLiteral("mnuRefresh"))->trigger();
+    EXPECT_EQ(window->buildCount(), 5) << "the chosen cars";
+    EXPECT_EQ(window->tableModel().rowCount(), 6) << "cars 1 and 3";
+    EXPECT_EQ(rows(window->table()), rebuilt());
 }
 
 // The popup reads top to bottom as the users know it, the frames' items in their places.
@@ -206,15 +278,15 @@ TEST_F(PitStopAnalysisWindowTest, ADockedWindowBehindATabRebuildsWhenItsTabComes
     main.dockManager().placeFrame(*front, DockSite::Master);
     front->raise();
     QCoreApplication::processEvents();
-    const int builds = window->buildCount();
+    const int refreshes = window->refreshCount();
     window->item(QStringLiteral("mnuRefresh"))->trigger();
     window->closeWindow();
-    EXPECT_EQ(window->buildCount(), builds);
+    EXPECT_EQ(window->refreshCount(), refreshes);
     EXPECT_TRUE(window->isDocked()) << "Close leaves a docked window where it is";
 
     window->raise();
     QCoreApplication::processEvents();
-    EXPECT_EQ(window->buildCount(), builds + 1);
+    EXPECT_EQ(window->refreshCount(), refreshes + 1);
 }
 
 TEST_F(PitStopAnalysisWindowTest, SettingsDockIntoTheMainPagesAndKeepTheFilter)

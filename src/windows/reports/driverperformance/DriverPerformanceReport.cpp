@@ -8,7 +8,9 @@
 
 #include <QSet>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -29,7 +31,8 @@ QStringList BuildCarList(DriverPerformanceChoice &choice)
         if (!wanted && choice.showAllCars) {
             // Without a team car's class there is no class to keep: every car is shown.
             if (choice.excludeOtherClasses)
-                wanted = choice.teamClass.isEmpty() || choice.teamClassNr < 0 || car.ClassNr == choice.teamClassNr;
+                wanted =
+                    choice.teamClass.isEmpty() || choice.teamClassNr < 0 || car.ClassNr == choice.teamClassNr;
             else
                 wanted = choice.checkedClasses.contains(car.Class);
         }
@@ -118,70 +121,68 @@ bool StintDrivers(DbConnection &connection, const QString &sessionCode, const QS
     return true;
 }
 
+const QHash<QString, DriverLapTally::Driver> &DriverLapTally::drivers(const TCompetitorInfo &car)
+{
+    Car &kept = m_cars[car.Number];
+    // The time order holds laps 0 .. its size - 1, each counted once whatever its place in the order.
+    const qsizetype laps = std::min(car.TimeOrder.size(), car.LapList.size());
+    if (laps < kept.counted)
+        kept = {};
+    for (qsizetype index = kept.counted; index < laps; ++index) {
+        const TLapTimes &lap = car.LapList[index];
+        Driver &driver = kept.drivers[lap.Driver];
+        ++driver.laps;
+        if (lap.TrackStatus.startsWith(u'G'))
+            ++driver.greenLaps;
+        if (lap.LapTime > 0)
+            driver.times.insert(std::upper_bound(driver.times.cbegin(), driver.times.cend(), lap.LapTime) -
+                                    driver.times.cbegin(),
+                                lap.LapTime);
+    }
+    kept.counted = laps;
+    return kept.drivers;
+}
+
 void AddDriverPerformance(ResultTable &table, const QString &driver, const QString &car, double countA,
-                          double countB)
+                          double countB, DriverLapTally *tally)
 {
     const qint32 index = FindCompetitor(car);
     if (index < 0)
         return;
-    const TCompetitorInfo &competitor = LiveCompetitors[index];
-    int laps = 0;
-    int greenLaps = 0;
-    for (const TLapByTime &entry : competitor.TimeOrder) {
-        const TLapTimes &lap = competitor.LapList[entry.Index];
-        if (lap.Driver != driver)
-            continue;
-        ++laps;
-        if (lap.TrackStatus.startsWith(u'G'))
-            ++greenLaps;
-    }
-    const int firstCount = LapsToCompare(countA, laps);
-    const int secondCount = LapsToCompare(countB, laps);
-    const int enough = std::max(firstCount, secondCount);
-    const double perSecond = 1000.0 * std::max(LiveSessionInfo.TicksPerMs, 1);
-    const int carField = table.fieldIndex(u"Car");
-    const int driverField = table.fieldIndex(u"Driver");
-    const int fastField = table.fieldIndex(u"FastTime");
-    const int topA = table.fieldIndex(u"Top_A");
-    const int topB = table.fieldIndex(u"Top_B");
-    int row = -1;
-    qint64 sum = 0;
-    int n = 0;
-    for (const TLapByTime &entry : competitor.TimeOrder) {
-        const TLapTimes &lap = competitor.LapList[entry.Index];
-        if (lap.Driver != driver || lap.LapTime <= 0)
-            continue;
-        sum += lap.LapTime;
-        ++n;
-        if (n == 1) {
-            row = table.upsert({driverField, carField}, {driver, car});
-            table.setNumber(row, fastField, double(sum) / perSecond);
-            table.setNumber(row, topA, 0);
-            table.setNumber(row, topB, 0);
-        }
-        if (n == firstCount)
-            table.setNumber(row, topA, double(sum) / n / perSecond);
-        if (n == secondCount)
-            table.setNumber(row, topB, double(sum) / n / perSecond);
-        if (n >= enough)
-            break;
-    }
-    if (row < 0)
+    DriverLapTally own;
+    const QHash<QString, DriverLapTally::Driver> &drivers =
+        (tally ? *tally : own).drivers(LiveCompetitors[index]);
+    const auto found = drivers.constFind(driver);
+    if (found == drivers.cend() || found->times.isEmpty())
         return;
-    table.setInteger(row, table.fieldIndex(u"Laps"), laps);
-    table.setInteger(row, table.fieldIndex(u"GL"), greenLaps);
+    const DriverLapTally::Driver &laps = *found;
+    const double perSecond = 1000.0 * std::max(LiveSessionInfo.TicksPerMs, 1);
+    // The average of the driver's best `count` timed laps; 0 while the driver has fewer.
+    const auto average = [&laps, perSecond](int count) {
+        if (count < 1 || count > laps.times.size())
+            return 0.0;
+        const qint64 sum = std::accumulate(laps.times.cbegin(), laps.times.cbegin() + count, qint64(0));
+        return double(sum) / count / perSecond;
+    };
+    const int row = table.upsert({table.fieldIndex(u"Driver"), table.fieldIndex(u"Car")}, {driver, car});
+    table.setNumber(row, table.fieldIndex(u"FastTime"), double(laps.times.first()) / perSecond);
+    table.setNumber(row, table.fieldIndex(u"Top_A"), average(LapsToCompare(countA, laps.laps)));
+    table.setNumber(row, table.fieldIndex(u"Top_B"), average(LapsToCompare(countB, laps.laps)));
+    table.setInteger(row, table.fieldIndex(u"Laps"), laps.laps);
+    table.setInteger(row, table.fieldIndex(u"GL"), laps.greenLaps);
 }
 
 bool BuildDriverPerformance(ResultTable &table, DbConnection &connection, const QString &sessionCode,
                             const QStringList &cars, double countA, double countB,
-                            const std::function<bool(const QString &driver)> &reported, QString *error)
+                            const std::function<bool(const QString &driver)> &reported, DriverLapTally &tally,
+                            QString *error)
 {
     QList<std::pair<QString, QString>> drivers;
     if (!StintDrivers(connection, sessionCode, cars, drivers, error))
         return false;
     for (const auto &[driver, car] : drivers) {
         if (!reported || reported(driver))
-            AddDriverPerformance(table, driver, car, countA, countB);
+            AddDriverPerformance(table, driver, car, countA, countB, &tally);
     }
     return true;
 }

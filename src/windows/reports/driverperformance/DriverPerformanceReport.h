@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -8,6 +9,7 @@
 
 class DbConnection;
 class ResultTable;
+struct TCompetitorInfo;
 
 // The driver performance report without its window: which cars it covers, which drivers drove them, and
 // per driver the laps, the green laps, the best lap and the averages of the best few laps.
@@ -18,8 +20,8 @@ struct DriverPerformanceChoice
     QString followedCars; // comma-separated car numbers
     bool showAllCars = false;
     bool excludeOtherClasses = true;
-    QString teamClass;   // the team car's class name
-    int teamClassNr = -1; // and its class index
+    QString teamClass;          // the team car's class name
+    int teamClassNr = -1;       // and its class index
     QStringList checkedClasses; // class names whose "Classes" item is checked
 };
 
@@ -49,13 +51,41 @@ void MakeDriverPerformanceTable(ResultTable &table);
 bool StintDrivers(DbConnection &connection, const QString &sessionCode, const QStringList &cars,
                   QList<std::pair<QString, QString>> &drivers, QString *error = nullptr);
 
+// What the report reads of each car's laps, per driver, kept between refreshes: a refresh counts only the
+// laps the car completed since the last one. Cleared when laps were edited or the session cleared; a car
+// whose laps were cut is counted anew.
+class DriverLapTally
+{
+public:
+    struct Driver
+    {
+        int laps = 0;        // every lap under the driver's name
+        int greenLaps = 0;   // those under green
+        QList<qint64> times; // the timed laps' times, fastest first
+    };
+
+    // The car's drivers, brought up to date with its laps in time order.
+    const QHash<QString, Driver> &drivers(const TCompetitorInfo &car);
+    void clear() { m_cars.clear(); }
+
+private:
+    struct Car
+    {
+        qsizetype counted = 0;
+        QHash<QString, Driver> drivers;
+    };
+    QHash<QString, Car> m_cars;
+};
+
 // The driver's row of the car from the car's laps in time order: laps and green laps under the driver's
 // name, the best lap and the averages of the best countA and countB timed laps (seconds; 0 where the
-// driver has fewer). A driver without a timed lap gets no row; an unknown car adds nothing.
+// driver has fewer). A driver without a timed lap gets no row; an unknown car adds nothing. Without a
+// tally the car's laps are counted for this row alone.
 void AddDriverPerformance(ResultTable &table, const QString &driver, const QString &car, double countA,
-                          double countB);
+                          double countB, DriverLapTally *tally = nullptr);
 
 // The table filled for the drivers of the cars; `reported` says whether a driver's rating is shown.
 bool BuildDriverPerformance(ResultTable &table, DbConnection &connection, const QString &sessionCode,
                             const QStringList &cars, double countA, double countB,
-                            const std::function<bool(const QString &driver)> &reported, QString *error = nullptr);
+                            const std::function<bool(const QString &driver)> &reported, DriverLapTally &tally,
+                            QString *error = nullptr);

@@ -103,7 +103,8 @@ void TfrmDriverPerformance::fillClasses()
         if (car.Class.isEmpty())
             continue;
         const QList<QAction *> held = m_classes->actions();
-        if (std::none_of(held.cbegin(), held.cend(), [&car](const QAction *one) { return one->text() == car.Class; })) {
+        if (std::none_of(held.cbegin(), held.cend(),
+                         [&car](const QAction *one) { return one->text() == car.Class; })) {
             QAction *added = m_classes->addAction(car.Class);
             added->setCheckable(true);
             // A class met for the first time is shown until the user unchecks it.
@@ -163,8 +164,9 @@ bool TfrmDriverPerformance::buildTable(ResultTable &table)
     if (!database)
         return false;
     QString error;
-    if (!BuildDriverPerformance(table, database->connection(), LiveSessionInfo.SessionCode, m_carList, CountA,
-                                CountB, [this](const QString &driver) { return ratingShown(driver); }, &error)) {
+    if (!BuildDriverPerformance(
+            table, database->connection(), LiveSessionInfo.SessionCode, m_carList, CountA, CountB,
+            [this](const QString &driver) { return ratingShown(driver); }, m_tally, &error)) {
         LogFile().writeError(key() + QStringLiteral(".RefreshReport"), error);
         return false;
     }
@@ -187,8 +189,8 @@ void TfrmDriverPerformance::afterRefresh()
 int TfrmDriverPerformance::columnWidth(const QString &field, const TextMetrics &metrics) const
 {
     const QString sample = field == u"Car" || field == u"Laps" || field == u"GL" ? QStringLiteral("000")
-                           : field == u"P"                                        ? QStringLiteral("XX")
-                           : field == u"Driver" ? QString(16, u'X')
+                           : field == u"P"                                       ? QStringLiteral("XX")
+                           : field == u"Driver"                                  ? QString(16, u'X')
                                                 : QStringLiteral("00:00:00.000");
     return metrics.width(sample) + 10;
 }
@@ -228,7 +230,8 @@ void TfrmDriverPerformance::UpdateCarList()
 {
     const std::optional<QString> answer = Dialogs::current().input(
         QStringLiteral("Driver Performance Report"),
-        QStringLiteral("Cars to display (blank=all cars, CLASS=<ClassName> to include all cars from <ClassName>)"),
+        QStringLiteral(
+            "Cars to display (blank=all cars, CLASS=<ClassName> to include all cars from <ClassName>)"),
         m_carList.join(u','));
     if (!answer)
         return;

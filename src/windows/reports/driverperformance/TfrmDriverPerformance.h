@@ -1,6 +1,7 @@
 #pragma once
 
 #include "windows/reports/driverperformance/DriverPerformanceCellStyle.h"
+#include "windows/reports/driverperformance/DriverPerformanceReport.h"
 #include "windows/strategy/StrategyReportWindow.h"
 
 #include <memory>
@@ -10,7 +11,9 @@ class QMenu;
 
 // "Driver Performance": per driver of the chosen cars, the laps, green laps, best lap and the averages of
 // the best few laps (a count or a share of the driver's laps), with the drivers' ratings from the driver
-// file offered as filters; sorted by a title click. It is shown where its settings dock it.
+// file offered as filters; sorted by a title click. It is shown where its settings dock it. What it reads of
+// the laps is kept between refreshes (a refresh counts the laps completed since the last), until laps are
+// edited or the session is cleared.
 class TfrmDriverPerformance : public StrategyReportWindow
 {
     Q_OBJECT
@@ -31,6 +34,7 @@ public:
 
 protected:
     bool buildTable(ResultTable &table) override;
+    void forgetLaps() override { m_tally.clear(); }
     int columnWidth(const QString &field, const TextMetrics &metrics) const override;
     CellStyle cellStyle(int row, int record, const QString &field) const override;
     void afterRefresh() override;
@@ -48,4 +52,5 @@ private:
     QMenu *m_ratings = nullptr;
     QMenu *m_classes = nullptr;
     std::unique_ptr<IniFile> m_driverClasses;
+    DriverLapTally m_tally;
 };

@@ -1,3 +1,5 @@
+#include "windows/reports/driverperformance/DriverPerformanceReport.h"
+
 #include "feed/CompletedLap.h"
 #include "feed/LapFeedFixture.h"
 #include "session/DisplayView.h"
@@ -6,7 +8,6 @@
 #include "storage/DbTable.h"
 #include "support/RecordedFeed.h"
 #include "ui/grid/ResultTable.h"
-#include "windows/reports/driverperformance/DriverPerformanceReport.h"
 
 #include <map>
 
@@ -21,7 +22,7 @@ TEST(LapsToCompare, CountsAboveOneAreLapsSharesRoundHalfToEven)
         int compared;
         const char *text;
     } cases[] = {
-        {3, 5, 3, "3"}, {10, 5, 10, "10"}, {2.6, 5, 3, "3"}, {0.25, 10, 2, "25%"},
+        {3, 5, 3, "3"},       {10, 5, 10, "10"},  {2.6, 5, 3, "3"},  {0.25, 10, 2, "25%"},
         {0.35, 10, 4, "35%"}, {0.5, 5, 2, "50%"}, {1, 7, 7, "100%"},
     };
     for (const auto &c : cases) {
@@ -52,23 +53,31 @@ protected:
         TCompetitorInfo car;
         car.Number = QStringLiteral("7");
         const std::tuple<const char *, qint64, const char *> laps[] = {
-            {"Ann", 0, "G"},       {"Ann", 92000, "G"}, {"Ann", 90000, "G"}, {"Ann", 95000, "Y"},
-            {"Ann", 91000, "Y"},   {"Ann", 93000, "G"}, {"Bob", 89000, "G"}, {"Bob", 99000, "G"},
+            {"Ann", 0, "G"},     {"Ann", 92000, "G"}, {"Ann", 90000, "G"}, {"Ann", 95000, "Y"},
+            {"Ann", 91000, "Y"}, {"Ann", 93000, "G"}, {"Bob", 89000, "G"}, {"Bob", 99000, "G"},
         };
-        for (const auto &[driver, time, flag] : laps) {
-            TLapTimes lap;
-            lap.Lap = int(car.LapList.size());
-            lap.Driver = QString::fromLatin1(driver);
-            lap.LapTime = time;
-            lap.TrackStatus = QString::fromLatin1(flag);
-            car.LapList.append(lap);
-        }
+        for (const auto &[driver, time, flag] : laps)
+            appendLap(car, driver, time, flag);
         car.TimeOrder.rebuild(car.LapList);
         LiveCompetitors.append(car);
         MakeDriverPerformanceTable(table);
     }
 
-    QVariant field(int row, const char *name) const { return table.value(row, table.fieldIndex(QString::fromLatin1(name))); }
+    // The car's next lap, under the driver's name.
+    static void appendLap(TCompetitorInfo &car, const char *driver, qint64 time, const char *flag)
+    {
+        TLapTimes lap;
+        lap.Lap = int(car.LapList.size());
+        lap.Driver = QString::fromLatin1(driver);
+        lap.LapTime = time;
+        lap.TrackStatus = QString::fromLatin1(flag);
+        car.LapList.append(lap);
+    }
+
+    QVariant field(int row, const char *name) const
+    {
+        return table.value(row, table.fieldIndex(QString::fromLatin1(name)));
+    }
 
     ResultTable table;
 };
@@ -100,6 +109,44 @@ TEST_F(DriverPerformanceTest, TwoDriversOfOneCarGiveTwoRowsAndAShareOfTheirLaps)
     EXPECT_DOUBLE_EQ(field(1, "Top_B").toDouble(), 94.0);
 }
 
+// A tally kept between refreshes counts only the laps completed since, and gives the rows a count from
+// nothing gives: after new laps of both drivers, a new fastest lap, and after the car's laps were cut (a
+// tally cleared, or one meeting fewer laps than it counted, counts anew).
+TEST_F(DriverPerformanceTest, AKeptTallyGivesTheRowsOfACountFromNothing_Issue143)
+{
+    DriverLapTally tally;
+    const auto rows = [&](DriverLapTally *kept) {
+        ResultTable report;
+        MakeDriverPerformanceTable(report);
+        for (const char *driver : {"Ann", "Bob"})
+            AddDriverPerformance(report, QString::fromLatin1(driver), QStringLiteral("7"), 0.5, 3, kept);
+        QStringList texts;
+        for (int row = 0; row < report.rowCount(); ++row)
+            for (int field = 0; field < report.fieldCount(); ++field)
+                texts << report.text(row, field);
+        return texts;
+    };
+    TCompetitorInfo &car = LiveCompetitors.last();
+    const auto addLap = [&car](const char *driver, qint64 time, const char *flag) {
+        appendLap(car, driver, time, flag);
+        car.TimeOrder.update(car.LapList);
+    };
+    EXPECT_EQ(rows(&tally), rows(nullptr));
+    addLap("Bob", 97000, "G");
+    addLap("Ann", 88000, "Y");
+    addLap("Ann", 0, "G");
+    EXPECT_EQ(rows(&tally), rows(nullptr)) << "new laps";
+    EXPECT_EQ(tally.drivers(car).value(QStringLiteral("Ann")).laps, 8);
+
+    car.LapList.setLength(4);
+    car.TimeOrder.rebuild(car.LapList);
+    EXPECT_EQ(rows(&tally), rows(nullptr)) << "laps cut";
+    car.LapList[2].LapTime = 99000;
+    car.TimeOrder.update(car.LapList);
+    tally.clear();
+    EXPECT_EQ(rows(&tally), rows(nullptr)) << "a lap edited, the tally cleared";
+}
+
 TEST_F(DriverPerformanceTest, OnlyTheLiveSessionsStintsOfTheChosenCarsAreRead)
 {
     DbTable stints = m_db->connection().table(u"Stints");
@@ -114,8 +161,8 @@ TEST_F(DriverPerformanceTest, OnlyTheLiveSessionsStintsOfTheChosenCarsAreRead)
                           .set(u"DriverName", QString::fromLatin1(driver)));
     QList<std::pair<QString, QString>> drivers;
     QString error;
-    ASSERT_TRUE(StintDrivers(m_db->connection(), QString::fromLatin1(LiveCode), {QStringLiteral("7")}, drivers,
-                             &error))
+    ASSERT_TRUE(StintDrivers(m_db->connection(), QString::fromLatin1(LiveCode), {QStringLiteral("7")},
+                             drivers, &error))
         << error.toStdString();
     EXPECT_EQ(drivers, (QList<std::pair<QString, QString>>{{"Ann", "7"}, {"Bob", "7"}}));
 }
@@ -182,8 +229,9 @@ TEST_F(DriverPerformanceTest, LapsAndBestLapOfEveryDriverFollowTheLog)
         if (!cars.contains(key.first))
             cars << key.first;
     QString error;
-    ASSERT_TRUE(BuildDriverPerformance(table, m_db->connection(), LiveSessionInfo.SessionCode, cars, 3, 10, {},
-                                       &error))
+    DriverLapTally tally;
+    ASSERT_TRUE(BuildDriverPerformance(table, m_db->connection(), LiveSessionInfo.SessionCode, cars, 3, 10,
+                                       {}, tally, &error))
         << error.toStdString();
     ASSERT_EQ(size_t(table.rowCount()), expected.size());
     for (int row = 0; row < table.rowCount(); ++row) {

@@ -1,0 +1,297 @@
+// The bridge window's layout: its tabs, their boxes and switches, the command panel and the status bar.
+#include "bridge/BridgeCommands.h"
+#include "bridge/window/TfrmOdranModule.h"
+#include "input/OutputServers.h"
+#include "session/ModelGlobals.h"
+#include "ui/widgets/DataGridView.h"
+#include "ui/widgets/FollowNewestLines.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const int StatusPanelWidths[] = {80, 150, 150};
+
+const QStringList RefreshObjects = {
+    QStringLiteral("Competitor"),    QStringLiteral("Driver"),
+    QStringLiteral("EngineMileage"), QStringLiteral("Entrant"),
+    QStringLiteral("Event"),         QStringLiteral("Flag"),
+    QStringLiteral("Lap"),           QStringLiteral("LineCrossing"),
+    QStringLiteral("Message"),       QStringLiteral("PitStop"),
+    QStringLiteral("RacePass"),      QStringLiteral("Results"),
+    QStringLiteral("Run"),           QStringLiteral("SectionTime"),
+    QStringLiteral("Team"),          QStringLiteral("TireTypeStatus"),
+    QStringLiteral("HeartBeat"),     QStringLiteral("Loop"),
+    QStringLiteral("Section"),       QStringLiteral("Segment"),
+    QStringLiteral("Sequence"),      QStringLiteral("Series"),
+    QStringLiteral("Track"),         QStringLiteral("TrackIndex"),
+    QStringLiteral("TrackSolution"), QStringLiteral("TrackTemperature"),
+    QStringLiteral("Weather"),
+};
+
+template <typename Widget> Widget *named(Widget *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QCheckBox *checkBox(const char *name, const QString &caption, bool checked = false)
+{
+    auto *box = named(new QCheckBox(caption), name);
+    box->setChecked(checked);
+    return box;
+}
+
+QLineEdit *lineEdit(const char *name, const QString &text)
+{
+    return named(new QLineEdit(text), name);
+}
+
+QComboBox *serverCombo(const char *name, const QStringList &servers)
+{
+    auto *combo = named(new QComboBox, name);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->addItems(servers);
+    return combo;
+}
+
+} // namespace
+
+// The site's race information system servers; the private-network ones are added at creation when a
+// restored list lacks them.
+const QStringList TfrmOdranModule::TimingServers = {
+    QStringLiteral("odran.raceservices.net"), QStringLiteral("10.10.10.10"), QStringLiteral("192.168.1.10")};
+const QStringList TfrmOdranModule::TelemetryServers = {QStringLiteral("odran-telemetry.raceservices.net"),
+                                                       QStringLiteral("192.168.1.11")};
+
+void TfrmOdranModule::buildLayout()
+{
+    auto *layout = new QVBoxLayout(this);
+    pgOdran = named(new QTabWidget, "pgOdran");
+    layout->addWidget(pgOdran);
+    buildSettingsTab();
+    buildResultsTab();
+    buildOutputTab();
+    StatusBar = named(new QStatusBar, "StatusBar");
+    for (int i = 0; i < 3; ++i) {
+        statusPanels[i] = new QLabel;
+        statusPanels[i]->setMinimumWidth(StatusPanelWidths[i]);
+        StatusBar->addWidget(statusPanels[i], i == 2 ? 1 : 0);
+    }
+    layout->addWidget(StatusBar);
+}
+
+void TfrmOdranModule::buildSettingsTab()
+{
+    tabSettings = named(new QWidget, "tabSettings");
+    pgOdran->addTab(tabSettings, QStringLiteral("Settings"));
+    auto *columns = new QHBoxLayout(tabSettings);
+
+    auto *grpOdranBridge = named(new QGroupBox(QStringLiteral("Odran Bridge")), "grpOdranBridge");
+    auto *grid = new QGridLayout(grpOdranBridge);
+    int row = 0;
+    const auto labelled = [&](const QString &label, QWidget *control, int column = 0) {
+        grid->addWidget(new QLabel(label), row, column);
+        grid->addWidget(control, row, column + 1);
+    };
+    ckOdranBridge = checkBox("ckOdranBridge", QStringLiteral("Timing Bridge"));
+    grid->addWidget(ckOdranBridge, row++, 0, 1, 4);
+    edtBridgeAddress = lineEdit("edtBridgeAddress", QStringLiteral("localhost"));
+    edtBridgePort = lineEdit("edtBridgePort", QStringLiteral("23230"));
+    labelled(QStringLiteral("Odran Bridge IP/Hostname"), edtBridgeAddress);
+    labelled(QStringLiteral("Port"), edtBridgePort, 2);
+    ++row;
+    labOdranServer = named(new QLabel(QStringLiteral("Odran Server IP")), "labOdranServer");
+    labOdranServer->setAutoFillBackground(true);
+    edtOdranServerAddress = serverCombo("edtOdranServerAddress", TimingServers);
+    edtOdranServerPort = lineEdit("edtOdranServerPort", QStringLiteral("23232"));
+    ckOdranServer = checkBox("ckOdranServer", QString());
+    grid->addWidget(labOdranServer, row, 0);
+    grid->addWidget(edtOdranServerAddress, row, 1);
+    labelled(QStringLiteral("Port"), edtOdranServerPort, 2);
+    grid->addWidget(ckOdranServer, row++, 4);
+
+    ckOdranBridge2 = checkBox("ckOdranBridge2", QStringLiteral("Telemetry Bridge"));
+    grid->addWidget(ckOdranBridge2, row++, 0, 1, 4);
+    edtBridgeAddress2 = lineEdit("edtBridgeAddress2", QStringLiteral("localhost"));
+    edtBridgePort2 = lineEdit("edtBridgePort2", QStringLiteral("23231"));
+    labelled(QStringLiteral("Odran Bridge IP/Hostname"), edtBridgeAddress2);
+    labelled(QStringLiteral("Port"), edtBridgePort2, 2);
+    ++row;
+    labOdranServer2 = named(new QLabel(QStringLiteral("Odran Server IP")), "labOdranServer2");
+    labOdranServer2->setAutoFillBackground(true);
+    cbxOdranServerAddress2 = serverCombo("cbxOdranServerAddress2", TelemetryServers);
+    edtOdranServerPort2 = lineEdit("edtOdranServerPort2", QStringLiteral("23232"));
+    ckOdranServer2 = checkBox("ckOdranServer2", QString());
+    grid->addWidget(labOdranServer2, row, 0);
+    grid->addWidget(cbxOdranServerAddress2, row, 1);
+    labelled(QStringLiteral("Port"), edtOdranServerPort2, 2);
+    grid->addWidget(ckOdranServer2, row++, 4);
+    for (QLabel *label : {labOdranServer, labOdranServer2})
+        UpdateOdranStatusColor(label, QString());
+
+    edtOdranUserName = lineEdit("edtOdranUserName", QString());
+    edtOdranUserName->setToolTip(QStringLiteral("Odran Username"));
+    labelled(QStringLiteral("Odran Username"), edtOdranUserName);
+    ++row;
+    edtOdranPassword = lineEdit("edtOdranPassword", QString());
+    edtOdranPassword->setToolTip(QStringLiteral("Odran Password"));
+    edtOdranPassword->setEchoMode(QLineEdit::Password);
+    labelled(QStringLiteral("Odran Password"), edtOdranPassword);
+    ++row;
+    ckAutoSeries = checkBox("ckAutoSeries", QStringLiteral("Auto Select LIVE Series"), true);
+    ckLiveRun = checkBox("ckLiveRun", QStringLiteral("LIVE Run"), true);
+    ckLogInput = checkBox("ckLogInput", QStringLiteral("Log Input"));
+    ckLogTelemetry = checkBox("ckLogTelemetry", QStringLiteral("Log Telemetry"));
+    ckAddMissingCompetitor = checkBox("ckAddMissingCompetitor", QStringLiteral("Add Missing Cars"));
+    grid->addWidget(ckAutoSeries, row, 0, 1, 2);
+    grid->addWidget(ckLiveRun, row++, 2, 1, 2);
+    grid->addWidget(ckLogInput, row, 0, 1, 2);
+    grid->addWidget(ckLogTelemetry, row++, 2, 1, 2);
+    grid->addWidget(ckAddMissingCompetitor, row++, 0, 1, 2);
+    mnuShowBridge = named(new QPushButton(QStringLiteral("Show")), "mnuShowBridge");
+    btnHideBridge = named(new QPushButton(QStringLiteral("Hide")), "btnHideBridge");
+    grid->addWidget(mnuShowBridge, row, 0);
+    grid->addWidget(btnHideBridge, row++, 1);
+    grid->setRowStretch(row, 1);
+
+    auto *right = new QVBoxLayout;
+    grpDatasets = named(new QGroupBox(QStringLiteral("Datasets")), "grpDatasets");
+    lstDataSets = named(new QListWidget, "lstDataSets");
+    (new QVBoxLayout(grpDatasets))->addWidget(lstDataSets);
+    auto *grpRuns = named(new QGroupBox(QStringLiteral("Runs")), "grpRuns");
+    auto *runs = new QVBoxLayout(grpRuns);
+    dbgEvents = named(new DataGridView, "dbgEvents");
+    dbgRuns = named(new DataGridView, "dbgRuns");
+    runs->addWidget(dbgEvents);
+    runs->addWidget(dbgRuns, 1);
+    mmoOdranBridgeMessage = named(new QPlainTextEdit, "mmoOdranBridgeMessage");
+    mmoOdranBridgeMessage->setReadOnly(true);
+    mmoOdranBridgeMessage->setMaximumBlockCount(MemoLines);
+    mmoOdranBridgeMessage->setLineWrapMode(QPlainTextEdit::NoWrap);
+    mmoOdranBridgeMessage->setPlainText(QStringLiteral("Odran Bridge Messages\n"));
+    FollowNewestLines(*mmoOdranBridgeMessage);
+    auto *top = new QHBoxLayout;
+    top->addWidget(grpDatasets);
+    top->addWidget(grpRuns, 2);
+    right->addLayout(top, 1);
+    right->addWidget(mmoOdranBridgeMessage, 1);
+    right->addWidget(buildCommandPanel());
+    columns->addWidget(grpOdranBridge);
+    columns->addLayout(right, 1);
+}
+
+QWidget *TfrmOdranModule::buildCommandPanel()
+{
+    auto *pnlOdranCommands = named(new QWidget, "pnlOdranCommands");
+    auto *rows = new QVBoxLayout(pnlOdranCommands);
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto *buttons = new QHBoxLayout;
+    // The run grids enable the refresh buttons when they take them over.
+    for (const auto &[name, caption] :
+         {std::pair{"btnDefineTrack", "Define Track"}, std::pair{"btnGetLineCrossings", "LineCrossing"},
+          std::pair{"btnGetSectionTimes", "SectionTime"}, std::pair{"btnRefresh", "Refresh"},
+          std::pair{"btnRefreshAll", "All"}}) {
+        auto *button = named(new QPushButton(QString::fromLatin1(caption)), name);
+        button->setEnabled(false);
+        if (qstrcmp(name, "btnDefineTrack") == 0) {
+            button->setEnabled(true);
+            connect(button, &QPushButton::clicked, this, [this] { DefineTrack(true); });
+        }
+        buttons->addWidget(button);
+    }
+    btnResetOdranBridge = named(new QPushButton(QStringLiteral("Reset")), "btnResetOdranBridge");
+    buttons->addWidget(btnResetOdranBridge);
+    btnProcessOdran = named(new QPushButton(QStringLiteral("Process")), "btnProcessOdran");
+    btnFlushBuffer = named(new QPushButton(QStringLiteral("Flush Input")), "btnFlushBuffer");
+    ckDisplayOdranLog = checkBox("ckDisplayOdranLog", QStringLiteral("Display Log"));
+    buttons->insertWidget(3, btnProcessOdran);
+    buttons->addWidget(btnFlushBuffer);
+    buttons->addWidget(ckDisplayOdranLog);
+    buttons->addStretch(1);
+
+    auto *command = new QHBoxLayout;
+    edtBridgeCommand = lineEdit("edtBridgeCommand", QStringLiteral("$HEARTBEAT"));
+    edtBridgeCommand->setToolTip(QStringLiteral("Odran Bridge Command"));
+    btnSendOdranBridgeCommand = named(new QPushButton(QStringLiteral("Send")), "btnSendOdranBridgeCommand");
+    cbxRefreshObject = named(new QComboBox, "cbxRefreshObject");
+    cbxRefreshObject->setEditable(true);
+    cbxRefreshObject->setInsertPolicy(QComboBox::NoInsert);
+    cbxRefreshObject->addItems(RefreshObjects);
+    cbxRefreshObject->setEditText(QStringLiteral("Select"));
+    command->addWidget(new QLabel(QStringLiteral("Odran Bridge Command")));
+    command->addWidget(edtBridgeCommand, 1);
+    command->addWidget(btnSendOdranBridgeCommand);
+    command->addWidget(cbxRefreshObject);
+    rows->addLayout(buttons);
+    rows->addLayout(command);
+    return pnlOdranCommands;
+}
+
+void TfrmOdranModule::buildResultsTab()
+{
+    tabResults = named(new QWidget, "tabResults");
+    pgOdran->addTab(tabResults, QStringLiteral("Results"));
+    auto *layout = new QVBoxLayout(tabResults);
+    auto *pnlOdranResults = named(new QWidget, "pnlOdranResults");
+    auto *row = new QHBoxLayout(pnlOdranResults);
+    row->addWidget(named(new QLabel, "dbtFlag"));
+    ckAutoRefresh = checkBox("ckAutoRefresh", QStringLiteral("Auto Refresh"));
+    ckUseQuery = checkBox("ckUseQuery", QStringLiteral("Use Query"));
+    row->addWidget(ckAutoRefresh);
+    row->addWidget(ckUseQuery);
+    row->addStretch(1);
+    layout->addWidget(pnlOdranResults);
+    dbgResults = named(new DataGridView, "dbgResults");
+    layout->addWidget(dbgResults, 1);
+}
+
+void TfrmOdranModule::buildOutputTab()
+{
+    tabOutput = named(new QWidget, "tabOutput");
+    pgOdran->addTab(tabOutput, QStringLiteral("Output"));
+    auto *grid = new QGridLayout(tabOutput);
+    const OutputServerSettings defaults;
+    OutputServerSettings values = defaults;
+    int column = 0;
+    int row = 0;
+    for (const OutputServerBox &box : outputServerBoxes()) {
+        // Each server's switch heads a column of its boxes.
+        if (box.key == QLatin1StringView("ckeRMONServer")) {
+            column = 2;
+            row = 0;
+        }
+        auto *check = checkBox(box.key.data(), box.caption, box.value(values));
+        grid->addWidget(check, row++, column, 1, 2);
+        connect(check, &QCheckBox::toggled, this, &TfrmOdranModule::applyOutputServers);
+    }
+    row = std::max(row, grid->rowCount());
+    int editRow = row;
+    for (const OutputServerEdit &edit : outputServerEdits()) {
+        const int editColumn = edit.key.startsWith(QLatin1StringView("edte")) ? 2 : 0;
+        if (editColumn == 2 && editRow >= row + 2)
+            editRow = row;
+        grid->addWidget(new QLabel(edit.caption), editRow, editColumn);
+        auto *line = lineEdit(edit.key.data(), edit.value(values));
+        grid->addWidget(line, editRow++, editColumn + 1);
+        connect(line, &QLineEdit::editingFinished, this, &TfrmOdranModule::applyOutputServers);
+    }
+    auto *interval = lineEdit("edtRefreshInterval", QString::number(defaults.refreshSeconds));
+    grid->addWidget(new QLabel(QStringLiteral("Refresh (s)")), row + 2, 0);
+    grid->addWidget(interval, row + 2, 1);
+    connect(interval, &QLineEdit::editingFinished, this, &TfrmOdranModule::applyOutputServers);
+    grid->setRowStretch(row + 3, 1);
+}

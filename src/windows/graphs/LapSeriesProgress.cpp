@@ -1,0 +1,51 @@
+#include "windows/graphs/LapSeriesProgress.h"
+
+void LapSeriesProgress::begin(const QString &signature)
+{
+    if (signature == m_signature)
+        return;
+    clear();
+    m_signature = signature;
+}
+
+void LapSeriesProgress::clear()
+{
+    m_signature.clear();
+    m_cars.clear();
+}
+
+LapSeriesProgress::LapMark LapSeriesProgress::markOf(const TCompetitorInfo *car, qsizetype lap)
+{
+    if (!car || !car->LapList.isValidIndex(lap))
+        return {};
+    const TLapTimes &drawn = car->LapList[lap];
+    return {drawn.ElapsedTime, drawn.TOD, drawn.LapTime, drawn.GapOnTrack, drawn.PushToPass, drawn.Passes};
+}
+
+qsizetype LapSeriesProgress::resume(int position, const TCompetitorInfo *car, ChartSeries &series,
+                                    qsizetype last)
+{
+    if (position >= m_cars.size())
+        m_cars.resize(position + 1);
+    Car &drawn = m_cars[position];
+    const QString number = car ? car->Number : QString();
+    // Another car at this place, laps cut back or replaced, or points the progress does not know of: the
+    // car is drawn from its first lap.
+    if (drawn.number != number || last < drawn.nextLap || series.count() < drawn.pointsBefore ||
+        markOf(car, drawn.nextLap - 1) != drawn.lastDrawn) {
+        drawn = Car{number};
+        series.clear();
+        return 1;
+    }
+    series.points.resize(drawn.pointsBefore);
+    return drawn.nextLap;
+}
+
+void LapSeriesProgress::mark(int position, const TCompetitorInfo *car, qsizetype lap,
+                             const ChartSeries &series)
+{
+    Car &drawn = m_cars[position];
+    drawn.nextLap = lap;
+    drawn.pointsBefore = series.count();
+    drawn.lastDrawn = markOf(car, lap - 1);
+}

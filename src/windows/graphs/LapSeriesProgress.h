@@ -1,0 +1,81 @@
+#pragma once
+
+#include "session/CompetitorInfo.h"
+#include "ui/chart/ChartSeries.h"
+
+#include <QList>
+#include <QString>
+#include <algorithm>
+#include <vector>
+
+// What a lap chart has drawn of each car's laps, so that a refresh adds only the laps completed since the
+// last one to the series instead of building every series again. The chart is built anew when what its
+// points depend on changes (its signature: chart, options, cars, track), and a car anew when its laps were
+// cut back or its last lap drawn in full is no longer the one drawn (the session was replaced). A car's
+// newest lap is drawn again at each refresh: what arrives late about it (its gap, its status) shows.
+class LapSeriesProgress
+{
+public:
+    // Starts a refresh of the chart with that signature; a signature other than the last one's builds every
+    // series anew.
+    void begin(const QString &signature);
+    // Forgets what was drawn: the next refresh builds every series anew (laps edited, session cleared).
+    void clear();
+
+    // The first lap of `car` (null: a car not drawn) to add to its series at `position`, the series cut back
+    // to the points before that lap: lap 1 with the series emptied when the car is drawn anew. `last` is
+    // the car's last completed lap.
+    qsizetype resume(int position, const TCompetitorInfo *car, ChartSeries &series, qsizetype last);
+    // The series holds the car's points of every lap before `lap`: the next refresh resumes there.
+    void mark(int position, const TCompetitorInfo *car, qsizetype lap, const ChartSeries &series);
+    // Running totals a chart keeps per car beside its points, of the laps before the marked one; emptied
+    // with the car's series.
+    std::vector<qint64> &totals(int position) { return m_cars[position].totals; }
+
+private:
+    // What tells a lap drawn in full from another in its place.
+    struct LapMark
+    {
+        qint64 elapsed = 0;
+        qint64 tod = 0;
+        qint64 lapTime = 0;
+        qint64 gapOnTrack = 0;
+        qint64 pushToPass = 0;
+        qint64 passes = 0;
+        bool operator==(const LapMark &) const = default;
+    };
+    static LapMark markOf(const TCompetitorInfo *car, qsizetype lap);
+
+    struct Car
+    {
+        QString number;
+        qsizetype nextLap = 1;
+        int pointsBefore = 0;
+        LapMark lastDrawn; // of lap nextLap - 1
+        std::vector<qint64> totals;
+    };
+
+    QString m_signature;
+    QList<Car> m_cars; // by series position
+};
+
+// The last completed lap of a car: 0 for none, or for no car.
+inline qsizetype LastCompletedLap(const TCompetitorInfo *car)
+{
+    return car ? std::min<qsizetype>(car->LapList.size() - 1, car->Laps) : 0;
+}
+
+// Adds the laps of `car` (null: none) from where its series at `position` stands up to its last completed
+// lap with `addLap(k)` for each lap k, keeping what was added for the next refresh.
+template <class AddLap>
+void AddNewLaps(LapSeriesProgress &progress, int position, const TCompetitorInfo *car, ChartSeries &series,
+                AddLap addLap)
+{
+    const qsizetype last = LastCompletedLap(car);
+    qsizetype k = progress.resume(position, car, series, last);
+    for (; k < last; ++k)
+        addLap(k);
+    progress.mark(position, car, std::max<qsizetype>(last, 1), series);
+    if (k == last && last >= 1)
+        addLap(last);
+}

@@ -1,0 +1,203 @@
+#include "feed/LapFeedFixture.h"
+#include "session/LapInfoTable.h"
+#include "windows/graphs/GapOnTrackChart.h"
+#include "windows/graphs/GraphBuild.h"
+#include "windows/graphs/GraphMenuActions.h"
+#include "windows/graphs/GraphWindowState.h"
+#include "windows/graphs/PushToPassCharts.h"
+#include "windows/graphs/TowChart.h"
+
+#include <cmath>
+
+namespace {
+
+// A lap chart's options: the builder and the items checked for it.
+struct LapChart
+{
+    const char *name;
+    void (*builder)(GraphBuild &);
+    std::initializer_list<const char *> items;
+    bool section = false; // the track's middle section checked too
+};
+
+const LapChart Charts[] = {
+    {"gap on track", BuildGapOnTrack, {"mnuGapOnTrackAnalysis"}},
+    {"gap at each line", BuildGapOnTrack, {"mnuGapOnTrackAnalysis", "mnuGapAtEachLine"}},
+    {"gap on track vs time of day", BuildGapOnTrack, {"mnuGapOnTrackAnalysis", "mnuvsTimeOfDay"}},
+    {"gap to leader", BuildGapToLeader, {"mnuGapToLeaderAnalysis"}},
+    {"gap to class leader", BuildGapToLeader, {"mnuGapToClassLeaderAnalysis"}},
+    {"tow per lap", BuildTowAnalysis, {"mnuTowAnalysis"}},
+    {"tow per section", BuildTowAnalysis, {"mnuTowAnalysis"}, true},
+    {"passes per section", BuildPassesPerSection, {"mnuPassesPerSection"}},
+    {"passes per lap", BuildPassesPerLap, {"mnuPassesPerLap"}},
+    {"push to pass used per section", BuildP2PUsedPerSection, {"mnuP2PUsedPerSection"}},
+};
+
+// The simulator's oval race decoded headless; each lap chart is drawn part way through the race in one
+// window and carried on to the end, and compared with a window that draws the end of the race at once.
+class LapSeriesProgressTest : public LapFeedTest
+{
+protected:
+    void SetUp() override
+    {
+        LapFeedTest::SetUp();
+        for (const QByteArray &line : recordedRaceLines())
+            process(line);
+        BuildLapInfoTable(false);
+        ASSERT_GE(LiveCompetitors.size(), 4);
+        for (const TCompetitorInfo &car : std::as_const(LiveCompetitors))
+            cars.append(car.Number);
+        TeamCar = LiveCompetitors[1];
+        whole = LiveCompetitors.copy();
+    }
+
+    static void choose(GraphWindowState &window, const LapChart &chart, const QStringList &carList)
+    {
+        window.CarList = carList;
+        for (const char *item : chart.items)
+            window.menu.setChecked(QLatin1String(item));
+        if (chart.section) {
+            AddSectionItems(window, 1);
+            ASSERT_FALSE(Track.SectionList.isEmpty());
+            window.menu.setChecked(SectionItemName(Track.SectionList[Track.SectionList.size() / 2].Alias));
+        }
+    }
+
+    static void build(GraphWindowState &window, const LapChart &chart)
+    {
+        GraphBuild step{window, window.chart};
+        chart.builder(step);
+        window.chart.truncateSeries(step.counter);
+    }
+
+    // The race up to its first `laps` laps of each car (a copy of the race: lap lists shrink on their own).
+    static void cutTo(int laps)
+    {
+        for (TCompetitorInfo &car : LiveCompetitors) {
+            car.Laps = std::min(car.Laps, laps);
+            car.LapList.setLength(std::min<qsizetype>(car.LapList.size(), laps + 1));
+        }
+    }
+
+    // What a window drawing the race as it stands now at once draws.
+    static ChartDoc wholeBuild(const LapChart &chart, const QStringList &carList)
+    {
+        GraphWindowState fresh;
+        choose(fresh, chart, carList);
+        build(fresh, chart);
+        return fresh.chart;
+    }
+
+    static void expectSameSeries(const ChartDoc &drawn, const ChartDoc &expected, const char *name)
+    {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(drawn.seriesCount(), expected.seriesCount());
+        qsizetype points = 0;
+        for (int s = 0; s < drawn.seriesCount(); ++s) {
+            const ChartSeries &a = drawn.series(s);
+            const ChartSeries &b = expected.series(s);
+            EXPECT_EQ(a.title, b.title);
+            ASSERT_EQ(a.count(), b.count()) << a.title.toStdString();
+            for (int i = 0; i < a.count(); ++i) {
+                const ChartPoint &p = a.points[i];
+                const ChartPoint &q = b.points[i];
+                const bool sameLabel = p.label == q.label || (std::isnan(p.label) && std::isnan(q.label));
+                EXPECT_TRUE(p.x == q.x && p.y == q.y && sameLabel && p.color == q.color)
+                    << a.title.toStdString() << " point " << i;
+            }
+            points += a.count();
+        }
+        EXPECT_GT(points, 0);
+    }
+
+    QStringList cars;
+    ArrayOfCompetitors whole;
+};
+
+} // namespace
+
+TEST(LapSeriesProgress, ARefreshAddsTheNewLapsAndTheNewestAgain_Issue143)
+{
+    TCompetitorInfo car;
+    car.Number = QStringLiteral("7");
+    const auto complete = [&car](int laps) {
+        while (car.LapList.size() <= laps) {
+            TLapTimes lap;
+            lap.ElapsedTime = 90000 * car.LapList.size();
+            car.LapList.append(lap);
+        }
+        car.Laps = laps;
+    };
+    LapSeriesProgress progress;
+    ChartSeries series;
+    // Each refresh: the laps it adds; each lap a point.
+    const auto refresh = [&](const QString &signature) {
+        QList<qsizetype> added;
+        progress.begin(signature);
+        AddNewLaps(progress, 0, &car, series, [&](qsizetype k) {
+            added << k;
+            series.add(double(k), 1);
+        });
+        EXPECT_EQ(series.count(), car.Laps);
+        return added;
+    };
+    complete(5);
+    EXPECT_EQ(refresh(QStringLiteral("a")), (QList<qsizetype>{1, 2, 3, 4, 5}));
+    complete(7);
+    EXPECT_EQ(refresh(QStringLiteral("a")), (QList<qsizetype>{5, 6, 7}));
+    EXPECT_EQ(refresh(QStringLiteral("a")), (QList<qsizetype>{7}));
+    // Another chart, or the car's laps replaced under the chart: from the first lap.
+    EXPECT_EQ(refresh(QStringLiteral("b")).size(), 7);
+    car.LapList[6].ElapsedTime += 1;
+    EXPECT_EQ(refresh(QStringLiteral("b")).size(), 7);
+    progress.clear();
+    EXPECT_EQ(refresh(QStringLiteral("b")).size(), 7);
+}
+
+TEST_F(LapSeriesProgressTest, NewLapsAddedToTheSeriesDrawWhatAWholeBuildDraws_Issue143)
+{
+    for (const LapChart &chart : Charts) {
+        LiveCompetitors = whole.copy();
+        GraphWindowState window;
+        choose(window, chart, cars);
+        // Part way, a lap at a time for a few laps, then the rest at once.
+        for (int laps : {5, 6, 7, 1000}) {
+            LiveCompetitors = whole.copy();
+            cutTo(laps);
+            build(window, chart);
+        }
+        expectSameSeries(window.chart, wholeBuild(chart, cars), chart.name);
+    }
+}
+
+TEST_F(LapSeriesProgressTest, EditedLapsCutBackLapsAndAnotherCarListDrawTheirOwnChart_Issue143)
+{
+    for (const LapChart &chart : Charts) {
+        LiveCompetitors = whole.copy();
+        GraphWindowState window;
+        choose(window, chart, cars);
+        build(window, chart);
+
+        // A lap edited in the middle of the race: the window forgets what it drew, as on a lap edit notice.
+        TLapTimes &edited = LiveCompetitors[0].LapList[3];
+        edited.GapOnTrack += 1500;
+        edited.MinimumGap += 1500;
+        edited.ElapsedTime += 1500;
+        edited.Passes += 1;
+        window.lapProgress.clear();
+        build(window, chart);
+        expectSameSeries(window.chart, wholeBuild(chart, cars), chart.name);
+
+        // The laps cut back under the window (a replay moved back): each car is drawn again.
+        cutTo(4);
+        build(window, chart);
+        expectSameSeries(window.chart, wholeBuild(chart, cars), chart.name);
+
+        // Another car list: fewer cars, in another order.
+        const QStringList others{cars[2], cars[0]};
+        LiveCompetitors = whole.copy();
+        window.CarList = others;
+        build(window, chart);
+        expectSameSeries(window.chart, wholeBuild(chart, others), chart.name);
+    }
+}
