@@ -1,14 +1,20 @@
 #include "session/ModelGlobals.h"
-#include "support/DecoderSession.h"
-#include "support/SimulatedFeed.h"
+#include "support/EnduranceHours.h"
+#include "support/EnduranceRace.h"
 #include "ui/chart/ChartData.h"
 #include "ui/widgets/QtChartView.h"
 
 #include <QApplication>
 #include <QLineSeries>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <memory>
 
+// The lap time chart of the kept 24-hour race (60 cars) as the lap time builder fills it, drawn by the
+// chart view: each benchmark times the chart of the race at the end of hour 1 and at the end of hour 24 in
+// the same run and prints them side by side; "ratio" is plain Qt Charts setting the same points on as many
+// line series over the view's time, at hour 24.
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -18,26 +24,22 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// A six-hour road race of 60 cars, decoded once: every car's laps in the model.
-void decodeRace()
+// The kept race in the live model, loaded once for the program.
+EnduranceRace &race()
 {
-    static bool decoded = false;
-    if (decoded)
-        return;
-    feedsim::SimulationConfig config;
-    config.track = feedsim::TrackKind::Road;
-    config.cars = 60;
-    config.minutes = 360;
-    config.telemetryRate = 0;
-    DecoderSession session(QStringLiteral("race.abs"), true);
-    session.decode(SimulatedFeedLines(config, "CE"), FeedResult::Kind::LapCompleted, 1000);
-    decoded = true;
+    static EnduranceRace shared;
+    return shared;
 }
 
+// The hours the benchmarks compare, as indexes of their figures.
+constexpr std::array<int, 2> Hours{1, 24};
+
 // The lap time chart of every car as the lap time builder fills it: lap times against laps with the lap
-// numbers as point labels and yellow laps marked, each car's last `lapsLeftOut` laps left out.
-ChartDoc lapChart(int lapsLeftOut)
+// numbers as point labels and yellow laps marked, each car's laps completed by the end of hour `hours`,
+// its last `lapsLeftOut` of them left out.
+ChartDoc lapChart(int hours, int lapsLeftOut)
 {
+    const qint64 limit = EnduranceTicks(hours);
     ChartDoc doc;
     doc.title = QStringList{"Lap Times"};
     doc.bottomAxis.labelStyle = AxisLabelStyle::PointLabels;
@@ -48,7 +50,10 @@ ChartDoc lapChart(int lapsLeftOut)
         series.pointsVisible = true;
         series.pointerStyle = c % PointerStyle::Count;
         series.labels = LabelFormat::wholeNumber();
-        const int last = std::min(car.Laps, int(car.LapList.size()) - 1) - lapsLeftOut;
+        int last = std::min(car.Laps, int(car.LapList.size()) - 1);
+        while (last > 0 && car.LapList[last].ElapsedTime > limit)
+            --last;
+        last -= lapsLeftOut;
         for (int lap = 1; lap <= last; ++lap) {
             const TLapTimes &times = car.LapList[lap];
             series.add(lap, double(times.LapTime) / 1000 / LiveSessionInfo.TicksPerMs,
@@ -101,104 +106,111 @@ struct PlainChart
     QChartView view;
 };
 
-// The first drawing of the lap chart by a new view, with its paint (argument 1) or without (0). "ratio":
-// plain Qt Charts setting the same points on as many line series over the view's time.
+// The first drawing of the lap chart by a new view, with its paint (argument 1) or without (0).
 void BM_LapChartFirstDoc(benchmark::State &state)
 {
-    decodeRace();
-    const ChartDoc doc = lapChart(0);
+    if (!race().ready(state))
+        return;
+    const std::array<ChartDoc, 2> docs{lapChart(Hours[0], 0), lapChart(Hours[1], 0)};
     const bool paint = state.range(0) != 0;
-    PlainChart plain(doc.seriesCount());
-    double ownSeconds = 0;
+    PlainChart plain(docs[1].seriesCount());
+    std::array<double, 2> ownSeconds{};
     double plainSeconds = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        auto view = std::make_unique<QtChartView>();
-        view->resize(1200, 700);
-        view->show();
-        settle();
-        const auto start = Clock::now();
-        state.ResumeTiming();
-        view->setDoc(doc);
+        for (size_t h = 0; h < docs.size(); ++h) {
+            auto view = std::make_unique<QtChartView>();
+            view->resize(1200, 700);
+            view->show();
+            settle();
+            const auto start = Clock::now();
+            view->setDoc(docs[h]);
+            if (paint)
+                settle();
+            ownSeconds[h] += secondsSince(start);
+        }
+        plainSeconds += plainReplaceSeconds(*plain.view.chart(), docs[1]);
         if (paint)
             settle();
-        state.PauseTiming();
-        ownSeconds += secondsSince(start);
-        plainSeconds += plainReplaceSeconds(*plain.view.chart(), doc);
-        if (paint)
-            settle();
-        view.reset();
-        state.ResumeTiming();
     }
-    state.counters["ratio"] = ownSeconds > 0 ? plainSeconds / ownSeconds : 0;
-    state.counters["points"] = double(pointCount(doc));
+    const double n = double(state.iterations());
+    SetHourCounters(state, "ms", ownSeconds[0] * 1e3 / n, ownSeconds[1] * 1e3 / n);
+    state.counters["ratio"] = ownSeconds[1] > 0 ? plainSeconds / ownSeconds[1] : 0;
+    state.counters["h24 points"] = double(pointCount(docs[1]));
     state.SetLabel(paint ? "setDoc + paint" : "setDoc");
 }
-BENCHMARK(BM_LapChartFirstDoc)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LapChartFirstDoc)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The refresh after one more lap per car: the builder's new doc has every series refilled with one more
-// point, the view appends the tails. "ratio": plain Qt Charts setting all points again over the view's time.
+// point, the view appends the tails.
 void BM_LapChartOneMoreLap(benchmark::State &state)
 {
-    decodeRace();
-    const ChartDoc before = lapChart(1);
-    const ChartDoc after = lapChart(0);
+    if (!race().ready(state))
+        return;
+    const std::array<ChartDoc, 2> before{lapChart(Hours[0], 1), lapChart(Hours[1], 1)};
+    const std::array<ChartDoc, 2> after{lapChart(Hours[0], 0), lapChart(Hours[1], 0)};
     const bool paint = state.range(0) != 0;
-    QtChartView view;
-    view.resize(1200, 700);
-    view.show();
-    PlainChart plain(after.seriesCount());
-    double ownSeconds = 0;
+    std::array<std::unique_ptr<QtChartView>, 2> views;
+    for (auto &view : views) {
+        view = std::make_unique<QtChartView>();
+        view->resize(1200, 700);
+        view->show();
+    }
+    PlainChart plain(after[1].seriesCount());
+    std::array<double, 2> ownSeconds{};
     double plainSeconds = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        view.setDoc(before);
-        plainReplaceSeconds(*plain.view.chart(), before);
+        for (size_t h = 0; h < views.size(); ++h) {
+            views[h]->setDoc(before[h]);
+            settle();
+            const auto start = Clock::now();
+            views[h]->setDoc(after[h]);
+            if (paint)
+                settle();
+            ownSeconds[h] += secondsSince(start);
+        }
+        plainReplaceSeconds(*plain.view.chart(), before[1]);
         settle();
-        const auto start = Clock::now();
-        state.ResumeTiming();
-        view.setDoc(after);
+        plainSeconds += plainReplaceSeconds(*plain.view.chart(), after[1]);
         if (paint)
             settle();
-        state.PauseTiming();
-        ownSeconds += secondsSince(start);
-        plainSeconds += plainReplaceSeconds(*plain.view.chart(), after);
-        if (paint)
-            settle();
-        state.ResumeTiming();
     }
-    state.counters["ratio"] = ownSeconds > 0 ? plainSeconds / ownSeconds : 0;
-    state.counters["points"] = double(pointCount(after));
+    const double n = double(state.iterations());
+    SetHourCounters(state, "ms", ownSeconds[0] * 1e3 / n, ownSeconds[1] * 1e3 / n);
+    state.counters["ratio"] = ownSeconds[1] > 0 ? plainSeconds / ownSeconds[1] : 0;
+    state.counters["h24 points"] = double(pointCount(after[1]));
     state.SetLabel(paint ? "setDoc + paint" : "setDoc");
 }
-BENCHMARK(BM_LapChartOneMoreLap)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LapChartOneMoreLap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The lap chart's data as CSV. "ratio": writing every lap time alone with QString::number over the export's
-// time.
+// time, at hour 24.
 void BM_LapChartCsv(benchmark::State &state)
 {
-    decodeRace();
-    const ChartDoc doc = lapChart(0);
-    double ownSeconds = 0;
+    if (!race().ready(state))
+        return;
+    const std::array<ChartDoc, 2> docs{lapChart(Hours[0], 0), lapChart(Hours[1], 0)};
+    std::array<double, 2> ownSeconds{};
     double plainSeconds = 0;
     for (auto _ : state) {
-        const auto start = Clock::now();
-        benchmark::DoNotOptimize(ChartDataCsv(doc, 3));
-        ownSeconds += secondsSince(start);
-        state.PauseTiming();
+        for (size_t h = 0; h < docs.size(); ++h) {
+            const auto start = Clock::now();
+            benchmark::DoNotOptimize(ChartDataCsv(docs[h], 3));
+            ownSeconds[h] += secondsSince(start);
+        }
         const auto plainStart = Clock::now();
         QString text;
-        for (const ChartSeries &series : doc.allSeries()) {
+        for (const ChartSeries &series : docs[1].allSeries()) {
             for (const ChartPoint &point : series.points)
                 text += QString::number(point.y, 'f', 3) + u',';
         }
         benchmark::DoNotOptimize(text);
         plainSeconds += secondsSince(plainStart);
-        state.ResumeTiming();
     }
-    state.counters["ratio"] = ownSeconds > 0 ? plainSeconds / ownSeconds : 0;
-    state.counters["points"] = double(pointCount(doc));
+    const double n = double(state.iterations());
+    SetHourCounters(state, "ms", ownSeconds[0] * 1e3 / n, ownSeconds[1] * 1e3 / n);
+    state.counters["ratio"] = ownSeconds[1] > 0 ? plainSeconds / ownSeconds[1] : 0;
+    state.counters["h24 points"] = double(pointCount(docs[1]));
 }
-BENCHMARK(BM_LapChartCsv)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LapChartCsv)->Unit(benchmark::kMillisecond);
 
 } // namespace

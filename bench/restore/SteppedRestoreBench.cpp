@@ -5,19 +5,21 @@
 #include "storage/SessionMerge.h"
 #include "storage/SessionRestore.h"
 #include "storage/SessionRestoreJob.h"
+#include "support/EnduranceHours.h"
 #include "support/EnduranceSession.h"
 #include "support/SessionSettingsIn.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-// The kept 24-hour race (60 cars) restored a step at a time as the Database page runs it: the whole
-// restore and its longest step in milliseconds (a step longer than the 50 ms slice would stall the window);
-// and the race merged into an empty session file, in rows per second, against plain SQLite copying the same
-// tables with INSERT ... SELECT ("ratio": merge rate over plain rate).
+// The kept 24-hour race (60 cars), and the same race at the end of hour 1, restored a step at a time as the
+// Database page runs it: the whole restore and its longest step in milliseconds (a step longer than the
+// 50 ms slice would stall the window); and the race merged into an empty session file, in rows per second,
+// against plain SQLite copying the same tables with INSERT ... SELECT ("ratio": merge rate over plain rate).
 namespace {
 
 struct RaceCopy
@@ -26,10 +28,9 @@ struct RaceCopy
     QString file;
 };
 
-// A copy of the kept race of its own, so the restore may write into it.
-bool copyRace(RaceCopy &copy, benchmark::State &state)
+// A copy of its own of a kept session database, so the restore may write into it.
+bool copyRace(const QString &kept, RaceCopy &copy, benchmark::State &state)
 {
-    const QString kept = EnduranceDatabaseFile();
     if (kept.isEmpty()) {
         state.SkipWithError("the endurance race could not be made");
         return false;
@@ -38,38 +39,61 @@ bool copyRace(RaceCopy &copy, benchmark::State &state)
     return QFile::copy(kept, copy.file);
 }
 
-void BM_SteppedRestore(benchmark::State &state)
+struct SteppedRun
 {
+    double milliseconds = 0;
+    double longestStep = 0; // milliseconds
+    qint64 steps = 0;
+};
+
+// The restore of the race in the database file, a step at a time as the Database page runs it.
+SteppedRun restoreStepByStep(const QString &kept, benchmark::State &state)
+{
+    SteppedRun run;
     RaceCopy race;
-    if (!copyRace(race, state))
-        return;
+    if (!copyRace(kept, race, state))
+        return run;
     DataFolder = race.folder.path() + u'/';
     SessionDatabase database(SessionSettingsIn(race.folder.path()));
     if (!database.OpenSessionDatabase(race.file, false)) {
         state.SkipWithError("the race copy did not open");
-        return;
+        return run;
     }
+    RestoreProgress progress;
+    ResetModelGlobals();
+    SessionRestoreJob job(database, progress, false, 0);
+    QElapsedTimer whole;
+    whole.start();
+    QElapsedTimer step;
+    bool more = true;
+    while (more) {
+        step.start();
+        more = job.step();
+        run.longestStep = std::max(run.longestStep, step.nsecsElapsed() / 1e6);
+        ++run.steps;
+    }
+    job.finish(false);
+    run.milliseconds = whole.nsecsElapsed() / 1e6;
+    return run;
+}
+
+// The restore of the race at the end of hour 1 and of hour 24 (the kept race): the whole restore and its
+// longest step, in milliseconds.
+void BM_SteppedRestore(benchmark::State &state)
+{
     ScriptedDialogs dialogs;
     DialogsScope scope(dialogs);
-    RestoreProgress progress;
-    double longest = 0;
-    qint64 steps = 0;
+    std::array<SteppedRun, 2> runs{};
     for (auto _ : state) {
-        ResetModelGlobals();
-        SessionRestoreJob job(database, progress, false, 0);
-        QElapsedTimer step;
-        bool more = true;
-        while (more) {
-            step.start();
-            more = job.step();
-            longest = std::max(longest, step.nsecsElapsed() / 1e6);
-            ++steps;
-        }
-        job.finish(false);
+        runs[0] = restoreStepByStep(EnduranceDatabaseAtHour(1), state);
+        runs[1] = restoreStepByStep(EnduranceDatabaseFile(), state);
     }
-    state.counters["longest step ms"] = longest;
-    state.counters["steps"] = double(steps) / state.iterations();
+    SetHourCounters(state, "longest step ms", runs[0].longestStep, runs[1].longestStep);
+    state.counters["h1 restore ms"] = runs[0].milliseconds;
+    state.counters["h24 restore ms"] = runs[1].milliseconds;
+    state.counters["h24 steps"] = double(runs[1].steps);
     state.counters["cars"] = double(LiveCompetitors.size());
+    ResetModelGlobals();
 }
 
 const char *const MergedTables[] = {"Competitors",     "Session", "SessionLog", "SectionLog",
@@ -111,7 +135,7 @@ qint64 plainMerge(const QString &source, const QString &destination)
 void BM_MergeSessions(benchmark::State &state)
 {
     RaceCopy race;
-    if (!copyRace(race, state))
+    if (!copyRace(EnduranceDatabaseFile(), race, state))
         return;
     DataFolder = race.folder.path() + u'/';
     double mergeSeconds = 0;

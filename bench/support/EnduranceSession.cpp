@@ -20,10 +20,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -210,6 +212,40 @@ EnduranceCache makeOrRead(int hour)
     return kept;
 }
 
+// The timelines' crossing lists as the decoding of the race left them: a snapshot keeps the crossings in
+// their laps only, so each line's list is put back from every car's laps in ascending elapsed time.
+void rebuildTimelineCrossings()
+{
+    std::vector<std::vector<TCrossingInfo>> lines(std::size_t(Track.TimeLines.size()));
+    for (const TCompetitorInfo &car : LiveCompetitors) {
+        for (const TLapTimes &lap : car.LapList) {
+            const qsizetype count = std::min(lap.Crossings.size(), Track.TimeLines.size());
+            for (qsizetype ti = 0; ti < count; ++ti) {
+                const TCrossingInfo &crossing = lap.Crossings[ti];
+                if (crossing.ElapsedTime > 0 && !crossing.Number.isEmpty())
+                    lines[std::size_t(ti)].push_back(crossing);
+            }
+        }
+    }
+    TimelineCrossings.setLength(Track.TimeLines.size());
+    for (qsizetype ti = 0; ti < Track.TimeLines.size(); ++ti) {
+        std::vector<TCrossingInfo> &crossings = lines[std::size_t(ti)];
+        std::stable_sort(crossings.begin(), crossings.end(),
+                         [](const auto &a, const auto &b) { return a.ElapsedTime < b.ElapsedTime; });
+        TLineCrossings &list = TimelineCrossings[ti];
+        list = {};
+        list.TimeLine = Track.TimeLines[ti].Name;
+        list.LastCrossing = qint32(crossings.size());
+        if (!crossings.empty()) {
+            list.LastNumber = crossings.back().Number;
+            list.LastElapsedTime = crossings.back().ElapsedTime;
+            list.LastTOD = crossings.back().TOD;
+        }
+        crossings.insert(crossings.begin(), TCrossingInfo{}); // entry 0 stays empty
+        list.Crossings = DynArray<TCrossingInfo>(std::move(crossings));
+    }
+}
+
 } // namespace
 
 feedsim::SimulationConfig EnduranceConfig()
@@ -263,6 +299,7 @@ bool LoadEnduranceSession(SessionDatabase &database, QString *error, int hour)
     if (!LoadSessionSnapshotFile(cache.snapshotFile, database, &reason) ||
         !LoadTelemetrySnapshotFile(cache.telemetryFile, &reason))
         return fail(reason);
+    rebuildTimelineCrossings();
     loadedHour = hour == 1 ? 1 : 24;
     return true;
 }

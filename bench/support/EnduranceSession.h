@@ -38,7 +38,9 @@ QString EnduranceDatabaseFile();
 
 // Puts the race into the live model, as loading its snapshot in the program does: the session snapshot
 // and the telemetry snapshot, with `database` opened on a copy of the kept session database in its own
-// databases folder (benchmarks may write to it). False, with the reason in error, when it could not.
+// databases folder (benchmarks may write to it). The timelines' crossing lists, which a snapshot does not
+// keep, are put back from the laps' crossings as the decoding left them, so the windows that follow the
+// lines see the race of the hour loaded. False, with the reason in error, when it could not.
 bool LoadEnduranceSession(SessionDatabase &database, QString *error = nullptr, int hour = 24);
 
 // The hour (1 or 24) of the race in the live model; 0 when none is, or a benchmark changed the model (laps

@@ -32,10 +32,10 @@ int32_t to32(int64_t value)
 }
 
 // The car's laps in time order, and its second-best lap: the lap after the first one not faster than its
-// fast time.
+// fast time. The handler changed the completed lap and the laps after it (at the start, lap 0 as well).
 void sortLaps(TCompetitorInfo &c)
 {
-    c.TimeOrder.update(c.LapList);
+    c.TimeOrder.update(c.LapList, c.Laps > 1 ? c.Laps : 0);
     if (const TLapByTime *second = SecondBestInTimeOrder(c.TimeOrder, c.FastTime)) {
         c.SecondBestLap = c.LapList[second->Index].Lap;
         c.SecondBestTime = second->LapTime;

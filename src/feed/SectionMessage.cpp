@@ -105,7 +105,7 @@ void fillSectionEntry(const SectionLine &line, int sectionIndex)
 
     const int lapIndex = line.lapIndex;
     if (lapIndex >= c.LapList.size()) {
-        c.LapList.setLength(lapIndex + 1);
+        LengthenLapList(c.LapList, lapIndex + 1);
         c.LapList.last().Sections.setLength(Track.Sections);
     }
     if (sectionIndex >= c.LapList[lapIndex].Sections.size())
@@ -144,7 +144,7 @@ void fillSectionEntry(const SectionLine &line, int sectionIndex)
         TheoreticalBestLap.Sections.setLength(Track.SectionList.size());
     if (sectionIndex >= c.BestSections.Sections.size())
         c.BestSections.Sections.setLength(Track.SectionList.size());
-    RecalculateBestSection(c, sectionIndex);
+    RecalculateBestSection(c, sectionIndex, lapIndex);
 
     int endOfLapIndex = c.Laps + 1;
     if (trackSection.End == Track.ControlLine) {

@@ -3,6 +3,7 @@
 #include "session/CarRecords.h"
 #include "session/LapRecords.h"
 #include "session/LapSorting.h"
+#include "session/SectionBestScan.h"
 #include "session/TelemetryData.h"
 
 // One car of the session.
@@ -437,6 +438,9 @@ struct TCompetitorInfo
     // The laps of `LapList` in time order as of the car's last completed lap (or the load or restore that
     // filled the list). Not a field of the stored record: a snapshot carries `LapsByTime` in its place.
     LapTimeOrder TimeOrder;
+    // Per track section, what the last look for the car's best time of the section found (see
+    // RecalculateBestSection). Not a field of the stored record: a loaded car looks through its laps again.
+    QList<SectionBestScan> BestSectionScans;
 
     template <class V, class... R>
     requires(std::same_as<std::remove_const_t<R>, TCompetitorInfo> &&...) static void fields(V &v, R &...r)

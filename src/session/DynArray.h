@@ -53,6 +53,13 @@ public:
         detach();
         m_data->resize(std::size_t(n));
     }
+    // Room for `n` elements without moving them, given to this copy's own storage.
+    void reserve(qsizetype n)
+    {
+        detach();
+        m_data->reserve(std::size_t(n));
+    }
+    qsizetype capacity() const { return m_data ? qsizetype(m_data->capacity()) : 0; }
     void append(T item)
     {
         detach();

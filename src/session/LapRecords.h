@@ -337,6 +337,14 @@ struct TLapTimes
 
 using TLapTimesArray = DynArray<TLapTimes>;
 
+// The most laps a session's lap lists hold: the feed's lap numbers are checked against it.
+constexpr qsizetype MaxSessionLaps = 10000;
+
+// Lengthens a car's lap list to `length` laps. A list that must move takes room for every lap a session can
+// hold at once, so the list a live session lengthens lap by lap is never moved again: adding a lap costs the
+// same at the race's last hour as at its first. The room is address space only until laps fill it.
+void LengthenLapList(TLapTimesArray &laps, qsizetype length);
+
 // Other names met for these fields: TOD = FullElapsedTime.
 struct TLapInfo
 {

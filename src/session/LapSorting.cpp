@@ -32,12 +32,15 @@ void LapTimeOrder::rebuild(const TLapTimesArray &laps)
 {
     m_laps.clear();
     m_laps.reserve(laps.size());
-    for (qsizetype i = 0; i < laps.size(); ++i)
+    m_timeOf.resize(std::size_t(laps.size()));
+    for (qsizetype i = 0; i < laps.size(); ++i) {
         m_laps.append({sortTime(laps[i]), int32_t(i)});
+        m_timeOf[std::size_t(i)] = m_laps.last().LapTime;
+    }
     std::sort(m_laps.begin(), m_laps.end(), sortsBefore);
 }
 
-void LapTimeOrder::update(const TLapTimesArray &laps)
+void LapTimeOrder::update(const TLapTimesArray &laps, qsizetype from)
 {
     // The order holds laps 0 .. known - 1; a list that lost laps was replaced or cut, so it is sorted anew.
     const qsizetype known = m_laps.size();
@@ -45,16 +48,15 @@ void LapTimeOrder::update(const TLapTimesArray &laps)
         rebuild(laps);
         return;
     }
-    const auto changed = [&](const TLapByTime &entry) { return sortTime(laps[entry.Index]) != entry.LapTime; };
-    if (std::any_of(m_laps.cbegin(), m_laps.cend(), changed)) {
-        QList<qsizetype> moved;
-        for (const TLapByTime &entry : std::as_const(m_laps)) {
-            if (changed(entry))
-                moved.append(entry.Index);
-        }
-        m_laps.removeIf(changed);
-        for (qsizetype index : std::as_const(moved))
-            place(laps, index);
+    // In lap order, with each lap's place found from the time it was placed with: no lap record is read
+    // out of order, and a lap that kept its time costs one comparison.
+    for (qsizetype i = std::max<qsizetype>(from, 0); i < known; ++i) {
+        const int64_t placed = m_timeOf[std::size_t(i)];
+        if (sortTime(laps[i]) == placed)
+            continue;
+        m_laps.erase(
+            std::lower_bound(m_laps.cbegin(), m_laps.cend(), TLapByTime{placed, int32_t(i)}, sortsBefore));
+        place(laps, i);
     }
     for (qsizetype i = known; i < laps.size(); ++i)
         place(laps, i);
@@ -63,7 +65,11 @@ void LapTimeOrder::update(const TLapTimesArray &laps)
 void LapTimeOrder::place(const TLapTimesArray &laps, qsizetype index)
 {
     const TLapByTime entry{sortTime(laps[index]), int32_t(index)};
-    m_laps.insert(std::upper_bound(m_laps.cbegin(), m_laps.cend(), entry, sortsBefore) - m_laps.cbegin(), entry);
+    m_laps.insert(std::upper_bound(m_laps.cbegin(), m_laps.cend(), entry, sortsBefore) - m_laps.cbegin(),
+                  entry);
+    if (m_timeOf.size() <= std::size_t(index))
+        m_timeOf.resize(std::size_t(index) + 1);
+    m_timeOf[std::size_t(index)] = entry.LapTime;
 }
 
 TLapTimesArray LapTimeOrder::records(const TLapTimesArray &laps) const

@@ -3,6 +3,7 @@
 #include "session/LapRecords.h"
 
 #include <QList>
+#include <vector>
 
 // Laps without a time (LapTime 0) take this value, so they sort behind every timed lap and keep it.
 constexpr int64_t NoLapTime = 3599999;
@@ -28,8 +29,9 @@ class LapTimeOrder
 public:
     // Brings the order up to date with the laps: laps new at the end go in at their place, a lap whose time
     // changed moves, and a list shorter than the order is sorted anew. The result is always the order a full
-    // sort of the laps gives.
-    void update(const TLapTimesArray &laps);
+    // sort of the laps gives. Laps before `from` are taken as unchanged since the last update (a completed
+    // lap changes its own lap and those after it), so their times are not looked at again.
+    void update(const TLapTimesArray &laps, qsizetype from = 0);
     // Sorts the laps anew (a loaded snapshot, a restored session).
     void rebuild(const TLapTimesArray &laps);
 
@@ -47,4 +49,5 @@ private:
     void place(const TLapTimesArray &laps, qsizetype index);
 
     QList<TLapByTime> m_laps;
+    std::vector<int64_t> m_timeOf; // the time each lap was placed with, by its index
 };

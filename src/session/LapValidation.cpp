@@ -129,16 +129,35 @@ void validateCar(TCompetitorInfo &c, int64_t hour)
         TeamCar = c;
 }
 
+int64_t hourOf(const OrderView &view)
+{
+    return int64_t(3600000) * std::max(1, view.sessionInfo.TicksPerMs);
+}
+
 } // namespace
 
 void ValidateLaps(const OrderView &view)
 {
-    const int64_t hour = int64_t(3600000) * std::max(1, view.sessionInfo.TicksPerMs);
+    BeginLapValidation(view);
+    for (TCompetitorInfo &c : view.competitors)
+        ValidateCarLaps(c, view);
+    EndLapValidation();
+}
+
+void BeginLapValidation(const OrderView &view)
+{
     TheoreticalBestLap.Sections.setLength(Track.SectionList.size());
     for (TSectionTimes &e : TheoreticalBestLap.Sections)
-        e.SectionTime = hour;
-    for (TCompetitorInfo &c : view.competitors)
-        validateCar(c, hour);
+        e.SectionTime = hourOf(view);
+}
+
+void ValidateCarLaps(TCompetitorInfo &car, const OrderView &view)
+{
+    validateCar(car, hourOf(view));
+}
+
+void EndLapValidation()
+{
     // A section nobody timed keeps its hour in the record but makes the sum 0, not an hour longer.
     TheoreticalBestLap.LapTime = TheoreticalBestSum(TheoreticalBestLap.Sections);
     SortByBestNonTowLap();

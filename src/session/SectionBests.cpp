@@ -5,6 +5,7 @@
 #include "session/ModelSettings.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -114,35 +115,83 @@ bool isTowExcluded(const TLapTimes &lap, const TSectionTimes &entry)
     return TowFilter && lap.TowLap && entry.GapOnTrack <= TowThreshold;
 }
 
-void recalculateOneSection(TCompetitorInfo &c, int section)
+// The time of the section in the lap when it may be the car's best: a lap the look through the laps reaches,
+// timed when in-laps are left out, a time above 0 and below the "no time" hour, not run in a tow when tows
+// are left out, under a flag that gives bests.
+std::optional<int64_t> candidateTime(const TCompetitorInfo &c, int lap, int section, int last,
+                                     int64_t placeholder)
+{
+    if (lap < 1 || lap > last)
+        return std::nullopt;
+    const TLapTimes &l = c.LapList[lap];
+    if (IgnoreInLapSectionTimes && l.LapStatus != u"T")
+        return std::nullopt;
+    const TSectionTimes *e = sectionEntry(l, section);
+    if (!e || e->SectionTime <= 0 || e->SectionTime >= placeholder || isTowExcluded(l, *e) ||
+        !mayGiveBest(e->TrackStatus))
+        return std::nullopt;
+    return e->SectionTime;
+}
+
+// Offers the lap's time to the best found so far: a faster time wins, an equal one the earlier lap, as a
+// look through the laps in order finds them.
+void offer(const TCompetitorInfo &c, int lap, int section, int last, SectionBestScan &found)
+{
+    const std::optional<int64_t> time = candidateTime(c, lap, section, last, found.placeholder);
+    if (time && (found.lap == 0 || *time < found.time || (*time == found.time && lap < found.lap))) {
+        found.lap = lap;
+        found.time = *time;
+    }
+}
+
+// The car's best time of the section from its laps 1 .. Laps + 1. With `lap` given (a new time of that lap),
+// the last look is taken further when it still holds: under the same rules, its best lap still has that
+// time, and no lap it looked at is gone. Then only this lap, the lap before it (completed since, its status
+// and tow mark now known) and the laps past the last look can change the best.
+void recalculateOneSection(TCompetitorInfo &c, int section, int lap = -1)
 {
     if (section >= Track.SectionList.size())
         return; // a section the track no longer has
     if (!c.BestSections.Sections.isValidIndex(section))
         c.BestSections.Sections.setLength(Track.SectionList.size());
+    if (c.BestSectionScans.size() < Track.SectionList.size())
+        c.BestSectionScans.resize(Track.SectionList.size());
     TSectionTimes &best = c.BestSections.Sections[section];
 
-    int64_t bestTime = oneHour(); // the "no time" placeholder: a time must be below it to count
-    int bestLap = 0;
-    const int last = std::min<qsizetype>(qsizetype(c.Laps) + 1, c.LapList.size() - 1);
-    for (int lap = 1; lap <= last; ++lap) {
-        const TLapTimes &l = c.LapList[lap];
-        if (IgnoreInLapSectionTimes && l.LapStatus != u"T")
-            continue;
-        const TSectionTimes *e = sectionEntry(l, section);
-        if (!e || e->SectionTime <= 0 || e->SectionTime >= bestTime || isTowExcluded(l, *e) ||
-            !mayGiveBest(e->TrackStatus))
-            continue;
-        bestTime = e->SectionTime;
-        bestLap = lap;
-        best.Lap = lap;
-        best.ElapsedTime = e->ElapsedTime;
-        best.TOD = e->TOD;
+    const int last = int(std::min<qsizetype>(qsizetype(c.Laps) + 1, c.LapList.size() - 1));
+    SectionBestScan rules;
+    rules.ignoreInLapTimes = IgnoreInLapSectionTimes;
+    rules.towFilter = TowFilter;
+    rules.towThreshold = TowThreshold;
+    rules.placeholder = oneHour();
+    SectionBestScan &scan = c.BestSectionScans[section];
+    const bool holds =
+        lap >= 0 && scan.through >= 0 && scan.through <= last && scan.sameRules(rules) &&
+        (scan.lap == 0 || candidateTime(c, scan.lap, section, last, rules.placeholder) == scan.time);
+    SectionBestScan found = rules;
+    if (holds) {
+        found.lap = scan.lap;
+        found.time = scan.time;
+        for (int l = lap - 1; l <= lap; ++l)
+            offer(c, l, section, last, found);
+        for (int l = scan.through + 1; l <= last; ++l)
+            offer(c, l, section, last, found);
+    } else {
+        for (int l = 1; l <= last; ++l)
+            offer(c, l, section, last, found);
     }
-    if (bestLap == 0 || best.SectionTime == bestTime)
+    found.through = last;
+    scan = found;
+
+    if (found.lap == 0)
+        return; // no lap qualifies: the entry keeps its previous best
+    const TSectionTimes &entry = c.LapList[found.lap].Sections[section];
+    best.Lap = found.lap;
+    best.ElapsedTime = entry.ElapsedTime;
+    best.TOD = entry.TOD;
+    if (best.SectionTime == found.time)
         return;
-    best.SectionTime = bestTime;
-    best.Lap = bestLap;
+    best.SectionTime = found.time;
     UpdateSessionBestSection(c, section);
     c.BestSections.LapTime = TheoreticalBestSum(c.BestSections.Sections);
     NewSectionData = true;
@@ -191,6 +240,12 @@ void UpdateSectionBests(TCompetitorInfo &competitor, int section)
         updateGreenAverage(competitor, section, lap);
     else
         updateCautionReference(competitor, section, lap);
+}
+
+void RecalculateBestSection(TCompetitorInfo &competitor, int section, int lap)
+{
+    if (section >= 0)
+        recalculateOneSection(competitor, section, lap);
 }
 
 void RecalculateBestSection(TCompetitorInfo &competitor, int section)

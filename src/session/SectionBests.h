@@ -20,6 +20,9 @@ void UpdateSectionBests(TCompetitorInfo &competitor, int section);
 // The car's best time of section i from its laps as they are now (-1: every section); offers a changed
 // best to the session and sums the car's theoretical best anew. Sets NewSectionData on a change.
 void RecalculateBestSection(TCompetitorInfo &competitor, int section);
+// The same after a new time of section i in lap `lap`, looking only at the laps that may have changed since
+// the car's last look (the car's other laps unchanged in between), unless that look no longer holds.
+void RecalculateBestSection(TCompetitorInfo &competitor, int section, int lap);
 
 // Offers the car's best time of section i to TheoreticalBestLap; an equal time keeps the holder.
 void UpdateSessionBestSection(const TCompetitorInfo &competitor, int section);

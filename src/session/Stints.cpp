@@ -105,10 +105,22 @@ StintColumns identity(const TCompetitorInfo &c)
     return {{QStringLiteral("SessionCode"), sessionCode()}, {QStringLiteral("Number"), c.Number}};
 }
 
+// The one-letter status tests of the stint statistics, which run over every lap of the stint at each lap:
+// plain character checks instead of string comparisons.
+bool startsWithLetter(const QString &text, char16_t letter)
+{
+    return !text.isEmpty() && text.front() == letter;
+}
+
+bool isLetter(const QString &text, char16_t letter)
+{
+    return text.size() == 1 && text.front() == letter;
+}
+
 bool isGreenLap(const TLapTimes &lap, const TLapTimes &previous)
 {
-    return lap.TrackStatus.startsWith(u'G') &&
-           (previous.TrackStatus == u"U" || previous.TrackStatus.startsWith(u'G'));
+    return startsWithLetter(lap.TrackStatus, u'G') &&
+           (isLetter(previous.TrackStatus, u'U') || startsWithLetter(previous.TrackStatus, u'G'));
 }
 
 // The statistics of one stint over laps `from` to `to` of the car. Sums are 64-bit: a stint's lap times
@@ -131,7 +143,7 @@ void computeStint(const TCompetitorInfo &c, TStint &stint, int32_t from, int32_t
         if (isGreenLap(l, previous) && l.LapTime > 0) {
             ++greenLaps;
             // In-laps and out-laps are green but not the car's pace.
-            if (l.LapStatus != u"P" && previous.LapStatus != u"P") {
+            if (!isLetter(l.LapStatus, u'P') && !isLetter(previous.LapStatus, u'P')) {
                 greenSum = SaturatingAdd(greenSum, l.LapTime);
                 ++greenCount;
             }

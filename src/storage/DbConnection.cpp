@@ -201,6 +201,37 @@ bool DbConnection::createTable(QStringView name, bool recreate)
     return ok;
 }
 
+bool DbConnection::createMissingIndexes(QStringView name)
+{
+    const int id = tableId(name);
+    if (id < 0 || !m_tables.at(id).exists)
+        return false;
+    const TableState &state = m_tables.at(id);
+    QSqlQuery present(m_db);
+    present.prepare(
+        QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'index' AND name = ?").arg(state.schema));
+    bool ok = true;
+    for (const DbIndex &index : state.def->indexes) {
+        if (index.primary || DbTableDef::isRowidOrder(index))
+            continue;
+        const bool columnsPresent =
+            std::all_of(index.fields.cbegin(), index.fields.cend(), [&](const auto &field) {
+                const int column = state.def->columnIndex(field.column);
+                return column >= 0 && ((state.presentColumns >> column) & 1u);
+            });
+        if (!columnsPresent)
+            continue;
+        present.bindValue(0, state.def->sqlIndexName(index));
+        const bool found = present.exec() && present.next();
+        present.finish();
+        if (found)
+            continue;
+        beginWrite();
+        ok = execSql(indexStatement(id, index, state.schema)) && ok;
+    }
+    return ok;
+}
+
 QStringList DbConnection::createStatements(int table, const QString &schema) const
 {
     const DbTableDef &def = *m_tables.at(table).def;
@@ -210,16 +241,20 @@ QStringList DbConnection::createStatements(int table, const QString &schema) con
     QStringList statements{QStringLiteral("CREATE TABLE IF NOT EXISTS %1.%2 (%3)")
                                .arg(schema, quoteIdentifier(def.name), columns.join(u", "))};
     for (const DbIndex &index : def.indexes) {
-        if (index.primary || DbTableDef::isRowidOrder(index))
-            continue;
-        QStringList fields;
-        for (const DbIndexField &field : index.fields)
-            fields.append(quoteIdentifier(field.column) + (field.descending ? u" DESC" : u""));
-        statements.append(QStringLiteral("CREATE INDEX IF NOT EXISTS %1.%2 ON %3 (%4)")
-                              .arg(schema, quoteIdentifier(def.sqlIndexName(index)),
-                                   quoteIdentifier(def.name), fields.join(u", ")));
+        if (!index.primary && !DbTableDef::isRowidOrder(index))
+            statements.append(indexStatement(table, index, schema));
     }
     return statements;
+}
+
+QString DbConnection::indexStatement(int table, const DbIndex &index, const QString &schema) const
+{
+    const DbTableDef &def = *m_tables.at(table).def;
+    QStringList fields;
+    for (const DbIndexField &field : index.fields)
+        fields.append(quoteIdentifier(field.column) + (field.descending ? u" DESC" : u""));
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1.%2 ON %3 (%4)")
+        .arg(schema, quoteIdentifier(def.sqlIndexName(index)), quoteIdentifier(def.name), fields.join(u", "));
 }
 
 bool DbConnection::createScratchTable(const DbTableDef &def)

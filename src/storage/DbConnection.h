@@ -52,6 +52,10 @@ public:
 
     // Creates the table with its indexes where its group lives; recreate drops an existing one first.
     bool createTable(QStringView name, bool recreate = false);
+    // Adds to the table in its file the indexes of the catalogue it lacks (a file written before an index
+    // was added to the catalogue); an index on a column the file's table lacks is left out. False, with the
+    // reason in lastError(), when one could not be made; the table is usable either way.
+    bool createMissingIndexes(QStringView name);
     // A window's own working table, defined in code, kept in this connection's private temporary schema.
     bool createScratchTable(const DbTableDef &def);
 
@@ -85,6 +89,7 @@ public:
 private:
     friend class DbTable;
     friend class DbCursor;
+    friend class DbReader;
     friend class ReadOnlyQuery;
     friend QString FindOrCreateSortIndex(const QString &, const QString &, DbTable &);
     friend bool CopyDatabase(const QString &, DbConnection &);
@@ -118,6 +123,7 @@ private:
     QString qualified(int table) const;
     void refreshTable(int table);
     QStringList createStatements(int table, const QString &schema) const;
+    QString indexStatement(int table, const DbIndex &index, const QString &schema) const;
     bool execSql(const QString &sql, const QVariantList &values = {});
     QSqlQuery *cached(const StatementKey &key, const std::function<QString()> &sql);
     bool run(QSqlQuery &query, const QString &what);

@@ -71,23 +71,27 @@ int DbCrossingLogStore::crossingRank(const QString &sessionCode, const QString &
     return -1;
 }
 
-QList<PassingCrossing> DbCrossingLogStore::passingCrossings(const QString &sessionCode, const QString &prevLine,
-                                                            int64_t prevTime, const QString &thisLine,
-                                                            int64_t thisTime)
+QList<PassingCrossing> DbCrossingLogStore::passingCrossings(const QString &sessionCode,
+                                                            const QString &prevLine, int64_t prevTime,
+                                                            const QString &thisLine, int64_t thisTime)
 {
     QList<PassingCrossing> result;
     if (!m_connection.isOpen() || !m_connection.tableExists(LineCrossingLog))
         return result;
     // A car that crossed both lines strictly between the car's own two crossings: after it at the previous
     // line and before it at this one. Distinct on this line's row, however often the car crossed the other.
-    QSqlQuery *query = m_connection.statement(PassingCrossings, LineCrossingLog, [](const QString &table) -> QString {
-        return QStringLiteral("SELECT DISTINCT L1.Number, L1.Lap, L1.ElapsedTime, L1.TrackStatus FROM ") + table +
-               QStringLiteral(" L1 INNER JOIN ") + table +
-               QStringLiteral(" L2 ON L2.Number = L1.Number AND L2.SessionCode IS L1.SessionCode"
-                              " AND L2.TimeLine = ? AND L2.ElapsedTime < ? AND L2.ElapsedTime > ?"
-                              " WHERE L1.SessionCode IS ? AND L1.TimeLine = ?"
-                              " AND L1.ElapsedTime < ? AND L1.ElapsedTime > ? ORDER BY L1.ElapsedTime");
-    });
+    // The plan is fixed: this line's rows of the time window by the elapsed-time index (CROSS JOIN keeps L1
+    // outside, the "+" keeps its line and session off their indexes, which would read every crossing of the
+    // line in the race), then each car's rows of the other line by its own crossing index.
+    QSqlQuery *query =
+        m_connection.statement(PassingCrossings, LineCrossingLog, [](const QString &table) -> QString {
+            return QStringLiteral("SELECT DISTINCT L1.Number, L1.Lap, L1.ElapsedTime, L1.TrackStatus FROM ") +
+                   table + QStringLiteral(" L1 CROSS JOIN ") + table +
+                   QStringLiteral(" L2 ON L2.Number = L1.Number AND L2.SessionCode IS L1.SessionCode"
+                                  " AND L2.TimeLine = ? AND L2.ElapsedTime < ? AND L2.ElapsedTime > ?"
+                                  " WHERE +L1.SessionCode IS ? AND +L1.TimeLine = ?"
+                                  " AND L1.ElapsedTime < ? AND L1.ElapsedTime > ? ORDER BY L1.ElapsedTime");
+        });
     if (!query)
         return result;
     // Rows hold an empty text as '': a null QString must not bind as NULL.
@@ -139,11 +143,11 @@ bool DbCrossingLogStore::save(const CrossingLogRow &r)
         .set(u"GapOnTrack", r.GapOnTrack)
         .set(u"PriorCar", r.PriorCar);
     return table.write(u"SessionCode;Number;TimeLine;ElapsedTime",
-                       {r.SessionCode, r.Number, r.TimeLine, qint64(r.ElapsedTime)},
-                       row) != DbTable::Failed;
+                       {r.SessionCode, r.Number, r.TimeLine, qint64(r.ElapsedTime)}, row) != DbTable::Failed;
 }
 
-bool DbCrossingLogStore::restampFlags(const QString &sessionCode, const std::function<QString(int64_t)> &flagAt)
+bool DbCrossingLogStore::restampFlags(const QString &sessionCode,
+                                      const std::function<QString(int64_t)> &flagAt)
 {
     if (!m_connection.isOpen() || !m_connection.tableExists(LineCrossingLog))
         return false;

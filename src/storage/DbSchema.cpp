@@ -267,7 +267,7 @@ QList<DbTableDef> buildSchema()
                     real("RainToday"),
                     real("RainYesterday")},
                    {primary(), plain("Rank", "Rank"), plain("CRank", "OverallRank"),
-                    plain("RRank", "Laps,ElapsedTime", "ElapsedTime")},
+                    plain("RRank", "Laps,ElapsedTime", "ElapsedTime"), plain("Number", "Number,Laps")},
                    QStringLiteral("Rank")});
 
     tables.append(
@@ -328,7 +328,8 @@ QList<DbTableDef> buildSchema()
                     real("Brake"),
                     real("Throttle")},
                    {primary(), plain("Number", "Number"), plain("LastLine", "ElapsedTime", "ElapsedTime"),
-                    plain("ElapsedTime", "ElapsedTime"), plain("TimeLine", "TimeLine")},
+                    plain("ElapsedTime", "ElapsedTime"), plain("TimeLine", "TimeLine"),
+                    plain("CrossingLookup", "Number;TimeLine;ElapsedTime")},
                    QStringLiteral("Primary")});
 
     tables.append({QStringLiteral("Telemetry"),

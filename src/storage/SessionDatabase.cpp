@@ -3,6 +3,7 @@
 #include "common/DataFolder.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
+#include "platform/TextLog.h"
 #include "session/ModelGlobals.h"
 
 #include <QAtomicInt>
@@ -246,6 +247,8 @@ bool SessionDatabase::prepareTables(bool clear)
             // them.
             if (m_settings.inMemory || !m_connection.tableExists(def.name))
                 ok = m_connection.createTable(def.name, m_settings.inMemory) && ok;
+            else
+                addMissingIndexes(def.name);
             if (clear)
                 m_connection.table(def.name).empty(); // a failure to empty is not fatal
             break;
@@ -253,6 +256,8 @@ bool SessionDatabase::prepareTables(bool clear)
         case DbTableGroup::Weather:
             if (!m_connection.tableExists(def.name))
                 ok = m_connection.createTable(def.name) && ok;
+            else
+                addMissingIndexes(def.name);
             break;
         case DbTableGroup::Scratch:
             break;
@@ -260,6 +265,13 @@ bool SessionDatabase::prepareTables(bool clear)
     }
     m_connection.endPass();
     return m_connection.commit() && ok;
+}
+
+void SessionDatabase::addMissingIndexes(const QString &table)
+{
+    // An index only speeds the queries up: a file that cannot take one is still opened.
+    if (!m_connection.createMissingIndexes(table))
+        LogFile().writeError(QStringLiteral("Session database"), m_connection.lastError());
 }
 
 void SessionDatabase::close()

@@ -79,6 +79,7 @@ private:
     bool claim(const QString &path, std::unique_ptr<QLockFile> &lock) const;
     bool openWeatherFile(QString &file);
     bool prepareTables(bool clear);
+    void addMissingIndexes(const QString &table);
     void showMessage(const QString &text);
     void fail(const QString &error);
     void publish();

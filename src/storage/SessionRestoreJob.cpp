@@ -134,6 +134,9 @@ bool SessionRestoreJob::step()
         case Stage::Sections:
             sectionStep();
             break;
+        case Stage::Validation:
+            validationStep();
+            break;
         case Stage::Completion:
             complete();
             break;
@@ -259,7 +262,9 @@ void SessionRestoreJob::sectionStep()
 {
     RestoreContext &context = *m_context;
     if (m_car >= LiveCompetitors.size()) {
-        m_stage = Stage::Completion;
+        BeginLapValidation(displayOrderView());
+        m_car = 0;
+        m_stage = Stage::Validation;
         return;
     }
     const int car = m_car;
@@ -284,10 +289,20 @@ void SessionRestoreJob::sectionStep()
     ++m_car;
 }
 
+void SessionRestoreJob::validationStep()
+{
+    const OrderView view = displayOrderView();
+    if (m_car < view.competitors.size()) {
+        ValidateCarLaps(view.competitors[m_car++], view);
+        return;
+    }
+    EndLapValidation();
+    m_stage = Stage::Completion;
+}
+
 void SessionRestoreJob::complete()
 {
     RestoreContext &context = *m_context;
-    ValidateLaps();
     if (TeamCarIndex >= 0 && TeamCarIndex < LiveCompetitors.size())
         TeamCar = LiveCompetitors[TeamCarIndex];
     RestoreFlagPeriods(context);

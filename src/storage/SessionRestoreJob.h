@@ -11,9 +11,10 @@ struct RestoreContext;
 
 // RestoreSession cut into short steps for a SlicedRun: the session and its track; every car's entry; the
 // followed car's laps and sections; the laps of the other cars, then their sections, a car at a time and a
-// car with many rows in several steps; then the completion. Ended early (an abort, or the restore's
-// progress asking to stop), it skips the rows still unread and still completes what it restored: bests,
-// orders, the team car and the flag periods, as the one-call restore does after a stop.
+// car with many rows in several steps; the laps' validation, a car at a time; then the completion. Ended
+// early (an abort, or the restore's progress asking to stop), it skips the rows still unread and still
+// completes what it restored: bests, orders, the team car and the flag periods, as the one-call restore does
+// after a stop.
 class SessionRestoreJob : public SlicedJob
 {
 public:
@@ -29,7 +30,17 @@ public:
     void finish(bool aborted) override;
 
 private:
-    enum class Stage { Session, Competitors, TeamLaps, TeamSections, Laps, Sections, Completion, Done };
+    enum class Stage {
+        Session,
+        Competitors,
+        TeamLaps,
+        TeamSections,
+        Laps,
+        Sections,
+        Validation,
+        Completion,
+        Done
+    };
 
     bool stopping() const;
     void startSession();
@@ -38,6 +49,7 @@ private:
     bool teamStep(bool sections);
     void lapStep();
     void sectionStep();
+    void validationStep();
     void complete();
     // The next car of a per-car stage from m_car on, or the car count when none is left.
     int nextCar(int from) const;

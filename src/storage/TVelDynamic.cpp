@@ -209,14 +209,15 @@ void StreamWriter::writeThrough(const void *data, qint64 size)
 
 StreamReader::StreamReader(QIODevice &device)
     : m_device(device)
+    , m_size(device.isSequential() ? -1 : device.size())
 {
 }
 
 qint64 StreamReader::remaining() const
 {
-    if (m_device.isSequential())
+    if (m_size < 0)
         return -1;
-    return m_device.size() - m_device.pos() - m_pos;
+    return m_size - m_device.pos() - m_pos;
 }
 
 void StreamReader::readSlow(char *data, qint64 size)

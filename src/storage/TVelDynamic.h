@@ -164,6 +164,9 @@ private:
     void readSlow(char *data, qint64 size);
 
     QIODevice &m_device;
+    // The device's size when reading began, or -1 when it cannot tell: asking a file each time costs a
+    // system call per text read.
+    qint64 m_size = -1;
     QByteArray m_window;
     qint64 m_pos = 0;
 };

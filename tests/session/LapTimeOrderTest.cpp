@@ -138,4 +138,26 @@ TEST(LapTimeOrder, RandomChangesMatchAFullSort)
     }
 }
 
+// As the completed-lap handler updates it: told the lap it wrote, the order looks at that lap and the ones
+// after it only, and still gives the order of a full sort, also when the lap is written again later.
+TEST(LapTimeOrder, UpdateFromTheWrittenLapMatchesAFullSort_Issue143)
+{
+    std::mt19937 random(143);
+    std::uniform_int_distribution<int64_t> time(88, 92); // ties
+    TLapTimesArray laps = lapsOf({0});
+    LapTimeOrder order;
+    order.update(laps);
+    for (int lap = 1; lap < 400; ++lap) {
+        // The laps ahead come with the sections and crossings before the lap is completed.
+        if (laps.size() <= lap + 1)
+            laps.setLength(lap + 10);
+        int written = lap;
+        if (lap % 9 == 0)
+            written = std::uniform_int_distribution<int>(1, lap)(random); // a lap sent again
+        laps[written].LapTime = time(random) * 1000;
+        order.update(laps, written);
+        ASSERT_EQ(order, sortedAnew(laps)) << "lap " << lap;
+    }
+}
+
 } // namespace

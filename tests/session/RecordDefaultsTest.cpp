@@ -120,6 +120,31 @@ TEST(DynArray, CopiesShareElementsUntilOneChangesItsLength)
     EXPECT_EQ(liveList[0].Laps, 9);
 }
 
+// A live session lengthens a car's lap list one lap at a time for the whole race: the laps already held stay
+// where they are (none is moved or copied again), a shorter length leaves the list alone, and a list shared
+// with a copy gets its own storage as any change of length does.
+TEST(LapList, LengtheningKeepsTheHeldLapsInPlace_Issue143)
+{
+    TLapTimesArray laps;
+    LengthenLapList(laps, 1);
+    laps[0].LapTime = 41000;
+    const TLapTimes *first = &laps[0];
+    for (qsizetype n = 2; n <= MaxSessionLaps + 1; ++n)
+        LengthenLapList(laps, n);
+    EXPECT_EQ(&laps[0], first);
+    EXPECT_EQ(laps.size(), MaxSessionLaps + 1);
+    EXPECT_EQ(laps.last().LapTime, 0);
+
+    LengthenLapList(laps, 5);
+    EXPECT_EQ(laps.size(), MaxSessionLaps + 1);
+
+    TLapTimesArray shown = laps;
+    LengthenLapList(laps, MaxSessionLaps + 2);
+    EXPECT_FALSE(shown.sharesWith(laps));
+    EXPECT_EQ(shown.size(), MaxSessionLaps + 1);
+    EXPECT_EQ(laps[0].LapTime, 41000);
+}
+
 TEST(ByteBool, KeepsTheByteItWasGiven)
 {
     ByteBool b;

@@ -4,6 +4,7 @@
 #include "session/ModelSettings.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -182,6 +183,60 @@ TEST_F(SectionBests, IgnoreInLapSectionTimesTakesOnlyTimedLaps)
     car.LapList[2].LapStatus.clear();
     RecalculateBestSection(car, 0);
     EXPECT_EQ(car.BestSections.Sections[0].SectionTime, 40 * Second);
+}
+
+// A race's section times fed as the section handler feeds them, each new time looked at from its lap only:
+// after every time the car's bests are those a look through all its laps gives. Laps are completed after
+// their times (their status and tow mark come then), some times are sent again later with another time
+// (also the best lap's own, which makes it slower), ties and red flags occur, and towed times count from
+// mid-race on without a word to the car.
+TEST_F(SectionBests, ABestFromTheNewLapAlonePlaysOutAsALookThroughAllLaps_Issue143)
+{
+    IgnoreInLapSectionTimes = true;
+    TowFilter = true;
+    TowThreshold = 500;
+    std::mt19937 random(143);
+    const auto pick = [&random](int from, int to) {
+        return std::uniform_int_distribution<int>(from, to)(random);
+    };
+    const QString flags[] = {QStringLiteral("G"), QStringLiteral("G"), QStringLiteral("G"),
+                             QStringLiteral("Y"), QStringLiteral("R")};
+    TCompetitorInfo whole = car; // looks at the same laps, keeps bests of its own from full looks
+    whole.BestSections.Sections = {};
+    const auto setTime = [&](int lap, int section) {
+        if (car.LapList.size() <= lap)
+            car.LapList.setLength(lap + 1);
+        TLapTimes &l = car.LapList[lap];
+        if (l.Sections.size() < 3)
+            l.Sections.setLength(3);
+        TSectionTimes &e = l.Sections[section];
+        e.SectionTime = 30 * Second + pick(0, 20) * 100; // ties are common
+        e.TrackStatus = flags[pick(0, 4)];
+        e.GapOnTrack = pick(0, 1000);
+        e.ElapsedTime = lap * 100 * Second + section;
+    };
+    for (int lap = 1; lap <= 300; ++lap) {
+        if (lap == 150)
+            TowFilter = false;
+        for (int section = 0; section < 3; ++section) {
+            int timed = lap;
+            if (pick(0, 19) == 0)
+                timed = pick(1, lap); // a time sent again, or late
+            setTime(timed, section);
+            whole.LapList = car.LapList;
+            RecalculateBestSection(car, section, timed);
+            RecalculateBestSection(whole, section);
+            const TSectionTimes &got = car.BestSections.Sections[section];
+            const TSectionTimes &expected = whole.BestSections.Sections[section];
+            ASSERT_EQ(got.SectionTime, expected.SectionTime) << "lap " << lap << " section " << section;
+            ASSERT_EQ(got.Lap, expected.Lap) << "lap " << lap << " section " << section;
+            ASSERT_EQ(got.ElapsedTime, expected.ElapsedTime) << "lap " << lap << " section " << section;
+        }
+        // The lap ends: its status and tow mark are known now.
+        car.LapList[lap].LapStatus = pick(0, 9) == 0 ? QStringLiteral("P") : QStringLiteral("T");
+        car.LapList[lap].TowLap = pick(0, 3) == 0;
+        car.Laps = whole.Laps = lap;
+    }
 }
 
 TEST_F(SectionBests, NewBestReachesTheSessionAndEqualTimeKeepsTheHolder)

@@ -141,6 +141,34 @@ TEST_F(StorageTest, AnOlderFileGetsItsMissingTablesAndKeepsItsOwn)
     EXPECT_EQ(unset.recordCount(), 1);
 }
 
+// Indexes added to the program after a file was written are made when it is opened again, each where the
+// file's table has its columns; the rows stay as they were.
+TEST_F(StorageTest, AnOlderFileGetsTheIndexesItLacksWhereItHasTheirColumns_Issue143)
+{
+    QDir().mkpath(path("Databases"));
+    const QString file = path("Databases/old.abs");
+    execOn(file,
+           {"CREATE TABLE SessionLog (IDX INTEGER PRIMARY KEY AUTOINCREMENT, SessionCode VARCHAR(5), "
+            "Number VARCHAR(4), Laps INTEGER)",
+            "INSERT INTO SessionLog (SessionCode, Number, Laps) VALUES ('R1', '7', 12)",
+            "CREATE TABLE LineCrossingLog (IDX INTEGER PRIMARY KEY AUTOINCREMENT, SessionCode VARCHAR(5), "
+            "Number VARCHAR(4), ElapsedTime BIGINT)"});
+
+    SessionDatabase db(settings());
+    ASSERT_TRUE(db.OpenSessionDatabase(QStringLiteral("old.abs"), false)) << db.lastError().toStdString();
+    EXPECT_EQ(db.table(u"SessionLog").count(), 1);
+    QSqlQuery indexes(db.connection().database());
+    ASSERT_TRUE(indexes.exec("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name IN "
+                             "('SessionLog', 'LineCrossingLog') ORDER BY name"));
+    QStringList names;
+    while (indexes.next())
+        names.append(indexes.value(0).toString());
+    // Rank, RRank, TimeLine and CrossingLookup need columns these tables lack.
+    EXPECT_EQ(
+        names.join(u' ').toStdString(),
+        "LineCrossingLog_ElapsedTime LineCrossingLog_LastLine LineCrossingLog_Number SessionLog_Number");
+}
+
 TEST_F(StorageTest, AFileHeldByAnotherInstanceGivesWayToNameWithProcessId)
 {
     QDir().mkpath(path("Databases"));

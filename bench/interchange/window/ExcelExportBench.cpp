@@ -3,6 +3,7 @@
 #include "interchange/window/TfrmExcelInterface.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/ModelGlobals.h"
+#include "support/EnduranceHours.h"
 #include "support/EnduranceRace.h"
 #include "support/FakeSpreadsheetBackend.h"
 
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <chrono>
 
 namespace {
 
@@ -53,24 +55,35 @@ public:
     LapTimeRows rows;
 };
 
-// "Refresh" of every car of the 24-hour race from lap 1: ms per Refresh, µs per lap written.
+// "Refresh" of every car from lap 1, into the fake, at the end of hour 24 and then, the race cut back, of
+// hour 1: milliseconds per Refresh, and microseconds per lap written at hour 24.
 void BM_RefreshLapTimes(benchmark::State &state)
 {
     EnduranceRace race;
     if (!race.ready(state))
         return;
     RowsTarget target;
-    qint64 laps = 0;
-    for (auto _ : state) {
+    const auto refresh = [&target] {
         for (int i = 0; i < target.rows.size(); ++i)
             target.rows.row(i).LastLapUpdated = 0;
         target.fake.clearCalls();
+        const auto start = std::chrono::steady_clock::now();
         SlicedRun::runToEnd(*RefreshLapTimesJob(target));
-        for (const TCompetitorInfo &car : LiveCompetitors)
-            laps += car.LapList.size() - 1;
-    }
-    state.counters["us_per_lap"] =
-        benchmark::Counter(double(laps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    qint64 laps = 0;
+    for (const TCompetitorInfo &car : LiveCompetitors)
+        laps += car.LapList.size() - 1;
+    double hour24 = 0;
+    for (auto _ : state)
+        hour24 += refresh();
+    CutLiveRaceAtHour(1);
+    double hourOne = 0;
+    for (qint64 i = 0; i < state.iterations(); ++i)
+        hourOne += refresh();
+    const double n = double(state.iterations());
+    SetHourCounters(state, "ms", hourOne / n, hour24 / n);
+    state.counters["h24 us/lap"] = laps > 0 ? hour24 / n * 1e3 / double(laps) : 0;
     state.counters["rows"] = double(target.rows.size());
 }
 BENCHMARK(BM_RefreshLapTimes)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,5 +1,6 @@
 #include "interchange/csvimport/ImportRestorePoint.h"
 
+#include "platform/TextLog.h"
 #include "session/ModelGlobals.h"
 #include "session/TrackSettings.h"
 
@@ -7,15 +8,11 @@
 
 bool ImportRestorePoint::capture(QString *error)
 {
-    QBuffer stream;
-    stream.open(QIODevice::ReadWrite);
-    if (!SaveSessionSnapshot(stream, error))
-        return false;
-    stream.seek(0);
-    QString reason;
-    if (!DecodeSessionSnapshot(stream, m_snapshot, reason)) {
-        if (error)
-            *error = reason;
+    m_model.clear();
+    QBuffer stream(&m_model);
+    stream.open(QIODevice::WriteOnly);
+    if (!SaveSessionSnapshot(stream, error)) {
+        m_model.clear();
         return false;
     }
     m_sessionValues = LiveSessionInfo.Values.copy();
@@ -30,10 +27,20 @@ bool ImportRestorePoint::capture(QString *error)
 
 void ImportRestorePoint::restore()
 {
-    Track = m_snapshot.Track;
-    LiveSessionInfo = m_snapshot.SessionInfo;
+    SessionSnapshot snapshot;
+    {
+        QBuffer stream(&m_model);
+        stream.open(QIODevice::ReadOnly);
+        QString reason;
+        if (!DecodeSessionSnapshot(stream, snapshot, reason)) {
+            LogFile().writeError(QStringLiteral("Import restore point"), reason);
+            return;
+        }
+    }
+    Track = snapshot.Track;
+    LiveSessionInfo = snapshot.SessionInfo;
     LiveSessionInfo.Values = m_sessionValues;
-    LiveCompetitors = m_snapshot.Competitors;
+    LiveCompetitors = snapshot.Competitors;
     // The copy carries each car's laps in time order as records; the live model keeps only that order.
     for (TCompetitorInfo &c : LiveCompetitors) {
         c.LapsByTime.clear();

@@ -1,5 +1,6 @@
 #include "interchange/csvimport/ReportFile.h"
 
+#include "common/TextPool.h"
 #include "platform/TextDecoding.h"
 
 #include <QFile>
@@ -53,6 +54,20 @@ template <class Record> void collect(QList<Record> &records, Record record, Pars
     report.warnings += record.warnings;
     if (!record.empty)
         records.append(std::move(record));
+}
+
+SectionRecord pooled(SectionRecord record, TextPool &pool)
+{
+    pool.share(record.eventName, record.trackName, record.runName, record.runType, record.number,
+               record.firstName, record.lastName, record.teamName, record.make, record.shortName,
+               record.sectionName, record.flag);
+    return record;
+}
+
+PassingRecord pooled(PassingRecord record, TextPool &pool)
+{
+    pool.share(record.number, record.firstName, record.lastName, record.timeline, record.flag);
+    return record;
 }
 
 } // namespace
@@ -124,6 +139,7 @@ ParsedReport parse(QStringList lines, qint32 ticksPerMs, const ReportProgress &p
         report.notes.append(QStringLiteral("The rows are read as the columns \"%1\".").arg(PassingsHeader));
 
     const qsizetype rows = all.size() - 1;
+    TextPool pool;
     for (qsizetype i = 1; i < all.size(); ++i) {
         const int line = int(i + 1);
         switch (report.type) {
@@ -133,11 +149,11 @@ ParsedReport parse(QStringList lines, qint32 ticksPerMs, const ReportProgress &p
                 report.error = record.fileError;
                 return report;
             }
-            collect(report.sections, std::move(record), report);
+            collect(report.sections, pooled(std::move(record), pool), report);
             break;
         }
         case ReportType::Passings:
-            collect(report.passings, PassingRow::parse(all[i], line, ticksPerMs), report);
+            collect(report.passings, pooled(PassingRow::parse(all[i], line, ticksPerMs), pool), report);
             break;
         case ReportType::SessionDetail:
             collect(report.entrants, EntrantRow::parse(all[i], line, ticksPerMs), report);
@@ -168,17 +184,21 @@ ParsedReport read(const QString &path, qint32 ticksPerMs, const ReportProgress &
         return failed(file.errorString());
     if (file.size() > MaxBytes)
         return failed(QStringLiteral("the file is larger than %1 MiB").arg(MaxBytes / (1024 * 1024)));
-    const QByteArray bytes = file.read(MaxBytes + 1);
+    QByteArray bytes = file.read(MaxBytes + 1);
     if (bytes.size() > MaxBytes) // a file that grew while it was read
         return failed(QStringLiteral("the file is larger than %1 MiB").arg(MaxBytes / (1024 * 1024)));
     if (file.error() != QFileDevice::NoError)
         return failed(file.errorString());
 
+    // Each form of the text goes as soon as the next is made: a 24-hour race's report is hundreds of MiB.
     QString error;
-    const QString text = decode(bytes, &error);
+    QString text = decode(bytes, &error);
+    bytes = QByteArray();
     if (!error.isEmpty())
         return failed(error);
-    ParsedReport report = parse(splitLines(text), ticksPerMs, progress);
+    QStringList lines = splitLines(text);
+    text = QString();
+    ParsedReport report = parse(std::move(lines), ticksPerMs, progress);
     if (!report.ok() && report.type != ReportType::Unknown)
         report.error = QStringLiteral("Could not read %1: %2").arg(path, report.error);
     return report;

@@ -91,7 +91,13 @@ void SectorTimesLogJob::beginSection()
                         {tow, 8},
                         {m_settings.includeEngine ? QStringLiteral("Engine") : QString(), 8}},
                        lastOffset(), m_style);
-    m_rows = SectorTimeRows(m_db, m_sessionCode, section.Name);
+    if (!m_log) {
+        QStringList names;
+        for (const int s : std::as_const(m_sections))
+            names.append(Track.SectionList[s].Name);
+        m_log.emplace(m_db, m_sessionCode, names);
+    }
+    m_rows = m_log->rows(section.Name);
     m_written = 0;
     m_sheet = target;
 }

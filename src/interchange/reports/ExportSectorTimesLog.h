@@ -41,8 +41,9 @@ private:
     std::function<void()> m_done;
     ReportExportFrame m_frame;
 
-    QList<int> m_sections; // the chosen sections' indexes in the track
-    qsizetype m_next = 0;  // the next of m_sections
+    QList<int> m_sections;              // the chosen sections' indexes in the track
+    qsizetype m_next = 0;               // the next of m_sections
+    std::optional<SectorTimeLog> m_log; // read at the first section, for all the chosen ones
     std::optional<ReportSheet> m_sheet;
     QList<SectorTimeRow> m_rows;
     qsizetype m_written = 0;

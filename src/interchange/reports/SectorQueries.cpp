@@ -1,9 +1,11 @@
 #include "SectorQueries.h"
 
 #include "storage/DbConnection.h"
+#include "storage/DbReader.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -44,25 +46,106 @@ QString table(DbConnection &db, QStringView name)
 
 } // namespace
 
-QList<SectorTimeRow> SectorTimeRows(DbConnection &db, const QString &sessionCode, const QString &section)
+SectorTimeLog::SectorTimeLog(DbConnection &db, const QString &sessionCode, const QStringList &sections)
 {
-    const QString sql =
-        QStringLiteral(
-            "SELECT S1.Number, S1.Lap, S1.Driver, S2.LapTime, S2.MinGapOnStraights, S1.SectionTime, "
-            "S1.GapOnTrack, C1.Engine FROM %1 S1 "
-            "JOIN %2 S2 ON S2.SessionCode = S1.SessionCode AND S2.Number = S1.Number AND S2.Laps = S1.Lap "
-            "JOIN %3 C1 ON C1.SessionCode = S2.SessionCode AND C1.Number = S2.Number AND C1.Class = S2.Class "
-            "WHERE S1.SessionCode = ? AND S1.Section = ? AND S1.SectionTime > 0 AND S1.Lap IS NOT NULL "
-            "AND S1.Lap > 0 ORDER BY S1.SectionTime")
-            .arg(table(db, u"SectionLog"), table(db, u"SessionLog"), table(db, u"Competitors"));
-    QSqlQuery query = runQuery(db, sql, {sessionCode, section});
+    struct LoggedLap
+    {
+        qint64 lapTime = 0;
+        qint64 lapTow = 0;
+        int carClass = 0;
+    };
+    // Each text the logs hold, numbered once by its bytes: the rows are compared and kept as numbers, as
+    // SQL compares texts byte for byte.
+    QHash<QByteArray, int> numbers;
+    const auto numberOf = [&](QByteArrayView bytes) {
+        const auto found = numbers.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
+        if (found != numbers.cend())
+            return *found;
+        m_texts.append(QString::fromUtf8(bytes));
+        return numbers[bytes.toByteArray()] = int(m_texts.size()) - 1;
+    };
+    const auto failed = [](const DbReader &reader) {
+        if (!reader.error().isEmpty())
+            throw ReportQueryError(reader.error());
+    };
+    // The whole logs, each in one pass in the order it was written ("+" keeps SQLite from reading them
+    // through an index, which would seek every row). NULLs join nothing, as in SQL.
+    QHash<std::pair<int, qint64>, QList<LoggedLap>> laps; // by car and lap number
+    DbReader lapRows(db,
+                     QStringLiteral("SELECT Number, Laps, LapTime, MinGapOnStraights, Class FROM %1 WHERE "
+                                    "+SessionCode = ?")
+                         .arg(table(db, u"SessionLog")),
+                     {sessionCode});
+    while (lapRows.next()) {
+        if (lapRows.isNull(0) || lapRows.isNull(1) || lapRows.isNull(4))
+            continue;
+        laps[{numberOf(lapRows.bytes(0)), lapRows.integer(1)}].append(
+            {lapRows.integer(2), lapRows.integer(3), numberOf(lapRows.bytes(4))});
+    }
+    failed(lapRows);
+    QHash<std::pair<int, int>, QList<int>> engines; // by car and class
+    DbReader entries(db,
+                     QStringLiteral("SELECT Number, Class, Engine FROM %1 WHERE SessionCode = ? ORDER BY IDX")
+                         .arg(table(db, u"Competitors")),
+                     {sessionCode});
+    while (entries.next()) {
+        if (!entries.isNull(0) && !entries.isNull(1))
+            engines[{numberOf(entries.bytes(0)), numberOf(entries.bytes(1))}].append(
+                numberOf(entries.bytes(2)));
+    }
+    failed(entries);
+    QHash<int, std::vector<Time> *> chosen; // by the section's text
+    for (const QString &section : sections)
+        chosen.insert(numberOf(section.toUtf8()), &m_times[section]);
+    DbReader times(
+        db,
+        QStringLiteral("SELECT Section, Number, Lap, Driver, SectionTime, GapOnTrack FROM %1 WHERE "
+                       "+SessionCode = ? AND +SectionTime > 0 AND +Lap > 0")
+            .arg(table(db, u"SectionLog")),
+        {sessionCode});
+    while (times.next()) {
+        if (times.isNull(0) || times.isNull(1))
+            continue;
+        std::vector<Time> *into = chosen.value(numberOf(times.bytes(0)));
+        if (!into)
+            continue;
+        const int car = numberOf(times.bytes(1));
+        const qint64 lap = times.integer(2);
+        const auto logged = laps.constFind({car, lap});
+        if (logged == laps.cend())
+            continue;
+        const int driver = numberOf(times.bytes(3));
+        for (const LoggedLap &l : *logged) {
+            for (const int engine : engines.value({car, l.carClass}))
+                into->push_back(
+                    {times.integer(4), times.integer(5), l.lapTime, l.lapTow, lap, car, driver, engine});
+        }
+    }
+    failed(times);
+    // Read in the order they were written: a stable sort keeps equal times in that order.
+    for (std::vector<Time> &rows : m_times) {
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const Time &a, const Time &b) { return a.sectionTime < b.sectionTime; });
+    }
+}
+
+QList<SectorTimeRow> SectorTimeLog::rows(const QString &section) const
+{
     QList<SectorTimeRow> rows;
-    while (query.next()) {
-        rows.append({query.value(0).toString(), query.value(1).toInt(), query.value(2).toString(),
-                     query.value(3).toLongLong(), query.value(4).toLongLong(), query.value(5).toLongLong(),
-                     query.value(6).toLongLong(), query.value(7).toString()});
+    const auto found = m_times.constFind(section);
+    if (found == m_times.cend())
+        return rows;
+    rows.reserve(qsizetype(found->size()));
+    for (const Time &t : *found) {
+        rows.append({m_texts[t.car], int(t.lap), m_texts[t.driver], t.lapTime, t.lapTow, t.sectionTime, t.tow,
+                     m_texts[t.engine]});
     }
     return rows;
+}
+
+QList<SectorTimeRow> SectorTimeRows(DbConnection &db, const QString &sessionCode, const QString &section)
+{
+    return SectorTimeLog(db, sessionCode, {section}).rows(section);
 }
 
 QList<SectorCar> SectorCarList(DbConnection &db, const QString &sessionCode, bool byDriver)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 class DbConnection;
 
@@ -34,8 +37,39 @@ struct SectorTimeRow
     QString engine;
 };
 
-// Every time of the section above 0 on a lap above 0, fastest first, of cars whose lap is logged and whose
-// entry of that class is known. Throws ReportQueryError.
+// The sector times log of some sections of a session, read from the database in one go: the lap log and
+// the section log are each read once, in the order they were written, and joined in memory; an export of a
+// 24-hour race's sections would otherwise look up a lap row for each of hundreds of thousands of times.
+class SectorTimeLog
+{
+public:
+    // Throws ReportQueryError.
+    SectorTimeLog(DbConnection &db, const QString &sessionCode, const QStringList &sections);
+
+    // Every time of the section above 0 on a lap above 0, fastest first (equal times as they were logged),
+    // of cars whose lap is logged and whose entry of that class is known: one row for each logged lap row
+    // and entry it meets. Empty for a section that was not read.
+    QList<SectorTimeRow> rows(const QString &section) const;
+
+private:
+    // A row in numbers; its texts by their place in m_texts.
+    struct Time
+    {
+        qint64 sectionTime = 0;
+        qint64 tow = 0;
+        qint64 lapTime = 0;
+        qint64 lapTow = 0;
+        qint64 lap = 0;
+        int car = 0;
+        int driver = 0;
+        int engine = 0;
+    };
+
+    QStringList m_texts;                       // every text the rows name, once
+    QHash<QString, std::vector<Time>> m_times; // by section, fastest first
+};
+
+// The section's rows of the sector times log (above) in one call. Throws ReportQueryError.
 QList<SectorTimeRow> SectorTimeRows(DbConnection &db, const QString &sessionCode, const QString &section);
 
 // The cars (or cars and drivers) of the session's logged laps, by car number (and driver).

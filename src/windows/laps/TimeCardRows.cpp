@@ -25,6 +25,7 @@ enum Statement {
     LapRows = DbConnection::CallerStatement + 74,
     AllSectionRows,
     NewSectionRows,
+    NewLapRows,
 };
 
 // The session's units: ticks per millisecond and what a speed is multiplied by.
@@ -193,18 +194,20 @@ struct LoggedLap
     qint64 ticks(Column column) const { return values[column].toLongLong(); }
 };
 
-QString lapLogSql(const QString &table)
+// The lap log rows of a car from a row on: by the car's index for a whole race, by the row ids (the car's
+// term kept off its index) for the few rows of a live refresh.
+QString lapLogSql(const QString &table, bool byIdx)
 {
-    // Every value is bound; the ORDER BY walks the car's laps as the card lists them.
+    // Every value is bound; the ORDER BY walks the car's laps as the card lists them (the car is one, so its
+    // number orders nothing and is left out, which keeps the car's index from being read for the order).
     return QStringLiteral(
                "SELECT IDX, LapTime, LapStatus, Status, TrackStatus, ElapsedTime, Laps, Driver, Rank, "
                "GapOnTrack,"
                " LeaderLap, TOD, TimeBLeader, LapsBLeader, TimeBPrec, LapsBPrec, Laps-LastPitLap AS LSP,"
                " MinimumGap, MinGapOnStraights, TowLap, PushToPass AS OT_Remain, DP2P AS OT_Used, TrackTemp,"
                " AmbTemp, Humidity, Pressure, WindSpeed, WindDirection, WindChill, Brake, Throttle FROM ") +
-           table +
-           QStringLiteral(" WHERE Number = ? AND IDX >= ? AND LapTime IS NOT NULL"
-                          " ORDER BY Number, ElapsedTime, Laps");
+           table + (byIdx ? QStringLiteral(" WHERE +Number = ?") : QStringLiteral(" WHERE Number = ?")) +
+           QStringLiteral(" AND IDX >= ? AND LapTime IS NOT NULL ORDER BY ElapsedTime, Laps");
 }
 
 // The section log rows of a car between two elapsed times: by the car's index for a whole race, by the
@@ -513,13 +516,15 @@ TimeCardWrite WriteDatabaseRows(ResultTable &table, const TimeCardFields &fields
         LiveCompetitors.isValidIndex(written.competitor) ? &LiveCompetitors[written.competitor] : nullptr;
     if (pass == TimeCardPass::Everything)
         progress.loggedIdx = -1;
-    QSqlQuery *lapQuery = database.statement(LapRows, u"SessionLog", lapLogSql);
-    if (!lapQuery)
-        return written;
     // A live refresh reads from the row written last (its pit mark and times may have changed since).
     qint64 fromIdx = 0;
     if (pass == TimeCardPass::NewLaps && progress.loggedIdx >= 0)
         fromIdx = progress.loggedIdx;
+    const bool byIdx = fromIdx > 0;
+    QSqlQuery *lapQuery = database.statement(byIdx ? NewLapRows : LapRows, u"SessionLog",
+                                             [byIdx](const QString &name) { return lapLogSql(name, byIdx); });
+    if (!lapQuery)
+        return written;
     lapQuery->bindValue(0, car);
     lapQuery->bindValue(1, fromIdx);
     std::vector<LoggedLap> laps;

@@ -179,4 +179,12 @@ TEST_F(ReportFileTest, RowsAreParsedWithTheirWarningsAndProgress)
         ReportFile::read(path, 1, [](qsizetype done, qsizetype) { return done < 2000; });
     EXPECT_FALSE(cancelled.ok());
     EXPECT_TRUE(cancelled.error.endsWith(QStringLiteral("the reading was cancelled")));
+
+    // The rows' repeated texts are held once (a 24-hour race's report would otherwise not fit in memory).
+    const SectionRecord &first = report.sections.first();
+    const SectionRecord &last = report.sections.last();
+    EXPECT_EQ(last.number, QStringLiteral("5"));
+    for (const auto text : {&SectionRecord::number, &SectionRecord::firstName, &SectionRecord::lastName,
+                            &SectionRecord::sectionName, &SectionRecord::shortName, &SectionRecord::flag})
+        EXPECT_TRUE((first.*text).isSharedWith(last.*text)) << (first.*text).toStdString();
 }

@@ -1,6 +1,7 @@
 #include "interchange/reports/SectorQueries.h"
 
 #include "SectorDatabaseFixture.h"
+#include "support/QueryPlanWatch.h"
 
 namespace {
 
@@ -63,6 +64,34 @@ TEST_F(SectorQueriesTest, SectorTimeRowsKeepToTheLiveSessionsLoggedLapsAndKnownE
     EXPECT_EQ(rows[1].driver, QStringLiteral("Ann"));
     // A name from the feed is a value, never SQL.
     EXPECT_TRUE(SectorTimeRows(db(), QStringLiteral("R1"), QStringLiteral("S1\" OR \"1\"=\"1")).isEmpty());
+}
+
+// An export reads the lap log and the section log once each for all its sections; equal times come as they
+// were logged, and a lap logged twice gives its section time twice, as the join of the tables does.
+TEST_F(SectorQueriesTest, OneReadOfTheLogsServesEverySection_Issue143)
+{
+    addEntry(QStringLiteral("5"), QStringLiteral("V8"));
+    addLap(QStringLiteral("5"), 1, 90000);
+    addLap(QStringLiteral("5"), 2, 91000);
+    addLap(QStringLiteral("5"), 2, 92000);
+    addTime(QStringLiteral("5"), 2, QStringLiteral("S1"), 30000);
+    addTime(QStringLiteral("5"), 1, QStringLiteral("S1"), 30000);
+    addTime(QStringLiteral("5"), 1, QStringLiteral("S2"), 20000);
+    addTime(QStringLiteral("5"), 1, QStringLiteral("S3"), 25000);
+
+    QueryPlanWatch watch(db());
+    const SectorTimeLog log(db(), QStringLiteral("R1"), {QStringLiteral("S1"), QStringLiteral("S2")});
+    const QList<SectorTimeRow> first = log.rows(QStringLiteral("S1"));
+    ASSERT_EQ(first.size(), 3);
+    EXPECT_EQ(first[0].lap, 2);
+    EXPECT_EQ(first[0].lapTime, 91000);
+    EXPECT_EQ(first[1].lapTime, 92000);
+    EXPECT_EQ(first[2].lap, 1);
+    EXPECT_EQ(log.rows(QStringLiteral("S2")).size(), 1);
+    EXPECT_TRUE(log.rows(QStringLiteral("S3")).isEmpty()); // not asked for
+
+    EXPECT_EQ(watch.statements().filter(QStringLiteral("FROM main.\"SessionLog\"")).size(), 1);
+    EXPECT_EQ(watch.statements().filter(QStringLiteral("FROM main.\"SectionLog\"")).size(), 1);
 }
 
 TEST_F(SectorQueriesTest, SectorAveragesOfGreenTimesPerCarOrDriver)

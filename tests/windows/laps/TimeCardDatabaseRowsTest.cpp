@@ -1,4 +1,5 @@
 #include "storage/SessionDatabase.h"
+#include "support/QueryPlanWatch.h"
 #include "support/SessionSettingsIn.h"
 #include "windows/laps/TimeCardFixture.h"
 
@@ -132,4 +133,26 @@ TEST_F(TimeCardDatabaseRowsTest, ALiveRefreshReadsFromTheRowWrittenLast)
     EXPECT_EQ(value(QStringLiteral("12"), 100.0, "Status").toString(), "T");
     writeLogged();
     EXPECT_EQ(value(QStringLiteral("12"), 100.0, "Status").toString(), "I");
+}
+
+// A whole card reads the car's rows by its index; a live refresh reads the rows written since by their row
+// ids, which does not grow with the race: the car's index would read all its laps again.
+TEST_F(TimeCardDatabaseRowsTest, NoPassReadsALogWholeAndALiveRefreshOnlyTheNewRows_Issue143)
+{
+    logLap(1);
+    logLap(2);
+    QueryPlanWatch watch(database.connection());
+    writeLogged();
+    const QString wholeCar = watch.statementWith(QStringLiteral("FROM main.\"SessionLog\""));
+    logLap(3);
+    writeLogged(TimeCardPass::NewLaps);
+    EXPECT_EQ(
+        watch.scansOf({QStringLiteral("SessionLog"), QStringLiteral("SectionLog")}).join(u'\n').toStdString(),
+        "");
+    QStringList live = watch.statements();
+    live.removeAll(wholeCar);
+    const QString newLaps = live.filter(QStringLiteral("FROM main.\"SessionLog\"")).value(0);
+    ASSERT_FALSE(newLaps.isEmpty());
+    EXPECT_TRUE(watch.plan(newLaps).join(u'\n').contains(u"rowid>"))
+        << watch.plan(newLaps).join(u'\n').toStdString();
 }

@@ -1,9 +1,11 @@
+#include "windows/reports/lapchart/LapGraphSeries.h"
+
 #include "feed/CompletedLap.h"
 #include "feed/LapFeedFixture.h"
 #include "storage/DbTable.h"
+#include "support/QueryPlanWatch.h"
 #include "support/RecordedFeed.h"
 #include "windows/reports/lapchart/LapGraphDoc.h"
-#include "windows/reports/lapchart/LapGraphSeries.h"
 
 #include <map>
 
@@ -44,7 +46,8 @@ TEST_F(LapGraphSeriesTest, ReadsTheLiveSessionsPositionsOfEachCar)
     EXPECT_FALSE(data.add(QStringLiteral("5"), true)) << "a car already charted";
     ASSERT_TRUE(data.add(QStringLiteral("5\"-1"), true));
     QString error;
-    ASSERT_TRUE(data.refresh(m_db->connection(), QString::fromLatin1(LiveCode), &error)) << error.toStdString();
+    ASSERT_TRUE(data.refresh(m_db->connection(), QString::fromLatin1(LiveCode), &error))
+        << error.toStdString();
     ASSERT_EQ(data.series().size(), 2);
     EXPECT_EQ(data.series()[0].points, points({{1, 2}, {3, 1}}));
     EXPECT_EQ(data.series()[1].points, points({{1, 9}})) << "a number of any characters is a bound value";
@@ -71,6 +74,20 @@ TEST_F(LapGraphSeriesTest, ReadingLapByLapEqualsReadingAtOnce)
     ASSERT_TRUE(whole.refresh(m_db->connection(), QString::fromLatin1(LiveCode)));
     EXPECT_EQ(data.series()[0].points, whole.series()[0].points);
     EXPECT_EQ(whole.series()[0].points.size(), 6);
+}
+
+// A refresh reads only the car's laps past the last one it read, by the lap log's index on the car and its
+// laps: neither the whole log nor all of the car's laps, however long the race.
+TEST_F(LapGraphSeriesTest, ARefreshSeeksTheCarsNewLapsByIndex_Issue143)
+{
+    log(LiveCode, "5", 1, 2, 1);
+    data.add(QStringLiteral("5"), false);
+    QueryPlanWatch watch(m_db->connection());
+    ASSERT_TRUE(data.refresh(m_db->connection(), QString::fromLatin1(LiveCode)));
+    const QStringList plan = watch.plan(watch.statementWith(QStringLiteral("SELECT Laps, Rank")));
+    ASSERT_FALSE(plan.isEmpty());
+    EXPECT_TRUE(plan.join(u' ').contains(u"(Number=? AND Laps>?)")) << plan.join(u'\n').toStdString();
+    EXPECT_EQ(watch.scansOf({QStringLiteral("SessionLog")}).join(u'\n').toStdString(), "");
 }
 
 TEST(LapGraphCarTokens, BlanksSeparateCarsAndTwoSeparatorsInARowEndTheList)
@@ -119,7 +136,8 @@ TEST_F(LapGraphSeriesTest, EverySeriesFollowsItsCarsReportedPositions)
         const QList<QByteArray> f = line.split('\xa6');
         const int rank = f[CompletedLap::Rank].toInt(nullptr, 16);
         if (rank > 0 && rank < CompletedLap::MaxRank)
-            reported[QString::fromLatin1(f[CompletedLap::Number])][f[CompletedLap::Laps].toInt(nullptr, 16)] = rank;
+            reported[QString::fromLatin1(f[CompletedLap::Number])][f[CompletedLap::Laps].toInt(nullptr, 16)] =
+                rank;
     }
     ASSERT_EQ(reported.size(), 8u);
     for (const auto &[car, laps] : reported)

@@ -1,0 +1,145 @@
+#include "support/EnduranceHours.h"
+
+#include "session/ModelGlobals.h"
+#include "support/EnduranceSession.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLockFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <cstdio>
+
+namespace {
+
+QAtomicInt connectionCounter;
+
+// Leaves out what was logged after `limit` ticks, then sets each car's standings row to its last lap left.
+QStringList cutStatements(qint64 limit)
+{
+    const QString end = QString::number(limit);
+    const QString standings = QStringLiteral(
+        "Rank, Laps, ElapsedTime, TOD, LapTime, LapStatus, FastTime, FastLap, OverallRank, OverallBestTime, "
+        "TrackStatus, PitStops, LastPitLap, LapsLed");
+    return {
+        QStringLiteral("DELETE FROM SessionLog WHERE ElapsedTime > ") + end,
+        QStringLiteral("DELETE FROM SectionLog WHERE ElapsedTime > ") + end,
+        QStringLiteral("DELETE FROM LineCrossingLog WHERE ElapsedTime > ") + end,
+        QStringLiteral("DELETE FROM Stints WHERE StartTime > ") + end,
+        QStringLiteral("DELETE FROM FlagTimes WHERE ElapsedTime > ") + end,
+        QStringLiteral(
+            "CREATE TEMP TABLE LastLap AS SELECT Number, MAX(Laps) AS Laps FROM SessionLog GROUP BY Number"),
+        QStringLiteral("DELETE FROM Telemetry WHERE Lap > 1 + COALESCE((SELECT Laps FROM temp.LastLap WHERE "
+                       "LastLap.Number = Telemetry.Car), 0)"),
+        QStringLiteral("DELETE FROM PitStops WHERE Lap > COALESCE((SELECT Laps FROM temp.LastLap WHERE "
+                       "LastLap.Number = PitStops.Number), 0)"),
+        QStringLiteral("UPDATE Session SET (%1) = (SELECT %1 FROM SessionLog L WHERE L.SessionCode IS "
+                       "Session.SessionCode AND L.Number = Session.Number ORDER BY L.Laps DESC LIMIT 1) "
+                       "WHERE Number IN (SELECT Number FROM temp.LastLap)")
+            .arg(standings),
+    };
+}
+
+// Cuts a copy of the kept database at `limit` ticks and writes it compacted to `target`.
+bool cutDatabase(const QString &kept, qint64 limit, const QString &target, QString *error)
+{
+    const QString work = target + QStringLiteral(".work");
+    QFile::remove(work);
+    QFile::remove(target);
+    if (!QFile::copy(kept, work)) {
+        *error = QStringLiteral("cannot copy ") + kept;
+        return false;
+    }
+    const QString name = QStringLiteral("tt_bench_cut_%1").arg(connectionCounter.fetchAndAddRelaxed(1));
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(work);
+        ok = db.open();
+        QSqlQuery query(db);
+        QStringList statements = cutStatements(limit);
+        statements.prepend(QStringLiteral("BEGIN"));
+        statements.append(QStringLiteral("COMMIT"));
+        for (const QString &sql : std::as_const(statements)) {
+            if (ok && !query.exec(sql)) {
+                *error = sql + QStringLiteral(": ") + query.lastError().text();
+                ok = false;
+            }
+        }
+        if (ok) {
+            query.prepare(QStringLiteral("VACUUM INTO ?"));
+            query.addBindValue(target);
+            if (!query.exec()) {
+                *error = query.lastError().text();
+                ok = false;
+            }
+        }
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    QFile::remove(work);
+    return ok;
+}
+
+QString makeOrRead(int hours)
+{
+    const QString kept = EnduranceDatabaseFile();
+    if (kept.isEmpty())
+        return {};
+    QDir folder = QFileInfo(kept).dir();
+    folder.cdUp();
+    const QString file = folder.filePath(QStringLiteral("hour-%1.abs").arg(hours));
+    if (QFile::exists(file))
+        return file;
+    // Benchmark programs started side by side cut it once: the others wait and read it.
+    QLockFile lock(file + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.lock())
+        return {};
+    if (QFile::exists(file))
+        return file;
+    const QString partial = file + QStringLiteral(".partial");
+    QString error;
+    if (!cutDatabase(kept, EnduranceTicks(hours), partial, &error) || !QFile::rename(partial, file)) {
+        std::fprintf(stderr, "the race at hour %d could not be made: %s\n", hours, qPrintable(error));
+        QFile::remove(partial);
+        return {};
+    }
+    return file;
+}
+
+} // namespace
+
+qint64 EnduranceTicks(int hours)
+{
+    return qint64(hours) * 3600 * 1000 * EnduranceConfig().ticksPerMs;
+}
+
+QString EnduranceDatabaseAtHour(int hours)
+{
+    static QHash<int, QString> made;
+    const auto found = made.constFind(hours);
+    if (found != made.cend())
+        return *found;
+    return made[hours] = makeOrRead(hours);
+}
+
+void CutLiveRaceAtHour(int hours)
+{
+    const qint64 limit = EnduranceTicks(hours);
+    for (TCompetitorInfo &car : LiveCompetitors) {
+        int last = 0;
+        for (int lap = 1; lap < car.LapList.size(); ++lap) {
+            const qint64 elapsed = car.LapList[lap].ElapsedTime;
+            if (elapsed > 0 && elapsed <= limit)
+                last = lap;
+        }
+        car.LapList.setLength(last + 1);
+        car.Laps = last;
+    }
+}
