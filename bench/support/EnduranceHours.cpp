@@ -86,7 +86,7 @@ bool cutDatabase(const QString &kept, qint64 limit, const QString &target, QStri
     return ok;
 }
 
-QString makeOrRead(int hours)
+QString makeOrReadDatabase(int hours)
 {
     const QString kept = EnduranceDatabaseFile();
     if (kept.isEmpty())
@@ -126,7 +126,7 @@ QString EnduranceDatabaseAtHour(int hours)
     const auto found = made.constFind(hours);
     if (found != made.cend())
         return *found;
-    return made[hours] = makeOrRead(hours);
+    return made[hours] = makeOrReadDatabase(hours);
 }
 
 void CutLiveRaceAtHour(int hours)

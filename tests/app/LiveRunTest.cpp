@@ -64,7 +64,7 @@ QString sessionDatabase(const QString &runFolder, const feedsim::SimulationConfi
 
 // The program copied into a run folder of its own (its data folder) with a home of its own, started
 // headless with `arguments`.
-struct ProgramRun
+struct ProgramProcess
 {
     QTemporaryDir dir;
     QString runFolder = dir.filePath(QStringLiteral("run"));
@@ -86,7 +86,7 @@ struct ProgramRun
         ASSERT_TRUE(process.waitForStarted());
     }
 
-    ~ProgramRun()
+    ~ProgramProcess()
     {
         process.kill();
         process.waitForFinished();
@@ -98,7 +98,7 @@ TEST(LiveRun, TheProgramConnectsByItselfDecodesIntoTheSessionsDatabaseAndItSurvi
     feedsim::SimulationConfig config;
     feedsim::FeedServer simulator(config, 20);
     ASSERT_TRUE(simulator.listen(QHostAddress::LocalHost, 0));
-    ProgramRun run;
+    ProgramProcess run;
     run.start(simulator.port());
 
     EXPECT_TRUE(waitUntil([&] { return simulator.clientCount() > 0; }, 30000));
@@ -120,7 +120,7 @@ TEST(LiveRun, OfflineKeepsTheProgramFromConnecting)
     feedsim::SimulationConfig config;
     feedsim::FeedServer simulator(config, 20);
     ASSERT_TRUE(simulator.listen(QHostAddress::LocalHost, 0));
-    ProgramRun run;
+    ProgramProcess run;
     // The previous run's database is kept as lastdatabase.abs.
     QDir().mkpath(run.runFolder + QStringLiteral("/Databases"));
     QFile previous(run.runFolder + QStringLiteral("/Databases/tarvosk-analysis.abs"));
