@@ -98,10 +98,10 @@ TEST_F(SplitCellStyleTest, HeaderShowsAlternateNamesWhileTheCellKeepsTheName)
 {
     sections[0].Alias = QStringLiteral("Turn 1");
     paint.layout = SplitGridLayout::of(options, sections);
-    EXPECT_EQ(style(S1Column, 0).text, QStringLiteral("S1Column"));
+    EXPECT_EQ(style(S1Column, 0).text, QStringLiteral("S1"));
     paint.useAlternateSectionNames = true;
     EXPECT_EQ(style(S1Column, 0).text, QStringLiteral("Turn 1"));
-    EXPECT_EQ(grid.title(S1Column), QStringLiteral("S1Column"));
+    EXPECT_EQ(grid.title(S1Column), QStringLiteral("S1"));
 }
 
 TEST_F(SplitCellStyleTest, SortFieldsOfHeaderColumns)
@@ -114,8 +114,8 @@ TEST_F(SplitCellStyleTest, SortFieldsOfHeaderColumns)
                                                   {4, "LapTime"},
                                                   {5, "LapTime"},
                                                   {6, ""},
-                                                  {S1Column, "S1Column"},
-                                                  {S1Column + 4, "S1Column"},
+                                                  {S1Column, "S1"},
+                                                  {S1Column + 4, "S1"},
                                                   {S1Column + 6, "S2"}};
     for (const auto &[column, field] : cases)
         EXPECT_EQ(SplitSortField(grid, column, layout), QString::fromLatin1(field)) << column;
@@ -129,7 +129,7 @@ TEST_F(SplitCellStyleTest, HintOfASectionCell)
         SplitCellHint(grid, S1Column, 2, paint, 3, false),
         QStringLiteral("Car #12\r\nS1 - 10.300\r\nLap 6\r\nElapsed Time: 10:00.000\r\nTOD: 10:00:00.000"));
     EXPECT_EQ(SplitCellHint(grid, S1Column + 2, 2, paint, 3, false).section(u'\n', 1, 1),
-              QStringLiteral("S1Column - 10.300\r"));
+              QStringLiteral("S1 - 10.300\r"));
     EXPECT_EQ(SplitCellHint(grid, 4, 2, paint, 3, false), QString()) << "no section";
     EXPECT_EQ(SplitCellHint(grid, S1Column, 2, paint, 3, true), QString()) << "averages or other sessions";
     grid.setCell(2, 2, QStringLiteral("99"));
