@@ -89,10 +89,11 @@ TEST_F(LineCrossingHandOver, Issue140_EachCrossingOfTheFollowedRunRebuildsTheLin
     int id = 0;
     const auto cross = [&](qint64 run) {
         client.publishModel(BridgeModelSnapshot::fromLiveModel());
+        ++id;
         client.instream.append(QStringLiteral("+GaskornSchema.Types.LineCrossing:{\"Id\":%1,\"RunId\":%2,"
                                               "\"CarNo\":\"12\",\"LoopId\":1,\"ElapsedTime\":\"%1.000\","
                                               "\"LineCrossingTimeTicks\":%3,\"LapCount\":0}\r\n")
-                                   .arg(++id)
+                                   .arg(id)
                                    .arg(run)
                                    .arg(qint64(id) * 10000000));
         client.dispatcher().ProcessOdranBridgeMessage(1);
