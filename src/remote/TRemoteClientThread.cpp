@@ -31,9 +31,9 @@ void TRemoteClientThread::run()
 {
     while (!halting()) {
         FOwner.Status(QStringLiteral("Connecting to ") + m_target.host);
+        std::unique_ptr<RemoteConnection> conn;
         try {
-            std::unique_ptr<RemoteConnection> conn =
-                RemoteConnection::connectTo(m_target.host, m_target.port, ConnectTimeoutMs);
+            conn = RemoteConnection::connectTo(m_target.host, m_target.port, ConnectTimeoutMs);
             {
                 QMutexLocker lock(&m_connLock);
                 m_conn = conn.get();
@@ -47,9 +47,11 @@ void TRemoteClientThread::run()
                 FOwner.Log(QStringLiteral("client: ") + QString::fromStdString(error.what()));
         }
         {
+            // Forgotten before it is freed, however the session ended: a halt may be closing it just now.
             QMutexLocker lock(&m_connLock);
             m_conn = nullptr;
         }
+        conn.reset();
         FOwner.Status(QStringLiteral("Disconnected"));
         if (!FOwner.AutoReconnect())
             break;

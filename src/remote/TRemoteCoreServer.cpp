@@ -15,10 +15,10 @@ void TRemoteCore::ServerConnect(RemoteTcpServer::Context &context)
 {
     const QString address = context.connection().peerAddress();
     // An address still waiting after failed proofs gets no opening at all: nothing is read or derived.
-    if (m_throttle->waitOf(address) > 0) {
-        context.disconnect();
-        return;
-    }
+    // Failed openings end by throwing: the listener then counts the slot free before the peer sees the close,
+    // so a client that connects again at once is not turned away by its own ended opening.
+    if (m_throttle->waitOf(address) > 0)
+        throw RemoteError(QStringLiteral("%1 must wait").arg(address));
     auto session = std::make_shared<TRemoteSession>(&context.connection(), RemoteRole::Server);
     context.session = session;
     try {
@@ -34,9 +34,7 @@ void TRemoteCore::ServerConnect(RemoteTcpServer::Context &context)
             Log(QStringLiteral("server: too many failed proofs from %1; refused for %2 minutes")
                     .arg(address)
                     .arg(RemoteProofThrottle::LockoutMs / 60000));
-        session->Kill();
-        context.disconnect();
-        return;
+        throw;
     }
     context.connection().setKeepAlive();
     QueueMain([this, id = session->id(), name = session->name()](bool valid) {

@@ -201,7 +201,9 @@ TEST_F(RemoteCoreTest, AnOversizedFrameEndsOnlyItsOwnConnection)
 
 TEST_F(RemoteCoreTest, OneAddressHoldsOnlyAFewOpeningsAndSilentOnesEndAtTheDeadline)
 {
-    constexpr int OpeningMs = 2000;
+    // The good client at the end opens under the same limit, so it is long enough for a real handshake and
+    // its proofs on a loaded machine under the sanitizers.
+    constexpr int OpeningMs = 6000;
     server.setWaits(TRemoteWaits{OpeningMs, 200});
     ASSERT_NO_THROW(startServer());
     std::vector<std::unique_ptr<RemoteConnection>> silent;
@@ -226,7 +228,8 @@ TEST_F(RemoteCoreTest, OneAddressHoldsOnlyAFewOpeningsAndSilentOnesEndAtTheDeadl
     }
     ASSERT_NO_FATAL_FAILURE(startClient(client));
     EXPECT_EQ(server.ClientCount(), 1);
-    ASSERT_TRUE(PumpUntil([&] { return serverEvents.logs.size() == RemoteProtocol::MaxOpeningsPerAddress; }));
+    ASSERT_TRUE(PumpUntil([&] { return serverEvents.logs.size() == RemoteProtocol::MaxOpeningsPerAddress; }))
+        << serverEvents.logs.join(u'\n').toStdString();
     for (const QString &line : std::as_const(serverEvents.logs))
         EXPECT_EQ(line, QStringLiteral("server: no data from 127.0.0.1"));
 }

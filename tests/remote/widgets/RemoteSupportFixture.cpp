@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
+#include <algorithm>
 
 QString Summary(const QJsonObject &command)
 {
@@ -82,14 +83,18 @@ void RemoteSupportTest::link()
 QStringList RemoteSupportTest::sent()
 {
     support.Request(0, NewCommand(QStringLiteral("marker")), {});
-    EXPECT_TRUE(PumpUntil([&] {
-        return !client.commands.isEmpty() &&
-               client.commands.last().value(QStringLiteral("cmd")).toString() == u"marker";
-    }));
+    const auto isMarker = [](const QJsonObject &command) {
+        return command.value(QStringLiteral("cmd")).toString() == u"marker";
+    };
+    EXPECT_TRUE(
+        PumpUntil([&] { return std::any_of(client.commands.cbegin(), client.commands.cend(), isMarker); }));
+    // A tick while waiting may send more behind the marker: that belongs to the next call.
     QStringList texts;
-    for (const QJsonObject &command : std::as_const(client.commands))
-        if (command.value(QStringLiteral("cmd")).toString() != u"marker")
-            texts.append(Summary(command));
-    client.commands.clear();
+    while (!client.commands.isEmpty()) {
+        const QJsonObject command = client.commands.takeFirst();
+        if (isMarker(command))
+            break;
+        texts.append(Summary(command));
+    }
     return texts;
 }
