@@ -30,7 +30,8 @@ Race &race()
     return shared;
 }
 
-void measure(benchmark::State &state, bool sorted, bool byDriver, void (*builder)(GraphBuild &))
+void measure(benchmark::State &state, bool sorted, bool byDriver,
+             GraphRace::Refresh refresh = GraphRace::Refresh::NewLaps)
 {
     Race &r = race();
     if (!r.ready(state))
@@ -38,19 +39,7 @@ void measure(benchmark::State &state, bool sorted, bool byDriver, void (*builder
     r.window.menu.setChecked(QStringLiteral("mnuSortByLapTimes"), sorted);
     r.window.menu.setChecked(QStringLiteral("mnuByDriver"), byDriver);
     r.window.CarList = byDriver ? r.allCars.mid(0, 10) : r.allCars;
-    r.measureBuild(state, builder);
-}
-
-void measure(benchmark::State &state, bool sorted, bool byDriver)
-{
-    measure(state, sorted, byDriver, BuildAverageLaptimes);
-}
-
-// The first refresh after the window opened or laps were edited.
-void buildFromWholeLog(GraphBuild &build)
-{
-    build.window.sessionLogRows.clear();
-    BuildAverageLaptimes(build);
+    r.measureBuild(state, BuildAverageLaptimes, refresh);
 }
 
 void BM_AverageLapByLap(benchmark::State &state)
@@ -73,7 +62,7 @@ BENCHMARK(BM_AverageLapByDriver)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_AverageLapByDriverFirstRefresh(benchmark::State &state)
 {
-    measure(state, false, true, buildFromWholeLog);
+    measure(state, false, true, GraphRace::Refresh::FirstRefresh);
 }
 BENCHMARK(BM_AverageLapByDriverFirstRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -66,8 +66,10 @@ void GraphRace::measureBuild(benchmark::State &state, void (*builder)(GraphBuild
     const auto refreshOnce = [&] {
         if (refresh == Refresh::NewLaps)
             repeatLastLaps();
-        else
+        else if (refresh == Refresh::Rebuild)
             window.lapProgress.clear();
+        else
+            window.forgetLaps();
         // As the window's refresh does.
         if (draw)
             view->releasePoints();
@@ -137,11 +139,12 @@ void GraphRace::measureBuild(benchmark::State &state, void (*builder)(GraphBuild
     state.counters["h1_ms"] = hourOne;
     state.counters["h24_ms"] = hourTwentyFour;
     state.counters["ratio"] = hourOne > 0 ? hourTwentyFour / hourOne : 0;
-    state.SetLabel(
-        QStringLiteral("%1%2")
-            .arg(refresh == Refresh::NewLaps ? QStringLiteral("a lap more") : QStringLiteral("rebuild"),
-                 draw ? QStringLiteral(" + setDoc") : QString())
-            .toStdString());
+    state.SetLabel(QStringLiteral("%1%2")
+                       .arg(refresh == Refresh::NewLaps   ? QStringLiteral("a lap more")
+                            : refresh == Refresh::Rebuild ? QStringLiteral("rebuild")
+                                                          : QStringLiteral("first refresh"),
+                            draw ? QStringLiteral(" + setDoc") : QString())
+                       .toStdString());
     // The next benchmark starts from the race as loaded.
     LiveCompetitors = wholeRace.copy();
     LapOrderTable = wholeLapOrder;

@@ -16,8 +16,10 @@ struct GraphRace : EnduranceRace
 
     // What a measured refresh follows.
     enum class Refresh {
-        NewLaps, // every car completed one more lap since the last refresh
-        Rebuild, // the chart is built anew, as after its type, cars or options changed
+        NewLaps,      // every car completed one more lap since the last refresh
+        Rebuild,      // the chart is built anew, as after its type, cars or options changed
+        FirstRefresh, // the chart is built anew from the whole logs, as after the window opened or laps were
+                      // edited
     };
 
     // Times a refresh of the window's chart with `builder`, the view taking the chart as well when the

@@ -43,13 +43,14 @@ Race &race()
     return shared;
 }
 
-void measure(benchmark::State &state, void (*builder)(GraphBuild &), const QStringList &cars)
+void measure(benchmark::State &state, void (*builder)(GraphBuild &), const QStringList &cars,
+             GraphRace::Refresh refresh = GraphRace::Refresh::NewLaps)
 {
     Race &r = race();
     if (!r.ready(state))
         return;
     r.window.CarList = cars;
-    r.measureBuild(state, builder);
+    r.measureBuild(state, builder, refresh);
 }
 
 void BM_LapTimesVsLap(benchmark::State &state)
@@ -89,6 +90,14 @@ void BM_LapTimesByDriver(benchmark::State &state)
     measure(state, BuildLapTimeAnalysis, race().allCars.mid(0, 10));
 }
 BENCHMARK(BM_LapTimesByDriver)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The first "By Driver" refresh after the window opened or laps were edited: the ten cars' rows read once.
+void BM_LapTimesByDriverFirstRefresh(benchmark::State &state)
+{
+    race().choose({"mnuLapTimeAnalysis", "mnuByDriver"});
+    measure(state, BuildLapTimeAnalysis, race().allCars.mid(0, 10), GraphRace::Refresh::FirstRefresh);
+}
+BENCHMARK(BM_LapTimesByDriverFirstRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // "Lap Status" on the whole race: the lap axis (its visible laps) and the time-of-day axis (every row of the
 // lap order table), microseconds per refresh.

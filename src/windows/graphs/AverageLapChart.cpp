@@ -5,9 +5,11 @@
 #include "windows/graphs/GraphBuild.h"
 #include "windows/graphs/GraphWindowState.h"
 #include "windows/graphs/LapPointRules.h"
+#include "windows/graphs/LapSeriesProgress.h"
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -64,23 +66,41 @@ struct RunningAverage
     }
 };
 
-void addLapByLap(RunningAverage &average, const TCompetitorInfo &car)
+// Lap k into the running average lap by lap. `stint` carries from lap to lap the average's sum and count
+// and whether laps k - 1 and k - 2 were pit laps, so each lap's status is read once.
+void addLapByLap(RunningAverage &average, std::vector<qint64> &stint, const TLapTimesArray &laps, qsizetype k)
 {
-    const TLapTimesArray &laps = car.LapList;
-    // Whether laps k - 1 and k - 2 were pit laps, carried along so each lap's status is read once.
-    bool pitBefore = pitLap(laps, 0);
-    bool pitTwoBefore = false;
-    for (qsizetype k = 1; k <= std::min<qsizetype>(laps.size() - 1, car.Laps); ++k) {
-        const TLapTimes &lap = laps[k];
-        if (RunningAverage::admitted(average.options, lap)) {
-            // The stint restarts on each of the two laps after a pit lap; the pit lap ends the stint before.
-            if (k > 1 && (pitBefore || pitTwoBefore))
-                average.restart();
-            average.add(lap, double(k));
-        }
-        pitTwoBefore = pitBefore;
-        pitBefore = lap.LapStatus == u"P";
+    enum { Sum, Count, PitBefore, PitTwoBefore };
+    if (stint.empty())
+        stint = {0, 0, pitLap(laps, 0), false};
+    average.sum = stint[Sum];
+    average.count = int(stint[Count]);
+    const TLapTimes &lap = laps[k];
+    if (RunningAverage::admitted(average.options, lap)) {
+        // The stint restarts on each of the two laps after a pit lap; the pit lap ends the stint before.
+        if (k > 1 && (stint[PitBefore] || stint[PitTwoBefore]))
+            average.restart();
+        average.add(lap, double(k));
     }
+    stint = {average.sum, average.count, lap.LapStatus == u"P", stint[PitBefore]};
+}
+
+// The car's running average from where its series stands. What the average holds after the laps before the
+// car's last is kept with the progress; the last lap, drawn again at the next refresh, goes into this
+// refresh's copy.
+void addNewLapsByLap(LapSeriesProgress &progress, int position, RunningAverage &average,
+                     const TCompetitorInfo *car)
+{
+    const qsizetype last = LastCompletedLap(car);
+    AddNewLaps(progress, position, car, average.series, [&](qsizetype k) {
+        std::vector<qint64> &kept = progress.totals(position);
+        if (k < last) {
+            addLapByLap(average, kept, car->LapList, k);
+            return;
+        }
+        std::vector<qint64> stint = kept;
+        addLapByLap(average, stint, car->LapList, k);
+    });
 }
 
 // The car's completed laps fastest first, from its lap time order. The order puts laps without a time
@@ -128,21 +148,27 @@ void BuildAverageLaptimes(GraphBuild &build)
     ChartAxis &bottom = build.chart.bottomAxis;
     bottom.title = options.sorted ? QStringLiteral("Laps Averaged") : QStringLiteral("Lap");
     bottom.dateTimeFormat.clear();
+    // Lap by lap the series keep their points and add the new laps; sorted series are built anew.
+    LapSeriesProgress &progress = build.window.lapProgress;
+    const bool keep = !options.sorted;
+    if (keep)
+        progress.begin(LapChartSignature(build, options, QStringLiteral("AverageLap")));
     for (const QString &number : std::as_const(build.window.CarList)) {
         const ChartedCar car = FindChartedCar(number);
         build.loop = car.index;
         if (car.index < 0)
             continue;
-        ChartSeries &series = TakeChartedCarSeries(build, options, car, SeriesKind::Line);
+        const int position = build.counter;
+        ChartSeries &series = TakeChartedCarSeries(build, options, car, SeriesKind::Line, keep);
         series.lineVisible = true;
         series.xDateTime = false;
         if (car.shown)
             series.points.reserve(std::max(car.shown->Laps, 0));
         RunningAverage average{options, series};
-        if (car.shown && options.sorted)
-            addSorted(average, *car.shown);
+        if (keep)
+            addNewLapsByLap(progress, position, average, car.shown);
         else if (car.shown)
-            addLapByLap(average, *car.shown);
+            addSorted(average, *car.shown);
         scaleBottomAxis(bottom, options);
     }
 }

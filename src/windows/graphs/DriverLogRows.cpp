@@ -71,6 +71,15 @@ DriverLogRow rowOf(const QSqlQuery &query)
     return row;
 }
 
+// Runs a statement whose rows are read once, in order: the query keeps none of them, so a car's whole log
+// read at a first refresh is not copied into a row cache first.
+bool runForward(QSqlQuery *query, const QVariantList &values, QString *error)
+{
+    if (query)
+        query->setForwardOnly(true);
+    return DbConnection::run(query, values, error);
+}
+
 QStringView tableOf(DriverLog log)
 {
     return log == DriverLog::Sections ? u"SectionLog" : u"SessionLog";
@@ -94,7 +103,7 @@ bool DriverLogRows::readNewRows(DbConnection *connection, QString *error)
     QSqlQuery *query = connection->statement(NewLogRows, tableOf(m_log), [this](const QString &table) {
         return selectRows(m_log, table, QStringLiteral("IDX > ?"));
     });
-    if (!DbConnection::run(query, {m_lastIdx}, error))
+    if (!runForward(query, {m_lastIdx}, error))
         return false;
     while (query->next()) {
         m_lastIdx = std::max(m_lastIdx, query->value(Idx).toLongLong());
@@ -111,7 +120,7 @@ bool DriverLogRows::readCar(DbConnection *connection, const QString &number, QSt
     QSqlQuery *query = connection->statement(CarLogRows, tableOf(m_log), [this](const QString &table) {
         return selectRows(m_log, table, QStringLiteral("Number = ? AND IDX <= ?"));
     });
-    if (!DbConnection::run(query, {number, m_lastIdx}, error))
+    if (!runForward(query, {number, m_lastIdx}, error))
         return false;
     QList<DriverLogRow> &rows = m_rows[number];
     while (query->next())

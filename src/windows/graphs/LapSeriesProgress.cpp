@@ -2,10 +2,18 @@
 
 void LapSeriesProgress::begin(const QString &signature)
 {
+    m_begun = true;
     if (signature == m_signature)
         return;
     clear();
     m_signature = signature;
+}
+
+void LapSeriesProgress::endRefresh()
+{
+    if (!m_begun)
+        clear();
+    m_begun = false;
 }
 
 void LapSeriesProgress::clear()

@@ -21,6 +21,9 @@ public:
     void begin(const QString &signature);
     // Forgets what was drawn: the next refresh builds every series anew (laps edited, session cleared).
     void clear();
+    // Ends a refresh: one that did not begin a kept chart built its series without the progress, so what
+    // the progress holds no longer describes them and is forgotten.
+    void endRefresh();
 
     // The first lap of `car` (null: a car not drawn) to add to its series at `position`, the series cut back
     // to the points before that lap: lap 1 with the series emptied when the car is drawn anew. `last` is
@@ -56,7 +59,8 @@ private:
     };
 
     QString m_signature;
-    QList<Car> m_cars; // by series position
+    QList<Car> m_cars;    // by series position
+    bool m_begun = false; // this refresh began a kept chart
 };
 
 // The last completed lap of a car: 0 for none, or for no car.

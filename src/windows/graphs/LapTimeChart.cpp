@@ -5,6 +5,7 @@
 #include "windows/graphs/GraphSeriesStyle.h"
 #include "windows/graphs/GraphWindowState.h"
 #include "windows/graphs/LapPointRules.h"
+#include "windows/graphs/LapSeriesProgress.h"
 
 #include <algorithm>
 
@@ -37,32 +38,48 @@ void setTitles(ChartDoc &chart, const LapChartOptions &options)
         bottom.dateTimeFormat.clear();
 }
 
-// The car's newest timed laps, up to MaxLapsToGraph of them (tow and out-of-range laps counted though
-// not drawn), in lap order.
+// The point of the car's lap n, when the lap is timed, no tow lap left out and in range.
+void addLapPoint(GraphBuild &build, ChartSeries &series, const LapChartOptions &options,
+                 const TLapTimesArray &laps, qsizetype n)
+{
+    const TLapTimes &lap = laps[n];
+    if (lap.LapTime <= 0)
+        return;
+    const TColor color = LapPointColor(options, lap, &laps[n - 1]);
+    build.pointColor = color;
+    if (options.excludeTow && lap.GapOnTrack <= options.towThreshold)
+        return;
+    const double value = LapValue(options, lap.LapTime, options.trackLength);
+    if (!InRange(options, value))
+        return;
+    const LapPlace place = LapPointPlace(options, lap.TOD, lap.ElapsedTime, int(n));
+    series.add(place.x, value, color, place.label);
+}
+
+// The first of the car's newest timed laps, up to MaxLapsToGraph of them (tow and out-of-range laps
+// counted though not drawn): lap 1 without a limit.
+qsizetype firstNewestLap(const TLapTimesArray &laps, qsizetype last, qint32 maxLaps)
+{
+    if (maxLaps == 0)
+        return 1;
+    int counted = 0;
+    qsizetype n = last;
+    for (; n >= 1 && counted < maxLaps; --n) {
+        if (laps[n].LapTime > 0)
+            ++counted;
+    }
+    return n + 1;
+}
+
+// The car's newest timed laps, in lap order, into an emptied series.
 void addNewestLaps(GraphBuild &build, ChartSeries &series, const LapChartOptions &options,
                    const TCompetitorInfo &car)
 {
     const TLapTimesArray &laps = car.LapList;
-    series.points.reserve(std::min<qsizetype>(laps.size(), car.Laps + 1));
-    int counted = 0;
-    for (qsizetype n = std::min<qsizetype>(laps.size() - 1, car.Laps); n >= 1; --n) {
-        if (options.maxLapsToGraph != 0 && counted >= options.maxLapsToGraph)
-            break;
-        const TLapTimes &lap = laps[n];
-        if (lap.LapTime <= 0)
-            continue;
-        ++counted;
-        const TColor color = LapPointColor(options, lap, &laps[n - 1]);
-        build.pointColor = color;
-        if (options.excludeTow && lap.GapOnTrack <= options.towThreshold)
-            continue;
-        const double value = LapValue(options, lap.LapTime, options.trackLength);
-        if (!InRange(options, value))
-            continue;
-        const LapPlace place = LapPointPlace(options, lap.TOD, lap.ElapsedTime, int(n));
-        series.add(place.x, value, color, place.label);
-    }
-    std::reverse(series.points.begin(), series.points.end());
+    const qsizetype last = LastCompletedLap(&car);
+    series.points.reserve(std::max<qsizetype>(last, 0));
+    for (qsizetype n = firstNewestLap(laps, last, options.maxLapsToGraph); n <= last; ++n)
+        addLapPoint(build, series, options, laps, n);
 }
 
 } // namespace
@@ -80,17 +97,28 @@ void BuildLapTimeAnalysis(GraphBuild &build)
         BuildDriverSeries(build, options, query);
         return;
     }
+    // A series of every lap in lap order keeps its points and adds the new laps; a sorted series or one of
+    // the newest laps only is built anew.
+    LapSeriesProgress &progress = build.window.lapProgress;
+    const bool keep = !options.sorted && options.maxLapsToGraph == 0;
+    if (keep)
+        progress.begin(LapChartSignature(build, options, QStringLiteral("LapTime")));
     for (const QString &number : std::as_const(build.window.CarList)) {
         const ChartedCar car = FindChartedCar(number);
         build.loop = car.index;
         if (car.index < 0)
             continue;
-        ChartSeries &series = TakeChartedCarSeries(build, options, car, SeriesKind::Line);
+        const int position = build.counter;
+        ChartSeries &series = TakeChartedCarSeries(build, options, car, SeriesKind::Line, keep);
         series.lineVisible = true;
         // With tyre colours only the points take their colour; the line keeps the car's.
         series.colorEachSegment = !options.tireType;
-        if (car.shown)
+        if (keep) {
+            AddNewLaps(progress, position, car.shown, series,
+                       [&](qsizetype n) { addLapPoint(build, series, options, car.shown->LapList, n); });
+        } else if (car.shown) {
             addNewestLaps(build, series, options, *car.shown);
+        }
         CloseLapSeries(build, series, options, SeriesClosing::PerCar);
     }
 }

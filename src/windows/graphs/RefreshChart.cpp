@@ -112,6 +112,7 @@ void RefreshChart(GraphWindowState &window, RefreshSender sender)
         reportFailure(window, step, {});
     }
 
+    window.lapProgress.endRefresh();
     window.chart.truncateSeries(build.counter);
     UpdateLapStatusBands(window);
     if (window.draw)

@@ -1,10 +1,13 @@
 #include "feed/LapFeedFixture.h"
 #include "session/LapInfoTable.h"
+#include "windows/graphs/AverageLapChart.h"
 #include "windows/graphs/GapOnTrackChart.h"
 #include "windows/graphs/GraphBuild.h"
 #include "windows/graphs/GraphMenuActions.h"
 #include "windows/graphs/GraphWindowState.h"
+#include "windows/graphs/LapTimeChart.h"
 #include "windows/graphs/PushToPassCharts.h"
+#include "windows/graphs/RefreshChart.h"
 #include "windows/graphs/TowChart.h"
 
 #include <cmath>
@@ -31,6 +34,14 @@ const LapChart Charts[] = {
     {"passes per section", BuildPassesPerSection, {"mnuPassesPerSection"}},
     {"passes per lap", BuildPassesPerLap, {"mnuPassesPerLap"}},
     {"push to pass used per section", BuildP2PUsedPerSection, {"mnuP2PUsedPerSection"}},
+    {"lap times", BuildLapTimeAnalysis, {"mnuLapTimeAnalysis", "mnuPitStops", "mnuYellowLaps"}},
+    {"lap speeds vs elapsed time",
+     BuildLapTimeAnalysis,
+     {"mnuLapTimeAnalysis", "mnuGraphAsSpeed", "mnuvsElapsedTime", "mnuExcludeTow"}},
+    {"sorted lap times", BuildLapTimeAnalysis, {"mnuLapTimeAnalysis", "mnuSortByLapTimes"}},
+    {"average lap times", BuildAverageLaptimes, {"mnuAverageLaptimes"}},
+    {"average lap times without tow", BuildAverageLaptimes, {"mnuAverageLaptimes", "mnuExcludeTow"}},
+    {"sorted average lap times", BuildAverageLaptimes, {"mnuAverageLaptimes", "mnuSortByLapTimes"}},
 };
 
 // The simulator's oval race decoded headless; each lap chart is drawn part way through the race in one
@@ -200,4 +211,31 @@ TEST_F(LapSeriesProgressTest, EditedLapsCutBackLapsAndAnotherCarListDrawTheirOwn
         build(window, chart);
         expectSameSeries(window.chart, wholeBuild(chart, others), chart.name);
     }
+}
+
+TEST_F(LapSeriesProgressTest, AChartBuiltAnewLeavesNothingKeptForTheChartChosenAfterIt_Issue143)
+{
+    const LapChart &tow = Charts[5];
+    const LapChart &sorted = Charts[12];
+    ASSERT_EQ(tow.builder, BuildTowAnalysis);
+    ASSERT_STREQ(sorted.name, "sorted lap times");
+    GraphWindowState window;
+    window.menu.setChecked(QStringLiteral("mnuCustomCarList"));
+    const auto chooseOnly = [&](const LapChart &chart, const LapChart &other) {
+        for (const char *item : other.items)
+            window.menu.setChecked(QLatin1String(item), false);
+        choose(window, chart, cars);
+    };
+    // The tow chart, a sorted lap time chart over the same series and the tow chart again with a lap more.
+    LiveCompetitors = whole.copy();
+    cutTo(6);
+    chooseOnly(tow, sorted);
+    RefreshChart(window, RefreshSender::Shown);
+    chooseOnly(sorted, tow);
+    RefreshChart(window, RefreshSender::Shown);
+    LiveCompetitors = whole.copy();
+    cutTo(7);
+    chooseOnly(tow, sorted);
+    RefreshChart(window, RefreshSender::Shown);
+    expectSameSeries(window.chart, wholeBuild(tow, cars), tow.name);
 }
