@@ -72,8 +72,10 @@ void BM_PitStopsPass(benchmark::State &state)
     state.counters["columns"] = race().grid->columnCount();
 }
 
-// The chart's refresh as the window makes it, on its kept image: before each pass every car completes one
-// more lap, so every band's end moves, and only the pixels around what changed are drawn again.
+// The chart's refresh as the window makes it, on its kept image: before each pass every car but the leader
+// completes one more lap, so nearly every band's end moves, and only the pixels around what changed are
+// drawn again. The leader's lap, which may lengthen the race's projected distance and so rescale the whole
+// chart (drawn whole again), comes once a lap, not at every refresh.
 void BM_PitWindowsChartReplay(benchmark::State &state)
 {
     if (!race().atHour(state))
@@ -123,9 +125,10 @@ void BM_PitWindowsChartReplay(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         EnduranceRace::repeatLastLaps();
-        for (TCompetitorInfo &car : LiveCompetitors)
-            if (car.LapList.size() > 2)
-                car.Laps += 1;
+        const qint32 leader = DisplayOrder->size() > 1 ? (*DisplayOrder)[1].Index : -1;
+        for (qint32 index = 0; index < LiveCompetitors.size(); ++index)
+            if (index != leader && LiveCompetitors[index].LapList.size() > 2)
+                LiveCompetitors[index].Laps += 1;
         const PitStopsResult result = race().pass();
         state.ResumeTiming();
         refresh(result);
