@@ -5,7 +5,7 @@
 #include <QFontMetrics>
 #include <QHash>
 
-// Found by the hash of the commands the two passes hold, as DrawCommand lives in the global namespace.
+// Beside DrawCommand in the global namespace, where QHash looks for it.
 static size_t qHash(const DrawCommand &command, size_t seed = 0)
 {
     return qHashMulti(seed, int(command.kind), command.left, command.top, command.right, command.bottom,

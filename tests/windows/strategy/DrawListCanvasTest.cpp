@@ -58,6 +58,14 @@ QImage wholeDrawing(const QList<DrawList> &groups)
     return image;
 }
 
+// The same commands as chart(), the first car's disc drawn before its stint.
+QList<DrawList> reordered(const QList<int> &laps)
+{
+    QList<DrawList> groups = chart(laps);
+    groups[1].move(2, 0);
+    return groups;
+}
+
 } // namespace
 
 // Whatever changed between two passes, the kept image equals a whole drawing of the second pass; where
@@ -75,6 +83,7 @@ TEST(DrawListCanvasTest, KeptImageEqualsAWholeDrawingAfterEachChange)
         {"a car gone", chart({20, 30}), true},
         {"a car come", chart({20, 30, 12, 7}), true},
         {"a caution lap in the strip", chart({20, 30, 12}, clYellow), false},
+        {"a band's commands in another order", reordered({20, 30, 12}), true},
     };
     for (const auto &change : cases) {
         SCOPED_TRACE(change.name);
