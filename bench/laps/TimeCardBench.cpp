@@ -12,9 +12,15 @@ namespace {
 
 struct Race : EnduranceRace
 {
-    Race()
+    Race() { hourLoaded(); }
+
+    // An empty card of the race loaded and its cars.
+    void hourLoaded() override
     {
+        table = ResultTable{TimeCardTableName(1)};
         MakeTimeCardTable(table, Track);
+        numbers.clear();
+        written.clear();
         for (const TCompetitorInfo &car : LiveCompetitors)
             if (!car.Number.isEmpty() && !car.Number.startsWith(u'P'))
                 numbers.append(car.Number);
@@ -146,11 +152,11 @@ void BM_CustomQueryOnShowAllCarsCard(benchmark::State &state)
     state.counters["cars"] = query.rowCount();
 }
 
-// The query shown on the card at each display pass: every car completes a lap, the card writes its new
-// rows, and the kept copy takes the rows that came or changed.
+// The query shown on the card at each display pass, at hour 1 and hour 24: every car completes a lap, the
+// card writes its new rows, and the kept grouping folds in the rows that came or changed.
 void BM_CustomQueryRefreshOnShowAllCarsCard(benchmark::State &state)
 {
-    if (!race().ready(state))
+    if (!race().atHour(state))
         return;
     Race &r = race();
     r.writeAll(TimeCardPass::Everything);
@@ -181,4 +187,7 @@ BENCHMARK(BM_ShowAllCarsRewrite)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowAllCarsLiveRefresh)->Iterations(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DatabaseLiveRefreshOfOneCar)->Iterations(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CustomQueryOnShowAllCarsCard)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CustomQueryRefreshOnShowAllCarsCard)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CustomQueryRefreshOnShowAllCarsCard)
+    ->Apply(EnduranceRace::Hours)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);

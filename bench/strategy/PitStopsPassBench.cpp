@@ -6,11 +6,11 @@
 #include "support/EnduranceRace.h"
 #include "ui/grid/GridModel.h"
 #include "ui/grid/TextMetrics.h"
-#include "windows/strategy/DrawListPainter.h"
+#include "windows/strategy/DrawListCanvas.h"
 #include "windows/strategy/PitStopTitles.h"
 #include "windows/strategy/PitStopsPass.h"
 
-#include <QImage>
+#include <QRegion>
 #include <benchmark/benchmark.h>
 #include <optional>
 
@@ -72,19 +72,21 @@ void BM_PitStopsPass(benchmark::State &state)
     state.counters["columns"] = race().grid->columnCount();
 }
 
+// The chart's refresh as the window makes it, on its kept image: before each pass every car but the leader
+// completes one more lap, so nearly every band's end moves, and only the pixels around what changed are
+// drawn again. The leader's lap, which may lengthen the race's projected distance and so rescale the whole
+// chart (drawn whole again), comes once a lap, not at every refresh.
 void BM_PitWindowsChartReplay(benchmark::State &state)
 {
     if (!race().atHour(state))
         return;
-    const PitStopsResult result = race().pass();
-    QList<ChartRow> rows;
-    for (const PitStopBand &band : result.bands)
-        rows.append(ChartRow{band.row, (band.row - 1) * RowHeight, band.row * RowHeight});
     const QFont font(QStringLiteral("Tahoma"), 8);
     const FontTextMetrics metrics(font);
-    QImage image(1200, 800, QImage::Format_RGB32);
+    const QSize size(1200, 800);
+    DrawListCanvas canvas;
     qsizetype commands = 0;
-    for (auto _ : state) {
+    double drawn = 0;
+    const auto refresh = [&](const PitStopsResult &result) {
         PitWindowsSession session{DisplaySessionInfo,
                                   *DisplayCompetitors,
                                   *DisplayOrder,
@@ -99,23 +101,48 @@ void BM_PitWindowsChartReplay(benchmark::State &state)
                                                  ? &DisplayCompetitors[index]
                                                  : nullptr;
                                   }};
-        PitWindowsPainter painter(session, PitWindowsOptions{}, PitWindowsColors{}, metrics, image.size(),
-                                  RowHeight);
-        DrawList list = painter.BackgroundCommands(rows);
+        PitWindowsPainter painter(session, PitWindowsOptions{}, PitWindowsColors{}, metrics, size, RowHeight);
+        QList<ChartRow> rows;
+        for (const PitStopBand &band : result.bands)
+            rows.append(ChartRow{band.row, (band.row - 1) * RowHeight, band.row * RowHeight});
+        QList<DrawList> groups{painter.BackgroundCommands(rows)};
+        commands = groups.front().size();
         for (const PitStopBand &band : result.bands) {
+            DrawList &group = groups.emplace_back();
             for (BandElement element : band.elements) {
                 element.Y = (band.row - 1) * RowHeight;
                 element.h = RowHeight;
-                list += painter.BandElementCommands(element);
+                group += painter.BandElementCommands(element);
             }
+            commands += group.size();
         }
-        PaintDrawList(image, list, font);
-        commands = list.size();
+        const QRegion area = canvas.paint(size, font, std::move(groups));
+        drawn = 0;
+        for (const QRect &rect : area)
+            drawn += double(rect.width()) * rect.height();
+    };
+    refresh(race().pass());
+    for (auto _ : state) {
+        state.PauseTiming();
+        EnduranceRace::repeatLastLaps();
+        const qint32 leader = DisplayOrder->size() > 1 ? (*DisplayOrder)[1].Index : -1;
+        for (qint32 index = 0; index < LiveCompetitors.size(); ++index)
+            if (index != leader && LiveCompetitors[index].LapList.size() > 2)
+                LiveCompetitors[index].Laps += 1;
+        const PitStopsResult result = race().pass();
+        state.ResumeTiming();
+        refresh(result);
     }
     state.counters["commands"] = double(commands);
+    state.counters["drawn %"] = 100 * drawn / (size.width() * size.height());
+    // The hour's race again for the next benchmark, without the laps added here.
+    ForgetLoadedEnduranceHour();
 }
 
 } // namespace
 
 BENCHMARK(BM_PitStopsPass)->Apply(EnduranceRace::Hours)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PitWindowsChartReplay)->Apply(EnduranceRace::Hours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PitWindowsChartReplay)
+    ->Apply(EnduranceRace::Hours)
+    ->Iterations(30)
+    ->Unit(benchmark::kMicrosecond);

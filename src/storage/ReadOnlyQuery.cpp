@@ -1,6 +1,7 @@
 #include "storage/ReadOnlyQuery.h"
 
 #include "storage/DbConnection.h"
+#include "storage/KeptGrouping.h"
 
 #include <QElapsedTimer>
 #include <atomic>
@@ -296,8 +297,11 @@ ReadOnlyQuery::ReadOnlyQuery(QObject *parent)
 {
 }
 
+ReadOnlyQuery::~ReadOnlyQuery() = default;
+
 void ReadOnlyQuery::releaseOwnRows(DbConnection &connection)
 {
+    m_grouping.reset();
     if (m_kept && m_kept->handle == connection.m_handle && connection.m_handle)
         exec(connection.m_handle, QStringLiteral("DROP TABLE IF EXISTS temp.") + quoted(m_keptName), nullptr);
     m_kept.reset();
@@ -317,6 +321,16 @@ bool ReadOnlyQuery::run(DbConnection &connection, const QString &sql, const std:
         m_error = QStringLiteral("The session database is not open.");
         return false;
     }
+    if (ownRows && m_grouping && m_grouping->matches(sql, *ownRows)) {
+        if (m_grouping->update(*ownRows)) {
+            QList<QVariantList> rows = m_grouping->result();
+            if (rows.size() <= m_rowCap) {
+                show(m_columns, std::move(rows), false);
+                return true;
+            }
+        }
+    }
+    m_grouping.reset();
     // The input pass's open transaction is not the user's to read into.
     connection.commit();
     std::optional<OwnRowsTable> own;
@@ -377,12 +391,23 @@ bool ReadOnlyQuery::run(DbConnection &connection, const QString &sql, const std:
         if (!m_error.isEmpty())
             return false;
     }
+    // Kept only where its grouping is the database's answer, row for row.
+    if (ownRows && ownRows->stamp && !capped && own) {
+        m_grouping = KeptGrouping::recognise(sql, *ownRows);
+        if (m_grouping && (!m_grouping->build(*ownRows) || m_grouping->result() != rows))
+            m_grouping.reset();
+    }
+    show(std::move(columns), std::move(rows), capped);
+    return true;
+}
+
+void ReadOnlyQuery::show(QStringList columns, QList<QVariantList> rows, bool capped)
+{
     beginResetModel();
     m_columns = std::move(columns);
     m_rows = std::move(rows);
     m_capped = capped;
     endResetModel();
-    return true;
 }
 
 int ReadOnlyQuery::rowCount(const QModelIndex &parent) const

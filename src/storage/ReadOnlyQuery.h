@@ -5,10 +5,12 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class DbConnection;
+class KeptGrouping;
 struct sqlite3;
 
 // A query the user typed, run on the session database's connection and shown as rows held in memory (no
@@ -16,6 +18,8 @@ struct sqlite3;
 // database is not: the statement is prepared and stepped under an authorizer that allows reading only and
 // with query_only on, and a text holding more than one statement is refused. A runaway statement is stopped
 // after a few seconds, and at most a capped number of rows is kept. A failed run keeps the rows shown before.
+// A grouped count over stamped own rows that the database answered as KeptGrouping does is kept, and the
+// next run of the same text folds in only the rows that came or changed.
 class ReadOnlyQuery : public QAbstractTableModel
 {
     Q_OBJECT
@@ -39,6 +43,7 @@ public:
     };
 
     explicit ReadOnlyQuery(QObject *parent = nullptr);
+    ~ReadOnlyQuery() override;
 
     // False with the reason in error() when the text is refused, does not prepare, fails or is stopped; the
     // rows then stay as they were.
@@ -49,7 +54,7 @@ public:
     bool capped() const { return m_capped; }
     int rowCap() const { return m_rowCap; }
     void setLimits(int rowCap, int timeoutMs);
-    // Drops the copy a stamped run kept, when it is on this connection.
+    // Drops the copy a stamped run kept, when it is on this connection, and the kept grouping.
     void releaseOwnRows(DbConnection &connection);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -67,7 +72,10 @@ public:
     };
 
 private:
+    void show(QStringList columns, QList<QVariantList> rows, bool capped);
+
     std::optional<KeptRows> m_kept;
+    std::unique_ptr<KeptGrouping> m_grouping;
     const QString m_keptName;
     QStringList m_columns;
     QList<QVariantList> m_rows;

@@ -153,6 +153,103 @@ TEST_P(ReadOnlyQueryTest, AStampedCopyIsKeptBetweenRunsAndReadsAsAFullCopy)
     m_query.releaseOwnRows(m_db.connection());
 }
 
+// A grouping over the window's rows kept between runs folds in what came or changed and reads as the
+// database's grouping of every row, after new laps, an edited lap and laps gone; a query it cannot keep
+// runs as typed.
+TEST_P(ReadOnlyQueryTest, AKeptGroupingReadsAsAWholeGroupingAfterNewAndEditedLaps)
+{
+    struct Lap
+    {
+        QString car;
+        int lap;
+        QVariant time;
+        quint64 stamp;
+    };
+    quint64 nextStamp = 1;
+    QList<Lap> laps;
+    const auto addLap = [&](const char *car, int lap, QVariant time) {
+        laps.append({QLatin1String(car), lap, std::move(time), nextStamp++});
+    };
+    int driverReads = 0;
+    const auto rows = [&](bool stamped) {
+        ReadOnlyQuery::OwnRows own;
+        own.tableName = QStringLiteral("TimeCard_77_1");
+        own.fields = {QStringLiteral("Car"), QStringLiteral("Lap"), QStringLiteral("LapTime"),
+                      QStringLiteral("Driver")};
+        own.rowCount = int(laps.size());
+        own.value = [laps, &driverReads](int row, int field) -> QVariant {
+            switch (field) {
+            case 0:
+                return laps[row].car;
+            case 1:
+                return laps[row].lap;
+            case 2:
+                return laps[row].time;
+            default:
+                ++driverReads;
+                return QStringLiteral("A");
+            }
+        };
+        if (stamped)
+            own.stamp = [laps](int row) { return laps[row].stamp; };
+        return own;
+    };
+    const QStringList queries{
+        QStringLiteral("SELECT Car, COUNT(*) FROM TimeCard_77_1 GROUP BY Car"),
+        QStringLiteral("select car, count(LapTime) n, min(LapTime) AS best, max(Lap), sum(Lap) "
+                       "from \"TimeCard_77_1\" group by Car;"),
+        QStringLiteral("SELECT Lap, Car, COUNT(*) FROM TimeCard_77_1 GROUP BY Car, Lap"),
+        QStringLiteral("SELECT Car, SUM(LapTime) FROM TimeCard_77_1 GROUP BY Car"),
+        QStringLiteral("SELECT Car, AVG(LapTime) FROM TimeCard_77_1 WHERE Lap > 1 GROUP BY Car"),
+    };
+    for (const QString &sql : queries) {
+        SCOPED_TRACE(sql.toStdString());
+        laps.clear();
+        for (int lap = 1; lap <= 3; ++lap) {
+            addLap("12", lap, 90.0 + lap);
+            addLap("5", lap, lap == 2 ? QVariant() : QVariant(95.0 - lap));
+        }
+        ReadOnlyQuery kept;
+        int keptDriverReads = 0;
+        const auto expectWholeGrouping = [&](const char *step) {
+            driverReads = 0;
+            ASSERT_TRUE(kept.run(m_db.connection(), sql, rows(true))) << step << kept.error().toStdString();
+            keptDriverReads = driverReads;
+            ReadOnlyQuery whole;
+            ASSERT_TRUE(whole.run(m_db.connection(), sql, rows(false))) << step;
+            ASSERT_EQ(kept.rowCount(), whole.rowCount()) << step;
+            ASSERT_EQ(kept.columnCount(), whole.columnCount()) << step;
+            for (int row = 0; row < whole.rowCount(); ++row)
+                for (int column = 0; column < whole.columnCount(); ++column)
+                    EXPECT_EQ(kept.index(row, column).data(), whole.index(row, column).data())
+                        << step << " row " << row << " column " << column;
+        };
+        expectWholeGrouping("first run");
+
+        addLap("12", 4, 89.5);
+        addLap("5", 4, 93.0);
+        addLap("7", 1, 99.0);
+        expectWholeGrouping("new laps");
+        if (!sql.contains(u"AVG") && !sql.contains(u"SUM(LapTime)"))
+            EXPECT_EQ(keptDriverReads, 0) << "folded in, not copied for the database";
+        else
+            EXPECT_EQ(keptDriverReads, 3) << "the new laps copied for the database";
+
+        laps[2].time = 80.0;
+        laps[2].stamp = nextStamp++;
+        expectWholeGrouping("an edited lap");
+        laps[2].time = 99.5;
+        laps[2].stamp = nextStamp++;
+        expectWholeGrouping("the best lap of a car edited away");
+        laps[1].car = QStringLiteral("7");
+        laps[1].stamp = nextStamp++;
+        expectWholeGrouping("a lap moved to another car");
+        laps.remove(6, 3);
+        expectWholeGrouping("the last laps gone");
+        kept.releaseOwnRows(m_db.connection());
+    }
+}
+
 TEST_P(ReadOnlyQueryTest, ARunawayQueryStopsAtTheRowCapOrTheTimeLimit)
 {
     m_query.setLimits(10, 200);

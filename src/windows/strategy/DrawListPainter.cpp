@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <QStaticText>
 
 namespace {
@@ -49,56 +50,105 @@ void fillShape(QPainter &painter, const DrawCommand &command, const QRect &area)
     painter.fillRect(area, QBrush(ToQColor(command.brush), qtStyle(command.brushStyle)));
 }
 
-} // namespace
-
-void PaintDrawList(QImage &image, const DrawList &commands, const QFont &font)
+// One drawing of command lists onto an image; a text is laid out once per drawing, as a long race's chart
+// repeats the same lap and car numbers thousands of times.
+class Replay
 {
-    QPainter painter(&image);
-    painter.setFont(font);
-    const QFontMetrics metrics(font);
-    QHash<QString, QStaticText> texts;
-    for (const DrawCommand &command : commands) {
+public:
+    Replay(QImage &image, const QFont &font)
+        : m_painter(&image)
+        , m_font(font)
+        , m_metrics(font)
+    {
+        m_painter.setFont(font);
+    }
+
+    QPainter &painter() { return m_painter; }
+    const QFontMetrics &metrics() const { return m_metrics; }
+
+    void draw(const DrawCommand &command)
+    {
         const QPen pen(ToQColor(command.pen), std::max(command.penWidth, 1));
         switch (command.kind) {
         case DrawCommand::Kind::Fill:
-            fillShape(painter, command, outline(command).adjusted(0, 0, 1, 1));
+            fillShape(m_painter, command, outline(command).adjusted(0, 0, 1, 1));
             break;
         case DrawCommand::Kind::Rectangle: {
             const QRect area = outline(command);
-            fillShape(painter, command, area.adjusted(0, 0, 1, 1));
-            painter.setPen(pen);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(area);
+            fillShape(m_painter, command, area.adjusted(0, 0, 1, 1));
+            m_painter.setPen(pen);
+            m_painter.setBrush(Qt::NoBrush);
+            m_painter.drawRect(area);
             break;
         }
         case DrawCommand::Kind::Ellipse:
-            painter.setPen(pen);
-            painter.setBrush(command.brushStyle == BrushStyle::Clear
-                                 ? QBrush(Qt::NoBrush)
-                                 : QBrush(ToQColor(command.brush), qtStyle(command.brushStyle)));
-            painter.drawEllipse(outline(command));
+            m_painter.setPen(pen);
+            m_painter.setBrush(command.brushStyle == BrushStyle::Clear
+                                   ? QBrush(Qt::NoBrush)
+                                   : QBrush(ToQColor(command.brush), qtStyle(command.brushStyle)));
+            m_painter.drawEllipse(outline(command));
             break;
         case DrawCommand::Kind::Line:
-            painter.setPen(pen);
-            painter.drawLine(command.left, command.top, command.right, command.bottom);
+            m_painter.setPen(pen);
+            m_painter.drawLine(command.left, command.top, command.right, command.bottom);
             break;
         case DrawCommand::Kind::Text: {
             if (command.brushStyle != BrushStyle::Clear)
-                painter.fillRect(QRect(command.left, command.top, metrics.horizontalAdvance(command.text),
-                                       metrics.height()),
-                                 ToQColor(command.brush));
-            painter.setPen(ToQColor(command.font));
-            // Laid out once per pass and text: a long race's chart repeats the same lap and car numbers
-            // thousands of times.
-            auto cached = texts.find(command.text);
-            if (cached == texts.end()) {
-                cached = texts.insert(command.text, QStaticText(command.text));
+                m_painter.fillRect(QRect(command.left, command.top, m_metrics.horizontalAdvance(command.text),
+                                         m_metrics.height()),
+                                   ToQColor(command.brush));
+            m_painter.setPen(ToQColor(command.font));
+            auto cached = m_texts.find(command.text);
+            if (cached == m_texts.end()) {
+                cached = m_texts.insert(command.text, QStaticText(command.text));
                 cached->setTextFormat(Qt::PlainText);
-                cached->prepare(QTransform(), font);
+                cached->prepare(QTransform(), m_font);
             }
-            painter.drawStaticText(QPoint(command.left, command.top), *cached);
+            m_painter.drawStaticText(QPoint(command.left, command.top), *cached);
             break;
         }
         }
     }
+
+private:
+    QPainter m_painter;
+    QFont m_font;
+    QFontMetrics m_metrics;
+    QHash<QString, QStaticText> m_texts;
+};
+
+} // namespace
+
+void PaintDrawList(QImage &image, const DrawList &commands, const QFont &font)
+{
+    Replay replay(image, font);
+    for (const DrawCommand &command : commands)
+        replay.draw(command);
+}
+
+void PaintDrawLists(QImage &image, const QList<DrawList> &lists, const QFont &font, const QRegion &area)
+{
+    if (area.isEmpty())
+        return;
+    Replay replay(image, font);
+    const bool everything = area.rectCount() == 1 && area.boundingRect().contains(image.rect());
+    if (!everything)
+        replay.painter().setClipRegion(area);
+    for (const DrawList &commands : lists)
+        for (const DrawCommand &command : commands)
+            if (everything || area.intersects(DrawCommandBounds(command, replay.metrics())))
+                replay.draw(command);
+}
+
+QRect DrawCommandBounds(const DrawCommand &command, const QFontMetrics &metrics)
+{
+    // Wide enough for a pen's width on either side of its line and a glyph's overhang.
+    const int margin = std::max(command.penWidth, 1) + 2;
+    if (command.kind == DrawCommand::Kind::Text)
+        return QRect(command.left, command.top, metrics.maxWidth() * int(command.text.size()),
+                     metrics.height())
+            .adjusted(-margin, -margin, margin, margin);
+    return QRect(QPoint(std::min(command.left, command.right), std::min(command.top, command.bottom)),
+                 QPoint(std::max(command.left, command.right), std::max(command.top, command.bottom)))
+        .adjusted(-margin, -margin, margin, margin);
 }

@@ -14,7 +14,7 @@
 #include "ui/grid/TextMetrics.h"
 #include "ui/widgets/FontQuestion.h"
 #include "ui/widgets/StringGridView.h"
-#include "windows/strategy/DrawListPainter.h"
+#include "windows/strategy/DrawListCanvas.h"
 #include "windows/strategy/PitStopTitles.h"
 #include "windows/strategy/PitStopsPass.h"
 #include "windows/strategy/PitWindowsCommands.h"
@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QSplitter>
@@ -34,14 +35,14 @@ class PitWindowsChart : public QWidget
 public:
     using QWidget::QWidget;
 
-    QImage image;
+    DrawListCanvas canvas;
     std::function<void()> resized;
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
         QPainter painter(this);
-        painter.drawImage(0, 0, image);
+        painter.drawImage(event->rect(), canvas.image(), event->rect());
     }
     void resizeEvent(QResizeEvent *) override
     {
@@ -219,7 +220,7 @@ PitWindowsCellOptions TfrmPitWindows::cellOptions() const
 
 QImage TfrmPitWindows::chartImage() const
 {
-    return m_chart->image;
+    return m_chart->canvas.image();
 }
 
 void TfrmPitWindows::UpdateDisplay()
@@ -339,23 +340,22 @@ void TfrmPitWindows::drawChart(const QList<PitStopBand> &bands)
     const FontTextMetrics metrics(font);
     PitWindowsPainter painter(session, chartOptions(), colors, metrics, size, m_grid.defaultRowHeight());
     const QList<ChartRow> rows = chartRows();
-    DrawList commands = painter.BackgroundCommands(rows);
+    // One group per band, so a refresh draws again only where a band changed.
+    QList<DrawList> groups{painter.BackgroundCommands(rows)};
     // Rows out of view have no rectangle on screen and draw nothing.
     for (const PitStopBand &band : bands) {
         const auto row =
             std::find_if(rows.begin(), rows.end(), [&](const ChartRow &r) { return r.row == band.row; });
         if (row == rows.end())
             continue;
+        DrawList &commands = groups.emplace_back();
         for (BandElement element : band.elements) {
             element.Y = row->top;
             element.h = row->bottom - row->top;
             commands += painter.BandElementCommands(element);
         }
     }
-    QImage image(size, QImage::Format_RGB32);
-    PaintDrawList(image, commands, font);
-    m_chart->image = std::move(image);
-    m_chart->update();
+    m_chart->update(m_chart->canvas.paint(size, font, std::move(groups)));
 }
 
 void TfrmPitWindows::setActiveCellFuelInCar(const GridClick &click)
@@ -399,7 +399,7 @@ void TfrmPitWindows::SetFont()
 
 void TfrmPitWindows::CopyPitWindowsToClipboard()
 {
-    QApplication::clipboard()->setImage(m_chart->image);
+    QApplication::clipboard()->setImage(m_chart->canvas.image());
 }
 
 void TfrmPitWindows::CopyPitStopTableToClipboard()
