@@ -12,6 +12,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -113,6 +114,47 @@ QString makeOrReadDatabase(int hours)
     return file;
 }
 
+// The car's standings as they stood at its lap `last`: the lap's own figures, its best lap among the laps
+// kept, the pit stops and stints begun by then (the last one running again).
+void cutStandings(TCompetitorInfo &car, int last, qint64 limit)
+{
+    const TLapTimes &lap = car.LapList[last];
+    car.Laps = last;
+    car.CrossingLap = last + 1;
+    car.ElapsedTime = lap.ElapsedTime;
+    car.TOD = lap.TOD;
+    car.LapTime = lap.LapTime;
+    if (lap.Rank > 0)
+        car.Rank = lap.Rank;
+    car.FastLap = 0;
+    car.FastTime = 0;
+    for (int l = 1; l <= last; ++l) {
+        const qint64 time = car.LapList[l].LapTime;
+        if (time > 0 && (car.FastTime == 0 || time < car.FastTime)) {
+            car.FastTime = time;
+            car.FastLap = l;
+        }
+    }
+    car.FastLapTimes = car.FastLap > 0 ? car.LapList[car.FastLap] : TLapTimes();
+    qsizetype stops = 0;
+    while (stops < car.PitStopList.size() && car.PitStopList[stops].Lap <= last)
+        ++stops;
+    car.PitStopList.setLength(stops);
+    car.PitStops = stops;
+    car.LastPitLap = stops > 0 ? car.PitStopList[stops - 1].Lap : 0;
+    qsizetype stints = 0;
+    while (stints < car.Stints.size() && car.Stints[stints].StartTime <= limit)
+        ++stints;
+    car.Stints.setLength(stints);
+    if (stints > 0 && car.Stints.last().EndTime > limit) {
+        TStint &running = car.Stints.last();
+        running.EndTime = 0;
+        running.EndLap = 0;
+        running.EndTOD = 0;
+        running.EndRank = 0;
+    }
+}
+
 } // namespace
 
 qint64 EnduranceTicks(int hours)
@@ -132,6 +174,7 @@ QString EnduranceDatabaseAtHour(int hours)
 void CutLiveRaceAtHour(int hours)
 {
     const qint64 limit = EnduranceTicks(hours);
+    int leaderLaps = 0;
     for (TCompetitorInfo &car : LiveCompetitors) {
         int last = 0;
         for (int lap = 1; lap < car.LapList.size(); ++lap) {
@@ -140,6 +183,11 @@ void CutLiveRaceAtHour(int hours)
                 last = lap;
         }
         car.LapList.setLength(last + 1);
-        car.Laps = last;
+        cutStandings(car, last, limit);
+        leaderLaps = std::max(leaderLaps, last);
     }
+    if (LapOrderTable.size() > leaderLaps + 2)
+        LapOrderTable.setLength(leaderLaps + 2);
+    LiveSessionInfo.LeaderLap = leaderLaps + 1;
+    LiveSessionInfo.ElapsedSeconds = double(hours) * 3600;
 }

@@ -16,7 +16,10 @@ qint64 EnduranceTicks(int hours);
 QString EnduranceDatabaseAtHour(int hours);
 
 // Cuts the race in the live model (as LoadEnduranceSession put it there) back to the end of hour `hours`:
-// every car keeps the laps it had completed by then.
+// every car keeps the laps it had completed by then, with its standings, best lap, pit stops and stints as
+// they stood at its last lap kept, and the session's leader lap and clock go back with it. The one way the
+// benchmarks get an earlier hour of the kept race in the live model (LoadEnduranceSession with hour 1 cuts
+// with it); the timelines' crossing lists are the caller's to put back.
 void CutLiveRaceAtHour(int hours);
 
 // The figures of hour 1 and hour 24 side by side, with their ratio: "h1 <unit>", "h24 <unit>", "h24/h1".

@@ -14,6 +14,7 @@
 #include "storage/SessionSnapshot.h"
 #include "storage/SessionSnapshotFile.h"
 #include "storage/TelemetrySnapshot.h"
+#include "support/EnduranceHours.h"
 #include "support/SessionSettingsIn.h"
 
 #include <QDir>
@@ -22,8 +23,6 @@
 #include <QLockFile>
 #include <algorithm>
 #include <chrono>
-#include <limits>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -34,12 +33,7 @@ constexpr int CacheFormat = 2;
 
 const QString StampSection = QStringLiteral("Endurance");
 
-// The whole race's folder, and beside it the folder of its first hour.
-QString cacheFolder(int hour)
-{
-    return hour == 1 ? QStringLiteral(TT_BENCH_CACHE_DIR "/endurance-hour-1")
-                     : QStringLiteral(TT_BENCH_CACHE_DIR "/endurance");
-}
+const QString CacheFolder = QStringLiteral(TT_BENCH_CACHE_DIR "/endurance");
 
 // The hour of the race in the live model; 0 when none was loaded.
 int loadedHour = 0;
@@ -75,10 +69,9 @@ void drain(InputPass &pass, InputBuffer &buffer)
     }
 }
 
-// Decodes the race into `folder` through the input pass and saves its snapshots there: the whole race, or
-// with `hour` 1 the lines of its first hour of feed time. The stamp comes last, so a folder without one was
-// never finished.
-EnduranceCache generate(const QString &folder, int hour)
+// Decodes the whole race into `folder` through the input pass and saves its snapshots there. The stamp comes
+// last, so a folder without one was never finished.
+EnduranceCache generate(const QString &folder)
 {
     EnduranceCache made;
     const auto start = std::chrono::steady_clock::now();
@@ -107,18 +100,10 @@ EnduranceCache generate(const QString &folder, int hour)
         pass.setDefaultDatabase(QStringLiteral("Pellumo.abs"));
         feedsim::FeedSimulator simulator(EnduranceConfig());
         feedsim::FeedLine line;
-        std::optional<feedsim::SimTime> end;
         bool more = true;
         while (more) {
             QByteArray lines;
             for (int i = 0; i < LinesPerPass && (more = simulator.next(line)); ++i) {
-                if (!end)
-                    end = hour == 1 ? line.time + 3600 * feedsim::SimTicksPerSecond
-                                    : std::numeric_limits<feedsim::SimTime>::max();
-                if (line.time > *end) {
-                    more = false;
-                    break;
-                }
                 lines.append(line.bytes);
                 ++made.messages;
             }
@@ -179,9 +164,9 @@ EnduranceCache readStamp(const QString &folder)
     return kept;
 }
 
-EnduranceCache makeOrRead(int hour)
+EnduranceCache makeOrRead()
 {
-    const QString folder = cacheFolder(hour);
+    const QString &folder = CacheFolder;
     EnduranceCache kept = readStamp(folder);
     if (kept.isValid())
         return kept;
@@ -200,7 +185,7 @@ EnduranceCache makeOrRead(int hour)
     QDir(partial).removeRecursively();
     QDir(folder).removeRecursively();
     QDir().mkpath(partial);
-    EnduranceCache made = generate(partial, hour);
+    EnduranceCache made = generate(partial);
     if (!made.isValid())
         return made;
     if (!QDir().rename(partial, folder)) {
@@ -258,13 +243,9 @@ feedsim::SimulationConfig EnduranceConfig()
     return config;
 }
 
-const EnduranceCache &EnduranceSessionCache(int hour)
+const EnduranceCache &EnduranceSessionCache()
 {
-    if (hour == 1) {
-        static const EnduranceCache firstHour = makeOrRead(1);
-        return firstHour;
-    }
-    static const EnduranceCache cache = makeOrRead(24);
+    static const EnduranceCache cache = makeOrRead();
     return cache;
 }
 
@@ -276,7 +257,7 @@ QString EnduranceDatabaseFile()
 
 bool LoadEnduranceSession(SessionDatabase &database, QString *error, int hour)
 {
-    const EnduranceCache &cache = EnduranceSessionCache(hour);
+    const EnduranceCache &cache = EnduranceSessionCache();
     const auto fail = [error](const QString &reason) {
         if (error)
             *error = reason;
@@ -284,11 +265,16 @@ bool LoadEnduranceSession(SessionDatabase &database, QString *error, int hour)
     };
     if (!cache.isValid())
         return fail(cache.error);
+    const bool firstHour = hour == 1;
+    const QString kept = firstHour ? EnduranceDatabaseAtHour(1) : cache.databaseFile;
+    if (kept.isEmpty())
+        return fail(QStringLiteral("the race at hour 1 could not be made"));
     database.close();
+    // Under the kept database's name, which the snapshot load opens.
     const QString copy = database.databasePath() + QFileInfo(cache.databaseFile).fileName();
     QDir().mkpath(database.databasePath());
     QFile::remove(copy);
-    if (!QFile::copy(cache.databaseFile, copy))
+    if (!QFile::copy(kept, copy))
         return fail(QStringLiteral("cannot copy the session database to ") + copy);
     // The load's question whether to copy the crossings into the crossing log gets the cautious answer.
     ScriptedDialogs noQuestions;
@@ -299,8 +285,10 @@ bool LoadEnduranceSession(SessionDatabase &database, QString *error, int hour)
     if (!LoadSessionSnapshotFile(cache.snapshotFile, database, &reason) ||
         !LoadTelemetrySnapshotFile(cache.telemetryFile, &reason))
         return fail(reason);
+    if (firstHour)
+        CutLiveRaceAtHour(1);
     rebuildTimelineCrossings();
-    loadedHour = hour == 1 ? 1 : 24;
+    loadedHour = firstHour ? 1 : 24;
     return true;
 }
 

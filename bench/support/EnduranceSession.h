@@ -28,10 +28,8 @@ struct EnduranceCache
     bool isValid() const { return error.isEmpty(); }
 };
 
-// The kept race, generated first when this build folder has none yet: the whole race, or with `hour` 1 the
-// same race's first hour of feed decoded on its own ("bench-cache/endurance-hour-1", a minute to make), so a
-// window benchmark can set its figure at hour 1 beside the one at hour 24.
-const EnduranceCache &EnduranceSessionCache(int hour = 24);
+// The kept race, generated first when this build folder has none yet.
+const EnduranceCache &EnduranceSessionCache();
 
 // The kept session database file (read it, don't write it); empty when the race could not be made.
 QString EnduranceDatabaseFile();
@@ -40,7 +38,10 @@ QString EnduranceDatabaseFile();
 // and the telemetry snapshot, with `database` opened on a copy of the kept session database in its own
 // databases folder (benchmarks may write to it). The timelines' crossing lists, which a snapshot does not
 // keep, are put back from the laps' crossings as the decoding left them, so the windows that follow the
-// lines see the race of the hour loaded. False, with the reason in error, when it could not.
+// lines see the race of the hour loaded. With `hour` 1 it is the same race cut back to its first hour: the
+// database cut of EnduranceDatabaseAtHour(1) and the live model cut by CutLiveRaceAtHour(1), so every window
+// benchmark sets its figure at hour 1 beside the one at hour 24 of one race. False, with the reason in
+// error, when it could not.
 bool LoadEnduranceSession(SessionDatabase &database, QString *error = nullptr, int hour = 24);
 
 // The hour (1 or 24) of the race in the live model; 0 when none is, or a benchmark changed the model (laps

@@ -233,7 +233,7 @@ void UpdateSectionTime(const BridgeSectionTime &sectionTime)
         FilePitLaneTime(car.PitStopList, stored, PitLaneSectionName);
         UpdateLastPitLap(car);
     }
-    RecalculateBestSection(car, s);
+    RecalculateBestSection(car, s, lap);
     UpdateSectionBests(car, s);
     UpdateSessionBestSection(car, s);
     UpdateSectionDeltas(car);

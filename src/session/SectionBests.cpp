@@ -47,15 +47,17 @@ bool mayGiveBest(const QString &trackStatus)
 // Step of the green average: the last LapsToAverage usable green times of the section, from lap `from` down.
 void updateGreenAverage(TCompetitorInfo &c, int section, int from)
 {
+    // A pit-lane section has no green pace: none of its times counts, so its laps are not looked through.
+    if (sectionType(section).contains(u'P'))
+        return;
     const TSectionTimes *held = sectionEntry(c.AverageSections, section);
     const int64_t average = held ? held->SectionTime : 0;
-    const bool pitSection = sectionType(section).contains(u'P');
     int64_t sum = 0;
     int count = 0;
     for (int lap = from; lap >= 1 && count < LapsToAverage; --lap) {
         const TLapTimes &l = c.LapList[lap];
         const TSectionTimes *e = sectionEntry(l, section);
-        if (!e || e->SectionTime < 1 || pitSection)
+        if (!e || e->SectionTime < 1)
             continue;
         if (!(l.LapStatus == u"T" || l.LapStatus.isEmpty()) || !isGreenFlag(e->TrackStatus))
             continue;

@@ -176,6 +176,16 @@ int32_t lastStintLap(const TCompetitorInfo &c, const TStint &stint, bool last)
     return stint.EndLap > stint.StartLap ? stint.EndLap : stint.StartLap - 1;
 }
 
+// The statistics of the car's stint `index` alone: an operation on one stint leaves the others' laps and
+// ranges as they were, so their figures stand, and a crossing costs the laps of one stint, not of the race.
+void calculateStint(TCompetitorInfo &c, qsizetype index)
+{
+    if (!c.Stints.isValidIndex(index))
+        return;
+    TStint &stint = c.Stints[index];
+    computeStint(c, stint, stint.StartLap, lastStintLap(c, stint, index == c.Stints.size() - 1));
+}
+
 // The row of the new stint; an older row still open is completed at the new stint's start.
 void writeStartRows(const TCompetitorInfo &c, const TStint &stint)
 {
@@ -282,7 +292,9 @@ int StartStint(TCompetitorInfo &competitor, int32_t startTime, int32_t startLap,
     stint.StartTOD = startTOD;
     stint.TireType = competitor.TireType;
     stint.StartLap = startLap >= 0 ? startLap : competitor.CrossingLap;
-    CalculateStintAverages(competitor);
+    // The stint before stops being the last one: its figures run to its own end from now on.
+    calculateStint(competitor, index - 1);
+    calculateStint(competitor, index);
     if (rowsOpen())
         writeStartRows(competitor, competitor.Stints[index]);
     return index;
@@ -318,7 +330,7 @@ void UpdateStint(TCompetitorInfo &competitor, const QString &driver, int index, 
     if (startTOD > 0)
         stint.StartTOD = startTOD;
     stint.TireType = competitor.TireType;
-    CalculateStintAverages(competitor);
+    calculateStint(competitor, index);
     if (rowsOpen())
         writeUpdateRows(competitor, competitor.Stints[index], oldStartLap);
 }
@@ -367,26 +379,22 @@ void EndStint(TCompetitorInfo &competitor, int32_t endTime, int32_t endLap, doub
     } else {
         stint.TireType = competitor.TireType;
     }
-    CalculateStintAverages(competitor);
+    calculateStint(competitor, index);
     if (rowsOpen())
         writeEndRows(competitor, competitor.Stints[index]);
 }
 
 void CalculateStintAverages(TCompetitorInfo &competitor)
 {
-    const qsizetype count = competitor.Stints.size();
-    for (qsizetype k = 0; k < count; ++k) {
-        TStint &stint = competitor.Stints[k];
-        computeStint(competitor, stint, stint.StartLap, lastStintLap(competitor, stint, k == count - 1));
-    }
+    for (qsizetype k = 0; k < competitor.Stints.size(); ++k)
+        calculateStint(competitor, k);
 }
 
 void CalculateLastStintAverages(TCompetitorInfo &competitor)
 {
     if (competitor.Stints.isEmpty())
         return;
-    TStint &stint = competitor.Stints.last();
-    computeStint(competitor, stint, stint.StartLap, lastStintLap(competitor, stint, true));
+    calculateStint(competitor, competitor.Stints.size() - 1);
 }
 
 void SaveStintsTable(bool empty)

@@ -55,8 +55,13 @@ bool DbConnection::open(const DbFiles &files, const QList<DbTableDef> &catalogue
         return false;
     }
     // WAL keeps readers and the writer apart and survives a kill at any moment; NORMAL syncs at checkpoints.
+    // The log tables' indexes take new rows all over their pages: a page cache that holds them spares a read
+    // per row once the race has grown past the default cache, and a longer write-ahead log before each
+    // checkpoint writes a page changed by many passes to the file once instead of once per checkpoint.
     bool ok = execSql(QStringLiteral("PRAGMA main.journal_mode=WAL")) &&
-              execSql(QStringLiteral("PRAGMA main.synchronous=NORMAL"));
+              execSql(QStringLiteral("PRAGMA main.synchronous=NORMAL")) &&
+              execSql(QStringLiteral("PRAGMA main.cache_size=-65536")) &&
+              execSql(QStringLiteral("PRAGMA wal_autocheckpoint=8000"));
     if (ok && !files.weatherFile.isEmpty()) {
         ok = execSql(QStringLiteral("ATTACH DATABASE ? AS weather"), {files.weatherFile}) &&
              execSql(QStringLiteral("PRAGMA weather.journal_mode=WAL")) &&
