@@ -30,14 +30,25 @@ function(tt_subsystem target)
     target_link_libraries(${target} PUBLIC ${ARG_LINKS})
 endfunction()
 
+# Test programs a build leaves out because another build runs them: scripts/test builds and runs the ones that
+# read hostile input only with the sanitizers.
+set(TT_TESTS_BUILT_ELSEWHERE "" CACHE STRING "Test programs (folder names, ;-separated) this build leaves out")
+
 # One test program per test folder: every .cpp directly in the calling folder, with the
 # shared test main (a QCoreApplication, or a QApplication on the offscreen platform with GUI).
-# tt_tests(<name> [GUI] LINKS <targets...>)
+# SOURCES adds files from other folders, DEFINITIONS compile definitions; PROGRAMS names the programs the tests
+# start, as <definition>=<program target>: each is built first and its file handed to the tests in that
+# definition.
+# tt_tests(<name> [GUI] LINKS <targets...> [SOURCES <files...>] [DEFINITIONS <definitions...>]
+#          [PROGRAMS <definition>=<target>...])
 function(tt_tests name)
-    cmake_parse_arguments(ARG "GUI" "" "LINKS" ${ARGN})
+    if(name IN_LIST TT_TESTS_BUILT_ELSEWHERE)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "GUI" "" "LINKS;SOURCES;DEFINITIONS;PROGRAMS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     set(target test_${name})
-    add_executable(${target} ${sources})
+    add_executable(${target} ${sources} ${ARG_SOURCES})
     if(ARG_GUI)
         target_link_libraries(${target} PRIVATE tt_testmain_gui)
     else()
@@ -45,7 +56,15 @@ function(tt_tests name)
     endif()
     target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-    target_compile_definitions(${target} PRIVATE TT_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+    target_compile_definitions(${target} PRIVATE TT_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+        ${ARG_DEFINITIONS})
+    foreach(program ${ARG_PROGRAMS})
+        string(REPLACE "=" ";" program ${program})
+        list(GET program 0 definition)
+        list(GET program 1 program_target)
+        add_dependencies(${target} ${program_target})
+        target_compile_definitions(${target} PRIVATE ${definition}="$<TARGET_FILE:${program_target}>")
+    endforeach()
     # One CTest entry per program: starting a process per case costs more than most cases take.
     add_test(NAME ${name} COMMAND ${target} --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

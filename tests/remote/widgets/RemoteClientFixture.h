@@ -3,7 +3,7 @@
 // A client TRemoteSupport carrying out what a server core on 127.0.0.1 sends, with the folder it lets the
 // supporter browse.
 
-#include "RemoteCoreFixture.h"
+#include "remote/RemoteCoreFixture.h"
 #include "remote/widgets/TRemoteSupport.h"
 
 #include <QWidget>

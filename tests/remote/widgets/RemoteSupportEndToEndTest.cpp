@@ -1,6 +1,6 @@
-#include "RemoteClientProcess.h"
-#include "RemoteCoreFixture.h"
 #include "RemoteSupportFixture.h"
+#include "remote/RemoteClientProcess.h"
+#include "remote/RemoteCoreFixture.h"
 #include "remote/client/SupportTestWindows.h"
 #include "remote/widgets/TRemoteBrowseForm.h"
 

@@ -3,7 +3,7 @@
 // A server TRemoteSupport with mirroring on and a recording client core on 127.0.0.1, and the input a user
 // gives to widgets, sent as the window system delivers it.
 
-#include "RemoteCoreFixture.h"
+#include "remote/RemoteCoreFixture.h"
 #include "remote/widgets/TRemoteSupport.h"
 
 #include <QJsonObject>

@@ -1,12 +1,12 @@
 #include "remote/widgets/RemoteSupportMenu.h"
 
-#include "RemoteClientProcess.h"
-#include "RemoteCoreFixture.h"
 #include "common/DataFolder.h"
 #include "mainwindow/MainWindowDataFolder.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/TextLog.h"
+#include "remote/RemoteClientProcess.h"
+#include "remote/RemoteCoreFixture.h"
 #include "remote/widgets/TRemoteSupport.h"
 #include "support/TestFiles.h"
 
