@@ -84,9 +84,6 @@ function(tt_bench name)
         target_link_libraries(${target} PRIVATE ${ARG_LINKS} tt_benchmain)
     endif()
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/bench)
-    # Each benchmark file sets up its own race under the same few names (Race, race(), measure), so the
-    # benchmarks compile file by file.
-    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
 endfunction()
 
 # Adds every folder below the calling one that has a CMakeLists.txt (tests, benchmarks and tools each
