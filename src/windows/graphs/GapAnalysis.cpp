@@ -6,6 +6,7 @@
 #include "windows/graphs/GraphSeriesStyle.h"
 #include "windows/graphs/GraphWindowState.h"
 #include "windows/graphs/LapPointRules.h"
+#include "windows/graphs/LapSeriesProgress.h"
 #include "windows/graphs/VirtualCars.h"
 
 #include <algorithm>
@@ -154,33 +155,93 @@ void setBottomAxis(ChartAxis &bottom, const LapChartOptions &options)
     bottom.labelStyle = AxisLabelStyle::Values;
 }
 
+// Adds the point of lap j of a car, when its reference is known.
+void addLap(GraphBuild &build, ChartSeries &series, const LapChartOptions &options,
+            const TCompetitorInfo &car, qsizetype j)
+{
+    GapWork &work = build.gap;
+    const TLapTimes &lap = car.LapList[j];
+    if (lap.LapTime <= 0)
+        return;
+    work.lapsDownDepth = std::max(work.lapsDownDepth, int(lap.LeaderLap - j + 1));
+    build.pointColor = LapPointColor(options, lap, nullptr);
+    work.followLapLeader(int(j));
+    // A lapped car is charged the caution time up to the leader's lap.
+    const qsizetype offsetLap = lap.LeaderLap > j ? lap.LeaderLap : j;
+    if (const std::optional<qint64> r = work.referenceAt(int(j), offsetLap, true)) {
+        const LapPlace place = LapPointPlace(options, lap.TOD, lap.ElapsedTime, int(j));
+        series.add(place.x, work.gap(lap.ElapsedTime, *r), build.pointColor, place.label);
+    }
+    work.highestLap = std::max(work.highestLap, int(j));
+}
+
 void addCarLaps(GraphBuild &build, ChartSeries &series, const LapChartOptions &options,
                 const TCompetitorInfo &car)
 {
-    GapWork &work = build.gap;
-    const qsizetype last = std::min<qsizetype>(car.LapList.size() - 1, car.Laps);
+    const qsizetype last = LastCompletedLap(&car);
     qsizetype first = 1;
     if (options.maxLaps && options.maxLapsToGraph > 0)
         first = std::max<qsizetype>(last - options.maxLapsToGraph, 1);
     series.points.reserve(std::max<qsizetype>(last - first + 1, 0));
-    for (qsizetype j = first; j <= last; ++j) {
-        const TLapTimes &lap = car.LapList[j];
-        if (lap.LapTime <= 0)
-            continue;
-        work.lapsDownDepth = std::max(work.lapsDownDepth, int(lap.LeaderLap - j + 1));
-        build.pointColor = LapPointColor(options, lap, nullptr);
-        work.followLapLeader(int(j));
-        // A lapped car is charged the caution time up to the leader's lap.
-        const qsizetype offsetLap = lap.LeaderLap > j ? lap.LeaderLap : j;
-        if (const std::optional<qint64> r = work.referenceAt(int(j), offsetLap, true)) {
-            const LapPlace place = LapPointPlace(options, lap.TOD, lap.ElapsedTime, int(j));
-            series.add(place.x, work.gap(lap.ElapsedTime, *r), build.pointColor, place.label);
+    for (qsizetype j = first; j <= last; ++j)
+        addLap(build, series, options, car, j);
+}
+
+// Whether the point of lap j of a car may still change: its reference is not known yet (the lap table names
+// no leader of the lap, the chosen car has not completed it).
+bool waitsForReference(GapWork &work, const TCompetitorInfo &car, qsizetype j)
+{
+    if (car.LapList[j].LapTime <= 0)
+        return false;
+    if (work.reference == GapReference::LapLeader && (j >= work.lapLeaders.size() || work.lapLeaders[j] < 0))
+        return true;
+    work.followLapLeader(int(j));
+    return !work.referenceAt(int(j), j, true);
+}
+
+// "vs Lap Leader" follows the leader of each timed lap of the car: a car resumed at lap k goes on from the
+// leader of its last timed lap before k (every one of them had its leader).
+void resumeLapLeader(GapWork &work, const TCompetitorInfo &car, qsizetype k)
+{
+    for (qsizetype j = k - 1; j >= 1; --j) {
+        if (car.LapList[j].LapTime > 0) {
+            work.followLapLeader(int(j));
+            return;
         }
-        work.highestLap = std::max(work.highestLap, int(j));
     }
 }
 
-void chartCars(GraphBuild &build, const LapChartOptions &options)
+// The kept series of a car: the points drawn before stay and the new laps add theirs. A lap is drawn again
+// at each refresh from the first one that waits for its reference, and always the newest lap (what arrives
+// late about it shows).
+void addNewCarLaps(GraphBuild &build, ChartSeries &series, const LapChartOptions &options, int position,
+                   const TCompetitorInfo *car)
+{
+    LapSeriesProgress &progress = build.window.lapProgress;
+    const qsizetype last = LastCompletedLap(car);
+    qsizetype k = progress.resume(position, car, series, last);
+    qsizetype markAt = std::max<qsizetype>(last, 1);
+    if (car)
+        resumeLapLeader(build.gap, *car, k);
+    for (; k <= last; ++k) {
+        if (k < markAt && waitsForReference(build.gap, *car, k))
+            markAt = k;
+        if (k == markAt)
+            progress.mark(position, car, k, series);
+        addLap(build, series, options, *car, k);
+    }
+    if (markAt > last)
+        progress.mark(position, car, markAt, series);
+    // The bottom axis spans the highest timed lap of every car, the kept ones included.
+    for (qsizetype j = last; car && j >= 1; --j) {
+        if (car->LapList[j].LapTime > 0) {
+            build.gap.highestLap = std::max(build.gap.highestLap, int(j));
+            break;
+        }
+    }
+}
+
+void chartCars(GraphBuild &build, const LapChartOptions &options, bool keep)
 {
     GapWork &work = build.gap;
     for (const QString &number : std::as_const(build.window.CarList)) {
@@ -188,20 +249,50 @@ void chartCars(GraphBuild &build, const LapChartOptions &options)
         build.loop = car.index;
         if (car.index < 0)
             continue;
-        ChartSeries &series = TakeChartedCarSeries(build, options, car, SeriesKind::Line);
+        const int position = build.counter;
+        ChartSeries &series = TakeChartedCarSeries(build, options, car, SeriesKind::Line, keep);
         series.lineVisible = true;
         series.xDateTime = options.timeX();
         // With tyre colours only the points take their colour; the line keeps the car's.
         series.colorEachSegment = !options.tireType;
-        if (car.shown) {
+        if (keep)
+            addNewCarLaps(build, series, options, position, car.shown);
+        else if (car.shown)
             addCarLaps(build, series, options, *car.shown);
+        if (car.shown)
             ExtrapolateCar(build, series, options, *car.shown);
-        }
+        // The lines of the virtual cars span the gaps drawn; without them the points need no second look.
+        if (build.window.VirtualCars.isEmpty())
+            continue;
         for (const ChartPoint &point : std::as_const(series.points)) {
             work.yHighest = std::max(work.yHighest, point.y);
             work.yLowest = std::min(work.yLowest, point.y);
         }
     }
+}
+
+// Against the lap leaders or a chosen car a point, once its reference is known, stays as it is when new laps
+// come: the series are kept and take the new laps' points. Against the average lap (its caution offsets and
+// average move with every lap) or the current leader every point moves, and virtual cars span the whole
+// chart: those charts are built anew.
+bool keepsSeries(const GraphBuild &build, const LapChartOptions &options)
+{
+    const GapWork &work = build.gap;
+    const bool carReference = work.reference == GapReference::LapLeader ||
+                              (work.reference == GapReference::SpecificCar &&
+                               work.carIndex.contains(build.window.CompareCarNumber.trimmed()));
+    return carReference && build.window.VirtualCars.isEmpty() &&
+           !(options.maxLaps && options.maxLapsToGraph > 0);
+}
+
+QString keptSignature(const GraphBuild &build, const LapChartOptions &options)
+{
+    const GapWork &work = build.gap;
+    return LapChartSignature(build, options,
+                             QStringLiteral("GapAnalysis|%1|%2|%3")
+                                 .arg(int(work.reference))
+                                 .arg(work.reference == GapReference::SpecificCar ? work.referenceCar : -1)
+                                 .arg(int(work.leaderOnTop)));
 }
 
 void scaleBottomAxis(GraphBuild &build, const LapChartOptions &options)
@@ -244,7 +335,10 @@ void BuildGapAnalysis(GraphBuild &build)
 
     build.beginBuilder(SeriesKind::Line);
     setBottomAxis(chart.bottomAxis, options);
-    chartCars(build, options);
+    const bool keep = keepsSeries(build, options);
+    if (keep)
+        window.lapProgress.begin(keptSignature(build, options));
+    chartCars(build, options, keep);
     DrawVirtualCars(build, options);
     scaleBottomAxis(build, options);
 }

@@ -25,8 +25,10 @@ struct GapWork
     int greenCount = 0;
     QList<qint64> cautionOffset; // per race lap, the time lost under caution up to it; entry 0 is 0
     int highestLap = 0;          // of the car series
-    int lapsDownDepth = 0;       // the most laps (plus one) a charted car was down
-    double yHighest = 0;         // seconds, over the car series; both ends start at the zero line
+    // The depth and the range the virtual cars' lines span: only a chart with virtual cars (always built
+    // whole) fills them.
+    int lapsDownDepth = 0; // the most laps (plus one) a charted car was down
+    double yHighest = 0;   // seconds, over the car series; both ends start at the zero line
     double yLowest = 0;
     QHash<QString, int> carIndex; // car number -> display index
     QList<int> lapLeaders;        // per lap order table row: the display index of its first car, or -1

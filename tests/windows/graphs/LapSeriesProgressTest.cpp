@@ -1,6 +1,7 @@
 #include "feed/LapFeedFixture.h"
 #include "session/LapInfoTable.h"
 #include "windows/graphs/AverageLapChart.h"
+#include "windows/graphs/GapAnalysis.h"
 #include "windows/graphs/GapOnTrackChart.h"
 #include "windows/graphs/GraphBuild.h"
 #include "windows/graphs/GraphMenuActions.h"
@@ -42,6 +43,15 @@ const LapChart Charts[] = {
     {"average lap times", BuildAverageLaptimes, {"mnuAverageLaptimes"}},
     {"average lap times without tow", BuildAverageLaptimes, {"mnuAverageLaptimes", "mnuExcludeTow"}},
     {"sorted average lap times", BuildAverageLaptimes, {"mnuAverageLaptimes", "mnuSortByLapTimes"}},
+    {"gap vs lap leader", BuildGapAnalysis, {"mnuGapAnalysis", "mnuvsLapLeader", "mnuYellowLaps"}},
+    {"gap vs lap leader with caution offset, leader on top",
+     BuildGapAnalysis,
+     {"mnuGapAnalysis", "mnuvsLapLeader", "mnuCautionOffset", "mnuLeaderOnTop"}},
+    {"gap vs chosen car vs elapsed time",
+     BuildGapAnalysis,
+     {"mnuGapAnalysis", "mnuvsSpecificCar", "mnuvsElapsedTime"}},
+    {"gap vs average lap", BuildGapAnalysis, {"mnuGapAnalysis", "mnuvsAverageLap", "mnuCautionOffset"}},
+    {"gap vs current leader", BuildGapAnalysis, {"mnuGapAnalysis", "mnuvsCurrentLeader"}},
 };
 
 // The simulator's oval race decoded headless; each lap chart is drawn part way through the race in one
@@ -59,12 +69,15 @@ protected:
         for (const TCompetitorInfo &car : std::as_const(LiveCompetitors))
             cars.append(car.Number);
         TeamCar = LiveCompetitors[1];
+        ASSERT_EQ(LiveSessionInfo.RunType, u"R");
         whole = LiveCompetitors.copy();
     }
 
     static void choose(GraphWindowState &window, const LapChart &chart, const QStringList &carList)
     {
         window.CarList = carList;
+        // The gap analysis's chosen car: the last car, not always the first over the line.
+        window.CompareCarNumber = LiveCompetitors.last().Number;
         for (const char *item : chart.items)
             window.menu.setChecked(QLatin1String(item));
         if (chart.section) {
@@ -238,4 +251,28 @@ TEST_F(LapSeriesProgressTest, AChartBuiltAnewLeavesNothingKeptForTheChartChosenA
     chooseOnly(tow, sorted);
     RefreshChart(window, RefreshSender::Shown);
     expectSameSeries(window.chart, wholeBuild(tow, cars), tow.name);
+}
+
+TEST_F(LapSeriesProgressTest, GapPointsWaitingForTheirReferenceLapAreDrawnWhenItComes_Issue143)
+{
+    const LapChart &chosenCar = Charts[18];
+    ASSERT_STREQ(chosenCar.name, "gap vs chosen car vs elapsed time");
+    for (const LapChart &chart : {Charts[16], chosenCar}) {
+        GraphWindowState window;
+        choose(window, chart, cars);
+        // The chosen car four laps behind the rest, the lap table without leaders from lap 3 on: the laps
+        // past theirs wait for them, then come.
+        LiveCompetitors = whole.copy();
+        const auto lapOrder = LapOrderTable.copy();
+        LapOrderTable.setLength(3);
+        TCompetitorInfo &held = LiveCompetitors.last();
+        ASSERT_GE(held.Laps, 6);
+        held.Laps = 2;
+        held.LapList.setLength(3);
+        build(window, chart);
+        LiveCompetitors = whole.copy();
+        LapOrderTable = lapOrder;
+        build(window, chart);
+        expectSameSeries(window.chart, wholeBuild(chart, cars), chart.name);
+    }
 }
