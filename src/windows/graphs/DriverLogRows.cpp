@@ -1,25 +1,20 @@
 #include "windows/graphs/DriverLogRows.h"
 
 #include "storage/DbConnection.h"
+#include "storage/DbReader.h"
 
+#include <QAnyStringView>
 #include <QSqlQuery>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
 // A connection keeps each statement per table: one kind serves both logs.
-constexpr int NewLogRows = DbConnection::CallerStatement + 1600;
 constexpr int LogIdxRange = DbConnection::CallerStatement + 1601;
-constexpr int CarLogRows = DbConnection::CallerStatement + 1602;
 
 enum Column { Idx, Number, Driver, Time, Lap, Section, TrackStatus, LapStatus, GapOnTrack, Tod, Elapsed };
-
-std::optional<qint64> ticksOf(const QVariant &value)
-{
-    if (value.isNull())
-        return std::nullopt;
-    return value.toLongLong();
-}
 
 } // namespace
 
@@ -46,38 +41,46 @@ bool DriverLogRows::update(DbConnection *connection, const QStringList &numbers,
         m_lastIdx = last;
     else if (!readNewRows(connection, error))
         return false;
-    for (const QString &number : numbers) {
-        if (!m_rows.contains(number) && !readCar(connection, number, error))
-            return false;
-    }
-    return true;
+    return readCars(connection, numbers, error);
 }
 
 namespace {
 
-DriverLogRow rowOf(const QSqlQuery &query)
+// A text of the row, sharing the text of the car's row before when it is the same: a car's rows repeat
+// their driver and statuses, so most rows make no string of their own.
+QString sharedText(const DbReader &reader, int column, const QString &before)
 {
-    DriverLogRow row;
-    row.idx = query.value(Idx).toLongLong();
-    row.driver = query.value(Driver).toString();
-    row.time = query.value(Time).toLongLong();
-    row.lap = query.value(Lap).toInt();
-    row.section = query.value(Section).toString();
-    row.trackStatus = query.value(TrackStatus).toString();
-    row.lapStatus = query.value(LapStatus).toString();
-    row.gapOnTrack = query.value(GapOnTrack).toLongLong();
-    row.tod = ticksOf(query.value(Tod));
-    row.elapsed = ticksOf(query.value(Elapsed));
-    return row;
+    if (reader.isNull(column))
+        return QString();
+    const QByteArrayView bytes = reader.bytes(column);
+    if (!before.isNull() && QAnyStringView::equal(before, QUtf8StringView(bytes)))
+        return before;
+    return reader.text(column);
 }
 
-// Runs a statement whose rows are read once, in order: the query keeps none of them, so a car's whole log
-// read at a first refresh is not copied into a row cache first.
-bool runForward(QSqlQuery *query, const QVariantList &values, QString *error)
+std::optional<qint64> ticksOf(const DbReader &reader, int column)
 {
-    if (query)
-        query->setForwardOnly(true);
-    return DbConnection::run(query, values, error);
+    if (reader.isNull(column))
+        return std::nullopt;
+    return reader.integer(column);
+}
+
+void appendRow(const DbReader &reader, QList<DriverLogRow> &rows)
+{
+    static const DriverLogRow none;
+    const DriverLogRow &before = rows.isEmpty() ? none : rows.last();
+    DriverLogRow row;
+    row.idx = reader.integer(Idx);
+    row.driver = sharedText(reader, Driver, before.driver);
+    row.time = reader.integer(Time);
+    row.lap = int(reader.integer(Lap));
+    row.section = sharedText(reader, Section, before.section);
+    row.trackStatus = sharedText(reader, TrackStatus, before.trackStatus);
+    row.lapStatus = sharedText(reader, LapStatus, before.lapStatus);
+    row.gapOnTrack = reader.integer(GapOnTrack);
+    row.tod = ticksOf(reader, Tod);
+    row.elapsed = ticksOf(reader, Elapsed);
+    rows.append(std::move(row));
 }
 
 QStringView tableOf(DriverLog log)
@@ -96,37 +99,76 @@ QString selectRows(DriverLog log, const QString &table, const QString &condition
              sections ? QStringLiteral("Section") : QStringLiteral("NULL"), table, condition);
 }
 
+// The cars a read fills, found by their number as the log stores it: a row makes no string to find its car.
+class CarRows
+{
+public:
+    void add(const QString &number, QList<DriverLogRow> *rows) { m_cars.push_back({number.toUtf8(), rows}); }
+    bool isEmpty() const { return m_cars.empty(); }
+
+    QList<DriverLogRow> *find(QByteArrayView number) const
+    {
+        for (const auto &[stored, rows] : m_cars)
+            if (stored == number)
+                return rows;
+        return nullptr;
+    }
+
+    // Reads the rows of the statement into their cars; false with the reason when the read failed.
+    bool read(DbReader &reader, qint64 *lastIdx, QString *error) const
+    {
+        while (reader.next()) {
+            *lastIdx = std::max(*lastIdx, reader.integer(Idx));
+            if (QList<DriverLogRow> *rows = find(reader.bytes(Number)))
+                appendRow(reader, *rows);
+        }
+        if (reader.error().isEmpty())
+            return true;
+        if (error)
+            *error = reader.error();
+        return false;
+    }
+
+private:
+    std::vector<std::pair<QByteArray, QList<DriverLogRow> *>> m_cars;
+};
+
 } // namespace
 
 bool DriverLogRows::readNewRows(DbConnection *connection, QString *error)
 {
-    QSqlQuery *query = connection->statement(NewLogRows, tableOf(m_log), [this](const QString &table) {
-        return selectRows(m_log, table, QStringLiteral("IDX > ?"));
-    });
-    if (!runForward(query, {m_lastIdx}, error))
-        return false;
-    while (query->next()) {
-        m_lastIdx = std::max(m_lastIdx, query->value(Idx).toLongLong());
-        const auto car = m_rows.find(query->value(Number).toString());
-        if (car != m_rows.end())
-            car->append(rowOf(*query));
-    }
-    query->finish();
-    return true;
+    CarRows cars;
+    for (auto car = m_rows.begin(); car != m_rows.end(); ++car)
+        cars.add(car.key(), &car.value());
+    DbReader reader(*connection,
+                    selectRows(m_log, connection->qualifiedName(tableOf(m_log)), QStringLiteral("IDX > ?")),
+                    {m_lastIdx});
+    return cars.read(reader, &m_lastIdx, error);
 }
 
-bool DriverLogRows::readCar(DbConnection *connection, const QString &number, QString *error)
+bool DriverLogRows::readCars(DbConnection *connection, const QStringList &numbers, QString *error)
 {
-    QSqlQuery *query = connection->statement(CarLogRows, tableOf(m_log), [this](const QString &table) {
-        return selectRows(m_log, table, QStringLiteral("Number = ? AND IDX <= ?"));
-    });
-    if (!runForward(query, {number, m_lastIdx}, error))
-        return false;
-    QList<DriverLogRow> &rows = m_rows[number];
-    while (query->next())
-        rows.append(rowOf(*query));
-    query->finish();
-    return true;
+    // All the cars charted the first time in one read of the log.
+    CarRows cars;
+    QVariantList values;
+    QStringList marks;
+    for (const QString &number : numbers) {
+        if (m_rows.contains(number) || values.contains(number))
+            continue;
+        values.append(number);
+        marks.append(QStringLiteral("?"));
+    }
+    if (values.isEmpty())
+        return true;
+    for (const QVariant &number : std::as_const(values))
+        cars.add(number.toString(), &m_rows[number.toString()]);
+    values.append(m_lastIdx);
+    DbReader reader(*connection,
+                    selectRows(m_log, connection->qualifiedName(tableOf(m_log)),
+                               QStringLiteral("Number IN (%1) AND IDX <= ?").arg(marks.join(u','))),
+                    values);
+    qint64 last = m_lastIdx;
+    return cars.read(reader, &last, error);
 }
 
 bool DriverLogRows::checkRange(DbConnection *connection, qint64 *last, QString *error)

@@ -28,10 +28,10 @@ struct DriverLogRow
 };
 
 // The rows of one of the session database's logs with a named driver and a time above 0, per car number in
-// IDX order, read incrementally: a car is read whole (by the log's index on the car) the first time it is
-// asked for, and then each update() reads only the rows with an IDX above the last one read, so a "By
-// Driver" refresh costs the new laps of the charted cars, not the whole log. Rows are logged once and
-// edited only with their laps (then clear() makes the next update() read them again).
+// IDX order, read incrementally: the cars asked for the first time are read whole in one read of the log,
+// and then each update() reads only the rows with an IDX above the last one read, so a "By Driver" refresh
+// costs the new laps of the charted cars, not the whole log. Rows are logged once and edited only with
+// their laps (then clear() makes the next update() read them again).
 class DriverLogRows
 {
 public:
@@ -51,7 +51,8 @@ private:
     // Forgets the rows read when the log no longer holds them; `last` is the log's last IDX.
     bool checkRange(DbConnection *connection, qint64 *last, QString *error);
     bool readNewRows(DbConnection *connection, QString *error);
-    bool readCar(DbConnection *connection, const QString &number, QString *error);
+    // Reads the rows up to the last IDX of the cars in `numbers` not read yet.
+    bool readCars(DbConnection *connection, const QStringList &numbers, QString *error);
 
     DriverLog m_log;
     DbConnection *m_connection = nullptr;
