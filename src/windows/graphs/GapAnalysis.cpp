@@ -19,28 +19,18 @@ QString secondsText(qint64 ticks, double ticksPerMs, int precision)
     return FormatFixed(double(ticks) / 1000.0 / ticksPerMs, precision, LiveSessionInfo.Decimals);
 }
 
-// The first car of a lap order table row, when the row names one.
-const TLapInfo *firstOfRow(qsizetype row)
+// The leaders of the race laps, looked up as asked for. Only the lap-leader reference adds a leader the
+// session does not know: a chart built whole adds them all first, in lap order, then the session's leader.
+void indexLapLeaders(GapWork &work, bool keep)
 {
-    if (row < 0 || row >= LapOrderTable.size() || LapOrderTable[row].size() < 2)
-        return nullptr;
-    return &LapOrderTable[row][1];
-}
-
-// The number -> display index map and the leader of every race lap, once per build.
-void indexCars(GapWork &work)
-{
-    work.indexDisplayedCars();
-    work.currentLeader = DisplayOrder.size() >= 2 ? DisplayOrder[1].Index : 0;
-    // Only the lap-leader reference adds a leader the session does not know; the others skip it.
-    const bool add = work.reference == GapReference::LapLeader;
-    work.lapLeaders.reserve(LapOrderTable.size());
-    for (qsizetype row = 0; row < LapOrderTable.size(); ++row) {
-        const TLapInfo *first = firstOfRow(row);
-        work.lapLeaders.append(first ? work.find(first->Number, add) : -1);
+    work.resetLapLeaders();
+    if (work.reference != GapReference::LapLeader)
+        return;
+    if (!keep) {
+        for (qsizetype row = 0; row < work.lapLeaders.size(); ++row)
+            work.lapLeader(row);
     }
-    if (add)
-        work.sessionLeader = work.find(LiveSessionInfo.LeaderNumber, true);
+    work.sessionLeader = work.find(LiveSessionInfo.LeaderNumber, true);
 }
 
 GapReference chooseReference(GraphWindowState &window)
@@ -59,7 +49,7 @@ GapReference chooseReference(GraphWindowState &window)
 void greenLapAverage(GapWork &work)
 {
     for (qsizetype i = 1; i < work.lapLeaders.size(); ++i) {
-        const TCompetitorInfo *leader = GapWork::car(work.lapLeaders[i]);
+        const TCompetitorInfo *leader = GapWork::car(work.lapLeader(i));
         const TLapTimes *lap = leader ? GapWork::lap(*leader, i) : nullptr;
         if (!lap || lap->LapTime <= 0 || lap->TrackStatus == u"Y" || lap->LapStatus != u"T" ||
             leader->LapList[i - 1].TrackStatus == u"Y")
@@ -75,9 +65,9 @@ qint64 greenAverage(const GapWork &work)
 }
 
 // The time a lap leader lost on lap j under caution, against the expected lap.
-qint64 cautionLoss(const GapWork &work, qsizetype j)
+qint64 cautionLoss(GapWork &work, qsizetype j)
 {
-    const TCompetitorInfo *leader = j < work.lapLeaders.size() ? GapWork::car(work.lapLeaders[j]) : nullptr;
+    const TCompetitorInfo *leader = GapWork::car(work.lapLeader(j));
     const TLapTimes *lap = leader ? GapWork::lap(*leader, j) : nullptr;
     if (!lap || lap->LapTime < 1)
         return 0;
@@ -193,7 +183,7 @@ bool waitsForReference(GapWork &work, const TCompetitorInfo &car, qsizetype j)
 {
     if (car.LapList[j].LapTime <= 0)
         return false;
-    if (work.reference == GapReference::LapLeader && (j >= work.lapLeaders.size() || work.lapLeaders[j] < 0))
+    if (work.reference == GapReference::LapLeader && work.lapLeader(j) < 0)
         return true;
     work.followLapLeader(int(j));
     return !work.referenceAt(int(j), j, true);
@@ -328,14 +318,16 @@ void BuildGapAnalysis(GraphBuild &build)
     work.ticksPerMs = options.ticksPerMs;
     work.leaderOnTop = window.checked("mnuLeaderOnTop");
     work.reference = chooseReference(window);
-    indexCars(work);
+    work.indexDisplayedCars();
+    work.currentLeader = DisplayOrder.size() >= 2 ? DisplayOrder[1].Index : 0;
+    const bool keep = keepsSeries(build, options);
+    indexLapLeaders(work, keep);
     work.referenceCar = work.currentLeader;
     chart.leftAxis.title = QStringLiteral("Gap");
     chart.title = referenceTitle(work, window);
 
     build.beginBuilder(SeriesKind::Line);
     setBottomAxis(chart.bottomAxis, options);
-    const bool keep = keepsSeries(build, options);
     if (keep)
         window.lapProgress.begin(keptSignature(build, options));
     chartCars(build, options, keep);

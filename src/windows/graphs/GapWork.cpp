@@ -2,6 +2,7 @@
 
 #include "session/CompetitorRegistry.h"
 #include "session/DisplayView.h"
+#include "session/ModelGlobals.h"
 
 const TCompetitorInfo *GapWork::car(int index)
 {
@@ -44,10 +45,28 @@ int GapWork::find(const QString &number, bool add)
     return index;
 }
 
+void GapWork::resetLapLeaders()
+{
+    lapLeaders.fill(NotLookedUp, LapOrderTable.size());
+}
+
+int GapWork::lapLeader(qsizetype j)
+{
+    if (j < 0 || j >= lapLeaders.size())
+        return -1;
+    if (lapLeaders[j] == NotLookedUp) {
+        const bool named = j < LapOrderTable.size() && LapOrderTable[j].size() >= 2;
+        lapLeaders[j] = named ? find(LapOrderTable[j][1].Number, reference == GapReference::LapLeader) : -1;
+    }
+    return lapLeaders[j];
+}
+
 void GapWork::followLapLeader(int j)
 {
-    if (reference == GapReference::LapLeader && j >= 0 && j < lapLeaders.size() && lapLeaders[j] >= 0)
-        referenceCar = lapLeaders[j];
+    if (reference != GapReference::LapLeader)
+        return;
+    if (const int leader = lapLeader(j); leader >= 0)
+        referenceCar = leader;
 }
 
 std::optional<qint64> GapWork::referenceAt(int j, qsizetype offsetLap, bool carBeyondTable) const

@@ -31,7 +31,10 @@ struct GapWork
     double yHighest = 0;   // seconds, over the car series; both ends start at the zero line
     double yLowest = 0;
     QHash<QString, int> carIndex; // car number -> display index
-    QList<int> lapLeaders;        // per lap order table row: the display index of its first car, or -1
+    QList<int> lapLeaders;        // per lap order table row: the display index of its first car, or -1;
+                                  // NotLookedUp until asked for
+
+    static constexpr int NotLookedUp = -2;
 
     // The displayed car at an index, or null.
     static const TCompetitorInfo *car(int index);
@@ -47,6 +50,11 @@ struct GapWork
     // The display index of a car number, -1 when the display list does not hold it; with `add` a car the
     // session does not know yet is added to the live list first.
     int find(const QString &number, bool add);
+    // Sizes the lap leaders to the lap order table, none looked up yet.
+    void resetLapLeaders();
+    // The display index of the first car of lap order table row j, -1 when the row names none; looked up
+    // the first time it is asked for ("vs Lap Leader" adds a leader the session does not know).
+    int lapLeader(qsizetype j);
     // "vs Lap Leader": the reference becomes the leader of lap j when the lap table names one.
     void followLapLeader(int j);
     // The reference time at lap j: the average-lap car charged the caution offset of `offsetLap`, or the

@@ -34,7 +34,7 @@ void followProjectedLeader(GapWork &work, qint64 j)
 {
     if (work.reference != GapReference::LapLeader)
         return;
-    const int leader = j < work.lapLeaders.size() ? work.lapLeaders[j] : -1;
+    const int leader = work.lapLeader(j);
     work.referenceCar = leader >= 0 ? leader : work.sessionLeader;
 }
 
@@ -176,7 +176,7 @@ void lapBehindLeaderLines(GraphBuild &build, const LapChartOptions &options, int
                                                 QString::number(l) + QStringLiteral("-Lap"));
         const TCompetitorInfo *lastLeader = nullptr;
         for (qsizetype j = 1; j <= qsizetype(leader.Laps) - l; ++j) {
-            const int index = j + l < work.lapLeaders.size() ? work.lapLeaders[j + l] : -1;
+            const int index = work.lapLeader(j + l);
             build.loop = index;
             const TCompetitorInfo *car = GapWork::car(index);
             const TLapTimes *lap = car ? GapWork::lap(*car, j) : nullptr;
