@@ -1,33 +1,9 @@
 #include "storage/DbReader.h"
 
 #include "storage/DbConnection.h"
+#include "storage/SqliteValue.h"
 
 #include <sqlite3.h>
-
-namespace {
-
-// Texts are copied into the statement: the reader may step while other statements bind theirs.
-int bindValue(sqlite3_stmt *statement, int position, const QVariant &value)
-{
-    if (value.isNull())
-        return sqlite3_bind_null(statement, position);
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return sqlite3_bind_int64(statement, position, value.toLongLong());
-    case QMetaType::Double:
-        return sqlite3_bind_double(statement, position, value.toDouble());
-    default: {
-        const QByteArray text = value.toString().toUtf8();
-        return sqlite3_bind_text(statement, position, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-    }
-    }
-}
-
-} // namespace
 
 DbReader::DbReader(DbConnection &connection, const QString &sql, const QVariantList &values)
 {
@@ -44,7 +20,7 @@ DbReader::DbReader(DbConnection &connection, const QString &sql, const QVariantL
         return;
     }
     for (qsizetype i = 0; i < values.size(); ++i) {
-        if (bindValue(m_statement, int(i) + 1, values[i]) != SQLITE_OK) {
+        if (BindStoredValue(m_statement, int(i) + 1, values[i]) != SQLITE_OK) {
             m_error = QString::fromUtf8(sqlite3_errmsg(connection.m_handle));
             sqlite3_finalize(m_statement);
             m_statement = nullptr;

@@ -42,34 +42,6 @@ int fieldOf(const QStringList &fields, const QString &name)
     return -1;
 }
 
-// The value as the database stores what ReadOnlyQuery binds.
-Value stored(const QVariant &value)
-{
-    Value made;
-    if (value.isNull())
-        return made;
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Bool:
-        made.type = Value::Integer;
-        made.integer = value.toLongLong();
-        break;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        made.type = Value::Real;
-        made.real = value.toDouble();
-        break;
-    default:
-        made.type = Value::Text;
-        made.text = value.toString().toUtf8();
-        break;
-    }
-    return made;
-}
-
 QVariant shown(const Value &value)
 {
     switch (value.type) {
@@ -215,7 +187,7 @@ bool KeptGrouping::add(const ReadOnlyQuery::OwnRows &rows, int row, Placed &plac
     std::vector<Value> key;
     key.reserve(m_keyFields.size());
     for (const int field : m_keyFields)
-        key.push_back(stored(rows.value(row, field)));
+        key.push_back(StoredValue(rows.value(row, field)));
     auto group = m_groups.try_emplace(std::move(key)).first;
     Group &into = group->second;
     into.figures.resize(m_items.size());
@@ -227,7 +199,7 @@ bool KeptGrouping::add(const ReadOnlyQuery::OwnRows &rows, int row, Placed &plac
         const Item &item = m_items[i];
         if (item.kind == Item::Key || item.kind == Item::CountAll)
             continue;
-        const Value value = stored(rows.value(row, item.index));
+        const Value value = StoredValue(rows.value(row, item.index));
         placed.arguments[i] = value;
         if (value.type == Value::Null)
             continue;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "storage/ReadOnlyQuery.h"
+#include "storage/SqliteValue.h"
 
-#include <QByteArray>
 #include <map>
 #include <memory>
 #include <vector>
@@ -30,14 +30,7 @@ public:
     // One row per group, in the order the database gives them (by key).
     QList<QVariantList> result() const;
 
-    // A value as the database holds it once written: null, integer, real or text.
-    struct Value
-    {
-        enum Type { Null, Integer, Real, Text } type = Null;
-        qint64 integer = 0;
-        double real = 0;
-        QByteArray text;
-    };
+    using Value = SqliteValue;
     struct Item;
     struct Group;
     struct KeyLess

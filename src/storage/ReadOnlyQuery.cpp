@@ -2,6 +2,7 @@
 
 #include "storage/DbConnection.h"
 #include "storage/KeptGrouping.h"
+#include "storage/SqliteValue.h"
 
 #include <QElapsedTimer>
 #include <atomic>
@@ -56,27 +57,6 @@ bool exec(sqlite3 *handle, const QString &sql, QString *error)
 QString quoted(const QString &name)
 {
     return u'"' + QString(name).replace(u'"', QLatin1String("\"\"")) + u'"';
-}
-
-int bindValue(sqlite3_stmt *statement, int position, const QVariant &value)
-{
-    if (value.isNull())
-        return sqlite3_bind_null(statement, position);
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Bool:
-        return sqlite3_bind_int64(statement, position, value.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return sqlite3_bind_double(statement, position, value.toDouble());
-    default: {
-        const QByteArray text = value.toString().toUtf8();
-        return sqlite3_bind_text(statement, position, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-    }
-    }
 }
 
 QVariant columnValue(sqlite3_stmt *statement, int column)
@@ -188,7 +168,7 @@ private:
             sqlite3_prepare_v2(m_handle, sql.constData(), int(sql.size()), &insert, nullptr) == SQLITE_OK;
         for (int row = 0; ok && row < rows.rowCount; ++row) {
             for (int field = 0; ok && field < fieldCount; ++field)
-                ok = bindValue(insert, field + 1, rows.value(row, field)) == SQLITE_OK;
+                ok = BindStoredValue(insert, field + 1, rows.value(row, field)) == SQLITE_OK;
             ok = ok && sqlite3_step(insert) == SQLITE_DONE;
             sqlite3_reset(insert);
             if (m_keeping)
@@ -226,7 +206,7 @@ private:
                 continue;
             ok = sqlite3_bind_int64(write, 1, row + 1) == SQLITE_OK;
             for (int field = 0; ok && field < fieldCount; ++field)
-                ok = bindValue(write, field + 2, rows.value(row, field)) == SQLITE_OK;
+                ok = BindStoredValue(write, field + 2, rows.value(row, field)) == SQLITE_OK;
             ok = ok && sqlite3_step(write) == SQLITE_DONE;
             sqlite3_reset(write);
             if (size_t(row) < stamps.size())
