@@ -1,5 +1,6 @@
 #include "feed/QualifyingStandings.h"
 
+#include "common/Saturate.h"
 #include "common/TimeText.h"
 #include "feed/CompletedLap.h"
 #include "feed/FeedFieldError.h"
@@ -118,7 +119,7 @@ void SetQualifyingGapTexts(TCompetitorInfo &car, const QString &behindLeader, co
     }
     const int decimals = std::min(ResultsDigits, s.Decimals);
     const auto text = [&](const QString &gap) {
-        return GapText(qint64(TimeTextToSeconds(gap) * 1000 * s.TicksPerMs), 6, decimals);
+        return GapText(SaturatingTrunc<qint64>(TimeTextToSeconds(gap) * 1000 * s.TicksPerMs), 6, decimals);
     };
     car.GapToLeader = text(behindLeader);
     car.GapToPrevious = text(behindPreceding);

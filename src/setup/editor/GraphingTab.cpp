@@ -69,7 +69,7 @@ GraphingTab::GraphingTab(TfrmSetup &setup)
     for (const auto &[group, items] : {std::pair{m_baseLap, BaseLapItems},
                                        {m_compareLap, CompareLapItems},
                                        {m_gapBaseLap, GapBaseLapItems}})
-        connect(group, &QButtonGroup::idClicked, this, [this, items](int index) {
+        connect(group, &QButtonGroup::idClicked, this, [this, items = items](int index) {
             if (index >= 0 && index < items.size())
                 clickChartItem(items[index]);
         });
