@@ -3,6 +3,7 @@
 #include "common/Saturate.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "session/TrackLookups.h"
 
 #include <algorithm>
 #include <optional>
@@ -17,11 +18,6 @@ int64_t oneHour()
 const TSectionTimes *sectionEntry(const TLapTimes &lap, int section)
 {
     return lap.Sections.isValidIndex(section) ? &lap.Sections[section] : nullptr;
-}
-
-QString sectionType(int section)
-{
-    return Track.SectionList.isValidIndex(section) ? Track.SectionList[section].Type : QString();
 }
 
 void ensureSections(DynArray<TSectionTimes> &sections, int count)
@@ -48,7 +44,7 @@ bool mayGiveBest(const QString &trackStatus)
 void updateGreenAverage(TCompetitorInfo &c, int section, int from)
 {
     // A pit-lane section has no green pace: none of its times counts, so its laps are not looked through.
-    if (sectionType(section).contains(u'P'))
+    if (SectionTypeAt(section).contains(u'P'))
         return;
     const TSectionTimes *held = sectionEntry(c.AverageSections, section);
     const int64_t average = held ? held->SectionTime : 0;
@@ -106,7 +102,7 @@ void updateCautionReference(const TCompetitorInfo &c, int section, int from)
     IdealLap.Sections[section].SectionTime = sum / count;
     int64_t lapTime = 0;
     for (qsizetype k = 0; k < IdealLap.Sections.size(); ++k) {
-        if (sectionType(int(k)) == u"S")
+        if (SectionTypeAt(int(k)) == u"S")
             lapTime += IdealLap.Sections[k].SectionTime;
     }
     IdealLap.LapTime = lapTime;

@@ -19,11 +19,6 @@ int sectionCount()
     return int(Track.SectionList.size());
 }
 
-QString sectionType(qsizetype section)
-{
-    return Track.SectionList.isValidIndex(section) ? Track.SectionList[section].Type : QString();
-}
-
 // A section with exactly two characters that has sub-sections named after it with "A" or "B".
 bool isParent(qsizetype section)
 {
@@ -164,7 +159,7 @@ void RankSectionDeltas(DynArray<TSectionTimes> &Deltas, const DynArray<TSectionT
             return da > 0 && da > db;
         return base(b) != 0 && base(a) > 0 && double(da) / double(base(a)) > double(db) / double(base(b));
     };
-    auto physical = [](int i) { return sectionType(i).contains(u'S'); };
+    auto physical = [](int i) { return SectionTypeAt(i).contains(u'S'); };
 
     const int count = int(Deltas.size());
     std::vector<bool> parent(static_cast<size_t>(count));
@@ -193,7 +188,7 @@ void RankSectionDeltas(DynArray<TSectionTimes> &Deltas, const DynArray<TSectionT
 
     std::vector<int> custom;
     for (int i = 0; i < count; ++i) {
-        if (sectionType(i).contains(u'C'))
+        if (SectionTypeAt(i).contains(u'C'))
             custom.push_back(i);
     }
     const std::vector<int> customOrder = insertionList(custom, comparesHigher);

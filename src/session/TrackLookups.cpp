@@ -22,6 +22,11 @@ int FindNamedSection(const TTrackData &track, const QString &name)
     return name.isEmpty() ? -1 : FindSection(track, name);
 }
 
+QString SectionTypeAt(qsizetype section)
+{
+    return Track.SectionList.isValidIndex(section) ? Track.SectionList[section].Type : QString();
+}
+
 int FindSectionByAlias(const TTrackData &track, const QString &alias)
 {
     for (qsizetype i = 0; i < track.SectionList.size(); ++i) {

@@ -16,6 +16,9 @@ int FindSection(const QString &name);
 // first unnamed or alias-less one, such as the inserted STOPTIME section.
 int FindNamedSection(const TTrackData &track, const QString &name);
 
+// The kind letters of the global Track's section at the index; empty for an index beyond its list.
+QString SectionTypeAt(qsizetype section);
+
 // Index of the first section whose Alias equals the text exactly, or -1.
 int FindSectionByAlias(const TTrackData &track, const QString &alias);
 int FindSectionByAlias(const QString &alias);
