@@ -27,8 +27,8 @@ void deleteViews()
 } // namespace
 
 GraphRace::GraphRace()
-    : view(new QtChartView)
-    , wholeRace(LiveCompetitors.copy())
+    : wholeRace(LiveCompetitors.copy())
+    , view(new QtChartView)
 {
     if (views().isEmpty())
         qAddPostRoutine(deleteViews);

@@ -39,7 +39,7 @@ double withinLap(double distance, double lap)
 void sortTimeLines()
 {
     const DynArray<TTimeLine> &lines = Track.TimeLines;
-    ReorderTimeLines(Track, SortedLineOrder(int(lines.size()), [&lines](int line, int other) {
+    ReorderTimeLines(Track, SortedLineOrder(int(lines.size()), [&](int line, int other) {
                          const TTimeLine &before = lines[other];
                          return before.LapDistance > lines[line].LapDistance ||
                                 (before.LapDistance == lines[line].LapDistance && before.Name.contains(u'P'));

@@ -25,11 +25,6 @@ WindowRegistration window(const char *key, const char *caption, const char *menu
             list};
 }
 
-QKeySequence keys(int combination)
-{
-    return QKeySequence(combination);
-}
-
 // The table, filled by the families' install routines before the program starts.
 QList<WindowRegistration> &windowTable()
 {
@@ -43,48 +38,49 @@ QList<WindowRegistration> &windowTable()
             window("frmTelemDisplay", "Telemetry Display", "Telemetry", {}, "", ListKind::TelemDisplays),
             window("frmTelemetry", "Telemetry", "Telemetry"),
             window("frmDockHost", "Dock Host"),
-            window("frmPitWindows", "Pit Windows", "PopUps", keys(Qt::CTRL | Qt::SHIFT | Qt::Key_F2),
+            window("frmPitWindows", "Pit Windows", "PopUps", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F2),
                    "mnuPitWindows"),
-            window("frmFlagTimes", "Flag Times", "PopUps", keys(Qt::CTRL | Qt::Key_F3), "mnuFlagTimes"),
-            window("frmLineChart", "Line Chart β", "PopUps", keys(Qt::SHIFT | Qt::Key_F9), "mnuLineChart"),
-            window("frmLinearMap", "Linear Map", "PopUps", keys(Qt::CTRL | Qt::ALT | Qt::Key_F9),
+            window("frmFlagTimes", "Flag Times", "PopUps", QKeySequence(Qt::CTRL | Qt::Key_F3), "mnuFlagTimes"),
+            window("frmLineChart", "Line Chart β", "PopUps", QKeySequence(Qt::SHIFT | Qt::Key_F9), "mnuLineChart"),
+            window("frmLinearMap", "Linear Map", "PopUps", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F9),
                    "mnuLinearMap", ListKind::None, "Linear Map β"),
-            window("frmPitLaneMonitor", "Pit Lane Monitor", "PopUps", keys(Qt::ALT | Qt::Key_F9),
+            window("frmPitLaneMonitor", "Pit Lane Monitor", "PopUps", QKeySequence(Qt::ALT | Qt::Key_F9),
                    "mnuPitLaneMonitor"),
-            window("frmTimeLineAudit", "Timeline Audit", "PopUps", keys(Qt::CTRL | Qt::Key_F9),
+            window("frmTimeLineAudit", "Timeline Audit", "PopUps", QKeySequence(Qt::CTRL | Qt::Key_F9),
                    "mnuLineAudit", ListKind::None, "Line Audit"),
             window("ZembritUpdater", "Updater"),
-            window("frmStintReport", "Stint Report", "PopUps", keys(Qt::ALT | Qt::Key_F2), "mnuStintReport"),
+            window("frmStintReport", "Stint Report", "PopUps", QKeySequence(Qt::ALT | Qt::Key_F2),
+                   "mnuStintReport"),
             window("frmLegend", "Map Legend", "PopUps", {}, "mnuMapLegend"),
             window("frmReplayRemote", "Remote Control (βeta)", "Replay"),
             window("frmTimeCard", "Time Card", "PopUps", QKeySequence(Qt::Key_F6), "", ListKind::TimeCards),
             window("frmGraphAnalysis", "Graph Analysis", "PopUps", {}, "", ListKind::GraphWindows),
             window("frmLapChart", "Lap Chart", "PopUps", QKeySequence(Qt::Key_F8), "mnuLapChart"),
-            window("frmLapChartGraph", "Lap Chart Graph", "PopUps", keys(Qt::SHIFT | Qt::Key_F7),
+            window("frmLapChartGraph", "Lap Chart Graph", "PopUps", QKeySequence(Qt::SHIFT | Qt::Key_F7),
                    "mnuLapGraph"),
             window("frmQuickPrint", "Quick Print", "File"),
             window("frmRunningOrder", "Running Order", "PopUps", QKeySequence(Qt::Key_F9), "mnuRunningOrder"),
             window("F7", "Scoreboard", "PopUps", QKeySequence(Qt::Key_F7), "", ListKind::TimingWindows),
             window("frmCSVImporter", "Import", "File"),
-            window("frmWindowManager", "Window Manager", "PopUps", keys(Qt::ALT | Qt::Key_W),
+            window("frmWindowManager", "Window Manager", "PopUps", QKeySequence(Qt::ALT | Qt::Key_W),
                    "mnuWindowManager"),
             window("frmExcelInterface", "Export to Excel", "File"),
-            window("frmPitStopAnalysis", "Pit Stop Analysis", "PopUps", keys(Qt::SHIFT | Qt::Key_F2),
+            window("frmPitStopAnalysis", "Pit Stop Analysis", "PopUps", QKeySequence(Qt::SHIFT | Qt::Key_F2),
                    "mnuPitStopAnalysis"),
             window("F1", "Best Splits", "PopUps", QKeySequence(Qt::Key_F1), "mnuFastestSplits"),
             window("F3", "Lap Times", "PopUps", QKeySequence(Qt::Key_F3), "mnuLapTimes"),
             window("F4", "Best Laps", "PopUps", QKeySequence(Qt::Key_F4), "mnuFastestLaps"),
             window("F2", "Trap Speeds", "PopUps", QKeySequence(Qt::Key_F2), "mnuTrapSpeeds"),
-            window("frmPostPitCar", "Post Pit Settings", "PopUps", keys(Qt::CTRL | Qt::ALT | Qt::Key_P),
+            window("frmPostPitCar", "Post Pit Settings", "PopUps", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P),
                    "mnuPostPitSettings"),
             window("frmDriverPerformance", "Driver Performance Report", "PopUps",
-                   keys(Qt::CTRL | Qt::Key_F4)),
+                   QKeySequence(Qt::CTRL | Qt::Key_F4)),
             window("frmSetup", "Configuration", "File"),
-            window("BestLap", "Best Lap Map", "PopUps", keys(Qt::SHIFT | Qt::Key_F4), "mnuBestLapMap"),
-            window("BestSplits", "Best Splits Map", "PopUps", keys(Qt::SHIFT | Qt::Key_F1),
+            window("BestLap", "Best Lap Map", "PopUps", QKeySequence(Qt::SHIFT | Qt::Key_F4), "mnuBestLapMap"),
+            window("BestSplits", "Best Splits Map", "PopUps", QKeySequence(Qt::SHIFT | Qt::Key_F1),
                    "mnuBestSplitsMap"),
             window("BestRollingLap", "Best Rolling Lap Map", "PopUps",
-                   keys(Qt::CTRL | Qt::SHIFT | Qt::Key_F1), "mnuBestRollingLapMap"),
+                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F1), "mnuBestRollingLapMap"),
             window("frmCarTracker", "Track Map", "PopUps", {}, "", ListKind::ExtraTrackMaps),
         };
         // The analysis maps are track maps made by their first use.

@@ -95,7 +95,7 @@ TEST_F(TfrmWindowManagerTest, ShowsAThumbnailPerFloatingWindowAndParksTheRest)
 
     // Every window seen gets one item in the Windows menu, kept.
     QStringList items;
-    for (QAction *item : manager->menuItem(QStringLiteral("mnuCascadeWindows"))->parentWidget()->actions())
+    for (QAction *item : qobject_cast<QWidget *>(manager->menuItem(QStringLiteral("mnuCascadeWindows"))->parent())->actions())
         items.append(item->text());
     EXPECT_TRUE(items.contains(QStringLiteral("F1")));
     EXPECT_TRUE(items.contains(QStringLiteral("F2")));

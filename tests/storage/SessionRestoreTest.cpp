@@ -40,7 +40,7 @@ TEST_F(SessionRestore, ATypedCodeSelectsTheCarsAndOnlyAsAValue)
     competitor(QStringLiteral("7"));
     add(u"FlagTimes",
         {{QStringLiteral("SessionCode"), QStringLiteral("R1")}, {QStringLiteral("TrackStatus"), "G"}});
-    for (const QString typed : {QStringLiteral("ZZ"), QStringLiteral("' OR '1'='1")}) {
+    for (const QString &typed : {QStringLiteral("ZZ"), QStringLiteral("' OR '1'='1")}) {
         ResetModelGlobals();
         m_dialogs.queueInput(typed);
         restore();

@@ -162,7 +162,7 @@ void TfrmRunningOrder::toggleMenuItem(QAction *sender)
         blendLine->setChecked(false);
         startGrid->setChecked(false);
     } else if (sender && sender->objectName() == u"mnuAllClasses") {
-        if (QMenu *classes = sender->parentWidget() ? qobject_cast<QMenu *>(sender->parentWidget()) : nullptr)
+        if (auto *classes = qobject_cast<QMenu *>(sender->parent()))
             for (QAction *action : classes->actions())
                 action->setChecked(true);
         sender->setChecked(false);

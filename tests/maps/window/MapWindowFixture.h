@@ -65,7 +65,7 @@ protected:
         m_main.menuItem(QStringLiteral("mnuAddMap"))->trigger();
         for (const QPointer<QWidget> &window :
              m_main.windowList(WindowRegistration::ListKind::ExtraTrackMaps))
-            if (window && window->isActiveWindow() | window->isVisible())
+            if (window && (window->isActiveWindow() || window->isVisible()))
                 m_last = qobject_cast<TfrmCarTracker *>(window.data());
         return m_last;
     }

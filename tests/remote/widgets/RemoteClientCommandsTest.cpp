@@ -157,7 +157,7 @@ TEST_F(RemoteClientCommandsTest, TypedTextReachesTheFocusedEditInOrder)
 
 TEST_F(RemoteClientCommandsTest, ShortcutsRunTheActiveWindowsActionElseTheMainWindows)
 {
-    for (const QString sc : {QStringLiteral("abc"), QStringLiteral("0")})
+    for (const QString &sc : {QStringLiteral("abc"), QStringLiteral("0")})
         EXPECT_EQ(send(NewCommand(QStringLiteral("shortcut")).set(QStringLiteral("sc"), sc))->err,
                   QStringLiteral("bad shortcut ") + sc);
 

@@ -15,7 +15,7 @@ QString Summary(const QJsonObject &command)
                              : command.value(QStringLiteral("f")).toString();
     if (!name.isEmpty())
         text += u' ' + name;
-    for (const QString name : {QStringLiteral("v"), QStringLiteral("i"), QStringLiteral("sc")}) {
+    for (const QString &name : {QStringLiteral("v"), QStringLiteral("i"), QStringLiteral("sc")}) {
         if (!command.contains(name))
             continue;
         const QJsonValue value = command.value(name);

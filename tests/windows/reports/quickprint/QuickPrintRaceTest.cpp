@@ -52,7 +52,7 @@ protected:
         m_main = std::make_unique<TfrmMain>();
         m_main->show();
         // The lap windows as start-up makes them: hidden.
-        for (const QString key : {QStringLiteral("F4"), QStringLiteral("F2")}) {
+        for (const QString &key : {QStringLiteral("F4"), QStringLiteral("F2")}) {
             const WindowRegistration *row = FindWindowRegistration(key);
             ASSERT_TRUE(row && row->create) << key.toStdString();
             m_main->registerProgramWindow(key, row->create(*m_main));
