@@ -87,9 +87,10 @@ TEST_F(ConnectDialogue, ALocalTimingHelperGetsItsPaceServerSettingsAndTheSeriesW
     const auto arrival = [&](qsizetype request) { return received[head.size() + request].ms; };
     qint64 paused = 0;
     for (qsizetype i = 0; i + 1 < requests.size(); ++i) {
-        if (requests[i].pauseAfterMs >= 1000)
+        if (requests[i].pauseAfterMs >= 1000) {
             EXPECT_GE(arrival(i + 1) - arrival(i), requests[i].pauseAfterMs - 100)
                 << requests[i].line.toStdString();
+        }
         paused += requests[i].pauseAfterMs;
     }
     EXPECT_GE(arrival(requests.size() - 1) - arrival(0), paused - 100);

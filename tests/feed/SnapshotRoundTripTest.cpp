@@ -94,9 +94,10 @@ TEST_P(SnapshotRoundTripTest, Issue129DecodedRaceLoadsBackAndSavesIdentically)
         for (qsizetype lap = 0; lap < saved.LapList.size(); ++lap) {
             const DynArray<TSectionTimes> &sections = loaded->LapList[lap].Sections;
             for (qsizetype k = 0; k < sections.size(); ++k) {
-                if (!sections[k].Section.isEmpty() && Track.SectionList.isValidIndex(k))
+                if (!sections[k].Section.isEmpty() && Track.SectionList.isValidIndex(k)) {
                     EXPECT_EQ(sections[k].Section, Track.SectionList[k].Name)
                         << "car " << saved.Number.toStdString() << " lap " << lap;
+                }
             }
             EXPECT_EQ(timesByName(loaded->LapList[lap]), timesByName(saved.LapList[lap]))
                 << "car " << saved.Number.toStdString() << " lap " << lap;

@@ -67,8 +67,9 @@ TEST_F(LapFeedTest, TelemetryOfTheSimulatorRace)
             EXPECT_LT(lines[i].distance, lap.last().distance);
         ++checkedLaps;
     }
-    if (lapsInProgress)
+    if (lapsInProgress) {
         EXPECT_GE(checkedLaps, 3);
+    }
 
     const QList<DbRow> stored = rows(u"Telemetry");
     ASSERT_EQ(stored.size(), telemetryLines.size());

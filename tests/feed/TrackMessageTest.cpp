@@ -215,8 +215,9 @@ TEST_F(TrackMessage, Issue14TimelinesAndSpecialSectionsFromTheSections)
     EXPECT_EQ(Track.SectionList[Track.OutLapIndex].Name, "L3");
     EXPECT_EQ(Track.SectionList[Track.InLapIndex].Name, "L4");
     for (const TSectionData &section : Track.SectionList) {
-        if (section.Name != QLatin1String("STOPTIME"))
+        if (section.Name != QLatin1String("STOPTIME")) {
             EXPECT_GE(section.StartDistance, 0) << section.Name.toStdString();
+        }
     }
 
     // A road course with a speed trap, and without out-lap or in-lap sections.

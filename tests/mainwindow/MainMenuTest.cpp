@@ -37,8 +37,9 @@ TEST(MainMenu, AltKeysOfItemsReachTheirItems131)
         if (const QKeySequence mnemonic = QKeySequence::mnemonic(title->text()); !mnemonic.isEmpty())
             mnemonics.insert(mnemonic);
     for (QAction *item : window.findChildren<QAction *>()) {
-        if (item->shortcut().count() == 1 && item->shortcut()[0].keyboardModifiers() == Qt::AltModifier)
+        if (item->shortcut().count() == 1 && item->shortcut()[0].keyboardModifiers() == Qt::AltModifier) {
             EXPECT_FALSE(mnemonics.contains(item->shortcut())) << item->objectName().toStdString();
+        }
     }
 
     window.show();

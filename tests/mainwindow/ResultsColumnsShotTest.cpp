@@ -77,8 +77,9 @@ TEST_F(ResultsColumnsShotTest, RoadPracticeWithSections)
         ASSERT_GT(best, 0);
         EXPECT_TRUE(cell(QStringLiteral("BS_S1"), row).endsWith(ResultsTimeText(best, DisplaySessionInfo)));
         const qint64 fast = car->FastLapTimes.Sections.isValidIndex(s1) ? car->FastLapTimes.Sections[s1].SectionTime : 0;
-        if (fast > 0)
+        if (fast > 0) {
             EXPECT_TRUE(cell(QStringLiteral("BL_S1"), row).endsWith(ResultsTimeText(fast, DisplaySessionInfo)));
+        }
         if (cell(QStringLiteral("BLD_S1"), row).contains(u'<'))
             ++references;
     }

@@ -72,8 +72,9 @@ TEST_F(LapInfoTableTest, Issue9TableIsSizedForTheScheduledOrTheLeadersLapsWithin
         leaderOnLap(c.leaderLaps);
         BuildLapInfoTable(false);
         ASSERT_EQ(LapOrderTable.size(), c.rows) << c.totalLaps;
-        if (c.rows > 0)
+        if (c.rows > 0) {
             EXPECT_EQ(LapOrderTable[c.rows - 1].size(), 3);
+        }
     }
 
     ResetModelGlobals();

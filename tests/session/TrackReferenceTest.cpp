@@ -229,8 +229,9 @@ TEST_F(TrackReferenceTest, Issue129EveryLapRecordOfACarFollowsTheNewSectionOrder
     EXPECT_EQ(moved.AverageSections.Sections[s3].SectionTime, 3000);
     for (const TLapTimes &lap : moved.LapList) {
         for (qsizetype k = 0; k < lap.Sections.size(); ++k) {
-            if (!lap.Sections[k].Section.isEmpty())
+            if (!lap.Sections[k].Section.isEmpty()) {
                 EXPECT_EQ(lap.Sections[k].Section, Track.SectionList[k].Name);
+            }
         }
     }
 }

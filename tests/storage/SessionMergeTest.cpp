@@ -62,8 +62,9 @@ TEST_F(SessionMerge, MergingTwiceAppendsTheRowsTwiceUnderRisingKeys)
     QStringList numbers;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         numbers.append(rows[i].second);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(rows[i].first, rows[i - 1].first);
+        }
     }
     EXPECT_EQ(numbers, (QStringList{"3", "7", "12", "7", "12"}));
     EXPECT_EQ(count(u"FlagTimes"), 2);

@@ -127,8 +127,9 @@ TEST_F(RunGrids, ChoosingARunFillsTheSessionAndAsksTheHelpersForItsData)
     EXPECT_EQ(got[first - 1].line, u"$ODRANSERVER RUNID 811");
     for (qsizetype i = 0; i < refreshes.size(); ++i) {
         EXPECT_EQ(got[first + i].line, refreshes[i]);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(got[first + i].ms - got[first + i - 1].ms, 90) << "paced on a timer, " << i;
+        }
     }
 
     grids().SetActiveRunID(runRow(812));

@@ -95,8 +95,9 @@ TEST_F(BestSectorsRaceTest, EachBlockRanksTheLoggedBestFirstWithItsLapAndDriver)
         EXPECT_NE(std::find(carsAndLaps.begin(), carsAndLaps.end(), std::pair{car, lap}), carsAndLaps.end())
             << "car " << car.toStdString() << " lap " << lap;
         EXPECT_EQ(window.value(2, first + 2), CellValue(u'\'' + loggedDriver(car, lap)));
-        if (!ShowsSectionSpeed(Track.SectionList[block].Type, name, Track.SectionList[block].Length))
+        if (!ShowsSectionSpeed(Track.SectionList[block].Type, name, Track.SectionList[block].Length)) {
             EXPECT_DOUBLE_EQ(window.value(2, first + 4)->number(), ReportSeconds(logged->second.time));
+        }
         ++checked;
     }
     EXPECT_GT(checked, 2);

@@ -143,8 +143,9 @@ TEST_F(BestSectorsTest, BlocksStandSideBySideEachFollowedByABlackSeparator)
         EXPECT_EQ(window.state(1, c.bandEnd).fill, style.titleColor);
         // The followed car's row is coloured up to Diff, not TIME OUT.
         EXPECT_EQ(window.state(3, 6).fill, style.teamCarColor);
-        if (c.tod)
+        if (c.tod) {
             EXPECT_FALSE(window.state(3, 7).fill);
+        }
     }
 }
 

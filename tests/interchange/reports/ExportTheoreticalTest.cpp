@@ -81,8 +81,9 @@ TEST_F(ReportTest, TheoreticalSpeedNeedsATrackLength)
         ASSERT_EQ(exportTheoretical(), ReportOutcome::Complete);
         EXPECT_EQ(window.value(1, 7), CellValue(QStringLiteral("Speed")));
         ASSERT_EQ(window.value(2, 7).has_value(), c.speed.has_value());
-        if (c.speed)
+        if (c.speed) {
             EXPECT_NEAR(window.value(2, 7)->number(), c.speed->number(), 1e-9);
+        }
     }
 }
 

@@ -204,11 +204,13 @@ TEST_F(ExcelMainWindowHooksTest, TheTeamLiveExportFollowsTheRaceOnTheInputPathsN
             while (order[place].second != team)
                 ++place;
             const qint64 elapsed = order[place].first;
-            if (place > 0)
+            if (place > 0) {
                 EXPECT_NEAR(cell(row, 9)->value.number(), seconds(elapsed - order[place - 1].first), 1e-9);
+            }
             if (place + 1 < order.size() &&
-                (everyGapAhead || cell(row, 10)->value.kind() == CellValue::Kind::Double))
+                (everyGapAhead || cell(row, 10)->value.kind() == CellValue::Kind::Double)) {
                 EXPECT_NEAR(cell(row, 10)->value.number(), seconds(order[place + 1].first - elapsed), 1e-9);
+            }
             ++compared;
         }
         EXPECT_GE(compared, 5);

@@ -127,12 +127,14 @@ TEST_F(SimulatorRaceExportTest, UpdateAllLapsWritesTheTeamCarsLapsWithTheGapsOfT
         while (order[at].second != team)
             ++at;
         const qint64 elapsed = order[at].first;
-        if (at > 0)
+        if (at > 0) {
             EXPECT_NEAR(cell("Live", row, 9)->value.number(), seconds(elapsed - order[at - 1].first), 1e-9)
                 << "lap " << lap;
-        if (at + 1 < order.size())
+        }
+        if (at + 1 < order.size()) {
             EXPECT_NEAR(cell("Live", row, 10)->value.number(), seconds(order[at + 1].first - elapsed), 1e-9)
                 << "lap " << lap;
+        }
         ++compared;
     }
     EXPECT_EQ(compared, LiveCompetitors[1].Laps);

@@ -249,8 +249,9 @@ TEST_F(TeamLiveExportTest, TheTickWritesSummariesAndTheP1ItemsAtTheirInterval)
         window.updateNewLaps = true;
         window.LiveUpdateCheck();
         runToEnd();
-        if (laps == 4)
+        if (laps == 4) {
             EXPECT_EQ(cell(20, 2), nullptr);
+        }
     }
     ASSERT_NE(cell(20, 2), nullptr);
     EXPECT_EQ(cell(20, 2)->value, CellValue(qint32(5)));

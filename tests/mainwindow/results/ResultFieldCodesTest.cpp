@@ -73,8 +73,9 @@ TEST(ResultFieldCodesTest, CodesMatchTheFirstRuleThatTakesThem)
         const ResultFieldMatch match = MatchResultField(QString::fromUtf8(c.code), c.laps, track);
         EXPECT_EQ(match.rule, c.rule) << c.code;
         EXPECT_EQ(match.valid, c.valid) << c.code;
-        if (c.valid)
+        if (c.valid) {
             EXPECT_EQ(match.number, c.number) << c.code;
+        }
         EXPECT_EQ(match.section, c.section) << c.code;
     }
 }

@@ -145,8 +145,9 @@ TEST_F(SectionDeltaTest, AbsurdDistancesDrawNoStretchOfThem)
         const QList<const MapSceneItem *> drawn = scene.itemsOf(paper ? Kind::Bezier : Kind::Polyline);
         ASSERT_FALSE(drawn.isEmpty()) << paper;
         EXPECT_EQ(drawn[0]->points.last(), QPoint(1000, 100)) << paper;
-        if (!paper)
+        if (!paper) {
             EXPECT_EQ(drawn.size(), 1); // on the screen the labels' leaders are no strokes of sections
+        }
     }
     const auto [start, end] = SectionLapSpan(track, track.SectionList[2]);
     EXPECT_EQ(end, int(4000 / 1609.344 * 1609.344)); // no end: the lap's

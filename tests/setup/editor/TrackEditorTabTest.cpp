@@ -126,8 +126,9 @@ TEST_F(TrackEditorTabTest, AddSectionAsksAboutMissingTimelines)
         tab().AddSection();
         const int index = FindSection(Track, QStringLiteral("C1"));
         EXPECT_EQ(index >= 0, c.added);
-        if (index >= 0)
+        if (index >= 0) {
             EXPECT_EQ(Track.SectionList[index].Length, 0);
+        }
     }
     // The rebuild after the save measures custom sections itself: one within the lap keeps its length.
     m_dialogs.queueInput(QStringLiteral("C2"));

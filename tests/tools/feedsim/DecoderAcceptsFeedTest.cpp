@@ -74,9 +74,10 @@ TEST_P(DecoderAcceptsFeed, EveryLineFramesAndDispatches)
         QByteArray buffer = line.bytes;
         const FeedResult result = gear.ProcessMessage(buffer);
         // A manufacturer points message ends the pass by design; every other line is taken.
-        if (!line.bytes.contains("Manufacturer Points:"))
+        if (!line.bytes.contains("Manufacturer Points:")) {
             ASSERT_NE(result.kind(), FeedResult::Kind::EndPass)
                 << "line " << count << ": " << line.bytes.constData() << " " << result.error().toStdString();
+        }
         ASSERT_TRUE(result.error().isEmpty())
             << line.bytes.constData() << " " << result.error().toStdString();
         ASSERT_TRUE(buffer.isEmpty());

@@ -134,8 +134,9 @@ TEST_P(FeedEndToEnd, SessionDecodedWhole)
         buffer += line.bytes;
         const FeedResult result = gear.ProcessMessage(buffer);
         ASSERT_TRUE(result.error().isEmpty()) << count << ": " << line.bytes.constData();
-        if (!line.bytes.contains("Manufacturer Points:"))
+        if (!line.bytes.contains("Manufacturer Points:")) {
             ASSERT_NE(result.kind(), FeedResult::Kind::EndPass) << count << ": " << line.bytes.constData();
+        }
         if (count % 500 == 0) {
             m_db->connection().endPass();
             m_db->connection().beginPass();
@@ -145,8 +146,9 @@ TEST_P(FeedEndToEnd, SessionDecodedWhole)
 
     // Each session carries what it is here to check.
     ASSERT_FALSE(record.lastStanding.isEmpty());
-    if (config.session == SessionKind::Race)
+    if (config.session == SessionKind::Race) {
         EXPECT_FALSE(record.stops.empty());
+    }
     if (config.session == SessionKind::Practice) {
         EXPECT_FALSE(record.deletions.isEmpty());
         EXPECT_EQ(LiveSessionInfo.RunName, "Practice");
@@ -164,8 +166,9 @@ TEST_P(FeedEndToEnd, SessionDecodedWhole)
         ASSERT_GE(car.QualifyingLaps.size(), 5);
         for (int lap = 0; lap < 5; ++lap)
             EXPECT_EQ(car.QualifyingLaps[lap].LapTime, number(15 + lap));
-        if (!f[21].isEmpty() && !std::isdigit(uchar(f[21].at(0))))
+        if (!f[21].isEmpty() && !std::isdigit(uchar(f[21].at(0)))) {
             EXPECT_EQ(car.QStatus, QString::fromLatin1(f[21]));
+        }
         EXPECT_EQ(car.Points, number(37));
     }
 

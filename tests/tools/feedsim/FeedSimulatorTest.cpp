@@ -292,8 +292,9 @@ TEST(FeedSimulator, SafetyCarLeadsEachCautionAndParksBeforeTheRestart)
     ASSERT_NE(entry, entries.end());
     EXPECT_EQ((*entry)[9], "Safety");
     for (const QByteArray &line : feed.split('\n')) {
-        if (fields(line.trimmed()).contains("SC"))
+        if (fields(line.trimmed()).contains("SC")) {
             EXPECT_TRUE(line.startsWith("$E") || line.startsWith("$L")) << line.toStdString();
+        }
     }
 
     QList<QByteArray> runs; // the lines of each run, "POUT T1 ... SFP"

@@ -92,10 +92,11 @@ TEST_F(CustomDisplayRaceTest, ClocksFollowTheLogsHeartbeatAndFlagLines)
             else
                 EXPECT_TRUE(lapsToGo.startsWith(QString::number(flag == u'U' ? mostLapsToGo : toGo) + u'L'))
                     << line.toStdString() << " shows " << lapsToGo.toStdString();
-            if (flag == u'G' || flag == u'Y')
+            if (flag == u'G' || flag == u'Y') {
                 EXPECT_TRUE(
                     label(ClockType::CurrentTotalLaps).endsWith(u" / " + QString::number(mostLapsToGo)))
                     << line.toStdString() << " shows " << label(ClockType::CurrentTotalLaps).toStdString();
+            }
         }
     }
     EXPECT_GT(flagLines, 5);

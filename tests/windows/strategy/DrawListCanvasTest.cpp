@@ -97,8 +97,9 @@ TEST(DrawListCanvasTest, KeptImageEqualsAWholeDrawingAfterEachChange)
         qint64 pixels = 0;
         for (const QRect &rect : drawn)
             pixels += qint64(rect.width()) * rect.height();
-        if (change.small)
+        if (change.small) {
             EXPECT_LT(pixels, Size.width() * Size.height() / 2);
+        }
     }
 }
 

@@ -89,9 +89,10 @@ TEST_F(StintEditsTest, TimeAnswersAndTheDay)
             c.insert ? AskStintInsert(car.Stints[1], car, clock, asker())
                      : AskStintEdit(car.Stints[1], car, QStringLiteral("TOD_IN"), clock, asker());
         EXPECT_EQ(edited.StartTime, c.startTime) << c.answer << (c.insert ? " insert" : " edit");
-        if (c.startTime != 640000)
+        if (c.startTime != 640000) {
             EXPECT_DOUBLE_EQ(edited.StartTOD, clock.sessionStartDateTime + c.startTime / 86400000.0)
                 << c.answer;
+        }
     }
 }
 

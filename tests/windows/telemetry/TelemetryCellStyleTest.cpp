@@ -90,8 +90,9 @@ TEST(TelemetryCellStyleTest, ColoursFollowTheTitleTheValueAndTheCar)
         EXPECT_EQ(cell.style.brush, c.brush) << label.toStdString();
         EXPECT_EQ(cell.style.text, c.shown ? QString::fromLatin1(c.shown) : text) << label.toStdString();
         EXPECT_EQ(cell.shape, c.shape) << label.toStdString();
-        if (c.shape != Shape::None)
+        if (c.shape != Shape::None) {
             EXPECT_EQ(cell.shapeColor, c.shapeColor) << label.toStdString();
+        }
     }
 }
 

@@ -86,8 +86,9 @@ TEST(PitLaneRaceTest, Issue139EveryCarStandsOnceInTheListAtEveryMoment)
         for (const TCompetitorInfo &car : LiveCompetitors) {
             const bool stopped = !car.PitStopList.isEmpty() && car.PitStopList.last().StartTime > 0 &&
                                  car.PitStopList.last().ElapsedTime > 0 && car.Status.toUpper() != u"IN PIT";
-            if (stopped && car.Rank > 0)
+            if (stopped && car.Rank > 0) {
                 EXPECT_TRUE(listed.contains(car.Number)) << qPrintable(car.Number) << " " << line.constData();
+            }
         }
     }
     EXPECT_EQ(twice, 0);
