@@ -149,23 +149,27 @@ bool DriverLogRows::readNewRows(DbConnection *connection, QString *error)
 bool DriverLogRows::readCars(DbConnection *connection, const QStringList &numbers, QString *error)
 {
     // All the cars charted the first time in one read of the log.
+    QStringList wanted;
+    for (const QString &number : numbers) {
+        if (!m_rows.contains(number) && !wanted.contains(number))
+            wanted.append(number);
+    }
+    if (wanted.isEmpty())
+        return true;
+    // Every car's list is in the hash before the read holds any of them: an insertion may move its values.
+    for (const QString &number : std::as_const(wanted))
+        m_rows.insert(number, {});
     CarRows cars;
     QVariantList values;
-    QStringList marks;
-    for (const QString &number : numbers) {
-        if (m_rows.contains(number) || values.contains(number))
-            continue;
+    for (const QString &number : std::as_const(wanted)) {
+        cars.add(number, &m_rows[number]);
         values.append(number);
-        marks.append(QStringLiteral("?"));
     }
-    if (values.isEmpty())
-        return true;
-    for (const QVariant &number : std::as_const(values))
-        cars.add(number.toString(), &m_rows[number.toString()]);
     values.append(m_lastIdx);
     DbReader reader(*connection,
                     selectRows(m_log, connection->qualifiedName(tableOf(m_log)),
-                               QStringLiteral("Number IN (%1) AND IDX <= ?").arg(marks.join(u','))),
+                               QStringLiteral("Number IN (%1) AND IDX <= ?")
+                                   .arg(QStringList(wanted.size(), QStringLiteral("?")).join(u','))),
                     values);
     qint64 last = m_lastIdx;
     return cars.read(reader, &last, error);

@@ -237,3 +237,20 @@ TEST_F(DriverLogSeriesTest, ACarIsReadWholeWhenFirstChartedAndThenOnlyItsNewRows
     build(BuildLapTimeAnalysis, {QStringLiteral("12"), QStringLiteral("7")});
     EXPECT_EQ(added, drawn());
 }
+
+TEST_F(DriverLogSeriesTest, ManyCarsChartedTheFirstTimeAtOnceEachGetTheirOwnRows_Issue143)
+{
+    // More cars than the hash of rows holds before it grows: the read must fill each car's own list.
+    QStringList numbers;
+    for (int car = 100; car < 250; ++car) {
+        numbers << QString::number(car);
+        logLap(numbers.last(), "Brown", 1);
+    }
+    QString error;
+    ASSERT_TRUE(window.sessionLogRows.update(&m_db.connection(), numbers, &error)) << error.toStdString();
+    for (const QString &number : std::as_const(numbers)) {
+        const QList<DriverLogRow> rows = window.sessionLogRows.rowsOf(number);
+        ASSERT_EQ(rows.size(), 1) << number.toStdString();
+        EXPECT_EQ(rows[0].lap, 1);
+    }
+}
