@@ -102,7 +102,7 @@ void updateCautionReference(const TCompetitorInfo &c, int section, int from)
     IdealLap.Sections[section].SectionTime = sum / count;
     int64_t lapTime = 0;
     for (qsizetype k = 0; k < IdealLap.Sections.size(); ++k) {
-        if (SectionTypeAt(int(k)) == u"S")
+        if (SectionTypeAt(k) == u"S")
             lapTime += IdealLap.Sections[k].SectionTime;
     }
     IdealLap.LapTime = lapTime;
