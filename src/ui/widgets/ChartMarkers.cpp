@@ -115,15 +115,15 @@ void MarkerStamps::paint(QPainter &painter, QPointF centre, int style, int half,
     auto stamp = m_stamps.constFind(key);
     if (stamp == m_stamps.constEnd()) {
         const int side = 2 * std::max(half, 2) + 4;
-        QPixmap pixmap(side, side);
-        pixmap.fill(Qt::transparent);
-        QPainter stampPainter(&pixmap);
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter stampPainter(&image);
         PaintMarker(stampPainter, QPointF(side / 2.0, side / 2.0), style, half, color);
         stampPainter.end();
-        stamp = m_stamps.insert(key, pixmap);
+        stamp = m_stamps.insert(key, image);
     }
-    const QPixmap &pixmap = *stamp;
-    painter.drawPixmap(QPointF(std::round(centre.x() - pixmap.width() / 2.0),
-                               std::round(centre.y() - pixmap.height() / 2.0)),
-                       pixmap);
+    const QImage &image = *stamp;
+    painter.drawImage(
+        QPointF(std::round(centre.x() - image.width() / 2.0), std::round(centre.y() - image.height() / 2.0)),
+        image);
 }

@@ -2,7 +2,7 @@
 
 #include <QColor>
 #include <QHash>
-#include <QPixmap>
+#include <QImage>
 
 class QPainter;
 
@@ -10,7 +10,8 @@ class QPainter;
 // point: `half` is half the marker's width, as a series' point size gives it.
 void PaintMarker(QPainter &painter, QPointF centre, int style, int half, const QColor &color);
 
-// Markers drawn once into pictures and stamped: a chart of many thousand points draws each look once.
+// Markers drawn once into pictures and stamped: a chart of many thousand points draws each look once. The
+// pictures are images, so a set of stamps can paint on a worker thread.
 class MarkerStamps
 {
 public:
@@ -18,5 +19,5 @@ public:
     void clear() { m_stamps.clear(); }
 
 private:
-    QHash<quint64, QPixmap> m_stamps;
+    QHash<quint64, QImage> m_stamps;
 };

@@ -2,8 +2,10 @@
 
 #include "ui/chart/LineDecimation.h"
 #include "ui/grid/CellStyle.h"
+#include "ui/widgets/LayeredPainting.h"
 
 #include <QPainter>
+#include <QThread>
 #include <cmath>
 
 namespace {
@@ -22,6 +24,10 @@ double zOf(ChartOverlayItem::Layer layer)
     }
     return 4.5;
 }
+
+// A chart of fewer points paints its series on one thread: a layer costs an image of the plot area.
+constexpr qint64 PointsPerLayer = 5000;
+constexpr qint64 MaxLayers = 8;
 
 } // namespace
 
@@ -107,18 +113,39 @@ void ChartOverlayItem::paintBars(QPainter &painter) const
 
 void ChartOverlayItem::paintSeries(QPainter &painter)
 {
-    const AxisScale x = m_picture.scale(AxisId::Bottom, m_plot);
-    const AxisScale left = m_picture.scale(AxisId::Left, m_plot);
-    const AxisScale right = m_picture.scale(AxisId::Right, m_plot);
+    QList<const ChartSeries *> drawn;
+    qint64 points = 0;
     for (const ChartSeries &series : m_picture.doc.allSeries()) {
         if (series.kind == SeriesKind::Bar || series.transparent)
             continue;
-        const AxisScale &y = series.axis == SeriesAxis::Left ? left : right;
-        if (series.lineVisible && series.kind != SeriesKind::Point)
-            paintLine(painter, series, x, y);
-        if (series.pointsVisible)
-            paintPoints(painter, series, x, y);
+        drawn.append(&series);
+        points += series.count();
     }
+    // Each layer takes the next series in order up to its share of the points.
+    const int layers = int(std::clamp<qint64>(points / PointsPerLayer, 1,
+                                              std::min<qint64>(MaxLayers, QThread::idealThreadCount())));
+    QList<qsizetype> firsts{0};
+    qint64 taken = 0;
+    for (qsizetype k = 0; k < drawn.size() && firsts.size() < layers; ++k) {
+        taken += drawn[k]->count();
+        if (taken * layers >= points * firsts.size() && k + 1 < drawn.size())
+            firsts.append(k + 1);
+    }
+    firsts.append(drawn.size());
+    m_stamps.resize(std::max(m_stamps.size(), size_t(firsts.size() - 1)));
+    const AxisScale x = m_picture.scale(AxisId::Bottom, m_plot);
+    const AxisScale left = m_picture.scale(AxisId::Left, m_plot);
+    const AxisScale right = m_picture.scale(AxisId::Right, m_plot);
+    PaintInLayers(painter, m_plot, int(firsts.size() - 1), [&](QPainter &layerPainter, int layer) {
+        for (qsizetype k = firsts[layer]; k < firsts[layer + 1]; ++k) {
+            const ChartSeries &series = *drawn[k];
+            const AxisScale &y = series.axis == SeriesAxis::Left ? left : right;
+            if (series.lineVisible && series.kind != SeriesKind::Point)
+                paintLine(layerPainter, series, x, y);
+            if (series.pointsVisible)
+                paintPoints(layerPainter, series, x, y, m_stamps[layer]);
+        }
+    });
 }
 
 void ChartOverlayItem::paintBarSeries(QPainter &painter, const ChartSeries &series, const AxisScale &x,
@@ -177,7 +204,7 @@ void ChartOverlayItem::paintLine(QPainter &painter, const ChartSeries &series, c
 }
 
 void ChartOverlayItem::paintPoints(QPainter &painter, const ChartSeries &series, const AxisScale &x,
-                                   const AxisScale &y)
+                                   const AxisScale &y, MarkerStamps &stamps) const
 {
     const bool picture = !series.marker.isNull();
     if (!picture && series.pointerStyle == PointerStyle::Nothing)
@@ -193,7 +220,6 @@ void ChartOverlayItem::paintPoints(QPainter &painter, const ChartSeries &series,
             painter.drawImage(at - QPointF(series.marker.width() / 2.0, series.marker.height() / 2.0),
                               series.marker);
         else
-            m_stamps.paint(painter, at, series.pointerStyle, series.pointSize,
-                           ToQColor(series.pointColor(i)));
+            stamps.paint(painter, at, series.pointerStyle, series.pointSize, ToQColor(series.pointColor(i)));
     }
 }

@@ -4,6 +4,7 @@
 #include "ui/widgets/ChartMarkers.h"
 
 #include <QGraphicsItem>
+#include <vector>
 
 // What a chart view shows: the chart's data and the range each axis shows (AxisId order).
 struct ChartPicture
@@ -40,10 +41,11 @@ private:
                         int barIndex, int barCount) const;
     void paintLine(QPainter &painter, const ChartSeries &series, const AxisScale &x,
                    const AxisScale &y) const;
-    void paintPoints(QPainter &painter, const ChartSeries &series, const AxisScale &x, const AxisScale &y);
+    void paintPoints(QPainter &painter, const ChartSeries &series, const AxisScale &x, const AxisScale &y,
+                     MarkerStamps &stamps) const;
 
     Layer m_layer;
     const ChartPicture &m_picture;
     QRectF m_plot;
-    MarkerStamps m_stamps;
+    std::vector<MarkerStamps> m_stamps; // one set per layer the series are painted in (LayeredPainting.h)
 };

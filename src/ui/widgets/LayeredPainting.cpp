@@ -1,0 +1,57 @@
+#include "ui/widgets/LayeredPainting.h"
+
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QThreadPool>
+#include <latch>
+#include <vector>
+
+namespace {
+
+// Images laid over each other compose as the painting would only where nothing scales or blends them.
+bool PaintsPixelsDirectly(const QPainter &painter)
+{
+    return painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster &&
+           painter.worldTransform().type() <= QTransform::TxTranslate && painter.opacity() >= 1.0 &&
+           painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+}
+
+} // namespace
+
+void PaintInLayers(QPainter &painter, const QRectF &area, int layers,
+                   const std::function<void(QPainter &, int)> &paintLayer)
+{
+    if (layers <= 1 || area.isEmpty() || !PaintsPixelsDirectly(painter)) {
+        for (int layer = 0; layer < layers; ++layer)
+            paintLayer(painter, layer);
+        return;
+    }
+    // The images start on a whole device pixel, so laying one over the picture moves no pixel.
+    const qreal ratio = painter.device()->devicePixelRatio();
+    const QRectF device(painter.worldTransform().map(area.topLeft()) * ratio, area.size() * ratio);
+    const QRect pixels = device.toAlignedRect();
+    const QPointF origin = area.topLeft() + (QPointF(pixels.topLeft()) - device.topLeft()) / ratio;
+    const QPainter::RenderHints hints = painter.renderHints();
+    std::vector<QImage> images(size_t(layers - 1));
+    std::latch painted(layers - 1);
+    for (int layer = 1; layer < layers; ++layer) {
+        QThreadPool::globalInstance()->start([&, layer] {
+            QImage &image = images[size_t(layer - 1)];
+            image = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            QPainter imagePainter(&image);
+            imagePainter.setRenderHints(hints);
+            imagePainter.translate(-origin);
+            imagePainter.setClipRect(area);
+            paintLayer(imagePainter, layer);
+            imagePainter.end();
+            painted.count_down();
+        });
+    }
+    paintLayer(painter, 0);
+    painted.wait();
+    for (const QImage &image : images)
+        painter.drawImage(origin, image);
+}

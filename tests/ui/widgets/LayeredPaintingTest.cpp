@@ -1,0 +1,98 @@
+#include "ui/widgets/LayeredPainting.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPicture>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int LayerCount = 5;
+
+// Each layer draws antialiased, half-transparent lines that cross the lines below it, so a layer laid out of
+// order, a pixel off or at the wrong scale changes the picture.
+void paintLayer(QPainter &painter, int layer)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor colors[] = {Qt::red, Qt::blue, Qt::darkGreen, Qt::magenta, Qt::black};
+    QColor color = colors[layer % 5];
+    color.setAlpha(160);
+    painter.setPen(QPen(color, 1.5));
+    QPolygonF line;
+    for (int i = 0; i <= 60; ++i)
+        line << QPointF(5 + i * 3.3, 20 + 40 * std::sin(i * 0.3 + layer) + layer * 9);
+    painter.drawPolyline(line);
+    painter.fillRect(QRectF(30 + layer * 25, 15 + layer * 7, 30, 20), color);
+}
+
+// The largest difference of one colour channel between two pictures of one size.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *rowA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *rowB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            largest = std::max({largest, std::abs(qRed(rowA[x]) - qRed(rowB[x])),
+                                std::abs(qGreen(rowA[x]) - qGreen(rowB[x])),
+                                std::abs(qBlue(rowA[x]) - qBlue(rowB[x]))});
+        }
+    }
+    return largest;
+}
+
+struct Placement
+{
+    qreal ratio;
+    QPointF shift;
+    QRectF area;
+};
+
+QImage painted(const Placement &placement, bool inLayers)
+{
+    QImage image(QSize(240, 140) * placement.ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(placement.ratio);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(placement.shift);
+    painter.setClipRect(placement.area);
+    if (inLayers) {
+        PaintInLayers(painter, placement.area, LayerCount, paintLayer);
+    } else {
+        for (int layer = 0; layer < LayerCount; ++layer)
+            paintLayer(painter, layer);
+    }
+    return image;
+}
+
+} // namespace
+
+TEST(LayeredPaintingTest, LayersPaintedOnThreadsMakeThePictureEachLayerInTurnMakes)
+{
+    const Placement placements[] = {
+        {1, {}, QRectF(0, 0, 220, 120)},
+        {1, {3.5, 1.25}, QRectF(10.5, 7.25, 200.3, 100.6)},
+        {2, {0.75, 2.5}, QRectF(10.25, 7.75, 200, 100)},
+    };
+    for (const Placement &placement : placements) {
+        SCOPED_TRACE(placement.ratio);
+        const QImage inLayers = painted(placement, true);
+        EXPECT_LE(largestDifference(inLayers, painted(placement, false)), 2);
+        // A pixel's shift is more than the tolerance.
+        EXPECT_GT(
+            largestDifference(
+                inLayers, painted({placement.ratio, placement.shift + QPointF(1, 0), placement.area}, false)),
+            2);
+    }
+}
+
+TEST(LayeredPaintingTest, APainterThatIsNotAScreensPaintsEachLayerInTurn)
+{
+    QPicture picture;
+    QPainter painter(&picture);
+    QList<int> order;
+    PaintInLayers(painter, QRectF(0, 0, 100, 100), LayerCount,
+                  [&order](QPainter &, int layer) { order.append(layer); });
+    EXPECT_EQ(order, (QList<int>{0, 1, 2, 3, 4}));
+}
