@@ -81,7 +81,7 @@ void BM_PitWindowsChartReplay(benchmark::State &state)
     if (!race().atHour(state))
         return;
     const QFont font(QStringLiteral("Tahoma"), 8);
-    const FontTextMetrics metrics(font);
+    const CachedTextMetrics metrics(font);
     const QSize size(1200, 800);
     DrawListCanvas canvas;
     qsizetype commands = 0;

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QString>
 
 // Text sizes in pixels of the font a grid draws with. The grids size columns and lay out print pages through
@@ -31,6 +32,36 @@ public:
 
 private:
     QFontMetrics m_metrics;
+};
+
+// A font's text widths measured once per text: a chart that writes the same lap and car numbers on every
+// refresh shapes each of them once. Kept by its window while the font stays; at most a few thousand widths.
+class CachedTextMetrics : public TextMetrics
+{
+public:
+    explicit CachedTextMetrics(const QFont &font)
+        : m_font(font)
+        , m_metrics(font)
+    {
+    }
+    const QFont &font() const { return m_font; }
+    int width(const QString &text) const override
+    {
+        if (const auto found = m_widths.constFind(text); found != m_widths.constEnd())
+            return *found;
+        if (m_widths.size() >= MaxWidths)
+            m_widths.clear();
+        const int width = m_metrics.width(text);
+        m_widths.insert(text, width);
+        return width;
+    }
+    int height(const QString &text) const override { return m_metrics.height(text); }
+
+private:
+    static constexpr qsizetype MaxWidths = 4096;
+    QFont m_font;
+    FontTextMetrics m_metrics;
+    mutable QHash<QString, int> m_widths;
 };
 
 // Every character equally wide and every text equally high: layouts computed with it are exact numbers.

@@ -337,8 +337,10 @@ void TfrmPitWindows::drawChart(const QList<PitStopBand> &bands)
     colors.alternateTire = AlternateTireColor;
     colors.rowsToShade = RowsToShade;
     const QFont font = m_gridView->font();
-    const FontTextMetrics metrics(font);
-    PitWindowsPainter painter(session, chartOptions(), colors, metrics, size, m_grid.defaultRowHeight());
+    if (!m_chartMetrics || m_chartMetrics->font() != font)
+        m_chartMetrics.emplace(font);
+    PitWindowsPainter painter(session, chartOptions(), colors, *m_chartMetrics, size,
+                              m_grid.defaultRowHeight());
     const QList<ChartRow> rows = chartRows();
     // One group per band, so a refresh draws again only where a band changed.
     QList<DrawList> groups{painter.BackgroundCommands(rows)};

@@ -3,6 +3,7 @@
 #include "mainwindow/frame/AnalysisWindow.h"
 #include "ui/grid/GridClick.h"
 #include "ui/grid/GridModel.h"
+#include "ui/grid/TextMetrics.h"
 #include "windows/strategy/PitStopsPass.h"
 #include "windows/strategy/PitWindowsCellStyle.h"
 #include "windows/strategy/PitWindowsPainter.h"
@@ -11,6 +12,7 @@
 #include <QSet>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 class PitWindowsChart;
 class QSplitter;
@@ -87,6 +89,7 @@ private:
     StringGridView *m_gridView;
     QSplitter *m_splitter;
     PitWindowsChart *m_chart;
+    std::optional<CachedTextMetrics> m_chartMetrics; // of the grid's font
     QMenu *m_classes = nullptr;
     QTimer m_displayTimer;
     QSet<QString> m_loggedFailures;
