@@ -257,7 +257,10 @@ void QtChartView::syncAxis(AxisId id)
             return s.labels.kind() != LabelFormat::Kind::None && !s.points.isEmpty();
         });
     const QFont font = qtAxis(id)->labelsFont();
-    const FontTextMetrics metrics(font);
+    std::optional<CachedTextMetrics> &kept = m_labelMetrics[int(id)];
+    if (!kept || kept->font() != font)
+        kept.emplace(font);
+    const CachedTextMetrics &metrics = *kept;
     const QString sample =
         axis.dateTimeFormat.isEmpty() ? QStringLiteral("88888") : DayFractionText(0.5, axis.dateTimeFormat);
     // Room for a label: its width and 16 pixels beside it, or its height and a line above it.

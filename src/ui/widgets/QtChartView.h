@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ui/grid/TextMetrics.h"
 #include "ui/widgets/ChartOverlay.h"
 
 #include <QChartView>
 #include <QMarginsF>
 #include <functional>
+#include <optional>
 
 class QAbstractAxis;
 class QCategoryAxis;
@@ -103,6 +105,7 @@ private:
     QCategoryAxis *m_labelAxes[3] = {};
     bool m_labelled[3] = {};
     QStringList m_axisLabels[3];
+    std::optional<CachedTextMetrics> m_labelMetrics[3]; // of each axis' label font
     // The plot area's size the axes were last laid out for, and the syncs its layout may still ask for.
     QSizeF m_syncedPlot;
     int m_resyncsLeft = 0;
