@@ -78,6 +78,25 @@ QStringList distinctTexts(const QList<ChartAxisLabel> &labels)
     return texts;
 }
 
+// Qt Charts gives each label of a category axis an equal share of the axis's length and writes "..." for a
+// label wider than its share: of labels too many for the widest to fit, every second, third ... is kept.
+QList<ChartAxisLabel> labelsFittingTheirShare(const QList<ChartAxisLabel> &labels, double length,
+                                              const TextMetrics &metrics)
+{
+    int widest = 0;
+    for (const ChartAxisLabel &label : labels)
+        widest = std::max(widest, metrics.width(label.text));
+    // The share's padding on either side and the label's own margins; one share more for the axis's start.
+    const qsizetype fitting = std::max<qsizetype>(qsizetype(length / (widest + 16)) - 1, 1);
+    if (labels.size() <= fitting)
+        return labels;
+    const qsizetype step = (labels.size() + fitting - 1) / fitting;
+    QList<ChartAxisLabel> kept;
+    for (qsizetype i = 0; i < labels.size(); i += step)
+        kept.append(labels[i]);
+    return kept;
+}
+
 // The decimals a value axis writes for ticks that far apart.
 QString valueFormat(double step)
 {
@@ -268,9 +287,11 @@ void QtChartView::syncAxis(AxisId id)
     const int maxTicks = std::max(MinimumTicks, int(std::abs(scale.length) / room));
 
     std::optional<QList<ChartAxisLabel>> labels;
-    if (!axis.customLabels.isEmpty() || pointLabels)
+    if (!axis.customLabels.isEmpty() || pointLabels) {
         labels = VisibleValueLabels(doc, id, scale, metrics);
-    else if (!axis.dateTimeFormat.isEmpty())
+        if (horizontal)
+            labels = labelsFittingTheirShare(*labels, std::abs(scale.length), metrics);
+    } else if (!axis.dateTimeFormat.isEmpty())
         labels = TimeAxisTicks(scale.range, axis.increment, axis.dateTimeFormat, maxTicks);
 
     // A value axis, or a category axis that writes the labels at their values.

@@ -279,6 +279,28 @@ TEST_F(QtChartViewTest, AValueAxisWritesEnoughLabelsToReadValuesOff_Issue141)
     EXPECT_GE(low.size(), 3) << low.join(u' ').toStdString();
 }
 
+// A lap chart of a long race labels its laps: Qt Charts writes "..." for a label wider than the axis's
+// length divided by the number of labels, so no more labels are set than the widest fits that way.
+TEST_F(QtChartViewTest, LapLabelsOfALongRaceAreWrittenOutNotElided_Issue143)
+{
+    ChartDoc doc;
+    doc.bottomAxis.labelStyle = AxisLabelStyle::PointLabels;
+    ChartSeries &laps = doc.addSeries(SeriesKind::Line);
+    laps.labels = LabelFormat::wholeNumber();
+    for (int lap = 1; lap <= 1000; ++lap)
+        laps.add(lap, 80 + lap % 5, ChartPoint::SeriesColor, lap);
+    view.setDoc(doc);
+    settle();
+    const QStringList labels = view.axisLabels(AxisId::Bottom);
+    ASSERT_GE(labels.size(), 4) << labels.join(u' ').toStdString();
+    EXPECT_EQ(labels.first(), QStringLiteral("1"));
+    const QFontMetrics metrics(view.chart()->axes(Qt::Horizontal).first()->labelsFont());
+    int widest = 0;
+    for (const QString &label : labels)
+        widest = std::max(widest, metrics.horizontalAdvance(label));
+    EXPECT_LE((labels.size() + 1) * (widest + 8), view.plotArea().width()) << labels.join(u' ').toStdString();
+}
+
 TEST_F(QtChartViewTest, PrintsOnePdfPageAndSaysWhenItCannot)
 {
     ChartDoc doc;
