@@ -2,24 +2,9 @@
 
 // What the tests that run the whole program share: waiting on it, and the settings that point it at a feed.
 
-#include <QByteArray>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
+#include "support/WaitUntil.h"
 
-// Runs the event loop until `done` holds or `ms` pass; whether it held.
-template <typename Done> bool waitUntil(Done done, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
+#include <QByteArray>
 
 // A settings file's text that points the program's primary feed at a server on this machine's `port`.
 inline QByteArray FeedSettings(quint16 port)

@@ -74,11 +74,10 @@ TEST(BridgeCommands, AHostileDataSetNameReachesTheHelperAsOneLine)
     EXPECT_EQ(helper.receivedLines(),
               QStringList({QStringLiteral("$DATASETS"), QStringLiteral("$ODRANSERVER DATASET LIVE$QUIT"),
                            QStringLiteral("$HEARTBEAT")}));
-    ASSERT_TRUE(FakeBridgeHelper::waitUntil([&] { return program.canReadLine(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return program.canReadLine(); }, 5000));
     EXPECT_EQ(program.readLine(), QByteArray("*DATASETS=a.b.c.d.List:[]\r\n"));
     EXPECT_GE(helper.received().last().ms, helper.received().first().ms);
 
     helper.closeClient();
-    EXPECT_TRUE(FakeBridgeHelper::waitUntil(
-        [&] { return program.state() == QAbstractSocket::UnconnectedState; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return program.state() == QAbstractSocket::UnconnectedState; }, 5000));
 }

@@ -41,7 +41,7 @@ protected:
     // Waits for the whole series at the helper: its last request is the second "$REFRESH RESULTS".
     QList<FakeBridgeHelper::Received> series(FakeBridgeHelper &helper, int count = 1)
     {
-        EXPECT_TRUE(FakeBridgeHelper::waitUntil(
+        EXPECT_TRUE(waitUntil(
             [&] { return helper.receivedLines().count(QStringLiteral("$REFRESH RESULTS")) >= 2 * count; },
             10000));
         return helper.received();
@@ -95,7 +95,7 @@ TEST_F(ConnectDialogue, ALocalTimingHelperGetsItsPaceServerSettingsAndTheSeriesW
     }
     EXPECT_GE(arrival(requests.size() - 1) - arrival(0), paused - 100);
     EXPECT_EQ(paused, 2300);
-    EXPECT_TRUE(FakeBridgeHelper::waitUntil([&] { return client.messageThread(1).isActive(); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return client.messageThread(1).isActive(); }, 5000));
     EXPECT_FALSE(client.messageThread(2).isActive());
     EXPECT_EQ(
         linesContaining(dayLogLines(client), QStringLiteral("--- Odran Bridge Client Connect - ")).size(), 1);
@@ -132,7 +132,7 @@ TEST_F(ConnectDialogue, TheTelemetryHelperGetsTheTimingPortAndBothGetTheSeriesAg
                      QStringLiteral("$ODRANSERVER USER crew"), QStringLiteral("$ODRANSERVER PASSWORD s3cret"),
                      QStringLiteral("$ODRANSERVER SERVER telemetry.example.net")}));
     EXPECT_EQ(lines.mid(5), linesOf(BridgeConnectDialogue::requestSeries(true)));
-    EXPECT_TRUE(FakeBridgeHelper::waitUntil([&] { return client.messageThread(2).isActive(); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return client.messageThread(2).isActive(); }, 5000));
 }
 
 TEST_F(ConnectDialogue, AConnectSetsTheThrottleBackToTheBasePace)
@@ -156,8 +156,8 @@ TEST_F(ConnectDialogue, AThrottleChangeGoesStraightToItsConnectedBridgeAndIntoTh
     adjust(BridgeId::Timing, 5000000);
     adjust(BridgeId::Telemetry, 20000000); // not connected: stored and logged, nothing sent
     adjust(BridgeId::Timing, 100);
-    ASSERT_TRUE(FakeBridgeHelper::waitUntil(
-        [&] { return timing.receivedLines().count(QStringLiteral("$SLEEPTIME 2")) == 2; }, 5000));
+    ASSERT_TRUE(
+        waitUntil([&] { return timing.receivedLines().count(QStringLiteral("$SLEEPTIME 2")) == 2; }, 5000));
     const QStringList lines = timing.receivedLines();
     EXPECT_EQ(lines.mid(lines.indexOf(QStringLiteral("$SLEEPTIME 5"))),
               (QStringList{QStringLiteral("$SLEEPTIME 5"), QStringLiteral("$SLEEPTIME 2")}));

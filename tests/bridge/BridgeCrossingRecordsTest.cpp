@@ -249,7 +249,8 @@ TEST_F(CrossingRecords, NumbersBeyondEveryRangeDropOrClampTheirRecordAndNeverOve
         {u"Results"_s, u"{\"Id\":2,\"RunId\":7,\"CarNo\":\"12\",\"Laps\":2147483647,\"Rank\":-2147483648}"_s},
         {u"Lap"_s, u"{\"Id\":1,\"RunId\":7,\"CarNo\":\"12\",\"LapCount\":3,\"LapTime\":-1e300,"
                    "\"ElapsedTime\":\"99999999999999999999:00\",\"EntryTime\":1e300}"_s},
-        {u"LineCrossing"_s, u"{\"Id\":1,\"RunId\":7,\"CarNo\":\"12\",\"LoopId\":1,\"LapCount\":2147483647}"_s},
+        {u"LineCrossing"_s,
+         u"{\"Id\":1,\"RunId\":7,\"CarNo\":\"12\",\"LoopId\":1,\"LapCount\":2147483647}"_s},
         {u"LineCrossing"_s, u"{\"Id\":2,\"RunId\":7,\"CarNo\":\"12\",\"LoopId\":1,"
                             "\"LineCrossingTimeTicks\":9.2e18,\"LiveGap\":{\"Ahead\":-1e300}}"_s},
         {u"SectionTime"_s, u"{\"Id\":1,\"RunId\":7,\"CarNo\":\"12\",\"LapCount\":2147483647}"_s},

@@ -76,7 +76,7 @@ TEST_F(HelperFiles, AMissingTelemetryHelperIsCopiedAndStartedAndEndedWhileOneSta
     ASSERT_EQ(helpers.start(BridgeId::Telemetry, QStringLiteral("localhost"), true),
               BridgeHelpers::Start::Started);
     EXPECT_TRUE(QFile::exists(settings.telemetryProgram));
-    ASSERT_TRUE(FakeBridgeHelper::waitUntil([&] { return helpers.isRunning(BridgeId::Telemetry); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return helpers.isRunning(BridgeId::Telemetry); }, 5000));
     const QList<qint64> started = helpers.startedProcesses(BridgeId::Telemetry);
     ASSERT_EQ(started.size(), 1);
 
@@ -88,7 +88,7 @@ TEST_F(HelperFiles, AMissingTelemetryHelperIsCopiedAndStartedAndEndedWhileOneSta
     ASSERT_TRUE(outside.waitForStarted(5000));
 
     EXPECT_EQ(helpers.endStartedProcesses(BridgeId::Telemetry), 1);
-    EXPECT_TRUE(FakeBridgeHelper::waitUntil([&] { return !alive(started.first()); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return !alive(started.first()); }, 5000));
     EXPECT_EQ(outside.state(), QProcess::Running);
     EXPECT_TRUE(helpers.isRunning(BridgeId::Telemetry));
     EXPECT_TRUE(helpers.startedProcesses(BridgeId::Telemetry).isEmpty());

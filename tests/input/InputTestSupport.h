@@ -2,26 +2,10 @@
 
 #include "input/InputSettings.h"
 #include "support/TestFiles.h"
+#include "support/WaitUntil.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
-
-// Runs the event loop until `done` holds or `ms` pass; whether it held.
-template <typename Done> bool waitUntil(Done done, int ms = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 // A feed server on 127.0.0.1 that keeps every client it accepted.
 struct LocalFeedServer

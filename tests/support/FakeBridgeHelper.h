@@ -4,7 +4,8 @@
 // line the client sends with the time it arrived, answers lines from a script and sends or hangs up on
 // demand. Tests assert the exact commands the program sends and feed it whatever the helper would say.
 
-#include <QCoreApplication>
+#include "support/WaitUntil.h"
+
 #include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
@@ -12,7 +13,6 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 #include <QTimer>
 
 class FakeBridgeHelper
@@ -89,19 +89,6 @@ public:
                 return false;
             },
             timeoutMs);
-    }
-
-    template <typename Condition> static bool waitUntil(Condition condition, int timeoutMs)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!condition()) {
-            if (clock.elapsed() > timeoutMs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(1);
-        }
-        return true;
     }
 
 private:

@@ -54,7 +54,7 @@ protected:
         window->ckOdranBridge2->setChecked(true);
         window->client().connectBridge(BridgeId::Timing, QStringLiteral("127.0.0.1"), timing.port());
         window->client().connectBridge(BridgeId::Telemetry, QStringLiteral("127.0.0.1"), telemetry.port());
-        ASSERT_TRUE(FakeBridgeHelper::waitUntil(
+        ASSERT_TRUE(waitUntil(
             [&] {
                 return window->client().isConnected(BridgeId::Timing) &&
                        window->client().isConnected(BridgeId::Telemetry) && timing.hasClient() &&
@@ -62,14 +62,13 @@ protected:
             },
             5000));
         // Each connect sends its request series to both; what the tests look at comes after the second.
-        ASSERT_TRUE(FakeBridgeHelper::waitUntil(
+        ASSERT_TRUE(waitUntil(
             [&] { return timing.receivedLines().count(QStringLiteral("$REFRESH RESULTS")) >= 4; }, 15000));
         const QString heartbeat = QStringLiteral("$HEARTBEAT");
         for (FakeBridgeHelper *helper : {&timing, &telemetry}) {
             const qsizetype beats = helper->receivedLines().count(heartbeat);
             window->SendOdranMessage(heartbeat, helper == &timing ? BridgeId::Timing : BridgeId::Telemetry);
-            ASSERT_TRUE(FakeBridgeHelper::waitUntil(
-                [&] { return helper->receivedLines().count(heartbeat) > beats; }, 5000));
+            ASSERT_TRUE(waitUntil([&] { return helper->receivedLines().count(heartbeat) > beats; }, 5000));
             m_read[helper] = helper->receivedLines().size();
         }
         // The telemetry connect saved the settings; the tests look at their own saves.
@@ -81,7 +80,7 @@ protected:
     {
         const QString heartbeat = QStringLiteral("$HEARTBEAT");
         window->SendOdranMessage(heartbeat, &helper == &timing ? BridgeId::Timing : BridgeId::Telemetry);
-        EXPECT_TRUE(FakeBridgeHelper::waitUntil(
+        EXPECT_TRUE(waitUntil(
             [&] { return helper.receivedLines().lastIndexOf(heartbeat) >= m_read.value(&helper); }, 5000));
         const QStringList lines = helper.receivedLines();
         const qsizetype end = lines.lastIndexOf(heartbeat);

@@ -120,8 +120,8 @@ TEST_F(RunGrids, ChoosingARunFillsTheSessionAndAsksTheHelpersForItsData)
     const QStringList refreshes = {
         "$REFRESH TRACKINFO",  "$REFRESH FLAG",    "$REFRESH TEAM", "$REFRESH ENTRANT", "$REFRESH DRIVER",
         "$REFRESH COMPETITOR", "$REFRESH RESULTS", "$REFRESH FLAG", "$REFRESH LAP",     "$REFRESH PITSTOP"};
-    ASSERT_TRUE(FakeBridgeHelper::waitUntil(
-        [&] { return timing.receivedLines().endsWith(QStringLiteral("$REFRESH PITSTOP")); }, 5000));
+    ASSERT_TRUE(
+        waitUntil([&] { return timing.receivedLines().endsWith(QStringLiteral("$REFRESH PITSTOP")); }, 5000));
     const QList<FakeBridgeHelper::Received> got = timing.received();
     const qsizetype first = got.size() - refreshes.size();
     EXPECT_EQ(got[first - 1].line, u"$ODRANSERVER RUNID 811");

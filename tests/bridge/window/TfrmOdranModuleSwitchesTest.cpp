@@ -95,7 +95,7 @@ protected:
 
     bool settled(BridgeId bridge, int ms = 8000)
     {
-        return FakeBridgeHelper::waitUntil([&] { return !window->switchWaiting(bridge); }, ms);
+        return waitUntil([&] { return !window->switchWaiting(bridge); }, ms);
     }
 
     QStringList seriesLines() const
@@ -141,7 +141,7 @@ TEST_F(BridgeSwitches, ARemoteAddressStartsNoHelperYetConnectsAndSendsTheSeries)
 
     // Off while connected: the socket closes, nothing is said to the helper.
     clickSwitch(window->ckOdranBridge, false);
-    EXPECT_TRUE(FakeBridgeHelper::waitUntil([&] { return !timing.hasClient(); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return !timing.hasClient(); }, 5000));
     EXPECT_EQ(window->tmrStatus->interval(), 5000);
     EXPECT_TRUE(window->edtBridgeAddress->isEnabled());
     EXPECT_FALSE(timing.receivedLines().contains(QStringLiteral("$QUIT")));
@@ -151,8 +151,7 @@ TEST_F(BridgeSwitches, ARunningHelperIsNotStartedAgain)
 {
     makeHelper(settings.timingProgram);
     startByHand(byHand, settings.timingProgram);
-    ASSERT_TRUE(
-        FakeBridgeHelper::waitUntil([&] { return window->helpers().isRunning(BridgeId::Timing); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return window->helpers().isRunning(BridgeId::Timing); }, 5000));
     window->edtBridgeAddress->setText(QStringLiteral("127.0.0.1"));
     clickSwitch(window->ckOdranBridge, true);
     ASSERT_TRUE(timing.waitForClient(5000));
@@ -199,7 +198,7 @@ TEST_F(BridgeSwitches, TheTelemetrySwitchWaitsForTheTimingServerFirst)
     clickSwitch(window->ckOdranBridge, true);
     ASSERT_TRUE(timing.waitForClient(5000));
     clickSwitch(window->ckOdranBridge2, true);
-    FakeBridgeHelper::waitUntil([] { return false; }, 300);
+    waitUntil([] { return false; }, 300);
     EXPECT_TRUE(window->switchWaiting(BridgeId::Telemetry));
     EXPECT_FALSE(telemetry.hasClient());
     timing.send(QStringLiteral("*OdranStatus=RECEIVING"));
@@ -215,19 +214,19 @@ TEST_F(BridgeSwitches, AResetEndsOnlyTheHelpersThisProgramStartedForTheBridgeMea
     ASSERT_EQ(window->helpers().start(BridgeId::Telemetry, QStringLiteral("localhost"), false),
               BridgeHelpers::Start::Started);
     startByHand(byHand, settings.timingProgram);
-    ASSERT_TRUE(FakeBridgeHelper::waitUntil(
-        [&] { return window->helpers().startedProcesses(BridgeId::Telemetry).size() == 1; }, 5000));
+    ASSERT_TRUE(
+        waitUntil([&] { return window->helpers().startedProcesses(BridgeId::Telemetry).size() == 1; }, 5000));
 
     // Switched off: nothing is said and nothing ended.
     window->ResetOdranBridge();
-    FakeBridgeHelper::waitUntil([] { return false; }, 200);
+    waitUntil([] { return false; }, 200);
     EXPECT_EQ(window->helpers().startedProcesses(BridgeId::Timing).size(), 1);
 
     window->ckOdranBridge->setChecked(true);
     window->ckOdranBridge2->setChecked(true);
     window->ResetOdranBridge(BridgeId::Timing);
-    EXPECT_TRUE(FakeBridgeHelper::waitUntil(
-        [&] { return window->helpers().startedProcesses(BridgeId::Timing).isEmpty(); }, 5000));
+    EXPECT_TRUE(
+        waitUntil([&] { return window->helpers().startedProcesses(BridgeId::Timing).isEmpty(); }, 5000));
     EXPECT_EQ(window->helpers().startedProcesses(BridgeId::Telemetry).size(), 1);
     EXPECT_EQ(byHand.state(), QProcess::Running);
 }
@@ -270,7 +269,7 @@ TEST_F(BridgeSwitches, InstallUnpacksOnlyAnArchiveOfTheConfiguredDigestAndKeepsT
     window->InstallZembritOdranBridge();
     EXPECT_FALSE(window->ckOdranBridge->isChecked());
     EXPECT_TRUE(window->windowTitle().startsWith(u"Downloading ZembritOdranBridge from 127.0.0.1"));
-    ASSERT_TRUE(FakeBridgeHelper::waitUntil([&] { return window->tmrStatus->isActive(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return window->tmrStatus->isActive(); }, 10000));
     EXPECT_EQ(fileBytes(settings.timingProgram), QByteArray("old helper"));
     EXPECT_EQ(dialogs.texts().last(),
               QStringLiteral("ZembritOdranBridge.exe not installed. Could not downloaded archive. "
@@ -280,7 +279,7 @@ TEST_F(BridgeSwitches, InstallUnpacksOnlyAnArchiveOfTheConfiguredDigestAndKeepsT
         QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
     window->helpers().setSettings(configured);
     window->InstallZembritOdranBridge();
-    ASSERT_TRUE(FakeBridgeHelper::waitUntil([&] { return window->tmrStatus->isActive(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return window->tmrStatus->isActive(); }, 10000));
     EXPECT_EQ(fileBytes(settings.timingProgram), QByteArray("new helper"));
     EXPECT_EQ(fileBytes(settings.telemetryProgram), QByteArray("new helper"));
     EXPECT_EQ(QDir(dir.path())
@@ -314,8 +313,8 @@ TEST_F(BridgeSwitches, AtStartBothHelpersAreStartedAndConnectedAndAnEndedOneIsRe
     window->tmrStatusTimer();
     EXPECT_FALSE(window->client().OdranConnectionsPending);
     const auto connected = [&](BridgeId bridge) { return window->client().isConnected(bridge); };
-    ASSERT_TRUE(FakeBridgeHelper::waitUntil(
-        [&] { return connected(BridgeId::Timing) && connected(BridgeId::Telemetry); }, 20000));
+    ASSERT_TRUE(
+        waitUntil([&] { return connected(BridgeId::Timing) && connected(BridgeId::Telemetry); }, 20000));
     EXPECT_EQ(window->helpers().startedProcesses(BridgeId::Timing).size(), 1);
     EXPECT_EQ(window->helpers().startedProcesses(BridgeId::Telemetry).size(), 1);
 
@@ -336,12 +335,12 @@ TEST_F(BridgeSwitches, AtStartBothHelpersAreStartedAndConnectedAndAnEndedOneIsRe
         }
         return true;
     };
-    EXPECT_TRUE(FakeBridgeHelper::waitUntil(heardInOrder, 10000));
+    EXPECT_TRUE(waitUntil(heardInOrder, 10000));
 
     window->helpers().endStartedProcesses(BridgeId::Timing);
-    ASSERT_TRUE(FakeBridgeHelper::waitUntil([&] { return !connected(BridgeId::Timing); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !connected(BridgeId::Timing); }, 5000));
     for (int tick = 0; tick < 6; ++tick)
         window->tmrStatusTimer();
-    ASSERT_TRUE(FakeBridgeHelper::waitUntil([&] { return connected(BridgeId::Timing); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return connected(BridgeId::Timing); }, 15000));
     EXPECT_EQ(window->helpers().startedProcesses(BridgeId::Timing).size(), 1);
 }

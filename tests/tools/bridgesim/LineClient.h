@@ -1,10 +1,9 @@
 #pragma once
 
+#include "support/WaitUntil.h"
+
 #include <QByteArrayList>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTcpSocket>
-#include <QThread>
 
 // The program's end of a bridge connection, reduced to lines: sends commands and collects every line the
 // helper sends, serving the event loop while it waits.
@@ -30,19 +29,15 @@ public:
         send("$ODRANSERVER CONNECT");
     }
 
+    // Until `condition` holds of the lines read so far.
     template <typename Condition> bool waitUntil(Condition condition, int timeoutMs = 10000)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (true) {
-            read();
-            if (condition())
-                return true;
-            if (clock.elapsed() > timeoutMs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(1);
-        }
+        return ::waitUntil(
+            [&] {
+                read();
+                return condition();
+            },
+            timeoutMs);
     }
 
     // Until a line that contains `text` has come, counting from line `from`.
