@@ -10,11 +10,19 @@
 namespace {
 
 // Images laid over each other compose as the painting would only where nothing scales or blends them.
-bool PaintsPixelsDirectly(const QPainter &painter)
+bool paintsPixelsDirectly(const QPainter &painter)
 {
     return painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster &&
            painter.worldTransform().type() <= QTransform::TxTranslate && painter.opacity() >= 1.0 &&
            painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+}
+
+// The layers' own threads: Qt's raster engine fills large areas on the global pool and waits for it, so the
+// window's own painting would wait behind layers queued there.
+QThreadPool &layerPainters()
+{
+    static QThreadPool pool;
+    return pool;
 }
 
 } // namespace
@@ -22,7 +30,7 @@ bool PaintsPixelsDirectly(const QPainter &painter)
 void PaintInLayers(QPainter &painter, const QRectF &area, int layers,
                    const std::function<void(QPainter &, int)> &paintLayer)
 {
-    if (layers <= 1 || area.isEmpty() || !PaintsPixelsDirectly(painter)) {
+    if (layers <= 1 || area.isEmpty() || !paintsPixelsDirectly(painter)) {
         for (int layer = 0; layer < layers; ++layer)
             paintLayer(painter, layer);
         return;
@@ -36,7 +44,7 @@ void PaintInLayers(QPainter &painter, const QRectF &area, int layers,
     std::vector<QImage> images(size_t(layers - 1));
     std::latch painted(layers - 1);
     for (int layer = 1; layer < layers; ++layer) {
-        QThreadPool::globalInstance()->start([&, layer] {
+        layerPainters().start([&, layer] {
             QImage &image = images[size_t(layer - 1)];
             image = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
             image.setDevicePixelRatio(ratio);
