@@ -384,7 +384,7 @@ protected:
         client.setOptions(options);
         client.connectBridge(BridgeId::Timing, QStringLiteral("127.0.0.1"), timing.port());
         client.connectBridge(BridgeId::Telemetry, QStringLiteral("127.0.0.1"), telemetry.port());
-        ASSERT_TRUE(serveUntil([&] {
+        ASSERT_TRUE(waitUntil([&] {
             return timing.hasClient() && telemetry.hasClient() && client.isConnected(BridgeId::Timing) &&
                    client.isConnected(BridgeId::Telemetry);
         }));

@@ -99,7 +99,7 @@ TEST(BridgeEndToEnd, EveryRecordTheHelpersSendReachesItsDecoderOnceAndInOrder)
 
     client.connectBridge(BridgeId::Timing, QStringLiteral("127.0.0.1"), timingHelper.port());
     client.connectBridge(BridgeId::Telemetry, QStringLiteral("127.0.0.1"), telemetryHelper.port());
-    ASSERT_TRUE(serveUntil(
+    ASSERT_TRUE(waitUntil(
         [&] { return client.isConnected(BridgeId::Timing) && client.isConnected(BridgeId::Telemetry); }));
     for (const QString &command :
          {BridgeCommands::serverUser(u"pitwall"), BridgeCommands::serverPassword(u"hunter2"),
@@ -118,7 +118,7 @@ TEST(BridgeEndToEnd, EveryRecordTheHelpersSendReachesItsDecoderOnceAndInOrder)
         return std::count_if(recorded.begin(), recorded.end(),
                              [&](const Record &record) { return record.type == type; });
     };
-    ASSERT_TRUE(serveUntil(
+    ASSERT_TRUE(waitUntil(
         [&] {
             return decodedCount(QStringLiteral("LineCrossing")) > 100 &&
                    decodedCount(QStringLiteral("BaseTelemetryList")) > 30 && refreshed;
@@ -128,7 +128,7 @@ TEST(BridgeEndToEnd, EveryRecordTheHelpersSendReachesItsDecoderOnceAndInOrder)
     client.SendOdranMessage(BridgeCommands::serverDisconnect());
     QStringList timingSent;
     QStringList telemetrySent;
-    ASSERT_TRUE(serveUntil(
+    ASSERT_TRUE(waitUntil(
         [&] {
             if (client.reception().OdranStatusValue() != u"Disconnected" ||
                 client.reception().OdranStatusValue2() != u"Disconnected")

@@ -149,13 +149,13 @@ TEST(BridgeReception, ClosingTheTelemetrySocketDisconnectsItsServerAndStopsThrea
                      [&](const QString &caption) { captions << caption; });
     FakeBridgeHelper helper;
     client.connectBridge(BridgeId::Telemetry, QStringLiteral("127.0.0.1"), helper.port());
-    ASSERT_TRUE(serveUntil([&] { return helper.hasClient() && client.isConnected(BridgeId::Telemetry); }));
+    ASSERT_TRUE(waitUntil([&] { return helper.hasClient() && client.isConnected(BridgeId::Telemetry); }));
     client.messageThread(1).startThread();
     helper.send(QStringLiteral("*OdranStatus=RECEIVING"));
-    ASSERT_TRUE(serveUntil([&] { return client.reception().TelemetryOdranConnected.load(); }));
+    ASSERT_TRUE(waitUntil([&] { return client.reception().TelemetryOdranConnected.load(); }));
 
     helper.closeClient();
-    ASSERT_TRUE(serveUntil([&] { return !captions.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !captions.isEmpty(); }));
     EXPECT_EQ(captions, QStringList{QStringLiteral("Odran Bridge - OdranBridgeClient2 Thread Stopped.")});
     EXPECT_FALSE(client.messageThread(1).isActive());
     EXPECT_EQ(client.reception().OdranStatusValue2(), QStringLiteral("Disconnected"));
@@ -176,19 +176,19 @@ TEST(BridgeReception, StopsReadingAboveTheBufferedTextLimitAndDropsNothing)
     client.dispatcher().registerDecoder(u"Lap", [&](RecordContext &, QStringView) { ++laps; });
     FakeBridgeHelper helper;
     client.connectBridge(BridgeId::Timing, QStringLiteral("127.0.0.1"), helper.port());
-    ASSERT_TRUE(serveUntil([&] { return helper.hasClient() && client.isConnected(BridgeId::Timing); }));
+    ASSERT_TRUE(waitUntil([&] { return helper.hasClient() && client.isConnected(BridgeId::Timing); }));
 
     QByteArray burst;
     for (int i = 0; i < 100; ++i)
         burst += "+GaskornSchema.Types.Lap:{\"Id\":" + QByteArray::number(i) + "}\r\n";
     helper.sendRaw(burst);
-    ASSERT_TRUE(serveUntil([&] { return client.reception().incount.load() == 100; }));
+    ASSERT_TRUE(waitUntil([&] { return client.reception().incount.load() == 100; }));
     helper.sendRaw(burst);
-    serveUntil([] { return false; }, 200);
+    waitUntil([] { return false; }, 200);
     EXPECT_EQ(client.reception().incount.load(), 100); // held back while the first burst waits
 
     client.messageThread(1).startThread();
-    EXPECT_TRUE(serveUntil([&] { return laps.load() == 200; }));
+    EXPECT_TRUE(waitUntil([&] { return laps.load() == 200; }));
     EXPECT_EQ(client.reception().incount.load(), 200);
     EXPECT_EQ(dayLogLines(client), QStringList());
 }

@@ -75,13 +75,13 @@ TEST(BridgeRunsEndToEnd, TheLiveRunIsFollowedAndItsTrackBuilt)
     });
     client.messageThread(1).startThread();
     client.connectBridge(BridgeId::Timing, QStringLiteral("127.0.0.1"), helper.port());
-    ASSERT_TRUE(serveUntil([&] { return client.isConnected(BridgeId::Timing); }));
+    ASSERT_TRUE(waitUntil([&] { return client.isConnected(BridgeId::Timing); }));
     for (const QString &command :
          {BridgeCommands::serverUser(u"pitwall"), BridgeCommands::serverPassword(u"x"),
           BridgeCommands::serverConnect(), BridgeCommands::refresh()})
         client.SendOdranMessage(command, BridgeId::Timing);
     ASSERT_TRUE(
-        serveUntil([&] { return trackInfoComplete >= 1 && client.state().activeRunId.load() > 0; }, 30000));
+        waitUntil([&] { return trackInfoComplete >= 1 && client.state().activeRunId.load() > 0; }, 30000));
     client.messageThread(1).stopThread();
     ASSERT_TRUE(client.messageThread(1).waitServing(500));
     client.mainThreadCalls().serveFor(0);

@@ -97,15 +97,15 @@ TEST(BridgeTelemetryEndToEnd, TheStandInsTelemetryReachesTheTablesTheCarsAndTheP
     });
     client.messageThread(1).startThread();
     client.connectBridge(BridgeId::Telemetry, QStringLiteral("127.0.0.1"), helper.port());
-    ASSERT_TRUE(serveUntil([&] { return client.isConnected(BridgeId::Telemetry); }));
+    ASSERT_TRUE(waitUntil([&] { return client.isConnected(BridgeId::Telemetry); }));
     for (const QString &command :
          {BridgeCommands::serverUser(u"pitwall"), BridgeCommands::serverPassword(u"hunter2"),
           BridgeCommands::serverConnect()})
         client.SendOdranMessage(command);
-    ASSERT_TRUE(serveUntil([&] { return samples > 40; }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return samples > 40; }, 60000));
     client.SendOdranMessage(BridgeCommands::serverDisconnect());
     QStringList sent;
-    ASSERT_TRUE(serveUntil(
+    ASSERT_TRUE(waitUntil(
         [&] {
             sent = sentLines(helperLog);
             return client.reception().OdranStatusValue2() == u"Disconnected" &&
@@ -144,7 +144,7 @@ TEST(BridgeTelemetryEndToEnd, TheStandInsTelemetryReachesTheTablesTheCarsAndTheP
     EXPECT_EQ(samples, sampleCount);
 
     QByteArray received;
-    ASSERT_TRUE(serveUntil([&] {
+    ASSERT_TRUE(waitUntil([&] {
         received += zekloClient.readAll();
         return received.count("$P\xa6") >= sampleCount;
     }));

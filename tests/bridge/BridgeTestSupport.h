@@ -6,12 +6,10 @@
 #include "bridge/BridgeClient.h"
 #include "bridge/BridgeLines.h"
 #include "bridge/BridgeRecordTypes.h"
+#include "support/WaitUntil.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
-#include <QThread>
 
 // "+GaskornSchema.Types.<type>:<json>" with its CR LF.
 inline QString recordLine(const QString &type, const QString &json)
@@ -39,20 +37,6 @@ inline QStringList linesContaining(const QStringList &lines, const QString &text
         if (line.contains(text))
             found.append(line);
     return found;
-}
-
-// Serves the event loop (and so the queued main-thread steps) until `condition` holds.
-template <typename Condition> bool serveUntil(Condition condition, int timeoutMs = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
 }
 
 struct Record

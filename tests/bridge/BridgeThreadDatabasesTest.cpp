@@ -185,7 +185,7 @@ TEST(BridgeThreadDatabases, AMessageThreadWritesItsBatchesThroughItsOwnConnectio
         client.receiveLine(BridgeId::Timing,
                            recordLine(QStringLiteral("Team"), QStringLiteral("{\"Id\":%1}").arg(id)));
     ASSERT_TRUE(
-        serveUntil([&] { return wrote == 3 && d.bridge.displayOdranDB().table(u"Team").count() == 3; }));
+        waitUntil([&] { return wrote == 3 && d.bridge.displayOdranDB().table(u"Team").count() == 3; }));
     client.messageThread(1).stopThread();
     ASSERT_TRUE(client.messageThread(1).waitServing(500));
     EXPECT_EQ(thread1.odranDB(), nullptr) << "closed on the thread when it stopped";

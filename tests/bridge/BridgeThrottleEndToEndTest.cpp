@@ -64,35 +64,35 @@ TEST(BridgeThrottleEndToEnd, ABurstTheClientFallsBehindOnIsSlowedThenLetGo)
     client.setOptions(switches);
     client.throttle().setNormalSleepTime(0);
     client.connectBridge(BridgeId::Timing, QStringLiteral("127.0.0.1"), helper.port());
-    ASSERT_TRUE(serveUntil([&] { return client.isConnected(BridgeId::Timing); }));
+    ASSERT_TRUE(waitUntil([&] { return client.isConnected(BridgeId::Timing); }));
     for (const QString &command : {BridgeCommands::serverUser(u"pitwall"),
                                    BridgeCommands::serverPassword(u"x"), BridgeCommands::serverConnect(),
                                    BridgeCommands::runId(ids::PracticeRun), BridgeCommands::refresh()})
         client.SendOdranMessage(command, BridgeId::Timing);
 
     // Nothing is decoded yet: the text piles up until the helper is told to slow down.
-    ASSERT_TRUE(serveUntil([&] { return client.throttle().BridgeThrottleLevel.load() > 0; }, 60000))
+    ASSERT_TRUE(waitUntil([&] { return client.throttle().BridgeThrottleLevel.load() > 0; }, 60000))
         << "waiting: " << client.instream.length();
-    ASSERT_TRUE(serveUntil([&] { return !sleepTimesHeard(options.commandLog).isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !sleepTimesHeard(options.commandLog).isEmpty(); }));
     EXPECT_GT(sleepTimesHeard(options.commandLog).first(), 0);
 
     client.messageThread(1).startThread();
     ASSERT_TRUE(
-        serveUntil([&] { return FileBytes(options.dayLog).contains("#Comment REFRESH COMPLETE"); }, 120000));
+        waitUntil([&] { return FileBytes(options.dayLog).contains("#Comment REFRESH COMPLETE"); }, 120000));
     QSet<qint64> sentLaps;
     for (const Record &record : recordsOf(sentLines(options.dayLog)))
         if (record.type == u"Lap")
             sentLaps.insert(QJsonDocument::fromJson(record.json.toUtf8()).object().value(u"Id").toInteger());
     ASSERT_FALSE(sentLaps.isEmpty());
     DbTable laps = bridge.displayOdranDB().table(u"Lap");
-    EXPECT_TRUE(serveUntil([&] { return laps.count() == sentLaps.size(); }, 120000))
+    EXPECT_TRUE(waitUntil([&] { return laps.count() == sentLaps.size(); }, 120000))
         << laps.count() << " of " << sentLaps.size() << " laps stored";
     // The status tick looks at the backlog too: a burst that ended while it was worked off lets go there.
-    EXPECT_TRUE(serveUntil([&] {
+    EXPECT_TRUE(waitUntil([&] {
         client.checkThrottle();
         return client.throttle().BridgeThrottleLevel.load() == 0;
     }));
-    EXPECT_TRUE(serveUntil([&] { return sleepTimesHeard(options.commandLog).last() == 0; }))
+    EXPECT_TRUE(waitUntil([&] { return sleepTimesHeard(options.commandLog).last() == 0; }))
         << "the base pace is asked for again";
     // Every change of pace the day log names went to the helper, in its order.
     QList<int> logged;

@@ -33,7 +33,7 @@ TEST(MainThreadCalls, KeepsTheOrderOfPostsAndCallsFromTwoThreads)
     };
     std::thread first(producer, 1);
     std::thread second(producer, 2);
-    EXPECT_TRUE(serveUntil([&] { return finished == 2; }));
+    EXPECT_TRUE(waitUntil([&] { return finished == 2; }));
     first.join();
     second.join();
     calls.serveFor(0);

@@ -77,7 +77,7 @@ protected:
     {
         client.connectBridge(Timing, timingAddress, timing.port());
         client.connectBridge(Telemetry, QStringLiteral("127.0.0.1"), telemetry.port());
-        ASSERT_TRUE(serveUntil([&] { return client.isConnected(Timing) && client.isConnected(Telemetry); }));
+        ASSERT_TRUE(waitUntil([&] { return client.isConnected(Timing) && client.isConnected(Telemetry); }));
     }
 
     void setSwitches(bool timingOn, bool telemetryOn)
@@ -126,8 +126,8 @@ TEST_F(CommandTargets, AClosedSwitchedOnBridgeIsReconnectedOnlyAfterStartUp)
     client.SendOdranMessage(QStringLiteral("$HEARTBEAT"));
     client.OdranConnectionsPending = false;
     client.SendOdranMessage(QStringLiteral("$HEARTBEAT"));
-    ASSERT_TRUE(serveUntil([&] { return !reconnects.isEmpty(); }));
-    serveUntil([] { return false; }, 50);
+    ASSERT_TRUE(waitUntil([&] { return !reconnects.isEmpty(); }));
+    waitUntil([] { return false; }, 50);
     EXPECT_EQ(reconnects, QList<BridgeId>{Timing});
 }
 
@@ -143,7 +143,7 @@ TEST_F(CommandTargets, ARemoteBridgeGetsNoLogIn)
     ASSERT_TRUE(server.listen(remote, 0));
     QTcpSocket *helper = nullptr;
     client.connectBridge(Timing, remote.toString(), server.serverPort());
-    ASSERT_TRUE(serveUntil([&] {
+    ASSERT_TRUE(waitUntil([&] {
         return (helper = helper ? helper : server.nextPendingConnection()) && client.isConnected(Timing);
     }));
     setSwitches(true, false);
@@ -152,7 +152,7 @@ TEST_F(CommandTargets, ARemoteBridgeGetsNoLogIn)
           QStringLiteral("$ODRANSERVER CONNECT")})
         client.SendOdranMessage(line);
     QByteArray got;
-    ASSERT_TRUE(serveUntil([&] {
+    ASSERT_TRUE(waitUntil([&] {
         got += helper->readAll();
         return got.contains("CONNECT");
     }));

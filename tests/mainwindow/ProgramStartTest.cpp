@@ -14,10 +14,10 @@
 #include "storage/SessionDatabase.h"
 #include "support/ProgramTree.h"
 #include "support/TestFiles.h"
+#include "support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTcpServer>
@@ -49,20 +49,6 @@ protected:
     ScriptedDialogs m_dialogs;
     DialogsScope m_scope{m_dialogs};
 };
-
-// Serves the event loop until `done` holds; false when it did not within ten seconds.
-template <typename Done> bool serveUntil(Done done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 10000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 int sessionLogRows(const QString &fileName)
 {
@@ -263,7 +249,7 @@ TEST_F(ProgramStartTest, Issue140_TheTextLogOfTheRunTakesAFailedStepAndASilentFe
         LiveSessionInfo.RunName = QStringLiteral("Race");
         window.feedCommands()->inputCycleMs = 20;
         window.feedCommands()->ConnectToTimingScoring(true, false);
-        EXPECT_TRUE(serveUntil([&] {
+        EXPECT_TRUE(waitUntil([&] {
             return FileBytes(textLog).contains(" - no data for 5 seconds  - Indy - Race (");
         })) << FileBytes(textLog).constData();
         EXPECT_TRUE(FileBytes(textLog).contains("\nSocketClosing @ "));

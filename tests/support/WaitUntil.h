@@ -5,7 +5,7 @@
 #include <QThread>
 
 // Runs the event loop until `done` holds or `ms` pass; whether it held.
-template <typename Done> bool waitUntil(Done done, int ms = 5000)
+template <typename Done> bool waitUntil(Done done, int ms = 10000)
 {
     QElapsedTimer clock;
     clock.start();

@@ -96,7 +96,7 @@ TEST_F(BridgeReplayWindow, PlayPauseAndPlayAgainFeedEveryLineOnceThenReturnToNoF
 
     play(QStringLiteral("600000"));
     EXPECT_EQ(window->mnuPlayOdran->text(), QStringLiteral("Pause"));
-    ASSERT_TRUE(serveUntil([&] {
+    ASSERT_TRUE(waitUntil([&] {
         QMutexLocker locker(&mutex);
         return !laps.isEmpty();
     }));
@@ -106,8 +106,8 @@ TEST_F(BridgeReplayWindow, PlayPauseAndPlayAgainFeedEveryLineOnceThenReturnToNoF
     EXPECT_TRUE(window->mnuCloseFile->isEnabled());
 
     play(QStringLiteral("-5"));
-    ASSERT_TRUE(serveUntil([&] { return !window->mnuCloseFile->isEnabled(); }));
-    ASSERT_TRUE(serveUntil([&] {
+    ASSERT_TRUE(waitUntil([&] { return !window->mnuCloseFile->isEnabled(); }));
+    ASSERT_TRUE(waitUntil([&] {
         QMutexLocker locker(&mutex);
         return laps.size() == 3;
     }));
@@ -148,7 +148,7 @@ TEST_F(BridgeReplayWindow, TheRecordedRaceReachesTheDispatcherOnceAndItsTelemetr
     window->ckLogTelemetry->setChecked(true);
     load(race);
     play(QStringLiteral("0"));
-    ASSERT_TRUE(serveUntil([&] { return !window->mnuCloseFile->isEnabled(); }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return !window->mnuCloseFile->isEnabled(); }, 60000));
     int baseSamples = 0;
     QList<Record> expected;
     for (const Record &record : sent) {
@@ -161,7 +161,7 @@ TEST_F(BridgeReplayWindow, TheRecordedRaceReachesTheDispatcherOnceAndItsTelemetr
     }
     ASSERT_GT(baseSamples, 0);
     DbConnection &bridge = window->database().displayOdranDB();
-    ASSERT_TRUE(serveUntil(
+    ASSERT_TRUE(waitUntil(
         [&] {
             QMutexLocker locker(&mutex);
             DbCursor rows = bridge.table(u"TelemetryLog").cursor();
