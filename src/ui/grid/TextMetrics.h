@@ -35,32 +35,40 @@ private:
 };
 
 // A font's text widths measured once per text: a chart that writes the same lap and car numbers on every
-// refresh shapes each of them once. Kept by its window while the font stays; at most a few thousand widths.
+// refresh shapes each of them once. Kept by its window; at most a few thousand widths.
 class CachedTextMetrics : public TextMetrics
 {
 public:
-    explicit CachedTextMetrics(const QFont &font)
+    explicit CachedTextMetrics(const QFont &font = QFont())
         : m_font(font)
         , m_metrics(font)
     {
     }
-    const QFont &font() const { return m_font; }
+    // Measures with `font` from now on; the widths of another font go.
+    void setFont(const QFont &font)
+    {
+        if (font == m_font)
+            return;
+        m_font = font;
+        m_metrics = QFontMetrics(font);
+        m_widths.clear();
+    }
     int width(const QString &text) const override
     {
         if (const auto found = m_widths.constFind(text); found != m_widths.constEnd())
             return *found;
         if (m_widths.size() >= MaxWidths)
             m_widths.clear();
-        const int width = m_metrics.width(text);
+        const int width = m_metrics.horizontalAdvance(text);
         m_widths.insert(text, width);
         return width;
     }
-    int height(const QString &text) const override { return m_metrics.height(text); }
+    int height(const QString &) const override { return m_metrics.height(); }
 
 private:
     static constexpr qsizetype MaxWidths = 4096;
     QFont m_font;
-    FontTextMetrics m_metrics;
+    QFontMetrics m_metrics;
     mutable QHash<QString, int> m_widths;
 };
 

@@ -28,6 +28,8 @@ constexpr int MinimumTicks = 4;
 // Syncs of the axes the chart's own layout may ask for after one change of the doc or the size: the labels
 // the first writes change the plot area, and the second sees it settled.
 constexpr int LayoutResyncs = 2;
+// Pixels between two labels of a horizontal axis: Qt Charts pads each side of a label and its text's margins.
+constexpr int LabelGap = 16;
 
 Qt::Alignment alignmentOf(AxisId id)
 {
@@ -86,8 +88,8 @@ QList<ChartAxisLabel> labelsFittingTheirShare(const QList<ChartAxisLabel> &label
     int widest = 0;
     for (const ChartAxisLabel &label : labels)
         widest = std::max(widest, metrics.width(label.text));
-    // The share's padding on either side and the label's own margins; one share more for the axis's start.
-    const qsizetype fitting = std::max<qsizetype>(qsizetype(length / (widest + 16)) - 1, 1);
+    // One share more for the axis's start.
+    const qsizetype fitting = std::max<qsizetype>(qsizetype(length / (widest + LabelGap)) - 1, 1);
     if (labels.size() <= fitting)
         return labels;
     const qsizetype step = (labels.size() + fitting - 1) / fitting;
@@ -276,14 +278,12 @@ void QtChartView::syncAxis(AxisId id)
             return s.labels.kind() != LabelFormat::Kind::None && !s.points.isEmpty();
         });
     const QFont font = qtAxis(id)->labelsFont();
-    std::optional<CachedTextMetrics> &kept = m_labelMetrics[int(id)];
-    if (!kept || kept->font() != font)
-        kept.emplace(font);
-    const CachedTextMetrics &metrics = *kept;
+    CachedTextMetrics &metrics = m_labelMetrics[int(id)];
+    metrics.setFont(font);
     const QString sample =
         axis.dateTimeFormat.isEmpty() ? QStringLiteral("88888") : DayFractionText(0.5, axis.dateTimeFormat);
-    // Room for a label: its width and 16 pixels beside it, or its height and a line above it.
-    const double room = horizontal ? metrics.width(sample) + 16 : 2 * metrics.height(sample);
+    // Room for a label: its width and a gap beside it, or its height and a line above it.
+    const double room = horizontal ? metrics.width(sample) + LabelGap : 2 * metrics.height(sample);
     const int maxTicks = std::max(MinimumTicks, int(std::abs(scale.length) / room));
 
     std::optional<QList<ChartAxisLabel>> labels;

@@ -6,7 +6,6 @@
 #include <QChartView>
 #include <QMarginsF>
 #include <functional>
-#include <optional>
 
 class QAbstractAxis;
 class QCategoryAxis;
@@ -105,7 +104,7 @@ private:
     QCategoryAxis *m_labelAxes[3] = {};
     bool m_labelled[3] = {};
     QStringList m_axisLabels[3];
-    std::optional<CachedTextMetrics> m_labelMetrics[3]; // of each axis' label font
+    CachedTextMetrics m_labelMetrics[3]; // of each axis' label font
     // The plot area's size the axes were last laid out for, and the syncs its layout may still ask for.
     QSizeF m_syncedPlot;
     int m_resyncsLeft = 0;

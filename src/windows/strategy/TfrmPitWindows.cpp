@@ -337,9 +337,8 @@ void TfrmPitWindows::drawChart(const QList<PitStopBand> &bands)
     colors.alternateTire = AlternateTireColor;
     colors.rowsToShade = RowsToShade;
     const QFont font = m_gridView->font();
-    if (!m_chartMetrics || m_chartMetrics->font() != font)
-        m_chartMetrics.emplace(font);
-    PitWindowsPainter painter(session, chartOptions(), colors, *m_chartMetrics, size,
+    m_chartMetrics.setFont(font);
+    PitWindowsPainter painter(session, chartOptions(), colors, m_chartMetrics, size,
                               m_grid.defaultRowHeight());
     const QList<ChartRow> rows = chartRows();
     // One group per band, so a refresh draws again only where a band changed.

@@ -12,7 +12,6 @@
 #include <QSet>
 #include <QTimer>
 #include <memory>
-#include <optional>
 
 class PitWindowsChart;
 class QSplitter;
@@ -89,7 +88,7 @@ private:
     StringGridView *m_gridView;
     QSplitter *m_splitter;
     PitWindowsChart *m_chart;
-    std::optional<CachedTextMetrics> m_chartMetrics; // of the grid's font
+    CachedTextMetrics m_chartMetrics; // of the grid's font
     QMenu *m_classes = nullptr;
     QTimer m_displayTimer;
     QSet<QString> m_loggedFailures;
