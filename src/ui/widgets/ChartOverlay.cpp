@@ -2,7 +2,6 @@
 
 #include "ui/chart/LineDecimation.h"
 #include "ui/grid/CellStyle.h"
-#include "ui/widgets/LayeredPainting.h"
 
 #include <QPainter>
 #include <QThread>
@@ -136,7 +135,7 @@ void ChartOverlayItem::paintSeries(QPainter &painter)
     const AxisScale x = m_picture.scale(AxisId::Bottom, m_plot);
     const AxisScale left = m_picture.scale(AxisId::Left, m_plot);
     const AxisScale right = m_picture.scale(AxisId::Right, m_plot);
-    PaintInLayers(painter, m_plot, int(firsts.size() - 1), [&](QPainter &layerPainter, int layer) {
+    PaintInLayers(painter, m_plot, int(firsts.size() - 1), m_layerImages, [&](QPainter &layerPainter, int layer) {
         for (qsizetype k = firsts[layer]; k < firsts[layer + 1]; ++k) {
             const ChartSeries &series = *drawn[k];
             const AxisScale &y = series.axis == SeriesAxis::Left ? left : right;

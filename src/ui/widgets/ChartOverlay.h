@@ -2,6 +2,7 @@
 
 #include "ui/chart/ChartScale.h"
 #include "ui/widgets/ChartMarkers.h"
+#include "ui/widgets/LayeredPainting.h"
 
 #include <QGraphicsItem>
 #include <vector>
@@ -47,5 +48,6 @@ private:
     Layer m_layer;
     const ChartPicture &m_picture;
     QRectF m_plot;
-    std::vector<MarkerStamps> m_stamps; // one set per layer the series are painted in (LayeredPainting.h)
+    std::vector<MarkerStamps> m_stamps; // one set per layer the series are painted in
+    LayerImages m_layerImages;
 };

@@ -1,11 +1,9 @@
 #include "ui/widgets/LayeredPainting.h"
 
-#include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QThreadPool>
 #include <latch>
-#include <vector>
 
 namespace {
 
@@ -27,10 +25,11 @@ QThreadPool &layerPainters()
 
 } // namespace
 
-void PaintInLayers(QPainter &painter, const QRectF &area, int layers,
+void PaintInLayers(QPainter &painter, const QRectF &area, int layers, LayerImages &images,
                    const std::function<void(QPainter &, int)> &paintLayer)
 {
     if (layers <= 1 || area.isEmpty() || !paintsPixelsDirectly(painter)) {
+        images.clear();
         for (int layer = 0; layer < layers; ++layer)
             paintLayer(painter, layer);
         return;
@@ -41,12 +40,13 @@ void PaintInLayers(QPainter &painter, const QRectF &area, int layers,
     const QRect pixels = device.toAlignedRect();
     const QPointF origin = area.topLeft() + (QPointF(pixels.topLeft()) - device.topLeft()) / ratio;
     const QPainter::RenderHints hints = painter.renderHints();
-    std::vector<QImage> images(size_t(layers - 1));
+    images.resize(size_t(layers - 1));
     std::latch painted(layers - 1);
     for (int layer = 1; layer < layers; ++layer) {
         layerPainters().start([&, layer] {
             QImage &image = images[size_t(layer - 1)];
-            image = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+            if (image.size() != pixels.size())
+                image = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
             image.setDevicePixelRatio(ratio);
             image.fill(Qt::transparent);
             QPainter imagePainter(&image);
@@ -60,6 +60,6 @@ void PaintInLayers(QPainter &painter, const QRectF &area, int layers,
     }
     paintLayer(painter, 0);
     painted.wait();
-    for (const QImage &image : images)
+    for (const QImage &image : std::as_const(images))
         painter.drawImage(origin, image);
 }

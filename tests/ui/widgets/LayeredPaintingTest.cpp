@@ -11,8 +11,8 @@ namespace {
 constexpr int LayerCount = 5;
 
 // Each layer draws antialiased, half-transparent lines that cross the lines below it, so a layer laid out of
-// order, a pixel off or at the wrong scale changes the picture.
-void paintLayer(QPainter &painter, int layer)
+// order, a pixel off or at the wrong scale changes the picture; `phase` moves them.
+void paintLayer(QPainter &painter, int layer, double phase = 0)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor colors[] = {Qt::red, Qt::blue, Qt::darkGreen, Qt::magenta, Qt::black};
@@ -21,9 +21,9 @@ void paintLayer(QPainter &painter, int layer)
     painter.setPen(QPen(color, 1.5));
     QPolygonF line;
     for (int i = 0; i <= 60; ++i)
-        line << QPointF(5 + i * 3.3, 20 + 40 * std::sin(i * 0.3 + layer) + layer * 9);
+        line << QPointF(5 + i * 3.3, 20 + 40 * std::sin(i * 0.3 + layer + phase) + layer * 9);
     painter.drawPolyline(line);
-    painter.fillRect(QRectF(30 + layer * 25, 15 + layer * 7, 30, 20), color);
+    painter.fillRect(QRectF(30 + layer * 25 + 40 * phase, 15 + layer * 7, 30, 20), color);
 }
 
 // The largest difference of one colour channel between two pictures of one size.
@@ -49,7 +49,7 @@ struct Placement
     QRectF area;
 };
 
-QImage painted(const Placement &placement, bool inLayers)
+QImage painted(const Placement &placement, bool inLayers, double phase, LayerImages &images)
 {
     QImage image(QSize(240, 140) * placement.ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(placement.ratio);
@@ -57,13 +57,20 @@ QImage painted(const Placement &placement, bool inLayers)
     QPainter painter(&image);
     painter.translate(placement.shift);
     painter.setClipRect(placement.area);
+    const auto paint = [phase](QPainter &layerPainter, int layer) { paintLayer(layerPainter, layer, phase); };
     if (inLayers) {
-        PaintInLayers(painter, placement.area, LayerCount, paintLayer);
+        PaintInLayers(painter, placement.area, LayerCount, images, paint);
     } else {
         for (int layer = 0; layer < LayerCount; ++layer)
-            paintLayer(painter, layer);
+            paint(painter, layer);
     }
     return image;
+}
+
+QImage painted(const Placement &placement, bool inLayers, double phase = 0)
+{
+    LayerImages images;
+    return painted(placement, inLayers, phase, images);
 }
 
 } // namespace
@@ -87,12 +94,21 @@ TEST(LayeredPaintingTest, LayersPaintedOnThreadsMakeThePictureEachLayerInTurnMak
     }
 }
 
+TEST(LayeredPaintingTest, ImagesKeptFromTheLastPaintShowNothingOfIt)
+{
+    const Placement placement{1, {3.5, 1.25}, QRectF(10.5, 7.25, 200.3, 100.6)};
+    LayerImages images;
+    painted(placement, true, 0, images);
+    EXPECT_LE(largestDifference(painted(placement, true, 0.8, images), painted(placement, false, 0.8)), 2);
+}
+
 TEST(LayeredPaintingTest, APainterThatIsNotAScreensPaintsEachLayerInTurn)
 {
     QPicture picture;
     QPainter painter(&picture);
     QList<int> order;
-    PaintInLayers(painter, QRectF(0, 0, 100, 100), LayerCount,
+    LayerImages images;
+    PaintInLayers(painter, QRectF(0, 0, 100, 100), LayerCount, images,
                   [&order](QPainter &, int layer) { order.append(layer); });
     EXPECT_EQ(order, (QList<int>{0, 1, 2, 3, 4}));
 }
