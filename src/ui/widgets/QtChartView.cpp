@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QRubberBand>
+#include <QScopedValueRollback>
 #include <QValueAxis>
 #include <cmath>
 
@@ -150,14 +151,18 @@ QtChartView::QtChartView(QWidget *parent)
         for (ChartOverlayItem *overlay : std::as_const(m_overlays))
             overlay->setPlotArea(plot);
         // Qt Charts lays its plot out after it hears of a change: the ticks follow the size it settles at.
-        if (plot.size() != m_syncedPlot && !m_resyncQueued && m_resyncsLeft > 0) {
+        if (!m_settling && plot.size() != m_syncedPlot && !m_resyncQueued && m_resyncsLeft > 0) {
             m_resyncQueued = true;
             --m_resyncsLeft;
             QMetaObject::invokeMethod(
                 this,
                 [this] {
                     m_resyncQueued = false;
+                    // A new doc may have settled the layout meanwhile.
+                    if (this->chart()->plotArea().size() == m_syncedPlot)
+                        return;
                     syncAxes();
+                    settleLayout();
                     viewport()->update();
                 },
                 Qt::QueuedConnection);
@@ -177,9 +182,23 @@ void QtChartView::setDoc(const ChartDoc &doc)
     syncChart();
     syncSeries();
     syncAxes();
+    settleLayout();
     setHint(doc.hint);
     viewport()->setUpdatesEnabled(true);
     viewport()->update();
+}
+
+void QtChartView::settleLayout()
+{
+    // Qt Charts lays the chart out when it next handles events; laid out now, the ticks follow the plot's
+    // settled size before the chart is drawn, and it is drawn once.
+    const QScopedValueRollback settling(m_settling, true);
+    for (int pass = 0; pass < LayoutResyncs; ++pass) {
+        chart()->layout()->activate();
+        if (chart()->plotArea().size() == m_syncedPlot)
+            return;
+        syncAxes();
+    }
 }
 
 void QtChartView::releasePoints()

@@ -91,6 +91,7 @@ private:
     void syncChart();
     void syncSeries();
     void syncAxes();
+    void settleLayout();
     void syncAxis(AxisId id);
     QAbstractAxis *qtAxis(AxisId id) const;
     QList<QRectF> legendEntries() const;
@@ -109,6 +110,7 @@ private:
     QSizeF m_syncedPlot;
     int m_resyncsLeft = 0;
     bool m_resyncQueued = false;
+    bool m_settling = false;
     QList<ChartOverlayItem *> m_overlays;
     std::function<bool(QWheelEvent *)> m_wheelHandler;
     QRubberBand *m_rubberBand = nullptr;

@@ -254,6 +254,31 @@ TEST_F(QtChartViewTest, SecondDocWithOneMorePointPerSeriesRepaintsOnce)
     EXPECT_FALSE(view.legendEntry(2).isEmpty());
 }
 
+// A doc whose labels are wider than the last one's narrows the plot: the chart is laid out at once, its ticks
+// follow the plot it settles at, and it is drawn once, not first with the ticks of the old size.
+TEST_F(QtChartViewTest, ADocThatNarrowsThePlotIsDrawnOnceLaidOut_Issue143)
+{
+    ChartDoc doc = fixedAxes(60);
+    ChartSeries &series = doc.addSeries(SeriesKind::Line);
+    for (int lap = 1; lap <= 60; ++lap)
+        series.add(lap, lap);
+    view.setDoc(doc);
+    settle();
+    const QRectF before = view.plotArea();
+    PaintCounter counter;
+    view.viewport()->installEventFilter(&counter);
+
+    doc.leftAxis.setMinMax(0, 1e7);
+    view.setDoc(doc);
+    const QRectF laidOut = view.plotArea();
+    const QStringList labels = view.axisLabels(AxisId::Bottom);
+    EXPECT_LT(laidOut.width(), before.width());
+    settle();
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_EQ(view.plotArea(), laidOut);
+    EXPECT_EQ(view.axisLabels(AxisId::Bottom), labels);
+}
+
 // Lap times of 40 to 70 s: the value axis writes enough labels to read a lap time off, at the window's size
 // and in a low chart alike, and a line at the top of its range is drawn whole.
 TEST_F(QtChartViewTest, AValueAxisWritesEnoughLabelsToReadValuesOff_Issue141)
