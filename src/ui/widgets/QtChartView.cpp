@@ -613,11 +613,5 @@ void QtChartView::resizeEvent(QResizeEvent *event)
     QChartView::resizeEvent(event);
     m_resyncsLeft = LayoutResyncs;
     // How many labels fit depends on the plot area's size, known once the chart has laid itself out.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            syncAxes();
-            viewport()->update();
-        },
-        Qt::QueuedConnection);
+    settleLayout();
 }

@@ -277,6 +277,13 @@ TEST_F(QtChartViewTest, ADocThatNarrowsThePlotIsDrawnOnceLaidOut_Issue143)
     EXPECT_EQ(counter.paints, 1);
     EXPECT_EQ(view.plotArea(), laidOut);
     EXPECT_EQ(view.axisLabels(AxisId::Bottom), labels);
+
+    // So is a chart made narrower.
+    counter.paints = 0;
+    view.resize(300, 420);
+    settle();
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_LT(view.axisLabels(AxisId::Bottom).size(), labels.size());
 }
 
 // Lap times of 40 to 70 s: the value axis writes enough labels to read a lap time off, at the window's size
