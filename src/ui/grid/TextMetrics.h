@@ -41,7 +41,7 @@ class CachedTextMetrics : public TextMetrics
 public:
     explicit CachedTextMetrics(const QFont &font = QFont())
         : m_font(font)
-        , m_metrics(font)
+        , m_measured(font)
     {
     }
     // Measures with `font` from now on; the widths of another font go.
@@ -50,7 +50,7 @@ public:
         if (font == m_font)
             return;
         m_font = font;
-        m_metrics = QFontMetrics(font);
+        m_measured = FontTextMetrics(font);
         m_widths.clear();
     }
     int width(const QString &text) const override
@@ -59,16 +59,16 @@ public:
             return *found;
         if (m_widths.size() >= MaxWidths)
             m_widths.clear();
-        const int width = m_metrics.horizontalAdvance(text);
+        const int width = m_measured.width(text);
         m_widths.insert(text, width);
         return width;
     }
-    int height(const QString &) const override { return m_metrics.height(); }
+    int height(const QString &text) const override { return m_measured.height(text); }
 
 private:
     static constexpr qsizetype MaxWidths = 4096;
     QFont m_font;
-    QFontMetrics m_metrics;
+    FontTextMetrics m_measured;
     mutable QHash<QString, int> m_widths;
 };
 

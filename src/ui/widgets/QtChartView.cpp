@@ -158,12 +158,9 @@ QtChartView::QtChartView(QWidget *parent)
                 this,
                 [this] {
                     m_resyncQueued = false;
-                    // A new doc may have settled the layout meanwhile.
-                    if (this->chart()->plotArea().size() == m_syncedPlot)
-                        return;
-                    syncAxes();
-                    settleLayout();
-                    viewport()->update();
+                    // A new doc or size may have settled the layout meanwhile.
+                    if (settleLayout())
+                        viewport()->update();
                 },
                 Qt::QueuedConnection);
         }
@@ -188,17 +185,20 @@ void QtChartView::setDoc(const ChartDoc &doc)
     viewport()->update();
 }
 
-void QtChartView::settleLayout()
+bool QtChartView::settleLayout()
 {
     // Qt Charts lays the chart out when it next handles events; laid out now, the ticks follow the plot's
     // settled size before the chart is drawn, and it is drawn once.
     const QScopedValueRollback settling(m_settling, true);
+    bool synced = false;
     for (int pass = 0; pass < LayoutResyncs; ++pass) {
         chart()->layout()->activate();
         if (chart()->plotArea().size() == m_syncedPlot)
-            return;
+            break;
         syncAxes();
+        synced = true;
     }
+    return synced;
 }
 
 void QtChartView::releasePoints()

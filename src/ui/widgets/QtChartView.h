@@ -91,7 +91,8 @@ private:
     void syncChart();
     void syncSeries();
     void syncAxes();
-    void settleLayout();
+    // Lays the chart out now and syncs the axes to the plot it settles at; true if they were synced again.
+    bool settleLayout();
     void syncAxis(AxisId id);
     QAbstractAxis *qtAxis(AxisId id) const;
     QList<QRectF> legendEntries() const;
