@@ -1,6 +1,9 @@
 #include "support/EnduranceHours.h"
 
+#include "session/BestTimeOrders.h"
+#include "session/CompetitorOrder.h"
 #include "session/ModelGlobals.h"
+#include "session/RunningOrder.h"
 #include "support/EnduranceSession.h"
 
 #include <QAtomicInt>
@@ -190,4 +193,8 @@ void CutLiveRaceAtHour(int hours)
         LapOrderTable.setLength(leaderLaps + 2);
     LiveSessionInfo.LeaderLap = leaderLaps + 1;
     LiveSessionInfo.ElapsedSeconds = double(hours) * 3600;
+    // The orders the snapshot's load built are the last hour's: they follow the cut standings again.
+    UpdateClassRank();
+    BuildRunningOrder();
+    SortByOverallBestTime();
 }

@@ -17,9 +17,10 @@ QString EnduranceDatabaseAtHour(int hours);
 
 // Cuts the race in the live model (as LoadEnduranceSession put it there) back to the end of hour `hours`:
 // every car keeps the laps it had completed by then, with its standings, best lap, pit stops and stints as
-// they stood at its last lap kept, and the session's leader lap and clock go back with it. The one way the
-// benchmarks get an earlier hour of the kept race in the live model (LoadEnduranceSession with hour 1 cuts
-// with it); the timelines' crossing lists are the caller's to put back.
+// they stood at its last lap kept, the session's leader lap and clock go back with it, and the running and
+// best-time orders are built again from the cars as they stand. The one way the benchmarks get an earlier
+// hour of the kept race in the live model (LoadEnduranceSession with hour 1 cuts with it); the timelines'
+// crossing lists are the caller's to put back.
 void CutLiveRaceAtHour(int hours);
 
 // The figures of hour 1 and hour 24 side by side, with their ratio: "h1 <unit>", "h24 <unit>", "h24/h1".
