@@ -7,6 +7,7 @@
 #include "ui/grid/GridModel.h"
 #include "ui/grid/TextMetrics.h"
 #include "windows/strategy/DrawListCanvas.h"
+#include "windows/strategy/PitStopTexts.h"
 #include "windows/strategy/PitStopTitles.h"
 #include "windows/strategy/PitStopsPass.h"
 
@@ -48,10 +49,11 @@ struct Race : EnduranceRace
                                     3,
                                     800,
                                     {}};
-        return PitStopsPass(inputs, *grid, metrics);
+        return PitStopsPass(inputs, *grid, metrics, texts);
     }
 
     std::optional<GridModel> grid;
+    PitStopTexts texts;
     FixedTextMetrics metrics{7, 13};
 };
 

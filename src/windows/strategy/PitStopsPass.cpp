@@ -5,6 +5,7 @@
 #include "session/FuelArithmetic.h"
 #include "ui/grid/GridModel.h"
 #include "ui/grid/TextMetrics.h"
+#include "windows/strategy/PitStopTexts.h"
 #include "windows/strategy/PitStopTitles.h"
 
 #include <algorithm>
@@ -74,9 +75,11 @@ private:
 class CarRow
 {
 public:
-    CarRow(const PitStopsInputs &inputs, StopTable &table, TCompetitorInfo &car, int row, int lastLap)
+    CarRow(const PitStopsInputs &inputs, StopTable &table, PitStopTexts &texts, TCompetitorInfo &car, int row,
+           int lastLap)
         : m_inputs(inputs)
         , m_table(table)
+        , m_texts(texts)
         , m_grid(table.grid)
         , m_car(car)
         , m_row(row)
@@ -98,6 +101,7 @@ private:
 
     const PitStopsInputs &m_inputs;
     StopTable &m_table;
+    PitStopTexts &m_texts;
     GridModel &m_grid;
     TCompetitorInfo &m_car;
     int m_row;
@@ -144,6 +148,8 @@ void CarRow::pastStops()
         if (stops[j].Lap <= m_car.Laps)
             last = j;
     }
+    // Past stints, the current element and a few window bars.
+    m_band.elements.reserve(last + 8);
     for (int j = 0; j <= last; ++j) {
         const TSectionTimes &stop = stops[j];
         if (stop.Lap > m_car.Laps)
@@ -173,14 +179,9 @@ void CarRow::pastStops()
 
         const int column = (last - j + 1) * 2 + 4;
         m_table.ensureColumns(column + 2);
-        QString lap = QString::number(stop.Lap);
-        if (m_inputs.options.includeStintLength)
-            lap += QStringLiteral("(%1)").arg(stint);
-        m_grid.setCell(column, m_row, lap);
-        const double time = seconds(stop.SectionTime);
-        m_grid.setCell(column + 1, m_row,
-                       m_inputs.showMinutes ? SecondsToTimeText(time, true, m_decimals)
-                                            : FormatFixed(time, 7, m_decimals));
+        const PitStopTexts::Texts &texts = m_texts.stop(m_car.Number, j, stop.Lap, stint, stop.SectionTime);
+        m_grid.setCell(column, m_row, texts.lap);
+        m_grid.setCell(column + 1, m_row, texts.time);
     }
     // Cells past the shown stops would keep texts of another car or of a deleted stop.
     clearRow(m_grid, m_row, (last + 1) * 2 + StopN);
@@ -262,20 +263,24 @@ void CarRow::race(const TextMetrics &metrics)
 
 QString TyreLetter(const QString &tireType)
 {
-    if (tireType.startsWith(u'A'))
+    const QChar first = tireType.isEmpty() ? QChar() : tireType.front();
+    if (first == u'A')
         return QStringLiteral("A");
-    if (tireType.startsWith(u'W'))
+    if (first == u'W')
         return QStringLiteral("W");
     return QStringLiteral("P");
 }
 
-PitStopsResult PitStopsPass(const PitStopsInputs &inputs, GridModel &grid, const TextMetrics &metrics)
+PitStopsResult PitStopsPass(const PitStopsInputs &inputs, GridModel &grid, const TextMetrics &metrics,
+                            PitStopTexts &texts)
 {
     PitStopsResult result;
     const TSessionInfo &session = inputs.session;
     if (session.TrackLength == 0)
         return result;
     result.filled = true;
+    texts.setForm({inputs.options.includeStintLength, inputs.showMinutes,
+                   std::min(session.Decimals, inputs.pitStopDigits), session.TicksPerMs});
     const GridUpdate update(grid);
     StopTable table(grid, metrics);
     ArrayOfCompetitors &cars = inputs.cars;
@@ -318,7 +323,7 @@ PitStopsResult PitStopsPass(const PitStopsInputs &inputs, GridModel &grid, const
         }
         if (car.FuelEconomyGreen == 0 && inputs.reloadEconomy)
             inputs.reloadEconomy(car);
-        result.bands.append(CarRow(inputs, table, car, row, lastLap).fill(slot, metrics));
+        result.bands.append(CarRow(inputs, table, texts, car, row, lastLap).fill(slot, metrics));
     }
 
     // Rows of cars no longer shown would keep their last texts.

@@ -9,6 +9,7 @@
 #include <functional>
 
 class GridModel;
+class PitStopTexts;
 class TextMetrics;
 
 // The pit windows' stop table: one row per shown car in running order with its position, number, name,
@@ -61,8 +62,10 @@ struct PitStopsResult
     QList<PitStopBand> bands;      // one per written row, in row order
 };
 
-// Fills the grid and the cars' fuel plans; rows after the last shown car are emptied and cut off.
-PitStopsResult PitStopsPass(const PitStopsInputs &inputs, GridModel &grid, const TextMetrics &metrics);
+// Fills the grid and the cars' fuel plans; rows after the last shown car are emptied and cut off. The past
+// stops' texts come from `texts`, which the table's owner keeps from one pass to the next.
+PitStopsResult PitStopsPass(const PitStopsInputs &inputs, GridModel &grid, const TextMetrics &metrics,
+                            PitStopTexts &texts);
 
 // "A" for a text beginning with "A", "W" for "W", else "P".
 QString TyreLetter(const QString &tireType);

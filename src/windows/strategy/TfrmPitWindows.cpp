@@ -296,7 +296,8 @@ void TfrmPitWindows::UpdatePitStops()
     const PitStopsInputs inputs{
         *DisplayCompetitors, *DisplayOrder, DisplaySessionInfo, LiveSessionInfo.TicksPerMs, tableOptions(),
         FollowedCars,        ShowMinutes,   PitStopDigits,      m_gridView->height(),       reload};
-    const PitStopsResult result = PitStopsPass(inputs, m_grid, FontTextMetrics(m_gridView->font()));
+    const PitStopsResult result =
+        PitStopsPass(inputs, m_grid, FontTextMetrics(m_gridView->font()), m_stopTexts);
     if (!result.filled)
         return;
     if (result.checkShowAllCars)

@@ -4,6 +4,7 @@
 #include "ui/grid/GridClick.h"
 #include "ui/grid/GridModel.h"
 #include "ui/grid/TextMetrics.h"
+#include "windows/strategy/PitStopTexts.h"
 #include "windows/strategy/PitStopsPass.h"
 #include "windows/strategy/PitWindowsCellStyle.h"
 #include "windows/strategy/PitWindowsPainter.h"
@@ -85,6 +86,7 @@ private:
 
     TfrmMain &m_main;
     GridModel m_grid;
+    PitStopTexts m_stopTexts;
     StringGridView *m_gridView;
     QSplitter *m_splitter;
     PitWindowsChart *m_chart;

@@ -5,6 +5,7 @@
 #include "session/ModelSettings.h"
 #include "ui/grid/GridModel.h"
 #include "ui/grid/TextMetrics.h"
+#include "windows/strategy/PitStopTexts.h"
 #include "windows/strategy/PitStopTitles.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ protected:
     {
         const PitStopsInputs inputs{cars, order, LiveSessionInfo, 1, options, followed, showMinutes, 3,
                                     400,  {}};
-        return PitStopsPass(inputs, grid, metrics);
+        return PitStopsPass(inputs, grid, metrics, texts);
     }
 
     QString cell(int column, int row = 1) const { return grid.cell(column, row); }
@@ -89,6 +90,7 @@ protected:
     bool showMinutes = false;
     FixedTextMetrics metrics{7, 13};
     GridModel grid;
+    PitStopTexts texts; // kept across the passes of a test, as the window keeps it
 };
 
 } // namespace
@@ -178,6 +180,31 @@ TEST_F(PitStopsPassTest, PastStopsLatestFirst)
     pass();
     EXPECT_EQ(cell(StopN), "61");
     EXPECT_EQ(cell(StopN + 2), "30");
+}
+
+// The stop texts kept from the last pass follow an edited stop, a moved stop lap (which changes the next
+// stint too) and fewer decimals.
+TEST_F(PitStopsPassTest, KeptStopTextsFollowEditsAndForm)
+{
+    TCompetitorInfo &car = addCar(QStringLiteral("7"), 75);
+    addStop(car, 30, 20000);
+    addStop(car, 61, 21000);
+    pass();
+    EXPECT_EQ(cell(StopN + 3), "20.000");
+
+    car.PitStopList[0].SectionTime = 25500;
+    pass();
+    EXPECT_EQ(cell(StopN + 3), "25.500");
+
+    car.PitStopList[0].Lap = 28;
+    pass();
+    EXPECT_EQ(cell(StopN + 2), "28(28)");
+    EXPECT_EQ(cell(StopN), "61(33)");
+
+    LiveSessionInfo.Decimals = 1;
+    pass();
+    EXPECT_EQ(cell(StopN + 1), "21.0");
+    EXPECT_EQ(cell(StopN + 3), "25.5");
 }
 
 TEST_F(PitStopsPassTest, PitTimeTextFollowsDigitsAndMinutes)

@@ -3,6 +3,7 @@
 #include "session/ModelSettings.h"
 #include "ui/grid/GridModel.h"
 #include "ui/grid/TextMetrics.h"
+#include "windows/strategy/PitStopTexts.h"
 #include "windows/strategy/PitStopTitles.h"
 #include "windows/strategy/PitStopsPass.h"
 
@@ -30,10 +31,11 @@ protected:
                                     9,
                                     400,
                                     {}};
-        return PitStopsPass(inputs, grid, metrics);
+        return PitStopsPass(inputs, grid, metrics, texts);
     }
 
     FixedTextMetrics metrics;
+    PitStopTexts texts;
 };
 
 } // namespace
