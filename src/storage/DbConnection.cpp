@@ -363,6 +363,8 @@ QSqlQuery *DbConnection::cached(const StatementKey &key, const std::function<QSt
     if (it != m_statements.end())
         return &it.value();
     QSqlQuery query(m_db);
+    // Kept statements are read once forward: one that may go back keeps a copy of every row it has read.
+    query.setForwardOnly(true);
     const QString text = sql();
     if (!query.prepare(text)) {
         setError(text + QStringLiteral(": ") + query.lastError().text());
