@@ -1,20 +1,52 @@
 #include "windows/laps/SectionTimeSource.h"
 
 #include "storage/DbConnection.h"
+#include "storage/DbReader.h"
 
 #include <algorithm>
 
 namespace {
 
 enum Statement {
-    NewSectionTimes = DbConnection::CallerStatement + 770,
-    NewLaps,
-    CompetitorEngines,
+    CompetitorEngines = DbConnection::CallerStatement + 772,
 };
 
-std::optional<QString> optionalText(const QVariant &value)
+// One string per distinct text of a read: a whole log's million rows name a few hundred cars, drivers and
+// sections, and a string made for each row was most of the read.
+class SharedTexts
 {
-    return value.isNull() ? std::nullopt : std::optional<QString>(value.toString());
+public:
+    QString text(const DbReader &reader, int column)
+    {
+        const QByteArrayView bytes = reader.bytes(column);
+        const auto found = m_texts.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
+        if (found != m_texts.cend())
+            return found.value();
+        return m_texts.insert(bytes.toByteArray(), reader.text(column)).value();
+    }
+    std::optional<QString> optionalText(const DbReader &reader, int column)
+    {
+        return reader.isNull(column) ? std::nullopt : std::optional<QString>(text(reader, column));
+    }
+
+private:
+    QHash<QByteArray, QString> m_texts;
+};
+
+bool noTable(QString *error)
+{
+    if (error)
+        *error = QStringLiteral("The session database has no such table");
+    return false;
+}
+
+bool readToTheEnd(const DbReader &reader, QString *error)
+{
+    if (reader.error().isEmpty())
+        return true;
+    if (error)
+        *error = reader.error();
+    return false;
 }
 
 QString rememberedKey(const SectionTimeQuery &query)
@@ -41,38 +73,38 @@ bool operator<(const SectionListingRow &a, const SectionListingRow &b)
 bool DbSectionLogReader::readSections(qint64 afterIdx, const std::function<void(const SectionRow &)> &take,
                                       QString *error)
 {
-    QSqlQuery *query =
-        m_database.statement(NewSectionTimes, u"SectionLog", [](const QString &table) -> QString {
-            return QStringLiteral(
-                       "SELECT IDX, Number, Driver, Section, SectionTime, Lap, ElapsedTime, TOD FROM ") +
-                   table +
-                   QStringLiteral(" WHERE IDX > ? AND TrackStatus = ? AND SectionTime > ? ORDER BY IDX");
-        });
-    if (!DbConnection::run(query, {afterIdx, QStringLiteral("G"), 0}, error))
-        return false;
-    while (query->next())
-        take({query->value(0).toLongLong(), query->value(1).toString(), optionalText(query->value(2)),
-              query->value(3).toString(), query->value(4).toInt(),
-              query->value(5).isNull() ? std::nullopt : std::optional<qint32>(query->value(5).toInt()),
-              query->value(6).toLongLong(), query->value(7).toLongLong()});
-    query->finish();
-    return true;
+    const QString table = m_database.qualifiedName(u"SectionLog");
+    if (table.isEmpty())
+        return noTable(error);
+    DbReader reader(
+        m_database,
+        QStringLiteral("SELECT IDX, Number, Driver, Section, SectionTime, Lap, ElapsedTime, TOD FROM ") +
+            table + QStringLiteral(" WHERE IDX > ? AND TrackStatus = ? AND SectionTime > ? ORDER BY IDX"),
+        {afterIdx, QStringLiteral("G"), 0});
+    SharedTexts texts;
+    while (reader.next())
+        take({reader.integer(0), texts.text(reader, 1), texts.optionalText(reader, 2), texts.text(reader, 3),
+              qint32(reader.integer(4)),
+              reader.isNull(5) ? std::nullopt : std::optional<qint32>(qint32(reader.integer(5))),
+              reader.integer(6), reader.integer(7)});
+    return readToTheEnd(reader, error);
 }
 
 bool DbSectionLogReader::readLaps(qint64 afterIdx, const std::function<void(const LapRow &)> &take,
                                   QString *error)
 {
-    QSqlQuery *query = m_database.statement(NewLaps, u"SessionLog", [](const QString &table) -> QString {
-        return QStringLiteral("SELECT IDX, Number, Driver, Class FROM ") + table +
-               QStringLiteral(" WHERE IDX > ? ORDER BY IDX");
-    });
-    if (!DbConnection::run(query, {afterIdx}, error))
-        return false;
-    while (query->next())
-        take({query->value(0).toLongLong(), query->value(1).toString(), optionalText(query->value(2)),
-              query->value(3).toString()});
-    query->finish();
-    return true;
+    const QString table = m_database.qualifiedName(u"SessionLog");
+    if (table.isEmpty())
+        return noTable(error);
+    DbReader reader(m_database,
+                    QStringLiteral("SELECT IDX, Number, Driver, Class FROM ") + table +
+                        QStringLiteral(" WHERE IDX > ? ORDER BY IDX"),
+                    {afterIdx});
+    SharedTexts texts;
+    while (reader.next())
+        take(
+            {reader.integer(0), texts.text(reader, 1), texts.optionalText(reader, 2), texts.text(reader, 3)});
+    return readToTheEnd(reader, error);
 }
 
 bool DbSectionLogReader::readCompetitors(std::vector<CompetitorRow> &rows, QString *error)
@@ -129,30 +161,40 @@ bool SectionTimeSource::update(bool listing, QString *error)
             *error = QStringLiteral("No session database is open");
         return false;
     }
-    // Read first, take afterwards: a failing query leaves what was read before as it was.
-    std::vector<SectionLogReader::SectionRow> sections;
-    if (!m_reader->readSections(
-            m_lastSectionIdx, [&](const SectionLogReader::SectionRow &row) { sections.push_back(row); },
-            error))
-        return false;
-    std::vector<SectionLogReader::LapRow> laps;
-    if (listing &&
-        !m_reader->readLaps(
-            m_lastLapIdx, [&](const SectionLogReader::LapRow &row) { laps.push_back(row); }, error))
-        return false;
-
-    for (const SectionLogReader::SectionRow &row : sections) {
+    // The new times go after each entry's own and take their places once all are in: a sorted insert per
+    // row moved every longer time at each row, and opening the window late in a long race reads a million
+    // rows. A failing query drops them again, so what was read before stays as it was.
+    const qint64 lastSectionIdx = m_lastSectionIdx;
+    qint64 sections = 0;
+    const auto takeSection = [&](const SectionLogReader::SectionRow &row) {
         m_lastSectionIdx = std::max(m_lastSectionIdx, row.idx);
         Times &entry = m_times[row.number + u'\n' + row.section];
-        const Time time{row.time, row.lap.value_or(0), row.lap.has_value(), driverId(row.driver), row.elapsed,
-                        row.tod};
-        // After every equal time: ties keep log order.
-        const auto at = std::upper_bound(entry.times.begin(), entry.times.end(), time,
-                                         [](const Time &a, const Time &b) { return a.time < b.time; });
-        entry.times.insert(at, time);
+        entry.times.push_back(
+            {row.time, row.lap.value_or(0), row.lap.has_value(), driverId(row.driver), row.elapsed, row.tod});
         ++entry.version;
+        ++sections;
+    };
+    std::vector<SectionLogReader::LapRow> laps;
+    if (!m_reader->readSections(m_lastSectionIdx, takeSection, error) ||
+        (listing &&
+         !m_reader->readLaps(
+             m_lastLapIdx, [&](const SectionLogReader::LapRow &row) { laps.push_back(row); }, error))) {
+        for (Times &entry : m_times)
+            entry.times.resize(entry.sorted);
+        m_lastSectionIdx = lastSectionIdx;
+        return false;
     }
-    m_sectionRowsRead += qint64(sections.size());
+    if (sections > 0) {
+        const auto byTime = [](const Time &a, const Time &b) { return a.time < b.time; };
+        for (Times &entry : m_times) {
+            const auto added = entry.times.begin() + qsizetype(entry.sorted);
+            // Stable both: ties keep log order, and every earlier time was logged before the new ones.
+            std::stable_sort(added, entry.times.end(), byTime);
+            std::inplace_merge(entry.times.begin(), added, entry.times.end(), byTime);
+            entry.sorted = entry.times.size();
+        }
+    }
+    m_sectionRowsRead += sections;
     for (const SectionLogReader::LapRow &row : laps) {
         m_lastLapIdx = std::max(m_lastLapIdx, row.idx);
         m_lapListing.insert({row.number, row.driver, row.carClass});

@@ -145,6 +145,7 @@ private:
     struct Times
     {
         std::vector<Time> times;
+        size_t sorted = 0; // the times in order; those after them came with the update under way
         quint64 version = 0;
     };
     struct Remembered

@@ -7,7 +7,8 @@
 
 namespace {
 
-// The database's reader, counting the section rows it hands out; it can be made to fail.
+// The database's reader, counting the section rows it hands out; it can be made to fail after handing them
+// out.
 class CountingReader : public SectionLogReader
 {
 public:
@@ -19,13 +20,14 @@ public:
     bool readSections(qint64 afterIdx, const std::function<void(const SectionRow &)> &take,
                       QString *error) override
     {
-        return !fail && m_database.readSections(
-                            afterIdx,
-                            [&](const SectionRow &row) {
-                                ++sectionRows;
-                                take(row);
-                            },
-                            error);
+        const bool read = m_database.readSections(
+            afterIdx,
+            [&](const SectionRow &row) {
+                ++sectionRows;
+                take(row);
+            },
+            error);
+        return read && !fail;
     }
     bool readLaps(qint64 afterIdx, const std::function<void(const LapRow &)> &take, QString *error) override
     {
@@ -243,9 +245,14 @@ TEST_F(SplitAnalysisDatabaseTest, AFailingQueryKeepsTheTable)
     logSection("1", "S1", 30000);
     options.averageTimes = true;
     ASSERT_TRUE(compute().computed);
+    // The rows the failing read handed out are dropped, and read again by the next refresh.
+    logSection("1", "S1", 20000);
     reader->fail = true;
     const SplitAnalysisOutcome outcome = compute(SplitAnalysis::Refill);
     EXPECT_FALSE(outcome.computed);
     EXPECT_EQ(analysis.table().rowCount(), 1);
     EXPECT_EQ(value("1", "S1").toInt(), 30000);
+    reader->fail = false;
+    ASSERT_TRUE(compute(SplitAnalysis::Refill).computed);
+    EXPECT_EQ(value("1", "S1").toInt(), 20000); // the best time of one
 }
