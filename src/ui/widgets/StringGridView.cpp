@@ -141,6 +141,13 @@ StringGridView::StringGridView(GridModel &grid, QWidget *parent)
     followGrid();
 }
 
+// The frozen columns follow this view's header: they go while the view is still one, not once its
+// destruction has left a bare QWidget that its closing header still signals about.
+StringGridView::~StringGridView()
+{
+    delete m_frozen;
+}
+
 void StringGridView::setStyler(CellStyler styler)
 {
     m_styler = std::move(styler);

@@ -26,6 +26,7 @@ public:
         std::function<void(QPainter &painter, const QRect &rect, const QFont &font, int column, int row)>;
 
     explicit StringGridView(GridModel &grid, QWidget *parent = nullptr);
+    ~StringGridView() override;
 
     GridModel &grid() const { return m_grid; }
     void setStyler(CellStyler styler);
