@@ -35,7 +35,7 @@ TEST_F(LapTracesTest, PointsFollowTheLapOrItsTime)
     struct Case
     {
         const char *name;
-        std::initializer_list<double> distances;
+        QList<double> distances;
         LapTraceSettings settings;
         QList<double> x;
     };

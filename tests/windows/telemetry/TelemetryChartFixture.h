@@ -19,7 +19,7 @@ protected:
     void check(const char *item, bool on = true) { this->item(item)->setChecked(on); }
 
     // Samples at these lap distances, half a second apart from 10:00:00; speed = distance / 10.
-    static TelemetryListRef samplesAt(std::initializer_list<double> distances)
+    static TelemetryListRef samplesAt(const QList<double> &distances)
     {
         auto list = std::make_shared<TTelemetryList>();
         double tod = 36'000'000;
