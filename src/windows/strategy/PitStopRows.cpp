@@ -125,6 +125,9 @@ private:
     QList<int> m_written;
 };
 
+// The last lap a stop's row reads, counted from the stop lap: the fourth after its out lap.
+constexpr int LapsReadAfterAStop = 5;
+
 const char *const PrePitNames[4] = {"Pit-1", "Pit-2", "Pit-3", "Pit-4"};
 const char *const PostPitNames[4] = {"Pit+1", "Pit+2", "Pit+3", "Pit+4"};
 
@@ -148,12 +151,15 @@ bool RowWriter::writeCar(const TCompetitorInfo &car, PitStopProgress *progress)
         return false;
     if (kept.finishedStops > 0 && (kept.driver != car.LastName || kept.engine != car.Engine))
         rewriteNames(car, kept.finishedStops);
-    // Stops before the first unfinished one stay finished: their rows read only laps that are completed.
+    // Stops before the first unfinished one stay finished: their rows read only laps that are completed. A
+    // row whose "Pit+4" stays empty (a lap without a time) is finished once the car has gone past every lap
+    // it reads; otherwise it and every later stop of the car were written again at each refresh.
     bool leading = true;
     for (int j = kept.finishedStops; j < stops.size(); ++j) {
         if (stops[j].Lap >= 1)
             writeStop(car, j);
-        if (leading && (stops[j].Lap < 1 || finished(car.Number, stops[j].Lap))) {
+        if (leading && (stops[j].Lap < 1 || finished(car.Number, stops[j].Lap) ||
+                        car.Laps > qint64(stops[j].Lap) + LapsReadAfterAStop)) {
             kept.finishedStops = j + 1;
             kept.lastFinishedLap = stops[j].Lap;
         } else {

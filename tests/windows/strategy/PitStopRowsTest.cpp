@@ -74,6 +74,30 @@ TEST_F(PitStopRowsTest, OneRowPerCarAndLapAndFinishedRowsStay)
     EXPECT_DOUBLE_EQ(number(QStringLiteral("4"), 10, "PitLane"), 30.0);
 }
 
+// A stop whose fourth lap after has no time never fills "Pit+4"; once the car has run past the laps its row
+// reads, it and the later stops count as finished and are not written again.
+TEST_F(PitStopRowsTest, AStopWithoutItsFourthLapAfterIsFinishedOnceTheCarIsPastIt_Issue143)
+{
+    options.showAll = true;
+    TCompetitorInfo &car = addCar(QStringLiteral("3"), 20);
+    addStop(car, 5);
+    addStop(car, 10);
+    car.LapList[9].LapTime = 0;
+    ResultTable kept;
+    MakePitStopTable(kept, track);
+    const PitStopInputs inputs{competitors, session, track, lapOrder, followed, pitStart, pitEnd, options};
+    PitStopProgress progress;
+    BuildPitStopRows(inputs, kept, &progress);
+    EXPECT_TRUE(value(kept, QStringLiteral("3"), 5, "Pit+4").isNull());
+    EXPECT_EQ(progress.cars.value(QStringLiteral("3")).finishedStops, 2);
+    EXPECT_TRUE(BuildPitStopRows(inputs, kept, &progress).written.isEmpty());
+
+    competitors[0].Laps = 10; // the first stop's laps after are not all run yet
+    PitStopProgress early;
+    BuildPitStopRows(inputs, kept, &early);
+    EXPECT_EQ(early.cars.value(QStringLiteral("3")).finishedStops, 0);
+}
+
 TEST_F(PitStopRowsTest, LapsSinceTheStopBeforeSplitIntoGreenAndYellow)
 {
     options.showAll = true;
