@@ -261,14 +261,15 @@ void chartCars(GraphBuild &build, const LapChartOptions &options, bool keep)
     }
 }
 
-// Against the lap leaders or a chosen car a point, once its reference is known, stays as it is when new laps
-// come: the series are kept and take the new laps' points. Against the average lap (its caution offsets and
-// average move with every lap) or the current leader every point moves, and virtual cars span the whole
-// chart: those charts are built anew.
+// Against the lap leaders, the current leader or a chosen car a point, once its reference is known, stays as
+// it is when new laps come: the series are kept and take the new laps' points (a new current leader draws
+// the chart anew). Against the average lap (its caution offsets and average move with every lap) every point
+// moves, and virtual cars span the whole chart: those charts are built anew.
 bool keepsSeries(const GraphBuild &build, const LapChartOptions &options)
 {
     const GapWork &work = build.gap;
     const bool carReference = work.reference == GapReference::LapLeader ||
+                              work.reference == GapReference::CurrentLeader ||
                               (work.reference == GapReference::SpecificCar &&
                                work.carIndex.contains(build.window.CompareCarNumber.trimmed()));
     return carReference && build.window.VirtualCars.isEmpty() &&
@@ -278,10 +279,14 @@ bool keepsSeries(const GraphBuild &build, const LapChartOptions &options)
 QString keptSignature(const GraphBuild &build, const LapChartOptions &options)
 {
     const GapWork &work = build.gap;
+    // Another current leader or chosen car moves every point: the chart is drawn anew against it.
+    const TCompetitorInfo *reference = GapWork::car(work.referenceCar);
+    const QString referenceNumber =
+        work.reference == GapReference::LapLeader || !reference ? QString() : reference->Number;
     return LapChartSignature(build, options,
                              QStringLiteral("GapAnalysis|%1|%2|%3")
                                  .arg(int(work.reference))
-                                 .arg(work.reference == GapReference::SpecificCar ? work.referenceCar : -1)
+                                 .arg(referenceNumber)
                                  .arg(int(work.leaderOnTop)));
 }
 

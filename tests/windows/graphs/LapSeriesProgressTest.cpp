@@ -276,3 +276,19 @@ TEST_F(LapSeriesProgressTest, GapPointsWaitingForTheirReferenceLapAreDrawnWhenIt
         expectSameSeries(window.chart, wholeBuild(chart, cars), chart.name);
     }
 }
+
+TEST_F(LapSeriesProgressTest, AnotherCurrentLeaderDrawsEveryGapAgainstTheNewOne_Issue143)
+{
+    const LapChart &chart = Charts[20];
+    ASSERT_STREQ(chart.name, "gap vs current leader");
+    ASSERT_GE(DisplayOrder.size(), 3);
+    GraphWindowState window;
+    choose(window, chart, cars);
+    LiveCompetitors = whole.copy();
+    cutTo(6);
+    build(window, chart);
+    LiveCompetitors = whole.copy();
+    std::swap(DisplayOrder[1].Index, DisplayOrder[2].Index);
+    build(window, chart);
+    expectSameSeries(window.chart, wholeBuild(chart, cars), chart.name);
+}
