@@ -186,26 +186,45 @@ int rowLeader(GapWork &cars, const DynArray<TLapInfo> &row, std::optional<int> c
     return -1;
 }
 
-// Per lap order table row, the display index of the car a lap of that race lap is measured against.
-QList<int> rowLeaders(GapWork &cars, GapChart kind)
+// Per lap order table row, the display index of the car a lap of that race lap is measured against, looked
+// up when a lap first asks for it: a refresh adds only the new laps' points, and a class leader is found by
+// walking the row.
+class RowLeaders
 {
-    const std::optional<int> classNr =
-        kind == GapChart::ToClassLeader ? std::optional<int>(TeamCar.ClassNr) : std::nullopt;
-    QList<int> leaders;
-    leaders.reserve(LapOrderTable.size());
-    for (const DynArray<TLapInfo> &row : std::as_const(LapOrderTable))
-        leaders.append(rowLeader(cars, row, classNr));
-    return leaders;
-}
+public:
+    RowLeaders(GapWork &cars, GapChart kind)
+        : m_cars(cars)
+        , m_classNr(kind == GapChart::ToClassLeader ? std::optional<int>(TeamCar.ClassNr) : std::nullopt)
+        , m_leaders(LapOrderTable.size(), NotLookedUp)
+    {
+    }
+
+    // -1 for a row the table does not hold or that names no such car.
+    int at(int row)
+    {
+        if (row < 0 || row >= m_leaders.size())
+            return -1;
+        int &leader = m_leaders[row];
+        if (leader == NotLookedUp)
+            leader = rowLeader(m_cars, LapOrderTable[row], m_classNr);
+        return leader;
+    }
+
+private:
+    static constexpr int NotLookedUp = -2;
+
+    GapWork &m_cars;
+    std::optional<int> m_classNr;
+    QList<int> m_leaders;
+};
 
 void addLeaderGaps(GraphBuild &build, int position, ChartSeries &series, const GapPlot &plot,
-                   const ChartedCar &car, const QList<int> &leaders, GapChart kind)
+                   const ChartedCar &car, RowLeaders &leaders, GapChart kind)
 {
     AddNewLaps(build.window.lapProgress, position, car.shown, series, [&](qsizetype i) {
         const TLapTimes &lap = car.shown->LapList[i];
         const int row = kind == GapChart::ToClassLeader ? lap.ClassLeaderLap : lap.LeaderLap;
-        const TCompetitorInfo *leader =
-            row >= 0 && row < leaders.size() ? GapWork::car(leaders[row]) : nullptr;
+        const TCompetitorInfo *leader = GapWork::car(leaders.at(row));
         if (!leader)
             return;
         build.pointColor = LapPointColor(plot.options, lap, nullptr);
@@ -262,7 +281,7 @@ void BuildGapToLeader(GraphBuild &build)
                                    : QStringLiteral("GapToClassLeader|%1").arg(TeamCar.ClassNr)));
     GapWork cars;
     cars.indexDisplayedCars();
-    const QList<int> leaders = rowLeaders(cars, kind);
+    RowLeaders leaders(cars, kind);
     for (const QString &number : std::as_const(build.window.CarList)) {
         const ChartedCar car = FindChartedCar(number);
         build.loop = car.index;
