@@ -7,6 +7,7 @@
 #include "windows/graphs/GraphSeriesStyle.h"
 #include "windows/graphs/GraphWindowState.h"
 #include "windows/graphs/LapPointRules.h"
+#include "windows/graphs/LapSeriesProgress.h"
 
 #include <QAction>
 #include <QMenu>
@@ -49,26 +50,22 @@ void setTitles(ChartDoc &chart, const LapChartOptions &options, const QString &s
         bottom.dateTimeFormat.clear();
 }
 
-// Every timed lap of the car that has a time through the section, oldest first, inside the left axis range
-// or not.
-void addSectionLaps(GraphBuild &build, ChartSeries &series, const LapChartOptions &options,
-                    const TCompetitorInfo &car, int section, double miles)
+// Lap n of a car when it was timed and has a time through the section, inside the left axis range or not.
+void addSectionLap(GraphBuild &build, ChartSeries &series, const LapChartOptions &options,
+                   const TLapTimesArray &laps, qsizetype n, int section, double miles)
 {
-    const TLapTimesArray &laps = car.LapList;
-    for (qsizetype n = 1; n <= std::min<qsizetype>(laps.size() - 1, car.Laps); ++n) {
-        const TLapTimes &lap = laps[n];
-        if (lap.LapTime <= 0)
-            continue;
-        const TColor color = LapPointColor(options, lap, nullptr);
-        build.pointColor = color;
-        if (options.excludeTow && lap.GapOnTrack <= options.towThreshold)
-            continue;
-        if (!lap.Sections.isValidIndex(section) || lap.Sections[section].SectionTime <= 0)
-            continue;
-        const double value = LapValue(options, lap.Sections[section].SectionTime, miles);
-        const LapPlace place = LapPointPlace(options, lap.TOD, lap.ElapsedTime, int(n));
-        series.add(place.x, value, color, place.label);
-    }
+    const TLapTimes &lap = laps[n];
+    if (lap.LapTime <= 0)
+        return;
+    const TColor color = LapPointColor(options, lap, nullptr);
+    build.pointColor = color;
+    if (options.excludeTow && lap.GapOnTrack <= options.towThreshold)
+        return;
+    if (!lap.Sections.isValidIndex(section) || lap.Sections[section].SectionTime <= 0)
+        return;
+    const double value = LapValue(options, lap.Sections[section].SectionTime, miles);
+    const LapPlace place = LapPointPlace(options, lap.TOD, lap.ElapsedTime, int(n));
+    series.add(place.x, value, color, place.label);
 }
 
 } // namespace
@@ -112,17 +109,30 @@ void BuildSectionAnalysis(GraphBuild &build)
         return;
     }
     const LabelFormat labels = options.timeX() ? LabelFormat::timeText(false, 3) : LabelFormat::wholeNumber();
+    // A series of every lap in lap order keeps its points and adds the new laps; a sorted one is built anew.
+    LapSeriesProgress &progress = build.window.lapProgress;
+    const bool keep = !options.sorted;
+    if (keep)
+        progress.begin(LapChartSignature(build, options, QStringLiteral("SectionTime|%1").arg(section)));
     for (const QString &number : std::as_const(build.window.CarList)) {
         const ChartedCar car = FindChartedCar(number);
         build.loop = car.index;
         if (car.index < 0)
             continue;
-        ChartSeries &series = TakeChartedCarSeries(build, options, car, SeriesKind::Line);
+        const int position = build.counter;
+        ChartSeries &series = TakeChartedCarSeries(build, options, car, SeriesKind::Line, keep);
         series.lineVisible = true;
         series.labels = labels;
         series.colorEachSegment = !options.tireType;
-        if (car.shown)
-            addSectionLaps(build, series, options, *car.shown, section, miles);
+        const auto addLap = [&](qsizetype n) {
+            addSectionLap(build, series, options, car.shown->LapList, n, section, miles);
+        };
+        if (keep) {
+            AddNewLaps(progress, position, car.shown, series, addLap);
+        } else {
+            for (qsizetype n = 1; n <= LastCompletedLap(car.shown); ++n)
+                addLap(n);
+        }
         CloseLapSeries(build, series, options, SeriesClosing::Section);
     }
 }

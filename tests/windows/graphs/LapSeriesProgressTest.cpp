@@ -9,6 +9,7 @@
 #include "windows/graphs/LapTimeChart.h"
 #include "windows/graphs/PushToPassCharts.h"
 #include "windows/graphs/RefreshChart.h"
+#include "windows/graphs/SectionChart.h"
 #include "windows/graphs/TowChart.h"
 
 #include <cmath>
@@ -52,6 +53,11 @@ const LapChart Charts[] = {
      {"mnuGapAnalysis", "mnuvsSpecificCar", "mnuvsElapsedTime"}},
     {"gap vs average lap", BuildGapAnalysis, {"mnuGapAnalysis", "mnuvsAverageLap", "mnuCautionOffset"}},
     {"gap vs current leader", BuildGapAnalysis, {"mnuGapAnalysis", "mnuvsCurrentLeader"}},
+    {"section times", BuildSectionAnalysis, {"mnuSectionAnalysis"}, true},
+    {"section speeds vs time of day",
+     BuildSectionAnalysis,
+     {"mnuSectionAnalysis", "mnuGraphAsSpeed", "mnuvsTimeOfDay", "mnuExcludeTow"},
+     true},
 };
 
 // The simulator's oval race decoded headless; each lap chart is drawn part way through the race in one
