@@ -109,11 +109,13 @@ void BuildSectionAnalysis(GraphBuild &build)
         return;
     }
     const LabelFormat labels = options.timeX() ? LabelFormat::timeText(false, 3) : LabelFormat::wholeNumber();
-    // A series of every lap in lap order keeps its points and adds the new laps; a sorted one is built anew.
+    // A series of every lap in lap order keeps its points and adds the new laps; a sorted one is built anew,
+    // and so is the chart of another section or section length (its speeds).
     LapSeriesProgress &progress = build.window.lapProgress;
     const bool keep = !options.sorted;
     if (keep)
-        progress.begin(LapChartSignature(build, options, QStringLiteral("SectionTime|%1").arg(section)));
+        progress.begin(
+            LapChartSignature(build, options, QStringLiteral("SectionTime|%1|%2").arg(section).arg(miles)));
     for (const QString &number : std::as_const(build.window.CarList)) {
         const ChartedCar car = FindChartedCar(number);
         build.loop = car.index;

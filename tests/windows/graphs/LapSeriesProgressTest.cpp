@@ -298,3 +298,33 @@ TEST_F(LapSeriesProgressTest, AnotherCurrentLeaderDrawsEveryGapAgainstTheNewOne_
     build(window, chart);
     expectSameSeries(window.chart, wholeBuild(chart, cars), chart.name);
 }
+
+TEST_F(LapSeriesProgressTest, AnotherSectionOrSectionLengthDrawsTheSectionChartAnew_Issue143)
+{
+    const LapChart &chart = Charts[22];
+    ASSERT_STREQ(chart.name, "section speeds vs time of day");
+    GraphWindowState window;
+    choose(window, chart, cars);
+    LiveCompetitors = whole.copy();
+    build(window, chart);
+
+    const qsizetype middle = Track.SectionList.size() / 2;
+    const double length = Track.SectionList[middle].Length;
+    Track.SectionList[middle].Length = length * 1.5;
+    build(window, chart);
+    expectSameSeries(window.chart, wholeBuild(chart, cars), "a longer section");
+    Track.SectionList[middle].Length = length;
+
+    // The section before instead: the fixture's choice names the middle one, so this chart is built whole.
+    ASSERT_GT(middle, 0);
+    const QString first = SectionItemName(Track.SectionList[middle - 1].Alias);
+    window.menu.setChecked(SectionItemName(Track.SectionList[middle].Alias), false);
+    window.menu.setChecked(first);
+    build(window, chart);
+    GraphWindowState fresh;
+    choose(fresh, chart, cars);
+    fresh.menu.setChecked(SectionItemName(Track.SectionList[middle].Alias), false);
+    fresh.menu.setChecked(first);
+    build(fresh, chart);
+    expectSameSeries(window.chart, fresh.chart, "another section");
+}
