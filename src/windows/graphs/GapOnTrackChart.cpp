@@ -171,60 +171,13 @@ void addLapGaps(GraphBuild &build, int position, ChartSeries &series, const GapP
     });
 }
 
-// The first car of a lap order row that is displayed (and, for the class chart, in the class given):
-// its display index, -1 when the row has none before its first empty slot.
-int rowLeader(GapWork &cars, const DynArray<TLapInfo> &row, std::optional<int> classNr)
-{
-    for (qsizetype slot = 1; slot < row.size() && !row[slot].Number.isEmpty(); ++slot) {
-        const int index = cars.find(row[slot].Number, false);
-        if (!classNr)
-            return index;
-        // The displayed record: during replay viewing a display index means nothing in the live list.
-        if (const TCompetitorInfo *car = GapWork::car(index); car && car->ClassNr == *classNr)
-            return index;
-    }
-    return -1;
-}
-
-// Per lap order table row, the display index of the car a lap of that race lap is measured against, looked
-// up when a lap first asks for it: a refresh adds only the new laps' points, and a class leader is found by
-// walking the row.
-class RowLeaders
-{
-public:
-    RowLeaders(GapWork &cars, GapChart kind)
-        : m_cars(cars)
-        , m_classNr(kind == GapChart::ToClassLeader ? std::optional<int>(TeamCar.ClassNr) : std::nullopt)
-        , m_leaders(LapOrderTable.size(), NotLookedUp)
-    {
-    }
-
-    // -1 for a row the table does not hold or that names no such car.
-    int at(int row)
-    {
-        if (row < 0 || row >= m_leaders.size())
-            return -1;
-        int &leader = m_leaders[row];
-        if (leader == NotLookedUp)
-            leader = rowLeader(m_cars, LapOrderTable[row], m_classNr);
-        return leader;
-    }
-
-private:
-    static constexpr int NotLookedUp = -2;
-
-    GapWork &m_cars;
-    std::optional<int> m_classNr;
-    QList<int> m_leaders;
-};
-
 void addLeaderGaps(GraphBuild &build, int position, ChartSeries &series, const GapPlot &plot,
-                   const ChartedCar &car, RowLeaders &leaders, GapChart kind)
+                   const ChartedCar &car, GapWork &leaders, GapChart kind)
 {
     AddNewLaps(build.window.lapProgress, position, car.shown, series, [&](qsizetype i) {
         const TLapTimes &lap = car.shown->LapList[i];
         const int row = kind == GapChart::ToClassLeader ? lap.ClassLeaderLap : lap.LeaderLap;
-        const TCompetitorInfo *leader = GapWork::car(leaders.at(row));
+        const TCompetitorInfo *leader = GapWork::car(leaders.lapLeader(row));
         if (!leader)
             return;
         build.pointColor = LapPointColor(plot.options, lap, nullptr);
@@ -279,9 +232,12 @@ void BuildGapToLeader(GraphBuild &build)
         build, plot.options,
         kind == GapChart::ToLeader ? QStringLiteral("GapToLeader")
                                    : QStringLiteral("GapToClassLeader|%1").arg(TeamCar.ClassNr)));
-    GapWork cars;
-    cars.indexDisplayedCars();
-    RowLeaders leaders(cars, kind);
+    // Each lap is measured against the leader of its race lap, looked up when a new lap first asks for it.
+    GapWork leaders;
+    leaders.indexDisplayedCars();
+    if (kind == GapChart::ToClassLeader)
+        leaders.leaderClass = TeamCar.ClassNr;
+    leaders.resetLapLeaders();
     for (const QString &number : std::as_const(build.window.CarList)) {
         const ChartedCar car = FindChartedCar(number);
         build.loop = car.index;

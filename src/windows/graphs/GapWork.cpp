@@ -54,11 +54,23 @@ int GapWork::lapLeader(qsizetype j)
 {
     if (j < 0 || j >= lapLeaders.size())
         return -1;
-    if (lapLeaders[j] == NotLookedUp) {
-        const bool named = j < LapOrderTable.size() && LapOrderTable[j].size() >= 2;
-        lapLeaders[j] = named ? find(LapOrderTable[j][1].Number, reference == GapReference::LapLeader) : -1;
+    int &leader = lapLeaders[j];
+    if (leader != NotLookedUp)
+        return leader;
+    leader = -1;
+    if (j >= LapOrderTable.size())
+        return leader;
+    const DynArray<TLapInfo> &row = LapOrderTable[j];
+    for (qsizetype slot = 1; slot < row.size() && !row[slot].Number.isEmpty(); ++slot) {
+        const int index = find(row[slot].Number, reference == GapReference::LapLeader);
+        // The displayed record: during replay viewing a display index means nothing in the live list.
+        const TCompetitorInfo *shown = car(index);
+        if (!leaderClass || (shown && shown->ClassNr == *leaderClass)) {
+            leader = index;
+            break;
+        }
     }
-    return lapLeaders[j];
+    return leader;
 }
 
 void GapWork::followLapLeader(int j)

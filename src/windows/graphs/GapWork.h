@@ -30,9 +30,10 @@ struct GapWork
     int lapsDownDepth = 0; // the most laps (plus one) a charted car was down
     double yHighest = 0;   // seconds, over the car series; both ends start at the zero line
     double yLowest = 0;
-    QHash<QString, int> carIndex; // car number -> display index
-    QList<int> lapLeaders;        // per lap order table row: the display index of its first car, or -1;
-                                  // NotLookedUp until asked for
+    QHash<QString, int> carIndex;   // car number -> display index
+    QList<int> lapLeaders;          // per lap order table row: the display index of its first car, or -1;
+                                    // NotLookedUp until asked for
+    std::optional<int> leaderClass; // lapLeader() looks for the first car of this class; none: of any
 
     static constexpr int NotLookedUp = -2;
 
@@ -52,8 +53,9 @@ struct GapWork
     int find(const QString &number, bool add);
     // Sizes the lap leaders to the lap order table, none looked up yet.
     void resetLapLeaders();
-    // The display index of the first car of lap order table row j, -1 when the row names none; looked up
-    // the first time it is asked for ("vs Lap Leader" adds a leader the session does not know).
+    // The display index of the first car of lap order table row j (of `leaderClass` when set, displayed),
+    // -1 when the row names none before its first empty slot; looked up the first time it is asked for ("vs
+    // Lap Leader" adds a leader the session does not know).
     int lapLeader(qsizetype j);
     // "vs Lap Leader": the reference becomes the leader of lap j when the lap table names one.
     void followLapLeader(int j);
