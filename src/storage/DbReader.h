@@ -29,6 +29,15 @@ public:
     QByteArrayView bytes(int column) const;
 
     QString error() const { return m_error; }
+    // After the last next(): true when every row was read, otherwise false with error() in `error`.
+    bool succeeded(QString *error) const
+    {
+        if (m_error.isEmpty())
+            return true;
+        if (error)
+            *error = m_error;
+        return false;
+    }
 
 private:
     sqlite3_stmt *m_statement = nullptr;

@@ -122,11 +122,7 @@ public:
             if (QList<DriverLogRow> *rows = find(reader.bytes(Number)))
                 appendRow(reader, *rows);
         }
-        if (reader.error().isEmpty())
-            return true;
-        if (error)
-            *error = reader.error();
-        return false;
+        return reader.succeeded(error);
     }
 
 private:

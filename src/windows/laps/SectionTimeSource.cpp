@@ -40,15 +40,6 @@ bool noTable(QString *error)
     return false;
 }
 
-bool readToTheEnd(const DbReader &reader, QString *error)
-{
-    if (reader.error().isEmpty())
-        return true;
-    if (error)
-        *error = reader.error();
-    return false;
-}
-
 QString rememberedKey(const SectionTimeQuery &query)
 {
     QString key = query.number + u'\n' + query.section + u'\n';
@@ -87,7 +78,7 @@ bool DbSectionLogReader::readSections(qint64 afterIdx, const std::function<void(
               qint32(reader.integer(4)),
               reader.isNull(5) ? std::nullopt : std::optional<qint32>(qint32(reader.integer(5))),
               reader.integer(6), reader.integer(7)});
-    return readToTheEnd(reader, error);
+    return reader.succeeded(error);
 }
 
 bool DbSectionLogReader::readLaps(qint64 afterIdx, const std::function<void(const LapRow &)> &take,
@@ -104,7 +95,7 @@ bool DbSectionLogReader::readLaps(qint64 afterIdx, const std::function<void(cons
     while (reader.next())
         take(
             {reader.integer(0), texts.text(reader, 1), texts.optionalText(reader, 2), texts.text(reader, 3)});
-    return readToTheEnd(reader, error);
+    return reader.succeeded(error);
 }
 
 bool DbSectionLogReader::readCompetitors(std::vector<CompetitorRow> &rows, QString *error)
