@@ -13,13 +13,11 @@ void PitStopTexts::setForm(const Form &form)
     m_cars.clear();
 }
 
-const PitStopTexts::Texts &PitStopTexts::stop(const QString &number, int index, int lap, int stint,
-                                              qint64 ticks)
+const PitStopTexts::Texts &PitStopTexts::Car::stop(int index, int lap, int stint, qint64 ticks)
 {
-    QList<Kept> &stops = m_cars[number];
-    if (stops.size() <= index)
-        stops.resize(index + 1);
-    Kept &kept = stops[index];
+    if (m_stops.size() <= index)
+        m_stops.resize(index + 1);
+    Kept &kept = m_stops[index];
     if (kept.lap == lap && kept.stint == stint && kept.ticks == ticks)
         return kept.texts;
     kept.lap = lap;

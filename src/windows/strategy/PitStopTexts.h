@@ -8,6 +8,8 @@
 // every car has made dozens of stops, and a pass formats only a stop that is new or changed since.
 class PitStopTexts
 {
+    struct Kept;
+
 public:
     // What every stop's texts are written with; texts kept in another form are dropped.
     struct Form
@@ -27,11 +29,29 @@ public:
         QString time;
     };
 
-    void setForm(const Form &form);
+    // The kept texts of one car's stops, for one pass over them.
+    class Car
+    {
+    public:
+        // The texts of stop `index`: the kept ones while the stop still ends its stint of `stint` laps at
+        // `lap` with the same time, otherwise formatted again and kept.
+        const Texts &stop(int index, int lap, int stint, qint64 ticks);
 
-    // The texts of car `number`'s stop `index`: the kept ones while the stop still ends its stint of
-    // `stint` laps at `lap` with the same time, otherwise formatted again and kept.
-    const Texts &stop(const QString &number, int index, int lap, int stint, qint64 ticks);
+    private:
+        friend class PitStopTexts;
+        Car(QList<Kept> &stops, const Form &form)
+            : m_stops(stops)
+            , m_form(form)
+        {
+        }
+
+        QList<Kept> &m_stops;
+        const Form &m_form;
+    };
+
+    void setForm(const Form &form);
+    // Valid until the next call.
+    Car car(const QString &number) { return Car(m_cars[number], m_form); }
 
 private:
     struct Kept

@@ -79,7 +79,7 @@ public:
            int lastLap)
         : m_inputs(inputs)
         , m_table(table)
-        , m_texts(texts)
+        , m_texts(texts.car(car.Number))
         , m_grid(table.grid)
         , m_car(car)
         , m_row(row)
@@ -101,7 +101,7 @@ private:
 
     const PitStopsInputs &m_inputs;
     StopTable &m_table;
-    PitStopTexts &m_texts;
+    PitStopTexts::Car m_texts;
     GridModel &m_grid;
     TCompetitorInfo &m_car;
     int m_row;
@@ -179,7 +179,7 @@ void CarRow::pastStops()
 
         const int column = (last - j + 1) * 2 + 4;
         m_table.ensureColumns(column + 2);
-        const PitStopTexts::Texts &texts = m_texts.stop(m_car.Number, j, stop.Lap, stint, stop.SectionTime);
+        const PitStopTexts::Texts &texts = m_texts.stop(j, stop.Lap, stint, stop.SectionTime);
         m_grid.setCell(column, m_row, texts.lap);
         m_grid.setCell(column + 1, m_row, texts.time);
     }
