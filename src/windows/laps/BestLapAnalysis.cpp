@@ -111,13 +111,13 @@ TLapTimes ChooseBaseLap(bool combineQualifying, bool towFilter)
 void BestLapAnalysis::clear()
 {
     m_table.empty();
-    forgetLaps();
+    m_scans.clear();
+    m_log.reset();
 }
 
 void BestLapAnalysis::forgetLaps()
 {
     m_scans.clear();
-    m_log.reset();
 }
 
 void BestLapAnalysis::makeTable()

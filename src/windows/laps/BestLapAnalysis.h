@@ -76,7 +76,8 @@ public:
     BestLapOutcome compute(BestLapOptions &options, Refresh kind, BestLapLogReader *reader = nullptr);
     // The session was cleared: rows, scans and what was read of the database go.
     void clear();
-    // Laps were edited or the database changed: scans and the database log start again.
+    // Laps were edited: the model's laps are scanned again. What was read of the lap log is kept: an edit
+    // marks a logged lap's status, which the log's reading does not look at.
     void forgetLaps();
 
     ResultTable &table() { return m_table; }

@@ -71,7 +71,8 @@ public:
     SplitAnalysisOutcome compute(SplitAnalysisOptions &options, Refresh kind,
                                  const std::function<void(const QString &)> &progress = {});
 
-    // The session was cleared or laps were edited: the table's rows and what was read of the section log go.
+    // The session was cleared: the table's rows and what was read of the section log go. Edited laps keep
+    // them: an edit marks a logged lap's status, which nothing read here looks at.
     void clear();
 
     ResultTable &table() { return m_table; }

@@ -231,13 +231,6 @@ void TF1::sessionCleared()
     LapWindow::sessionCleared();
 }
 
-void TF1::displayChanged(DisplayChanges changes)
-{
-    if (changes & DisplayChange::LapEdits)
-        m_analysis.clear();
-    LapWindow::displayChanged(changes);
-}
-
 void TF1::followDatabase()
 {
     SessionDatabase *database = m_main.sessionDatabase();

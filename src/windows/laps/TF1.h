@@ -54,8 +54,6 @@ public:
 protected:
     void refreshLaps(Refresh kind) override;
     void sessionCleared() override;
-    // Edited laps: what was read of the section log is read again at the next refresh.
-    void displayChanged(DisplayChanges changes) override;
     void sizeColumns() override;
     void showEvent(QShowEvent *event) override;
 

@@ -145,6 +145,15 @@ TEST_F(BestLapDatabaseTest, ARefreshReadsOnlyNewRowsAndSectionsOfCarsWhoseBestCh
     EXPECT_EQ(value(QStringLiteral("1"), "BestTime"), 69500);
     EXPECT_EQ(value(QStringLiteral("1"), "S1"), 29000);
     EXPECT_EQ(value(QStringLiteral("1"), "SR0"), 1);
+
+    // Edited laps are scanned again in the model; the log rows read stay, as an edit marks only a status.
+    analysis.forgetLaps();
+    ASSERT_TRUE(compute(BestLapAnalysis::Refill, reader.get()).computed);
+    EXPECT_EQ(reader->sectionQueries, 3);
+    EXPECT_EQ(value(QStringLiteral("1"), "BestTime"), 69500);
+    analysis.clear();
+    ASSERT_TRUE(compute(BestLapAnalysis::Refill, reader.get()).computed);
+    EXPECT_EQ(reader->sectionQueries, 5) << "a cleared session reads the log again";
 }
 
 TEST_F(BestLapDatabaseTest, WithTheTowFilterOnlyLapsFreeOfTowCount)

@@ -229,8 +229,7 @@ TEST_F(SplitAnalysisDatabaseTest, ARefreshOrRebuildReadsOnlyTheNewRowsAndEqualsA
     EXPECT_EQ(dump(analysis.table()), dump(reloaded.table()));
     EXPECT_EQ(value("1", "S1").toInt(), 29677); // (29000 + 30010 + 30020) / 3, rounded
 
-    // A rebuild (an option changed) keeps what was read; laps edited or the session cleared read it all
-    // again.
+    // A rebuild (an option changed) keeps what was read; a cleared session reads it all again.
     compute(SplitAnalysis::Rebuild);
     EXPECT_EQ(reader->sectionRows, 12);
     EXPECT_EQ(dump(analysis.table()), dump(reloaded.table()));
