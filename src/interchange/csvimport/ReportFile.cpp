@@ -1,6 +1,6 @@
 #include "interchange/csvimport/ReportFile.h"
 
-#include "common/TextPool.h"
+#include "common/RepeatedTexts.h"
 #include "platform/TextDecoding.h"
 
 #include <QFile>
@@ -56,7 +56,7 @@ template <class Record> void collect(QList<Record> &records, Record record, Pars
         records.append(std::move(record));
 }
 
-SectionRecord pooled(SectionRecord record, TextPool &pool)
+SectionRecord pooled(SectionRecord record, RepeatedTexts &pool)
 {
     pool.share(record.eventName, record.trackName, record.runName, record.runType, record.number,
                record.firstName, record.lastName, record.teamName, record.make, record.shortName,
@@ -64,7 +64,7 @@ SectionRecord pooled(SectionRecord record, TextPool &pool)
     return record;
 }
 
-PassingRecord pooled(PassingRecord record, TextPool &pool)
+PassingRecord pooled(PassingRecord record, RepeatedTexts &pool)
 {
     pool.share(record.number, record.firstName, record.lastName, record.timeline, record.flag);
     return record;
@@ -139,7 +139,7 @@ ParsedReport parse(QStringList lines, qint32 ticksPerMs, const ReportProgress &p
         report.notes.append(QStringLiteral("The rows are read as the columns \"%1\".").arg(PassingsHeader));
 
     const qsizetype rows = all.size() - 1;
-    TextPool pool;
+    RepeatedTexts pool;
     for (qsizetype i = 1; i < all.size(); ++i) {
         const int line = int(i + 1);
         switch (report.type) {

@@ -6,7 +6,7 @@
 // Texts that many rows repeat (car numbers, names, sections, flags), each kept once: a row given the pool's
 // copy shares its characters instead of holding its own, which for the hundreds of thousands of rows of a
 // 24-hour race is most of the memory they would take.
-class TextPool
+class RepeatedTexts
 {
 public:
     void share(QString &text)
