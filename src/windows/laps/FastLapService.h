@@ -4,6 +4,9 @@
 
 #include <QString>
 
+// The title of the lap windows' prompts that invalidate a lap.
+inline const QString InvalidateLapTitle = QStringLiteral("Invalidate Lap");
+
 // A car's fast lap kept right when the user takes laps out of its results: marking a lap invalid, finding
 // the fast lap again and rebuilding the orders that rank by it. Works on the car given; only the session
 // model changes (the session database keeps the lap as logged).

@@ -26,12 +26,6 @@
 #include <QToolTip>
 #include <algorithm>
 
-namespace {
-
-const QString InvalidateTitle = QStringLiteral("Invalidate Lap");
-
-} // namespace
-
 TF3::TF3(TfrmMain &main)
     : LapWindow(LapWindowRowOf(LapWindowKind::F3))
     , m_main(main)
@@ -317,7 +311,7 @@ void TF3::mnuInvalidateLapClick()
     QString number = grid().cell(ClickedCol, carRow).trimmed();
     int index = FindCompetitor(number);
     if (index < 0) {
-        number = dialogs.inputBox(InvalidateTitle, QStringLiteral("Enter Car Number of Competitor"), number)
+        number = dialogs.inputBox(InvalidateLapTitle, QStringLiteral("Enter Car Number of Competitor"), number)
                      .trimmed();
         index = FindCompetitor(number);
     }
@@ -326,7 +320,7 @@ void TF3::mnuInvalidateLapClick()
         bool ok = false;
         const int typed =
             dialogs
-                .inputBox(InvalidateTitle, QStringLiteral("Enter Lap to Invalidate for Car #") + number, {})
+                .inputBox(InvalidateLapTitle, QStringLiteral("Enter Lap to Invalidate for Car #") + number, {})
                 .trimmed()
                 .toInt(&ok);
         if (ok)
@@ -342,7 +336,7 @@ void TF3::mnuInvalidateLapClick()
             number + QStringLiteral("?\r\n") +
             SecondsToTimeText(double(time) / 1000.0 / ticksPerMs, true, LiveSessionInfo.Decimals);
         const bool yes =
-            dialogs.message(InvalidateTitle, question, Dialogs::Icon::Question,
+            dialogs.message(InvalidateLapTitle, question, Dialogs::Icon::Question,
                             Dialogs::Button::Yes | Dialogs::Button::Abort) == Dialogs::Button::Yes;
         // The feed runs while the question is open: a new session may have taken the car or the lap away.
         index = yes ? FindCompetitor(number) : -1;

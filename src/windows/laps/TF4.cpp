@@ -43,8 +43,6 @@ constexpr LapOption BestLapOptionItems[] = {
     {"mnuHeatMap", "Heat Map \u03b2", false, false},
 };
 
-const QString InvalidateTitle = QStringLiteral("Invalidate Lap");
-
 } // namespace
 
 TF4::TF4(TfrmMain &main)
@@ -300,7 +298,7 @@ int TF4::clickedCar(QString *number)
     int index = FindCompetitor(*number);
     if (index < 0) {
         *number = Dialogs::current()
-                      .inputBox(InvalidateTitle, QStringLiteral("Enter Car Number of Competitor"), *number)
+                      .inputBox(InvalidateLapTitle, QStringLiteral("Enter Car Number of Competitor"), *number)
                       .trimmed();
         index = FindCompetitor(*number);
     }
