@@ -125,12 +125,19 @@ void SectionTimeSource::reset()
 {
     m_lastSectionIdx = 0;
     m_lastLapIdx = 0;
-    m_lapsRead = false;
+    m_read = false;
     m_sectionRowsRead = 0;
     m_drivers.clear();
     m_times.clear();
     m_remembered.clear();
     m_lapListing.clear();
+}
+
+void SectionTimeSource::adopt(SectionTimeSource &&read)
+{
+    SectionLogReader *const reader = m_reader;
+    *this = std::move(read);
+    m_reader = reader;
 }
 
 int SectionTimeSource::driverId(const std::optional<QString> &driver)
@@ -190,6 +197,7 @@ bool SectionTimeSource::update(bool listing, QString *error)
         m_lastLapIdx = std::max(m_lastLapIdx, row.idx);
         m_lapListing.insert({row.number, row.driver, row.carClass});
     }
+    m_read = true;
     return true;
 }
 

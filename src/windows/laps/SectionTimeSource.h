@@ -120,6 +120,12 @@ public:
 
     // Everything is read again at the next update.
     void reset();
+    // Whether an update has read the log since the reader was set or the source reset.
+    bool hasRead() const { return m_read; }
+    // Takes what `read` holds in place of what this source holds, keeping this source's reader: `read`
+    // read the log from nothing over a connection of its own (SectionLogFirstRead), and the next update
+    // here takes the rows logged since.
+    void adopt(SectionTimeSource &&read);
     // Takes the section rows logged since the last update, and with `listing` the lap rows too. False,
     // with the database's error and nothing taken of this update, when a query fails or there is no reader.
     bool update(bool listing, QString *error);
@@ -160,7 +166,7 @@ private:
     SectionLogReader *m_reader = nullptr;
     qint64 m_lastSectionIdx = 0;
     qint64 m_lastLapIdx = 0;
-    bool m_lapsRead = false;
+    bool m_read = false;
     qint64 m_sectionRowsRead = 0;
     QHash<QString, int> m_drivers;
     QHash<QString, Times> m_times;           // by number + '\n' + section

@@ -95,6 +95,18 @@ void SplitAnalysis::clear()
     m_source.reset();
 }
 
+bool SplitAnalysis::readsTheLogAnew(const SplitAnalysisOptions &options) const
+{
+    return (options.averageTimes || options.useDatabase) &&
+           (m_viewSource != &*DisplayCompetitors || !m_source.hasRead());
+}
+
+void SplitAnalysis::adoptLog(SectionTimeSource &&read)
+{
+    m_viewSource = &*DisplayCompetitors;
+    m_source.adopt(std::move(read));
+}
+
 void SplitAnalysis::makeTable()
 {
     m_table.drop();

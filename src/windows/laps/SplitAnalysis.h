@@ -71,6 +71,12 @@ public:
     SplitAnalysisOutcome compute(SplitAnalysisOptions &options, Refresh kind,
                                  const std::function<void(const QString &)> &progress = {});
 
+    // Whether the next computation with these options reads the section log from its first row (nothing
+    // read yet, or read for the other view); what it reads can be read elsewhere and adopted first.
+    bool readsTheLogAnew(const SplitAnalysisOptions &options) const;
+    // Takes a source that read the log from nothing (SectionLogFirstRead) for the display view's cars.
+    void adoptLog(SectionTimeSource &&read);
+
     // The session was cleared: the table's rows and what was read of the section log go. Edited laps keep
     // them: an edit marks a logged lap's status, which nothing read here looks at.
     void clear();

@@ -61,6 +61,7 @@ TF1::TF1(TfrmMain &main)
     : LapWindow(LapWindowRowOf(LapWindowKind::F1))
     , m_main(main)
 {
+    connect(&m_firstRead, &SectionLogFirstRead::finished, this, [this] { firstReadFinished(); });
     // The frame's report commands go below the window's own items.
     const QList<QAction *> reportItems = popup()->actions();
     for (QAction *reportItem : reportItems)
@@ -227,6 +228,7 @@ void TF1::mnuShowAllColumnsClick()
 
 void TF1::sessionCleared()
 {
+    m_firstRead.cancel();
     m_analysis.clear();
     LapWindow::sessionCleared();
 }
@@ -238,6 +240,7 @@ void TF1::followDatabase()
     const QString file = open ? database->connection().files().sessionFile : QString();
     if (m_reader && file == m_readerFile)
         return;
+    m_firstRead.cancel();
     m_source.setReader(nullptr);
     m_reader = open ? std::make_unique<DbSectionLogReader>(database->connection()) : nullptr;
     m_readerFile = file;
@@ -254,6 +257,8 @@ void TF1::refreshLaps(Refresh kind)
                                           DisplaySessionInfo.ElapsedSeconds, LapsToAverage));
     };
     title();
+    if (readingTheLogAside(shown, kind))
+        return;
     const SplitAnalysisOutcome outcome =
         m_analysis.compute(shown, kind == Refresh::Rebuild ? SplitAnalysis::Rebuild : SplitAnalysis::Refill,
                            [this](const QString &caption) { setWindowTitle(caption); });
@@ -271,6 +276,37 @@ void TF1::refreshLaps(Refresh kind)
     DisplayResults();
     if (kind == Refresh::Rebuild)
         sizeColumns();
+}
+
+bool TF1::readingTheLogAside(const SplitAnalysisOptions &options, Refresh kind)
+{
+    SessionDatabase *database = m_main.sessionDatabase();
+    if (!m_reader || !database || !database->isOpen() || !m_analysis.readsTheLogAnew(options))
+        return false;
+    const DbFiles &files = database->connection().files();
+    if (!SectionLogFirstRead::readsBeside(files))
+        return false;
+    if (!m_firstRead.isRunning()) {
+        m_firstRead.start(files, options.useDatabase);
+        m_afterRead = Refresh::Refill;
+    }
+    if (kind == Refresh::Rebuild)
+        m_afterRead = Refresh::Rebuild;
+    setWindowTitle(QStringLiteral("Reading the section log..."));
+    return true;
+}
+
+void TF1::firstReadFinished()
+{
+    SectionTimeSource read;
+    QString error;
+    if (!m_firstRead.take(read, &error)) {
+        // The next refresh tries again.
+        LogFile().writeError(key() + QStringLiteral(".FormShow"), error);
+        return;
+    }
+    m_analysis.adoptLog(std::move(read));
+    runGuarded(key(), [this] { refreshLaps(std::exchange(m_afterRead, Refresh::Refill)); });
 }
 
 void TF1::DisplayResults()

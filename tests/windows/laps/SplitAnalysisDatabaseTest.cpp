@@ -1,6 +1,8 @@
 #include "storage/DbTable.h"
 #include "storage/SessionDatabase.h"
 #include "support/SessionSettingsIn.h"
+#include "support/WaitUntil.h"
+#include "windows/laps/SectionLogFirstRead.h"
 #include "windows/laps/SplitAnalysisFixture.h"
 
 #include <QTemporaryDir>
@@ -254,4 +256,52 @@ TEST_F(SplitAnalysisDatabaseTest, AFailingQueryKeepsTheTable)
     reader->fail = false;
     ASSERT_TRUE(compute(SplitAnalysis::Refill).computed);
     EXPECT_EQ(value("1", "S1").toInt(), 20000); // the best time of one
+}
+
+TEST_F(SplitAnalysisDatabaseTest, TheLogReadWholeOnAThreadOfItsOwnIsTakenAndTheNextRefreshReadsOnlyTheRowsSince)
+{
+    addCar(QStringLiteral("1"), 1, {31000, 40000, 2000});
+    addCar(QStringLiteral("2"), 2, {32000, 41000, 2000});
+    for (int lap = 1; lap <= 5; ++lap) {
+        logSection("1", "S1", 30000 + lap * 10, lap);
+        logSection("2", "S2", 40000 - lap * 10, lap);
+    }
+    logLap("1", "Ann", "GT");
+    logLap("2", "Bob", "GT");
+    options.averageTimes = true;
+    options.averageCount = 3;
+    ASSERT_TRUE(analysis.readsTheLogAnew(options));
+
+    SectionLogFirstRead firstRead;
+    bool finished = false;
+    QObject::connect(&firstRead, &SectionLogFirstRead::finished, [&] { finished = true; });
+    firstRead.start(database.connection().files(), true);
+    ASSERT_TRUE(waitUntil([&] { return finished; }));
+    SectionTimeSource read;
+    QString error;
+    ASSERT_TRUE(firstRead.take(read, &error)) << error.toStdString();
+    EXPECT_FALSE(firstRead.isRunning());
+    analysis.adoptLog(std::move(read));
+    EXPECT_FALSE(analysis.readsTheLogAnew(options));
+    EXPECT_EQ(source.sectionRowsRead(), 10);
+    EXPECT_EQ(source.lapListing().size(), 2u);
+
+    logSection("1", "S1", 29000, 6);
+    ASSERT_TRUE(compute().computed);
+    EXPECT_EQ(reader->sectionRows, 1) << "the display's own connection reads the row logged since";
+    SectionTimeSource fresh;
+    DbSectionLogReader whole(database.connection());
+    fresh.setReader(&whole);
+    SplitAnalysis reloaded(fresh);
+    SplitAnalysisOptions same = options;
+    reloaded.compute(same, SplitAnalysis::Rebuild);
+    EXPECT_EQ(dump(analysis.table()), dump(reloaded.table()));
+    EXPECT_EQ(value("1", "S1").toInt(), 29677);
+
+    // A read that cannot open its files says why when taken.
+    finished = false;
+    firstRead.start({dir.filePath(QStringLiteral("gone/none.abs")), {}, {}, false, false}, false);
+    ASSERT_TRUE(waitUntil([&] { return finished; }));
+    EXPECT_FALSE(firstRead.take(read, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot open"))) << error.toStdString();
 }

@@ -4,6 +4,9 @@
 #include "mainwindow/TfrmMain.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/DisplayView.h"
+#include "storage/DbTable.h"
+#include "storage/SessionDatabase.h"
+#include "support/WaitUntil.h"
 #include "ui/grid/GridModel.h"
 #include "windows/laps/TF1.h"
 #include "windows/laps/TfrmTimeCard.h"
@@ -73,6 +76,31 @@ TEST_F(SplitWindowTest, HeaderDoubleClicksSortWithThePreviousFieldAsSecondKey)
     window->item(QStringLiteral("mnuSortbyIndividualSections"))->trigger();
     window->headerDoubleClicked(1);
     EXPECT_EQ(window->analysis().sortField(), QStringLiteral("S2"));
+}
+
+TEST_F(SplitWindowTest, TheSectionLogIsReadOnAThreadOfItsOwnAndTheGridFillsWhenItIsRead)
+{
+    main.show(); // opens the session database
+    ASSERT_TRUE(main.sessionDatabase() && main.sessionDatabase()->isOpen());
+    DbTable log = main.sessionDatabase()->connection().table(u"SectionLog");
+    for (int time : {29000, 29500, 28000})
+        log.insert({{"SessionCode", "R1"},
+                    {"Number", "7"},
+                    {"Driver", "Ann"},
+                    {"Section", "S1"},
+                    {"SectionTime", time},
+                    {"Lap", 1},
+                    {"TrackStatus", time == 28000 ? "Y" : "G"}});
+    dialogs.queueInput(QStringLiteral("2"));
+    window->item(QStringLiteral("mnuAverageTimes"))->trigger();
+    const QString reading = QStringLiteral("Reading the section log...");
+    EXPECT_EQ(window->windowTitle(), reading);
+    ASSERT_TRUE(waitUntil([&] { return window->windowTitle() != reading; }));
+
+    const ResultTable &table = window->analysis().table();
+    const int row = table.locate({table.fieldIndex(u"No")}, {QStringLiteral("7")});
+    EXPECT_EQ(table.value(row, table.fieldIndex(u"S1")).toInt(), 29250) << "the green times averaged";
+    EXPECT_TRUE(window->grid().titles().contains(QStringLiteral("S1")));
 }
 
 TEST_F(SplitWindowTest, AverageTimesAsksForTheCountAndUnchecksTheRollingLap)
