@@ -1,15 +1,18 @@
 #include "session/ModelGlobals.h"
 #include "storage/DbTable.h"
 #include "support/EnduranceRace.h"
+#include "windows/laps/SectionLogFirstRead.h"
 #include "windows/laps/SplitAnalysis.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 // The split analysis of the 24-hour, 60-car race at hour 1 and hour 24: the best splits from the model, and
 // "Average Times" and "Use Database" after a display pass of new section and lap rows (the section log read
 // from the last row on), after a rebuild (an option changed: the rows read are kept), and with the whole log
-// read again (the window opened, laps edited).
+// read again (the window opened), and that whole read as the window makes it, on a thread of its own.
 namespace {
 
 struct Race : EnduranceRace
@@ -139,5 +142,43 @@ void BM_FullReload(benchmark::State &state)
     state.counters["held rows"] = double(r.source.sectionRowsRead());
 }
 BENCHMARK(BM_FullReload)->Apply(HoursAndSources)->Unit(benchmark::kMillisecond);
+
+// The window's first refresh: the whole log read on a thread of its own while the program goes on. The
+// time is what the display's thread spends (starting the read, taking what it read and computing the
+// table); "read ms" is the whole read's.
+void BM_FirstReadAside(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    if (!race().atHour(state))
+        return;
+    Race &r = race();
+    SplitAnalysisOptions options = r.averagingOptions(state.range(1));
+    double readSeconds = 0;
+    for (auto _ : state) {
+        r.analysis.clear();
+        SectionLogFirstRead firstRead;
+        bool finished = false;
+        QObject::connect(&firstRead, &SectionLogFirstRead::finished, [&] { finished = true; });
+        const auto started = Clock::now();
+        firstRead.start(r.database.connection().files(), options.useDatabase);
+        double mainSeconds = std::chrono::duration<double>(Clock::now() - started).count();
+        while (!finished)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        readSeconds += std::chrono::duration<double>(Clock::now() - started).count();
+        const auto taking = Clock::now();
+        SectionTimeSource read;
+        QString error;
+        if (!firstRead.take(read, &error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        r.analysis.adoptLog(std::move(read));
+        benchmark::DoNotOptimize(r.analysis.compute(options, SplitAnalysis::Refill).computed);
+        mainSeconds += std::chrono::duration<double>(Clock::now() - taking).count();
+        state.SetIterationTime(mainSeconds);
+    }
+    state.counters["read ms"] = readSeconds * 1e3 / double(state.iterations());
+}
+BENCHMARK(BM_FirstReadAside)->Apply(HoursAndSources)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

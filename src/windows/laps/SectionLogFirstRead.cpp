@@ -53,7 +53,8 @@ void SectionLogFirstRead::cancel()
 
 bool SectionLogFirstRead::take(SectionTimeSource &read, QString *error)
 {
-    if (!m_thread || !m_thread->wait(0)) {
+    // A thread that said it finished has only its own ending left to run.
+    if (!m_thread || !m_thread->isFinished()) {
         if (error)
             *error = QStringLiteral("The section log is still being read");
         return false;
