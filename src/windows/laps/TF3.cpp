@@ -311,18 +311,19 @@ void TF3::mnuInvalidateLapClick()
     QString number = grid().cell(ClickedCol, carRow).trimmed();
     int index = FindCompetitor(number);
     if (index < 0) {
-        number = dialogs.inputBox(InvalidateLapTitle, QStringLiteral("Enter Car Number of Competitor"), number)
-                     .trimmed();
+        number =
+            dialogs.inputBox(InvalidateLapTitle, QStringLiteral("Enter Car Number of Competitor"), number)
+                .trimmed();
         index = FindCompetitor(number);
     }
     int lap = clickedLap(ClickedCol, ClickedRow);
     if (index >= 0 && lap < 1) {
         bool ok = false;
-        const int typed =
-            dialogs
-                .inputBox(InvalidateLapTitle, QStringLiteral("Enter Lap to Invalidate for Car #") + number, {})
-                .trimmed()
-                .toInt(&ok);
+        const int typed = dialogs
+                              .inputBox(InvalidateLapTitle,
+                                        QStringLiteral("Enter Lap to Invalidate for Car #") + number, {})
+                              .trimmed()
+                              .toInt(&ok);
         if (ok)
             lap = typed;
     }

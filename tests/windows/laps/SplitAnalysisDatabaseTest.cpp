@@ -258,7 +258,8 @@ TEST_F(SplitAnalysisDatabaseTest, AFailingQueryKeepsTheTable)
     EXPECT_EQ(value("1", "S1").toInt(), 20000); // the best time of one
 }
 
-TEST_F(SplitAnalysisDatabaseTest, TheLogReadWholeOnAThreadOfItsOwnIsTakenAndTheNextRefreshReadsOnlyTheRowsSince)
+TEST_F(SplitAnalysisDatabaseTest,
+       TheLogReadWholeOnAThreadOfItsOwnIsTakenAndTheNextRefreshReadsOnlyTheRowsSince)
 {
     addCar(QStringLiteral("1"), 1, {31000, 40000, 2000});
     addCar(QStringLiteral("2"), 2, {32000, 41000, 2000});
