@@ -59,6 +59,11 @@ qint64 DbReader::integer(int column) const
     return sqlite3_column_int64(m_statement, column);
 }
 
+double DbReader::real(int column) const
+{
+    return sqlite3_column_double(m_statement, column);
+}
+
 QString DbReader::text(int column) const
 {
     const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));

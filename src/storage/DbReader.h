@@ -24,6 +24,7 @@ public:
     bool next();
     bool isNull(int column) const;
     qint64 integer(int column) const;
+    double real(int column) const;
     QString text(int column) const;
     // The text's bytes as stored (UTF-8), valid until the next step: for lookups that need no QString.
     QByteArrayView bytes(int column) const;

@@ -8,19 +8,23 @@ TEST_F(StorageTest, TheReaderStepsThroughRowsAsStored)
 {
     SessionDatabase db(settings());
     ASSERT_TRUE(db.OpenSessionDatabase(QStringLiteral("reader.abs"), true));
-    ASSERT_GT(db.table(u"SessionLog").insert({{"Number", "7"}, {"Laps", 3}, {"Driver", "Zoë"}}), 0);
+    ASSERT_GT(db.table(u"SessionLog")
+                  .insert({{"Number", "7"}, {"Laps", 3}, {"Driver", "Zoë"}, {"TrackTemp", 31.5}}),
+              0);
     ASSERT_GT(db.table(u"SessionLog").insert({{"Number", "8"}, {"Laps", 4}}), 0);
 
     DbReader rows(
         db.connection(),
-        QStringLiteral("SELECT Number, Laps, Driver FROM SessionLog WHERE Laps >= ? AND Number <> ? "
-                       "ORDER BY IDX"),
+        QStringLiteral(
+            "SELECT Number, Laps, Driver, TrackTemp FROM SessionLog WHERE Laps >= ? AND Number <> ? "
+            "ORDER BY IDX"),
         {3, QStringLiteral("9")});
     ASSERT_TRUE(rows.next()) << rows.error().toStdString();
     EXPECT_EQ(rows.text(0), QStringLiteral("7"));
     EXPECT_EQ(rows.integer(1), 3);
     EXPECT_EQ(rows.text(2), QStringLiteral("Zoë"));
     EXPECT_EQ(rows.bytes(2), QByteArrayView("Zo\xc3\xab"));
+    EXPECT_DOUBLE_EQ(rows.real(3), 31.5);
     ASSERT_TRUE(rows.next());
     EXPECT_TRUE(rows.isNull(2));
     EXPECT_FALSE(rows.next());

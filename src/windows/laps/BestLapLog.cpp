@@ -1,64 +1,65 @@
 #include "windows/laps/BestLapLog.h"
 
 #include "storage/DbConnection.h"
+#include "storage/DbReader.h"
 
 #include <QSqlQuery>
 
 namespace {
 
 enum Statement {
-    BestLapCandidates = DbConnection::CallerStatement + 790,
-    BestLapSections,
+    BestLapSections = DbConnection::CallerStatement + 791,
     BestLapCars,
 };
-
-std::optional<double> optionalNumber(const QVariant &value)
-{
-    return value.isNull() ? std::nullopt : std::optional<double>(value.toDouble());
-}
 
 } // namespace
 
 bool DbBestLapLogReader::readLaps(qint64 afterIdx, const std::function<void(const LapRow &)> &take,
                                   QString *error)
 {
-    QSqlQuery *query =
-        m_database.statement(BestLapCandidates, u"SessionLog", [](const QString &table) -> QString {
-            return QStringLiteral(
-                       "SELECT IDX, SessionCode, Number, Driver, Laps, LapTime, ElapsedTime, TOD, "
-                       "MinGapOnStraights, TowLap, TrackTemp, AmbTemp, Humidity, Pressure, WindSpeed, "
-                       "WindDirection FROM ") +
-                   table +
-                   QStringLiteral(
-                       " WHERE IDX > ? AND LapTime > ? AND Laps IS NOT NULL AND LapTime >= FastTime "
-                       "ORDER BY IDX");
-        });
-    if (!DbConnection::run(query, {afterIdx, 0}, error))
+    const QString table = m_database.qualifiedName(u"SessionLog");
+    if (table.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("The session database has no such table");
         return false;
-    while (query->next()) {
+    }
+    // Stepped straight through SQLite: the first read of a 24-hour race's lap log is some sixty thousand
+    // rows of sixteen columns.
+    DbReader reader(
+        m_database,
+        QStringLiteral("SELECT IDX, SessionCode, Number, Driver, Laps, LapTime, ElapsedTime, TOD, "
+                       "MinGapOnStraights, TowLap, TrackTemp, AmbTemp, Humidity, Pressure, "
+                       "WindSpeed, WindDirection FROM ") +
+            table +
+            QStringLiteral(" WHERE IDX > ? AND LapTime > ? AND Laps IS NOT NULL AND LapTime >= "
+                           "FastTime ORDER BY IDX"),
+        {afterIdx, 0});
+    const auto optionalNumber = [&reader](int column) {
+        return reader.isNull(column) ? std::nullopt : std::optional<double>(reader.real(column));
+    };
+    while (reader.next()) {
         LapRow row;
-        row.idx = query->value(0).toLongLong();
-        row.sessionCode = query->value(1).toString();
-        row.number = query->value(2).toString();
-        row.driver = query->value(3).toString();
-        row.lap = query->value(4).toInt();
-        row.lapTime = query->value(5).toLongLong();
-        row.elapsed = query->value(6).toLongLong();
-        row.tod = query->value(7).toLongLong();
-        row.minGapOnStraights = query->value(8).toInt();
-        if (!query->value(9).isNull())
-            row.towLap = query->value(9).toBool();
-        row.trackTemp = optionalNumber(query->value(10));
-        row.ambTemp = optionalNumber(query->value(11));
-        row.humidity = optionalNumber(query->value(12));
-        row.pressure = optionalNumber(query->value(13));
-        row.windSpeed = optionalNumber(query->value(14));
-        if (!query->value(15).isNull())
-            row.windDirection = query->value(15).toString();
+        row.idx = reader.integer(0);
+        row.sessionCode = reader.text(1);
+        row.number = reader.text(2);
+        row.driver = reader.text(3);
+        row.lap = qint32(reader.integer(4));
+        row.lapTime = reader.integer(5);
+        row.elapsed = reader.integer(6);
+        row.tod = reader.integer(7);
+        row.minGapOnStraights = qint32(reader.integer(8));
+        if (!reader.isNull(9))
+            row.towLap = reader.integer(9) != 0;
+        row.trackTemp = optionalNumber(10);
+        row.ambTemp = optionalNumber(11);
+        row.humidity = optionalNumber(12);
+        row.pressure = optionalNumber(13);
+        row.windSpeed = optionalNumber(14);
+        if (!reader.isNull(15))
+            row.windDirection = reader.text(15);
         take(row);
     }
-    query->finish();
-    return true;
+    return reader.succeeded(error);
 }
 
 bool DbBestLapLogReader::readSections(const QString &sessionCode, const QString &number, qint32 lap,
