@@ -1,7 +1,7 @@
 #include "session/ModelGlobals.h"
+#include "storage/DbReadAside.h"
 #include "storage/DbTable.h"
 #include "support/EnduranceRace.h"
-#include "windows/laps/SectionLogFirstRead.h"
 #include "windows/laps/SplitAnalysis.h"
 
 #include <QCoreApplication>
@@ -156,23 +156,26 @@ void BM_FirstReadAside(benchmark::State &state)
     double readSeconds = 0;
     for (auto _ : state) {
         r.analysis.clear();
-        SectionLogFirstRead firstRead;
+        DbReadAside firstRead;
         bool finished = false;
-        QObject::connect(&firstRead, &SectionLogFirstRead::finished, [&] { finished = true; });
+        QObject::connect(&firstRead, &DbReadAside::finished, [&] { finished = true; });
+        auto read = std::make_shared<SectionTimeSource>();
         const auto started = Clock::now();
-        firstRead.start(r.database.connection().files(), options.useDatabase);
+        firstRead.start(r.database.connection().files(),
+                        [read, listing = options.useDatabase](DbConnection &connection, QString *error) {
+                            return ReadSectionLogWhole(*read, connection, listing, error);
+                        });
         double mainSeconds = std::chrono::duration<double>(Clock::now() - started).count();
         while (!finished)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         readSeconds += std::chrono::duration<double>(Clock::now() - started).count();
         const auto taking = Clock::now();
-        SectionTimeSource read;
         QString error;
-        if (!firstRead.take(read, &error)) {
+        if (!firstRead.take(&error)) {
             state.SkipWithError(qPrintable(error));
             return;
         }
-        r.analysis.adoptLog(std::move(read));
+        r.analysis.adoptLog(std::move(*read));
         benchmark::DoNotOptimize(r.analysis.compute(options, SplitAnalysis::Refill).computed);
         mainSeconds += std::chrono::duration<double>(Clock::now() - taking).count();
         state.SetIterationTime(mainSeconds);

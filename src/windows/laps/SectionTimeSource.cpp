@@ -233,3 +233,11 @@ SectionTimeResult SectionTimeSource::result(const SectionTimeQuery &query)
     m_remembered.insert(key, {version, query, result});
     return result;
 }
+
+bool ReadSectionLogWhole(SectionTimeSource &source, DbConnection &connection, bool listing, QString *error)
+{
+    // The source keeps the reader's address until another source adopts what it read.
+    DbSectionLogReader reader(connection);
+    source.setReader(&reader);
+    return source.update(listing, error);
+}

@@ -123,7 +123,7 @@ public:
     // Whether an update has read the log since the reader was set or the source reset.
     bool hasRead() const { return m_read; }
     // Takes what `read` holds in place of what this source holds, keeping this source's reader: `read`
-    // read the log from nothing over a connection of its own (SectionLogFirstRead), and the next update
+    // read the log from nothing over a connection of its own (ReadSectionLogWhole), and the next update
     // here takes the rows logged since.
     void adopt(SectionTimeSource &&read);
     // Takes the section rows logged since the last update, and with `listing` the lap rows too. False,
@@ -173,3 +173,7 @@ private:
     QHash<QString, Remembered> m_remembered; // by the query's key
     std::set<SectionListingRow> m_lapListing;
 };
+
+// Reads the section log of `connection` from its first row into `source`, a source of its own, and with
+// `listing` the lap rows too: the read a window makes on a thread of its own (DbReadAside) the first time.
+bool ReadSectionLogWhole(SectionTimeSource &source, DbConnection &connection, bool listing, QString *error);

@@ -61,7 +61,7 @@ TF1::TF1(TfrmMain &main)
     : LapWindow(LapWindowRowOf(LapWindowKind::F1))
     , m_main(main)
 {
-    connect(&m_firstRead, &SectionLogFirstRead::finished, this, [this] { firstReadFinished(); });
+    connect(&m_firstRead, &DbReadAside::finished, this, [this] { firstReadFinished(); });
     // The frame's report commands go below the window's own items.
     const QList<QAction *> reportItems = popup()->actions();
     for (QAction *reportItem : reportItems)
@@ -284,10 +284,15 @@ bool TF1::readingTheLogAside(const SplitAnalysisOptions &options, Refresh kind)
     if (!m_reader || !database || !database->isOpen() || !m_analysis.readsTheLogAnew(options))
         return false;
     const DbFiles &files = database->connection().files();
-    if (!SectionLogFirstRead::readsBeside(files))
+    if (!DbReadAside::readsBeside(files))
         return false;
     if (!m_firstRead.isRunning()) {
-        m_firstRead.start(files, options.useDatabase);
+        auto source = std::make_shared<SectionTimeSource>();
+        m_firstRead.start(files,
+                          [source, listing = options.useDatabase](DbConnection &connection, QString *error) {
+                              return ReadSectionLogWhole(*source, connection, listing, error);
+                          });
+        m_firstReadSource = source;
         m_afterRead = Refresh::Refill;
     }
     if (kind == Refresh::Rebuild)
@@ -298,14 +303,14 @@ bool TF1::readingTheLogAside(const SplitAnalysisOptions &options, Refresh kind)
 
 void TF1::firstReadFinished()
 {
-    SectionTimeSource read;
     QString error;
-    if (!m_firstRead.take(read, &error)) {
+    const std::shared_ptr<SectionTimeSource> source = std::exchange(m_firstReadSource, nullptr);
+    if (!m_firstRead.take(&error)) {
         // The next refresh tries again.
         LogFile().writeError(key() + QStringLiteral(".FormShow"), error);
         return;
     }
-    m_analysis.adoptLog(std::move(read));
+    m_analysis.adoptLog(std::move(*source));
     runGuarded(key(), [this] { refreshLaps(std::exchange(m_afterRead, Refresh::Refill)); });
 }
 

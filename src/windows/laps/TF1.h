@@ -1,8 +1,8 @@
 #pragma once
 
+#include "storage/DbReadAside.h"
 #include "ui/grid/SortState.h"
 #include "windows/laps/LapWindow.h"
-#include "windows/laps/SectionLogFirstRead.h"
 #include "windows/laps/SplitAnalysis.h"
 #include "windows/laps/SplitCellStyle.h"
 
@@ -14,7 +14,7 @@ class QAction;
 // The split analysis window (fastest splits): computes its table (SplitAnalysis) at every refresh - the
 // display pass's section notice, the window shown, Refresh and every option change, the last two with the
 // table made anew - and writes it into its grid (SplitGridText), painted by SplitCellStyle. The section log
-// is read whole on a thread of its own the first time the options need it (SectionLogFirstRead); every
+// is read whole on a thread of its own the first time the options need it (DbReadAside); every
 // later refresh takes the rows logged since. A header double-click sorts (the field sorted by before is the
 // second key), a car's double-click opens its time card, a click on a section cell shows the lap of that best
 // time.
@@ -79,8 +79,9 @@ private:
     QString m_readerFile;
     SectionTimeSource m_source;
     SplitAnalysis m_analysis{m_source};
-    SectionLogFirstRead m_firstRead;
-    Refresh m_afterRead = Refresh::Refill; // what a refresh while the log was read asked for
+    DbReadAside m_firstRead;
+    std::shared_ptr<SectionTimeSource> m_firstReadSource; // what m_firstRead reads into
+    Refresh m_afterRead = Refresh::Refill;                // what a refresh while the log was read asked for
     SplitPaint m_paint;
     SortState m_sort{QStringLiteral("Rank"), {}};
     int m_clickedCol = -1;

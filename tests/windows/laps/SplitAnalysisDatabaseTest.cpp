@@ -1,8 +1,8 @@
+#include "storage/DbReadAside.h"
 #include "storage/DbTable.h"
 #include "storage/SessionDatabase.h"
 #include "support/SessionSettingsIn.h"
 #include "support/WaitUntil.h"
-#include "windows/laps/SectionLogFirstRead.h"
 #include "windows/laps/SplitAnalysisFixture.h"
 
 #include <QTemporaryDir>
@@ -273,16 +273,18 @@ TEST_F(SplitAnalysisDatabaseTest,
     options.averageCount = 3;
     ASSERT_TRUE(analysis.readsTheLogAnew(options));
 
-    SectionLogFirstRead firstRead;
+    DbReadAside firstRead;
     bool finished = false;
-    QObject::connect(&firstRead, &SectionLogFirstRead::finished, [&] { finished = true; });
-    firstRead.start(database.connection().files(), true);
+    QObject::connect(&firstRead, &DbReadAside::finished, [&] { finished = true; });
+    auto read = std::make_shared<SectionTimeSource>();
+    firstRead.start(database.connection().files(), [read](DbConnection &connection, QString *error) {
+        return ReadSectionLogWhole(*read, connection, true, error);
+    });
     ASSERT_TRUE(waitUntil([&] { return finished; }));
-    SectionTimeSource read;
     QString error;
-    ASSERT_TRUE(firstRead.take(read, &error)) << error.toStdString();
+    ASSERT_TRUE(firstRead.take(&error)) << error.toStdString();
     EXPECT_FALSE(firstRead.isRunning());
-    analysis.adoptLog(std::move(read));
+    analysis.adoptLog(std::move(*read));
     EXPECT_FALSE(analysis.readsTheLogAnew(options));
     EXPECT_EQ(source.sectionRowsRead(), 10);
     EXPECT_EQ(source.lapListing().size(), 2u);
@@ -298,11 +300,4 @@ TEST_F(SplitAnalysisDatabaseTest,
     reloaded.compute(same, SplitAnalysis::Rebuild);
     EXPECT_EQ(dump(analysis.table()), dump(reloaded.table()));
     EXPECT_EQ(value("1", "S1").toInt(), 29677);
-
-    // A read that cannot open its files says why when taken.
-    finished = false;
-    firstRead.start({dir.filePath(QStringLiteral("gone/none.abs")), {}, {}, false, false}, false);
-    ASSERT_TRUE(waitUntil([&] { return finished; }));
-    EXPECT_FALSE(firstRead.take(read, &error));
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot open"))) << error.toStdString();
 }

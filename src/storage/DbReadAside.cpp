@@ -1,37 +1,35 @@
-#include "windows/laps/SectionLogFirstRead.h"
+#include "storage/DbReadAside.h"
 
 #include <QThread>
 
-SectionLogFirstRead::SectionLogFirstRead(QObject *parent)
+DbReadAside::DbReadAside(QObject *parent)
     : QObject(parent)
 {
 }
 
-SectionLogFirstRead::~SectionLogFirstRead()
+DbReadAside::~DbReadAside()
 {
     cancel();
 }
 
-bool SectionLogFirstRead::readsBeside(const DbFiles &files)
+bool DbReadAside::readsBeside(const DbFiles &files)
 {
     return !files.sessionFile.isEmpty() && !files.sessionTablesInMemory;
 }
 
-void SectionLogFirstRead::start(const DbFiles &files, bool listing)
+void DbReadAside::start(const DbFiles &files, Read read)
 {
     cancel();
     m_files = files;
     m_outcome = std::make_shared<Outcome>();
     // The connection is opened, used and closed on the reading thread, which it belongs to.
-    m_thread = QThread::create([outcome = m_outcome, files, listing] {
+    m_thread = QThread::create([outcome = m_outcome, files, read = std::move(read)] {
         DbConnection connection;
         if (!connection.open(files)) {
             outcome->error = connection.lastError();
             return;
         }
-        DbSectionLogReader reader(connection);
-        outcome->source.setReader(&reader);
-        outcome->ok = outcome->source.update(listing, &outcome->error);
+        outcome->ok = read(connection, &outcome->error);
     });
     // A finish queued by a thread dropped since finds another thread, or none, and says nothing.
     connect(m_thread, &QThread::finished, this, [this] {
@@ -41,7 +39,7 @@ void SectionLogFirstRead::start(const DbFiles &files, bool listing)
     m_thread->start();
 }
 
-void SectionLogFirstRead::cancel()
+void DbReadAside::cancel()
 {
     if (!m_thread)
         return;
@@ -51,21 +49,17 @@ void SectionLogFirstRead::cancel()
     m_outcome.reset();
 }
 
-bool SectionLogFirstRead::take(SectionTimeSource &read, QString *error)
+bool DbReadAside::take(QString *error)
 {
     // A thread that said it finished has only its own ending left to run.
     if (!m_thread || !m_thread->isFinished()) {
         if (error)
-            *error = QStringLiteral("The section log is still being read");
+            *error = QStringLiteral("The read is still under way");
         return false;
     }
     const std::shared_ptr<Outcome> outcome = std::move(m_outcome);
     cancel();
-    if (!outcome->ok) {
-        if (error)
-            *error = outcome->error;
-        return false;
-    }
-    read = std::move(outcome->source);
-    return true;
+    if (!outcome->ok && error)
+        *error = outcome->error;
+    return outcome->ok;
 }
