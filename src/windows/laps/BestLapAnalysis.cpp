@@ -115,6 +115,17 @@ void BestLapAnalysis::clear()
     m_log.reset();
 }
 
+bool BestLapAnalysis::readsTheLogAnew(const BestLapOptions &options, const BestLapLogReader *reader) const
+{
+    return options.useDatabase && reader && (reader != m_logReader || !m_log.hasRead());
+}
+
+void BestLapAnalysis::adoptLog(BestLapLog &&read, const BestLapLogReader *reader)
+{
+    m_log = std::move(read);
+    m_logReader = reader;
+}
+
 void BestLapAnalysis::forgetLaps()
 {
     m_scans.clear();
@@ -190,7 +201,7 @@ BestLapOutcome BestLapAnalysis::compute(BestLapOptions &options, Refresh kind, B
         m_scanTow = tow;
         m_scans.clear();
     }
-    if (kind == Rebuild || reader != m_logReader) {
+    if (reader != m_logReader) {
         m_log.reset();
         m_logReader = reader;
     }

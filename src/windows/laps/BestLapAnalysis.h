@@ -72,8 +72,15 @@ public:
     static constexpr qint32 MissingSection = 3599999;
 
     // "FastestLaps": made anew with Rebuild (the track's sections as they are now), else refilled; the
-    // current index survives. `reader` serves database mode; without one database mode fails.
+    // current index survives. `reader` serves database mode; without one database mode fails. What was
+    // read of the lap log is kept until another reader comes or the session is cleared: each computation
+    // reads the rows logged since.
     BestLapOutcome compute(BestLapOptions &options, Refresh kind, BestLapLogReader *reader = nullptr);
+    // Whether the next computation with these options reads the lap log from its first row (nothing read
+    // yet, or read through another reader); what it reads can be read elsewhere and adopted first.
+    bool readsTheLogAnew(const BestLapOptions &options, const BestLapLogReader *reader) const;
+    // Takes a log read from nothing (ReadBestLapLogWhole on a thread of its own) as read through `reader`.
+    void adoptLog(BestLapLog &&read, const BestLapLogReader *reader);
     // The session was cleared: rows, scans and what was read of the database go.
     void clear();
     // Laps were edited: the model's laps are scanned again. What was read of the lap log is kept: an edit

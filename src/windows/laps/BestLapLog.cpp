@@ -100,6 +100,7 @@ void BestLapLog::reset()
     m_best.clear();
     m_lastIdx = 0;
     m_tow.reset();
+    m_read = false;
 }
 
 bool BestLapLog::update(BestLapLogReader &reader, bool towFilter, qint32 towThreshold, QString *error)
@@ -139,6 +140,7 @@ bool BestLapLog::update(BestLapLogReader &reader, bool towFilter, qint32 towThre
     for (auto it = taken.cbegin(); it != taken.cend(); ++it)
         m_best.insert(it.key(), it.value());
     m_lastIdx = last;
+    m_read = true;
     return true;
 }
 
@@ -146,4 +148,11 @@ const BestLapLog::Best *BestLapLog::best(const QString &number) const
 {
     const auto it = m_best.constFind(number);
     return it == m_best.cend() ? nullptr : &*it;
+}
+
+bool ReadBestLapLogWhole(BestLapLog &log, DbConnection &connection, bool towFilter, qint32 towThreshold,
+                         QString *error)
+{
+    DbBestLapLogReader reader(connection);
+    return log.update(reader, towFilter, towThreshold, error);
 }

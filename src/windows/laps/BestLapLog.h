@@ -86,9 +86,17 @@ public:
     bool update(BestLapLogReader &reader, bool towFilter, qint32 towThreshold, QString *error);
     // The car's best lap; null when it has none.
     const Best *best(const QString &number) const;
+    // Whether an update has read the log since the last reset.
+    bool hasRead() const { return m_read; }
 
 private:
     QHash<QString, Best> m_best;
     qint64 m_lastIdx = 0;
     std::optional<std::pair<bool, qint32>> m_tow;
+    bool m_read = false;
 };
+
+// Reads the lap log of `connection` from its first row into `log`, a log of its own: the read a window
+// makes on a thread of its own (DbReadAside) the first time.
+bool ReadBestLapLogWhole(BestLapLog &log, DbConnection &connection, bool towFilter, qint32 towThreshold,
+                         QString *error);

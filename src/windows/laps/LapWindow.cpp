@@ -39,6 +39,7 @@ LapWindow::LapWindow(const LapWindowRow &row, QWidget *parent)
                    QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C), [this] { copyRawText(); });
     applyReportFont(QFont(QStringLiteral("Tahoma"), 8));
     setFloatingRect(QRect(QPoint(100, 100), row.clientSize));
+    connect(&m_logRead, &DbReadAside::finished, this, [this] { logReadFinished(); });
 }
 
 LapWindow::~LapWindow() = default;
@@ -51,6 +52,32 @@ void LapWindow::refresh()
 }
 
 void LapWindow::refreshLaps(Refresh) {}
+
+void LapWindow::readLogAside(const DbFiles &files, DbReadAside::Read read, std::function<void()> adopt,
+                             Refresh kind, const QString &caption)
+{
+    if (!m_logRead.isRunning()) {
+        m_logRead.start(files, std::move(read));
+        m_adoptRead = std::move(adopt);
+        m_afterRead = Refresh::Refill;
+    }
+    if (kind == Refresh::Rebuild)
+        m_afterRead = Refresh::Rebuild;
+    setWindowTitle(caption);
+}
+
+void LapWindow::logReadFinished()
+{
+    QString error;
+    const std::function<void()> adopt = std::exchange(m_adoptRead, nullptr);
+    if (!m_logRead.take(&error)) {
+        // The next refresh tries again.
+        LogFile().writeError(key() + QStringLiteral(".FormShow"), error);
+        return;
+    }
+    adopt();
+    runGuarded(key(), [this] { refreshLaps(std::exchange(m_afterRead, Refresh::Refill)); });
+}
 
 void LapWindow::sizeColumns() {}
 

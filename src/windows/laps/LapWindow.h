@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/DbReadAside.h"
 #include "windows/laps/LapWindowRows.h"
 
 #include <QKeySequence>
@@ -23,6 +24,10 @@ struct LapOption
 // Its refresh is the window's one refresh entry: the window takes drops while it floats, then fills its
 // page in refreshLaps(). The window's own "Refresh" item asks for a rebuild (the result table's structure
 // and the grid's header made again); a display notice, the window shown or an option only refills.
+//
+// A window that reads a log of the session database whole (the first time, or for another database) reads
+// it on a thread of its own through readLogAside(): a log of a 24-hour race is hundreds of thousands of
+// rows, which on the display's thread held the program up.
 //
 //   class TF2 : public LapWindow {
 //       explicit TF2(TfrmMain &) : LapWindow(LapWindowRowOf(LapWindowKind::F2)) {}
@@ -84,10 +89,23 @@ protected:
     // A floating window takes the size of its grid and 20 pixels, within the screen.
     void fitToGrid();
     void refreshFromItem() override;
+    // Reads a log on a thread of its own unless a read runs already: `read` reads it there into what it
+    // captured, `adopt` takes that over on this thread when the read ends, and the window refreshes then,
+    // made anew if a refresh asked for it meanwhile (`kind`). The title says `caption` while it reads.
+    void readLogAside(const DbFiles &files, DbReadAside::Read read, std::function<void()> adopt, Refresh kind,
+                      const QString &caption);
+    bool readingLogAside() const { return m_logRead.isRunning(); }
+    // The log's database is gone or another: a read under way is dropped.
+    void dropLogRead() { m_logRead.cancel(); }
     // Also: rows as high as "Xg", and time columns as wide as "0:00.0000" and 10 pixels, in the new font.
     void applyReportFont(const QFont &font) override;
 
 private:
+    void logReadFinished();
+
     LapWindowRow m_row;
     Refresh m_refresh = Refresh::Refill;
+    DbReadAside m_logRead;
+    std::function<void()> m_adoptRead;
+    Refresh m_afterRead = Refresh::Refill; // what a refresh while the log was read asked for
 };

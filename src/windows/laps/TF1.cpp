@@ -61,7 +61,6 @@ TF1::TF1(TfrmMain &main)
     : LapWindow(LapWindowRowOf(LapWindowKind::F1))
     , m_main(main)
 {
-    connect(&m_firstRead, &DbReadAside::finished, this, [this] { firstReadFinished(); });
     // The frame's report commands go below the window's own items.
     const QList<QAction *> reportItems = popup()->actions();
     for (QAction *reportItem : reportItems)
@@ -228,7 +227,7 @@ void TF1::mnuShowAllColumnsClick()
 
 void TF1::sessionCleared()
 {
-    m_firstRead.cancel();
+    dropLogRead();
     m_analysis.clear();
     LapWindow::sessionCleared();
 }
@@ -240,7 +239,7 @@ void TF1::followDatabase()
     const QString file = open ? database->connection().files().sessionFile : QString();
     if (m_reader && file == m_readerFile)
         return;
-    m_firstRead.cancel();
+    dropLogRead();
     m_source.setReader(nullptr);
     m_reader = open ? std::make_unique<DbSectionLogReader>(database->connection()) : nullptr;
     m_readerFile = file;
@@ -286,32 +285,15 @@ bool TF1::readingTheLogAside(const SplitAnalysisOptions &options, Refresh kind)
     const DbFiles &files = database->connection().files();
     if (!DbReadAside::readsBeside(files))
         return false;
-    if (!m_firstRead.isRunning()) {
-        auto source = std::make_shared<SectionTimeSource>();
-        m_firstRead.start(files,
-                          [source, listing = options.useDatabase](DbConnection &connection, QString *error) {
-                              return ReadSectionLogWhole(*source, connection, listing, error);
-                          });
-        m_firstReadSource = source;
-        m_afterRead = Refresh::Refill;
-    }
-    if (kind == Refresh::Rebuild)
-        m_afterRead = Refresh::Rebuild;
-    setWindowTitle(QStringLiteral("Reading the section log..."));
+    auto source = std::make_shared<SectionTimeSource>();
+    readLogAside(
+        files,
+        [source, listing = options.useDatabase](DbConnection &connection, QString *error) {
+            return ReadSectionLogWhole(*source, connection, listing, error);
+        },
+        [this, source] { m_analysis.adoptLog(std::move(*source)); }, kind,
+        QStringLiteral("Reading the section log..."));
     return true;
-}
-
-void TF1::firstReadFinished()
-{
-    QString error;
-    const std::shared_ptr<SectionTimeSource> source = std::exchange(m_firstReadSource, nullptr);
-    if (!m_firstRead.take(&error)) {
-        // The next refresh tries again.
-        LogFile().writeError(key() + QStringLiteral(".FormShow"), error);
-        return;
-    }
-    m_analysis.adoptLog(std::move(*source));
-    runGuarded(key(), [this] { refreshLaps(std::exchange(m_afterRead, Refresh::Refill)); });
 }
 
 void TF1::DisplayResults()

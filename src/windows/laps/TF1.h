@@ -1,6 +1,5 @@
 #pragma once
 
-#include "storage/DbReadAside.h"
 #include "ui/grid/SortState.h"
 #include "windows/laps/LapWindow.h"
 #include "windows/laps/SplitAnalysis.h"
@@ -14,7 +13,7 @@ class QAction;
 // The split analysis window (fastest splits): computes its table (SplitAnalysis) at every refresh - the
 // display pass's section notice, the window shown, Refresh and every option change, the last two with the
 // table made anew - and writes it into its grid (SplitGridText), painted by SplitCellStyle. The section log
-// is read whole on a thread of its own the first time the options need it (DbReadAside); every
+// is read whole on a thread of its own the first time the options need it (readLogAside); every
 // later refresh takes the rows logged since. A header double-click sorts (the field sorted by before is the
 // second key), a car's double-click opens its time card, a click on a section cell shows the lap of that best
 // time.
@@ -66,7 +65,6 @@ private:
     // Whether the section log is being read from its first row on a thread of its own, started here when
     // the options read it and nothing is read yet: the window fills when it is done.
     bool readingTheLogAside(const SplitAnalysisOptions &options, Refresh kind);
-    void firstReadFinished();
     // Popup items shown or hidden as the options say (before the popup opens, and on activation).
     void ppmMenuPopup();
     void mnuHideColumnClick();
@@ -79,9 +77,6 @@ private:
     QString m_readerFile;
     SectionTimeSource m_source;
     SplitAnalysis m_analysis{m_source};
-    DbReadAside m_firstRead;
-    std::shared_ptr<SectionTimeSource> m_firstReadSource; // what m_firstRead reads into
-    Refresh m_afterRead = Refresh::Refill;                // what a refresh while the log was read asked for
     SplitPaint m_paint;
     SortState m_sort{QStringLiteral("Rank"), {}};
     int m_clickedCol = -1;

@@ -159,6 +159,7 @@ void TF4::displayChanged(DisplayChanges changes)
 
 void TF4::sessionCleared()
 {
+    dropLogRead();
     m_analysis.clear();
     LapWindow::sessionCleared();
 }
@@ -170,6 +171,9 @@ void TF4::followDatabase()
     const QString file = open ? database->connection().files().sessionFile : QString();
     if (m_reader && file == m_readerFile)
         return;
+    // What was read of another database goes with its reader, whose address a new one may take.
+    dropLogRead();
+    m_analysis.clear();
     m_reader = open ? std::make_unique<DbBestLapLogReader>(database->connection()) : nullptr;
     m_readerFile = file;
 }
@@ -180,6 +184,8 @@ void TF4::refreshLaps(Refresh kind)
         return;
     followDatabase();
     BestLapOptions shown = options();
+    if (readingTheLogAside(shown, kind))
+        return;
     const BestLapOutcome outcome = m_analysis.compute(
         shown, kind == Refresh::Rebuild ? BestLapAnalysis::Rebuild : BestLapAnalysis::Refill, m_reader.get());
     if (outcome.checkedShowAll)
@@ -194,6 +200,26 @@ void TF4::refreshLaps(Refresh kind)
     if (kind == Refresh::Rebuild)
         applySort(m_sort);
     DisplayResults();
+}
+
+bool TF4::readingTheLogAside(const BestLapOptions &options, Refresh kind)
+{
+    SessionDatabase *database = m_main.sessionDatabase();
+    if (!database || !database->isOpen() || !m_analysis.readsTheLogAnew(options, m_reader.get()))
+        return false;
+    const DbFiles &files = database->connection().files();
+    if (!DbReadAside::readsBeside(files))
+        return false;
+    auto log = std::make_shared<BestLapLog>();
+    readLogAside(
+        files,
+        [log, towFilter = options.towFilter, towThreshold = options.towThreshold](DbConnection &connection,
+                                                                                  QString *error) {
+            return ReadBestLapLogWhole(*log, connection, towFilter, towThreshold, error);
+        },
+        [this, log] { m_analysis.adoptLog(std::move(*log), m_reader.get()); }, kind,
+        QStringLiteral("Reading the lap log..."));
+    return true;
 }
 
 void TF4::DisplayResults()

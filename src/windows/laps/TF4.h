@@ -57,6 +57,9 @@ protected:
 private:
     // The session database's lap log reader; none while no database is open.
     void followDatabase();
+    // Whether the lap log is being read from its first row on a thread of its own, started here when
+    // database mode reads it and nothing is read yet: the window fills when it is done.
+    bool readingTheLogAside(const BestLapOptions &options, Refresh kind);
     void ppmMenuPopup();
     void mnuHideColumnClick();
     // The live car of the clicked row, asked for when the row's number is unknown; -1 when none.

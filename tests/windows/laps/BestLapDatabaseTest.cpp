@@ -146,7 +146,9 @@ TEST_F(BestLapDatabaseTest, ARefreshReadsOnlyNewRowsAndSectionsOfCarsWhoseBestCh
     EXPECT_EQ(value(QStringLiteral("1"), "S1"), 29000);
     EXPECT_EQ(value(QStringLiteral("1"), "SR0"), 1);
 
-    // Edited laps are scanned again in the model; the log rows read stay, as an edit marks only a status.
+    // A rebuild, and edited laps scanned again in the model, keep the log rows read: an edit marks only a
+    // status.
+    ASSERT_TRUE(compute(BestLapAnalysis::Rebuild, reader.get()).computed);
     analysis.forgetLaps();
     ASSERT_TRUE(compute(BestLapAnalysis::Refill, reader.get()).computed);
     EXPECT_EQ(reader->sectionQueries, 3);

@@ -2,6 +2,9 @@
 #include "mainwindow/MainSettingsFolder.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/ScriptedDialogs.h"
+#include "storage/DbTable.h"
+#include "storage/SessionDatabase.h"
+#include "support/WaitUntil.h"
 #include "ui/grid/GridModel.h"
 #include "windows/laps/BestLapFixture.h"
 #include "windows/laps/TF4.h"
@@ -66,6 +69,27 @@ TEST_F(BestLapWindowTest, ShowsEveryCarsFastLap)
     EXPECT_EQ(window.grid().cell(4, gridRow("1")), "69.000");
     EXPECT_EQ(window.grid().cell(4, gridRow("2")), "70.000");
     EXPECT_EQ(window.windowTitle(), "F4 - Best Lap Analysis");
+}
+
+TEST_F(BestLapWindowTest, TheLapLogIsReadOnAThreadOfItsOwnAndTheGridFillsWhenItIsRead)
+{
+    main.show(); // opens the session database
+    ASSERT_TRUE(main.sessionDatabase() && main.sessionDatabase()->isOpen());
+    main.sessionDatabase()->connection().table(u"Competitors").insert(
+        {{"SessionCode", "R1"}, {"Number", "1"}, {"Class", "GT"}});
+    DbTable log = main.sessionDatabase()->connection().table(u"SessionLog");
+    for (const auto &[lap, time] : {std::pair{1, 70500}, std::pair{2, 68500}})
+        log.insert({{"SessionCode", "R1"},
+                    {"Number", "1"},
+                    {"Driver", "Ann"},
+                    {"Laps", lap},
+                    {"LapTime", time * LiveSessionInfo.TicksPerMs},
+                    {"FastTime", time * LiveSessionInfo.TicksPerMs}});
+    window.item(QStringLiteral("mnuUseDatabase"))->trigger();
+    const QString reading = QStringLiteral("Reading the lap log...");
+    EXPECT_EQ(window.windowTitle(), reading);
+    ASSERT_TRUE(waitUntil([&] { return window.windowTitle() != reading; }));
+    EXPECT_EQ(window.grid().cell(4, gridRow("1")), "1:08.5000") << "the log's best lap";
 }
 
 TEST_F(BestLapWindowTest, AbortChangesNothing)
