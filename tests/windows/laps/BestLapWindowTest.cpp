@@ -75,8 +75,10 @@ TEST_F(BestLapWindowTest, TheLapLogIsReadOnAThreadOfItsOwnAndTheGridFillsWhenItI
 {
     main.show(); // opens the session database
     ASSERT_TRUE(main.sessionDatabase() && main.sessionDatabase()->isOpen());
-    main.sessionDatabase()->connection().table(u"Competitors").insert(
-        {{"SessionCode", "R1"}, {"Number", "1"}, {"Class", "GT"}});
+    main.sessionDatabase()
+        ->connection()
+        .table(u"Competitors")
+        .insert({{"SessionCode", "R1"}, {"Number", "1"}, {"Class", "GT"}});
     DbTable log = main.sessionDatabase()->connection().table(u"SessionLog");
     for (const auto &[lap, time] : {std::pair{1, 70500}, std::pair{2, 68500}})
         log.insert({{"SessionCode", "R1"},
