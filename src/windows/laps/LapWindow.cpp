@@ -5,6 +5,7 @@
 #include "platform/TextLog.h"
 #include "session/ModelGlobals.h"
 #include "session/TrackLookups.h"
+#include "storage/SessionDatabase.h"
 #include "ui/grid/GridExport.h"
 #include "ui/widgets/StringGridView.h"
 
@@ -53,17 +54,20 @@ void LapWindow::refresh()
 
 void LapWindow::refreshLaps(Refresh) {}
 
-void LapWindow::readLogAside(const DbFiles &files, DbReadAside::Read read, std::function<void()> adopt,
+bool LapWindow::readLogAside(SessionDatabase *database, DbReadAside::Read read, std::function<void()> adopt,
                              Refresh kind, const QString &caption)
 {
+    if (!database || !database->isOpen() || !DbReadAside::readsBeside(database->connection().files()))
+        return false;
     if (!m_logRead.isRunning()) {
-        m_logRead.start(files, std::move(read));
+        m_logRead.start(database->connection().files(), std::move(read));
         m_adoptRead = std::move(adopt);
         m_afterRead = Refresh::Refill;
     }
     if (kind == Refresh::Rebuild)
         m_afterRead = Refresh::Rebuild;
     setWindowTitle(caption);
+    return true;
 }
 
 void LapWindow::logReadFinished()

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QAction;
+class SessionDatabase;
 
 // A check option of a lap window's popup, in popup order, with its starting check.
 struct LapOption
@@ -89,12 +90,13 @@ protected:
     // A floating window takes the size of its grid and 20 pixels, within the screen.
     void fitToGrid();
     void refreshFromItem() override;
-    // Reads a log on a thread of its own unless a read runs already: `read` reads it there into what it
-    // captured, `adopt` takes that over on this thread when the read ends, and the window refreshes then,
-    // made anew if a refresh asked for it meanwhile (`kind`). The title says `caption` while it reads.
-    void readLogAside(const DbFiles &files, DbReadAside::Read read, std::function<void()> adopt, Refresh kind,
-                      const QString &caption);
-    bool readingLogAside() const { return m_logRead.isRunning(); }
+    // Whether a log of `database` is read on a thread of its own, started here unless a read runs already:
+    // `read` reads it there into what it captured, `adopt` takes that over on this thread when the read
+    // ends, and the window refreshes then, made anew if a refresh asked for it meanwhile (`kind`). The
+    // title says `caption` while it reads. False when the database is closed or its tables cannot be read
+    // beside the session (DbReadAside::readsBeside): the window reads on this thread.
+    bool readLogAside(SessionDatabase *database, DbReadAside::Read read, std::function<void()> adopt,
+                      Refresh kind, const QString &caption);
     // The log's database is gone or another: a read under way is dropped.
     void dropLogRead() { m_logRead.cancel(); }
     // Also: rows as high as "Xg", and time columns as wide as "0:00.0000" and 10 pixels, in the new font.

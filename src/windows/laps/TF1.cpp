@@ -279,21 +279,16 @@ void TF1::refreshLaps(Refresh kind)
 
 bool TF1::readingTheLogAside(const SplitAnalysisOptions &options, Refresh kind)
 {
-    SessionDatabase *database = m_main.sessionDatabase();
-    if (!m_reader || !database || !database->isOpen() || !m_analysis.readsTheLogAnew(options))
-        return false;
-    const DbFiles &files = database->connection().files();
-    if (!DbReadAside::readsBeside(files))
+    if (!m_reader || !m_analysis.readsTheLogAnew(options))
         return false;
     auto source = std::make_shared<SectionTimeSource>();
-    readLogAside(
-        files,
+    return readLogAside(
+        m_main.sessionDatabase(),
         [source, listing = options.useDatabase](DbConnection &connection, QString *error) {
             return ReadSectionLogWhole(*source, connection, listing, error);
         },
         [this, source] { m_analysis.adoptLog(std::move(*source)); }, kind,
         QStringLiteral("Reading the section log..."));
-    return true;
 }
 
 void TF1::DisplayResults()

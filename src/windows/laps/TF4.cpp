@@ -204,22 +204,17 @@ void TF4::refreshLaps(Refresh kind)
 
 bool TF4::readingTheLogAside(const BestLapOptions &options, Refresh kind)
 {
-    SessionDatabase *database = m_main.sessionDatabase();
-    if (!database || !database->isOpen() || !m_analysis.readsTheLogAnew(options, m_reader.get()))
-        return false;
-    const DbFiles &files = database->connection().files();
-    if (!DbReadAside::readsBeside(files))
+    if (!m_analysis.readsTheLogAnew(options, m_reader.get()))
         return false;
     auto log = std::make_shared<BestLapLog>();
-    readLogAside(
-        files,
+    return readLogAside(
+        m_main.sessionDatabase(),
         [log, towFilter = options.towFilter, towThreshold = options.towThreshold](DbConnection &connection,
                                                                                   QString *error) {
             return ReadBestLapLogWhole(*log, connection, towFilter, towThreshold, error);
         },
         [this, log] { m_analysis.adoptLog(std::move(*log), m_reader.get()); }, kind,
         QStringLiteral("Reading the lap log..."));
-    return true;
 }
 
 void TF4::DisplayResults()
