@@ -101,6 +101,18 @@ protected:
         return rows;
     }
 
+    // The table a source of its own computes with the same options from the whole log.
+    QStringList wholeLogDump()
+    {
+        SectionTimeSource fresh;
+        DbSectionLogReader whole(database.connection());
+        fresh.setReader(&whole);
+        SplitAnalysis reloaded(fresh);
+        SplitAnalysisOptions same = options;
+        reloaded.compute(same, SplitAnalysis::Rebuild);
+        return dump(reloaded.table());
+    }
+
     QTemporaryDir dir;
     SessionDatabase database{SessionSettingsIn(dir.path())};
     std::unique_ptr<CountingReader> reader;
@@ -222,19 +234,14 @@ TEST_F(SplitAnalysisDatabaseTest, ARefreshOrRebuildReadsOnlyTheNewRowsAndEqualsA
     compute();
     EXPECT_EQ(reader->sectionRows, 12);
 
-    SectionTimeSource fresh;
-    DbSectionLogReader whole(database.connection());
-    fresh.setReader(&whole);
-    SplitAnalysis reloaded(fresh);
-    SplitAnalysisOptions same = options;
-    reloaded.compute(same, SplitAnalysis::Rebuild);
-    EXPECT_EQ(dump(analysis.table()), dump(reloaded.table()));
+    const QStringList wholeLog = wholeLogDump();
+    EXPECT_EQ(dump(analysis.table()), wholeLog);
     EXPECT_EQ(value("1", "S1").toInt(), 29677); // (29000 + 30010 + 30020) / 3, rounded
 
     // A rebuild (an option changed) keeps what was read; a cleared session reads it all again.
     compute(SplitAnalysis::Rebuild);
     EXPECT_EQ(reader->sectionRows, 12);
-    EXPECT_EQ(dump(analysis.table()), dump(reloaded.table()));
+    EXPECT_EQ(dump(analysis.table()), wholeLog);
     analysis.clear();
     compute(SplitAnalysis::Rebuild);
     EXPECT_EQ(reader->sectionRows, 12 + 12);
@@ -292,12 +299,6 @@ TEST_F(SplitAnalysisDatabaseTest,
     logSection("1", "S1", 29000, 6);
     ASSERT_TRUE(compute().computed);
     EXPECT_EQ(reader->sectionRows, 1) << "the display's own connection reads the row logged since";
-    SectionTimeSource fresh;
-    DbSectionLogReader whole(database.connection());
-    fresh.setReader(&whole);
-    SplitAnalysis reloaded(fresh);
-    SplitAnalysisOptions same = options;
-    reloaded.compute(same, SplitAnalysis::Rebuild);
-    EXPECT_EQ(dump(analysis.table()), dump(reloaded.table()));
+    EXPECT_EQ(dump(analysis.table()), wholeLogDump());
     EXPECT_EQ(value("1", "S1").toInt(), 29677);
 }
