@@ -140,7 +140,8 @@ TEST_F(LiveLapValuesTest, TimesSpeedsPitAndTyresAsTheyAreWritten)
         {"W", 0x00FFFF00, 0}, {"A", 0x0000FF, ReadableTextColor(0x0000FF, 0x00FFFFFF)}, {"P", 0, 0x00FFFFFF}};
     for (const auto &tyre : tyres) {
         cars[1].LapList[5].TireType = QString::fromLatin1(tyre.tyre);
-        const LiveLapValue &value = item(values(1), "ckTire");
+        const QList<LiveLapValue> written = values(1);
+        const LiveLapValue &value = item(written, "ckTire");
         EXPECT_EQ(value.fill, tyre.fill) << tyre.tyre;
         EXPECT_EQ(value.font, tyre.font) << tyre.tyre;
     }
