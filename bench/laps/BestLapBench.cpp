@@ -1,15 +1,19 @@
 #include "session/DisplayView.h"
 #include "session/ModelGlobals.h"
+#include "storage/DbReadAside.h"
 #include "storage/DbTable.h"
 #include "support/EnduranceRace.h"
 #include "windows/laps/BestLapAnalysis.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 // The best lap analysis of the 24-hour, 60-car race: "Exclude P2P Laps" from the model after a display
 // pass of new laps (the scan goes on from the last lap scanned), and "Use Database (MultiSession)" after a
-// pass of new lap rows (the log read from the last row on), beside its full reload.
+// pass of new lap rows (the log read from the last row on), beside its full reload on the display's thread
+// and on a thread of its own.
 namespace {
 
 struct Race : EnduranceRace
@@ -107,9 +111,53 @@ void BM_DatabaseFullReload(benchmark::State &state)
     Race &r = race();
     BestLapOptions options = r.options;
     options.useDatabase = true;
-    for (auto _ : state)
+    for (auto _ : state) {
+        r.analysis.clear();
         benchmark::DoNotOptimize(r.analysis.compute(options, BestLapAnalysis::Rebuild, &r.reader).computed);
+    }
 }
 BENCHMARK(BM_DatabaseFullReload)->Unit(benchmark::kMillisecond);
+
+// The window's first refresh in database mode: the whole lap log read on a thread of its own while the
+// program goes on. The time is what the display's thread spends (starting the read, taking what it read
+// and computing the table); "read ms" is the whole read's.
+void BM_DatabaseFirstReadAside(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    if (!race().ready(state))
+        return;
+    Race &r = race();
+    BestLapOptions options = r.options;
+    options.useDatabase = true;
+    double readSeconds = 0;
+    for (auto _ : state) {
+        r.analysis.clear();
+        DbReadAside firstRead;
+        bool finished = false;
+        QObject::connect(&firstRead, &DbReadAside::finished, [&] { finished = true; });
+        auto log = std::make_shared<BestLapLog>();
+        const auto started = Clock::now();
+        firstRead.start(
+            r.database.connection().files(), [log, options](DbConnection &connection, QString *error) {
+                return ReadBestLapLogWhole(*log, connection, options.towFilter, options.towThreshold, error);
+            });
+        double mainSeconds = std::chrono::duration<double>(Clock::now() - started).count();
+        while (!finished)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        readSeconds += std::chrono::duration<double>(Clock::now() - started).count();
+        const auto taking = Clock::now();
+        QString error;
+        if (!firstRead.take(&error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        r.analysis.adoptLog(std::move(*log), &r.reader);
+        benchmark::DoNotOptimize(r.analysis.compute(options, BestLapAnalysis::Refill, &r.reader).computed);
+        mainSeconds += std::chrono::duration<double>(Clock::now() - taking).count();
+        state.SetIterationTime(mainSeconds);
+    }
+    state.counters["read ms"] = readSeconds * 1e3 / double(state.iterations());
+}
+BENCHMARK(BM_DatabaseFirstReadAside)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
