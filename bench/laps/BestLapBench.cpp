@@ -1,11 +1,10 @@
 #include "session/DisplayView.h"
 #include "session/ModelGlobals.h"
-#include "storage/DbReadAside.h"
 #include "storage/DbTable.h"
 #include "support/EnduranceRace.h"
+#include "support/ReadAsideRun.h"
 #include "windows/laps/BestLapAnalysis.h"
 
-#include <QCoreApplication>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -132,29 +131,21 @@ void BM_DatabaseFirstReadAside(benchmark::State &state)
     double readSeconds = 0;
     for (auto _ : state) {
         r.analysis.clear();
-        DbReadAside firstRead;
-        bool finished = false;
-        QObject::connect(&firstRead, &DbReadAside::finished, [&] { finished = true; });
         auto log = std::make_shared<BestLapLog>();
-        const auto started = Clock::now();
-        firstRead.start(
+        const ReadAsideRun read = RunReadAside(
             r.database.connection().files(), [log, options](DbConnection &connection, QString *error) {
                 return ReadBestLapLogWhole(*log, connection, options.towFilter, options.towThreshold, error);
             });
-        double mainSeconds = std::chrono::duration<double>(Clock::now() - started).count();
-        while (!finished)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        readSeconds += std::chrono::duration<double>(Clock::now() - started).count();
-        const auto taking = Clock::now();
-        QString error;
-        if (!firstRead.take(&error)) {
-            state.SkipWithError(qPrintable(error));
+        if (!read.ok) {
+            state.SkipWithError(qPrintable(read.error));
             return;
         }
+        readSeconds += read.readSeconds;
+        const auto taking = Clock::now();
         r.analysis.adoptLog(std::move(*log), &r.reader);
         benchmark::DoNotOptimize(r.analysis.compute(options, BestLapAnalysis::Refill, &r.reader).computed);
-        mainSeconds += std::chrono::duration<double>(Clock::now() - taking).count();
-        state.SetIterationTime(mainSeconds);
+        state.SetIterationTime(read.mainSeconds +
+                               std::chrono::duration<double>(Clock::now() - taking).count());
     }
     state.counters["read ms"] = readSeconds * 1e3 / double(state.iterations());
 }

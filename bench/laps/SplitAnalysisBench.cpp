@@ -1,10 +1,9 @@
 #include "session/ModelGlobals.h"
-#include "storage/DbReadAside.h"
 #include "storage/DbTable.h"
 #include "support/EnduranceRace.h"
+#include "support/ReadAsideRun.h"
 #include "windows/laps/SplitAnalysis.h"
 
-#include <QCoreApplication>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -156,29 +155,22 @@ void BM_FirstReadAside(benchmark::State &state)
     double readSeconds = 0;
     for (auto _ : state) {
         r.analysis.clear();
-        DbReadAside firstRead;
-        bool finished = false;
-        QObject::connect(&firstRead, &DbReadAside::finished, [&] { finished = true; });
-        auto read = std::make_shared<SectionTimeSource>();
-        const auto started = Clock::now();
-        firstRead.start(r.database.connection().files(),
-                        [read, listing = options.useDatabase](DbConnection &connection, QString *error) {
-                            return ReadSectionLogWhole(*read, connection, listing, error);
-                        });
-        double mainSeconds = std::chrono::duration<double>(Clock::now() - started).count();
-        while (!finished)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        readSeconds += std::chrono::duration<double>(Clock::now() - started).count();
-        const auto taking = Clock::now();
-        QString error;
-        if (!firstRead.take(&error)) {
-            state.SkipWithError(qPrintable(error));
+        auto source = std::make_shared<SectionTimeSource>();
+        const ReadAsideRun read =
+            RunReadAside(r.database.connection().files(),
+                         [source, listing = options.useDatabase](DbConnection &connection, QString *error) {
+                             return ReadSectionLogWhole(*source, connection, listing, error);
+                         });
+        if (!read.ok) {
+            state.SkipWithError(qPrintable(read.error));
             return;
         }
-        r.analysis.adoptLog(std::move(*read));
+        readSeconds += read.readSeconds;
+        const auto taking = Clock::now();
+        r.analysis.adoptLog(std::move(*source));
         benchmark::DoNotOptimize(r.analysis.compute(options, SplitAnalysis::Refill).computed);
-        mainSeconds += std::chrono::duration<double>(Clock::now() - taking).count();
-        state.SetIterationTime(mainSeconds);
+        state.SetIterationTime(read.mainSeconds +
+                               std::chrono::duration<double>(Clock::now() - taking).count());
     }
     state.counters["read ms"] = readSeconds * 1e3 / double(state.iterations());
 }
