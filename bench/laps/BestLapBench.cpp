@@ -134,7 +134,7 @@ void BM_DatabaseFirstReadAside(benchmark::State &state)
         auto log = std::make_shared<BestLapLog>();
         const ReadAsideRun read = RunReadAside(
             r.database.connection().files(), [log, options](DbConnection &connection, QString *error) {
-                return ReadBestLapLogWhole(*log, connection, options.towFilter, options.towThreshold, error);
+                return log->readWhole(connection, options.towFilter, options.towThreshold, error);
             });
         if (!read.ok) {
             state.SkipWithError(qPrintable(read.error));

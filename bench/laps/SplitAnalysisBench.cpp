@@ -159,7 +159,7 @@ void BM_FirstReadAside(benchmark::State &state)
         const ReadAsideRun read =
             RunReadAside(r.database.connection().files(),
                          [source, listing = options.useDatabase](DbConnection &connection, QString *error) {
-                             return ReadSectionLogWhole(*source, connection, listing, error);
+                             return source->readWhole(connection, listing, error);
                          });
         if (!read.ok) {
             state.SkipWithError(qPrintable(read.error));

@@ -377,7 +377,7 @@ bool DbConnection::run(QSqlQuery *query, const QVariantList &values, QString *er
 {
     if (!query) {
         if (error)
-            *error = QStringLiteral("The session database has no such table");
+            *error = noSuchTable();
         return false;
     }
     for (int i = 0; i < values.size(); ++i)

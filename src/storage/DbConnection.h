@@ -94,6 +94,9 @@ private:
     friend QString FindOrCreateSortIndex(const QString &, const QString &, DbTable &);
     friend bool CopyDatabase(const QString &, DbConnection &);
 
+    // What a read of a table the database does not have fails with.
+    static QString noSuchTable() { return QStringLiteral("The session database has no such table"); }
+
     struct TableState
     {
         const DbTableDef *def = nullptr;

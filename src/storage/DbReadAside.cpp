@@ -20,7 +20,6 @@ bool DbReadAside::readsBeside(const DbFiles &files)
 void DbReadAside::start(const DbFiles &files, Read read)
 {
     cancel();
-    m_files = files;
     m_outcome = std::make_shared<Outcome>();
     // The connection is opened, used and closed on the reading thread, which it belongs to.
     m_thread = QThread::create([outcome = m_outcome, files, read = std::move(read)] {

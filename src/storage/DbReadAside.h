@@ -14,8 +14,7 @@ class QThread;
 // function keeps it in what it captured, and the caller takes it over after finished().
 //
 //   auto rows = std::make_shared<Rows>();
-//   aside.start(files, [rows](DbConnection &connection, QString *error) { return rows->read(connection,
-//   error); });
+//   aside.start(files, [rows](DbConnection &db, QString *error) { return rows->read(db, error); });
 //   // on finished(): if (aside.take(&error)) use(std::move(*rows));
 class DbReadAside : public QObject
 {
@@ -37,7 +36,6 @@ public:
     // Drops a read under way (its thread is waited for).
     void cancel();
     bool isRunning() const { return m_thread != nullptr; }
-    const DbFiles &files() const { return m_files; }
 
     // After finished(): whether the read succeeded, else false with the reason; the read is over either way.
     bool take(QString *error);
@@ -54,5 +52,4 @@ private:
 
     QThread *m_thread = nullptr;
     std::shared_ptr<Outcome> m_outcome;
-    DbFiles m_files;
 };

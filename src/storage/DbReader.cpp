@@ -7,6 +7,22 @@
 
 DbReader::DbReader(DbConnection &connection, const QString &sql, const QVariantList &values)
 {
+    prepare(connection, sql, values);
+}
+
+DbReader::DbReader(DbConnection &connection, QStringView table,
+                   const std::function<QString(const QString &)> &sql, const QVariantList &values)
+{
+    const QString qualified = connection.qualifiedName(table);
+    if (qualified.isEmpty()) {
+        m_error = DbConnection::noSuchTable();
+        return;
+    }
+    prepare(connection, sql(qualified), values);
+}
+
+void DbReader::prepare(DbConnection &connection, const QString &sql, const QVariantList &values)
+{
     if (!connection.m_handle) {
         m_error = QStringLiteral("The session database is not open.");
         return;

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 
 class DbConnection;
 struct sqlite3_stmt;
@@ -16,6 +17,10 @@ public:
     // Prepares the statement and binds the values in order; a statement that does not prepare or bind
     // leaves the reader without rows, with the reason in error().
     DbReader(DbConnection &connection, const QString &sql, const QVariantList &values = {});
+    // A read of one catalogue table: `sql` gets the table's qualified name. A table the database does not
+    // have leaves the reader without rows, which error() says.
+    DbReader(DbConnection &connection, QStringView table, const std::function<QString(const QString &)> &sql,
+             const QVariantList &values = {});
     ~DbReader();
     DbReader(const DbReader &) = delete;
     DbReader &operator=(const DbReader &) = delete;
@@ -41,6 +46,8 @@ public:
     }
 
 private:
+    void prepare(DbConnection &connection, const QString &sql, const QVariantList &values);
+
     sqlite3_stmt *m_statement = nullptr;
     QString m_error;
 };

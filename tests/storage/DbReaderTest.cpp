@@ -31,6 +31,12 @@ TEST_F(StorageTest, TheReaderStepsThroughRowsAsStored)
     EXPECT_FALSE(rows.next());
     EXPECT_TRUE(rows.error().isEmpty());
 
+    DbReader unknown(db.connection(), u"NoSuchTable", [](const QString &table) -> QString {
+        return QStringLiteral("SELECT * FROM ") + table;
+    });
+    EXPECT_FALSE(unknown.next());
+    EXPECT_EQ(unknown.error(), QStringLiteral("The session database has no such table"));
+
     DbReader broken(db.connection(), QStringLiteral("SELECT NoSuchColumn FROM SessionLog"));
     EXPECT_FALSE(broken.next());
     EXPECT_TRUE(broken.error().contains(QStringLiteral("NoSuchColumn"))) << broken.error().toStdString();

@@ -79,7 +79,7 @@ public:
     // Whether the next computation with these options reads the lap log from its first row (nothing read
     // yet, or read through another reader); what it reads can be read elsewhere and adopted first.
     bool readsTheLogAnew(const BestLapOptions &options, const BestLapLogReader *reader) const;
-    // Takes a log read from nothing (ReadBestLapLogWhole on a thread of its own) as read through `reader`.
+    // Takes a log read from nothing (BestLapLog::readWhole on a thread of its own) as read through `reader`.
     void adoptLog(BestLapLog &&read, const BestLapLogReader *reader);
     // The session was cleared: rows, scans and what was read of the database go.
     void clear();

@@ -17,22 +17,19 @@ enum Statement {
 bool DbBestLapLogReader::readLaps(qint64 afterIdx, const std::function<void(const LapRow &)> &take,
                                   QString *error)
 {
-    const QString table = m_database.qualifiedName(u"SessionLog");
-    if (table.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("The session database has no such table");
-        return false;
-    }
     // Stepped straight through SQLite: the first read of a 24-hour race's lap log is some sixty thousand
     // rows of sixteen columns.
     DbReader reader(
-        m_database,
-        QStringLiteral("SELECT IDX, SessionCode, Number, Driver, Laps, LapTime, ElapsedTime, TOD, "
-                       "MinGapOnStraights, TowLap, TrackTemp, AmbTemp, Humidity, Pressure, "
-                       "WindSpeed, WindDirection FROM ") +
-            table +
-            QStringLiteral(" WHERE IDX > ? AND LapTime > ? AND Laps IS NOT NULL AND LapTime >= "
-                           "FastTime ORDER BY IDX"),
+        m_database, u"SessionLog",
+        [](const QString &table) -> QString {
+            return QStringLiteral("SELECT IDX, SessionCode, Number, Driver, Laps, LapTime, ElapsedTime, TOD, "
+                                  "MinGapOnStraights, TowLap, TrackTemp, AmbTemp, Humidity, Pressure, "
+                                  "WindSpeed, WindDirection FROM ") +
+                   table +
+                   QStringLiteral(
+                       " WHERE IDX > ? AND LapTime > ? AND Laps IS NOT NULL AND LapTime >= FastTime "
+                       "ORDER BY IDX");
+        },
         {afterIdx, 0});
     const auto optionalNumber = [&reader](int column) {
         return reader.isNull(column) ? std::nullopt : std::optional<double>(reader.real(column));
@@ -150,9 +147,8 @@ const BestLapLog::Best *BestLapLog::best(const QString &number) const
     return it == m_best.cend() ? nullptr : &*it;
 }
 
-bool ReadBestLapLogWhole(BestLapLog &log, DbConnection &connection, bool towFilter, qint32 towThreshold,
-                         QString *error)
+bool BestLapLog::readWhole(DbConnection &connection, bool towFilter, qint32 towThreshold, QString *error)
 {
     DbBestLapLogReader reader(connection);
-    return log.update(reader, towFilter, towThreshold, error);
+    return update(reader, towFilter, towThreshold, error);
 }

@@ -88,6 +88,9 @@ public:
     const Best *best(const QString &number) const;
     // Whether an update has read the log since the last reset.
     bool hasRead() const { return m_read; }
+    // Reads the whole log of `connection` into a log of its own: the read a window makes on a thread of
+    // its own the first time (DbReadAside).
+    bool readWhole(DbConnection &connection, bool towFilter, qint32 towThreshold, QString *error);
 
 private:
     QHash<QString, Best> m_best;
@@ -95,8 +98,3 @@ private:
     std::optional<std::pair<bool, qint32>> m_tow;
     bool m_read = false;
 };
-
-// Reads the lap log of `connection` from its first row into `log`, a log of its own: the read a window
-// makes on a thread of its own (DbReadAside) the first time.
-bool ReadBestLapLogWhole(BestLapLog &log, DbConnection &connection, bool towFilter, qint32 towThreshold,
-                         QString *error);

@@ -33,13 +33,6 @@ private:
     QHash<QByteArray, QString> m_texts;
 };
 
-bool noTable(QString *error)
-{
-    if (error)
-        *error = QStringLiteral("The session database has no such table");
-    return false;
-}
-
 QString rememberedKey(const SectionTimeQuery &query)
 {
     QString key = query.number + u'\n' + query.section + u'\n';
@@ -64,13 +57,14 @@ bool operator<(const SectionListingRow &a, const SectionListingRow &b)
 bool DbSectionLogReader::readSections(qint64 afterIdx, const std::function<void(const SectionRow &)> &take,
                                       QString *error)
 {
-    const QString table = m_database.qualifiedName(u"SectionLog");
-    if (table.isEmpty())
-        return noTable(error);
     DbReader reader(
-        m_database,
-        QStringLiteral("SELECT IDX, Number, Driver, Section, SectionTime, Lap, ElapsedTime, TOD FROM ") +
-            table + QStringLiteral(" WHERE IDX > ? AND TrackStatus = ? AND SectionTime > ? ORDER BY IDX"),
+        m_database, u"SectionLog",
+        [](const QString &table) -> QString {
+            return QStringLiteral(
+                       "SELECT IDX, Number, Driver, Section, SectionTime, Lap, ElapsedTime, TOD FROM ") +
+                   table +
+                   QStringLiteral(" WHERE IDX > ? AND TrackStatus = ? AND SectionTime > ? ORDER BY IDX");
+        },
         {afterIdx, QStringLiteral("G"), 0});
     SharedTexts texts;
     while (reader.next())
@@ -84,12 +78,11 @@ bool DbSectionLogReader::readSections(qint64 afterIdx, const std::function<void(
 bool DbSectionLogReader::readLaps(qint64 afterIdx, const std::function<void(const LapRow &)> &take,
                                   QString *error)
 {
-    const QString table = m_database.qualifiedName(u"SessionLog");
-    if (table.isEmpty())
-        return noTable(error);
-    DbReader reader(m_database,
-                    QStringLiteral("SELECT IDX, Number, Driver, Class FROM ") + table +
-                        QStringLiteral(" WHERE IDX > ? ORDER BY IDX"),
+    DbReader reader(m_database, u"SessionLog",
+                    [](const QString &table) -> QString {
+                        return QStringLiteral("SELECT IDX, Number, Driver, Class FROM ") + table +
+                               QStringLiteral(" WHERE IDX > ? ORDER BY IDX");
+                    },
                     {afterIdx});
     SharedTexts texts;
     while (reader.next())
@@ -234,10 +227,12 @@ SectionTimeResult SectionTimeSource::result(const SectionTimeQuery &query)
     return result;
 }
 
-bool ReadSectionLogWhole(SectionTimeSource &source, DbConnection &connection, bool listing, QString *error)
+bool SectionTimeSource::readWhole(DbConnection &connection, bool listing, QString *error)
 {
-    // The source keeps the reader's address until another source adopts what it read.
     DbSectionLogReader reader(connection);
-    source.setReader(&reader);
-    return source.update(listing, error);
+    setReader(&reader);
+    const bool read = update(listing, error);
+    // What was read stays: the reader goes without the reset another reader brings.
+    m_reader = nullptr;
+    return read;
 }

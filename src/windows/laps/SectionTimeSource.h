@@ -123,12 +123,15 @@ public:
     // Whether an update has read the log since the reader was set or the source reset.
     bool hasRead() const { return m_read; }
     // Takes what `read` holds in place of what this source holds, keeping this source's reader: `read`
-    // read the log from nothing over a connection of its own (ReadSectionLogWhole), and the next update
+    // read the log from nothing over a connection of its own (readWhole), and the next update
     // here takes the rows logged since.
     void adopt(SectionTimeSource &&read);
     // Takes the section rows logged since the last update, and with `listing` the lap rows too. False,
     // with the database's error and nothing taken of this update, when a query fails or there is no reader.
     bool update(bool listing, QString *error);
+    // Reads the whole log of `connection` into a source that has no reader of its own: the read a window
+    // makes on a thread of its own the first time (DbReadAside). The source keeps no reader after it.
+    bool readWhole(DbConnection &connection, bool listing, QString *error);
 
     SectionTimeResult result(const SectionTimeQuery &query);
 
@@ -173,7 +176,3 @@ private:
     QHash<QString, Remembered> m_remembered; // by the query's key
     std::set<SectionListingRow> m_lapListing;
 };
-
-// Reads the section log of `connection` from its first row into `source`, a source of its own, and with
-// `listing` the lap rows too: the read a window makes on a thread of its own (DbReadAside) the first time.
-bool ReadSectionLogWhole(SectionTimeSource &source, DbConnection &connection, bool listing, QString *error);

@@ -74,8 +74,8 @@ public:
     // Whether the next computation with these options reads the section log from its first row (nothing
     // read yet, or read for the other view); what it reads can be read elsewhere and adopted first.
     bool readsTheLogAnew(const SplitAnalysisOptions &options) const;
-    // Takes a source that read the log from nothing (ReadSectionLogWhole on a thread of its own) for the
-    // display view's cars.
+    // Takes a source that read the log from nothing (SectionTimeSource::readWhole on a thread of its own) for
+    // the display view's cars.
     void adoptLog(SectionTimeSource &&read);
 
     // The session was cleared: the table's rows and what was read of the section log go. Edited laps keep

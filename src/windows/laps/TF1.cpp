@@ -285,7 +285,7 @@ bool TF1::readingTheLogAside(const SplitAnalysisOptions &options, Refresh kind)
     return readLogAside(
         m_main.sessionDatabase(),
         [source, listing = options.useDatabase](DbConnection &connection, QString *error) {
-            return ReadSectionLogWhole(*source, connection, listing, error);
+            return source->readWhole(connection, listing, error);
         },
         [this, source] { m_analysis.adoptLog(std::move(*source)); }, kind,
         QStringLiteral("Reading the section log..."));

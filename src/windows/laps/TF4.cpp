@@ -211,7 +211,7 @@ bool TF4::readingTheLogAside(const BestLapOptions &options, Refresh kind)
         m_main.sessionDatabase(),
         [log, towFilter = options.towFilter, towThreshold = options.towThreshold](DbConnection &connection,
                                                                                   QString *error) {
-            return ReadBestLapLogWhole(*log, connection, towFilter, towThreshold, error);
+            return log->readWhole(connection, towFilter, towThreshold, error);
         },
         [this, log] { m_analysis.adoptLog(std::move(*log), m_reader.get()); }, kind,
         QStringLiteral("Reading the lap log..."));

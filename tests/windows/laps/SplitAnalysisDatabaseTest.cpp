@@ -285,7 +285,7 @@ TEST_F(SplitAnalysisDatabaseTest,
     QObject::connect(&firstRead, &DbReadAside::finished, [&] { finished = true; });
     auto read = std::make_shared<SectionTimeSource>();
     firstRead.start(database.connection().files(), [read](DbConnection &connection, QString *error) {
-        return ReadSectionLogWhole(*read, connection, true, error);
+        return read->readWhole(connection, true, error);
     });
     ASSERT_TRUE(waitUntil([&] { return finished; }));
     QString error;
