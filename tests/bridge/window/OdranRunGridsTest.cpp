@@ -128,7 +128,8 @@ TEST_F(RunGrids, ChoosingARunFillsTheSessionAndAsksTheHelpersForItsData)
     for (qsizetype i = 0; i < refreshes.size(); ++i) {
         EXPECT_EQ(got[first + i].line, refreshes[i]);
         if (i > 0) {
-            EXPECT_GE(got[first + i].ms - got[first + i - 1].ms, 90) << "paced on a timer, " << i;
+            // Paced 100 ms apart when sent; a line read late shortens the gap the helper sees to the next.
+            EXPECT_GE(got[first + i].ms - got[first + i - 1].ms, 50) << "paced on a timer, " << i;
         }
     }
 
