@@ -4,7 +4,6 @@
 #include "ui/grid/CellStyle.h"
 
 #include <QPainter>
-#include <QThread>
 #include <cmath>
 
 namespace {
@@ -24,9 +23,8 @@ double zOf(ChartOverlayItem::Layer layer)
     return 4.5;
 }
 
-// A chart of fewer points paints its series on one thread: a layer costs an image of the plot area.
-constexpr qint64 PointsPerLayer = 5000;
-constexpr qint64 MaxLayers = 8;
+// A chart of fewer points paints its series on one thread: each strip goes through every series.
+constexpr qint64 PointsPerStrip = 5000;
 
 } // namespace
 
@@ -110,41 +108,97 @@ void ChartOverlayItem::paintBars(QPainter &painter) const
     }
 }
 
+// A series where the plot shows it, worked out once for every strip: the pixel of each point, and the points
+// its line is drawn through.
+struct ChartOverlayItem::PlacedSeries
+{
+    const ChartSeries *series = nullptr;
+    QPolygonF at;
+    // More points than pixel columns: each column's run is drawn by its first, lowest, highest and last
+    // point (`kept` indexes them in `at`; empty where the line goes through every point).
+    QPolygonF line;
+    QList<int> kept;
+    // No point lies left of the one before it: a strip finds its first and last point by halving.
+    bool rising = false;
+
+    const QPolygonF &linePoints() const { return kept.isEmpty() ? at : line; }
+    int pointOfLine(int i) const { return kept.isEmpty() ? i : kept[i]; }
+};
+
+namespace {
+
+// The points of a rising `line` from `left` to `right`, as the first and one past the last.
+std::pair<qsizetype, qsizetype> pointsWithin(const QPolygonF &line, double left, double right)
+{
+    const auto first = std::lower_bound(line.begin(), line.end(), left,
+                                        [](const QPointF &point, double value) { return point.x() < value; });
+    const auto end = std::upper_bound(first, line.end(), right,
+                                      [](double value, const QPointF &point) { return value < point.x(); });
+    return {first - line.begin(), end - line.begin()};
+}
+
+// The points of `line` a strip from `left` to `right` draws it through, as the first and one past the last.
+// Qt antialiases a polyline's segments as one, so a strip draws one piece of the line: of a rising line the
+// points within and one on each side, found by halving; of any other line every point, the painter's clip
+// keeping the strip's own pixels.
+std::pair<qsizetype, qsizetype> lineThrough(const QPolygonF &line, bool rising, double left, double right)
+{
+    if (!rising)
+        return {0, line.size()};
+    const auto [first, end] = pointsWithin(line, left, right);
+    return {std::max<qsizetype>(first - 1, 0), std::min(end + 1, line.size())};
+}
+
+} // namespace
+
+ChartOverlayItem::PlacedSeries ChartOverlayItem::place(const ChartSeries &series, const AxisScale &x,
+                                                       const AxisScale &y) const
+{
+    PlacedSeries placed;
+    placed.series = &series;
+    placed.at.reserve(series.count());
+    placed.rising = true;
+    for (const ChartPoint &point : series.points) {
+        const QPointF at(x.pixelOf(point.x), y.pixelOf(point.y));
+        // A point without a place (no number) cannot be found by halving.
+        placed.rising =
+            placed.rising && std::isfinite(at.x()) && (placed.at.isEmpty() || at.x() >= placed.at.last().x());
+        placed.at.append(at);
+    }
+    if (series.lineVisible && series.kind != SeriesKind::Point &&
+        placed.at.size() > 2 * std::max<qsizetype>(qsizetype(m_plot.width()), 1)) {
+        placed.kept = DecimatedLine(placed.at);
+        placed.line.reserve(placed.kept.size());
+        for (int index : std::as_const(placed.kept))
+            placed.line.append(placed.at[index]);
+    }
+    return placed;
+}
+
 void ChartOverlayItem::paintSeries(QPainter &painter)
 {
-    QList<const ChartSeries *> drawn;
+    const AxisScale x = m_picture.scale(AxisId::Bottom, m_plot);
+    const AxisScale left = m_picture.scale(AxisId::Left, m_plot);
+    const AxisScale right = m_picture.scale(AxisId::Right, m_plot);
+    std::vector<PlacedSeries> drawn;
     qint64 points = 0;
     for (const ChartSeries &series : m_picture.doc.allSeries()) {
         if (series.kind == SeriesKind::Bar || series.transparent)
             continue;
-        drawn.append(&series);
+        drawn.push_back(place(series, x, series.axis == SeriesAxis::Left ? left : right));
         points += series.count();
     }
-    // Each layer takes the next series in order up to its share of the points.
-    const int layers = int(std::clamp<qint64>(points / PointsPerLayer, 1,
-                                              std::min<qint64>(MaxLayers, QThread::idealThreadCount())));
-    QList<qsizetype> firsts{0};
-    qint64 taken = 0;
-    for (qsizetype k = 0; k < drawn.size() && firsts.size() < layers; ++k) {
-        taken += drawn[k]->count();
-        if (taken * layers >= points * firsts.size() && k + 1 < drawn.size())
-            firsts.append(k + 1);
-    }
-    firsts.append(drawn.size());
-    m_stamps.resize(std::max(m_stamps.size(), size_t(firsts.size() - 1)));
-    const AxisScale x = m_picture.scale(AxisId::Bottom, m_plot);
-    const AxisScale left = m_picture.scale(AxisId::Left, m_plot);
-    const AxisScale right = m_picture.scale(AxisId::Right, m_plot);
-    PaintInLayers(painter, m_plot, int(firsts.size() - 1), m_layerImages, [&](QPainter &layerPainter, int layer) {
-        for (qsizetype k = firsts[layer]; k < firsts[layer + 1]; ++k) {
-            const ChartSeries &series = *drawn[k];
-            const AxisScale &y = series.axis == SeriesAxis::Left ? left : right;
-            if (series.lineVisible && series.kind != SeriesKind::Point)
-                paintLine(layerPainter, series, x, y);
-            if (series.pointsVisible)
-                paintPoints(layerPainter, series, x, y, m_stamps[layer]);
-        }
-    });
+    const int strips = int(std::clamp<qint64>(points / PointsPerStrip, 1, StripPainterCount()));
+    m_stamps.resize(std::max(m_stamps.size(), size_t(StripPainterCount())));
+    PaintInStrips(painter, m_plot, strips, m_stripImages,
+                  [&](QPainter &stripPainter, int index, const QRectF &strip) {
+                      for (const PlacedSeries &series : drawn) {
+                          if (series.series->lineVisible && series.series->kind != SeriesKind::Point)
+                              paintLine(stripPainter, series, strip);
+                          if (series.series->pointsVisible)
+                              paintPoints(stripPainter, series, strip, m_stamps[size_t(index)]);
+                      }
+                  });
 }
 
 void ChartOverlayItem::paintBarSeries(QPainter &painter, const ChartSeries &series, const AxisScale &x,
@@ -166,33 +220,22 @@ void ChartOverlayItem::paintBarSeries(QPainter &painter, const ChartSeries &seri
     }
 }
 
-void ChartOverlayItem::paintLine(QPainter &painter, const ChartSeries &series, const AxisScale &x,
-                                 const AxisScale &y) const
+void ChartOverlayItem::paintLine(QPainter &painter, const PlacedSeries &placed, const QRectF &strip) const
 {
-    QPolygonF line;
-    line.reserve(series.count());
-    for (const ChartPoint &point : series.points)
-        line.append(QPointF(x.pixelOf(point.x), y.pixelOf(point.y)));
-    // More points than pixel columns: each column's run is drawn by its first, lowest, highest and last
-    // point, a segment in the colour of the point it ends at as before.
-    QList<int> kept;
-    if (line.size() > 2 * std::max<qsizetype>(qsizetype(m_plot.width()), 1)) {
-        kept = DecimatedLine(line);
-        QPolygonF drawn;
-        drawn.reserve(kept.size());
-        for (int index : std::as_const(kept))
-            drawn.append(line[index]);
-        line.swap(drawn);
-    }
-    const auto pointAt = [&kept](int i) { return kept.isEmpty() ? i : kept[i]; };
+    const ChartSeries &series = *placed.series;
+    const QPolygonF &line = placed.linePoints();
+    const double reach = series.width / 2.0 + 2;
+    const auto [first, end] = lineThrough(line, placed.rising, strip.left() - reach, strip.right() + reach);
+    if (end - first < 2)
+        return;
     painter.save();
     // A fast line is drawn plainly: it carries telemetry traces of many thousand points.
     painter.setRenderHint(QPainter::Antialiasing, series.kind != SeriesKind::FastLine);
     painter.setPen(QPen(ToQColor(series.color), series.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPolyline(line);
+    painter.drawPolyline(line.constData() + first, int(end - first));
     if (series.colorEachSegment) {
-        for (int i = 1; i < line.size(); ++i) {
-            const TColor color = series.points[pointAt(i)].color;
+        for (qsizetype i = first + 1; i < end; ++i) {
+            const TColor color = series.points[placed.pointOfLine(int(i))].color;
             if (color == ChartPoint::SeriesColor || color == series.color)
                 continue;
             painter.setPen(QPen(ToQColor(color), series.width, Qt::SolidLine, Qt::RoundCap));
@@ -202,23 +245,27 @@ void ChartOverlayItem::paintLine(QPainter &painter, const ChartSeries &series, c
     painter.restore();
 }
 
-void ChartOverlayItem::paintPoints(QPainter &painter, const ChartSeries &series, const AxisScale &x,
-                                   const AxisScale &y, MarkerStamps &stamps) const
+void ChartOverlayItem::paintPoints(QPainter &painter, const PlacedSeries &placed, const QRectF &strip,
+                                   MarkerStamps &stamps) const
 {
+    const ChartSeries &series = *placed.series;
     const bool picture = !series.marker.isNull();
     if (!picture && series.pointerStyle == PointerStyle::Nothing)
         return;
     const double reach =
         picture ? std::max(series.marker.width(), series.marker.height()) : series.pointSize + 2;
-    const QRectF visible = m_plot.adjusted(-reach, -reach, reach, reach);
-    for (int i = 0; i < series.count(); ++i) {
-        const QPointF at(x.pixelOf(series.points[i].x), y.pixelOf(series.points[i].y));
+    const QRectF visible = (m_plot & strip).adjusted(-reach, -reach, reach, reach);
+    const auto [first, end] = placed.rising ? pointsWithin(placed.at, visible.left(), visible.right())
+                                            : std::pair<qsizetype, qsizetype>(0, placed.at.size());
+    for (qsizetype i = first; i < end; ++i) {
+        const QPointF &at = placed.at[i];
         if (!visible.contains(at))
             continue;
         if (picture)
             painter.drawImage(at - QPointF(series.marker.width() / 2.0, series.marker.height() / 2.0),
                               series.marker);
         else
-            stamps.paint(painter, at, series.pointerStyle, series.pointSize, ToQColor(series.pointColor(i)));
+            stamps.paint(painter, at, series.pointerStyle, series.pointSize,
+                         ToQColor(series.pointColor(int(i))));
     }
 }

@@ -2,7 +2,7 @@
 
 #include "ui/chart/ChartScale.h"
 #include "ui/widgets/ChartMarkers.h"
-#include "ui/widgets/LayeredPainting.h"
+#include "ui/widgets/StripPainting.h"
 
 #include <QGraphicsItem>
 #include <vector>
@@ -40,14 +40,15 @@ private:
     void paintSeries(QPainter &painter);
     void paintBarSeries(QPainter &painter, const ChartSeries &series, const AxisScale &x, const AxisScale &y,
                         int barIndex, int barCount) const;
-    void paintLine(QPainter &painter, const ChartSeries &series, const AxisScale &x,
-                   const AxisScale &y) const;
-    void paintPoints(QPainter &painter, const ChartSeries &series, const AxisScale &x, const AxisScale &y,
+    struct PlacedSeries;
+    PlacedSeries place(const ChartSeries &series, const AxisScale &x, const AxisScale &y) const;
+    void paintLine(QPainter &painter, const PlacedSeries &placed, const QRectF &strip) const;
+    void paintPoints(QPainter &painter, const PlacedSeries &placed, const QRectF &strip,
                      MarkerStamps &stamps) const;
 
     Layer m_layer;
     const ChartPicture &m_picture;
     QRectF m_plot;
-    std::vector<MarkerStamps> m_stamps; // one set per layer the series are painted in
-    LayerImages m_layerImages;
+    std::vector<MarkerStamps> m_stamps; // one set per strip the series are painted in
+    StripImages m_stripImages;
 };

@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QLineSeries>
 #include <QMouseEvent>
+#include <QPicture>
 #include <QTemporaryDir>
 #include <QWheelEvent>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -252,6 +254,73 @@ TEST_F(QtChartViewTest, SecondDocWithOneMorePointPerSeriesRepaintsOnce)
     ASSERT_EQ(view.chart()->series().size(), 3);
     EXPECT_EQ(view.legendEntry(3), QRectF());
     EXPECT_FALSE(view.legendEntry(2).isEmpty());
+}
+
+// A chart of many thousand points paints its plot in strips on every core, each strip drawing only the
+// points and segments that reach it: the picture is the one painted whole, here through a recording, which
+// is painted as one strip. Its 22,000 points take several strips. A recording draws the chart's own grid and
+// axes a little differently: those pixels, found on the chart without series, are left out. The lines
+// zigzag across the strips' edges, wide ones with round joins; one series runs back and forth, one is
+// denser than the pixel columns, one has a few long segments, and some segments take their own colour.
+TEST_F(QtChartViewTest, ManyPointsPaintedInStripsMakeThePicturePaintedWhole_Issue143)
+{
+    const auto onScreen = [this] { return view.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const auto recorded = [this] {
+        QPicture recording;
+        QPainter recorder(&recording);
+        view.render(&recorder);
+        recorder.end();
+        QImage image(view.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter player(&image);
+        recording.play(&player);
+        return image;
+    };
+    const auto differs = [](QRgb a, QRgb b) {
+        return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                         std::abs(qBlue(a) - qBlue(b))}) > 2;
+    };
+    ChartDoc doc = fixedAxes(1000);
+    doc.legend.visible = false;
+    view.setDoc(doc);
+    settle();
+    const QImage frameOnScreen = onScreen();
+    const QImage frameRecorded = recorded();
+
+    for (int k = 0; k < 16; ++k) {
+        ChartSeries &series = doc.addSeries(SeriesKind::Line);
+        series.pointsVisible = true;
+        series.pointerStyle = k;
+        series.color = RgbColor(15 * k, 0, 255 - 15 * k);
+        series.width = k == 2 ? 4 : 1;
+        const int count = k % 4 == 3 ? 2400 : 1000;
+        for (int i = 0; i < count; ++i)
+            series.add(i * 1000.0 / count, 10 + 5 * k + 9 * std::sin(i * 1.7),
+                       i % 9 ? ChartDoc::SeriesColor : clRed);
+    }
+    ChartSeries &sparse = doc.addSeries(SeriesKind::Line);
+    sparse.width = 2;
+    for (int i = 0; i <= 20; ++i)
+        sparse.add(i * 50 + 7, i % 2 ? 95 : 5);
+    ChartSeries &backAndForth = doc.addSeries(SeriesKind::Line);
+    backAndForth.pointsVisible = true;
+    for (int i = 0; i < 300; ++i)
+        backAndForth.add(std::fmod(i * 377.0, 1000), 50 + 40 * std::cos(i));
+    view.setDoc(doc);
+    settle();
+
+    const QImage inStrips = onScreen();
+    const QImage whole = recorded();
+    int differing = 0;
+    for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x) {
+            differing += !differs(frameOnScreen.pixel(x, y), frameRecorded.pixel(x, y)) &&
+                         differs(inStrips.pixel(x, y), whole.pixel(x, y));
+        }
+    }
+    // A strip painted on a helper thread is blended into a clear image first and laid over the chart after:
+    // where many antialiased lines cross, a pixel can round a few levels apart.
+    EXPECT_LE(differing, 10);
 }
 
 // A doc whose labels are wider than the last one's narrows the plot: the chart is laid out at once, its ticks

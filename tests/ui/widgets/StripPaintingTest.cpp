@@ -1,4 +1,4 @@
-#include "ui/widgets/LayeredPainting.h"
+#include "ui/widgets/StripPainting.h"
 
 #include <QImage>
 #include <QPainter>
@@ -9,9 +9,11 @@
 namespace {
 
 constexpr int LayerCount = 5;
+constexpr int StripCount = 4;
 
-// Each layer draws antialiased, half-transparent lines that cross the lines below it, so a layer laid out of
-// order, a pixel off or at the wrong scale changes the picture; `phase` moves them.
+// Each layer draws antialiased, half-transparent lines across the whole picture that cross the lines below
+// it, so a strip laid a pixel off, at the wrong scale or with a pixel painted twice changes the picture;
+// `phase` moves them.
 void paintLayer(QPainter &painter, int layer, double phase = 0)
 {
     painter.setRenderHint(QPainter::Antialiasing);
@@ -49,7 +51,7 @@ struct Placement
     QRectF area;
 };
 
-QImage painted(const Placement &placement, bool inLayers, double phase, LayerImages &images)
+QImage painted(const Placement &placement, bool inStrips, double phase, StripImages &images)
 {
     QImage image(QSize(240, 140) * placement.ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(placement.ratio);
@@ -57,25 +59,27 @@ QImage painted(const Placement &placement, bool inLayers, double phase, LayerIma
     QPainter painter(&image);
     painter.translate(placement.shift);
     painter.setClipRect(placement.area);
-    const auto paint = [phase](QPainter &layerPainter, int layer) { paintLayer(layerPainter, layer, phase); };
-    if (inLayers) {
-        PaintInLayers(painter, placement.area, LayerCount, images, paint);
-    } else {
+    const auto paint = [phase](QPainter &stripPainter) {
         for (int layer = 0; layer < LayerCount; ++layer)
-            paint(painter, layer);
-    }
+            paintLayer(stripPainter, layer, phase);
+    };
+    if (inStrips)
+        PaintInStrips(painter, placement.area, StripCount, images,
+                      [&](QPainter &stripPainter, int, const QRectF &) { paint(stripPainter); });
+    else
+        paint(painter);
     return image;
 }
 
-QImage painted(const Placement &placement, bool inLayers, double phase = 0)
+QImage painted(const Placement &placement, bool inStrips, double phase = 0)
 {
-    LayerImages images;
-    return painted(placement, inLayers, phase, images);
+    StripImages images;
+    return painted(placement, inStrips, phase, images);
 }
 
 } // namespace
 
-TEST(LayeredPaintingTest, LayersPaintedOnThreadsMakeThePictureEachLayerInTurnMakes)
+TEST(StripPaintingTest, StripsPaintedOnThreadsMakeThePictureThatPaintingItWholeMakes)
 {
     const Placement placements[] = {
         {1, {}, QRectF(0, 0, 220, 120)},
@@ -84,31 +88,33 @@ TEST(LayeredPaintingTest, LayersPaintedOnThreadsMakeThePictureEachLayerInTurnMak
     };
     for (const Placement &placement : placements) {
         SCOPED_TRACE(placement.ratio);
-        const QImage inLayers = painted(placement, true);
-        EXPECT_LE(largestDifference(inLayers, painted(placement, false)), 2);
+        const QImage inStrips = painted(placement, true);
+        EXPECT_LE(largestDifference(inStrips, painted(placement, false)), 2);
         // A pixel's shift is more than the tolerance.
         EXPECT_GT(
             largestDifference(
-                inLayers, painted({placement.ratio, placement.shift + QPointF(1, 0), placement.area}, false)),
+                inStrips, painted({placement.ratio, placement.shift + QPointF(1, 0), placement.area}, false)),
             2);
     }
 }
 
-TEST(LayeredPaintingTest, ImagesKeptFromTheLastPaintShowNothingOfIt)
+TEST(StripPaintingTest, ImagesKeptFromTheLastPaintShowNothingOfIt)
 {
     const Placement placement{1, {3.5, 1.25}, QRectF(10.5, 7.25, 200.3, 100.6)};
-    LayerImages images;
+    StripImages images;
     painted(placement, true, 0, images);
     EXPECT_LE(largestDifference(painted(placement, true, 0.8, images), painted(placement, false, 0.8)), 2);
 }
 
-TEST(LayeredPaintingTest, APainterThatIsNotAScreensPaintsEachLayerInTurn)
+TEST(StripPaintingTest, APainterThatIsNotAScreensPaintsTheWholeAreaAsOneStrip)
 {
     QPicture picture;
     QPainter painter(&picture);
-    QList<int> order;
-    LayerImages images;
-    PaintInLayers(painter, QRectF(0, 0, 100, 100), LayerCount, images,
-                  [&order](QPainter &, int layer) { order.append(layer); });
-    EXPECT_EQ(order, (QList<int>{0, 1, 2, 3, 4}));
+    QList<std::pair<int, QRectF>> strips;
+    StripImages images;
+    PaintInStrips(painter, QRectF(0, 0, 100, 100), StripCount, images,
+                  [&strips](QPainter &, int strip, const QRectF &place) {
+                      strips.append({strip, place});
+                  });
+    EXPECT_EQ(strips, (QList<std::pair<int, QRectF>>{{0, QRectF(0, 0, 100, 100)}}));
 }
