@@ -49,6 +49,6 @@ private:
     Layer m_layer;
     const ChartPicture &m_picture;
     QRectF m_plot;
-    std::vector<MarkerStamps> m_stamps; // one set per strip the series are painted in
+    std::vector<MarkerStamps> m_stamps; // one set per thread the strips are painted on
     StripImages m_stripImages;
 };
