@@ -7,7 +7,6 @@
 
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
-#include <chrono>
 
 // The best lap analysis of the 24-hour, 60-car race: "Exclude P2P Laps" from the model after a display
 // pass of new laps (the scan goes on from the last lap scanned), and "Use Database (MultiSession)" after a
@@ -122,7 +121,6 @@ BENCHMARK(BM_DatabaseFullReload)->Unit(benchmark::kMillisecond);
 // and computing the table); "read ms" is the whole read's.
 void BM_DatabaseFirstReadAside(benchmark::State &state)
 {
-    using Clock = std::chrono::steady_clock;
     if (!race().ready(state))
         return;
     Race &r = race();
@@ -133,19 +131,21 @@ void BM_DatabaseFirstReadAside(benchmark::State &state)
         r.analysis.clear();
         auto log = std::make_shared<BestLapLog>();
         const ReadAsideRun read = RunReadAside(
-            r.database.connection().files(), [log, options](DbConnection &connection, QString *error) {
+            r.database.connection().files(),
+            [log, options](DbConnection &connection, QString *error) {
                 return log->readWhole(connection, options.towFilter, options.towThreshold, error);
+            },
+            [&] {
+                r.analysis.adoptLog(std::move(*log), &r.reader);
+                benchmark::DoNotOptimize(
+                    r.analysis.compute(options, BestLapAnalysis::Refill, &r.reader).computed);
             });
         if (!read.ok) {
             state.SkipWithError(qPrintable(read.error));
             return;
         }
         readSeconds += read.readSeconds;
-        const auto taking = Clock::now();
-        r.analysis.adoptLog(std::move(*log), &r.reader);
-        benchmark::DoNotOptimize(r.analysis.compute(options, BestLapAnalysis::Refill, &r.reader).computed);
-        state.SetIterationTime(read.mainSeconds +
-                               std::chrono::duration<double>(Clock::now() - taking).count());
+        state.SetIterationTime(read.mainSeconds);
     }
     state.counters["read ms"] = readSeconds * 1e3 / double(state.iterations());
 }

@@ -6,7 +6,6 @@
 
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
-#include <chrono>
 
 // The split analysis of the 24-hour, 60-car race at hour 1 and hour 24: the best splits from the model, and
 // "Average Times" and "Use Database" after a display pass of new section and lap rows (the section log read
@@ -147,7 +146,6 @@ BENCHMARK(BM_FullReload)->Apply(HoursAndSources)->Unit(benchmark::kMillisecond);
 // table); "read ms" is the whole read's.
 void BM_FirstReadAside(benchmark::State &state)
 {
-    using Clock = std::chrono::steady_clock;
     if (!race().atHour(state))
         return;
     Race &r = race();
@@ -156,21 +154,21 @@ void BM_FirstReadAside(benchmark::State &state)
     for (auto _ : state) {
         r.analysis.clear();
         auto source = std::make_shared<SectionTimeSource>();
-        const ReadAsideRun read =
-            RunReadAside(r.database.connection().files(),
-                         [source, listing = options.useDatabase](DbConnection &connection, QString *error) {
-                             return source->readWhole(connection, listing, error);
-                         });
+        const ReadAsideRun read = RunReadAside(
+            r.database.connection().files(),
+            [source, listing = options.useDatabase](DbConnection &connection, QString *error) {
+                return source->readWhole(connection, listing, error);
+            },
+            [&] {
+                r.analysis.adoptLog(std::move(*source));
+                benchmark::DoNotOptimize(r.analysis.compute(options, SplitAnalysis::Refill).computed);
+            });
         if (!read.ok) {
             state.SkipWithError(qPrintable(read.error));
             return;
         }
         readSeconds += read.readSeconds;
-        const auto taking = Clock::now();
-        r.analysis.adoptLog(std::move(*source));
-        benchmark::DoNotOptimize(r.analysis.compute(options, SplitAnalysis::Refill).computed);
-        state.SetIterationTime(read.mainSeconds +
-                               std::chrono::duration<double>(Clock::now() - taking).count());
+        state.SetIterationTime(read.mainSeconds);
     }
     state.counters["read ms"] = readSeconds * 1e3 / double(state.iterations());
 }

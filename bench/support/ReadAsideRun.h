@@ -4,9 +4,11 @@
 
 #include <QCoreApplication>
 #include <chrono>
+#include <functional>
 
-// A read on a thread of its own run to its end, as a window's first read of a log: how long the display's
-// thread spent on it (starting it and taking it over), how long the whole read took, and how it ended.
+// A read on a thread of its own run to its end, as a window's first read of a log, and `takeOver` run on
+// this thread when it succeeded: how long the display's thread spent on it (starting the read, ending it and
+// taking over what it read), how long the whole read took, and how it ended.
 struct ReadAsideRun
 {
     double mainSeconds = 0;
@@ -15,7 +17,8 @@ struct ReadAsideRun
     QString error;
 };
 
-inline ReadAsideRun RunReadAside(const DbFiles &files, DbReadAside::Read read)
+inline ReadAsideRun RunReadAside(const DbFiles &files, DbReadAside::Read read,
+                                 const std::function<void()> &takeOver)
 {
     using Clock = std::chrono::steady_clock;
     const auto since = [](Clock::time_point start) {
@@ -33,6 +36,8 @@ inline ReadAsideRun RunReadAside(const DbFiles &files, DbReadAside::Read read)
     run.readSeconds = since(started);
     const auto taking = Clock::now();
     run.ok = aside.take(&run.error);
+    if (run.ok)
+        takeOver();
     run.mainSeconds += since(taking);
     return run;
 }
