@@ -189,7 +189,7 @@ void ChartOverlayItem::paintSeries(QPainter &painter)
         points += series.count();
     }
     const int strips = int(std::clamp<qint64>(points / PointsPerStrip, 1, StripPainterCount()));
-    m_stamps.resize(std::max(m_stamps.size(), size_t(StripPainterCount())));
+    m_stamps.resize(size_t(StripPainterCount()));
     PaintInStrips(painter, m_plot, strips, m_stripImages,
                   [&](QPainter &stripPainter, int index, const QRectF &strip) {
                       for (const PlacedSeries &series : drawn) {
