@@ -121,6 +121,7 @@ struct ChartOverlayItem::PlacedSeries
     // No point lies left of the one before it: a strip finds its first and last point by halving.
     bool rising = false;
 
+    bool drawsLine() const { return series->lineVisible && series->kind != SeriesKind::Point; }
     const QPolygonF &linePoints() const { return kept.isEmpty() ? at : line; }
     int pointOfLine(int i) const { return kept.isEmpty() ? i : kept[i]; }
 };
@@ -165,8 +166,7 @@ ChartOverlayItem::PlacedSeries ChartOverlayItem::place(const ChartSeries &series
             placed.rising && std::isfinite(at.x()) && (placed.at.isEmpty() || at.x() >= placed.at.last().x());
         placed.at.append(at);
     }
-    if (series.lineVisible && series.kind != SeriesKind::Point &&
-        placed.at.size() > 2 * std::max<qsizetype>(qsizetype(m_plot.width()), 1)) {
+    if (placed.drawsLine() && placed.at.size() > 2 * std::max<qsizetype>(qsizetype(m_plot.width()), 1)) {
         placed.kept = DecimatedLine(placed.at);
         placed.line.reserve(placed.kept.size());
         for (int index : std::as_const(placed.kept))
@@ -193,7 +193,7 @@ void ChartOverlayItem::paintSeries(QPainter &painter)
     PaintInStrips(painter, m_plot, strips, m_stripImages,
                   [&](QPainter &stripPainter, int index, const QRectF &strip) {
                       for (const PlacedSeries &series : drawn) {
-                          if (series.series->lineVisible && series.series->kind != SeriesKind::Point)
+                          if (series.drawsLine())
                               paintLine(stripPainter, series, strip);
                           if (series.series->pointsVisible)
                               paintPoints(stripPainter, series, strip, m_stamps[size_t(index)]);
