@@ -66,6 +66,7 @@ void PaintInStrips(QPainter &painter, const QRectF &area, int strips, StripImage
         const int right = pixels.left() + int(qint64(pixels.width()) * (strip + 1) / strips);
         return QRect(left, pixels.top(), right - left, pixels.height());
     };
+    const auto stripPlace = [&](int strip) { return fromDevice.mapRect(QRectF(stripPixels(strip))); };
     // A helper's image is as large as the device and painted through the same transform: Qt clips a line
     // that leaves the device before it draws it, and a line clipped elsewhere would take other pixels.
     const QPaintDevice &device = *painter.paintEngine()->paintDevice();
@@ -88,7 +89,7 @@ void PaintInStrips(QPainter &painter, const QRectF &area, int strips, StripImage
                 imagePainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
                 imagePainter.setRenderHints(hints);
                 imagePainter.setTransform(toDevice);
-                const QRectF logical = fromDevice.mapRect(QRectF(place));
+                const QRectF logical = stripPlace(strip);
                 imagePainter.setClipRect(area & logical);
                 paintStrip(imagePainter, helper, logical);
                 imagePainter.end();
@@ -98,7 +99,7 @@ void PaintInStrips(QPainter &painter, const QRectF &area, int strips, StripImage
         });
     }
     for (int strip = queue->next++; strip < strips; strip = queue->next++) {
-        const QRectF place = fromDevice.mapRect(QRectF(stripPixels(strip)));
+        const QRectF place = stripPlace(strip);
         painter.save();
         painter.setClipRect(place, Qt::IntersectClip);
         paintStrip(painter, 0, place);
@@ -107,9 +108,7 @@ void PaintInStrips(QPainter &painter, const QRectF &area, int strips, StripImage
     }
     queue->painted.wait();
     for (int strip = 0; strip < strips; ++strip) {
-        if (const int helper = paintedBy[size_t(strip)]) {
-            const QRectF place(stripPixels(strip));
-            painter.drawImage(fromDevice.mapRect(place), images[size_t(helper - 1)], place);
-        }
+        if (const int helper = paintedBy[size_t(strip)])
+            painter.drawImage(stripPlace(strip), images[size_t(helper - 1)], QRectF(stripPixels(strip)));
     }
 }
