@@ -2,7 +2,7 @@
 #include "session/ModelGlobals.h"
 #include "storage/DbTable.h"
 #include "support/EnduranceRace.h"
-#include "support/ReadAsideRun.h"
+#include "support/FirstReadAside.h"
 #include "windows/laps/BestLapAnalysis.h"
 
 #include <QSqlQuery>
@@ -117,8 +117,7 @@ void BM_DatabaseFullReload(benchmark::State &state)
 BENCHMARK(BM_DatabaseFullReload)->Unit(benchmark::kMillisecond);
 
 // The window's first refresh in database mode: the whole lap log read on a thread of its own while the
-// program goes on. The time is what the display's thread spends (starting the read, taking what it read
-// and computing the table); "read ms" is the whole read's.
+// program goes on, and the table computed from it.
 void BM_DatabaseFirstReadAside(benchmark::State &state)
 {
     if (!race().ready(state))
@@ -126,28 +125,19 @@ void BM_DatabaseFirstReadAside(benchmark::State &state)
     Race &r = race();
     BestLapOptions options = r.options;
     options.useDatabase = true;
-    double readSeconds = 0;
-    for (auto _ : state) {
+    TimeFirstReadAside(state, r.database.connection().files(), [&r, options] {
         r.analysis.clear();
         auto log = std::make_shared<BestLapLog>();
-        const ReadAsideRun read = RunReadAside(
-            r.database.connection().files(),
-            [log, options](DbConnection &connection, QString *error) {
-                return log->readWhole(connection, options.towFilter, options.towThreshold, error);
-            },
-            [&] {
-                r.analysis.adoptLog(std::move(*log), &r.reader);
-                benchmark::DoNotOptimize(
-                    r.analysis.compute(options, BestLapAnalysis::Refill, &r.reader).computed);
-            });
-        if (!read.ok) {
-            state.SkipWithError(qPrintable(read.error));
-            return;
-        }
-        readSeconds += read.readSeconds;
-        state.SetIterationTime(read.mainSeconds);
-    }
-    state.counters["read ms"] = readSeconds * 1e3 / double(state.iterations());
+        return FirstReadAside{[log, options](DbConnection &connection, QString *error) {
+                                  return log->readWhole(connection, options.towFilter, options.towThreshold,
+                                                        error);
+                              },
+                              [&r, log, shown = options]() mutable {
+                                  r.analysis.adoptLog(std::move(*log), &r.reader);
+                                  benchmark::DoNotOptimize(
+                                      r.analysis.compute(shown, BestLapAnalysis::Refill, &r.reader).computed);
+                              }};
+    });
 }
 BENCHMARK(BM_DatabaseFirstReadAside)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,7 @@
 #include "session/ModelGlobals.h"
 #include "storage/DbTable.h"
 #include "support/EnduranceRace.h"
-#include "support/ReadAsideRun.h"
+#include "support/FirstReadAside.h"
 #include "windows/laps/SplitAnalysis.h"
 
 #include <QSqlQuery>
@@ -141,36 +141,26 @@ void BM_FullReload(benchmark::State &state)
 }
 BENCHMARK(BM_FullReload)->Apply(HoursAndSources)->Unit(benchmark::kMillisecond);
 
-// The window's first refresh: the whole log read on a thread of its own while the program goes on. The
-// time is what the display's thread spends (starting the read, taking what it read and computing the
-// table); "read ms" is the whole read's.
+// The window's first refresh: the whole log read on a thread of its own while the program goes on, and the
+// table computed from it.
 void BM_FirstReadAside(benchmark::State &state)
 {
     if (!race().atHour(state))
         return;
     Race &r = race();
     SplitAnalysisOptions options = r.averagingOptions(state.range(1));
-    double readSeconds = 0;
-    for (auto _ : state) {
+    TimeFirstReadAside(state, r.database.connection().files(), [&r, options] {
         r.analysis.clear();
         auto source = std::make_shared<SectionTimeSource>();
-        const ReadAsideRun read = RunReadAside(
-            r.database.connection().files(),
+        return FirstReadAside{
             [source, listing = options.useDatabase](DbConnection &connection, QString *error) {
                 return source->readWhole(connection, listing, error);
             },
-            [&] {
+            [&r, source, shown = options]() mutable {
                 r.analysis.adoptLog(std::move(*source));
-                benchmark::DoNotOptimize(r.analysis.compute(options, SplitAnalysis::Refill).computed);
-            });
-        if (!read.ok) {
-            state.SkipWithError(qPrintable(read.error));
-            return;
-        }
-        readSeconds += read.readSeconds;
-        state.SetIterationTime(read.mainSeconds);
-    }
-    state.counters["read ms"] = readSeconds * 1e3 / double(state.iterations());
+                benchmark::DoNotOptimize(r.analysis.compute(shown, SplitAnalysis::Refill).computed);
+            }};
+    });
 }
 BENCHMARK(BM_FirstReadAside)->Apply(HoursAndSources)->UseManualTime()->Unit(benchmark::kMillisecond);
 
