@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <QRectF>
 #include <functional>
+#include <memory>
 #include <vector>
-
-class QPainter;
 
 // The images a striped painting's helper threads paint into, kept from one paint to the next so that a
 // window repainted every second does not fault in fresh memory each time.
@@ -24,3 +24,41 @@ int StripPainterCount();
 // painter index's call reads.
 void PaintInStrips(QPainter &painter, const QRectF &area, int strips, StripImages &images,
                    const std::function<void(QPainter &, int, const QRectF &)> &paintStrip);
+
+// The screen a picture is painted for: its painter's transform to device pixels, the device's size and the
+// render hints. Invalid for a painter whose strips cannot be laid as they were painted (a PDF, a scaled
+// painter).
+struct StripTarget
+{
+    QTransform toDevice;
+    QSize deviceSize;
+    QPainter::RenderHints hints;
+
+    static StripTarget of(const QPainter &painter);
+    bool isValid() const { return !deviceSize.isEmpty(); }
+    bool operator==(const StripTarget &) const = default;
+};
+
+// A picture painted aside for a target: the device pixels of its area, laid as they are on a painter of
+// that target.
+struct StripPicture
+{
+    StripTarget target;
+    QRect pixels;
+    QImage image;
+
+    bool laysOn(const QPainter &painter) const
+    {
+        return !image.isNull() && StripTarget::of(painter) == target;
+    }
+    void lay(QPainter &painter) const;
+};
+
+// Paints a picture of `area` for `target` as PaintInStrips() does, but on helper threads only (painter
+// indexes 0 up to StripPainterCount() - 1, each with its own image in `images`), and returns at once: the
+// helper that paints the last strip hands the picture to `painted`. `images` must not be painted into by
+// anything else until then.
+void PaintInStripsAside(const StripTarget &target, const QRectF &area, int strips,
+                        std::shared_ptr<StripImages> images,
+                        std::function<void(QPainter &, int, const QRectF &)> paintStrip,
+                        std::function<void(StripPicture)> painted);
