@@ -1,9 +1,10 @@
 #include "ui/widgets/ChartOverlay.h"
 
-#include "ui/chart/LineDecimation.h"
 #include "ui/grid/CellStyle.h"
+#include "ui/widgets/ChartSeriesPainting.h"
 
 #include <QPainter>
+#include <QThreadPool>
 #include <cmath>
 
 namespace {
@@ -23,18 +24,7 @@ double zOf(ChartOverlayItem::Layer layer)
     return 4.5;
 }
 
-// A chart of fewer points paints its series on one thread: each strip goes through every series.
-constexpr qint64 PointsPerStrip = 5000;
-
 } // namespace
-
-AxisScale ChartPicture::scale(AxisId axis, const QRectF &plot) const
-{
-    const AxisRange &range = ranges[int(axis)];
-    if (axis == AxisId::Bottom)
-        return {range, plot.left(), plot.width()};
-    return {range, plot.bottom(), -plot.height()};
-}
 
 ChartOverlayItem::ChartOverlayItem(Layer layer, const ChartPicture &picture, QGraphicsItem *chart)
     : QGraphicsItem(chart)
@@ -45,12 +35,25 @@ ChartOverlayItem::ChartOverlayItem(Layer layer, const ChartPicture &picture, QGr
     setAcceptedMouseButtons(Qt::NoButton);
 }
 
+ChartOverlayItem::~ChartOverlayItem()
+{
+    if (m_asidePainting.valid())
+        m_asidePainting.wait();
+}
+
+void ChartOverlayItem::pictureChanged()
+{
+    ++m_version;
+    update();
+}
+
 void ChartOverlayItem::setPlotArea(const QRectF &plot)
 {
     if (plot == m_plot)
         return;
     prepareGeometryChange();
     m_plot = plot;
+    ++m_version;
 }
 
 void ChartOverlayItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
@@ -108,97 +111,59 @@ void ChartOverlayItem::paintBars(QPainter &painter) const
     }
 }
 
-// A series where the plot shows it, worked out once for every strip: the pixel of each point, and the points
-// its line is drawn through.
-struct ChartOverlayItem::PlacedSeries
-{
-    const ChartSeries *series = nullptr;
-    QPolygonF at;
-    // More points than pixel columns: each column's run is drawn by its first, lowest, highest and last
-    // point (`kept` indexes them in `at`; empty where the line goes through every point).
-    QPolygonF line;
-    QList<int> kept;
-    // No point lies left of the one before it: a strip finds its first and last point by halving.
-    bool rising = false;
-
-    bool drawsLine() const { return series->lineVisible && series->kind != SeriesKind::Point; }
-    const QPolygonF &linePoints() const { return kept.isEmpty() ? at : line; }
-    int pointOfLine(int i) const { return kept.isEmpty() ? i : kept[i]; }
-};
-
-namespace {
-
-// The points of a rising `line` from `left` to `right`, as the first and one past the last.
-std::pair<qsizetype, qsizetype> pointsWithin(const QPolygonF &line, double left, double right)
-{
-    const auto first = std::lower_bound(line.begin(), line.end(), left,
-                                        [](const QPointF &point, double value) { return point.x() < value; });
-    const auto end = std::upper_bound(first, line.end(), right,
-                                      [](double value, const QPointF &point) { return value < point.x(); });
-    return {first - line.begin(), end - line.begin()};
-}
-
-// The points of `line` a strip from `left` to `right` draws it through, as the first and one past the last.
-// Qt antialiases a polyline's segments as one, so a strip draws one piece of the line: of a rising line the
-// points within and one on each side, found by halving; of any other line every point, the painter's clip
-// keeping the strip's own pixels.
-std::pair<qsizetype, qsizetype> lineThrough(const QPolygonF &line, bool rising, double left, double right)
-{
-    if (!rising)
-        return {0, line.size()};
-    const auto [first, end] = pointsWithin(line, left, right);
-    return {std::max<qsizetype>(first - 1, 0), std::min(end + 1, line.size())};
-}
-
-} // namespace
-
-ChartOverlayItem::PlacedSeries ChartOverlayItem::place(const ChartSeries &series, const AxisScale &x,
-                                                       const AxisScale &y) const
-{
-    PlacedSeries placed;
-    placed.series = &series;
-    placed.at.reserve(series.count());
-    placed.rising = true;
-    for (const ChartPoint &point : series.points) {
-        const QPointF at(x.pixelOf(point.x), y.pixelOf(point.y));
-        // A point without a place (no number) cannot be found by halving.
-        placed.rising =
-            placed.rising && std::isfinite(at.x()) && (placed.at.isEmpty() || at.x() >= placed.at.last().x());
-        placed.at.append(at);
-    }
-    if (placed.drawsLine() && placed.at.size() > 2 * std::max<qsizetype>(qsizetype(m_plot.width()), 1)) {
-        placed.kept = DecimatedLine(placed.at);
-        placed.line.reserve(placed.kept.size());
-        for (int index : std::as_const(placed.kept))
-            placed.line.append(placed.at[index]);
-    }
-    return placed;
-}
-
 void ChartOverlayItem::paintSeries(QPainter &painter)
 {
-    const AxisScale x = m_picture.scale(AxisId::Bottom, m_plot);
-    const AxisScale left = m_picture.scale(AxisId::Left, m_plot);
-    const AxisScale right = m_picture.scale(AxisId::Right, m_plot);
-    std::vector<PlacedSeries> drawn;
-    qint64 points = 0;
-    for (const ChartSeries &series : m_picture.doc.allSeries()) {
-        if (series.kind == SeriesKind::Bar || series.transparent)
-            continue;
-        drawn.push_back(place(series, x, series.axis == SeriesAxis::Left ? left : right));
-        points += series.count();
+    if (m_asideVersion == m_version && m_asidePicture.laysOn(painter)) {
+        m_asidePicture.lay(painter);
+        return;
     }
-    const int strips = int(std::clamp<qint64>(points / PointsPerStrip, 1, StripPainterCount()));
+    if (const StripTarget screen = StripTarget::of(painter); screen.isValid())
+        m_screen = screen;
+    const ChartSeriesPainting painting(m_picture, m_plot);
     m_stamps.resize(size_t(StripPainterCount()));
-    PaintInStrips(painter, m_plot, strips, m_stripImages,
+    PaintInStrips(painter, m_plot, ChartSeriesPainting::stripsFor(m_picture.doc), m_stripImages,
                   [&](QPainter &stripPainter, int index, const QRectF &strip) {
-                      for (const PlacedSeries &series : drawn) {
-                          if (series.drawsLine())
-                              paintLine(stripPainter, series, strip);
-                          if (series.series->pointsVisible)
-                              paintPoints(stripPainter, series, strip, m_stamps[size_t(index)]);
-                      }
+                      painting.paintStrip(stripPainter, strip, m_stamps[size_t(index)]);
                   });
+}
+
+bool ChartOverlayItem::paintSeriesAside(QObject *context, std::function<void()> painted)
+{
+    const int strips = ChartSeriesPainting::stripsFor(m_picture.doc);
+    if (m_layer != Layer::Series || strips <= 1 || m_paintingAside || !m_screen.isValid() || m_plot.isEmpty())
+        return false;
+    m_paintingAside = true;
+    // Once the series are painted aside, the window's own painting of them is rare: its images go.
+    m_stripImages.clear();
+    if (!m_asideStamps)
+        m_asideStamps = std::make_shared<std::vector<MarkerStamps>>(size_t(StripPainterCount()));
+    auto done = std::make_shared<std::promise<void>>();
+    m_asidePainting = done->get_future();
+    const auto handOn = [this, context, version = m_version, painted = std::move(painted),
+                         done](StripPicture picture) {
+        QMetaObject::invokeMethod(
+            context,
+            [this, version, painted, picture = std::move(picture)] {
+                m_paintingAside = false;
+                m_asidePicture = version == m_version ? picture : StripPicture();
+                m_asideVersion = version;
+                painted();
+            },
+            Qt::QueuedConnection);
+        done->set_value();
+    };
+    // Placing the points is part of the work taken off the window's thread.
+    QThreadPool::globalInstance()->start([picture = m_picture, plot = m_plot, screen = m_screen, strips,
+                                          images = m_asideImages, stamps = m_asideStamps, handOn] {
+        const auto painting = std::make_shared<const ChartSeriesPainting>(picture, plot);
+        PaintInStripsAside(
+            screen, plot, strips, images,
+            [painting, stamps](QPainter &painter, int index, const QRectF &strip) {
+                painting->paintStrip(painter, strip, (*stamps)[size_t(index)]);
+            },
+            handOn);
+    });
+    return true;
 }
 
 void ChartOverlayItem::paintBarSeries(QPainter &painter, const ChartSeries &series, const AxisScale &x,
@@ -217,55 +182,5 @@ void ChartOverlayItem::paintBarSeries(QPainter &painter, const ChartSeries &seri
             continue;
         painter.setBrush(ToQColor(series.pointColor(i)));
         painter.drawRect(QRectF(QPointF(left, y.pixelOf(point.y)), QPointF(left + width, base)).normalized());
-    }
-}
-
-void ChartOverlayItem::paintLine(QPainter &painter, const PlacedSeries &placed, const QRectF &strip) const
-{
-    const ChartSeries &series = *placed.series;
-    const QPolygonF &line = placed.linePoints();
-    const double reach = series.width / 2.0 + 2;
-    const auto [first, end] = lineThrough(line, placed.rising, strip.left() - reach, strip.right() + reach);
-    if (end - first < 2)
-        return;
-    painter.save();
-    // A fast line is drawn plainly: it carries telemetry traces of many thousand points.
-    painter.setRenderHint(QPainter::Antialiasing, series.kind != SeriesKind::FastLine);
-    painter.setPen(QPen(ToQColor(series.color), series.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPolyline(line.constData() + first, int(end - first));
-    if (series.colorEachSegment) {
-        for (qsizetype i = first + 1; i < end; ++i) {
-            const TColor color = series.points[placed.pointOfLine(int(i))].color;
-            if (color == ChartPoint::SeriesColor || color == series.color)
-                continue;
-            painter.setPen(QPen(ToQColor(color), series.width, Qt::SolidLine, Qt::RoundCap));
-            painter.drawLine(line[i - 1], line[i]);
-        }
-    }
-    painter.restore();
-}
-
-void ChartOverlayItem::paintPoints(QPainter &painter, const PlacedSeries &placed, const QRectF &strip,
-                                   MarkerStamps &stamps) const
-{
-    const ChartSeries &series = *placed.series;
-    const bool picture = !series.marker.isNull();
-    if (!picture && series.pointerStyle == PointerStyle::Nothing)
-        return;
-    const double reach =
-        picture ? std::max(series.marker.width(), series.marker.height()) : series.pointSize + 2;
-    const QRectF visible = (m_plot & strip).adjusted(-reach, -reach, reach, reach);
-    const auto [first, end] = placed.rising ? pointsWithin(placed.at, visible.left(), visible.right())
-                                            : std::pair<qsizetype, qsizetype>(0, placed.at.size());
-    for (qsizetype i = first; i < end; ++i) {
-        const QPointF &at = placed.at[i];
-        if (!visible.contains(at))
-            continue;
-        if (picture)
-            painter.drawImage(at - QPointF(series.marker.width() / 2.0, series.marker.height() / 2.0),
-                              series.marker);
-        else
-            stamps.paint(painter, at, series.pointerStyle, series.pointSize,
-                         ToQColor(series.pointColor(int(i))));
     }
 }

@@ -1,21 +1,14 @@
 #pragma once
 
-#include "ui/chart/ChartScale.h"
 #include "ui/widgets/ChartMarkers.h"
+#include "ui/widgets/ChartPicture.h"
 #include "ui/widgets/StripPainting.h"
 
 #include <QGraphicsItem>
+#include <functional>
+#include <future>
+#include <memory>
 #include <vector>
-
-// What a chart view shows: the chart's data and the range each axis shows (AxisId order).
-struct ChartPicture
-{
-    ChartDoc doc;
-    AxisRange ranges[3];
-
-    // An axis laid along the plot area (chart coordinates).
-    AxisScale scale(AxisId axis, const QRectF &plot) const;
-};
 
 // The plot of a chart, painted in layers over the plot area of a QChart: the bands behind the grid, bars at
 // numeric x values in front of the axes, and in front of them each series in turn: its line (a segment in
@@ -27,9 +20,20 @@ public:
     enum class Layer { Bands, Bars, Series };
 
     ChartOverlayItem(Layer layer, const ChartPicture &picture, QGraphicsItem *chart);
+    // Waits for a painting aside under way: its helpers hand the picture to the view.
+    ~ChartOverlayItem() override;
 
+    // The picture changed (a new doc, new ranges): the layer is painted again.
+    void pictureChanged();
     // The plot area moved or changed size.
     void setPlotArea(const QRectF &plot);
+
+    // Starts painting the series of a chart of many thousand points on helper threads, for the screen they
+    // were last painted on, and returns at once: `painted` runs on `context`'s thread when the picture is
+    // ready, and the next paint lays it if the chart has not changed since. False where the series are
+    // painted with the chart instead: few points, no screen painted on yet, or a painting aside under way.
+    // `context` is the view: it outlives this item, and its queued calls die with it.
+    bool paintSeriesAside(QObject *context, std::function<void()> painted);
 
     QRectF boundingRect() const override { return m_plot; }
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
@@ -40,15 +44,23 @@ private:
     void paintSeries(QPainter &painter);
     void paintBarSeries(QPainter &painter, const ChartSeries &series, const AxisScale &x, const AxisScale &y,
                         int barIndex, int barCount) const;
-    struct PlacedSeries;
-    PlacedSeries place(const ChartSeries &series, const AxisScale &x, const AxisScale &y) const;
-    void paintLine(QPainter &painter, const PlacedSeries &placed, const QRectF &strip) const;
-    void paintPoints(QPainter &painter, const PlacedSeries &placed, const QRectF &strip,
-                     MarkerStamps &stamps) const;
 
     Layer m_layer;
     const ChartPicture &m_picture;
     QRectF m_plot;
+    // Counts the changes of the picture and the plot: a picture painted aside lays only on the one it was
+    // painted for.
+    quint64 m_version = 0;
+    StripTarget m_screen;               // what the series were last painted on
     std::vector<MarkerStamps> m_stamps; // one set per thread the strips are painted on
     StripImages m_stripImages;
+
+    // The series painted aside: the helpers' images and stamps, kept from one painting to the next, and the
+    // picture of the last one.
+    std::shared_ptr<StripImages> m_asideImages = std::make_shared<StripImages>();
+    std::shared_ptr<std::vector<MarkerStamps>> m_asideStamps;
+    std::future<void> m_asidePainting; // valid while a painting aside may be under way
+    bool m_paintingAside = false;
+    StripPicture m_asidePicture;
+    quint64 m_asideVersion = 0;
 };

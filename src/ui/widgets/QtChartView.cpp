@@ -130,6 +130,7 @@ QtChartView::QtChartView(QWidget *parent)
     : QChartView(parent)
 {
     setRenderHint(QPainter::Antialiasing);
+    m_updateMode = viewportUpdateMode();
     QChart *chart = this->chart();
     chart->setBackgroundRoundness(0);
     chart->setMargins(QMargins(4, 4, 4, 4));
@@ -174,15 +175,33 @@ void QtChartView::setDoc(const ChartDoc &doc)
 {
     m_picture.doc = doc;
     m_resyncsLeft = LayoutResyncs;
-    // One repaint for the whole change, whatever it touches.
-    viewport()->setUpdatesEnabled(false);
+    // One repaint for the whole change, whatever it touches: the chart's items do not repaint the view.
+    setViewportUpdateMode(NoViewportUpdate);
     syncChart();
     syncSeries();
     syncAxes();
     settleLayout();
     setHint(doc.hint);
-    viewport()->setUpdatesEnabled(true);
+    // A chart of many thousand points has its series painted on helper threads: the window's thread stays
+    // free meanwhile, and the view goes on showing the last chart whole until the new one can be shown whole.
+    m_awaitingSeries = isVisible() && seriesOverlay()->paintSeriesAside(this, [this] {
+        if (m_awaitingSeries)
+            showChart();
+    });
+    if (!m_awaitingSeries)
+        showChart();
+}
+
+void QtChartView::showChart()
+{
+    m_awaitingSeries = false;
+    setViewportUpdateMode(m_updateMode);
     viewport()->update();
+}
+
+ChartOverlayItem *QtChartView::seriesOverlay() const
+{
+    return m_overlays.last();
 }
 
 bool QtChartView::settleLayout()
@@ -281,7 +300,7 @@ void QtChartView::syncAxes()
     for (AxisId id : {AxisId::Left, AxisId::Right, AxisId::Bottom})
         syncAxis(id);
     for (ChartOverlayItem *overlay : std::as_const(m_overlays))
-        overlay->update();
+        overlay->pictureChanged();
 }
 
 void QtChartView::syncAxis(AxisId id)

@@ -15,9 +15,10 @@ class QRubberBand;
 // Draws a ChartDoc with Qt Charts: Qt Charts draws the frame, titles, axes and legend, and an overlay the
 // bands, bars, lines and the markers of every pointer style with each point's colour. setDoc() keeps the doc
 // (its point lists are shared, not copied), brings the legend in line by series position, restyling only the
-// entries whose looks changed, finds the axes' ranges and labels, and the chart repaints once. The lines are
-// not Qt Charts' own: its line items re-stroke every point of every series whenever an axis range moves,
-// which a lap chart's does at every lap.
+// entries whose looks changed, finds the axes' ranges and labels, and the chart repaints once: for a chart of
+// many thousand points, once its series are painted on helper threads. The lines are not Qt Charts' own: its
+// line items re-stroke every point of every series whenever an axis range moves, which a lap chart's does at
+// every lap.
 //
 // The view reports the mouse and changes nothing of its own: a zoom is reported as the ranges chosen, and
 // the owner writes them into its doc and sets it again.
@@ -88,6 +89,8 @@ protected:
 private:
     struct ShownSeries;
 
+    void showChart();
+    ChartOverlayItem *seriesOverlay() const;
     void syncChart();
     void syncSeries();
     void syncAxes();
@@ -112,7 +115,11 @@ private:
     int m_resyncsLeft = 0;
     bool m_resyncQueued = false;
     bool m_settling = false;
-    QList<ChartOverlayItem *> m_overlays;
+    QList<ChartOverlayItem *> m_overlays; // in Layer order
+    // The series of the last doc are being painted aside: the chart's items do not repaint the view until
+    // they are, when it goes back to its own way of updating.
+    bool m_awaitingSeries = false;
+    ViewportUpdateMode m_updateMode = MinimalViewportUpdate;
     std::function<bool(QWheelEvent *)> m_wheelHandler;
     QRubberBand *m_rubberBand = nullptr;
     QPoint m_dragFrom;

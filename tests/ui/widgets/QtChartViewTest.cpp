@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPicture>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <cmath>
@@ -320,6 +322,44 @@ TEST_F(QtChartViewTest, ManyPointsPaintedInStripsMakeThePicturePaintedWhole_Issu
     }
     // A strip painted on a helper thread is blended into a clear image first and laid over the chart after:
     // where many antialiased lines cross, a pixel can round a few levels apart.
+    EXPECT_LE(differing, 10);
+}
+
+// A lap chart of many cars set on a shown view, one more lap each time, has its series painted on helper
+// threads: the window shows the new chart once they are, as the view paints it itself.
+TEST_F(QtChartViewTest, SeriesPaintedAsideAreShownWithTheirChart_Issue143)
+{
+    ChartDoc doc;
+    doc.legend.visible = false;
+    for (int car = 0; car < 12; ++car) {
+        ChartSeries &series = doc.addSeries(SeriesKind::Line);
+        series.pointsVisible = true;
+        series.pointerStyle = car;
+        for (int lap = 0; lap < 1000; ++lap)
+            series.add(lap, 50 + 30 * std::sin(lap * 0.05 + car));
+    }
+    view.setDoc(doc);
+    settle();
+    for (int car = 0; car < 12; ++car)
+        doc.series(car).add(1000, 90);
+    view.setDoc(doc);
+    const QDeadlineTimer deadline(10000);
+    while (view.viewportUpdateMode() == QGraphicsView::NoViewportUpdate && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    settle();
+
+    const QImage shown = view.screen()->grabWindow(view.winId()).toImage();
+    const QImage painted = view.grab().toImage();
+    ASSERT_EQ(shown.size(), painted.size());
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb a = shown.pixel(x, y);
+            const QRgb b = painted.pixel(x, y);
+            differing += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                   std::abs(qBlue(a) - qBlue(b))}) > 2;
+        }
+    }
     EXPECT_LE(differing, 10);
 }
 

@@ -1,0 +1,123 @@
+#include "ui/widgets/ChartOverlay.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A lap chart of many cars: more points than one thread paints in one strip.
+ChartPicture manyLaps()
+{
+    ChartPicture picture;
+    for (int car = 0; car < 12; ++car) {
+        ChartSeries &series = picture.doc.addSeries(SeriesKind::Line);
+        series.pointsVisible = true;
+        series.pointerStyle = car % PointerStyle::Count;
+        series.color = RgbColor(20 * car, 0, 255 - 20 * car);
+        for (int lap = 0; lap < 1000; ++lap)
+            series.add(lap, 50 + 30 * std::sin(lap * 0.05 + car));
+    }
+    picture.ranges[int(AxisId::Bottom)] = {0, 1000};
+    picture.ranges[int(AxisId::Left)] = {0, 100};
+    return picture;
+}
+
+// Pixels of two pictures more than a few levels apart: a strip painted into a clear image and laid over the
+// chart after can round a few levels apart where antialiased lines cross.
+int differingPixels(const QImage &a, const QImage &b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            differing += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                   std::abs(qBlue(p) - qBlue(q))}) > 2;
+        }
+    }
+    return differing;
+}
+
+struct ChartOverlayTest : ::testing::Test
+{
+    ChartOverlayTest()
+        : overlay(ChartOverlayItem::Layer::Series, picture, nullptr)
+    {
+        overlay.setPlotArea(QRectF(10.5, 8, 380, 260));
+    }
+
+    QImage painted()
+    {
+        QImage image(400, 280, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        overlay.paint(&painter, nullptr, nullptr);
+        return image;
+    }
+
+    // Starts a painting aside and waits for its picture; false if it did not start or never came.
+    bool paintedAside(const std::function<void()> &meanwhile = {})
+    {
+        bool arrived = false;
+        if (!overlay.paintSeriesAside(&context, [&arrived] { arrived = true; }))
+            return false;
+        if (meanwhile)
+            meanwhile();
+        const QDeadlineTimer deadline(10000);
+        while (!arrived && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        return arrived;
+    }
+
+    QObject context; // outlives the overlay, as the view outlives the items on its chart
+    ChartPicture picture = manyLaps();
+    ChartOverlayItem overlay;
+};
+
+// The series painted aside are laid by the next paint as painted, and not painted again: the points let go of
+// since (without a change of the picture) are still shown. The picture is the one the paint makes itself.
+TEST_F(ChartOverlayTest, SeriesPaintedAsideAreLaidByTheNextPaint_Issue143)
+{
+    if (StripPainterCount() < 2)
+        GTEST_SKIP() << "one thread paints every strip";
+    const QImage direct = painted();
+    ASSERT_TRUE(paintedAside());
+    for (int k = 0; k < picture.doc.seriesCount(); ++k)
+        picture.doc.series(k).points = {};
+    EXPECT_LE(differingPixels(painted(), direct), 10);
+}
+
+// A picture painted for a chart that changed meanwhile, or for another screen, is not laid.
+TEST_F(ChartOverlayTest, APictureOfAnOldChartOrAnotherScreenIsNotLaid_Issue143)
+{
+    if (StripPainterCount() < 2)
+        GTEST_SKIP() << "one thread paints every strip";
+    QImage blank(400, 280, QImage::Format_ARGB32_Premultiplied);
+    blank.fill(Qt::white);
+    painted();
+    ASSERT_TRUE(paintedAside([this] {
+        picture.doc.truncateSeries(0);
+        overlay.pictureChanged();
+    }));
+    EXPECT_EQ(painted(), blank);
+
+    picture = manyLaps();
+    overlay.pictureChanged();
+    painted();
+    ASSERT_TRUE(paintedAside());
+    picture.doc.truncateSeries(0);
+    QImage elsewhere(400, 280, QImage::Format_ARGB32_Premultiplied);
+    elsewhere.fill(Qt::white);
+    QPainter painter(&elsewhere);
+    painter.translate(1, 0);
+    overlay.paint(&painter, nullptr, nullptr);
+    painter.end();
+    EXPECT_EQ(elsewhere, blank);
+}
+
+} // namespace
