@@ -14,7 +14,8 @@
 // The lap time chart of the kept 24-hour race (60 cars) as the lap time builder fills it, drawn by the
 // chart view: each benchmark times the chart of the race at the end of hour 1 and at the end of hour 24 in
 // the same run and prints them side by side; "ratio" is plain Qt Charts setting the same points on as many
-// line series over the view's time, at hour 24.
+// line series over the view's time, at hour 24. The times are the window's thread's; "h24 shown ms" is the
+// time until the chart of hour 24 is painted, its series painted on helper threads meanwhile.
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -93,6 +94,23 @@ void settle()
     QApplication::processEvents();
 }
 
+// Sets a doc on a shown view and lets it paint. The first figure is what the window's thread spends: setting
+// the doc and, with `paint`, painting once the series painted aside are ready. The second is the time until
+// the chart is painted. The view waits for its series either way.
+std::pair<double, double> showDoc(QtChartView &view, const ChartDoc &doc, bool paint)
+{
+    const auto start = Clock::now();
+    view.setDoc(doc);
+    double windowSeconds = secondsSince(start);
+    while (view.viewportUpdateMode() == QGraphicsView::NoViewportUpdate)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const auto painting = Clock::now();
+    settle();
+    if (paint)
+        windowSeconds += secondsSince(painting);
+    return {windowSeconds, secondsSince(start)};
+}
+
 struct PlainChart
 {
     explicit PlainChart(int seriesCount)
@@ -115,6 +133,7 @@ void BM_LapChartFirstDoc(benchmark::State &state)
     const bool paint = state.range(0) != 0;
     PlainChart plain(docs[1].seriesCount());
     std::array<double, 2> ownSeconds{};
+    std::array<double, 2> shownSeconds{};
     double plainSeconds = 0;
     for (auto _ : state) {
         for (size_t h = 0; h < docs.size(); ++h) {
@@ -122,11 +141,9 @@ void BM_LapChartFirstDoc(benchmark::State &state)
             view->resize(1200, 700);
             view->show();
             settle();
-            const auto start = Clock::now();
-            view->setDoc(docs[h]);
-            if (paint)
-                settle();
-            ownSeconds[h] += secondsSince(start);
+            const auto [windowSeconds, shown] = showDoc(*view, docs[h], paint);
+            ownSeconds[h] += windowSeconds;
+            shownSeconds[h] += shown;
         }
         plainSeconds += plainReplaceSeconds(*plain.view.chart(), docs[1]);
         if (paint)
@@ -136,6 +153,7 @@ void BM_LapChartFirstDoc(benchmark::State &state)
     SetHourCounters(state, "ms", ownSeconds[0] * 1e3 / n, ownSeconds[1] * 1e3 / n);
     state.counters["ratio"] = ownSeconds[1] > 0 ? plainSeconds / ownSeconds[1] : 0;
     state.counters["h24 points"] = double(pointCount(docs[1]));
+    state.counters["h24 shown ms"] = shownSeconds[1] * 1e3 / n;
     state.SetLabel(paint ? "setDoc + paint" : "setDoc");
 }
 BENCHMARK(BM_LapChartFirstDoc)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -157,16 +175,14 @@ void BM_LapChartOneMoreLap(benchmark::State &state)
     }
     PlainChart plain(after[1].seriesCount());
     std::array<double, 2> ownSeconds{};
+    std::array<double, 2> shownSeconds{};
     double plainSeconds = 0;
     for (auto _ : state) {
         for (size_t h = 0; h < views.size(); ++h) {
-            views[h]->setDoc(before[h]);
-            settle();
-            const auto start = Clock::now();
-            views[h]->setDoc(after[h]);
-            if (paint)
-                settle();
-            ownSeconds[h] += secondsSince(start);
+            showDoc(*views[h], before[h], paint);
+            const auto [windowSeconds, shown] = showDoc(*views[h], after[h], paint);
+            ownSeconds[h] += windowSeconds;
+            shownSeconds[h] += shown;
         }
         plainReplaceSeconds(*plain.view.chart(), before[1]);
         settle();
@@ -178,6 +194,7 @@ void BM_LapChartOneMoreLap(benchmark::State &state)
     SetHourCounters(state, "ms", ownSeconds[0] * 1e3 / n, ownSeconds[1] * 1e3 / n);
     state.counters["ratio"] = ownSeconds[1] > 0 ? plainSeconds / ownSeconds[1] : 0;
     state.counters["h24 points"] = double(pointCount(after[1]));
+    state.counters["h24 shown ms"] = shownSeconds[1] * 1e3 / n;
     state.SetLabel(paint ? "setDoc + paint" : "setDoc");
 }
 BENCHMARK(BM_LapChartOneMoreLap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
