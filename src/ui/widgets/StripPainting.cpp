@@ -78,15 +78,17 @@ private:
     int m_strips;
 };
 
-// The strips not yet taken and those not yet painted, shared with the helpers: a helper that starts after
-// the last strip was taken finds none and touches nothing else, since the painting may be over.
+// The strips, those not yet taken and those not yet painted, shared with the helpers: a helper that starts
+// after the last strip was taken finds none here and touches nothing of the painting, which may be over.
 struct StripQueue
 {
     explicit StripQueue(int strips)
-        : painted(strips)
+        : strips(strips)
+        , painted(strips)
     {
     }
 
+    const int strips;
     std::atomic<int> next{0};
     std::latch painted;
 };
@@ -128,7 +130,7 @@ void PaintInStrips(QPainter &painter, const QRectF &area, int strips, StripImage
     const auto queue = std::make_shared<StripQueue>(strips);
     for (int helper = 1; helper <= helpers; ++helper) {
         stripPainters().start([&, queue, helper] {
-            for (int strip = queue->next++; strip < strips; strip = queue->next++) {
+            for (int strip = queue->next++; strip < queue->strips; strip = queue->next++) {
                 plan.paintStrip(images[size_t(helper - 1)], strip, helper, paintStrip);
                 paintedBy[size_t(strip)] = helper;
                 queue->painted.count_down();
