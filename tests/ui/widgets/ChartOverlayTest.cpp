@@ -1,7 +1,8 @@
 #include "ui/widgets/ChartOverlay.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+#include "support/PixelDifference.h"
+#include "support/WaitUntil.h"
+
 #include <QImage>
 #include <QPainter>
 #include <cmath>
@@ -24,22 +25,6 @@ ChartPicture manyLaps()
     picture.ranges[int(AxisId::Bottom)] = {0, 1000};
     picture.ranges[int(AxisId::Left)] = {0, 100};
     return picture;
-}
-
-// Pixels of two pictures more than a few levels apart: a strip painted into a clear image and laid over the
-// chart after can round a few levels apart where antialiased lines cross.
-int differingPixels(const QImage &a, const QImage &b)
-{
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            differing += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                   std::abs(qBlue(p) - qBlue(q))}) > 2;
-        }
-    }
-    return differing;
 }
 
 struct ChartOverlayTest : ::testing::Test
@@ -68,10 +53,7 @@ struct ChartOverlayTest : ::testing::Test
             return false;
         if (meanwhile)
             meanwhile();
-        const QDeadlineTimer deadline(10000);
-        while (!arrived && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-        return arrived;
+        return waitUntil([&arrived] { return arrived; });
     }
 
     QObject context; // outlives the overlay, as the view outlives the items on its chart
@@ -89,7 +71,7 @@ TEST_F(ChartOverlayTest, SeriesPaintedAsideAreLaidByTheNextPaint_Issue143)
     ASSERT_TRUE(paintedAside());
     for (int k = 0; k < picture.doc.seriesCount(); ++k)
         picture.doc.series(k).points = {};
-    EXPECT_LE(differingPixels(painted(), direct), 10);
+    EXPECT_LE(DifferingPixels(painted(), direct), 10);
 }
 
 // A picture painted for a chart that changed meanwhile, or for another screen, is not laid.

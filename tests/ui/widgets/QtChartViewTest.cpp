@@ -1,11 +1,12 @@
 #include "ui/widgets/QtChartView.h"
 
+#include "support/PixelDifference.h"
 #include "support/Screenshot.h"
+#include "support/WaitUntil.h"
 #include "ui/chart/ChartData.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QLineSeries>
 #include <QMouseEvent>
@@ -278,10 +279,6 @@ TEST_F(QtChartViewTest, ManyPointsPaintedInStripsMakeThePicturePaintedWhole_Issu
         recording.play(&player);
         return image;
     };
-    const auto differs = [](QRgb a, QRgb b) {
-        return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                         std::abs(qBlue(a) - qBlue(b))}) > 2;
-    };
     ChartDoc doc = fixedAxes(1000);
     doc.legend.visible = false;
     view.setDoc(doc);
@@ -316,8 +313,8 @@ TEST_F(QtChartViewTest, ManyPointsPaintedInStripsMakeThePicturePaintedWhole_Issu
     int differing = 0;
     for (int y = 0; y < whole.height(); ++y) {
         for (int x = 0; x < whole.width(); ++x) {
-            differing += !differs(frameOnScreen.pixel(x, y), frameRecorded.pixel(x, y)) &&
-                         differs(inStrips.pixel(x, y), whole.pixel(x, y));
+            differing += !PixelsDiffer(frameOnScreen.pixel(x, y), frameRecorded.pixel(x, y)) &&
+                         PixelsDiffer(inStrips.pixel(x, y), whole.pixel(x, y));
         }
     }
     // A strip painted on a helper thread is blended into a clear image first and laid over the chart after:
@@ -343,24 +340,13 @@ TEST_F(QtChartViewTest, SeriesPaintedAsideAreShownWithTheirChart_Issue143)
     for (int car = 0; car < 12; ++car)
         doc.series(car).add(1000, 90);
     view.setDoc(doc);
-    const QDeadlineTimer deadline(10000);
-    while (view.viewportUpdateMode() == QGraphicsView::NoViewportUpdate && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    ASSERT_TRUE(waitUntil([this] { return view.viewportUpdateMode() != QGraphicsView::NoViewportUpdate; }));
     settle();
 
     const QImage shown = view.screen()->grabWindow(view.winId()).toImage();
     const QImage painted = view.grab().toImage();
     ASSERT_EQ(shown.size(), painted.size());
-    int differing = 0;
-    for (int y = 0; y < shown.height(); ++y) {
-        for (int x = 0; x < shown.width(); ++x) {
-            const QRgb a = shown.pixel(x, y);
-            const QRgb b = painted.pixel(x, y);
-            differing += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                   std::abs(qBlue(a) - qBlue(b))}) > 2;
-        }
-    }
-    EXPECT_LE(differing, 10);
+    EXPECT_LE(DifferingPixels(shown, painted), 10);
 }
 
 // A doc whose labels are wider than the last one's narrows the plot: the chart is laid out at once, its ticks
