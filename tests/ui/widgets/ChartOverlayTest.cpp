@@ -1,5 +1,6 @@
 #include "ui/widgets/ChartOverlay.h"
 
+#include "ManyLapsDoc.h"
 #include "support/PixelDifference.h"
 #include "support/WaitUntil.h"
 
@@ -10,18 +11,10 @@
 
 namespace {
 
-// A lap chart of many cars: more points than one thread paints in one strip.
-ChartPicture manyLaps()
+// The lap chart on axes that show all of it.
+ChartPicture manyLapsPicture()
 {
-    ChartPicture picture;
-    for (int car = 0; car < 12; ++car) {
-        ChartSeries &series = picture.doc.addSeries(SeriesKind::Line);
-        series.pointsVisible = true;
-        series.pointerStyle = car % PointerStyle::Count;
-        series.color = RgbColor(20 * car, 0, 255 - 20 * car);
-        for (int lap = 0; lap < 1000; ++lap)
-            series.add(lap, 50 + 30 * std::sin(lap * 0.05 + car));
-    }
+    ChartPicture picture{ManyLapsDoc(), {}};
     picture.ranges[int(AxisId::Bottom)] = {0, 1000};
     picture.ranges[int(AxisId::Left)] = {0, 100};
     return picture;
@@ -57,7 +50,7 @@ struct ChartOverlayTest : ::testing::Test
     }
 
     QObject context; // outlives the overlay, as the view outlives the items on its chart
-    ChartPicture picture = manyLaps();
+    ChartPicture picture = manyLapsPicture();
     ChartOverlayItem overlay;
 };
 
@@ -88,7 +81,7 @@ TEST_F(ChartOverlayTest, APictureOfAnOldChartOrAnotherScreenIsNotLaid_Issue143)
     }));
     EXPECT_EQ(painted(), blank);
 
-    picture = manyLaps();
+    picture = manyLapsPicture();
     overlay.pictureChanged();
     painted();
     ASSERT_TRUE(paintedAside());

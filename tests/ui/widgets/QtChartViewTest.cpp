@@ -1,5 +1,6 @@
 #include "ui/widgets/QtChartView.h"
 
+#include "ManyLapsDoc.h"
 #include "support/PixelDifference.h"
 #include "support/Screenshot.h"
 #include "support/WaitUntil.h"
@@ -326,15 +327,7 @@ TEST_F(QtChartViewTest, ManyPointsPaintedInStripsMakeThePicturePaintedWhole_Issu
 // threads: the window shows the new chart once they are, as the view paints it itself.
 TEST_F(QtChartViewTest, SeriesPaintedAsideAreShownWithTheirChart_Issue143)
 {
-    ChartDoc doc;
-    doc.legend.visible = false;
-    for (int car = 0; car < 12; ++car) {
-        ChartSeries &series = doc.addSeries(SeriesKind::Line);
-        series.pointsVisible = true;
-        series.pointerStyle = car;
-        for (int lap = 0; lap < 1000; ++lap)
-            series.add(lap, 50 + 30 * std::sin(lap * 0.05 + car));
-    }
+    ChartDoc doc = ManyLapsDoc();
     view.setDoc(doc);
     settle();
     for (int car = 0; car < 12; ++car)
@@ -347,6 +340,19 @@ TEST_F(QtChartViewTest, SeriesPaintedAsideAreShownWithTheirChart_Issue143)
     const QImage painted = view.grab().toImage();
     ASSERT_EQ(shown.size(), painted.size());
     EXPECT_LE(DifferingPixels(shown, painted), 10);
+}
+
+// A view closed while its series are painted aside waits for them, and nothing it let go of is touched after.
+TEST_F(QtChartViewTest, AViewClosedWhileItsSeriesArePaintedAsideLetsGoSafely_Issue143)
+{
+    auto closing = std::make_unique<QtChartView>();
+    closing->resize(640, 420);
+    closing->show();
+    settle();
+    closing->setDoc(ManyLapsDoc());
+    ASSERT_EQ(closing->viewportUpdateMode(), QGraphicsView::NoViewportUpdate) << "not painted aside";
+    closing.reset();
+    settle();
 }
 
 // A doc whose labels are wider than the last one's narrows the plot: the chart is laid out at once, its ticks
