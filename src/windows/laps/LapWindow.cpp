@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -81,6 +82,19 @@ void LapWindow::logReadFinished()
     }
     adopt();
     runGuarded(key(), [this] { refreshLaps(std::exchange(m_afterRead, Refresh::Refill)); });
+}
+
+void LapWindow::readOnNextTurn(Refresh kind, const QString &caption)
+{
+    setWindowTitle(caption);
+    if (kind == Refresh::Rebuild)
+        m_afterRead = Refresh::Rebuild;
+    if (std::exchange(m_nextStepQueued, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        m_nextStepQueued = false;
+        runGuarded(key(), [this] { refreshLaps(std::exchange(m_afterRead, Refresh::Refill)); });
+    });
 }
 
 void LapWindow::sizeColumns() {}

@@ -99,6 +99,10 @@ protected:
                       Refresh kind, const QString &caption);
     // The log's database is gone or another: a read under way is dropped.
     void dropLogRead() { m_logRead.cancel(); }
+    // A step of a long log was read on this thread, not yet all of it: the title says `caption`, and the
+    // window refreshes again at the event loop's next turn, made anew if a refresh asked for it meanwhile
+    // (`kind`), so the display goes on between the steps.
+    void readOnNextTurn(Refresh kind, const QString &caption);
     // Also: rows as high as "Xg", and time columns as wide as "0:00.0000" and 10 pixels, in the new font.
     void applyReportFont(const QFont &font) override;
 
@@ -110,4 +114,5 @@ private:
     DbReadAside m_logRead;
     std::function<void()> m_adoptRead;
     Refresh m_afterRead = Refresh::Refill; // what a refresh while the log was read asked for
+    bool m_nextStepQueued = false;
 };

@@ -54,8 +54,8 @@ bool operator<(const SectionListingRow &a, const SectionListingRow &b)
     return std::tie(a.number, a.driver, a.carClass) < std::tie(b.number, b.driver, b.carClass);
 }
 
-bool DbSectionLogReader::readSections(qint64 afterIdx, const std::function<void(const SectionRow &)> &take,
-                                      QString *error)
+bool DbSectionLogReader::readSections(qint64 afterIdx, qint64 limit,
+                                      const std::function<void(const SectionRow &)> &take, QString *error)
 {
     DbReader reader(
         m_database, u"SectionLog",
@@ -63,9 +63,10 @@ bool DbSectionLogReader::readSections(qint64 afterIdx, const std::function<void(
             return QStringLiteral(
                        "SELECT IDX, Number, Driver, Section, SectionTime, Lap, ElapsedTime, TOD FROM ") +
                    table +
-                   QStringLiteral(" WHERE IDX > ? AND TrackStatus = ? AND SectionTime > ? ORDER BY IDX");
+                   QStringLiteral(
+                       " WHERE IDX > ? AND TrackStatus = ? AND SectionTime > ? ORDER BY IDX LIMIT ?");
         },
-        {afterIdx, QStringLiteral("G"), 0});
+        {afterIdx, QStringLiteral("G"), 0, limit});
     SharedTexts texts;
     while (reader.next())
         take({reader.integer(0), texts.text(reader, 1), texts.optionalText(reader, 2), texts.text(reader, 3),
@@ -75,15 +76,15 @@ bool DbSectionLogReader::readSections(qint64 afterIdx, const std::function<void(
     return reader.succeeded(error);
 }
 
-bool DbSectionLogReader::readLaps(qint64 afterIdx, const std::function<void(const LapRow &)> &take,
-                                  QString *error)
+bool DbSectionLogReader::readLaps(qint64 afterIdx, qint64 limit,
+                                  const std::function<void(const LapRow &)> &take, QString *error)
 {
     DbReader reader(m_database, u"SessionLog",
                     [](const QString &table) -> QString {
                         return QStringLiteral("SELECT IDX, Number, Driver, Class FROM ") + table +
-                               QStringLiteral(" WHERE IDX > ? ORDER BY IDX");
+                               QStringLiteral(" WHERE IDX > ? ORDER BY IDX LIMIT ?");
                     },
-                    {afterIdx});
+                    {afterIdx, limit});
     SharedTexts texts;
     while (reader.next())
         take(
@@ -119,6 +120,7 @@ void SectionTimeSource::reset()
     m_lastSectionIdx = 0;
     m_lastLapIdx = 0;
     m_read = false;
+    m_readAll = false;
     m_sectionRowsRead = 0;
     m_drivers.clear();
     m_times.clear();
@@ -145,7 +147,7 @@ int SectionTimeSource::driverId(const std::optional<QString> &driver)
     return id;
 }
 
-bool SectionTimeSource::update(bool listing, QString *error)
+bool SectionTimeSource::update(bool listing, QString *error, qint64 rowLimit)
 {
     if (!m_reader) {
         if (error)
@@ -166,10 +168,10 @@ bool SectionTimeSource::update(bool listing, QString *error)
         ++sections;
     };
     std::vector<SectionLogReader::LapRow> laps;
-    if (!m_reader->readSections(m_lastSectionIdx, takeSection, error) ||
-        (listing &&
-         !m_reader->readLaps(
-             m_lastLapIdx, [&](const SectionLogReader::LapRow &row) { laps.push_back(row); }, error))) {
+    if (!m_reader->readSections(m_lastSectionIdx, rowLimit, takeSection, error) ||
+        (listing && !m_reader->readLaps(
+                        m_lastLapIdx, rowLimit,
+                        [&](const SectionLogReader::LapRow &row) { laps.push_back(row); }, error))) {
         for (Times &entry : m_times)
             entry.times.resize(entry.sorted);
         m_lastSectionIdx = lastSectionIdx;
@@ -191,6 +193,7 @@ bool SectionTimeSource::update(bool listing, QString *error)
         m_lapListing.insert({row.number, row.driver, row.carClass});
     }
     m_read = true;
+    m_readAll = rowLimit < 0 || (sections < rowLimit && qint64(laps.size()) < rowLimit);
     return true;
 }
 

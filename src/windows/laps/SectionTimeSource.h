@@ -46,11 +46,12 @@ public:
     };
 
     virtual ~SectionLogReader() = default;
-    // Green section times above 0 logged after row `afterIdx`, in log order.
-    virtual bool readSections(qint64 afterIdx, const std::function<void(const SectionRow &)> &take,
-                              QString *error) = 0;
-    // Laps logged after row `afterIdx`, in log order.
-    virtual bool readLaps(qint64 afterIdx, const std::function<void(const LapRow &)> &take,
+    // Green section times above 0 logged after row `afterIdx`, in log order: the first `limit` of them, or
+    // all for a negative limit.
+    virtual bool readSections(qint64 afterIdx, qint64 limit,
+                              const std::function<void(const SectionRow &)> &take, QString *error) = 0;
+    // Laps logged after row `afterIdx`, in log order: the first `limit`, or all for a negative limit.
+    virtual bool readLaps(qint64 afterIdx, qint64 limit, const std::function<void(const LapRow &)> &take,
                           QString *error) = 0;
     // Every competitor row of every session.
     virtual bool readCompetitors(std::vector<CompetitorRow> &rows, QString *error) = 0;
@@ -65,9 +66,10 @@ public:
     {
     }
 
-    bool readSections(qint64 afterIdx, const std::function<void(const SectionRow &)> &take,
+    bool readSections(qint64 afterIdx, qint64 limit, const std::function<void(const SectionRow &)> &take,
                       QString *error) override;
-    bool readLaps(qint64 afterIdx, const std::function<void(const LapRow &)> &take, QString *error) override;
+    bool readLaps(qint64 afterIdx, qint64 limit, const std::function<void(const LapRow &)> &take,
+                  QString *error) override;
     bool readCompetitors(std::vector<CompetitorRow> &rows, QString *error) override;
 
 private:
@@ -126,9 +128,12 @@ public:
     // read the log from nothing over a connection of its own (readWhole), and the next update
     // here takes the rows logged since.
     void adopt(SectionTimeSource &&read);
-    // Takes the section rows logged since the last update, and with `listing` the lap rows too. False,
-    // with the database's error and nothing taken of this update, when a query fails or there is no reader.
-    bool update(bool listing, QString *error);
+    // Takes the section rows logged since the last update, and with `listing` the lap rows too: of each at
+    // most `rowLimit`, or all for a negative limit. False, with the database's error and nothing taken of
+    // this update, when a query fails or there is no reader.
+    bool update(bool listing, QString *error, qint64 rowLimit = -1);
+    // Whether the last update took every row logged by then, not only its limit's worth.
+    bool hasReadAll() const { return m_readAll; }
     // Reads the whole log of `connection` into a source that has no reader of its own: the read a window
     // makes on a thread of its own the first time (DbReadAside). The source keeps no reader after it.
     bool readWhole(DbConnection &connection, bool listing, QString *error);
@@ -170,6 +175,7 @@ private:
     qint64 m_lastSectionIdx = 0;
     qint64 m_lastLapIdx = 0;
     bool m_read = false;
+    bool m_readAll = false;
     qint64 m_sectionRowsRead = 0;
     QHash<QString, int> m_drivers;
     QHash<QString, Times> m_times;           // by number + '\n' + section

@@ -169,13 +169,20 @@ SplitAnalysisOutcome SplitAnalysis::compute(SplitAnalysisOptions &options, Refre
                                             const std::function<void(const QString &)> &progress)
 {
     SplitAnalysisOutcome outcome;
-    if (kind == Rebuild || m_table.fieldCount() == 0)
-        makeTable();
     // The section log is read for one view's cars; a switch between live and replay reads it again.
     if (m_viewSource != &*DisplayCompetitors) {
         m_viewSource = &*DisplayCompetitors;
         m_source.reset();
     }
+    if (options.averageTimes || options.useDatabase) {
+        if (!m_source.update(options.useDatabase, &outcome.error, m_rowsPerStep))
+            return outcome;
+        outcome.reading = !m_source.hasReadAll();
+        if (outcome.reading)
+            return outcome;
+    }
+    if (kind == Rebuild || m_table.fieldCount() == 0)
+        makeTable();
     if (!computeOnce(options, progress, &outcome.error))
         return outcome;
     if (m_table.rowCount() == 0 && !options.showAll) {
@@ -192,8 +199,6 @@ bool SplitAnalysis::computeOnce(SplitAnalysisOptions &options,
                                 const std::function<void(const QString &)> &progress, QString *error)
 {
     // Everything the database gives is read before the table is touched: a failing query keeps it.
-    if ((options.averageTimes || options.useDatabase) && !m_source.update(options.useDatabase, error))
-        return false;
     std::vector<SectionLogReader::CompetitorRow> competitors;
     if (options.useDatabase && !m_source.reader()->readCompetitors(competitors, error))
         return false;

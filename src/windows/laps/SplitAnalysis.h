@@ -46,6 +46,7 @@ QString SplitAnalysisTitle(SplitAnalysisOptions &options, bool undocked, const Q
 struct SplitAnalysisOutcome
 {
     bool computed = false;       // the table holds this computation's rows
+    bool reading = false;        // a step of a long log was read, not yet all of it: the table is as it was
     bool checkedShowAll = false; // nothing to list: "Show All Competitors" was checked and it ran again
     QString error;               // a failing query: the table is as it was
 };
@@ -70,6 +71,10 @@ public:
     // kept until clear(). `progress` gets the database mode's caption per car.
     SplitAnalysisOutcome compute(SplitAnalysisOptions &options, Refresh kind,
                                  const std::function<void(const QString &)> &progress = {});
+
+    // The section log rows a computation reads at most: a longer log is read a step per computation, each
+    // saying it is still reading, so the display goes on between them; the table waits for all of it.
+    void setRowsPerStep(qint64 rows) { m_rowsPerStep = rows; }
 
     // Whether the next computation with these options reads the section log from its first row (nothing
     // read yet, or read for the other view); what it reads can be read elsewhere and adopted first.
@@ -106,6 +111,7 @@ private:
     void matchTrack();
 
     SectionTimeSource &m_source;
+    qint64 m_rowsPerStep = 8000; // about 5 ms, and as long for as many lap rows
     ResultTable m_table{QStringLiteral("FastestSplits")};
     std::vector<SectionFields> m_sections;
     std::vector<const SectionFields *> m_trackFields; // per section of Track: its fields, or null

@@ -261,6 +261,10 @@ void TF1::refreshLaps(Refresh kind)
     const SplitAnalysisOutcome outcome =
         m_analysis.compute(shown, kind == Refresh::Rebuild ? SplitAnalysis::Rebuild : SplitAnalysis::Refill,
                            [this](const QString &caption) { setWindowTitle(caption); });
+    if (outcome.reading) {
+        readOnNextTurn(kind, QStringLiteral("Reading the section log..."));
+        return;
+    }
     AverageCount = shown.averageCount;
     if (outcome.checkedShowAll)
         item(QStringLiteral("mnuShowAll"))->setChecked(true);

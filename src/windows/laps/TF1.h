@@ -14,9 +14,10 @@ class QAction;
 // display pass's section notice, the window shown, Refresh and every option change, the last two with the
 // table made anew - and writes it into its grid (SplitGridText), painted by SplitCellStyle. The section log
 // is read whole on a thread of its own the first time the options need it (readLogAside); every
-// later refresh takes the rows logged since. A header double-click sorts (the field sorted by before is the
-// second key), a car's double-click opens its time card, a click on a section cell shows the lap of that best
-// time.
+// later refresh takes the rows logged since. Tables kept in memory, which cannot be read beside the session,
+// are read on this thread a step per refresh (readOnNextTurn). A header double-click sorts (the field sorted
+// by before is the second key), a car's double-click opens its time card, a click on a section cell shows the
+// lap of that best time.
 class TF1 : public LapWindow
 {
     Q_OBJECT

@@ -19,11 +19,11 @@ public:
     {
     }
 
-    bool readSections(qint64 afterIdx, const std::function<void(const SectionRow &)> &take,
+    bool readSections(qint64 afterIdx, qint64 limit, const std::function<void(const SectionRow &)> &take,
                       QString *error) override
     {
         const bool read = m_database.readSections(
-            afterIdx,
+            afterIdx, limit,
             [&](const SectionRow &row) {
                 ++sectionRows;
                 take(row);
@@ -31,9 +31,10 @@ public:
             error);
         return read && !fail;
     }
-    bool readLaps(qint64 afterIdx, const std::function<void(const LapRow &)> &take, QString *error) override
+    bool readLaps(qint64 afterIdx, qint64 limit, const std::function<void(const LapRow &)> &take,
+                  QString *error) override
     {
-        return m_database.readLaps(afterIdx, take, error);
+        return m_database.readLaps(afterIdx, limit, take, error);
     }
     bool readCompetitors(std::vector<CompetitorRow> &rows, QString *error) override
     {
@@ -301,4 +302,34 @@ TEST_F(SplitAnalysisDatabaseTest,
     EXPECT_EQ(reader->sectionRows, 1) << "the display's own connection reads the row logged since";
     EXPECT_EQ(dump(analysis.table()), wholeLogDump());
     EXPECT_EQ(value("1", "S1").toInt(), 29677);
+}
+
+// A log longer than a step is read a step per computation on the display's own connection (tables kept in
+// memory cannot be read beside the session): each says it is still reading and leaves the table as it was,
+// and the one that reads the rest computes the table the whole log gives.
+TEST_F(SplitAnalysisDatabaseTest, ALongLogIsReadAStepPerComputation_Issue143)
+{
+    addCar(QStringLiteral("1"), 1, {31000, 40000, 2000});
+    options.averageTimes = true;
+    options.averageCount = 1;
+    logSection("1", "S1", 30000, 1);
+    ASSERT_TRUE(compute().computed);
+    EXPECT_EQ(value("1", "S1").toInt(), 30000);
+
+    analysis.setRowsPerStep(2);
+    for (int lap = 2; lap <= 6; ++lap)
+        logSection("1", "S1", 30000 + 1000 * lap, lap);
+    for (int step = 1; step <= 2; ++step) {
+        SCOPED_TRACE(step);
+        const SplitAnalysisOutcome outcome = compute();
+        EXPECT_TRUE(outcome.reading);
+        EXPECT_FALSE(outcome.computed);
+        EXPECT_EQ(reader->sectionRows, 1 + 2 * step);
+        EXPECT_EQ(value("1", "S1").toInt(), 30000);
+    }
+    const SplitAnalysisOutcome last = compute();
+    EXPECT_FALSE(last.reading);
+    ASSERT_TRUE(last.computed);
+    EXPECT_EQ(reader->sectionRows, 6);
+    EXPECT_EQ(dump(analysis.table()), wholeLogDump());
 }

@@ -103,6 +103,46 @@ TEST_F(SplitWindowTest, TheSectionLogIsReadOnAThreadOfItsOwnAndTheGridFillsWhenI
     EXPECT_TRUE(window->grid().titles().contains(QStringLiteral("S1")));
 }
 
+// Rows logged since beyond a step's worth (a long log of tables kept in memory) are read a step per turn of
+// the event loop, the title saying so, and the grid fills once all are read.
+TEST_F(SplitWindowTest, ALongLogIsReadAStepPerTurnAndTheGridFillsAfter_Issue143)
+{
+    main.show(); // opens the session database
+    ASSERT_TRUE(main.sessionDatabase() && main.sessionDatabase()->isOpen());
+    DbTable log = main.sessionDatabase()->connection().table(u"SectionLog");
+    const auto logTime = [&log](int time) {
+        log.insert({{"SessionCode", "R1"},
+                    {"Number", "7"},
+                    {"Driver", "Ann"},
+                    {"Section", "S1"},
+                    {"SectionTime", time},
+                    {"Lap", 1},
+                    {"TrackStatus", "G"}});
+    };
+    logTime(29000);
+    dialogs.queueInput(QStringLiteral("2"));
+    window->item(QStringLiteral("mnuAverageTimes"))->trigger();
+    const QString reading = QStringLiteral("Reading the section log...");
+    ASSERT_TRUE(waitUntil([&] { return window->windowTitle() != reading; }));
+    const ResultTable &table = window->analysis().table();
+    const auto s1 = [&table] {
+        return table
+            .value(table.locate({table.fieldIndex(u"No")}, {QStringLiteral("7")}), table.fieldIndex(u"S1"))
+            .toInt();
+    };
+    ASSERT_EQ(s1(), 29000);
+
+    window->analysis().setRowsPerStep(1);
+    for (int time : {27000, 27400, 27800})
+        logTime(time);
+    window->item(QStringLiteral("mnuRefresh"))->trigger();
+    EXPECT_EQ(window->windowTitle(), reading);
+    EXPECT_EQ(s1(), 29000) << "the table waits for the whole log";
+    ASSERT_TRUE(waitUntil([&] { return window->windowTitle() != reading; }));
+    EXPECT_LT(s1(), 28000);
+    EXPECT_TRUE(window->grid().titles().contains(QStringLiteral("S1")));
+}
+
 TEST_F(SplitWindowTest, AverageTimesAsksForTheCountAndUnchecksTheRollingLap)
 {
     QAction *averageTimes = window->item(QStringLiteral("mnuAverageTimes"));
