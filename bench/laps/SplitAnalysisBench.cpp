@@ -6,11 +6,13 @@
 
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 // The split analysis of the 24-hour, 60-car race at hour 1 and hour 24: the best splits from the model, and
 // "Average Times" and "Use Database" after a display pass of new section and lap rows (the section log read
 // from the last row on), after a rebuild (an option changed: the rows read are kept), and with the whole log
-// read again (the window opened), and that whole read as the window makes it, on a thread of its own.
+// read again on the display's thread a step per computation (the window opened over tables kept in memory),
+// and that whole read as the window makes it over a file, on a thread of its own.
 namespace {
 
 struct Race : EnduranceRace
@@ -67,6 +69,14 @@ struct Race : EnduranceRace
         return averaging;
     }
 
+    // The table computed from every row logged, however many steps the read takes.
+    void computeWhole(SplitAnalysisOptions &shown)
+    {
+        for (SplitAnalysis::Refresh kind = SplitAnalysis::Rebuild; analysis.compute(shown, kind).reading;
+             kind = SplitAnalysis::Refill) {
+        }
+    }
+
     QList<QVariantList> newRows;
     qint64 sectionRows = 0;
 };
@@ -102,7 +112,7 @@ void BM_RefreshAfterADisplayPass(benchmark::State &state)
         return;
     Race &r = race();
     SplitAnalysisOptions options = r.averagingOptions(state.range(1));
-    r.analysis.compute(options, SplitAnalysis::Rebuild);
+    r.computeWhole(options);
     for (auto _ : state) {
         state.PauseTiming();
         r.logPass();
@@ -120,24 +130,36 @@ void BM_RebuildAfterAnOptionChanged(benchmark::State &state)
         return;
     Race &r = race();
     SplitAnalysisOptions options = r.averagingOptions(state.range(1));
-    r.analysis.compute(options, SplitAnalysis::Rebuild);
+    r.computeWhole(options);
     for (auto _ : state)
         benchmark::DoNotOptimize(r.analysis.compute(options, SplitAnalysis::Rebuild).computed);
     state.counters["held rows"] = double(r.source.sectionRowsRead());
 }
 BENCHMARK(BM_RebuildAfterAnOptionChanged)->Apply(HoursAndSources)->Unit(benchmark::kMicrosecond);
 
+// "longest step ms" is the longest computation of the read, what the display's thread spends at once.
 void BM_FullReload(benchmark::State &state)
 {
     if (!race().atHour(state))
         return;
     Race &r = race();
     SplitAnalysisOptions options = r.averagingOptions(state.range(1));
+    double longestStep = 0;
+    int steps = 0;
     for (auto _ : state) {
         r.analysis.clear();
-        benchmark::DoNotOptimize(r.analysis.compute(options, SplitAnalysis::Rebuild).computed);
+        steps = 0;
+        for (bool reading = true; reading; ++steps) {
+            const auto start = std::chrono::steady_clock::now();
+            reading = r.analysis.compute(options, steps == 0 ? SplitAnalysis::Rebuild : SplitAnalysis::Refill)
+                          .reading;
+            longestStep = std::max(
+                longestStep, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
     }
     state.counters["held rows"] = double(r.source.sectionRowsRead());
+    state.counters["steps"] = steps;
+    state.counters["longest step ms"] = longestStep * 1e3;
 }
 BENCHMARK(BM_FullReload)->Apply(HoursAndSources)->Unit(benchmark::kMillisecond);
 
