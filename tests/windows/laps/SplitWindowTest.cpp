@@ -38,6 +38,30 @@ protected:
         SplitAnalysisFixture::TearDown();
     }
 
+    // A section time of car 7 in the session database's section log (the window shown opens it).
+    void logSectionTime(int time, const char *flag = "G")
+    {
+        main.sessionDatabase()
+            ->connection()
+            .table(u"SectionLog")
+            .insert({{"SessionCode", "R1"},
+                     {"Number", "7"},
+                     {"Driver", "Ann"},
+                     {"Section", "S1"},
+                     {"SectionTime", time},
+                     {"Lap", 1},
+                     {"TrackStatus", flag}});
+    }
+
+    // The value of car 7's field in the analysis' table.
+    int valueOfCar7(const char16_t *field) const
+    {
+        const ResultTable &table = window->analysis().table();
+        return table
+            .value(table.locate({table.fieldIndex(u"No")}, {QStringLiteral("7")}), table.fieldIndex(field))
+            .toInt();
+    }
+
     QStringList column(int c) const
     {
         QStringList texts;
@@ -82,24 +106,15 @@ TEST_F(SplitWindowTest, TheSectionLogIsReadOnAThreadOfItsOwnAndTheGridFillsWhenI
 {
     main.show(); // opens the session database
     ASSERT_TRUE(main.sessionDatabase() && main.sessionDatabase()->isOpen());
-    DbTable log = main.sessionDatabase()->connection().table(u"SectionLog");
     for (int time : {29000, 29500, 28000})
-        log.insert({{"SessionCode", "R1"},
-                    {"Number", "7"},
-                    {"Driver", "Ann"},
-                    {"Section", "S1"},
-                    {"SectionTime", time},
-                    {"Lap", 1},
-                    {"TrackStatus", time == 28000 ? "Y" : "G"}});
+        logSectionTime(time, time == 28000 ? "Y" : "G");
     dialogs.queueInput(QStringLiteral("2"));
     window->item(QStringLiteral("mnuAverageTimes"))->trigger();
     const QString reading = QStringLiteral("Reading the section log...");
     EXPECT_EQ(window->windowTitle(), reading);
     ASSERT_TRUE(waitUntil([&] { return window->windowTitle() != reading; }));
 
-    const ResultTable &table = window->analysis().table();
-    const int row = table.locate({table.fieldIndex(u"No")}, {QStringLiteral("7")});
-    EXPECT_EQ(table.value(row, table.fieldIndex(u"S1")).toInt(), 29250) << "the green times averaged";
+    EXPECT_EQ(valueOfCar7(u"S1"), 29250) << "the green times averaged";
     EXPECT_TRUE(window->grid().titles().contains(QStringLiteral("S1")));
 }
 
@@ -109,37 +124,21 @@ TEST_F(SplitWindowTest, ALongLogIsReadAStepPerTurnAndTheGridFillsAfter_Issue143)
 {
     main.show(); // opens the session database
     ASSERT_TRUE(main.sessionDatabase() && main.sessionDatabase()->isOpen());
-    DbTable log = main.sessionDatabase()->connection().table(u"SectionLog");
-    const auto logTime = [&log](int time) {
-        log.insert({{"SessionCode", "R1"},
-                    {"Number", "7"},
-                    {"Driver", "Ann"},
-                    {"Section", "S1"},
-                    {"SectionTime", time},
-                    {"Lap", 1},
-                    {"TrackStatus", "G"}});
-    };
-    logTime(29000);
+    logSectionTime(29000);
     dialogs.queueInput(QStringLiteral("2"));
     window->item(QStringLiteral("mnuAverageTimes"))->trigger();
     const QString reading = QStringLiteral("Reading the section log...");
     ASSERT_TRUE(waitUntil([&] { return window->windowTitle() != reading; }));
-    const ResultTable &table = window->analysis().table();
-    const auto s1 = [&table] {
-        return table
-            .value(table.locate({table.fieldIndex(u"No")}, {QStringLiteral("7")}), table.fieldIndex(u"S1"))
-            .toInt();
-    };
-    ASSERT_EQ(s1(), 29000);
+    ASSERT_EQ(valueOfCar7(u"S1"), 29000);
 
     window->analysis().setRowsPerStep(1);
     for (int time : {27000, 27400, 27800})
-        logTime(time);
+        logSectionTime(time);
     window->item(QStringLiteral("mnuRefresh"))->trigger();
     EXPECT_EQ(window->windowTitle(), reading);
-    EXPECT_EQ(s1(), 29000) << "the table waits for the whole log";
+    EXPECT_EQ(valueOfCar7(u"S1"), 29000) << "the table waits for the whole log";
     ASSERT_TRUE(waitUntil([&] { return window->windowTitle() != reading; }));
-    EXPECT_LT(s1(), 28000);
+    EXPECT_LT(valueOfCar7(u"S1"), 28000);
     EXPECT_TRUE(window->grid().titles().contains(QStringLiteral("S1")));
 }
 
