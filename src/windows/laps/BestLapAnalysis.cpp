@@ -192,8 +192,6 @@ void BestLapAnalysis::makeTable()
 BestLapOutcome BestLapAnalysis::compute(BestLapOptions &options, Refresh kind, BestLapLogReader *reader)
 {
     BestLapOutcome outcome;
-    if (kind == Rebuild || m_table.fieldCount() == 0)
-        makeTable();
     // A switch between the live model and the replay copy, or another tow rule, scans the laps again.
     const std::pair<bool, qint32> tow{options.towFilter, options.towThreshold};
     if (m_viewSource != &*DisplayCompetitors || m_scanTow != tow) {
@@ -205,6 +203,15 @@ BestLapOutcome BestLapAnalysis::compute(BestLapOptions &options, Refresh kind, B
         m_log.reset();
         m_logReader = reader;
     }
+    if (options.useDatabase && reader) {
+        if (!m_log.update(*reader, options.towFilter, options.towThreshold, &outcome.error, m_rowsPerStep))
+            return outcome;
+        outcome.reading = !m_log.hasReadAll();
+        if (outcome.reading)
+            return outcome;
+    }
+    if (kind == Rebuild || m_table.fieldCount() == 0)
+        makeTable();
     if (!computeOnce(options, reader, &outcome.error))
         return outcome;
     if (m_table.viewCount() == 0 && !options.showAll) {
@@ -227,8 +234,7 @@ bool BestLapAnalysis::computeOnce(const BestLapOptions &options, BestLapLogReade
                 *error = QStringLiteral("No session database is open");
             return false;
         }
-        if (!m_log.update(*reader, options.towFilter, options.towThreshold, error) ||
-            !reader->readCars(cars, error))
+        if (!reader->readCars(cars, error))
             return false;
     }
     m_base = ChooseBaseLap(options.combineQualifying, options.towFilter);

@@ -51,7 +51,8 @@ TLapTimes ChooseBaseLap(bool combineQualifying, bool towFilter);
 
 struct BestLapOutcome
 {
-    bool computed = false;       // the table holds this computation's rows
+    bool computed = false; // the table holds this computation's rows
+    bool reading = false;  // a step of a long lap log was read, not yet all of it: the table is as it was
     bool checkedShowAll = false; // nothing to list: "Show All Cars" was checked and it ran again
     QString error;               // a failing query: the table is as it was
 };
@@ -76,6 +77,9 @@ public:
     // read of the lap log is kept until another reader comes or the session is cleared: each computation
     // reads the rows logged since.
     BestLapOutcome compute(BestLapOptions &options, Refresh kind, BestLapLogReader *reader = nullptr);
+    // The lap log rows a computation reads at most: a longer log is read a step per computation, each
+    // saying it is still reading, so the display goes on between them; the table waits for all of it.
+    void setRowsPerStep(qint64 rows) { m_rowsPerStep = rows; }
     // Whether the next computation with these options reads the lap log from its first row (nothing read
     // yet, or read through another reader); what it reads can be read elsewhere and adopted first.
     bool readsTheLogAnew(const BestLapOptions &options, const BestLapLogReader *reader) const;
@@ -125,4 +129,5 @@ private:
     const void *m_viewSource = nullptr;
     BestLapLog m_log;
     const BestLapLogReader *m_logReader = nullptr;
+    qint64 m_rowsPerStep = 5000; // about 8 ms
 };

@@ -12,10 +12,13 @@ enum Statement {
     BestLapCars,
 };
 
+// The best laps whose sections an update that reads in steps reads, about 5 ms.
+constexpr qsizetype SectionReadsPerStep = 4;
+
 } // namespace
 
-bool DbBestLapLogReader::readLaps(qint64 afterIdx, const std::function<void(const LapRow &)> &take,
-                                  QString *error)
+bool DbBestLapLogReader::readLaps(qint64 afterIdx, qint64 limit,
+                                  const std::function<void(const LapRow &)> &take, QString *error)
 {
     // Stepped straight through SQLite: the first read of a 24-hour race's lap log is some sixty thousand
     // rows of sixteen columns.
@@ -28,9 +31,9 @@ bool DbBestLapLogReader::readLaps(qint64 afterIdx, const std::function<void(cons
                    table +
                    QStringLiteral(
                        " WHERE IDX > ? AND LapTime > ? AND Laps IS NOT NULL AND LapTime >= FastTime "
-                       "ORDER BY IDX");
+                       "ORDER BY IDX LIMIT ?");
         },
-        {afterIdx, 0});
+        {afterIdx, 0, limit});
     const auto optionalNumber = [&reader](int column) {
         return reader.isNull(column) ? std::nullopt : std::optional<double>(reader.real(column));
     };
@@ -95,24 +98,29 @@ bool DbBestLapLogReader::readCars(std::vector<CarRow> &cars, QString *error)
 void BestLapLog::reset()
 {
     m_best.clear();
+    m_unread.clear();
     m_lastIdx = 0;
     m_tow.reset();
     m_read = false;
+    m_readAll = false;
 }
 
-bool BestLapLog::update(BestLapLogReader &reader, bool towFilter, qint32 towThreshold, QString *error)
+bool BestLapLog::update(BestLapLogReader &reader, bool towFilter, qint32 towThreshold, QString *error,
+                        qint64 rowLimit)
 {
     const std::pair<bool, qint32> tow{towFilter, towFilter ? towThreshold : 0};
     if (m_tow != tow) {
         reset();
         m_tow = tow;
     }
-    QHash<QString, BestLapLogReader::LapRow> changed;
+    QHash<QString, BestLapLogReader::LapRow> changed = m_unread;
     qint64 last = m_lastIdx;
+    qint64 rows = 0;
     const bool read = reader.readLaps(
-        m_lastIdx,
+        m_lastIdx, rowLimit,
         [&](const BestLapLogReader::LapRow &row) {
             last = std::max(last, row.idx);
+            ++rows;
             // A lap not known to be free of tow counts only with a gap above the threshold.
             if (towFilter && row.towLap.value_or(true) && row.minGapOnStraights <= towThreshold)
                 return;
@@ -126,18 +134,26 @@ bool BestLapLog::update(BestLapLogReader &reader, bool towFilter, qint32 towThre
         error);
     if (!read)
         return false;
-    // The sections are read before anything is kept: a failing query leaves the log as it was.
+    // The sections of the best laps are read once the rows are, as many laps a step as a step allows: the
+    // first read of a 24-hour race changes every car's best lap many times. They are read before anything
+    // is kept: a failing query leaves the log as it was.
+    const bool moreRows = rowLimit >= 0 && rows >= rowLimit;
+    const qsizetype sectionReads = moreRows ? 0 : rowLimit < 0 ? changed.size() : SectionReadsPerStep;
     QHash<QString, Best> taken;
-    for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
+    for (auto it = changed.cbegin(); it != changed.cend() && taken.size() < sectionReads; ++it) {
         Best best{it.value(), {}};
         if (!reader.readSections(best.row.sessionCode, best.row.number, best.row.lap, best.sections, error))
             return false;
         taken.insert(it.key(), best);
     }
-    for (auto it = taken.cbegin(); it != taken.cend(); ++it)
+    for (auto it = taken.cbegin(); it != taken.cend(); ++it) {
         m_best.insert(it.key(), it.value());
+        changed.remove(it.key());
+    }
+    m_unread = std::move(changed);
     m_lastIdx = last;
     m_read = true;
+    m_readAll = !moreRows && m_unread.isEmpty();
     return true;
 }
 

@@ -41,8 +41,8 @@ public:
     };
 
     virtual ~BestLapLogReader() = default;
-    // Such rows logged after row `afterIdx`, in log order.
-    virtual bool readLaps(qint64 afterIdx, const std::function<void(const LapRow &)> &take,
+    // Such rows logged after row `afterIdx`, in log order: the first `limit`, or all for a negative limit.
+    virtual bool readLaps(qint64 afterIdx, qint64 limit, const std::function<void(const LapRow &)> &take,
                           QString *error) = 0;
     // The section times of one lap of one session, by section name.
     virtual bool readSections(const QString &sessionCode, const QString &number, qint32 lap,
@@ -60,7 +60,8 @@ public:
     {
     }
 
-    bool readLaps(qint64 afterIdx, const std::function<void(const LapRow &)> &take, QString *error) override;
+    bool readLaps(qint64 afterIdx, qint64 limit, const std::function<void(const LapRow &)> &take,
+                  QString *error) override;
     bool readSections(const QString &sessionCode, const QString &number, qint32 lap,
                       QHash<QString, qint32> &times, QString *error) override;
     bool readCars(std::vector<CarRow> &cars, QString *error) override;
@@ -82,8 +83,13 @@ public:
     void reset();
     // Takes the rows logged since the last update. With `towFilter` a row counts only when it is marked
     // as run without tow or its smallest gap on the straights is above `towThreshold`; a change of either
-    // starts again from the first row. Of equal times the earliest row stays the best.
-    bool update(BestLapLogReader &reader, bool towFilter, qint32 towThreshold, QString *error);
+    // starts again from the first row. Of equal times the earliest row stays the best. With a `rowLimit`
+    // (not negative) it reads a step: at most that many rows, and once they are all read the sections of
+    // a few of the new best laps.
+    bool update(BestLapLogReader &reader, bool towFilter, qint32 towThreshold, QString *error,
+                qint64 rowLimit = -1);
+    // Whether the last update left nothing logged by then to read: no row, no section of a best lap.
+    bool hasReadAll() const { return m_readAll; }
     // The car's best lap; null when it has none.
     const Best *best(const QString &number) const;
     // Whether an update has read the log since the last reset.
@@ -94,7 +100,10 @@ public:
 
 private:
     QHash<QString, Best> m_best;
+    // Best laps taken by updates that left rows for later, their sections not read yet.
+    QHash<QString, BestLapLogReader::LapRow> m_unread;
     qint64 m_lastIdx = 0;
     std::optional<std::pair<bool, qint32>> m_tow;
     bool m_read = false;
+    bool m_readAll = false;
 };

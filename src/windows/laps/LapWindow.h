@@ -28,7 +28,8 @@ struct LapOption
 //
 // A window that reads a log of the session database whole (the first time, or for another database) reads
 // it on a thread of its own through readLogAside(): a log of a 24-hour race is hundreds of thousands of
-// rows, which on the display's thread held the program up.
+// rows, which on the display's thread held the program up. Tables kept in memory cannot be read beside the
+// session: there the window reads a step per refresh and refreshes again at once (readOnNextTurn()).
 //
 //   class TF2 : public LapWindow {
 //       explicit TF2(TfrmMain &) : LapWindow(LapWindowRowOf(LapWindowKind::F2)) {}

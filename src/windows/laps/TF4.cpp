@@ -188,6 +188,10 @@ void TF4::refreshLaps(Refresh kind)
         return;
     const BestLapOutcome outcome = m_analysis.compute(
         shown, kind == Refresh::Rebuild ? BestLapAnalysis::Rebuild : BestLapAnalysis::Refill, m_reader.get());
+    if (outcome.reading) {
+        readOnNextTurn(kind, QStringLiteral("Reading the lap log..."));
+        return;
+    }
     if (outcome.checkedShowAll)
         item(QStringLiteral("mnuShowAll"))->setChecked(true);
     setWindowTitle(BestLapTitle(shown, !isDocked(), DisplaySessionInfo.RunName,

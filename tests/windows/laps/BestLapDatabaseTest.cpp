@@ -16,10 +16,11 @@ public:
         : m_database(database)
     {
     }
-    bool readLaps(qint64 afterIdx, const std::function<void(const LapRow &)> &take, QString *error) override
+    bool readLaps(qint64 afterIdx, qint64 limit, const std::function<void(const LapRow &)> &take,
+                  QString *error) override
     {
         ++lapQueries;
-        return m_database.readLaps(afterIdx, take, error);
+        return m_database.readLaps(afterIdx, limit, take, error);
     }
     bool readSections(const QString &sessionCode, const QString &number, qint32 lap,
                       QHash<QString, qint32> &times, QString *error) override
@@ -156,6 +157,61 @@ TEST_F(BestLapDatabaseTest, ARefreshReadsOnlyNewRowsAndSectionsOfCarsWhoseBestCh
     analysis.clear();
     ASSERT_TRUE(compute(BestLapAnalysis::Refill, reader.get()).computed);
     EXPECT_EQ(reader->sectionQueries, 5) << "a cleared session reads the log again";
+}
+
+// A lap log longer than a step is read a step per computation on the display's own connection (tables kept
+// in memory cannot be read beside the session): each says it is still reading and leaves the table as it
+// was, and the one that reads the rest reads the sections of each car's best lap once and ranks them.
+TEST_F(BestLapDatabaseTest, ALongLogIsReadAStepPerComputation_Issue143)
+{
+    logCompetitor("R.1", "1", "GT");
+    logCompetitor("R.1", "2", "GT");
+    logLap("R.1", "1", 1, 70000, 70000);
+    ASSERT_TRUE(compute(BestLapAnalysis::Refill, reader.get()).computed);
+
+    analysis.setRowsPerStep(2);
+    logLap("R.1", "1", 2, 69000, 69000);
+    logLap("R.1", "2", 1, 71000, 71000);
+    logLap("R.1", "2", 2, 70500, 70500);
+    logLap("R.1", "1", 3, 68000, 68000);
+    for (int step = 1; step <= 2; ++step) {
+        SCOPED_TRACE(step);
+        const BestLapOutcome outcome = compute(BestLapAnalysis::Refill, reader.get());
+        EXPECT_TRUE(outcome.reading);
+        EXPECT_FALSE(outcome.computed);
+        EXPECT_EQ(reader->lapQueries, 1 + step);
+        EXPECT_EQ(reader->sectionQueries, 1);
+        EXPECT_EQ(analysis.table().rowCount(), 1);
+        EXPECT_EQ(value(QStringLiteral("1"), "BestTime"), 70000);
+    }
+    const BestLapOutcome last = compute(BestLapAnalysis::Refill, reader.get());
+    EXPECT_FALSE(last.reading);
+    ASSERT_TRUE(last.computed);
+    EXPECT_EQ(reader->sectionQueries, 3) << "the sections of each car's last best lap, once";
+    EXPECT_EQ(value(QStringLiteral("1"), "BestTime"), 68000);
+    EXPECT_EQ(value(QStringLiteral("2"), "BestTime"), 70500);
+}
+
+// Read in steps, the sections of many new best laps are read a few laps a step too.
+TEST_F(BestLapDatabaseTest, TheSectionsOfManyBestLapsAreReadAFewAStep_Issue143)
+{
+    constexpr int Cars = 12;
+    for (int car = 1; car <= Cars; ++car) {
+        const QByteArray number = QByteArray::number(car);
+        logCompetitor("R.1", number.constData(), "GT");
+        logLap("R.1", number.constData(), 1, 70000 + car, 70000 + car);
+    }
+    analysis.setRowsPerStep(100);
+    int steps = 0;
+    BestLapOutcome outcome;
+    do {
+        outcome = compute(BestLapAnalysis::Refill, reader.get());
+        ++steps;
+    } while (outcome.reading && steps < Cars);
+    ASSERT_TRUE(outcome.computed);
+    EXPECT_GT(steps, 1);
+    EXPECT_EQ(reader->sectionQueries, Cars);
+    EXPECT_EQ(analysis.table().rowCount(), Cars);
 }
 
 TEST_F(BestLapDatabaseTest, WithTheTowFilterOnlyLapsFreeOfTowCount)
