@@ -3,6 +3,7 @@
 #include "storage/DbTable.h"
 #include "support/EnduranceRace.h"
 #include "support/FirstReadAside.h"
+#include "support/SteppedRead.h"
 #include "windows/laps/BestLapAnalysis.h"
 
 #include <QSqlQuery>
@@ -11,7 +12,7 @@
 // The best lap analysis of the 24-hour, 60-car race: "Exclude P2P Laps" from the model after a display
 // pass of new laps (the scan goes on from the last lap scanned), and "Use Database (MultiSession)" after a
 // pass of new lap rows (the log read from the last row on), beside its full reload on the display's thread
-// and on a thread of its own.
+// a step per computation (tables kept in memory) and on a thread of its own.
 namespace {
 
 struct Race : EnduranceRace
@@ -92,7 +93,11 @@ void BM_DatabaseAfterNewRows(benchmark::State &state)
     Race &r = race();
     BestLapOptions options = r.options;
     options.useDatabase = true;
-    r.analysis.compute(options, BestLapAnalysis::Rebuild, &r.reader);
+    ComputeWhole([&r, &options](bool first) {
+        return r.analysis
+            .compute(options, first ? BestLapAnalysis::Rebuild : BestLapAnalysis::Refill, &r.reader)
+            .reading;
+    });
     for (auto _ : state) {
         state.PauseTiming();
         r.logPass();
@@ -109,10 +114,13 @@ void BM_DatabaseFullReload(benchmark::State &state)
     Race &r = race();
     BestLapOptions options = r.options;
     options.useDatabase = true;
-    for (auto _ : state) {
-        r.analysis.clear();
-        benchmark::DoNotOptimize(r.analysis.compute(options, BestLapAnalysis::Rebuild, &r.reader).computed);
-    }
+    TimeSteppedRead(
+        state, [&r] { r.analysis.clear(); },
+        [&r, &options](bool first) {
+            return r.analysis
+                .compute(options, first ? BestLapAnalysis::Rebuild : BestLapAnalysis::Refill, &r.reader)
+                .reading;
+        });
 }
 BENCHMARK(BM_DatabaseFullReload)->Unit(benchmark::kMillisecond);
 

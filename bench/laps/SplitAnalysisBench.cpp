@@ -2,11 +2,11 @@
 #include "storage/DbTable.h"
 #include "support/EnduranceRace.h"
 #include "support/FirstReadAside.h"
+#include "support/SteppedRead.h"
 #include "windows/laps/SplitAnalysis.h"
 
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
-#include <chrono>
 
 // The split analysis of the 24-hour, 60-car race at hour 1 and hour 24: the best splits from the model, and
 // "Average Times" and "Use Database" after a display pass of new section and lap rows (the section log read
@@ -72,9 +72,9 @@ struct Race : EnduranceRace
     // The table computed from every row logged, however many steps the read takes.
     void computeWhole(SplitAnalysisOptions &shown)
     {
-        for (SplitAnalysis::Refresh kind = SplitAnalysis::Rebuild; analysis.compute(shown, kind).reading;
-             kind = SplitAnalysis::Refill) {
-        }
+        ComputeWhole([&](bool first) {
+            return analysis.compute(shown, first ? SplitAnalysis::Rebuild : SplitAnalysis::Refill).reading;
+        });
     }
 
     QList<QVariantList> newRows;
@@ -137,29 +137,19 @@ void BM_RebuildAfterAnOptionChanged(benchmark::State &state)
 }
 BENCHMARK(BM_RebuildAfterAnOptionChanged)->Apply(HoursAndSources)->Unit(benchmark::kMicrosecond);
 
-// "longest step ms" is the longest computation of the read, what the display's thread spends at once.
 void BM_FullReload(benchmark::State &state)
 {
     if (!race().atHour(state))
         return;
     Race &r = race();
     SplitAnalysisOptions options = r.averagingOptions(state.range(1));
-    double longestStep = 0;
-    int steps = 0;
-    for (auto _ : state) {
-        r.analysis.clear();
-        steps = 0;
-        for (bool reading = true; reading; ++steps) {
-            const auto start = std::chrono::steady_clock::now();
-            reading = r.analysis.compute(options, steps == 0 ? SplitAnalysis::Rebuild : SplitAnalysis::Refill)
-                          .reading;
-            longestStep = std::max(
-                longestStep, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        }
-    }
+    TimeSteppedRead(
+        state, [&r] { r.analysis.clear(); },
+        [&r, &options](bool first) {
+            return r.analysis.compute(options, first ? SplitAnalysis::Rebuild : SplitAnalysis::Refill)
+                .reading;
+        });
     state.counters["held rows"] = double(r.source.sectionRowsRead());
-    state.counters["steps"] = steps;
-    state.counters["longest step ms"] = longestStep * 1e3;
 }
 BENCHMARK(BM_FullReload)->Apply(HoursAndSources)->Unit(benchmark::kMillisecond);
 
