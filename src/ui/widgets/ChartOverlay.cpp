@@ -135,8 +135,10 @@ bool ChartOverlayItem::paintSeriesAside(QObject *context, std::function<void()> 
     m_paintingAside = true;
     // Once the series are painted aside, the window's own painting of them is rare: its images go.
     m_stripImages.clear();
-    if (!m_asideStamps)
+    if (!m_asideImages) {
+        m_asideImages = std::make_shared<StripImages>();
         m_asideStamps = std::make_shared<std::vector<MarkerStamps>>(size_t(StripPainterCount()));
+    }
     auto done = std::make_shared<std::promise<void>>();
     m_asidePainting = done->get_future();
     const auto handOn = [this, context, version = m_version, painted = std::move(painted),

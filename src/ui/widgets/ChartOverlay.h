@@ -57,7 +57,7 @@ private:
 
     // The series painted aside: the helpers' images and stamps, kept from one painting to the next, and the
     // picture of the last one.
-    std::shared_ptr<StripImages> m_asideImages = std::make_shared<StripImages>();
+    std::shared_ptr<StripImages> m_asideImages;
     std::shared_ptr<std::vector<MarkerStamps>> m_asideStamps;
     std::future<void> m_asidePainting; // valid while a painting aside may be under way
     bool m_paintingAside = false;

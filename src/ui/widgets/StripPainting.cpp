@@ -39,6 +39,7 @@ public:
     {
     }
 
+    const StripTarget &target() const { return m_target; }
     int strips() const { return m_strips; }
     const QRect &pixels() const { return m_pixels; }
 
@@ -160,8 +161,7 @@ namespace {
 struct AsidePainting
 {
     AsidePainting(const StripTarget &target, const QRectF &area, int strips)
-        : target(target)
-        , plan(target, area, strips)
+        : plan(target, area, strips)
         , left(plan.strips())
         , paintedBy(size_t(plan.strips()), 0)
     {
@@ -169,7 +169,7 @@ struct AsidePainting
 
     StripPicture picture() const
     {
-        StripPicture picture{target, plan.pixels(),
+        StripPicture picture{plan.target(), plan.pixels(),
                              QImage(plan.pixels().size(), QImage::Format_ARGB32_Premultiplied)};
         QPainter painter(&picture.image);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -181,7 +181,6 @@ struct AsidePainting
         return picture;
     }
 
-    StripTarget target;
     StripPlan plan;
     std::atomic<int> next{0};
     std::atomic<int> left;

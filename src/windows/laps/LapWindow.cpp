@@ -81,6 +81,11 @@ void LapWindow::logReadFinished()
         return;
     }
     adopt();
+    refreshAfterRead();
+}
+
+void LapWindow::refreshAfterRead()
+{
     runGuarded(key(), [this] { refreshLaps(std::exchange(m_afterRead, Refresh::Refill)); });
 }
 
@@ -93,7 +98,7 @@ void LapWindow::readOnNextTurn(Refresh kind, const QString &caption)
         return;
     QTimer::singleShot(0, this, [this] {
         m_nextStepQueued = false;
-        runGuarded(key(), [this] { refreshLaps(std::exchange(m_afterRead, Refresh::Refill)); });
+        refreshAfterRead();
     });
 }
 

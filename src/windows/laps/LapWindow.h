@@ -109,6 +109,8 @@ protected:
 
 private:
     void logReadFinished();
+    // Refreshes as the refreshes asked for while the log was read: made anew if one of them was.
+    void refreshAfterRead();
 
     LapWindowRow m_row;
     Refresh m_refresh = Refresh::Refill;

@@ -55,6 +55,9 @@ constexpr LapOption SplitOptionItems[] = {
     {"mnuUseDatabase", "Use Database (multisession support)", false, true},
 };
 
+// The title while the section log is read, on a thread of its own or a step at a time.
+const QString ReadingCaption = QStringLiteral("Reading the section log...");
+
 } // namespace
 
 TF1::TF1(TfrmMain &main)
@@ -262,7 +265,7 @@ void TF1::refreshLaps(Refresh kind)
         m_analysis.compute(shown, kind == Refresh::Rebuild ? SplitAnalysis::Rebuild : SplitAnalysis::Refill,
                            [this](const QString &caption) { setWindowTitle(caption); });
     if (outcome.reading) {
-        readOnNextTurn(kind, QStringLiteral("Reading the section log..."));
+        readOnNextTurn(kind, ReadingCaption);
         return;
     }
     AverageCount = shown.averageCount;
@@ -291,8 +294,7 @@ bool TF1::readingTheLogAside(const SplitAnalysisOptions &options, Refresh kind)
         [source, listing = options.useDatabase](DbConnection &connection, QString *error) {
             return source->readWhole(connection, listing, error);
         },
-        [this, source] { m_analysis.adoptLog(std::move(*source)); }, kind,
-        QStringLiteral("Reading the section log..."));
+        [this, source] { m_analysis.adoptLog(std::move(*source)); }, kind, ReadingCaption);
 }
 
 void TF1::DisplayResults()

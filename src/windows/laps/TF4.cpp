@@ -43,6 +43,9 @@ constexpr LapOption BestLapOptionItems[] = {
     {"mnuHeatMap", "Heat Map \u03b2", false, false},
 };
 
+// The title while the lap log is read, on a thread of its own or a step at a time.
+const QString ReadingCaption = QStringLiteral("Reading the lap log...");
+
 } // namespace
 
 TF4::TF4(TfrmMain &main)
@@ -189,7 +192,7 @@ void TF4::refreshLaps(Refresh kind)
     const BestLapOutcome outcome = m_analysis.compute(
         shown, kind == Refresh::Rebuild ? BestLapAnalysis::Rebuild : BestLapAnalysis::Refill, m_reader.get());
     if (outcome.reading) {
-        readOnNextTurn(kind, QStringLiteral("Reading the lap log..."));
+        readOnNextTurn(kind, ReadingCaption);
         return;
     }
     if (outcome.checkedShowAll)
@@ -217,8 +220,7 @@ bool TF4::readingTheLogAside(const BestLapOptions &options, Refresh kind)
                                                                                   QString *error) {
             return log->readWhole(connection, towFilter, towThreshold, error);
         },
-        [this, log] { m_analysis.adoptLog(std::move(*log), m_reader.get()); }, kind,
-        QStringLiteral("Reading the lap log..."));
+        [this, log] { m_analysis.adoptLog(std::move(*log), m_reader.get()); }, kind, ReadingCaption);
 }
 
 void TF4::DisplayResults()
