@@ -55,6 +55,13 @@ struct Race : EnduranceRace
                          {"LapTime", row[3]},
                          {"FastTime", row[3]}});
     }
+    // One computation in database mode of a read in steps (the first made anew): whether it is still
+    // reading.
+    bool computeStep(BestLapOptions &shown, bool first)
+    {
+        return analysis.compute(shown, first ? BestLapAnalysis::Rebuild : BestLapAnalysis::Refill, &reader)
+            .reading;
+    }
 
     DbBestLapLogReader reader{database.connection()};
     BestLapAnalysis analysis;
@@ -93,11 +100,7 @@ void BM_DatabaseAfterNewRows(benchmark::State &state)
     Race &r = race();
     BestLapOptions options = r.options;
     options.useDatabase = true;
-    ComputeWhole([&r, &options](bool first) {
-        return r.analysis
-            .compute(options, first ? BestLapAnalysis::Rebuild : BestLapAnalysis::Refill, &r.reader)
-            .reading;
-    });
+    ComputeWhole([&r, &options](bool first) { return r.computeStep(options, first); });
     for (auto _ : state) {
         state.PauseTiming();
         r.logPass();
@@ -116,11 +119,7 @@ void BM_DatabaseFullReload(benchmark::State &state)
     options.useDatabase = true;
     TimeSteppedRead(
         state, [&r] { r.analysis.clear(); },
-        [&r, &options](bool first) {
-            return r.analysis
-                .compute(options, first ? BestLapAnalysis::Rebuild : BestLapAnalysis::Refill, &r.reader)
-                .reading;
-        });
+        [&r, &options](bool first) { return r.computeStep(options, first); });
 }
 BENCHMARK(BM_DatabaseFullReload)->Unit(benchmark::kMillisecond);
 

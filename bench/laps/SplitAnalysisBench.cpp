@@ -69,12 +69,15 @@ struct Race : EnduranceRace
         return averaging;
     }
 
+    // One computation of a read in steps (the first made anew): whether it is still reading.
+    bool computeStep(SplitAnalysisOptions &shown, bool first)
+    {
+        return analysis.compute(shown, first ? SplitAnalysis::Rebuild : SplitAnalysis::Refill).reading;
+    }
     // The table computed from every row logged, however many steps the read takes.
     void computeWhole(SplitAnalysisOptions &shown)
     {
-        ComputeWhole([&](bool first) {
-            return analysis.compute(shown, first ? SplitAnalysis::Rebuild : SplitAnalysis::Refill).reading;
-        });
+        ComputeWhole([&](bool first) { return computeStep(shown, first); });
     }
 
     QList<QVariantList> newRows;
@@ -145,10 +148,7 @@ void BM_FullReload(benchmark::State &state)
     SplitAnalysisOptions options = r.averagingOptions(state.range(1));
     TimeSteppedRead(
         state, [&r] { r.analysis.clear(); },
-        [&r, &options](bool first) {
-            return r.analysis.compute(options, first ? SplitAnalysis::Rebuild : SplitAnalysis::Refill)
-                .reading;
-        });
+        [&r, &options](bool first) { return r.computeStep(options, first); });
     state.counters["held rows"] = double(r.source.sectionRowsRead());
 }
 BENCHMARK(BM_FullReload)->Apply(HoursAndSources)->Unit(benchmark::kMillisecond);
