@@ -2,7 +2,7 @@
 #include "support/DecoderSession.h"
 #include "support/EnduranceHours.h"
 #include "support/EnduranceSession.h"
-#include "support/RawSessionLog.h"
+#include "support/RawRowCopy.h"
 #include "support/SessionSettingsIn.h"
 
 #include <QTemporaryDir>
@@ -13,9 +13,9 @@
 // Decoding with logging over the whole 24-hour, 60-car race of the window benchmarks: its lap, section and
 // line-crossing lines decoded into a session file on disk in input passes of 64 messages, each pass one
 // transaction. The microseconds per message of the passes in the race's first hour and in its last hour
-// show whether decoding grows with the race; each hour's "ratio" is the message rate over the rate at which
-// plain SQLite inserts as many lap rows into a file on disk right after each pass (a completed lap writes
-// two rows, so about 0.5 is the limit).
+// show whether decoding grows with the race; each hour's "ratio" is the time plain SQLite takes to insert the
+// rows each pass wrote into another file on disk, right after the pass, over the time the pass took. A
+// completed lap inserts its row and then edits it, so about 0.5 is the limit of the lap lines.
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -92,7 +92,7 @@ void decodeRace(benchmark::State &state, const RaceLines &race)
     for (auto _ : state) {
         DecoderSession session(QStringLiteral("race.abs"), false);
         PlainFile plainFile;
-        RawSessionLog plain(plainFile.file);
+        RawRowCopy plain(session.database->connection().files().sessionFile, plainFile.file);
         if (!session.opened || !plain.isValid()) {
             state.SkipWithError(qPrintable(session.database->lastError()));
             return;
@@ -109,13 +109,15 @@ void decodeRace(benchmark::State &state, const RaceLines &race)
                 }
             }
             const double taken = std::chrono::duration<double>(Clock::now() - start).count();
+            // The same rows right after the pass, so both see the same machine load; every pass, so both
+            // files grow alike.
+            const double plainTaken = plain.insertPass();
             const int hour = end <= race.firstHourEnd ? 0 : at >= race.lastHourStart ? 1 : -1;
             if (hour < 0)
                 continue;
             seconds[hour] += taken;
             messages[hour] += end - at;
-            // As many plain rows right after the pass, so both see the same machine load.
-            plainSeconds[hour] += plain.insertPass(int(at), int(end - at));
+            plainSeconds[hour] += plainTaken;
         }
         session.database->close();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/SessionDatabase.h"
+#include "support/PlainSessionFile.h"
 #include "support/SessionSettingsIn.h"
 
 #include <QString>
@@ -10,18 +11,17 @@
 #include <sqlite3.h>
 
 // The baseline the storage benchmarks are measured against: lap rows inserted into the SessionLog table of a
-// session file with the SQLite C interface alone (one prepared statement, values bound from plain
-// variables, WAL and synchronous=NORMAL as the session files use), in passes of one transaction.
+// session file with the SQLite C interface alone (OpenPlainSessionFile; one prepared statement, values bound
+// from plain variables), in passes of one transaction.
 class RawSessionLog
 {
 public:
     // `sessionFile` already holds the SessionLog table (a session file made by SessionDatabase).
     explicit RawSessionLog(const QString &sessionFile)
     {
-        if (sqlite3_open_v2(sessionFile.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) !=
-            SQLITE_OK)
+        m_db = OpenPlainSessionFile(sessionFile);
+        if (!m_db)
             return;
-        sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
         sqlite3_prepare_v2(
             m_db,
             "INSERT INTO SessionLog (SessionCode, Number, TransponderID, Class, Driver, Rank, Laps, "
