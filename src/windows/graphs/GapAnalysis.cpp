@@ -10,6 +10,7 @@
 #include "windows/graphs/VirtualCars.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -153,7 +154,6 @@ void addLap(GraphBuild &build, ChartSeries &series, const LapChartOptions &optio
     const TLapTimes &lap = car.LapList[j];
     if (lap.LapTime <= 0)
         return;
-    work.lapsDownDepth = std::max(work.lapsDownDepth, int(lap.LeaderLap - j + 1));
     build.pointColor = LapPointColor(options, lap, nullptr);
     work.followLapLeader(int(j));
     // A lapped car is charged the caution time up to the leader's lap.
@@ -165,6 +165,12 @@ void addLap(GraphBuild &build, ChartSeries &series, const LapChartOptions &optio
     work.highestLap = std::max(work.highestLap, int(j));
 }
 
+// The laps (plus one) a car was down at the end of lap j; 0 for a lap not timed.
+int lapsDown(const TLapTimes &lap, qsizetype j)
+{
+    return lap.LapTime > 0 ? int(lap.LeaderLap - j + 1) : 0;
+}
+
 void addCarLaps(GraphBuild &build, ChartSeries &series, const LapChartOptions &options,
                 const TCompetitorInfo &car)
 {
@@ -173,9 +179,29 @@ void addCarLaps(GraphBuild &build, ChartSeries &series, const LapChartOptions &o
     if (options.maxLaps && options.maxLapsToGraph > 0)
         first = std::max<qsizetype>(last - options.maxLapsToGraph, 1);
     series.points.reserve(std::max<qsizetype>(last - first + 1, 0));
-    for (qsizetype j = first; j <= last; ++j)
+    for (qsizetype j = first; j <= last; ++j) {
+        build.gap.lapsDownDepth = std::max(build.gap.lapsDownDepth, lapsDown(car.LapList[j], j));
         addLap(build, series, options, car, j);
+    }
 }
+
+// The range of a car series' points before `from`, for the lines of the virtual cars; both ends start at the
+// zero line.
+struct PointRange
+{
+    double highest = 0;
+    double lowest = 0;
+    qsizetype from = 0;
+
+    // Takes in the points from `from` on.
+    void extend(const ChartSeries &series)
+    {
+        for (; from < series.count(); ++from) {
+            highest = std::max(highest, series.points[from].y);
+            lowest = std::min(lowest, series.points[from].y);
+        }
+    }
+};
 
 // Whether the point of lap j of a car may still change: its reference is not known yet (the lap table names
 // no leader of the lap, the chosen car has not completed it).
@@ -183,45 +209,45 @@ bool waitsForReference(GapWork &work, const TCompetitorInfo &car, qsizetype j)
 {
     if (car.LapList[j].LapTime <= 0)
         return false;
-    if (work.reference == GapReference::LapLeader && work.lapLeader(j) < 0)
-        return true;
     work.followLapLeader(int(j));
-    return !work.referenceAt(int(j), j, true);
-}
-
-// "vs Lap Leader" follows the leader of each timed lap of the car: a car resumed at lap k goes on from the
-// leader of its last timed lap before k (every one of them had its leader).
-void resumeLapLeader(GapWork &work, const TCompetitorInfo &car, qsizetype k)
-{
-    for (qsizetype j = k - 1; j >= 1; --j) {
-        if (car.LapList[j].LapTime > 0) {
-            work.followLapLeader(int(j));
-            return;
-        }
-    }
+    return !work.settled(j, work.referenceAt(int(j), j, true));
 }
 
 // The kept series of a car: the points drawn before stay and the new laps add theirs. A lap is drawn again
 // at each refresh from the first one that waits for its reference, and always the newest lap (what arrives
-// late about it shows).
-void addNewCarLaps(GraphBuild &build, ChartSeries &series, const LapChartOptions &options, int position,
-                   const TCompetitorInfo *car)
+// late about it shows). The laps the car was down before that lap and the range of the points drawn before
+// it are kept beside them; the range of the points before the mark is returned.
+PointRange addNewCarLaps(GraphBuild &build, ChartSeries &series, const LapChartOptions &options, int position,
+                         const TCompetitorInfo *car)
 {
     LapSeriesProgress &progress = build.window.lapProgress;
     const qsizetype last = LastCompletedLap(car);
     qsizetype k = progress.resume(position, car, series, last);
     qsizetype markAt = std::max<qsizetype>(last, 1);
+    std::vector<qint64> &kept = progress.totals(position);
+    const bool resumed = kept.size() == 3;
+    int depth = resumed ? int(kept[0]) : 0;
+    PointRange range;
+    if (resumed)
+        range = {std::bit_cast<double>(kept[1]), std::bit_cast<double>(kept[2]), series.count()};
+    const auto markHere = [&] {
+        progress.mark(position, car, markAt, series);
+        range.extend(series);
+        kept = {depth, std::bit_cast<qint64>(range.highest), std::bit_cast<qint64>(range.lowest)};
+    };
     if (car)
-        resumeLapLeader(build.gap, *car, k);
+        build.gap.resumeLapLeader(k, [car](qsizetype j) { return car->LapList[j].LapTime > 0; });
     for (; k <= last; ++k) {
         if (k < markAt && waitsForReference(build.gap, *car, k))
             markAt = k;
         if (k == markAt)
-            progress.mark(position, car, k, series);
+            markHere();
+        depth = std::max(depth, lapsDown(car->LapList[k], k));
         addLap(build, series, options, *car, k);
     }
     if (markAt > last)
-        progress.mark(position, car, markAt, series);
+        markHere();
+    build.gap.lapsDownDepth = std::max(build.gap.lapsDownDepth, depth);
     // The bottom axis spans the highest timed lap of every car, the kept ones included.
     for (qsizetype j = last; car && j >= 1; --j) {
         if (car->LapList[j].LapTime > 0) {
@@ -229,6 +255,7 @@ void addNewCarLaps(GraphBuild &build, ChartSeries &series, const LapChartOptions
             break;
         }
     }
+    return range;
 }
 
 void chartCars(GraphBuild &build, const LapChartOptions &options, bool keep)
@@ -245,8 +272,9 @@ void chartCars(GraphBuild &build, const LapChartOptions &options, bool keep)
         series.xDateTime = options.timeX();
         // With tyre colours only the points take their colour; the line keeps the car's.
         series.colorEachSegment = !options.tireType;
+        PointRange range;
         if (keep)
-            addNewCarLaps(build, series, options, position, car.shown);
+            range = addNewCarLaps(build, series, options, position, car.shown);
         else if (car.shown)
             addCarLaps(build, series, options, *car.shown);
         if (car.shown)
@@ -254,17 +282,16 @@ void chartCars(GraphBuild &build, const LapChartOptions &options, bool keep)
         // The lines of the virtual cars span the gaps drawn; without them the points need no second look.
         if (build.window.VirtualCars.isEmpty())
             continue;
-        for (const ChartPoint &point : std::as_const(series.points)) {
-            work.yHighest = std::max(work.yHighest, point.y);
-            work.yLowest = std::min(work.yLowest, point.y);
-        }
+        range.extend(series);
+        work.yHighest = std::max(work.yHighest, range.highest);
+        work.yLowest = std::min(work.yLowest, range.lowest);
     }
 }
 
 // Against the lap leaders, the current leader or a chosen car a point, once its reference is known, stays as
-// it is when new laps come: the series are kept and take the new laps' points (a new current leader draws
-// the chart anew). Against the average lap (its caution offsets and average move with every lap) every point
-// moves, and virtual cars span the whole chart: those charts are built anew.
+// it is when new laps come: the series, the virtual cars' lines among them, are kept and take the new laps'
+// points (a new current leader draws the chart anew). Against the average lap (its caution offsets and
+// average move with every lap) every point moves: that chart is built anew.
 bool keepsSeries(const GraphBuild &build, const LapChartOptions &options)
 {
     const GapWork &work = build.gap;
@@ -272,8 +299,7 @@ bool keepsSeries(const GraphBuild &build, const LapChartOptions &options)
                               work.reference == GapReference::CurrentLeader ||
                               (work.reference == GapReference::SpecificCar &&
                                work.carIndex.contains(build.window.CompareCarNumber.trimmed()));
-    return carReference && build.window.VirtualCars.isEmpty() &&
-           !(options.maxLaps && options.maxLapsToGraph > 0);
+    return carReference && !(options.maxLaps && options.maxLapsToGraph > 0);
 }
 
 QString keptSignature(const GraphBuild &build, const LapChartOptions &options)
@@ -336,6 +362,6 @@ void BuildGapAnalysis(GraphBuild &build)
     if (keep)
         window.lapProgress.begin(keptSignature(build, options));
     chartCars(build, options, keep);
-    DrawVirtualCars(build, options);
+    DrawVirtualCars(build, options, keep);
     scaleBottomAxis(build, options);
 }

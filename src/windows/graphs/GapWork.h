@@ -25,8 +25,7 @@ struct GapWork
     int greenCount = 0;
     QList<qint64> cautionOffset; // per race lap, the time lost under caution up to it; entry 0 is 0
     int highestLap = 0;          // of the car series
-    // The depth and the range the virtual cars' lines span: only a chart with virtual cars (always built
-    // whole) fills them.
+    // The depth and the range the virtual cars' lines span: only a chart with virtual cars fills them.
     int lapsDownDepth = 0; // the most laps (plus one) a charted car was down
     double yHighest = 0;   // seconds, over the car series; both ends start at the zero line
     double yLowest = 0;
@@ -59,6 +58,25 @@ struct GapWork
     int lapLeader(qsizetype j);
     // "vs Lap Leader": the reference becomes the leader of lap j when the lap table names one.
     void followLapLeader(int j);
+    // "vs Lap Leader" follows the leader of each lap a line draws: a line resumed at lap k goes on from the
+    // leader of the last lap before k that `drawn` says it drew (every one of them had its leader).
+    template <class Drawn> void resumeLapLeader(qsizetype k, Drawn drawn)
+    {
+        if (reference != GapReference::LapLeader)
+            return;
+        for (qsizetype j = k - 1; j >= 1; --j) {
+            if (drawn(j)) {
+                followLapLeader(int(j));
+                return;
+            }
+        }
+    }
+    // Whether the point of lap j, with the reference `r` found for it, is the one a later refresh draws:
+    // the reference is known, and "vs Lap Leader" the lap table names the lap's leader.
+    bool settled(qsizetype j, const std::optional<qint64> &r)
+    {
+        return r && !(reference == GapReference::LapLeader && lapLeader(j) < 0);
+    }
     // The reference time at lap j: the average-lap car charged the caution offset of `offsetLap`, or the
     // reference car's lap j; none where a needed record is missing. `carBeyondTable`: past the caution
     // table the average-lap reference gives way to the reference car.

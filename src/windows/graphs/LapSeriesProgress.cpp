@@ -33,15 +33,20 @@ LapSeriesProgress::LapMark LapSeriesProgress::markOf(const TCompetitorInfo *car,
 qsizetype LapSeriesProgress::resume(int position, const TCompetitorInfo *car, ChartSeries &series,
                                     qsizetype last)
 {
+    return resume(position, car ? car->Number : QString(), car, series, last);
+}
+
+qsizetype LapSeriesProgress::resume(int position, const QString &key, const TCompetitorInfo *car,
+                                    ChartSeries &series, qsizetype last)
+{
     if (position >= m_cars.size())
         m_cars.resize(position + 1);
     Car &drawn = m_cars[position];
-    const QString number = car ? car->Number : QString();
-    // Another car at this place, laps cut back or replaced, or points the progress does not know of: the
-    // car is drawn from its first lap.
-    if (drawn.number != number || last < drawn.nextLap || series.count() < drawn.pointsBefore ||
+    // Another series at this place, laps cut back or replaced, or points the progress does not know of: the
+    // series is drawn from the car's first lap.
+    if (drawn.key != key || last < drawn.nextLap || series.count() < drawn.pointsBefore ||
         markOf(car, drawn.nextLap - 1) != drawn.lastDrawn) {
-        drawn = Car{number};
+        drawn = Car{key};
         series.clear();
         return 1;
     }

@@ -29,6 +29,10 @@ public:
     // to the points before that lap: lap 1 with the series emptied when the car is drawn anew. `last` is
     // the car's last completed lap.
     qsizetype resume(int position, const TCompetitorInfo *car, ChartSeries &series, qsizetype last);
+    // The same for a series drawn from the laps of `car` under a key of its own (a virtual car's line):
+    // another key at this place draws the series anew.
+    qsizetype resume(int position, const QString &key, const TCompetitorInfo *car, ChartSeries &series,
+                     qsizetype last);
     // The series holds the car's points of every lap before `lap`: the next refresh resumes there.
     void mark(int position, const TCompetitorInfo *car, qsizetype lap, const ChartSeries &series);
     // Running totals a chart keeps per car beside its points, of the laps before the marked one; emptied
@@ -51,7 +55,7 @@ private:
 
     struct Car
     {
-        QString number;
+        QString key; // the car's number, or the series' own key
         qsizetype nextLap = 1;
         int pointsBefore = 0;
         LapMark lastDrawn; // of lap nextLap - 1

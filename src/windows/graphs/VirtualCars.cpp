@@ -85,12 +85,14 @@ TColor virtualColor(const GraphBuild &build, const QString &number)
     return backgroundLineColor(build);
 }
 
+// A virtual line's series, emptied unless the chart is kept (KeptLine resumes it).
 ChartSeries &takeVirtualSeries(GraphBuild &build, const LapChartOptions &options, const TCompetitorInfo *car,
-                               TColor color, const QString &title)
+                               TColor color, const QString &title, bool keep)
 {
     ChartSeries &series =
         car ? TakeCarSeries(build, *car, SeriesKind::Line) : build.takeSeries(SeriesKind::Line);
-    series.clear();
+    if (!keep)
+        series.clear();
     series.color = color;
     series.title = title;
     series.lineVisible = true;
@@ -99,7 +101,57 @@ ChartSeries &takeVirtualSeries(GraphBuild &build, const LapChartOptions &options
     return series;
 }
 
-void lapDownLines(GraphBuild &build, const LapChartOptions &options, const QString &number)
+// A virtual line of a kept chart (the gap against a car, see keepsSeries): its points before the first lap
+// whose point may still change stay, and the line is drawn on from there. A point may change until its
+// reference is known and while it draws from its car's newest lap (what arrives late about that lap shows).
+// A line built whole draws every lap.
+class KeptLine
+{
+public:
+    // The line just taken, keyed by `key`, over the laps of `car` up to `last`; `newest` is its first lap
+    // drawn from the car's newest one.
+    KeptLine(GraphBuild &build, ChartSeries &series, const QString &key, const TCompetitorInfo &car,
+             qsizetype last, qsizetype newest, bool keep)
+        : m_progress(build.window.lapProgress)
+        , m_series(series)
+        , m_car(car)
+        , m_position(build.counter - 1)
+        , m_keep(keep)
+        , m_markAt(std::max<qsizetype>(std::min(last, newest), 1))
+        , first(keep ? m_progress.resume(m_position, key, &car, series, last) : 1)
+    {
+    }
+
+    // Before the point of lap j is drawn; `settled` when it can no longer change.
+    void before(qsizetype j, bool settled)
+    {
+        if (!m_keep)
+            return;
+        if (j < m_markAt && !settled)
+            m_markAt = j;
+        if (j == m_markAt)
+            m_progress.mark(m_position, &m_car, j, m_series);
+    }
+    // After the last lap.
+    void end(qsizetype last)
+    {
+        if (m_keep && m_markAt > last)
+            m_progress.mark(m_position, &m_car, m_markAt, m_series);
+    }
+
+private:
+    LapSeriesProgress &m_progress;
+    ChartSeries &m_series;
+    const TCompetitorInfo &m_car;
+    int m_position;
+    bool m_keep;
+    qsizetype m_markAt;
+
+public:
+    const qsizetype first; // the first lap to draw
+};
+
+void lapDownLines(GraphBuild &build, const LapChartOptions &options, const QString &number, bool keep)
 {
     GapWork &work = build.gap;
     const int index = work.find(number, true);
@@ -109,27 +161,38 @@ void lapDownLines(GraphBuild &build, const LapChartOptions &options, const QStri
         return;
     const int lines = LapLineCount(build, *car);
     for (int l = 1; l <= lines; ++l) {
-        ChartSeries &series = takeVirtualSeries(build, options, car, virtualColor(build, number),
-                                                number + u'-' + QString::number(l) + QStringLiteral(" Lap"));
+        const QString title = number + u'-' + QString::number(l) + QStringLiteral(" Lap");
+        ChartSeries &series =
+            takeVirtualSeries(build, options, car, virtualColor(build, number), title, keep);
         const qsizetype last = std::min<qsizetype>(car->LapList.size() - l - 1, car->Laps);
-        for (qsizetype j = 1; j <= last; ++j) {
-            const TLapTimes &lap = car->LapList[j];
-            const TLapTimes &later = car->LapList[j + l];
+        const auto drawn = [car, l](qsizetype j) {
+            return car->LapList[j].LapTime > 0 && car->LapList[j + l].ElapsedTime >= 1;
+        };
+        KeptLine line(build, series, title, *car, last, car->Laps - l, keep);
+        work.resumeLapLeader(line.first, drawn);
+        for (qsizetype j = line.first; j <= last; ++j) {
             build.pointColor = ChartPoint::SeriesColor;
-            if (lap.LapTime <= 0 || later.ElapsedTime < 1)
+            if (!drawn(j)) {
+                line.before(j, true);
                 continue;
+            }
             work.followLapLeader(int(j));
-            if (const std::optional<qint64> r = work.referenceAt(int(j), j + l, false)) {
+            const std::optional<qint64> r = work.referenceAt(int(j), j + l, false);
+            line.before(j, work.settled(j, r));
+            if (r) {
+                const TLapTimes &lap = car->LapList[j];
                 const LapPlace place = LapPointPlace(options, lap.TOD, lap.ElapsedTime, int(j));
-                series.add(place.x, work.gap(later.ElapsedTime, *r), build.pointColor, place.label);
+                series.add(place.x, work.gap(car->LapList[j + l].ElapsedTime, *r), build.pointColor,
+                           place.label);
             }
         }
+        line.end(last);
         extrapolate(build, series, options, *car, {car->Laps, l, 0, false});
     }
 }
 
 void timeOffsetCar(GraphBuild &build, const LapChartOptions &options, const QString &number,
-                   const QString &seconds)
+                   const QString &seconds, bool keep)
 {
     GapWork &work = build.gap;
     const int index = work.find(number, false);
@@ -139,20 +202,28 @@ void timeOffsetCar(GraphBuild &build, const LapChartOptions &options, const QStr
         return;
     const qint64 offset =
         qint64(std::nearbyint(ReadDecimal(seconds.trimmed()).value_or(0) * 1000 * work.ticksPerMs));
-    ChartSeries &series =
-        takeVirtualSeries(build, options, car, virtualColor(build, number), number + u'-' + seconds + u's');
+    const QString title = number + u'-' + seconds + u's';
+    ChartSeries &series = takeVirtualSeries(build, options, car, virtualColor(build, number), title, keep);
     build.pointColor = ChartPoint::SeriesColor;
     const qsizetype last = std::min<qsizetype>(car->LapList.size() - 1, car->Laps);
-    for (qsizetype j = 1; j <= last; ++j) {
-        const TLapTimes &lap = car->LapList[j];
-        if (lap.LapTime <= 0)
+    const auto drawn = [car](qsizetype j) { return car->LapList[j].LapTime > 0; };
+    KeptLine line(build, series, title, *car, last, last, keep);
+    work.resumeLapLeader(line.first, drawn);
+    for (qsizetype j = line.first; j <= last; ++j) {
+        if (!drawn(j)) {
+            line.before(j, true);
             continue;
+        }
         work.followLapLeader(int(j));
-        if (const std::optional<qint64> r = work.referenceAt(int(j), j, true)) {
+        const std::optional<qint64> r = work.referenceAt(int(j), j, true);
+        line.before(j, work.settled(j, r));
+        if (r) {
+            const TLapTimes &lap = car->LapList[j];
             const LapPlace place = LapPointPlace(options, lap.TOD, lap.ElapsedTime, int(j));
             series.add(place.x, work.gap(lap.ElapsedTime + offset, *r), build.pointColor, place.label);
         }
     }
+    line.end(last);
     extrapolate(build, series, options, *car, {car->Laps + 1, 0, offset, false});
 }
 
@@ -162,7 +233,18 @@ bool yellowLeaderLap(qsizetype j)
            LapOrderTable[j][1].TrackStatus.startsWith(u'Y');
 }
 
-void lapBehindLeaderLines(GraphBuild &build, const LapChartOptions &options, int leaderIndex)
+// The car that led lap j + l of the race, when it completed lap j: a point of the line l laps behind the lap
+// leaders. Null where the lap table names no such leader or its lap j is not timed.
+const TCompetitorInfo *lineCar(GraphBuild &build, qsizetype j, int l)
+{
+    const int index = build.gap.lapLeader(j + l);
+    build.loop = index;
+    const TCompetitorInfo *car = GapWork::car(index);
+    const TLapTimes *lap = car ? GapWork::lap(*car, j) : nullptr;
+    return lap && lap->LapTime > 0 ? car : nullptr;
+}
+
+void lapBehindLeaderLines(GraphBuild &build, const LapChartOptions &options, int leaderIndex, bool keep)
 {
     const TCompetitorInfo &leader = *GapWork::car(leaderIndex);
     if (leader.ElapsedTime <= 0)
@@ -172,28 +254,40 @@ void lapBehindLeaderLines(GraphBuild &build, const LapChartOptions &options, int
     const bool markYellow = lapStatus->isVisible() && lapStatus->isChecked();
     const int lines = LapLineCount(build, leader);
     for (int l = 1; l <= lines; ++l) {
-        ChartSeries &series = takeVirtualSeries(build, options, &leader, backgroundLineColor(build),
-                                                QString::number(l) + QStringLiteral("-Lap"));
-        const TCompetitorInfo *lastLeader = nullptr;
-        for (qsizetype j = 1; j <= qsizetype(leader.Laps) - l; ++j) {
-            const int index = work.lapLeader(j + l);
-            build.loop = index;
-            const TCompetitorInfo *car = GapWork::car(index);
-            const TLapTimes *lap = car ? GapWork::lap(*car, j) : nullptr;
-            if (!lap || lap->LapTime <= 0)
+        const QString title = QString::number(l) + QStringLiteral("-Lap");
+        ChartSeries &series =
+            takeVirtualSeries(build, options, &leader, backgroundLineColor(build), title, keep);
+        const qsizetype last = qsizetype(leader.Laps) - l;
+        // The leaders' laps the line draws change with the leader: another one draws it anew.
+        KeptLine line(build, series, title + u'|' + leader.Number, leader, last, last, keep);
+        work.resumeLapLeader(line.first,
+                             [&build, l](qsizetype j) { return lineCar(build, j, l) != nullptr; });
+        for (qsizetype j = line.first; j <= last; ++j) {
+            const TCompetitorInfo *car = lineCar(build, j, l);
+            if (!car) {
+                // A lap whose leader the lap table does not name yet may name one later.
+                line.before(j, work.lapLeader(j + l) >= 0);
                 continue;
-            lastLeader = car;
+            }
             build.pointColor = markYellow && yellowLeaderLap(j) ? clBlack : ChartPoint::SeriesColor;
             work.followLapLeader(int(j));
             const TLapTimes *later = GapWork::lap(*car, j + l);
             const std::optional<qint64> r = later ? work.referenceAt(int(j), j, false) : std::nullopt;
+            line.before(j, later && work.settled(j, r));
             if (!r)
                 continue;
-            const LapPlace place = LapPointPlace(options, lap->TOD, lap->ElapsedTime, int(j));
+            const TLapTimes &lap = car->LapList[j];
+            const LapPlace place = LapPointPlace(options, lap.TOD, lap.ElapsedTime, int(j));
             series.add(place.x, work.gap(later->ElapsedTime, *r), build.pointColor, place.label);
         }
-        if (lastLeader)
-            extrapolate(build, series, options, *lastLeader, {lastLeader->Laps + 1, l, 0, false});
+        line.end(last);
+        // The line goes on from the leader of the last lap it drew.
+        for (qsizetype j = last; j >= 1; --j) {
+            if (const TCompetitorInfo *lastLeader = lineCar(build, j, l)) {
+                extrapolate(build, series, options, *lastLeader, {lastLeader->Laps + 1, l, 0, false});
+                break;
+            }
+        }
     }
 }
 
@@ -218,7 +312,7 @@ int LapLineCount(const GraphBuild &build, const TCompetitorInfo &car)
     return int(std::min<double>(std::max<double>(work.lapsDownDepth, spanned), car.Laps));
 }
 
-void DrawVirtualCars(GraphBuild &build, const LapChartOptions &options)
+void DrawVirtualCars(GraphBuild &build, const LapChartOptions &options, bool keep)
 {
     const QStringList &entries = build.window.VirtualCars;
     if (entries.isEmpty() || DisplayOrder.size() < 2)
@@ -231,11 +325,11 @@ void DrawVirtualCars(GraphBuild &build, const LapChartOptions &options)
     for (const QString &entry : entries) {
         const qsizetype lapMark = entry.indexOf(u'L');
         if (lapMark >= 1)
-            lapDownLines(build, options, entry.left(lapMark).trimmed());
+            lapDownLines(build, options, entry.left(lapMark).trimmed(), keep);
         const qsizetype offsetMark = entry.indexOf(u'G');
         if (offsetMark >= 0)
-            timeOffsetCar(build, options, entry.left(offsetMark).trimmed(), entry.mid(offsetMark + 1));
+            timeOffsetCar(build, options, entry.left(offsetMark).trimmed(), entry.mid(offsetMark + 1), keep);
         if (entry == u"L")
-            lapBehindLeaderLines(build, options, leader);
+            lapBehindLeaderLines(build, options, leader, keep);
     }
 }

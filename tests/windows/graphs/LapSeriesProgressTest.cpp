@@ -13,6 +13,7 @@
 #include "windows/graphs/TowChart.h"
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -22,7 +23,8 @@ struct LapChart
     const char *name;
     void (*builder)(GraphBuild &);
     std::initializer_list<const char *> items;
-    bool section = false; // the track's middle section checked too
+    bool section = false;     // the track's middle section checked too
+    bool virtualCars = false; // lines behind the lap leaders and a car, a car shifted, 3 laps extrapolated
 };
 
 const LapChart Charts[] = {
@@ -58,6 +60,16 @@ const LapChart Charts[] = {
      BuildSectionAnalysis,
      {"mnuSectionAnalysis", "mnuGraphAsSpeed", "mnuvsTimeOfDay", "mnuExcludeTow"},
      true},
+    {"gap vs lap leader with virtual cars",
+     BuildGapAnalysis,
+     {"mnuGapAnalysis", "mnuvsLapLeader"},
+     false,
+     true},
+    {"gap vs chosen car with virtual cars",
+     BuildGapAnalysis,
+     {"mnuGapAnalysis", "mnuvsSpecificCar"},
+     false,
+     true},
 };
 
 // The simulator's oval race decoded headless; each lap chart is drawn part way through the race in one
@@ -90,6 +102,11 @@ protected:
             AddSectionItems(window, 1);
             ASSERT_FALSE(Track.SectionList.isEmpty());
             window.menu.setChecked(SectionItemName(Track.SectionList[Track.SectionList.size() / 2].Alias));
+        }
+        if (chart.virtualCars) {
+            window.VirtualCars = {QStringLiteral("L"), LiveCompetitors[1].Number + u'L',
+                                  LiveCompetitors.last().Number + u"G2.5"};
+            window.ExtrapolateLaps = 3;
         }
     }
 
@@ -190,8 +207,8 @@ TEST_F(LapSeriesProgressTest, NewLapsAddedToTheSeriesDrawWhatAWholeBuildDraws_Is
         LiveCompetitors = whole.copy();
         GraphWindowState window;
         choose(window, chart, cars);
-        // Part way, a lap at a time for a few laps, then the rest at once.
-        for (int laps : {5, 6, 7, 1000}) {
+        // Part way, a lap at a time for a few laps, then the rest at once, then a refresh without a new lap.
+        for (int laps : {5, 6, 7, 1000, 1000}) {
             LiveCompetitors = whole.copy();
             cutTo(laps);
             build(window, chart);
@@ -263,7 +280,8 @@ TEST_F(LapSeriesProgressTest, GapPointsWaitingForTheirReferenceLapAreDrawnWhenIt
 {
     const LapChart &chosenCar = Charts[18];
     ASSERT_STREQ(chosenCar.name, "gap vs chosen car vs elapsed time");
-    for (const LapChart &chart : {Charts[16], chosenCar}) {
+    ASSERT_TRUE(Charts[23].virtualCars && Charts[24].virtualCars);
+    for (const LapChart &chart : {Charts[16], chosenCar, Charts[23], Charts[24]}) {
         GraphWindowState window;
         choose(window, chart, cars);
         // The chosen car four laps behind the rest, the lap table without leaders from lap 3 on: the laps
@@ -279,6 +297,31 @@ TEST_F(LapSeriesProgressTest, GapPointsWaitingForTheirReferenceLapAreDrawnWhenIt
         LiveCompetitors = whole.copy();
         LapOrderTable = lapOrder;
         build(window, chart);
+        expectSameSeries(window.chart, wholeBuild(chart, cars), chart.name);
+    }
+}
+
+TEST_F(LapSeriesProgressTest, VirtualLapLinesOfAKeptChartSpanItsEarlyLapsToo_Issue143)
+{
+    const LapChart &chart = Charts[23];
+    ASSERT_STREQ(chart.name, "gap vs lap leader with virtual cars");
+    const ArrayOfCompetitors race = whole.copy();
+    // A car far behind early on, then no more: most laps down, or the largest gap.
+    const std::function<void(TLapTimes &)> earlyLaps[] = {
+        [](TLapTimes &lap) { lap.LeaderLap += 20; },
+        [](TLapTimes &lap) { lap.ElapsedTime += 20 * lap.LapTime; },
+    };
+    for (const auto &early : earlyLaps) {
+        whole = race.copy();
+        whole[2].LapList = whole[2].LapList.copy(); // a lap list of its own: copies share their laps
+        early(whole[2].LapList[2]);
+        GraphWindowState window;
+        choose(window, chart, cars);
+        for (int laps : {5, 6, 1000, 1000}) {
+            LiveCompetitors = whole.copy();
+            cutTo(laps);
+            build(window, chart);
+        }
         expectSameSeries(window.chart, wholeBuild(chart, cars), chart.name);
     }
 }
