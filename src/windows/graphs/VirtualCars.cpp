@@ -118,9 +118,12 @@ public:
         , m_position(build.counter - 1)
         , m_keep(keep)
         , m_markAt(std::max<qsizetype>(std::min(last, newest), 1))
-        , first(keep ? m_progress.resume(m_position, key, &car, series, last) : 1)
+        , m_first(keep ? m_progress.resume(m_position, key, &car, series, last) : 1)
     {
     }
+
+    // The first lap to draw.
+    qsizetype first() const { return m_first; }
 
     // Before the point of lap j is drawn; `settled` when it can no longer change.
     void before(qsizetype j, bool settled)
@@ -146,9 +149,7 @@ private:
     int m_position;
     bool m_keep;
     qsizetype m_markAt;
-
-public:
-    const qsizetype first; // the first lap to draw
+    qsizetype m_first;
 };
 
 void lapDownLines(GraphBuild &build, const LapChartOptions &options, const QString &number, bool keep)
@@ -169,8 +170,8 @@ void lapDownLines(GraphBuild &build, const LapChartOptions &options, const QStri
             return car->LapList[j].LapTime > 0 && car->LapList[j + l].ElapsedTime >= 1;
         };
         KeptLine line(build, series, title, *car, last, car->Laps - l, keep);
-        work.resumeLapLeader(line.first, drawn);
-        for (qsizetype j = line.first; j <= last; ++j) {
+        work.resumeLapLeader(line.first(), drawn);
+        for (qsizetype j = line.first(); j <= last; ++j) {
             build.pointColor = ChartPoint::SeriesColor;
             if (!drawn(j)) {
                 line.before(j, true);
@@ -208,8 +209,8 @@ void timeOffsetCar(GraphBuild &build, const LapChartOptions &options, const QStr
     const qsizetype last = std::min<qsizetype>(car->LapList.size() - 1, car->Laps);
     const auto drawn = [car](qsizetype j) { return car->LapList[j].LapTime > 0; };
     KeptLine line(build, series, title, *car, last, last, keep);
-    work.resumeLapLeader(line.first, drawn);
-    for (qsizetype j = line.first; j <= last; ++j) {
+    work.resumeLapLeader(line.first(), drawn);
+    for (qsizetype j = line.first(); j <= last; ++j) {
         if (!drawn(j)) {
             line.before(j, true);
             continue;
@@ -260,9 +261,9 @@ void lapBehindLeaderLines(GraphBuild &build, const LapChartOptions &options, int
         const qsizetype last = qsizetype(leader.Laps) - l;
         // The leaders' laps the line draws change with the leader: another one draws it anew.
         KeptLine line(build, series, title + u'|' + leader.Number, leader, last, last, keep);
-        work.resumeLapLeader(line.first,
+        work.resumeLapLeader(line.first(),
                              [&build, l](qsizetype j) { return lineCar(build, j, l) != nullptr; });
-        for (qsizetype j = line.first; j <= last; ++j) {
+        for (qsizetype j = line.first(); j <= last; ++j) {
             const TCompetitorInfo *car = lineCar(build, j, l);
             if (!car) {
                 // A lap whose leader the lap table does not name yet may name one later.
