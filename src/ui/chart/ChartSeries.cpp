@@ -19,10 +19,10 @@ TColor ChartSeries::pointColor(int index) const
 
 void SortByY(ChartSeries &series, bool descending)
 {
-    std::stable_sort(series.points.begin(), series.points.end(),
-                     [descending](const ChartPoint &a, const ChartPoint &b) {
-                         return descending ? b.y < a.y : a.y < b.y;
-                     });
+    // Points kept in order (a kept sorted chart) are left as they are, without a sort's passes.
+    const YOrder order{descending};
+    if (!std::is_sorted(series.points.cbegin(), series.points.cend(), order))
+        std::stable_sort(series.points.begin(), series.points.end(), order);
 }
 
 void RenumberX(ChartSeries &series)

@@ -89,6 +89,16 @@ struct ChartSeries : ChartSeriesLooks
     QString labelText(int index) const { return labels.text(points[index].label); }
 };
 
+// Whether a point goes before another in SortByY's order.
+struct YOrder
+{
+    bool descending = false;
+    bool operator()(const ChartPoint &a, const ChartPoint &b) const
+    {
+        return descending ? b.y < a.y : a.y < b.y;
+    }
+};
+
 // Puts the points in order of their y values (ascending or descending); equal values keep their order.
 // Each point keeps its x, label and colour.
 void SortByY(ChartSeries &series, bool descending = false);

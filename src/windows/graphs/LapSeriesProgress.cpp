@@ -54,6 +54,13 @@ qsizetype LapSeriesProgress::resume(int position, const QString &key, const TCom
     return drawn.nextLap;
 }
 
+LapSeriesProgress::SortedLaps &LapSeriesProgress::sortedLaps(int position)
+{
+    if (position >= m_cars.size())
+        m_cars.resize(position + 1);
+    return m_cars[position].sorted;
+}
+
 void LapSeriesProgress::mark(int position, const TCompetitorInfo *car, qsizetype lap,
                              const ChartSeries &series)
 {

@@ -39,6 +39,19 @@ public:
     // with the car's series.
     std::vector<qint64> &totals(int position) { return m_cars[position].totals; }
 
+    // What a sorted chart keeps of a car: its points in lap order, kept by resume() and mark() as any series
+    // (the series drawn holds them sorted), and the sorted points of its first `settledCount` of them.
+    struct SortedLaps
+    {
+        ChartSeries laps;
+        QList<ChartPoint> settled;
+        qsizetype settledCount = 0;
+    };
+    // Emptied with the car's series.
+    SortedLaps &sortedLaps(int position);
+    // How many points the series at `position` keeps at the next refresh: those before the marked lap.
+    int keptPoints(int position) const { return m_cars.at(position).pointsBefore; }
+
 private:
     // What tells a lap drawn in full from another in its place.
     struct LapMark
@@ -60,6 +73,7 @@ private:
         int pointsBefore = 0;
         LapMark lastDrawn; // of lap nextLap - 1
         std::vector<qint64> totals;
+        SortedLaps sorted;
     };
 
     QString m_signature;

@@ -8,6 +8,7 @@
 #include "windows/graphs/LapSeriesProgress.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -82,6 +83,34 @@ void addNewestLaps(GraphBuild &build, ChartSeries &series, const LapChartOptions
         addLapPoint(build, series, options, laps, n);
 }
 
+// A sorted series of every lap, kept: the car's points in lap order are kept as a lap-ordered series is, and
+// the sorted points of its settled laps beside them. A refresh sorts only the points of the laps that came
+// or are drawn again and merges them in (ties keep lap order, as a sort of every point leaves them).
+void addSortedNewLaps(GraphBuild &build, ChartSeries &series, const LapChartOptions &options, int position,
+                      const TCompetitorInfo *car)
+{
+    LapSeriesProgress &progress = build.window.lapProgress;
+    LapSeriesProgress::SortedLaps &kept = progress.sortedLaps(position);
+    ChartSeries &laps = kept.laps;
+    AddNewLaps(progress, position, car, laps,
+               [&](qsizetype n) { addLapPoint(build, laps, options, car->LapList, n); });
+    const YOrder order{options.speed};
+    const auto sortedIn = [&order](QList<ChartPoint> &into, const ChartPoint *first, const ChartPoint *last) {
+        const qsizetype before = into.size();
+        into.reserve(before + (last - first));
+        std::copy(first, last, std::back_inserter(into));
+        std::stable_sort(into.begin() + before, into.end(), order);
+        std::inplace_merge(into.begin(), into.begin() + before, into.end(), order);
+    };
+    const ChartPoint *points = laps.points.constData();
+    const qsizetype settled = progress.keptPoints(position);
+    sortedIn(kept.settled, points + kept.settledCount, points + settled);
+    kept.settledCount = settled;
+    QList<ChartPoint> drawn = kept.settled;
+    sortedIn(drawn, points + settled, points + laps.count());
+    series.points = std::move(drawn);
+}
+
 } // namespace
 
 void BuildLapTimeAnalysis(GraphBuild &build)
@@ -97,10 +126,10 @@ void BuildLapTimeAnalysis(GraphBuild &build)
         BuildDriverSeries(build, options, query);
         return;
     }
-    // A series of every lap in lap order keeps its points and adds the new laps; a sorted series or one of
-    // the newest laps only is built anew.
+    // A series of every lap keeps its points and adds the new laps; one of the newest laps only is built
+    // anew.
     LapSeriesProgress &progress = build.window.lapProgress;
-    const bool keep = !options.sorted && options.maxLapsToGraph == 0;
+    const bool keep = options.maxLapsToGraph == 0;
     if (keep)
         progress.begin(LapChartSignature(build, options, QStringLiteral("LapTime")));
     for (const QString &number : std::as_const(build.window.CarList)) {
@@ -113,7 +142,9 @@ void BuildLapTimeAnalysis(GraphBuild &build)
         series.lineVisible = true;
         // With tyre colours only the points take their colour; the line keeps the car's.
         series.colorEachSegment = !options.tireType;
-        if (keep) {
+        if (keep && options.sorted) {
+            addSortedNewLaps(build, series, options, position, car.shown);
+        } else if (keep) {
             AddNewLaps(progress, position, car.shown, series,
                        [&](qsizetype n) { addLapPoint(build, series, options, car.shown->LapList, n); });
         } else if (car.shown) {

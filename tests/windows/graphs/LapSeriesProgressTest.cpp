@@ -326,6 +326,27 @@ TEST_F(LapSeriesProgressTest, VirtualLapLinesOfAKeptChartSpanItsEarlyLapsToo_Iss
     }
 }
 
+TEST_F(LapSeriesProgressTest, AKeptSortedChartDrawsEveryLapInTheOrderOfItsTime_Issue143)
+{
+    const LapChart &sorted = Charts[12];
+    ASSERT_STREQ(sorted.name, "sorted lap times");
+    const LapChart lapOrder{"lap times in lap order", BuildLapTimeAnalysis, {"mnuLapTimeAnalysis"}};
+    GraphWindowState window;
+    choose(window, sorted, cars);
+    for (int laps : {5, 6, 7, 1000, 1000}) {
+        LiveCompetitors = whole.copy();
+        cutTo(laps);
+        build(window, sorted);
+    }
+    // The same laps drawn in lap order, then sorted whole.
+    ChartDoc expected = wholeBuild(lapOrder, cars);
+    for (int s = 0; s < expected.seriesCount(); ++s) {
+        SortByY(expected.series(s));
+        RenumberX(expected.series(s));
+    }
+    expectSameSeries(window.chart, expected, sorted.name);
+}
+
 TEST_F(LapSeriesProgressTest, AnotherCurrentLeaderDrawsEveryGapAgainstTheNewOne_Issue143)
 {
     const LapChart &chart = Charts[20];
