@@ -126,6 +126,16 @@ protected:
         }
     }
 
+    // Draws the race cut to each number of laps in turn in one window, as its refreshes while the race runs.
+    void refreshAt(GraphWindowState &window, const LapChart &chart, std::initializer_list<int> cuts)
+    {
+        for (int laps : cuts) {
+            LiveCompetitors = whole.copy();
+            cutTo(laps);
+            build(window, chart);
+        }
+    }
+
     // What a window drawing the race as it stands now at once draws.
     static ChartDoc wholeBuild(const LapChart &chart, const QStringList &carList)
     {
@@ -208,11 +218,7 @@ TEST_F(LapSeriesProgressTest, NewLapsAddedToTheSeriesDrawWhatAWholeBuildDraws_Is
         GraphWindowState window;
         choose(window, chart, cars);
         // Part way, a lap at a time for a few laps, then the rest at once, then a refresh without a new lap.
-        for (int laps : {5, 6, 7, 1000, 1000}) {
-            LiveCompetitors = whole.copy();
-            cutTo(laps);
-            build(window, chart);
-        }
+        refreshAt(window, chart, {5, 6, 7, 1000, 1000});
         expectSameSeries(window.chart, wholeBuild(chart, cars), chart.name);
     }
 }
@@ -317,11 +323,7 @@ TEST_F(LapSeriesProgressTest, VirtualLapLinesOfAKeptChartSpanItsEarlyLapsToo_Iss
         early(whole[2].LapList[2]);
         GraphWindowState window;
         choose(window, chart, cars);
-        for (int laps : {5, 6, 1000, 1000}) {
-            LiveCompetitors = whole.copy();
-            cutTo(laps);
-            build(window, chart);
-        }
+        refreshAt(window, chart, {5, 6, 1000, 1000});
         expectSameSeries(window.chart, wholeBuild(chart, cars), chart.name);
     }
 }
@@ -333,11 +335,7 @@ TEST_F(LapSeriesProgressTest, AKeptSortedChartDrawsEveryLapInTheOrderOfItsTime_I
     const LapChart lapOrder{"lap times in lap order", BuildLapTimeAnalysis, {"mnuLapTimeAnalysis"}};
     GraphWindowState window;
     choose(window, sorted, cars);
-    for (int laps : {5, 6, 7, 1000, 1000}) {
-        LiveCompetitors = whole.copy();
-        cutTo(laps);
-        build(window, sorted);
-    }
+    refreshAt(window, sorted, {5, 6, 7, 1000, 1000});
     // The same laps drawn in lap order, then sorted whole.
     ChartDoc expected = wholeBuild(lapOrder, cars);
     for (int s = 0; s < expected.seriesCount(); ++s) {
