@@ -222,31 +222,27 @@ PointRange addNewCarLaps(GraphBuild &build, ChartSeries &series, const LapChartO
 {
     LapSeriesProgress &progress = build.window.lapProgress;
     const qsizetype last = LastCompletedLap(car);
-    qsizetype k = progress.resume(position, car, series, last);
-    qsizetype markAt = std::max<qsizetype>(last, 1);
+    KeptSeries line(progress, position, car, series, last, last);
     std::vector<qint64> &kept = progress.totals(position);
     const bool resumed = kept.size() == 3;
     int depth = resumed ? int(kept[0]) : 0;
     PointRange range;
     if (resumed)
         range = {std::bit_cast<double>(kept[1]), std::bit_cast<double>(kept[2]), series.count()};
-    const auto markHere = [&] {
-        progress.mark(position, car, markAt, series);
+    const auto keepTotals = [&] {
         range.extend(series);
         kept = {depth, std::bit_cast<qint64>(range.highest), std::bit_cast<qint64>(range.lowest)};
     };
     if (car)
-        build.gap.resumeLapLeader(k, [car](qsizetype j) { return car->LapList[j].LapTime > 0; });
-    for (; k <= last; ++k) {
-        if (k < markAt && waitsForReference(build.gap, *car, k))
-            markAt = k;
-        if (k == markAt)
-            markHere();
+        build.gap.resumeLapLeader(line.first(), [car](qsizetype j) { return car->LapList[j].LapTime > 0; });
+    for (qsizetype k = line.first(); k <= last; ++k) {
+        if (line.before(k, !waitsForReference(build.gap, *car, k)))
+            keepTotals();
         depth = std::max(depth, lapsDown(car->LapList[k], k));
         addLap(build, series, options, *car, k);
     }
-    if (markAt > last)
-        markHere();
+    if (line.end(last))
+        keepTotals();
     build.gap.lapsDownDepth = std::max(build.gap.lapsDownDepth, depth);
     // The bottom axis spans the highest timed lap of every car, the kept ones included.
     for (qsizetype j = last; car && j >= 1; --j) {

@@ -30,12 +30,6 @@ LapSeriesProgress::LapMark LapSeriesProgress::markOf(const TCompetitorInfo *car,
     return {drawn.ElapsedTime, drawn.TOD, drawn.LapTime, drawn.GapOnTrack, drawn.PushToPass, drawn.Passes};
 }
 
-qsizetype LapSeriesProgress::resume(int position, const TCompetitorInfo *car, ChartSeries &series,
-                                    qsizetype last)
-{
-    return resume(position, car ? car->Number : QString(), car, series, last);
-}
-
 qsizetype LapSeriesProgress::resume(int position, const QString &key, const TCompetitorInfo *car,
                                     ChartSeries &series, qsizetype last)
 {

@@ -25,12 +25,10 @@ public:
     // the progress holds no longer describes them and is forgotten.
     void endRefresh();
 
-    // The first lap of `car` (null: a car not drawn) to add to its series at `position`, the series cut back
-    // to the points before that lap: lap 1 with the series emptied when the car is drawn anew. `last` is
-    // the car's last completed lap.
-    qsizetype resume(int position, const TCompetitorInfo *car, ChartSeries &series, qsizetype last);
-    // The same for a series drawn from the laps of `car` under a key of its own (a virtual car's line):
-    // another key at this place draws the series anew.
+    // The first lap of `car` (null: a car not drawn) to add to its series at `position`, kept under `key`
+    // (the car's number, or a series' own), the series cut back to the points before that lap: lap 1 with
+    // the series emptied when it is drawn anew (another key at this place). `last` is the car's last
+    // completed lap.
     qsizetype resume(int position, const QString &key, const TCompetitorInfo *car, ChartSeries &series,
                      qsizetype last);
     // The series holds the car's points of every lap before `lap`: the next refresh resumes there.
@@ -87,6 +85,60 @@ inline qsizetype LastCompletedLap(const TCompetitorInfo *car)
     return car ? std::min<qsizetype>(car->LapList.size() - 1, car->Laps) : 0;
 }
 
+// One refresh of a kept series over the laps of `car` (null: none) up to `last`: resumed where the last
+// refresh marked it, and marked again before the first lap whose point may still change, one not settled
+// yet or drawn from the car's newest lap (`newest` on: what arrives late about that lap shows). Without
+// `keep` the series is built whole: from lap 1, unmarked.
+class KeptSeries
+{
+public:
+    // The series at `position`, kept under `key`: empty for the car's number, or a key of its own (a line
+    // drawn from the car's laps beside its own series).
+    KeptSeries(LapSeriesProgress &progress, int position, const TCompetitorInfo *car, ChartSeries &series,
+               qsizetype last, qsizetype newest, bool keep = true, const QString &key = {})
+        : m_progress(progress)
+        , m_position(position)
+        , m_car(car)
+        , m_series(series)
+        , m_keep(keep)
+        , m_markAt(std::max<qsizetype>(std::min(last, newest), 1))
+        , m_first(keep
+                      ? progress.resume(position, key.isEmpty() && car ? car->Number : key, car, series, last)
+                      : 1)
+    {
+    }
+
+    // The first lap to draw.
+    qsizetype first() const { return m_first; }
+    // Before the point of lap j is drawn; `settled` when it can no longer change. True when the series was
+    // marked here.
+    bool before(qsizetype j, bool settled)
+    {
+        if (!m_keep)
+            return false;
+        if (j < m_markAt && !settled)
+            m_markAt = j;
+        return j == m_markAt && mark();
+    }
+    // After the last lap; true when the series was marked here.
+    bool end(qsizetype last) { return m_keep && m_markAt > last && mark(); }
+
+private:
+    bool mark()
+    {
+        m_progress.mark(m_position, m_car, m_markAt, m_series);
+        return true;
+    }
+
+    LapSeriesProgress &m_progress;
+    int m_position;
+    const TCompetitorInfo *m_car;
+    ChartSeries &m_series;
+    bool m_keep;
+    qsizetype m_markAt;
+    qsizetype m_first;
+};
+
 // Adds the laps of `car` (null: none) from where its series at `position` stands up to its last completed
 // lap with `addLap(k)` for each lap k, keeping what was added for the next refresh.
 template <class AddLap>
@@ -94,10 +146,10 @@ void AddNewLaps(LapSeriesProgress &progress, int position, const TCompetitorInfo
                 AddLap addLap)
 {
     const qsizetype last = LastCompletedLap(car);
-    qsizetype k = progress.resume(position, car, series, last);
-    for (; k < last; ++k)
+    KeptSeries kept(progress, position, car, series, last, last);
+    for (qsizetype k = kept.first(); k <= last; ++k) {
+        kept.before(k, true);
         addLap(k);
-    progress.mark(position, car, std::max<qsizetype>(last, 1), series);
-    if (k == last && last >= 1)
-        addLap(last);
+    }
+    kept.end(last);
 }

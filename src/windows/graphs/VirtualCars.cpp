@@ -85,7 +85,7 @@ TColor virtualColor(const GraphBuild &build, const QString &number)
     return backgroundLineColor(build);
 }
 
-// A virtual line's series, emptied unless the chart is kept (KeptLine resumes it).
+// A virtual line's series, emptied unless the chart is kept (keptLine resumes it).
 ChartSeries &takeVirtualSeries(GraphBuild &build, const LapChartOptions &options, const TCompetitorInfo *car,
                                TColor color, const QString &title, bool keep)
 {
@@ -101,56 +101,13 @@ ChartSeries &takeVirtualSeries(GraphBuild &build, const LapChartOptions &options
     return series;
 }
 
-// A virtual line of a kept chart (the gap against a car, see keepsSeries): its points before the first lap
-// whose point may still change stay, and the line is drawn on from there. A point may change until its
-// reference is known and while it draws from its car's newest lap (what arrives late about that lap shows).
-// A line built whole draws every lap.
-class KeptLine
+// A virtual line of a kept chart (the gap against a car, see keepsSeries), the series just taken: kept under
+// its own key beside its car's series. A point may change until its reference is known.
+KeptSeries keptLine(GraphBuild &build, ChartSeries &series, const QString &key, const TCompetitorInfo &car,
+                    qsizetype last, qsizetype newest, bool keep)
 {
-public:
-    // The line just taken, keyed by `key`, over the laps of `car` up to `last`; `newest` is its first lap
-    // drawn from the car's newest one.
-    KeptLine(GraphBuild &build, ChartSeries &series, const QString &key, const TCompetitorInfo &car,
-             qsizetype last, qsizetype newest, bool keep)
-        : m_progress(build.window.lapProgress)
-        , m_series(series)
-        , m_car(car)
-        , m_position(build.counter - 1)
-        , m_keep(keep)
-        , m_markAt(std::max<qsizetype>(std::min(last, newest), 1))
-        , m_first(keep ? m_progress.resume(m_position, key, &car, series, last) : 1)
-    {
-    }
-
-    // The first lap to draw.
-    qsizetype first() const { return m_first; }
-
-    // Before the point of lap j is drawn; `settled` when it can no longer change.
-    void before(qsizetype j, bool settled)
-    {
-        if (!m_keep)
-            return;
-        if (j < m_markAt && !settled)
-            m_markAt = j;
-        if (j == m_markAt)
-            m_progress.mark(m_position, &m_car, j, m_series);
-    }
-    // After the last lap.
-    void end(qsizetype last)
-    {
-        if (m_keep && m_markAt > last)
-            m_progress.mark(m_position, &m_car, m_markAt, m_series);
-    }
-
-private:
-    LapSeriesProgress &m_progress;
-    ChartSeries &m_series;
-    const TCompetitorInfo &m_car;
-    int m_position;
-    bool m_keep;
-    qsizetype m_markAt;
-    qsizetype m_first;
-};
+    return KeptSeries(build.window.lapProgress, build.counter - 1, &car, series, last, newest, keep, key);
+}
 
 void lapDownLines(GraphBuild &build, const LapChartOptions &options, const QString &number, bool keep)
 {
@@ -169,7 +126,7 @@ void lapDownLines(GraphBuild &build, const LapChartOptions &options, const QStri
         const auto drawn = [car, l](qsizetype j) {
             return car->LapList[j].LapTime > 0 && car->LapList[j + l].ElapsedTime >= 1;
         };
-        KeptLine line(build, series, title, *car, last, car->Laps - l, keep);
+        KeptSeries line = keptLine(build, series, title, *car, last, car->Laps - l, keep);
         work.resumeLapLeader(line.first(), drawn);
         for (qsizetype j = line.first(); j <= last; ++j) {
             build.pointColor = ChartPoint::SeriesColor;
@@ -208,7 +165,7 @@ void timeOffsetCar(GraphBuild &build, const LapChartOptions &options, const QStr
     build.pointColor = ChartPoint::SeriesColor;
     const qsizetype last = std::min<qsizetype>(car->LapList.size() - 1, car->Laps);
     const auto drawn = [car](qsizetype j) { return car->LapList[j].LapTime > 0; };
-    KeptLine line(build, series, title, *car, last, last, keep);
+    KeptSeries line = keptLine(build, series, title, *car, last, last, keep);
     work.resumeLapLeader(line.first(), drawn);
     for (qsizetype j = line.first(); j <= last; ++j) {
         if (!drawn(j)) {
@@ -260,7 +217,7 @@ void lapBehindLeaderLines(GraphBuild &build, const LapChartOptions &options, int
             takeVirtualSeries(build, options, &leader, backgroundLineColor(build), title, keep);
         const qsizetype last = qsizetype(leader.Laps) - l;
         // The leaders' laps the line draws change with the leader: another one draws it anew.
-        KeptLine line(build, series, title + u'|' + leader.Number, leader, last, last, keep);
+        KeptSeries line = keptLine(build, series, title + u'|' + leader.Number, leader, last, last, keep);
         work.resumeLapLeader(line.first(),
                              [&build, l](qsizetype j) { return lineCar(build, j, l) != nullptr; });
         for (qsizetype j = line.first(); j <= last; ++j) {
