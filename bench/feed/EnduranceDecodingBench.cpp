@@ -3,9 +3,7 @@
 #include "support/EnduranceHours.h"
 #include "support/EnduranceSession.h"
 #include "support/RawRowCopy.h"
-#include "support/SessionSettingsIn.h"
 
-#include <QTemporaryDir>
 #include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -71,19 +69,6 @@ const EnduranceLines &enduranceLines()
     return made;
 }
 
-// A session file on disk of its own for the plain SQLite baseline.
-struct PlainFile
-{
-    PlainFile()
-    {
-        SessionDatabase database(SessionSettingsIn(dir.path()));
-        if (database.OpenSessionDatabase(QStringLiteral("plain.abs"), true))
-            file = database.connection().files().sessionFile;
-    }
-    QTemporaryDir dir;
-    QString file;
-};
-
 void decodeRace(benchmark::State &state, const RaceLines &race)
 {
     std::array<double, 2> seconds{};
@@ -91,7 +76,7 @@ void decodeRace(benchmark::State &state, const RaceLines &race)
     std::array<double, 2> plainSeconds{};
     for (auto _ : state) {
         DecoderSession session(QStringLiteral("race.abs"), false);
-        PlainFile plainFile;
+        FreshSessionFile plainFile;
         RawRowCopy plain(session.database->connection().files().sessionFile, plainFile.file);
         if (!session.opened || !plain.isValid()) {
             state.SkipWithError(qPrintable(session.database->lastError()));

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "storage/SessionDatabase.h"
 #include "support/PlainSessionFile.h"
-#include "support/SessionSettingsIn.h"
 
 #include <QString>
-#include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
 #include <sqlite3.h>
@@ -16,7 +13,7 @@
 class RawSessionLog
 {
 public:
-    // `sessionFile` already holds the SessionLog table (a session file made by SessionDatabase).
+    // `sessionFile` already holds the SessionLog table (a FreshSessionFile).
     explicit RawSessionLog(const QString &sessionFile)
     {
         m_db = OpenPlainSessionFile(sessionFile);
@@ -103,15 +100,10 @@ private:
 // `perPass` rows; 0 when the file cannot be made.
 inline double PlainLapRowSeconds(qsizetype rows, qsizetype perPass)
 {
-    QTemporaryDir dir;
-    QString file;
-    {
-        SessionDatabase database(SessionSettingsIn(dir.path()));
-        if (!database.OpenSessionDatabase(QStringLiteral("plain.abs"), true))
-            return 0;
-        file = database.connection().files().sessionFile;
-    }
-    RawSessionLog raw(file);
+    const FreshSessionFile file;
+    if (file.file.isEmpty())
+        return 0;
+    RawSessionLog raw(file.file);
     double seconds = 0;
     for (qsizetype at = 0; raw.isValid() && at < rows; at += perPass)
         seconds += raw.insertPass(int(at), int(qMin(perPass, rows - at)));
