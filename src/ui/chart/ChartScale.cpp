@@ -31,24 +31,18 @@ Extent dataExtent(const ChartDoc &doc, AxisId axis)
     for (const ChartSeries &series : doc.allSeries()) {
         if (series.points.isEmpty())
             continue;
+        if (axis != AxisId::Bottom && (series.axis == SeriesAxis::Left) != (axis == AxisId::Left))
+            continue;
+        const PointsExtent points = series.extent();
         const bool bar = series.kind == SeriesKind::Bar;
         if (axis == AxisId::Bottom) {
-            Extent xs;
-            for (const ChartPoint &point : series.points)
-                xs.take(point.x);
-            if (bar && !xs.empty()) {
-                const double half = BarSpacing(series) / 2;
-                xs.low -= half;
-                xs.high += half;
-            }
-            extent.take(xs.low);
-            extent.take(xs.high);
+            const double half = bar && points.hasX() ? BarSpacing(series) / 2 : 0;
+            extent.take(points.xLow - half);
+            extent.take(points.xHigh + half);
             continue;
         }
-        if ((series.axis == SeriesAxis::Left) != (axis == AxisId::Left))
-            continue;
-        for (const ChartPoint &point : series.points)
-            extent.take(point.y);
+        extent.take(points.yLow);
+        extent.take(points.yHigh);
         if (bar)
             extent.take(0);
     }

@@ -1,6 +1,27 @@
 #include "ui/chart/ChartSeries.h"
 
 #include <algorithm>
+#include <cmath>
+
+void PointsExtent::take(const ChartPoint &point)
+{
+    if (std::isfinite(point.x)) {
+        xLow = std::min(xLow, point.x);
+        xHigh = std::max(xHigh, point.x);
+    }
+    if (std::isfinite(point.y)) {
+        yLow = std::min(yLow, point.y);
+        yHigh = std::max(yHigh, point.y);
+    }
+}
+
+void PointsExtent::take(const PointsExtent &other)
+{
+    xLow = std::min(xLow, other.xLow);
+    xHigh = std::max(xHigh, other.xHigh);
+    yLow = std::min(yLow, other.yLow);
+    yHigh = std::max(yHigh, other.yHigh);
+}
 
 ChartSeries ChartSeries::ofKind(SeriesKind kind)
 {
@@ -9,6 +30,32 @@ ChartSeries ChartSeries::ofKind(SeriesKind kind)
     series.lineVisible = kind != SeriesKind::Point;
     series.pointsVisible = kind == SeriesKind::Point;
     return series;
+}
+
+void ChartSeries::cutBack(int count)
+{
+    points.resize(count);
+    if (count < m_kept.count)
+        forgetKept();
+}
+
+bool ChartSeries::keptHolds() const
+{
+    return m_kept.data == points.constData() && m_kept.count <= points.size();
+}
+
+PointsExtent ChartSeries::extent() const
+{
+    const bool kept = keptHolds();
+    PointsExtent extent = kept ? m_kept.extent : PointsExtent();
+    for (qsizetype i = kept ? m_kept.count : 0; i < points.size(); ++i)
+        extent.take(points[i]);
+    return extent;
+}
+
+void ChartSeries::recordKept()
+{
+    m_kept = {points.constData(), points.size(), extent()};
 }
 
 TColor ChartSeries::pointColor(int index) const
@@ -21,12 +68,15 @@ void SortByY(ChartSeries &series, bool descending)
 {
     // Points kept in order (a kept sorted chart) are left as they are, without a sort's passes.
     const YOrder order{descending};
-    if (!std::is_sorted(series.points.cbegin(), series.points.cend(), order))
+    if (!std::is_sorted(series.points.cbegin(), series.points.cend(), order)) {
         std::stable_sort(series.points.begin(), series.points.end(), order);
+        series.forgetKept();
+    }
 }
 
 void RenumberX(ChartSeries &series)
 {
     for (qsizetype i = 0; i < series.points.size(); ++i)
         series.points[i].x = double(i);
+    series.forgetKept();
 }

@@ -46,6 +46,21 @@ struct ChartPoint
     TColor color = SeriesColor;
 };
 
+// The smallest and largest x and y of some points; NaN and infinite values are left out.
+struct PointsExtent
+{
+    double xLow = std::numeric_limits<double>::infinity();
+    double xHigh = -std::numeric_limits<double>::infinity();
+    double yLow = std::numeric_limits<double>::infinity();
+    double yHigh = -std::numeric_limits<double>::infinity();
+
+    void take(const ChartPoint &point);
+    void take(const PointsExtent &other);
+    bool hasX() const { return xLow <= xHigh; }
+    bool hasY() const { return yLow <= yHigh; }
+    bool operator==(const PointsExtent &) const = default;
+};
+
 // Everything of a series but its points. A view compares it as a whole to see whether a series needs
 // restyling.
 struct ChartSeriesLooks
@@ -81,12 +96,40 @@ struct ChartSeries : ChartSeriesLooks
     {
         points.append(ChartPoint{x, y, label, color});
     }
-    void clear() { points.clear(); }
+    void clear()
+    {
+        points.clear();
+        forgetKept();
+    }
+    // Cuts the series back to its first `count` points.
+    void cutBack(int count);
     int count() const { return int(points.size()); }
+
+    // The extent of every point.
+    PointsExtent extent() const;
+    // Records the extent of the points the series holds now, which its builder leaves as they are until it
+    // cuts the series back or clears it: extent() then reads only the points added after them. A chart that
+    // keeps its series from one refresh to the next records them at each refresh, so that its axes are found
+    // from the new points alone. Points of another list (replaced, or copied on a change) are read anew.
+    void recordKept();
+    // The points recorded may have changed.
+    void forgetKept() { m_kept = {}; }
 
     // The point's colour with SeriesColor resolved.
     TColor pointColor(int index) const;
     QString labelText(int index) const { return labels.text(points[index].label); }
+
+private:
+    struct KeptRecord
+    {
+        const ChartPoint *data = nullptr; // the list the points were recorded in
+        qsizetype count = 0;
+        PointsExtent extent;
+    };
+    // Whether the record covers the first points the series holds now.
+    bool keptHolds() const;
+
+    KeptRecord m_kept;
 };
 
 // Whether a point goes before another in SortByY's order.
@@ -100,7 +143,7 @@ struct YOrder
 };
 
 // Puts the points in order of their y values (ascending or descending); equal values keep their order.
-// Each point keeps its x, label and colour.
+// Each point keeps its x, label and colour. Points already in order are left as they are.
 void SortByY(ChartSeries &series, bool descending = false);
 // Gives the points the x values 0, 1, 2, ... in their present order.
 void RenumberX(ChartSeries &series);

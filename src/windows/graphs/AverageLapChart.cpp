@@ -162,13 +162,13 @@ void BuildAverageLaptimes(GraphBuild &build)
         ChartSeries &series = TakeChartedCarSeries(build, options, car, SeriesKind::Line, keep);
         series.lineVisible = true;
         series.xDateTime = false;
-        if (car.shown)
-            series.points.reserve(std::max(car.shown->Laps, 0));
         RunningAverage average{options, series};
-        if (keep)
+        if (keep) {
             addNewLapsByLap(progress, position, average, car.shown);
-        else if (car.shown)
+        } else if (car.shown) {
+            series.points.reserve(std::max(car.shown->Laps, 0));
             addSorted(average, *car.shown);
+        }
         scaleBottomAxis(bottom, options);
     }
 }

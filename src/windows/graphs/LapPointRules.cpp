@@ -222,8 +222,7 @@ void CloseLapSeries(GraphBuild &build, ChartSeries &series, const LapChartOption
         if (ranged)
             ApplyTimeRange(build.chart, options);
     }
-    for (const ChartPoint &point : std::as_const(series.points))
-        build.largestValue = std::max(build.largestValue, point.y);
+    build.largestValue = std::max(build.largestValue, series.extent().yHigh);
 }
 
 const TCompetitorInfo *ChartedCar::styled() const

@@ -44,7 +44,7 @@ qsizetype LapSeriesProgress::resume(int position, const QString &key, const TCom
         series.clear();
         return 1;
     }
-    series.points.resize(drawn.pointsBefore);
+    series.cutBack(drawn.pointsBefore);
     return drawn.nextLap;
 }
 
@@ -56,10 +56,11 @@ LapSeriesProgress::SortedLaps &LapSeriesProgress::sortedLaps(int position)
 }
 
 void LapSeriesProgress::mark(int position, const TCompetitorInfo *car, qsizetype lap,
-                             const ChartSeries &series)
+                             ChartSeries &series)
 {
     Car &drawn = m_cars[position];
     drawn.nextLap = lap;
     drawn.pointsBefore = series.count();
+    series.recordKept();
     drawn.lastDrawn = markOf(car, lap - 1);
 }

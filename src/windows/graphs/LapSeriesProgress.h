@@ -31,8 +31,9 @@ public:
     // completed lap.
     qsizetype resume(int position, const QString &key, const TCompetitorInfo *car, ChartSeries &series,
                      qsizetype last);
-    // The series holds the car's points of every lap before `lap`: the next refresh resumes there.
-    void mark(int position, const TCompetitorInfo *car, qsizetype lap, const ChartSeries &series);
+    // The series holds the car's points of every lap before `lap`: the next refresh resumes there. Their
+    // extent is recorded in the series.
+    void mark(int position, const TCompetitorInfo *car, qsizetype lap, ChartSeries &series);
     // Running totals a chart keeps per car beside its points, of the laps before the marked one; emptied
     // with the car's series.
     std::vector<qint64> &totals(int position) { return m_cars[position].totals; }

@@ -97,7 +97,6 @@ void addSortedNewLaps(GraphBuild &build, ChartSeries &series, const LapChartOpti
     const YOrder order{options.speed};
     const auto sortedIn = [&order](QList<ChartPoint> &into, const ChartPoint *first, const ChartPoint *last) {
         const qsizetype before = into.size();
-        into.reserve(before + (last - first));
         std::copy(first, last, std::back_inserter(into));
         std::stable_sort(into.begin() + before, into.end(), order);
         std::inplace_merge(into.begin(), into.begin() + before, into.end(), order);
@@ -106,9 +105,11 @@ void addSortedNewLaps(GraphBuild &build, ChartSeries &series, const LapChartOpti
     const qsizetype settled = progress.keptPoints(position);
     sortedIn(kept.settled, points + kept.settledCount, points + settled);
     kept.settledCount = settled;
-    QList<ChartPoint> drawn = kept.settled;
-    sortedIn(drawn, points + settled, points + laps.count());
-    series.points = std::move(drawn);
+    // Drawn in the series' own list, which keeps its room from the last refresh.
+    series.cutBack(0);
+    series.points.reserve(laps.count());
+    series.points.append(kept.settled);
+    sortedIn(series.points, points + settled, points + laps.count());
 }
 
 } // namespace
@@ -193,7 +194,6 @@ void BuildLapTimeVsLSP(GraphBuild &build)
         }
         if (!options.lockScale)
             chart.bottomAxis.setAutomatic(true);
-        for (const ChartPoint &point : std::as_const(series.points))
-            build.largestValue = std::max(build.largestValue, point.y);
+        build.largestValue = std::max(build.largestValue, series.extent().yHigh);
     }
 }

@@ -100,3 +100,56 @@ TEST(ChartDocTest, EffectiveRangeFollowsTheDataAtAutomaticEnds)
     addLine(single, "3", {{5, 90}});
     EXPECT_EQ(EffectiveRange(single, AxisId::Bottom), (AxisRange{4, 6}));
 }
+
+TEST(ChartDocTest, AKeptRecordGivesTheExtentOnlyWhileItsPointsStand)
+{
+    // Each case records the extent of the points 1..4 at y 10..40, then changes the series: extent() must
+    // give what a read of every point gives.
+    const struct
+    {
+        const char *name;
+        void (*change)(ChartSeries &);
+    } cases[] = {
+        {"points added", [](ChartSeries &s) { s.add(5, 50); }},
+        {"cut back below the record, then as many again",
+         [](ChartSeries &s) {
+             s.cutBack(1);
+             for (int x = 2; x <= 4; ++x)
+                 s.add(x, 15);
+         }},
+        {"cut back to the record", [](ChartSeries &s) { s.cutBack(4); }},
+        {"cleared and drawn again",
+         [](ChartSeries &s) {
+             s.clear();
+             for (int x = 1; x <= 4; ++x)
+                 s.add(x, 5);
+         }},
+        {"points of another list", [](ChartSeries &s) { s.points = QList<ChartPoint>(4, ChartPoint{7, 70}); }},
+        {"copied on a change while shared",
+         [](ChartSeries &s) {
+             const QList<ChartPoint> shared = s.points;
+             s.points[0].y = -3;
+         }},
+        {"a point added, then sorted",
+         [](ChartSeries &s) {
+             s.add(5, 0);
+             SortByY(s);
+         }},
+        {"renumbered", [](ChartSeries &s) { RenumberX(s); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartSeries series;
+        for (int x = 1; x <= 4; ++x)
+            series.add(x, 10 * x);
+        series.recordKept();
+        c.change(series);
+        ChartSeries reread;
+        reread.points = QList<ChartPoint>(series.points.cbegin(), series.points.cend());
+        PointsExtent expected;
+        for (const ChartPoint &point : std::as_const(reread.points))
+            expected.take(point);
+        EXPECT_EQ(series.extent(), expected);
+        EXPECT_EQ(reread.extent(), expected);
+    }
+}

@@ -155,13 +155,17 @@ protected:
             const ChartSeries &b = expected.series(s);
             EXPECT_EQ(a.title, b.title);
             ASSERT_EQ(a.count(), b.count()) << a.title.toStdString();
+            // The extent the kept series recorded for the axes is the one of the points it holds.
+            PointsExtent read;
             for (int i = 0; i < a.count(); ++i) {
+                read.take(a.points[i]);
                 const ChartPoint &p = a.points[i];
                 const ChartPoint &q = b.points[i];
                 const bool sameLabel = p.label == q.label || (std::isnan(p.label) && std::isnan(q.label));
                 EXPECT_TRUE(p.x == q.x && p.y == q.y && sameLabel && p.color == q.color)
                     << a.title.toStdString() << " point " << i;
             }
+            EXPECT_EQ(a.extent(), read) << a.title.toStdString();
             points += a.count();
         }
         EXPECT_GT(points, 0);
