@@ -98,7 +98,7 @@ void BeginSectionTimes(RestoreContext &context, int car);
 bool RestoreSectionRows(RestoreContext &context, int car, qint64 limit);
 void EndSectionTimes(RestoreContext &context, int car);
 void RestoreCompetitorSections(RestoreContext &context, int car);
-// The section and crossing rows of one lap of the car (its fast lap, while the cars are read).
+// The section rows of one lap of the car (its fast lap, while the cars are read).
 void RestoreLapSections(RestoreContext &context, int car, int32_t lap);
 
 // Lap numbers a restore accepts, as the feed does; a row outside them is skipped with a log line.

@@ -233,6 +233,9 @@ void RestoreLapSections(RestoreContext &context, int car, int32_t lap)
     if (lap >= c.LapList.size())
         c.LapList.setLength(lap + 10);
 
+    // Its line crossings come with the car's other crossings, which phase 3 reads in slices, and the car's
+    // fast lap is taken again from its lap list then: the crossing log is found by car, not by lap, and
+    // reading one lap's crossings here read every crossing of the car, some 30 ms a car of a long race.
     DbCursor &sections = context.sectionLog;
     selectCarRows(sections, c);
     sections.where(u"Lap", lap);
@@ -240,13 +243,4 @@ void RestoreLapSections(RestoreContext &context, int car, int32_t lap)
     for (; !sections.eof() && !context.cancelled(); sections.next())
         restoreSectionRow(sections, c, lap);
     sections.close();
-
-    DbCursor &crossings = context.lineCrossingLog;
-    selectCarRows(crossings, c);
-    crossings.where(u"Lap", lap);
-    if (!openCrossingRows(context))
-        return;
-    for (; !crossings.eof(); crossings.next())
-        restoreCrossingRow(crossings, c, lap);
-    crossings.close();
 }

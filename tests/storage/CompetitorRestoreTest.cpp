@@ -111,12 +111,14 @@ TEST_F(CompetitorRestore, GapTextsSpeedsAndStatusFollowTheSession)
     EXPECT_EQ(c.QStatus, QStringLiteral("Qualified - Pole Day"));
 }
 
-TEST_F(CompetitorRestore, TheFastLapsSectionsAreThereAfterTheCarsAreRead)
+TEST_F(CompetitorRestore, TheFastLapsSectionsAreThereAfterTheCarsAreReadAndItsCrossingsAfterTheRestore)
 {
     competitor(QStringLiteral("7"));
     standings(QStringLiteral("7"), 1, {{QStringLiteral("Laps"), 14}, {QStringLiteral("FastLap"), 12}});
     sectionTime(QStringLiteral("7"), 12, QStringLiteral("S2"), 31000);
     sectionTime(QStringLiteral("7"), 11, QStringLiteral("S1"), 29000);
+    crossing(QStringLiteral("7"), 12, QStringLiteral("I1"), {{QStringLiteral("ElapsedTime"), 750000}});
+    crossing(QStringLiteral("7"), 11, QStringLiteral("I1"), {{QStringLiteral("ElapsedTime"), 690000}});
     // The second text opens the section phase: until then only the fast lap's rows can have been read.
     TLapTimes fastLap;
     qsizetype lapsAfterCars = 0;
@@ -131,6 +133,11 @@ TEST_F(CompetitorRestore, TheFastLapsSectionsAreThereAfterTheCarsAreRead)
     ASSERT_EQ(fastLap.Sections.size(), 3);
     EXPECT_EQ(fastLap.Sections[1].SectionTime, 31000);
     EXPECT_EQ(fastLap.Sections[0].SectionTime, 0);
+    // The crossings come with the car's other crossings: the restored fast lap holds its own.
+    const TLapTimes &restored = car(QStringLiteral("7")).FastLapTimes;
+    ASSERT_EQ(restored.Crossings.size(), 3);
+    EXPECT_EQ(restored.Crossings[1].ElapsedTime, 750000);
+    EXPECT_EQ(restored.Sections[1].SectionTime, 31000);
 }
 
 TEST_F(CompetitorRestore, APositionOutsideTheOrderListsSkipsOnlyThatCarsStandings)
