@@ -3,6 +3,7 @@
 #include "session/ModelGlobals.h"
 #include "windows/graphs/GraphMenuActions.h"
 
+#include <QChart>
 #include <QCoreApplication>
 #include <QPointer>
 #include <chrono>
@@ -34,6 +35,9 @@ GraphRace::GraphRace()
         qAddPostRoutine(deleteViews);
     views().append(view);
     view->resize(1200, 700);
+    // The view stays hidden, so that no refresh paints; its chart is given the view's size all the same, as
+    // a shown window's chart takes it. Left at Qt Charts' own size, the plot is some 30 pixels wide.
+    view->chart()->resize(view->size());
 }
 
 QString GraphRace::addSectionItems()
