@@ -10,7 +10,6 @@
 #include "windows/graphs/VirtualCars.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 namespace {
@@ -185,24 +184,6 @@ void addCarLaps(GraphBuild &build, ChartSeries &series, const LapChartOptions &o
     }
 }
 
-// The range of a car series' points before `from`, for the lines of the virtual cars; both ends start at the
-// zero line.
-struct PointRange
-{
-    double highest = 0;
-    double lowest = 0;
-    qsizetype from = 0;
-
-    // Takes in the points from `from` on.
-    void extend(const ChartSeries &series)
-    {
-        for (; from < series.count(); ++from) {
-            highest = std::max(highest, series.points[from].y);
-            lowest = std::min(lowest, series.points[from].y);
-        }
-    }
-};
-
 // Whether the point of lap j of a car may still change: its reference is not known yet (the lap table names
 // no leader of the lap, the chosen car has not completed it).
 bool waitsForReference(GapWork &work, const TCompetitorInfo &car, qsizetype j)
@@ -215,34 +196,26 @@ bool waitsForReference(GapWork &work, const TCompetitorInfo &car, qsizetype j)
 
 // The kept series of a car: the points drawn before stay and the new laps add theirs. A lap is drawn again
 // at each refresh from the first one that waits for its reference, and always the newest lap (what arrives
-// late about it shows). The laps the car was down before that lap and the range of the points drawn before
-// it are kept beside them; the range of the points before the mark is returned.
-PointRange addNewCarLaps(GraphBuild &build, ChartSeries &series, const LapChartOptions &options, int position,
-                         const TCompetitorInfo *car)
+// late about it shows). The laps the car was down before that lap are kept beside them; the range of the
+// points drawn before it is recorded in the series.
+void addNewCarLaps(GraphBuild &build, ChartSeries &series, const LapChartOptions &options, int position,
+                   const TCompetitorInfo *car)
 {
     LapSeriesProgress &progress = build.window.lapProgress;
     const qsizetype last = LastCompletedLap(car);
     KeptSeries line(progress, position, car, series, last, last);
     std::vector<qint64> &kept = progress.totals(position);
-    const bool resumed = kept.size() == 3;
-    int depth = resumed ? int(kept[0]) : 0;
-    PointRange range;
-    if (resumed)
-        range = {std::bit_cast<double>(kept[1]), std::bit_cast<double>(kept[2]), series.count()};
-    const auto keepTotals = [&] {
-        range.extend(series);
-        kept = {depth, std::bit_cast<qint64>(range.highest), std::bit_cast<qint64>(range.lowest)};
-    };
+    int depth = kept.size() == 1 ? int(kept[0]) : 0;
     if (car)
         build.gap.resumeLapLeader(line.first(), [car](qsizetype j) { return car->LapList[j].LapTime > 0; });
     for (qsizetype k = line.first(); k <= last; ++k) {
         if (line.before(k, !waitsForReference(build.gap, *car, k)))
-            keepTotals();
+            kept = {depth};
         depth = std::max(depth, lapsDown(car->LapList[k], k));
         addLap(build, series, options, *car, k);
     }
     if (line.end(last))
-        keepTotals();
+        kept = {depth};
     build.gap.lapsDownDepth = std::max(build.gap.lapsDownDepth, depth);
     // The bottom axis spans the highest timed lap of every car, the kept ones included.
     for (qsizetype j = last; car && j >= 1; --j) {
@@ -251,7 +224,6 @@ PointRange addNewCarLaps(GraphBuild &build, ChartSeries &series, const LapChartO
             break;
         }
     }
-    return range;
 }
 
 void chartCars(GraphBuild &build, const LapChartOptions &options, bool keep)
@@ -268,19 +240,19 @@ void chartCars(GraphBuild &build, const LapChartOptions &options, bool keep)
         series.xDateTime = options.timeX();
         // With tyre colours only the points take their colour; the line keeps the car's.
         series.colorEachSegment = !options.tireType;
-        PointRange range;
         if (keep)
-            range = addNewCarLaps(build, series, options, position, car.shown);
+            addNewCarLaps(build, series, options, position, car.shown);
         else if (car.shown)
             addCarLaps(build, series, options, *car.shown);
         if (car.shown)
             ExtrapolateCar(build, series, options, *car.shown);
-        // The lines of the virtual cars span the gaps drawn; without them the points need no second look.
+        // The lines of the virtual cars span the gaps drawn (a kept series reads only its new points for
+        // them); without them the points need no second look.
         if (build.window.VirtualCars.isEmpty())
             continue;
-        range.extend(series);
-        work.yHighest = std::max(work.yHighest, range.highest);
-        work.yLowest = std::min(work.yLowest, range.lowest);
+        const PointsExtent points = series.extent();
+        work.yHighest = std::max(work.yHighest, points.yHigh);
+        work.yLowest = std::min(work.yLowest, points.yLow);
     }
 }
 
