@@ -31,6 +31,12 @@ constexpr int MinimumTicks = 4;
 constexpr int LayoutResyncs = 2;
 // Pixels between two labels of a horizontal axis: Qt Charts pads each side of a label and its text's margins.
 constexpr int LabelGap = 16;
+// Labels the shown axes of a chart write together. Qt Charts measures each text it lays out as rich text and
+// keeps its last 32 measures, for every chart of the program; it lays a chart out again at each new range.
+// Laid out with more texts than it keeps, the axes measured every label anew three times a layout: a chart of
+// a long race, with longer lap numbers and a wider range of lap times, took four times as long as at its
+// start. The room left over is for the chart's and the axes' titles and the "..." it measures too.
+constexpr int MeasuredLabels = 24;
 
 Qt::Alignment alignmentOf(AxisId id)
 {
@@ -82,15 +88,17 @@ QStringList distinctTexts(const QList<ChartAxisLabel> &labels)
 }
 
 // Qt Charts gives each label of a category axis an equal share of the axis's length and writes "..." for a
-// label wider than its share: of labels too many for the widest to fit, every second, third ... is kept.
+// label wider than its share: of labels too many for the widest to fit, or more than the most the axis writes,
+// every second, third ... is kept.
 QList<ChartAxisLabel> labelsFittingTheirShare(const QList<ChartAxisLabel> &labels, double length,
-                                              const TextMetrics &metrics)
+                                              const TextMetrics &metrics, int most)
 {
     int widest = 0;
     for (const ChartAxisLabel &label : labels)
         widest = std::max(widest, metrics.width(label.text));
     // One share more for the axis's start.
-    const qsizetype fitting = std::max<qsizetype>(qsizetype(length / (widest + LabelGap)) - 1, 1);
+    const qsizetype fitting =
+        std::clamp<qsizetype>(qsizetype(length / (widest + LabelGap)) - 1, 1, std::max(most, 1));
     if (labels.size() <= fitting)
         return labels;
     const qsizetype step = (labels.size() + fitting - 1) / fitting;
@@ -297,13 +305,48 @@ void QtChartView::syncAxes()
         m_picture.ranges[int(id)] =
             PaddedRange(EffectiveRange(m_picture.doc, id), m_picture.doc.axis(id), marker, length);
     }
+    const std::array<int, 3> most = mostTicks();
     for (AxisId id : {AxisId::Left, AxisId::Right, AxisId::Bottom})
-        syncAxis(id);
+        syncAxis(id, most[int(id)]);
     for (ChartOverlayItem *overlay : std::as_const(m_overlays))
         overlay->pictureChanged();
 }
 
-void QtChartView::syncAxis(AxisId id)
+bool QtChartView::axisShown(AxisId id) const
+{
+    const ChartDoc &doc = m_picture.doc;
+    const bool used =
+        id != AxisId::Right || std::any_of(doc.allSeries().begin(), doc.allSeries().end(),
+                                           [](const ChartSeries &s) { return s.axis == SeriesAxis::Right; });
+    return doc.axis(id).visible && used;
+}
+
+std::array<int, 3> QtChartView::mostTicks()
+{
+    std::array<int, 3> most{};
+    int shown = 0;
+    for (AxisId id : {AxisId::Left, AxisId::Right, AxisId::Bottom}) {
+        const ChartAxis &axis = m_picture.doc.axis(id);
+        CachedTextMetrics &metrics = m_labelMetrics[int(id)];
+        metrics.setFont(qtAxis(id)->labelsFont());
+        const QString sample = axis.dateTimeFormat.isEmpty() ? QStringLiteral("88888")
+                                                             : DayFractionText(0.5, axis.dateTimeFormat);
+        // Room for a label: its width and a gap beside it, or its height and a line above it.
+        const double room =
+            id == AxisId::Bottom ? metrics.width(sample) + LabelGap : 2 * metrics.height(sample);
+        most[int(id)] = std::max(MinimumTicks, int(std::abs(axisPixels(id).length) / room));
+        if (axisShown(id))
+            shown += most[int(id)];
+    }
+    // The axes share the labels in proportion to their room.
+    if (shown > MeasuredLabels) {
+        for (int &ticks : most)
+            ticks = std::max(MinimumTicks, ticks * MeasuredLabels / shown);
+    }
+    return most;
+}
+
+void QtChartView::syncAxis(AxisId id, int maxTicks)
 {
     const ChartDoc &doc = m_picture.doc;
     const ChartAxis &axis = doc.axis(id);
@@ -315,20 +358,13 @@ void QtChartView::syncAxis(AxisId id)
         std::any_of(doc.allSeries().begin(), doc.allSeries().end(), [](const ChartSeries &s) {
             return s.labels.kind() != LabelFormat::Kind::None && !s.points.isEmpty();
         });
-    const QFont font = qtAxis(id)->labelsFont();
-    CachedTextMetrics &metrics = m_labelMetrics[int(id)];
-    metrics.setFont(font);
-    const QString sample =
-        axis.dateTimeFormat.isEmpty() ? QStringLiteral("88888") : DayFractionText(0.5, axis.dateTimeFormat);
-    // Room for a label: its width and a gap beside it, or its height and a line above it.
-    const double room = horizontal ? metrics.width(sample) + LabelGap : 2 * metrics.height(sample);
-    const int maxTicks = std::max(MinimumTicks, int(std::abs(scale.length) / room));
+    const CachedTextMetrics &metrics = m_labelMetrics[int(id)];
 
     std::optional<QList<ChartAxisLabel>> labels;
     if (!axis.customLabels.isEmpty() || pointLabels) {
         labels = VisibleValueLabels(doc, id, scale, metrics);
         if (horizontal)
-            labels = labelsFittingTheirShare(*labels, std::abs(scale.length), metrics);
+            labels = labelsFittingTheirShare(*labels, std::abs(scale.length), metrics, maxTicks);
     } else if (!axis.dateTimeFormat.isEmpty())
         labels = TimeAxisTicks(scale.range, axis.increment, axis.dateTimeFormat, maxTicks);
 
@@ -381,10 +417,7 @@ void QtChartView::syncAxis(AxisId id)
         m_axisLabels[int(id)] = texts;
     }
 
-    const bool used =
-        id != AxisId::Right || std::any_of(doc.allSeries().begin(), doc.allSeries().end(),
-                                           [](const ChartSeries &s) { return s.axis == SeriesAxis::Right; });
-    shown->setVisible(axis.visible && used);
+    shown->setVisible(axisShown(id));
     shown->setTitleText(axis.title);
     shown->setLabelsAngle(-axis.labelAngle);
     shown->setLinePenColor(ToQColor(axis.lineColor));

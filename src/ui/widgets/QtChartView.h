@@ -5,6 +5,7 @@
 
 #include <QChartView>
 #include <QMarginsF>
+#include <array>
 #include <functional>
 
 class QAbstractAxis;
@@ -96,7 +97,11 @@ private:
     void syncAxes();
     // Lays the chart out now and syncs the axes to the plot it settles at; true if they were synced again.
     bool settleLayout();
-    void syncAxis(AxisId id);
+    bool axisShown(AxisId id) const;
+    // The most ticks each axis writes: as many as its length has room for, all axes shown together no more
+    // than Qt Charts keeps the measures of.
+    std::array<int, 3> mostTicks();
+    void syncAxis(AxisId id, int maxTicks);
     QAbstractAxis *qtAxis(AxisId id) const;
     QList<QRectF> legendEntries() const;
     int legendRowAt(QPointF position) const;

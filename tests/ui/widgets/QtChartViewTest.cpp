@@ -434,6 +434,42 @@ TEST_F(QtChartViewTest, LapLabelsOfALongRaceAreWrittenOutNotElided_Issue143)
     EXPECT_LE((labels.size() + 1) * (widest + 8), view.plotArea().width()) << labels.join(u' ').toStdString();
 }
 
+// Qt Charts keeps the measures of its last 32 texts; a layout of more texts measures each anew at every pass,
+// so a big chart of a long race laid itself out ever slower. The labels of its shown axes, its titles and the
+// "..." it measures stay within them, and each axis still writes enough labels to read a value off.
+TEST_F(QtChartViewTest, AWholeScreenChartOfALongRaceLaysOutNoMoreTextsThanQtChartsKeepsMeasuresOf_Issue143)
+{
+    constexpr int QtChartsKeptMeasures = 32;
+    view.resize(1900, 1150);
+    for (const bool rightAxis : {false, true}) {
+        ChartDoc doc;
+        doc.title = {QStringLiteral("Laptimes")};
+        doc.bottomAxis.title = QStringLiteral("Lap");
+        doc.leftAxis.title = QStringLiteral("Laptime");
+        doc.rightAxis.title = QStringLiteral("Track temperature");
+        ChartSeries &laps = doc.addSeries(SeriesKind::Line);
+        for (int lap = 1; lap <= 1300; ++lap)
+            laps.add(lap, 100 + lap % 97);
+        if (rightAxis) {
+            ChartSeries &temperature = doc.addSeries(SeriesKind::Line);
+            temperature.axis = SeriesAxis::Right;
+            for (int lap = 1; lap <= 1300; ++lap)
+                temperature.add(lap, 20 + lap % 31);
+        }
+        view.setDoc(doc);
+        settle();
+        int texts = 2; // the chart's title and "..."
+        for (AxisId id : {AxisId::Left, AxisId::Right, AxisId::Bottom}) {
+            if (id == AxisId::Right && !rightAxis)
+                continue;
+            const QStringList labels = view.axisLabels(id);
+            EXPECT_GE(labels.size(), 4) << rightAxis << labels.join(u' ').toStdString();
+            texts += labels.size() + 1;
+        }
+        EXPECT_LE(texts, QtChartsKeptMeasures) << rightAxis;
+    }
+}
+
 TEST_F(QtChartViewTest, PrintsOnePdfPageAndSaysWhenItCannot)
 {
     ChartDoc doc;
