@@ -16,6 +16,7 @@
 #include <QRubberBand>
 #include <QScopedValueRollback>
 #include <QValueAxis>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -305,9 +306,7 @@ void QtChartView::syncAxes()
         m_picture.ranges[int(id)] =
             PaddedRange(EffectiveRange(m_picture.doc, id), m_picture.doc.axis(id), marker, length);
     }
-    const std::array<int, 3> most = mostTicks();
-    for (AxisId id : {AxisId::Left, AxisId::Right, AxisId::Bottom})
-        syncAxis(id, most[int(id)]);
+    syncAxesLabels();
     for (ChartOverlayItem *overlay : std::as_const(m_overlays))
         overlay->pictureChanged();
 }
@@ -321,51 +320,76 @@ bool QtChartView::axisShown(AxisId id) const
     return doc.axis(id).visible && used;
 }
 
-std::array<int, 3> QtChartView::mostTicks()
+int QtChartView::ticksWithRoom(AxisId id)
 {
-    std::array<int, 3> most{};
-    int shown = 0;
-    for (AxisId id : {AxisId::Left, AxisId::Right, AxisId::Bottom}) {
-        const ChartAxis &axis = m_picture.doc.axis(id);
-        CachedTextMetrics &metrics = m_labelMetrics[int(id)];
-        metrics.setFont(qtAxis(id)->labelsFont());
-        const QString sample = axis.dateTimeFormat.isEmpty() ? QStringLiteral("88888")
-                                                             : DayFractionText(0.5, axis.dateTimeFormat);
-        // Room for a label: its width and a gap beside it, or its height and a line above it.
-        const double room =
-            id == AxisId::Bottom ? metrics.width(sample) + LabelGap : 2 * metrics.height(sample);
-        most[int(id)] = std::max(MinimumTicks, int(std::abs(axisPixels(id).length) / room));
-        if (axisShown(id))
-            shown += most[int(id)];
-    }
-    // The axes share the labels in proportion to their room.
-    if (shown > MeasuredLabels) {
-        for (int &ticks : most)
-            ticks = std::max(MinimumTicks, ticks * MeasuredLabels / shown);
-    }
-    return most;
+    const ChartAxis &axis = m_picture.doc.axis(id);
+    CachedTextMetrics &metrics = m_labelMetrics[int(id)];
+    metrics.setFont(qtAxis(id)->labelsFont());
+    const QString sample =
+        axis.dateTimeFormat.isEmpty() ? QStringLiteral("88888") : DayFractionText(0.5, axis.dateTimeFormat);
+    // Room for a label: its width and a gap beside it, or its height and a line above it.
+    const double room = id == AxisId::Bottom ? metrics.width(sample) + LabelGap : 2 * metrics.height(sample);
+    return std::max(MinimumTicks, int(std::abs(axisPixels(id).length) / room));
 }
 
-void QtChartView::syncAxis(AxisId id, int maxTicks)
+std::optional<QList<ChartAxisLabel>> QtChartView::textLabels(AxisId id, int most) const
 {
     const ChartDoc &doc = m_picture.doc;
     const ChartAxis &axis = doc.axis(id);
-    const AxisScale scale = axisPixels(id);
     const bool horizontal = id == AxisId::Bottom;
-
     const bool pointLabels =
         horizontal && axis.labelStyle == AxisLabelStyle::PointLabels &&
         std::any_of(doc.allSeries().begin(), doc.allSeries().end(), [](const ChartSeries &s) {
             return s.labels.kind() != LabelFormat::Kind::None && !s.points.isEmpty();
         });
+    if (axis.customLabels.isEmpty() && !pointLabels)
+        return std::nullopt;
+    const AxisScale scale = axisPixels(id);
     const CachedTextMetrics &metrics = m_labelMetrics[int(id)];
+    const QList<ChartAxisLabel> labels = VisibleValueLabels(doc, id, scale, metrics);
+    if (!horizontal)
+        return labels;
+    return labelsFittingTheirShare(labels, std::abs(scale.length), metrics, most);
+}
 
-    std::optional<QList<ChartAxisLabel>> labels;
-    if (!axis.customLabels.isEmpty() || pointLabels) {
-        labels = VisibleValueLabels(doc, id, scale, metrics);
-        if (horizontal)
-            labels = labelsFittingTheirShare(*labels, std::abs(scale.length), metrics, maxTicks);
-    } else if (!axis.dateTimeFormat.isEmpty())
+void QtChartView::syncAxesLabels()
+{
+    static constexpr AxisId All[] = {AxisId::Left, AxisId::Right, AxisId::Bottom};
+    std::array<int, 3> room{};
+    int shownRoom = 0;
+    for (AxisId id : All) {
+        room[int(id)] = ticksWithRoom(id);
+        if (axisShown(id))
+            shownRoom += room[int(id)];
+    }
+    // Of `labels` shared among axes with `among` ticks of room, an axis with `ticks` gets its part.
+    const auto share = [](int ticks, int labels, int among) {
+        return among > labels ? std::max(MinimumTicks, ticks * labels / among) : ticks;
+    };
+    // Axes that write texts of their own have their labels first, no more than their part by room; the value
+    // axes share what these leave.
+    std::array<std::optional<QList<ChartAxisLabel>>, 3> texts;
+    int left = MeasuredLabels;
+    int valueRoom = 0;
+    for (AxisId id : All) {
+        texts[int(id)] = textLabels(id, share(room[int(id)], MeasuredLabels, shownRoom));
+        if (!axisShown(id))
+            continue;
+        if (texts[int(id)])
+            left -= int(texts[int(id)]->size());
+        else
+            valueRoom += room[int(id)];
+    }
+    for (AxisId id : All)
+        syncAxis(id, share(room[int(id)], left, valueRoom), texts[int(id)]);
+}
+
+void QtChartView::syncAxis(AxisId id, int maxTicks, std::optional<QList<ChartAxisLabel>> labels)
+{
+    const ChartDoc &doc = m_picture.doc;
+    const ChartAxis &axis = doc.axis(id);
+    const AxisScale scale = axisPixels(id);
+    if (!labels && !axis.dateTimeFormat.isEmpty())
         labels = TimeAxisTicks(scale.range, axis.increment, axis.dateTimeFormat, maxTicks);
 
     // A value axis, or a category axis that writes the labels at their values.

@@ -5,7 +5,7 @@
 
 #include <QChartView>
 #include <QMarginsF>
-#include <array>
+#include <optional>
 #include <functional>
 
 class QAbstractAxis;
@@ -98,10 +98,15 @@ private:
     // Lays the chart out now and syncs the axes to the plot it settles at; true if they were synced again.
     bool settleLayout();
     bool axisShown(AxisId id) const;
-    // The most ticks each axis writes: as many as its length has room for, all axes shown together no more
+    // The ticks an axis' length has room for.
+    int ticksWithRoom(AxisId id);
+    // The labels of an axis that writes texts of its own (its custom or point labels), at most `most` of them
+    // on the bottom axis; none for a value axis.
+    std::optional<QList<ChartAxisLabel>> textLabels(AxisId id, int most) const;
+    // Syncs every axis, each writing as many labels as it has room for, and the shown axes together no more
     // than Qt Charts keeps the measures of.
-    std::array<int, 3> mostTicks();
-    void syncAxis(AxisId id, int maxTicks);
+    void syncAxesLabels();
+    void syncAxis(AxisId id, int maxTicks, std::optional<QList<ChartAxisLabel>> labels);
     QAbstractAxis *qtAxis(AxisId id) const;
     QList<QRectF> legendEntries() const;
     int legendRowAt(QPointF position) const;

@@ -436,37 +436,56 @@ TEST_F(QtChartViewTest, LapLabelsOfALongRaceAreWrittenOutNotElided_Issue143)
 
 // Qt Charts keeps the measures of its last 32 texts; a layout of more texts measures each anew at every pass,
 // so a big chart of a long race laid itself out ever slower. The labels of its shown axes, its titles and the
-// "..." it measures stay within them, and each axis still writes enough labels to read a value off.
-TEST_F(QtChartViewTest, AWholeScreenChartOfALongRaceLaysOutNoMoreTextsThanQtChartsKeepsMeasuresOf_Issue143)
+// "..." it measures stay within them. Each axis still writes enough labels to read a value off, and a value
+// axis beside an axis of few lap labels writes the labels that one leaves.
+TEST_F(QtChartViewTest, AWholeScreenChartLaysOutNoMoreTextsThanQtChartsKeepsMeasuresOf_Issue143)
 {
     constexpr int QtChartsKeptMeasures = 32;
+    struct Case
+    {
+        const char *name;
+        int laps;
+        bool lapLabels;
+        bool rightAxis;
+        int leastLeftLabels;
+    };
+    const Case cases[] = {
+        {"a long race", 1300, false, false, 4},
+        {"a long race with a second axis", 1300, false, true, 4},
+        {"a long race with lap labels", 1300, true, false, 4},
+        {"five laps with lap labels", 5, true, false, 12},
+    };
     view.resize(1900, 1150);
-    for (const bool rightAxis : {false, true}) {
+    for (const Case &c : cases) {
         ChartDoc doc;
         doc.title = {QStringLiteral("Laptimes")};
         doc.bottomAxis.title = QStringLiteral("Lap");
         doc.leftAxis.title = QStringLiteral("Laptime");
         doc.rightAxis.title = QStringLiteral("Track temperature");
+        if (c.lapLabels)
+            doc.bottomAxis.labelStyle = AxisLabelStyle::PointLabels;
         ChartSeries &laps = doc.addSeries(SeriesKind::Line);
-        for (int lap = 1; lap <= 1300; ++lap)
-            laps.add(lap, 100 + lap % 97);
-        if (rightAxis) {
+        laps.labels = LabelFormat::wholeNumber();
+        for (int lap = 1; lap <= c.laps; ++lap)
+            laps.add(lap, 40.3 + lap % 7 * 0.6, ChartPoint::SeriesColor, lap);
+        if (c.rightAxis) {
             ChartSeries &temperature = doc.addSeries(SeriesKind::Line);
             temperature.axis = SeriesAxis::Right;
-            for (int lap = 1; lap <= 1300; ++lap)
+            for (int lap = 1; lap <= c.laps; ++lap)
                 temperature.add(lap, 20 + lap % 31);
         }
         view.setDoc(doc);
         settle();
         int texts = 2; // the chart's title and "..."
         for (AxisId id : {AxisId::Left, AxisId::Right, AxisId::Bottom}) {
-            if (id == AxisId::Right && !rightAxis)
+            if (id == AxisId::Right && !c.rightAxis)
                 continue;
             const QStringList labels = view.axisLabels(id);
-            EXPECT_GE(labels.size(), 4) << rightAxis << labels.join(u' ').toStdString();
+            EXPECT_GE(labels.size(), id == AxisId::Left ? c.leastLeftLabels : std::min(c.laps, 4))
+                << c.name << ": " << labels.join(u' ').toStdString();
             texts += labels.size() + 1;
         }
-        EXPECT_LE(texts, QtChartsKeptMeasures) << rightAxis;
+        EXPECT_LE(texts, QtChartsKeptMeasures) << c.name;
     }
 }
 
