@@ -36,8 +36,9 @@ constexpr int LabelGap = 16;
 // keeps its last 32 measures, for every chart of the program; it lays a chart out again at each new range.
 // Laid out with more texts than it keeps, the axes measured every label anew three times a layout: a chart of
 // a long race, with longer lap numbers and a wider range of lap times, took four times as long as at its
-// start. The room left over is for the chart's and the axes' titles and the "..." it measures too.
-constexpr int MeasuredLabels = 24;
+// start. The room left over is for the chart's title, the axes' titles and the "..." it measures too, and
+// one text to spare.
+constexpr int MeasuredLabels = 26;
 
 Qt::Alignment alignmentOf(AxisId id)
 {
@@ -370,7 +371,7 @@ void QtChartView::syncAxesLabels()
     // axes share what these leave.
     std::array<std::optional<QList<ChartAxisLabel>>, 3> texts;
     int left = MeasuredLabels;
-    int valueRoom = 0;
+    QList<AxisId> valueAxes;
     for (AxisId id : All) {
         texts[int(id)] = textLabels(id, share(room[int(id)], MeasuredLabels, shownRoom));
         if (!axisShown(id))
@@ -378,10 +379,32 @@ void QtChartView::syncAxesLabels()
         if (texts[int(id)])
             left -= int(texts[int(id)]->size());
         else
-            valueRoom += room[int(id)];
+            valueAxes.append(id);
+    }
+    // The value axes share what is left in proportion to their room: each has the same part of the ticks it
+    // has room for, the largest part whose labels fit.
+    std::array<int, 3> most = room;
+    for (double part = 1;; part *= 0.9) {
+        int written = 0;
+        bool fewest = true;
+        for (AxisId id : valueAxes) {
+            most[int(id)] = std::max(MinimumTicks, int(room[int(id)] * part));
+            written += valueLabelCount(id, most[int(id)]);
+            fewest = fewest && most[int(id)] == MinimumTicks;
+        }
+        if (written <= left || fewest)
+            break;
     }
     for (AxisId id : All)
-        syncAxis(id, share(room[int(id)], left, valueRoom), texts[int(id)]);
+        syncAxis(id, most[int(id)], texts[int(id)]);
+}
+
+int QtChartView::valueLabelCount(AxisId id, int maxTicks) const
+{
+    const ChartAxis &axis = m_picture.doc.axis(id);
+    const AxisRange range = axisPixels(id).range;
+    const bool time = !axis.dateTimeFormat.isEmpty();
+    return int(AxisTicks(range, TickIncrement(range, axis.increment, maxTicks, time)).size());
 }
 
 void QtChartView::syncAxis(AxisId id, int maxTicks, std::optional<QList<ChartAxisLabel>> labels)

@@ -106,6 +106,8 @@ private:
     // Syncs every axis, each writing as many labels as it has room for, and the shown axes together no more
     // than Qt Charts keeps the measures of.
     void syncAxesLabels();
+    // The labels a value or time axis writes with at most about `maxTicks` ticks.
+    int valueLabelCount(AxisId id, int maxTicks) const;
     void syncAxis(AxisId id, int maxTicks, std::optional<QList<ChartAxisLabel>> labels);
     QAbstractAxis *qtAxis(AxisId id) const;
     QList<QRectF> legendEntries() const;
