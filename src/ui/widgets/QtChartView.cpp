@@ -321,11 +321,10 @@ bool QtChartView::axisShown(AxisId id) const
     return doc.axis(id).visible && used;
 }
 
-int QtChartView::ticksWithRoom(AxisId id)
+int QtChartView::ticksWithRoom(AxisId id) const
 {
     const ChartAxis &axis = m_picture.doc.axis(id);
-    CachedTextMetrics &metrics = m_labelMetrics[int(id)];
-    metrics.setFont(qtAxis(id)->labelsFont());
+    const CachedTextMetrics &metrics = m_labelMetrics[int(id)];
     const QString sample =
         axis.dateTimeFormat.isEmpty() ? QStringLiteral("88888") : DayFractionText(0.5, axis.dateTimeFormat);
     // Room for a label: its width and a gap beside it, or its height and a line above it.
@@ -359,6 +358,7 @@ void QtChartView::syncAxesLabels()
     std::array<int, 3> room{};
     int shownRoom = 0;
     for (AxisId id : All) {
+        m_labelMetrics[int(id)].setFont(qtAxis(id)->labelsFont());
         room[int(id)] = ticksWithRoom(id);
         if (axisShown(id))
             shownRoom += room[int(id)];
@@ -389,7 +389,7 @@ void QtChartView::syncAxesLabels()
         bool fewest = true;
         for (AxisId id : valueAxes) {
             most[int(id)] = std::max(MinimumTicks, int(room[int(id)] * part));
-            written += valueLabelCount(id, most[int(id)]);
+            written += int(AxisTicks(axisPixels(id).range, tickStep(id, most[int(id)])).size());
             fewest = fewest && most[int(id)] == MinimumTicks;
         }
         if (written <= left || fewest)
@@ -399,12 +399,10 @@ void QtChartView::syncAxesLabels()
         syncAxis(id, most[int(id)], texts[int(id)]);
 }
 
-int QtChartView::valueLabelCount(AxisId id, int maxTicks) const
+double QtChartView::tickStep(AxisId id, int maxTicks) const
 {
     const ChartAxis &axis = m_picture.doc.axis(id);
-    const AxisRange range = axisPixels(id).range;
-    const bool time = !axis.dateTimeFormat.isEmpty();
-    return int(AxisTicks(range, TickIncrement(range, axis.increment, maxTicks, time)).size());
+    return TickIncrement(axisPixels(id).range, axis.increment, maxTicks, !axis.dateTimeFormat.isEmpty());
 }
 
 void QtChartView::syncAxis(AxisId id, int maxTicks, std::optional<QList<ChartAxisLabel>> labels)
@@ -450,7 +448,7 @@ void QtChartView::syncAxis(AxisId id, int maxTicks, std::optional<QList<ChartAxi
             m_axisLabels[int(id)] << label.text;
     } else {
         QValueAxis *values = m_valueAxes[int(id)];
-        const double step = TickIncrement(scale.range, axis.increment, maxTicks, false);
+        const double step = tickStep(id, maxTicks);
         values->setTickType(QValueAxis::TicksDynamic);
         values->setTickAnchor(0);
         values->setLabelFormat(valueFormat(step));

@@ -5,8 +5,8 @@
 
 #include <QChartView>
 #include <QMarginsF>
-#include <optional>
 #include <functional>
+#include <optional>
 
 class QAbstractAxis;
 class QCategoryAxis;
@@ -98,16 +98,16 @@ private:
     // Lays the chart out now and syncs the axes to the plot it settles at; true if they were synced again.
     bool settleLayout();
     bool axisShown(AxisId id) const;
-    // The ticks an axis' length has room for.
-    int ticksWithRoom(AxisId id);
+    // The ticks an axis' length has room for, measured in its label font.
+    int ticksWithRoom(AxisId id) const;
     // The labels of an axis that writes texts of its own (its custom or point labels), at most `most` of them
     // on the bottom axis; none for a value axis.
     std::optional<QList<ChartAxisLabel>> textLabels(AxisId id, int most) const;
     // Syncs every axis, each writing as many labels as it has room for, and the shown axes together no more
     // than Qt Charts keeps the measures of.
     void syncAxesLabels();
-    // The labels a value or time axis writes with at most about `maxTicks` ticks.
-    int valueLabelCount(AxisId id, int maxTicks) const;
+    // The step between the ticks of a value or time axis with at most about `maxTicks` of them.
+    double tickStep(AxisId id, int maxTicks) const;
     void syncAxis(AxisId id, int maxTicks, std::optional<QList<ChartAxisLabel>> labels);
     QAbstractAxis *qtAxis(AxisId id) const;
     QList<QRectF> legendEntries() const;
