@@ -91,18 +91,6 @@ QString HmacHex(const QByteArray &key, const QString &text)
     return hex;
 }
 
-QByteArray ProofKey(const QByteArray &secret, const QString &ns, const QString &nc)
-{
-    const QByteArray salt = (ns + nc).toUtf8();
-    QByteArray key(DigestSize, Qt::Uninitialized);
-    if (PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()),
-                          reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()),
-                          RemoteProtocol::ProofKeyIterations, EVP_sha256(), DigestSize,
-                          reinterpret_cast<unsigned char *>(key.data())) != 1)
-        throw RemoteError(QStringLiteral("key derivation failed"));
-    return key;
-}
-
 bool SameBytesConstTime(const QByteArray &a, const QByteArray &b)
 {
     if (a.size() != b.size())

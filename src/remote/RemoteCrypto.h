@@ -15,10 +15,6 @@ QByteArray HmacSha256(const QByteArray &key, const QByteArray &data);
 // Upper-case hex (64 digits) of the HMAC of the UTF-8 of `text`.
 QString HmacHex(const QByteArray &key, const QString &text);
 
-// The key of one handshake's proofs and session key: PBKDF2-HMAC-SHA256 of the secret's bytes, salted with
-// the UTF-8 of both nonces (server's first), over ProofKeyIterations rounds; 32 bytes. Slow on purpose.
-QByteArray ProofKey(const QByteArray &secret, const QString &ns, const QString &nc);
-
 // The time taken depends on the lengths only, never on where the contents differ.
 bool SameBytesConstTime(const QByteArray &a, const QByteArray &b);
 bool SameTextConstTime(const QString &a, const QString &b);

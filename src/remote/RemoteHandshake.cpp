@@ -3,6 +3,7 @@
 #include "RemoteConnection.h"
 #include "RemoteCrypto.h"
 #include "RemoteJson.h"
+#include "RemoteSrp.h"
 #include "TRemoteSession.h"
 #include "TTlsChannel.h"
 
@@ -31,10 +32,11 @@ private:
     QByteArray m_bytes;
 };
 
-// Exactly 32 upper-case hex digits: with a fixed width the proof texts cannot be cut another way.
-bool isNonce(const QString &text)
+// Exactly 2 * `bytes` upper-case hex digits: with fixed widths no field of the proofs can be read another
+// way.
+bool isHexOf(const QString &text, int bytes)
 {
-    if (text.size() != 2 * NonceBytes)
+    if (text.size() != 2 * bytes)
         return false;
     for (const QChar c : text) {
         if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F')))
@@ -43,19 +45,23 @@ bool isNonce(const QString &text)
     return true;
 }
 
-QString proof(const Cleansed &key, const char *label, const QString &first, const QString &second,
-              const QString &certHash)
+// Member `name` as bytes, when it holds exactly `bytes` of them as upper-case hex.
+std::optional<QByteArray> hexField(const QJsonObject &message, const QString &name, int bytes)
 {
-    return HmacHex(key.bytes(), QLatin1String(label) + first + second + certHash);
+    const QString text = JsonStr(message, name);
+    if (!isHexOf(text, bytes))
+        return std::nullopt;
+    return QByteArray::fromHex(text.toLatin1());
 }
 
-void authenticate(TRemoteSession &session, const Cleansed &key, const QString &ns, const QString &nc,
-                  bool useCipher)
+QString hexOf(const QByteArray &bytes)
 {
-    QByteArray sessionKey =
-        HmacSha256(key.bytes(), (QLatin1String(SessionKeyLabel) + ns + nc + session.KeyBind()).toUtf8());
-    session.Authenticate(sessionKey, useCipher);
-    Cleanse(sessionKey);
+    return QString::fromLatin1(bytes.toHex().toUpper());
+}
+
+void authenticate(TRemoteSession &session, const RemoteOpeningKeys &keys, bool useCipher)
+{
+    session.Authenticate(keys.sessionKey, useCipher);
     // The link is open: from here on a session may stay quiet for as long as it likes.
     session.connection()->setDeadline(QDeadlineTimer::Forever);
 }
@@ -146,32 +152,44 @@ void ClientHandshake(TRemoteSession &session, const QString &host, const QString
         receiveMessage(session, QStringLiteral("challenge"),
                        QStringLiteral("no challenge from server (does Encrypt match on both ends?)"));
     const QString ns = challenge ? JsonStr(*challenge, QStringLiteral("n")) : QString();
-    if (!isNonce(ns))
+    if (!isHexOf(ns, NonceBytes))
         throw RemoteError(QStringLiteral("bad challenge"));
     if (versionOf(*challenge) != ProtocolVersion)
         throw RemoteError(QStringLiteral("the support server speaks remote-support protocol %1, this "
                                          "program %2: both ends need the same version of the program")
                               .arg(versionOf(*challenge))
                               .arg(ProtocolVersion));
+    const std::optional<QByteArray> salt = hexField(*challenge, QStringLiteral("s"), RemoteSrp::SaltBytes);
+    const std::optional<QByteArray> serverPublic =
+        hexField(*challenge, QStringLiteral("B"), RemoteSrp::ElementBytes);
+    std::optional<RemoteSrpClient> exchange;
+    if (salt && serverPublic)
+        exchange = SrpClientAgree(secret.bytes(), *salt, *serverPublic);
+    if (!exchange)
+        throw RemoteError(QStringLiteral("bad challenge"));
+    const Cleansed premaster(std::move(exchange->premaster));
 
     const QString nc = RandomHex(NonceBytes);
-    const QString certHash = session.KeyBind();
-    const Cleansed key(ProofKey(secret.bytes(), ns, nc));
+    // As the server will read it back: a lone surrogate would not survive the way there.
+    const QString name = QString::fromUtf8(clientName.toUtf8());
+    const RemoteOpeningKeys keys =
+        OpeningKeys(premaster.bytes(), RemoteTranscript{session.KeyBind(), ns, nc, name, *salt, *serverPublic,
+                                                        exchange->publicValue});
     session.Send(RemoteMessage()
                      .set(QStringLiteral("t"), QStringLiteral("hello"))
                      .set(QStringLiteral("v"), ProtocolVersion)
                      .set(QStringLiteral("n"), nc)
-                     .set(QStringLiteral("name"), clientName)
-                     .set(QStringLiteral("mac"), proof(key, ClientProofLabel, ns, nc, certHash)));
+                     .set(QStringLiteral("name"), name)
+                     .set(QStringLiteral("A"), hexOf(exchange->publicValue))
+                     .set(QStringLiteral("mac"), keys.clientProof));
 
     const auto welcome =
         receiveMessage(session, QStringLiteral("welcome"), QStringLiteral("no reply from server"));
     if (!welcome)
         throw RemoteError(QStringLiteral("server refused the secret"));
-    if (!SameTextConstTime(JsonStr(*welcome, QStringLiteral("mac")),
-                           proof(key, ServerProofLabel, nc, ns, certHash)))
+    if (!SameTextConstTime(JsonStr(*welcome, QStringLiteral("mac")), keys.serverProof))
         throw RemoteError(QStringLiteral("server failed authentication"));
-    authenticate(session, key, ns, nc, useCipher);
+    authenticate(session, keys, useCipher);
 }
 
 void ServerHandshake(TRemoteSession &session, const RemoteLinkOptions &options, const TTlsServerCreds *creds)
@@ -193,32 +211,47 @@ void ServerHandshake(TRemoteSession &session, const RemoteLinkOptions &options, 
     }
 
     const QString ns = RandomHex(NonceBytes);
+    RemoteSrpServer exchange(secret.bytes());
     session.Send(RemoteMessage()
                      .set(QStringLiteral("t"), QStringLiteral("challenge"))
                      .set(QStringLiteral("v"), ProtocolVersion)
-                     .set(QStringLiteral("n"), ns));
+                     .set(QStringLiteral("n"), ns)
+                     .set(QStringLiteral("s"), hexOf(exchange.salt()))
+                     .set(QStringLiteral("B"), hexOf(exchange.publicValue())));
 
     const auto hello = receiveMessage(session, QStringLiteral("hello"), QStringLiteral("no hello"));
     if (!hello)
         throw RemoteError(QStringLiteral("bad hello"));
     const QString nc = JsonStr(*hello, QStringLiteral("n"));
-    const QString certHash = session.KeyBind();
-    // Nonce and version first: without them right no key is derived at all.
-    if (!isNonce(nc))
-        throw RemoteAuthError(QStringLiteral("authentication failed from ") + address);
+    const auto failed = [&address] {
+        return RemoteAuthError(QStringLiteral("authentication failed from ") + address);
+    };
+    // Nonce and version first, as the version before reads them: a client of another version is told so.
+    if (!isHexOf(nc, NonceBytes))
+        throw failed();
     if (versionOf(*hello) != ProtocolVersion)
         throw RemoteError(QStringLiteral("client from %1 speaks remote-support protocol %2, this program %3")
                               .arg(address)
                               .arg(versionOf(*hello))
                               .arg(ProtocolVersion));
-    const Cleansed key(ProofKey(secret.bytes(), ns, nc));
-    if (!SameTextConstTime(JsonStr(*hello, QStringLiteral("mac")),
-                           proof(key, ClientProofLabel, ns, nc, certHash)))
-        throw RemoteAuthError(QStringLiteral("authentication failed from ") + address);
-    session.setName(JsonStr(*hello, QStringLiteral("name")).left(MaxClientName));
+    const std::optional<QByteArray> clientPublic =
+        hexField(*hello, QStringLiteral("A"), RemoteSrp::ElementBytes);
+    std::optional<QByteArray> agreed;
+    if (clientPublic)
+        agreed = exchange.agree(*clientPublic);
+    if (!agreed)
+        throw failed();
+    const Cleansed premaster(std::move(*agreed));
+    const QString name = JsonStr(*hello, QStringLiteral("name"));
+    const RemoteOpeningKeys keys =
+        OpeningKeys(premaster.bytes(), RemoteTranscript{session.KeyBind(), ns, nc, name, exchange.salt(),
+                                                        exchange.publicValue(), *clientPublic});
+    if (!SameTextConstTime(JsonStr(*hello, QStringLiteral("mac")), keys.clientProof))
+        throw failed();
+    session.setName(name.left(MaxClientName));
 
     session.Send(RemoteMessage()
                      .set(QStringLiteral("t"), QStringLiteral("welcome"))
-                     .set(QStringLiteral("mac"), proof(key, ServerProofLabel, nc, ns, certHash)));
-    authenticate(session, key, ns, nc, opening == Opening::Cipher);
+                     .set(QStringLiteral("mac"), keys.serverProof));
+    authenticate(session, keys, opening == Opening::Cipher);
 }

@@ -7,7 +7,7 @@
 class TRemoteSession;
 class TTlsServerCreds;
 
-// A client's proof that did not match: the server slows further attempts from its address down.
+// A failed proof, one guess at the secret: the server slows further attempts from its address down.
 class RemoteAuthError : public RemoteError
 {
 public:
@@ -25,21 +25,25 @@ struct RemoteLinkOptions
 };
 
 // The opening and the shared-secret handshake, on the thread that reads the session's connection, all of it
-// within the options' opening wait. Both ends key their proofs with ProofKey (a slow PBKDF2 of the secret,
-// salted with both fresh nonces) and prove the secret with an HMAC over the nonces and the server
-// certificate's hash, so a relay that terminates TLS with a certificate of its own fails, and a recorded
-// proof costs a guesser the whole derivation for every secret tried. The client proves first: a stranger
-// who connects to the server learns nothing it could guess from. Both then derive the session key and the
-// session is authenticated. The challenge and the hello carry the protocol version, so a peer of another
-// version gets a message that says so. Any failure throws RemoteError with a text that names no secret
-// (RemoteAuthError for a wrong proof); the caller closes the connection.
+// within the options' opening wait. Three messages, all untagged:
+//   challenge (server): "v" the protocol version, "n" its nonce Ns, "s" the salt and "B" its public value;
+//   hello (client): "v", "n" its nonce Nc, "name", "A" its public value and "mac" the client proof;
+//   welcome (server): "mac" the server proof.
+// The key exchange is SRP-6a (RemoteSrp.h): the secret never crosses the wire in any form, and each end's
+// proof covers the whole transcript and the TLS channel's binding, so a relay between two TLS sessions
+// fails. The client proves first; that gives a fake server nothing, since the proof only tells it whether
+// the one secret it committed to in its challenge was right. The session key comes from the exchange. The
+// challenge and the hello keep the nonces and the "v" of the version before, which reads them first, so a
+// peer of another version reports the difference rather than a bad message. Any failure throws RemoteError
+// with a text that names no secret (RemoteAuthError for a hello whose proof fails: one online guess,
+// counted by the caller); the caller closes the connection.
 
 // Client: opens with TLS (`host` is its server name), "RSP1" or "RSP0" as the options choose, answers the
-// challenge with `clientName` and checks the server's proof.
+// challenge with `clientName` and its proof, and checks the server's.
 void ClientHandshake(TRemoteSession &session, const QString &host, const QString &clientName,
                      const RemoteLinkOptions &options);
 
 // Server: tells the opening from the first bytes, refuses one its options do not allow, runs TLS with
-// `creds` (null when the server holds none), challenges the client and checks its proof. Sets the session's
-// address, and its name from the hello.
+// `creds` (null when the server holds none), challenges the client, checks its proof and proves in turn.
+// Sets the session's address, and its name from the hello.
 void ServerHandshake(TRemoteSession &session, const RemoteLinkOptions &options, const TTlsServerCreds *creds);

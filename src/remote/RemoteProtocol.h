@@ -27,8 +27,8 @@ enum class RemoteRole { Client, Server };
 namespace RemoteProtocol {
 
 // The handshake's version, sent in the challenge and the hello: a peer of another version is told apart from
-// one with the wrong secret.
-inline constexpr int ProtocolVersion = 2;
+// one with the wrong secret. 3: the secret is proved by a password-authenticated key exchange.
+inline constexpr int ProtocolVersion = 3;
 
 inline constexpr char ClientDir = 'C';
 inline constexpr char ServerDir = 'S';
@@ -37,9 +37,11 @@ inline constexpr char ClientProofLabel[] = "c";
 inline constexpr char ServerProofLabel[] = "s";
 inline constexpr char SessionKeyLabel[] = "k";
 inline constexpr char EncryptionKeyLabel[] = "enc";
-// The proofs and the session key are keyed with a slow PBKDF2 of the secret, salted with both nonces: a
-// peer that records one exchange (a fake server, say) pays this many HMACs for every secret it tries.
-inline constexpr int ProofKeyIterations = 200000;
+// The user name of the key exchange: both ends are the same program, so it only names the link.
+inline constexpr char ExchangeIdentity[] = "remote-support";
+// The label of the TLS channel's exported value (RFC 5705's private-use form) and its length.
+inline constexpr char ChannelBindingLabel[] = "EXPORTER-remote-support-binding";
+inline constexpr int ChannelBindingBytes = 32;
 
 inline constexpr int NonceBytes = 16;
 inline constexpr int HandshakeMaxLen = 4096;
@@ -50,7 +52,7 @@ inline constexpr char TlsRecordStart = 22;
 
 // Long enough that no one guesses it, short enough to type.
 inline constexpr int MinSecret = 12;
-// Built-in-cipher links need a longer secret, since its keys come from the secret alone.
+// Built-in-cipher links need a longer secret: no TLS hides their key exchange from a listener.
 inline constexpr int BuiltinCipherMinSecret = 16;
 
 // The support server serves this many connections at once, handshakes included.
@@ -61,8 +63,8 @@ inline constexpr int MaxOpeningsPerAddress = 4;
 // TLS 1.2 suites both ends allow: forward secrecy (ECDHE) and AEAD only. TLS 1.3's own suites all qualify.
 inline constexpr char Tls12Ciphers[] = "ECDHE+AESGCM:ECDHE+CHACHA20:!aNULL:!eNULL";
 
-// The whole opening (TLS handshake, challenge, hello and proofs) must be done within this, however the
-// bytes trickle in.
+// The whole opening (TLS handshake, challenge, hello and the key exchange) must be done within this, however
+// the bytes trickle in.
 inline constexpr int OpeningWaitMs = 15000;
 inline constexpr int HandshakeFrameWaitMs = 10000;
 // A blocking read or write inside a frame, and a TLS handshake step, fail after this long without progress.

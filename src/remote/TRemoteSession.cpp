@@ -25,9 +25,9 @@ void TRemoteSession::setTls(std::unique_ptr<TTlsChannel> tls)
     m_tls = std::move(tls);
 }
 
-QString TRemoteSession::KeyBind() const
+QByteArray TRemoteSession::KeyBind() const
 {
-    return m_tls ? m_tls->CertHash() : QString();
+    return m_tls ? m_tls->Binding() : QByteArray();
 }
 
 void TRemoteSession::Send(const QString &text)

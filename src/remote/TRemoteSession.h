@@ -40,8 +40,8 @@ public:
 
     // Takes over the TLS channel every frame then travels through.
     void setTls(std::unique_ptr<TTlsChannel> tls);
-    // The certificate hash the session key is bound to; empty without TLS.
-    QString KeyBind() const;
+    // The TLS channel's binding, which the key exchange covers; empty without TLS.
+    QByteArray KeyBind() const;
 
     // Frames and writes `text` whole; "session closed" after Detach or Kill.
     void Send(const QString &text);

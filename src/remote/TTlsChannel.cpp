@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <cstring>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
@@ -48,8 +49,8 @@ void TTlsChannel::Accept(const TTlsServerCreds &creds)
     m_out = BIO_new(BIO_s_mem());
     SSL_set_bio(m_ssl, m_in, m_out);
     SSL_set_accept_state(m_ssl);
-    m_certHash = creds.CertHash();
     Handshake();
+    FinishHandshake();
 }
 
 void TTlsChannel::Connect(const QString &host)
@@ -59,7 +60,7 @@ void TTlsChannel::Connect(const QString &host)
     if (!m_ownCtx || !SSL_CTX_set_min_proto_version(m_ownCtx, TLS1_2_VERSION) ||
         !SSL_CTX_set_cipher_list(m_ownCtx, RemoteProtocol::Tls12Ciphers))
         fail("client credentials", TlsReason());
-    // The certificate is checked by the shared-secret proofs, which carry its hash.
+    // The key exchange after the handshake authenticates the server, bound to this session.
     SSL_CTX_set_verify(m_ownCtx, SSL_VERIFY_NONE, nullptr);
     SSL_CTX_set_options(m_ownCtx, SSL_OP_NO_TICKET | SSL_OP_NO_RENEGOTIATION);
     m_ssl = SSL_new(m_ownCtx);
@@ -72,10 +73,19 @@ void TTlsChannel::Connect(const QString &host)
     if (QHostAddress(host).isNull())
         SSL_set_tlsext_host_name(m_ssl, host.toUtf8().constData());
     Handshake();
-    X509 *cert = SSL_get0_peer_certificate(m_ssl);
-    if (!cert)
-        throw RemoteError(QStringLiteral("TLS server sent no certificate"));
-    m_certHash = CertHashOf(cert);
+    FinishHandshake();
+}
+
+void TTlsChannel::FinishHandshake()
+{
+    QMutexLocker lock(&m_crypt);
+    if (SSL_version(m_ssl) < TLS1_3_VERSION && SSL_get_extms_support(m_ssl) != 1)
+        fail("handshake", QStringLiteral("no extended master secret"));
+    m_binding.resize(RemoteProtocol::ChannelBindingBytes);
+    const char *label = RemoteProtocol::ChannelBindingLabel;
+    if (SSL_export_keying_material(m_ssl, reinterpret_cast<unsigned char *>(m_binding.data()),
+                                   size_t(m_binding.size()), label, std::strlen(label), nullptr, 0, 0) != 1)
+        fail("channel binding", TlsReason());
 }
 
 void TTlsChannel::Handshake()

@@ -10,8 +10,10 @@ class TTlsServerCreds;
 
 // TLS (1.2 or 1.3) over a connection the channel does not own: OpenSSL over memory buffers that the
 // connection's reading thread fills. The handshake, Pump and ReadPlain run on that thread; Write may run on
-// any other at the same time. No certificate is checked here: the shared-secret proofs carry CertHash, so
-// a peer that presents another certificate fails authentication. Errors throw RemoteError.
+// any other at the same time. No certificate is checked: the key exchange that follows covers the channel's
+// Binding, so a peer that ends this TLS session and opens another toward the real end fails it. TLS 1.2 is
+// spoken only with the extended master secret, without which two sessions could share one exported value.
+// Errors throw RemoteError.
 class TTlsChannel
 {
 public:
@@ -33,13 +35,16 @@ public:
     // stall limit without any.
     QByteArray ReadPlain(int count);
 
-    // Server: the credentials' CertHash; client: that of the certificate the server presented.
-    const QString &CertHash() const { return m_certHash; }
+    // The value both ends export from this TLS session once the handshake is done (RFC 5705, the
+    // ChannelBindingLabel, ChannelBindingBytes long): the same at both ends of one session, different for any
+    // other.
+    const QByteArray &Binding() const { return m_binding; }
     // How long the handshake and ReadPlain wait without progress; 15000 ms unless set.
     void setStallLimit(int ms) { m_stallLimitMs = ms; }
 
 private:
     void Handshake();
+    void FinishHandshake();
     void WaitHandshakeData();
     void PullRaw();
     // Sends what OpenSSL has written into its output buffer.
@@ -61,6 +66,6 @@ private:
     qsizetype m_plainPos = 0;
     qint64 m_added = 0;
     bool m_peerClosed = false;
-    QString m_certHash;
+    QByteArray m_binding;
     int m_stallLimitMs;
 };

@@ -2,7 +2,6 @@
 
 #include "RemoteProtocol.h"
 
-#include <QCryptographicHash>
 #include <QtEndian>
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -33,18 +32,6 @@ QString TlsReason()
     return reason ? QString::fromLatin1(reason) : QStringLiteral("unknown error");
 }
 
-QString CertHashOf(X509 *cert)
-{
-    unsigned char *der = nullptr;
-    const int length = i2d_X509(cert, &der);
-    if (length <= 0)
-        return {};
-    const QByteArray digest = QCryptographicHash::hash(
-        QByteArrayView(reinterpret_cast<const char *>(der), length), QCryptographicHash::Sha256);
-    OPENSSL_free(der);
-    return QString::fromLatin1(digest.toHex().toUpper());
-}
-
 TTlsServerCreds::TTlsServerCreds()
 {
     ERR_clear_error();
@@ -66,7 +53,6 @@ TTlsServerCreds::TTlsServerCreds()
         X509_set_pubkey(cert, m_key.get()) && X509_sign(cert, m_key.get(), EVP_sha256()) > 0;
     if (!made)
         fail("certificate creation");
-    m_certHash = CertHashOf(cert);
 
     m_cred.reset(SSL_CTX_new(TLS_server_method()));
     SSL_CTX *context = m_cred.get();
@@ -76,7 +62,7 @@ TTlsServerCreds::TTlsServerCreds()
                        SSL_CTX_use_PrivateKey(context, m_key.get()) && SSL_CTX_check_private_key(context);
     if (!ready)
         fail("server credentials");
-    // Sessions are never resumed (each connection proves the secret anew), and after the handshake the
+    // Sessions are never resumed (each connection runs the key exchange anew), and after the handshake the
     // reading thread must never have to send: no tickets, no renegotiation.
     SSL_CTX_set_options(context, SSL_OP_NO_TICKET | SSL_OP_NO_RENEGOTIATION);
     SSL_CTX_set_num_tickets(context, 0);

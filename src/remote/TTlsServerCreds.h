@@ -6,8 +6,8 @@
 
 // The server's TLS identity for one run of the support server: a new RSA-2048 key and a self-signed
 // certificate "CN=RemoteSupport", made in memory at every start and never stored, so a crash leaves no key
-// behind and every start presents a new certificate. Clients trust it through the shared-secret proofs,
-// which carry its CertHash. It speaks TLS 1.3, or TLS 1.2 with forward-secret AEAD suites only.
+// behind and every start presents a new certificate. Clients check no certificate: the key exchange inside
+// the channel authenticates the server. It speaks TLS 1.3, or TLS 1.2 with forward-secret AEAD suites only.
 class TTlsServerCreds
 {
 public:
@@ -18,8 +18,6 @@ public:
     TTlsServerCreds(const TTlsServerCreds &) = delete;
     TTlsServerCreds &operator=(const TTlsServerCreds &) = delete;
 
-    // Upper-case hex of the SHA-256 of the certificate's DER bytes.
-    const QString &CertHash() const { return m_certHash; }
     // The server context every accepted channel shares, read only.
     SSL_CTX *Cred() const { return m_cred.get(); }
 
@@ -34,10 +32,7 @@ private:
     std::unique_ptr<EVP_PKEY, Free> m_key;
     std::unique_ptr<X509, Free> m_cert;
     std::unique_ptr<SSL_CTX, Free> m_cred;
-    QString m_certHash;
 };
 
-// Upper-case hex of the SHA-256 of the certificate's DER encoding.
-QString CertHashOf(X509 *cert);
 // The reason of the newest OpenSSL error of this thread, or "unknown error"; empties the error queue.
 QString TlsReason();

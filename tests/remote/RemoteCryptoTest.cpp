@@ -36,17 +36,6 @@ TEST(RemoteCryptoTest, HmacMatchesTheStandardVectorAndHexIsUpperCase)
               QString::fromLatin1(mac.toHex().toUpper()));
 }
 
-TEST(RemoteCryptoTest, TheProofKeyIsASlowPbkdf2SaltedWithBothNonces_Issue142)
-{
-    // Both ends must derive the same key: fixed by a value computed elsewhere (PBKDF2-HMAC-SHA256,
-    // 200000 rounds, salt Ns + Nc).
-    const QString ns = QStringLiteral("00112233445566778899AABBCCDDEEFF");
-    const QString nc = QStringLiteral("FFEEDDCCBBAA99887766554433221100");
-    EXPECT_EQ(ProofKey("Sixteen+chars!ok", ns, nc).toHex().toUpper(),
-              "568BAF72D220F8B02753AFCBDE5281E0D9AC5A6D875883650A0AA3BB91F56166");
-    EXPECT_NE(ProofKey("Sixteen+chars!ok", nc, ns), ProofKey("Sixteen+chars!ok", ns, nc));
-}
-
 TEST(RemoteCryptoTest, FrameTagCoversDirectionSequenceAndPayload)
 {
     const QByteArray key(32, '\x5a');

@@ -2,7 +2,10 @@
 #include "RemoteTestSupport.h"
 
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QRegularExpression>
 #include <QtEndian>
+#include <botan/dl_group.h>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -46,17 +49,6 @@ void expectTraffic(Link &link)
     EXPECT_EQ(text, QStringLiteral(R"({"t":"reply","ok":true})"));
 }
 
-// A hello as a client sends it, with the parts a hostile client changes.
-RemoteMessage hello(const QString &nc, const QString &name, const QString &mac, int version = ProtocolVersion)
-{
-    return RemoteMessage()
-        .set(QStringLiteral("t"), QStringLiteral("hello"))
-        .set(QStringLiteral("v"), version)
-        .set(QStringLiteral("n"), nc)
-        .set(QStringLiteral("name"), name)
-        .set(QStringLiteral("mac"), mac);
-}
-
 } // namespace
 
 TEST_F(RemoteHandshakeTest, EachOpeningAuthenticatesAndCarriesFrames)
@@ -75,7 +67,7 @@ TEST_F(RemoteHandshakeTest, EachOpeningAuthenticatesAndCarriesFrames)
         EXPECT_EQ(link.server.session->name(), QStringLiteral("Pit wall"));
         EXPECT_EQ(link.server.session->address(), QStringLiteral("127.0.0.1"));
         const bool tls = c.options.encrypt && c.options.cipher == rcTls;
-        EXPECT_EQ(link.client.session->KeyBind(), tls ? creds->CertHash() : QString());
+        EXPECT_EQ(link.client.session->KeyBind().size(), tls ? ChannelBindingBytes : 0);
         EXPECT_EQ(link.server.session->KeyBind(), link.client.session->KeyBind());
         expectTraffic(link);
     }
@@ -138,55 +130,54 @@ TEST_F(RemoteHandshakeTest, AWrongSecretAuthenticatesNeitherSide)
 
 TEST_F(RemoteHandshakeTest, TheClientChecksTheChallengeAndTheServerProof)
 {
+    // A challenge changed as a case says: member, new value (null: left out).
+    using Change = std::pair<const char *, QJsonValue>;
     using Welcome =
-        std::function<RemoteMessage(const QString &ns, const QString &nc, const QString &certHash)>;
-    const auto challenge = [](const QString &ns) {
-        return RemoteMessage()
-            .set(QStringLiteral("t"), QStringLiteral("challenge"))
-            .set(QStringLiteral("v"), ProtocolVersion)
-            .set(QStringLiteral("n"), ns);
+        std::function<RemoteMessage(HandServer &, const QJsonObject &hello, const QByteArray &binding)>;
+    const Welcome goodWelcome = [](HandServer &server, const QJsonObject &hello, const QByteArray &binding) {
+        return welcomeMessage(server.keysFor(hello, binding).serverProof);
     };
-    const Welcome goodWelcome = [](const QString &ns, const QString &nc, const QString &certHash) {
-        return RemoteMessage()
-            .set(QStringLiteral("t"), QStringLiteral("welcome"))
-            .set(QStringLiteral("mac"), serverProof(TestSecret, ns, nc, certHash));
-    };
-    const QString ns = RandomHex(NonceBytes);
+    const Botan::secure_vector<uint8_t> modulus =
+        Botan::BigInt::encode_1363(Botan::DL_Group("modp/srp/3072").get_p(), RemoteSrp::ElementBytes);
+    const QString outside =
+        hexOf(QByteArray(reinterpret_cast<const char *>(modulus.data()), RemoteSrp::ElementBytes));
     struct Case
     {
         const char *name;
-        RemoteMessage challenge;
+        std::optional<Change> change;
         Welcome welcome;
         QString error;
     } const cases[] = {
-        {"a good server", challenge(ns), goodWelcome, {}},
-        {"lower-case nonce", challenge(ns.toLower()), goodWelcome, QStringLiteral("bad challenge")},
-        {"short nonce", challenge(ns.left(31)), goodWelcome, QStringLiteral("bad challenge")},
-        {"no nonce", RemoteMessage().set(QStringLiteral("t"), QStringLiteral("challenge")), goodWelcome,
+        {"a good server", {}, goodWelcome, {}},
+        {"lower-case nonce", Change{"n", RandomHex(NonceBytes).toLower()}, goodWelcome,
          QStringLiteral("bad challenge")},
-        {"not a challenge", RemoteMessage().set(QStringLiteral("t"), QStringLiteral("welcome")), goodWelcome,
+        {"short nonce", Change{"n", RandomHex(NonceBytes).left(31)}, goodWelcome,
          QStringLiteral("bad challenge")},
-        {"an older server",
-         RemoteMessage().set(QStringLiteral("t"), QStringLiteral("challenge")).set(QStringLiteral("n"), ns),
-         goodWelcome,
-         QStringLiteral("the support server speaks remote-support protocol 1, this program 2: both ends need "
-                        "the same version of the program")},
-        {"wrong proof", challenge(ns),
-         [](const QString &ns, const QString &nc, const QString &certHash) {
-             return RemoteMessage()
-                 .set(QStringLiteral("t"), QStringLiteral("welcome"))
-                 .set(QStringLiteral("mac"), serverProof(SecretWatch::OtherSecret, ns, nc, certHash));
+        {"no nonce", Change{"n", QJsonValue()}, goodWelcome, QStringLiteral("bad challenge")},
+        {"not a challenge", Change{"t", QStringLiteral("welcome")}, goodWelcome,
+         QStringLiteral("bad challenge")},
+        {"no salt", Change{"s", QJsonValue()}, goodWelcome, QStringLiteral("bad challenge")},
+        {"short salt", Change{"s", RandomHex(RemoteSrp::SaltBytes - 1)}, goodWelcome,
+         QStringLiteral("bad challenge")},
+        {"no public value", Change{"B", QJsonValue()}, goodWelcome, QStringLiteral("bad challenge")},
+        {"public value zero", Change{"B", QString(2 * RemoteSrp::ElementBytes, u'0')}, goodWelcome,
+         QStringLiteral("bad challenge")},
+        {"public value the modulus", Change{"B", outside}, goodWelcome, QStringLiteral("bad challenge")},
+        {"the client's own proof sent back",
+         {},
+         [](HandServer &server, const QJsonObject &hello, const QByteArray &binding) {
+             return welcomeMessage(server.keysFor(hello, binding).clientProof);
          },
          QStringLiteral("server failed authentication")},
-        {"proof without the certificate", challenge(ns),
-         [](const QString &ns, const QString &nc, const QString &) {
-             return RemoteMessage()
-                 .set(QStringLiteral("t"), QStringLiteral("welcome"))
-                 .set(QStringLiteral("mac"), serverProof(TestSecret, ns, nc, {}));
+        {"proof without the channel binding",
+         {},
+         [](HandServer &server, const QJsonObject &hello, const QByteArray &) {
+             return welcomeMessage(server.keysFor(hello, {}).serverProof);
          },
          QStringLiteral("server failed authentication")},
-        {"refusal", challenge(ns),
-         [](const QString &, const QString &, const QString &) {
+        {"refusal",
+         {},
+         [](HandServer &, const QJsonObject &, const QByteArray &) {
              return RemoteMessage().set(QStringLiteral("t"), QStringLiteral("denied"));
          },
          QStringLiteral("server refused the secret")},
@@ -195,19 +186,22 @@ TEST_F(RemoteHandshakeTest, TheClientChecksTheChallengeAndTheServerProof)
         SCOPED_TRACE(c.name);
         auto dialled = dialOne(listener.port(), Tls);
         ScriptedPeer server = scriptedServer(listener, creds);
-        server.send(c.challenge);
-        QString nc;
+        HandServer hand;
+        QJsonObject challenge = hand.challenge().toObject();
+        if (c.change && c.change->second.isNull())
+            challenge.remove(QLatin1String(c.change->first));
+        else if (c.change)
+            challenge.insert(QLatin1String(c.change->first), c.change->second);
+        server.session->Send(QJsonDocument(challenge).toJson(QJsonDocument::Compact));
         const QString failed = errorOf([&] {
-            nc = JsonStr(server.receive(), QStringLiteral("n"));
-            server.send(c.welcome(ns, nc, creds->CertHash()));
+            const QJsonObject hello = server.receive();
+            server.send(c.welcome(hand, hello, server.session->KeyBind()));
         });
         const LinkEnd client = dialled.get();
         EXPECT_EQ(client.error, c.error);
         EXPECT_EQ(client.authed(), c.error.isEmpty());
         // Only a challenge the client cannot take leaves it without a hello.
-        if (!failed.isEmpty()) {
-            EXPECT_TRUE(c.error == u"bad challenge" || c.error.contains(u"protocol")) << failed.toStdString();
-        }
+        EXPECT_EQ(failed.isEmpty(), c.error != u"bad challenge") << failed.toStdString();
     }
 }
 
@@ -215,25 +209,28 @@ TEST_F(RemoteHandshakeTest, TheServerChecksTheHello)
 {
     const auto fails = QStringLiteral("authentication failed from 127.0.0.1");
     const QString longName = QString(70, u'N');
-    using MakeHello = std::function<QString(const QString &ns, const QString &nc, const QString &certHash)>;
+    using MakeHello = std::function<RemoteMessage(HandClient & client, const QByteArray &binding)>;
     const auto good = [](const QString &name) -> MakeHello {
-        return [name](const QString &ns, const QString &nc, const QString &certHash) {
-            return QString::fromLatin1(hello(nc, name, clientProof(TestSecret, ns, nc, certHash)).toJson());
-        };
+        return [name](HandClient &client, const QByteArray &binding) { return client.hello(binding, name); };
     };
     // A good hello whose name pads it to `size` bytes.
     const auto sized = [](qsizetype size) -> MakeHello {
-        return [size](const QString &ns, const QString &nc, const QString &certHash) {
-            const QString mac = clientProof(TestSecret, ns, nc, certHash);
-            const qsizetype bare = hello(nc, {}, mac).toJson().size();
-            return QString::fromLatin1(hello(nc, QString(size - bare, u'p'), mac).toJson());
+        return [size](HandClient &client, const QByteArray &binding) {
+            const qsizetype bare = client.hello(binding, {}).toJson().size();
+            return client.hello(binding, QString(size - bare, u'p'));
         };
     };
     // A hello with nonce `nonce` whose proof matches it.
     const auto withNonce = [](const QString &nonce) -> MakeHello {
-        return [nonce](const QString &ns, const QString &, const QString &certHash) {
-            return QString::fromLatin1(
-                hello(nonce, {}, clientProof(TestSecret, ns, nonce, certHash)).toJson());
+        return [nonce](HandClient &client, const QByteArray &binding) {
+            client.nc = nonce;
+            return client.hello(binding, {});
+        };
+    };
+    // A good hello with one member changed afterwards.
+    const auto changed = [](const char *member, const QJsonValue &value) -> MakeHello {
+        return [member, value](HandClient &client, const QByteArray &binding) {
+            return client.hello(binding, QStringLiteral("Box 7")).set(QLatin1String(member), value);
         };
     };
     struct Case
@@ -248,58 +245,90 @@ TEST_F(RemoteHandshakeTest, TheServerChecksTheHello)
         {"4096 bytes", sized(4096), {}, QString(64, u'p')},
         {"4097 bytes", sized(4097), QStringLiteral("frame length out of range"), {}},
         {"lower-case proof",
-         [](const QString &ns, const QString &nc, const QString &certHash) {
-             return QString::fromLatin1(
-                 hello(nc, {}, clientProof(TestSecret, ns, nc, certHash).toLower()).toJson());
+         [](HandClient &client, const QByteArray &binding) {
+             return client.hello(binding, {})
+                 .set(QStringLiteral("mac"), client.keys(binding, {}).clientProof.toLower());
          },
          fails,
          {}},
-        {"proof without the certificate",
-         [](const QString &ns, const QString &nc, const QString &) {
-             return QString::fromLatin1(hello(nc, {}, clientProof(TestSecret, ns, nc, {})).toJson());
-         },
+        {"proof without the channel binding",
+         [](HandClient &client, const QByteArray &) { return client.hello({}, {}); },
          fails,
          {}},
+        {"the name changed after the proof", changed("name", QStringLiteral("Box 8")), fails, {}},
         {"empty nonce", withNonce({}), fails, {}},
         {"lower-case nonce", withNonce(RandomHex(NonceBytes).toLower()), fails, {}},
         {"short nonce", withNonce(RandomHex(NonceBytes).left(31)), fails, {}},
         {"long nonce", withNonce(RandomHex(NonceBytes) + u'0'), fails, {}},
-        {"no nonce",
-         [](const QString &ns, const QString &, const QString &certHash) {
-             return QStringLiteral(R"({"t":"hello","mac":"%1"})")
-                 .arg(clientProof(TestSecret, ns, {}, certHash));
+        {"no public value", changed("A", QString()), fails, {}},
+        {"lower-case public value",
+         [](HandClient &client, const QByteArray &binding) {
+             return client.hello(binding, {})
+                 .set(QStringLiteral("A"), hexOf(client.exchange.publicValue).toLower());
          },
          fails,
          {}},
+        {"public value zero", changed("A", QString(2 * RemoteSrp::ElementBytes, u'0')), fails, {}},
         {"not a hello",
-         [](const QString &, const QString &, const QString &) { return QStringLiteral("[]"); },
+         [](HandClient &, const QByteArray &) { return RemoteMessage(); },
          QStringLiteral("bad hello"),
          {}},
-        {"an older client",
-         [](const QString &ns, const QString &nc, const QString &certHash) {
-             return QStringLiteral(R"({"t":"hello","n":"%1","mac":"%2"})")
-                 .arg(nc, clientProof(TestSecret, ns, nc, certHash));
-         },
-         QStringLiteral("client from 127.0.0.1 speaks remote-support protocol 1, this program 2"),
-         {}},
         {"a newer client",
-         [](const QString &ns, const QString &nc, const QString &certHash) {
-             return QString::fromLatin1(
-                 hello(nc, {}, clientProof(TestSecret, ns, nc, certHash), ProtocolVersion + 1).toJson());
+         [](HandClient &client, const QByteArray &binding) {
+             return client.hello(binding, {}).set(QStringLiteral("v"), ProtocolVersion + 1);
          },
-         QStringLiteral("client from 127.0.0.1 speaks remote-support protocol 3, this program 2"),
+         QStringLiteral("client from 127.0.0.1 speaks remote-support protocol 4, this program 3"),
          {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto served = serveOne(listener, Tls, creds);
-        ScriptedPeer client = scriptedClient(listener.port(), Opening::Tls);
-        const QString ns = JsonStr(client.receive(), QStringLiteral("n"));
-        client.session->Send(c.make(ns, RandomHex(NonceBytes), client.session->KeyBind()));
+        ScriptedPeer peer = scriptedClient(listener.port(), Opening::Tls);
+        HandClient client(peer.receive());
+        peer.send(c.make(client, peer.session->KeyBind()));
         const LinkEnd server = served.get();
         EXPECT_EQ(server.error, c.error);
         EXPECT_EQ(server.authed(), c.error.isEmpty());
         EXPECT_EQ(server.session->name(), c.keptName);
+    }
+}
+
+TEST_F(RemoteHandshakeTest, APeerOfTheVersionBeforeIsToldTheVersionsAndNothingElse_Issue163)
+{
+    // A server of the version before: its challenge has a nonce and version 2, no key exchange. The client
+    // says so and sends nothing.
+    {
+        auto dialled = dialOne(listener.port(), Tls);
+        ScriptedPeer server = scriptedServer(listener, creds);
+        server.send(RemoteMessage()
+                        .set(QStringLiteral("t"), QStringLiteral("challenge"))
+                        .set(QStringLiteral("v"), 2)
+                        .set(QStringLiteral("n"), RandomHex(NonceBytes)));
+        const LinkEnd client = dialled.get();
+        EXPECT_EQ(client.error, QStringLiteral("the support server speaks remote-support protocol 2, this "
+                                               "program 3: both ends need the same version of the program"));
+        EXPECT_EQ(errorOf([&] { server.receive(); }), QStringLiteral("connection closed"));
+    }
+    // A client of the version before reads the nonce, then the version, and stops; had it gone on, its hello
+    // would be told the versions apart too.
+    {
+        auto served = serveOne(listener, Tls, creds);
+        ScriptedPeer client = scriptedClient(listener.port(), Opening::Tls);
+        const QJsonObject challenge = client.receive();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{32}$"))
+                        .match(JsonStr(challenge, QStringLiteral("n")))
+                        .hasMatch());
+        EXPECT_EQ(JsonInt(challenge, QStringLiteral("v"), 0), 3);
+        client.send(RemoteMessage()
+                        .set(QStringLiteral("t"), QStringLiteral("hello"))
+                        .set(QStringLiteral("v"), 2)
+                        .set(QStringLiteral("n"), RandomHex(NonceBytes))
+                        .set(QStringLiteral("name"), QStringLiteral("Old"))
+                        .set(QStringLiteral("mac"), RandomHex(32)));
+        const LinkEnd server = served.get();
+        EXPECT_EQ(server.error, QStringLiteral("client from 127.0.0.1 speaks remote-support protocol 2, this "
+                                               "program 3"));
+        EXPECT_FALSE(server.authed());
     }
 }
 
@@ -342,33 +371,41 @@ TEST_F(RemoteHandshakeTest, RecordedHandshakesDoNotAuthenticateAgain)
     EXPECT_FALSE(fooled.authed());
 }
 
-TEST_F(RemoteHandshakeTest, ARelayWithItsOwnCertificateIsRefusedAtTheHello)
+TEST_F(RemoteHandshakeTest, ARelayBetweenTwoTlsSessionsIsRefusedAtTheHello_Issue163)
 {
-    auto served = serveOne(listener, Tls, creds);
-    RemoteListener relayListener;
-    relayListener.listen(QStringLiteral("127.0.0.1"), 0);
-    auto dialled = dialOne(relayListener.port(), Tls);
-
-    // The relay ends the client's TLS with a certificate of its own and opens its own TLS to the server;
-    // it passes the handshake messages on in plain text.
+    // The relay ends the client's TLS and opens its own TLS to the server, and passes the opening's messages
+    // on in plain text. Even with the server's own certificate and key its two sessions differ.
     const TTlsServerCreds relayCreds;
-    ScriptedPeer towardClient = scriptedServer(relayListener, &relayCreds);
-    ScriptedPeer towardServer = scriptedClient(listener.port(), Opening::Tls);
-    towardClient.session->Send(towardServer.receiveText());
-    towardServer.session->Send(towardClient.receiveText());
-    const QString relayError = errorOf([&] { towardServer.receive(); });
-    towardClient.conn->close();
+    struct Case
+    {
+        const char *name;
+        const TTlsServerCreds *relayCreds;
+    } const cases[] = {{"a certificate of its own", &relayCreds}, {"the server's certificate", creds}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto served = serveOne(listener, Tls, creds);
+        RemoteListener relayListener;
+        relayListener.listen(QStringLiteral("127.0.0.1"), 0);
+        auto dialled = dialOne(relayListener.port(), Tls);
 
-    const LinkEnd server = served.get();
-    const LinkEnd client = dialled.get();
-    EXPECT_EQ(server.error, QStringLiteral("authentication failed from 127.0.0.1"));
-    EXPECT_FALSE(relayError.isEmpty());
-    EXPECT_FALSE(server.authed());
-    EXPECT_FALSE(client.authed());
-    EXPECT_EQ(client.error, QStringLiteral("connection closed"));
+        ScriptedPeer towardClient = scriptedServer(relayListener, c.relayCreds);
+        ScriptedPeer towardServer = scriptedClient(listener.port(), Opening::Tls);
+        towardClient.session->Send(towardServer.receiveText());
+        towardServer.session->Send(towardClient.receiveText());
+        const QString relayError = errorOf([&] { towardServer.receive(); });
+        towardClient.conn->close();
+
+        const LinkEnd server = served.get();
+        const LinkEnd client = dialled.get();
+        EXPECT_EQ(server.error, QStringLiteral("authentication failed from 127.0.0.1"));
+        EXPECT_FALSE(relayError.isEmpty());
+        EXPECT_FALSE(server.authed());
+        EXPECT_FALSE(client.authed());
+        EXPECT_EQ(client.error, QStringLiteral("connection closed"));
+    }
 }
 
-TEST_F(RemoteHandshakeTest, TheFirstTaggedFrameEachWayCarriesSequenceZero)
+TEST_F(RemoteHandshakeTest, TheFirstTaggedFrameEachWayCarriesSequenceZeroUnderTheExchangedKey)
 {
     const QByteArray payload = R"({"t":"event","ev":"first"})";
     const auto rawFrame = [](RemoteConnection &conn) {
@@ -385,22 +422,16 @@ TEST_F(RemoteHandshakeTest, TheFirstTaggedFrameEachWayCarriesSequenceZero)
     {
         auto dialled = dialOne(listener.port(), Plain);
         ScriptedPeer server = scriptedServer(listener, nullptr);
-        const QString ns = RandomHex(NonceBytes);
-        server.send(RemoteMessage()
-                        .set(QStringLiteral("t"), QStringLiteral("challenge"))
-                        .set(QStringLiteral("v"), ProtocolVersion)
-                        .set(QStringLiteral("n"), ns));
-        const QString nc = JsonStr(server.receive(), QStringLiteral("n"));
-        server.send(RemoteMessage()
-                        .set(QStringLiteral("t"), QStringLiteral("welcome"))
-                        .set(QStringLiteral("mac"), serverProof(TestSecret, ns, nc, {})));
+        HandServer hand;
+        server.send(hand.challenge());
+        const RemoteOpeningKeys keys = hand.keysFor(server.receive(), {});
+        server.send(welcomeMessage(keys.serverProof));
         LinkEnd client = dialled.get();
         ASSERT_TRUE(client.authed()) << client.error.toStdString();
-        const QByteArray key = sessionKey(TestSecret, ns, nc, {});
 
         client.session->Send(QString::fromLatin1(payload));
-        EXPECT_EQ(rawFrame(*server.conn), payload + FrameTag(key, ClientDir, 0, payload));
-        server.conn->write(tagged(key, ServerDir));
+        EXPECT_EQ(rawFrame(*server.conn), payload + FrameTag(keys.sessionKey, ClientDir, 0, payload));
+        server.conn->write(tagged(keys.sessionKey, ServerDir));
         QString text;
         ASSERT_TRUE(client.session->Receive(text, FrameMaxLen, 5000));
         EXPECT_EQ(text, QString::fromLatin1(payload));
@@ -409,18 +440,16 @@ TEST_F(RemoteHandshakeTest, TheFirstTaggedFrameEachWayCarriesSequenceZero)
     {
         auto served = serveOne(listener, Plain, nullptr);
         ScriptedPeer client = scriptedClient(listener.port(), Opening::Plain);
-        const QString ns = JsonStr(client.receive(), QStringLiteral("n"));
-        const QString nc = RandomHex(NonceBytes);
-        client.send(hello(nc, QStringLiteral("by hand"), clientProof(TestSecret, ns, nc, {})));
-        const QJsonObject welcome = client.receive();
-        EXPECT_EQ(JsonStr(welcome, QStringLiteral("mac")), serverProof(TestSecret, ns, nc, {}));
+        const HandClient hand(client.receive());
+        const RemoteOpeningKeys keys = hand.keys({}, QStringLiteral("by hand"));
+        client.send(hand.hello({}, QStringLiteral("by hand")));
+        EXPECT_EQ(JsonStr(client.receive(), QStringLiteral("mac")), keys.serverProof);
         LinkEnd server = served.get();
         ASSERT_TRUE(server.authed()) << server.error.toStdString();
-        const QByteArray key = sessionKey(TestSecret, ns, nc, {});
 
         server.session->Send(QString::fromLatin1(payload));
-        EXPECT_EQ(rawFrame(*client.conn), payload + FrameTag(key, ServerDir, 0, payload));
-        client.conn->write(tagged(key, ClientDir));
+        EXPECT_EQ(rawFrame(*client.conn), payload + FrameTag(keys.sessionKey, ServerDir, 0, payload));
+        client.conn->write(tagged(keys.sessionKey, ClientDir));
         QString text;
         ASSERT_TRUE(server.session->Receive(text, FrameMaxLen, 5000));
         EXPECT_EQ(text, QString::fromLatin1(payload));

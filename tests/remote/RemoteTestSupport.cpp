@@ -32,8 +32,8 @@ public:
     {
         qInstallMessageHandler(previousHandler);
         for (const QString &text : SecretWatch::seen()) {
-            for (const QString &secret :
-                 {SecretWatch::TestSecret, SecretWatch::OtherSecret, SecretWatch::ShortSecret})
+            for (const QString &secret : {SecretWatch::TestSecret, SecretWatch::OtherSecret,
+                                          SecretWatch::ShortSecret, SecretWatch::ThirdSecret})
                 EXPECT_FALSE(text.contains(secret)) << text.toStdString();
         }
     }
@@ -154,22 +154,84 @@ ScriptedPeer scriptedServer(RemoteListener &listener, const TTlsServerCreds *cre
     return peer;
 }
 
-QString clientProof(const QString &secret, const QString &ns, const QString &nc, const QString &certHash)
+RemoteMessage challengeMessage(const QString &ns, const QByteArray &salt, const QByteArray &serverPublic,
+                               int version)
 {
-    return HmacHex(ProofKey(secret.toUtf8(), ns, nc),
-                   QLatin1String(RemoteProtocol::ClientProofLabel) + ns + nc + certHash);
+    return RemoteMessage()
+        .set(QStringLiteral("t"), QStringLiteral("challenge"))
+        .set(QStringLiteral("v"), version)
+        .set(QStringLiteral("n"), ns)
+        .set(QStringLiteral("s"), hexOf(salt))
+        .set(QStringLiteral("B"), hexOf(serverPublic));
 }
 
-QString serverProof(const QString &secret, const QString &ns, const QString &nc, const QString &certHash)
+RemoteMessage helloMessage(const QString &nc, const QString &name, const QByteArray &clientPublic,
+                           const QString &mac, int version)
 {
-    return HmacHex(ProofKey(secret.toUtf8(), ns, nc),
-                   QLatin1String(RemoteProtocol::ServerProofLabel) + nc + ns + certHash);
+    return RemoteMessage()
+        .set(QStringLiteral("t"), QStringLiteral("hello"))
+        .set(QStringLiteral("v"), version)
+        .set(QStringLiteral("n"), nc)
+        .set(QStringLiteral("name"), name)
+        .set(QStringLiteral("A"), hexOf(clientPublic))
+        .set(QStringLiteral("mac"), mac);
 }
 
-QByteArray sessionKey(const QString &secret, const QString &ns, const QString &nc, const QString &certHash)
+RemoteMessage welcomeMessage(const QString &mac)
 {
-    return HmacSha256(ProofKey(secret.toUtf8(), ns, nc),
-                      (QLatin1String(RemoteProtocol::SessionKeyLabel) + ns + nc + certHash).toUtf8());
+    return RemoteMessage()
+        .set(QStringLiteral("t"), QStringLiteral("welcome"))
+        .set(QStringLiteral("mac"), mac);
+}
+
+QString hexOf(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex().toUpper());
+}
+
+QByteArray hexMember(const QJsonObject &message, const QString &name)
+{
+    return QByteArray::fromHex(JsonStr(message, name).toLatin1());
+}
+
+HandServer::HandServer(const QString &secret)
+    : exchange(secret.toUtf8())
+    , ns(RandomHex(RemoteProtocol::NonceBytes))
+{
+}
+
+RemoteMessage HandServer::challenge() const
+{
+    return challengeMessage(ns, exchange.salt(), exchange.publicValue());
+}
+
+RemoteOpeningKeys HandServer::keysFor(const QJsonObject &hello, const QByteArray &binding)
+{
+    const QByteArray clientPublic = hexMember(hello, QStringLiteral("A"));
+    return OpeningKeys(exchange.agree(clientPublic).value_or(QByteArray()),
+                       RemoteTranscript{binding, ns, JsonStr(hello, QStringLiteral("n")),
+                                        JsonStr(hello, QStringLiteral("name")), exchange.salt(),
+                                        exchange.publicValue(), clientPublic});
+}
+
+HandClient::HandClient(const QJsonObject &challenge, const QString &secret)
+    : ns(JsonStr(challenge, QStringLiteral("n")))
+    , salt(hexMember(challenge, QStringLiteral("s")))
+    , serverPublic(hexMember(challenge, QStringLiteral("B")))
+    , exchange(SrpClientAgree(secret.toUtf8(), salt, serverPublic).value_or(RemoteSrpClient()))
+    , nc(RandomHex(RemoteProtocol::NonceBytes))
+{
+}
+
+RemoteOpeningKeys HandClient::keys(const QByteArray &binding, const QString &name) const
+{
+    return OpeningKeys(exchange.premaster,
+                       RemoteTranscript{binding, ns, nc, name, salt, serverPublic, exchange.publicValue});
+}
+
+RemoteMessage HandClient::hello(const QByteArray &binding, const QString &name) const
+{
+    return helloMessage(nc, name, exchange.publicValue, keys(binding, name).clientProof);
 }
 
 std::unique_ptr<RemoteConnection> connectFrom(const QString &source, quint16 port)

@@ -7,6 +7,7 @@
 #include "remote/RemoteCrypto.h"
 #include "remote/RemoteHandshake.h"
 #include "remote/RemoteJson.h"
+#include "remote/RemoteSrp.h"
 #include "remote/TRemoteSession.h"
 #include "remote/TTlsChannel.h"
 #include "remote/TTlsServerCreds.h"
@@ -22,6 +23,8 @@ inline const QString TestSecret = QStringLiteral("Sixteen+chars!ok");
 inline const QString OtherSecret = QStringLiteral("Another-secret-16");
 // The shortest secret a start accepts.
 inline const QString ShortSecret = QStringLiteral("twelve-chars");
+// One more wrong candidate, for an impostor to try.
+inline const QString ThirdSecret = QStringLiteral("Third-candidate!");
 void note(const QString &text);
 QStringList seen();
 } // namespace SecretWatch
@@ -94,11 +97,44 @@ ScriptedPeer scriptedClient(quint16 port, Opening opening);
 // Accepts one connection, takes its preamble or runs TLS with `creds`.
 ScriptedPeer scriptedServer(RemoteListener &listener, const TTlsServerCreds *creds);
 
-// The proofs of the hello and the welcome, computed as the two ends compute them.
-QString clientProof(const QString &secret, const QString &ns, const QString &nc, const QString &certHash);
-QString serverProof(const QString &secret, const QString &ns, const QString &nc, const QString &certHash);
-// The session key both ends derive from the secret, the nonces and the certificate hash.
-QByteArray sessionKey(const QString &secret, const QString &ns, const QString &nc, const QString &certHash);
+// The opening's messages as the two ends write them, with the parts a test changes.
+RemoteMessage challengeMessage(const QString &ns, const QByteArray &salt, const QByteArray &serverPublic,
+                               int version = RemoteProtocol::ProtocolVersion);
+RemoteMessage helloMessage(const QString &nc, const QString &name, const QByteArray &clientPublic,
+                           const QString &mac, int version = RemoteProtocol::ProtocolVersion);
+RemoteMessage welcomeMessage(const QString &mac);
+QString hexOf(const QByteArray &bytes);
+// Member `name`, hex as the messages carry it, as bytes.
+QByteArray hexMember(const QJsonObject &message, const QString &name);
+
+// A server played by hand that knows `secret`: the real exchange behind a challenge of its own.
+struct HandServer
+{
+    explicit HandServer(const QString &secret = SecretWatch::TestSecret);
+    RemoteMessage challenge() const;
+    // The keys of the opening `hello` answers, over a channel bound by `binding`.
+    RemoteOpeningKeys keysFor(const QJsonObject &hello, const QByteArray &binding);
+
+    RemoteSrpServer exchange;
+    QString ns;
+};
+
+// A client played by hand that knows `secret`, answering `challenge` with the real exchange.
+struct HandClient
+{
+    explicit HandClient(const QJsonObject &challenge, const QString &secret = SecretWatch::TestSecret);
+    // The keys of a hello naming `name`, with this client's nonce, over a channel bound by `binding`.
+    RemoteOpeningKeys keys(const QByteArray &binding, const QString &name) const;
+    // That hello, its proof made over `binding`.
+    RemoteMessage hello(const QByteArray &binding, const QString &name) const;
+
+    QString ns;
+    QByteArray salt;
+    QByteArray serverPublic;
+    RemoteSrpClient exchange;
+    QString nc;
+};
+
 // A connection to 127.0.0.1:`port` from the loopback address `source` (127.0.0.2 and up), so the server
 // sees another peer address.
 std::unique_ptr<RemoteConnection> connectFrom(const QString &source, quint16 port);

@@ -304,6 +304,35 @@ TEST_F(RemoteCoreTest, QuickWrongProofsFromOneAddressAreNotEvenCheckedAndALockou
     EXPECT_TRUE(attempt(right));
 }
 
+TEST_F(RemoteCoreTest, AWrongSecretFailsAtBothEndsAndCostsOneOnlineGuess_Issue163)
+{
+    auto now = std::make_shared<std::atomic<qint64>>(0);
+    server.setClock([now] { return now->load(); });
+    ASSERT_NO_THROW(startServer());
+    const RemoteLinkOptions wrong = linkOptions(true, rcTls, SecretWatch::OtherSecret);
+    const auto guess = [&] {
+        const LinkEnd client = dialOne(port, wrong).get();
+        EXPECT_FALSE(client.authed());
+        EXPECT_EQ(client.error, QStringLiteral("connection closed"));
+    };
+    const auto rightGetsIn = [&] { return dialOne(port, linkOptions(true, rcTls)).get().authed(); };
+
+    // As many wrong openings as are free cost nothing yet: none counted twice.
+    for (int i = 0; i < RemoteProofThrottle::FreeFailures; ++i)
+        guess();
+    EXPECT_TRUE(rightGetsIn());
+    // One more than are free, and the address must wait: every one counted.
+    for (int i = 0; i <= RemoteProofThrottle::FreeFailures; ++i)
+        guess();
+    EXPECT_FALSE(rightGetsIn());
+
+    const int failures = 2 * RemoteProofThrottle::FreeFailures + 1;
+    ASSERT_TRUE(PumpUntil([&] { return serverEvents.logs.size() >= failures; }));
+    PumpFor(50);
+    EXPECT_EQ(serverEvents.logs,
+              QStringList(failures, QStringLiteral("server: authentication failed from 127.0.0.1")));
+}
+
 TEST(TRemoteCoreNameTest, TheClientNameComesFromTheEnvironmentElseTheHostName)
 {
     // Put back as they were, set or not.

@@ -2,7 +2,6 @@
 #include "RemoteTestSupport.h"
 
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QSslSocket>
 #include <gtest/gtest.h>
 #include <openssl/ssl.h>
@@ -74,9 +73,19 @@ struct SocketPair
     int fds[2] = {-1, -1};
 };
 
+// The DER bytes of the certificate the credentials present.
+QByteArray certificateOf(const TTlsServerCreds &creds)
+{
+    unsigned char *der = nullptr;
+    const int length = i2d_X509(SSL_CTX_get0_certificate(creds.Cred()), &der);
+    const QByteArray bytes(reinterpret_cast<const char *>(der), qMax(length, 0));
+    OPENSSL_free(der);
+    return bytes;
+}
+
 // Whether a client of OpenSSL's own that offers only `ciphers` (TLS 1.2 suites, or TLS 1.3 ones when
-// `version` is TLS1_3_VERSION) completes a handshake with the server's channel.
-bool handshakeOffering(const TTlsServerCreds &creds, int version, const char *ciphers)
+// `version` is TLS1_3_VERSION), with `options` set, completes a handshake with the server's channel.
+bool handshakeOffering(const TTlsServerCreds &creds, int version, const char *ciphers, uint64_t options = 0)
 {
     SocketPair pair;
     auto served = std::async(std::launch::async, [&] {
@@ -87,6 +96,7 @@ bool handshakeOffering(const TTlsServerCreds &creds, int version, const char *ci
     SSL_CTX *context = SSL_CTX_new(TLS_client_method());
     SSL_CTX_set_min_proto_version(context, version);
     SSL_CTX_set_max_proto_version(context, version);
+    SSL_CTX_set_options(context, options);
     const bool offered = version == TLS1_3_VERSION ? SSL_CTX_set_ciphersuites(context, ciphers)
                                                    : SSL_CTX_set_cipher_list(context, ciphers);
     SSL *ssl = SSL_new(context);
@@ -105,9 +115,20 @@ TEST_F(TTlsChannelTest, AHandshakeWrittenOneByteAtATimeCompletes)
     relay->setShape(ByteRelay::ToServer, {0, 1, 100us});
     relay->setShape(ByteRelay::ToClient, {0, 1, 100us});
     handshake();
-    EXPECT_EQ(client->CertHash(), creds->CertHash());
-    EXPECT_EQ(server->CertHash(), creds->CertHash());
+    EXPECT_EQ(client->Binding(), server->Binding());
     expectTraffic();
+}
+
+TEST_F(TTlsChannelTest, BothEndsOfASessionShareABindingNoOtherSessionHas_Issue163)
+{
+    handshake();
+    const QByteArray first = client->Binding();
+    EXPECT_EQ(first.size(), RemoteProtocol::ChannelBindingBytes);
+    EXPECT_EQ(server->Binding(), first);
+    relay = std::make_unique<ByteRelay>(listener.port());
+    handshake();
+    EXPECT_EQ(client->Binding(), server->Binding());
+    EXPECT_NE(client->Binding(), first);
 }
 
 TEST_F(TTlsChannelTest, DataInTheSameReadAsTheLastHandshakeBytesIsKept)
@@ -190,8 +211,7 @@ TEST_F(TTlsChannelTest, ThePeersCloseNotificationEndsTheNextRead)
     socket.setPeerVerifyMode(QSslSocket::VerifyNone);
     socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), relay->port());
     ASSERT_TRUE(socket.waitForEncrypted(5000)) << socket.errorString().toStdString();
-    EXPECT_EQ(socket.peerCertificate().digest(QCryptographicHash::Sha256).toHex().toUpper(),
-              creds->CertHash().toLatin1());
+    EXPECT_EQ(socket.peerCertificate().toDer(), certificateOf(*creds));
     socket.write("abc");
     socket.waitForBytesWritten(5000);
     accepted.get();
@@ -269,12 +289,18 @@ TEST_F(TTlsChannelTest, OnlyForwardSecretAeadSuitesAreSpoken_Issue142)
     }
 }
 
+TEST_F(TTlsChannelTest, Tls12IsSpokenOnlyWithTheExtendedMasterSecret_Issue163)
+{
+    // Without it two TLS 1.2 sessions could be made to export one binding.
+    const char *suite = "ECDHE-RSA-AES128-GCM-SHA256";
+    EXPECT_TRUE(handshakeOffering(*creds, TLS1_2_VERSION, suite));
+    EXPECT_FALSE(handshakeOffering(*creds, TLS1_2_VERSION, suite, SSL_OP_NO_EXTENDED_MASTER_SECRET));
+}
+
 TEST(TTlsServerCredsTest, EveryStartMakesANewCertificate)
 {
     const TTlsServerCreds first;
     const TTlsServerCreds second;
-    const QRegularExpression hash(QStringLiteral("^[0-9A-F]{64}$"));
-    EXPECT_TRUE(hash.match(first.CertHash()).hasMatch()) << first.CertHash().toStdString();
-    EXPECT_TRUE(hash.match(second.CertHash()).hasMatch());
-    EXPECT_NE(first.CertHash(), second.CertHash());
+    EXPECT_FALSE(certificateOf(first).isEmpty());
+    EXPECT_NE(certificateOf(first), certificateOf(second));
 }
