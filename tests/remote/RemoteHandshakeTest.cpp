@@ -14,23 +14,7 @@ namespace {
 using namespace RemoteProtocol;
 using SecretWatch::TestSecret;
 
-class RemoteHandshakeTest : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite() { creds = new TTlsServerCreds; }
-    static void TearDownTestSuite()
-    {
-        delete creds;
-        creds = nullptr;
-    }
-
-    void SetUp() override { listener.listen(QStringLiteral("127.0.0.1"), 0); }
-
-    static TTlsServerCreds *creds;
-    RemoteListener listener;
-};
-
-TTlsServerCreds *RemoteHandshakeTest::creds = nullptr;
+using RemoteHandshakeTest = RemoteOpeningTest;
 
 const RemoteLinkOptions Tls = linkOptions(true, rcTls);
 const RemoteLinkOptions Cipher = linkOptions(true, rcBuiltin);

@@ -15,23 +15,7 @@ using SecretWatch::OtherSecret;
 using SecretWatch::TestSecret;
 using SecretWatch::ThirdSecret;
 
-class RemoteImpostorTest : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite() { creds = new TTlsServerCreds; }
-    static void TearDownTestSuite()
-    {
-        delete creds;
-        creds = nullptr;
-    }
-
-    void SetUp() override { listener.listen(QStringLiteral("127.0.0.1"), 0); }
-
-    static TTlsServerCreds *creds;
-    RemoteListener listener;
-};
-
-TTlsServerCreds *RemoteImpostorTest::creds = nullptr;
+using RemoteImpostorTest = RemoteOpeningTest;
 
 // Every frame that arrives until the peer closes or falls quiet.
 QStringList receiveAll(ScriptedPeer &peer)

@@ -15,6 +15,7 @@
 #include <QMutex>
 #include <QStringList>
 #include <future>
+#include <gtest/gtest.h>
 #include <memory>
 
 // Every secret the suite uses, and every error text and log line it saw: none may hold a secret.
@@ -80,6 +81,23 @@ struct Link
     LinkEnd client;
 };
 Link runLink(const RemoteLinkOptions &server, const RemoteLinkOptions &client, const TTlsServerCreds *creds);
+
+// Tests of openings: one TLS identity for the suite, and a listener on a free port for each test.
+class RemoteOpeningTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { creds = new TTlsServerCreds; }
+    static void TearDownTestSuite()
+    {
+        delete creds;
+        creds = nullptr;
+    }
+
+    void SetUp() override { listener.listen(QStringLiteral("127.0.0.1"), 0); }
+
+    static inline TTlsServerCreds *creds = nullptr;
+    RemoteListener listener;
+};
 
 // A peer that speaks the protocol by hand: an unauthenticated session over its own connection, opened with
 // TLS or a preamble, through which the test sends and reads whatever it likes.
