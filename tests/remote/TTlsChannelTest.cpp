@@ -13,19 +13,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class TTlsChannelTest : public ::testing::Test
+class TTlsChannelTest : public RemoteOpeningTest
 {
 protected:
-    static void SetUpTestSuite() { creds = new TTlsServerCreds; }
-    static void TearDownTestSuite()
-    {
-        delete creds;
-        creds = nullptr;
-    }
-
     void SetUp() override
     {
-        listener.listen(QStringLiteral("127.0.0.1"), 0);
+        RemoteOpeningTest::SetUp();
         relay = std::make_unique<ByteRelay>(listener.port());
     }
 
@@ -55,16 +48,12 @@ protected:
         EXPECT_EQ(client->ReadPlain(4), "back");
     }
 
-    static TTlsServerCreds *creds;
-    RemoteListener listener;
     std::unique_ptr<ByteRelay> relay;
     std::unique_ptr<RemoteConnection> serverConn;
     std::unique_ptr<RemoteConnection> clientConn;
     std::unique_ptr<TTlsChannel> server;
     std::unique_ptr<TTlsChannel> client;
 };
-
-TTlsServerCreds *TTlsChannelTest::creds = nullptr;
 
 // The two ends of a local stream socket: the first for a channel, the second for another TLS stack.
 struct SocketPair
