@@ -89,8 +89,9 @@ public:
     // "Default Color" recolours the cars of the old default colour; "Reset Car Colors" (`resetAll`)
     // every car.
     void setDefaultCarColor(bool resetAll);
-    // One delta colour by its item's name, or all five ("mnuSetAllDeltaColors").
-    void setDeltaColors(const QString &item);
+    // The colour an item sets and nothing more, by the item's name: a delta colour (all five for
+    // "mnuSetAllDeltaColors"), the alternate tyre colour or a qualifying colour.
+    void setItemColor(const QString &item);
     // Font commands.
     void SetCarFont();
     void SetMapFont();
@@ -161,6 +162,8 @@ public:
     void SetPPSColor();
     void setPostPitSize();
     void SetEdgeWidth();
+    // "Pass Around Eligible", now checked: the pass-around colour, then the outline width.
+    void mnuPassAroundClick();
     void mnuSetCustomCarColorClick();
 
     // Fits the picture to the window, lays the labels out again (when "Auto resize" is checked), redraws and

@@ -86,9 +86,10 @@ void TfrmCarTracker::bindMenuCommands()
     bindItem("mnuPitColor", [this] { SetPitColor(); });
     bindItem("mnuCautionColor", [this] { setCautionColor(); });
     bindItem("mnuSetLabelColor", [this] { setLabelColor(); });
-    for (const char *name :
-         {"mnuSetAllDeltaColors", "mnuDeltaR1", "mnuDeltaR2", "mnuDeltaR3", "mnuDeltaR", "mnuDeltaG"})
-        bindItem(name, [this, name] { setDeltaColors(QString::fromLatin1(name)); });
+    for (const char *name : {"mnuSetAllDeltaColors", "mnuDeltaR1", "mnuDeltaR2", "mnuDeltaR3", "mnuDeltaR",
+                             "mnuDeltaG", "mnuAlternateTireColor", "mnusetOthersColor", "mnuSetTop6Color",
+                             "mnusetBumpColor", "mnuProjP1Color"})
+        bindItem(name, [this, name] { setItemColor(QString::fromLatin1(name)); });
     bindItem("mnuFlagTransparency", [this] { setFlagTransparency(); });
     bindItem("mnuTransparency", [this] { mnuTransparencyClick(); });
     bindItem("mnuHideBorders", [this] { toggleBorders(); });
@@ -102,6 +103,7 @@ void TfrmCarTracker::bindMenuCommands()
     bindItem("mnuHideCar", [this] { HideCar(); });
     bindItem("mnuCompare2Cars", [this] { mnuCompare2CarsClick(); });
     bindItem("mnuCompare2Laps", [this] { Compare2Laps(); });
+    bindItem("mnuPassAround", [this] { mnuPassAroundClick(); });
     // The check items that have no command of their own run the menu state.
     const QSet<QString> ownCommand{QStringLiteral("mnuCircleTrack"),  QStringLiteral("mnuCounterClockwise"),
                                    QStringLiteral("mnuHideBorders"),  QStringLiteral("mnuCompare2Laps"),
@@ -245,17 +247,37 @@ void TfrmCarTracker::setDefaultCarColor(bool resetAll)
             car.CarColor = DefaultCarColor;
 }
 
-void TfrmCarTracker::setDeltaColors(const QString &item)
+void TfrmCarTracker::setItemColor(const QString &item)
 {
-    const std::pair<const char *, TColor *> colours[] = {{"mnuDeltaR1", &DeltaR1Color},
-                                                         {"mnuDeltaR2", &DeltaR2Color},
-                                                         {"mnuDeltaR3", &DeltaR3Color},
-                                                         {"mnuDeltaR", &DeltaRColor},
-                                                         {"mnuDeltaG", &DeltaGColor}};
-    const bool all = item == u"mnuSetAllDeltaColors";
-    for (const auto &[name, color] : colours)
-        if (all || item == QLatin1String(name))
-            chooseInto(menuItem(QLatin1String(name))->text(), *color);
+    const struct
+    {
+        const char *item;
+        const char *title;
+        TColor *color;
+    } colours[] = {{"mnuDeltaR1", "Delta R1", &DeltaR1Color},
+                   {"mnuDeltaR2", "Delta R2", &DeltaR2Color},
+                   {"mnuDeltaR3", "Delta R3", &DeltaR3Color},
+                   {"mnuDeltaR", "Delta R", &DeltaRColor},
+                   {"mnuDeltaG", "Delta G", &DeltaGColor},
+                   {"mnuAlternateTireColor", "Alternate Tire Color", &AlternateTireColor},
+                   {"mnusetOthersColor", "Others Color", &Settings.NonTop6Color},
+                   {"mnuSetTop6Color", "Top 6 Color", &Settings.Top6Color},
+                   {"mnusetBumpColor", "Bump Color", &Settings.BumpColor},
+                   {"mnuProjP1Color", "Projected P1 Color", &Settings.ProjP1Color}};
+    // "Set All Delta Colors" asks for the five delta colours in turn; a cancelled one keeps its colour.
+    const bool allDeltas = item == u"mnuSetAllDeltaColors";
+    for (const auto &[name, title, color] : colours)
+        if (item == QLatin1String(name) ||
+            (allDeltas && QLatin1String(name).startsWith(QLatin1String("mnuDelta"))))
+            chooseInto(QString::fromLatin1(title), *color);
+}
+
+void TfrmCarTracker::mnuPassAroundClick()
+{
+    if (!checked(QStringLiteral("mnuPassAround")))
+        return;
+    chooseInto(QStringLiteral("Pass Around Color"), PassAroundColor);
+    SetEdgeWidth();
 }
 
 void TfrmCarTracker::SetCarFont()

@@ -104,6 +104,62 @@ TEST_F(MapWindowTest, ColourCommandsSetTheirColoursAndACancelChangesNothing)
     EXPECT_EQ(map.Settings.LeaderColor, clAqua);
 }
 
+// "Alternate Tire Color" and the four qualifying colour items each ask for the colour the markers are drawn
+// in; a cancelled dialog keeps it.
+TEST_F(MapWindowTest, TyreAndQualifyingColourItemsAskForTheirColours_Issue161)
+{
+    TfrmCarTracker &map = *primary();
+    const TColor tyre = AlternateTireColor;
+    const struct
+    {
+        const char *item;
+        const char *title;
+        TColor *color;
+    } cases[] = {{"mnuAlternateTireColor", "Alternate Tire Color", &AlternateTireColor},
+                 {"mnusetOthersColor", "Others Color", &map.Settings.NonTop6Color},
+                 {"mnuSetTop6Color", "Top 6 Color", &map.Settings.Top6Color},
+                 {"mnusetBumpColor", "Bump Color", &map.Settings.BumpColor},
+                 {"mnuProjP1Color", "Projected P1 Color", &map.Settings.ProjP1Color}};
+    for (const auto &[item, title, color] : cases) {
+        *color = clBlack;
+        m_dialogs.clear();
+        m_dialogs.queueColor(clAqua);
+        trigger(map, item);
+        EXPECT_EQ(m_dialogs.texts(), QStringList{QString::fromLatin1(title)}) << item;
+        EXPECT_EQ(*color, clAqua) << item;
+        trigger(map, item);
+        EXPECT_EQ(*color, clAqua) << item;
+    }
+    AlternateTireColor = tyre;
+}
+
+// On a further map, checking "Pass Around Eligible" asks for the pass-around colour and then the outline
+// width; unchecking it asks nothing.
+TEST_F(MapWindowTest, PassAroundEligibleAsksForItsColourAndTheOutlineWidth_Issue161)
+{
+    TfrmCarTracker *map = addMap();
+    ASSERT_TRUE(map);
+    QAction *item = map->menuItem(QStringLiteral("mnuPassAround"));
+    ASSERT_TRUE(item->isVisible() && item->isEnabled());
+    const TColor passAround = PassAroundColor;
+    m_dialogs.clear();
+    m_dialogs.queueColor(clBlue);
+    m_dialogs.queueInput(QStringLiteral("4"));
+    item->trigger();
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_EQ(m_dialogs.texts(),
+              (QStringList{"Pass Around Color", "Enter thickness of outline to highlight"}));
+    EXPECT_EQ(PassAroundColor, clBlue);
+    EXPECT_EQ(map->Settings.EdgeWidth, 4);
+
+    m_dialogs.clear();
+    item->trigger();
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_TRUE(m_dialogs.questions().isEmpty());
+    EXPECT_EQ(map->Settings.EdgeWidth, 4);
+    PassAroundColor = passAround;
+}
+
 TEST_F(MapWindowTest, DefaultColourRecoloursDefaultCarsAndResetEveryCar)
 {
     TfrmCarTracker &map = *primary();
