@@ -547,10 +547,12 @@ const QList<MenuItemSpec> &MainMenuItems()
          windowCommand<&TfrmMain::SetupFastestSplitsColumns>, Check::Off},
 
         // Announcement popup
-        {QStringLiteral("mnuClearAnnouncements"), QStringLiteral("Clear"), QStringLiteral("ppmAnnouncements"), {},
-         windowCommand<&TfrmMain::mnuClearAnnouncementsClick>},
+        {QStringLiteral("mnuSaveAnnouncements"), QStringLiteral("Save Announcements"),
+         QStringLiteral("ppmAnnouncements"), {}, windowCommand<&TfrmMain::SaveAnnouncements>},
         {QStringLiteral("mnuMonitorSteering"), QStringLiteral("Monitor Steering"), QStringLiteral("ppmAnnouncements"),
          {}, nullptr, Check::Off},
+        {QStringLiteral("mnuClearAnnouncements"), QStringLiteral("Clear"), QStringLiteral("ppmAnnouncements"), {},
+         windowCommand<&TfrmMain::mnuClearAnnouncementsClick>},
     } + PopUpMenuItems() + TelemetryMenuItems() + ResultsCommandItems();
     return items;
 }

@@ -16,7 +16,11 @@
 #include "mainwindow/results/ResultsColumns.h"
 #include "mainwindow/results/ResultsGrid.h"
 #include "platform/Announcements.h"
+#include "platform/Dialogs.h"
 #include "platform/IniFile.h"
+#include "platform/TextLinesFile.h"
+#include "platform/TextLog.h"
+#include "session/ModelSettings.h"
 #include "storage/SessionDatabase.h"
 #include "storage/SessionRestore.h"
 #include "ui/grid/GridModel.h"
@@ -116,6 +120,23 @@ void TfrmMain::SetAnnouncementFont()
 {
     if (const std::optional<QFont> font = ChooseFont({}, lstAnnouncements->font()))
         lstAnnouncements->setFont(*font);
+}
+
+void TfrmMain::SaveAnnouncements()
+{
+    Dialogs::FileQuestion question;
+    question.title = QStringLiteral("Save Announcements");
+    question.filter = QStringLiteral("Text Files|*.txt|All Files|*.*");
+    question.folder = LogPath;
+    const std::optional<QString> fileName = Dialogs::current().saveFile(question);
+    if (!fileName)
+        return;
+    QString error;
+    if (!WriteTextLines(*fileName, Announcements::program().texts(), &error)) {
+        LogFile().writeError(QStringLiteral("Save Announcements ") + *fileName, error);
+        Dialogs::current().showError(QStringLiteral("Could not write ") + *fileName + QStringLiteral(": ") +
+                                     error);
+    }
 }
 
 QAction *TfrmMain::menuItem(const QString &name) const

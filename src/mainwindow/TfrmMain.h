@@ -73,6 +73,9 @@ public:
     static void InsertAnnouncement(const QString &text);
     // Lets the user choose the announcement list's font.
     void SetAnnouncementFont();
+    // "Save Announcements": the list's lines, newest first, into a text file the user names (in the log
+    // folder at first).
+    void SaveAnnouncements();
 
     // The window's create step, before any other window exists: the single-instance rule after an install
     // or update, the data folder and version registry, the drivers file, the settings file's version stamp,

@@ -1,9 +1,9 @@
 #include "platform/FieldsFile.h"
 
 #include "platform/TextDecoding.h"
+#include "platform/TextLinesFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
@@ -44,14 +44,5 @@ std::optional<QStringList> ReadFieldsFile(const QString &path, const FieldsFileL
 
 bool WriteFieldsFile(const QString &path, const QStringList &titles, QString *error)
 {
-    QSaveFile file(path);
-    QByteArray bytes;
-    for (const QString &title : titles)
-        bytes += title.toUtf8() + "\r\n";
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return WriteTextLines(path, titles, error);
 }

@@ -11,6 +11,7 @@
 #include "mainwindow/TZembritUpdater.h"
 #include "mainwindow/TfrmAlert.h"
 #include "mainwindow/TfrmMain.h"
+#include "platform/Announcements.h"
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
@@ -26,10 +27,13 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -464,6 +468,48 @@ TEST_F(MainCommandsTest, AboutConfigurationAndValidation)
     click("mnuValidateTimelines");
     EXPECT_FALSE(decoder.OptionBoxes.isChecked(FeedOption::MonitorTimelines));
     TimeGear = nullptr;
+}
+
+// "Save Announcements" in the list's popup writes the list, newest first, one line each with CR LF, to the
+// file chosen in a dialog that opens in the log folder; a cancelled dialog writes nothing, and a file that
+// cannot be written is reported.
+TEST_F(MainCommandsTest, SaveAnnouncementsWritesTheListToTheChosenFile_Issue161)
+{
+    QTemporaryDir logs;
+    const QString logPath = LogPath;
+    LogPath = logs.path() + u'/';
+    Announcements::program().clear();
+    for (const char *text : {"Green flag", "Car 12 in pit", "Caution: debris in T3"})
+        TfrmMain::InsertAnnouncement(QString::fromLatin1(text));
+    QAction *save = item("mnuSaveAnnouncements");
+    ASSERT_TRUE(save);
+    ASSERT_TRUE(m_window->menu(QStringLiteral("ppmAnnouncements"))->actions().contains(save));
+
+    const QString chosen = logs.filePath(QStringLiteral("notes.txt"));
+    m_scripted.queueFile(chosen);
+    save->trigger();
+    ASSERT_EQ(m_scripted.questions().size(), 1);
+    const ScriptedDialogs::Question asked = m_scripted.questions()[0];
+    EXPECT_EQ(asked.kind, ScriptedDialogs::Kind::SaveFile);
+    EXPECT_EQ(asked.title, QStringLiteral("Save Announcements"));
+    EXPECT_EQ(asked.file.filter, QStringLiteral("Text Files|*.txt|All Files|*.*"));
+    EXPECT_EQ(asked.file.folder, LogPath);
+    QFile file(chosen);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("Caution: debris in T3\r\nCar 12 in pit\r\nGreen flag\r\n"));
+    file.close();
+
+    m_scripted.clear();
+    ASSERT_TRUE(QFile::remove(chosen));
+    save->trigger(); // cancelled
+    EXPECT_FALSE(QFile::exists(chosen));
+
+    m_scripted.queueFile(logs.filePath(QStringLiteral("missing/notes.txt")));
+    save->trigger();
+    ASSERT_EQ(m_scripted.questions().size(), 3);
+    EXPECT_TRUE(m_scripted.questions()[2].text.startsWith(QStringLiteral("Could not write ")));
+    Announcements::program().clear();
+    LogPath = logPath;
 }
 
 TEST(ProjectedLapTimeMessageTest, FourLinesInSecondsAndP1OnlyWithACarInSlotOne)
