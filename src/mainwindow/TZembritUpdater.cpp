@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -115,6 +116,10 @@ TZembritUpdater::TZembritUpdater(const QString &programFile, QWidget *parent)
         return QProcess::startDetached(program, arguments, QFileInfo(program).path());
     };
 
+    m_captionBack.setSingleShot(true);
+    m_captionBack.setInterval(1000);
+    connect(&m_captionBack, &QTimer::timeout, this, [this] { setWindowTitle(m_caption); });
+
     fillLabels();
     log(QStringLiteral("Your IP Addresses:"));
     for (const QString &address : GetLocalIPAddresses())
@@ -133,6 +138,21 @@ void TZembritUpdater::fillLabels()
     labCopyright->setText(versionValue(lines, QStringLiteral("Copyright")));
     setWindowTitle(QStringLiteral("About: ") + labApplicationName->text() + QStringLiteral(" version ") +
                    m_currentVersion);
+}
+
+void TZembritUpdater::FormDblClick()
+{
+    // A second double click within the second keeps the caption to put back.
+    if (!m_captionBack.isActive())
+        m_caption = windowTitle();
+    setWindowTitle(QStringLiteral("Form Pixels Per Inch: ") + QString::number(logicalDpiY()));
+    m_captionBack.start();
+}
+
+void TZembritUpdater::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    event->accept();
+    FormDblClick();
 }
 
 void TZembritUpdater::log(const QString &line)

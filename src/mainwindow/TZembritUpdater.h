@@ -3,6 +3,7 @@
 #include "common/SelfUpdate.h"
 
 #include <QNetworkAccessManager>
+#include <QTimer>
 #include <QWidget>
 
 class QLabel;
@@ -33,6 +34,8 @@ public:
     void NeedUpdate();
     // "New Version Available. Updated <date> V<new> vs Current Version V<current>."
     QString newVersionNotice() const;
+    // A double click on the window: its pixels per inch in the caption for a second.
+    void FormDblClick();
 
     QLabel *labApplicationName;
     QLabel *labApplicationTItle;
@@ -45,6 +48,9 @@ public:
     QPushButton *btnDownloadUpdate;
     QPushButton *btnInstallUpdate;
     QPlainTextEdit *mmoUpdate;
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 Q_SIGNALS:
     void newVersionAvailable(const QString &notice);
@@ -62,4 +68,7 @@ private:
     SelfUpdate m_update;
     UpdateInstall m_steps;
     bool m_startupCheck = false;
+    // Puts back the caption the double click replaced.
+    QTimer m_captionBack;
+    QString m_caption;
 };

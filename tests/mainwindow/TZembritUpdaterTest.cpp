@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -122,6 +123,27 @@ TEST_F(TZembritUpdaterTest, WithoutAServerTheCheckNamesTheKeyAndEnablesNothing)
     EXPECT_TRUE(notices.isEmpty());
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_TRUE(updater.windowTitle().startsWith(QStringLiteral("About: ")));
+}
+
+// A double click on the window shows its pixels per inch in the caption for a second, then the caption comes
+// back; a second double click meanwhile does not make the pixels its caption to come back to.
+TEST_F(TZembritUpdaterTest, DoubleClickShowsThePixelsPerInchForASecond_Issue161)
+{
+    const QString caption = updater.windowTitle();
+    ASSERT_TRUE(caption.startsWith(QStringLiteral("About: ")));
+    const QString pixels = QStringLiteral("Form Pixels Per Inch: ") + QString::number(updater.logicalDpiY());
+    for (int click = 0; click < 2; ++click) {
+        QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(5, 5),
+                                updater.mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton,
+                                Qt::NoModifier);
+        QCoreApplication::sendEvent(&updater, &doubleClick);
+        EXPECT_EQ(updater.windowTitle(), pixels);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (updater.windowTitle() == pixels && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(updater.windowTitle(), caption);
 }
 
 // The main window's first show asks the server of its settings and notes the newer version at the end of
