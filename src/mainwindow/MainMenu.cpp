@@ -1,6 +1,7 @@
 #include "mainwindow/MainMenu.h"
 
 #include "mainwindow/TfrmMain.h"
+#include "ui/widgets/ShortcutPriority.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -15,6 +16,8 @@ const QString PopupParent = QStringLiteral("popup");
 
 MainMenu::MainMenu(TfrmMain &window, const QList<MenuSpec> &menus, const QList<MenuItemSpec> &items)
 {
+    // A key that a window's own popup shares with this menu is the window's while it has the focus.
+    new ShortcutPriority(window);
     QMenuBar *bar = window.menuBar();
     // Menus come before the items of the bar itself, so "Minimize" and "Docking Locked" end the bar.
     for (const MenuSpec &spec : menus) {
@@ -62,7 +65,9 @@ MainMenu::MainMenu(TfrmMain &window, const QList<MenuSpec> &menus, const QList<M
         } else {
             bar->addAction(action);
         }
-        // Shortcuts of items in popups and hidden menus still work while the window has the focus.
+        // Shortcuts of items in popups and hidden menus work too, and in every window of the program that no
+        // modal dialog blocks: a floating window has no menu of its own to take them.
+        action->setShortcutContext(Qt::ApplicationShortcut);
         window.addAction(action);
         if (spec.handler)
             QObject::connect(action, &QAction::triggered, &window,

@@ -60,9 +60,9 @@ void TfrmTimeCard::addOptionItems()
     });
     addCommand(QStringLiteral("mnuResetColumns"), QStringLiteral("Reset Columns"), {},
                [this] { ResetColumns(); });
-    // No shortcut here: Shift+F6 is the main window's, which compares on the last card.
-    addCommand(QStringLiteral("mnuCompare2Laps"), QStringLiteral("Compare 2 Laps"), {},
-               [this] { Compare2Laps(); });
+    // Shift+F6 compares on this card while it has the focus; elsewhere the main menu's on the last card.
+    addCommand(QStringLiteral("mnuCompare2Laps"), QStringLiteral("Compare 2 Laps"),
+               QKeySequence(Qt::SHIFT | Qt::Key_F6), [this] { Compare2Laps(); });
     addCheckItem(QStringLiteral("mnuAllSections"), QStringLiteral("All Sections"), false, [this](bool) {
         for (const char *name : SectionItems)
             if (QAction *section = item(QString::fromLatin1(name)); section && name != SectionItems[5])

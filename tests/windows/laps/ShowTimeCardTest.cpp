@@ -1,5 +1,6 @@
 #include "windows/laps/ShowTimeCard.h"
 
+#include "mainwindow/DockManager.h"
 #include "mainwindow/MainSettingsFolder.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/ScriptedDialogs.h"
@@ -9,6 +10,8 @@
 #include "windows/laps/TimeCardFixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
 
 namespace {
 
@@ -123,6 +126,43 @@ TEST_F(ShowTimeCardTest, CompareTwoLapsOpensACardForXAndStopsItsLiveUpdate)
     ASSERT_FALSE(dialogs.questions().isEmpty());
     EXPECT_EQ(dialogs.questions()[0].title, QStringLiteral("Compare 2 Cars"));
     EXPECT_EQ(dialogs.questions()[0].defaultText, QString()) << "the placeholder car is not offered";
+}
+
+// Shift+F6 on a card compares on that card, floating or docked, not on the last card that the main menu's
+// item picks; the main menu's own keys still reach a floating card.
+TEST_F(ShowTimeCardTest, ShiftF6ComparesOnTheCardWithTheFocus_Issue161)
+{
+    main.show();
+    TfrmTimeCard *first = ShowTimeCard(main, QStringLiteral("12"));
+    ASSERT_NE(ShowTimeCard(main, QStringLiteral("5")), first);
+    ASSERT_TRUE(first->isWindow());
+    const auto press = [](TfrmTimeCard &card, QKeyCombination key) {
+        QWidget *grid = card.dataView();
+        grid->window()->activateWindow();
+        QApplication::setActiveWindow(grid->window());
+        grid->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), grid);
+        QTest::keyClick(grid, key.key(), key.keyboardModifiers());
+    };
+    const auto offered = [this] {
+        return dialogs.questions().isEmpty() ? QStringLiteral("(nothing asked)")
+                                             : dialogs.questions()[0].defaultText;
+    };
+
+    press(*first, Qt::SHIFT | Qt::Key_F6);
+    EXPECT_EQ(offered(), QStringLiteral("12,"));
+    dialogs.clear();
+    main.dockManager().placeFrame(*first, DockSite::Master);
+    first->show();
+    first->AddCar(QStringLiteral("12")); // docking took the card's cars
+    press(*first, Qt::SHIFT | Qt::Key_F6);
+    EXPECT_EQ(offered(), QStringLiteral("12,"));
+
+    main.dockManager().floatFrame(*first);
+    ASSERT_TRUE(first->isWindow());
+    const bool locked = main.menuItem(QStringLiteral("mnuDisableDocking"))->isChecked();
+    press(*first, Qt::CTRL | Qt::Key_D);
+    EXPECT_NE(main.menuItem(QStringLiteral("mnuDisableDocking"))->isChecked(), locked);
 }
 
 TEST_F(ShowTimeCardTest, TitleClicksSortAndToggleWithThePreviousFieldSecond)
