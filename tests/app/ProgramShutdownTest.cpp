@@ -1,6 +1,8 @@
 #include "ProgramParts.h"
 #include "app/ProgramRunSupport.h"
 #include "feedsim/FeedServer.h"
+#include "interchange/window/InterchangeWindows.h"
+#include "interchange/window/TfrmExcelInterface.h"
 #include "mainwindow/DockManager.h"
 #include "mainwindow/MainWindowNeighbours.h"
 #include "mainwindow/ProgramMain.h"
@@ -9,11 +11,15 @@
 #include "platform/ScriptedDialogs.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "support/HeadlessOffice.h"
 #include "support/ProgramTree.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QPointer>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -178,6 +184,51 @@ TEST_F(ProgramShutdownTest, ClosingDuringARaceFreesEveryWindowFirstAndSavesTheir
         EXPECT_GE(settings.readInteger(QStringLiteral("Application"), QString::fromLatin1(count), 0), 2)
             << count;
     EXPECT_TRUE(settings.sectionExists(QStringLiteral("Clock_1")));
+}
+
+// Issue 161: a workbook loaded into the Excel window (Export to Excel, Load) and the program closed. Every
+// reference to the office is let go while the program closes, not when the process ends (when the office
+// runtime's own objects are gone and releasing one ends the program with a crash); the office keeps the
+// workbook open.
+TEST_F(ProgramShutdownTest, ClosingAfterAWorkbookWasLoadedLetsGoOfTheOffice_Issue161)
+{
+    if (HeadlessOffice::program().isEmpty())
+        GTEST_SKIP() << "No office is installed (soffice is not on the PATH).";
+    HeadlessOffice office;
+    QString error;
+    ASSERT_TRUE(office.start(&error)) << error.toStdString();
+    InstallInterchangeWindows([&office] { return office.options(); });
+    const ProgramEnvironment env = programEnvironment(
+        QStringLiteral("excel/pellumo"), "program", TfrmMain::applicationTitle(), QStringLiteral("2.0.0.1"));
+    file(QStringLiteral("excel/pellumo.ini"), FeedSettings(1));
+    const QString workbook = m_root.filePath(QStringLiteral("excel/LiveExport.ods"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TT_SOURCE_DIR "/data/demo/LiveExport.ods"), workbook));
+
+    auto run = std::make_unique<ProgramRun>(env);
+    ASSERT_TRUE(run->startupAllowed());
+    TfrmMain &main = run->mainWindow();
+    main.show();
+    trigger(main, QStringLiteral("mnuExportToExcel"));
+    auto *excel = qobject_cast<TfrmExcelInterface *>(main.programWindow(QStringLiteral("frmExcelInterface")));
+    ASSERT_NE(excel, nullptr);
+    ASSERT_TRUE(excel->isVisible());
+    excel->findChild<QLineEdit *>(QStringLiteral("edtLiveWorkbook"))->setText(workbook);
+    excel->findChild<QPushButton *>(QStringLiteral("btnLoadLiveWorkbook"))->click();
+    ASSERT_TRUE(excel->liveWorkbook()) << m_dialogs.texts().join(u'\n').toStdString();
+
+    m_dialogs.queueButton(Dialogs::Button::Yes); // "Close Pellumo?"
+    m_dialogs.queueButton(Dialogs::Button::Yes); // "Save Settings"
+    EXPECT_TRUE(main.close());
+    // No backend of the process holds a connection to the office any more.
+    EXPECT_FALSE(UnoCalcBackend(office.options()).isConnected());
+    run.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    InstallInterchangeWindows();
+
+    // The office still has the workbook the program loaded.
+    UnoCalcBackend probe(office.options());
+    probe.connect();
+    EXPECT_TRUE(probe.findWorkbook(QStringLiteral("LiveExport.ods")));
 }
 
 } // namespace

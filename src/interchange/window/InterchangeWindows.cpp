@@ -124,22 +124,33 @@ std::unique_ptr<ExcelInterfaceHooks> makeExcelWindowHooks(TfrmMain &main)
     return std::make_unique<ExcelWindowHooks>(main);
 }
 
-} // namespace
-
-SpreadsheetBackend &ProgramSpreadsheet()
+std::function<UnoCalcOptions()> &officeOptions()
 {
-    // The settings as the program starts: the choice of windows holds for the whole run.
-    static UnoCalcBackend backend(ProgramCalcOptions(IniFile(ExcelSettingsFile(), IniFile::Mode::InMemory)));
-    return backend;
+    static std::function<UnoCalcOptions()> options;
+    return options;
 }
 
-void InstallInterchangeWindows()
+// The spreadsheet of one run. The Excel windows share it, and it goes with the last of them while the
+// program closes: let go only when the process ends, the office runtime's own objects would be gone first
+// and releasing a reference to the office would crash the program.
+std::shared_ptr<SpreadsheetBackend> programSpreadsheet()
 {
+    // The settings as the window is made: the choice of windows holds for the whole run.
+    return std::make_shared<UnoCalcBackend>(
+        officeOptions() ? officeOptions()()
+                        : ProgramCalcOptions(IniFile(ExcelSettingsFile(), IniFile::Mode::InMemory)));
+}
+
+} // namespace
+
+void InstallInterchangeWindows(std::function<UnoCalcOptions()> office)
+{
+    officeOptions() = std::move(office);
     InstallWindowRoutines(QStringLiteral("frmCSVImporter"), {createCsvImporter, nullptr, nullptr, nullptr});
     InstallExcelInterfaceHooks(makeExcelWindowHooks);
     InstallWindowRoutines(QStringLiteral("frmExcelInterface"),
                           {[](TfrmMain &main) -> QWidget * {
-                               auto *window = new TfrmExcelInterface(ProgramSpreadsheet(), &main);
+                               auto *window = new TfrmExcelInterface(programSpreadsheet(), &main);
                                window->setMapPicture([&main] { return PrimaryMapPicture(main); });
                                window->setSessionDatabase([&main]() -> DbConnection * {
                                    SessionDatabase *database = main.sessionDatabase();

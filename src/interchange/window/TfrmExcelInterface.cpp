@@ -162,6 +162,12 @@ TfrmExcelInterface::TfrmExcelInterface(SpreadsheetBackend &backend, QWidget *par
     });
 }
 
+TfrmExcelInterface::TfrmExcelInterface(std::shared_ptr<SpreadsheetBackend> backend, QWidget *parent)
+    : TfrmExcelInterface(*backend, parent)
+{
+    m_backendKept = std::move(backend);
+}
+
 TfrmExcelInterface::~TfrmExcelInterface() = default;
 
 SheetComboBox *TfrmExcelInterface::sheetBox(const QString &name, Side side, QWidget *parent)

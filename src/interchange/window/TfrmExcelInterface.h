@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 
 class DbConnection;
 class IniFile;
@@ -44,6 +45,9 @@ public:
         QStringLiteral("Please make sure Excel is not in Interactive Mode.");
 
     TfrmExcelInterface(SpreadsheetBackend &backend, QWidget *parent = nullptr);
+    // The window keeps the backend while it lives, and so does every further window it shares its sources
+    // with: the backend goes with the last of them.
+    TfrmExcelInterface(std::shared_ptr<SpreadsheetBackend> backend, QWidget *parent = nullptr);
     ~TfrmExcelInterface() override;
 
     // Reads the window's settings from the file and resets the live state: bounds from [Excel], kept on
@@ -75,11 +79,12 @@ public:
     void btnExportSectorAveragesClick();
     // The session database the sector reports read; none while there is none.
     void setSessionDatabase(std::function<DbConnection *()> database) { m_database = std::move(database); }
-    // A further window reaches the map and the database as this one does.
+    // A further window reaches the map and the database as this one does, and keeps the backend they share.
     void shareSources(const TfrmExcelInterface &from)
     {
         m_mapPicture = from.m_mapPicture;
         m_database = from.m_database;
+        m_backendKept = from.m_backendKept;
     }
     void mnuAddInterfaceClick();
 
@@ -210,6 +215,7 @@ private:
     }
 
     SpreadsheetBackend &m_backend;
+    std::shared_ptr<SpreadsheetBackend> m_backendKept;
     std::optional<SpreadsheetBackend::Workbook> m_liveWorkbook;
     std::optional<SpreadsheetBackend::Workbook> m_reportWorkbook;
 
