@@ -460,7 +460,7 @@ public:
     const TPulTimer &inputTimer() const { return tmrProcessInput; }
 
 Q_SIGNALS:
-    // The program is closing (before anything is saved): the bridge lets go of its helpers.
+    // The program is closing, its settings saved: the bridge lets go of its helpers.
     void closing();
     // The main window became active.
     void activated();

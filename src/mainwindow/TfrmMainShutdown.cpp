@@ -63,7 +63,6 @@ void TfrmMain::FormClose()
     QElapsedTimer clock;
     clock.start();
     setWindowTitle(Closing + QStringLiteral("Saving settings..."));
-    Q_EMIT closing();
     tmrDisplay.stop();
     tmrProcessInput.setEnabled(false);
     tmrStatus.stop();
@@ -83,6 +82,8 @@ void TfrmMain::FormClose()
                        seconds(clock));
         tolerant([this] { SaveTemplate(nullptr); });
     }
+    // Saved as they were, the bridges are switched off only now: the next start connects them again.
+    Q_EMIT closing();
 
     setWindowTitle(Closing + QStringLiteral("Saving settings... Saving Track Map - ") + seconds(clock));
     if (!LiveCompetitors.isEmpty() && m_inputPass && m_inputPass->sessionFlagSeen) {

@@ -1,5 +1,7 @@
 #include "ProgramParts.h"
 #include "app/ProgramRunSupport.h"
+#include "bridge/BridgeClient.h"
+#include "bridge/window/TfrmOdranModule.h"
 #include "feedsim/FeedServer.h"
 #include "interchange/window/InterchangeWindows.h"
 #include "interchange/window/TfrmExcelInterface.h"
@@ -11,6 +13,7 @@
 #include "platform/ScriptedDialogs.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "support/FakeBridgeHelper.h"
 #include "support/HeadlessOffice.h"
 #include "support/ProgramTree.h"
 
@@ -184,6 +187,42 @@ TEST_F(ProgramShutdownTest, ClosingDuringARaceFreesEveryWindowFirstAndSavesTheir
         EXPECT_GE(settings.readInteger(QStringLiteral("Application"), QString::fromLatin1(count), 0), 2)
             << count;
     EXPECT_TRUE(settings.sectionExists(QStringLiteral("Clock_1")));
+}
+
+// Issue 161: the bridge connected when the program closes. "Save Settings" saves it switched on, as it is, and
+// only then is it switched off: the next start connects it again.
+TEST_F(ProgramShutdownTest, AConnectedBridgeIsSavedSwitchedOnThenSwitchedOff_Issue161)
+{
+    FakeBridgeHelper timing(QHostAddress(QStringLiteral("127.0.0.2")));
+    ASSERT_TRUE(timing.isListening());
+    const ProgramEnvironment env = programEnvironment(
+        QStringLiteral("bridge/pellumo"), "program", TfrmMain::applicationTitle(), QStringLiteral("2.0.0.1"));
+    // The program connects the switched-on bridge by itself, to a helper it does not start. The direct feed
+    // points at a port where nothing listens.
+    const QString settingsFile = file(QStringLiteral("bridge/pellumo.ini"),
+                                      FeedSettings(1) +
+                                          "[frmOdranModule]\r\nckOdranBridge=1\r\nedtBridgeAddress=127.0.0.2\r\n"
+                                          "edtBridgePort=" +
+                                          QByteArray::number(timing.port()) + "\r\n");
+    auto run = std::make_unique<ProgramRun>(env);
+    ASSERT_TRUE(run->startupAllowed());
+    TfrmMain &main = run->mainWindow();
+    main.show();
+    auto *bridge = qobject_cast<TfrmOdranModule *>(main.programWindow(QStringLiteral("frmOdranModule")));
+    ASSERT_NE(bridge, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return bridge->client().isConnected(BridgeId::Timing) && timing.hasClient(); },
+                          30000));
+
+    m_dialogs.queueButton(Dialogs::Button::Yes); // "Close Pellumo?"
+    m_dialogs.queueButton(Dialogs::Button::Yes); // "Save Settings"
+    EXPECT_TRUE(main.close());
+    // Switched off at the close: the helper loses its client.
+    EXPECT_TRUE(waitUntil([&] { return !timing.hasClient(); }, 10000));
+    run.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    const IniFile settings(settingsFile, IniFile::Mode::InMemory);
+    EXPECT_TRUE(settings.readBool(QStringLiteral("frmOdranModule"), QStringLiteral("ckOdranBridge"), false));
 }
 
 // Issue 161: a workbook loaded into the Excel window (Export to Excel, Load) and the program closed. Every

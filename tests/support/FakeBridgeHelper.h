@@ -1,6 +1,6 @@
 #pragma once
 
-// A bridge helper for tests: listens on 127.0.0.1 (a free port), takes one client at a time, records every
+// A bridge helper for tests: listens on 127.0.0.1 or another loopback address (a free port), takes one client at a time, records every
 // line the client sends with the time it arrived, answers lines from a script and sends or hangs up on
 // demand. Tests assert the exact commands the program sends and feed it whatever the helper would say.
 
@@ -24,11 +24,13 @@ public:
         qint64 ms;    // since the helper was made
     };
 
-    FakeBridgeHelper()
+    // Another loopback address (127.0.0.2) stands for a helper on another machine, which the program does
+    // not start but only connects to.
+    explicit FakeBridgeHelper(const QHostAddress &address = QHostAddress::LocalHost)
     {
         m_clock.start();
         QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] { accept(); });
-        m_server.listen(QHostAddress::LocalHost, 0);
+        m_server.listen(address, 0);
     }
 
     bool isListening() const { return m_server.isListening(); }
