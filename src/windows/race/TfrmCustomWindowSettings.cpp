@@ -108,8 +108,9 @@ void TfrmCustomWindow::loadOwnSettings(const IniFile &settings, const QString &s
             action && action->isChecked())
             m_type = type.type;
     applyBorders();
-    // A clock counting to a target asks for it now: its target is never kept.
-    if (isTargetType())
+    // A countdown or penalty clock taken from the default clock asks for its target now: targets are never
+    // kept. One of a saved layout has no section of its own but its stages.
+    if (!own && isTargetType())
         selectType(m_type);
     else
         SetClockType(m_type, false);
@@ -118,10 +119,8 @@ void TfrmCustomWindow::loadOwnSettings(const IniFile &settings, const QString &s
 void TfrmCustomWindow::saveOwnSettings(IniFile &settings, const QString &section) const
 {
     if (isTargetType()) {
-        // A countdown's target and look are not kept: only what it counts, to ask for its target when it
-        // comes back, and its stages.
+        // Countdown and penalty clocks are not kept: their section goes, the stages are written again.
         settings.eraseSection(section);
-        settings.writeBool(section, QString::fromLatin1(ClockTypeOf(m_type).name), true);
     } else {
         writeLook(settings, section);
         settings.writeInteger(section, QStringLiteral("RelativeX"), m_relative.x());

@@ -182,7 +182,8 @@ TEST_F(CustomWindowTest, SettingsRoundTripAndTheDefaultClock)
     EXPECT_EQ(second->alphaValue(), 255); // kept within a byte
 }
 
-// A countdown's target is not kept: its section is erased and only the stages are written again. A target
+// A countdown is not kept: its section is erased, its type with it (issue 161), and only the stages are
+// written again. A target
 // with upper-case AM or PM is a time of day; any other is session time, and a lower-case "pm" makes it one
 // that cannot be read, so the clock has no target.
 TEST_F(CustomWindowTest, ACountdownKeepsOnlyItsStages)
@@ -200,8 +201,10 @@ TEST_F(CustomWindowTest, ACountdownKeepsOnlyItsStages)
     IniFile layout(folder.path() + QStringLiteral("/layout.ini"), IniFile::Mode::InMemory);
     layout.writeString(QStringLiteral("Clock_0"), QStringLiteral("Title"), QStringLiteral("old"));
     clock->SaveSettings(layout, QStringLiteral("Clock_0"));
-    EXPECT_FALSE(layout.valueExists(QStringLiteral("Clock_0"), QStringLiteral("Title")));
-    EXPECT_EQ(layout.readInteger(QStringLiteral("Clock_0"), QStringLiteral("Stages")), 1);
+    QStringList kept = layout.keys(QStringLiteral("Clock_0"));
+    kept.sort();
+    EXPECT_EQ(kept, (QStringList{QStringLiteral("Stage_0_Color"), QStringLiteral("Stage_0_Time"),
+                                 QStringLiteral("Stages")}));
 
     const struct
     {
@@ -216,6 +219,39 @@ TEST_F(CustomWindowTest, ACountdownKeepsOnlyItsStages)
         EXPECT_NEAR(clock->state().TargetTime, c.target, 1e-9) << c.answer;
         EXPECT_EQ(clock->state().ReferenceTime, c.reference) << c.answer;
     }
+}
+
+// Issue 161: only a clock taken from the default clock asks for a countdown's target as it loads; one with a
+// section of its own asks nothing, even where the section (written by hand, or by an older version) names a
+// countdown.
+TEST_F(CustomWindowTest, OnlyAClockFromTheDefaultClockAsksForItsTarget_Issue161)
+{
+    TfrmMain main;
+    {
+        IniFile settings(main.mainSettingsFile(), IniFile::Mode::InMemory);
+        settings.writeBool(QStringLiteral("Clock"), QStringLiteral("mnuCountDownFrom"), true);
+        settings.writeBool(QStringLiteral("Clock_1"), QStringLiteral("mnuCountdownTo"), true);
+        settings.writeInteger(QStringLiteral("Clock_1"), QStringLiteral("Stages"), 1);
+        settings.writeFloat(QStringLiteral("Clock_1"), QStringLiteral("Stage_0_Time"), 60);
+        ASSERT_TRUE(settings.flush());
+    }
+    LiveSessionInfo.TimeOfDayText = QStringLiteral("14:00:00");
+    dialogs.queueInput(QStringLiteral("10:00"));
+    dialogs.queueInput(QStringLiteral("Pit window"));
+    TfrmCustomWindow *fromDefault = openClock(main);
+    ASSERT_TRUE(fromDefault);
+    EXPECT_EQ(fromDefault->clockType(), ClockType::CountDownFrom);
+    EXPECT_TRUE(dialogs.texts().contains(QStringLiteral("h:mm:ss")));
+    EXPECT_EQ(fromDefault->windowTitle(), u"Pit window");
+    EXPECT_EQ(dialogs.pendingReplies(), 0);
+
+    dialogs.clear();
+    TfrmCustomWindow *own = openClock(main);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->clockType(), ClockType::CountdownTo);
+    EXPECT_TRUE(dialogs.questions().isEmpty());
+    ASSERT_EQ(own->state().Stages.size(), 1);
+    EXPECT_EQ(own->state().Stages[0].Time, 60);
 }
 
 TEST_F(CustomWindowTest, TransparencyStagesAndFollowCarAnswers)
@@ -421,8 +457,9 @@ TEST_F(CustomWindowTest, TheLegendAndALinkedClockBesideTheMap)
 }
 
 // A template saved with a clock linked to the map, a countdown with a stage and the legend open brings them
-// back in a second program: the linked clock with its offset, the countdown counting with its stage and
-// asking for its target (which is not kept), the legend at its bounds, and the template counts two clocks.
+// back in a second program: the linked clock with its offset, the legend at its bounds, and the template
+// counts two clocks. The countdown is not kept (issue 161): its section holds its stage alone, which comes
+// back in a clock of the default type, asking nothing.
 TEST_F(CustomWindowTest, ClocksAndTheLegendComeBackFromATemplate)
 {
     const QString templateFile = folder.path() + QStringLiteral("/clocks.ini");
@@ -455,7 +492,7 @@ TEST_F(CustomWindowTest, ClocksAndTheLegendComeBackFromATemplate)
     const IniFile saved(templateFile, IniFile::Mode::InMemory);
     EXPECT_EQ(saved.readInteger(QStringLiteral("Clock"), QStringLiteral("Number")), 2);
     EXPECT_TRUE(saved.readBool(QStringLiteral("Clock_0"), QStringLiteral("mnuLinktoTrackMap")));
-    EXPECT_TRUE(saved.readBool(QStringLiteral("Clock_1"), QStringLiteral("mnuCountDownFrom")));
+    EXPECT_FALSE(saved.valueExists(QStringLiteral("Clock_1"), QStringLiteral("mnuCountDownFrom")));
     EXPECT_FALSE(saved.valueExists(QStringLiteral("Clock_1"), QStringLiteral("Title")));
     EXPECT_EQ(saved.readInteger(QStringLiteral("Clock_1"), QStringLiteral("Stages")), 1);
     EXPECT_TRUE(saved.readBool(QStringLiteral("frmLegend"), QStringLiteral("Visible")));
@@ -465,26 +502,22 @@ TEST_F(CustomWindowTest, ClocksAndTheLegendComeBackFromATemplate)
     // Start-up makes the legend hidden; here its item makes it.
     second.menuItem(QStringLiteral("mnuMapLegend"))->trigger();
     second.programWindow(QStringLiteral("frmLegend"))->hide();
-    // The countdown comes back counting and asks for its target, which is never kept (Issue 140).
     dialogs.clear();
     dialogs.queueFile(templateFile);
-    dialogs.queueInput(QStringLiteral("5:00"));
-    dialogs.queueInput(QStringLiteral("Pit window"));
     second.LoadTemplate(nullptr);
-    EXPECT_TRUE(dialogs.texts().contains(QStringLiteral("h:mm:ss")));
+    EXPECT_EQ(dialogs.questions().size(), 1); // the file
     EXPECT_EQ(dialogs.pendingReplies(), 0);
     const QList<QPointer<QWidget>> &clocks = second.windowList(ListKind::CustomWindows);
     ASSERT_EQ(clocks.size(), 2);
     auto *linked = qobject_cast<TfrmCustomWindow *>(clocks[0].data());
-    auto *countdown = qobject_cast<TfrmCustomWindow *>(clocks[1].data());
-    ASSERT_TRUE(linked && countdown);
+    auto *staged = qobject_cast<TfrmCustomWindow *>(clocks[1].data());
+    ASSERT_TRUE(linked && staged);
     EXPECT_EQ(linked->clockType(), ClockType::Date);
     EXPECT_TRUE(linked->checked(QStringLiteral("mnuLinktoTrackMap")));
     EXPECT_EQ(linked->relativeToMap(), offset);
-    ASSERT_EQ(countdown->state().Stages.size(), 1);
-    EXPECT_EQ(countdown->state().Stages[0].Time, 60);
-    EXPECT_EQ(countdown->clockType(), ClockType::CountDownFrom);
-    EXPECT_EQ(countdown->windowTitle(), u"Pit window");
+    ASSERT_EQ(staged->state().Stages.size(), 1);
+    EXPECT_EQ(staged->state().Stages[0].Time, 60);
+    EXPECT_EQ(staged->clockType(), ClockType::TimeOfDay);
     auto *legend = qobject_cast<WindowFrame *>(second.programWindow(QStringLiteral("frmLegend")));
     ASSERT_TRUE(legend);
     EXPECT_TRUE(legend->isVisible());
