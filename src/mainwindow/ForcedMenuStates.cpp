@@ -29,7 +29,8 @@ ForcedMenuState shownAndEnabled(const QString &name)
 const QList<ForcedMenuState> &ForcedMenuStates()
 {
     static const QList<ForcedMenuState> states = {
-        shownAndEnabled(QStringLiteral("mnuStintReport")),
+        // A layout still shows the stint report.
+        hiddenAndDisabled(QStringLiteral("mnuStintReport")),
         // Test items; the input pass always runs on the main thread.
         {QStringLiteral("mnuTest"), false, Keep, Keep},
         {QStringLiteral("mnuOpenAllPopups"), false, Keep, Keep},

@@ -1,6 +1,8 @@
 #include "StintFixture.h"
 #include "mainwindow/MainSettingsFolder.h"
+#include "mainwindow/PopUpCommands.h"
 #include "mainwindow/TfrmMain.h"
+#include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/ModelGlobals.h"
 #include "storage/DbTable.h"
@@ -39,12 +41,10 @@ protected:
         made.Number = QStringLiteral("7");
         return made;
     }
+    // Shown as a layout shows it: its menu item stays hidden.
     TfrmStintReport *open()
     {
-        QAction *item = main.menuItem(QStringLiteral("mnuStintReport"));
-        if (!item || !item->isVisible() || !item->isEnabled())
-            return nullptr;
-        item->trigger();
+        ShowPopUpWindow(main, QStringLiteral("frmStintReport"));
         auto *window = qobject_cast<TfrmStintReport *>(main.programWindow(QStringLiteral("frmStintReport")));
         if (window)
             window->item(QStringLiteral("mnuIncludeAllCars"))->trigger();
@@ -78,6 +78,31 @@ protected:
     DialogsScope scope;
     TfrmMain main;
 };
+
+// Issue 161: start-up hides and disables "Stint Report", as it does the other items it hides; a layout that
+// names the window still shows it.
+TEST_F(StintReportWindowTest, ItsItemIsHiddenAtStartUpAndALayoutShowsIt_Issue161)
+{
+    const QAction *item = main.menuItem(QStringLiteral("mnuStintReport"));
+    ASSERT_TRUE(item);
+    EXPECT_FALSE(item->isVisible());
+    EXPECT_FALSE(item->isEnabled());
+
+    // The program makes its windows at start-up, hidden.
+    ShowPopUpWindow(main, QStringLiteral("frmStintReport"));
+    QWidget *window = main.programWindow(QStringLiteral("frmStintReport"));
+    ASSERT_TRUE(window);
+    window->hide();
+    const QString layout = folder.path() + QStringLiteral("/stints.ini");
+    {
+        IniFile file(layout, IniFile::Mode::InMemory);
+        file.writeBool(QStringLiteral("frmStintReport"), QStringLiteral("Visible"), true);
+        ASSERT_TRUE(file.flush());
+    }
+    dialogs.queueFile(layout);
+    main.LoadTemplate(nullptr);
+    EXPECT_TRUE(window->isVisible());
+}
 
 TEST_F(StintReportWindowTest, EditsInsertsAndDeletesKeepTheStintsTableInStep)
 {
