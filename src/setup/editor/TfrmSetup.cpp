@@ -239,22 +239,15 @@ void TfrmSetup::pgMainChange(int index)
 {
     if (index < 0)
         return;
-    setPageCaption();
-    if (SetupPage *shown = currentPage())
-        shown->pageShown();
-}
-
-void TfrmSetup::setPageCaption()
-{
-    if (const SetupPage *shown = currentPage())
+    if (SetupPage *shown = currentPage()) {
         setWindowTitle(QStringLiteral("Settings - ") + shown->pageCaption());
+        shown->pageShown();
+    }
 }
 
 void TfrmSetup::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // The caption names the page shown from the first showing on, whichever way the page was reached.
-    setPageCaption();
     m_general->showBridgeButton();
     RefreshSettings();
     if (SetupPage *shown = currentPage())

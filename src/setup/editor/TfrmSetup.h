@@ -71,9 +71,9 @@ protected:
 
 private:
     void addPage(SetupPage *page);
+    // The caption becomes "Settings - " and the page shown (a report page on the Reports page); until the
+    // first change it stays "Setup".
     void pgMainChange(int index);
-    // "Settings - " and the page shown (a report page on the Reports page).
-    void setPageCaption();
     bool handleKey(QObject *watched, int key);
     void refreshFields();
     void applyFields();

@@ -248,7 +248,7 @@ TEST_F(TfrmSetupTest, LeavingADigitsEditTakesOnlyAWholeNumber)
     EXPECT_TRUE(m_scripted.questions().isEmpty());
 }
 
-// The caption names the page shown from the first showing on, the same after each showing; Esc closes the
+// The caption is "Setup" until the page first changes, then names the page shown (issue 161); Esc closes the
 // editor on every page, the General page with its bridge button too (issue 141).
 TEST_F(TfrmSetupTest, KeysAndCaption)
 {
@@ -256,7 +256,7 @@ TEST_F(TfrmSetupTest, KeysAndCaption)
     m_main->registerProgramWindow(QStringLiteral("frmOdranModule"), bridge);
     EXPECT_EQ(m_setup->windowTitle(), QStringLiteral("Setup"));
     m_setup->showEditor();
-    EXPECT_EQ(m_setup->windowTitle(), QStringLiteral("Settings - General"));
+    EXPECT_EQ(m_setup->windowTitle(), QStringLiteral("Setup"));
 
     // Enter in an edit of the General page presses Apply.
     sendKey(edit("edtLapsToAverage"), Qt::Key_Return);
@@ -266,11 +266,14 @@ TEST_F(TfrmSetupTest, KeysAndCaption)
     EXPECT_FALSE(bridge->isVisible());
     EXPECT_FALSE(m_setup->isVisible());
     m_setup->showEditor();
-    EXPECT_EQ(m_setup->windowTitle(), QStringLiteral("Settings - General"));
+    EXPECT_EQ(m_setup->windowTitle(), QStringLiteral("Setup"));
     m_setup->pgMain->setCurrentIndex(1);
     EXPECT_EQ(m_setup->windowTitle(), QStringLiteral("Settings - Session Results"));
     sendKey(edit("edtResultsDigits"), Qt::Key_Escape);
     EXPECT_FALSE(m_setup->isVisible());
+    m_setup->pgMain->setCurrentIndex(0);
+    m_setup->showEditor();
+    EXPECT_EQ(m_setup->windowTitle(), QStringLiteral("Settings - General"));
 }
 
 TEST_F(TfrmSetupTest, WithoutAnInputThreadTheServerStaysAndTheHistoryIsSaved)
