@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QLayout>
 #include <QMainWindow>
+#include <QTabBar>
 #include <algorithm>
 
 namespace {
@@ -17,6 +18,16 @@ QDockWidget *permanentPage(const QString &name, const QString &title, QWidget *c
     page->setFeatures(QDockWidget::NoDockWidgetFeatures);
     page->setWidget(content ? content : new QWidget);
     return page;
+}
+
+// The toolkit cuts the captions of docked tabs that do not fit side by side (along the Main page's left
+// edge, four make too many): the tabs of the site keep their captions whole and scroll instead.
+void keepCaptionsWhole(QMainWindow &site)
+{
+    for (QTabBar *bar : site.findChildren<QTabBar *>(Qt::FindDirectChildrenOnly)) {
+        bar->setElideMode(Qt::ElideNone);
+        bar->setUsesScrollButtons(true);
+    }
 }
 
 } // namespace
@@ -236,6 +247,7 @@ void DockManager::placeFrame(WindowFrame &frame, DockSite site)
     m_current.insert(site, &frame);
     // The site lays its docks out now, so the frame has its place before the next event.
     window->layout()->activate();
+    keepCaptionsWhole(*window);
     m_moving = false;
     updateFeatures(frame);
     frame.placed();

@@ -4,8 +4,10 @@
 #include "common/DataFolder.h"
 #include "platform/IniFile.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -136,6 +138,26 @@ TEST_F(DockManagerTest, TheMainTabShowsWithASecondPageAndMainIsActiveAfterTheLas
     manager->dragOut(*f1);
     EXPECT_FALSE(manager->mainTabShown());
     EXPECT_EQ(manager->currentPage(DockSite::Master), &manager->mainDock());
+}
+
+// Issue 161: the tabs along the left of the Main page show every caption whole, however many windows dock
+// beside Live Sections.
+TEST_F(DockManagerTest, TheTabsBesideLiveSectionsShowEveryCaptionWhole_Issue161)
+{
+    for (const char *caption : {"Telemetry Table", "Pit Windows", "Driver Performance Report", "Lap Times"})
+        manager->placeFrame(*frame(caption), DockSite::Main);
+    QCoreApplication::processEvents();
+    int tabs = 0;
+    for (const QTabBar *bar : manager->mainPage().findChildren<QTabBar *>()) {
+        if (!bar->isVisible())
+            continue;
+        for (int i = 0; i < bar->count(); ++i, ++tabs) {
+            // The tabs stand on their side: a caption runs along a tab's height.
+            const int length = bar->fontMetrics().horizontalAdvance(bar->tabText(i));
+            EXPECT_GE(bar->tabRect(i).height(), length) << bar->tabText(i).toStdString();
+        }
+    }
+    EXPECT_EQ(tabs, 5);
 }
 
 TEST_F(DockManagerTest, UndockAllFloatsDockedFramesAtTheirRectanglesAndLeavesFloatingOnes)
