@@ -25,6 +25,11 @@ public:
     }
     std::optional<QString> openFile(const FileQuestion &question) override { return noFile(question); }
     std::optional<QString> saveFile(const FileQuestion &question) override { return noFile(question); }
+    bool choosePrinter(QPrinter &, const PrintQuestion &question) override
+    {
+        LogFile().writeLine(QStringLiteral("Print question without a display: ") + question.title);
+        return false;
+    }
 
 private:
     static std::optional<QString> noFile(const FileQuestion &question)
@@ -74,6 +79,11 @@ std::optional<Dialogs::Font> Dialogs::chooseFont(const QString &, const Font &)
 std::optional<QString> Dialogs::chooseFolder(const QString &, const QString &)
 {
     return std::nullopt;
+}
+
+bool Dialogs::choosePrinter(QPrinter &, const PrintQuestion &)
+{
+    return false;
 }
 
 void Dialogs::showMessage(const QString &text)

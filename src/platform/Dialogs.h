@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <optional>
 
+class QPrinter;
+
 // The one way code below the windows asks or tells the user something: message boxes and input boxes.
 // The program installs the widget implementation at start-up; tests install ScriptedDialogs. Until one is
 // installed, a headless stand-in logs every question and gives the cautious answer, so a missing display
@@ -54,6 +56,16 @@ public:
         bool operator==(const Font &) const = default;
     };
 
+    // The print dialog (the system's print queues and printing to a PDF file, paper, orientation, copies),
+    // or the printer setup dialog, which only chooses and whose button reads "OK". The file name is the
+    // PDF file proposed for printing to a file.
+    struct PrintQuestion
+    {
+        QString title;
+        QString fileName;
+        bool setup = false;
+    };
+
     virtual ~Dialogs();
 
     // A modal message with the given buttons; the button the user chose (closing the box counts as the
@@ -75,6 +87,9 @@ public:
     // A folder chooser starting in a folder; the chosen folder, or no value when the user cancelled. Without
     // a screen nothing is chosen.
     virtual std::optional<QString> chooseFolder(const QString &title, const QString &start);
+    // The print question on the printer, which starts as it stands and is left as the user set it; false
+    // when the user cancelled (the printer is then as it was). Without a screen nothing is chosen.
+    virtual bool choosePrinter(QPrinter &printer, const PrintQuestion &question);
 
     void showMessage(const QString &text);
     void showError(const QString &text);

@@ -94,6 +94,37 @@ std::optional<Dialogs::Font> ScriptedDialogs::chooseFont(const QString &title, c
     return m_fonts.isEmpty() ? std::nullopt : m_fonts.dequeue();
 }
 
+void ScriptedDialogs::queuePrinter(std::optional<PrinterAnswer> answer)
+{
+    QMutexLocker lock(&m_mutex);
+    m_printers.enqueue(std::move(answer));
+}
+
+bool ScriptedDialogs::choosePrinter(QPrinter &printer, const PrintQuestion &question)
+{
+    std::optional<PrinterAnswer> answer;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_questions.append(Question{Kind::Print,
+                                    question.title,
+                                    question.title,
+                                    Icon::None,
+                                    Button::None,
+                                    question.fileName,
+                                    {},
+                                    0,
+                                    question});
+        if (!m_printers.isEmpty())
+            answer = m_printers.dequeue();
+    }
+    // The answer runs unlocked: it may ask this service something itself.
+    if (!answer)
+        return false;
+    if (*answer)
+        (*answer)(printer);
+    return true;
+}
+
 QList<ScriptedDialogs::Question> ScriptedDialogs::questions() const
 {
     QMutexLocker lock(&m_mutex);
@@ -112,7 +143,7 @@ QStringList ScriptedDialogs::texts() const
 int ScriptedDialogs::pendingReplies() const
 {
     QMutexLocker lock(&m_mutex);
-    return int(m_buttons.size() + m_inputs.size() + m_files.size() + m_fonts.size());
+    return int(m_buttons.size() + m_inputs.size() + m_files.size() + m_fonts.size() + m_printers.size());
 }
 
 void ScriptedDialogs::clear()
@@ -123,5 +154,6 @@ void ScriptedDialogs::clear()
     m_files.clear();
     m_colors.clear();
     m_fonts.clear();
+    m_printers.clear();
     m_questions.clear();
 }

@@ -5,13 +5,16 @@
 #include <QList>
 #include <QMutex>
 #include <QQueue>
+#include <functional>
 
 // Dialogs for tests: answers from queued replies and records every question asked. With no reply queued,
 // a message gets the cautious answer and an input box is cancelled.
 class ScriptedDialogs : public Dialogs
 {
 public:
-    enum class Kind { Message, Input, OpenFile, SaveFile, Color, Font, Folder };
+    enum class Kind { Message, Input, OpenFile, SaveFile, Color, Font, Folder, Print };
+    // The answer to a print question: sets the printer up as the user would in the dialog, then OK.
+    using PrinterAnswer = std::function<void(QPrinter &)>;
     struct Question
     {
         Kind kind;
@@ -22,6 +25,7 @@ public:
         QString defaultText; // the proposed text or file name
         FileQuestion file = {};
         int timeoutMs = 0; // a timed question's time limit; 0 for any other
+        PrintQuestion print = {};
     };
 
     void queueButton(Button answer);
@@ -32,6 +36,8 @@ public:
     void queueFile(std::optional<QString> answer); // for the next open-file, save-file or folder question
     void queueColor(std::optional<qint32> answer);
     void queueFont(std::optional<Font> answer);
+    // For the next print question; none is Cancel, and so is a question with no answer queued.
+    void queuePrinter(std::optional<PrinterAnswer> answer);
 
     Button message(const QString &title, const QString &text, Icon icon, Buttons buttons) override;
     bool timedQuestion(const QString &text, int ms, const QString &title = {}) override;
@@ -45,6 +51,8 @@ public:
     std::optional<Font> chooseFont(const QString &title, const Font &initial) override;
     // Records the title as the question's text and the start folder as its proposed text.
     std::optional<QString> chooseFolder(const QString &title, const QString &start) override;
+    // Records the title as the question's text and the proposed PDF file as its proposed text.
+    bool choosePrinter(QPrinter &printer, const PrintQuestion &question) override;
 
     QList<Question> questions() const;
     // The texts of the questions asked, in order.
@@ -61,5 +69,6 @@ private:
     QQueue<std::optional<QString>> m_files;
     QQueue<std::optional<qint32>> m_colors;
     QQueue<std::optional<Font>> m_fonts;
+    QQueue<std::optional<PrinterAnswer>> m_printers;
     QList<Question> m_questions;
 };

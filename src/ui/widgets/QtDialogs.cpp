@@ -5,11 +5,14 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QThread>
 
@@ -179,5 +182,27 @@ std::optional<Dialogs::Font> QtDialogs::chooseFont(const QString &title, const F
         bool chosen = false;
         const QFont font = QFontDialog::getFont(&chosen, FromDialogFont(initial), m_parent, title);
         return chosen ? std::optional<Font>(ToDialogFont(font)) : std::nullopt;
+    });
+}
+
+bool QtDialogs::choosePrinter(QPrinter &printer, const PrintQuestion &question)
+{
+    return onGuiThread<bool>([&] {
+        QPrintDialog dialog(&printer, m_parent);
+        dialog.setWindowTitle(question.title.isEmpty() ? defaultTitle() : question.title);
+        // Every page prints: the program's pages know no page ranges.
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+        // Qt proposes a file of its own for printing to a file while a print queue is chosen; the program
+        // proposes the file of the question whatever is chosen.
+        auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
+        if (file && !question.fileName.isEmpty())
+            file->setText(question.fileName);
+        if (question.setup) {
+            auto *buttons = dialog.findChild<QDialogButtonBox *>();
+            if (QPushButton *ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr)
+                ok->setText(QStringLiteral("OK"));
+        }
+        return dialog.exec() == QDialog::Accepted;
     });
 }

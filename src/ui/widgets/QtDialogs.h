@@ -20,6 +20,7 @@ public:
     std::optional<qint32> chooseColor(const QString &title, qint32 initial) override;
     std::optional<Font> chooseFont(const QString &title, const Font &initial) override;
     std::optional<QString> chooseFolder(const QString &title, const QString &start) override;
+    bool choosePrinter(QPrinter &printer, const PrintQuestion &question) override;
 
     static QString defaultTitle();
 

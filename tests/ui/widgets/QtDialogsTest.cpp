@@ -3,11 +3,15 @@
 #include "ui/widgets/ModalTimeout.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <functional>
@@ -110,4 +114,62 @@ TEST(QtDialogs, QuestionsFromAnotherThreadAreAskedOnTheGuiThread)
     delete worker;
     EXPECT_TRUE(askedOnGuiThread);
     EXPECT_EQ(answer, Dialogs::Button::Ok);
+}
+
+TEST(QtDialogs, ThePrintDialogOffersAPdfFileAndLeavesThePrinterAsChosen)
+{
+    QtDialogs dialogs;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QTemporaryDir dir;
+    const QString proposed = dir.filePath(QStringLiteral("Lap Times.pdf"));
+    struct Seen
+    {
+        QString title;
+        QStringList destinations;
+        QString file;
+        QString ok;
+    } seen;
+    const auto look = [&seen](QWidget *modal) -> QPrintDialog * {
+        auto *dialog = qobject_cast<QPrintDialog *>(modal);
+        if (!dialog)
+            return nullptr;
+        seen.title = dialog->windowTitle();
+        seen.destinations.clear();
+        if (auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers")))
+            for (int i = 0; i < printers->count(); ++i)
+                seen.destinations << printers->itemText(i);
+        if (auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename")))
+            seen.file = file->text();
+        seen.ok = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->text();
+        return dialog;
+    };
+
+    whenModal([&look](QWidget *modal) {
+        if (QPrintDialog *dialog = look(modal))
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        else
+            modal->close();
+    });
+    EXPECT_TRUE(dialogs.choosePrinter(printer, {QStringLiteral("Print"), proposed, false}));
+    EXPECT_EQ(seen.title, QStringLiteral("Print"));
+    EXPECT_TRUE(seen.destinations.contains(QStringLiteral("Print to File (PDF)")))
+        << seen.destinations.join(u',').toStdString();
+    EXPECT_EQ(seen.file, proposed);
+    EXPECT_EQ(seen.ok, QStringLiteral("&Print"));
+    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(printer.outputFileName(), proposed);
+
+    // The setup dialog only chooses; Cancel leaves the printer as it was.
+    whenModal([&look](QWidget *modal) {
+        if (QPrintDialog *dialog = look(modal))
+            dialog->reject();
+        else
+            modal->close();
+    });
+    EXPECT_FALSE(
+        dialogs.choosePrinter(printer, {QStringLiteral("Print Setup"), dir.filePath("Other.pdf"), true}));
+    EXPECT_EQ(seen.title, QStringLiteral("Print Setup"));
+    EXPECT_EQ(seen.ok, QStringLiteral("OK"));
+    EXPECT_EQ(printer.outputFileName(), proposed);
 }
