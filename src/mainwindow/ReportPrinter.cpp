@@ -1,13 +1,18 @@
 #include "mainwindow/ReportPrinter.h"
 
+#include "mainwindow/DisplaySettings.h"
 #include "mainwindow/results/ResultsPrint.h"
 #include "ui/grid/TextMetrics.h"
 #include "ui/widgets/GridPrinter.h"
 
-#include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
+
+PrintMargins ProgramPrintMargins()
+{
+    return {PrintTopMargin, PrintLeftMargin, PrintBottomMargin, PrintRightMargin};
+}
 
 void PaintGridReport(QPainter &painter, QPaintDevice &device, const PrintPage &page, const GridReport &report,
                      const std::function<void()> &newPage)
@@ -35,27 +40,9 @@ void PaintGridReport(QPainter &painter, QPaintDevice &device, const PrintPage &p
     drawHeading(placement.footer);
 }
 
-bool PrintReportToPdf(const GridReport &report, const QString &fileName, QString *error)
+bool PrintReport(const PrintRequest &request, const std::function<GridReport()> &report)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    QPainter painter;
-    PrintPage page;
-    if (!BeginPdfPrint(printer, painter, fileName, report.title, page, error))
-        return false;
-    try {
-        PaintGridReport(painter, printer, page, report, [&printer] { printer.newPage(); });
-    } catch (const std::exception &failure) {
-        // An open document would hold the file; half a report helps nobody.
-        painter.end();
-        QFile::remove(fileName);
-        if (error)
-            *error = QString::fromLocal8Bit(failure.what());
-        return false;
-    }
-    if (!painter.end()) {
-        if (error)
-            *error = QStringLiteral("Cannot finish ") + fileName;
-        return false;
-    }
-    return true;
+    return PrintService::current().print(request, [&report](PrintJob &job) {
+        PaintGridReport(job.painter(), job.printer(), job.page(), report(), [&job] { job.newPage(); });
+    });
 }

@@ -2,6 +2,7 @@
 
 #include "ui/grid/CellStyle.h"
 #include "ui/grid/GridPrintLayout.h"
+#include "ui/widgets/PrintService.h"
 
 #include <QFont>
 #include <functional>
@@ -24,11 +25,13 @@ struct GridReport
     int gridLineWidth = 1;
 };
 
+// The print margins of the settings ([Print]), which every print keeps to.
+PrintMargins ProgramPrintMargins();
+
 // Paints the report with a painter begun on the first page of `device`; newPage moves on to the next.
 void PaintGridReport(QPainter &painter, QPaintDevice &device, const PrintPage &page, const GridReport &report,
                      const std::function<void()> &newPage);
 
-// Prints the report into a PDF file. The document is ended on every path; when painting fails part way
-// the unfinished file is removed. False with the reason in `error` when the file cannot be made or the
-// painting failed.
-bool PrintReportToPdf(const GridReport &report, const QString &fileName, QString *error);
+// Print: the print dialog, then the report, taken when the printing starts, on the printer as the dialog
+// left it (PrintService::print). True when printed.
+bool PrintReport(const PrintRequest &request, const std::function<GridReport()> &report);

@@ -361,7 +361,7 @@ public:
     void CopyToClipboard(bool csv);
     void CopyStringGridToClipboard(const QAction &item);
     void CopyGraphicToClipboard(const QAction &item);
-    // "Print": the results grid into a PDF file under a heading and a footer.
+    // "Print": the print dialog, then the results grid under a heading and a footer.
     void PrintResults();
     // "Column Title Color": the titles are repainted whether a colour was chosen or not.
     void setTitleColor();

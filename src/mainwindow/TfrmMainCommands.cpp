@@ -6,6 +6,7 @@
 #include "mainwindow/CarQuestion.h"
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/ProjectedLapTimeMessage.h"
+#include "mainwindow/ReportPrinter.h"
 #include "mainwindow/SessionStatusStrip.h"
 #include "mainwindow/TfrmAlert.h"
 #include "mainwindow/TfrmMain.h"
@@ -16,7 +17,6 @@
 #include "session/ModelSettings.h"
 #include "session/ProjectedCrossing.h"
 #include "ui/grid/GridModel.h"
-#include "ui/grid/GridPrintLayout.h"
 #include "ui/widgets/StringGridView.h"
 
 #include <QAction>
@@ -61,7 +61,7 @@ void TfrmMain::FreezeColumns()
 
 void TfrmMain::PrintSetup()
 {
-    PrintMargins margins{PrintTopMargin, PrintLeftMargin, PrintBottomMargin, PrintRightMargin};
+    PrintMargins margins = ProgramPrintMargins();
     AskPrintMargins(margins);
     PrintTopMargin = margins.top;
     PrintLeftMargin = margins.left;

@@ -226,25 +226,18 @@ void TfrmMain::CopyGraphicToClipboard(const QAction &item)
 
 void TfrmMain::PrintResults()
 {
-    const std::optional<QString> fileName = Dialogs::current().saveFile(
-        {QStringLiteral("Print"), QStringLiteral("PDF Files|*.pdf|All Files|*.*"), LogPath,
-         SanitizeFileName(LiveSessionInfo.EventName + QStringLiteral(" results")) + QStringLiteral(".pdf"),
-         QStringLiteral("pdf")});
-    if (!fileName)
-        return;
-    QString error;
-    const QString title = ResultsPrintTitle(LiveSessionInfo.EventName, Track.TrackName, QDateTime::currentDateTime());
-    const GridReport report{resultsModel(),
-                            sgdSessionResults->styler(),
-                            sgdSessionResults->font(),
-                            title,
-                            applicationTitle() + QStringLiteral(" - ") + ResultsPrintNotice(),
-                            PrintMargins(),
-                            m_results->gridLineWidth()};
-    if (!PrintReportToPdf(report, *fileName, &error)) {
-        setWindowTitle(error);
-        LogFile().writeError(QStringLiteral("PrintResults"), error);
-    }
+    const PrintRequest request{
+        LiveSessionInfo.EventName + QStringLiteral(" results"), LogPath, {}, QStringLiteral("PrintResults")};
+    PrintReport(request, [this] {
+        return GridReport{
+            resultsModel(),
+            sgdSessionResults->styler(),
+            sgdSessionResults->font(),
+            ResultsPrintTitle(LiveSessionInfo.EventName, Track.TrackName, QDateTime::currentDateTime()),
+            applicationTitle() + QStringLiteral(" - ") + ResultsPrintNotice(),
+            ProgramPrintMargins(),
+            m_results->gridLineWidth()};
+    });
 }
 
 void TfrmMain::setTitleColor()

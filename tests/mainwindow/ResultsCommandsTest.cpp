@@ -17,10 +17,13 @@
 #include "session/CompetitorRegistry.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "support/PdfPages.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -75,6 +78,7 @@ protected:
     QString m_dataFolder;
     ScriptedDialogs m_dialogs;
     DialogsScope m_scope{m_dialogs};
+    PdfPrintServiceScope m_printing;
     std::unique_ptr<TfrmMain> m_window;
 };
 
@@ -414,3 +418,33 @@ TEST_F(ResultsCommandsTest, MainShowsTheMainAndLiveSectionsPages)
 }
 
 } // namespace
+
+// "Print" of the results popup: the print dialog, then the heading at the margins of the settings on the
+// paper chosen; Cancel prints nothing.
+TEST_F(ResultsCommandsTest, PrintPutsTheResultsOnThePaperChosenAtTheMargins)
+{
+    const double left = PrintLeftMargin;
+    const double top = PrintTopMargin;
+    const auto restore = qScopeGuard([&] {
+        PrintLeftMargin = left;
+        PrintTopMargin = top;
+    });
+    PrintLeftMargin = 1.0;
+    PrintTopMargin = 0.5;
+    LiveSessionInfo.EventName = QStringLiteral("Enduro");
+    const QString pdf = m_dir.filePath(QStringLiteral("results.pdf"));
+    QAction *print = m_window->menuItem(QStringLiteral("mnuPrintResults"));
+    print->trigger();
+    ASSERT_EQ(m_dialogs.questions().size(), 1);
+    EXPECT_EQ(m_dialogs.questions()[0].kind, ScriptedDialogs::Kind::Print);
+    EXPECT_EQ(m_dialogs.questions()[0].print.fileName, LogPath + QStringLiteral("Enduro results.pdf"));
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+
+    m_dialogs.queuePrinter(PrintToPdfFile(pdf, QPageSize::Letter));
+    print->trigger();
+    const QList<PdfPage> pages = ReadPdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_NEAR(pages[0].size.width(), 612, 1);
+    EXPECT_NEAR(pages[0].inked().left(), 72, 3);
+    EXPECT_NEAR(pages[0].inked().top(), 36, 4);
+}

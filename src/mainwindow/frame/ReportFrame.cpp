@@ -101,16 +101,7 @@ CellStyler ReportFrame::styler() const
 
 void ReportFrame::printWindow()
 {
-    const std::optional<QString> fileName = Dialogs::current().saveFile(
-        {QStringLiteral("Print"), QStringLiteral("PDF Files|*.pdf|All Files|*.*"), LogPath,
-         SanitizeFileName(windowTitle()) + QStringLiteral(".pdf"), QStringLiteral("pdf")});
-    if (!fileName)
-        return;
-    QString error;
-    if (!printTo(*fileName, &error)) {
-        LogFile().writeError(key() + QStringLiteral(".Print"), error);
-        Dialogs::current().showError(QStringLiteral("Error Printing! ") + error);
-    }
+    PrintReport({windowTitle(), LogPath, {}, key() + QStringLiteral(".Print")}, [this] { return report(); });
 }
 
 GridReport ReportFrame::report()
@@ -119,12 +110,7 @@ GridReport ReportFrame::report()
         windowTitle() + u' ' +
         ResultsPrintTitle(LiveSessionInfo.EventName, Track.TrackName, QDateTime::currentDateTime());
     const QString heading = TfrmMain::applicationTitle() + QStringLiteral(" - ") + ResultsPrintNotice();
-    return {grid(), styler(), pageView()->font(), title, heading, PrintMargins()};
-}
-
-bool ReportFrame::printTo(const QString &fileName, QString *error)
-{
-    return PrintReportToPdf(report(), fileName, error);
+    return {grid(), styler(), pageView()->font(), title, heading, ProgramPrintMargins()};
 }
 
 void ReportFrame::saveCsv()

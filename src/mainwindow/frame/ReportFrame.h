@@ -40,7 +40,7 @@ struct ReportOptions
 // (Ctrl+C), "Copy Image To Clipboard" (Ctrl+Shift+C), "Refresh" (F5), the font item and "Close" (F8) as
 // mnuPrint, mnuSaveCSV, mnuCopytoClipboard, mnuCopyImageToClipboard, mnuRefresh, mnuSetFont, mnuClose
 // (the copy captions and the Refresh and Close keys as the window's options say).
-// Print asks for a PDF file and prints the heading, the window's caption with the event, the track and
+// Print runs the print dialog and prints the heading, the window's caption with the event, the track and
 // the time, the grid (its pages broken) and the heading again at the foot of the last page. Save CSV
 // writes the grid's cells, or the data set's every field; Copy to Clipboard the grid's texts with TAB
 // between them (mark letters kept); the font item sets the window's and the grid's font ("Font",
@@ -76,9 +76,6 @@ public:
     void copyImage() override;
     // The font item: asks with the window's font; the answer goes to the window and refreshes it.
     void chooseReportFont();
-
-    // Prints into that PDF file without asking; false with the reason when it could not.
-    bool printTo(const QString &fileName, QString *error = nullptr);
 
 protected:
     // The "Refresh" item: refreshes now. A window whose item does more than any other refresh overrides it.

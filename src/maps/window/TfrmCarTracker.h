@@ -176,9 +176,9 @@ public:
     // The drawing pass: renews the background when asked (into `target` when given, else the window's own),
     // then shows it. A nested pass returns at once.
     void DrawMap(QImage *target = nullptr, int offsetX = 0, int offsetY = 0, int width = 0, int height = 0);
-    // "Print": the map as one titled page into a PDF file; asked for when none is given (the menu), given by
-    // the quick-print window. False when nothing was printed.
-    bool PrintMapPage(const std::optional<QString> &pdfFile = std::nullopt);
+    // "Print": the print dialog, then the map as one titled page on the printer as the dialog left it.
+    // Compared cars that are not there are reported and nothing prints. False when nothing was printed.
+    bool PrintMapPage();
     // The page on any painter: the heading, the map block, the heading and the job title at the bottom.
     void PaintMapPage(QPainter &painter, QSize page, int dpi, const QString &jobTitle);
     // One map block on a page begun by the caller: the map, its title and footer; a 0 argument takes the

@@ -1,21 +1,18 @@
 // The track map's printed page: the map at page size with a title naming its comparison and a footer.
-#include "common/FileNames.h"
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/TfrmMain.h"
 #include "maps/window/MapPrintTitle.h"
 #include "maps/window/TfrmCarTracker.h"
 #include "platform/Dialogs.h"
-#include "platform/TextLog.h"
 #include "session/CompetitorRegistry.h"
 #include "session/DisplayView.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
-#include "ui/widgets/GridPrinter.h"
+#include "ui/widgets/PrintService.h"
 
 #include <QAction>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPrinter>
 #include <cmath>
 
 namespace {
@@ -54,16 +51,13 @@ std::optional<TCompetitorInfo> comparedCar(const QString &number)
 
 } // namespace
 
-bool TfrmCarTracker::PrintMapPage(const std::optional<QString> &pdfFile)
+bool TfrmCarTracker::PrintMapPage()
 {
-    Dialogs &dialogs = Dialogs::current();
-    std::optional<QString> fileName = pdfFile;
-    if (!fileName)
-        fileName = dialogs.saveFile({QStringLiteral("Print"), QStringLiteral("PDF Files|*.pdf|All Files|*.*"),
-                                     LogPath, SanitizeFileName(windowTitle()) + QStringLiteral(".pdf"),
-                                     QStringLiteral("pdf")});
-    if (!fileName)
+    PrintService &printing = PrintService::current();
+    const QString source = key() + QStringLiteral(".PrintMapPage");
+    if (!printing.ask({windowTitle(), LogPath, {}, source}))
         return false;
+    Dialogs &dialogs = Dialogs::current();
     std::optional<TCompetitorInfo> car = TeamCar;
     if (checked(QStringLiteral("mnuCompare2Cars"))) {
         const std::optional<TCompetitorInfo> car1 = comparedCar(Settings.RegNr1);
@@ -83,18 +77,9 @@ bool TfrmCarTracker::PrintMapPage(const std::optional<QString> &pdfFile)
     const QString jobTitle = QStringLiteral("Car #") + car->CarNumber + QStringLiteral(" - ") +
                              car->FirstName + u' ' + car->LastName + QStringLiteral(" (") +
                              DisplaySessionInfo.EventName + u' ' + DisplaySessionInfo.SessionCode + u')';
-    QPrinter printer(QPrinter::HighResolution);
-    QPainter painter;
-    PrintPage page;
-    QString error;
-    bool printed = BeginPdfPrint(printer, painter, *fileName, jobTitle, page, &error);
-    if (printed) {
-        runGuarded(key() + QStringLiteral(".PrintMapPage"),
-                   [&] { PaintMapPage(painter, QSize(page.width, page.height), page.dpiX, jobTitle); });
-        printed = painter.end();
-    }
-    if (!printed)
-        dialogs.showMessage(error.isEmpty() ? QStringLiteral("Cannot print to ") + *fileName : error);
+    const bool printed = printing.run({jobTitle, LogPath, {}, source}, [&](PrintJob &job) {
+        PaintMapPage(job.painter(), QSize(job.page().width, job.page().height), job.page().dpiX, jobTitle);
+    });
     // The labels go back to their places on the screen, also after a failed page.
     FormResize();
     return printed;

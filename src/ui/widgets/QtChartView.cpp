@@ -3,6 +3,7 @@
 #include "ui/chart/ChartData.h"
 #include "ui/grid/CellStyle.h"
 #include "ui/grid/TextMetrics.h"
+#include "ui/widgets/PrintService.h"
 
 #include <QApplication>
 #include <QCategoryAxis>
@@ -12,7 +13,6 @@
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrinter>
 #include <QRubberBand>
 #include <QScopedValueRollback>
 #include <QValueAxis>
@@ -546,29 +546,13 @@ void QtChartView::copyData(int decimals) const
     QApplication::clipboard()->setText(ChartDataText(m_picture.doc, decimals));
 }
 
-bool QtChartView::printToPdf(const QString &fileName, const QMarginsF &marginsPercent, QString *error)
+void QtChartView::printPage(PrintJob &job, const QMarginsF &marginsPercent)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(fileName);
-    printer.setDocName(m_picture.doc.title.join(u' '));
-    printer.setFullPage(true);
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        if (error)
-            *error = QStringLiteral("Cannot print to ") + fileName;
-        return false;
-    }
-    const QRectF page = printer.pageLayout().fullRectPixels(printer.resolution());
+    const QRectF page(0, 0, job.page().width, job.page().height);
     const QRectF target = page.adjusted(
         page.width() * marginsPercent.left() / 100, page.height() * marginsPercent.top() / 100,
         -page.width() * marginsPercent.right() / 100, -page.height() * marginsPercent.bottom() / 100);
-    render(&painter, target, viewport()->rect(), Qt::KeepAspectRatio);
-    if (painter.end())
-        return true;
-    if (error)
-        *error = QStringLiteral("Printing to %1 failed").arg(fileName);
-    return false;
+    render(&job.painter(), target, viewport()->rect(), Qt::KeepAspectRatio);
 }
 
 QList<QRectF> QtChartView::legendEntries() const

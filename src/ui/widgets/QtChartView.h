@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class PrintJob;
 class QAbstractAxis;
 class QCategoryAxis;
 class QValueAxis;
@@ -64,9 +65,8 @@ public:
     void copyImage();
     // The chart's data table (ChartDataText) as the clipboard's text.
     void copyData(int decimals) const;
-    // The chart on one PDF page within margins given in per cent of the page (left, top, right, bottom);
-    // false with the reason in error when the file cannot be written. The document is ended on every path.
-    bool printToPdf(const QString &fileName, const QMarginsF &marginsPercent, QString *error = nullptr);
+    // The chart on the job's page within margins given in per cent of the page (left, top, right, bottom).
+    void printPage(PrintJob &job, const QMarginsF &marginsPercent);
 
 Q_SIGNALS:
     void seriesClicked(int series, int point, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);

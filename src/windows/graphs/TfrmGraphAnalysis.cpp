@@ -1,9 +1,7 @@
 #include "windows/graphs/TfrmGraphAnalysis.h"
 
 #include "common/DataFolder.h"
-#include "common/FileNames.h"
 #include "mainwindow/TfrmMain.h"
-#include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/TextLog.h"
 #include "session/ModelGlobals.h"
@@ -11,6 +9,7 @@
 #include "storage/SessionDatabase.h"
 #include "ui/chart/ChartCommands.h"
 #include "ui/widgets/MenuChecks.h"
+#include "ui/widgets/PrintService.h"
 #include "ui/widgets/QtChartView.h"
 #include "windows/graphs/CarListCommands.h"
 #include "windows/graphs/ChartEditorDialog.h"
@@ -31,7 +30,7 @@
 namespace {
 
 // The chart's print margins in per cent of the page: left, top, right, bottom.
-const QMarginsF PrintMargins(24, 15, 24, 15);
+const QMarginsF ChartPrintMargins(24, 15, 24, 15);
 
 AnalysisTraits graphTraits()
 {
@@ -288,16 +287,8 @@ void TfrmGraphAnalysis::showChartEditor()
 
 void TfrmGraphAnalysis::printWindow()
 {
-    const std::optional<QString> fileName = Dialogs::current().saveFile(
-        {QStringLiteral("Print"), QStringLiteral("PDF Files|*.pdf|All Files|*.*"), LogPath,
-         SanitizeFileName(windowTitle()) + QStringLiteral(".pdf"), QStringLiteral("pdf")});
-    if (!fileName)
-        return;
-    QString error;
-    if (!dbcLapTimes->printToPdf(*fileName, PrintMargins, &error)) {
-        LogFile().writeError(key() + QStringLiteral(".Print"), error);
-        Dialogs::current().showError(QStringLiteral("Error Printing! ") + error);
-    }
+    PrintService::current().print({windowTitle(), LogPath, {}, key() + QStringLiteral(".Print")},
+                                  [this](PrintJob &job) { dbcLapTimes->printPage(job, ChartPrintMargins); });
 }
 
 void TfrmGraphAnalysis::saveCsv()

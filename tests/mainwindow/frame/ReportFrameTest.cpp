@@ -1,5 +1,6 @@
 #include "mainwindow/frame/ReportFrame.h"
 
+#include "mainwindow/DisplaySettings.h"
 #include "mainwindow/DockManager.h"
 #include "mainwindow/MainSettingsFolder.h"
 #include "mainwindow/TfrmDockHost.h"
@@ -8,6 +9,7 @@
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/TextLog.h"
+#include "support/PdfPages.h"
 #include "support/TestFiles.h"
 #include "ui/grid/DataGridExport.h"
 #include "ui/grid/GridExport.h"
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 #include <gtest/gtest.h>
 #include <memory>
@@ -81,6 +84,7 @@ protected:
     MainSettingsFolder folder;
     ScriptedDialogs dialogs;
     DialogsScope scope{dialogs};
+    PdfPrintServiceScope printing;
     TfrmMain main;
     DockManager &manager = main.dockManager();
     std::vector<std::unique_ptr<ReportFrame>> windows;
@@ -165,7 +169,7 @@ TEST_F(ReportFrameTest, APrintThatFailsIsEndedReportedAndLeavesNoFile)
         return {};
     });
     LogFile().clearRecentLines();
-    dialogs.queueFile(file("report.pdf"));
+    dialogs.queuePrinter(PrintToPdfFile(file("report.pdf")));
     window->item(QStringLiteral("mnuPrint"))->trigger();
 
     EXPECT_FALSE(QFile::exists(file("report.pdf")));
@@ -173,17 +177,54 @@ TEST_F(ReportFrameTest, APrintThatFailsIsEndedReportedAndLeavesNoFile)
     EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Error Printing! no colour for row 3"));
     EXPECT_TRUE(LogFile().recentLines().join(u'\n').contains(QStringLiteral("*** Error in frmReport.Print")));
 
-    // The failed document is closed: the next print writes the file, and stay-on-top was left alone.
+    // The failed job is closed: the next print writes the file, and stay-on-top was left alone.
     window->gridView()->setStyler({});
-    dialogs.queueFile(file("report.pdf"));
+    dialogs.queuePrinter(PrintToPdfFile(file("report.pdf")));
     window->printWindow();
-    EXPECT_TRUE(QFile::exists(file("report.pdf")));
+    EXPECT_EQ(PdfPageCount(file("report.pdf")), 1);
     EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
 
-    // A cancelled question prints nothing.
+    // A cancelled print dialog prints nothing.
     QFile::remove(file("report.pdf"));
     window->printWindow();
+    EXPECT_EQ(dialogs.questions().last().kind, ScriptedDialogs::Kind::Print);
     EXPECT_FALSE(QFile::exists(file("report.pdf")));
+}
+
+// The heading stands at the left and top margins of the settings, the rows end above the bottom margin,
+// on the paper the print dialog chose.
+TEST_F(ReportFrameTest, APrintKeepsToTheMarginsOfTheSettings)
+{
+    const PrintMargins kept = ProgramPrintMargins();
+    const auto restore = qScopeGuard([&kept] {
+        PrintTopMargin = kept.top;
+        PrintLeftMargin = kept.left;
+        PrintBottomMargin = kept.bottom;
+        PrintRightMargin = kept.right;
+    });
+    ReportFrame *window = report(QStringLiteral("frmReport"), 120);
+    window->refreshNow();
+    const PrintMargins cases[] = {{0, 0, 0, 0}, {1.0, 0.75, 1.5, 0.5}};
+    for (const PrintMargins &margins : cases) {
+        PrintTopMargin = margins.top;
+        PrintLeftMargin = margins.left;
+        PrintBottomMargin = margins.bottom;
+        PrintRightMargin = margins.right;
+        dialogs.queuePrinter(PrintToPdfFile(file("margins.pdf"), QPageSize::A5));
+        window->printWindow();
+
+        const QList<PdfPage> pages = ReadPdfPages(file("margins.pdf"));
+        ASSERT_GE(pages.size(), 2) << margins.top;
+        const QRectF first = pages[0].inked();
+        EXPECT_NEAR(first.left(), margins.left * 72, 3) << margins.left;
+        EXPECT_NEAR(first.top(), margins.top * 72, 4) << margins.top;
+        for (qsizetype page = 0; page + 1 < pages.size(); ++page) {
+            EXPECT_NEAR(pages[page].size.width(), 420, 1);
+            EXPECT_NEAR(pages[page].size.height(), 595, 1);
+            EXPECT_GE(pages[page].inked().left(), margins.left * 72 - 0.5) << page;
+            EXPECT_LE(pages[page].inked().bottom(), 595 - margins.bottom * 72 + 0.5) << page;
+        }
+    }
 }
 
 TEST_F(ReportFrameTest, ADataSetPageSavesItsDataSetAndCopiesWhatItShows)

@@ -8,6 +8,7 @@
 #include "mainwindow/results/ResultsColumns.h"
 #include "mainwindow/results/ResultsGrid.h"
 #include "platform/ScriptedDialogs.h"
+#include "support/PdfPages.h"
 #include "support/TestFiles.h"
 #include "ui/grid/GridExport.h"
 
@@ -62,15 +63,10 @@ protected:
     MainSettingsFolder folder;
     ScriptedDialogs dialogs;
     DialogsScope scope{dialogs};
+    PdfPrintServiceScope printing;
     std::unique_ptr<TfrmMain> main;
     std::vector<std::unique_ptr<ResultsReport>> reports;
 };
-
-int pdfPages(const QByteArray &pdf)
-{
-    return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page/") +
-               pdf.count("/Type /Page "));
-}
 
 } // namespace
 
@@ -80,11 +76,11 @@ TEST_F(ReportRaceTest, TheRaceResultsPrintOnOnePageAndSaveAsTheyStand)
     ASSERT_GE(results.grid().rowCount(), 5) << "four cars under the titles";
     EXPECT_FALSE(results.grid().cell(results.grid().findTitle(QStringLiteral("Nr")), 1).isEmpty());
 
-    dialogs.queueFile(file("results.pdf"));
+    dialogs.queuePrinter(PrintToPdfFile(file("results.pdf")));
     results.printWindow();
     const QByteArray pdf = FileBytes(file("results.pdf"));
     ASSERT_TRUE(pdf.startsWith("%PDF"));
-    EXPECT_EQ(pdfPages(pdf), 1);
+    EXPECT_EQ(PdfPageCount(file("results.pdf")), 1);
     // The same report on paper that keeps its texts: the heading at the top and at the foot of its page.
     const GridReport printed = results.report();
     TextRecorder paper;

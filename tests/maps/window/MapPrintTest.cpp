@@ -118,28 +118,33 @@ TEST(MapPrintTitle, FooterNamesEventTrackSessionAndTimes)
         PrintFooter(session).startsWith(QLatin1String("Enduro-Oval [R1] Printed at: 14:05:00 SessionTime:")));
 }
 
-TEST_F(MapWindowTest, PrintAsksItsFileFromTheMenuOnlyAndRefusesUnknownComparedCars)
+TEST_F(MapWindowTest, PrintAsksThePrintDialogAndRefusesUnknownComparedCars)
 {
     TfrmCarTracker &map = *primary();
     const QString pdf = m_maps.filePath(QStringLiteral("map.pdf"));
-    m_dialogs.queueFile(std::nullopt);
     map.menuItem(QStringLiteral("mnuPrint"))->trigger();
-    EXPECT_EQ(m_dialogs.questions().size(), 1);
-    EXPECT_FALSE(QFileInfo::exists(pdf));
+    ASSERT_EQ(m_dialogs.questions().size(), 1);
+    EXPECT_EQ(m_dialogs.questions()[0].kind, ScriptedDialogs::Kind::Print);
+    EXPECT_TRUE(m_dialogs.questions()[0].print.fileName.endsWith(u'/' + map.windowTitle() + ".pdf"));
+    EXPECT_FALSE(QFileInfo::exists(pdf)); // cancelled
 
-    m_dialogs.clear();
-    EXPECT_TRUE(map.PrintMapPage(pdf));
-    EXPECT_TRUE(m_dialogs.questions().isEmpty());
-    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    m_dialogs.queuePrinter(PrintToPdfFile(pdf, QPageSize::Letter, QPageLayout::Landscape));
+    map.menuItem(QStringLiteral("mnuPrint"))->trigger();
+    const QList<PdfPage> pages = ReadPdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_NEAR(pages[0].size.width(), 792, 1);
+    EXPECT_NEAR(pages[0].size.height(), 612, 1);
 
     QFile::remove(pdf);
+    m_dialogs.clear();
     map.Settings.RegNr1 = QStringLiteral("404");
     map.Settings.RegNr2 = QStringLiteral("12");
     FindCompetitor(QStringLiteral("12"), -1, true);
     const qsizetype cars = LiveCompetitors.size();
     map.menuItem(QStringLiteral("mnuCompare2Cars"))->setChecked(true);
-    EXPECT_FALSE(map.PrintMapPage(pdf));
-    EXPECT_EQ(m_dialogs.texts(), QStringList{"Car #1:404 not valid for comparison"});
+    m_dialogs.queuePrinter(PrintToPdfFile(pdf));
+    EXPECT_FALSE(map.PrintMapPage());
+    EXPECT_EQ(m_dialogs.texts(), (QStringList{"Print", "Car #1:404 not valid for comparison"}));
     EXPECT_FALSE(map.checked(QStringLiteral("mnuCompare2Cars")));
     EXPECT_FALSE(QFileInfo::exists(pdf));
     EXPECT_EQ(LiveCompetitors.size(), cars);

@@ -281,7 +281,8 @@ TEST_F(MapLoadTest, CommittedOutlineLoadsFromItsArchiveAndPrints)
     }
 
     const QString pdf = m_archives.filePath(QStringLiteral("square.pdf"));
-    EXPECT_TRUE(map->PrintMapPage(pdf));
+    m_dialogs.queuePrinter(PrintToPdfFile(pdf));
+    EXPECT_TRUE(map->PrintMapPage());
     EXPECT_GT(QFileInfo(pdf).size(), 0);
 }
 

@@ -10,6 +10,7 @@
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "setup/trackdef/MapPoints.h"
+#include "support/PdfPages.h"
 #include "support/RecordedFeed.h"
 
 #include <QAction>
@@ -77,6 +78,7 @@ protected:
     MainSettingsFolder m_folder;
     ScriptedDialogs m_dialogs;
     DialogsScope m_scope{m_dialogs};
+    PdfPrintServiceScope m_printing;
     QTemporaryDir m_maps;
     TfrmMain m_main;
     TfrmCarTracker *m_last = nullptr;

@@ -1,10 +1,13 @@
 #include "ui/widgets/QtChartView.h"
 
 #include "ManyLapsDoc.h"
+#include "platform/ScriptedDialogs.h"
+#include "support/PdfPages.h"
 #include "support/PixelDifference.h"
 #include "support/Screenshot.h"
 #include "support/WaitUntil.h"
 #include "ui/chart/ChartData.h"
+#include "ui/widgets/PrintService.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -489,7 +492,7 @@ TEST_F(QtChartViewTest, AWholeScreenChartLaysOutNoMoreTextsThanQtChartsKeepsMeas
     }
 }
 
-TEST_F(QtChartViewTest, PrintsOnePdfPageAndSaysWhenItCannot)
+TEST_F(QtChartViewTest, PrintsOnePageWithinItsMargins)
 {
     ChartDoc doc;
     doc.title = QStringList{"Lap Times"};
@@ -499,16 +502,21 @@ TEST_F(QtChartViewTest, PrintsOnePdfPageAndSaysWhenItCannot)
 
     QTemporaryDir dir;
     const QString path = dir.filePath("chart.pdf");
-    ASSERT_TRUE(view.printToPdf(path, QMarginsF(24, 15, 24, 15)));
-    QFile pdf(path);
-    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-    const QByteArray bytes = pdf.readAll();
-    EXPECT_TRUE(bytes.startsWith("%PDF"));
-    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1);
-
-    QString error;
-    EXPECT_FALSE(view.printToPdf(dir.filePath("missing/chart.pdf"), QMarginsF(), &error));
-    EXPECT_TRUE(error.contains("missing/chart.pdf")) << error.toStdString();
+    ScriptedDialogs dialogs;
+    const DialogsScope scope(dialogs);
+    PrintService printing(PdfPrinter());
+    dialogs.queuePrinter(PrintToPdfFile(path, QPageSize::A4, QPageLayout::Landscape));
+    ASSERT_TRUE(printing.print({"Lap Times", dir.path(), {}, "Chart.Print"},
+                               [this](PrintJob &job) { view.printPage(job, QMarginsF(24, 15, 24, 15)); }));
+    const QList<PdfPage> pages = ReadPdfPages(path);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_NEAR(pages[0].size.width(), 842, 1);
+    const QRectF inked = pages[0].inked();
+    ASSERT_FALSE(inked.isEmpty()); // the title and the axis labels
+    EXPECT_GE(inked.left(), 842 * 0.24 - 0.5);
+    EXPECT_LE(inked.right(), 842 * 0.76 + 0.5);
+    EXPECT_GE(inked.top(), 595 * 0.15 - 0.5);
+    EXPECT_LE(inked.bottom(), 595 * 0.85 + 0.5);
 }
 
 TEST_F(QtChartViewTest, CopiesItsDataAndShowsItsHint)

@@ -1,7 +1,6 @@
 #include "ui/widgets/StringGridView.h"
 
 #include "ui/grid/GridRows.h"
-#include "ui/widgets/GridPrinter.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -102,22 +101,11 @@ TEST_F(StringGridViewTest, PressesReportCellsWithTheHeaderAsRowZero)
     EXPECT_EQ(clicks[1].button, Qt::RightButton);
 }
 
-TEST_F(StringGridViewTest, CopiesTextAndPrintsOnePdf)
+TEST_F(StringGridViewTest, CopiesTextWithTheSeparatorAsked)
 {
     grid.setCell(1, 1, "K12");
     view.copyText(true, ",");
     EXPECT_EQ(QApplication::clipboard()->text(), "P,Nr,Name\r1,12,Ann\r2,5,Bo");
-
-    QTemporaryDir dir;
-    const QString path = dir.filePath("results.pdf");
-    GridPrintOptions options;
-    options.title = "Results (Printed at: 2026-12-13 14:00:00)";
-    ASSERT_TRUE(PrintGridToPdf(grid, {}, view.font(), path, PrintMargins{}, options));
-    QFile pdf(path);
-    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(pdf.read(4) == "%PDF");
-    EXPECT_FALSE(
-        PrintGridToPdf(grid, {}, view.font(), dir.filePath("missing/results.pdf"), PrintMargins{}, options));
 }
 
 TEST_F(StringGridViewTest, AnEditableGridTakesTypingRightOfItsFixedColumns)

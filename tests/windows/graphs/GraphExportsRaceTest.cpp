@@ -3,6 +3,7 @@
 #include "mainwindow/TfrmMain.h"
 #include "mainwindow/frame/ProbeWindow.h"
 #include "platform/ScriptedDialogs.h"
+#include "support/PdfPages.h"
 #include "ui/widgets/QtChartView.h"
 #include "windows/graphs/GraphWindows.h"
 #include "windows/graphs/TfrmGraphAnalysis.h"
@@ -85,7 +86,7 @@ TEST_F(GraphExportsRaceTest, EachChartExportWorksThroughItsItem_Issue140)
     EXPECT_EQ(QApplication::clipboard()->image().size(),
               graph->findChild<QtChartView *>(QStringLiteral("dbcLapTimes"))->size());
 
-    dialogs.queueFile(file("chart.pdf"));
+    dialogs.queuePrinter(PrintToPdfFile(file("chart.pdf")));
     item("mnuPrint")->trigger();
     const QByteArray pdf = fileText(file("chart.pdf"));
     EXPECT_TRUE(pdf.startsWith("%PDF"));

@@ -6,6 +6,7 @@
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/ModelGlobals.h"
+#include "support/PdfPages.h"
 #include "ui/grid/GridModel.h"
 #include "ui/widgets/StringGridView.h"
 #include "windows/laps/TF1.h"
@@ -461,7 +462,7 @@ TEST_F(LapWindowTest, LapTimesPrintWithOneFixedRowAndFixFourOfFiveRowsAfterwards
         style.text = grid.cell(column, row);
         return style;
     });
-    dialogs.queueFile(file("laps.pdf"));
+    dialogs.queuePrinter(PrintToPdfFile(file("laps.pdf")));
     lapTimes->item(QStringLiteral("mnuPrint"))->trigger();
     EXPECT_TRUE(QFile::exists(file("laps.pdf")));
     EXPECT_EQ(fixedWhilePrinting, 1);

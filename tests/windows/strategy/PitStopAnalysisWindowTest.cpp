@@ -8,6 +8,7 @@
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "session/TrackSettings.h"
+#include "support/PdfPages.h"
 #include "ui/grid/DataGridColumns.h"
 #include "ui/widgets/DataGridView.h"
 #include "windows/strategy/TfrmPitStopAnalysis.h"
@@ -371,7 +372,7 @@ TEST_F(PitStopAnalysisWindowTest, SavesAndPrintsItsRows)
     EXPECT_TRUE(lines[0].contains("PitLane"));
     EXPECT_TRUE(lines[3].contains("Driver 3"));
 
-    dialogs.queueFile(dir.filePath(QStringLiteral("stops.pdf")));
+    dialogs.queuePrinter(PrintToPdfFile(dir.filePath(QStringLiteral("stops.pdf"))));
     window->item(QStringLiteral("mnuPrint"))->trigger();
     EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("stops.pdf"))).size(), 0);
     EXPECT_FALSE(dialogs.texts().last().startsWith(u"Error")) << dialogs.texts().last().toStdString();

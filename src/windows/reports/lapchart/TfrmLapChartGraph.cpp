@@ -1,6 +1,5 @@
 #include "windows/reports/lapchart/TfrmLapChartGraph.h"
 
-#include "common/FileNames.h"
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/Dialogs.h"
@@ -8,6 +7,7 @@
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "storage/SessionDatabase.h"
+#include "ui/widgets/PrintService.h"
 #include "ui/widgets/QtChartView.h"
 #include "windows/graphs/ChartEditorDialog.h"
 
@@ -173,14 +173,7 @@ void TfrmLapChartGraph::copyImage()
 
 void TfrmLapChartGraph::printWindow()
 {
-    const std::optional<QString> fileName = Dialogs::current().saveFile(
-        {QStringLiteral("Print"), QStringLiteral("PDF Files|*.pdf|All Files|*.*"), LogPath,
-         QStringLiteral("Lap Chart.pdf"), QStringLiteral("pdf")});
-    if (!fileName)
-        return;
-    QString error;
-    if (!m_view->printToPdf(*fileName, QMarginsF(15, 22, 15, 22), &error)) {
-        LogFile().writeError(key() + QStringLiteral(".Print"), error);
-        Dialogs::current().showError(QStringLiteral("Error Printing! ") + error);
-    }
+    PrintService::current().print(
+        {windowTitle(), LogPath, QStringLiteral("Lap Chart"), key() + QStringLiteral(".Print")},
+        [this](PrintJob &job) { m_view->printPage(job, QMarginsF(15, 22, 15, 22)); });
 }

@@ -1,6 +1,6 @@
-#include "windows/reports/quickprint/PdfPrintTarget.h"
+#include "windows/reports/quickprint/PrinterTarget.h"
 
-#include "mainwindow/DisplaySettings.h"
+#include "mainwindow/ReportPrinter.h"
 #include "mainwindow/TfrmMain.h"
 #include "mainwindow/frame/ReportFrame.h"
 #include "mainwindow/results/ResultsPrint.h"
@@ -9,6 +9,7 @@
 #include "ui/widgets/GridPrinter.h"
 
 #include <QFontMetrics>
+#include <QPrinter>
 #include <cmath>
 #include <stdexcept>
 
@@ -25,55 +26,45 @@ QFont headingFontOn()
 
 } // namespace
 
-PdfPrintTarget::PdfPrintTarget(const QString &fileName, QuickPrintWindows windows, const QPageLayout &layout)
-    : m_fileName(fileName)
-    , m_windows(std::move(windows))
+PrinterTarget::PrinterTarget(QPrinter &printer, QuickPrintWindows windows)
+    : m_windows(std::move(windows))
+    , m_job(printer)
 {
-    m_printer.setOutputFormat(QPrinter::PdfFormat);
-    m_printer.setOutputFileName(fileName);
-    m_printer.setFullPage(true);
-    m_printer.setPageLayout(layout);
 }
 
-PdfPrintTarget::~PdfPrintTarget()
+bool PrinterTarget::finish(QString *error)
 {
-    if (m_painter.isActive())
-        m_painter.end();
+    return m_job.finish(error);
 }
 
-bool PdfPrintTarget::finish(QString *error)
+QSize PrinterTarget::pageSize() const
 {
-    if (!m_painter.isActive() || m_painter.end())
-        return true;
-    if (error)
-        *error = QStringLiteral("Cannot finish ") + m_fileName;
-    return false;
+    return QSize(m_job.page().width, m_job.page().height);
 }
 
-QuickPrintPage PdfPrintTarget::page()
+QuickPrintPage PrinterTarget::page()
 {
-    QPrinter &printer = m_printer;
-    const QRect paper = printer.pageLayout().fullRectPixels(printer.resolution());
-    const int dpi = printer.resolution();
+    const PrintPage &printed = m_job.page();
+    const PrintMargins margins = ProgramPrintMargins();
     QuickPrintPage page;
-    page.width = paper.width();
-    page.height = paper.height();
-    page.offsetX = int(std::lround(PrintLeftMargin * dpi));
-    page.offsetY = int(std::lround(PrintTopMargin * dpi));
+    page.width = printed.width;
+    page.height = printed.height;
+    page.offsetX = int(std::lround(margins.left * printed.dpiX));
+    page.offsetY = int(std::lround(margins.top * printed.dpiX));
     page.left = page.offsetX;
-    const QFontMetrics metrics(headingFontOn(), &printer);
+    const QFontMetrics metrics(headingFontOn(), &m_job.printer());
     page.noticeHeight = metrics.height();
     page.gapWidth = metrics.horizontalAdvance(QStringLiteral("X"));
     page.heading = TfrmMain::applicationTitle() + QStringLiteral(" - ") + ResultsPrintNotice();
     return page;
 }
 
-void PdfPrintTarget::setCopies(int copies)
+void PrinterTarget::setCopies(int copies)
 {
-    m_printer.setCopyCount(std::max(1, copies));
+    m_job.printer().setCopyCount(std::max(1, copies));
 }
 
-bool PdfPrintTarget::available(QuickPrintItem item)
+bool PrinterTarget::available(QuickPrintItem item)
 {
     const QString key = QuickPrintWindowKey(item);
     if (item == QuickPrintItem::BestLapMap || item == QuickPrintItem::BestSplitMap)
@@ -81,43 +72,36 @@ bool PdfPrintTarget::available(QuickPrintItem item)
     return m_windows.report && m_windows.report(key);
 }
 
-void PdfPrintTarget::beginDocument()
+void PrinterTarget::beginDocument()
 {
-    if (m_painter.isActive()) {
-        newPage();
+    if (m_job.isActive()) {
+        m_job.newPage();
         return;
     }
-    PrintPage page;
     QString error;
-    if (!BeginPdfPrint(m_printer, m_painter, m_fileName, QStringLiteral("QuickPrint"), page, &error))
+    if (!m_job.begin(QStringLiteral("QuickPrint"), &error))
         throw std::runtime_error(error.toStdString());
-    ++m_pages;
 }
 
-void PdfPrintTarget::endDocument() {}
+void PrinterTarget::endDocument() {}
 
-void PdfPrintTarget::newPage()
+void PrinterTarget::headingFont()
 {
-    if (!m_printer.newPage())
-        throw std::runtime_error("Cannot start a new page");
-    ++m_pages;
+    QPainter &painter = m_job.painter();
+    painter.setFont(headingFontOn());
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::white);
 }
 
-void PdfPrintTarget::headingFont()
-{
-    m_painter.setFont(headingFontOn());
-    m_painter.setPen(Qt::black);
-    m_painter.setBrush(Qt::white);
-}
-
-void PdfPrintTarget::text(int x, int y, const QString &text)
+void PrinterTarget::text(int x, int y, const QString &text)
 {
     headingFont();
-    const int height = QFontMetrics(m_painter.font(), &m_printer).height();
-    m_painter.drawText(QRect(x, y, m_printer.width() - x, height), Qt::AlignLeft | Qt::AlignTop, text);
+    QPainter &painter = m_job.painter();
+    const int height = QFontMetrics(painter.font(), &m_job.printer()).height();
+    painter.drawText(QRect(x, y, m_job.page().width - x, height), Qt::AlignLeft | Qt::AlignTop, text);
 }
 
-QuickPrintTableEnd PdfPrintTarget::table(QuickPrintItem item, int top, int fontSize)
+QuickPrintTableEnd PrinterTarget::table(QuickPrintItem item, int top, int fontSize)
 {
     ReportFrame *window = m_windows.report(QuickPrintWindowKey(item));
     if (!window)
@@ -131,12 +115,10 @@ QuickPrintTableEnd PdfPrintTarget::table(QuickPrintItem item, int top, int fontS
     options.title = report.title;
     options.start = top;
     options.decimals = 3;
-    const QRect paper = m_printer.pageLayout().fullRectPixels(m_printer.resolution());
-    const PrintPage page{paper.width(), paper.height(), m_printer.logicalDpiX(), m_printer.logicalDpiY()};
-    const PrintMargins margins{PrintTopMargin, PrintLeftMargin, PrintBottomMargin, PrintRightMargin};
-    const GridPrintLayout layout = LayoutGridPrint(report.grid, report.styler, FontTextMetrics(report.font),
-                                                   FontTextMetrics(font, &m_printer), page, margins, options);
-    PaintGridPrint(m_painter, layout, font, [this] { newPage(); });
+    const GridPrintLayout layout =
+        LayoutGridPrint(report.grid, report.styler, FontTextMetrics(report.font),
+                        FontTextMetrics(font, &m_job.printer()), m_job.page(), report.margins, options);
+    PaintGridPrint(m_job.painter(), layout, font, [this] { m_job.newPage(); });
     QuickPrintTableEnd end{layout.end, 0};
     if (!layout.pages.isEmpty())
         for (const PrintBox &box : layout.pages.last())
@@ -144,23 +126,21 @@ QuickPrintTableEnd PdfPrintTarget::table(QuickPrintItem item, int top, int fontS
     return end;
 }
 
-int PdfPrintTarget::map(QuickPrintItem item, const QRect &rect)
+int PrinterTarget::map(QuickPrintItem item, const QRect &rect)
 {
     TfrmCarTracker *window = m_windows.map ? m_windows.map(QuickPrintWindowKey(item), false) : nullptr;
     if (!window || rect.width() <= 0 || rect.height() <= 0)
         return rect.bottom();
-    return window->DrawPrintPage(m_painter, QSize(m_printer.width(), m_printer.height()),
-                                 m_printer.resolution(), rect.left(), rect.top(), rect.width(),
-                                 rect.height());
+    return window->DrawPrintPage(m_job.painter(), pageSize(), m_job.page().dpiX, rect.left(), rect.top(),
+                                 rect.width(), rect.height());
 }
 
-void PdfPrintTarget::mapPage(QuickPrintItem item)
+void PrinterTarget::mapPage(QuickPrintItem item)
 {
     TfrmCarTracker *window = m_windows.map ? m_windows.map(QuickPrintWindowKey(item), false) : nullptr;
     if (!window)
         return;
     beginDocument();
-    window->PaintMapPage(m_painter, QSize(m_printer.width(), m_printer.height()), m_printer.resolution(),
-                         window->windowTitle());
+    window->PaintMapPage(m_job.painter(), pageSize(), m_job.page().dpiX, window->windowTitle());
     endDocument();
 }

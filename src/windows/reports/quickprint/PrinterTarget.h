@@ -1,12 +1,11 @@
 #pragma once
 
+#include "ui/widgets/PrintService.h"
 #include "windows/reports/quickprint/QuickPrintPlan.h"
 
-#include <QPageLayout>
-#include <QPainter>
-#include <QPrinter>
 #include <functional>
 
+class QPrinter;
 class ReportFrame;
 class TfrmCarTracker;
 
@@ -18,24 +17,23 @@ struct QuickPrintWindows
     std::function<TfrmCarTracker *(const QString &key, bool make)> map;
 };
 
-// Quick Print into one PDF file: its documents follow one another, each from a new page. The file is
-// opened by the first document, so a run that prints nothing writes none. The painter is ended when the
-// target goes, also after a failed step.
-class PdfPrintTarget : public PrintTarget
+// Quick Print on a printer as it stands, in one print job ("QuickPrint"): its documents follow one another,
+// each from a new page. The job begins with the first document, so a run that prints nothing prints no
+// page and writes no file. A job still running is ended when the target goes, also after a failed step.
+class PrinterTarget : public PrintTarget
 {
 public:
-    PdfPrintTarget(const QString &fileName, QuickPrintWindows windows, const QPageLayout &layout);
-    ~PdfPrintTarget() override;
+    PrinterTarget(QPrinter &printer, QuickPrintWindows windows);
 
-    // Ends the file; false with the reason when it could not be written.
+    // Ends the job; false with the reason when the printer could not take it.
     bool finish(QString *error);
-    int pageCount() const { return m_pages; }
+    int pageCount() const { return m_job.pageCount(); }
 
     QuickPrintPage page() override;
     void setCopies(int copies) override;
     bool available(QuickPrintItem item) override;
     void beginDocument() override;
-    // Documents share the file: the next one starts on a new page.
+    // Documents share the job: the next one starts on a new page.
     void endDocument() override;
     void text(int x, int y, const QString &text) override;
     QuickPrintTableEnd table(QuickPrintItem item, int top, int fontSize) override;
@@ -43,12 +41,9 @@ public:
     void mapPage(QuickPrintItem item) override;
 
 private:
-    void newPage();
     void headingFont();
+    QSize pageSize() const;
 
-    QString m_fileName;
     QuickPrintWindows m_windows;
-    QPrinter m_printer{QPrinter::HighResolution};
-    QPainter m_painter;
-    int m_pages = 0;
+    PrintJob m_job;
 };

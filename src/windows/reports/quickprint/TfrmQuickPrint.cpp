@@ -18,7 +18,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -58,6 +58,12 @@ QString settingsToRead()
     return QFileInfo::exists(program) ? program : main;
 }
 
+// Quick Print's job, and the PDF file it proposes when the printer prints to a file.
+PrintRequest printRequest()
+{
+    return {QStringLiteral("QuickPrint"), LogPath, {}, QStringLiteral("frmQuickPrint.PrintReports")};
+}
+
 QFrame *bar(QWidget *parent, const char *name)
 {
     auto *shape = new QFrame(parent);
@@ -75,7 +81,6 @@ TfrmQuickPrint::TfrmQuickPrint(TfrmMain &main, QuickPrintWindows windows)
     : QWidget(&main, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_main(main)
     , m_windows(std::move(windows))
-    , m_pageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF())
 {
     setObjectName(QStringLiteral("frmQuickPrint"));
     setWindowTitle(QStringLiteral("QuickPrint"));
@@ -181,26 +186,27 @@ void TfrmQuickPrint::PrintReports()
         dialogs.showError(u'\'' + chosen.copies + QStringLiteral("' is not a valid integer value"));
         return;
     }
-    QString fileName;
-    if (std::any_of(chosen.items.begin(), chosen.items.end(), [](bool ticked) { return ticked; })) {
-        const std::optional<QString> answer =
-            dialogs.saveFile({QStringLiteral("Print"), QStringLiteral("PDF Files|*.pdf|All Files|*.*"),
-                              LogPath, QStringLiteral("QuickPrint.pdf"), QStringLiteral("pdf")});
-        if (!answer)
-            return;
-        fileName = *answer;
+    PrintService &printing = PrintService::current();
+    const PrintRequest request = printRequest();
+    if (std::any_of(chosen.items.begin(), chosen.items.end(), [](bool ticked) { return ticked; }) &&
+        !printing.prepare(request))
+        return;
+    QPrinter &printer = printing.printer();
+    const int copies = printer.copyCount();
+    QuickPrintResult result;
+    {
+        PrinterTarget target(printer, m_windows);
+        result = RunQuickPrint(chosen, target);
+        QString error;
+        if (!target.finish(&error) && result.error.isEmpty())
+            result.error = error;
     }
-    PdfPrintTarget target(fileName, m_windows, m_pageLayout);
-    QuickPrintResult result = RunQuickPrint(chosen, target);
+    printer.setCopyCount(copies);
     for (const QString &key : std::as_const(result.skipped))
         LogFile().writeLine(QStringLiteral("QuickPrint: ") + key +
                             QStringLiteral(" is not open, not printed"));
-    QString error;
-    if (!target.finish(&error) && result.error.isEmpty())
-        result.error = error;
     if (!result.error.isEmpty()) {
-        LogFile().writeError(QStringLiteral("frmQuickPrint.PrintReports"), result.error);
-        dialogs.showError(QStringLiteral("Error Printing! ") + result.error);
+        PrintService::reportFailure(request.source, result.error);
         return;
     }
     // Out of the way first, so the message is not shown behind it.
@@ -210,11 +216,7 @@ void TfrmQuickPrint::PrintReports()
 
 void TfrmQuickPrint::SetupPrinter()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(m_pageLayout);
-    QPageSetupDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
-        m_pageLayout = printer.pageLayout();
+    PrintService::current().setup(printRequest());
 }
 
 void TfrmQuickPrint::Cancel()

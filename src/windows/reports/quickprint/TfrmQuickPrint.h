@@ -1,9 +1,8 @@
 #pragma once
 
-#include "windows/reports/quickprint/PdfPrintTarget.h"
+#include "windows/reports/quickprint/PrinterTarget.h"
 #include "windows/reports/quickprint/QuickPrintPlan.h"
 
-#include <QPageLayout>
 #include <QWidget>
 
 class QCheckBox;
@@ -12,7 +11,8 @@ class QPushButton;
 class TfrmMain;
 
 // Quick Print (File > Quick Print): the lap analysis tables and the best-lap and best-splits maps the user
-// ticks, printed in one go into one PDF file (RunQuickPrint), grouped onto shared pages as asked. The
+// ticks, printed in one go on the program's printer without the print dialog (RunQuickPrint), grouped onto
+// shared pages as asked. The
 // ticks live in [QuickPrint] of the main settings, the window's layout in [frmQuickPrint]; every hide saves
 // them. Made once at start-up, hidden.
 class TfrmQuickPrint : public QWidget
@@ -31,10 +31,11 @@ public:
 
     // Shows the window centred on the main window, in front.
     void showCentred();
-    // Print: asks for the PDF file, prints, says how many reports were printed and hides. A copies text
-    // that is not a whole number, or a failed step, says so and keeps the window open.
+    // Print: prints on the chosen printer (printing to a PDF file asks for the file), says how many reports
+    // were printed and hides. A copies text that is not a whole number, or a failed step, says so and keeps
+    // the window open. The copies are this print's only.
     void PrintReports();
-    // Setup: the paper and orientation of later quick prints.
+    // Setup: the printer setup dialog; the printer and settings chosen there print all later printing.
     void SetupPrinter();
     void Cancel();
 
@@ -47,7 +48,6 @@ protected:
 private:
     TfrmMain &m_main;
     QuickPrintWindows m_windows;
-    QPageLayout m_pageLayout;
     std::array<QCheckBox *, size_t(QuickPrintItem::Count)> m_items{};
     QCheckBox *m_group = nullptr;
     QCheckBox *m_maps = nullptr;

@@ -5,9 +5,11 @@
 #include "mainwindow/MainWindowNeighbours.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/ScriptedDialogs.h"
+#include "support/PdfPages.h"
 #include "support/Screenshot.h"
 #include "ui/widgets/StringGridView.h"
 #include "windows/reports/lapchart/TfrmLapChart.h"
+#include "windows/reports/lapchart/TfrmLapChartGraph.h"
 
 #include <QAction>
 
@@ -50,6 +52,7 @@ protected:
     MainSettingsFolder folder;
     ScriptedDialogs dialogs;
     DialogsScope scope{dialogs};
+    PdfPrintServiceScope printing;
     std::unique_ptr<TfrmMain> main;
     TfrmLapChart *window = nullptr;
     FakeTimeCards *timeCards = nullptr;
@@ -72,6 +75,30 @@ TEST_F(LapChartWindowTest, ShowsTheRaceAndNamesTheSessionInItsCaption)
     ASSERT_TRUE(main->dockManager().dropOnSite(*window, DockSite::Master));
     window->refreshNow();
     EXPECT_EQ(window->windowTitle(), u"Lap Chart");
+}
+
+// The graph's Print: the print dialog, then the chart alone on one page of the paper chosen, within its
+// margins (15 % at the sides, 22 % above and below).
+TEST_F(LapChartWindowTest, TheGraphPrintsItsChartOnOnePageOfThePaperChosen)
+{
+    main->menuItem(QStringLiteral("mnuLapGraph"))->trigger();
+    std::unique_ptr<TfrmLapChartGraph> graph(
+        qobject_cast<TfrmLapChartGraph *>(main->programWindow(QStringLiteral("frmLapChartGraph"))));
+    ASSERT_TRUE(graph);
+    const QString pdf = folder.path() + QStringLiteral("/graph.pdf");
+    dialogs.queuePrinter(PrintToPdfFile(pdf, QPageSize::A4, QPageLayout::Landscape));
+    graph->item(QStringLiteral("mnuPrint"))->trigger();
+    ASSERT_EQ(dialogs.questions().size(), 1);
+    EXPECT_TRUE(dialogs.questions()[0].print.fileName.endsWith(QStringLiteral("/Lap Chart.pdf")));
+    const QList<PdfPage> pages = ReadPdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_NEAR(pages[0].size.width(), 842, 1);
+    const QRectF inked = pages[0].inked();
+    ASSERT_FALSE(inked.isEmpty());
+    EXPECT_GE(inked.left(), 842 * 0.15 - 0.5);
+    EXPECT_LE(inked.right(), 842 * 0.85 + 0.5);
+    EXPECT_GE(inked.top(), 595 * 0.22 - 0.5);
+    EXPECT_LE(inked.bottom(), 595 * 0.78 + 0.5);
 }
 
 TEST_F(LapChartWindowTest, SelectingACellShowsItsLapAndGaps)

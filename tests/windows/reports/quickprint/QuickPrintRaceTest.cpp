@@ -1,4 +1,3 @@
-#include "PdfPages.h"
 #include "feed/LapFeedFixture.h"
 #include "feedsim/MapFiles.h"
 #include "mainwindow/MainSettingsFolder.h"
@@ -9,6 +8,7 @@
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/DisplayView.h"
+#include "support/PdfPages.h"
 #include "ui/grid/GridModel.h"
 #include "windows/laps/LapWindows.h"
 #include "windows/reports/quickprint/TfrmQuickPrint.h"
@@ -84,8 +84,9 @@ TEST_F(QuickPrintRaceTest, BestLapsAndTrapSpeedsWithThePrimaryMapPrintToARealPdf
     choices.items[size_t(QuickPrintItem::BestLapMap)] = true;
     choices.groupReports = true;
     const QString pdf = m_dir.path() + QStringLiteral("/quick.pdf");
-    PdfPrintTarget target(pdf, QuickPrintWindowsOf(*m_main),
-                          QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    const std::unique_ptr<QPrinter> printer = PdfPrinter();
+    PrintToPdfFile(pdf, QPageSize::A4, QPageLayout::Portrait)(*printer);
+    PrinterTarget target(*printer, QuickPrintWindowsOf(*m_main));
     const QuickPrintResult result = RunQuickPrint(choices, target);
     QString error;
     ASSERT_TRUE(target.finish(&error)) << error.toStdString();

@@ -1,15 +1,16 @@
-#include "PdfPages.h"
 #include "mainwindow/MainSettingsFolder.h"
 #include "mainwindow/TfrmMain.h"
 #include "mainwindow/frame/ReportFrame.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
+#include "support/PdfPages.h"
 #include "windows/reports/quickprint/TfrmQuickPrint.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QMap>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
@@ -79,6 +80,7 @@ protected:
     MainSettingsFolder m_folder;
     ScriptedDialogs m_dialogs;
     DialogsScope m_scope{m_dialogs};
+    PdfPrintServiceScope m_printing;
     TfrmMain m_main;
     QMap<QString, std::shared_ptr<FakeReport>> m_reports;
     std::unique_ptr<TfrmQuickPrint> m_window;
@@ -125,6 +127,43 @@ TEST_F(QuickPrintWindowTest, PrintWritesTheTickedReportsIntoOnePdfAndSaysHowMany
     EXPECT_FALSE(best.isVisible()); // printed without being shown
     // Each ungrouped table is a document of its own, on a page of its own.
     EXPECT_EQ(PdfPageCount(pdf()), 2);
+}
+
+TEST_F(QuickPrintWindowTest, SetupChoosesThePrinterThatPrintPrintsOnWithoutThePrintDialog)
+{
+    report(QStringLiteral("F4"), 12);
+    tick({QuickPrintItem::BestLaps});
+    window().show();
+    m_dialogs.queuePrinter(PrintToPdfFile(pdf(), QPageSize::A5, QPageLayout::Landscape));
+    window().findChild<QToolButton *>(QStringLiteral("btnSetup"))->click();
+    ASSERT_EQ(m_dialogs.questions().size(), 1);
+    EXPECT_EQ(m_dialogs.questions()[0].kind, ScriptedDialogs::Kind::Print);
+    EXPECT_EQ(m_dialogs.questions()[0].title, QStringLiteral("Print Setup"));
+    EXPECT_TRUE(m_dialogs.questions()[0].print.setup);
+    EXPECT_FALSE(QFileInfo::exists(pdf())); // the setup prints nothing
+
+    // Print asks no print question: a PDF file printer asks only for its file, and the pages are the paper
+    // chosen. The copies are this print's: the printer keeps its own.
+    m_dialogs.clear();
+    window().copies()->setCurrentText(QStringLiteral("3"));
+    m_dialogs.queueFile(pdf());
+    window().PrintReports();
+    ASSERT_EQ(m_dialogs.questions().size(), 2);
+    EXPECT_EQ(m_dialogs.questions()[0].kind, ScriptedDialogs::Kind::SaveFile);
+    EXPECT_EQ(m_dialogs.questions()[0].defaultText, QStringLiteral("QuickPrint.pdf"));
+    EXPECT_EQ(m_dialogs.texts().last(), QStringLiteral("1 Reports Printed."));
+    const QList<PdfPage> pages = ReadPdfPages(pdf());
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_NEAR(pages[0].size.width(), 595, 1);
+    EXPECT_NEAR(pages[0].size.height(), 420, 1);
+    EXPECT_EQ(m_printing.printer().copyCount(), 1);
+
+    // A cancelled file question prints nothing.
+    QFile::remove(pdf());
+    window().show();
+    window().PrintReports();
+    EXPECT_FALSE(QFileInfo::exists(pdf()));
+    EXPECT_TRUE(window().isVisible());
 }
 
 TEST_F(QuickPrintWindowTest, NothingTickedPrintsNothingAndAsksForNoFile)

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "ui/grid/GridPrintLayout.h"
+
+#include <QPainter>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QPrinter;
+
+// What a print is called: the print job's name, the PDF file proposed when the user prints to a file (the
+// file name, made fit for a file, with ".pdf", in the folder), and the command a failure is logged under.
+struct PrintRequest
+{
+    QString title;
+    QString folder;
+    QString fileName; // empty: the title
+    QString source;
+
+    QString pdfName() const;
+    QString pdfFile() const;
+};
+
+// A print job on a printer: the painter on the current page and the page in printer pixels. On a PDF file
+// the page is the whole paper; on a print queue it is the area the printer reaches, so that a margin of 0
+// still prints. The page is known before the job begins; a job still running when it goes is ended.
+class PrintJob
+{
+public:
+    explicit PrintJob(QPrinter &printer);
+    ~PrintJob();
+    PrintJob(const PrintJob &) = delete;
+    PrintJob &operator=(const PrintJob &) = delete;
+
+    // Starts the job under that name on its first page; false with the reason when the printer cannot be
+    // opened.
+    bool begin(const QString &title, QString *error);
+    bool isActive() const { return m_painter.isActive(); }
+    QPainter &painter() { return m_painter; }
+    QPrinter &printer() { return m_printer; }
+    const PrintPage &page() const { return m_page; }
+    int pageCount() const { return m_pages; }
+    // Goes on to the next page; throws when the printer cannot start it.
+    void newPage();
+    // Ends the job; false with the reason when the printer could not take it.
+    bool finish(QString *error);
+    // Ends a job that failed part way: a print queue is asked to drop it, a PDF file is removed.
+    void abandon();
+
+private:
+    QPrinter &m_printer;
+    QPainter m_painter;
+    PrintPage m_page;
+    int m_pages = 0;
+};
+
+// The program's printer and the questions about it. The printer is made when first needed - the system's
+// default print queue, or a PDF file where there is none - and keeps what the print dialog and the printer
+// setup dialog chose for the rest of the run: every later print starts from it. Printing runs on the GUI
+// thread.
+class PrintService
+{
+public:
+    // A service over that printer; none: the system's default, made when first needed.
+    explicit PrintService(std::unique_ptr<QPrinter> printer = nullptr);
+    ~PrintService();
+    PrintService(const PrintService &) = delete;
+    PrintService &operator=(const PrintService &) = delete;
+
+    QPrinter &printer();
+
+    // Print: the print dialog, then `paint` in a job on the printer as the dialog left it (run()). Cancel
+    // prints nothing. True when printed.
+    bool print(const PrintRequest &request, const std::function<void(PrintJob &)> &paint);
+    // The print dialog alone; printing to a PDF file proposes the request's file. False when cancelled.
+    bool ask(const PrintRequest &request);
+    // Readies the chosen printer without the print dialog: printing to a PDF file asks for its file by the
+    // save question. False when that is cancelled.
+    bool prepare(const PrintRequest &request);
+    // Paints in a job on the printer as it stands. A failure - the printer cannot be opened, painting
+    // throws, the job cannot be finished - abandons the job and is reported (reportFailure()).
+    bool run(const PrintRequest &request, const std::function<void(PrintJob &)> &paint);
+    // Setup: the printer setup dialog; its choice is the printer of all later printing. False when
+    // cancelled.
+    bool setup(const PrintRequest &request);
+
+    // The error in the log under the command and "Error Printing! " with the reason in a box.
+    static void reportFailure(const QString &source, const QString &error);
+
+    // The service installed, else the program's own.
+    static PrintService &current();
+    // Installs a service (nullptr: the program's own); returns the one installed before.
+    static PrintService *setCurrent(PrintService *service);
+
+private:
+    static PrintService &program();
+
+    std::unique_ptr<QPrinter> m_printer;
+};

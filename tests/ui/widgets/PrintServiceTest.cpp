@@ -1,0 +1,191 @@
+#include "ui/widgets/PrintService.h"
+
+#include "platform/ScriptedDialogs.h"
+#include "platform/TextLog.h"
+#include "support/PdfPages.h"
+#include "ui/grid/GridModel.h"
+#include "ui/grid/GridRows.h"
+#include "ui/grid/TextMetrics.h"
+#include "ui/widgets/GridPrinter.h"
+
+#include <QFileInfo>
+#include <QFont>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+class PrintServiceTest : public ::testing::Test
+{
+protected:
+    QString file(const char *name) const { return dir.filePath(QLatin1String(name)); }
+    PrintRequest request(const QString &title) const
+    {
+        return {title, dir.path(), {}, QStringLiteral("frmTest.Print")};
+    }
+    // Two pages with a word on each; counts the paints and keeps the printer's settings as the painter saw
+    // them.
+    std::function<void(PrintJob &)> twoPages()
+    {
+        return [this](PrintJob &job) {
+            ++paints;
+            copies = job.printer().copyCount();
+            page = job.page();
+            job.painter().drawText(QPoint(job.page().dpiX, job.page().dpiY), QStringLiteral("Front"));
+            job.newPage();
+            job.painter().drawText(QPoint(job.page().dpiX, job.page().dpiY), QStringLiteral("Back"));
+        };
+    }
+
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    DialogsScope scope{dialogs};
+    PrintService printing{PdfPrinter()};
+    int paints = 0;
+    int copies = 0;
+    PrintPage page;
+};
+
+} // namespace
+
+TEST_F(PrintServiceTest, ThePrintDialogsChoiceReachesThePainterAndStaysForTheNextPrint)
+{
+    dialogs.queuePrinter([this](QPrinter &printer) {
+        PrintToPdfFile(file("front.pdf"), QPageSize::A5, QPageLayout::Landscape)(printer);
+        printer.setCopyCount(2);
+    });
+    ASSERT_TRUE(printing.print(request(QStringLiteral("Lap Times: F3")), twoPages()));
+    ASSERT_EQ(dialogs.questions().size(), 1);
+    const ScriptedDialogs::Question asked = dialogs.questions()[0];
+    EXPECT_EQ(asked.kind, ScriptedDialogs::Kind::Print);
+    EXPECT_EQ(asked.title, QStringLiteral("Print"));
+    EXPECT_FALSE(asked.print.setup);
+    // A PDF file is proposed as the file question proposed it: the title made fit for a file name.
+    EXPECT_EQ(asked.print.fileName, file("Lap Times_ F3.pdf"));
+    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(copies, 2);
+    EXPECT_GT(page.width, page.height);
+    EXPECT_EQ(page.dpiX, printing.printer().resolution());
+
+    QList<PdfPage> pages = ReadPdfPages(file("front.pdf"));
+    ASSERT_EQ(pages.size(), 2);
+    for (const PdfPage &printed : pages) {
+        EXPECT_NEAR(printed.size.width(), 595, 1);
+        EXPECT_NEAR(printed.size.height(), 420, 1);
+    }
+    ASSERT_EQ(pages[1].words.size(), 1);
+    EXPECT_EQ(pages[1].words[0].text, QStringLiteral("Back"));
+    EXPECT_NEAR(pages[1].words[0].box.left(), 72, 1); // one inch in, at the printer's resolution
+
+    // The next print dialog starts from that printer, proposing its own file; OK as it stands prints there.
+    dialogs.clear();
+    dialogs.queuePrinter([](QPrinter &printer) {
+        EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A5);
+        EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    });
+    ASSERT_TRUE(printing.print(request(QStringLiteral("Best Laps")), twoPages()));
+    pages = ReadPdfPages(file("Best Laps.pdf"));
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_NEAR(pages[0].size.width(), 595, 1);
+}
+
+TEST_F(PrintServiceTest, CancelPrintsNothingAndKeepsThePrinterAsItWas)
+{
+    printing.printer().setPageSize(QPageSize(QPageSize::Letter));
+    dialogs.queuePrinter(std::nullopt);
+    EXPECT_FALSE(printing.print(request(QStringLiteral("Cancelled")), twoPages()));
+    EXPECT_EQ(paints, 0);
+    EXPECT_FALSE(QFileInfo::exists(file("Cancelled.pdf")));
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Print")}); // no error either
+    EXPECT_EQ(printing.printer().pageLayout().pageSize().id(), QPageSize::Letter);
+}
+
+TEST_F(PrintServiceTest, TheChosenPrinterPrintsWithoutThePrintDialog)
+{
+    // The setup dialog chooses; nothing prints.
+    dialogs.queuePrinter(PrintToPdfFile(file("setup.pdf"), QPageSize::A3));
+    ASSERT_TRUE(printing.setup(request(QStringLiteral("QuickPrint"))));
+    EXPECT_TRUE(dialogs.questions()[0].print.setup);
+    EXPECT_EQ(dialogs.questions()[0].title, QStringLiteral("Print Setup"));
+    EXPECT_FALSE(QFileInfo::exists(file("setup.pdf")));
+
+    // Without the print dialog a printer that prints to a PDF file asks only for its file.
+    dialogs.clear();
+    dialogs.queueFile(file("quick.pdf"));
+    ASSERT_TRUE(printing.prepare(request(QStringLiteral("QuickPrint"))));
+    ASSERT_TRUE(printing.run(request(QStringLiteral("QuickPrint")), twoPages()));
+    ASSERT_EQ(dialogs.questions().size(), 1);
+    EXPECT_EQ(dialogs.questions()[0].kind, ScriptedDialogs::Kind::SaveFile);
+    EXPECT_EQ(dialogs.questions()[0].file.folder, dir.path());
+    EXPECT_EQ(dialogs.questions()[0].file.fileName, QStringLiteral("QuickPrint.pdf"));
+    const QList<PdfPage> pages = ReadPdfPages(file("quick.pdf"));
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_NEAR(pages[0].size.width(), 842, 1);
+    EXPECT_NEAR(pages[0].size.height(), 1191, 1);
+
+    // A cancelled file question prints nothing.
+    dialogs.clear();
+    EXPECT_FALSE(printing.prepare(request(QStringLiteral("QuickPrint"))));
+}
+
+TEST_F(PrintServiceTest, AFailedPrintIsReportedAndLeavesNoFile)
+{
+    struct Case
+    {
+        const char *name;
+        const char *pdf;
+        bool throws;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"a painter that throws", "thrown.pdf", true, "Error Printing! no page for you"},
+        {"a file that cannot be written", "missing/report.pdf", false, "Error Printing! Cannot print to "},
+    };
+    for (const Case &c : cases) {
+        dialogs.clear();
+        LogFile().clearRecentLines();
+        dialogs.queuePrinter(PrintToPdfFile(file(c.pdf)));
+        const bool printed = printing.print(request(QStringLiteral("Report")), [&c](PrintJob &job) {
+            job.painter().drawText(QPoint(100, 100), QStringLiteral("Half"));
+            if (c.throws)
+                throw std::runtime_error("no page for you");
+        });
+        EXPECT_FALSE(printed) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(file(c.pdf))) << c.name;
+        EXPECT_TRUE(dialogs.texts().last().startsWith(QLatin1String(c.message)))
+            << c.name << ": " << dialogs.texts().last().toStdString();
+        EXPECT_TRUE(
+            LogFile().recentLines().join(u'\n').contains(QStringLiteral("*** Error in frmTest.Print")))
+            << c.name;
+    }
+    // The printer is usable again.
+    dialogs.queuePrinter(PrintToPdfFile(file("after.pdf")));
+    EXPECT_TRUE(printing.print(request(QStringLiteral("Report")), twoPages()));
+    EXPECT_EQ(PdfPageCount(file("after.pdf")), 2);
+}
+
+TEST_F(PrintServiceTest, AGridPrintsItsLaidOutPagesOnThePrinter)
+{
+    GridModel grid;
+    fillGrid(grid, {{"P", "Nr", "Name"}, {"1", "12", "Ann"}, {"2", "5", "Bo"}});
+    const QFont font(QStringLiteral("Tahoma"), 9);
+    GridPrintOptions options;
+    options.title = QStringLiteral("Results (Printed at: 2026-12-13 14:00:00)");
+    dialogs.queuePrinter(PrintToPdfFile(file("results.pdf")));
+    ASSERT_TRUE(printing.print(request(QStringLiteral("Results")), [&](PrintJob &job) {
+        const GridPrintLayout layout =
+            LayoutGridPrint(grid, {}, FontTextMetrics(font), FontTextMetrics(font, &job.printer()),
+                            job.page(), PrintMargins{}, options);
+        PaintGridPrint(job.painter(), layout, font, [&job] { job.newPage(); });
+    }));
+    const QList<PdfPage> pages = ReadPdfPages(file("results.pdf"));
+    ASSERT_EQ(pages.size(), 1);
+    QStringList words;
+    for (const PdfWord &word : pages[0].words)
+        words << word.text;
+    EXPECT_TRUE(words.contains(QStringLiteral("Ann"))) << words.join(u' ').toStdString();
+    EXPECT_TRUE(words.contains(QStringLiteral("Results"))) << words.join(u' ').toStdString();
+    EXPECT_GE(pages[0].inked().left(), 36 - 0.5); // the default half-inch margin
+}
