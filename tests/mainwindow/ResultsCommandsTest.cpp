@@ -445,6 +445,7 @@ TEST_F(ResultsCommandsTest, PrintPutsTheResultsOnThePaperChosenAtTheMargins)
     const QList<PdfPage> pages = ReadPdfPages(pdf);
     ASSERT_EQ(pages.size(), 1);
     EXPECT_NEAR(pages[0].size.width(), 612, 1);
-    EXPECT_NEAR(pages[0].inked().left(), 72, 3);
-    EXPECT_NEAR(pages[0].inked().top(), 36, 4);
+    const QRectF area = m_printing.printer().pageLayout().paintRect(QPageLayout::Point);
+    EXPECT_NEAR(pages[0].inked().left(), area.left() + 72, 3);
+    EXPECT_NEAR(pages[0].inked().top(), area.top() + 36, 4);
 }

@@ -44,12 +44,10 @@ QString PrintRequest::pdfFile() const
 PrintJob::PrintJob(QPrinter &printer)
     : m_printer(printer)
 {
-    // A PDF file has no edge a printer cannot reach; the program's margins count from the paper's corner.
-    m_printer.setFullPage(printsToFile(m_printer));
-    const QPageLayout layout = m_printer.pageLayout();
-    const int resolution = m_printer.resolution();
-    const QRect area =
-        m_printer.fullPage() ? layout.fullRectPixels(resolution) : layout.paintRectPixels(resolution);
+    // The program's margins count from the edge of the area within the printer's own page margins, as on
+    // a printer whose edge it cannot reach.
+    m_printer.setFullPage(false);
+    const QRect area = m_printer.pageLayout().paintRectPixels(m_printer.resolution());
     m_page = PrintPage{area.width(), area.height(), m_printer.logicalDpiX(), m_printer.logicalDpiY()};
 }
 

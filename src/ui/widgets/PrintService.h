@@ -22,9 +22,10 @@ struct PrintRequest
     QString pdfFile() const;
 };
 
-// A print job on a printer: the painter on the current page and the page in printer pixels. On a PDF file
-// the page is the whole paper; on a print queue it is the area the printer reaches, so that a margin of 0
-// still prints. The page is known before the job begins; a job still running when it goes is ended.
+// A print job on a printer: the painter on the current page and the page in printer pixels. The page is
+// the area within the printer's page margins (a print queue's edge it cannot reach, a PDF file's margins of
+// the page setup), so that the program's margins of 0 still print. The page is known before the job
+// begins; a job still running when it goes is ended.
 class PrintJob
 {
 public:

@@ -192,7 +192,7 @@ TEST_F(ReportFrameTest, APrintThatFailsIsEndedReportedAndLeavesNoFile)
 }
 
 // The heading stands at the left and top margins of the settings, the rows end above the bottom margin,
-// on the paper the print dialog chose.
+// on the paper the print dialog chose; the margins count from the edge of the printer's page margins.
 TEST_F(ReportFrameTest, APrintKeepsToTheMarginsOfTheSettings)
 {
     const PrintMargins kept = ProgramPrintMargins();
@@ -215,14 +215,15 @@ TEST_F(ReportFrameTest, APrintKeepsToTheMarginsOfTheSettings)
 
         const QList<PdfPage> pages = ReadPdfPages(file("margins.pdf"));
         ASSERT_GE(pages.size(), 2) << margins.top;
+        const QRectF area = printing.printer().pageLayout().paintRect(QPageLayout::Point);
         const QRectF first = pages[0].inked();
-        EXPECT_NEAR(first.left(), margins.left * 72, 3) << margins.left;
-        EXPECT_NEAR(first.top(), margins.top * 72, 4) << margins.top;
+        EXPECT_NEAR(first.left(), area.left() + margins.left * 72, 3) << margins.left;
+        EXPECT_NEAR(first.top(), area.top() + margins.top * 72, 4) << margins.top;
         for (qsizetype page = 0; page + 1 < pages.size(); ++page) {
             EXPECT_NEAR(pages[page].size.width(), 420, 1);
             EXPECT_NEAR(pages[page].size.height(), 595, 1);
-            EXPECT_GE(pages[page].inked().left(), margins.left * 72 - 0.5) << page;
-            EXPECT_LE(pages[page].inked().bottom(), 595 - margins.bottom * 72 + 0.5) << page;
+            EXPECT_GE(pages[page].inked().left(), area.left() + margins.left * 72 - 0.5) << page;
+            EXPECT_LE(pages[page].inked().bottom(), area.bottom() - margins.bottom * 72 + 0.5) << page;
         }
     }
 }

@@ -77,7 +77,10 @@ TEST_F(PrintServiceTest, ThePrintDialogsChoiceReachesThePainterAndStaysForTheNex
     }
     ASSERT_EQ(pages[1].words.size(), 1);
     EXPECT_EQ(pages[1].words[0].text, QStringLiteral("Back"));
-    EXPECT_NEAR(pages[1].words[0].box.left(), 72, 1); // one inch in, at the printer's resolution
+    // One inch in, at the printer's resolution, from the edge of the printer's page margins.
+    const QRectF area = printing.printer().pageLayout().paintRect(QPageLayout::Point);
+    EXPECT_GT(area.left(), 0);
+    EXPECT_NEAR(pages[1].words[0].box.left(), area.left() + 72, 1);
 
     // The next print dialog starts from that printer, proposing its own file; OK as it stands prints there.
     dialogs.clear();
@@ -187,5 +190,7 @@ TEST_F(PrintServiceTest, AGridPrintsItsLaidOutPagesOnThePrinter)
         words << word.text;
     EXPECT_TRUE(words.contains(QStringLiteral("Ann"))) << words.join(u' ').toStdString();
     EXPECT_TRUE(words.contains(QStringLiteral("Results"))) << words.join(u' ').toStdString();
-    EXPECT_GE(pages[0].inked().left(), 36 - 0.5); // the default half-inch margin
+    // The default half-inch margin, within the printer's page margins.
+    EXPECT_GE(pages[0].inked().left(),
+              printing.printer().pageLayout().paintRect(QPageLayout::Point).left() + 36 - 0.5);
 }

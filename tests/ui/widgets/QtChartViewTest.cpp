@@ -513,10 +513,11 @@ TEST_F(QtChartViewTest, PrintsOnePageWithinItsMargins)
     EXPECT_NEAR(pages[0].size.width(), 842, 1);
     const QRectF inked = pages[0].inked();
     ASSERT_FALSE(inked.isEmpty()); // the title and the axis labels
-    EXPECT_GE(inked.left(), 842 * 0.24 - 0.5);
-    EXPECT_LE(inked.right(), 842 * 0.76 + 0.5);
-    EXPECT_GE(inked.top(), 595 * 0.15 - 0.5);
-    EXPECT_LE(inked.bottom(), 595 * 0.85 + 0.5);
+    const QRectF area = printing.printer().pageLayout().paintRect(QPageLayout::Point);
+    EXPECT_GE(inked.left(), area.left() + area.width() * 0.24 - 0.5);
+    EXPECT_LE(inked.right(), area.right() - area.width() * 0.24 + 0.5);
+    EXPECT_GE(inked.top(), area.top() + area.height() * 0.15 - 0.5);
+    EXPECT_LE(inked.bottom(), area.bottom() - area.height() * 0.15 + 0.5);
 }
 
 TEST_F(QtChartViewTest, CopiesItsDataAndShowsItsHint)

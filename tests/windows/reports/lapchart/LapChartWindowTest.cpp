@@ -78,7 +78,7 @@ TEST_F(LapChartWindowTest, ShowsTheRaceAndNamesTheSessionInItsCaption)
 }
 
 // The graph's Print: the print dialog, then the chart alone on one page of the paper chosen, within its
-// margins (15 % at the sides, 22 % above and below).
+// margins (15 % of the page at the sides, 22 % above and below).
 TEST_F(LapChartWindowTest, TheGraphPrintsItsChartOnOnePageOfThePaperChosen)
 {
     main->menuItem(QStringLiteral("mnuLapGraph"))->trigger();
@@ -95,10 +95,11 @@ TEST_F(LapChartWindowTest, TheGraphPrintsItsChartOnOnePageOfThePaperChosen)
     EXPECT_NEAR(pages[0].size.width(), 842, 1);
     const QRectF inked = pages[0].inked();
     ASSERT_FALSE(inked.isEmpty());
-    EXPECT_GE(inked.left(), 842 * 0.15 - 0.5);
-    EXPECT_LE(inked.right(), 842 * 0.85 + 0.5);
-    EXPECT_GE(inked.top(), 595 * 0.22 - 0.5);
-    EXPECT_LE(inked.bottom(), 595 * 0.78 + 0.5);
+    const QRectF area = printing.printer().pageLayout().paintRect(QPageLayout::Point);
+    EXPECT_GE(inked.left(), area.left() + area.width() * 0.15 - 0.5);
+    EXPECT_LE(inked.right(), area.right() - area.width() * 0.15 + 0.5);
+    EXPECT_GE(inked.top(), area.top() + area.height() * 0.22 - 0.5);
+    EXPECT_LE(inked.bottom(), area.bottom() - area.height() * 0.22 + 0.5);
 }
 
 TEST_F(LapChartWindowTest, SelectingACellShowsItsLapAndGaps)
