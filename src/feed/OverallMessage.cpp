@@ -4,6 +4,7 @@
 #include "feed/FeedFields.h"
 #include "feed/FeedText.h"
 #include "feed/QualifyingStandings.h"
+#include "feed/ResultMessageFields.h"
 #include "feed/TTimeGear.h"
 #include "platform/TextLog.h"
 #include "session/CompetitorRegistry.h"
@@ -14,36 +15,10 @@
 
 namespace {
 
+using namespace ResultField;
+
 enum Field {
-    Transponder = 4,
-    Rank = 7,
-    QRank,
-    StartPosition,
-    BestLapTime,
-    BestLap,
-    LastLapTime,
-    Laps,
-    TotalTime,
-    WarmUpTime,
-    QualifyingTime = 20,
-    Status,
-    BehindLeader,
-    BehindPreceding,
-    PitStops = 25,
-    LastPitLap,
-    Number = 29,
-    FirstName,
-    LastName,
-    Class,
-    Equipment,
-    Licence,
-    Team,
-    EntrantPoints,
-    DriverPoints,
-    ChassisPoints = 39,
-    EnginePoints,
-    OffTrack,
-    PushToPass,
+    PushToPass = OffTrack + 1,
     PushToPassActive,
     TyreType,
     BestLapSpeed,
@@ -191,18 +166,11 @@ void applyOverall(TCompetitorInfo &c, int index, const Overall &o, const Layout 
     if (f[LastPitLap] != "0")
         c.LastPitLap = std::max<qint64>(c.LastPitLap, o.number(LastPitLap));
 
-    c.Class = fromFeedText(f[Class]);
     const QByteArray &equipment = f[Equipment];
     if (equipment.size() > 4 && c.Engine.isEmpty() && IsEngineLetter(QChar::fromLatin1(equipment[2])))
         c.Engine = EngineMaker(QChar::fromLatin1(equipment[2]));
-    c.Rookie = f[Licence] == "Rookie";
-    c.TeamName = fromFeedText(f[Team]);
-    c.Points = o.number(DriverPoints);
-    TakeDriverNames(c, f[FirstName], f[LastName]);
-    ReadOptionalNumber(f[DriverPoints], !o.decimal, c.DriverPoints);
-    ReadOptionalNumber(f[EntrantPoints], !o.decimal, c.EntrantPoints);
-    ReadOptionalNumber(f[ChassisPoints], !o.decimal, c.ChassisPoints);
-    ReadOptionalNumber(f[EnginePoints], !o.decimal, c.EnginePoints);
+    TakeEntrantFields(c, f, !o.decimal);
+    ReadPointFields(c, f, !o.decimal);
     TakeOffTrack(c, f[OffTrack]);
 
     // Fresh telemetry outranks the message's push-to-pass count and tyre.

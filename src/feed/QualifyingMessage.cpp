@@ -4,6 +4,7 @@
 #include "feed/FeedFields.h"
 #include "feed/FeedText.h"
 #include "feed/QualifyingStandings.h"
+#include "feed/ResultMessageFields.h"
 #include "feed/TTimeGear.h"
 #include "platform/TextLog.h"
 #include "session/CompetitorRegistry.h"
@@ -15,44 +16,9 @@
 
 namespace {
 
-enum Field {
-    Transponder = 4,
-    Rank = 7,
-    QRank,
-    StartPosition,
-    BestLapTime,
-    BestLap,
-    LastLapTime,
-    QLaps,
-    TotalTime,
-    WarmUpTime,
-    QualifyingTime = 20,
-    Status,
-    BehindLeader,
-    BehindPreceding,
-    PitStops = 25,
-    LastPitLap,
-    Number = 29,
-    FirstName,
-    LastName,
-    Class,
-    Equipment,
-    Licence,
-    Team,
-    EntrantPoints,
-    DriverPoints,
-    ChassisPoints = 39,
-    EnginePoints,
-    OffTrack,
-    LayoutMark = 45,
-    TimesPassed,
-    Attempt = 49,
-    Highlight,
-    QualId,
-    Day,
-    Field53,
-    FieldCount = 55
-};
+using namespace ResultField;
+
+enum Field { LayoutMark = 45, TimesPassed, Attempt = 49, Highlight, QualId, Day, Field53, FieldCount = 55 };
 
 using Fields = std::array<QByteArray, FieldCount>;
 
@@ -191,8 +157,8 @@ FeedResult TTimeGear::ProcessQualifying(const QByteArray &message)
             if (c.WorstPosition == 0 || c.WorstPosition < start)
                 c.WorstPosition = start;
         }
-        if (!f[QLaps].isEmpty())
-            c.QLaps = hex(f, QLaps);
+        if (!f[Laps].isEmpty())
+            c.QLaps = hex(f, Laps);
         if (c.QualifyingLaps.size() < 5)
             c.QualifyingLaps.setLength(5);
         for (int i = 0; i < 5; ++i)
@@ -218,12 +184,8 @@ FeedResult TTimeGear::ProcessQualifying(const QByteArray &message)
         if (f[LastPitLap] != "0")
             c.LastPitLap = hex(f, LastPitLap);
 
-        c.Class = fromFeedText(f[Class]);
         decodeEquipment(fromFeedText(f[Equipment].trimmed()), c);
-        c.Rookie = f[Licence] == "Rookie";
-        c.TeamName = fromFeedText(f[Team]);
-        c.Points = hex(f, DriverPoints);
-        TakeDriverNames(c, f[FirstName], f[LastName]);
+        TakeEntrantFields(c, f, true);
         if (!f[Attempt].isEmpty())
             c.QAttempt = hex(f, Attempt);
         c.QualifyingFlag = f[Highlight] == "1";
@@ -231,10 +193,7 @@ FeedResult TTimeGear::ProcessQualifying(const QByteArray &message)
         c.QualID = qualId;
 
         ReadOptionalNumber(f[TimesPassed], !decimal, c.RacePassesPassed);
-        ReadOptionalNumber(f[DriverPoints], true, c.DriverPoints);
-        ReadOptionalNumber(f[EntrantPoints], true, c.EntrantPoints);
-        ReadOptionalNumber(f[ChassisPoints], true, c.ChassisPoints);
-        ReadOptionalNumber(f[EnginePoints], true, c.EnginePoints);
+        ReadPointFields(c, f, true);
         ReadOptionalNumber(driverIdText, false, c.DriverId);
 
         TakeOffTrack(c, f[OffTrack]);
