@@ -1,5 +1,6 @@
 // The track map's option menu: the menu state, the appearance commands and the files it reads and writes.
 #include "common/DataFolder.h"
+#include "common/NumberText.h"
 #include "input/InputSettings.h"
 #include "mainwindow/TfrmMain.h"
 #include "mainwindow/WidgetSettings.h"
@@ -56,6 +57,17 @@ bool chooseInto(const QString &title, TColor &color)
     if (chosen)
         color = *chosen;
     return chosen.has_value();
+}
+
+// Asks for a whole number, read by `read`; an answer that is not one is told and gives none.
+std::optional<int> askWholeNumber(const QString &title, const QString &prompt, int shown,
+                                  std::optional<int> (*read)(const QString &) = ReadInt32)
+{
+    const QString answer = Dialogs::current().inputBox(title, prompt, QString::number(shown));
+    const std::optional<int> value = read(answer);
+    if (!value)
+        Dialogs::current().showMessage(QStringLiteral("'%1' is not a valid integer value").arg(answer));
+    return value;
 }
 
 } // namespace
@@ -343,13 +355,10 @@ void TfrmCarTracker::mnuTrackWidthClick()
 
 void TfrmCarTracker::setCarTransparency()
 {
-    const QString answer = Dialogs::current().inputBox(
-        QStringLiteral("Car Transparency"), QStringLiteral("Car Transparency (%)"),
-        QString::number(std::lround(Settings.CarAlpha / 255.0 * 100)));
-    if (const std::optional<int> alpha = CarAlphaAnswer(answer))
+    if (const std::optional<int> alpha =
+            askWholeNumber(QStringLiteral("Car Transparency"), QStringLiteral("Car Transparency (%)"),
+                           int(std::lround(Settings.CarAlpha / 255.0 * 100)), CarAlphaAnswer))
         Settings.CarAlpha = *alpha;
-    else
-        Dialogs::current().showMessage(QStringLiteral("'%1' is not a valid integer value").arg(answer));
 }
 
 void TfrmCarTracker::setWindowAlpha(int alpha)
@@ -369,15 +378,10 @@ void TfrmCarTracker::mnuTransparencyClick()
 
 void TfrmCarTracker::mnuGPSCarSizeClick()
 {
-    const QString answer = Dialogs::current().inputBox(QStringLiteral("GPS Car Size"),
-                                                       QStringLiteral("Enter size of GPS cars in pixels"),
-                                                       QString::number(Settings.GPSSize));
-    bool number = false;
-    const int size = answer.trimmed().toInt(&number);
-    if (number)
-        Settings.GPSSize = size;
-    else
-        Dialogs::current().showMessage(QStringLiteral("'%1' is not a valid integer value").arg(answer));
+    if (const std::optional<int> size =
+            askWholeNumber(QStringLiteral("GPS Car Size"), QStringLiteral("Enter size of GPS cars in pixels"),
+                           Settings.GPSSize))
+        Settings.GPSSize = *size;
 }
 
 void TfrmCarTracker::setGPSSpeedThreshold()

@@ -209,6 +209,33 @@ TEST_F(MapWindowTest, ValuePromptsKeepTheValueOnARefusedAnswer)
     EXPECT_EQ(m_dialogs.questions().size(), 4); // each refusal is told
 }
 
+TEST_F(MapWindowTest, IntegerPromptsTakeAWholeNumberAndTellAnyOtherAnswer)
+{
+    TfrmCarTracker &map = *primary();
+    map.Settings.GPSSize = 9;
+    m_dialogs.queueInput(QStringLiteral(" 12 "));
+    trigger(map, "mnuGPSCarSize");
+    EXPECT_EQ(map.Settings.GPSSize, 12);
+    m_dialogs.queueInput(QStringLiteral("50"));
+    trigger(map, "mnuCarTransparency");
+    EXPECT_EQ(map.Settings.CarAlpha, 128);
+    EXPECT_EQ(m_dialogs.texts(), QStringList({QStringLiteral("Enter size of GPS cars in pixels"),
+                                              QStringLiteral("Car Transparency (%)")}));
+    m_dialogs.clear();
+    for (const char *item : {"mnuGPSCarSize", "mnuCarTransparency"}) {
+        m_dialogs.queueInput(QStringLiteral("1.5"));
+        trigger(map, item);
+    }
+    EXPECT_EQ(map.Settings.GPSSize, 12);
+    EXPECT_EQ(map.Settings.CarAlpha, 128);
+    const QList<ScriptedDialogs::Question> asked = m_dialogs.questions();
+    ASSERT_EQ(asked.size(), 4);
+    for (int told : {1, 3}) {
+        EXPECT_EQ(asked[told].kind, ScriptedDialogs::Kind::Message);
+        EXPECT_EQ(asked[told].text, u"'1.5' is not a valid integer value");
+    }
+}
+
 TEST_F(MapWindowTest, CancelledCarFontStillSizesTheBoxesInTheCarFont)
 {
     TfrmCarTracker &map = *primary();
