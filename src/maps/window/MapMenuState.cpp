@@ -1,5 +1,7 @@
 #include "maps/window/MapMenuState.h"
 
+#include "common/NumberText.h"
+
 #include <cmath>
 
 MapMenuVisibility MenuVisibility(const std::function<bool(const QString &)> &checked)
@@ -12,20 +14,9 @@ MapMenuVisibility MenuVisibility(const std::function<bool(const QString &)> &che
     return shown;
 }
 
-namespace {
-
-std::optional<int> wholeNumber(const QString &text)
-{
-    bool number = false;
-    const int value = text.trimmed().toInt(&number);
-    return number ? std::optional(value) : std::nullopt;
-}
-
-} // namespace
-
 std::optional<int> MapRefreshIntervalAnswer(const QString &text)
 {
-    const std::optional<int> interval = wholeNumber(text);
+    const std::optional<int> interval = ReadInt32(text);
     // A period below 1 ms would stop the map or spin it.
     if (!interval || *interval < 1)
         return std::nullopt;
@@ -34,7 +25,7 @@ std::optional<int> MapRefreshIntervalAnswer(const QString &text)
 
 std::optional<int> CarAlphaAnswer(const QString &text)
 {
-    const std::optional<int> percent = wholeNumber(text);
+    const std::optional<int> percent = ReadInt32(text);
     if (!percent)
         return std::nullopt;
     const long alpha = std::lround(double(*percent) * 255 / 100);
@@ -43,7 +34,7 @@ std::optional<int> CarAlphaAnswer(const QString &text)
 
 std::optional<int> WindowAlphaAnswer(const QString &text)
 {
-    const std::optional<int> percent = wholeNumber(text);
+    const std::optional<int> percent = ReadInt32(text);
     if (!percent)
         return std::nullopt;
     const long alpha = std::lround(double(*percent) * 255 / 100);

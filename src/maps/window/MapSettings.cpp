@@ -352,10 +352,3 @@ void RecolorDefaultCars(TColor oldDefault, TColor newDefault)
         if (car.CarColor == oldDefault)
             car.CarColor = newDefault;
 }
-
-int TypedInteger(const QString &text, int held)
-{
-    bool number = false;
-    const int value = text.trimmed().toInt(&number);
-    return number ? value : held;
-}

@@ -89,6 +89,3 @@ void WriteMapSettingValues(IniFile &file, bool primary, const QString &section, 
 
 // The live cars that had the old default colour take the new one.
 void RecolorDefaultCars(TColor oldDefault, TColor newDefault);
-
-// Reads an integer typed into a box: the number, or the value held when the text is not one.
-int TypedInteger(const QString &text, int held);

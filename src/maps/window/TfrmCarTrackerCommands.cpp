@@ -347,9 +347,9 @@ void TfrmCarTracker::setTrackTemperatureFont()
 void TfrmCarTracker::mnuTrackWidthClick()
 {
     Settings.TrackWidth =
-        TypedInteger(Dialogs::current().inputBox(QStringLiteral("Track Width"), QStringLiteral("Track Width"),
-                                                 QString::number(Settings.TrackWidth)),
-                     Settings.TrackWidth);
+        ReadInt32(Dialogs::current().inputBox(QStringLiteral("Track Width"), QStringLiteral("Track Width"),
+                                              QString::number(Settings.TrackWidth)))
+            .value_or(Settings.TrackWidth);
     redraw();
 }
 

@@ -1,5 +1,6 @@
 // The map's settings: read from a layout or a file, applied, written, and the values its menu asks for.
 #include "common/DataFolder.h"
+#include "common/NumberText.h"
 #include "common/ProgramEnvironment.h"
 #include "input/InputSettings.h"
 #include "mainwindow/DisplaySettings.h"
@@ -196,10 +197,10 @@ void TfrmCarTracker::SetPPSColor()
 void TfrmCarTracker::setPostPitSize()
 {
     Settings.PostPitSize =
-        TypedInteger(Dialogs::current().inputBox(QStringLiteral("set Post Pit Car Size"),
-                                                 QStringLiteral("Enter pixels wide to draw Post Pit Car"),
-                                                 QString::number(Settings.PostPitSize)),
-                     Settings.PostPitSize);
+        ReadInt32(Dialogs::current().inputBox(QStringLiteral("set Post Pit Car Size"),
+                                              QStringLiteral("Enter pixels wide to draw Post Pit Car"),
+                                              QString::number(Settings.PostPitSize)))
+            .value_or(Settings.PostPitSize);
 }
 
 void TfrmCarTracker::SetEdgeWidth()
@@ -207,10 +208,10 @@ void TfrmCarTracker::SetEdgeWidth()
     if (!checked(QStringLiteral("mnuTireType")) && !checked(QStringLiteral("mnuPassAround")))
         return;
     Settings.EdgeWidth =
-        TypedInteger(Dialogs::current().inputBox(QStringLiteral("Set Outline Width"),
-                                                 QStringLiteral("Enter thickness of outline to highlight"),
-                                                 QString::number(Settings.EdgeWidth)),
-                     Settings.EdgeWidth);
+        ReadInt32(Dialogs::current().inputBox(QStringLiteral("Set Outline Width"),
+                                              QStringLiteral("Enter thickness of outline to highlight"),
+                                              QString::number(Settings.EdgeWidth)))
+            .value_or(Settings.EdgeWidth);
 }
 
 void TfrmCarTracker::mnuSetCustomCarColorClick()
