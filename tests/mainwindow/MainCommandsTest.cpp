@@ -20,13 +20,12 @@
 #include "session/ModelSettings.h"
 #include "session/TrackRecords.h"
 #include "support/TestFiles.h"
+#include "support/WaitUntil.h"
 #include "ui/grid/GridModel.h"
 #include "ui/widgets/FontQuestion.h"
 #include "ui/widgets/StringGridView.h"
 
 #include <QAction>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListView>
@@ -395,17 +394,12 @@ TEST_F(MainCommandsTest, Issue141_TheRawLogTakesEveryLineWhileTheImporterIsOpen)
                                     QStringLiteral("Race"), QStringLiteral("R1"), QStringLiteral("Cup"),
                                     QStringLiteral("G")});
     m_window->feedCommands()->ConnectToTimingScoring(true, false);
-    const auto waitFor = [](const std::function<bool()> &done) {
-        QElapsedTimer waited;
-        waited.start();
-        while (!done() && waited.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return done();
-    };
-    ASSERT_TRUE(waitFor([&] {
-        const InputThread *input = m_window->feedCommands()->inputThread();
-        return input && input->connectionState().connected && !clients.isEmpty();
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const InputThread *input = m_window->feedCommands()->inputThread();
+            return input && input->connectionState().connected && !clients.isEmpty();
+        },
+        30000));
 
     QByteArray sent;
     for (int i = 0; sent.size() < 1024 * 1024; ++i)
@@ -414,7 +408,7 @@ TEST_F(MainCommandsTest, Issue141_TheRawLogTakesEveryLineWhileTheImporterIsOpen)
     auto importer = std::make_unique<OpenImporter>();
     importer->whileOpen = [&] {
         clients[0]->write(sent);
-        logged = waitFor([&] { return FileBytes(m_window->rawLog()->fileName()).contains(sent); });
+        logged = waitUntil([&] { return FileBytes(m_window->rawLog()->fileName()).contains(sent); }, 30000);
     };
     m_window->neighbours().csvImporter = std::move(importer);
     m_window->neighbours().primaryMap = std::make_unique<FakeMap>();

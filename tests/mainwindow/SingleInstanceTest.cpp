@@ -1,7 +1,7 @@
 #include "mainwindow/SingleInstance.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "support/WaitUntil.h"
+
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -15,9 +15,6 @@ TEST(SingleInstance, ALaterInstanceGivesWayAndRaisesTheOlderOne)
 
     SingleInstance later(title);
     EXPECT_FALSE(later.ensure(1));
-    QElapsedTimer clock;
-    clock.start();
-    while (raised == 0 && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    waitUntil([&] { return raised != 0; }, 5000);
     EXPECT_EQ(raised, 1);
 }

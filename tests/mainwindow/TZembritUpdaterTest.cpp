@@ -7,10 +7,10 @@
 #include "platform/ScriptedDialogs.h"
 #include "session/ModelGlobals.h"
 #include "support/LocalHttpsServer.h"
+#include "support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
@@ -139,10 +139,7 @@ TEST_F(TZembritUpdaterTest, DoubleClickShowsThePixelsPerInchForASecond_Issue161)
         QCoreApplication::sendEvent(&updater, &doubleClick);
         EXPECT_EQ(updater.windowTitle(), pixels);
     }
-    QElapsedTimer clock;
-    clock.start();
-    while (updater.windowTitle() == pixels && clock.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    waitUntil([&] { return updater.windowTitle() != pixels; }, 20000);
     EXPECT_EQ(updater.windowTitle(), caption);
 }
 
@@ -163,10 +160,7 @@ TEST_F(TZembritUpdaterTest, TheFirstShowNotesANewerVersion)
         prepare(*owned);
         window.registerProgramWindow(QStringLiteral("ZembritUpdater"), owned);
         window.FormShow();
-        QElapsedTimer clock;
-        clock.start();
-        while (notices.isEmpty() && clock.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        waitUntil([&] { return !notices.isEmpty(); }, 20000);
         ASSERT_EQ(notices.size(), 1);
         QCoreApplication::processEvents();
         EXPECT_EQ(Announcements::program().texts().last(), notices[0]);

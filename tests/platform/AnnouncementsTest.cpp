@@ -1,7 +1,7 @@
 #include "platform/Announcements.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "support/WaitUntil.h"
+
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -35,10 +35,7 @@ TEST(Announcements, PostsFromAnotherThreadArriveInOrderWithoutBlockingIt)
     delete worker;
     EXPECT_TRUE(announcements.texts().isEmpty());
 
-    QElapsedTimer clock;
-    clock.start();
-    while (announcements.texts().size() < Count && clock.elapsed() < 5000)
-        QCoreApplication::processEvents();
+    waitUntil([&] { return announcements.texts().size() >= Count; }, 5000);
     const QStringList texts = announcements.texts();
     ASSERT_EQ(texts.size(), Count);
     for (int i = 0; i < Count; ++i)

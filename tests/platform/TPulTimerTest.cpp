@@ -1,6 +1,7 @@
 #include "platform/TPulTimer.h"
 
 #include "platform/TextLog.h"
+#include "support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,10 +21,7 @@ void runEvents(int ms)
 // Ticks arrive late on a busy machine: wait for the count, up to a generous limit.
 void runEventsUntilTicks(const int &ticks, int wanted)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (ticks < wanted && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    waitUntil([&] { return ticks >= wanted; }, 5000);
 }
 
 TEST(TPulTimer, TicksOnlyWhileEnabledWithAPeriod)

@@ -4,12 +4,12 @@
 #include "platform/ScriptedDialogs.h"
 #include "session/ModelGlobals.h"
 #include "support/HeadlessOffice.h"
+#include "support/WaitUntil.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -145,14 +145,11 @@ TEST(CalcExportTest, Issue141_LoadAndTheLiveExportFillTheWorkbookThroughTheWindo
 
     const SpreadsheetBackend::Sheet live = backend.sheetNamed(*window.liveWorkbook(), QStringLiteral("Live"));
     const auto lapsWritten = [&](int laps) {
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 60000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            if (!window.isRefreshing() && backend.text(live, 1 + laps, 1) == QString::number(laps))
-                return true;
-        }
-        return false;
+        return waitUntil(
+            [&] {
+                return !window.isRefreshing() && backend.text(live, 1 + laps, 1) == QString::number(laps);
+            },
+            60000);
     };
     ASSERT_TRUE(lapsWritten(2)) << window.windowTitle().toStdString();
     completeLap(3);

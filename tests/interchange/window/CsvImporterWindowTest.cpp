@@ -8,11 +8,10 @@
 #include "storage/DbTable.h"
 #include "storage/SessionDatabase.h"
 #include "support/SessionSettingsIn.h"
+#include "support/WaitUntil.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -78,10 +77,7 @@ protected:
     {
         m_dialogs.queueFile(path);
         m_window.ProcessUnicode();
-        QElapsedTimer waited;
-        waited.start();
-        while (m_window.isBusy() && waited.elapsed() < 60000)
-            QCoreApplication::processEvents();
+        waitUntil([&] { return !m_window.isBusy(); }, 60000);
         ASSERT_FALSE(m_window.isBusy());
     }
     QStringList memo() const { return m_window.mmoOutput->toPlainText().split(u'\n'); }
@@ -321,10 +317,7 @@ TEST_F(CsvImporterWindowTest, SimulatorRaceImportsAsItsFeedDecodes)
     m_window.cbxCrossings->setChecked(true);
     m_window.cbxSections->setChecked(true);
     m_window.ApplyImport();
-    QElapsedTimer waited;
-    waited.start();
-    while (m_window.isBusy() && waited.elapsed() < 60000)
-        QCoreApplication::processEvents();
+    waitUntil([&] { return !m_window.isBusy(); }, 60000);
     EXPECT_EQ(m_window.windowTitle(), QStringLiteral("Import applied. Close window to continue."));
     EXPECT_EQ(memo().last(), QStringLiteral("Import applied. Close window to continue."));
     EXPECT_EQ(QFileInfo(m_db->fileName()).fileName(),
