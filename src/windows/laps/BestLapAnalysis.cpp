@@ -189,9 +189,9 @@ void BestLapAnalysis::makeTable()
     m_table.setCurrentIndex(QStringLiteral("Rank"));
 }
 
-BestLapOutcome BestLapAnalysis::compute(BestLapOptions &options, Refresh kind, BestLapLogReader *reader)
+LapAnalysisOutcome BestLapAnalysis::compute(BestLapOptions &options, Refresh kind, BestLapLogReader *reader)
 {
-    BestLapOutcome outcome;
+    LapAnalysisOutcome outcome;
     // A switch between the live model and the replay copy, or another tow rule, scans the laps again.
     const std::pair<bool, qint32> tow{options.towFilter, options.towThreshold};
     if (m_viewSource != &*DisplayCompetitors || m_scanTow != tow) {

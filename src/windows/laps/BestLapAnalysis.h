@@ -4,6 +4,7 @@
 #include "session/TrackRecords.h"
 #include "ui/grid/ResultTable.h"
 #include "windows/laps/BestLapLog.h"
+#include "windows/laps/LapAnalysisOutcome.h"
 
 #include <QHash>
 #include <QString>
@@ -16,7 +17,7 @@
 //
 //   BestLapAnalysis analysis;
 //   BestLapOptions options = ...;           // the popup's check marks and the tow settings
-//   const BestLapOutcome outcome = analysis.compute(options, BestLapAnalysis::Refill, &reader);
+//   const LapAnalysisOutcome outcome = analysis.compute(options, BestLapAnalysis::Refill, &reader);
 //   BestLapGridCells(analysis.table(), ...); // the grid's texts
 
 // The window's options the computation reads.
@@ -49,14 +50,6 @@ QString BestLapTitle(const BestLapOptions &options, bool undocked, const QString
 // has every track section; else the session's theoretical best lap.
 TLapTimes ChooseBaseLap(bool combineQualifying, bool towFilter);
 
-struct BestLapOutcome
-{
-    bool computed = false; // the table holds this computation's rows
-    bool reading = false;  // a step of a long lap log was read, not yet all of it: the table is as it was
-    bool checkedShowAll = false; // nothing to list: "Show All Cars" was checked and it ran again
-    QString error;               // a failing query: the table is as it was
-};
-
 class BestLapAnalysis
 {
 public:
@@ -76,7 +69,7 @@ public:
     // current index survives. `reader` serves database mode; without one database mode fails. What was
     // read of the lap log is kept until another reader comes or the session is cleared: each computation
     // reads the rows logged since.
-    BestLapOutcome compute(BestLapOptions &options, Refresh kind, BestLapLogReader *reader = nullptr);
+    LapAnalysisOutcome compute(BestLapOptions &options, Refresh kind, BestLapLogReader *reader = nullptr);
     // The lap log rows a computation reads at most: a longer log is read a step per computation, each
     // saying it is still reading, so the display goes on between them; the table waits for all of it.
     void setRowsPerStep(qint64 rows) { m_rowsPerStep = rows; }

@@ -165,10 +165,10 @@ void SplitAnalysis::matchTrack()
     }
 }
 
-SplitAnalysisOutcome SplitAnalysis::compute(SplitAnalysisOptions &options, Refresh kind,
-                                            const std::function<void(const QString &)> &progress)
+LapAnalysisOutcome SplitAnalysis::compute(SplitAnalysisOptions &options, Refresh kind,
+                                          const std::function<void(const QString &)> &progress)
 {
-    SplitAnalysisOutcome outcome;
+    LapAnalysisOutcome outcome;
     // The section log is read for one view's cars; a switch between live and replay reads it again.
     if (m_viewSource != &*DisplayCompetitors) {
         m_viewSource = &*DisplayCompetitors;

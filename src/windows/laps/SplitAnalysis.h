@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/grid/ResultTable.h"
+#include "windows/laps/LapAnalysisOutcome.h"
 #include "windows/laps/SectionTimeSource.h"
 
 #include <QString>
@@ -17,7 +18,7 @@
 //   SplitAnalysis analysis(source);
 //   SplitAnalysisOptions options;
 //   const QString title = SplitAnalysisTitle(options, undocked, RunName, ElapsedSeconds, LapsToAverage);
-//   const SplitAnalysisOutcome outcome = analysis.compute(options, SplitAnalysis::Refill);
+//   const LapAnalysisOutcome outcome = analysis.compute(options, SplitAnalysis::Refill);
 
 // The window's options the computation reads.
 struct SplitAnalysisOptions
@@ -43,14 +44,6 @@ struct SplitAnalysisOptions
 QString SplitAnalysisTitle(SplitAnalysisOptions &options, bool undocked, const QString &sessionName,
                            double sessionSeconds, int lapsToAverage);
 
-struct SplitAnalysisOutcome
-{
-    bool computed = false;       // the table holds this computation's rows
-    bool reading = false;        // a step of a long log was read, not yet all of it: the table is as it was
-    bool checkedShowAll = false; // nothing to list: "Show All Competitors" was checked and it ran again
-    QString error;               // a failing query: the table is as it was
-};
-
 class SplitAnalysis
 {
 public:
@@ -69,8 +62,8 @@ public:
     // "FastestSplits": rebuilt from the track with Rebuild, else only refilled; the current index survives a
     // refill. Either takes only the section log rows logged since the last computation: what was read is
     // kept until clear(). `progress` gets the database mode's caption per car.
-    SplitAnalysisOutcome compute(SplitAnalysisOptions &options, Refresh kind,
-                                 const std::function<void(const QString &)> &progress = {});
+    LapAnalysisOutcome compute(SplitAnalysisOptions &options, Refresh kind,
+                               const std::function<void(const QString &)> &progress = {});
 
     // The section log rows a computation reads at most: a longer log is read a step per computation, each
     // saying it is still reading, so the display goes on between them; the table waits for all of it.

@@ -261,7 +261,7 @@ void TF1::refreshLaps(Refresh kind)
     title();
     if (readingTheLogAside(shown, kind))
         return;
-    const SplitAnalysisOutcome outcome =
+    const LapAnalysisOutcome outcome =
         m_analysis.compute(shown, kind == Refresh::Rebuild ? SplitAnalysis::Rebuild : SplitAnalysis::Refill,
                            [this](const QString &caption) { setWindowTitle(caption); });
     if (outcome.reading) {

@@ -189,7 +189,7 @@ void TF4::refreshLaps(Refresh kind)
     BestLapOptions shown = options();
     if (readingTheLogAside(shown, kind))
         return;
-    const BestLapOutcome outcome = m_analysis.compute(
+    const LapAnalysisOutcome outcome = m_analysis.compute(
         shown, kind == Refresh::Rebuild ? BestLapAnalysis::Rebuild : BestLapAnalysis::Refill, m_reader.get());
     if (outcome.reading) {
         readOnNextTurn(kind, ReadingCaption);

@@ -173,7 +173,7 @@ TEST_F(BestLapAnalysisTest, ThePushToPassScanGoesOnFromTheLastLapScanned)
 TEST_F(BestLapAnalysisTest, NothingToListChecksShowAllCarsAndComputesOnceMore)
 {
     addCar(QStringLiteral("1"), 1, {{30000, 40000, 2000}}).Selected = false;
-    const BestLapOutcome outcome = compute();
+    const LapAnalysisOutcome outcome = compute();
     EXPECT_TRUE(outcome.checkedShowAll);
     EXPECT_TRUE(options.showAll);
     EXPECT_EQ(analysis.table().viewCount(), 1);

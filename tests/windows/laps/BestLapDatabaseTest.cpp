@@ -176,7 +176,7 @@ TEST_F(BestLapDatabaseTest, ALongLogIsReadAStepPerComputation_Issue143)
     logLap("R.1", "1", 3, 68000, 68000);
     for (int step = 1; step <= 2; ++step) {
         SCOPED_TRACE(step);
-        const BestLapOutcome outcome = compute(BestLapAnalysis::Refill, reader.get());
+        const LapAnalysisOutcome outcome = compute(BestLapAnalysis::Refill, reader.get());
         EXPECT_TRUE(outcome.reading);
         EXPECT_FALSE(outcome.computed);
         EXPECT_EQ(reader->lapQueries, 1 + step);
@@ -184,7 +184,7 @@ TEST_F(BestLapDatabaseTest, ALongLogIsReadAStepPerComputation_Issue143)
         EXPECT_EQ(analysis.table().rowCount(), 1);
         EXPECT_EQ(value(QStringLiteral("1"), "BestTime"), 70000);
     }
-    const BestLapOutcome last = compute(BestLapAnalysis::Refill, reader.get());
+    const LapAnalysisOutcome last = compute(BestLapAnalysis::Refill, reader.get());
     EXPECT_FALSE(last.reading);
     ASSERT_TRUE(last.computed);
     EXPECT_EQ(reader->sectionQueries, 3) << "the sections of each car's last best lap, once";
@@ -203,7 +203,7 @@ TEST_F(BestLapDatabaseTest, TheSectionsOfManyBestLapsAreReadAFewAStep_Issue143)
     }
     analysis.setRowsPerStep(100);
     int steps = 0;
-    BestLapOutcome outcome;
+    LapAnalysisOutcome outcome;
     do {
         outcome = compute(BestLapAnalysis::Refill, reader.get());
         ++steps;

@@ -87,8 +87,8 @@ protected:
         return LiveCompetitors[LiveCompetitors.size() - 1];
     }
 
-    BestLapOutcome compute(BestLapAnalysis::Refresh kind = BestLapAnalysis::Refill,
-                           BestLapLogReader *reader = nullptr)
+    LapAnalysisOutcome compute(BestLapAnalysis::Refresh kind = BestLapAnalysis::Refill,
+                               BestLapLogReader *reader = nullptr)
     {
         return analysis.compute(options, kind, reader);
     }

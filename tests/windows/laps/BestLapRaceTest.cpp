@@ -60,7 +60,7 @@ TEST_F(BestLapRaceTest, DatabaseModeTakesTheFasterOfTwoSessions)
     DbBestLapLogReader reader(m_db->connection());
     options.showAll = true;
     options.useDatabase = true;
-    const BestLapOutcome outcome = analysis.compute(options, BestLapAnalysis::Rebuild, &reader);
+    const LapAnalysisOutcome outcome = analysis.compute(options, BestLapAnalysis::Rebuild, &reader);
     ASSERT_TRUE(outcome.computed) << outcome.error.toStdString();
     int compared = 0;
     for (const auto &[number, time] : fastest) {

@@ -257,7 +257,7 @@ TEST_F(SplitAnalysisDatabaseTest, AFailingQueryKeepsTheTable)
     // The rows the failing read handed out are dropped, and read again by the next refresh.
     logSection("1", "S1", 20000);
     reader->fail = true;
-    const SplitAnalysisOutcome outcome = compute(SplitAnalysis::Refill);
+    const LapAnalysisOutcome outcome = compute(SplitAnalysis::Refill);
     EXPECT_FALSE(outcome.computed);
     EXPECT_EQ(analysis.table().rowCount(), 1);
     EXPECT_EQ(value("1", "S1").toInt(), 30000);
@@ -321,13 +321,13 @@ TEST_F(SplitAnalysisDatabaseTest, ALongLogIsReadAStepPerComputation_Issue143)
         logSection("1", "S1", 30000 + 1000 * lap, lap);
     for (int step = 1; step <= 2; ++step) {
         SCOPED_TRACE(step);
-        const SplitAnalysisOutcome outcome = compute();
+        const LapAnalysisOutcome outcome = compute();
         EXPECT_TRUE(outcome.reading);
         EXPECT_FALSE(outcome.computed);
         EXPECT_EQ(reader->sectionRows, 1 + 2 * step);
         EXPECT_EQ(value("1", "S1").toInt(), 30000);
     }
-    const SplitAnalysisOutcome last = compute();
+    const LapAnalysisOutcome last = compute();
     EXPECT_FALSE(last.reading);
     ASSERT_TRUE(last.computed);
     EXPECT_EQ(reader->sectionRows, 6);

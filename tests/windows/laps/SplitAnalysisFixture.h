@@ -56,7 +56,7 @@ protected:
         return LiveCompetitors[LiveCompetitors.size() - 1];
     }
 
-    SplitAnalysisOutcome compute(SplitAnalysis::Refresh kind = SplitAnalysis::Refill)
+    LapAnalysisOutcome compute(SplitAnalysis::Refresh kind = SplitAnalysis::Refill)
     {
         return analysis.compute(options, kind);
     }

@@ -27,7 +27,7 @@ TEST_F(SplitAnalysisTest, ListsRankedSelectedCarsWithLapsButNeverPitOrUnknownNum
 TEST_F(SplitAnalysisTest, NothingToListChecksShowAllAndComputesOnceMore)
 {
     addCar(QStringLiteral("8"), 1, {30000, 40000, 2000}).Selected = false;
-    const SplitAnalysisOutcome outcome = compute();
+    const LapAnalysisOutcome outcome = compute();
     EXPECT_TRUE(outcome.computed);
     EXPECT_TRUE(outcome.checkedShowAll);
     EXPECT_TRUE(options.showAll);
