@@ -126,6 +126,14 @@ QAction *LapWindow::addOption(const LapOption &option)
     return action;
 }
 
+QList<QAction *> LapWindow::takeReportItems()
+{
+    const QList<QAction *> reportItems = popup()->actions();
+    for (QAction *reportItem : reportItems)
+        popup()->removeAction(reportItem);
+    return reportItems;
+}
+
 void LapWindow::addHiddenSubmenu(const char *after, const char *name, const char *caption,
                                  const char *allName, bool allChecked)
 {

@@ -73,6 +73,9 @@ protected:
                        const QKeySequence &shortcut = {});
     // The option from its row, followed by a separator where the row asks for one.
     QAction *addOption(const LapOption &option);
+    // The frame's report commands, taken out of the popup for the window to add them again below its own
+    // items.
+    QList<QAction *> takeReportItems();
     // A submenu the window keeps but never offers: hidden, after the option `after`, holding its "All"
     // check item.
     void addHiddenSubmenu(const char *after, const char *name, const char *caption, const char *allName,

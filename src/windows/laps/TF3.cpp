@@ -47,9 +47,7 @@ TF3::TF3(TfrmMain &main)
 void TF3::addItems()
 {
     // The window's items go above the frame's report commands; "Set Font" moves in among the options.
-    const QList<QAction *> reportItems = popup()->actions();
-    for (QAction *reportItem : reportItems)
-        popup()->removeAction(reportItem);
+    const QList<QAction *> reportItems = takeReportItems();
     QAction *setFont = item(QStringLiteral("mnuSetFont"));
     const auto command = [this](const char *name, const char *caption, void (TF3::*handler)()) {
         return addCommand(QString::fromLatin1(name), QString::fromLatin1(caption), {}, [this, name, handler] {

@@ -53,9 +53,7 @@ TF4::TF4(TfrmMain &main)
     , m_main(main)
 {
     // The frame's report commands go below the window's own items.
-    const QList<QAction *> reportItems = popup()->actions();
-    for (QAction *reportItem : reportItems)
-        popup()->removeAction(reportItem);
+    const QList<QAction *> reportItems = takeReportItems();
 
     addCommand(QStringLiteral("mnuHideColumn"), QStringLiteral("Hide Column"), {},
                [this] { mnuHideColumnClick(); });
