@@ -159,6 +159,7 @@ void LapWindow::setUpSectionGrid(int columns, const CellStyler &styler, const Se
     gridView()->setStyler(styler);
     connect(gridView()->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
             [this, handler = handlers.titleDoubleClicked](int column) {
+                m_clickedRow = 0;
                 runGuarded(key() + QStringLiteral(".sgdResultsDblClick"), [&] { handler(column); });
             });
     connect(gridView(), &QAbstractItemView::doubleClicked, this,
@@ -167,7 +168,23 @@ void LapWindow::setUpSectionGrid(int columns, const CellStyler &styler, const Se
                            [&] { handler(index.column(), index.row() + 1); });
             });
     connect(gridView(), &StringGridView::cellPressed, this,
-            [handler = handlers.pressed](const GridClick &click) { handler(click.column, click.row); });
+            [this](const GridClick &click) { cellClicked(click.column, click.row); });
+}
+
+void LapWindow::cellClicked(int column, int row)
+{
+    m_clickedColumn = column;
+    m_clickedRow = row;
+}
+
+void LapWindow::addColumnCommands(std::function<void()> showAll)
+{
+    addCommand(QStringLiteral("mnuHideColumn"), QStringLiteral("Hide Column"), {}, [this] {
+        if (m_clickedColumn >= 0 && m_clickedColumn < grid().columnCount())
+            grid().setColumnWidth(m_clickedColumn, 0);
+    });
+    addCommand(QStringLiteral("mnuShowAllColumns"), QStringLiteral("Show All Columns"), {},
+               std::move(showAll));
 }
 
 void LapWindow::fitToGrid()

@@ -60,6 +60,10 @@ public:
     // "Copy RAW To Clipboard" (lap times): the grid's texts with their mark letters.
     void copyRawText();
 
+    // A press on a cell of the section grid (row 0 is the title row): the cell "Hide Column" and the
+    // window's own commands act on.
+    virtual void cellClicked(int column, int row);
+
 protected:
     // Fills the page; the frame's does nothing.
     virtual void refreshLaps(Refresh kind);
@@ -80,17 +84,20 @@ protected:
     // check item.
     void addHiddenSubmenu(const char *after, const char *name, const char *caption, const char *allName,
                           bool allChecked);
-    // What the section grids' clicks reach.
+    // What the section grids' double clicks reach.
     struct SectionGridHandlers
     {
         std::function<void(int column)> titleDoubleClicked;
         std::function<void(int column, int row)> rowDoubleClicked;
-        std::function<void(int column, int row)> pressed;
     };
     // The grid of the split analysis and the best lap analysis: a title row over `columns` columns, the
-    // first five fixed, drawn by `styler`; the double clicks run guarded under "<window
-    // key>.sgdResultsDblClick".
+    // first five fixed, drawn by `styler`; a press runs cellClicked(), the double clicks run guarded under
+    // "<window key>.sgdResultsDblClick", and one on the title row forgets the clicked row.
     void setUpSectionGrid(int columns, const CellStyler &styler, const SectionGridHandlers &handlers);
+    // "Hide Column", which hides the clicked column, and "Show All Columns", which runs `showAll`.
+    void addColumnCommands(std::function<void()> showAll);
+    // The row of the cell clicked last; 0 after a title double-click, -1 before any click.
+    int clickedRow() const { return m_clickedRow; }
     // A floating window takes the size of its grid and 20 pixels, within the screen.
     void fitToGrid();
     void refreshFromItem() override;
@@ -121,4 +128,6 @@ private:
     std::function<void()> m_adoptRead;
     Refresh m_afterRead = Refresh::Refill; // what a refresh while the log was read asked for
     bool m_nextStepQueued = false;
+    int m_clickedColumn = -1;
+    int m_clickedRow = -1;
 };

@@ -67,10 +67,7 @@ TF1::TF1(TfrmMain &main)
     // The frame's report commands go below the window's own items.
     const QList<QAction *> reportItems = takeReportItems();
 
-    addCommand(QStringLiteral("mnuHideColumn"), QStringLiteral("Hide Column"), {},
-               [this] { mnuHideColumnClick(); });
-    addCommand(QStringLiteral("mnuShowAllColumns"), QStringLiteral("Show All Columns"), {},
-               [this] { mnuShowAllColumnsClick(); });
+    addColumnCommands([this] { mnuShowAllColumnsClick(); });
     auto *versus = new QActionGroup(this);
     versus->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (const LapOption &option : SplitOptionItems) {
@@ -100,8 +97,7 @@ TF1::TF1(TfrmMain &main)
                          return SplitCellStyle(grid, column, row, m_paint);
                      },
                      {[this](int column) { headerDoubleClicked(column); },
-                      [this](int column, int row) { dataDoubleClicked(column, row); },
-                      [this](int column, int row) { cellClicked(column, row); }});
+                      [this](int column, int row) { dataDoubleClicked(column, row); }});
 }
 
 TF1::~TF1() = default;
@@ -210,12 +206,6 @@ void TF1::showEvent(QShowEvent *event)
 {
     ppmMenuPopup();
     LapWindow::showEvent(event);
-}
-
-void TF1::mnuHideColumnClick()
-{
-    if (m_clickedCol >= 0 && m_clickedCol < grid().columnCount())
-        grid().setColumnWidth(m_clickedCol, 0);
 }
 
 void TF1::mnuShowAllColumnsClick()
@@ -334,7 +324,6 @@ void TF1::sizeColumns()
 
 void TF1::headerDoubleClicked(int column)
 {
-    m_clickedRow = 0;
     const QString field = SplitSortField(grid(), column, m_paint.layout);
     if (field.isEmpty())
         return;
@@ -369,8 +358,7 @@ void TF1::dataDoubleClicked(int column, int row)
 
 void TF1::cellClicked(int column, int row)
 {
-    m_clickedCol = column;
-    m_clickedRow = row;
+    LapWindow::cellClicked(column, row);
     m_hint = SplitCellHint(grid(), column, row, m_paint, std::min(ReportDigits, DisplaySessionInfo.Decimals),
                            checked("mnuAverageTimes") || checked("mnuUseDatabase"));
     if (m_hint.isEmpty())

@@ -39,8 +39,8 @@ public:
     // The grid's reactions, by cell (row 0 is the header).
     void headerDoubleClicked(int column);
     void dataDoubleClicked(int column, int row);
-    // A click: the cell for "Hide Column", and the hint of a section cell.
-    void cellClicked(int column, int row);
+    // Also the hint of a section cell.
+    void cellClicked(int column, int row) override;
     QString hint() const { return m_hint; }
     // The option items' handler: the item's check is already flipped.
     void toggleMenuItem(QAction *item) override;
@@ -68,7 +68,6 @@ private:
     bool readingTheLogAside(const SplitAnalysisOptions &options, Refresh kind);
     // Popup items shown or hidden as the options say (before the popup opens, and on activation).
     void ppmMenuPopup();
-    void mnuHideColumnClick();
     void mnuShowAllColumnsClick();
     // The table's order as the header chose it; false when the table cannot sort so.
     bool applySort(const SortState &sort);
@@ -80,8 +79,6 @@ private:
     SplitAnalysis m_analysis{m_source};
     SplitPaint m_paint;
     SortState m_sort{QStringLiteral("Rank"), {}};
-    int m_clickedCol = -1;
-    int m_clickedRow = -1;
     int m_rebuildCount = 0;
     QString m_hint;
 };

@@ -55,10 +55,7 @@ TF4::TF4(TfrmMain &main)
     // The frame's report commands go below the window's own items.
     const QList<QAction *> reportItems = takeReportItems();
 
-    addCommand(QStringLiteral("mnuHideColumn"), QStringLiteral("Hide Column"), {},
-               [this] { mnuHideColumnClick(); });
-    addCommand(QStringLiteral("mnuShowAllColumns"), QStringLiteral("Show All Columns"), {},
-               [this] { sizeColumns(); });
+    addColumnCommands([this] { sizeColumns(); });
     for (const LapOption &option : BestLapOptionItems)
         addOption(option);
     // The by-driver and class variants stay dormant: their submenus are in the popup but never offered.
@@ -80,8 +77,7 @@ TF4::TF4(TfrmMain &main)
                          return BestLapCellStyle(grid, column, row, m_paint);
                      },
                      {[this](int column) { headerDoubleClicked(column); },
-                      [this](int, int row) { dataDoubleClicked(row); },
-                      [this](int column, int row) { cellClicked(column, row); }});
+                      [this](int, int row) { dataDoubleClicked(row); }});
     // The leading columns loosen while the mouse is over the header's left part.
     gridView()->setMouseTracking(true);
     gridView()->viewport()->installEventFilter(this);
@@ -142,12 +138,6 @@ void TF4::toggleMenuItem(QAction *)
     m_paint.layout = BestLapGridLayout::of(gridOptions(), Track, DeltaPercentage);
     sizeColumns();
     refreshFromItem();
-}
-
-void TF4::mnuHideColumnClick()
-{
-    if (m_clickedCol >= 0 && m_clickedCol < grid().columnCount())
-        grid().setColumnWidth(m_clickedCol, 0);
 }
 
 void TF4::displayChanged(DisplayChanges changes)
@@ -260,7 +250,6 @@ void TF4::sizeColumns()
 
 void TF4::headerDoubleClicked(int column)
 {
-    m_clickedRow = 0;
     const QString field = BestLapSortField(m_paint.layout, column);
     if (field.isEmpty())
         return;
@@ -287,12 +276,6 @@ void TF4::dataDoubleClicked(int row)
         ShowTimeCard(m_main, number);
 }
 
-void TF4::cellClicked(int column, int row)
-{
-    m_clickedCol = column;
-    m_clickedRow = row;
-}
-
 void TF4::mouseOver(int column, int row)
 {
     GridModel &shown = grid();
@@ -317,9 +300,9 @@ bool TF4::eventFilter(QObject *watched, QEvent *event)
 
 int TF4::clickedCar(QString *number)
 {
-    if (m_clickedRow <= 0)
+    if (clickedRow() <= 0)
         return -1;
-    *number = grid().cell(2, m_clickedRow).trimmed();
+    *number = grid().cell(2, clickedRow()).trimmed();
     int index = FindCompetitor(*number);
     if (index < 0) {
         *number = Dialogs::current()

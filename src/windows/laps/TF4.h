@@ -33,7 +33,6 @@ public:
     // The grid's reactions, by cell (row 0 is the header).
     void headerDoubleClicked(int column);
     void dataDoubleClicked(int row);
-    void cellClicked(int column, int row);
     void mouseOver(int column, int row);
     // The option items' handler: the item's check is already flipped.
     void toggleMenuItem(QAction *item) override;
@@ -61,7 +60,6 @@ private:
     // database mode reads it and nothing is read yet: the window fills when it is done.
     bool readingTheLogAside(const BestLapOptions &options, Refresh kind);
     void ppmMenuPopup();
-    void mnuHideColumnClick();
     // The live car of the clicked row, asked for when the row's number is unknown; -1 when none.
     int clickedCar(QString *number);
     bool applySort(const SortState &sort);
@@ -72,7 +70,5 @@ private:
     BestLapAnalysis m_analysis;
     BestLapPaint m_paint;
     SortState m_sort{QStringLiteral("Rank"), {}};
-    int m_clickedCol = -1;
-    int m_clickedRow = -1;
     int m_rebuildCount = 0;
 };
