@@ -225,6 +225,12 @@ void LapWindow::applyReportFont(const QFont &font)
     sizeColumns();
 }
 
+void LapWindow::sessionCleared()
+{
+    dropLogRead();
+    ReportFrame::sessionCleared();
+}
+
 void LapWindow::SaveSettings(IniFile &settings, const QString &section) const
 {
     if (m_row.settings == LapSettingsLayout::FrameLast) {

@@ -116,6 +116,8 @@ protected:
     void readOnNextTurn(Refresh kind, const QString &caption);
     // Also: rows as high as "Xg", and time columns as wide as "0:00.0000" and 10 pixels, in the new font.
     void applyReportFont(const QFont &font) override;
+    // Also: a log read under way is dropped.
+    void sessionCleared() override;
 
 private:
     void logReadFinished();

@@ -218,7 +218,6 @@ void TF1::mnuShowAllColumnsClick()
 
 void TF1::sessionCleared()
 {
-    dropLogRead();
     m_analysis.clear();
     LapWindow::sessionCleared();
 }

@@ -150,7 +150,6 @@ void TF4::displayChanged(DisplayChanges changes)
 
 void TF4::sessionCleared()
 {
-    dropLogRead();
     m_analysis.clear();
     LapWindow::sessionCleared();
 }
