@@ -224,16 +224,12 @@ void TF1::sessionCleared()
 
 void TF1::followDatabase()
 {
-    SessionDatabase *database = m_main.sessionDatabase();
-    const bool open = database && database->isOpen();
-    const QString file = open ? database->connection().files().sessionFile : QString();
-    if (m_reader && file == m_readerFile)
-        return;
-    dropLogRead();
-    m_source.setReader(nullptr);
-    m_reader = open ? std::make_unique<DbSectionLogReader>(database->connection()) : nullptr;
-    m_readerFile = file;
-    m_source.setReader(m_reader.get());
+    const bool followed = m_reader.follow(m_main.sessionDatabase(), [this] {
+        dropLogRead();
+        m_source.setReader(nullptr);
+    });
+    if (followed)
+        m_source.setReader(m_reader.get());
 }
 
 void TF1::refreshLaps(Refresh kind)
@@ -273,7 +269,7 @@ void TF1::refreshLaps(Refresh kind)
 
 bool TF1::readingTheLogAside(const SplitAnalysisOptions &options, Refresh kind)
 {
-    if (!m_reader || !m_analysis.readsTheLogAnew(options))
+    if (!m_reader.get() || !m_analysis.readsTheLogAnew(options))
         return false;
     auto source = std::make_shared<SectionTimeSource>();
     return readLogAside(

@@ -2,10 +2,9 @@
 
 #include "ui/grid/SortState.h"
 #include "windows/laps/LapWindow.h"
+#include "windows/laps/SessionLogReader.h"
 #include "windows/laps/SplitAnalysis.h"
 #include "windows/laps/SplitCellStyle.h"
-
-#include <memory>
 
 class TfrmMain;
 class QAction;
@@ -73,8 +72,7 @@ private:
     bool applySort(const SortState &sort);
 
     TfrmMain &m_main;
-    std::unique_ptr<DbSectionLogReader> m_reader;
-    QString m_readerFile;
+    SessionLogReader<DbSectionLogReader> m_reader;
     SectionTimeSource m_source;
     SplitAnalysis m_analysis{m_source};
     SplitPaint m_paint;

@@ -156,16 +156,11 @@ void TF4::sessionCleared()
 
 void TF4::followDatabase()
 {
-    SessionDatabase *database = m_main.sessionDatabase();
-    const bool open = database && database->isOpen();
-    const QString file = open ? database->connection().files().sessionFile : QString();
-    if (m_reader && file == m_readerFile)
-        return;
     // What was read of another database goes with its reader, whose address a new one may take.
-    dropLogRead();
-    m_analysis.clear();
-    m_reader = open ? std::make_unique<DbBestLapLogReader>(database->connection()) : nullptr;
-    m_readerFile = file;
+    m_reader.follow(m_main.sessionDatabase(), [this] {
+        dropLogRead();
+        m_analysis.clear();
+    });
 }
 
 void TF4::refreshLaps(Refresh kind)

@@ -4,8 +4,7 @@
 #include "windows/laps/BestLapAnalysis.h"
 #include "windows/laps/BestLapCellStyle.h"
 #include "windows/laps/LapWindow.h"
-
-#include <memory>
+#include "windows/laps/SessionLogReader.h"
 
 class TfrmMain;
 class QAction;
@@ -65,8 +64,7 @@ private:
     bool applySort(const SortState &sort);
 
     TfrmMain &m_main;
-    std::unique_ptr<DbBestLapLogReader> m_reader;
-    QString m_readerFile;
+    SessionLogReader<DbBestLapLogReader> m_reader;
     BestLapAnalysis m_analysis;
     BestLapPaint m_paint;
     SortState m_sort{QStringLiteral("Rank"), {}};
