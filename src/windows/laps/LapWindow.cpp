@@ -102,6 +102,12 @@ void LapWindow::readOnNextTurn(Refresh kind, const QString &caption)
     });
 }
 
+void LapWindow::remakeForMissingColumn()
+{
+    if (++m_remakes < 2)
+        refreshLaps(Refresh::Rebuild);
+}
+
 void LapWindow::sizeColumns() {}
 
 void LapWindow::toggleMenuItem(QAction *) {}

@@ -114,6 +114,10 @@ protected:
     // window refreshes again at the event loop's next turn, made anew if a refresh asked for it meanwhile
     // (`kind`), so the display goes on between the steps.
     void readOnNextTurn(Refresh kind, const QString &caption);
+    // A fill found a column the table lacks (the track gained a section or a trap since the table was made):
+    // the table is made anew, once until allowRemake().
+    void remakeForMissingColumn();
+    void allowRemake() { m_remakes = 0; }
     // Also: rows as high as "Xg", and time columns as wide as "0:00.0000" and 10 pixels, in the new font.
     void applyReportFont(const QFont &font) override;
     // Also: a log read under way is dropped.
@@ -130,6 +134,7 @@ private:
     std::function<void()> m_adoptRead;
     Refresh m_afterRead = Refresh::Refill; // what a refresh while the log was read asked for
     bool m_nextStepQueued = false;
+    int m_remakes = 0;
     int m_clickedColumn = -1;
     int m_clickedRow = -1;
 };

@@ -284,7 +284,7 @@ void TF1::DisplayResults()
 {
     const ResultTable &table = m_analysis.table();
     if (table.fieldCount() == 0) {
-        m_rebuildCount = 0;
+        allowRemake();
         return;
     }
     const SplitAnalysisOptions analysed = options();
@@ -294,9 +294,7 @@ void TF1::DisplayResults()
                        SplitGridReference::fromModel(analysed.vsP1, m_analysis.p1Index(), analysed.vsCar,
                                                      m_analysis.vsCarIndex()));
     if (fill.missingSection) {
-        // The track gained a section: the table is made anew once, not again until a fill completes.
-        if (++m_rebuildCount < 2)
-            refreshLaps(Refresh::Rebuild);
+        remakeForMissingColumn();
         return;
     }
     const bool newHeader = grid().titles() != fill.rows.front();
@@ -307,7 +305,7 @@ void TF1::DisplayResults()
     if (newHeader)
         sizeColumns();
     fitToGrid();
-    m_rebuildCount = 0;
+    allowRemake();
     gridView()->viewport()->update();
 }
 

@@ -77,6 +77,5 @@ private:
     SplitAnalysis m_analysis{m_source};
     SplitPaint m_paint;
     SortState m_sort{QStringLiteral("Rank"), {}};
-    int m_rebuildCount = 0;
     QString m_hint;
 };

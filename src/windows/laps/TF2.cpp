@@ -163,12 +163,11 @@ void TF2::DisplayResults()
         if (name.isEmpty() || s < 0 || Track.SectionList[s].Length <= 0 || table.fieldIndex(name) >= 0)
             continue;
         if (!Track.SectionList[s].Type.contains(u'P') || checked("mnuShowPitTraps")) {
-            if (++m_rebuildCount < 2)
-                refreshLaps(Refresh::Rebuild);
+            remakeForMissingColumn();
             return;
         }
     }
-    m_rebuildCount = 0;
+    allowRemake();
     const QList<QStringList> rows = TrapGridCells(table, shown, TrapGridUnits::fromModel());
     const bool newHeader = grid().titles() != rows.front();
     m_paint = TrapPaint::fromModel(shown);

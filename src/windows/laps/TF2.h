@@ -47,5 +47,4 @@ private:
     TrapSpeeds m_traps;
     TrapPaint m_paint;
     SortState m_sort{QStringLiteral("Rank"), {}};
-    int m_rebuildCount = 0;
 };

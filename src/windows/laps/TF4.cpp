@@ -214,12 +214,10 @@ void TF4::DisplayResults()
     const BestLapGridFill fill =
         BestLapGridCells(table, layout, SplitGridUnits::fromModel(), m_analysis.baseLap());
     if (fill.missingSection) {
-        // The track gained a section: the table is made anew once, not again until a fill completes.
-        if (++m_rebuildCount < 2)
-            refreshLaps(Refresh::Rebuild);
+        remakeForMissingColumn();
         return;
     }
-    m_rebuildCount = 0;
+    allowRemake();
     const bool newHeader = grid().titles() != fill.rows.front();
     m_paint = BestLapPaint::fromModel(layout);
     m_paint.carColorRows = checked("mnuCarColorRows");

@@ -68,5 +68,4 @@ private:
     BestLapAnalysis m_analysis;
     BestLapPaint m_paint;
     SortState m_sort{QStringLiteral("Rank"), {}};
-    int m_rebuildCount = 0;
 };
