@@ -102,6 +102,15 @@ void LapWindow::readOnNextTurn(Refresh kind, const QString &caption)
     });
 }
 
+bool LapWindow::acceptOutcome(const LapAnalysisOutcome &outcome)
+{
+    if (outcome.checkedShowAll)
+        item(QStringLiteral("mnuShowAll"))->setChecked(true);
+    if (!outcome.computed)
+        LogFile().writeError(key() + QStringLiteral(".FormShow"), outcome.error);
+    return outcome.computed;
+}
+
 void LapWindow::remakeForMissingColumn()
 {
     if (++m_remakes < 2)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/DbReadAside.h"
+#include "windows/laps/LapAnalysisOutcome.h"
 #include "windows/laps/LapWindowRows.h"
 
 #include <QKeySequence>
@@ -114,6 +115,9 @@ protected:
     // window refreshes again at the event loop's next turn, made anew if a refresh asked for it meanwhile
     // (`kind`), so the display goes on between the steps.
     void readOnNextTurn(Refresh kind, const QString &caption);
+    // Whether the split analysis' or the best lap analysis' computation left its rows in the table; "Show
+    // All" is checked where the computation checked it, and a failing one is logged.
+    bool acceptOutcome(const LapAnalysisOutcome &outcome);
     // A fill found a column the table lacks (the track gained a section or a trap since the table was made):
     // the table is made anew, once until allowRemake().
     void remakeForMissingColumn();

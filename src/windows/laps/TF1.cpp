@@ -252,13 +252,9 @@ void TF1::refreshLaps(Refresh kind)
         return;
     }
     AverageCount = shown.averageCount;
-    if (outcome.checkedShowAll)
-        item(QStringLiteral("mnuShowAll"))->setChecked(true);
     title();
-    if (!outcome.computed) {
-        LogFile().writeError(key() + QStringLiteral(".FormShow"), outcome.error);
+    if (!acceptOutcome(outcome))
         return;
-    }
     // A table made anew keeps the order the header chose.
     if (kind == Refresh::Rebuild && m_analysis.sortField() != m_sort.field)
         applySort(m_sort);

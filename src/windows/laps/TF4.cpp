@@ -3,7 +3,6 @@
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/Dialogs.h"
-#include "platform/TextLog.h"
 #include "session/CompetitorRegistry.h"
 #include "session/DisplayView.h"
 #include "session/ModelGlobals.h"
@@ -177,14 +176,10 @@ void TF4::refreshLaps(Refresh kind)
         readOnNextTurn(kind, ReadingCaption);
         return;
     }
-    if (outcome.checkedShowAll)
-        item(QStringLiteral("mnuShowAll"))->setChecked(true);
     setWindowTitle(BestLapTitle(shown, !isDocked(), DisplaySessionInfo.RunName,
                                 DisplaySessionInfo.ElapsedSeconds, LiveSessionInfo.TicksPerMs));
-    if (!outcome.computed) {
-        LogFile().writeError(key() + QStringLiteral(".FormShow"), outcome.error);
+    if (!acceptOutcome(outcome))
         return;
-    }
     // A table made anew keeps the order the header chose.
     if (kind == Refresh::Rebuild)
         applySort(m_sort);
