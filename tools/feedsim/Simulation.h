@@ -6,6 +6,7 @@
 #include "feedsim/Random.h"
 #include "feedsim/WeatherModel.h"
 
+#include <cmath>
 #include <deque>
 #include <queue>
 #include <vector>
@@ -115,36 +116,44 @@ private:
         SimTime lineTime = -1; // when it last crossed the control line, or left the pit exit
     };
 
-    // Session flow
+    // The event queue (Simulation.cpp).
     void schedule(SimTime time, EventKind kind, int car = -1);
     void handle(const Event &event);
     void openSession();
+
+    // Flags and race control (SimulationFlags.cpp).
     void startGreen(SimTime time);
     void throwCaution(SimTime time);
     void timeUp(SimTime time);
     void setFlag(SimTime time, char flag);
     void allParkedCheck(SimTime time);
+    // Whether the caution ends, or the race, within the leader's next crossings of the line.
+    bool restartWithin(int leaderCrossings, SimTime time) const;
 
-    // Cars
-    void depart(int car, SimTime time);
+    // The cars on track (SimulationLaps.cpp).
     void crossLine(int car, SimTime time);
     void completeLap(int car, SimTime time, bool atPitLine);
-    void continueCar(int car, SimTime time, bool atPitLine);
     void planNext(int car, SimTime time, Route route);
-    void park(int car, SimTime time);
     // When the car ahead on the road, which a car under yellow closes up to, ends its lap; -1: none.
     SimTime endAhead(int car, bool leader, SimTime time, SimTime cautionLap) const;
 
-    // Safety car
+    // The pit lane (SimulationPits.cpp).
+    void depart(int car, SimTime time);
+    void continueCar(int car, SimTime time, bool atPitLine);
+    void park(int car, SimTime time);
+
+    // The safety car (SimulationSafetyCar.cpp).
     void sendSafetyCar(SimTime time);
     void safetyCarCrossing(SimTime time);
-    bool restartWithin(int leaderCrossings, SimTime time) const;
+
+    // The order of the cars (SimulationStandings.cpp).
     QList<int> standings() const;
     // The cars by the given time, shortest first; cars without one last, in list order.
     QList<int> timeOrder(SimTime Car::*time) const;
     int rankOf(int car, const QList<int> &order) const;
+    Standing standingOf(int car, const QList<int> &order) const;
 
-    // Messages
+    // The messages (SimulationMessages.cpp).
     MessageHead head(char mode = 'N');
     void emitLine(SimTime time, QByteArray bytes);
     void announce(SimTime time, const QByteArray &text);
@@ -161,11 +170,14 @@ private:
     void emitStandings(SimTime time);
     void emitCompletedLap(int car, SimTime time, SimTime lapTime, bool pitLap);
     void emitQualifying(int car, SimTime time);
-    Standing standingOf(int car, const QList<int> &order) const;
     void emitTelemetry(int car, SimTime time);
     void emitBiometrics(int car, SimTime time);
 
     // Time bases
+    static constexpr SimTime Second = SimTicksPerSecond;
+    static constexpr SimTime Minute = 60 * Second;
+    // A time in seconds to the nearest tick.
+    static SimTime seconds(double value) { return SimTime(std::llround(value * Second)); }
     qint64 feedTicks(SimTime duration) const { return duration * ticksPerMs / SimTicksPerMs; }
     qint64 elapsedTicks(SimTime time) const { return feedTicks(qMax<SimTime>(0, time - m_green)); }
     qint64 unixAt(SimTime time) const { return m_startUnix + time / SimTicksPerSecond; }
