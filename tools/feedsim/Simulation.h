@@ -126,6 +126,9 @@ private:
     void throwCaution(SimTime time);
     void timeUp(SimTime time);
     void setFlag(SimTime time, char flag);
+    // The car is the first to complete its lap: it leads it, and race control decides the flags as it
+    // crosses the line.
+    void leadLap(int car, SimTime time);
     void allParkedCheck(SimTime time);
     // Whether the caution ends, or the race, within the leader's next crossings of the line.
     bool restartWithin(int leaderCrossings, SimTime time) const;
@@ -133,6 +136,10 @@ private:
     // The cars on track (SimulationLaps.cpp).
     void crossLine(int car, SimTime time);
     void completeLap(int car, SimTime time, bool atPitLine);
+    // Oval qualifying: the out-lap, the warm-up lap and four timed laps, their total the qualifying time.
+    void advanceQualifyingRun(Car &car, SimTime lapTime);
+    // The lap just completed is taken away for track limits.
+    void deleteForTrackLimits(int car, SimTime time);
     void planNext(int car, SimTime time, Route route);
     // When the car ahead on the road, which a car under yellow closes up to, ends its lap; -1: none.
     SimTime endAhead(int car, bool leader, SimTime time, SimTime cautionLap) const;

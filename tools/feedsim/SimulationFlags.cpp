@@ -92,6 +92,54 @@ void Simulation::setFlag(SimTime time, char flag)
         textMessage(time, "T", QByteArray(names[name]) + " flag");
 }
 
+void Simulation::leadLap(int index, SimTime time)
+{
+    Car &car = m_cars[index];
+    m_firstLapEnd.append(time);
+    if (car.laps > 0) {
+        ++car.lapsLed;
+        if (m_flag == 'Y')
+            ++m_yellowLaps;
+        else
+            ++m_greenLaps;
+    }
+    if (m_leader != index) {
+        NewLeaderMessage leader;
+        leader.head = head();
+        leader.number = car.entrant.number;
+        leader.previousLeader = m_leader >= 0 ? m_cars[m_leader].entrant.number : QByteArray();
+        leader.lap = car.laps;
+        leader.elapsed = elapsedTicks(time);
+        if (m_leader >= 0)
+            ++m_leadChanges;
+        leader.leadChanges = m_leadChanges;
+        m_leader = index;
+        emitLine(time, leader.format());
+    }
+    const bool finalLap = m_totalLaps > 0 ? car.laps >= m_totalLaps : m_timeUp;
+    if (finalLap && !m_chequered) {
+        m_chequered = true;
+        car.finished = true;
+        setFlag(time, 'K');
+        announce(time, "CHECKERED FLAG - CAR " + car.entrant.number + " WINS");
+    } else if (m_flag == 'Y' && car.laps > 0) {
+        ++m_cautionLaps;
+        if (m_cautionLaps == 1) {
+            m_pitsOpen = true;
+            announce(time, "PITS ARE OPEN");
+            textMessage(time, "P", "Pit lane open");
+            if (m_config.safetyCar)
+                sendSafetyCar(time);
+        } else if (m_cautionLaps >= m_cautionLength) {
+            setFlag(time, m_totalLaps > 0 && car.laps == m_totalLaps - 1 ? 'W' : 'G');
+            announce(time, "GREEN FLAG - RESTART");
+        }
+    } else if (m_totalLaps > 0 && car.laps == m_totalLaps - 1 && m_flag == 'G') {
+        setFlag(time, 'W');
+        announce(time, "WHITE FLAG - ONE LAP TO GO");
+    }
+}
+
 void Simulation::allParkedCheck(SimTime time)
 {
     if (!m_chequered || m_closing)

@@ -110,104 +110,70 @@ void Simulation::completeLap(int index, SimTime time, bool atPitLine)
     }
 
     // First to complete a lap leads it.
-    if (race() && car.laps >= m_firstLapEnd.size()) {
-        m_firstLapEnd.append(time);
-        if (car.laps > 0) {
-            ++car.lapsLed;
-            if (m_flag == 'Y')
-                ++m_yellowLaps;
-            else
-                ++m_greenLaps;
-        }
-        if (m_leader != index) {
-            NewLeaderMessage leader;
-            leader.head = head();
-            leader.number = car.entrant.number;
-            leader.previousLeader = m_leader >= 0 ? m_cars[m_leader].entrant.number : QByteArray();
-            leader.lap = car.laps;
-            leader.elapsed = elapsedTicks(time);
-            if (m_leader >= 0)
-                ++m_leadChanges;
-            leader.leadChanges = m_leadChanges;
-            m_leader = index;
-            emitLine(time, leader.format());
-        }
-        const bool finalLap = m_totalLaps > 0 ? car.laps >= m_totalLaps : m_timeUp;
-        if (finalLap && !m_chequered) {
-            m_chequered = true;
-            car.finished = true;
-            setFlag(time, 'K');
-            announce(time, "CHECKERED FLAG - CAR " + car.entrant.number + " WINS");
-        } else if (m_flag == 'Y' && car.laps > 0) {
-            ++m_cautionLaps;
-            if (m_cautionLaps == 1) {
-                m_pitsOpen = true;
-                announce(time, "PITS ARE OPEN");
-                textMessage(time, "P", "Pit lane open");
-                if (m_config.safetyCar)
-                    sendSafetyCar(time);
-            } else if (m_cautionLaps >= m_cautionLength) {
-                setFlag(time, m_totalLaps > 0 && car.laps == m_totalLaps - 1 ? 'W' : 'G');
-                announce(time, "GREEN FLAG - RESTART");
-            }
-        } else if (m_totalLaps > 0 && car.laps == m_totalLaps - 1 && m_flag == 'G') {
-            setFlag(time, 'W');
-            announce(time, "WHITE FLAG - ONE LAP TO GO");
-        }
-    }
+    if (race() && car.laps >= m_firstLapEnd.size())
+        leadLap(index, time);
     if (m_chequered && car.started && car.laps > 0)
         car.finished = true;
 
     emitCompletedLap(index, time, lapTime, atPitLine);
-    if (ovalQualifying()) {
-        if (car.qualifyingStage >= 1 && car.qualifyingStage <= 5)
-            car.qualifyingLaps[car.qualifyingStage - 1] = lapTime;
-        if (car.qualifyingStage <= 5)
-            ++car.qualifyingStage;
-        if (car.qualifyingStage == 4 && m_random.chance(0.05)) {
-            car.qualifyingStatus = 111; // waved off by the team
-            car.qualifyingStage = 7;
-        } else if (car.qualifyingStage == 6) {
-            car.qualifyingTime = 0;
-            for (int lap = 1; lap < 5; ++lap)
-                car.qualifyingTime += car.qualifyingLaps[lap];
-            car.qualifyingStatus = 103;
-            car.qualifyingStage = 7;
-        }
-    }
+    if (ovalQualifying())
+        advanceQualifyingRun(car, lapTime);
     if (m_config.session == SessionKind::Qualifying)
         emitQualifying(index, time);
 
     // Track limits: a lap of a practice or qualifying run on the road course is now and then taken away.
-    if (!race() && track.type == "R" && lapTime > 0 && !atPitLine && m_random.chance(0.015)) {
-        if (m_config.session == SessionKind::Qualifying) {
-            DeleteLapMessage deleted;
-            deleted.head = head('I');
-            deleted.transponder = car.entrant.transponder;
-            deleted.number = car.entrant.number;
-            deleted.lap = car.laps;
-            deleted.elapsed = elapsedTicks(time);
-            emitLine(time, deleted.format());
-        } else {
-            InvalidLapMessage invalid;
-            invalid.head = head();
-            invalid.number = car.entrant.number;
-            invalid.transponder = car.entrant.transponder;
-            invalid.elapsed = elapsedTicks(time);
-            emitLine(time, invalid.format());
-            // Race control takes the practice lap away altogether, after its $C.
-            DeleteLapMessage deleted;
-            deleted.head = head('D');
-            deleted.transponder = car.entrant.transponder;
-            deleted.number = car.entrant.number;
-            deleted.lap = car.laps;
-            deleted.elapsed = elapsedTicks(time);
-            emitLine(time, deleted.format());
-        }
-        announce(time, "CAR " + car.entrant.number + " LAP " + QByteArray::number(car.laps) +
-                           " TIME DELETED - TRACK LIMITS TURN 7");
-    }
+    if (!race() && track.type == "R" && lapTime > 0 && !atPitLine && m_random.chance(0.015))
+        deleteForTrackLimits(index, time);
     continueCar(index, time, atPitLine);
+}
+
+void Simulation::advanceQualifyingRun(Car &car, SimTime lapTime)
+{
+    if (car.qualifyingStage >= 1 && car.qualifyingStage <= 5)
+        car.qualifyingLaps[car.qualifyingStage - 1] = lapTime;
+    if (car.qualifyingStage <= 5)
+        ++car.qualifyingStage;
+    if (car.qualifyingStage == 4 && m_random.chance(0.05)) {
+        car.qualifyingStatus = 111; // waved off by the team
+        car.qualifyingStage = 7;
+    } else if (car.qualifyingStage == 6) {
+        car.qualifyingTime = 0;
+        for (int lap = 1; lap < 5; ++lap)
+            car.qualifyingTime += car.qualifyingLaps[lap];
+        car.qualifyingStatus = 103;
+        car.qualifyingStage = 7;
+    }
+}
+
+void Simulation::deleteForTrackLimits(int index, SimTime time)
+{
+    const Car &car = m_cars[index];
+    if (m_config.session == SessionKind::Qualifying) {
+        DeleteLapMessage deleted;
+        deleted.head = head('I');
+        deleted.transponder = car.entrant.transponder;
+        deleted.number = car.entrant.number;
+        deleted.lap = car.laps;
+        deleted.elapsed = elapsedTicks(time);
+        emitLine(time, deleted.format());
+    } else {
+        InvalidLapMessage invalid;
+        invalid.head = head();
+        invalid.number = car.entrant.number;
+        invalid.transponder = car.entrant.transponder;
+        invalid.elapsed = elapsedTicks(time);
+        emitLine(time, invalid.format());
+        // Race control takes the practice lap away altogether, after its $C.
+        DeleteLapMessage deleted;
+        deleted.head = head('D');
+        deleted.transponder = car.entrant.transponder;
+        deleted.number = car.entrant.number;
+        deleted.lap = car.laps;
+        deleted.elapsed = elapsedTicks(time);
+        emitLine(time, deleted.format());
+    }
+    announce(time, "CAR " + car.entrant.number + " LAP " + QByteArray::number(car.laps) +
+                       " TIME DELETED - TRACK LIMITS TURN 7");
 }
 
 void Simulation::planNext(int index, SimTime time, Route route)
