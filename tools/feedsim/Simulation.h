@@ -177,6 +177,10 @@ private:
     void emitStandings(SimTime time);
     void emitCompletedLap(int car, SimTime time, SimTime lapTime, bool pitLap);
     void emitQualifying(int car, SimTime time);
+    // $C: the car's latest lap is invalid.
+    void emitInvalidLap(const Car &car, SimTime time);
+    // $D: the car's latest lap taken away, mode 'I' invalidating it and 'D' deleting it.
+    void emitDeletedLap(const Car &car, SimTime time, char mode);
     void emitTelemetry(int car, SimTime time);
     void emitBiometrics(int car, SimTime time);
 

@@ -149,28 +149,11 @@ void Simulation::deleteForTrackLimits(int index, SimTime time)
 {
     const Car &car = m_cars[index];
     if (m_config.session == SessionKind::Qualifying) {
-        DeleteLapMessage deleted;
-        deleted.head = head('I');
-        deleted.transponder = car.entrant.transponder;
-        deleted.number = car.entrant.number;
-        deleted.lap = car.laps;
-        deleted.elapsed = elapsedTicks(time);
-        emitLine(time, deleted.format());
+        emitDeletedLap(car, time, 'I');
     } else {
-        InvalidLapMessage invalid;
-        invalid.head = head();
-        invalid.number = car.entrant.number;
-        invalid.transponder = car.entrant.transponder;
-        invalid.elapsed = elapsedTicks(time);
-        emitLine(time, invalid.format());
+        emitInvalidLap(car, time);
         // Race control takes the practice lap away altogether, after its $C.
-        DeleteLapMessage deleted;
-        deleted.head = head('D');
-        deleted.transponder = car.entrant.transponder;
-        deleted.number = car.entrant.number;
-        deleted.lap = car.laps;
-        deleted.elapsed = elapsedTicks(time);
-        emitLine(time, deleted.format());
+        emitDeletedLap(car, time, 'D');
     }
     announce(time, "CAR " + car.entrant.number + " LAP " + QByteArray::number(car.laps) +
                        " TIME DELETED - TRACK LIMITS TURN 7");

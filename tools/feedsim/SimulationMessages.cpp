@@ -319,6 +319,27 @@ void Simulation::emitCompletedLap(int index, SimTime time, SimTime lapTime, bool
     emitLine(time, live.format());
 }
 
+void Simulation::emitInvalidLap(const Car &car, SimTime time)
+{
+    InvalidLapMessage invalid;
+    invalid.head = head();
+    invalid.number = car.entrant.number;
+    invalid.transponder = car.entrant.transponder;
+    invalid.elapsed = elapsedTicks(time);
+    emitLine(time, invalid.format());
+}
+
+void Simulation::emitDeletedLap(const Car &car, SimTime time, char mode)
+{
+    DeleteLapMessage deleted;
+    deleted.head = head(mode);
+    deleted.transponder = car.entrant.transponder;
+    deleted.number = car.entrant.number;
+    deleted.lap = car.laps;
+    deleted.elapsed = elapsedTicks(time);
+    emitLine(time, deleted.format());
+}
+
 void Simulation::emitTelemetry(int index, SimTime time)
 {
     const Car &car = m_cars[index];
