@@ -126,6 +126,11 @@ private:
     void throwCaution(SimTime time);
     void timeUp(SimTime time);
     void setFlag(SimTime time, char flag);
+    // How long the flag in force has been out at `time`, counted from the green.
+    SimTime flagOutFor(SimTime time) const;
+    // The session's time under green (the white flag's too) and under yellow until `time`.
+    SimTime greenTimeAt(SimTime time) const;
+    SimTime yellowTimeAt(SimTime time) const;
     // The car is the first to complete its lap: it leads it, and race control decides the flags as it
     // crosses the line.
     void leadLap(int car, SimTime time);

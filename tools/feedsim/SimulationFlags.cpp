@@ -78,11 +78,8 @@ void Simulation::setFlag(SimTime time, char flag)
 {
     if (flag == m_flag)
         return;
-    const SimTime period = qMax<SimTime>(0, time - qMax(m_flagStart, m_green));
-    if (m_flag == 'G' || m_flag == 'W')
-        m_greenTime += period;
-    else if (m_flag == 'Y')
-        m_yellowTime += period;
+    m_greenTime = greenTimeAt(time);
+    m_yellowTime = yellowTimeAt(time);
     m_flag = flag;
     m_flagStart = qMax(time, m_green);
     emitFlag(time);
@@ -138,6 +135,21 @@ void Simulation::leadLap(int index, SimTime time)
         setFlag(time, 'W');
         announce(time, "WHITE FLAG - ONE LAP TO GO");
     }
+}
+
+SimTime Simulation::flagOutFor(SimTime time) const
+{
+    return qMax<SimTime>(0, time - qMax(m_flagStart, m_green));
+}
+
+SimTime Simulation::greenTimeAt(SimTime time) const
+{
+    return m_greenTime + (m_flag == 'G' || m_flag == 'W' ? flagOutFor(time) : 0);
+}
+
+SimTime Simulation::yellowTimeAt(SimTime time) const
+{
+    return m_yellowTime + (m_flag == 'Y' ? flagOutFor(time) : 0);
 }
 
 void Simulation::allParkedCheck(SimTime time)

@@ -66,9 +66,8 @@ void Simulation::emitSeriesHeartbeat(SimTime time)
     heartbeat.trackName = track.name;
     heartbeat.lengthMiles = track.lengthMiles;
     heartbeat.trackType = track.type;
-    const SimTime running = time > m_green ? time - qMax(m_flagStart, m_green) : 0;
-    heartbeat.greenSeconds = (m_greenTime + (m_flag == 'G' || m_flag == 'W' ? running : 0)) / Second;
-    heartbeat.yellowSeconds = (m_yellowTime + (m_flag == 'Y' ? running : 0)) / Second;
+    heartbeat.greenSeconds = greenTimeAt(time) / Second;
+    heartbeat.yellowSeconds = yellowTimeAt(time) / Second;
     heartbeat.flag = flagText();
     heartbeat.flagStartElapsed = elapsedTicks(m_flagStart);
     heartbeat.timeToGoSeconds =
@@ -94,10 +93,9 @@ void Simulation::emitFlag(SimTime time)
     FlagMessage flag;
     flag.head = head();
     flag.flag = flagText();
-    const SimTime running = time > m_green ? time - qMax(m_flagStart, m_green) : 0;
-    flag.greenTime = feedTicks(m_greenTime + (m_flag == 'G' || m_flag == 'W' ? running : 0));
+    flag.greenTime = feedTicks(greenTimeAt(time));
     flag.greenLaps = m_greenLaps;
-    flag.yellowTime = feedTicks(m_yellowTime + (m_flag == 'Y' ? running : 0));
+    flag.yellowTime = feedTicks(yellowTimeAt(time));
     flag.yellowLaps = m_yellowLaps;
     flag.cautions = m_cautions;
     flag.leader = m_leader >= 0 ? m_cars[m_leader].entrant.number : QByteArray();
