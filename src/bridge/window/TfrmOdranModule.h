@@ -131,6 +131,10 @@ public:
     void mnuAutosizeColumnsClick();
     void mnuSetThrottleBaseSleepTimeClick();
     void mnuSetOdranDatabaseClick();
+    // The `$`-line server's "Refresh" (the full state) and "Refresh All" (the full history), to every
+    // client.
+    void btnRefreshZekloClick();
+    void btnRefreshZekloAllClick();
 
     // Commands to the helpers; any thread.
     void SendOdranMessage(const QString &line, std::optional<BridgeId> target = {});
@@ -214,6 +218,8 @@ public:
     QAction *mnuTelemThread = nullptr;
     QAction *mnuShowComment = nullptr;
     QTimer *tmrStatus = nullptr;
+    QPushButton *btnRefreshZeklo = nullptr;
+    QPushButton *btnRefreshZekloAll = nullptr;
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;

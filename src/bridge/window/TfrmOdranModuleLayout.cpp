@@ -293,5 +293,11 @@ void TfrmOdranModule::buildOutputTab()
     grid->addWidget(new QLabel(QStringLiteral("Refresh (s)")), row + 2, 0);
     grid->addWidget(interval, row + 2, 1);
     connect(interval, &QLineEdit::editingFinished, this, &TfrmOdranModule::applyOutputServers);
-    grid->setRowStretch(row + 3, 1);
+    btnRefreshZeklo = named(new QPushButton(QStringLiteral("Refresh")), "btnRefreshZeklo");
+    btnRefreshZekloAll = named(new QPushButton(QStringLiteral("Refresh All")), "btnRefreshZekloAll");
+    grid->addWidget(btnRefreshZeklo, row + 3, 0);
+    grid->addWidget(btnRefreshZekloAll, row + 3, 1);
+    connect(btnRefreshZeklo, &QPushButton::clicked, this, &TfrmOdranModule::btnRefreshZekloClick);
+    connect(btnRefreshZekloAll, &QPushButton::clicked, this, &TfrmOdranModule::btnRefreshZekloAllClick);
+    grid->setRowStretch(row + 4, 1);
 }

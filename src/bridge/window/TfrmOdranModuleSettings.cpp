@@ -86,6 +86,18 @@ void TfrmOdranModule::applyOutputServers()
     m_main->outputServers()->apply(settings);
 }
 
+void TfrmOdranModule::btnRefreshZekloClick()
+{
+    if (m_main && m_main->outputServers())
+        m_main->outputServers()->zeklo().sendState();
+}
+
+void TfrmOdranModule::btnRefreshZekloAllClick()
+{
+    if (m_main && m_main->outputServers())
+        m_main->outputServers()->zeklo().sendHistory();
+}
+
 void TfrmOdranModule::SaveSettings()
 {
     IniFile settings(MainSettingsFileToRead(m_settingsFileBase), IniFile::Mode::InMemory);
