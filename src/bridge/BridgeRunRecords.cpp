@@ -245,6 +245,7 @@ void BridgeRunRecords::ProcessRUN(RecordContext &context, QStringView json)
 void BridgeRunRecords::followedRunValues(RecordContext &context, const DbRow &row, ProcessRUNValues &values)
 {
     BridgeRunSession &run = values.run;
+    run.RunId = SessionRunId(idOf(row, "Id").value_or(-1));
     run.RunDescription = row.value(u"Name").toString();
     run.RunSessionCode = row.value(u"Preamble").toString();
     run.RunSessionType = RunTypeLetter(idOf(row, "RunType").value_or(-1));

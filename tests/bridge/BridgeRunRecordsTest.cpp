@@ -249,6 +249,9 @@ TEST(BridgeRunRecords, TheFollowedRunTakesItsEventAndTrack)
     EXPECT_EQ(LiveSessionInfo.TrackName, u"Sim Oval") << "the only track serves every run";
     EXPECT_DOUBLE_EQ(Track.TrackLengthMetres, 2.5 * 1609.344);
     EXPECT_EQ(Track.Venue, u"SIM");
+    // The session's venue and run id, which the comma records' run record carries (issue 161).
+    EXPECT_EQ(LiveSessionInfo.Venue, u"SIM");
+    EXPECT_EQ(LiveSessionInfo.RunId, 812);
     EXPECT_EQ(d.client.state().activeEventId.load(), 9);
     EXPECT_EQ(d.client.state().activeTrackId.load(), 4);
 

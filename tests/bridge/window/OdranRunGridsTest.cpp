@@ -116,6 +116,8 @@ TEST_F(RunGrids, ChoosingARunFillsTheSessionAndAsksTheHelpersForItsData)
     EXPECT_EQ(LiveSessionInfo.StartTime, 0);
     EXPECT_EQ(LiveSessionInfo.EventName, u"Sim 500");
     EXPECT_EQ(LiveSessionInfo.TrackName, u"Sim Oval") << "the only track serves the run";
+    EXPECT_EQ(LiveSessionInfo.Venue, u"SIM") << "the track's short name (issue 161)";
+    EXPECT_EQ(LiveSessionInfo.RunId, 811);
 
     const QStringList refreshes = {
         "$REFRESH TRACKINFO",  "$REFRESH FLAG",    "$REFRESH TEAM", "$REFRESH ENTRANT", "$REFRESH DRIVER",
