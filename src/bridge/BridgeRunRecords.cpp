@@ -370,8 +370,11 @@ void BridgeRunRecords::ProcessRUNMainThread(const ProcessRUNValues &values)
             if (*hook)
                 (*hook)();
     }
-    if (values.populateSession)
+    if (values.populateSession) {
         ApplyRunToSession(values.run);
+        if (m_hooks.runApplied)
+            m_hooks.runApplied();
+    }
     if (values.newrun && m_hooks.RefreshDataSetList)
         m_hooks.RefreshDataSetList();
 }

@@ -104,7 +104,7 @@ TEST_F(EntityRecords, EntrantValuesReachTheCarOnlyWithATeamIdAboveZero)
 }
 
 // The entrant's class names the car's class index, and a class first met joins the session's class list,
-// as an entry line of the feed makes them.
+// as an entry line of the feed makes them; each named car is handed on (the output servers' entries).
 TEST_F(EntityRecords, Issue161_TheEntrantsClassGivesTheCarItsClassInTheClassList)
 {
     entrant(40, u",\"TeamId\":5,\"Class\":\"GTP\",\"Name\":\"Blue\""_s);
@@ -118,6 +118,7 @@ TEST_F(EntityRecords, Issue161_TheEntrantsClassGivesTheCarItsClassInTheClassList
     EXPECT_EQ(car(u"12"_s)->ClassNr, 0);
     EXPECT_EQ(car(u"14"_s)->ClassNr, 1);
     EXPECT_EQ(car(u"15"_s)->ClassNr, 0);
+    EXPECT_EQ(competitorsSent, QStringList({"12", "14", "15"}));
 
     // A new class of the entrant moves its cars along when the entrant comes again.
     entrant(41, u",\"TeamId\":6,\"Class\":\"GTD\",\"Name\":\"Red\""_s);
