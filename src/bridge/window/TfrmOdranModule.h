@@ -189,6 +189,7 @@ public:
     QCheckBox *ckLogInput = nullptr;
     QCheckBox *ckLogTelemetry = nullptr;
     QCheckBox *ckAddMissingCompetitor = nullptr;
+    QCheckBox *ckProcessTelemetry = nullptr;
     QPushButton *mnuShowBridge = nullptr;
     QPushButton *btnHideBridge = nullptr;
     QListWidget *lstDataSets = nullptr;

@@ -157,11 +157,13 @@ void TfrmOdranModule::buildSettingsTab()
     ckLogInput = checkBox("ckLogInput", QStringLiteral("Log Input"));
     ckLogTelemetry = checkBox("ckLogTelemetry", QStringLiteral("Log Telemetry"));
     ckAddMissingCompetitor = checkBox("ckAddMissingCompetitor", QStringLiteral("Add Missing Cars"));
+    ckProcessTelemetry = checkBox("ckProcessTelemetry", QStringLiteral("Telemetry"), true);
     grid->addWidget(ckAutoSeries, row, 0, 1, 2);
     grid->addWidget(ckLiveRun, row++, 2, 1, 2);
     grid->addWidget(ckLogInput, row, 0, 1, 2);
     grid->addWidget(ckLogTelemetry, row++, 2, 1, 2);
-    grid->addWidget(ckAddMissingCompetitor, row++, 0, 1, 2);
+    grid->addWidget(ckAddMissingCompetitor, row, 0, 1, 2);
+    grid->addWidget(ckProcessTelemetry, row++, 2, 1, 2);
     mnuShowBridge = named(new QPushButton(QStringLiteral("Show")), "mnuShowBridge");
     btnHideBridge = named(new QPushButton(QStringLiteral("Hide")), "btnHideBridge");
     grid->addWidget(mnuShowBridge, row, 0);

@@ -49,6 +49,7 @@ void TfrmOdranModule::publishOptions()
     options.telemThread = mnuTelemThread->isChecked();
     options.MessageFilters = m_settings.MessageFilters;
     options.addMissingCars = ckAddMissingCompetitor->isChecked();
+    options.processTelemetry = ckProcessTelemetry->isChecked();
     options.timingBridgeOn = ckOdranBridge->isChecked();
     options.telemetryBridgeOn = ckOdranBridge2->isChecked();
     options.bridgeAddress = edtBridgeAddress->text();
