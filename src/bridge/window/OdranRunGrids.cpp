@@ -100,6 +100,8 @@ OdranRunGrids::OdranRunGrids(TfrmOdranModule &window)
     });
     connect(window.dbgEvents, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &index) { SelectEvent(index.row()); });
+    // The click before it chose the event whose runs the show lists.
+    connect(window.dbgEvents, &QAbstractItemView::doubleClicked, &window, &TfrmOdranModule::FormShow);
     connect(window.dbgRuns, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &index) { dbgRunsCellClick(index.row()); });
     connect(window.dbgRuns, &QAbstractItemView::doubleClicked, this,

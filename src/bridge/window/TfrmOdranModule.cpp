@@ -275,6 +275,11 @@ void TfrmOdranModule::contextMenuEvent(QContextMenuEvent *event)
 void TfrmOdranModule::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    FormShow();
+}
+
+void TfrmOdranModule::FormShow()
+{
     if (hooks.RefreshDataSets)
         hooks.RefreshDataSets();
 }

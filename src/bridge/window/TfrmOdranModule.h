@@ -135,6 +135,9 @@ public:
     // client.
     void btnRefreshZekloClick();
     void btnRefreshZekloAllClick();
+    // The window's show: the data sets asked for again, the grids sized, the runs of the chosen event shown;
+    // also a double click on the events grid.
+    void FormShow();
 
     // Commands to the helpers; any thread.
     void SendOdranMessage(const QString &line, std::optional<BridgeId> target = {});
