@@ -297,8 +297,11 @@ void TfrmOdranModule::buildOutputTab()
     connect(interval, &QLineEdit::editingFinished, this, &TfrmOdranModule::applyOutputServers);
     btnRefreshZeklo = named(new QPushButton(QStringLiteral("Refresh")), "btnRefreshZeklo");
     btnRefreshZekloAll = named(new QPushButton(QStringLiteral("Refresh All")), "btnRefreshZekloAll");
-    grid->addWidget(btnRefreshZeklo, row + 3, 0);
-    grid->addWidget(btnRefreshZekloAll, row + 3, 1);
+    auto *refresh = new QHBoxLayout;
+    refresh->addWidget(btnRefreshZeklo);
+    refresh->addWidget(btnRefreshZekloAll);
+    refresh->addStretch(1);
+    grid->addLayout(refresh, row + 3, 0, 1, 2);
     connect(btnRefreshZeklo, &QPushButton::clicked, this, &TfrmOdranModule::btnRefreshZekloClick);
     connect(btnRefreshZekloAll, &QPushButton::clicked, this, &TfrmOdranModule::btnRefreshZekloAllClick);
     grid->setRowStretch(row + 4, 1);
