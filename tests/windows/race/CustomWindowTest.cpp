@@ -331,6 +331,25 @@ TEST_F(CustomWindowTest, APenaltyWaitsForGreen)
     EXPECT_FALSE(clock->penaltyWaiting());
 }
 
+// Docking a clock that waits for green, or floating it again, hides it only on its way: it keeps waiting.
+TEST_F(CustomWindowTest, APenaltyWaitingForGreenKeepsWaitingWhenTheClockIsDocked)
+{
+    TfrmMain main;
+    main.show();
+    TfrmCustomWindow *clock = openClock(main);
+    ASSERT_TRUE(clock);
+    LiveSessionInfo.TimeOfDayText = QStringLiteral("14:00:00");
+    LiveSessionInfo.TrackStatus = QStringLiteral("Y");
+    dialogs.queueInput(QStringLiteral("2:00"));
+    clock->SetPenaltyClock();
+    ASSERT_TRUE(clock->penaltyWaiting());
+    main.dockManager().placeFrame(*clock, DockSite::Host);
+    EXPECT_TRUE(clock->penaltyWaiting());
+    clock->Undock();
+    EXPECT_TRUE(clock->penaltyWaiting());
+    EXPECT_TRUE(clock->tmrDisplay().isActive());
+}
+
 // Guaranteed green before any green time asks only for the amount.
 TEST_F(CustomWindowTest, GuaranteedGreenBeforeAnyGreenAsksTheAmount)
 {
