@@ -8,6 +8,7 @@
 #include "mainwindow/TfrmMain.h"
 #include "mainwindow/WidgetSettings.h"
 #include "maps/window/MapCanvas.h"
+#include "maps/window/OutlinePrompts.h"
 #include "maps/window/TfrmCarTracker.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
@@ -204,13 +205,8 @@ void TfrmCarTracker::setPostPitSize()
 
 void TfrmCarTracker::SetEdgeWidth()
 {
-    if (!checked(QStringLiteral("mnuTireType")) && !checked(QStringLiteral("mnuPassAround")))
-        return;
-    Settings.EdgeWidth =
-        TypedInteger(Dialogs::current().inputBox(QStringLiteral("Set Outline Width"),
-                                                 QStringLiteral("Enter thickness of outline to highlight"),
-                                                 QString::number(Settings.EdgeWidth)),
-                     Settings.EdgeWidth);
+    if (checked(QStringLiteral("mnuTireType")) || checked(QStringLiteral("mnuPassAround")))
+        AskOutlineWidth(Settings.EdgeWidth);
 }
 
 void TfrmCarTracker::mnuSetCustomCarColorClick()
