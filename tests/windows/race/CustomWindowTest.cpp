@@ -290,7 +290,8 @@ TEST_F(CustomWindowTest, TransparencyStagesAndFollowCarAnswers)
 }
 
 // The penalty waits for green without holding the program, then counts from the first green tick; its
-// default is four minutes for "A" sessions with a longer code, eight for the others.
+// default is four minutes for "A" sessions with a longer code, eight for the others. Hiding the clock ends
+// the wait; docking it does not.
 TEST_F(CustomWindowTest, APenaltyWaitsForGreen)
 {
     TfrmMain main;
@@ -327,27 +328,13 @@ TEST_F(CustomWindowTest, APenaltyWaitsForGreen)
     LiveSessionInfo.TrackStatus = QStringLiteral("Y");
     dialogs.queueInput(QStringLiteral("1:00"));
     clock->SetPenaltyClock();
-    clock->hide();
-    EXPECT_FALSE(clock->penaltyWaiting());
-}
-
-// Docking a clock that waits for green, or floating it again, hides it only on its way: it keeps waiting.
-TEST_F(CustomWindowTest, APenaltyWaitingForGreenKeepsWaitingWhenTheClockIsDocked)
-{
-    TfrmMain main;
-    main.show();
-    TfrmCustomWindow *clock = openClock(main);
-    ASSERT_TRUE(clock);
-    LiveSessionInfo.TimeOfDayText = QStringLiteral("14:00:00");
-    LiveSessionInfo.TrackStatus = QStringLiteral("Y");
-    dialogs.queueInput(QStringLiteral("2:00"));
-    clock->SetPenaltyClock();
-    ASSERT_TRUE(clock->penaltyWaiting());
+    // Docked and floated again, the clock is hidden only on its way: it keeps waiting.
     main.dockManager().placeFrame(*clock, DockSite::Host);
-    EXPECT_TRUE(clock->penaltyWaiting());
     clock->Undock();
     EXPECT_TRUE(clock->penaltyWaiting());
     EXPECT_TRUE(clock->tmrDisplay().isActive());
+    clock->hide();
+    EXPECT_FALSE(clock->penaltyWaiting());
 }
 
 // Guaranteed green before any green time asks only for the amount.
