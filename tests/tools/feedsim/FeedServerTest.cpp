@@ -12,13 +12,24 @@
 
 using namespace feedsim;
 
-TEST(FeedServer, ServesTheWholeSessionToAClientAtPace)
+namespace {
+
+// A race of `cars` cars over `laps` laps, without cautions or telemetry.
+SimulationConfig plainRace(int cars, int laps)
 {
     SimulationConfig config;
-    config.cars = 2;
-    config.laps = 1;
+    config.cars = cars;
+    config.laps = laps;
     config.cautions = 0;
     config.telemetryRate = 0;
+    return config;
+}
+
+} // namespace
+
+TEST(FeedServer, ServesTheWholeSessionToAClientAtPace)
+{
+    const SimulationConfig config = plainRace(2, 1);
     const QByteArray expected = generateFeed(config);
 
     // About four minutes of session at 2000 times real time.
@@ -82,11 +93,7 @@ QByteArray carNumber(const QByteArray &entryLine)
 // the live lines from where the session is, as the first client does.
 TEST(FeedServer, AClientJoiningARunningSessionIsFirstSentItsRunTrackAndCars)
 {
-    SimulationConfig config;
-    config.cars = 3;
-    config.laps = 5;
-    config.cautions = 0;
-    config.telemetryRate = 0;
+    const SimulationConfig config = plainRace(3, 5);
     // Five laps of about 40 seconds at 20 times real time: the race is on for ten seconds, far longer than
     // the second client takes to connect.
     FeedServer server(config, 20);
