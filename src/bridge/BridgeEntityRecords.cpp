@@ -7,6 +7,7 @@
 #include "bridge/json/JsonGetters.h"
 #include "bridge/json/TJsonObject.h"
 #include "common/NumberText.h"
+#include "session/Classes.h"
 #include "session/CompetitorRegistry.h"
 #include "session/ModelGlobals.h"
 #include "storage/DbConnection.h"
@@ -304,11 +305,11 @@ void BridgeEntityRecords::ProcessTireTypeStatus(RecordContext &context, QStringV
                   {"CarNo"});
 }
 
-void UpdateCompetitor(const TCompetitorInfo &competitor)
+qint32 UpdateCompetitor(const TCompetitorInfo &competitor)
 {
     const qint32 index = FindCompetitor(competitor.Number, -1, true);
     if (index < 0 || index >= LiveCompetitors.size())
-        return;
+        return -1;
     TCompetitorInfo &car = LiveCompetitors[index];
     car.Number = competitor.Number;
     car.CarNumber = competitor.CarNumber;
@@ -320,10 +321,13 @@ void UpdateCompetitor(const TCompetitorInfo &competitor)
     if (competitor.TeamId > 0) {
         car.TeamId = competitor.TeamId;
         car.Class = competitor.Class;
+        // The class index and the class list follow the name, as an entry line of the feed makes them.
+        car.ClassNr = FindClass(car.Class, true);
         car.TeamName = competitor.TeamName;
         car.Engine = competitor.Engine;
         car.Chassis = competitor.Chassis;
         car.Tires = competitor.Tires;
     }
     car.Driver = QString(competitor.FirstName + u' ' + competitor.LastName).trimmed();
+    return index;
 }

@@ -37,5 +37,6 @@ private:
 };
 
 // Main thread: the car of the competitor record found by its number, or added; its identity, driver and,
-// with a team id above 0, its entrant values copied.
-void UpdateCompetitor(const TCompetitorInfo &competitor);
+// with a team id above 0, its entrant values copied, its class found in the session's class list (added
+// there when new). The car's index, or -1 when there is none.
+qint32 UpdateCompetitor(const TCompetitorInfo &competitor);

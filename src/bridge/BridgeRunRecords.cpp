@@ -245,6 +245,7 @@ void BridgeRunRecords::ProcessRUN(RecordContext &context, QStringView json)
 void BridgeRunRecords::followedRunValues(RecordContext &context, const DbRow &row, ProcessRUNValues &values)
 {
     BridgeRunSession &run = values.run;
+    run.RunId = SessionRunId(idOf(row, "Id").value_or(-1));
     run.RunDescription = row.value(u"Name").toString();
     run.RunSessionCode = row.value(u"Preamble").toString();
     run.RunSessionType = RunTypeLetter(idOf(row, "RunType").value_or(-1));
@@ -369,8 +370,11 @@ void BridgeRunRecords::ProcessRUNMainThread(const ProcessRUNValues &values)
             if (*hook)
                 (*hook)();
     }
-    if (values.populateSession)
+    if (values.populateSession) {
         ApplyRunToSession(values.run);
+        if (m_hooks.runApplied)
+            m_hooks.runApplied();
+    }
     if (values.newrun && m_hooks.RefreshDataSetList)
         m_hooks.RefreshDataSetList();
 }

@@ -22,6 +22,7 @@ struct BridgeRunHooks
     std::function<void()> fitRunsColumns;     // the runs grid's columns fitted to their texts
     std::function<void()> fitEventsColumns;   // the events grid's columns fitted to their texts and titles
     std::function<void()> PromptLoadAllData;  // the minimal refresh, then the offer of the full one
+    std::function<void()> runApplied;         // the followed run's values are in the live session
 };
 
 // What a Run record hands to its main-thread step (ProcessRUNMainThread).

@@ -66,6 +66,8 @@ std::optional<RunChoice> ChooseRun(DbConnection &display, BridgeState &state, qi
     state.activeRunId = runId;
 
     TSessionInfo &session = LiveSessionInfo;
+    if (const std::optional<qint32> id = SessionRunId(runId))
+        session.RunId = *id;
     session.SessionCode = run.value(u"Preamble").toString();
     session.RunName = run.value(u"Name").toString();
     session.RunType = RunTypeLetter(numberOf(run, u"RunType").value_or(-1));

@@ -5,9 +5,20 @@
 #include "session/ModelGlobals.h"
 #include "storage/DbTable.h"
 
+#include <limits>
+
+std::optional<qint32> SessionRunId(qint64 runId)
+{
+    if (runId < 0 || runId > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return qint32(runId);
+}
+
 void ApplyTrackToSession(const BridgeTrackValues &track)
 {
     LiveSessionInfo.TrackName = track.name;
+    // The track's short name is the session's venue, as a session's SessionInfo row gives it back.
+    LiveSessionInfo.Venue = track.shortName;
     LiveSessionInfo.TrackLength = track.lengthMiles;
     Track.TrackName = track.name;
     Track.Venue = track.shortName;
@@ -18,6 +29,8 @@ void ApplyTrackToSession(const BridgeTrackValues &track)
 void ApplyRunToSession(const BridgeRunSession &run)
 {
     TSessionInfo &session = LiveSessionInfo;
+    if (run.RunId)
+        session.RunId = *run.RunId;
     session.RunName = run.RunDescription;
     session.SessionCode = run.RunSessionCode;
     session.RunType = run.RunSessionType;

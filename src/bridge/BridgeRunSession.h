@@ -17,6 +17,7 @@ struct BridgeTrackValues
 // The followed run's values that reach the live session. Flags of the record say which values it carried.
 struct BridgeRunSession
 {
+    std::optional<qint32> RunId; // the run's id, when it fits the session's 32 bits
     QString RunDescription;
     QString RunSessionCode;
     QString RunSessionType;
@@ -31,10 +32,14 @@ struct BridgeRunSession
     std::optional<BridgeTrackValues> RunTrack;
 };
 
+// A bridge run id as the session keeps it: none when it does not fit in 32 bits.
+std::optional<qint32> SessionRunId(qint64 runId);
+
 // Main thread: the run's values into LiveSessionInfo, and a looked-up track's name, short name and length
-// into the track model (the rest of the track model stays).
+// into the session and the track model (the rest of the track model stays).
 void ApplyRunToSession(const BridgeRunSession &run);
-// Main thread: a bridge Track row's name, short name and length into the session and the track model.
+// Main thread: a bridge Track row's name, short name (the session's venue) and length into the session and
+// the track model.
 void ApplyTrackToSession(const BridgeTrackValues &track);
 
 // The run's row of the session table SessionInfo, found by its session code or appended. False, with the

@@ -7,7 +7,11 @@ BridgeSessionRecords::BridgeSessionRecords(BridgeClient &client, SessionDatabase
     : m_lapLog(database, [&client](const QString &line) { client.Logfile.writeEvent(line); })
 {
     BridgeDispatcher &dispatcher = client.dispatcher();
-    m_entities.install(dispatcher, UpdateCompetitor);
+    m_entities.install(dispatcher, [applied = hooks.competitorApplied](const TCompetitorInfo &competitor) {
+        const qint32 car = UpdateCompetitor(competitor);
+        if (car >= 0 && applied)
+            applied(LiveCompetitors[car]);
+    });
     m_results.install(dispatcher, [applied = hooks.resultsApplied](const ResultsRecord &record) {
         const qint32 car = UpdateResults(record);
         if (car >= 0 && applied)

@@ -21,6 +21,8 @@ class BridgeSessionRecords
 public:
     struct Hooks
     {
+        // Main thread, after a competitor record has named its car (the output servers).
+        std::function<void(const TCompetitorInfo &car)> competitorApplied;
         // Main thread, after a results record has been merged into its car (the output servers).
         std::function<void(const TCompetitorInfo &car)> resultsApplied;
         // Main thread, for each race-control message.

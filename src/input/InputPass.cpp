@@ -5,6 +5,7 @@
 #include "feed/TTimeGear.h"
 #include "input/CloseSession.h"
 #include "input/InputBuffer.h"
+#include "input/InputThread.h"
 #include "input/RawLog.h"
 #include "platform/Announcements.h"
 #include "platform/Dialogs.h"
@@ -123,9 +124,28 @@ void InputPass::setRawLog(RawLog *rawLog, InputThread *input)
 
 void InputPass::tick()
 {
-    if (m_buffer.size() <= 5 || clearingData || m_passRunning)
+    if (clearingData || m_passRunning)
         return;
-    runGuarded(QStringLiteral("ProcessingInString"), [this] { run(); });
+    takeBacklog();
+    if (m_buffer.size() <= 5)
+        return;
+    m_passDeadline.setRemainingTime(tickBudgetMs);
+    // A pass ends at a message it cannot take (a broken line among the feed's); the next one goes on with
+    // the rest while the tick's time lasts, so that a burst of them drains at the decoder's pace.
+    runGuarded(QStringLiteral("ProcessingInString"), [this] {
+        while (run() && m_passTook > 0 && !m_passDeadline.hasExpired() && !clearingData) {
+            takeBacklog();
+            if (m_buffer.size() <= 5)
+                break;
+        }
+    });
+    m_passDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
+}
+
+void InputPass::takeBacklog()
+{
+    if (m_input && !m_input->isSuspended())
+        m_input->worker().refillBuffer();
 }
 
 bool InputPass::run()
@@ -138,12 +158,23 @@ bool InputPass::run()
     PassState state;
     state.previousTrackMessage = m_trackUpdateFailed ? m_trackMessageBeforeFailure : Track.LastTrackMessage;
     m_excelNewLapPending = false;
+    m_passTook = 0;
 
-    while (m_buffer.size() > 4 && !state.endPass) {
+    // The buffer is bounded: once decoded it takes in what waits behind it.
+    const auto waiting = [this] {
+        if (m_buffer.size() <= 4)
+            takeBacklog();
+        return m_buffer.size() > 4;
+    };
+    while (!state.endPass && waiting()) {
+        if (m_passTook > 0 && m_passDeadline.hasExpired())
+            break;
         FeedResult result;
         {
             InputBuffer::Lock lock(m_buffer);
+            const qsizetype before = lock.bytes().size();
             result = m_gear.ProcessMessage(lock.bytes());
+            m_passTook += std::max<qsizetype>(before - lock.bytes().size(), 0);
         }
         if (result.errorReachesCaller()) {
             m_services.setCaption(QStringLiteral("Error in ProcessInput"));

@@ -4,6 +4,7 @@
 #include "storage/DbCrossingRows.h"
 #include "storage/DbStintRows.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
 
@@ -50,10 +51,19 @@ public:
     void setDefaultDatabase(const QString &fileName) { m_defaultDatabase = fileName; }
     InputPassOptions &options() { return m_options; }
 
-    // The 125 ms tick: a pass when more than five characters wait and no pass or clearing runs.
+    // The time a tick may spend in its passes: about half the tick's period, so that a burst of tens of
+    // megabytes drains in seconds while the display pass and the other timers of the GUI thread keep the
+    // other half.
+    static constexpr int TickBudgetMs = 60;
+
+    // The 125 ms tick: while more than five characters wait and no clearing runs, passes one after the other
+    // until the tick's time is spent; each takes in what waits in the input thread's backlog as it goes.
     void tick();
-    // One pass over the buffer; refused (false) while a pass runs.
+    // One pass over the buffer, ended by a message it cannot take or the tick's time; refused (false) while
+    // a pass runs.
     bool run();
+    // Tests give a tick more or less time.
+    int tickBudgetMs = TickBudgetMs;
     bool isRunning() const { return m_passRunning; }
 
     // Decodes a track line typed or built elsewhere (the track editor, the map's track loader) from a buffer
@@ -76,6 +86,8 @@ public:
 
 private:
     struct PassState;
+    // The lines the input thread holds back for want of room, into the buffer; none while it is suspended.
+    void takeBacklog();
     void handleNewSession(PassState &state);
     void clearDataKeepingCode();
     // "Auto": a changed run type or track kind asks for the session's layout (and sets the oval series'
@@ -103,6 +115,8 @@ private:
     QString m_defaultDatabase;
     InputPassOptions m_options;
     bool m_passRunning = false;
+    QDeadlineTimer m_passDeadline{QDeadlineTimer::Forever};
+    qsizetype m_passTook = 0; // bytes the last pass took off the buffer
     bool m_excelNewLapPending = false;
     // A failed track update is tried again at the next message, also of a later pass.
     bool m_trackUpdateFailed = false;

@@ -238,19 +238,24 @@ void InputWorker::readLines()
 {
     if (m_paused || m_stopped)
         return;
-    // The backlog goes on to the decoder and the relay also after its connection closed.
-    deliverBacklog();
-    if (m_backlog.isEmpty())
-        m_full = false;
+    {
+        // The backlog goes on to the decoder and the relay also after its connection closed.
+        QMutexLocker lock(&m_backlogMutex);
+        deliverBacklog();
+        if (m_backlog.isEmpty())
+            m_full = false;
+    }
     const bool reading = m_socket && m_socket->isOpen() && !m_full;
     if (reading)
         receive(m_socket->read(ReadChunk));
     if (!m_readAgain)
         return;
-    // The socket announces only new bytes: what is left behind is read by the next round.
+    // The socket announces only new bytes: what is left behind is read by the next round. A full backlog
+    // the input pass has emptied meanwhile lets the next round read again.
+    QMutexLocker lock(&m_backlogMutex);
     if (reading && m_socket->bytesAvailable() > 0)
         m_readAgain->start(0);
-    else if (!m_backlog.isEmpty())
+    else if (m_full || !m_backlog.isEmpty())
         m_readAgain->start(BacklogRetryMs);
 }
 
@@ -274,6 +279,7 @@ void InputWorker::handleLine(QByteArrayView line)
     // The raw log takes the line now, whatever the decoder is doing; the buffer and the relay when they have
     // room for it.
     m_rawLog.writeFeedLine(line);
+    QMutexLocker lock(&m_backlogMutex);
     if (m_backlog.isEmpty() && hasRoom(line.size())) {
         deliver(line);
         return;
@@ -322,6 +328,25 @@ void InputWorker::deliverBacklog()
         deliver(line);
         m_backlog.pop();
     }
+}
+
+void InputWorker::refillBuffer()
+{
+    if (m_paused || m_stopped)
+        return;
+    {
+        QMutexLocker lock(&m_backlogMutex);
+        deliverBacklog();
+    }
+    // Told from the relay's own thread, the relay takes its lines at once, also those whose queued notice
+    // has not reached it yet: it never fills and holds the decoder back while the pass runs.
+    bool waiting = false;
+    {
+        QMutexLocker lock(&m_relayMutex);
+        waiting = !m_relayLines.isEmpty();
+    }
+    if (waiting)
+        Q_EMIT linesReceived();
 }
 
 QList<QByteArray> InputWorker::takeReceivedLines()

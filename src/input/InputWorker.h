@@ -63,6 +63,10 @@ public:
     void receive(QByteArrayView bytes);
     // The lines received since the last call, in order, for the relay; safe from any thread.
     QList<QByteArray> takeReceivedLines();
+    // Moves lines waiting in the backlog into the input buffer (and to the relay) while there is room; none
+    // while paused. Safe from any thread: the input pass calls it whenever it has decoded what the buffer
+    // held, so that a backlog drains at the decoder's pace and not at this thread's.
+    void refillBuffer();
 
 public Q_SLOTS:
     // Run in the input thread: closes a log still open, opens the session's log, starts the watchdog.
@@ -93,6 +97,7 @@ private:
     // Whether the buffer and the relay have room for a line of `size` bytes.
     bool hasRoom(qsizetype size);
     void deliver(QByteArrayView line);
+    // With m_backlogMutex held.
     void deliverBacklog();
     void socketStateChanged(QTcpSocket *socket, QAbstractSocket::SocketState state);
     void setConnected(bool connected);
@@ -105,8 +110,10 @@ private:
     QTcpSocket *m_socket = nullptr;
     LineSplitter m_splitter;
     int m_idleCount = 0;
-    bool m_paused = false;
-    bool m_stopped = false;
+    std::atomic<bool> m_paused = false;
+    std::atomic<bool> m_stopped = false;
+    // The backlog is emptied by this thread and by the input pass: the mutex keeps the lines in order.
+    QMutex m_backlogMutex;
     FeedBacklog m_backlog;
     bool m_full = false; // the backlog takes no more: bytes wait in the socket until it has emptied
     std::atomic<bool> m_bridgeConnected = false;

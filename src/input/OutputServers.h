@@ -76,6 +76,10 @@ public:
     void onLineCrossing(const TCrossingInfo &crossing);
     void onResultsRecord(const TCompetitorInfo &car);
     void onTelemetry(const TCompetitorInfo &car) { m_zeklo.onTelemetry(car); }
+    // A car named by the bridge's competitor records, the followed run's values applied: the comma
+    // records of what changed.
+    void onCompetitor(const TCompetitorInfo &car) { m_rmon.onCompetitor(car); }
+    void onRun() { m_rmon.onRun(); }
 
 private:
     ZekloServer m_zeklo;

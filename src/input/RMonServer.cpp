@@ -20,6 +20,9 @@ RMonServer::RMonServer(QObject *parent)
 
 void RMonServer::sendState(QTcpSocket *client)
 {
+    // The only client holds what this state sends: the entry records pushed on change start from it.
+    if (m_server.clientCount() <= 1)
+        noteEntriesSent();
     if (options.init)
         send(init(LiveSessionInfo, QDateTime::currentDateTime()), client);
     if (options.run)
@@ -82,8 +85,50 @@ void RMonServer::onLineCrossing(const TCrossingInfo &crossing)
         sendResults(LiveCompetitors[index], nullptr, true);
 }
 
+void RMonServer::noteEntriesSent()
+{
+    m_sentRun = options.run ? run(LiveSessionInfo) : QByteArray();
+    m_sentClasses.clear();
+    if (options.classes)
+        for (int i = 0; i < ClassLeaders.size(); ++i)
+            m_sentClasses.append(classRecord(i, ClassLeaders[i].Class));
+    m_sentCompetitors.clear();
+    if (options.competitor)
+        for (const TCompetitorInfo &car : LiveCompetitors)
+            if (!car.Number.isEmpty())
+                m_sentCompetitors.insert(car.Number, competitor(car));
+}
+
+void RMonServer::sendChanged(const QByteArray &record, QByteArray &sent)
+{
+    if (record.isEmpty() || record == sent)
+        return;
+    sent = record;
+    send(record);
+}
+
+void RMonServer::onCompetitor(const TCompetitorInfo &car)
+{
+    if (options.classes) {
+        if (m_sentClasses.size() < ClassLeaders.size())
+            m_sentClasses.resize(ClassLeaders.size());
+        for (int i = 0; i < ClassLeaders.size(); ++i)
+            sendChanged(classRecord(i, ClassLeaders[i].Class), m_sentClasses[i]);
+    }
+    if (options.competitor && !car.Number.isEmpty())
+        sendChanged(competitor(car), m_sentCompetitors[car.Number]);
+}
+
+void RMonServer::onRun()
+{
+    if (options.run)
+        sendChanged(run(LiveSessionInfo), m_sentRun);
+}
+
 void RMonServer::onResultsRecord(const TCompetitorInfo &car)
 {
+    if (options.competitor && !car.Number.isEmpty() && !m_sentCompetitors.contains(car.Number))
+        onCompetitor(car);
     sendResults(car, nullptr, false);
     if (options.passing && car.Laps >= 0 && car.Laps < car.LapList.size())
         send(passing(car, car.LapList[car.Laps], LiveSessionInfo));

@@ -3,6 +3,8 @@
 #include "input/LineServer.h"
 #include "session/CompetitorInfo.h"
 
+#include <QHash>
+
 // Which records the comma-record output server produces: one switch per record.
 struct RMonOptions
 {
@@ -45,14 +47,28 @@ public:
     void sendResults(const TCompetitorInfo &car, QTcpSocket *client, bool force);
 
     // The bridge's events: a decoded line crossing ($L; on the control line the car's results, forced) and
-    // a decoded results record (its results, then the passing of its latest lap).
+    // a decoded results record (a car met first there gets its entry first; then its results and the passing
+    // of its latest lap).
     void onLineCrossing(const TCrossingInfo &crossing);
     void onResultsRecord(const TCompetitorInfo &car);
+    // The bridge's entries, to every client: a car named by a competitor record ($C for each class new or
+    // renamed since last sent, then the car's $A when it is new or changed) and the followed run's values
+    // applied ($B when it changed). A client connected before the entries arrive learns them so.
+    void onCompetitor(const TCompetitorInfo &car);
+    void onRun();
 
 private:
     void send(const QByteArray &record, QTcpSocket *client = nullptr) { m_server.send(record, client); }
+    // `record` to all clients unless it is what `sent` holds, which then holds it.
+    void sendChanged(const QByteArray &record, QByteArray &sent);
+    // The entry records of the current state as the ones every client holds.
+    void noteEntriesSent();
 
     LineServer m_server;
     QList<int> m_lastRace;
     QList<int> m_lastBestLap;
+    // The entry records last sent to all clients: each car's $A by its number, each class's $C, the $B.
+    QHash<QString, QByteArray> m_sentCompetitors;
+    QList<QByteArray> m_sentClasses;
+    QByteArray m_sentRun;
 };

@@ -227,13 +227,49 @@ void RelayServer::readRequests(QTcpSocket *socket)
         }
         // One transfer per connection: a repeated request is not served again.
         if (line.contains("$GETSESSION") && client->tag <= 0)
-            startTransfer(*client);
+            startTransfer(socket);
     }
 }
 
-void RelayServer::startTransfer(Client &client)
+bool RelayServer::makeRoomFor(QTcpSocket *socket, const QString &peer)
 {
-    QTcpSocket *socket = client.socket;
+    const auto sameAddress = std::find_if(m_clients.begin(), m_clients.end(), [&](const Client &other) {
+        return other.socket != socket && other.tag > 0 && other.peer == peer;
+    });
+    if (sameAddress != m_clients.end()) {
+        if (!sameAddress->stuck) {
+            LogFile().writeLine(QStringLiteral("Relay Server: refused a session request of ") + peer +
+                                QStringLiteral(", a session transfer to it is running"));
+            return false;
+        }
+        yieldSlot(*sameAddress, peer);
+        return true;
+    }
+    if (transferCount() < MaxTransfers)
+        return true;
+    const auto stuck = std::find_if(m_clients.begin(), m_clients.end(),
+                                    [](const Client &other) { return other.tag > 0 && other.stuck; });
+    if (stuck != m_clients.end())
+        yieldSlot(*stuck, peer);
+    return true;
+}
+
+void RelayServer::yieldSlot(const Client &stuck, const QString &to)
+{
+    LogFile().writeLine(QStringLiteral("Relay Server: dropped ") + stuck.peer +
+                        QStringLiteral(", its session transfer made no progress for %1 s; its slot goes to ")
+                            .arg(yieldMs / 1000.0) +
+                        to);
+    dropClient(stuck.socket);
+}
+
+void RelayServer::startTransfer(QTcpSocket *socket)
+{
+    if (!makeRoomFor(socket, clientOf(socket)->peer)) {
+        dropClient(socket);
+        return;
+    }
+    Client &client = *clientOf(socket);
     int tag = -1;
     int running = 0;
     for (qsizetype i = 1; i < m_slots.size(); ++i) {
@@ -317,6 +353,8 @@ void RelayServer::sendBody(QTcpSocket *socket, const QByteArray &body, const QSt
     client->bodyStarted.start();
     client->rate = TransferRate(UsefulBytesPerSecond, stallMs);
     client->rate.start(body.size(), 0);
+    client->progress = TransferRate(UsefulBytesPerSecond, yieldMs);
+    client->progress.start(body.size(), 0);
     client->bodyQueued = true;
     m_transferWatch->start();
     socket->write(body);
@@ -400,6 +438,7 @@ void RelayServer::dropStalledClients()
         const qint64 taken = client.written - unacknowledgedSocketBytes(client.socket->socketDescriptor());
         const qint64 sent = std::max<qint64>(taken - client.bodyStartWritten, 0);
         const bool stalled = client.rate.stalled(sent, client.bodyStarted.elapsed());
+        client.stuck = client.progress.stalled(sent, client.bodyStarted.elapsed());
         if (!stalled && client.bodyStarted.elapsed() <= deadlineMs) {
             sending = true;
             ++i;

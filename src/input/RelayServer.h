@@ -28,7 +28,9 @@ class QTimer;
 // A transfer holds its slot until its work has ended, also when its client hangs up meanwhile, so no more
 // than MaxTransfers compressions ever run; a client that stops taking the body is dropped. What the client
 // takes is judged by what has left the system's send queue, at a useful rate: bytes the system's socket
-// buffer takes are no reading client.
+// buffer takes are no reading client. An address has one transfer at a time, and requesters that never read
+// cannot keep the slots from one that does: while every slot is taken, a transfer that has made no progress
+// for TransferYieldMs gives its slot to a new request.
 class RelayServer : public QObject
 {
     Q_OBJECT
@@ -43,6 +45,7 @@ public:
     // taken all of it after the deadline, is dropped and its slot freed.
     static constexpr int TransferStallMs = 30000;
     static constexpr int TransferDeadlineMs = 10 * 60 * 1000;
+    static constexpr int TransferYieldMs = 5000;
     static inline const QByteArray Banner = QByteArrayLiteral("Pellumo Relay Server\r\n");
 
     explicit RelayServer(Announcements &announcements, QObject *parent = nullptr);
@@ -80,6 +83,7 @@ public:
     // Tests shorten the limits.
     int stallMs = TransferStallMs;
     int deadlineMs = TransferDeadlineMs;
+    int yieldMs = TransferYieldMs;
 
 Q_SIGNALS:
     void captionChanged(const QString &caption);
@@ -100,6 +104,8 @@ private:
         QElapsedTimer requested;
         QElapsedTimer bodyStarted;
         TransferRate rate{UsefulBytesPerSecond, TransferStallMs};
+        TransferRate progress{UsefulBytesPerSecond, TransferYieldMs};
+        bool stuck = false; // no progress for yieldMs when last looked at
     };
 
     void setCaption(const QString &caption);
@@ -107,7 +113,7 @@ private:
     bool listen();
     void acceptClients();
     void readRequests(QTcpSocket *socket);
-    void startTransfer(Client &client);
+    void startTransfer(QTcpSocket *socket);
     void sendBody(QTcpSocket *socket, const QByteArray &body, const QString &error);
     void bytesWritten(QTcpSocket *socket, qint64 bytes);
     void clientGone(QTcpSocket *socket);
@@ -116,6 +122,11 @@ private:
     void dropClient(QTcpSocket *socket);
     void freeSlot(int tag);
     void dropStalledClients();
+    // Makes room for a session request of the client on `socket` from `peer`: refuses it while a transfer
+    // to that address moves; a stuck transfer gives its slot, to that address's or, while every slot is
+    // taken, any. False when refused. Drops clients: a Client reference held across it dangles.
+    bool makeRoomFor(QTcpSocket *socket, const QString &peer);
+    void yieldSlot(const Client &stuck, const QString &to);
     Client *clientOf(QTcpSocket *socket);
     void announce(const QString &text);
 

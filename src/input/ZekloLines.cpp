@@ -286,10 +286,12 @@ QByteArray completedLap(const TCompetitorInfo &car, const TLapTimes &lap, const 
 }
 
 QByteArray section(const QString &number, qint32 transponder, const TSectionTimes &time,
-                   const TSessionInfo &session)
+                   const TSessionInfo &session, bool clientClockRuns)
 {
     if (time.Section.isEmpty() || time.SectionTime < 1)
         return {};
+    // Never below 0: a client without a running clock refuses a lap of eight F ("lap index -1").
+    const auto lap = qint32(std::max<qint64>(0, qint64(time.Lap) - (clientClockRuns ? 1 : 0)));
     return Line("$S", "U")
         .add("0")
         .text(session.SessionCode)
@@ -298,7 +300,7 @@ QByteArray section(const QString &number, qint32 transponder, const TSectionTime
         .text(time.Section)
         .hex32(time.ElapsedTime)
         .hex32(time.SectionTime)
-        .hex(time.Lap - 1)
+        .hex(lap)
         .end();
 }
 

@@ -184,6 +184,8 @@ void DockManager::placeFrame(WindowFrame &frame, DockSite site)
     if (!frame.isDocked() && frame.isWindow() && frame.isVisible())
         frame.rememberFloatingRect();
 
+    // Taken to the site's parent, the frame is hidden for a moment: that is no closing of the window.
+    const auto frameMoving = frame.moving();
     m_moving = true;
     if (site == DockSite::ResultsEdge) {
         if (auto *results = resultsSplitter()) {
@@ -258,6 +260,7 @@ void DockManager::placeOver(WindowFrame &frame, QWidget &surface, const QRect &b
     adopt(frame);
     if (!frame.isDocked() && frame.isWindow() && frame.isVisible())
         frame.rememberFloatingRect();
+    const auto frameMoving = frame.moving();
     m_moving = true;
     if (frame.isDocked() && inDockLayout(frame.dockSite()))
         siteWindow(frame.dockSite())->removeDockWidget(&frame);
@@ -276,6 +279,7 @@ void DockManager::floatFrame(WindowFrame &frame)
 {
     if (!frame.isDocked())
         return;
+    const auto frameMoving = frame.moving();
     m_moving = true;
     if (inDockLayout(frame.dockSite()))
         siteWindow(frame.dockSite())->removeDockWidget(&frame);

@@ -171,6 +171,13 @@ void WindowFrame::LoadSettings(const IniFile &settings, const QString &section)
     setVisible(settings.readBool(section, QStringLiteral("Visible"), isVisible()));
 }
 
+void WindowFrame::hideEvent(QHideEvent *event)
+{
+    QDockWidget::hideEvent(event);
+    if (isHidden() && !m_moving)
+        windowHidden();
+}
+
 void WindowFrame::moveEvent(QMoveEvent *event)
 {
     QDockWidget::moveEvent(event);

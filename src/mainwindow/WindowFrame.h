@@ -3,6 +3,7 @@
 #include <QDockWidget>
 #include <QPointer>
 #include <QRect>
+#include <QScopedValueRollback>
 
 class DockManager;
 class FrameCaption;
@@ -82,10 +83,18 @@ public:
     DockManager *manager() const;
 
 protected:
+    // The window itself went hidden: closed, or hidden by a command. Not called when only its site or tab
+    // went out of sight, nor while the frame is moved to another site or made another kind of window, which
+    // hides it for a moment on its way.
+    virtual void windowHidden() {}
+    // Held while the frame is taken to another parent or given other window flags.
+    [[nodiscard]] QScopedValueRollback<bool> moving() { return QScopedValueRollback<bool>(m_moving, true); }
+
     // The floating bounds of the section ("Left", "Top", "Width", "Height"); a key that is missing keeps the
     // current value, a size that is not positive keeps the rectangle.
     void loadFloatingRect(const IniFile &settings, const QString &section);
 
+    void hideEvent(QHideEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -99,5 +108,6 @@ private:
     DockSite m_site = DockSite::Floating;
     QRect m_floatingRect;
     bool m_savedBounds = false;
+    bool m_moving = false;
     QPointer<DockManager> m_manager;
 };

@@ -1,6 +1,9 @@
 #include "session/ClassLeaderOrder.h"
 
 #include "session/ModelGlobals.h"
+#include "session/RunningOrderGaps.h"
+
+#include <algorithm>
 
 void UpdateClassLeaders(ArrayOfLeaders &leaders, const ArrayOfCompetitors &cars,
                         const TArrayOfScoreboard &order)
@@ -31,4 +34,17 @@ int32_t ClassLeaderLaps(const TCompetitorInfo &car, int32_t otherLaps)
         return otherLaps;
     const qint32 leader = ClassLeaders[car.ClassNr].LeaderIndex;
     return LiveCompetitors.isValidIndex(leader) ? LiveCompetitors[leader].Laps : otherLaps;
+}
+
+int32_t ClassLapsBLeader(const TCompetitorInfo &car)
+{
+    if (!ClassLeaders.isValidIndex(car.ClassNr))
+        return car.LapsBLeader;
+    const qint32 index = ClassLeaders[car.ClassNr].LeaderIndex;
+    if (!LiveCompetitors.isValidIndex(index))
+        return car.LapsBLeader;
+    const TCompetitorInfo &leader = LiveCompetitors[index];
+    const bool finished =
+        car.LapList.isValidIndex(car.Laps) && car.LapList[car.Laps].TrackStatus.startsWith(u'K');
+    return finished ? std::max(leader.Laps - car.Laps, 0) : LapsBehindOnRoad(car, leader);
 }

@@ -17,3 +17,8 @@ void UpdateClassLeaders();
 // Laps completed by the live leader of car's class; otherLaps when the car has no class or its class no
 // leader.
 int32_t ClassLeaderLaps(const TCompetitorInfo &car, int32_t otherLaps);
+
+// Whole laps the car is behind the live leader of its class, from both cars' completed laps as they stand
+// (LapsBehindOnRoad). A car that has taken the checkered flag runs no further lap: every lap its class
+// leader has more counts. The car's LapsBLeader when it has no class or its class no leader.
+int32_t ClassLapsBLeader(const TCompetitorInfo &car);

@@ -1,7 +1,7 @@
 #include "session/RunningOrderGaps.h"
 
-#include "common/TimeText.h"
 #include "common/FormatFixed.h"
+#include "common/TimeText.h"
 #include "session/ModelSettings.h"
 
 #include <algorithm>
@@ -22,13 +22,6 @@ bool behindOnRoad(const TCompetitorInfo &c, const TCompetitorInfo &x)
     return cLine < xLine || (cLine == xLine && c.LastLineTime >= x.LastLineTime);
 }
 
-qint32 lapsBehind(const TCompetitorInfo &c, const TCompetitorInfo &x)
-{
-    const qint32 difference = x.Laps - c.Laps;
-    const qint32 laps = c.Laps < x.Laps && behindOnRoad(c, x) ? difference : difference - 1;
-    return std::max(laps, 0);
-}
-
 struct Gap
 {
     qint32 laps = 0;
@@ -46,7 +39,7 @@ Gap raceGap(const TCompetitorInfo &c, const TCompetitorInfo &x, const TSessionIn
     else if (c.Laps == x.Laps - 1 && c.ElapsedTime < x.ElapsedTime)
         gap.ticks = c.ElapsedTime - (x.ElapsedTime - x.LapTime);
     else {
-        gap.laps = lapsBehind(c, x);
+        gap.laps = LapsBehindOnRoad(c, x);
         gap.text = lapsText(gap.laps);
         return gap;
     }
@@ -66,6 +59,13 @@ Gap fastLapGap(const TCompetitorInfo &c, const TCompetitorInfo &x, const TSessio
 }
 
 } // namespace
+
+qint32 LapsBehindOnRoad(const TCompetitorInfo &C, const TCompetitorInfo &X)
+{
+    const qint32 difference = X.Laps - C.Laps;
+    const qint32 laps = C.Laps < X.Laps && behindOnRoad(C, X) ? difference : difference - 1;
+    return std::max(laps, 0);
+}
 
 QString RunningOrderGapText(const TCompetitorInfo &C, const TCompetitorInfo &X, const TSessionInfo &Session)
 {

@@ -7,6 +7,10 @@
 // the record it was taken from. Part of BuildRunningOrder; the order must be filled.
 void UpdateRunningOrderGaps(const OrderView &view);
 
+// Whole laps C is behind X by their completed laps: one fewer while C runs ahead of X on the road within
+// the lap (X has not caught it up yet); 0 when C is not behind.
+qint32 LapsBehindOnRoad(const TCompetitorInfo &C, const TCompetitorInfo &X);
+
 // The gap text of C behind X, a car ahead of it in an order, by the rule the running order's gap texts
 // follow: in a race the time or the laps behind X, else the difference of their fast laps (empty unless C
 // is slower). The class gap columns measure within a class with it.

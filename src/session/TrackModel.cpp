@@ -53,7 +53,8 @@ struct Rebuild
     void classifyPhysical(TSectionData &sec, int &plain, int &logical);
     void fillRemaining(TSectionData &sec);
     double walkChain();
-    void orderSections(double slack);
+    // Brings section start distances within the lap; moves the sections into lap order when `move`.
+    void orderSections(double slack, bool move);
     void orderTimeLines();
     void insertStopTime();
     void measureCustomSections();
@@ -243,7 +244,7 @@ double Rebuild::walkChain()
     return running;
 }
 
-void Rebuild::orderSections(double slack)
+void Rebuild::orderSections(double slack, bool move)
 {
     auto &sections = track.SectionList;
     for (int i = 1; i < sectionCount(); ++i) {
@@ -253,7 +254,7 @@ void Rebuild::orderSections(double slack)
         if (s >= 0)
             distance(s) = WrapDownToLimit(distance(s), lapMetres(), lapMetres() + slack);
         sections[i].StartDistance = s >= 0 && distance(s) > -1 ? distance(s) : -1.0;
-        for (int j = i; j > 0; --j) {
+        for (int j = i; move && j > 0; --j) {
             const TSectionData &before = sections[j - 1];
             const TSectionData &moving = sections[j];
             const bool after =
@@ -411,7 +412,7 @@ void AssignTrackLines(TTrackData &track)
     follow(TeamCar);
 }
 
-void BuildTrackSections(TTrackData &track)
+void BuildTrackSections(TTrackData &track, SectionOrder order)
 {
     if (LiveSessionInfo.TicksPerMs == 0)
         LiveSessionInfo.TicksPerMs = 1;
@@ -482,14 +483,18 @@ void BuildTrackSections(TTrackData &track)
 
     const double chainEnd = rebuild.walkChain();
 
-    rebuild.orderSections(1.0);
-    rebuild.orderSections(0.0);
-    std::stable_sort(track.SpeedTraps.begin(), track.SpeedTraps.end(),
-                     [](const TSectionData &a, const TSectionData &b) {
-                         if (a.StartDistance != b.StartDistance)
-                             return a.StartDistance < b.StartDistance;
-                         return a.Length < b.Length;
-                     });
+    const bool alongTheLap = order == SectionOrder::AlongTheLap;
+    rebuild.orderSections(1.0, alongTheLap);
+    rebuild.orderSections(0.0, alongTheLap);
+    if (alongTheLap)
+        std::stable_sort(track.SpeedTraps.begin(), track.SpeedTraps.end(),
+                         [](const TSectionData &a, const TSectionData &b) {
+                             if (a.StartDistance != b.StartDistance)
+                                 return a.StartDistance < b.StartDistance;
+                             return a.Length < b.Length;
+                         });
+    else
+        std::reverse(track.SpeedTraps.begin(), track.SpeedTraps.end()); // marked from the last section on
 
     rebuild.orderTimeLines();
     AssignTrackLines(track);

@@ -5,10 +5,15 @@
 
 #include <QString>
 
+// Where the rebuild leaves the sections: in the order of their start distances along the lap, or in the
+// order they were defined in (a Sections report's order of first mention, whose lines mostly have no
+// distance to order by).
+enum class SectionOrder { AlongTheLap, AsDefined };
+
 // The track model rebuild: after anything changed the sections or timelines of a track, derives the lap
 // distances, section kinds, order, track lines, the STOPTIME section and the counts, then the reference
 // times and control lines (TrackReference.h). Every caller passes Track.
-void BuildTrackSections(TTrackData &track);
+void BuildTrackSections(TTrackData &track, SectionOrder order = SectionOrder::AlongTheLap);
 
 // The rebuild's step that gives each timeline its track line, for a caller that has laid the lines out by
 // distance itself (the timeline message): a line on the track stands for itself, a pit line (a "P" in its

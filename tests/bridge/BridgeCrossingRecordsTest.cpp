@@ -67,9 +67,9 @@ protected:
 TEST_F(CrossingRecords, ACrossingOfTheFollowedRunMovesItsCar)
 {
     records = std::make_unique<BridgeSessionRecords>(
-        client, &session, BridgeSessionRecords::Hooks{{}, {}, [this](const TCrossingInfo &crossing) {
-                                                          sent.append(crossing);
-                                                      }});
+        client, &session, BridgeSessionRecords::Hooks{.crossingSent = [this](const TCrossingInfo &crossing) {
+            sent.append(crossing);
+        }});
     cross(u"12"_s, 2, 30.0, 0, u",\"LineCrossingType\":7,\"TrackState\":1"_s);
     ASSERT_NE(car(u"12"_s), nullptr);
     const TCompetitorInfo &c = *car(u"12"_s);

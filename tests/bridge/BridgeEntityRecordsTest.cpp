@@ -103,6 +103,30 @@ TEST_F(EntityRecords, EntrantValuesReachTheCarOnlyWithATeamIdAboveZero)
     }
 }
 
+// The entrant's class names the car's class index, and a class first met joins the session's class list,
+// as an entry line of the feed makes them; each named car is handed on (the output servers' entries).
+TEST_F(EntityRecords, Issue161_TheEntrantsClassGivesTheCarItsClassInTheClassList)
+{
+    entrant(40, u",\"TeamId\":5,\"Class\":\"GTP\",\"Name\":\"Blue\""_s);
+    entrant(41, u",\"TeamId\":6,\"Class\":\"LMP\",\"Name\":\"Red\""_s);
+    run(u"Competitor"_s, competitor(3, 1, u",\"CarNo\":\"12\",\"EntrantId\":40"_s));
+    run(u"Competitor"_s, competitor(4, 1, u",\"CarNo\":\"14\",\"EntrantId\":41"_s));
+    run(u"Competitor"_s, competitor(5, 1, u",\"CarNo\":\"15\",\"EntrantId\":40"_s));
+    ASSERT_EQ(ClassLeaders.size(), 2);
+    EXPECT_EQ(ClassLeaders[0].Class, u"GTP");
+    EXPECT_EQ(ClassLeaders[1].Class, u"LMP");
+    EXPECT_EQ(car(u"12"_s)->ClassNr, 0);
+    EXPECT_EQ(car(u"14"_s)->ClassNr, 1);
+    EXPECT_EQ(car(u"15"_s)->ClassNr, 0);
+    EXPECT_EQ(competitorsSent, QStringList({"12", "14", "15"}));
+
+    // A new class of the entrant moves its cars along when the entrant comes again.
+    entrant(41, u",\"TeamId\":6,\"Class\":\"GTD\",\"Name\":\"Red\""_s);
+    EXPECT_EQ(car(u"14"_s)->Class, u"GTD");
+    EXPECT_EQ(car(u"14"_s)->ClassNr, 2);
+    EXPECT_EQ(ClassLeaders[2].Class, u"GTD");
+}
+
 TEST_F(EntityRecords, AnEntrantWithoutChassisOrTireStoresTheDefaultsOverEarlierValues)
 {
     entrant(40, u",\"Chassis\":\"Orca\",\"Tire\":\"Mich\""_s);

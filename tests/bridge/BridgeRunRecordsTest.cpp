@@ -24,6 +24,7 @@ struct RunDecoding : RecordDecoding
         hooks.RefreshDataSetList = [this] { steps.append(QStringLiteral("datasets")); };
         hooks.fitRunsColumns = [this] { steps.append(QStringLiteral("fit")); };
         hooks.PromptLoadAllData = [this] { steps.append(QStringLiteral("prompt")); };
+        hooks.runApplied = [this] { steps.append(QStringLiteral("run")); };
         records.install(client.dispatcher(), client.state(), hooks);
     }
 
@@ -47,8 +48,8 @@ TEST(BridgeRunRecords, TheFollowedRunStartsOneNewSessionAndOtherRunsOnlyTheirRow
     d.run(QStringLiteral("Run"), runJson(812, true));
     EXPECT_EQ(d.table("Run").count(), 1);
     EXPECT_EQ(d.client.state().activeRunId.load(), 812);
-    EXPECT_EQ(d.steps, QStringList({"clear", "track", "datasets", "fit", "prompt", "datasets"}))
-        << "cleared first, the new run's list refreshed last";
+    EXPECT_EQ(d.steps, QStringList({"clear", "track", "datasets", "fit", "prompt", "run", "datasets"}))
+        << "cleared first, the session filled, the new run's list refreshed last";
     EXPECT_EQ(LiveSessionInfo.RunName, u"Race 812") << "filled after the clearing";
     EXPECT_EQ(LiveSessionInfo.SessionCode, u"R812");
     EXPECT_EQ(LiveSessionInfo.RunType, u"R");
@@ -58,9 +59,10 @@ TEST(BridgeRunRecords, TheFollowedRunStartsOneNewSessionAndOtherRunsOnlyTheirRow
     LiveSessionInfo.RunName.clear();
     d.run(QStringLiteral("Run"), runJson(812, true));
     EXPECT_EQ(d.table("Run").count(), 1) << "edited";
-    EXPECT_TRUE(d.steps.isEmpty()) << "nothing cleared";
+    EXPECT_EQ(d.steps, QStringList({"run"})) << "nothing cleared";
     EXPECT_EQ(LiveSessionInfo.RunName, u"Race 812") << "written again";
 
+    d.steps.clear();
     LiveSessionInfo.YellowSeconds = 7;
     d.run(QStringLiteral("Run"),
           runJson(813, false,
@@ -133,6 +135,7 @@ TEST(BridgeRunRecords, BadRunRecordsKeepWhatIsHeld)
     d.run(QStringLiteral("Run"), runJson(812, true));
     d.steps.clear();
     d.run(QStringLiteral("Run"), QStringLiteral("{\"Id\":812,\"Name\":\"Renamed\",\"Active\":true}"));
+    d.steps.clear();
     d.run(QStringLiteral("Run"), QStringLiteral("{\"Id\":814,\"Active\":true}"));
     EXPECT_EQ(
         linesContaining(dayLogLines(d.client), QStringLiteral("*** ERROR processing Run record")).size(), 1)
@@ -249,6 +252,9 @@ TEST(BridgeRunRecords, TheFollowedRunTakesItsEventAndTrack)
     EXPECT_EQ(LiveSessionInfo.TrackName, u"Sim Oval") << "the only track serves every run";
     EXPECT_DOUBLE_EQ(Track.TrackLengthMetres, 2.5 * 1609.344);
     EXPECT_EQ(Track.Venue, u"SIM");
+    // The session's venue and run id, which the comma records' run record carries (issue 161).
+    EXPECT_EQ(LiveSessionInfo.Venue, u"SIM");
+    EXPECT_EQ(LiveSessionInfo.RunId, 812);
     EXPECT_EQ(d.client.state().activeEventId.load(), 9);
     EXPECT_EQ(d.client.state().activeTrackId.load(), 4);
 

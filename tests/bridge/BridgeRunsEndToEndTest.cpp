@@ -101,6 +101,10 @@ TEST(BridgeRunsEndToEnd, TheLiveRunIsFollowedAndItsTrackBuilt)
     EXPECT_EQ(LiveSessionInfo.RunName, race.value(u"Name").toString());
     EXPECT_EQ(LiveSessionInfo.SessionCode, race.value(u"Preamble").toString());
     EXPECT_EQ(LiveSessionInfo.RunType, u"R");
+    // The venue and the run id the comma records' run record carries (issue 161).
+    EXPECT_FALSE(LiveSessionInfo.Venue.isEmpty());
+    EXPECT_EQ(LiveSessionInfo.Venue, Track.Venue);
+    EXPECT_EQ(LiveSessionInfo.RunId, BridgeRace::liveRun());
     DbTable info = session.connection().table(u"SessionInfo");
     const qint64 idx = info.locate(u"SessionCode", {LiveSessionInfo.SessionCode});
     ASSERT_GT(idx, 0);

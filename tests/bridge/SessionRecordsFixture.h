@@ -38,8 +38,10 @@ protected:
         records = std::make_unique<BridgeSessionRecords>(
             client, &session,
             BridgeSessionRecords::Hooks{
-                [this](const TCompetitorInfo &car) { resultsSent.append(car.Number); },
-                [this](const QString &text) { announcements.append(text); }});
+                .competitorApplied =
+                    [this](const TCompetitorInfo &car) { competitorsSent.append(car.Number); },
+                .resultsApplied = [this](const TCompetitorInfo &car) { resultsSent.append(car.Number); },
+                .announce = [this](const QString &text) { announcements.append(text); }});
     }
     ~SessionRecordsTest() override
     {
@@ -82,6 +84,7 @@ protected:
     BridgeThreadDatabases own{1, bridge, &session};
     BridgeClient client;
     std::unique_ptr<BridgeSessionRecords> records;
+    QStringList competitorsSent;
     QStringList resultsSent;
     QStringList announcements;
 };

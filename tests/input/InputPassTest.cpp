@@ -1,20 +1,27 @@
 #include "input/InputPass.h"
 
+#include "InputTestSupport.h"
 #include "LivePathRig.h"
 #include "feed/FeedLine.h"
+#include "feedsim/FeedSimulator.h"
 #include "input/InputThread.h"
 #include "input/RawLog.h"
 #include "platform/TextLog.h"
+#include "session/CompetitorRegistry.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "support/TestFiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -534,6 +541,95 @@ TEST_F(InputPassTest, PracticeThenRaceGiveADatabasePerSession)
     const QString folder = database->databasePath();
     EXPECT_EQ(sessionLogRows(folder + QStringLiteral("Vanterra Sports Car Classic_P1.I.abs")), laps[0]);
     EXPECT_EQ(sessionLogRows(folder + QStringLiteral("Harbour City 500_R1.I.abs")), laps[1]);
+}
+
+// Lines of random bytes, none a feed message (no "$"), about `total` bytes in all, each ending in CR LF.
+QByteArray brokenLines(qsizetype total)
+{
+    QByteArray lines;
+    quint32 state = 2463534242u;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    while (lines.size() < total) {
+        QByteArray line(1024 + qsizetype(next() % (15 * 1024)), Qt::Uninitialized);
+        for (char &byte : line) {
+            byte = char(next());
+            if (byte == '$' || byte == '\r' || byte == '\n')
+                byte = 'x';
+        }
+        lines += line + "\r\n";
+    }
+    return lines;
+}
+
+// A burst of broken lines on the feed socket waits behind the bounded input buffer. A tick decodes no more
+// than its time allows, so that the display pass keeps its time; given the time, one tick drains the whole
+// backlog and decodes the laps sent after the burst, where each pass used to take one buffer of 64 KiB.
+// Every line still reaches the relay once and in order (issue 161).
+TEST_F(InputPassTest, Issue161ATickDrainsABacklogAsFarAsItsTimeAllows)
+{
+    feedsim::SimulationConfig config;
+    config.cars = 4;
+    config.laps = 6;
+    config.cautions = 0;
+    config.telemetryRate = 0;
+    config.start = QDateTime::currentDateTimeUtc().addDays(-1); // no warning of a feed clock ahead
+    const QList<QByteArray> race = feedsim::generateFeed(config).split('\n');
+    const qsizetype burstAt = race.size() / 3;
+    const QByteArray sent =
+        race.mid(0, burstAt).join('\n') + '\n' + brokenLines(8 * 1024 * 1024) + race.mid(burstAt).join('\n');
+    std::map<QString, int> finalLaps; // each car's laps as its last `$C` gives them
+    for (const QByteArray &line : race)
+        if (line.startsWith("$C")) {
+            const QList<QByteArray> f = line.split('\xa6');
+            finalLaps[QString::fromLatin1(f[5])] = f[7].toInt(nullptr, 16);
+        }
+    ASSERT_EQ(finalLaps.size(), 4u);
+    const auto decodedAll = [&finalLaps] {
+        return std::all_of(finalLaps.begin(), finalLaps.end(), [](const auto &car) {
+            const int index = FindCompetitor(car.first);
+            return index >= 0 && LiveCompetitors[index].Laps == car.second;
+        });
+    };
+
+    LocalFeedServer feed;
+    ASSERT_TRUE(feed.listen());
+    RawLog log(QStringLiteral("Pellumo"), QStringLiteral("0.1.0"), m_dir.path() + u'/', m_dir.path() + u'/');
+    // The feed is silent after its burst: the watchdog's wait is made longer than the test.
+    InputThread input(feed.settings(5000), log, buffer, 20);
+    QList<QByteArray> relayed;
+    QObject::connect(&input.worker(), &InputWorker::linesReceived, &feed.server,
+                     [&] { relayed += input.worker().takeReceivedLines(); });
+    input.resume();
+    pass->setRawLog(&log, &input);
+    ASSERT_TRUE(waitUntil([&] { return !feed.clients.isEmpty() && input.connectionState().connected; }));
+    feed.clients[0]->write(sent);
+    // Every line has reached the raw log, and so the buffer or the backlog behind it.
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(log.fileName()).size() >= sent.size(); }, 60000));
+
+    pass->tickBudgetMs = 0;
+    pass->tick();
+    EXPECT_FALSE(decodedAll()) << "a tick without time decodes no more than a message";
+
+    pass->tickBudgetMs = 120000;
+    int ticks = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            ++ticks;
+            pass->tick();
+            return decodedAll();
+        },
+        120000));
+    // A second tick only for a line still on its way from the raw log into the backlog.
+    EXPECT_LE(ticks, 2);
+    input.stop();
+    EXPECT_LE(buffer.size(), 4);
+    relayed += input.worker().takeReceivedLines();
+    EXPECT_TRUE(relayed.join() == sent) << relayed.join().size() << " bytes relayed of " << sent.size();
 }
 
 } // namespace

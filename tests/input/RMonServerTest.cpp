@@ -205,3 +205,64 @@ TEST_F(RMonServerTest, NewClientSetThenPositionsOnlyWhenTheyChange)
     rmon.onResultsRecord(LiveCompetitors[1]);
     EXPECT_EQ(rmon.lastSentRaceRanks()[1], 1);
 }
+
+// A client connected before the entries learns them as they come: the run's record when its values change,
+// each class new or renamed, each car when it is named or changed, and a car met first in a results record
+// before its results. What did not change goes out no more.
+TEST_F(RMonServerTest, Issue161_AClientConnectedBeforeTheEntriesLearnsThemAsTheyChange)
+{
+    LiveCompetitors = {};
+    ClassLeaders.setLength(0);
+    LiveSessionInfo.Venue.clear();
+    ASSERT_TRUE(rmon.server().toggle(true, QStringLiteral("127.0.0.1"), QStringLiteral("0")));
+    RecordingClient early(rmon.server().serverPort());
+    ASSERT_TRUE(waitUntil([&] { return early.received.endsWith("dAZAR Server\r\n"); }));
+    early.received.clear();
+
+    LiveSessionInfo.Venue = QStringLiteral("KMS");
+    LiveSessionInfo.RunId = 812;
+    rmon.onRun();
+    rmon.onRun();
+    ClassLeaders.setLength(1);
+    ClassLeaders[0].Class = QStringLiteral("GTP");
+    LiveCompetitors = {car("7", 0, 0)};
+    LiveCompetitors[0].FirstName = QStringLiteral("Ana");
+    LiveCompetitors[0].ClassNr = 0;
+    rmon.onCompetitor(LiveCompetitors[0]);
+    rmon.onCompetitor(LiveCompetitors[0]);
+    ClassLeaders.setLength(2);
+    ClassLeaders[1].Class = QStringLiteral("LMP");
+    LiveCompetitors.append(car("12", 0, 0));
+    LiveCompetitors[1].ClassNr = 1;
+    rmon.onCompetitor(LiveCompetitors[1]);
+    LiveCompetitors[0].FirstName = QStringLiteral("Ben");
+    rmon.onCompetitor(LiveCompetitors[0]);
+    LiveCompetitors.append(car("3", 1, 90000));
+    rmon.onResultsRecord(LiveCompetitors[2]);
+    rmon.onResultsRecord(LiveCompetitors[2]);
+    rmon.sendHeartbeat(); // the end of what this test sends
+    ASSERT_TRUE(waitUntil([&] { return early.received.contains("$F"); }));
+    QList<QByteArray> records = recordsOf(early.received);
+    ASSERT_EQ(records.size(), 12);
+    EXPECT_EQ(records.mid(0, 6),
+              (QList<QByteArray>{"$B,812,\"KMS\"\r\n", "$C,0,\"GTP\"\r\n",
+                                 "$A,\"7\",\"7\",0,\"Ana\",\"\",\"\",0\r\n", "$C,1,\"LMP\"\r\n",
+                                 "$A,\"12\",\"12\",0,\"\",\"\",\"\",1\r\n",
+                                 "$A,\"7\",\"7\",0,\"Ben\",\"\",\"\",0\r\n"}));
+    EXPECT_EQ(records[6], "$A,\"3\",\"3\",0,\"\",\"\",\"\",0\r\n");
+    for (int i : {7, 8, 9, 10})
+        EXPECT_TRUE(records[i].startsWith(i == 8 ? "$G" : i == 9 ? "$H" : "$D")) << records[i].constData();
+
+    // A client connecting later gets the entries with its state; the one before gets nothing again.
+    RecordingClient late(rmon.server().serverPort());
+    ASSERT_TRUE(waitUntil([&] { return late.received.endsWith("dAZAR Server\r\n"); }));
+    EXPECT_TRUE(late.received.contains("$A,\"7\",\"7\",0,\"Ben\""));
+    early.received.clear();
+    rmon.onRun();
+    rmon.onCompetitor(LiveCompetitors[1]);
+    rmon.sendHeartbeat();
+    ASSERT_TRUE(waitUntil([&] { return early.received.contains("$F"); }));
+    records = recordsOf(early.received);
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_TRUE(records[0].startsWith("$F"));
+}

@@ -3,8 +3,10 @@
 #include "SessionTransferFixture.h"
 #include "common/Compression.h"
 #include "input/InputWatchdog.h"
+#include "platform/TextLog.h"
 
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -20,9 +22,9 @@ protected:
         ASSERT_TRUE(relay.isListening());
     }
 
-    std::unique_ptr<RecordingClient> connectClient()
+    std::unique_ptr<RecordingClient> connectClient(const QString &from = {})
     {
-        auto client = std::make_unique<RecordingClient>(relay.serverPort());
+        auto client = std::make_unique<RecordingClient>(relay.serverPort(), from);
         const int before = relay.clientCount();
         EXPECT_TRUE(waitUntil([&] {
             return relay.clientCount() > before && client->received.startsWith(RelayServer::Banner);
@@ -117,7 +119,7 @@ TEST_F(RelayServerTest, ConcurrentRequestsTakeTheFirstFreeSlotsAndGiveThemBack)
 {
     fillSession();
     auto first = connectClient();
-    auto second = connectClient();
+    auto second = connectClient(QStringLiteral("127.0.0.2"));
     first->socket.write("$GETSESSION\r\n");
     ASSERT_TRUE(waitUntil([&] { return relay.clientTags() == QList<int>{1, -1}; }));
     second->socket.write("$GETSESSION COMPRESSED\r\n");
@@ -165,6 +167,20 @@ TEST_F(RelayServerTest, AClientThatReadsNothingIsDroppedOnceFarBehind)
     EXPECT_EQ(relay.clientCount(), 0);
 }
 
+// 127.0.0.n: an address of a computer of its own.
+QString loopback(int n)
+{
+    return QStringLiteral("127.0.0.%1").arg(n);
+}
+
+// Asks for the session and takes nothing of the answer: the system's buffers fill and stay full.
+void askAndNeverRead(RecordingClient &client)
+{
+    QObject::disconnect(&client.socket, &QTcpSocket::readyRead, nullptr, nullptr);
+    client.socket.setReadBufferSize(1);
+    client.socket.write("$GETSESSION\r\n");
+}
+
 // Snapshots that compress slowly and not at all: transfers that take long and fill the socket buffers.
 void useIncompressibleSnapshots(RelayServer &relay, qsizetype size)
 {
@@ -186,7 +202,7 @@ TEST_F(RelayServerTest, Issue131_RequestsFromClientsThatHangUpHoldTheirSlotsUnti
     useIncompressibleSnapshots(relay, 12 << 20);
     std::vector<std::unique_ptr<RecordingClient>> clients;
     for (int i = 0; i < 2 * RelayServer::MaxTransfers; ++i) {
-        clients.push_back(std::make_unique<RecordingClient>(relay.serverPort()));
+        clients.push_back(std::make_unique<RecordingClient>(relay.serverPort(), loopback(i + 2)));
         RecordingClient &client = *clients.back();
         ASSERT_TRUE(waitUntil([&] { return client.received.startsWith(RelayServer::Banner); }));
         client.socket.write("$GETSESSION\r\n");
@@ -214,10 +230,8 @@ TEST_F(RelayServerTest, Issue131_ClientsThatAskAndNeverReadAreDroppedAfterTheTim
     relay.stallMs = 500;
     std::vector<std::unique_ptr<RecordingClient>> stuck;
     for (int i = 0; i < RelayServer::MaxTransfers; ++i) {
-        stuck.push_back(connectClient());
-        QObject::disconnect(&stuck.back()->socket, &QTcpSocket::readyRead, nullptr, nullptr);
-        stuck.back()->socket.setReadBufferSize(1);
-        stuck.back()->socket.write("$GETSESSION\r\n");
+        stuck.push_back(connectClient(loopback(i + 2)));
+        askAndNeverRead(*stuck.back());
     }
     ASSERT_TRUE(waitUntil([&] { return relay.transferCount() == RelayServer::MaxTransfers; }));
     ASSERT_TRUE(waitUntil([&] { return relay.clientCount() == 0; }, 60000));
@@ -251,6 +265,90 @@ TEST_F(RelayServerTest, Issue145AClientReadingAtAUsefulPaceKeepsItsTransferWhile
     ASSERT_TRUE(waitUntil([&] { return reader->closed(); }, 60000));
     reader->received += reader->socket.readAll();
     EXPECT_EQ(transferBody(reader->received).size(), 5 << 20);
+}
+
+bool logged(const QString &text)
+{
+    const QStringList lines = LogFile().recentLines();
+    return std::any_of(lines.begin(), lines.end(),
+                       [&text](const QString &line) { return line.contains(text); });
+}
+
+// Six requesters that never read take every slot and ask again as they are turned away; a reader that asks
+// (and, refused, asks again) gets its session once a stuck transfer has made no progress for the yield
+// time: that transfer gives its slot, and the log says so. No more than MaxTransfers run at any time. The
+// stuck transfers' own time limit lies beyond the test (issue 161).
+TEST_F(RelayServerTest, Issue161RequestersThatNeverReadGiveTheirSlotsToAReader)
+{
+    LogFile().clearRecentLines();
+    useIncompressibleSnapshots(relay, 16 << 20);
+    relay.stallMs = 10 * 60 * 1000;
+    relay.yieldMs = 300;
+    std::vector<std::unique_ptr<RecordingClient>> stuck;
+    for (int i = 0; i < 6; ++i) {
+        stuck.push_back(std::make_unique<RecordingClient>(relay.serverPort(), loopback(i + 2)));
+        askAndNeverRead(*stuck.back());
+    }
+    int most = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            most = std::max(most, relay.transferCount());
+            return relay.transferCount() == RelayServer::MaxTransfers;
+        },
+        60000));
+
+    QByteArray body;
+    int asked = 0;
+    const bool served = waitUntil(
+        [&] {
+            most = std::max(most, relay.transferCount());
+            // Every requester turned away asks again, from its own address.
+            for (auto &client : stuck)
+                if (client->closed()) {
+                    const QString from = client->socket.localAddress().toString();
+                    client = std::make_unique<RecordingClient>(relay.serverPort(), from);
+                    askAndNeverRead(*client);
+                }
+            // Other clients come and go meanwhile: the reader waits for its banner alone.
+            auto reader = std::make_unique<RecordingClient>(relay.serverPort(), loopback(9));
+            if (!waitUntil([&] { return reader->received.startsWith(RelayServer::Banner); }, 60000))
+                return false;
+            reader->socket.write("$GETSESSION\r\n");
+            ++asked;
+            if (!waitUntil([&] { return reader->closed(); }, 60000))
+                return false;
+            body = transferBody(reader->received + reader->socket.readAll());
+            return !body.isEmpty();
+        },
+        60000);
+    ASSERT_TRUE(served) << asked << " requests of the reader refused";
+    EXPECT_EQ(body.size(), 16 << 20);
+    EXPECT_LE(most, RelayServer::MaxTransfers);
+    EXPECT_TRUE(logged(QStringLiteral("its slot goes to 127.0.0.9")));
+}
+
+// An address has one transfer at a time: a second request from it while its first transfer runs is turned
+// away, while another address is served (issue 161).
+TEST_F(RelayServerTest, Issue161AnAddressHasOneTransferAtATime)
+{
+    LogFile().clearRecentLines();
+    useIncompressibleSnapshots(relay, 16 << 20);
+    relay.stallMs = 10 * 60 * 1000;
+    relay.yieldMs = 10 * 60 * 1000;
+    auto first = connectClient(loopback(2));
+    askAndNeverRead(*first);
+    ASSERT_TRUE(waitUntil([&] { return relay.transferCount() == 1; }));
+    auto again = connectClient(loopback(2));
+    again->socket.write("$GETSESSION\r\n");
+    ASSERT_TRUE(waitUntil([&] { return again->closed(); }));
+    EXPECT_TRUE(transferBody(again->received).isEmpty());
+    EXPECT_TRUE(logged(
+        QStringLiteral("refused a session request of 127.0.0.2, a session transfer to it is running")));
+
+    auto other = connectClient(loopback(3));
+    askAndNeverRead(*other);
+    EXPECT_TRUE(waitUntil([&] { return relay.transferCount() == 2; }));
+    EXPECT_FALSE(first->closed());
 }
 
 TEST_F(RelayServerTest, OverLongRequestLineClosesTheConnection)

@@ -7,6 +7,7 @@
 #include "storage/SampleSession.h"
 #include "storage/SessionSnapshot.h"
 
+#include <QHostAddress>
 #include <QTcpSocket>
 
 // A live model of two cars over a test data folder, the dialogs answered by script and the announcements
@@ -58,15 +59,18 @@ protected:
     Announcements announcements;
 };
 
-// A client connected to 127.0.0.1 that keeps every byte it received.
+// A client connected to 127.0.0.1 that keeps every byte it received; from another address of the loopback
+// network (127.0.0.2, ...) when given, as a second computer.
 struct RecordingClient
 {
     QTcpSocket socket;
     QByteArray received;
 
-    explicit RecordingClient(quint16 port)
+    explicit RecordingClient(quint16 port, const QString &from = {})
     {
         QObject::connect(&socket, &QTcpSocket::readyRead, [this] { received += socket.readAll(); });
+        if (!from.isEmpty())
+            EXPECT_TRUE(socket.bind(QHostAddress(from), 0)) << from.toStdString();
         socket.connectToHost(QStringLiteral("127.0.0.1"), port);
     }
     bool closed() const { return socket.state() == QAbstractSocket::UnconnectedState; }

@@ -4,6 +4,7 @@
 #include "feed/TTimeGear.h"
 #include "feedsim/FeedSimulator.h"
 #include "platform/FormatSettings.h"
+#include "session/CompetitorRegistry.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "session/TrackLookups.h"
@@ -166,6 +167,51 @@ TEST_F(ZekloServerTest, NumbersAndFieldsAsTheFeedWritesThem)
               (QList<QByteArray>{"2", "S1", "47520", "SF", "T1"}));
 }
 
+// The decoder reads a section's lap field by its own clock: the lap is the field plus one while its clock
+// runs, the field itself while it runs none. A client without heartbeats runs none: it reads each section
+// back into its lap, lap 0 too, which went out as eight F and was refused ("lap index -1").
+TEST_F(ZekloServerTest, Issue161_TheDecoderReadsEachSectionBackIntoItsLap)
+{
+    const struct
+    {
+        bool clientClockRuns;
+        int lap;
+        const char *field;
+    } cases[] = {{false, 0, "0"}, {false, 1, "1"}, {false, 5, "5"}, {true, 1, "0"}, {true, 5, "4"}};
+    const TSectionData s1 = Track.SectionList[0];
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "lap " << c.lap << (c.clientClockRuns ? ", clock running" : ""));
+        TSectionTimes time;
+        time.Section = QStringLiteral("S1");
+        time.Lap = c.lap;
+        time.SectionTime = 50000;
+        time.ElapsedTime = 150000;
+        const QByteArray line =
+            ZekloLines::section(QStringLiteral("7"), 7007, time, LiveSessionInfo, c.clientClockRuns);
+        ASSERT_EQ(fieldsOf(line).value(9), c.field);
+
+        ResetModelGlobals();
+        WriteToDatabase = false;
+        Track.SectionList.setLength(1);
+        Track.SectionList[0] = s1;
+        Track.Sections = 1;
+        LiveSessionInfo.ElapsedSeconds = c.clientClockRuns ? 1.5 : 0.0;
+        TTimeGear gear;
+        gear.OptionBoxes.buildDefaults();
+        for (QByteArray buffer : {version(), line}) {
+            const FeedResult result = gear.ProcessMessage(buffer);
+            EXPECT_TRUE(result.error().isEmpty()) << result.error().toStdString();
+        }
+        ASSERT_EQ(LiveCompetitors.size(), 1);
+        const TCompetitorInfo &car = LiveCompetitors[0];
+        ASSERT_TRUE(car.LapList.isValidIndex(c.lap));
+        ASSERT_FALSE(car.LapList[c.lap].Sections.isEmpty());
+        EXPECT_EQ(car.LapList[c.lap].Sections[0].SectionTime, 50000);
+        WriteToDatabase = true;
+        LiveSessionInfo.SessionCode = QStringLiteral("R1");
+    }
+}
+
 TEST_F(ZekloServerTest, NewClientGetsTheStateInOrderWithTheBannerLast)
 {
     zeklo.options.entry = true;
@@ -261,8 +307,8 @@ TEST_F(ZekloServerTest, Issue129TheProgramsOwnDecoderReadsTheStateBack)
 }
 
 // A simulated race decoded up to the leader's chequered lap, served whole ("Refresh All") and decoded again
-// by a second decoder: the second model holds the first one's standings, laps, crossing flags and flag
-// period.
+// by a second decoder, every line without an error: the second model holds the first one's standings, laps,
+// sections, crossing flags and flag period.
 TEST_F(ZekloServerTest, Issue129ARaceServedAndDecodedAgainKeepsStandingsLapsAndFlags)
 {
     feedsim::SimulationConfig config;
@@ -309,13 +355,43 @@ TEST_F(ZekloServerTest, Issue129ARaceServedAndDecodedAgainKeepsStandingsLapsAndF
     ASSERT_TRUE(waitUntil([&] { return client.received.contains("$W"); }));
     ResetModelGlobals();
     WriteToDatabase = false;
+    // The lap each section time of the first model is in, by car, section and elapsed time.
+    QHash<QString, int> sectionLaps;
+    const auto sectionKey = [](const QString &number, const QString &section, qint64 elapsed) {
+        return QStringLiteral("%1 %2 %3").arg(number, section).arg(elapsed);
+    };
+    for (const TCompetitorInfo &car : first)
+        for (int lap = 0; lap <= car.Laps && lap < car.LapList.size(); ++lap)
+            for (const TSectionTimes &time : car.LapList[lap].Sections)
+                sectionLaps.insert(sectionKey(car.Number, time.Section, time.ElapsedTime), lap);
     const std::unique_ptr<TTimeGear> second = decoder();
+    qsizetype sections = 0;
+    qsizetype lapZeroSections = 0;
     for (const QByteArray &line : linesOf(client.received)) {
         QByteArray buffer = line.trimmed() + "\r\n";
         const FeedResult result = second->ProcessMessage(buffer);
         EXPECT_NE(result.kind(), FeedResult::Kind::EndPass)
             << line.constData() << result.error().toStdString();
+        EXPECT_TRUE(result.error().isEmpty()) << line.constData() << result.error().toStdString();
+        if (!line.startsWith("$S"))
+            continue;
+        // Each section goes into the lap it was in, those before the start into lap 0 (issue 161).
+        const QList<QByteArray> f = fieldsOf(line);
+        const QString number = QString::fromLatin1(f[4]);
+        const QString name = QString::fromLatin1(f[6]);
+        const qint64 time = f[8].toLongLong(nullptr, 16);
+        const int lap = sectionLaps.value(sectionKey(number, name, f[7].toLongLong(nullptr, 16)), -1);
+        const int car = FindCompetitor(number);
+        const int index = FindSection(name);
+        ASSERT_TRUE(lap >= 0 && car >= 0 && index >= 0) << line.constData();
+        const DynArray<TLapTimes> &laps = LiveCompetitors[car].LapList;
+        ASSERT_TRUE(laps.isValidIndex(lap) && laps[lap].Sections.isValidIndex(index)) << line.constData();
+        EXPECT_EQ(laps[lap].Sections[index].SectionTime, time) << line.constData();
+        ++sections;
+        lapZeroSections += lap == 0;
     }
+    EXPECT_GT(sections, 100);
+    EXPECT_GT(lapZeroSections, 0);
 
     ASSERT_EQ(LiveCompetitors.size(), first.size());
     ASSERT_FALSE(FlagPeriods.isEmpty());

@@ -14,6 +14,17 @@
 
 namespace {
 
+// A frame that counts the times the window itself went hidden.
+class HideCountingFrame : public WindowFrame
+{
+public:
+    using WindowFrame::WindowFrame;
+    int hides = 0;
+
+protected:
+    void windowHidden() override { ++hides; }
+};
+
 class DockManagerTest : public ::testing::Test
 {
 protected:
@@ -27,10 +38,10 @@ protected:
     }
 
     // A floating frame at its own place, adopted by the manager.
-    WindowFrame *frame(const char *key, QRect rect = QRect(100, 100, 300, 200))
+    HideCountingFrame *frame(const char *key, QRect rect = QRect(100, 100, 300, 200))
     {
         auto &made = frames.emplace_back(
-            std::make_unique<WindowFrame>(QString::fromLatin1(key), QString::fromLatin1(key)));
+            std::make_unique<HideCountingFrame>(QString::fromLatin1(key), QString::fromLatin1(key)));
         made->setWidget(new QLabel(QString::fromLatin1(key)));
         made->setFloatingRect(rect);
         made->show();
@@ -40,7 +51,7 @@ protected:
 
     QMainWindow master;
     DockManager *manager;
-    std::vector<std::unique_ptr<WindowFrame>> frames;
+    std::vector<std::unique_ptr<HideCountingFrame>> frames;
 };
 
 } // namespace
@@ -246,6 +257,39 @@ TEST_F(DockManagerTest, AFrameSavesAndRestoresItsPlace)
     EXPECT_EQ(f1->floatingRect(), QRect(30, 40, 320, 220));
     EXPECT_EQ(f2->dockSite(), DockSite::Host);
     EXPECT_EQ(f2->floatingRect(), QRect(500, 300, 250, 150));
+}
+
+// Taking a frame to another parent hides it for a moment: a window that drops what it shows when closed must
+// not take docking or floating for a closing. Only the window itself going hidden counts, not its site.
+TEST_F(DockManagerTest, MovingAFrameBetweenSitesIsNoHidingOfTheWindow)
+{
+    HideCountingFrame *f1 = frame("F1");
+    HideCountingFrame *linearMap = frame("frmLinearMap");
+    for (DockSite site : {DockSite::Master, DockSite::Main, DockSite::Host, DockSite::MainEdge}) {
+        manager->placeFrame(*f1, site);
+        manager->placeFrame(*f1, DockSite::Host);
+        manager->floatFrame(*f1);
+    }
+    manager->placeFrame(*linearMap, DockSite::RightSide);
+    linearMap->Undock();
+    QLabel surface;
+    surface.show();
+    manager->placeOver(*f1, surface, QRect(5, 5, 50, 20));
+    manager->placeFrame(*f1, DockSite::Main);
+    EXPECT_EQ(f1->hides, 0);
+    EXPECT_EQ(linearMap->hides, 0);
+    EXPECT_TRUE(f1->isVisible());
+    EXPECT_TRUE(linearMap->isVisible());
+
+    manager->placeFrame(*f1, DockSite::Host);
+    manager->host().show();
+    manager->host().hide();
+    EXPECT_EQ(f1->hides, 0);
+    manager->host().show();
+    f1->hide();
+    EXPECT_EQ(f1->hides, 1);
+    linearMap->close();
+    EXPECT_EQ(linearMap->hides, 1);
 }
 
 TEST(TfrmDockHost, RemembersItsBoundsAndThatTheUserClosedIt)

@@ -119,3 +119,51 @@ TEST_F(ClassLeaderOrderTest, Issue139OrderStepsNameTheLeaders)
     ReplayState.Active = false;
     SelectDisplayView();
 }
+
+// Laps down within the class come from the car's and its class leader's completed laps as they stand: car 7
+// leads GTP with 20 laps, last seen at line 4 (its pit-in line while it stops). A car still racing counts one
+// lap fewer while it runs ahead of the leader on the road; once it has taken the checkered flag every lap
+// the leader has more counts. A car without a class keeps its overall count (issue 161).
+TEST_F(ClassLeaderOrderTest, Issue161ClassLapsDownCountTheClassLeadersLapsAsTheyStand)
+{
+    struct Case
+    {
+        const char *what;
+        qint32 laps, line;
+        qint64 lineTime;
+        const char *lastLapFlag;
+        qint32 lapsDown;
+    };
+    const Case cases[] = {
+        {"on the leader's lap", 20, 2, 1000, "G", 0},
+        {"a lap short, behind the leader on the road", 19, 2, 1000, "G", 1},
+        {"a lap short, ahead of the leader on the road", 19, 6, 1000, "G", 0},
+        {"a lap short at the leader's line, after it", 19, 4, 5000, "G", 1},
+        {"a lap short at the leader's line, before it", 19, 4, 3000, "G", 0},
+        {"three laps short, ahead on the road", 17, 6, 1000, "Y", 2},
+        {"finished a lap short, ahead of the leader on the road", 19, 6, 1000, "K", 1},
+        {"more laps than the leader", 21, 2, 1000, "G", 0},
+    };
+    rank({2, 0});
+    UpdateClassLeaders();
+    TCompetitorInfo &leader = LiveCompetitors[2];
+    leader.Laps = 20;
+    leader.Telemetry.LastTimeLineIndex = 4;
+    leader.LastLineTime = 4000;
+    TCompetitorInfo &car = LiveCompetitors[0];
+    car.LapsBLeader = 7;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        car.Laps = c.laps;
+        car.Telemetry.LastTimeLineIndex = c.line;
+        car.LastLineTime = c.lineTime;
+        car.LapList.setLength(c.laps + 1);
+        car.LapList[c.laps].TrackStatus = QString::fromLatin1(c.lastLapFlag);
+        EXPECT_EQ(ClassLapsBLeader(car), c.lapsDown);
+    }
+    EXPECT_EQ(ClassLapsBLeader(leader), 0);
+    LiveCompetitors[4].LapsBLeader = 3;
+    EXPECT_EQ(ClassLapsBLeader(LiveCompetitors[4]), 3) << "no class";
+    LiveCompetitors[1].LapsBLeader = 2;
+    EXPECT_EQ(ClassLapsBLeader(LiveCompetitors[1]), 2) << "no GTD leader";
+}

@@ -41,6 +41,10 @@ void FeedServer::acceptClients()
         connect(client, &QTcpSocket::disconnected, this, [this, client] { dropClient(client); });
         // The feed only talks; whatever a client sends is read and dropped.
         connect(client, &QTcpSocket::readyRead, client, [client] { client->readAll(); });
+        // Without it a client that comes late (a restarted program, a second one) would never learn the
+        // track and the cars.
+        for (const QByteArray &line : std::as_const(m_sessionState))
+            client->write(line);
     }
     if (!m_simulator && !m_clients.isEmpty()) {
         SimulationConfig config = m_config;
@@ -52,6 +56,28 @@ void FeedServer::acceptClients()
         Q_EMIT sessionStarted();
         sendDueLines();
     }
+}
+
+void FeedServer::keepSessionState(const QByteArray &line)
+{
+    static const QByteArrayList kinds{"$V", "$R", "$T", "$U", "$W", "$F"};
+    QByteArray key = line.left(2);
+    if (key == "$E") {
+        // "$E", mode, id, session, car number, ...
+        const QByteArrayList fields = line.split(FieldSeparator);
+        if (fields.size() < 5)
+            return;
+        key += FieldSeparator + fields[4];
+    } else if (!kinds.contains(key)) {
+        return;
+    }
+    const qsizetype slot = m_stateSlots.value(key, -1);
+    if (slot >= 0) {
+        m_sessionState[slot] = line;
+        return;
+    }
+    m_stateSlots.insert(key, m_sessionState.size());
+    m_sessionState.append(line);
 }
 
 void FeedServer::dropClient(QTcpSocket *client)
@@ -80,6 +106,7 @@ void FeedServer::sendDueLines()
         if (m_pending.time > now)
             break;
         batch.append(m_pending.bytes);
+        keepSessionState(m_pending.bytes);
         m_hasPending = false;
     }
     if (batch.isEmpty())

@@ -3,6 +3,7 @@
 #include "feedsim/FeedSimulator.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QHostAddress>
 #include <QObject>
 #include <QTcpServer>
@@ -14,7 +15,9 @@ class QTcpSocket;
 namespace feedsim {
 
 // Serves the simulated feed over TCP at race pace, as a timing system serves its clients.
-// The session starts when the first client connects; later clients join it where it is.
+// The session starts when the first client connects; a later client is first sent what the session is (its
+// version, run, track, timelines, weather, flag and every car's entry, as last sent) and joins it where it
+// is.
 class FeedServer : public QObject
 {
     Q_OBJECT
@@ -37,6 +40,8 @@ private:
     void acceptClients();
     void dropClient(QTcpSocket *client);
     void sendDueLines();
+    // Keeps a sent line that tells what the session is, in place of the one of its kind (and car) before.
+    void keepSessionState(const QByteArray &line);
 
     SimulationConfig m_config;
     double m_speed;
@@ -47,6 +52,9 @@ private:
     QTimer m_timer;
     FeedLine m_pending;
     bool m_hasPending = false;
+    // The lines a joining client is sent first, in the order their kinds were first sent.
+    QList<QByteArray> m_sessionState;
+    QHash<QByteArray, qsizetype> m_stateSlots;
 };
 
 } // namespace feedsim

@@ -7,6 +7,7 @@
 #include "bridge/window/TLoadAllPrompt.h"
 #include "bridge/window/TfrmOdranModule.h"
 #include "input/InputPass.h"
+#include "input/OutputServers.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/Announcements.h"
 #include "platform/Dialogs.h"
@@ -80,6 +81,7 @@ OdranRunGrids::OdranRunGrids(TfrmOdranModule &window)
     hooks.fitRunsColumns = [&window] { AutoSizeDBGridColumns(window.dbgRuns, 0, true, -1); };
     hooks.fitEventsColumns = [&window] { AutoSizeDBGridColumns(window.dbgEvents, 0, true, -1); };
     hooks.PromptLoadAllData = [this] { PromptLoadAllData(); };
+    hooks.runApplied = [this] { runApplied(); };
     m_records.install(window.client().dispatcher(), window.client().state(), hooks);
 
     window.dbgEvents->setDataSet(&m_events);
@@ -98,6 +100,8 @@ OdranRunGrids::OdranRunGrids(TfrmOdranModule &window)
     });
     connect(window.dbgEvents, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &index) { SelectEvent(index.row()); });
+    // The click before it chose the event whose runs the show lists.
+    connect(window.dbgEvents, &QAbstractItemView::doubleClicked, &window, &TfrmOdranModule::FormShow);
     connect(window.dbgRuns, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &index) { dbgRunsCellClick(index.row()); });
     connect(window.dbgRuns, &QAbstractItemView::doubleClicked, this,
@@ -336,9 +340,17 @@ void OdranRunGrids::SetActiveRunID(int row)
                                                   .arg(QTime::currentTime().toString(u"hh:mm:ss.zzz")));
             });
     });
+    if (choice)
+        runApplied();
     m_window.SendOdranMessage(BridgeCommands::runId(client.state().activeRunId.load()));
     m_runChoiceStep = 0;
     sendNextRunChoiceRefresh();
+}
+
+void OdranRunGrids::runApplied()
+{
+    if (TfrmMain *main = m_window.mainWindow(); main && main->outputServers())
+        main->outputServers()->onRun();
 }
 
 void OdranRunGrids::sendNextRunChoiceRefresh()

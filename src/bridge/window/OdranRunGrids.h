@@ -58,6 +58,8 @@ private:
     void fitRunsGrid();
     void fitResultsGrid();
     void sendNextRunChoiceRefresh();
+    // The followed run's values are in the session: the output servers' run record.
+    void runApplied();
     void showEvents();
     bool showRuns(QString *error = nullptr);
     void showResults();

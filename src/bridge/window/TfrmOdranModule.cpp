@@ -127,17 +127,23 @@ void TfrmOdranModule::wireBridge()
             if (car >= 0 && m_main && m_main->outputServers())
                 m_main->outputServers()->onTelemetry(LiveCompetitors[car]);
         });
+    const auto outputServers = [this] { return m_main ? m_main->outputServers() : nullptr; };
+    BridgeSessionRecords::Hooks recordHooks;
+    recordHooks.competitorApplied = [outputServers](const TCompetitorInfo &car) {
+        if (OutputServers *servers = outputServers())
+            servers->onCompetitor(car);
+    };
+    recordHooks.resultsApplied = [outputServers](const TCompetitorInfo &car) {
+        if (OutputServers *servers = outputServers())
+            servers->onResultsRecord(car);
+    };
+    recordHooks.announce = [this](const QString &text) { PostAnnouncement(text); };
+    recordHooks.crossingSent = [outputServers](const TCrossingInfo &crossing) {
+        if (OutputServers *servers = outputServers())
+            servers->onLineCrossing(crossing);
+    };
     m_sessionRecords = std::make_unique<BridgeSessionRecords>(
-        client, m_main ? m_main->sessionDatabase() : nullptr,
-        BridgeSessionRecords::Hooks{[this](const TCompetitorInfo &car) {
-                                        if (m_main && m_main->outputServers())
-                                            m_main->outputServers()->onResultsRecord(car);
-                                    },
-                                    [this](const QString &text) { PostAnnouncement(text); },
-                                    [this](const TCrossingInfo &crossing) {
-                                        if (m_main && m_main->outputServers())
-                                            m_main->outputServers()->onLineCrossing(crossing);
-                                    }});
+        client, m_main ? m_main->sessionDatabase() : nullptr, recordHooks);
 
     m_runGrids = new OdranRunGrids(*this);
     m_trackRecords.install(client.dispatcher(), [this] { DefineTrack(); });
@@ -269,6 +275,11 @@ void TfrmOdranModule::contextMenuEvent(QContextMenuEvent *event)
 void TfrmOdranModule::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    FormShow();
+}
+
+void TfrmOdranModule::FormShow()
+{
     if (hooks.RefreshDataSets)
         hooks.RefreshDataSets();
 }

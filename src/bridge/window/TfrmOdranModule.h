@@ -131,6 +131,13 @@ public:
     void mnuAutosizeColumnsClick();
     void mnuSetThrottleBaseSleepTimeClick();
     void mnuSetOdranDatabaseClick();
+    // The `$`-line server's "Refresh" (the full state) and "Refresh All" (the full history), to every
+    // client.
+    void btnRefreshZekloClick();
+    void btnRefreshZekloAllClick();
+    // The window's show: the data sets asked for again, the grids sized, the runs of the chosen event shown;
+    // also a double click on the events grid.
+    void FormShow();
 
     // Commands to the helpers; any thread.
     void SendOdranMessage(const QString &line, std::optional<BridgeId> target = {});
@@ -185,6 +192,7 @@ public:
     QCheckBox *ckLogInput = nullptr;
     QCheckBox *ckLogTelemetry = nullptr;
     QCheckBox *ckAddMissingCompetitor = nullptr;
+    QCheckBox *ckProcessTelemetry = nullptr;
     QPushButton *mnuShowBridge = nullptr;
     QPushButton *btnHideBridge = nullptr;
     QListWidget *lstDataSets = nullptr;
@@ -214,6 +222,8 @@ public:
     QAction *mnuTelemThread = nullptr;
     QAction *mnuShowComment = nullptr;
     QTimer *tmrStatus = nullptr;
+    QPushButton *btnRefreshZeklo = nullptr;
+    QPushButton *btnRefreshZekloAll = nullptr;
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;

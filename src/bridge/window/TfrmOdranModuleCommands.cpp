@@ -21,7 +21,7 @@ constexpr int TelemetryWaitMs = 100;
 
 void TfrmOdranModule::connectControls()
 {
-    for (QCheckBox *box : {ckLogInput, ckLogTelemetry, ckAddMissingCompetitor})
+    for (QCheckBox *box : {ckLogInput, ckLogTelemetry, ckAddMissingCompetitor, ckProcessTelemetry})
         connect(box, &QCheckBox::toggled, this, &TfrmOdranModule::publishOptions);
     for (QAction *item : {mnuVerboseLogging, mnuTelemThread, mnuShowComment})
         connect(item, &QAction::toggled, this, &TfrmOdranModule::publishOptions);

@@ -157,11 +157,13 @@ void TfrmOdranModule::buildSettingsTab()
     ckLogInput = checkBox("ckLogInput", QStringLiteral("Log Input"));
     ckLogTelemetry = checkBox("ckLogTelemetry", QStringLiteral("Log Telemetry"));
     ckAddMissingCompetitor = checkBox("ckAddMissingCompetitor", QStringLiteral("Add Missing Cars"));
+    ckProcessTelemetry = checkBox("ckProcessTelemetry", QStringLiteral("Telemetry"), true);
     grid->addWidget(ckAutoSeries, row, 0, 1, 2);
     grid->addWidget(ckLiveRun, row++, 2, 1, 2);
     grid->addWidget(ckLogInput, row, 0, 1, 2);
     grid->addWidget(ckLogTelemetry, row++, 2, 1, 2);
-    grid->addWidget(ckAddMissingCompetitor, row++, 0, 1, 2);
+    grid->addWidget(ckAddMissingCompetitor, row, 0, 1, 2);
+    grid->addWidget(ckProcessTelemetry, row++, 2, 1, 2);
     mnuShowBridge = named(new QPushButton(QStringLiteral("Show")), "mnuShowBridge");
     btnHideBridge = named(new QPushButton(QStringLiteral("Hide")), "btnHideBridge");
     grid->addWidget(mnuShowBridge, row, 0);
@@ -293,5 +295,14 @@ void TfrmOdranModule::buildOutputTab()
     grid->addWidget(new QLabel(QStringLiteral("Refresh (s)")), row + 2, 0);
     grid->addWidget(interval, row + 2, 1);
     connect(interval, &QLineEdit::editingFinished, this, &TfrmOdranModule::applyOutputServers);
-    grid->setRowStretch(row + 3, 1);
+    btnRefreshZeklo = named(new QPushButton(QStringLiteral("Refresh")), "btnRefreshZeklo");
+    btnRefreshZekloAll = named(new QPushButton(QStringLiteral("Refresh All")), "btnRefreshZekloAll");
+    auto *refresh = new QHBoxLayout;
+    refresh->addWidget(btnRefreshZeklo);
+    refresh->addWidget(btnRefreshZekloAll);
+    refresh->addStretch(1);
+    grid->addLayout(refresh, row + 3, 0, 1, 2);
+    connect(btnRefreshZeklo, &QPushButton::clicked, this, &TfrmOdranModule::btnRefreshZekloClick);
+    connect(btnRefreshZekloAll, &QPushButton::clicked, this, &TfrmOdranModule::btnRefreshZekloAllClick);
+    grid->setRowStretch(row + 4, 1);
 }

@@ -49,6 +49,7 @@ void TfrmOdranModule::publishOptions()
     options.telemThread = mnuTelemThread->isChecked();
     options.MessageFilters = m_settings.MessageFilters;
     options.addMissingCars = ckAddMissingCompetitor->isChecked();
+    options.processTelemetry = ckProcessTelemetry->isChecked();
     options.timingBridgeOn = ckOdranBridge->isChecked();
     options.telemetryBridgeOn = ckOdranBridge2->isChecked();
     options.bridgeAddress = edtBridgeAddress->text();
@@ -84,6 +85,18 @@ void TfrmOdranModule::applyOutputServers()
         return LoopTrackTemperatures(m_database->displayOdranDB());
     };
     m_main->outputServers()->apply(settings);
+}
+
+void TfrmOdranModule::btnRefreshZekloClick()
+{
+    if (m_main && m_main->outputServers())
+        m_main->outputServers()->zeklo().sendState();
+}
+
+void TfrmOdranModule::btnRefreshZekloAllClick()
+{
+    if (m_main && m_main->outputServers())
+        m_main->outputServers()->zeklo().sendHistory();
 }
 
 void TfrmOdranModule::SaveSettings()

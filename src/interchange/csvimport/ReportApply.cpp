@@ -144,10 +144,11 @@ bool ReportApply::step()
         fail(m_split.error());
         return false;
     }
-    // Sections the report defined make a track as a track message does: kinds, order, distances, the
-    // stop-time section and the control lines, with every car's section times in the new order.
+    // Sections the report defined make a track as a track message does: kinds, distances, the stop-time
+    // section and the control lines, with every car's section times in the new order. The sections keep
+    // the order the report first mentions them in: their lines have few distances to order them by.
     if (Track.SectionList.size() != m_sectionsBefore || Track.TimeLines.size() != m_timelinesBefore)
-        BuildTrackSections(Track);
+        BuildTrackSections(Track, SectionOrder::AsDefined);
     end(Outcome::Applied);
     return false;
 }

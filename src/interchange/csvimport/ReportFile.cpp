@@ -1,9 +1,9 @@
 #include "interchange/csvimport/ReportFile.h"
 
+#include "common/BoundedFileRead.h"
 #include "common/RepeatedTexts.h"
 #include "platform/TextDecoding.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -179,21 +179,14 @@ ParsedReport read(const QString &path, qint32 ticksPerMs, const ReportProgress &
         report.error = QStringLiteral("Could not read %1: %2").arg(path, reason);
         return report;
     };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return failed(file.errorString());
-    if (file.size() > MaxBytes)
-        return failed(QStringLiteral("the file is larger than %1 MiB").arg(MaxBytes / (1024 * 1024)));
-    QByteArray bytes = file.read(MaxBytes + 1);
-    if (bytes.size() > MaxBytes) // a file that grew while it was read
-        return failed(QStringLiteral("the file is larger than %1 MiB").arg(MaxBytes / (1024 * 1024)));
-    if (file.error() != QFileDevice::NoError)
-        return failed(file.errorString());
+    QString error;
+    std::optional<QByteArray> bytes = ReadBoundedFile(path, MaxBytes, &error);
+    if (!bytes)
+        return failed(error);
 
     // Each form of the text goes as soon as the next is made: a 24-hour race's report is hundreds of MiB.
-    QString error;
-    QString text = decode(bytes, &error);
-    bytes = QByteArray();
+    QString text = decode(*bytes, &error);
+    bytes.reset();
     if (!error.isEmpty())
         return failed(error);
     QStringList lines = splitLines(text);

@@ -264,6 +264,7 @@ void AnalysisWindow::applyFloatingType()
     if (isDocked() || !isWindow() || windowType() == floatingType())
         return;
     const bool shown = isVisible();
+    const auto frameMoving = moving();
     setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | floatingType());
     if (shown)
         show();
@@ -305,12 +306,8 @@ bool AnalysisWindow::growToGrid()
     return true;
 }
 
-void AnalysisWindow::hideEvent(QHideEvent *event)
+void AnalysisWindow::windowHidden()
 {
-    WindowFrame::hideEvent(event);
-    // A docked window hides with its site or its tab; only the window itself going counts.
-    if (!isHidden())
-        return;
     if (m_traits.saveOnHide)
         saveToMainSettings();
     if (m_traits.focusMainOnHide && manager())

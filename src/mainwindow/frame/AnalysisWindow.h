@@ -131,7 +131,7 @@ protected:
     virtual void saveOwnSettings(IniFile &settings, const QString &section) const;
 
     void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
+    void windowHidden() override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
     // Lays the popup out again in `order`: each item by its name, and a name starting with 'N' that names no

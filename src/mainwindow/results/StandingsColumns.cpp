@@ -1,26 +1,11 @@
 #include "mainwindow/results/StandingsColumns.h"
 
+#include "session/ClassLeaderOrder.h"
 #include "session/CompetitorInfo.h"
 #include "session/ModelGlobals.h"
 #include "session/SessionInfo.h"
 
 #include <algorithm>
-
-namespace {
-
-// Laps behind the leader of the car's class: its laps behind the overall leader less the class leader's.
-// The car's own count when its class or the class leader is unknown.
-qint32 classLapsBehind(const TCompetitorInfo &car)
-{
-    if (car.ClassNr < 0 || car.ClassNr >= ClassLeaders.size())
-        return car.LapsBLeader;
-    const qint32 leader = ClassLeaders[car.ClassNr].LeaderIndex;
-    if (!LiveCompetitors.isValidIndex(leader))
-        return car.LapsBLeader;
-    return std::max(car.LapsBLeader - LiveCompetitors[leader].LapsBLeader, 0);
-}
-
-} // namespace
 
 CellOut WriteLapsLed(const WriterArgs &args)
 {
@@ -44,7 +29,7 @@ CellOut WriteLapsDown(const WriterArgs &args)
                                 LiveCompetitors.isValidIndex(ResultsOrder[1].Index);
     if (!raceWithLeader)
         return {QStringLiteral("---"), {}};
-    return NumberCell(args.options.excludeOtherClasses ? classLapsBehind(args.car) : args.car.LapsBLeader);
+    return NumberCell(args.options.excludeOtherClasses ? ClassLapsBLeader(args.car) : args.car.LapsBLeader);
 }
 
 CellOut WriteStatus(const WriterArgs &args)

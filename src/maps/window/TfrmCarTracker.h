@@ -294,7 +294,7 @@ Q_SIGNALS:
 protected:
     void moveEvent(QMoveEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
+    void windowHidden() override;
     void closeEvent(QCloseEvent *event) override;
     // The flag picture is dragged by the mouse.
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -6,6 +6,7 @@
 #include "mainwindow/WidgetSettings.h"
 #include "maps/window/MapCanvas.h"
 #include "maps/window/MapMenuState.h"
+#include "maps/window/OutlinePrompts.h"
 #include "maps/window/TfrmCarTracker.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
@@ -286,10 +287,8 @@ void TfrmCarTracker::setItemColor(const QString &item)
 
 void TfrmCarTracker::mnuPassAroundClick()
 {
-    if (!checked(QStringLiteral("mnuPassAround")))
-        return;
-    chooseInto(QStringLiteral("Pass Around Color"), PassAroundColor);
-    SetEdgeWidth();
+    if (checked(QStringLiteral("mnuPassAround")))
+        AskPassAroundLooks(Settings.EdgeWidth);
 }
 
 void TfrmCarTracker::SetCarFont()

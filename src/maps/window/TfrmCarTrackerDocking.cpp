@@ -224,11 +224,11 @@ void TfrmCarTracker::showEvent(QShowEvent *event)
         followCustomWindows();
 }
 
-void TfrmCarTracker::hideEvent(QHideEvent *event)
+void TfrmCarTracker::windowHidden()
 {
-    AnalysisWindow::hideEvent(event);
-    // A docked window hides with its tab; only a primary of its own going hidden moves into the panel.
-    if (!isPrimary() || !isHidden() || isDocked() || !m_main.isVisible())
+    AnalysisWindow::windowHidden();
+    // Only a floating primary going hidden moves into the panel.
+    if (!isPrimary() || isDocked() || !m_main.isVisible())
         return;
     auto *panelImage = m_main.findChild<MapCanvas *>(QStringLiteral("imgTrackmap"));
     if (!panelImage)

@@ -9,6 +9,7 @@
 #include "mainwindow/TfrmMain.h"
 #include "mainwindow/WidgetSettings.h"
 #include "maps/window/MapCanvas.h"
+#include "maps/window/OutlinePrompts.h"
 #include "maps/window/TfrmCarTracker.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
@@ -205,13 +206,8 @@ void TfrmCarTracker::setPostPitSize()
 
 void TfrmCarTracker::SetEdgeWidth()
 {
-    if (!checked(QStringLiteral("mnuTireType")) && !checked(QStringLiteral("mnuPassAround")))
-        return;
-    Settings.EdgeWidth =
-        ReadInt32(Dialogs::current().inputBox(QStringLiteral("Set Outline Width"),
-                                              QStringLiteral("Enter thickness of outline to highlight"),
-                                              QString::number(Settings.EdgeWidth)))
-            .value_or(Settings.EdgeWidth);
+    if (checked(QStringLiteral("mnuTireType")) || checked(QStringLiteral("mnuPassAround")))
+        AskOutlineWidth(Settings.EdgeWidth);
 }
 
 void TfrmCarTracker::mnuSetCustomCarColorClick()

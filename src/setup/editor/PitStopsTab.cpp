@@ -1,5 +1,6 @@
 #include "setup/editor/PitStopsTab.h"
 
+#include "common/BoundedFileRead.h"
 #include "common/DataFolder.h"
 #include "common/FormatFixed.h"
 #include "common/TimeText.h"
@@ -18,7 +19,6 @@
 #include "ui/widgets/StringGridView.h"
 
 #include <QAction>
-#include <QFile>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -527,13 +527,13 @@ void PitStopsTab::ImportFuelEconomy()
         {QStringLiteral("Import Fuel Economy List"), CsvFilter, DataFolder, {}, {}});
     if (!fileName)
         return;
-    QFile csv(*fileName);
-    if (!csv.open(QIODevice::ReadOnly)) {
-        Dialogs::current().showMessage(
-            QStringLiteral("Could not read %1: %2").arg(*fileName, csv.errorString()));
+    QString error;
+    const std::optional<QByteArray> csv = ReadBoundedFile(*fileName, MaxFuelEconomyCsvBytes, &error);
+    if (!csv) {
+        Dialogs::current().showMessage(QStringLiteral("Could not read %1: %2").arg(*fileName, error));
         return;
     }
-    const FuelEconomyImport import = ReadFuelEconomyImport(csv.read(MaxFuelEconomyCsvBytes + 1));
+    const FuelEconomyImport import = ReadFuelEconomyImport(*csv);
     if (!import.error.isEmpty()) {
         Dialogs::current().showMessage(import.error);
         return;

@@ -1,8 +1,8 @@
 #include "ui/chart/ChartTemplate.h"
 
+#include "common/BoundedFileRead.h"
 #include "ui/chart/ChartDoc.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -373,7 +373,7 @@ bool ReadChartTemplate(const QByteArray &data, ChartDoc &doc, QString *error)
         return false;
     };
     if (data.size() > Limits::MaxBytes)
-        return fail(QStringLiteral("larger than %1 MiB").arg(Limits::MaxBytes / (1024 * 1024)));
+        return fail(LargerThanText(Limits::MaxBytes));
     QJsonParseError parse;
     const QJsonDocument json = QJsonDocument::fromJson(data, &parse);
     if (parse.error != QJsonParseError::NoError)
@@ -401,16 +401,14 @@ bool SaveChartTemplate(const ChartDoc &doc, const QString &fileName, QString *er
 
 bool LoadChartTemplate(const QString &fileName, ChartDoc &doc, QString *error)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QString why;
+    const std::optional<QByteArray> data = ReadBoundedFile(fileName, Limits::MaxBytes, &why);
+    if (!data) {
         if (error)
-            *error = QStringLiteral("Cannot read %1: %2").arg(fileName, file.errorString());
+            *error = QStringLiteral("Cannot read %1: %2").arg(fileName, why);
         return false;
     }
-    // Read one byte past the limit, so a larger file is refused without being read whole.
-    const QByteArray data = file.read(Limits::MaxBytes + 1);
-    QString why;
-    if (ReadChartTemplate(data, doc, &why))
+    if (ReadChartTemplate(*data, doc, &why))
         return true;
     if (error)
         *error = QStringLiteral("%1 is not a usable chart template: %2").arg(fileName, why);

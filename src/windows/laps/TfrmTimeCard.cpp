@@ -222,12 +222,9 @@ void TfrmTimeCard::UpdateMenuItem()
     });
 }
 
-void TfrmTimeCard::hideEvent(QHideEvent *event)
+void TfrmTimeCard::windowHidden()
 {
-    LapWindow::hideEvent(event);
-    // Only the card itself going counts, not its site or tab.
-    if (!isHidden())
-        return;
+    LapWindow::windowHidden();
     dropTable();
     CarList.clear();
     CardCars.clear();

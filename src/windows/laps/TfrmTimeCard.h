@@ -113,7 +113,7 @@ protected:
     void sessionCleared() override;
     void loadOwnSettings(const IniFile &settings, const QString &section) override;
     void saveOwnSettings(IniFile &settings, const QString &section) const override;
-    void hideEvent(QHideEvent *event) override;
+    void windowHidden() override;
 
 private:
     // The option items: each sets its field of Options and rebuilds the card.

@@ -365,10 +365,15 @@ void TfrmCustomWindow::hideEvent(QHideEvent *event)
     // Hidden with the map, the clock keeps ticking to come back with it.
     if (!m_hiddenByMap)
         m_timer.stop();
+    AnalysisWindow::hideEvent(event);
+}
+
+void TfrmCustomWindow::windowHidden()
+{
     // Hiding the window ends a penalty's wait for green, which starts it now.
     if (m_penaltyWaiting)
         startPenalty();
-    AnalysisWindow::hideEvent(event);
+    AnalysisWindow::windowHidden();
 }
 
 void TfrmCustomWindow::resizeEvent(QResizeEvent *event)

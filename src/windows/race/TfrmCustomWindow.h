@@ -85,6 +85,7 @@ protected:
     void saveOwnSettings(IniFile &settings, const QString &section) const override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void windowHidden() override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

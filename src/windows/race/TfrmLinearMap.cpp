@@ -8,6 +8,7 @@
 #include "mainwindow/TfrmMain.h"
 #include "maps/cars/MarkerPainter.h"
 #include "maps/cars/MarkerShapes.h"
+#include "maps/window/OutlinePrompts.h"
 #include "maps/window/TfrmCarTracker.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
@@ -252,18 +253,8 @@ void TfrmLinearMap::AddTimeRange()
 
 void TfrmLinearMap::mnuPassAroundClick(bool checked)
 {
-    if (!checked)
-        return;
-    if (const std::optional<qint32> colour =
-            Dialogs::current().chooseColor(QStringLiteral("Pass Around Color"), PassAroundColor))
-        PassAroundColor = *colour;
-    const QString answer = Dialogs::current().inputBox(
-        QStringLiteral("Set Outline Width"), QStringLiteral("Enter thickness of outline to highlight"),
-        QString::number(m_edgeWidth));
-    bool ok = false;
-    const int width = answer.trimmed().toInt(&ok);
-    if (ok)
-        m_edgeWidth = width;
+    if (checked)
+        AskPassAroundLooks(m_edgeWidth);
 }
 
 void TfrmLinearMap::mnuSetCarTransparencyClick()

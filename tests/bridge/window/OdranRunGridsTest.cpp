@@ -116,6 +116,8 @@ TEST_F(RunGrids, ChoosingARunFillsTheSessionAndAsksTheHelpersForItsData)
     EXPECT_EQ(LiveSessionInfo.StartTime, 0);
     EXPECT_EQ(LiveSessionInfo.EventName, u"Sim 500");
     EXPECT_EQ(LiveSessionInfo.TrackName, u"Sim Oval") << "the only track serves the run";
+    EXPECT_EQ(LiveSessionInfo.Venue, u"SIM") << "the track's short name (issue 161)";
+    EXPECT_EQ(LiveSessionInfo.RunId, 811);
 
     const QStringList refreshes = {
         "$REFRESH TRACKINFO",  "$REFRESH FLAG",    "$REFRESH TEAM", "$REFRESH ENTRANT", "$REFRESH DRIVER",
@@ -224,4 +226,31 @@ TEST_F(RunGrids, Issue140_AutoRefreshReadsTheShownResultsAgainAtEachStatusTickOf
     results.insert({{"RunId", 812}, {"CarNo", "8"}, {"Rank", 4}});
     window->tmrStatusTimer();
     EXPECT_EQ(resultCars(), QStringList({"9", "3", "4"})) << "a hidden window reads nothing";
+}
+
+// A double click on the events grid shows the window again: the events and runs read afresh, the events grid
+// sized to its rows, and the runs of the clicked event listed.
+TEST_F(RunGrids, Issue161_ADoubleClickOnTheEventsShowsTheWindowAgain)
+{
+    grids().RefreshDataSets();
+    ASSERT_EQ(grids().events().rowCount(), 1);
+    DbConnection &display = window->database().displayOdranDB();
+    display.table(u"Event").insert({{"Id", 10}, {"Name", "Sim 250"}, {"TrackId", 0}, {"SeriesId", 1}});
+    display.table(u"Run").insert({{"Id", 901},
+                                  {"Name", "Heat"},
+                                  {"Preamble", "H1"},
+                                  {"RunType", 2},
+                                  {"EventId", 10},
+                                  {"Active", false},
+                                  {"StartTime", 3}});
+    // A double click comes after the click of its first press.
+    const QModelIndex first = window->dbgEvents->model()->index(0, 0);
+    Q_EMIT window->dbgEvents->clicked(first);
+    Q_EMIT window->dbgEvents->doubleClicked(first);
+    EXPECT_EQ(grids().events().rowCount(), 2);
+    EXPECT_EQ(runRow(901), -1) << "only the runs of the event clicked";
+    EXPECT_GE(runRow(811), 0);
+    EXPECT_GE(runRow(812), 0);
+    const int lineHeight = window->dbgEvents->fontMetrics().boundingRect(QStringLiteral("Hg")).height();
+    EXPECT_EQ(window->dbgEvents->maximumHeight(), (2 + 5) * lineHeight);
 }

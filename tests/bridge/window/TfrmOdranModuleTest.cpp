@@ -4,9 +4,12 @@
 #include "bridge/BridgeClient.h"
 #include "bridge/BridgeDatabase.h"
 #include "bridge/BridgeDayLog.h"
+#include "bridge/BridgeTestSupport.h"
 #include "mainwindow/DisplaySettings.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
+#include "session/CompetitorRegistry.h"
+#include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "support/FakeBridgeHelper.h"
 
@@ -238,4 +241,38 @@ TEST_F(BridgeWindow, TheFilterReportIsShownAsOneMessage)
     window->mnuFiltersClick();
     ASSERT_EQ(dialogs.texts().size(), 1);
     EXPECT_EQ(dialogs.texts().first().count(QStringLiteral(":True\r\n")), 34);
+}
+
+// "Telemetry" unchecked, the telemetry records are not decoded: a sample of a car the session does not know
+// adds no car, "Add Missing Cars" on; checked again, the next sample does. The box keeps its state.
+TEST_F(BridgeWindow, Issue161_TheTelemetryBoxTurnsTelemetryDecodingOnAndOff)
+{
+    ResetModelGlobals();
+    ASSERT_TRUE(window->ckProcessTelemetry->isChecked()) << "on by default";
+    EXPECT_EQ(window->ckProcessTelemetry->text(), u"Telemetry");
+    const auto sample = [this](double speed) {
+        BridgeClient &client = window->client();
+        client.instream.append(recordLine(
+            QStringLiteral("BaseTelemetry"),
+            QStringLiteral("{\"Id\":\"t\",\"SeriesId\":1,\"Number\":\"12\",\"Speed\":%1}").arg(speed)));
+        client.dispatcher().ProcessOdranBridgeMessage(1);
+        client.mainThreadCalls().serveFor(0);
+    };
+    window->ckAddMissingCompetitor->setChecked(true);
+    window->ckProcessTelemetry->setChecked(false);
+    EXPECT_FALSE(window->client().options().processTelemetry);
+    sample(201.5);
+    EXPECT_LT(FindCompetitor(QStringLiteral("12")), 0);
+
+    window->SaveSettings();
+    window.reset();
+    window = std::make_unique<TfrmOdranModule>(nullptr, settingsBase());
+    EXPECT_FALSE(window->ckProcessTelemetry->isChecked());
+    EXPECT_FALSE(window->client().options().processTelemetry);
+    window->ckProcessTelemetry->setChecked(true);
+    sample(188.0);
+    const qint32 car = FindCompetitor(QStringLiteral("12"));
+    ASSERT_GE(car, 0);
+    EXPECT_EQ(LiveCompetitors[car].Telemetry.Speed, 188.0);
+    ResetModelGlobals();
 }

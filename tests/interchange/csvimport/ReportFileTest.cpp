@@ -1,5 +1,7 @@
 #include "interchange/csvimport/ReportFile.h"
 
+#include "support/LargestAllocation.h"
+
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -154,6 +156,19 @@ TEST_F(ReportFileTest, BrokenFilesAreRefusedWhole)
 
     EXPECT_TRUE(ReportFile::read(m_dir.filePath(QStringLiteral("missing.csv")), 1)
                     .error.startsWith(QStringLiteral("Could not read ")));
+}
+
+// A report of a few rows is read without a buffer of the 256 MiB a report may take (issue 161).
+TEST_F(ReportFileTest, Issue161ASmallReportIsReadWithoutABufferOfTheLimitsSize)
+{
+    if (!LargestAllocation::available())
+        GTEST_SKIP() << "allocations are seen under the address sanitizer only";
+    const QString path = write(QByteArray(Sections) + "\r\n" + SectionLine + "\r\n");
+    LargestAllocation largest;
+    const ParsedReport report = ReportFile::read(path, 1);
+    ASSERT_TRUE(report.ok()) << report.error.toStdString();
+    EXPECT_EQ(report.sections.size(), 1);
+    EXPECT_LT(largest.bytes(), 1024u * 1024u);
 }
 
 TEST_F(ReportFileTest, RowsAreParsedWithTheirWarningsAndProgress)

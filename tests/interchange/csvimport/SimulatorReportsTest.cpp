@@ -3,11 +3,14 @@
 #include "interchange/csvimport/CarAnalysis.h"
 #include "interchange/csvimport/EntrantRow.h"
 #include "interchange/csvimport/PassingRow.h"
+#include "interchange/csvimport/ReportApply.h"
 #include "interchange/csvimport/ResultRow.h"
 #include "interchange/csvimport/SectionRow.h"
 #include "platform/FormatSettings.h"
+#include "platform/ScriptedDialogs.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "session/TrackLookups.h"
 #include "storage/SessionDatabase.h"
 #include "support/SessionSettingsIn.h"
 
@@ -260,4 +263,47 @@ TEST_F(SimulatorReportsTest, Issue145OptimalLapsOfATrackTheReportDefines)
         EXPECT_EQ(c.BestSections.LapTime, sum(best[c.Number])) << c.Number.toStdString();
     }
     EXPECT_EQ(TheoreticalBestLap.LapTime, sum(sessionBest));
+}
+
+// A Sections report on a track the program does not know yet builds the track with the sections in the order
+// the report first mentions them, as a car passes them round its first laps and through the pit lane; the
+// stop time follows the pit-lane section that leaves from the pit control line, and the speed traps keep
+// the sections' order. Before, the rebuild put the sections whose lines have no distance (the speed traps,
+// the pit lane) first (issue 161).
+TEST_F(SimulatorReportsTest, Issue161ATrackBuiltFromASectionsReportKeepsTheOrderOfFirstMention)
+{
+    ASSERT_EQ(writeReports(roadRace(), m_dir.filePath(QStringLiteral("reports"))).size(), 4);
+    const auto db = openDatabase(QStringLiteral("imported.abs"));
+    ScriptedDialogs dialogs;
+    DialogsScope scope{dialogs};
+    const QString path = report("Sections-RawData.csv");
+    ParsedReport parsed = ReportFile::read(path, 10);
+    ASSERT_TRUE(parsed.ok()) << parsed.error.toStdString();
+    QStringList mentioned;
+    for (const SectionRecord &r : std::as_const(parsed.sections))
+        if (!r.fullLap() && !mentioned.contains(r.shortName))
+            mentioned << r.shortName;
+    ASSERT_GT(mentioned.size(), 10);
+    ReportApply job(std::move(parsed), path, &db->connection());
+    ASSERT_TRUE(job.begin()) << job.error().toStdString();
+    SlicedRun::runToEnd(job);
+    ASSERT_EQ(job.outcome(), ReportApply::Outcome::Applied) << job.error().toStdString();
+
+    QStringList built;
+    QStringList traps;
+    for (const TSectionData &section : std::as_const(Track.SectionList)) {
+        if (section.Name != u"STOPTIME")
+            built << section.Name;
+        if (section.Type == u"T")
+            traps << section.Name;
+    }
+    EXPECT_EQ(built.join(u' ').toStdString(), mentioned.join(u' ').toStdString());
+    const int stop = FindSection(QStringLiteral("STOPTIME"));
+    ASSERT_GT(stop, 0);
+    EXPECT_EQ(Track.SectionList[stop - 1].Start, Track.PitControlLine);
+    QStringList trapOrder;
+    for (const TSectionData &trap : std::as_const(Track.SpeedTraps))
+        trapOrder << trap.Name;
+    EXPECT_GE(traps.size(), 2);
+    EXPECT_EQ(trapOrder.join(u' ').toStdString(), traps.join(u' ').toStdString());
 }

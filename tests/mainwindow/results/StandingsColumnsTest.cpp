@@ -1,5 +1,4 @@
 #include "ColumnWriterFixture.h"
-
 #include "session/Classes.h"
 
 using StandingsColumnsTest = ColumnWriterFixture;
@@ -45,15 +44,17 @@ TEST_F(StandingsColumnsTest, LapsDownOnlyInARaceWithALeader)
     car.LapsBLeader = 2;
     EXPECT_EQ(write("LD"), "2");
 
-    // Car 3 leads class B; the car runs in class B one lap behind it.
+    // Car 3 leads class B with 10 laps; the car runs in class B behind it on the road with one lap less.
     const qint32 classB = FindClass(QStringLiteral("B"), true);
     ClassLeaders[classB].LeaderIndex = 2;
-    LiveCompetitors[2].LapsBLeader = 2;
+    LiveCompetitors[2].Laps = 10;
+    LiveCompetitors[2].Telemetry.LastTimeLineIndex = 3;
     car.ClassNr = classB;
-    car.LapsBLeader = 3;
+    car.Laps = 9;
+    car.Telemetry.LastTimeLineIndex = 2;
     results.options().excludeOtherClasses = true;
     EXPECT_EQ(write("LD"), "1");
-    car.LapsBLeader = 2;
+    car.Laps = 10;
     EXPECT_EQ(write("LD"), "0");
 
     ResultsOrder.setLength(1);

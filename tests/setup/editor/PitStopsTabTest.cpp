@@ -16,6 +16,7 @@
 #include "setup/editor/SetupConnection.h"
 #include "setup/editor/SetupFields.h"
 #include "setup/editor/TfrmSetup.h"
+#include "support/LargestAllocation.h"
 #include "ui/grid/GridClick.h"
 
 #include <QAction>
@@ -207,6 +208,14 @@ TEST_F(PitStopsTabTest, ExportAndImportRoundTripTheList)
     m_scripted.queueFile(DataFolder + QStringLiteral("missing.csv"));
     tab().ImportFuelEconomy();
     EXPECT_TRUE(m_scripted.texts().last().contains(QLatin1String("missing.csv")));
+
+    // The list of a few cars is read without a buffer of the megabyte a list may take (issue 161).
+    if (LargestAllocation::available()) {
+        m_scripted.queueFile(csv);
+        LargestAllocation largest;
+        tab().ImportFuelEconomy();
+        EXPECT_LT(largest.bytes(), 512u * 1024u);
+    }
 }
 
 // The pit stop options with car 7 as the team car.

@@ -2,6 +2,7 @@
 
 #include "ChartFixtures.h"
 #include "platform/ScriptedDialogs.h"
+#include "support/LargestAllocation.h"
 #include "ui/chart/ChartCommands.h"
 #include "ui/chart/ChartData.h"
 
@@ -96,6 +97,32 @@ TEST(ChartTemplateTest, TemplateKeepsTheWholeChart)
     ChartDoc loaded;
     ASSERT_TRUE(LoadChartTemplate(path, loaded));
     EXPECT_EQ(loaded, doc);
+}
+
+// A template of a few kilobytes is read without a buffer of the 64 MiB a template may take; a file over
+// that is refused with its name (issue 161).
+TEST(ChartTemplateTest, Issue161ASmallTemplateIsReadWithoutABufferOfTheLimitsSize)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("chart.tee");
+    ASSERT_TRUE(SaveChartTemplate(fullChart(), path));
+    if (LargestAllocation::available()) {
+        ChartDoc loaded;
+        LargestAllocation largest;
+        ASSERT_TRUE(LoadChartTemplate(path, loaded));
+        EXPECT_LT(largest.bytes(), 1024u * 1024u);
+    }
+
+    QFile large(dir.filePath("large.tee"));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(large.resize(ChartTemplateLimits::MaxBytes + 1)); // sparse: nothing of it is written
+    large.close();
+    ChartDoc untouched = fullChart();
+    QString error;
+    EXPECT_FALSE(LoadChartTemplate(large.fileName(), untouched, &error));
+    EXPECT_EQ(error.toStdString(),
+              QStringLiteral("Cannot read %1: larger than 64 MiB").arg(large.fileName()).toStdString());
+    EXPECT_EQ(untouched, fullChart());
 }
 
 // A template comes from anywhere: anything unsound is refused with the reason and leaves the chart alone.

@@ -68,6 +68,21 @@ TEST_F(ShowTimeCardTest, ACarsCardIsReusedWhileOpenAndNewCardsStepDownAndRight)
     EXPECT_EQ(ShowTimeCard(main, QStringLiteral("5"))->Tag, 3);
 }
 
+// A floating card dragged into the main window, and out again, keeps its cars and its table: taken to
+// another parent it is hidden for a moment, which is no closing of the card.
+TEST_F(ShowTimeCardTest, ACardDockedAndFloatedAgainKeepsItsTable)
+{
+    main.show();
+    TfrmTimeCard *card = ShowTimeCard(main, QStringLiteral("12,5"));
+    ASSERT_TRUE(card->isWindow());
+    for (DockSite site : {DockSite::Master, DockSite::Main, DockSite::Host, DockSite::Floating}) {
+        main.dockManager().placeFrame(*card, site);
+        EXPECT_FALSE(card->isHidden()) << int(site);
+        EXPECT_EQ(card->CarList, (QStringList{"12", "5"})) << int(site);
+        EXPECT_EQ(card->tableModel().rowCount(), 6) << int(site);
+    }
+}
+
 TEST_F(ShowTimeCardTest, AddCarWidensTheCardAndShowAllIsTakenBack)
 {
     TfrmTimeCard *card = ShowTimeCard(main, QStringLiteral("12,5"));

@@ -290,7 +290,8 @@ TEST_F(CustomWindowTest, TransparencyStagesAndFollowCarAnswers)
 }
 
 // The penalty waits for green without holding the program, then counts from the first green tick; its
-// default is four minutes for "A" sessions with a longer code, eight for the others.
+// default is four minutes for "A" sessions with a longer code, eight for the others. Hiding the clock ends
+// the wait; docking it does not.
 TEST_F(CustomWindowTest, APenaltyWaitsForGreen)
 {
     TfrmMain main;
@@ -327,6 +328,11 @@ TEST_F(CustomWindowTest, APenaltyWaitsForGreen)
     LiveSessionInfo.TrackStatus = QStringLiteral("Y");
     dialogs.queueInput(QStringLiteral("1:00"));
     clock->SetPenaltyClock();
+    // Docked and floated again, the clock is hidden only on its way: it keeps waiting.
+    main.dockManager().placeFrame(*clock, DockSite::Host);
+    clock->Undock();
+    EXPECT_TRUE(clock->penaltyWaiting());
+    EXPECT_TRUE(clock->tmrDisplay().isActive());
     clock->hide();
     EXPECT_FALSE(clock->penaltyWaiting());
 }

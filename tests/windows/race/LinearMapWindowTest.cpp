@@ -6,6 +6,7 @@
 #include "platform/ScriptedDialogs.h"
 #include "session/DisplayView.h"
 #include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
 #include "ui/grid/CellStyle.h"
 #include "windows/race/TfrmLinearMap.h"
 
@@ -102,8 +103,17 @@ TEST(LinearMapWindowTest, SettingsDefaultsAndCommands)
     EXPECT_EQ(map->customTimeRanges()[0].Description, u"pit window");
 
     dialogs.clear();
-    map->mnuPassAroundClick(false);
+    const qint32 passAround = PassAroundColor;
+    dialogs.queueColor(clBlue);
+    dialogs.queueInput(QStringLiteral("4"));
+    map->item(QStringLiteral("mnuPassAround"))->trigger();
+    EXPECT_EQ(dialogs.texts(), (QStringList{"Pass Around Color", "Enter thickness of outline to highlight"}));
+    EXPECT_EQ(PassAroundColor, clBlue);
+    EXPECT_EQ(map->edgeWidth(), 4);
+    dialogs.clear();
+    map->item(QStringLiteral("mnuPassAround"))->trigger();
     EXPECT_TRUE(dialogs.questions().isEmpty());
+    PassAroundColor = passAround;
 }
 
 // "pnlRightSide" docks the map at the main window's right side; "Vertical" turns a floating window on its

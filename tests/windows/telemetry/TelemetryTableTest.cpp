@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QMenu>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -469,6 +470,25 @@ TEST_F(TelemetryTableTest, TheTimerRunsOnlyWhileTelemetryIsEnabled)
         enabled->setChecked(!on);
         EXPECT_EQ(table->timer().enabled(), !on);
     }
+}
+
+// The live demo serves telemetry for every car: its settings switch the telemetry on, so the table docked
+// beside the live sections and the gauges it serves follow the race.
+TEST(TelemetryTableDemoTest, TheDemoSettingsStartTheTableTicking)
+{
+    MainSettingsFolder folder;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TT_TEST_DATA_DIR "/../../data/demo/tarvosk-analysis.ini"),
+                            SettingsFileBase + QStringLiteral(".ini")));
+    TfrmMain main;
+    main.show();
+    // Made as the program makes it at start: it docks itself beside the live sections.
+    std::unique_ptr<QWidget> window(
+        FindWindowRegistration(QStringLiteral("frmTelemetryTable"))->create(main));
+    auto *table = qobject_cast<TfrmTelemetryTable *>(window.get());
+    ASSERT_TRUE(table);
+    ASSERT_TRUE(table->isDocked());
+    EXPECT_TRUE(main.isChecked(QStringLiteral("mnuTelemetryEnabled")));
+    EXPECT_TRUE(table->timer().enabled());
 }
 
 TEST_F(TelemetryTableTest, TireLimitsTakeEachNumberAnsweredAndKeepTheRest)

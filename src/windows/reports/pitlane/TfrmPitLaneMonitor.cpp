@@ -309,17 +309,10 @@ void TfrmPitLaneMonitor::saveOwnSettings(IniFile &settings, const QString &secti
     settings.writeInteger(section, QStringLiteral("PitBoxToPitOutTime"), PitBoxToPitOutTime);
 }
 
-void TfrmPitLaneMonitor::hideEvent(QHideEvent *event)
+void TfrmPitLaneMonitor::windowHidden()
 {
-    ReportFrame::hideEvent(event);
-    // Saved once the event loop runs again, and only when the window stayed hidden: docking moves the
-    // window to another parent, which hides it for a moment, and saving then would write it floating and
-    // hidden over the section the next template load reads.
-    if (isHidden())
-        QTimer::singleShot(0, this, [this] {
-            if (isHidden())
-                saveToMainSettings();
-        });
+    ReportFrame::windowHidden();
+    saveToMainSettings();
 }
 
 void TfrmPitLaneMonitor::showEvent(QShowEvent *event)

@@ -42,7 +42,7 @@ protected:
     void loadOwnSettings(const IniFile &settings, const QString &section) override;
     void saveOwnSettings(IniFile &settings, const QString &section) const override;
     void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
+    void windowHidden() override;
 
 private:
     void createMenu();
