@@ -208,6 +208,11 @@ QString withoutFirst(QString code, const QString &part)
 
 } // namespace
 
+int ExactResultRule(const QString &code)
+{
+    return exactRules().value(code, 0);
+}
+
 std::span<const ResultFieldRule> ResultFieldRules()
 {
     return Rules;
@@ -255,7 +260,7 @@ ResultFieldMatch MatchResultField(const QString &code, int carLaps, const TTrack
 {
     if (code.isEmpty())
         return {};
-    const int exact = exactRules().value(code, 0);
+    const int exact = ExactResultRule(code);
     if (exact > 0 && exact <= ResultRule::LastExactBeforeFamilies)
         return {exact};
     for (int rule = ResultRule::NthFastTime; rule <= ResultRule::TopAverage; ++rule) {

@@ -51,6 +51,9 @@ inline constexpr int BestSectionDelta = 147;
 inline constexpr int Count = 165;
 } // namespace ResultRule
 
+// The rule of an exact code (the first rule of that text), 0 for a code no exact rule takes.
+int ExactResultRule(const QString &code);
+
 // What a column code selects.
 struct ResultFieldMatch
 {

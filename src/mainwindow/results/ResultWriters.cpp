@@ -25,181 +25,213 @@
 
 namespace {
 
-const std::array<ResultWriter, ResultRule::Count + 1> Writers = [] {
-    std::array<ResultWriter, ResultRule::Count + 1> writers{};
-    writers[7] = WriteBestSpeed;           // "BestSpeed"
-    writers[11] = WriteLastSpeed;          // "LastSpeed"
-    writers[12] = WritePace;               // "Pace"
-    writers[24] = WriteFastNoAlternates;   // "FTwoA"
-    writers[25] = WriteFastWithPushToPass; // "FTwOT"
-    writers[26] = WriteFastNoPushToPass;   // "FTwoOT"
-    writers[ResultRule::CK] = WriteSelected;
-    writers[ResultRule::Position] = WritePosition;
-    writers[ResultRule::Number] = WriteCarNumber;
-    writers[ResultRule::Name] = WriteDriverName;
-    writers[5] = WriteFastLap;          // "FL"
-    writers[6] = WriteFastTime;         // "FastTime"
-    writers[8] = WriteLastLapTime;      // "LapTime"
-    writers[9] = WriteLastLapTime;      // "LastTime"
-    writers[10] = WriteLaps;            // "Laps"
-    writers[13] = WriteLastToFast;      // "± FLT"
-    writers[19] = WriteTimeOfDay;       // "TOD"
-    writers[20] = WriteElapsedTime;     // "ElapsedTime"
-    writers[21] = WritePoints;          // "PTS"
-    writers[22] = WritePrevBestTime;    // "PTime"
-    writers[23] = WriteLastToPrevBest;  // "± PT"
-    writers[27] = WriteClassName;       // "CLASS"
-    writers[28] = WriteStintTime;       // "STINT"
-    writers[98] = WriteBestRollingLap;  // "BRollLap"
-    writers[100] = WriteBestPosition;   // "BP"
-    writers[102] = WriteOptimalLap;     // "Optimal"
-    writers[130] = WriteTimeToLine;     // "TimeToLine"
-    writers[131] = WriteDeltaToFastLap; // "Delta"
-    writers[132] = WriteProjectedDelta; // "FLDelta"
-    writers[133] = WriteDeltaToP1;      // "P1Delta"
-    writers[137] = WritePrevPosition;   // "PR"
-    writers[56] = WriteTireType;        // "Tire"
-    writers[37] = WritePitStops;        // "Pits"
-    writers[38] = WriteLapsSincePit;    // "LSP"
-    writers[39] = WriteLongestStint;    // "LSP_MAX"
-    writers[41] = WriteLastStint;       // "LSP_LAST"
-    writers[43] = WriteTireChangeLap;   // "TCL"
-    writers[45] = WriteTimeSincePit;    // "TSP"
-    writers[55] = WritePushToPass;      // "P2P"
-    writers[58] = WriteLastPitLap;      // "LPit"
-    writers[59] = WriteOutingLaps;      // "Outing Laps"
-    writers[60] = WriteDistanceSincePit; // "MSP"
-    writers[134] = WriteLapTimeRemaining; // "LTR"
-    writers[89] = WriteTeamName;        // "Team"
-    writers[90] = WriteMakeLogo;        // "Make"
-    writers[91] = WriteEngineLogo;      // "Engine"
-    writers[92] = WriteChassis;         // "Chassis"
-    writers[93] = WriteAero;            // "Aero"
-    writers[94] = WriteTireSupplier;    // "TireSupplier"
-    writers[103] = WriteSponsor;        // "Sponsor"
-    writers[107] = WriteEntrantPoints;  // "EntrantPTS"
-    writers[108] = WriteEnginePoints;   // "EnginePTS"
-    writers[109] = WriteChassisPoints;  // "ChassisPTS"
-    writers[46] = WriteLapsDown;        // "LapsDown"
-    writers[47] = WriteLapsDown;        // "LD"
-    writers[48] = WriteOverallRank;     // "OR"
-    writers[50] = WriteStatus;          // "Status"
-    writers[51] = WriteTrackFlag;       // "Flag"
-    writers[52] = WriteStartPosition;   // "St"
-    writers[53] = WriteLapsLed;         // "Led"
-    writers[84] = WriteLastLapRank;     // "LLR"
-    writers[95] = WriteMaxLaps;         // "MaxL"
-    writers[96] = WriteLapsToGo;        // "L2G"
-    writers[101] = WritePasses;         // "Passes"
-    writers[148] = WriteTeleSpeed;      // "TeleSpeed"
-    writers[149] = WriteTeleRpm;        // "TeleRPM"
-    writers[150] = WriteTeleGear;       // "TeleGear"
-    writers[151] = WriteTeleThrottle;   // "TeleThrottle"
-    writers[152] = WriteTeleBrake;      // "TeleBrake"
-    writers[153] = WriteTeleSteering;   // "TeleSteering"
-    writers[154] = WriteTeleTire;       // "TeleTire"
-    writers[155] = WriteTelePushToPass; // "TeleP2P"
-    writers[156] = WriteTeleMaxSpeed;   // "TeleMaxSpeed"
-    writers[157] = WriteTeleMaxRpm;     // "TeleMaxRPM"
-    writers[158] = WriteGpsAltitude;    // "GPSAlt"
-    writers[159] = WriteGpsLatitude;    // "GPSLat"
-    writers[160] = WriteGpsLongitude;   // "GPSLong"
-    writers[161] = WriteTeleFuelUsed;   // "TeleFuelUsed"
-    writers[162] = WriteTeleRate;       // "TeleFreq"
-    writers[36] = WriteLapsToPass;      // "L2Pass"
-    writers[49] = WriteBestTime;        // "BestTime"
-    writers[57] = WriteTireLaps;        // "TireLaps"
-    writers[63] = WriteQualifyingLap<0>;   // "QWU"
-    writers[64] = WriteQualifyingLap<1>;   // "QL1"
-    writers[65] = WriteQualifyingLap<2>;   // "QL2"
-    writers[66] = WriteQualifyingLap<3>;   // "QL3"
-    writers[67] = WriteQualifyingLap<4>;   // "QL4"
-    writers[68] = WriteQualifyingTotal;   // "QTotal"
-    writers[69] = WriteQualifyingLapTime; // "QLTime"
-    writers[70] = WriteQualifyingSpeed;   // "QSpeed"
-    writers[71] = WriteQualifyingStatus;  // "QStatus"
-    writers[72] = WriteQualifyingLapCount; // "QLaps"
-    writers[73] = WriteQualifyingRank;    // "QRank"
-    writers[74] = WriteQualifyingAttempt; // "QAttempt"
-    writers[75] = WriteQualifyingDay;     // "QDay"
-    writers[76] = WriteQualifyingTarget;  // "QTarget"
-    writers[77] = WriteProjectedQualifyingTotal; // "QTotal+"
-    writers[97] = WriteRollingAverage;  // "RollAvg"
-    writers[99] = WriteRollingLap;      // "RollLap"
-    writers[104] = WriteTopSpeed;       // "TopSpeed"
-    writers[105] = WriteLastTrap;       // "LastTrap"
-    writers[106] = WriteSecondFastTime; // "2ndFTime"
-    writers[110] = WriteDriverId;       // "DriverID"
-    writers[111] = WriteAlwaysEmpty;    // "License"
-    writers[112] = WriteAlwaysEmpty;    // "Rating"
-    writers[113] = WriteDriverFastLap;  // "DriverFL"
-    writers[114] = WriteDriverFastTime; // "DriverFLTime"
-    writers[115] = WriteTargetEconomy;  // "TMPG"
-    writers[116] = WriteLastLapEconomy; // "LMPG"
-    writers[117] = WriteStintEconomy;   // "MPG"
-    writers[118] = WriteTotalFuel;      // "TotalFuel"
-    writers[119] = WriteStintFuel;      // "FuelUsed"
-    writers[120] = WriteLastLapFuel;    // "LFuelUsed"
-    writers[128] = WriteHybrid;         // "Hybrid"
-    writers[129] = WriteHybridGauge;    // "HybridG"
-    writers[135] = WriteImprovement;    // "Imp"
-    writers[136] = WriteMarker;         // "MKR"
-    writers[ResultRule::NthFastTime] = WriteNthFastTime;
-    writers[ResultRule::LapTime] = WriteLapTime;
-    writers[ResultRule::LapRank] = WriteLapRank;
-    writers[ResultRule::QualifyingLapRank] = WriteQualifyingLapRank;
-    writers[ResultRule::TopAverage] = WriteTopAverage;
-    writers[17] = WriteGapOnTrack;      // "GapOnTrack"
-    writers[18] = WriteGapToNext;       // "GapToNext"
-    writers[78] = WriteTowFastLap;      // "Tow FL"
-    writers[79] = WriteTowLastLap;      // "Tow LL"
-    writers[85] = WriteNonTowFastLap;   // "NTFLap"
-    writers[86] = WriteNonTowFastTime;  // "NTFTime"
-    writers[87] = WriteNonTowFastSpeed; // "NTFSpeed"
-    writers[88] = WriteNonTowRank;      // "NTR"
-    writers[80] = WriteProjectedLap;    // "Proj."
-    writers[81] = WriteProjectedClassPosition; // "PIC+"
-    writers[82] = WriteProjectedRank;   // "P+"
-    writers[83] = WriteLiveProjectedRank; // "LP+"
-    writers[121] = WriteCurrentSection; // "CurrentSection"
-    writers[122] = WriteCurrentSection; // "Section"
-    writers[123] = WriteCurrentSection; // "Sec"
-    writers[124] = WriteLastLine;       // "LastLine"
-    writers[125] = WriteLastLine;       // "Line"
-    writers[126] = WriteSectionSpeed;   // "SectionSpeed"
-    writers[127] = WriteSectionSpeed;   // "SecSpd"
-    writers[ResultRule::SectionTime] = WriteSectionTime;
-    writers[ResultRule::BestLapSection] = WriteBestLapSection;
-    writers[ResultRule::BestLapSectionDelta] = WriteBestLapSectionDelta;
-    writers[ResultRule::BestSection] = WriteBestSection;
-    writers[ResultRule::BestSectionDelta] = WriteBestSectionDelta;
-    writers[163] = WriteFuelInCar;      // "FuelInCar"
-    writers[164] = WriteLapsToPit;      // "LapsToPit"
-    writers[14] = WriteGap;             // "Gap"
-    writers[15] = WriteClassGap;        // "CLSGap"
-    writers[16] = WriteGapSpeed;        // "Gap SPD"
-    writers[29] = WriteDiff;            // "Diff"
-    writers[30] = WriteClassDiff;       // "CLSDiff"
-    writers[31] = WriteDiffSpeed;       // "Diff SPD"
-    writers[32] = WriteGapToTeamCar;    // "Gap2Us"
-    writers[33] = WriteTrackGapToTeamCar; // "TrackGap2Us"
-    writers[34] = WriteBehindTeamCar;   // "BehindUs"
-    writers[35] = WriteAheadOfTeamCar;  // "AheadUs"
-    writers[40] = WriteMostGreenLapsInStint;     // "LSP_MAXG"
-    writers[42] = WriteGreenLapsSincePit;        // "GLSP"
-    writers[44] = WriteGreenLapsSinceTireChange; // "LST"
-    writers[54] = WriteDrivingMoments;           // "MNT"
-    writers[61] = WriteThisPitLaneTime;          // "ThisPit"
-    writers[62] = WritePreviousPitLaneTime;      // "LastPit"
-    writers[165] = WritePitStopTime;             // "PitStopTime"
-    return writers;
-}();
+struct CodeWriter
+{
+    QStringView code;
+    ResultWriter writer;
+};
+
+// The writer of each exact code, in catalogue order; codes that share a writer list it under each code.
+const CodeWriter CodeWriters[] = {
+    {u"CK", WriteSelected},
+    {u"P", WritePosition},
+    {u"Nr", WriteCarNumber},
+    {u"Name", WriteDriverName},
+    {u"FL", WriteFastLap},
+    {u"FastTime", WriteFastTime},
+    {u"BestSpeed", WriteBestSpeed},
+    {u"LapTime", WriteLastLapTime},
+    {u"LastTime", WriteLastLapTime},
+    {u"Laps", WriteLaps},
+    {u"LastSpeed", WriteLastSpeed},
+    {u"Pace", WritePace},
+    {u"± FLT", WriteLastToFast},
+    {u"Gap", WriteGap},
+    {u"CLSGap", WriteClassGap},
+    {u"Gap SPD", WriteGapSpeed},
+    {u"GapOnTrack", WriteGapOnTrack},
+    {u"GapToNext", WriteGapToNext},
+    {u"TOD", WriteTimeOfDay},
+    {u"ElapsedTime", WriteElapsedTime},
+    {u"PTS", WritePoints},
+    {u"PTime", WritePrevBestTime},
+    {u"± PT", WriteLastToPrevBest},
+    {u"FTwoA", WriteFastNoAlternates},
+    {u"FTwOT", WriteFastWithPushToPass},
+    {u"FTwoOT", WriteFastNoPushToPass},
+    {u"CLASS", WriteClassName},
+    {u"STINT", WriteStintTime},
+    {u"Diff", WriteDiff},
+    {u"CLSDiff", WriteClassDiff},
+    {u"Diff SPD", WriteDiffSpeed},
+    {u"Gap2Us", WriteGapToTeamCar},
+    {u"TrackGap2Us", WriteTrackGapToTeamCar},
+    {u"BehindUs", WriteBehindTeamCar},
+    {u"AheadUs", WriteAheadOfTeamCar},
+    {u"L2Pass", WriteLapsToPass},
+    {u"Pits", WritePitStops},
+    {u"LSP", WriteLapsSincePit},
+    {u"LSP_MAX", WriteLongestStint},
+    {u"LSP_MAXG", WriteMostGreenLapsInStint},
+    {u"LSP_LAST", WriteLastStint},
+    {u"GLSP", WriteGreenLapsSincePit},
+    {u"TCL", WriteTireChangeLap},
+    {u"LST", WriteGreenLapsSinceTireChange},
+    {u"TSP", WriteTimeSincePit},
+    {u"LapsDown", WriteLapsDown},
+    {u"LD", WriteLapsDown},
+    {u"OR", WriteOverallRank},
+    {u"BestTime", WriteBestTime},
+    {u"Status", WriteStatus},
+    {u"Flag", WriteTrackFlag},
+    {u"St", WriteStartPosition},
+    {u"Led", WriteLapsLed},
+    {u"MNT", WriteDrivingMoments},
+    {u"P2P", WritePushToPass},
+    {u"Tire", WriteTireType},
+    {u"TireLaps", WriteTireLaps},
+    {u"LPit", WriteLastPitLap},
+    {u"Outing Laps", WriteOutingLaps},
+    {u"MSP", WriteDistanceSincePit},
+    {u"ThisPit", WriteThisPitLaneTime},
+    {u"LastPit", WritePreviousPitLaneTime},
+    {u"QWU", WriteQualifyingLap<0>},
+    {u"QL1", WriteQualifyingLap<1>},
+    {u"QL2", WriteQualifyingLap<2>},
+    {u"QL3", WriteQualifyingLap<3>},
+    {u"QL4", WriteQualifyingLap<4>},
+    {u"QTotal", WriteQualifyingTotal},
+    {u"QLTime", WriteQualifyingLapTime},
+    {u"QSpeed", WriteQualifyingSpeed},
+    {u"QStatus", WriteQualifyingStatus},
+    {u"QLaps", WriteQualifyingLapCount},
+    {u"QRank", WriteQualifyingRank},
+    {u"QAttempt", WriteQualifyingAttempt},
+    {u"QDay", WriteQualifyingDay},
+    {u"QTarget", WriteQualifyingTarget},
+    {u"QTotal+", WriteProjectedQualifyingTotal},
+    {u"Tow FL", WriteTowFastLap},
+    {u"Tow LL", WriteTowLastLap},
+    {u"Proj.", WriteProjectedLap},
+    {u"PIC+", WriteProjectedClassPosition},
+    {u"P+", WriteProjectedRank},
+    {u"LP+", WriteLiveProjectedRank},
+    {u"LLR", WriteLastLapRank},
+    {u"NTFLap", WriteNonTowFastLap},
+    {u"NTFTime", WriteNonTowFastTime},
+    {u"NTFSpeed", WriteNonTowFastSpeed},
+    {u"NTR", WriteNonTowRank},
+    {u"Team", WriteTeamName},
+    {u"Make", WriteMakeLogo},
+    {u"Engine", WriteEngineLogo},
+    {u"Chassis", WriteChassis},
+    {u"Aero", WriteAero},
+    {u"TireSupplier", WriteTireSupplier},
+    {u"MaxL", WriteMaxLaps},
+    {u"L2G", WriteLapsToGo},
+    {u"RollAvg", WriteRollingAverage},
+    {u"BRollLap", WriteBestRollingLap},
+    {u"RollLap", WriteRollingLap},
+    {u"BP", WriteBestPosition},
+    {u"Passes", WritePasses},
+    {u"Optimal", WriteOptimalLap},
+    {u"Sponsor", WriteSponsor},
+    {u"TopSpeed", WriteTopSpeed},
+    {u"LastTrap", WriteLastTrap},
+    {u"2ndFTime", WriteSecondFastTime},
+    {u"EntrantPTS", WriteEntrantPoints},
+    {u"EnginePTS", WriteEnginePoints},
+    {u"ChassisPTS", WriteChassisPoints},
+    {u"DriverID", WriteDriverId},
+    {u"License", WriteAlwaysEmpty},
+    {u"Rating", WriteAlwaysEmpty},
+    {u"DriverFL", WriteDriverFastLap},
+    {u"DriverFLTime", WriteDriverFastTime},
+    {u"TMPG", WriteTargetEconomy},
+    {u"LMPG", WriteLastLapEconomy},
+    {u"MPG", WriteStintEconomy},
+    {u"TotalFuel", WriteTotalFuel},
+    {u"FuelUsed", WriteStintFuel},
+    {u"LFuelUsed", WriteLastLapFuel},
+    {u"CurrentSection", WriteCurrentSection},
+    {u"Section", WriteCurrentSection},
+    {u"Sec", WriteCurrentSection},
+    {u"LastLine", WriteLastLine},
+    {u"Line", WriteLastLine},
+    {u"SectionSpeed", WriteSectionSpeed},
+    {u"SecSpd", WriteSectionSpeed},
+    {u"Hybrid", WriteHybrid},
+    {u"HybridG", WriteHybridGauge},
+    {u"TimeToLine", WriteTimeToLine},
+    {u"Delta", WriteDeltaToFastLap},
+    {u"FLDelta", WriteProjectedDelta},
+    {u"P1Delta", WriteDeltaToP1},
+    {u"LTR", WriteLapTimeRemaining},
+    {u"Imp", WriteImprovement},
+    {u"MKR", WriteMarker},
+    {u"PR", WritePrevPosition},
+    {u"TeleSpeed", WriteTeleSpeed},
+    {u"TeleRPM", WriteTeleRpm},
+    {u"TeleGear", WriteTeleGear},
+    {u"TeleThrottle", WriteTeleThrottle},
+    {u"TeleBrake", WriteTeleBrake},
+    {u"TeleSteering", WriteTeleSteering},
+    {u"TeleTire", WriteTeleTire},
+    {u"TeleP2P", WriteTelePushToPass},
+    {u"TeleMaxSpeed", WriteTeleMaxSpeed},
+    {u"TeleMaxRPM", WriteTeleMaxRpm},
+    {u"GPSAlt", WriteGpsAltitude},
+    {u"GPSLat", WriteGpsLatitude},
+    {u"GPSLong", WriteGpsLongitude},
+    {u"TeleFuelUsed", WriteTeleFuelUsed},
+    {u"TeleFreq", WriteTeleRate},
+    {u"FuelInCar", WriteFuelInCar},
+    {u"LapsToPit", WriteLapsToPit},
+    {u"PitStopTime", WritePitStopTime},
+};
+
+struct RuleWriter
+{
+    int rule;
+    ResultWriter writer;
+};
+
+// The numbered families and the section columns, whose codes vary.
+const RuleWriter RuleWriters[] = {
+    {ResultRule::NthFastTime, WriteNthFastTime},
+    {ResultRule::LapTime, WriteLapTime},
+    {ResultRule::LapRank, WriteLapRank},
+    {ResultRule::QualifyingLapRank, WriteQualifyingLapRank},
+    {ResultRule::TopAverage, WriteTopAverage},
+    {ResultRule::SectionTime, WriteSectionTime},
+    {ResultRule::BestLapSection, WriteBestLapSection},
+    {ResultRule::BestLapSectionDelta, WriteBestLapSectionDelta},
+    {ResultRule::BestSection, WriteBestSection},
+    {ResultRule::BestSectionDelta, WriteBestSectionDelta},
+};
+
+// The writers by rule, made at first use: the rules' codes come from the catalogue.
+const std::array<ResultWriter, ResultRule::Count + 1> &writers()
+{
+    static const std::array<ResultWriter, ResultRule::Count + 1> byRule = [] {
+        std::array<ResultWriter, ResultRule::Count + 1> table{};
+        for (const CodeWriter &entry : CodeWriters) {
+            const int rule = ExactResultRule(entry.code.toString());
+            Q_ASSERT_X(rule > 0, "ResultWriters", "a writer listed under a code no rule takes");
+            table[size_t(rule)] = entry.writer;
+        }
+        for (const RuleWriter &entry : RuleWriters)
+            table[size_t(entry.rule)] = entry.writer;
+        return table;
+    }();
+    return byRule;
+}
 
 } // namespace
 
 ResultWriter ResultWriterFor(int rule)
 {
-    return rule > 0 && rule <= ResultRule::Count ? Writers[rule] : nullptr;
+    return rule > 0 && rule <= ResultRule::Count ? writers()[size_t(rule)] : nullptr;
 }
 
 CellOut TimeOrSpeedCell(qint64 ticks, const WriterArgs &args)

@@ -70,6 +70,6 @@ CellOut TimeOrSpeedCell(qint64 ticks, const WriterArgs &args);
 using ResultWriter = CellOut (*)(const WriterArgs &);
 
 // The writer of a catalogue rule (ResultFieldCodes.h); nullptr while a rule has no writer yet, so its cells
-// stay empty. New writers are added to the table in ResultWriters.cpp, one entry per rule; codes that share
-// a writer list it under each rule.
+// stay empty. New writers are added to the tables in ResultWriters.cpp under the code that selects them (the
+// numbered families and the section columns under their rule); codes that share a writer list it under each.
 ResultWriter ResultWriterFor(int rule);
