@@ -8,31 +8,23 @@
 #include "input/RawLog.h"
 #include "input/ReplayPlayer.h"
 #include "input/SnapshotCommands.h"
-#include "mainwindow/AnnouncementHighlight.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/ProgramTextLog.h"
 #include "mainwindow/SessionDataCommands.h"
 #include "mainwindow/SingleInstance.h"
 #include "mainwindow/results/ResultsColumns.h"
 #include "mainwindow/results/ResultsGrid.h"
-#include "platform/Announcements.h"
-#include "platform/Dialogs.h"
 #include "platform/IniFile.h"
-#include "platform/TextLinesFile.h"
-#include "platform/TextLog.h"
 #include "session/ModelSettings.h"
 #include "storage/SessionDatabase.h"
 #include "storage/SessionRestore.h"
 #include "ui/grid/GridModel.h"
-#include "ui/widgets/FontQuestion.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDockWidget>
 #include <QEvent>
 #include <QListView>
 #include <QMenu>
-#include <QStatusBar>
 
 namespace {
 
@@ -57,23 +49,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     createResultsCommands();
     createSessionStatus();
 
-    lstAnnouncements->setObjectName(QStringLiteral("lstAnnouncements"));
-    lstAnnouncements->setMinimumHeight(8);
-    lstAnnouncements->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstAnnouncements->setModel(&Announcements::program().model());
-    lstAnnouncements->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(lstAnnouncements, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
-        menu(QStringLiteral("ppmAnnouncements"))->popup(lstAnnouncements->viewport()->mapToGlobal(position));
-    });
-    auto *dock = new QDockWidget(this);
-    dock->setObjectName(QStringLiteral("dockAnnouncements"));
-    dock->setTitleBarWidget(new QWidget(dock));
-    dock->setWidget(lstAnnouncements);
-    addDockWidget(Qt::BottomDockWidgetArea, dock);
-    connect(&Announcements::program(), &Announcements::announced, this, [this] {
-        lstAnnouncements->scrollToTop();
-        HighlightAnnouncements(*lstAnnouncements, AnnouncementHighlightColor);
-    });
+    createAnnouncementList();
 
     // Single shot: a tick re-arms it when it ends, so ticks never overlap or queue up.
     tmrDisplay.setSingleShot(true);
@@ -111,34 +87,6 @@ QString TfrmMain::applicationTitle()
     return QStringLiteral("Tarvosk Pellumo T&S Analysis Module");
 }
 
-void TfrmMain::InsertAnnouncement(const QString &text)
-{
-    Announcements::program().post(text);
-}
-
-void TfrmMain::SetAnnouncementFont()
-{
-    if (const std::optional<QFont> font = ChooseFont({}, lstAnnouncements->font()))
-        lstAnnouncements->setFont(*font);
-}
-
-void TfrmMain::SaveAnnouncements()
-{
-    Dialogs::FileQuestion question;
-    question.title = QStringLiteral("Save Announcements");
-    question.filter = QStringLiteral("Text Files|*.txt|All Files|*.*");
-    question.folder = LogPath;
-    const std::optional<QString> fileName = Dialogs::current().saveFile(question);
-    if (!fileName)
-        return;
-    QString error;
-    if (!WriteTextLines(*fileName, Announcements::program().texts(), &error)) {
-        LogFile().writeError(QStringLiteral("Save Announcements ") + *fileName, error);
-        Dialogs::current().showError(QStringLiteral("Could not write ") + *fileName + QStringLiteral(": ") +
-                                     error);
-    }
-}
-
 QAction *TfrmMain::menuItem(const QString &name) const
 {
     return m_menu->action(name);
@@ -153,11 +101,6 @@ bool TfrmMain::isChecked(const QString &itemName) const
 {
     const QAction *item = m_menu->action(itemName);
     return item && item->isChecked();
-}
-
-void TfrmMain::showAnnouncement(const QString &text)
-{
-    statusBar()->showMessage(text);
 }
 
 void TfrmMain::changeEvent(QEvent *event)

@@ -474,6 +474,8 @@ protected:
     void moveEvent(QMoveEvent *event) override;
 
 private:
+    // The announcement list, docked at the bottom, with its popup (TfrmMainAnnouncements.cpp).
+    void createAnnouncementList();
     // Who saves and loads sections of their own: the registered windows that exist, then the participants.
     QList<SettingsParticipant> settingsParts() const;
     void createResultsGrid();
