@@ -1,6 +1,7 @@
 #include "graphs/GraphRace.h"
 
 #include "session/ModelGlobals.h"
+#include "support/EnduranceHours.h"
 #include "windows/graphs/GraphMenuActions.h"
 
 #include <QChart>
@@ -48,20 +49,15 @@ QString GraphRace::addSectionItems()
     return SectionItemName(Track.SectionList[Track.SectionList.size() / 2].Alias);
 }
 
-void GraphRace::keepFirstHour()
+void GraphRace::restoreWholeRace() const
 {
-    const double ticksPerMs = LiveSessionInfo.TicksPerMs > 0 ? LiveSessionInfo.TicksPerMs : 1;
-    const double hour = 3600000.0 * ticksPerMs;
-    int leaderLap = 0;
-    for (TCompetitorInfo &car : LiveCompetitors) {
-        qsizetype kept = 1;
-        while (kept < car.LapList.size() && car.LapList[kept].ElapsedTime <= hour)
-            leaderLap = std::max(leaderLap, car.LapList[kept++].LeaderLap);
-        car.LapList.setLength(kept);
-        car.Laps = std::min(car.Laps, int(kept - 1));
-    }
-    if (LapOrderTable.size() > leaderLap + 1)
-        LapOrderTable.setLength(leaderLap + 1);
+    LiveCompetitors = wholeRace.copy();
+    LapOrderTable = wholeLapOrder;
+    LiveSessionInfo = wholeSession;
+    ResultsOrder = wholeResultsOrder.copy();
+    BestTimeOrder = wholeBestTimeOrder.copy();
+    ClassLeaders = wholeClassLeaders.copy();
+    TeamCarIndex = wholeTeamCar;
 }
 
 void GraphRace::measureBuild(benchmark::State &state, void (*builder)(GraphBuild &), Refresh refresh)
@@ -86,13 +82,18 @@ void GraphRace::measureBuild(benchmark::State &state, void (*builder)(GraphBuild
     // The race goes back to its hour every few refreshes (untimed), so that the new laps grow it little.
     constexpr int RefreshesPerStart = 10;
     // Each hour starts from the loaded race with the chart built once (untimed), as the window has it open.
-    if (wholeLapOrder.isEmpty())
+    if (wholeLapOrder.isEmpty()) {
         wholeLapOrder = LapOrderTable;
+        wholeSession = LiveSessionInfo;
+        wholeResultsOrder = ResultsOrder.copy();
+        wholeBestTimeOrder = BestTimeOrder.copy();
+        wholeClassLeaders = ClassLeaders.copy();
+        wholeTeamCar = TeamCarIndex;
+    }
     const auto startAt = [&](bool firstHour) {
-        LiveCompetitors = wholeRace.copy();
-        LapOrderTable = wholeLapOrder;
+        restoreWholeRace();
         if (firstHour)
-            keepFirstHour();
+            CutLiveRaceAtHour(1);
         // The lap lists of the model's own with room for the new laps, so that adding them copies no lap
         // list, as the decoder's appends seldom do.
         for (TCompetitorInfo &car : LiveCompetitors) {
@@ -150,7 +151,6 @@ void GraphRace::measureBuild(benchmark::State &state, void (*builder)(GraphBuild
                             draw ? QStringLiteral(" + setDoc") : QString())
                        .toStdString());
     // The next benchmark starts from the race as loaded.
-    LiveCompetitors = wholeRace.copy();
-    LapOrderTable = wholeLapOrder;
+    restoreWholeRace();
     window.lapProgress.clear();
 }

@@ -29,12 +29,18 @@ struct GraphRace : EnduranceRace
     void measureBuild(benchmark::State &state, void (*builder)(GraphBuild &),
                       Refresh refresh = Refresh::NewLaps);
 
-    // The race's first hour: every car's laps completed by then, and the lap order table's rows of them.
-    static void keepFirstHour();
+    // The whole race back in the live model, as loaded: the cars, the lap order table, the session record and
+    // the orders CutLiveRaceAtHour builds again.
+    void restoreWholeRace() const;
 
     GraphWindowState window;
     ArrayOfCompetitors wholeRace;               // the cars as loaded, their laps shared with the model's
     DynArray<DynArray<TLapInfo>> wholeLapOrder; // the lap order table of the whole race, once built
+    TSessionInfo wholeSession;
+    TArrayOfScoreboard wholeResultsOrder;
+    TArrayOfScoreboard wholeBestTimeOrder;
+    ArrayOfLeaders wholeClassLeaders;
+    int32_t wholeTeamCar = -1;
     // The fixture lives in a static, past main's application: the view is deleted as the application ends.
     QtChartView *view;
 };
