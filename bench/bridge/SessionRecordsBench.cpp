@@ -5,6 +5,7 @@
 #include "bridge/BridgeResultsRecords.h"
 #include "bridge/BridgeSessionRecords.h"
 #include "bridge/BridgeThreadDatabases.h"
+#include "bridge/RecordWriting.h"
 #include "bridge/UpdateLineCrossing.h"
 #include "session/ModelGlobals.h"
 #include "storage/SessionDatabase.h"
@@ -12,7 +13,6 @@
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <ctime>
 #include <sqlite3.h>
 
 namespace {
@@ -22,16 +22,36 @@ constexpr int LapsPerCar = 50;
 constexpr int BatchLines = 2000;
 constexpr qint64 Run = 812;
 
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
 qint64 lapMicroseconds(int car, int lap)
 {
     return 83000000 + car * 10000 + lap % 7 * 1000;
+}
+
+// The followed run's session records on the thread's connections; `withSession` also logs them into a
+// session database as the main program's does.
+struct SessionRecordBridge : RecordBridge
+{
+    explicit SessionRecordBridge(bool withSession = false)
+        : RecordBridge(withSession)
+    {
+        if (withSession)
+            client.publishModel(BridgeModelSnapshot::fromLiveModel());
+        client.setThreadDatabases(own.get(), nullptr);
+        client.state().activeRunId = Run;
+        records = std::make_unique<BridgeSessionRecords>(client, nullptr, BridgeSessionRecords::Hooks{});
+        own->refresh();
+    }
+    // The records arrive, waiting for the message thread.
+    void follow(const QString &text) { client.instream.append(text); }
+
+    std::unique_ptr<BridgeSessionRecords> records;
+};
+
+// The message thread's work until every record that arrived is written.
+void processAll(RecordBridge &bridge)
+{
+    while (bridge.client.dispatcher().ProcessOdranBridgeMessage(1)) {
+    }
 }
 
 // A Lap and a Results record per car and lap, CR LF ended, as the timing bridge sends them.
@@ -78,14 +98,8 @@ const QString &recordText()
 double baselineSeconds()
 {
     static const double seconds = [] {
-        QTemporaryDir dir;
-        BridgeDatabase bridge(dir.path(), QDate(2026, 5, 4));
-        bridge.CreateBridgeTables();
-        const QByteArray file = bridge.fileName().toUtf8();
-        bridge.close();
-        sqlite3 *db = nullptr;
-        sqlite3_open(file.constData(), &db);
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        const BaselineDatabase baseline;
+        sqlite3 *db = baseline.db();
         sqlite3_stmt *lapRow = nullptr;
         sqlite3_stmt *resultsInsert = nullptr;
         sqlite3_stmt *resultsUpdate = nullptr;
@@ -102,15 +116,12 @@ double baselineSeconds()
                            "\"GapTime\"=?,\"GapLaps\"=?,\"DiffTime\"=?,\"DiffLaps\"=?,\"LapsSincePit\"=? "
                            "WHERE \"IDX\"=?",
                            -1, &resultsUpdate, nullptr);
-        const auto run = [](sqlite3_stmt *statement) {
-            sqlite3_step(statement);
-            sqlite3_reset(statement);
-        };
+        const auto run = BaselineDatabase::run;
         sqlite3_int64 resultsRows[Cars + 1] = {};
-        const double start = threadSeconds();
+        const double start = ThreadSeconds();
         int lines = 0;
         int id = 0;
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        baseline.exec("BEGIN");
         for (int lap = 1; lap <= LapsPerCar; ++lap)
             for (int car = 1; car <= Cars; ++car) {
                 const QByteArray number = QByteArray::number(car);
@@ -145,16 +156,13 @@ double baselineSeconds()
                     sqlite3_bind_int64(resultsUpdate, ++i, value);
                 run(resultsUpdate);
                 lines += 2;
-                if (lines % BatchLines == 0) {
-                    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-                    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-                }
+                if (lines % BatchLines == 0)
+                    baseline.exec("COMMIT; BEGIN");
             }
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        const double elapsed = threadSeconds() - start;
+        baseline.exec("COMMIT");
+        const double elapsed = ThreadSeconds() - start;
         for (sqlite3_stmt *statement : {lapRow, resultsInsert, resultsUpdate})
             sqlite3_finalize(statement);
-        sqlite3_close(db);
         return elapsed;
     }();
     return seconds;
@@ -164,35 +172,15 @@ double baselineSeconds()
 // database through the thread's own connection, a transaction per batch.
 void BM_LapAndResultsRecordsWritten(benchmark::State &state)
 {
-    const double baseline = baselineSeconds();
-    const QString &text = recordText();
-    double seconds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        ResetModelGlobals();
-        QTemporaryDir dir;
-        BridgeDatabase bridge(dir.path(), QDate(2026, 5, 4));
-        bridge.CreateBridgeTables();
-        BridgeThreadDatabases own(1, bridge, nullptr);
-        BridgeClient client;
-        client.setModelSource({});
-        client.setThreadDatabases(&own, nullptr);
-        client.state().activeRunId = Run;
-        BridgeSessionRecords records(client, nullptr, {});
-        own.refresh();
-        client.instream.append(text);
-        state.ResumeTiming();
-        const double start = threadSeconds();
-        while (client.dispatcher().ProcessOdranBridgeMessage(1)) {
-        }
-        seconds += threadSeconds() - start;
-        state.PauseTiming();
-        own.close();
-        state.ResumeTiming();
-    }
-    const double records = 2.0 * Cars * LapsPerCar;
-    state.counters["us/record"] = seconds / double(state.iterations()) / records * 1e6;
-    state.counters["ratio"] = baseline / (seconds / double(state.iterations()));
+    MeasureRecordWrites(
+        state, baselineSeconds(), 2.0 * Cars * LapsPerCar,
+        [] {
+            ResetModelGlobals();
+            auto bridge = std::make_unique<SessionRecordBridge>();
+            bridge->follow(recordText());
+            return bridge;
+        },
+        processAll);
 }
 
 constexpr int Crossings = 6000;
@@ -235,21 +223,13 @@ const QString &crossingText()
 double crossingBaselineSeconds()
 {
     static const double seconds = [] {
-        QTemporaryDir dir;
-        BridgeDatabase bridge(dir.path(), QDate(2026, 5, 4));
-        bridge.CreateBridgeTables();
-        const QByteArray file = bridge.fileName().toUtf8();
-        bridge.close();
-        sqlite3 *db = nullptr;
-        sqlite3_open(file.constData(), &db);
-        sqlite3_exec(
-            db,
-            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+        const BaselineDatabase baseline;
+        sqlite3 *db = baseline.db();
+        baseline.exec(
             "CREATE TABLE CrossingLog (SessionCode, Number, TimeLine, Source, ElapsedTime, TOD, "
             "TrackStatus, CrossingStatus, Lap, LeaderLap, TimeStamp);"
             "CREATE TABLE SectionLog (SessionCode, Number, Section, ElapsedTime, TOD, SectionTime, Lap, "
-            "Status, TrackStatus, GapOnTrack, PriorCar, OT_Status)",
-            nullptr, nullptr, nullptr);
+            "Status, TrackStatus, GapOnTrack, PriorCar, OT_Status)");
         sqlite3_stmt *statements[4] = {};
         const char *sql[4] = {
             "INSERT INTO \"LineCrossing\" (\"Id\",\"RunId\",\"CarNo\",\"LoopId\",\"ElapsedTime\","
@@ -264,8 +244,8 @@ double crossingBaselineSeconds()
         for (int i = 0; i < 4; ++i)
             sqlite3_prepare_v2(db, sql[i], -1, &statements[i], nullptr);
         const int columns[4] = {12, 11, 16, 12};
-        const double start = threadSeconds();
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        const double start = ThreadSeconds();
+        baseline.exec("BEGIN");
         for (int i = 1; i <= Crossings; ++i) {
             const QByteArray number = QByteArray::number(1 + i % Cars);
             for (int k = 0; k < 4; ++k) {
@@ -277,19 +257,15 @@ double crossingBaselineSeconds()
                     else
                         sqlite3_bind_int64(statement, c, qint64(i) * c);
                 }
-                sqlite3_step(statement);
-                sqlite3_reset(statement);
+                BaselineDatabase::run(statement);
             }
-            if (i % (BatchLines / 2) == 0) {
-                sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-                sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-            }
+            if (i % (BatchLines / 2) == 0)
+                baseline.exec("COMMIT; BEGIN");
         }
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        const double elapsed = threadSeconds() - start;
+        baseline.exec("COMMIT");
+        const double elapsed = ThreadSeconds() - start;
         for (sqlite3_stmt *statement : statements)
             sqlite3_finalize(statement);
-        sqlite3_close(db);
         return elapsed;
     }();
     return seconds;
@@ -299,41 +275,18 @@ double crossingBaselineSeconds()
 // and SectionLog rows on the thread's session connection.
 void BM_CrossingAndSectionRecordsWritten(benchmark::State &state)
 {
-    const double baseline = crossingBaselineSeconds();
-    const QString &text = crossingText();
-    double seconds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        ResetModelGlobals();
-        LiveSessionInfo.SessionCode = QStringLiteral("R1");
-        QTemporaryDir dir;
-        BridgeDatabase bridge(dir.path(), QDate(2026, 5, 4));
-        bridge.CreateBridgeTables();
-        SessionDatabase session(
-            SessionDatabaseSettings::forProgram(dir.path() + QStringLiteral("/Databases")));
-        session.OpenSessionDatabase(QStringLiteral("race.abs"), true);
-        BridgeThreadDatabases own(1, bridge, &session);
-        BridgeClient client;
-        client.setModelSource({});
-        client.publishModel(BridgeModelSnapshot::fromLiveModel());
-        client.setThreadDatabases(&own, nullptr);
-        client.state().activeRunId = Run;
-        BridgeSessionRecords records(client, nullptr, {});
-        own.refresh();
-        bridge.displayOdranDB().table(u"Loop").insert({{"Id", 1}, {"Name", "SF"}});
-        bridge.displayOdranDB().table(u"Section").insert({{"Id", 1}, {"Name", "S1"}});
-        client.instream.append(text);
-        state.ResumeTiming();
-        const double start = threadSeconds();
-        while (client.dispatcher().ProcessOdranBridgeMessage(1)) {
-        }
-        seconds += threadSeconds() - start;
-        state.PauseTiming();
-        own.close();
-        state.ResumeTiming();
-    }
-    state.counters["us/record"] = seconds / double(state.iterations()) / (2.0 * Crossings) * 1e6;
-    state.counters["ratio"] = baseline / (seconds / double(state.iterations()));
+    MeasureRecordWrites(
+        state, crossingBaselineSeconds(), 2.0 * Crossings,
+        [] {
+            ResetModelGlobals();
+            LiveSessionInfo.SessionCode = QStringLiteral("R1");
+            auto bridge = std::make_unique<SessionRecordBridge>(true);
+            bridge->bridge.displayOdranDB().table(u"Loop").insert({{"Id", 1}, {"Name", "SF"}});
+            bridge->bridge.displayOdranDB().table(u"Section").insert({{"Id", 1}, {"Name", "S1"}});
+            bridge->follow(crossingText());
+            return bridge;
+        },
+        processAll);
 }
 
 // The main thread's Lap and Results steps on the 24-hour race: each car's next lap, its lap log row on the

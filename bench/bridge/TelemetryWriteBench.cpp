@@ -3,10 +3,9 @@
 #include "bridge/BridgeSchema.h"
 #include "bridge/BridgeTelemetryRecords.h"
 #include "bridge/BridgeThreadDatabases.h"
+#include "bridge/RecordWriting.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <ctime>
 #include <sqlite3.h>
 #include <vector>
 
@@ -15,13 +14,6 @@ namespace {
 constexpr int Cars = 60;
 constexpr int SamplesPerCar = 100; // a Base and a Location record each
 constexpr int BatchLines = 2000;
-
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
 
 // One sample of a car as the helper sends it, and the values the baseline writes for it.
 struct Sample
@@ -87,14 +79,8 @@ const QString &recordText()
 double baselineSeconds()
 {
     static const double seconds = [] {
-        QTemporaryDir dir;
-        BridgeDatabase bridge(dir.path(), QDate(2026, 5, 4));
-        bridge.CreateBridgeTables();
-        const QByteArray file = bridge.fileName().toUtf8();
-        bridge.close();
-        sqlite3 *db = nullptr;
-        sqlite3_open(file.constData(), &db);
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        const BaselineDatabase baseline;
+        sqlite3 *db = baseline.db();
         sqlite3_stmt *insertCurrent = nullptr;
         sqlite3_stmt *updateBase = nullptr;
         sqlite3_stmt *updateLocation = nullptr;
@@ -117,15 +103,12 @@ double baselineSeconds()
             "\"GPSAltitude\",\"GPSSpeed\",\"GPSSatellites\",\"LapFraction\",\"TireType\","
             "\"OverTakeEnabled\",\"OverTakeStatus\") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
             -1, &insertLog, nullptr);
-        const auto run = [](sqlite3_stmt *statement) {
-            sqlite3_step(statement);
-            sqlite3_reset(statement);
-        };
+        const auto run = BaselineDatabase::run;
         QHash<QString, sqlite3_int64> rows;
         QHash<QString, const Sample *> lastLocation;
-        const double start = threadSeconds();
+        const double start = ThreadSeconds();
         int lines = 0;
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        baseline.exec("BEGIN");
         for (const Sample &s : samples()) {
             const QByteArray number = s.number.toUtf8();
             sqlite3_int64 &row = rows[s.number];
@@ -161,16 +144,13 @@ double baselineSeconds()
             run(updateLocation);
             lastLocation[s.number] = &s;
             lines += 2;
-            if (lines % BatchLines == 0) {
-                sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-                sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-            }
+            if (lines % BatchLines == 0)
+                baseline.exec("COMMIT; BEGIN");
         }
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        const double elapsed = threadSeconds() - start;
+        baseline.exec("COMMIT");
+        const double elapsed = ThreadSeconds() - start;
         for (sqlite3_stmt *statement : {insertCurrent, updateBase, updateLocation, insertLog})
             sqlite3_finalize(statement);
-        sqlite3_close(db);
         return elapsed;
     }();
     return seconds;
@@ -180,36 +160,25 @@ double baselineSeconds()
 // through the thread's own connection, a transaction per batch.
 void BM_TelemetryRecordsWritten(benchmark::State &state)
 {
-    const double baseline = baselineSeconds();
-    const QString &text = recordText();
-    double seconds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QTemporaryDir dir;
-        BridgeDatabase bridge(dir.path(), QDate(2026, 5, 4));
-        bridge.CreateBridgeTables();
-        BridgeThreadDatabases own(1, bridge, nullptr);
-        BridgeClient client;
-        client.setModelSource({});
-        BridgeOptions options;
-        options.logTelemetry = true;
-        client.setOptions(options);
-        client.setThreadDatabases(&own, nullptr);
+    // The telemetry records, logged, on the thread's connection.
+    struct TelemetryBridge : RecordBridge
+    {
+        TelemetryBridge()
+        {
+            BridgeOptions options;
+            options.logTelemetry = true;
+            client.setOptions(options);
+            client.setThreadDatabases(own.get(), nullptr);
+            records.install(client.dispatcher(), {});
+            own->refresh();
+            client.instream2.append(recordText());
+        }
         BridgeTelemetryRecords records;
-        records.install(client.dispatcher(), {});
-        own.refresh();
-        client.instream2.append(text);
-        state.ResumeTiming();
-        const double start = threadSeconds();
-        client.dispatcher().ProcessOdranBridgeMessage(1);
-        seconds += threadSeconds() - start;
-        state.PauseTiming();
-        own.close();
-        state.ResumeTiming();
-    }
-    const double records = 2.0 * double(samples().size());
-    state.counters["us/record"] = seconds / double(state.iterations()) / records * 1e6;
-    state.counters["ratio"] = baseline / (seconds / double(state.iterations()));
+    };
+    MeasureRecordWrites(
+        state, baselineSeconds(), 2.0 * double(samples().size()),
+        [] { return std::make_unique<TelemetryBridge>(); },
+        [](RecordBridge &bridge) { bridge.client.dispatcher().ProcessOdranBridgeMessage(1); });
 }
 
 } // namespace
