@@ -151,28 +151,28 @@ void Simulation::emitTrack(SimTime time)
     run.startUnix = unixAt(m_green);
     emitLine(time, run.format());
 
+    // The track's name, type and length head both the sections' and the timelines' message.
+    const auto describeTrack = [&](auto &message) {
+        message.head = head();
+        message.head.id = 1;
+        message.trackName = track.name;
+        message.trackType = track.type;
+        message.lengthMiles = track.lengthMiles;
+    };
+    const auto inches = [](double metres) { return std::llround(metres / MetresPerMile * InchesPerMile); };
+
     TrackMessage trackMessage;
-    trackMessage.head = head();
-    trackMessage.head.id = 1;
-    trackMessage.trackName = track.name;
-    trackMessage.trackType = track.type;
-    trackMessage.lengthMiles = track.lengthMiles;
+    describeTrack(trackMessage);
     for (const TrackSection &section : track.sections)
-        trackMessage.sections.append({section.name,
-                                      std::llround(section.length / MetresPerMile * InchesPerMile),
-                                      section.start, section.end});
+        trackMessage.sections.append({section.name, inches(section.length), section.start, section.end});
     emitLine(time, trackMessage.format());
 
     TrackTimelineMessage timelines;
-    timelines.head = head();
-    timelines.head.id = 1;
-    timelines.trackName = track.name;
-    timelines.trackType = track.type;
-    timelines.lengthMiles = track.lengthMiles;
+    describeTrack(timelines);
     for (const TrackTimeline &timeline : track.timelines) {
         const bool control = timeline.name == track.controlLine || timeline.name == track.pitControlLine;
-        timelines.timelines.append({control ? timeline.name + '*' : timeline.name, timeline.pit,
-                                    std::llround(timeline.distance / MetresPerMile * InchesPerMile)});
+        timelines.timelines.append(
+            {control ? timeline.name + '*' : timeline.name, timeline.pit, inches(timeline.distance)});
     }
     emitLine(time, timelines.format());
 }
