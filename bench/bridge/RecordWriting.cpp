@@ -29,12 +29,22 @@ BaselineDatabase::BaselineDatabase()
 
 BaselineDatabase::~BaselineDatabase()
 {
+    for (sqlite3_stmt *statement : m_statements)
+        sqlite3_finalize(statement);
     sqlite3_close(m_db);
 }
 
 void BaselineDatabase::exec(const char *sql) const
 {
     sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+}
+
+sqlite3_stmt *BaselineDatabase::prepare(const char *sql)
+{
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr);
+    m_statements.push_back(statement);
+    return statement;
 }
 
 void BaselineDatabase::run(sqlite3_stmt *statement)

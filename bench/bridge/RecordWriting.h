@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <sqlite3.h>
+#include <vector>
 
 // What the benchmarks of records written by the message thread share: the thread's clock, the plain SQLite
 // baseline's database, the bridge a measured run writes to, and the measured loop with its counters.
@@ -29,12 +30,15 @@ public:
 
     sqlite3 *db() const { return m_db; }
     void exec(const char *sql) const;
+    // A statement of the database's, finalized with it.
+    sqlite3_stmt *prepare(const char *sql);
     // Runs a bound statement once and makes it ready for the next bindings.
     static void run(sqlite3_stmt *statement);
 
 private:
     QTemporaryDir m_dir;
     sqlite3 *m_db = nullptr;
+    std::vector<sqlite3_stmt *> m_statements;
 };
 
 // A fresh bridge database in a temporary folder with the message thread's own connection to it (and to a

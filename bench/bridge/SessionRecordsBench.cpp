@@ -98,24 +98,19 @@ const QString &recordText()
 double baselineSeconds()
 {
     static const double seconds = [] {
-        const BaselineDatabase baseline;
+        BaselineDatabase baseline;
         sqlite3 *db = baseline.db();
-        sqlite3_stmt *lapRow = nullptr;
-        sqlite3_stmt *resultsInsert = nullptr;
-        sqlite3_stmt *resultsUpdate = nullptr;
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO \"Lap\" (\"Id\",\"RunId\",\"CarNo\",\"ElapsedTime\",\"LapTime\","
-                           "\"LapCount\",\"LeaderLap\",\"Pit\",\"FlagState\",\"TrackState\",\"TowLap\","
-                           "\"LapState\",\"DiffTime\",\"DiffLaps\",\"GapTime\",\"GapLaps\") "
-                           "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                           -1, &lapRow, nullptr);
-        sqlite3_prepare_v2(db, "INSERT INTO \"Results\" (\"Id\") VALUES (?)", -1, &resultsInsert, nullptr);
-        sqlite3_prepare_v2(db,
-                           "UPDATE \"Results\" SET \"RunId\"=?,\"CarNo\"=?,\"Rank\"=?,\"Laps\"=?,"
-                           "\"TotalTime\"=?,\"Status\"=?,\"BestLapTime\"=?,\"BestLap\"=?,\"LastLapTime\"=?,"
-                           "\"GapTime\"=?,\"GapLaps\"=?,\"DiffTime\"=?,\"DiffLaps\"=?,\"LapsSincePit\"=? "
-                           "WHERE \"IDX\"=?",
-                           -1, &resultsUpdate, nullptr);
+        sqlite3_stmt *lapRow =
+            baseline.prepare("INSERT INTO \"Lap\" (\"Id\",\"RunId\",\"CarNo\",\"ElapsedTime\",\"LapTime\","
+                             "\"LapCount\",\"LeaderLap\",\"Pit\",\"FlagState\",\"TrackState\",\"TowLap\","
+                             "\"LapState\",\"DiffTime\",\"DiffLaps\",\"GapTime\",\"GapLaps\") "
+                             "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        sqlite3_stmt *resultsInsert = baseline.prepare("INSERT INTO \"Results\" (\"Id\") VALUES (?)");
+        sqlite3_stmt *resultsUpdate =
+            baseline.prepare("UPDATE \"Results\" SET \"RunId\"=?,\"CarNo\"=?,\"Rank\"=?,\"Laps\"=?,"
+                             "\"TotalTime\"=?,\"Status\"=?,\"BestLapTime\"=?,\"BestLap\"=?,\"LastLapTime\"=?,"
+                             "\"GapTime\"=?,\"GapLaps\"=?,\"DiffTime\"=?,\"DiffLaps\"=?,\"LapsSincePit\"=? "
+                             "WHERE \"IDX\"=?");
         const auto run = BaselineDatabase::run;
         sqlite3_int64 resultsRows[Cars + 1] = {};
         const double start = ThreadSeconds();
@@ -160,10 +155,7 @@ double baselineSeconds()
                     baseline.exec("COMMIT; BEGIN");
             }
         baseline.exec("COMMIT");
-        const double elapsed = ThreadSeconds() - start;
-        for (sqlite3_stmt *statement : {lapRow, resultsInsert, resultsUpdate})
-            sqlite3_finalize(statement);
-        return elapsed;
+        return ThreadSeconds() - start;
     }();
     return seconds;
 }
@@ -223,14 +215,12 @@ const QString &crossingText()
 double crossingBaselineSeconds()
 {
     static const double seconds = [] {
-        const BaselineDatabase baseline;
-        sqlite3 *db = baseline.db();
+        BaselineDatabase baseline;
         baseline.exec(
             "CREATE TABLE CrossingLog (SessionCode, Number, TimeLine, Source, ElapsedTime, TOD, "
             "TrackStatus, CrossingStatus, Lap, LeaderLap, TimeStamp);"
             "CREATE TABLE SectionLog (SessionCode, Number, Section, ElapsedTime, TOD, SectionTime, Lap, "
             "Status, TrackStatus, GapOnTrack, PriorCar, OT_Status)");
-        sqlite3_stmt *statements[4] = {};
         const char *sql[4] = {
             "INSERT INTO \"LineCrossing\" (\"Id\",\"RunId\",\"CarNo\",\"LoopId\",\"ElapsedTime\","
             "\"LineCrossingTimeTicks\",\"LineCrossingType\",\"TrackState\",\"IsInPit\",\"Resend\","
@@ -241,8 +231,9 @@ double crossingBaselineSeconds()
             "\"EntryTime\",\"ExitTime\",\"Time\",\"SectionSpeed\",\"LapCount\",\"LeaderLap\",\"FlagState\","
             "\"TrackState\",\"TireType\",\"Resend\",\"CarNo\") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
             "INSERT INTO SectionLog VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"};
+        sqlite3_stmt *statements[4] = {};
         for (int i = 0; i < 4; ++i)
-            sqlite3_prepare_v2(db, sql[i], -1, &statements[i], nullptr);
+            statements[i] = baseline.prepare(sql[i]);
         const int columns[4] = {12, 11, 16, 12};
         const double start = ThreadSeconds();
         baseline.exec("BEGIN");
@@ -263,10 +254,7 @@ double crossingBaselineSeconds()
                 baseline.exec("COMMIT; BEGIN");
         }
         baseline.exec("COMMIT");
-        const double elapsed = ThreadSeconds() - start;
-        for (sqlite3_stmt *statement : statements)
-            sqlite3_finalize(statement);
-        return elapsed;
+        return ThreadSeconds() - start;
     }();
     return seconds;
 }

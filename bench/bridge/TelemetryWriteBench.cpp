@@ -79,30 +79,21 @@ const QString &recordText()
 double baselineSeconds()
 {
     static const double seconds = [] {
-        const BaselineDatabase baseline;
+        BaselineDatabase baseline;
         sqlite3 *db = baseline.db();
-        sqlite3_stmt *insertCurrent = nullptr;
-        sqlite3_stmt *updateBase = nullptr;
-        sqlite3_stmt *updateLocation = nullptr;
-        sqlite3_stmt *insertLog = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO \"Telemetry\" (\"SeriesID\",\"Number\") VALUES (?,?)", -1,
-                           &insertCurrent, nullptr);
-        sqlite3_prepare_v2(
-            db,
+        sqlite3_stmt *insertCurrent =
+            baseline.prepare("INSERT INTO \"Telemetry\" (\"SeriesID\",\"Number\") VALUES (?,?)");
+        sqlite3_stmt *updateBase = baseline.prepare(
             "UPDATE \"Telemetry\" SET \"TimeOfDay\"=?,\"Speed\"=?,\"RPM\"=?,\"Gear\"=?,\"Brake\"=?,"
-            "\"Throttle\"=?,\"Steering\"=?,\"TireType\"=? WHERE \"IDX\"=?",
-            -1, &updateBase, nullptr);
-        sqlite3_prepare_v2(db,
-                           "UPDATE \"Telemetry\" SET \"TimeOfDay\"=?,\"GPSSpeed\"=?,\"GPSSatellites\"=?,"
-                           "\"LapFraction\"=?,\"TireType\"=? WHERE \"IDX\"=?",
-                           -1, &updateLocation, nullptr);
-        sqlite3_prepare_v2(
-            db,
+            "\"Throttle\"=?,\"Steering\"=?,\"TireType\"=? WHERE \"IDX\"=?");
+        sqlite3_stmt *updateLocation =
+            baseline.prepare("UPDATE \"Telemetry\" SET \"TimeOfDay\"=?,\"GPSSpeed\"=?,\"GPSSatellites\"=?,"
+                             "\"LapFraction\"=?,\"TireType\"=? WHERE \"IDX\"=?");
+        sqlite3_stmt *insertLog = baseline.prepare(
             "INSERT INTO \"TelemetryLog\" (\"SeriesID\",\"Number\",\"TimeOfDay\",\"Speed\",\"RPM\","
             "\"Gear\",\"Brake\",\"Throttle\",\"Steering\",\"GPSLongitude\",\"GPSLatitude\","
             "\"GPSAltitude\",\"GPSSpeed\",\"GPSSatellites\",\"LapFraction\",\"TireType\","
-            "\"OverTakeEnabled\",\"OverTakeStatus\") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-            -1, &insertLog, nullptr);
+            "\"OverTakeEnabled\",\"OverTakeStatus\") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
         const auto run = BaselineDatabase::run;
         QHash<QString, sqlite3_int64> rows;
         QHash<QString, const Sample *> lastLocation;
@@ -148,10 +139,7 @@ double baselineSeconds()
                 baseline.exec("COMMIT; BEGIN");
         }
         baseline.exec("COMMIT");
-        const double elapsed = ThreadSeconds() - start;
-        for (sqlite3_stmt *statement : {insertCurrent, updateBase, updateLocation, insertLog})
-            sqlite3_finalize(statement);
-        return elapsed;
+        return ThreadSeconds() - start;
     }();
     return seconds;
 }
