@@ -300,6 +300,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The custom label whose menu was opened last; none when no label's was, or the list has shrunk since.
+    CustomMapLabel *selectedCustomLabel();
     // The display timer's period when none is set, or a set one is below 1 ms.
     static constexpr int DefaultRefreshMs = 100;
 

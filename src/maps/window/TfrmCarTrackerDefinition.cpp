@@ -81,10 +81,10 @@ void TfrmCarTracker::ClearCustomLabels()
 
 void TfrmCarTracker::SetIndividualCustomFont()
 {
-    QList<CustomMapLabel> &labels = m_definition.customLabels;
-    if (SelectedCustomLabel < 0 || SelectedCustomLabel >= labels.size())
+    CustomMapLabel *selected = selectedCustomLabel();
+    if (!selected)
         return;
-    CustomMapLabel &label = labels[SelectedCustomLabel];
+    CustomMapLabel &label = *selected;
     const QFont current = customFont(label);
     const std::optional<Dialogs::Font> chosen = Dialogs::current().chooseFont(
         QStringLiteral("Font"), {current.family(), current.pointSize(), current.bold(), current.italic(),

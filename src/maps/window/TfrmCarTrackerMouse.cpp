@@ -249,33 +249,36 @@ void TfrmCarTracker::addCustomLabel()
     FormResize();
 }
 
-void TfrmCarTracker::EditCustomLabel()
+CustomMapLabel *TfrmCarTracker::selectedCustomLabel()
 {
     QList<CustomMapLabel> &labels = m_definition.customLabels;
-    if (SelectedCustomLabel < 0 || SelectedCustomLabel >= labels.size())
+    return SelectedCustomLabel >= 0 && SelectedCustomLabel < labels.size() ? &labels[SelectedCustomLabel]
+                                                                           : nullptr;
+}
+
+void TfrmCarTracker::EditCustomLabel()
+{
+    CustomMapLabel *label = selectedCustomLabel();
+    if (!label)
         return;
-    CustomMapLabel &label = labels[SelectedCustomLabel];
-    label.Caption =
+    label->Caption =
         Dialogs::current().inputBox(QStringLiteral("Custom Label %1").arg(SelectedCustomLabel + 1),
-                                    QStringLiteral("Label"), label.Caption);
+                                    QStringLiteral("Label"), label->Caption);
     FormResize();
 }
 
 void TfrmCarTracker::DeleteCustomLabel()
 {
-    QList<CustomMapLabel> &labels = m_definition.customLabels;
-    if (SelectedCustomLabel < 0 || SelectedCustomLabel >= labels.size())
+    if (!selectedCustomLabel())
         return;
-    labels.removeAt(SelectedCustomLabel);
+    m_definition.customLabels.removeAt(SelectedCustomLabel);
     SelectedCustomLabel = -1;
     FormResize();
 }
 
 void TfrmCarTracker::mnuGPSLocationClick()
 {
-    QList<CustomMapLabel> &labels = m_definition.customLabels;
-    if (SelectedCustomLabel < 0 || SelectedCustomLabel >= labels.size() ||
-        SelectedCustomLabel >= CustomLabelControls.size())
+    if (!selectedCustomLabel() || SelectedCustomLabel >= CustomLabelControls.size())
         return;
     Dialogs &dialogs = Dialogs::current();
     const GpsCalibration calibration = gpsCalibration();
@@ -303,8 +306,9 @@ void TfrmCarTracker::mnuGPSLocationClick()
         return;
     }
     const QPoint mapPoint = transform.ScreenToMap(*point);
-    labels[SelectedCustomLabel].X = mapPoint.x();
-    labels[SelectedCustomLabel].Y = mapPoint.y();
+    CustomMapLabel &label = m_definition.customLabels[SelectedCustomLabel];
+    label.X = mapPoint.x();
+    label.Y = mapPoint.y();
     FormResize();
     saveDefinition();
 }
