@@ -19,6 +19,7 @@
 #include "mainwindow/results/TelemetryColumns.h"
 #include "mainwindow/results/TrackGapColumns.h"
 #include "session/CompetitorInfo.h"
+#include "session/SessionInfo.h"
 #include "session/ResultsTimeText.h"
 
 #include <array>

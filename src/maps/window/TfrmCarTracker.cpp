@@ -9,7 +9,6 @@
 #include "platform/TextLog.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
-#include "session/TrackSettings.h"
 #include "setup/trackdef/ControlLines.h"
 #include "ui/grid/CellStyle.h"
 #include "ui/grid/TextMetrics.h"

@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "session/ModelSettings.h"
+#include "session/TrackSettings.h"
 #include "setup/trackdef/MapLoad.h"
 #include "ui/grid/CellStyle.h"
 
