@@ -100,12 +100,7 @@ TfrmRunningOrder::TfrmRunningOrder(TfrmMain &main, const QString &key)
     });
     connect(&m_updateTimer, &QTimer::timeout, this, [this] {
         runGuarded(QStringLiteral("RunningOrder update timer"), [this] {
-            if (m_freezeLap >= 0 && m_freezeLine >= 0) {
-                if (const TLineCrossings *list = CrossingsAt(LapDetails, m_freezeLap, m_freezeLine))
-                    FreezeAtCrossing(*list, sessionClockTicks(), m_freezeLap, m_freezeLine);
-                else
-                    m_freezeLap = m_freezeLine = -1;
-            }
+            freezeAgain();
             RebuildOrder();
         });
     });
@@ -247,11 +242,8 @@ void TfrmRunningOrder::refreshFromItem()
         ApplyRestart();
         // The next pass searches the restart lap again.
         m_orderFreezeLap = -1;
-    } else if (m_freezeLap >= 0 && m_freezeLine >= 0) {
-        if (const TLineCrossings *list = CrossingsAt(LapDetails, m_freezeLap, m_freezeLine))
-            FreezeAtCrossing(*list, sessionClockTicks(), m_freezeLap, m_freezeLine);
-        else
-            m_freezeLap = m_freezeLine = -1;
+    } else {
+        freezeAgain();
     }
     FillGrid();
 }
@@ -476,6 +468,16 @@ void TfrmRunningOrder::FreezeAtCrossing(const TLineCrossings &crossings, qint64 
     startTimerIfIdle();
 }
 
+void TfrmRunningOrder::freezeAgain()
+{
+    if (m_freezeLap < 0 || m_freezeLine < 0)
+        return;
+    if (const TLineCrossings *list = CrossingsAt(LapDetails, m_freezeLap, m_freezeLine))
+        FreezeAtCrossing(*list, sessionClockTicks(), m_freezeLap, m_freezeLine);
+    else
+        m_freezeLap = m_freezeLine = -1;
+}
+
 void TfrmRunningOrder::PrepareFreeze()
 {
     m_freezeLap = m_freezeLine = m_orderFreezeLap = m_orderFreezeLine = -1;
@@ -500,15 +502,22 @@ void TfrmRunningOrder::Undo()
     m_frozenOrder.clear();
 }
 
-void TfrmRunningOrder::ApplyStartGrid()
+bool TfrmRunningOrder::cautionOrderDue(const char *item)
 {
-    if (!checked("mnuStartGrid"))
-        return;
+    if (!checked(item))
+        return false;
     startTimerIfIdle();
     if (DisplaySessionInfo.ElapsedSeconds <= 0) {
         m_orderFreezeLap = -1;
-        return;
+        return false;
     }
+    return true;
+}
+
+void TfrmRunningOrder::ApplyStartGrid()
+{
+    if (!cautionOrderDue("mnuStartGrid"))
+        return;
     if (m_orderFreezeLap < 0 || m_orderFreezeLine < 0) {
         // The lap chain starts at the control line when the track names no start line of its own.
         m_orderFreezeLine = FindTimeLine(Track.StartLine.isEmpty() ? Track.ControlLine : Track.StartLine);
@@ -523,13 +532,8 @@ void TfrmRunningOrder::ApplyStartGrid()
 
 void TfrmRunningOrder::ApplyRestart()
 {
-    if (!checked("mnuRestart"))
+    if (!cautionOrderDue("mnuRestart"))
         return;
-    startTimerIfIdle();
-    if (DisplaySessionInfo.ElapsedSeconds <= 0) {
-        m_orderFreezeLap = -1;
-        return;
-    }
     m_orderFreezeLine = Track.ControlLineIndex;
     if (m_orderFreezeLap < 0)
         m_orderFreezeLap = FindRestartLap(LapDetails, m_orderFreezeLine);

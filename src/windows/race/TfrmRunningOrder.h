@@ -97,6 +97,13 @@ private:
     // The check items into the options the rows, the grid and the painting read.
     void optionsFromChecks();
     void startTimerIfIdle();
+    // The frozen order taken again at its crossing, which more cars have crossed since; a crossing no longer
+    // recorded ends the freeze.
+    void freezeAgain();
+    // The start grid or restart order of the check item is taken now: the item is checked and the session's
+    // clock runs. Either way a checked item starts the window's timer; before the clock runs the order's lap
+    // is searched again.
+    bool cautionOrderDue(const char *item);
     CarFilter carFilter(bool gridOrRestart) const;
     bool blendShown() const;
     const TRunningOrderArray &reference() const;
