@@ -92,6 +92,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The display view's car of that number; null when it has none.
+    static TCompetitorInfo *displayedCar(const QString &number);
+    // The display view's ticks per millisecond, at least 1.
+    static int ticksPerMs();
     void createMenu();
     void setChecked(const char *name, bool on);
     // The check items into the options the rows, the grid and the painting read.
