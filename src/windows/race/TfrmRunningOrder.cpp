@@ -270,8 +270,7 @@ void TfrmRunningOrder::FillGrid()
         const TCompetitorInfo &team = DisplayCompetitors[TeamCarIndex];
         if (team.LapList.isValidIndex(team.Laps))
             fill.postPitTime = RunningOrderPostPitTime(PitStopTime, FuelFlowRate, FuelCapacity,
-                                                       team.LapList[team.Laps].StintFuel,
-                                                       std::max(LiveSessionInfo.TicksPerMs, 1));
+                                                       team.LapList[team.Laps].StintFuel, LiveTicksPerMs());
     }
     m_paint.teamCarColor = TeamCarColor;
     m_paint.highlightColor = HighlightColor;

@@ -335,8 +335,8 @@ void TfrmTimeLineAudit::SelectCell(int index, int shownRow)
         return;
     m_selectedElapsed = row->elapsed;
     m_selectedCar = row->car;
-    setWindowTitle(AuditSelectionCaption(row->car, row->elapsed, LiveSessionInfo.StartTime,
-                                         std::max(LiveSessionInfo.TicksPerMs, 1)));
+    setWindowTitle(
+        AuditSelectionCaption(row->car, row->elapsed, LiveSessionInfo.StartTime, LiveTicksPerMs()));
     for (Monitor &monitor : m_monitors) {
         setCurrentRow(*monitor.Grid,
                       monitor.rows->shownRowOf(monitor.binding.rows->nearest(m_selectedElapsed)));
@@ -624,7 +624,7 @@ AuditPaint TfrmTimeLineAudit::paint() const
     // counts ten ticks to the millisecond.
     AuditPaint now;
     now.selectedCar = m_selectedCar;
-    now.ticksPerMs = std::max(LiveSessionInfo.TicksPerMs, 1);
+    now.ticksPerMs = LiveTicksPerMs();
     now.teamCarColor = TeamCarColor;
     return now;
 }
