@@ -13,6 +13,7 @@
 #include "storage/SessionDatabase.h"
 #include "ui/grid/DataGridExport.h"
 #include "ui/widgets/DataGridView.h"
+#include "ui/widgets/FormLayout.h"
 #include "windows/race/AuditRowsModel.h"
 #include "windows/race/SectionTimeLookup.h"
 
@@ -421,11 +422,7 @@ void TfrmTimeLineAudit::SaveLayout()
         return;
     IniFile settings(SettingsFileBase + QStringLiteral(".ini"), IniFile::Mode::InMemory);
     settings.eraseSection(LayoutSection);
-    const QRect bounds = isDocked() ? floatingRect() : geometry();
-    settings.writeInteger(LayoutSection, QStringLiteral("Top"), bounds.top());
-    settings.writeInteger(LayoutSection, QStringLiteral("Left"), bounds.left());
-    settings.writeInteger(LayoutSection, QStringLiteral("Width"), bounds.width());
-    settings.writeInteger(LayoutSection, QStringLiteral("Height"), bounds.height());
+    WriteBounds(settings, LayoutSection, isDocked() ? floatingRect() : geometry());
     settings.writeInteger(LayoutSection, QStringLiteral("Monitors"), m_monitors.size());
     for (qsizetype n = 0; n < m_monitors.size(); ++n)
         settings.writeString(LayoutSection, QStringLiteral("Line_") + QString::number(n),
@@ -456,12 +453,7 @@ void TfrmTimeLineAudit::LoadLayout()
         bind(monitor, label);
     }
     if (settings.sectionExists(LayoutSection)) {
-        const QRect current = isDocked() ? floatingRect() : geometry();
-        const auto value = [&](const char *name, int fallback) {
-            return settings.readInteger(LayoutSection, QString::fromLatin1(name), fallback);
-        };
-        const QRect bounds(value("Left", current.left()), value("Top", current.top()),
-                           value("Width", current.width()), value("Height", current.height()));
+        const QRect bounds = ReadBounds(settings, LayoutSection, isDocked() ? floatingRect() : geometry());
         if (bounds.width() > 0 && bounds.height() > 0) {
             setFloatingRect(bounds);
             if (!isDocked())
