@@ -1,5 +1,6 @@
 #include "TfrmExcelInterface.h"
 
+#include "SheetComboBox.h"
 #include "interchange/LiveItems.h"
 #include "mainwindow/DisplayPass.h"
 #include "platform/Dialogs.h"
@@ -36,6 +37,15 @@ QString FreeExcelInterfaceName()
     for (int n = 1;; ++n)
         if (!taken.contains(base + u'_' + QString::number(n)))
             return base + u'_' + QString::number(n);
+}
+
+const TfrmExcelInterface::SideNames &TfrmExcelInterface::sideNames(Side side)
+{
+    static constexpr SideNames live{"labTeamWorkbook", "edtLiveWorkbook", "btnLoadLiveWorkbook",
+                                    "tabLiveExport", "cbxLapTimeSheet"};
+    static constexpr SideNames report{"labReportsWorkbook", "edtReportWorkbook", "btnLoadReportWorkbook",
+                                      "tabReports", "cbxTrackMapSheet"};
+    return side == Side::Live ? live : report;
 }
 
 TfrmExcelInterface::TfrmExcelInterface(SpreadsheetBackend &backend, QWidget *parent)
@@ -94,13 +104,11 @@ TfrmExcelInterface::~TfrmExcelInterface() = default;
 bool TfrmExcelInterface::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonDblClick) {
-        if (watched->objectName() == u"edtLiveWorkbook") {
-            SelectWorkBook(Side::Live);
-            return true;
-        }
-        if (watched->objectName() == u"edtReportWorkbook") {
-            SelectWorkBook(Side::Report);
-            return true;
+        for (const Side side : {Side::Live, Side::Report}) {
+            if (watched->objectName() == QLatin1StringView(sideNames(side).workbook)) {
+                SelectWorkBook(side);
+                return true;
+            }
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -149,7 +157,7 @@ void TfrmExcelInterface::AutoPopulateCells()
 void TfrmExcelInterface::ApplySheettoAllTeams()
 {
     const QString sheet = control<QComboBox>("cbxLapSheet")->currentText();
-    for (QComboBox *box : findChild<QWidget *>(QStringLiteral("tabLiveExport"))->findChildren<QComboBox *>())
+    for (QComboBox *box : control<QWidget>(sideNames(Side::Live).page)->findChildren<QComboBox *>())
         box->setEditText(sheet);
 }
 
@@ -191,20 +199,12 @@ void TfrmExcelInterface::mnuAddInterfaceClick()
 
 QStringList TfrmExcelInterface::liveSheetNames()
 {
-    QComboBox *master = control<QComboBox>("cbxLapTimeSheet");
-    QStringList names;
-    for (int i = 0; i < master->count(); ++i)
-        names.append(master->itemText(i));
-    return names;
+    return SheetNames(*control<QComboBox>(sideNames(Side::Live).sheets));
 }
 
 QStringList TfrmExcelInterface::reportSheetNames()
 {
-    QComboBox *master = control<QComboBox>("cbxTrackMapSheet");
-    QStringList names;
-    for (int i = 0; i < master->count(); ++i)
-        names.append(master->itemText(i));
-    return names;
+    return SheetNames(*control<QComboBox>(sideNames(Side::Report).sheets));
 }
 
 LapTimeFormat TfrmExcelInterface::lapTimeFormat()

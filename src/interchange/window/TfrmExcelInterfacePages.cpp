@@ -88,20 +88,25 @@ QAction *TfrmExcelInterface::menuItem(QMenu *menu, const char *name, const QStri
     return action;
 }
 
+void TfrmExcelInterface::addWorkbookRow(QGridLayout *grid, Side side, int editSpan)
+{
+    const SideNames &names = sideNames(side);
+    QWidget *page = grid->parentWidget();
+    grid->addWidget(label(names.label, QStringLiteral("Workbook"), page), 0, 0);
+    QLineEdit *workbook = lineEdit(names.workbook, QStringLiteral("Double Click to Select Workbook"), page);
+    workbook->installEventFilter(this);
+    grid->addWidget(workbook, 0, 1, 1, editSpan);
+    QPushButton *load = button(names.load, QStringLiteral("Load"), page);
+    connect(load, &QPushButton::clicked, this, [this, side] { LoadWorkbook(side); });
+    grid->addWidget(load, 0, 1 + editSpan);
+}
+
 QWidget *TfrmExcelInterface::buildLiveExportPage()
 {
     auto *page = new QWidget(this);
-    page->setObjectName(QStringLiteral("tabLiveExport"));
+    page->setObjectName(QString::fromLatin1(sideNames(Side::Live).page));
     auto *grid = new QGridLayout(page);
-
-    grid->addWidget(label("labTeamWorkbook", QStringLiteral("Workbook"), page), 0, 0);
-    QLineEdit *workbook =
-        lineEdit("edtLiveWorkbook", QStringLiteral("Double Click to Select Workbook"), page);
-    workbook->installEventFilter(this);
-    grid->addWidget(workbook, 0, 1, 1, 4);
-    QPushButton *load = button("btnLoadLiveWorkbook", QStringLiteral("Load"), page);
-    connect(load, &QPushButton::clicked, this, [this] { LoadWorkbook(Side::Live); });
-    grid->addWidget(load, 0, 5);
+    addWorkbookRow(grid, Side::Live, 4);
 
     int row = 1;
     for (const LiveItem &item : LiveItems()) {
@@ -171,16 +176,9 @@ QWidget *TfrmExcelInterface::buildLiveExportPage()
 QWidget *TfrmExcelInterface::buildReportsPage()
 {
     auto *page = new QWidget(this);
-    page->setObjectName(QStringLiteral("tabReports"));
+    page->setObjectName(QString::fromLatin1(sideNames(Side::Report).page));
     auto *grid = new QGridLayout(page);
-    grid->addWidget(label("labReportsWorkbook", QStringLiteral("Workbook"), page), 0, 0);
-    QLineEdit *workbook =
-        lineEdit("edtReportWorkbook", QStringLiteral("Double Click to Select Workbook"), page);
-    workbook->installEventFilter(this);
-    grid->addWidget(workbook, 0, 1, 1, 2);
-    QPushButton *load = button("btnLoadReportWorkbook", QStringLiteral("Load"), page);
-    connect(load, &QPushButton::clicked, this, [this] { LoadWorkbook(Side::Report); });
-    grid->addWidget(load, 0, 3);
+    addWorkbookRow(grid, Side::Report, 2);
     grid->addWidget(label("labCell", QStringLiteral("CELL"), page), 1, 1);
     grid->addWidget(label("labWorksheet", QStringLiteral("Worksheet"), page), 1, 2);
 
