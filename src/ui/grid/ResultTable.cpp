@@ -48,10 +48,7 @@ int ResultTable::addField(const QString &name, FieldType type, int size)
 
 int ResultTable::fieldIndex(QStringView name) const
 {
-    for (int field = 0; field < m_fields.size(); ++field)
-        if (name.compare(m_fields[field].name, Qt::CaseInsensitive) == 0)
-            return field;
-    return -1;
+    return IndexOfName(m_fields, name);
 }
 
 QList<int> ResultTable::fieldIndexes(QStringView names) const
