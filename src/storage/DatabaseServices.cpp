@@ -35,7 +35,7 @@ bool CopyDatabase(const QString &path, DbConnection &source)
         }
         QStringList columns;
         for (int i = 0; i < def.columns.size(); ++i) {
-            if ((state.presentColumns >> i) & 1u)
+            if (state.hasColumn(i))
                 columns.append(quoteIdentifier(def.columns.at(i).name));
         }
         const QString list = columns.join(u", ");

@@ -105,6 +105,9 @@ private:
         DbColumnMask presentColumns = 0; // columns the table in the file has (an older file may lack some)
         qsizetype textRoom = 0;          // UTF-16 units of a row whose String columns are all full
         QList<DbIndex> sortIndexes;      // made by FindOrCreateSortIndex
+
+        // The table in the file has that column of its definition.
+        bool hasColumn(int column) const { return column >= 0 && ((presentColumns >> column) & 1u); }
     };
 
     struct StatementKey

@@ -88,7 +88,7 @@ bool DbCursor::buildWhere(QString &sql, QVariantList &values)
         if (!toColumnValue(def.columns.at(column), condition.value, stored, &why))
             return fail(def.name + u'.' + why);
         // A column the table in an older file lacks is NULL in every row.
-        const bool present = (state.presentColumns >> column) & 1u;
+        const bool present = state.hasColumn(column);
         conditions.append((present ? quoteIdentifier(def.columns.at(column).name) : QStringLiteral("NULL")) +
                           u' ' + sqlOperator(condition.compare) + QStringLiteral(" ?"));
         values.append(stored);
@@ -125,7 +125,7 @@ bool DbCursor::buildOrder(QString &sql)
         const int column = def.columnIndex(field.column);
         if (column < 0)
             return fail(QStringLiteral("%1 has no column %2").arg(def.name, field.column));
-        if (!((state.presentColumns >> column) & 1u))
+        if (!state.hasColumn(column))
             continue;
         terms.append(quoteIdentifier(def.columns.at(column).name) +
                      (field.caseInsensitive ? QStringLiteral(" COLLATE NOCASE") : QString()) +
@@ -148,7 +148,7 @@ bool DbCursor::open()
     const DbTableDef &def = *state.def;
     QStringList columns;
     for (int i = 0; i < def.columns.size(); ++i) {
-        if ((state.presentColumns >> i) & 1u) {
+        if (state.hasColumn(i)) {
             columns.append(quoteIdentifier(def.columns.at(i).name));
             m_queryColumns.append(i);
         }

@@ -235,12 +235,8 @@ bool SaveSessionSnapshot(QIODevice &stream, QString *error)
         writeBlock(stream, FlagPeriods);
         return true;
     } catch (const std::exception &e) {
-        const QString reason = QString::fromUtf8(e.what());
-        LogFile().writeError(QStringLiteral("SaveSessionSnapshot"), reason);
-        if (error)
-            *error = reason;
+        return FailSnapshotStep(QStringLiteral("SaveSessionSnapshot"), QString::fromUtf8(e.what()), error);
     }
-    return false;
 }
 
 bool DecodeSessionSnapshot(QIODevice &stream, SessionSnapshot &snapshot, QString &error)
@@ -277,10 +273,16 @@ bool LoadSessionSnapshot(QIODevice &stream, SessionDatabase &database, QString *
 
 void RefuseSessionSnapshot(const QString &reason, QString *error)
 {
-    const QString text = QStringLiteral("Session snapshot refused: ") + reason;
-    LogFile().writeError(QStringLiteral("LoadSessionSnapshot"), text);
+    FailSnapshotStep(QStringLiteral("LoadSessionSnapshot"),
+                     QStringLiteral("Session snapshot refused: ") + reason, error);
+}
+
+bool FailSnapshotStep(const QString &step, const QString &reason, QString *error)
+{
+    LogFile().writeError(step, reason);
     if (error)
-        *error = text;
+        *error = reason;
+    return false;
 }
 
 bool ApplySessionSnapshot(SessionSnapshot &&snapshot, SessionDatabase &database, QString *error)
@@ -295,10 +297,6 @@ bool ApplySessionSnapshot(SessionSnapshot &&snapshot, SessionDatabase &database,
         rebuildAfterLoad(database);
         return true;
     } catch (const std::exception &e) {
-        const QString reason = QString::fromUtf8(e.what());
-        LogFile().writeError(QStringLiteral("LoadSessionSnapshot"), reason);
-        if (error)
-            *error = reason;
+        return FailSnapshotStep(QStringLiteral("LoadSessionSnapshot"), QString::fromUtf8(e.what()), error);
     }
-    return false;
 }

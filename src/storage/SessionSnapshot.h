@@ -59,6 +59,8 @@ bool LoadSessionSnapshot(QIODevice &stream, SessionDatabase &database, QString *
 // The two halves of a load, for callers that check more of the stream between them: the refusal's log line
 // and error text, and the replacement of the live model by a decoded snapshot with its rebuild.
 void RefuseSessionSnapshot(const QString &reason, QString *error);
+// A snapshot step that failed: the reason logged under the step's name and handed to the caller; false.
+bool FailSnapshotStep(const QString &step, const QString &reason, QString *error);
 bool ApplySessionSnapshot(SessionSnapshot &&snapshot, SessionDatabase &database, QString *error = nullptr);
 
 // The file name of the event's session database: event name and session code, made safe for a file name.

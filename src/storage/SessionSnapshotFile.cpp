@@ -13,14 +13,6 @@
 // day-long race is never held whole as uncompressed bytes beside the model.
 namespace {
 
-bool fail(const QString &step, const QString &reason, QString *error)
-{
-    LogFile().writeError(step, reason);
-    if (error)
-        *error = reason;
-    return false;
-}
-
 // Writes the live session compressed into Destination; false, with the reason logged, when it could not.
 bool writeCompressed(QIODevice &destination, const QString &step, QString *error)
 {
@@ -31,7 +23,7 @@ bool writeCompressed(QIODevice &destination, const QString &step, QString *error
         stream.finish();
         return true;
     } catch (const std::exception &e) {
-        return fail(step, QString::fromUtf8(e.what()), error);
+        return FailSnapshotStep(step, QString::fromUtf8(e.what()), error);
     }
 }
 
@@ -81,13 +73,13 @@ bool SaveSessionSnapshotFile(const QString &fileName, QString *error)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("SaveSessionSnapshotFile"),
-                    fileName + QStringLiteral(": ") + file.errorString(), error);
+        return FailSnapshotStep(QStringLiteral("SaveSessionSnapshotFile"),
+                                fileName + QStringLiteral(": ") + file.errorString(), error);
     if (!writeCompressed(file, QStringLiteral("SaveSessionSnapshotFile"), error))
         return false; // the unfinished file is dropped, the previous one stays
     if (!file.commit())
-        return fail(QStringLiteral("SaveSessionSnapshotFile"),
-                    fileName + QStringLiteral(": ") + file.errorString(), error);
+        return FailSnapshotStep(QStringLiteral("SaveSessionSnapshotFile"),
+                                fileName + QStringLiteral(": ") + file.errorString(), error);
     return true;
 }
 
@@ -95,7 +87,7 @@ bool LoadSessionSnapshotFile(const QString &fileName, SessionDatabase &database,
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("LoadSessionSnapshotFile"),
-                    fileName + QStringLiteral(": ") + file.errorString(), error);
+        return FailSnapshotStep(QStringLiteral("LoadSessionSnapshotFile"),
+                                fileName + QStringLiteral(": ") + file.errorString(), error);
     return loadCompressed(file, database, error);
 }

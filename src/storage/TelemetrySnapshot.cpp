@@ -21,14 +21,6 @@ ArrayOfTelemetryData takenSamples(const ArrayOfTelemetryData &entry)
     return copy;
 }
 
-bool fail(const QString &step, const QString &reason, QString *error)
-{
-    LogFile().writeError(step, reason);
-    if (error)
-        *error = reason;
-    return false;
-}
-
 } // namespace
 
 void SaveTelemetrySnapshot(QIODevice &stream)
@@ -70,16 +62,16 @@ bool SaveTelemetrySnapshotFile(const QString &fileName, QString *error)
         if (file.commit())
             return true;
     }
-    return fail(QStringLiteral("SaveTelemetrySnapshotFile"),
-                fileName + QStringLiteral(": ") + file.errorString(), error);
+    return FailSnapshotStep(QStringLiteral("SaveTelemetrySnapshotFile"),
+                            fileName + QStringLiteral(": ") + file.errorString(), error);
 }
 
 bool LoadTelemetrySnapshotFile(const QString &fileName, QString *error)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("LoadTelemetrySnapshotFile"),
-                    fileName + QStringLiteral(": ") + file.errorString(), error);
+        return FailSnapshotStep(QStringLiteral("LoadTelemetrySnapshotFile"),
+                                fileName + QStringLiteral(": ") + file.errorString(), error);
     LoadTelemetrySnapshot(file);
     return true;
 }

@@ -156,7 +156,7 @@ void TfrmOdranModule::wireBridge()
 
     connect(&client, &BridgeClient::serverStatusChanged, this,
             [this](BridgeId server, const QString &status) {
-                UpdateOdranStatusColor(server == BridgeId::Timing ? labOdranServer : labOdranServer2, status);
+                UpdateOdranStatusColor(bridgeRow(server).serverStatus, status);
                 updateIndicators();
             });
     connect(&client, &BridgeClient::socketStateChanged, this, [this](const QString &text) {

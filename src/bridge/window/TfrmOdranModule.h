@@ -28,6 +28,7 @@ class OdranRunGrids;
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -56,8 +57,25 @@ class TfrmOdranModule : public QWidget
 {
     Q_OBJECT
 
+public:
+    // The controls of one bridge's rows on the Settings page: its switch and its helper's address and port,
+    // the race information server's status, address, port and switch.
+    struct BridgeRow
+    {
+        QCheckBox *bridge = nullptr;
+        QLineEdit *address = nullptr;
+        QLineEdit *port = nullptr;
+        QLabel *serverStatus = nullptr;
+        QComboBox *serverAddress = nullptr;
+        QLineEdit *serverPort = nullptr;
+        QCheckBox *server = nullptr;
+    };
+
+private:
     // Made first: the public throttle levels refer into it.
     std::unique_ptr<BridgeClient> m_client;
+    // Made before the controls' names below refer into it.
+    BridgeRow m_bridgeRows[2];
 
 public:
     static constexpr int MemoLines = 1000;
@@ -171,20 +189,22 @@ public:
     QWidget *tabSettings = nullptr;
     QWidget *tabResults = nullptr;
     QWidget *tabOutput = nullptr;
-    QCheckBox *ckOdranBridge = nullptr;
-    QLineEdit *edtBridgeAddress = nullptr;
-    QLineEdit *edtBridgePort = nullptr;
-    QLabel *labOdranServer = nullptr;
-    QComboBox *edtOdranServerAddress = nullptr;
-    QLineEdit *edtOdranServerPort = nullptr;
-    QCheckBox *ckOdranServer = nullptr;
-    QCheckBox *ckOdranBridge2 = nullptr;
-    QLineEdit *edtBridgeAddress2 = nullptr;
-    QLineEdit *edtBridgePort2 = nullptr;
-    QLabel *labOdranServer2 = nullptr;
-    QComboBox *cbxOdranServerAddress2 = nullptr;
-    QLineEdit *edtOdranServerPort2 = nullptr;
-    QCheckBox *ckOdranServer2 = nullptr;
+    // The two bridges' rows, each control also by its own name.
+    const BridgeRow &bridgeRow(BridgeId bridge) const { return m_bridgeRows[int(bridge)]; }
+    QCheckBox *&ckOdranBridge = m_bridgeRows[0].bridge;
+    QLineEdit *&edtBridgeAddress = m_bridgeRows[0].address;
+    QLineEdit *&edtBridgePort = m_bridgeRows[0].port;
+    QLabel *&labOdranServer = m_bridgeRows[0].serverStatus;
+    QComboBox *&edtOdranServerAddress = m_bridgeRows[0].serverAddress;
+    QLineEdit *&edtOdranServerPort = m_bridgeRows[0].serverPort;
+    QCheckBox *&ckOdranServer = m_bridgeRows[0].server;
+    QCheckBox *&ckOdranBridge2 = m_bridgeRows[1].bridge;
+    QLineEdit *&edtBridgeAddress2 = m_bridgeRows[1].address;
+    QLineEdit *&edtBridgePort2 = m_bridgeRows[1].port;
+    QLabel *&labOdranServer2 = m_bridgeRows[1].serverStatus;
+    QComboBox *&cbxOdranServerAddress2 = m_bridgeRows[1].serverAddress;
+    QLineEdit *&edtOdranServerPort2 = m_bridgeRows[1].serverPort;
+    QCheckBox *&ckOdranServer2 = m_bridgeRows[1].server;
     QLineEdit *edtOdranUserName = nullptr;
     QLineEdit *edtOdranPassword = nullptr;
     QCheckBox *ckAutoSeries = nullptr;
@@ -231,12 +251,12 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // The site's race information system servers the address boxes offer.
-    static const QStringList TimingServers;
-    static const QStringList TelemetryServers;
+    // The site's race information system servers a bridge's address box offers.
+    static const QStringList &siteServers(BridgeId bridge);
 
     void buildLayout();
     void buildSettingsTab();
+    void addBridgeRow(BridgeId bridge, QGridLayout *grid, int &row);
     void buildResultsTab();
     void buildOutputTab();
     QWidget *buildCommandPanel();
@@ -266,8 +286,14 @@ private:
     void connectSwitchWaits();
     void setSwitch(QCheckBox *box, bool on);
     void setBridgeEditsEnabled(BridgeId bridge, bool enabled);
+    // The switch operation of either bridge; the telemetry bridge first waits for the timing server.
+    void toggleBridge(BridgeId bridge);
     bool startHelper(BridgeId bridge);
-    void startTelemetryHelper();
+    // A local helper that does not run is started and waited for; then the socket connects.
+    void startHelperAndConnect(BridgeId bridge);
+    // The telemetry helper is a copy of the timing helper's program; once it exists, an empty telemetry
+    // server address is asked for.
+    void prepareTelemetryHelper();
     void connectBridgeSocket(BridgeId bridge);
     void finishSwitch(BridgeId bridge);
     void helperInstalled(bool ok, const QString &error);

@@ -59,6 +59,13 @@ QLineEdit *lineEdit(const char *name, const QString &text)
     return named(new QLineEdit(text), name);
 }
 
+// A caption and its control side by side in a grid row.
+void addLabelled(QGridLayout *grid, int row, int column, const QString &label, QWidget *control)
+{
+    grid->addWidget(new QLabel(label), row, column);
+    grid->addWidget(control, row, column + 1);
+}
+
 QComboBox *serverCombo(const char *name, const QStringList &servers)
 {
     auto *combo = named(new QComboBox, name);
@@ -68,14 +75,39 @@ QComboBox *serverCombo(const char *name, const QStringList &servers)
     return combo;
 }
 
+// The names and first texts of a bridge's rows; the settings file knows the controls by these names.
+struct BridgeRowNames
+{
+    const char *bridge;
+    const char *caption;
+    const char *address;
+    const char *port;
+    const char *portNumber;
+    const char *serverStatus;
+    const char *serverAddress;
+    const char *serverPort;
+    const char *server;
+};
+
+constexpr BridgeRowNames RowNames[] = {
+    {"ckOdranBridge", "Timing Bridge", "edtBridgeAddress", "edtBridgePort", "23230", "labOdranServer",
+     "edtOdranServerAddress", "edtOdranServerPort", "ckOdranServer"},
+    {"ckOdranBridge2", "Telemetry Bridge", "edtBridgeAddress2", "edtBridgePort2", "23231", "labOdranServer2",
+     "cbxOdranServerAddress2", "edtOdranServerPort2", "ckOdranServer2"},
+};
+
 } // namespace
 
-// The site's race information system servers; the private-network ones are added at creation when a
-// restored list lacks them.
-const QStringList TfrmOdranModule::TimingServers = {
-    QStringLiteral("odran.raceservices.net"), QStringLiteral("10.10.10.10"), QStringLiteral("192.168.1.10")};
-const QStringList TfrmOdranModule::TelemetryServers = {QStringLiteral("odran-telemetry.raceservices.net"),
-                                                       QStringLiteral("192.168.1.11")};
+// The private-network servers follow the first; the settings restore adds them when a restored list lacks
+// them.
+const QStringList &TfrmOdranModule::siteServers(BridgeId bridge)
+{
+    static const QStringList timing = {QStringLiteral("odran.raceservices.net"),
+                                       QStringLiteral("10.10.10.10"), QStringLiteral("192.168.1.10")};
+    static const QStringList telemetry = {QStringLiteral("odran-telemetry.raceservices.net"),
+                                          QStringLiteral("192.168.1.11")};
+    return bridge == BridgeId::Timing ? timing : telemetry;
+}
 
 void TfrmOdranModule::buildLayout()
 {
@@ -103,54 +135,17 @@ void TfrmOdranModule::buildSettingsTab()
     auto *grpOdranBridge = named(new QGroupBox(QStringLiteral("Odran Bridge")), "grpOdranBridge");
     auto *grid = new QGridLayout(grpOdranBridge);
     int row = 0;
-    const auto labelled = [&](const QString &label, QWidget *control, int column = 0) {
-        grid->addWidget(new QLabel(label), row, column);
-        grid->addWidget(control, row, column + 1);
-    };
-    ckOdranBridge = checkBox("ckOdranBridge", QStringLiteral("Timing Bridge"));
-    grid->addWidget(ckOdranBridge, row++, 0, 1, 4);
-    edtBridgeAddress = lineEdit("edtBridgeAddress", QStringLiteral("localhost"));
-    edtBridgePort = lineEdit("edtBridgePort", QStringLiteral("23230"));
-    labelled(QStringLiteral("Odran Bridge IP/Hostname"), edtBridgeAddress);
-    labelled(QStringLiteral("Port"), edtBridgePort, 2);
-    ++row;
-    labOdranServer = named(new QLabel(QStringLiteral("Odran Server IP")), "labOdranServer");
-    labOdranServer->setAutoFillBackground(true);
-    edtOdranServerAddress = serverCombo("edtOdranServerAddress", TimingServers);
-    edtOdranServerPort = lineEdit("edtOdranServerPort", QStringLiteral("23232"));
-    ckOdranServer = checkBox("ckOdranServer", QString());
-    grid->addWidget(labOdranServer, row, 0);
-    grid->addWidget(edtOdranServerAddress, row, 1);
-    labelled(QStringLiteral("Port"), edtOdranServerPort, 2);
-    grid->addWidget(ckOdranServer, row++, 4);
-
-    ckOdranBridge2 = checkBox("ckOdranBridge2", QStringLiteral("Telemetry Bridge"));
-    grid->addWidget(ckOdranBridge2, row++, 0, 1, 4);
-    edtBridgeAddress2 = lineEdit("edtBridgeAddress2", QStringLiteral("localhost"));
-    edtBridgePort2 = lineEdit("edtBridgePort2", QStringLiteral("23231"));
-    labelled(QStringLiteral("Odran Bridge IP/Hostname"), edtBridgeAddress2);
-    labelled(QStringLiteral("Port"), edtBridgePort2, 2);
-    ++row;
-    labOdranServer2 = named(new QLabel(QStringLiteral("Odran Server IP")), "labOdranServer2");
-    labOdranServer2->setAutoFillBackground(true);
-    cbxOdranServerAddress2 = serverCombo("cbxOdranServerAddress2", TelemetryServers);
-    edtOdranServerPort2 = lineEdit("edtOdranServerPort2", QStringLiteral("23232"));
-    ckOdranServer2 = checkBox("ckOdranServer2", QString());
-    grid->addWidget(labOdranServer2, row, 0);
-    grid->addWidget(cbxOdranServerAddress2, row, 1);
-    labelled(QStringLiteral("Port"), edtOdranServerPort2, 2);
-    grid->addWidget(ckOdranServer2, row++, 4);
-    for (QLabel *label : {labOdranServer, labOdranServer2})
-        UpdateOdranStatusColor(label, QString());
+    for (const BridgeId bridge : BridgeIds)
+        addBridgeRow(bridge, grid, row);
 
     edtOdranUserName = lineEdit("edtOdranUserName", QString());
     edtOdranUserName->setToolTip(QStringLiteral("Odran Username"));
-    labelled(QStringLiteral("Odran Username"), edtOdranUserName);
+    addLabelled(grid, row, 0, QStringLiteral("Odran Username"), edtOdranUserName);
     ++row;
     edtOdranPassword = lineEdit("edtOdranPassword", QString());
     edtOdranPassword->setToolTip(QStringLiteral("Odran Password"));
     edtOdranPassword->setEchoMode(QLineEdit::Password);
-    labelled(QStringLiteral("Odran Password"), edtOdranPassword);
+    addLabelled(grid, row, 0, QStringLiteral("Odran Password"), edtOdranPassword);
     ++row;
     ckAutoSeries = checkBox("ckAutoSeries", QStringLiteral("Auto Select LIVE Series"), true);
     ckLiveRun = checkBox("ckLiveRun", QStringLiteral("LIVE Run"), true);
@@ -194,6 +189,29 @@ void TfrmOdranModule::buildSettingsTab()
     right->addWidget(buildCommandPanel());
     columns->addWidget(grpOdranBridge);
     columns->addLayout(right, 1);
+}
+
+void TfrmOdranModule::addBridgeRow(BridgeId bridge, QGridLayout *grid, int &row)
+{
+    const BridgeRowNames &names = RowNames[int(bridge)];
+    BridgeRow &controls = m_bridgeRows[int(bridge)];
+    controls.bridge = checkBox(names.bridge, QString::fromLatin1(names.caption));
+    grid->addWidget(controls.bridge, row++, 0, 1, 4);
+    controls.address = lineEdit(names.address, QStringLiteral("localhost"));
+    controls.port = lineEdit(names.port, QString::fromLatin1(names.portNumber));
+    addLabelled(grid, row, 0, QStringLiteral("Odran Bridge IP/Hostname"), controls.address);
+    addLabelled(grid, row, 2, QStringLiteral("Port"), controls.port);
+    ++row;
+    controls.serverStatus = named(new QLabel(QStringLiteral("Odran Server IP")), names.serverStatus);
+    controls.serverStatus->setAutoFillBackground(true);
+    controls.serverAddress = serverCombo(names.serverAddress, siteServers(bridge));
+    controls.serverPort = lineEdit(names.serverPort, QStringLiteral("23232"));
+    controls.server = checkBox(names.server, QString());
+    grid->addWidget(controls.serverStatus, row, 0);
+    grid->addWidget(controls.serverAddress, row, 1);
+    addLabelled(grid, row, 2, QStringLiteral("Port"), controls.serverPort);
+    grid->addWidget(controls.server, row++, 4);
+    UpdateOdranStatusColor(controls.serverStatus, QString());
 }
 
 QWidget *TfrmOdranModule::buildCommandPanel()

@@ -31,11 +31,13 @@ void TfrmOdranModule::restoreSettings(const IniFile &settings)
     const QString password = readOdranPassword(odranCredentialsFileName(m_settingsFileBase));
     if (!password.isEmpty())
         edtOdranPassword->setText(password);
-    for (const QString &address : {TimingServers[1], TimingServers[2]})
-        if (edtOdranServerAddress->findText(address, Qt::MatchFixedString) < 0)
-            edtOdranServerAddress->addItem(address);
-    if (cbxOdranServerAddress2->findText(TelemetryServers[1], Qt::MatchFixedString) < 0)
-        cbxOdranServerAddress2->addItem(TelemetryServers[1]);
+    // The site's private-network servers come back to a restored list that lacks them.
+    for (const BridgeId bridge : BridgeIds) {
+        QComboBox *servers = bridgeRow(bridge).serverAddress;
+        for (const QString &address : siteServers(bridge).sliced(1))
+            if (servers->findText(address, Qt::MatchFixedString) < 0)
+                servers->addItem(address);
+    }
     pgOdran->setTabVisible(pgOdran->indexOf(tabOutput), false);
 }
 

@@ -72,111 +72,96 @@ void TfrmOdranModule::setSwitch(QCheckBox *box, bool on)
 
 void TfrmOdranModule::setBridgeEditsEnabled(BridgeId bridge, bool enabled)
 {
-    const bool timing = bridge == BridgeId::Timing;
-    (timing ? edtBridgeAddress : edtBridgeAddress2)->setEnabled(enabled);
-    (timing ? edtBridgePort : edtBridgePort2)->setEnabled(enabled);
+    bridgeRow(bridge).address->setEnabled(enabled);
+    bridgeRow(bridge).port->setEnabled(enabled);
 }
 
 void TfrmOdranModule::toggleOdranBridge()
 {
-    m_switchWait[0].timer.stop();
-    if (m_client->isConnected(BridgeId::Timing))
-        m_client->closeBridge(BridgeId::Timing);
-    publishOptions();
-    if (!ckOdranBridge->isChecked()) {
-        tmrStatus->setInterval(BridgeWatchdog::OffInterval);
-        setBridgeEditsEnabled(BridgeId::Timing, true);
-        return;
-    }
-    if (isLocalBridgeAddress(edtBridgeAddress->text()) && !m_helpers.isRunning(BridgeId::Timing)) {
-        setSwitch(ckOdranBridge, false);
-        if (startHelper(BridgeId::Timing)) {
-            waitFor(
-                BridgeId::Timing, ProcessRounds,
-                [this](int) { return m_helpers.isRunning(BridgeId::Timing); },
-                [this](bool found) {
-                    if (found)
-                        setSwitch(ckOdranBridge, true);
-                    connectBridgeSocket(BridgeId::Timing);
-                });
-            return;
-        }
-    }
-    connectBridgeSocket(BridgeId::Timing);
+    toggleBridge(BridgeId::Timing);
 }
 
 void TfrmOdranModule::toggleOdranBridge2()
 {
-    m_switchWait[1].timer.stop();
-    if (m_client->isConnected(BridgeId::Telemetry))
-        m_client->closeBridge(BridgeId::Telemetry);
+    toggleBridge(BridgeId::Telemetry);
+}
+
+void TfrmOdranModule::toggleBridge(BridgeId bridge)
+{
+    m_switchWait[int(bridge)].timer.stop();
+    if (m_client->isConnected(bridge))
+        m_client->closeBridge(bridge);
     publishOptions();
-    if (!ckOdranBridge2->isChecked()) {
+    if (!bridgeRow(bridge).bridge->isChecked()) {
         tmrStatus->setInterval(BridgeWatchdog::OffInterval);
-        setBridgeEditsEnabled(BridgeId::Telemetry, true);
+        setBridgeEditsEnabled(bridge, true);
         return;
     }
     // The telemetry helper logs in through the timing helper's server: wait for it, 10 s at most.
-    if (ckOdranBridge->isChecked() && !m_client->reception().TSOdranConnected) {
+    if (bridge == BridgeId::Telemetry && ckOdranBridge->isChecked() &&
+        !m_client->reception().TSOdranConnected) {
         if (m_client->socketWorker().state(BridgeId::Timing) == QAbstractSocket::UnconnectedState &&
             !switchWaiting(BridgeId::Timing))
             toggleOdranBridge();
         waitFor(
             BridgeId::Telemetry, TimingServerRounds,
             [this](int) { return m_client->reception().TSOdranConnected.load(); },
-            [this](bool) { startTelemetryHelper(); });
+            [this](bool) { startHelperAndConnect(BridgeId::Telemetry); });
         return;
     }
-    startTelemetryHelper();
+    startHelperAndConnect(bridge);
 }
 
-void TfrmOdranModule::startTelemetryHelper()
+void TfrmOdranModule::startHelperAndConnect(BridgeId bridge)
 {
-    if (isLocalBridgeAddress(edtBridgeAddress2->text()) && !m_helpers.isRunning(BridgeId::Telemetry)) {
-        m_helpers.copyTelemetryHelper(false);
-        setSwitch(ckOdranBridge2, false);
-        if (QFileInfo(m_helpers.program(BridgeId::Telemetry)).isFile() &&
-            cbxOdranServerAddress2->currentText().isEmpty()) {
-            if (const std::optional<QString> address =
-                    Dialogs::current().input(QStringLiteral("Set Odran Telemetry Server IP Address"),
-                                             QStringLiteral("Enter Odran Telemetry Server IP Address"), {}))
-                cbxOdranServerAddress2->setEditText(*address);
-            SaveSettings();
-        }
-        if (startHelper(BridgeId::Telemetry)) {
+    QCheckBox *box = bridgeRow(bridge).bridge;
+    if (isLocalBridgeAddress(bridgeRow(bridge).address->text()) && !m_helpers.isRunning(bridge)) {
+        setSwitch(box, false);
+        if (bridge == BridgeId::Telemetry)
+            prepareTelemetryHelper();
+        if (startHelper(bridge)) {
             waitFor(
-                BridgeId::Telemetry, ProcessRounds,
-                [this](int) { return m_helpers.isRunning(BridgeId::Telemetry); },
-                [this](bool found) {
+                bridge, ProcessRounds, [this, bridge](int) { return m_helpers.isRunning(bridge); },
+                [this, bridge, box](bool found) {
                     if (found)
-                        setSwitch(ckOdranBridge2, true);
-                    connectBridgeSocket(BridgeId::Telemetry);
+                        setSwitch(box, true);
+                    connectBridgeSocket(bridge);
                 });
             return;
         }
     }
-    connectBridgeSocket(BridgeId::Telemetry);
+    connectBridgeSocket(bridge);
+}
+
+void TfrmOdranModule::prepareTelemetryHelper()
+{
+    m_helpers.copyTelemetryHelper(false);
+    if (QFileInfo(m_helpers.program(BridgeId::Telemetry)).isFile() &&
+        cbxOdranServerAddress2->currentText().isEmpty()) {
+        if (const std::optional<QString> address =
+                Dialogs::current().input(QStringLiteral("Set Odran Telemetry Server IP Address"),
+                                         QStringLiteral("Enter Odran Telemetry Server IP Address"), {}))
+            cbxOdranServerAddress2->setEditText(*address);
+        SaveSettings();
+    }
 }
 
 bool TfrmOdranModule::startHelper(BridgeId bridge)
 {
     const QString program = m_helpers.program(bridge);
     const QString name = QFileInfo(program).fileName();
-    const bool timing = bridge == BridgeId::Timing;
-    const QString address = (timing ? edtBridgeAddress : edtBridgeAddress2)->text();
-    switch (m_helpers.start(bridge, address, mnuBridgeShowUI->isChecked())) {
+    const QString &help = bridge == BridgeId::Timing ? NotInstalledHelp : TelemetryNotInstalledHelp;
+    switch (m_helpers.start(bridge, bridgeRow(bridge).address->text(), mnuBridgeShowUI->isChecked())) {
     case BridgeHelpers::Start::Started:
         m_client->Logfile.writeEvent(QString(QStringLiteral("*** Started ") + program));
         return true;
     case BridgeHelpers::Start::Failed:
-        Dialogs::current().showMessage(QStringLiteral("Could not start ") + name +
-                                       (timing ? NotInstalledHelp : TelemetryNotInstalledHelp));
+        Dialogs::current().showMessage(QStringLiteral("Could not start ") + name + help);
         return false;
     case BridgeHelpers::Start::Missing:
         break;
     }
-    Dialogs::current().showMessage(QStringLiteral("Could not find ") + name +
-                                   (timing ? NotInstalledHelp : TelemetryNotInstalledHelp));
+    Dialogs::current().showMessage(QStringLiteral("Could not find ") + name + help);
     if (Dialogs::current().confirm(
             QStringLiteral("Would you like to install ZembritOdranBridge helper app?")))
         InstallZembritOdranBridge();
@@ -185,22 +170,21 @@ bool TfrmOdranModule::startHelper(BridgeId bridge)
 
 void TfrmOdranModule::connectBridgeSocket(BridgeId bridge)
 {
-    const bool timing = bridge == BridgeId::Timing;
-    QCheckBox *box = timing ? ckOdranBridge : ckOdranBridge2;
+    const BridgeRow &row = bridgeRow(bridge);
     if (m_client->isConnected(bridge))
         m_client->closeBridge(bridge);
     m_reconnectCounter[int(bridge)] = 0;
     setBridgeEditsEnabled(bridge, false);
     publishOptions();
-    if (!box->isChecked()) {
+    if (!row.bridge->isChecked()) {
         finishSwitch(bridge);
         return;
     }
     // The server box goes on; its connect sequence follows once the socket is connected, since a command
     // to a closed bridge would ask for this very switch again.
-    (timing ? ckOdranServer : ckOdranServer2)->setChecked(true);
-    const QString host = (timing ? edtBridgeAddress : edtBridgeAddress2)->text();
-    const quint16 port = quint16((timing ? edtBridgePort : edtBridgePort2)->text().toUInt());
+    row.server->setChecked(true);
+    const QString host = row.address->text();
+    const quint16 port = quint16(row.port->text().toUInt());
     m_client->connectBridge(bridge, host, port);
     waitFor(
         bridge, ConnectRounds,
@@ -211,7 +195,7 @@ void TfrmOdranModule::connectBridgeSocket(BridgeId bridge)
                 m_client->connectBridge(bridge, host, port);
             return state == QAbstractSocket::ConnectedState;
         },
-        [this, bridge, box](bool) {
+        [this, bridge, box = row.bridge](bool) {
             const bool timing = bridge == BridgeId::Timing;
             if (m_client->isConnected(bridge)) {
                 setSwitch(box, true);
@@ -235,7 +219,7 @@ void TfrmOdranModule::finishSwitch(BridgeId bridge)
     BridgeMessageThread &thread = m_client->messageThread(timing ? 1 : 2);
     if ((timing || mnuTelemThread->isChecked()) && !thread.isActive())
         thread.startThread();
-    setBridgeEditsEnabled(bridge, !(timing ? ckOdranBridge : ckOdranBridge2)->isChecked());
+    setBridgeEditsEnabled(bridge, !bridgeRow(bridge).bridge->isChecked());
     publishOptions();
 }
 
@@ -243,8 +227,7 @@ void TfrmOdranModule::ResetOdranBridge(std::optional<BridgeId> bridge)
 {
     SendOdranMessage(BridgeCommands::quit(), bridge);
     for (const BridgeId each : BridgeIds) {
-        if ((bridge && *bridge != each) ||
-            !(each == BridgeId::Timing ? ckOdranBridge : ckOdranBridge2)->isChecked())
+        if ((bridge && *bridge != each) || !bridgeRow(each).bridge->isChecked())
             continue;
         // Only what this program started, and only once the helper had time to quit by itself.
         QTimer::singleShot(helperQuitGraceMs, this, [this, each] {

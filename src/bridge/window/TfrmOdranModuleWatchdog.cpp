@@ -36,8 +36,8 @@ void TfrmOdranModule::tmrStatusTimer()
             const bool timing = bridge == BridgeId::Timing;
             const BridgeMessageThread &thread = client.messageThread(timing ? 1 : 2);
             WatchdogBridge b;
-            b.switchOn = (timing ? ckOdranBridge : ckOdranBridge2)->isChecked();
-            b.serverOn = (timing ? ckOdranServer : ckOdranServer2)->isChecked();
+            b.switchOn = bridgeRow(bridge).bridge->isChecked();
+            b.serverOn = bridgeRow(bridge).server->isChecked();
             b.socketConnected = client.isConnected(bridge);
             b.serverConnected =
                 timing ? reception.TSOdranConnected.load() : reception.TelemetryOdranConnected.load();

@@ -17,3 +17,11 @@ void SheetComboBox::showPopup()
     }
     QComboBox::showPopup();
 }
+
+QStringList SheetNames(const QComboBox &box)
+{
+    QStringList names;
+    for (int i = 0; i < box.count(); ++i)
+        names.append(box.itemText(i));
+    return names;
+}

@@ -16,3 +16,6 @@ public:
 
     void showPopup() override;
 };
+
+// The names a sheet list offers, in order.
+QStringList SheetNames(const QComboBox &box);

@@ -20,6 +20,7 @@ class DbConnection;
 class IniFile;
 class QAction;
 class QComboBox;
+class QGridLayout;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -160,9 +161,23 @@ private:
         QList<QLineEdit *> sections;
     };
 
+    // The names of one side's controls: its workbook row's label, file edit (a double click chooses the
+    // file) and Load button, its page, and the sheet list whose items the side's other lists follow.
+    struct SideNames
+    {
+        const char *label;
+        const char *workbook;
+        const char *load;
+        const char *page;
+        const char *sheets;
+    };
+    static const SideNames &sideNames(Side side);
+
     QWidget *buildLiveExportPage();
     QWidget *buildLapTimesPage();
     QWidget *buildReportsPage();
+    // The side's workbook row at the top of its page; the edit spans that many grid columns.
+    void addWorkbookRow(QGridLayout *grid, Side side, int editSpan);
     SheetComboBox *sheetBox(const QString &name, Side side, QWidget *parent);
     QAction *menuItem(QMenu *menu, const char *name, const QString &caption,
                       void (TfrmExcelInterface::*handler)());

@@ -1,21 +1,114 @@
+// The Lap Times page: its header, the rows of the listed cars with their controls, and the popup's commands.
 #include "SheetComboBox.h"
 #include "TfrmExcelInterface.h"
+#include "interchange/LapTimesPopupItems.h"
 #include "platform/Dialogs.h"
 #include "session/CompetitorRegistry.h"
 #include "session/ModelGlobals.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace {
 
-constexpr int cellLefts[TLapTimeSettings::CellCount] = {232, 288, 344, 408, 464, 504, 552, 608, 651, 694};
-constexpr int SheetLeft = 72;
+// The left edges of a row's controls: the car's check box, the sheet list, the cells in their order and the
+// first section cell. The header's labels stand over them.
 constexpr int CarLeft = 16;
+constexpr int SheetLeft = 72;
+constexpr int cellLefts[TLapTimeSettings::CellCount] = {232, 288, 344, 408, 464, 504, 552, 608, 651, 694};
 constexpr int SectionLeft = 752;
+constexpr int SectionTitleStep = 43;
+
+// The page's header labels: name, caption and left edge.
+struct HeaderLabel
+{
+    const char *name;
+    const char *caption;
+    int left;
+};
+
+constexpr HeaderLabel headerLabels[] = {
+    {"labCarNr", "Car #", CarLeft},
+    {"labSheet", "Sheet", SheetLeft},
+    {"labCarNrCell", "Car", cellLefts[TLapTimeSettings::CarNrCell]},
+    {"labLap", "Lap", cellLefts[TLapTimeSettings::LapCell]},
+    {"labLapTime", "Laptime", cellLefts[TLapTimeSettings::LapTimeCell]},
+    {"labFlag", "Flag", cellLefts[TLapTimeSettings::FlagCell]},
+    {"labSF", "SF", cellLefts[TLapTimeSettings::CrossingCell]},
+    {"labDriver", "Driver", cellLefts[TLapTimeSettings::DriverCell]},
+    {"labElapsedTime", "Elapsed", cellLefts[TLapTimeSettings::ElapsedTimeCell]},
+    {"labRank", "P", cellLefts[TLapTimeSettings::RankCell]},
+    {"labDiff", "Diff", cellLefts[TLapTimeSettings::DiffCell]},
+    {"labGap", "Gap", cellLefts[TLapTimeSettings::GapCell]},
+    {"labS01", "S01", SectionLeft},
+    {"labS02", "S02", SectionLeft + SectionTitleStep},
+    {"labS03", "S03", SectionLeft + 2 * SectionTitleStep},
+};
+constexpr int HeaderTop = 16;
+constexpr int HeaderHeight = 13;
+constexpr int RowsTop = HeaderTop + HeaderHeight + 5;
 
 } // namespace
+
+QWidget *TfrmExcelInterface::buildLapTimesPage()
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("tabLapTimes"));
+    for (const HeaderLabel &header : headerLabels) {
+        auto *label = new QLabel(QString::fromLatin1(header.caption), page);
+        label->setObjectName(QString::fromLatin1(header.name));
+        label->setGeometry(header.left, HeaderTop, 60, HeaderHeight);
+    }
+    // The rows' controls live in an unnamed area under the header, so the settings walk never takes them;
+    // it scrolls once the rows run past the page's bottom.
+    m_rowsArea = new QWidget;
+    auto *scroll = new QScrollArea(page);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(m_rowsArea);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, RowsTop, 0, 0);
+    layout->addWidget(scroll);
+
+    m_lapTimesMenu = new QMenu(page);
+    m_lapTimesMenu->setObjectName(QStringLiteral("ppmLapTimes"));
+    QMenu *menu = m_lapTimesMenu;
+    menuItem(menu, "mnuAddCar", QStringLiteral("Add Car"), &TfrmExcelInterface::mnuAddCarClick);
+    menuItem(menu, "mnuAddClass", QStringLiteral("Add Class"), &TfrmExcelInterface::mnuAddClassClick);
+    menuItem(menu, "mnuAddAllCars", QStringLiteral("Add All Cars"),
+             &TfrmExcelInterface::AddAllCarsToLapTimeSettings);
+    menu->addSeparator()->setObjectName(QStringLiteral("N1"));
+    menuItem(menu, "mnuEditCarNumber", QStringLiteral("Edit Car Number"),
+             &TfrmExcelInterface::mnuEditCarNumberClick);
+    menuItem(menu, "mnuDeleteCar", QStringLiteral("Delete Car"), &TfrmExcelInterface::mnuDeleteCarClick);
+    menuItem(menu, "mnuClearCarList", QStringLiteral("Clear List"),
+             &TfrmExcelInterface::mnuClearCarListClick);
+    menu->addSeparator()->setObjectName(QStringLiteral("N2"));
+    menuItem(menu, "mnuLoadSettings", QStringLiteral("Load Settings"),
+             &TfrmExcelInterface::mnuLoadSettingsClick);
+    menuItem(menu, "mnuSaveSettings", QStringLiteral("Save Settings"), &TfrmExcelInterface::saveSettingsAs);
+    menu->addSeparator()->setObjectName(QStringLiteral("N3"));
+    menuItem(menu, "mnuApplySheettoall", QStringLiteral("Apply Sheet to all"),
+             &TfrmExcelInterface::mnuApplySheettoallClick);
+    menuItem(menu, "mnuAutoPopulateCells", QStringLiteral("Auto Populate Cells"),
+             &TfrmExcelInterface::AutoPopulateCells);
+    menuItem(menu, "mnuRefreshLapTimes", QStringLiteral("Refresh"), &TfrmExcelInterface::RefreshLapTimes);
+    connect(menu, &QMenu::aboutToShow, this, [this] {
+        const LapTimesPopupItems items =
+            LapTimesPopupItems::forActive(m_activeObject ? LapTimesPopupItems::ActiveControl::CheckBox
+                                                         : LapTimesPopupItems::ActiveControl::None);
+        findChild<QAction *>(QStringLiteral("mnuDeleteCar"))->setVisible(items.deleteCar);
+        findChild<QAction *>(QStringLiteral("mnuEditCarNumber"))->setVisible(items.editCarNumber);
+    });
+    page->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(page, &QWidget::customContextMenuRequested, this,
+            [this, page](const QPoint &at) { m_lapTimesMenu->popup(page->mapToGlobal(at)); });
+    return page;
+}
 
 void TfrmExcelInterface::buildRowControls(int index)
 {

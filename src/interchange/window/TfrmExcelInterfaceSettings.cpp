@@ -89,11 +89,7 @@ void TfrmExcelInterface::FormCreate(const IniFile &file)
 {
     m_lastLapUpdated = 0;
     updateNewLaps = false;
-    const QRect current = geometry();
-    applyBounds(QRect(file.readInteger(excel, QStringLiteral("Left"), current.left()),
-                      file.readInteger(excel, QStringLiteral("Top"), current.top()),
-                      file.readInteger(excel, QStringLiteral("Width"), current.width()),
-                      file.readInteger(excel, QStringLiteral("Height"), current.height())));
+    applyBounds(ReadBounds(file, excel, geometry()));
     readSettingsValues(file, false);
     restoreLayout(file);
     control<QCheckBox>("ckLiveUpdate")->setChecked(false);
@@ -106,11 +102,7 @@ void TfrmExcelInterface::FormCreate(const IniFile &file)
 
 void TfrmExcelInterface::SaveSettings(IniFile &file)
 {
-    const QRect bounds = geometry();
-    file.writeInteger(excel, QStringLiteral("Top"), bounds.top());
-    file.writeInteger(excel, QStringLiteral("Left"), bounds.left());
-    file.writeInteger(excel, QStringLiteral("Width"), bounds.width());
-    file.writeInteger(excel, QStringLiteral("Height"), bounds.height());
+    WriteBounds(file, excel, geometry());
     for (QCheckBox *box : namedControls<QCheckBox>(this))
         file.writeBool(excel, box->objectName(), box->isChecked());
     for (QComboBox *box : namedControls<QComboBox>(this))

@@ -17,15 +17,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace {
-
-const char *workbookBox(TfrmExcelInterface::Side side)
-{
-    return side == TfrmExcelInterface::Side::Live ? "edtLiveWorkbook" : "edtReportWorkbook";
-}
-
-} // namespace
-
 void TfrmExcelInterface::LoadWorkbook(Side side)
 {
     connectWorkbook(side, true);
@@ -33,7 +24,7 @@ void TfrmExcelInterface::LoadWorkbook(Side side)
 
 void TfrmExcelInterface::SelectWorkBook(Side side)
 {
-    QLineEdit *box = control<QLineEdit>(workbookBox(side));
+    QLineEdit *box = control<QLineEdit>(sideNames(side).workbook);
     const QFileInfo current(box->text());
     const std::optional<QString> chosen = Dialogs::current().openFile(
         {QStringLiteral("Select Workbook"), WorkbookFileFilter, current.absolutePath(), box->text(), {}});
@@ -46,7 +37,7 @@ void TfrmExcelInterface::SelectWorkBook(Side side)
 
 bool TfrmExcelInterface::connectWorkbook(Side side, bool mayAsk)
 {
-    const QString path = control<QLineEdit>(workbookBox(side))->text();
+    const QString path = control<QLineEdit>(sideNames(side).workbook)->text();
     setCaption(QStringLiteral("Try connecting to Excel Application."));
     try {
         m_backend.connect();
@@ -104,21 +95,14 @@ bool TfrmExcelInterface::connectWorkbook(Side side, bool mayAsk)
 
 QList<QComboBox *> TfrmExcelInterface::sideSheetBoxes(Side side) const
 {
-    QList<QComboBox *> boxes;
-    if (side == Side::Live) {
-        boxes.append(control<QComboBox>("cbxLapTimeSheet"));
-        for (QComboBox *box :
-             findChild<QWidget *>(QStringLiteral("tabLiveExport"))->findChildren<QComboBox *>())
-            if (box != boxes.first())
-                boxes.append(box);
+    const SideNames &names = sideNames(side);
+    QList<QComboBox *> boxes{control<QComboBox>(names.sheets)};
+    for (QComboBox *box : control<QWidget>(names.page)->findChildren<QComboBox *>())
+        if (box != boxes.first())
+            boxes.append(box);
+    if (side == Side::Live)
         for (const RowControls &row : m_rowControls)
             boxes.append(row.sheet);
-    } else {
-        boxes.append(control<QComboBox>("cbxTrackMapSheet"));
-        for (QComboBox *box : findChild<QWidget *>(QStringLiteral("tabReports"))->findChildren<QComboBox *>())
-            if (box != boxes.first())
-                boxes.append(box);
-    }
     return boxes;
 }
 
@@ -127,10 +111,7 @@ void TfrmExcelInterface::populateSheets(Side side)
     const QList<QComboBox *> boxes = sideSheetBoxes(side);
     QList<SheetBox> lists;
     for (QComboBox *box : boxes) {
-        SheetBox list{{}, box->currentText()};
-        for (int i = 0; i < box->count(); ++i)
-            list.items.append(box->itemText(i));
-        lists.append(list);
+        lists.append({SheetNames(*box), box->currentText()});
     }
     QList<SheetBox *> others;
     for (qsizetype i = 1; i < lists.size(); ++i)

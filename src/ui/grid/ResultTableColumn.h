@@ -1,11 +1,20 @@
 #pragma once
 
-// What ResultTable keeps per field and per key; seen only by its own sources.
+// What ResultTable keeps per field and per key, and its look-up by name; seen only by its own sources.
 
 #include "ui/grid/ResultTable.h"
 
 #include <QHashFunctions>
 #include <bit>
+
+// The position of the field or index of that name, matched without regard to case; -1 when none has it.
+template <typename Named> int IndexOfName(const QList<Named> &list, QStringView name)
+{
+    for (int at = 0; at < list.size(); ++at)
+        if (name.compare(list[at].name, Qt::CaseInsensitive) == 0)
+            return at;
+    return -1;
+}
 
 // One field's cells: the vector of its type, and for every type but text a null mark per row (a text cell
 // is null when it holds text number 0).

@@ -40,10 +40,7 @@ bool ResultTable::addIndex(const QString &name, const QList<IndexKey> &keys)
 
 int ResultTable::indexOf(QStringView name) const
 {
-    for (int index = 0; index < m_indexes.size(); ++index)
-        if (name.compare(m_indexes[index].name, Qt::CaseInsensitive) == 0)
-            return index;
-    return -1;
+    return IndexOfName(m_indexes, name);
 }
 
 bool ResultTable::setCurrentIndex(const QString &name)

@@ -71,22 +71,6 @@ void readFont(const IniFile &file, const QString &section, QWidget *widget)
     }
 }
 
-void writeBounds(IniFile &file, const QString &section, const QRect &bounds)
-{
-    file.writeInteger(section, QStringLiteral("Top"), bounds.top());
-    file.writeInteger(section, QStringLiteral("Left"), bounds.left());
-    file.writeInteger(section, QStringLiteral("Width"), bounds.width());
-    file.writeInteger(section, QStringLiteral("Height"), bounds.height());
-}
-
-QRect readBounds(const IniFile &file, const QString &section, const QRect &bounds)
-{
-    return QRect(file.readInteger(section, QStringLiteral("Left"), bounds.left()),
-                 file.readInteger(section, QStringLiteral("Top"), bounds.top()),
-                 file.readInteger(section, QStringLiteral("Width"), bounds.width()),
-                 file.readInteger(section, QStringLiteral("Height"), bounds.height()));
-}
-
 // Label alignment as stored: 0 left, 1 right, 2 centre.
 int alignmentValue(Qt::Alignment alignment)
 {
@@ -180,7 +164,7 @@ void saveControl(QObject *object, IniFile &file, const QString &section, bool sa
     } else if (auto *label = qobject_cast<QLabel *>(object)) {
         if (!saveLabels)
             return;
-        writeBounds(file, name, label->geometry());
+        WriteBounds(file, name, label->geometry());
         file.writeString(name, QStringLiteral("Caption"), label->text());
         file.writeInteger(name, QStringLiteral("Alignment"), alignmentValue(label->alignment()));
         writeFont(file, name, label);
@@ -192,7 +176,7 @@ void saveControl(QObject *object, IniFile &file, const QString &section, bool sa
         file.writeInteger(section, name + QStringLiteral("_Left"), vertical ? 0 : position);
     } else if (isPanel(object)) {
         auto *panel = static_cast<QWidget *>(object);
-        writeBounds(file, name, panel->geometry());
+        WriteBounds(file, name, panel->geometry());
         file.writeInteger(name, QStringLiteral("Alignment"), 2);
         writeFont(file, name, panel);
     }
@@ -290,7 +274,7 @@ void restoreControl(QObject *object, const IniFile &file, const QString &section
     } else if (auto *label = qobject_cast<QLabel *>(object)) {
         if (!restoreLabels)
             return;
-        label->setGeometry(readBounds(file, name, label->geometry()));
+        label->setGeometry(ReadBounds(file, name, label->geometry()));
         label->setText(file.readString(name, QStringLiteral("Caption"), label->text()));
         label->setAlignment(alignmentFromValue(
             file.readInteger(name, QStringLiteral("Alignment"), alignmentValue(label->alignment())),
@@ -302,7 +286,7 @@ void restoreControl(QObject *object, const IniFile &file, const QString &section
     } else if (isPanel(object)) {
         auto *panel = static_cast<QWidget *>(object);
         if (restoreControlLayout)
-            panel->setGeometry(readBounds(file, name, panel->geometry()));
+            panel->setGeometry(ReadBounds(file, name, panel->geometry()));
         readFont(file, name, panel);
     }
 }
@@ -335,6 +319,22 @@ int borderStyle(const QWidget *window)
 
 } // namespace
 
+void WriteBounds(IniFile &file, const QString &section, const QRect &bounds)
+{
+    file.writeInteger(section, QStringLiteral("Top"), bounds.top());
+    file.writeInteger(section, QStringLiteral("Left"), bounds.left());
+    file.writeInteger(section, QStringLiteral("Width"), bounds.width());
+    file.writeInteger(section, QStringLiteral("Height"), bounds.height());
+}
+
+QRect ReadBounds(const IniFile &file, const QString &section, const QRect &bounds)
+{
+    return QRect(file.readInteger(section, QStringLiteral("Left"), bounds.left()),
+                 file.readInteger(section, QStringLiteral("Top"), bounds.top()),
+                 file.readInteger(section, QStringLiteral("Width"), bounds.width()),
+                 file.readInteger(section, QStringLiteral("Height"), bounds.height()));
+}
+
 bool SaveFormLayout(QWidget *window, IniFile &file, bool saveBounds, bool saveLabels)
 {
     WriteFormLayout(window, file, saveBounds, saveLabels);
@@ -350,7 +350,7 @@ void WriteFormLayout(QWidget *window, IniFile &file, bool saveBounds, bool saveL
         QRect bounds = window->isMaximized() || window->isMinimized() ? window->normalGeometry() : QRect();
         if (!bounds.isValid())
             bounds = window->geometry();
-        writeBounds(file, section, bounds);
+        WriteBounds(file, section, bounds);
         file.writeInteger(section, QStringLiteral("FormStyle"),
                           window->windowFlags() & Qt::WindowStaysOnTopHint ? 3 : 0);
         file.writeInteger(section, QStringLiteral("BorderStyle"), borderStyle(window));
@@ -369,7 +369,7 @@ void RestoreFormLayout(QWidget *window, const IniFile &file, bool keepOnDesktop,
                        bool restoreControlLayout)
 {
     const QString section = window->objectName();
-    const QRect bounds = readBounds(file, section, window->geometry());
+    const QRect bounds = ReadBounds(file, section, window->geometry());
     // Client-area bounds both ways, so a window does not creep by its frame at every save and restore.
     if (bounds != window->geometry())
         window->setGeometry(bounds);

@@ -28,6 +28,10 @@ void WriteFormLayout(QWidget *window, IniFile &file, bool saveBounds = true, boo
 void RestoreFormLayout(QWidget *window, const IniFile &file, bool keepOnDesktop = true,
                        bool restoreLabels = false, bool restoreControlLayout = true);
 
+// Bounds in a section as "Top", "Left", "Width" and "Height"; a missing key reads as the given bounds' value.
+void WriteBounds(IniFile &file, const QString &section, const QRect &bounds);
+QRect ReadBounds(const IniFile &file, const QString &section, const QRect &bounds);
+
 // Moves a window whose top-left corner lies off the desktop (all screens together) back onto it.
 void KeepFormOnDesktop(QWidget *window);
 // The bounds moved so that their top-left corner lies on the desktop: above or left of it, to its edge;

@@ -1,10 +1,7 @@
 #include "windows/laps/LapTimesMatrix.h"
 
-#include "common/TimeText.h"
-#include "mainwindow/DisplaySettings.h"
 #include "session/DisplayView.h"
 #include "session/ModelGlobals.h"
-#include "session/ModelSettings.h"
 #include "ui/grid/GridModel.h"
 
 #include <algorithm>
@@ -12,8 +9,6 @@
 #include <tuple>
 
 namespace {
-
-constexpr int MaxLapRows = 100000;
 
 bool sortsBefore(const SortedLap &a, const SortedLap &b)
 {
@@ -31,123 +26,6 @@ const QStringList HeaderLabels{QStringLiteral("Car #"),   QStringLiteral("AVERAG
                                QStringLiteral("NON-TOW"), QStringLiteral("TOW DELTA")};
 
 } // namespace
-
-qint32 RaisedMaxLapTime(qint64 theoreticalBest, qint32 maxLapTime, qint64 lapTimeCap)
-{
-    if (theoreticalBest > 0 && theoreticalBest < lapTimeCap && maxLapTime < theoreticalBest)
-        return qint32(std::nearbyint(1.5 * double(theoreticalBest)));
-    return maxLapTime;
-}
-
-qint64 LapRowStep(qint64 theoreticalBest, const TArrayOfScoreboard &order, const ArrayOfCompetitors &cars,
-                  int ticksPerMs)
-{
-    if (theoreticalBest >= 1)
-        return theoreticalBest;
-    if (order.size() >= 2 && cars.isValidIndex(order[1].Index) && cars[order[1].Index].FastTime > 0)
-        return cars[order[1].Index].FastTime;
-    return 60000LL * ticksPerMs;
-}
-
-bool IsTowLap(const TLapTimes &lap, qint32 towThreshold)
-{
-    if (lap.MinimumGap <= 0)
-        return false;
-    if (lap.MinGapOnStraights == 0)
-        return lap.MinimumGap < towThreshold;
-    return lap.MinGapOnStraights > 0 && lap.MinGapOnStraights < towThreshold;
-}
-
-LapTimesLayout CurrentLapTimesLayout(const LapTimesOptions &options)
-{
-    LapTimesLayout layout;
-    layout.options = options;
-    const TSessionInfo &session = DisplaySessionInfo;
-    LapTimesFormat &format = layout.format;
-    format.ticksPerMs = std::max(1, session.TicksPerMs);
-    format.decimals = session.Decimals;
-    format.showMinutes = ShowMinutes;
-    format.metric = session.Metric;
-    format.reportDigits = ReportDigits;
-    format.showSpeed = options.showSpeed;
-    format.hundredths = options.hundredths;
-    format.trackLength = session.TrackLength;
-    format.sectionValid = options.sectionAnalysis && Track.SectionList.isValidIndex(options.selectedSection);
-    if (format.sectionValid)
-        format.sectionLength = Track.SectionList[options.selectedSection].Length;
-    layout.lapTimeCap = 3599999LL * std::max(1, LiveSessionInfo.TicksPerMs);
-    layout.maxLapTime = MaxLapTime;
-    layout.towThreshold = TowThreshold;
-    layout.qLaps = session.QLaps;
-    layout.rollingMarks = Track.Oval || options.highlightTow;
-    layout.towRows = Track.Sections > 5 && layout.rollingMarks;
-    if (layout.timeRows()) {
-        layout.rowStep =
-            LapRowStep(TheoreticalBestLap.LapTime, DisplayOrder, DisplayCompetitors, format.ticksPerMs);
-        if (options.timeOfDay)
-            layout.startTimeOfDay = session.StartTime;
-        // Whole hours of the session and one more, so the limit holds still while the clock runs.
-        if (session.SessionLengthSeconds > 60) {
-            const double ticks =
-                (std::ceil(session.SessionLengthSeconds / 3600) + 1) * 3600000.0 * format.ticksPerMs;
-            layout.rowLimit = int(std::min<double>(MaxLapRows, ticks / double(layout.rowStep)));
-        }
-    }
-    return layout;
-}
-
-ShownLap ShownLapOf(const TLapTimes &lap, const LapTimesLayout &layout)
-{
-    if (!layout.format.sectionValid)
-        return {lap.LapTime, lap.TrackStatus};
-    const int section = layout.options.selectedSection;
-    if (!lap.Sections.isValidIndex(section))
-        return {0, QStringLiteral("U")};
-    const TSectionTimes &times = lap.Sections[section];
-    return {std::max<qint64>(times.SectionTime, 0), times.TrackStatus};
-}
-
-QString LapTimeText(qint64 time, const LapTimesLayout &layout, bool excludeSlow)
-{
-    if (time < 1 || time >= layout.lapTimeCap)
-        return {};
-    if (excludeSlow && layout.options.excludeSlowLaps && layout.maxLapTime >= 1 && time >= layout.maxLapTime)
-        return {};
-    const LapTimesFormat &format = layout.format;
-    if (format.showSpeed)
-        return format.speed(format.lapLength(), double(time));
-    QString text = format.time(double(time), 8);
-    // Cut, not rounded: 83.456 shows as 83.45.
-    if (format.hundredths && format.decimals > 2)
-        text.truncate(std::max<qsizetype>(0, text.size() - format.decimals + 2));
-    return text;
-}
-
-QString LapMarks(const TLapTimes &lap, const QString &trackStatus, const LapTimesLayout &layout,
-                 int qFirstLap)
-{
-    QString marks;
-    if (lap.LapStatus == u"P")
-        marks += u'P';
-    if (trackStatus == u"R")
-        marks += u'R';
-    if (trackStatus == u"Y")
-        marks += u'Y';
-    if (layout.rollingMarks && qFirstLap > 0 && lap.Lap >= qFirstLap && lap.Lap < qFirstLap + layout.qLaps)
-        marks += u'A';
-    if (layout.options.highlightTow && IsTowLap(lap, layout.towThreshold))
-        marks += u'T';
-    return marks;
-}
-
-QString LapRowLabel(int index, const LapTimesLayout &layout)
-{
-    if (!layout.timeRows())
-        return QString::number(index + 1);
-    const qint64 ticks = qint64(index + 1) * layout.rowStep + layout.startTimeOfDay;
-    const double secs = std::nearbyint(double(ticks) / 1000.0 / layout.format.ticksPerMs);
-    return SecondsToTimeText(secs, false, 3).remove(QStringLiteral(".000"));
-}
 
 LapTimesMatrix::AverageBase LapTimesMatrix::CurrentAverageBase(int topLapsToAverage, double fraction)
 {

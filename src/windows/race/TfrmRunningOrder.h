@@ -92,11 +92,22 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The display view's car of that number; null when it has none.
+    static TCompetitorInfo *displayedCar(const QString &number);
+    // The display view's ticks per millisecond, at least 1.
+    static int ticksPerMs();
     void createMenu();
     void setChecked(const char *name, bool on);
     // The check items into the options the rows, the grid and the painting read.
     void optionsFromChecks();
     void startTimerIfIdle();
+    // The frozen order taken again at its crossing, which more cars have crossed since; a crossing no longer
+    // recorded ends the freeze.
+    void freezeAgain();
+    // The start grid or restart order of the check item is taken now: the item is checked and the session's
+    // clock runs. Either way a checked item starts the window's timer; before the clock runs the order's lap
+    // is searched again.
+    bool cautionOrderDue(const char *item);
     CarFilter carFilter(bool gridOrRestart) const;
     bool blendShown() const;
     const TRunningOrderArray &reference() const;

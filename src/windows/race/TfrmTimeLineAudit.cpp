@@ -1,11 +1,8 @@
 #include "windows/race/TfrmTimeLineAudit.h"
 
-#include "common/DataFolder.h"
-#include "input/InputSettings.h"
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/Dialogs.h"
-#include "platform/IniFile.h"
 #include "platform/TextLog.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
@@ -19,23 +16,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QEvent>
-#include <QFontMetrics>
-#include <QGroupBox>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QLayout>
 #include <QMenu>
 #include <QPushButton>
 
 namespace {
 
-const QString LayoutSection = QStringLiteral("TimeLineAudit");
-constexpr int FirstMonitorWidth = 275;
-constexpr int RightMargin = 5;
-constexpr int ButtonWidth = 20;
-constexpr int TitleTop = 10;
 // Rows the current row must lie before the last for the user to count as looking back.
 constexpr int LookingBackRows = 10;
 
@@ -45,11 +32,6 @@ AnalysisTraits auditTraits()
     // The crossings notice is taken by displayChanged(), only for a track with sections and timelines.
     traits.refreshOn = {};
     return traits;
-}
-
-QString columnsFile()
-{
-    return DataFolder + QStringLiteral("TimeLineAudit.dbg");
 }
 
 int firstShownColumn(const DataGridView &grid)
@@ -109,107 +91,6 @@ void TfrmTimeLineAudit::createMenu()
     addCommand(QStringLiteral("mnuClearData"), QStringLiteral("Clear Data"), {}, [this] { ClearData(); });
     addCheckItem(QStringLiteral("mnuStayOnTop"), QStringLiteral("Stay On Top"), true,
                  [this](bool) { applyStayOnTop(); });
-}
-
-void TfrmTimeLineAudit::AddMonitor()
-{
-    for (int i = 0; i < m_monitors.size();) {
-        if (m_monitors[i].binding.TimeLine.isEmpty()) {
-            removeMonitor(i);
-            continue;
-        }
-        if (!m_monitors[i].binding.isBound())
-            return;
-        ++i;
-    }
-    const int left = m_monitors.isEmpty() ? 0 : m_monitors.last().GroupBox->geometry().right() + 1;
-    const int width = m_monitors.isEmpty() ? FirstMonitorWidth : m_monitors.first().GroupBox->width();
-
-    Monitor monitor;
-    monitor.GroupBox = new QGroupBox(m_area);
-    monitor.GroupBox->setGeometry(left, 0, width, std::max(m_area->height(), 100));
-    monitor.GroupBox->installEventFilter(this);
-
-    monitor.TitleLabel = new QLabel(monitor.binding.TimeLine, monitor.GroupBox);
-    QFont font = monitor.TitleLabel->font();
-    font.setPointSize(20);
-    monitor.TitleLabel->setFont(font);
-    monitor.TitleLabel->installEventFilter(this);
-
-    monitor.binding.rows = m_tables.table(monitor.binding.TimeLine);
-    monitor.rows = new AuditRowsModel(monitor.GroupBox);
-    monitor.rows->setTable(monitor.binding.rows);
-    monitor.Grid = new DataGridView(monitor.GroupBox);
-    monitor.Grid->setDataSet(monitor.rows);
-    DataGridColumns columns = DefaultAuditColumns();
-    if (std::optional<DataGridColumns> saved = ReadDataGridColumns(columnsFile())) {
-        columns = *saved;
-    } else {
-        // The default columns show their titles whole.
-        const QFontMetrics metrics(monitor.GroupBox->font());
-        for (DataGridColumn &column : columns)
-            column.width = std::max(column.width, metrics.horizontalAdvance(column.title) + 12);
-    }
-    for (DataGridColumn &column : columns) {
-        if (column.field == AuditFieldName(AuditColumn::ElapsedTime))
-            column.width = 0;
-    }
-    monitor.Grid->setColumns(columns);
-    monitor.Grid->verticalHeader()->setDefaultSectionSize(18);
-    monitor.Grid->setStyler([this, grid = monitor.Grid](const QAbstractItemModel &dataSet, int record,
-                                                        int column, CellStyle &style) {
-        const auto *rows = qobject_cast<const AuditRowsModel *>(&dataSet);
-        const AuditRow *row = rows ? rows->row(record) : nullptr;
-        if (row && column >= 0 && column < grid->columns().size())
-            StyleAuditCell(*row, AuditColumnOf(grid->columns()[column].field), paint(), style);
-        // The cells draw their own colours over the selection: the current row is framed instead.
-        if (grid->currentIndex().row() == record) {
-            style.frame = clNavy;
-            style.frameWidth = 1;
-        }
-    });
-    monitor.Grid->viewport()->installEventFilter(this);
-    connect(monitor.Grid, &QAbstractItemView::doubleClicked, this,
-            [this, grid = monitor.Grid](const QModelIndex &index) {
-                runGuarded(key() + QStringLiteral(".SelectCell"),
-                           [&] { SelectCell(monitorOf(grid), index.row()); });
-            });
-    m_monitors.append(monitor);
-    createButtons(m_monitors.last());
-    placeTitle(m_monitors.last());
-    monitor.GroupBox->show();
-
-    // A floating window is fitted to its monitors and a margin; the frame is measured from the laid-out area,
-    // also before the window is first shown.
-    if (!isDocked()) {
-        layout()->activate();
-        resize(left + width + RightMargin + std::max(this->width() - m_area->width(), 0), height());
-        layout()->activate();
-    }
-    layoutMonitors();
-}
-
-void TfrmTimeLineAudit::createButtons(Monitor &monitor)
-{
-    const qsizetype wanted = Track.TimeLines.size();
-    while (monitor.Buttons.size() > wanted)
-        delete monitor.Buttons.takeLast();
-    while (monitor.Buttons.size() < wanted) {
-        auto *button = new QPushButton(monitor.GroupBox);
-        QFont font = button->font();
-        font.setPointSize(7);
-        button->setFont(font);
-        connect(button, &QPushButton::clicked, this, [this, button] {
-            runGuarded(key() + QStringLiteral(".SelectTimeLine"),
-                       [&] { SelectTimeLine(monitorOf(button->parent()), button->text()); });
-        });
-        button->show();
-        monitor.Buttons.append(button);
-    }
-    for (qsizetype i = 0; i < monitor.Buttons.size(); ++i) {
-        monitor.Buttons[i]->setText(Track.TimeLines[i].Name);
-        monitor.Buttons[i]->setGeometry(int(ButtonWidth * i), TitleTop, ButtonWidth, 20);
-    }
 }
 
 void TfrmTimeLineAudit::SelectTimeLine(int index, const QString &label)
@@ -335,8 +216,8 @@ void TfrmTimeLineAudit::SelectCell(int index, int shownRow)
         return;
     m_selectedElapsed = row->elapsed;
     m_selectedCar = row->car;
-    setWindowTitle(AuditSelectionCaption(row->car, row->elapsed, LiveSessionInfo.StartTime,
-                                         std::max(LiveSessionInfo.TicksPerMs, 1)));
+    setWindowTitle(
+        AuditSelectionCaption(row->car, row->elapsed, LiveSessionInfo.StartTime, LiveTicksPerMs()));
     for (Monitor &monitor : m_monitors) {
         setCurrentRow(*monitor.Grid,
                       monitor.rows->shownRowOf(monitor.binding.rows->nearest(m_selectedElapsed)));
@@ -376,100 +257,11 @@ void TfrmTimeLineAudit::setTimeLine(int index)
     }
 }
 
-void TfrmTimeLineAudit::DeleteMonitor()
-{
-    if (m_lastClicked < 0 || m_lastClicked >= m_monitors.size())
-        return;
-    const int left = m_monitors[m_lastClicked].GroupBox->x();
-    removeMonitor(m_lastClicked);
-    m_lastClicked = -1;
-    int right = left;
-    for (qsizetype i = 0; i < m_monitors.size(); ++i) {
-        QGroupBox *box = m_monitors[i].GroupBox;
-        if (box->x() > left) {
-            box->move(right, box->y());
-            right = box->geometry().right() + 1;
-        }
-    }
-    if (!isDocked() && right > 0) {
-        layout()->activate();
-        resize(right + RightMargin + std::max(width() - m_area->width(), 0), height());
-    }
-}
-
-void TfrmTimeLineAudit::removeMonitor(int index)
-{
-    Monitor monitor = m_monitors.takeAt(index);
-    delete monitor.GroupBox;
-}
-
 void TfrmTimeLineAudit::ClearData()
 {
     m_tables.clearAll();
     for (Monitor &monitor : m_monitors)
         monitor.rows->follow();
-}
-
-void TfrmTimeLineAudit::SaveLayout()
-{
-    if (!m_monitors.isEmpty()) {
-        QString error;
-        if (!SaveDataGridColumns(m_monitors.first().Grid->columns(), columnsFile(), &error))
-            LogFile().writeError(key() + QStringLiteral(".SaveLayout"), error);
-    }
-    if (SettingsFileBase.isEmpty())
-        return;
-    IniFile settings(SettingsFileBase + QStringLiteral(".ini"), IniFile::Mode::InMemory);
-    settings.eraseSection(LayoutSection);
-    const QRect bounds = isDocked() ? floatingRect() : geometry();
-    settings.writeInteger(LayoutSection, QStringLiteral("Top"), bounds.top());
-    settings.writeInteger(LayoutSection, QStringLiteral("Left"), bounds.left());
-    settings.writeInteger(LayoutSection, QStringLiteral("Width"), bounds.width());
-    settings.writeInteger(LayoutSection, QStringLiteral("Height"), bounds.height());
-    settings.writeInteger(LayoutSection, QStringLiteral("Monitors"), m_monitors.size());
-    for (qsizetype n = 0; n < m_monitors.size(); ++n)
-        settings.writeString(LayoutSection, QStringLiteral("Line_") + QString::number(n),
-                             m_monitors[n].binding.TimeLine);
-    if (!settings.flush())
-        LogFile().writeError(key() + QStringLiteral(".SaveLayout"), settings.errorString());
-}
-
-void TfrmTimeLineAudit::LoadLayout()
-{
-    if (SettingsFileBase.isEmpty())
-        return;
-    const IniFile settings(MainSettingsFileToRead(SettingsFileBase), IniFile::Mode::InMemory);
-    const int count = settings.readInteger(LayoutSection, QStringLiteral("Monitors"), 1);
-    for (int n = 0; n < count; ++n) {
-        if (m_monitors.size() < n + 1)
-            AddMonitor();
-        if (m_monitors.size() < n + 1)
-            break;
-        Monitor &monitor = m_monitors[n];
-        const QString label = settings.readString(LayoutSection, QStringLiteral("Line_") + QString::number(n),
-                                                  monitor.binding.TimeLine);
-        if (label.isEmpty() || label == QLatin1String(TimelineMonitor::Unbound)) {
-            monitor.binding.TimeLine = label;
-            monitor.TitleLabel->setText(label);
-            continue;
-        }
-        bind(monitor, label);
-    }
-    if (settings.sectionExists(LayoutSection)) {
-        const QRect current = isDocked() ? floatingRect() : geometry();
-        const auto value = [&](const char *name, int fallback) {
-            return settings.readInteger(LayoutSection, QString::fromLatin1(name), fallback);
-        };
-        const QRect bounds(value("Left", current.left()), value("Top", current.top()),
-                           value("Width", current.width()), value("Height", current.height()));
-        if (bounds.width() > 0 && bounds.height() > 0) {
-            setFloatingRect(bounds);
-            if (!isDocked())
-                setGeometry(bounds);
-        }
-    }
-    applyStayOnTop();
-    refreshPass();
 }
 
 void TfrmTimeLineAudit::CopyDataToClipboard()
@@ -541,101 +333,13 @@ void TfrmTimeLineAudit::sessionCleared()
         monitor.binding.NextCrossing = 0;
 }
 
-void TfrmTimeLineAudit::loadOwnSettings(const IniFile &, const QString &)
-{
-    LoadLayout();
-}
-
-bool TfrmTimeLineAudit::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_area) {
-        if (event->type() == QEvent::Resize)
-            layoutMonitors();
-        return AnalysisWindow::eventFilter(watched, event);
-    }
-    if (event->type() == QEvent::MouseButtonPress)
-        m_lastClicked = monitorOf(watched);
-    if (event->type() == QEvent::MouseButtonDblClick && qobject_cast<QLabel *>(watched)) {
-        const int index = monitorOf(watched);
-        m_lastClicked = index;
-        runGuarded(key() + QStringLiteral(".setTimeLine"), [&] { setTimeLine(index); });
-        return true;
-    }
-    return AnalysisWindow::eventFilter(watched, event);
-}
-
-void TfrmTimeLineAudit::resizeEvent(QResizeEvent *event)
-{
-    AnalysisWindow::resizeEvent(event);
-    layoutMonitors();
-}
-
-void TfrmTimeLineAudit::layoutMonitors()
-{
-    if (m_monitors.isEmpty())
-        return;
-    const int n = int(m_monitors.size());
-    const int each = std::max((m_area->width() - RightMargin) / n, ButtonWidth);
-    for (int i = 0; i < n; ++i) {
-        Monitor &monitor = m_monitors[i];
-        monitor.GroupBox->setGeometry(i * each, 0, each, m_area->height());
-        placeTitle(monitor);
-    }
-}
-
-void TfrmTimeLineAudit::placeTitle(Monitor &monitor)
-{
-    const QRect client = monitor.GroupBox->contentsRect();
-    monitor.TitleLabel->adjustSize();
-    monitor.TitleLabel->move(std::max(client.width() - 50, 0), TitleTop);
-    const int top = TitleTop + monitor.TitleLabel->height() + 2;
-    monitor.Grid->setGeometry(0, top, monitor.GroupBox->width(),
-                              std::max(monitor.GroupBox->height() - top, 0));
-}
-
-void TfrmTimeLineAudit::fitColumns(Monitor &monitor, const QList<qsizetype> &added)
-{
-    // A column narrower than the text of a new row's cell grows to it; only the new rows are measured.
-    DataGridView &grid = *monitor.Grid;
-    const QFontMetrics metrics(grid.font());
-    const AuditPaint look = paint();
-    const QList<AuditRow> &rows = monitor.binding.rows->rows();
-    const DataGridColumns columns = grid.columns();
-    for (int column = 0; column < columns.size(); ++column) {
-        if (columns[column].isHidden())
-            continue;
-        const AuditColumn field = AuditColumnOf(columns[column].field);
-        int wanted = 0;
-        for (const qsizetype at : added) {
-            if (at < 0 || at >= rows.size())
-                continue;
-            CellStyle style;
-            StyleAuditCell(rows[at], field, look, style);
-            wanted = std::max(wanted, metrics.horizontalAdvance(style.text) + 5);
-        }
-        if (grid.columnWidth(column) < wanted)
-            grid.setColumnWidth(column, wanted);
-    }
-}
-
 AuditPaint TfrmTimeLineAudit::paint() const
 {
     // The session's time unit and the team colour as they are now: a feed in tenths of a millisecond
     // counts ten ticks to the millisecond.
     AuditPaint now;
     now.selectedCar = m_selectedCar;
-    now.ticksPerMs = std::max(LiveSessionInfo.TicksPerMs, 1);
+    now.ticksPerMs = LiveTicksPerMs();
     now.teamCarColor = TeamCarColor;
     return now;
-}
-
-int TfrmTimeLineAudit::monitorOf(QObject *object) const
-{
-    for (; object; object = object->parent()) {
-        for (int i = 0; i < m_monitors.size(); ++i) {
-            if (m_monitors[i].GroupBox == object)
-                return i;
-        }
-    }
-    return -1;
 }

@@ -78,6 +78,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The grid columns "Save Layout" keeps for every new monitor.
+    static QString columnsFile();
     void createMenu();
     void refreshPass();
     void createButtons(Monitor &monitor);

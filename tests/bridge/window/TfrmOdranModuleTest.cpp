@@ -25,6 +25,20 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList comboItems(const QComboBox *combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items.append(combo->itemText(i));
+    return items;
+}
+
+} // namespace
+
 TEST_F(BridgeWindow, CreationMakesTheDaysDatabaseAndLogAndDestructionClosesTheLog)
 {
     EXPECT_TRUE(window->database().isOpen());
@@ -163,18 +177,8 @@ TEST_F(BridgeWindow, TheTypedCommandGoesOutAsOneLine)
 TEST_F(BridgeWindow, AddressListsMoveAndDeleteTheirSelectedEntry)
 {
     QComboBox *combo = window->edtOdranServerAddress;
-    const QStringList start = [&] {
-        QStringList items;
-        for (int i = 0; i < combo->count(); ++i)
-            items.append(combo->itemText(i));
-        return items;
-    }();
-    const auto items = [&] {
-        QStringList list;
-        for (int i = 0; i < combo->count(); ++i)
-            list.append(combo->itemText(i));
-        return list;
-    };
+    const QStringList start = comboItems(combo);
+    const auto items = [&] { return comboItems(combo); };
     combo->setCurrentIndex(0);
     window->editComboBoxItems(combo, Qt::Key_Up, Qt::ControlModifier);
     combo->setCurrentIndex(combo->count() - 1);
@@ -190,6 +194,22 @@ TEST_F(BridgeWindow, AddressListsMoveAndDeleteTheirSelectedEntry)
     window->editComboBoxItems(combo, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(items().size(), start.size() - 1);
     EXPECT_TRUE(settingsText().contains(u"edtOdranServerAddress_Items"));
+}
+
+TEST_F(BridgeWindow, ARestoredServerListGetsTheSitesPrivateServersBackAfterItsOwn)
+{
+    for (QComboBox *combo : {window->edtOdranServerAddress, window->cbxOdranServerAddress2}) {
+        while (combo->count() > 1)
+            combo->removeItem(1);
+        combo->addItem(QStringLiteral("10.1.2.3"));
+    }
+    window->SaveSettings();
+    window.reset();
+    window = std::make_unique<TfrmOdranModule>(nullptr, settingsBase());
+    EXPECT_EQ(comboItems(window->edtOdranServerAddress),
+              (QStringList{u"odran.raceservices.net"_s, u"10.1.2.3"_s, u"10.10.10.10"_s, u"192.168.1.10"_s}));
+    EXPECT_EQ(comboItems(window->cbxOdranServerAddress2),
+              (QStringList{u"odran-telemetry.raceservices.net"_s, u"10.1.2.3"_s, u"192.168.1.11"_s}));
 }
 
 TEST_F(BridgeWindow, ANewTimingAddressJoinsTheListAndResetsTheHelper)

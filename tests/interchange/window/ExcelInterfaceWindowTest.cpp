@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSqlQuery>
@@ -141,6 +142,36 @@ TEST_F(ExcelInterfaceWindowTest, AChosenFileThatIsMissingAllTheSameIsReportedNot
     EXPECT_EQ(dialogs.pendingReplies(), 2);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Workbook not found: ") + missing});
     EXPECT_FALSE(window.reportWorkbook());
+}
+
+TEST_F(ExcelInterfaceWindowTest, ADoubleClickOnASidesWorkbookBoxChoosesAndLoadsThatSidesWorkbook)
+{
+    using Side = TfrmExcelInterface::Side;
+    const struct
+    {
+        Side side;
+        const char *box;
+        const char *otherBox;
+    } cases[] = {{Side::Live, "edtLiveWorkbook", "edtReportWorkbook"},
+                 {Side::Report, "edtReportWorkbook", "edtLiveWorkbook"}};
+    for (const auto &sample : cases) {
+        SCOPED_TRACE(sample.box);
+        const QString name = QString::fromLatin1(sample.box) + QStringLiteral(".ods");
+        const QString path = workbookFile(name);
+        fake.addOpenWorkbook(name, {QStringLiteral("Sheet1")});
+        const QString other = control<QLineEdit>(sample.otherBox)->text();
+        dialogs.queueFile(path);
+        QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(control<QLineEdit>(sample.box), &click);
+        EXPECT_EQ(control<QLineEdit>(sample.box)->text(), path);
+        EXPECT_EQ(control<QLineEdit>(sample.otherBox)->text(), other);
+        const auto workbook = sample.side == Side::Live ? window.liveWorkbook() : window.reportWorkbook();
+        ASSERT_TRUE(workbook);
+        EXPECT_EQ(fake.sheetName(fake.sheet(*workbook, 1)), u"Sheet1");
+    }
+    EXPECT_EQ(window.liveSheetNames(), QStringList{QStringLiteral("Sheet1")});
+    EXPECT_EQ(window.reportSheetNames(), QStringList{QStringLiteral("Sheet1")});
 }
 
 TEST_F(ExcelInterfaceWindowTest, AFailedConnectionIsShownAndTheStepGoesOn)

@@ -1,0 +1,108 @@
+#include "mainwindow/DisplaySettings.h"
+#include "windows/laps/TimeCardRows.h"
+#include "windows/laps/TimeCardUnits.h"
+
+namespace {
+
+// The summary row of that code: found by Car alone, else added.
+int summaryRow(ResultTable &table, const TimeCardFields &f, const QString &code)
+{
+    return table.upsert({f.Car}, {code});
+}
+
+double lapSpeed(double length, qint64 ticks, const TimeCardUnits &units)
+{
+    return units.milesPerHour(length, double(ticks));
+}
+
+// L × (1 / reference − 1 / time) in miles per hour; 0 unless the best theoretical time and both times are
+// positive.
+double speedDifference(double length, qint64 reference, qint64 time, const TimeCardUnits &units)
+{
+    if (length <= 0 || TheoreticalBestLap.LapTime <= 0 || reference <= 0 || time <= 0)
+        return 0.0;
+    return length * (1.0 / double(reference) - 1.0 / double(time)) * TimeCardUnits::MsPerHour *
+           units.ticksPerMs;
+}
+
+// The section fields of a summary row: the sections of `lap`, less those of `minus` when given, taken by
+// their place in the track.
+void writeSummarySections(ResultTable &table, const TimeCardFields &f, int row, const TLapTimes &lap,
+                          const TLapTimes *minus, const TimeCardUnits &units)
+{
+    for (const TimeCardFields::Section &section : f.sections) {
+        const int j = section.position;
+        if (j >= lap.Sections.size() || (minus && j >= minus->Sections.size()))
+            continue;
+        const qint64 ticks = lap.Sections[j].SectionTime - (minus ? minus->Sections[j].SectionTime : 0);
+        table.setNumber(row, section.field, units.seconds(ticks));
+    }
+}
+
+void writeSummary(ResultTable &table, const TimeCardFields &f, const QString &code, const QString &rank,
+                  const QString &driver, int lap, qint64 time, double speed, const TLapTimes &sections,
+                  const TLapTimes *minus, const TimeCardUnits &units)
+{
+    const int row = summaryRow(table, f, code);
+    table.setText(row, f.P, rank);
+    table.setText(row, f.Driver, driver);
+    table.setInteger(row, f.Lap, lap);
+    table.setNumber(row, f.LapTime, units.seconds(time));
+    table.setNumber(row, f.Speed, speed);
+    writeSummarySections(table, f, row, sections, minus, units);
+}
+
+// The car the summary rows compare with: the leader of the team car's class while other classes are left
+// out, else the overall leader; null when there is none.
+const TCompetitorInfo *summaryLeader()
+{
+    if (ExcludeOtherClasses && TeamCar.ClassNr >= 0 && TeamCar.ClassNr < ClassLeaders.size()) {
+        const int leader = ClassLeaders[TeamCar.ClassNr].LeaderIndex;
+        return LiveCompetitors.isValidIndex(leader) ? &LiveCompetitors[leader] : nullptr;
+    }
+    if (ResultsOrder.size() > 1 && LiveCompetitors.isValidIndex(ResultsOrder[1].Index))
+        return &LiveCompetitors[ResultsOrder[1].Index];
+    return nullptr;
+}
+
+} // namespace
+
+void WriteSummaryRows(ResultTable &table, const TimeCardFields &f, const TCompetitorInfo &C)
+{
+    const TimeCardUnits units;
+    const double length = units.trackLength;
+    const TLapTimes &best = TheoreticalBestLap;
+    writeSummary(table, f, QStringLiteral("BTL"), QString::number(best.Rank),
+                 QStringLiteral("Best Theoretical"), 0, best.LapTime, lapSpeed(length, best.LapTime, units),
+                 best, nullptr, units);
+    writeSummary(table, f, QStringLiteral("VsTL"), QStringLiteral("0"),
+                 QStringLiteral("Vs. Best Theoretical"), 0, C.BestSections.LapTime - best.LapTime,
+                 speedDifference(length, best.LapTime, C.BestSections.LapTime, units), C.BestSections, &best,
+                 units);
+    const TCompetitorInfo *P1 = summaryLeader();
+    if (!P1)
+        return;
+    const QString rank = QString::number(P1->Rank);
+    QString driver = P1->BestSections.Driver;
+    if (driver.isEmpty())
+        driver = P1->TeamName.isEmpty() ? QString(QStringLiteral("Car #") + P1->Number)
+                                        : QString(u'#' + P1->Number + QStringLiteral(" - ") + P1->TeamName);
+    writeSummary(table, f, QStringLiteral("P1TL"), rank, driver, 0, P1->BestSections.LapTime,
+                 lapSpeed(length, P1->BestSections.LapTime, units), P1->BestSections, nullptr, units);
+    writeSummary(table, f, QStringLiteral("VsP1TL"), QStringLiteral("0"),
+                 QStringLiteral("Vs. P1 Theoretical"), 0, C.BestSections.LapTime - P1->BestSections.LapTime,
+                 speedDifference(length, P1->BestSections.LapTime, C.BestSections.LapTime, units),
+                 C.BestSections, &P1->BestSections, units);
+    const TLapTimes &leaderBest = P1->FastLapTimes;
+    writeSummary(table, f, QStringLiteral("P1BL"), rank, leaderBest.Driver, leaderBest.Lap,
+                 leaderBest.LapTime, lapSpeed(length, leaderBest.LapTime, units), leaderBest, nullptr, units);
+    const int row = summaryRow(table, f, QStringLiteral("P1BL"));
+    table.setText(row, f.Flag, leaderBest.TrackStatus);
+    table.setNumber(row, f.ElapsedTime, units.seconds(leaderBest.ElapsedTime));
+    table.setNumber(row, f.GapOnTrack, units.seconds(leaderBest.GapOnTrack));
+    table.setNumber(row, f.TOD, units.seconds(leaderBest.TOD));
+    writeSummary(table, f, QStringLiteral("VsP1BL"), QStringLiteral("0"), QStringLiteral("Vs. P1 Best Lap"),
+                 0, C.FastLapTimes.LapTime - leaderBest.LapTime,
+                 speedDifference(length, leaderBest.LapTime, C.FastLapTimes.LapTime, units), C.FastLapTimes,
+                 &leaderBest, units);
+}
