@@ -82,8 +82,8 @@ TEST(CloneTelemetryList, CopiesObjectsAndKeepsNullAndEmptyApart)
 
     TTelemetryData sample;
     sample.Speed = 201.5;
-    sample.SensorIdLF = QStringLiteral("LF-1");
-    sample.SampleTimeOfDay = 4.0e7;
+    sample.Distance = 812.25;
+    sample.TOD = 4.0e7;
     auto list = std::make_shared<TTelemetryList>();
     list->push_back(TTelemetryObj::fromSample(sample, 7));
     list->push_back(nullptr);
@@ -92,8 +92,8 @@ TEST(CloneTelemetryList, CopiesObjectsAndKeepsNullAndEmptyApart)
     ASSERT_EQ(copy->size(), 1u);
     EXPECT_NE(copy->front().get(), list->front().get());
     EXPECT_EQ(copy->front()->Speed, 201.5);
-    EXPECT_EQ(copy->front()->SensorIdLF, QStringLiteral("LF-1"));
-    EXPECT_EQ(copy->front()->SampleTimeOfDay, 4.0e7);
+    EXPECT_EQ(copy->front()->Distance, 812.25);
+    EXPECT_EQ(copy->front()->TOD, 4.0e7);
     EXPECT_EQ(copy->front()->Lap, 7);
 }
 
