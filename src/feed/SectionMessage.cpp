@@ -105,7 +105,7 @@ void fillSectionEntry(const SectionLine &line, int sectionIndex)
 
     const int lapIndex = line.lapIndex;
     if (lapIndex >= c.LapList.size()) {
-        LengthenLapList(c.LapList, lapIndex + 1);
+        c.LapList.setLength(lapIndex + 1);
         c.LapList.last().Sections.setLength(Track.Sections);
     }
     if (sectionIndex >= c.LapList[lapIndex].Sections.size())
