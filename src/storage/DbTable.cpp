@@ -76,11 +76,11 @@ qint64 DbTable::insert(const DbRow &row)
 bool DbTable::bindColumns(sqlite3_stmt *statement, const DbRow &row, DbColumnMask mask) const
 {
     int position = 0;
-    for (int i = 0; mask >> i; ++i) {
-        if (((mask >> i) & 1u) && !m_connection->bind(statement, ++position, row.value(i)))
-            return false;
-    }
-    return true;
+    bool bound = true;
+    forEachColumn(mask, [&](int column) {
+        bound = bound && m_connection->bind(statement, ++position, row.value(column));
+    });
+    return bound;
 }
 
 bool DbTable::checkRow(const DbRow &row) const
