@@ -43,11 +43,12 @@ double seconds(Clock::time_point since)
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-// CPU seconds this thread has run: steadier than the wall clock on a busy machine.
-double threadSeconds()
+// CPU seconds the process has run, on every thread (a session's close compresses its snapshot on all
+// cores): steadier than the wall clock on a busy machine.
+double cpuSeconds()
 {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
@@ -186,11 +187,11 @@ void BM_MainRoad(benchmark::State &state)
                 ++lines;
             }
             const auto start = Clock::now();
-            const double cpuStart = threadSeconds();
+            const double cpuStart = cpuSeconds();
             LiveInputBuffer.append(chunk);
             drain(pass, LiveInputBuffer);
             decodeSeconds += seconds(start);
-            decodeCpuSeconds += threadSeconds() - cpuStart;
+            decodeCpuSeconds += cpuSeconds() - cpuStart;
             const feedsim::SimTime hourMark =
                 nextHour < MeasuredHours.size() ? MeasuredHours[nextHour] * 3600 * feedsim::SimTicksPerSecond
                                                 : 0;
