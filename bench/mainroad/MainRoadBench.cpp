@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <sys/resource.h>
 
 // The whole main road on the 24-hour, 60-car road race of the window benchmarks: the feed decoded with
@@ -32,14 +33,23 @@ constexpr std::array<int, 4> MeasuredHours{1, 6, 12, 24};
 // Display passes timed at each hour; the first of them, which builds what the next ones reuse, is not.
 constexpr int TimedPasses = 10;
 
-constexpr double SpeedGoal = 100;     // times real time, at least
-constexpr double MemoryGoalMb = 2048; // peak, at most
+constexpr double SpeedGoal = 300;     // times real time on the wall clock at low load, at least
+constexpr double MemoryGoalMb = 1200; // peak of the replay, at most
 constexpr double PassGoalUs = 20000;  // one display pass, at most
 constexpr double GrowthGoal = 1.5;    // a pass over the pass at hour 1, at most
 
 double seconds(Clock::time_point since)
 {
     return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// CPU seconds the process has run, on every thread (a session's close compresses its snapshot on all
+// cores): steadier than the wall clock on a busy machine.
+double cpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 double peakMegabytes()
@@ -125,13 +135,22 @@ void drain(InputPass &pass, InputBuffer &buffer)
     }
 }
 
-void printGoals(double speed, double peakMb, const std::array<double, MeasuredHours.size()> &passUs)
+// The replay's speed on the wall clock and on the CPU, and the process's peak memory at its end.
+struct ReplayFigures
+{
+    double speed = 0;
+    double cpuSpeed = 0;
+    double peakMb = 0;
+};
+
+void printGoals(const ReplayFigures &replay, const std::array<double, MeasuredHours.size()> &passUs)
 {
     std::printf("\nmain road, 24-hour 60-car road race\n");
-    std::printf("  replay with logging   %8.1f x real time   goal >= %.0f x      %s\n", speed, SpeedGoal,
-                verdict(speed >= SpeedGoal));
-    std::printf("  peak memory           %8.0f MB            goal <= %.0f MB    %s\n", peakMb, MemoryGoalMb,
-                verdict(peakMb <= MemoryGoalMb));
+    std::printf(
+        "  replay with logging   %8.1f x real time (%.1f x on the CPU), peak %.0f MB   goal >= %.0f x, "
+        "<= %.0f MB   %s\n",
+        replay.speed, replay.cpuSpeed, replay.peakMb, SpeedGoal, MemoryGoalMb,
+        verdict(replay.speed >= SpeedGoal && replay.peakMb <= MemoryGoalMb));
     for (std::size_t h = 0; h < MeasuredHours.size(); ++h) {
         const double growth = passUs[h] / passUs[0];
         std::printf("  display pass hour %2d  %8.0f us  %5.2f x hour 1   goal <= %.0f us, <= %.1f x   %s\n",
@@ -158,6 +177,7 @@ void BM_MainRoad(benchmark::State &state)
         std::array<double, MeasuredHours.size()> passUs{};
         std::size_t nextHour = 0;
         double decodeSeconds = 0;
+        double decodeCpuSeconds = 0;
         qint64 lines = 0;
         bool more = true;
         while (more) {
@@ -167,9 +187,11 @@ void BM_MainRoad(benchmark::State &state)
                 ++lines;
             }
             const auto start = Clock::now();
+            const double cpuStart = cpuSeconds();
             LiveInputBuffer.append(chunk);
             drain(pass, LiveInputBuffer);
             decodeSeconds += seconds(start);
+            decodeCpuSeconds += cpuSeconds() - cpuStart;
             const feedsim::SimTime hourMark =
                 nextHour < MeasuredHours.size() ? MeasuredHours[nextHour] * 3600 * feedsim::SimTicksPerSecond
                                                 : 0;
@@ -177,15 +199,16 @@ void BM_MainRoad(benchmark::State &state)
                 passUs[nextHour++] = main.passMicroseconds();
         }
         const double raceSeconds = config.minutes * 60.0;
-        const double speed = raceSeconds / decodeSeconds;
-        const double peakMb = peakMegabytes();
-        state.counters["x real time"] = speed;
-        state.counters["peak MB"] = peakMb;
+        const ReplayFigures replay{raceSeconds / decodeSeconds, raceSeconds / decodeCpuSeconds,
+                                   peakMegabytes()};
+        state.counters["x real time"] = replay.speed;
+        state.counters["x on the CPU"] = replay.cpuSpeed;
+        state.counters["peak MB"] = replay.peakMb;
         for (std::size_t h = 0; h < MeasuredHours.size(); ++h)
             state.counters["pass h" + std::to_string(MeasuredHours[h]) + " us"] = passUs[h];
         state.counters["h24/h1"] = passUs.back() / passUs.front();
         state.counters["lines"] = double(lines);
-        printGoals(speed, peakMb, passUs);
+        printGoals(replay, passUs);
     }
     ResetModelGlobals();
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <algorithm>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -19,58 +21,111 @@ QString limitText(qint64 limit)
     return QStringLiteral("Compressed data inflates to more than %1 bytes").arg(limit);
 }
 
+// Input per block: enough that a block's dictionary and flush marker cost nothing against it, few enough
+// that blocks in flight on every core stay a few megabytes.
+constexpr qsizetype BlockSize = 1024 * 1024;
+constexpr qsizetype DictionarySize = 32 * 1024; // deflate's window
+
+// One block as raw deflate data at level 9, primed with the input before it; every block but the last ends
+// with a sync flush (an empty stored block), which leaves it on a byte boundary where the next one starts.
+QByteArray deflateBlock(const QByteArray &input, const QByteArray &dictionary, bool last)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        fail(QStringLiteral("zlib cannot start compressing"));
+    if (!dictionary.isEmpty() &&
+        deflateSetDictionary(&stream, reinterpret_cast<const Bytef *>(dictionary.constData()),
+                             uInt(dictionary.size())) != Z_OK) {
+        deflateEnd(&stream);
+        fail(QStringLiteral("zlib cannot take the dictionary"));
+    }
+    // Room for the bound, the flush marker and the end of the stream: one call does the whole block.
+    QByteArray output(qsizetype(deflateBound(&stream, uLong(input.size()))) + 64, Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input.constData()));
+    stream.avail_in = uInt(input.size());
+    stream.next_out = reinterpret_cast<Bytef *>(output.data());
+    stream.avail_out = uInt(output.size());
+    const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool whole =
+        last ? result == Z_STREAM_END : result == Z_OK && stream.avail_in == 0 && stream.avail_out > 0;
+    output.truncate(output.size() - qsizetype(stream.avail_out));
+    deflateEnd(&stream);
+    if (!whole)
+        fail(QStringLiteral("zlib could not compress a block"));
+    return output;
+}
+
 } // namespace
 
 DeflatingWriter::DeflatingWriter(QIODevice &destination)
     : m_destination(destination)
-    , m_output(ChunkSize, Qt::Uninitialized)
+    , m_threads(std::max(1u, std::thread::hardware_concurrency()))
+    , m_check(adler32(0, nullptr, 0))
 {
-    if (deflateInit(&m_stream, 9) != Z_OK)
-        fail(QStringLiteral("zlib cannot start compressing"));
     open(QIODevice::WriteOnly);
 }
 
-DeflatingWriter::~DeflatingWriter()
+bool DeflatingWriter::writeOut(const QByteArray &bytes)
 {
-    deflateEnd(&m_stream);
+    if (m_destination.write(bytes) == bytes.size())
+        return true;
+    setErrorString(QStringLiteral("Cannot write compressed data: ") + m_destination.errorString());
+    return false;
 }
 
-// Runs deflate over the input zlib holds, writing every full output chunk on; false when the destination
-// refused a chunk.
-bool DeflatingWriter::deflateInput(int flush)
+void DeflatingWriter::startBlock(bool last)
 {
-    int result = Z_OK;
-    do {
-        m_stream.next_out = reinterpret_cast<Bytef *>(m_output.data());
-        m_stream.avail_out = uInt(m_output.size());
-        result = deflate(&m_stream, flush);
-        const qint64 produced = m_output.size() - qint64(m_stream.avail_out);
-        if (produced > 0 && m_destination.write(m_output.constData(), produced) != produced) {
-            setErrorString(QStringLiteral("Cannot write compressed data: ") + m_destination.errorString());
-            return false;
-        }
-    } while (m_stream.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
-    return true;
+    QByteArray input = std::exchange(m_block, {});
+    m_block.reserve(BlockSize);
+    if (!input.isEmpty())
+        m_check = adler32(m_check, reinterpret_cast<const Bytef *>(input.constData()), uInt(input.size()));
+    QByteArray dictionary = m_dictionary;
+    if (input.size() >= DictionarySize)
+        m_dictionary = input.right(DictionarySize);
+    else
+        m_dictionary = QByteArray(m_dictionary + input).right(DictionarySize);
+    m_compressing.push_back(std::async(std::launch::async, [input = std::move(input),
+                                                            dictionary = std::move(dictionary), last] {
+        return deflateBlock(input, dictionary, last);
+    }));
+}
+
+bool DeflatingWriter::writeOldestBlock()
+{
+    std::future<QByteArray> oldest = std::move(m_compressing.front());
+    m_compressing.pop_front();
+    const QByteArray block = oldest.get();
+    // The zlib header: deflate with a 32 KiB window, level 9 (FLEVEL 3), its check bits.
+    if (!std::exchange(m_headerWritten, true) && !writeOut(QByteArray("\x78\xDA", 2)))
+        return false;
+    return writeOut(block);
 }
 
 qint64 DeflatingWriter::writeData(const char *data, qint64 size)
 {
     for (qint64 done = 0; done < size;) {
-        const qint64 piece = qMin<qint64>(size - done, ChunkSize);
-        m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data + done));
-        m_stream.avail_in = uInt(piece);
-        if (!deflateInput(Z_NO_FLUSH))
-            return -1;
+        const qint64 piece = qMin<qint64>(size - done, BlockSize - m_block.size());
+        m_block.append(data + done, piece);
         done += piece;
+        if (m_block.size() < BlockSize)
+            continue;
+        startBlock(false);
+        if (m_compressing.size() > m_threads && !writeOldestBlock())
+            return -1;
     }
     return size;
 }
 
 void DeflatingWriter::finish()
 {
-    m_stream.next_in = nullptr;
-    m_stream.avail_in = 0;
-    if (!deflateInput(Z_FINISH))
+    startBlock(true);
+    while (!m_compressing.empty()) {
+        if (!writeOldestBlock())
+            fail(errorString());
+    }
+    const char bytes[] = {char(m_check >> 24), char(m_check >> 16), char(m_check >> 8), char(m_check)};
+    const QByteArray check(bytes, sizeof bytes);
+    if (!writeOut(check))
         fail(errorString());
 }
 

@@ -45,6 +45,42 @@ TEST(Compression, StreamsRoundTripAsOneLevel9ZlibStream)
     EXPECT_EQ(restoredBytes, "x" + snapshot);
 }
 
+// A stream of several blocks, each compressed on a thread of its own: still one level-9 zlib stream that
+// zlib reads in one call, and as small as zlib makes it in one pass, since each block reaches back into the
+// one before it for its matches.
+TEST(Compression, StreamOfManyBlocksIsOneStreamAsSmallAsOnePass)
+{
+    QByteArray lap;
+    for (int i = 0; i < 4096; ++i)
+        lap += char(QRandomGenerator::global()->bounded(256));
+    QByteArray session;
+    for (int i = 0; session.size() < 5 * 1024 * 1024 + 123; ++i)
+        session += QByteArray::number(i) + lap; // repeats straddle every block boundary
+    QBuffer source(&session);
+    source.open(QIODevice::ReadOnly);
+    QByteArray file;
+    QBuffer destination(&file);
+    destination.open(QIODevice::WriteOnly);
+    CompressStream(source, destination);
+    EXPECT_EQ(quint8(file.at(0)), 0x78);
+    EXPECT_EQ(quint8(file.at(1)), 0xDA);
+
+    QByteArray check(session.size(), Qt::Uninitialized);
+    uLongf checkSize = uLongf(check.size());
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef *>(check.data()), &checkSize,
+                         reinterpret_cast<const Bytef *>(file.constData()), uLong(file.size())),
+              Z_OK);
+    EXPECT_EQ(check, session);
+    EXPECT_EQ(zlibInflate(file), session);
+
+    QByteArray onePass(qsizetype(compressBound(uLong(session.size()))), Qt::Uninitialized);
+    uLongf onePassSize = uLongf(onePass.size());
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef *>(onePass.data()), &onePassSize,
+                        reinterpret_cast<const Bytef *>(session.constData()), uLong(session.size()), 9),
+              Z_OK);
+    EXPECT_LT(double(file.size()), double(onePassSize) * 1.01 + 64);
+}
+
 TEST(Compression, EmptyStreams)
 {
     QByteArray nothing;
