@@ -49,6 +49,31 @@ Extent dataExtent(const ChartDoc &doc, AxisId axis)
     return extent;
 }
 
+// The smallest of 1, 2 and 5 times a power of ten that is at least `raw` (above 0).
+double roundStepOf(double raw)
+{
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = 10 * magnitude;
+    for (double factor : {5.0, 2.0, 1.0}) {
+        if (factor * magnitude >= raw)
+            step = factor * magnitude;
+    }
+    return step;
+}
+
+// The steps of a data span an automatic end moves ahead by (SteppedRange).
+constexpr double StepsPerSpan = 20;
+
+// The first multiple of a step at or beyond a value, upward or downward: the value itself where it is one
+// within rounding.
+double stepBeyond(double value, double step, bool up)
+{
+    const double steps = value / step;
+    if (std::abs(steps - std::round(steps)) < 1e-9)
+        return value;
+    return (up ? std::ceil(steps) : std::floor(steps)) * step;
+}
+
 } // namespace
 
 double BarSpacing(const ChartSeries &series)
@@ -103,10 +128,26 @@ AxisRange PaddedRange(const AxisRange &range, const ChartAxis &axis, double pixe
     return {range.minimum - (axis.autoMinimum() ? pad : 0), range.maximum + (axis.autoMaximum() ? pad : 0)};
 }
 
-double AxisScale::pixelOf(double value) const
+AxisRange SteppedRange(const AxisRange &range, const ChartAxis &axis)
 {
     const double span = range.span();
-    return span > 0 ? start + (value - range.minimum) / span * length : start;
+    if (!(span > 0) || !std::isfinite(span))
+        return range;
+    const double step = roundStepOf(span / StepsPerSpan);
+    AxisRange stepped = range;
+    if (axis.autoMinimum())
+        stepped.minimum = stepBeyond(range.minimum, step, false);
+    if (axis.autoMaximum())
+        stepped.maximum = stepBeyond(range.maximum, step, true);
+    return stepped;
+}
+
+AxisRange ShownRange(const ChartDoc &doc, AxisId axis)
+{
+    const AxisRange range = EffectiveRange(doc, axis);
+    const bool keeps = std::any_of(doc.allSeries().begin(), doc.allSeries().end(),
+                                   [](const ChartSeries &series) { return series.keptCount() > 0; });
+    return keeps ? SteppedRange(range, doc.axis(axis)) : range;
 }
 
 double AxisScale::valueAt(double pixel) const
@@ -134,13 +175,7 @@ double TickIncrement(const AxisRange &range, double increment, int maxTicks, boo
         }
         return std::ceil(span / maxTicks);
     }
-    const double raw = span / maxTicks;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-    double step = 10 * magnitude;
-    for (double factor : {5.0, 2.0, 1.0}) {
-        if (factor * magnitude >= raw)
-            step = factor * magnitude;
-    }
+    double step = roundStepOf(span / maxTicks);
     // A round step that leaves fewer than two ticks in the range gives way to the next smaller one, so that
     // a value can always be read off between two labels.
     if (AxisTicks(range, step).size() < 2) {

@@ -90,8 +90,8 @@ QStringList distinctTexts(const QList<ChartAxisLabel> &labels)
 }
 
 // Qt Charts gives each label of a category axis an equal share of the axis's length and writes "..." for a
-// label wider than its share: of labels too many for the widest to fit, or more than the most the axis writes,
-// every second, third ... is kept.
+// label wider than its share: of labels too many for the widest to fit, or more than the most the axis
+// writes, every second, third ... is kept.
 QList<ChartAxisLabel> labelsFittingTheirShare(const QList<ChartAxisLabel> &labels, double length,
                                               const TextMetrics &metrics, int most)
 {
@@ -305,7 +305,7 @@ void QtChartView::syncAxes()
         }
         const double length = id == AxisId::Bottom ? plot.width() : plot.height();
         m_picture.ranges[int(id)] =
-            PaddedRange(EffectiveRange(m_picture.doc, id), m_picture.doc.axis(id), marker, length);
+            PaddedRange(ShownRange(m_picture.doc, id), m_picture.doc.axis(id), marker, length);
     }
     syncAxesLabels();
     for (ChartOverlayItem *overlay : std::as_const(m_overlays))
