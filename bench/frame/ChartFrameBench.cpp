@@ -64,6 +64,28 @@ ChartDoc lapChart(int hours, int lapsLeftOut)
     return doc;
 }
 
+// Brings the series of a kept lap chart up to the points of `whole` as the lap time builder does: each cut
+// back to the points it keeps, given the laps since, and recorded as kept but for its newest lap, which may
+// still change.
+void keepUpTo(ChartDoc &kept, const ChartDoc &whole)
+{
+    if (kept.seriesCount() == 0) {
+        kept = whole;
+        for (int k = 0; k < kept.seriesCount(); ++k)
+            kept.series(k).clear();
+    }
+    for (int k = 0; k < whole.seriesCount(); ++k) {
+        ChartSeries &series = kept.series(k);
+        const QList<ChartPoint> &points = whole.series(k).points;
+        series.cutBack(int(series.keptCount()));
+        for (qsizetype i = series.count(); i < points.size(); ++i) {
+            if (i == points.size() - 1)
+                series.recordKept();
+            series.add(points[i].x, points[i].y, points[i].color, points[i].label);
+        }
+    }
+}
+
 qint64 pointCount(const ChartDoc &doc)
 {
     qint64 points = 0;
@@ -158,8 +180,9 @@ void BM_LapChartFirstDoc(benchmark::State &state)
 }
 BENCHMARK(BM_LapChartFirstDoc)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The refresh after one more lap per car: the builder's new doc has every series refilled with one more
-// point, the view appends the tails.
+// The refresh after one more lap per car, as the lap time builder makes it: every series keeps its points
+// but the newest and is given the newest again and the new lap's, and the view paints those over the picture
+// of the points it kept. Each run starts from the chart a lap before, drawn whole (not timed).
 void BM_LapChartOneMoreLap(benchmark::State &state)
 {
     if (!race().ready(state))
@@ -179,13 +202,23 @@ void BM_LapChartOneMoreLap(benchmark::State &state)
     double plainSeconds = 0;
     for (auto _ : state) {
         for (size_t h = 0; h < views.size(); ++h) {
-            showDoc(*views[h], before[h], paint);
-            const auto [windowSeconds, shown] = showDoc(*views[h], after[h], paint);
+            state.PauseTiming();
+            ChartDoc kept;
+            views[h]->releasePoints();
+            keepUpTo(kept, before[h]);
+            showDoc(*views[h], kept, paint);
+            // As the window's refresh does: the view lets go of the points the builder changes.
+            views[h]->releasePoints();
+            keepUpTo(kept, after[h]);
+            state.ResumeTiming();
+            const auto [windowSeconds, shown] = showDoc(*views[h], kept, paint);
             ownSeconds[h] += windowSeconds;
             shownSeconds[h] += shown;
         }
+        state.PauseTiming();
         plainReplaceSeconds(*plain.view.chart(), before[1]);
         settle();
+        state.ResumeTiming();
         plainSeconds += plainReplaceSeconds(*plain.view.chart(), after[1]);
         if (paint)
             settle();
