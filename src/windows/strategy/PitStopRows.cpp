@@ -101,6 +101,15 @@ private:
             return std::nullopt;
         return at->Sections[section].SectionTime;
     }
+    // The lap's section times, as many as the table has section fields and the lap has sections, all read
+    // before any is written: the reads of the lap's sections wait for memory together.
+    void readSectionTimes(const Laps &laps, qint64 lap, QList<qint64> &times) const
+    {
+        const TLapTimes *at = lapOf(laps, lap);
+        times.resize(at ? std::min(at->Sections.size(), m_inFields.size()) : 0);
+        for (qsizetype i = 0; i < times.size(); ++i)
+            times[i] = at->Sections[i].SectionTime;
+    }
 
     void writeStop(const TCompetitorInfo &car, int index);
     void writeCounts(int row, const TCompetitorInfo &car, int lap, int lapsSincePit, int *green, int *yellow);
@@ -121,6 +130,7 @@ private:
     QHash<QString, int> m_carIndex;
     int m_carField, m_lapField, m_pitPlus4Field;
     QList<int> m_inFields, m_outFields;
+    QList<qint64> m_inTimes, m_outTimes; // the section times of a stop's laps
     int m_stopTimeSection = -1; // where the feed's stop times of a lap are kept
     QList<int> m_written;
 };
@@ -188,10 +198,16 @@ void RowWriter::writeCounts(int row, const TCompetitorInfo &car, int lap, int la
                             int *yellow)
 {
     *green = *yellow = 0;
-    for (int k = lap - lapsSincePit + 1; k <= lap; ++k) {
-        const TLapTimes *at = lapOf(car.LapList, k);
-        (at && at->TrackStatus.startsWith(u'Y') ? *yellow : *green) += 1;
+    // A loop of reads only: a long race's laps are each a read from memory, and nothing between two of them
+    // keeps the next from starting.
+    const TLapTimes *laps = car.LapList.begin();
+    const qsizetype count = car.LapList.size();
+    const qsizetype last = std::min<qsizetype>(lap, count - 1);
+    for (qsizetype k = std::max(lap - lapsSincePit + 1, 0); k <= last; ++k) {
+        const QString &flag = laps[k].TrackStatus;
+        *yellow += !flag.isEmpty() && flag.front() == u'Y';
     }
+    *green = std::max(lapsSincePit, 0) - *yellow;
     setInt(row, "LSP", lapsSincePit);
     setInt(row, "GL", *green);
     setInt(row, "YL", *yellow);
@@ -329,12 +345,13 @@ void RowWriter::writeSameLap(int row, const Laps &laps, int lap)
         if (const TLapTimes *after = lapOf(laps, lap + 1))
             setInt(row, "OutRank", after->Rank);
         const double hour = 3600.0 * m_ticksPerSecond;
-        for (int i = 0; i < m_inFields.size(); ++i) {
-            const std::optional<qint64> time = sectionTime(laps, lap, i);
-            if (!time || *time <= 0 || *time >= hour)
+        readSectionTimes(laps, lap, m_inTimes);
+        for (int i = 0; i < m_inTimes.size(); ++i) {
+            const qint64 time = m_inTimes[i];
+            if (time <= 0 || time >= hour)
                 continue;
-            m_table.setNumber(row, m_inFields[i], seconds(*time));
-            m_table.setNumber(row, m_outFields[i], seconds(*time));
+            m_table.setNumber(row, m_inFields[i], seconds(time));
+            m_table.setNumber(row, m_outFields[i], seconds(time));
         }
     }
     writeLapTimes(row, laps, lap - 1, PrePitNames, 1);
@@ -353,12 +370,15 @@ void RowWriter::writeNextLap(int row, const Laps &laps, int lap)
     if (const std::optional<qint64> outTime = sectionTime(laps, lap + 1, out); out >= 0 && outTime)
         set(row, "OutLap", seconds(*outTime));
     const double hour = 3600.0 * m_ticksPerSecond;
-    for (int i = 0; i < m_inFields.size(); ++i) {
-        if (const std::optional<qint64> time = sectionTime(laps, lap, i); time && *time > 0 && *time < hour)
-            m_table.setNumber(row, m_inFields[i], seconds(*time));
-        if (const std::optional<qint64> time = sectionTime(laps, lap + 1, i);
-            time && *time > 0 && *time < hour)
-            m_table.setNumber(row, m_outFields[i], seconds(*time));
+    readSectionTimes(laps, lap, m_inTimes);
+    readSectionTimes(laps, lap + 1, m_outTimes);
+    for (int i = 0; i < m_inTimes.size(); ++i) {
+        if (m_inTimes[i] > 0 && m_inTimes[i] < hour)
+            m_table.setNumber(row, m_inFields[i], seconds(m_inTimes[i]));
+    }
+    for (int i = 0; i < m_outTimes.size(); ++i) {
+        if (m_outTimes[i] > 0 && m_outTimes[i] < hour)
+            m_table.setNumber(row, m_outFields[i], seconds(m_outTimes[i]));
     }
     if (m_in.options.prePitLaps)
         writeLapTimes(row, laps, lap - 1, PrePitNames, 1);
