@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
 
 namespace {
 
@@ -25,15 +26,26 @@ struct Extent
     bool empty() const { return low > high; }
 };
 
-Extent dataExtent(const ChartDoc &doc, AxisId axis)
+// The extent of each series' points, by place.
+QList<PointsExtent> seriesExtents(const ChartDoc &doc)
+{
+    QList<PointsExtent> extents;
+    extents.reserve(doc.seriesCount());
+    for (const ChartSeries &series : doc.allSeries())
+        extents.append(series.extent());
+    return extents;
+}
+
+Extent dataExtent(const ChartDoc &doc, AxisId axis, const QList<PointsExtent> &extents)
 {
     Extent extent;
-    for (const ChartSeries &series : doc.allSeries()) {
+    for (qsizetype k = 0; k < doc.seriesCount(); ++k) {
+        const ChartSeries &series = doc.allSeries()[k];
         if (series.points.isEmpty())
             continue;
         if (axis != AxisId::Bottom && (series.axis == SeriesAxis::Left) != (axis == AxisId::Left))
             continue;
-        const PointsExtent points = series.extent();
+        const PointsExtent &points = extents[k];
         const bool bar = series.kind == SeriesKind::Bar;
         if (axis == AxisId::Bottom) {
             const double half = bar && points.hasX() ? BarSpacing(series) / 2 : 0;
@@ -91,12 +103,18 @@ double BarSpacing(const ChartSeries &series)
     return std::isfinite(gap) ? gap : 1;
 }
 
-AxisRange EffectiveRange(const ChartDoc &doc, AxisId id)
+namespace {
+
+// EffectiveRange with the extents of the series found once for every axis, when an axis needs them.
+AxisRange effectiveRange(const ChartDoc &doc, AxisId id, std::optional<QList<PointsExtent>> &extents)
 {
     const ChartAxis &axis = doc.axis(id);
     Extent data;
-    if (axis.autoMinimum() || axis.autoMaximum())
-        data = dataExtent(doc, id);
+    if (axis.autoMinimum() || axis.autoMaximum()) {
+        if (!extents)
+            extents = seriesExtents(doc);
+        data = dataExtent(doc, id, *extents);
+    }
     if (data.empty()) {
         // Nothing drawn against the axis: 0 to 1, or one unit beside a fixed end.
         data.low = axis.autoMaximum() ? (axis.autoMinimum() ? 0 : axis.minimum()) : axis.maximum() - 1;
@@ -118,6 +136,14 @@ AxisRange EffectiveRange(const ChartDoc &doc, AxisId id)
             range.maximum += 1;
     }
     return range;
+}
+
+} // namespace
+
+AxisRange EffectiveRange(const ChartDoc &doc, AxisId id)
+{
+    std::optional<QList<PointsExtent>> extents;
+    return effectiveRange(doc, id, extents);
 }
 
 AxisRange PaddedRange(const AxisRange &range, const ChartAxis &axis, double pixels, double length)
@@ -142,12 +168,17 @@ AxisRange SteppedRange(const AxisRange &range, const ChartAxis &axis)
     return stepped;
 }
 
-AxisRange ShownRange(const ChartDoc &doc, AxisId axis)
+std::array<AxisRange, 3> ShownRanges(const ChartDoc &doc)
 {
-    const AxisRange range = EffectiveRange(doc, axis);
     const bool keeps = std::any_of(doc.allSeries().begin(), doc.allSeries().end(),
                                    [](const ChartSeries &series) { return series.keptCount() > 0; });
-    return keeps ? SteppedRange(range, doc.axis(axis)) : range;
+    std::optional<QList<PointsExtent>> extents;
+    std::array<AxisRange, 3> ranges;
+    for (AxisId id : {AxisId::Left, AxisId::Right, AxisId::Bottom}) {
+        const AxisRange range = effectiveRange(doc, id, extents);
+        ranges[int(id)] = keeps ? SteppedRange(range, doc.axis(id)) : range;
+    }
+    return ranges;
 }
 
 double AxisScale::valueAt(double pixel) const

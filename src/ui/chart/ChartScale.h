@@ -2,6 +2,8 @@
 
 #include "ui/chart/ChartDoc.h"
 
+#include <array>
+
 class TextMetrics;
 
 struct AxisRange
@@ -33,9 +35,10 @@ AxisRange PaddedRange(const AxisRange &range, const ChartAxis &axis, double pixe
 // stay.
 AxisRange SteppedRange(const AxisRange &range, const ChartAxis &axis);
 
-// The range a view shows an axis at, before the room for markers at its ends: the effective range, stepped
-// when a series of the chart keeps its points from one refresh to the next (ChartSeries::keptCount()).
-AxisRange ShownRange(const ChartDoc &doc, AxisId axis);
+// The ranges a view shows the axes at (AxisId order), before the room for markers at their ends: the
+// effective ranges, stepped when a series of the chart keeps its points from one refresh to the next
+// (ChartSeries::keptCount()). Each series' points are read once for all axes.
+std::array<AxisRange, 3> ShownRanges(const ChartDoc &doc);
 
 // Where an axis lies on screen: the pixel of its minimum and its signed length in pixels (negative for a
 // vertical axis, whose values grow upward).

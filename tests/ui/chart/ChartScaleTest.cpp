@@ -62,9 +62,9 @@ TEST(ChartScaleTest, AKeptChartsAutomaticEndsStepAheadOfItsData_Issue164)
             ASSERT_TRUE(doc.bottomAxis.setMinMax(c.data.minimum, c.data.maximum));
             doc.bottomAxis.setAutoMaximum(true);
         }
-        EXPECT_EQ(ShownRange(doc, AxisId::Bottom), c.data);
+        EXPECT_EQ(ShownRanges(doc)[int(AxisId::Bottom)], c.data);
         series.recordKept();
-        const AxisRange shown = ShownRange(doc, AxisId::Bottom);
+        const AxisRange shown = ShownRanges(doc)[int(AxisId::Bottom)];
         EXPECT_NEAR(shown.minimum, c.shown.minimum, 1e-9);
         EXPECT_NEAR(shown.maximum, c.shown.maximum, 1e-9);
     }
@@ -76,7 +76,7 @@ TEST(ChartScaleTest, AKeptChartsAutomaticEndsStepAheadOfItsData_Issue164)
     laps.add(1003, 97);
     laps.recordKept();
     ASSERT_TRUE(fixed.leftAxis.setMinMax(82.5, 90.5));
-    EXPECT_EQ(ShownRange(fixed, AxisId::Left), (AxisRange{82.5, 90.5}));
+    EXPECT_EQ(ShownRanges(fixed)[int(AxisId::Left)], (AxisRange{82.5, 90.5}));
 }
 
 TEST(ChartScaleTest, TicksKeepTheIncrementOrAWholeMultipleOfIt)
