@@ -125,8 +125,8 @@ public:
     void setValue(int row, int field, const QVariant &value);
 
     // A number the row is given when it is appended and again after every write that changes it, never given
-    // to another row of any table: a copy of the row made when it had this stamp still holds its values. 0 for
-    // a row out of range.
+    // to another row of any table: a copy of the row made when it had this stamp still holds its values. 0
+    // for a row out of range.
     quint64 rowStamp(int row) const;
 
     // The first row (the lowest number) whose key fields hold exactly these values, compared as they would
