@@ -3,7 +3,11 @@
 #include "session/LapRecords.h"
 
 #include <QHash>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -38,6 +42,34 @@ private:
     QHash<const char *, int> m_known;
 };
 
+// The rows a car's stops write, kept aside: a build from nothing reads the cars' laps on several threads into
+// recordings, and one thread writes the rows from them in the cars' order, as a build on one thread writes
+// them.
+struct CarRecording
+{
+    struct Cell
+    {
+        enum class Kind : quint8 { Number, Integer, Text };
+        int field = -1;
+        Kind kind = Kind::Number;
+        union {
+            double number;
+            qint64 integer;
+            qsizetype text; // in the row's texts
+        };
+    };
+    struct Row
+    {
+        int lap = 0;
+        bool finished = false; // its "Pit+4" holds a value
+        std::vector<Cell> cells;
+        std::vector<QString> texts;
+    };
+    std::vector<Row> rows;
+    std::vector<int> written; // the rows in the order the build wrote them, as its `written` lists them
+    bool fits = true;         // the kept progress fitted the car's stops
+};
+
 class RowWriter
 {
 public:
@@ -64,25 +96,25 @@ public:
 
     // Writes the car's stops from its first unfinished one on (all of them without progress); false when
     // the kept progress no longer fits the car's stops.
-    bool writeCar(const TCompetitorInfo &car, PitStopProgress *progress);
+    bool writeCar(const TCompetitorInfo &car, PitStopProgress::Car *progress);
+    // writeCar() into a recording instead of the table, which is empty and is not written meanwhile.
+    void recordCar(const TCompetitorInfo &car, PitStopProgress::Car *progress, CarRecording &recording);
+    // Writes the rows of a recording into the table.
+    void writeRecording(const TCompetitorInfo &car, const CarRecording &recording);
     QList<int> takeWritten() { return std::exchange(m_written, {}); }
 
 private:
     double seconds(qint64 ticks) const { return double(ticks) / m_ticksPerSecond; }
-    void set(int row, const char *field, double value) { m_table.setNumber(row, m_fields(field), value); }
-    void setInt(int row, const char *field, qint64 value) { m_table.setInteger(row, m_fields(field), value); }
-    void setText(int row, const char *field, const QString &value)
-    {
-        m_table.setText(row, m_fields(field), value);
-    }
+    void set(int row, const char *field, double value) { setNumber(row, m_fields(field), value); }
+    void setInt(int row, const char *field, qint64 value);
+    void setText(int row, const char *field, const QString &value);
+    void setNumber(int row, int field, double value);
 
     // The row of (car, lap); -1 when that row is finished (its "Pit+4" holds a value).
     int rowFor(const QString &car, int lap);
-    bool finished(const QString &car, int lap) const
-    {
-        const int row = m_table.locate({m_carField, m_lapField}, {car, lap});
-        return row >= 0 && !m_table.isNull(row, m_pitPlus4Field);
-    }
+    bool finished(const QString &car, int lap) const;
+    CarRecording::Row *recordedRow(int lap) const;
+    CarRecording::Cell &recordCell(int row, int field, CarRecording::Cell::Kind kind);
     // The car's driver and engine written again on the rows of its finished stops.
     void rewriteNames(const TCompetitorInfo &car, int stops);
     const TCompetitorInfo *find(const QString &number) const
@@ -131,18 +163,37 @@ private:
     int m_carField, m_lapField, m_pitPlus4Field;
     QList<int> m_inFields, m_outFields;
     QList<qint64> m_inTimes, m_outTimes; // the section times of a stop's laps
-    int m_stopTimeSection = -1; // where the feed's stop times of a lap are kept
+    int m_stopTimeSection = -1;          // where the feed's stop times of a lap are kept
     QList<int> m_written;
+    CarRecording *m_recording = nullptr; // rows go here instead of into the table; a row is its index
 };
 
 // The last lap a stop's row reads, counted from the stop lap: the fourth after its out lap.
 constexpr int LapsReadAfterAStop = 5;
+// A build from nothing of this many stops reads the cars' laps on threads, up to this many unless told.
+constexpr qsizetype StopsWorthThreads = 300;
+constexpr int MostReadingThreads = 4;
+// Cells a stop's row is given about: room for them is made at once.
+constexpr size_t RecordedCellsPerRow = 64;
 
 const char *const PrePitNames[4] = {"Pit-1", "Pit-2", "Pit-3", "Pit-4"};
 const char *const PostPitNames[4] = {"Pit+1", "Pit+2", "Pit+3", "Pit+4"};
 
 int RowWriter::rowFor(const QString &car, int lap)
 {
+    if (m_recording) {
+        std::vector<CarRecording::Row> &rows = m_recording->rows;
+        const CarRecording::Row *held = recordedRow(lap);
+        if (held && held->finished)
+            return -1;
+        const int row = held ? int(held - rows.data()) : int(rows.size());
+        if (!held) {
+            rows.push_back({lap, false, {}, {}});
+            rows.back().cells.reserve(RecordedCellsPerRow);
+        }
+        m_recording->written.push_back(row);
+        return row;
+    }
     bool appended = false;
     const int row = m_table.upsert({m_carField, m_lapField}, {car, lap}, &appended);
     if (!appended && !m_table.isNull(row, m_pitPlus4Field))
@@ -151,11 +202,101 @@ int RowWriter::rowFor(const QString &car, int lap)
     return row;
 }
 
-bool RowWriter::writeCar(const TCompetitorInfo &car, PitStopProgress *progress)
+bool RowWriter::finished(const QString &car, int lap) const
+{
+    if (m_recording) {
+        const CarRecording::Row *held = recordedRow(lap);
+        return held && held->finished;
+    }
+    const int row = m_table.locate({m_carField, m_lapField}, {car, lap});
+    return row >= 0 && !m_table.isNull(row, m_pitPlus4Field);
+}
+
+CarRecording::Row *RowWriter::recordedRow(int lap) const
+{
+    for (CarRecording::Row &row : m_recording->rows) {
+        if (row.lap == lap)
+            return &row;
+    }
+    return nullptr;
+}
+
+CarRecording::Cell &RowWriter::recordCell(int row, int field, CarRecording::Cell::Kind kind)
+{
+    CarRecording::Row &recorded = m_recording->rows[size_t(row)];
+    recorded.finished = recorded.finished || field == m_pitPlus4Field;
+    CarRecording::Cell &cell = recorded.cells.emplace_back();
+    cell.field = field;
+    cell.kind = kind;
+    return cell;
+}
+
+void RowWriter::setNumber(int row, int field, double value)
+{
+    if (m_recording)
+        recordCell(row, field, CarRecording::Cell::Kind::Number).number = value;
+    else
+        m_table.setNumber(row, field, value);
+}
+
+void RowWriter::setInt(int row, const char *field, qint64 value)
+{
+    if (m_recording)
+        recordCell(row, m_fields(field), CarRecording::Cell::Kind::Integer).integer = value;
+    else
+        m_table.setInteger(row, m_fields(field), value);
+}
+
+void RowWriter::setText(int row, const char *field, const QString &value)
+{
+    if (m_recording) {
+        std::vector<QString> &texts = m_recording->rows[size_t(row)].texts;
+        recordCell(row, m_fields(field), CarRecording::Cell::Kind::Text).text = qsizetype(texts.size());
+        texts.push_back(value);
+    } else
+        m_table.setText(row, m_fields(field), value);
+}
+
+void RowWriter::recordCar(const TCompetitorInfo &car, PitStopProgress::Car *progress, CarRecording &recording)
+{
+    m_recording = &recording;
+    recording.rows.reserve(size_t(car.PitStopList.size()) + 1);
+    recording.fits = writeCar(car, progress);
+    m_recording = nullptr;
+}
+
+void RowWriter::writeRecording(const TCompetitorInfo &car, const CarRecording &recording)
+{
+    std::vector<int> rows(recording.rows.size(), -1);
+    for (const int recorded : recording.written) {
+        int &row = rows[size_t(recorded)];
+        if (row < 0) {
+            row =
+                m_table.upsert({m_carField, m_lapField}, {car.Number, recording.rows[size_t(recorded)].lap});
+            for (const CarRecording::Cell &cell : recording.rows[size_t(recorded)].cells) {
+                switch (cell.kind) {
+                case CarRecording::Cell::Kind::Number:
+                    m_table.setNumber(row, cell.field, cell.number);
+                    break;
+                case CarRecording::Cell::Kind::Integer:
+                    m_table.setInteger(row, cell.field, cell.integer);
+                    break;
+                case CarRecording::Cell::Kind::Text:
+                    m_table.setText(row, cell.field,
+                                    recording.rows[size_t(recorded)].texts[size_t(cell.text)]);
+                    break;
+                }
+            }
+        }
+        m_written.append(row);
+    }
+}
+
+bool RowWriter::writeCar(const TCompetitorInfo &car, PitStopProgress::Car *progress)
 {
     const DynArray<TSectionTimes> &stops = car.PitStopList;
     PitStopProgress::Car unused;
-    PitStopProgress::Car &kept = progress ? progress->cars[car.Number] : unused;
+    PitStopProgress::Car &kept = progress ? *progress : unused;
     if (kept.finishedStops > stops.size() ||
         (kept.finishedStops > 0 && stops[kept.finishedStops - 1].Lap != kept.lastFinishedLap))
         return false;
@@ -350,8 +491,8 @@ void RowWriter::writeSameLap(int row, const Laps &laps, int lap)
             const qint64 time = m_inTimes[i];
             if (time <= 0 || time >= hour)
                 continue;
-            m_table.setNumber(row, m_inFields[i], seconds(time));
-            m_table.setNumber(row, m_outFields[i], seconds(time));
+            setNumber(row, m_inFields[i], seconds(time));
+            setNumber(row, m_outFields[i], seconds(time));
         }
     }
     writeLapTimes(row, laps, lap - 1, PrePitNames, 1);
@@ -374,11 +515,11 @@ void RowWriter::writeNextLap(int row, const Laps &laps, int lap)
     readSectionTimes(laps, lap + 1, m_outTimes);
     for (int i = 0; i < m_inTimes.size(); ++i) {
         if (m_inTimes[i] > 0 && m_inTimes[i] < hour)
-            m_table.setNumber(row, m_inFields[i], seconds(m_inTimes[i]));
+            setNumber(row, m_inFields[i], seconds(m_inTimes[i]));
     }
     for (int i = 0; i < m_outTimes.size(); ++i) {
         if (m_outTimes[i] > 0 && m_outTimes[i] < hour)
-            m_table.setNumber(row, m_outFields[i], seconds(m_outTimes[i]));
+            setNumber(row, m_outFields[i], seconds(m_outTimes[i]));
     }
     if (m_in.options.prePitLaps)
         writeLapTimes(row, laps, lap - 1, PrePitNames, 1);
@@ -561,7 +702,8 @@ bool PitStopSameLapLayout(const TTrackData &track, int pitLaneStart, int pitLane
     return track.PitControlLine == track.ControlLine || pitLaneEnd > pitLaneStart;
 }
 
-PitStopBuild BuildPitStopRows(const PitStopInputs &inputs, ResultTable &table, PitStopProgress *progress)
+PitStopBuild BuildPitStopRows(const PitStopInputs &inputs, ResultTable &table, PitStopProgress *progress,
+                              int readingThreads)
 {
     PitStopBuild build;
     build.caption = QStringLiteral("Pit Stops ");
@@ -571,15 +713,57 @@ PitStopBuild BuildPitStopRows(const PitStopInputs &inputs, ResultTable &table, P
     else if (options.customFilter)
         build.filter = options.customFilterText;
 
-    RowWriter writer(inputs, table);
     const CarChoice chosen(inputs);
+    QList<const TCompetitorInfo *> cars;
+    qsizetype stops = 0;
     for (const TCompetitorInfo &car : inputs.competitors) {
         if (!chosen(car))
             continue;
         if (!options.showAll && options.floating && !build.caption.contains(u' ' + car.Number + u' '))
             build.caption += car.Number + u' ';
-        if (!writer.writeCar(car, progress))
-            build.stale = true;
+        cars.append(&car);
+        stops += car.PitStopList.size();
+    }
+    // Each car's progress is found here, so that the threads of a build from nothing touch only their own;
+    // every car is in the progress before any is looked up, as adding one moves the others.
+    QList<PitStopProgress::Car *> kept;
+    for (const TCompetitorInfo *car : std::as_const(cars)) {
+        if (progress)
+            progress->cars[car->Number];
+    }
+    for (const TCompetitorInfo *car : std::as_const(cars))
+        kept.append(progress ? &progress->cars[car->Number] : nullptr);
+
+    RowWriter writer(inputs, table);
+    const int threads =
+        readingThreads > 0 ? readingThreads : std::min(QThread::idealThreadCount(), MostReadingThreads);
+    if (threads > 1 && stops >= StopsWorthThreads && table.rowCount() == 0 &&
+        std::all_of(kept.begin(), kept.end(),
+                    [](const PitStopProgress::Car *car) { return !car || car->finishedStops == 0; })) {
+        // A build from nothing reads the laps of many stops: the cars' laps are read on several threads,
+        // each a car at a time, and the rows written in the cars' order.
+        std::vector<CarRecording> recordings(size_t(cars.size()));
+        std::atomic<qsizetype> next{0};
+        const auto record = [&] {
+            RowWriter reader(inputs, table);
+            for (qsizetype k = next++; k < cars.size(); k = next++)
+                reader.recordCar(*cars[k], kept[k], recordings[size_t(k)]);
+        };
+        std::vector<std::thread> helpers;
+        for (int helper = 1; helper < threads; ++helper)
+            helpers.emplace_back(record);
+        record();
+        for (std::thread &helper : helpers)
+            helper.join();
+        for (qsizetype k = 0; k < cars.size(); ++k) {
+            writer.writeRecording(*cars[k], recordings[size_t(k)]);
+            build.stale = build.stale || !recordings[size_t(k)].fits;
+        }
+    } else {
+        for (qsizetype k = 0; k < cars.size(); ++k) {
+            if (!writer.writeCar(*cars[k], kept[k]))
+                build.stale = true;
+        }
     }
     build.written = writer.takeWritten();
     return build;
