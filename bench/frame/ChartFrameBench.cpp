@@ -1,6 +1,7 @@
 #include "session/ModelGlobals.h"
 #include "support/EnduranceHours.h"
 #include "support/EnduranceRace.h"
+#include "support/KeptLapsChart.h"
 #include "ui/chart/ChartData.h"
 #include "ui/widgets/QtChartView.h"
 
@@ -62,28 +63,6 @@ ChartDoc lapChart(int hours, int lapsLeftOut)
         }
     }
     return doc;
-}
-
-// Brings the series of a kept lap chart up to the points of `whole` as the lap time builder does: each cut
-// back to the points it keeps, given the laps since, and recorded as kept but for its newest lap, which may
-// still change.
-void keepUpTo(ChartDoc &kept, const ChartDoc &whole)
-{
-    if (kept.seriesCount() == 0) {
-        kept = whole;
-        for (int k = 0; k < kept.seriesCount(); ++k)
-            kept.series(k).clear();
-    }
-    for (int k = 0; k < whole.seriesCount(); ++k) {
-        ChartSeries &series = kept.series(k);
-        const QList<ChartPoint> &points = whole.series(k).points;
-        series.cutBack(int(series.keptCount()));
-        for (qsizetype i = series.count(); i < points.size(); ++i) {
-            if (i == points.size() - 1)
-                series.recordKept();
-            series.add(points[i].x, points[i].y, points[i].color, points[i].label);
-        }
-    }
 }
 
 qint64 pointCount(const ChartDoc &doc)
@@ -205,11 +184,11 @@ void BM_LapChartOneMoreLap(benchmark::State &state)
             state.PauseTiming();
             ChartDoc kept;
             views[h]->releasePoints();
-            keepUpTo(kept, before[h]);
+            KeepLaps(kept, before[h]);
             showDoc(*views[h], kept, paint);
             // As the window's refresh does: the view lets go of the points the builder changes.
             views[h]->releasePoints();
-            keepUpTo(kept, after[h]);
+            KeepLaps(kept, after[h]);
             state.ResumeTiming();
             const auto [windowSeconds, shown] = showDoc(*views[h], kept, paint);
             ownSeconds[h] += windowSeconds;

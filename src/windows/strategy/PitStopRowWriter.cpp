@@ -10,7 +10,6 @@ namespace {
 
 const double KilometresPerMile = 1.609344;
 
-using Laps = TLapTimesArray;
 
 // The last lap a stop's row reads, counted from the stop lap: the fourth after its out lap.
 constexpr int LapsReadAfterAStop = 5;

@@ -1,7 +1,7 @@
 #include "ui/widgets/ChartOverlay.h"
 
-#include "KeptLapsChart.h"
 #include "ManyLapsDoc.h"
+#include "support/KeptLapsChart.h"
 #include "support/PixelDifference.h"
 #include "support/WaitUntil.h"
 

@@ -1,7 +1,7 @@
 #include "ui/widgets/KeptSeriesPicture.h"
 
-#include "KeptLapsChart.h"
 #include "ManyLapsDoc.h"
+#include "support/KeptLapsChart.h"
 #include "ui/widgets/ChartSeriesPainting.h"
 
 #include <QPainter>

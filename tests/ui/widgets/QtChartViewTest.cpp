@@ -1,7 +1,7 @@
 #include "ui/widgets/QtChartView.h"
 
-#include "KeptLapsChart.h"
 #include "ManyLapsDoc.h"
+#include "support/KeptLapsChart.h"
 #include "support/PixelDifference.h"
 #include "support/Screenshot.h"
 #include "support/WaitUntil.h"
