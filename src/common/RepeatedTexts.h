@@ -34,3 +34,10 @@ public:
 private:
     QSet<QString> m_texts;
 };
+
+// `text`, or `known` when the two hold the same characters: a record given it shares `known`'s characters
+// (a car's number, a line's name) instead of keeping a copy of its own for every crossing.
+inline const QString &SharedWhenEqual(const QString &text, const QString &known)
+{
+    return !text.isEmpty() && text == known ? known : text;
+}

@@ -174,7 +174,7 @@ void FillCompletedLapRecord(CompletedLap &message)
     TCompetitorInfo &c = message.car();
     const TSessionInfo &s = LiveSessionInfo;
     if (c.LapList.size() < c.Laps + 1) {
-        LengthenLapList(c.LapList, c.Laps + 1);
+        c.LapList.setLength(c.Laps + 1);
         c.LapList[c.Laps].Sections.setLength(Track.Sections);
         c.LapList[c.Laps].Crossings.setLength(Track.TimeLines.size());
     }

@@ -50,7 +50,7 @@ void CaptureCompletedLapTelemetry(CompletedLap &message)
 
     c.LastLapTelemetry = closed;
     if (!c.LapList.isValidIndex(c.Laps))
-        LengthenLapList(c.LapList, c.Laps + 1);
+        c.LapList.setLength(c.Laps + 1);
     TLapTimes &lap = c.LapList[c.Laps];
     lap.Telemetry = closed;
 

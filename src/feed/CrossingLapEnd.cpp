@@ -106,7 +106,7 @@ void UpdateCrossingPitStatus(LineCrossing &crossing)
                                           QStringLiteral("T4"), QStringLiteral("T4T")};
     if (c.Status == QLatin1String("In Pit") && pitSideLines.contains(crossing.timeline))
         crossing.crossingStatus = QStringLiteral("P");
-    if (crossing.flag.isEmpty() || !QStringView(u"GKRUY").contains(crossing.flag.front()))
+    if (crossing.flag.isEmpty() || !QStringView(u"GKRUY").contains(crossing.flag.at(0)))
         return;
     const bool inPit =
         crossing.crossingStatus == QLatin1String("P") && (inPitLane(crossing.timelineIndex) || Track.Oval);

@@ -78,7 +78,7 @@ void SizeCrossingLap(TCompetitorInfo &c, int lap, int timelineIndex)
 {
     checkLap(lap);
     if (lap >= c.LapList.size())
-        LengthenLapList(c.LapList, lap + 1);
+        c.LapList.setLength(lap + 1);
     DynArray<TCrossingInfo> &crossings = c.LapList[lap].Crossings;
     if (timelineIndex >= crossings.size())
         crossings.setLength(Track.TimeLines.size());

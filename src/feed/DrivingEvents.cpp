@@ -31,7 +31,7 @@ void CountSteeringMoment(TelemetryMessage &m)
     if (c.CrossingLap < 0 || c.CrossingLap > CompletedLap::MaxLaps)
         return;
     if (!c.LapList.isValidIndex(c.CrossingLap))
-        LengthenLapList(c.LapList, c.CrossingLap + 1);
+        c.LapList.setLength(c.CrossingLap + 1);
     TLapTimes &lap = c.LapList[c.CrossingLap];
     ++lap.LapValue; // SteeringMoments
     if (t.CurrentSection < 0)

@@ -1,4 +1,5 @@
 #include "common/DateTimeValue.h"
+#include "common/RepeatedTexts.h"
 #include "common/Saturate.h"
 #include "feed/FeedFieldError.h"
 #include "feed/FeedFields.h"
@@ -123,6 +124,9 @@ FeedResult TTimeGear::ProcessLineCrossing(const QByteArray &message)
         return FeedResult(Kind::UnknownCrossing);
 
     TTimeLine &line = crossing.line();
+    crossing.number = SharedWhenEqual(crossing.number, crossing.car().Number);
+    crossing.timeline = SharedWhenEqual(crossing.timeline, line.Name);
+    crossing.flag = SharedWhenEqual(crossing.flag, LiveSessionInfo.TrackStatus);
     crossing.priorCar = line.LastNumber;
     line.LastNumber = crossing.number;
     LearnFromCrossing(crossing);

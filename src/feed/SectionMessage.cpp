@@ -1,4 +1,5 @@
 #include "common/DateTimeValue.h"
+#include "common/RepeatedTexts.h"
 #include "feed/FeedFieldError.h"
 #include "feed/FeedFields.h"
 #include "feed/SectionTiming.h"
@@ -105,7 +106,7 @@ void fillSectionEntry(const SectionLine &line, int sectionIndex)
 
     const int lapIndex = line.lapIndex;
     if (lapIndex >= c.LapList.size()) {
-        LengthenLapList(c.LapList, lapIndex + 1);
+        c.LapList.setLength(lapIndex + 1);
         c.LapList.last().Sections.setLength(Track.Sections);
     }
     if (sectionIndex >= c.LapList[lapIndex].Sections.size())
@@ -113,7 +114,7 @@ void fillSectionEntry(const SectionLine &line, int sectionIndex)
     TSectionTimes &entry = c.LapList[lapIndex].Sections[sectionIndex];
 
     const int64_t tod = line.fields.hex(TimeOfDay);
-    entry.Section = line.section;
+    entry.Section = SharedWhenEqual(line.section, trackSection.Name);
     if (entry.ElapsedTime == 0 && s.StartTime > 0)
         entry.ElapsedTime = elapsedOf(tod);
     entry.TOD = tod;

@@ -7,8 +7,9 @@
 #include "session/FuelEconomyFile.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
-#include "session/ModelText.h"
 #include "session/TrackLookups.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -17,6 +18,18 @@ const QString NoSettingsCar = QStringLiteral("PPS"); // the pace car's stand-in 
 bool passesClass(const TCompetitorInfo &car, qint32 classFilter)
 {
     return classFilter < 0 || car.ClassNr < 0 || car.ClassNr == classFilter;
+}
+
+// Numbers of one length mostly differ in their first character: that is compared before the whole text, the
+// lookup of every crossing a crossing passes runs through the whole field.
+bool sameNumber(const QString &a, const QString &b)
+{
+    return a.size() == b.size() && (a.isEmpty() || a.front() == b.front()) && a == b;
+}
+
+bool onlyBlanks(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= u' '; });
 }
 
 bool passesQualifying(const TCompetitorInfo &car, qint32 qualifyingFilter)
@@ -65,11 +78,11 @@ void LoadCompetitorSettings(TCompetitorInfo &car)
 qint32 FindCompetitor(const QString &Number, qint32 ClassFilter, bool AddIfMissing, qint32 TransponderFilter,
                       qint32 QualifyingFilter, bool ReloadSettings)
 {
-    if (trimBlanks(Number).isEmpty())
+    if (onlyBlanks(Number))
         return -1;
     for (qsizetype i = LiveCompetitors.size() - 1; i >= 0; --i) {
         TCompetitorInfo &car = LiveCompetitors[i];
-        if (car.Number != Number || !passesClass(car, ClassFilter) ||
+        if (!sameNumber(car.Number, Number) || !passesClass(car, ClassFilter) ||
             !passesQualifying(car, QualifyingFilter))
             continue;
         if (TransponderFilter >= 0 && car.TransponderID != -1 && car.TransponderID != TransponderFilter)
@@ -96,7 +109,7 @@ qint32 FindCompetitors(const QString &Number, std::span<qint32> Indices, qint32 
     qint32 count = 0;
     for (qsizetype i = 0; i < LiveCompetitors.size(); ++i) {
         const TCompetitorInfo &car = LiveCompetitors[i];
-        if (car.Number != Number || !passesClass(car, ClassFilter) ||
+        if (!sameNumber(car.Number, Number) || !passesClass(car, ClassFilter) ||
             !passesQualifying(car, QualifyingFilter))
             continue;
         if (TransponderFilter >= 0 && car.TransponderID >= 0 && car.TransponderID != TransponderFilter)

@@ -39,7 +39,7 @@ void StoreCrossingInLap(TCompetitorInfo &car, int ti, const TCrossingInfo &cross
 {
     const int lap = crossing.Lap;
     if (car.LapList.size() < lap + 1)
-        LengthenLapList(car.LapList, (qsizetype(lap) + 1) * 2);
+        car.LapList.setLength((qsizetype(lap) + 1) * 2);
     const qsizetype timelines = Track.TimeLines.size();
     storeAt(car.LapList[lap].Crossings, ti, timelines, crossing);
     if (car.FastLap == lap)

@@ -335,15 +335,11 @@ struct TLapTimes
     }
 };
 
+// A car's lap list grows 32 laps at a time and never moves a lap it holds: a lap costs the same to add at the
+// race's last hour as at its first, and the list takes room for the laps it holds, not for a session's.
+template <> inline constexpr std::size_t DynArrayBlockSize<TLapTimes> = 32;
+
 using TLapTimesArray = DynArray<TLapTimes>;
-
-// The most laps a session's lap lists hold: the feed's lap numbers are checked against it.
-constexpr qsizetype MaxSessionLaps = 10000;
-
-// Lengthens a car's lap list to `length` laps. A list that must move takes room for every lap a session can
-// hold at once, so the list a live session lengthens lap by lap is never moved again: adding a lap costs the
-// same at the race's last hour as at its first. The room is address space only until laps fill it.
-void LengthenLapList(TLapTimesArray &laps, qsizetype length);
 
 // Other names met for these fields: TOD = FullElapsedTime.
 struct TLapInfo

@@ -410,7 +410,7 @@ void ProcessCrossing(TCompetitorInfo &competitor, const TCrossingInfo &crossing,
         return;
     }
     if (lap >= competitor.LapList.size())
-        LengthenLapList(competitor.LapList, qsizetype(lap) + 10);
+        competitor.LapList.setLength(qsizetype(lap) + 10);
     TLapTimes &current = competitor.LapList[lap];
     lengthenTo(current.Sections, sections);
     lengthenTo(current.Crossings, Track.TimeLines.size());

@@ -1,5 +1,6 @@
 #include "session/SectionRanks.h"
 
+#include "common/AsciiCase.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "session/TrackLookups.h"
@@ -19,14 +20,50 @@ int sectionCount()
     return int(Track.SectionList.size());
 }
 
-// A section with exactly two characters that has sub-sections named after it with "A" or "B".
-bool isParent(qsizetype section)
+// Whether `candidate` names a sub-section of the section `parent` as FindSection finds parent + "A" or
+// parent + "B": the sub-section's name ignoring the case of ASCII letters, or its alias exactly.
+bool namesSubSection(QStringView candidate, QStringView parent, bool exact)
 {
-    if (!Track.SectionList.isValidIndex(section))
+    if (candidate.size() != 3)
         return false;
-    const QString &name = Track.SectionList[section].Name;
-    return name.size() == 2 && (FindSection(name + u'A') >= 0 || FindSection(name + u'B') >= 0);
+    const QChar last = candidate[2];
+    if (exact)
+        return (last == u'A' || last == u'B') && candidate.first(2) == parent;
+    return (last == u'A' || last == u'a' || last == u'B' || last == u'b') &&
+           sameTextAscii(candidate.first(2), parent);
 }
+
+// What the delta ranking reads of each track section, worked out once per ranking instead of once per
+// comparison: whether it is a parent (a name of exactly two characters with sub-sections named after it with
+// "A" or "B"), physical (its type holds "S") or custom (its type holds "C").
+struct SectionKinds
+{
+    explicit SectionKinds(int count)
+        : parent(std::size_t(count))
+        , physical(std::size_t(count))
+        , custom(std::size_t(count))
+    {
+        const DynArray<TSectionData> &sections = Track.SectionList;
+        for (int i = 0; i < count && i < sections.size(); ++i) {
+            const TSectionData &section = sections[i];
+            physical[std::size_t(i)] = section.Type.contains(u'S');
+            custom[std::size_t(i)] = section.Type.contains(u'C');
+            if (section.Name.size() != 2)
+                continue;
+            for (const TSectionData &other : sections) {
+                if (namesSubSection(other.Name, section.Name, false) ||
+                    namesSubSection(other.Alias, section.Name, true)) {
+                    parent[std::size_t(i)] = true;
+                    break;
+                }
+            }
+        }
+    }
+
+    std::vector<bool> parent;
+    std::vector<bool> physical;
+    std::vector<bool> custom;
+};
 
 // Inserts the items one after the other and moves each up while `passes(item, predecessor)`; ties keep the
 // order they came in. The rules are not total orders, so this insertion is the order.
@@ -159,12 +196,9 @@ void RankSectionDeltas(DynArray<TSectionTimes> &Deltas, const DynArray<TSectionT
             return da > 0 && da > db;
         return base(b) != 0 && base(a) > 0 && double(da) / double(base(a)) > double(db) / double(base(b));
     };
-    auto physical = [](int i) { return SectionTypeAt(i).contains(u'S'); };
-
     const int count = int(Deltas.size());
-    std::vector<bool> parent(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        parent[size_t(i)] = isParent(i);
+    const SectionKinds kinds(count);
+    const auto physical = [&](int i) { return bool(kinds.physical[size_t(i)]); };
 
     // A parent stays where it was inserted; a physical section always passes a physical parent and every
     // section that is not physical, so that no intermediate section holds a larger physical loss back.
@@ -172,12 +206,12 @@ void RankSectionDeltas(DynArray<TSectionTimes> &Deltas, const DynArray<TSectionT
     list.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
         list.push_back(i);
-        if (parent[size_t(i)])
+        if (kinds.parent[size_t(i)])
             continue;
         for (size_t j = list.size() - 1; j > 0 && physical(list[j]); --j) {
             const int before = list[j - 1];
             const bool passes =
-                !physical(before) || parent[size_t(before)] || comparesHigher(list[j], before);
+                !physical(before) || kinds.parent[size_t(before)] || comparesHigher(list[j], before);
             if (!passes)
                 break;
             std::swap(list[j], list[j - 1]);
@@ -188,7 +222,7 @@ void RankSectionDeltas(DynArray<TSectionTimes> &Deltas, const DynArray<TSectionT
 
     std::vector<int> custom;
     for (int i = 0; i < count; ++i) {
-        if (SectionTypeAt(i).contains(u'C'))
+        if (kinds.custom[size_t(i)])
             custom.push_back(i);
     }
     const std::vector<int> customOrder = insertionList(custom, comparesHigher);

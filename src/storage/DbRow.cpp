@@ -125,10 +125,7 @@ DbRow::DbRow(const DbTableDef *table, DbColumnTrail *trail)
     : m_table(table)
     , m_trail(trail)
 {
-    if (m_table) {
-        Q_ASSERT(m_table->columns.size() <= MaxTableColumns);
-        m_values.resize(m_table->columns.size());
-    }
+    Q_ASSERT(!m_table || m_table->columns.size() <= MaxTableColumns);
     if (m_trail && m_trail->m_table != m_table) {
         m_trail->m_table = m_table;
         m_trail->m_columns.clear();
@@ -162,7 +159,7 @@ int DbRow::findColumn(QAnyStringView column)
 namespace {
 
 // The general conversion into a row's slot; the slot keeps what it held when the value does not fit.
-bool convertInto(const DbColumn &column, const QVariant &value, std::optional<QVariant> &slot, QString &why)
+bool convertInto(const DbColumn &column, const QVariant &value, QVariant &slot, QString &why)
 {
     QVariant converted;
     if (!toColumnValue(column, value, converted, &why))
@@ -181,7 +178,7 @@ template <class Convert> DbRow &DbRow::store(QAnyStringView column, Convert &&co
     if (index < 0)
         return *this;
     QString why;
-    if (!convert(m_table->columns.at(index), m_values[index], why)) {
+    if (!convert(m_table->columns.at(index), slot(index), why)) {
         m_error = m_table->name + u'.' + why;
         return *this;
     }
@@ -192,18 +189,18 @@ template <class Convert> DbRow &DbRow::store(QAnyStringView column, Convert &&co
 
 DbRow &DbRow::set(QAnyStringView column, const QVariant &value)
 {
-    return store(column, [&value](const DbColumn &c, std::optional<QVariant> &slot, QString &why) {
+    return store(column, [&value](const DbColumn &c, QVariant &slot, QString &why) {
         return convertInto(c, value, slot, why);
     });
 }
 
 DbRow &DbRow::setInteger(QAnyStringView column, qint64 value)
 {
-    return store(column, [value](const DbColumn &c, std::optional<QVariant> &slot, QString &why) {
+    return store(column, [value](const DbColumn &c, QVariant &slot, QString &why) {
         const bool fits32 =
             value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max();
         if (c.type == DbColumnType::LargeInt || (c.type == DbColumnType::Integer && fits32)) {
-            slot.emplace(qlonglong(value));
+            slot = qlonglong(value);
             return true;
         }
         return convertInto(c, QVariant(qlonglong(value)), slot, why);
@@ -212,10 +209,10 @@ DbRow &DbRow::setInteger(QAnyStringView column, qint64 value)
 
 DbRow &DbRow::setReal(QAnyStringView column, double value)
 {
-    return store(column, [value](const DbColumn &c, std::optional<QVariant> &slot, QString &why) {
+    return store(column, [value](const DbColumn &c, QVariant &slot, QString &why) {
         if (c.type == DbColumnType::Float || c.type == DbColumnType::DateTime) {
             // SQLite stores NaN as NULL; say so instead of leaving a NaN that would read back as 0.
-            std::isnan(value) ? slot.emplace() : slot.emplace(value);
+            slot = std::isnan(value) ? QVariant() : QVariant(value);
             return true;
         }
         return convertInto(c, QVariant(value), slot, why);
@@ -224,9 +221,9 @@ DbRow &DbRow::setReal(QAnyStringView column, double value)
 
 DbRow &DbRow::setText(QAnyStringView column, const QString &value)
 {
-    return store(column, [&value](const DbColumn &c, std::optional<QVariant> &slot, QString &why) {
+    return store(column, [&value](const DbColumn &c, QVariant &slot, QString &why) {
         if (c.isText()) {
-            slot.emplace(value.size() <= c.textLimit() ? value : value.left(c.textLimit()));
+            slot = value.size() <= c.textLimit() ? value : value.left(c.textLimit());
             return true;
         }
         return convertInto(c, QVariant(value), slot, why);
@@ -252,6 +249,16 @@ QVariant DbRow::value(QAnyStringView column) const
 
 void DbRow::setStored(int column, const QVariant &value)
 {
-    m_values[column] = value;
+    slot(column) = value;
     m_setMask |= columnBit(column);
+}
+
+QVariant &DbRow::slot(int column)
+{
+    qint8 &at = m_slotOf[column];
+    if (at < 0) {
+        at = qint8(m_values.size());
+        m_values.append(QVariant());
+    }
+    return m_values[at];
 }

@@ -3,10 +3,11 @@
 #include "storage/DbSchema.h"
 
 #include <QAnyStringView>
+#include <QVarLengthArray>
 #include <QVariant>
+#include <array>
 #include <concepts>
 #include <initializer_list>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -64,7 +65,10 @@ public:
 
     bool isSet(int column) const { return (m_setMask >> column) & 1u; }
     DbColumnMask setMask() const { return m_setMask; }
-    const QVariant &value(int column) const { return isSet(column) ? *m_values[column] : unsetValue(); }
+    const QVariant &value(int column) const
+    {
+        return isSet(column) ? m_values[m_slotOf[column]] : unsetValue();
+    }
     QVariant value(QAnyStringView column) const; // a null QVariant when unset or NULL
     bool isValid() const { return m_table && m_error.isEmpty(); }
     const QString &error() const { return m_error; }
@@ -96,13 +100,22 @@ private:
     // Sets a column through `convert`, called with the column and its slot: it fills the slot and says
     // whether the value fits, giving the reason when it does not (the slot then keeps what it held).
     template <class Convert> DbRow &store(QAnyStringView column, Convert &&convert);
+    QVariant &slot(int column);
 
     const DbTableDef *m_table = nullptr;
     DbColumnTrail *m_trail = nullptr;
     int m_step = 0; // how many columns were set through the trail
-    // Only the columns set hold a QVariant: a row of a wide table that sets a few columns makes and
-    // destroys only those.
-    std::vector<std::optional<QVariant>> m_values;
+    // The values in the order their columns were first set, where the row itself holds them: a row of the
+    // widest writes takes no memory of the heap, whose large blocks cost a sweep of its small free ones
+    // each. m_slotOf gives a column's place among them, -1 while it has none.
+    static constexpr int HeldValues = 64;
+    static constexpr std::array<qint8, MaxTableColumns> NoSlots = [] {
+        std::array<qint8, MaxTableColumns> slots{};
+        slots.fill(-1);
+        return slots;
+    }();
+    QVarLengthArray<QVariant, HeldValues> m_values;
+    std::array<qint8, MaxTableColumns> m_slotOf = NoSlots;
     DbColumnMask m_setMask = 0;
     int m_nextColumn = 0; // where set() looks for its column first
     QString m_error;

@@ -22,6 +22,14 @@ inline int columnCount(DbColumnMask mask)
 {
     return std::popcount(quint64(mask)) + std::popcount(quint64(mask >> 64));
 }
+// Calls f(column) for the columns of the mask in column order, skipping the others at once.
+template <class F> void forEachColumn(DbColumnMask mask, F &&f)
+{
+    for (; mask != 0; mask &= mask - 1) {
+        const quint64 low = quint64(mask);
+        f(low != 0 ? std::countr_zero(low) : 64 + std::countr_zero(quint64(mask >> 64)));
+    }
+}
 
 struct DbColumn
 {

@@ -76,11 +76,11 @@ qint64 DbTable::insert(const DbRow &row)
 bool DbTable::bindColumns(sqlite3_stmt *statement, const DbRow &row, DbColumnMask mask) const
 {
     int position = 0;
-    for (int i = 0; mask >> i; ++i) {
-        if (((mask >> i) & 1u) && !m_connection->bind(statement, ++position, row.value(i)))
-            return false;
-    }
-    return true;
+    bool bound = true;
+    forEachColumn(mask, [&](int column) {
+        bound = bound && m_connection->bind(statement, ++position, row.value(column));
+    });
+    return bound;
 }
 
 bool DbTable::checkRow(const DbRow &row) const
@@ -92,6 +92,19 @@ bool DbTable::checkRow(const DbRow &row) const
     m_connection->setError(row.error().isEmpty() ? QStringLiteral("Row of another table written to ") + name()
                                                  : row.error());
     return false;
+}
+
+DbColumnMask DbTable::unchangedKeyColumns(const Key &key, const DbRow &row)
+{
+    // Leaving such a column out spares SQLite rewriting the entries of the indexes made of key columns.
+    DbColumnMask unchanged = 0;
+    int position = 0;
+    forEachColumn(key.mask, [&](int column) {
+        if (row.isSet(column) && row.value(column) == key.values.at(position))
+            unchanged |= columnBit(column);
+        ++position;
+    });
+    return unchanged;
 }
 
 bool DbTable::makeKey(QStringView keyFields, const QVariantList &values, Key &key) const
@@ -173,9 +186,14 @@ qint64 DbTable::locate(QStringView keyFields, const QVariantList &values)
 
 bool DbTable::update(qint64 idx, const DbRow &row)
 {
+    return update(idx, row, 0);
+}
+
+bool DbTable::update(qint64 idx, const DbRow &row, DbColumnMask leftOut)
+{
     if (!checkRow(row))
         return false;
-    const DbColumnMask mask = row.setMask() & m_connection->m_tables.at(m_table).presentColumns;
+    const DbColumnMask mask = row.setMask() & m_connection->m_tables.at(m_table).presentColumns & ~leftOut;
     if (mask == 0)
         return true;
     sqlite3_stmt *statement = m_connection->prepared({Update, m_table, mask}, [&] {
@@ -227,17 +245,7 @@ int DbTable::updateWithKey(qint64 idx, const Key &key, const DbRow &row)
     DbColumnMask mask = row.setMask() & present;
     if (mask == 0)
         return 0;
-    // A key column the row sets to the key's own value already holds it in the row edited: leaving it out
-    // spares SQLite rewriting its index entries.
-    DbColumnMask unchanged = 0;
-    int position = 0;
-    for (int i = 0; key.mask >> i; ++i) {
-        if ((key.mask >> i) & 1u) {
-            if (row.isSet(i) && row.value(i) == key.values.at(position))
-                unchanged |= columnBit(i);
-            ++position;
-        }
-    }
+    const DbColumnMask unchanged = unchangedKeyColumns(key, row);
     if ((mask & ~unchanged) != 0)
         mask &= ~unchanged;
     sqlite3_stmt *statement = m_connection->prepared({UpdateWithKey, m_table, mask, key.mask}, [&] {
@@ -258,7 +266,7 @@ int DbTable::updateWithKey(qint64 idx, const Key &key, const DbRow &row)
     m_connection->reserveText(2 * m_connection->m_tables.at(m_table).textRoom); // the row and its key
     if (!bindColumns(statement, row, mask))
         return -1;
-    position = columnCount(mask);
+    int position = columnCount(mask);
     if (sqlite3_bind_int64(statement, ++position, idx) != SQLITE_OK)
         return -1;
     for (const QVariant &value : key.values) {
@@ -278,7 +286,7 @@ qint64 DbTable::writeKey(const Key &key, const DbRow &row)
     if (idx == Failed)
         return Failed;
     if (idx != NotFound)
-        return update(idx, row) ? idx : Failed;
+        return update(idx, row, unchangedKeyColumns(key, row)) ? idx : Failed;
     DbRow complete = row;
     int position = 0;
     for (int i = 0; i < def().columns.size(); ++i) {

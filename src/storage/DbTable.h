@@ -71,6 +71,9 @@ private:
         QVariantList values; // in column order
     };
     bool checkRow(const DbRow &row) const;
+    // The key columns the row sets to the key's own value: a row found by the key holds those already.
+    static DbColumnMask unchangedKeyColumns(const Key &key, const DbRow &row);
+    bool update(qint64 idx, const DbRow &row, DbColumnMask leftOut);
     bool bindColumns(sqlite3_stmt *statement, const DbRow &row, DbColumnMask mask) const;
     bool makeKey(QStringView keyFields, const QVariantList &values, Key &key) const;
     qint64 locateKey(const Key &key);

@@ -258,7 +258,8 @@ void Writer::writeText(const QString &text)
     }
     m_format.checkLength(text.size());
     m_out.writeCount(quint64(text.size()), m_format.prefixBytes());
-    m_out.write(text.utf16(), 2 * text.size());
+    // constData(), not utf16(): that copies a literal's characters into the very record being saved.
+    m_out.write(text.constData(), 2 * text.size());
 }
 
 void Writer::writeAnsi(const AnsiString &text)

@@ -108,6 +108,24 @@ TEST_F(LineCrossingTest, GapOnTrackToTheCarThatCrossedBefore)
     EXPECT_EQ(crossingRows().last().value(u"GapOnTrack").toInt(), 0);
 }
 
+// Every crossing of a long race is kept in its lap and its line's list: the texts it repeats from the model
+// take the model's own characters instead of a copy each.
+TEST_F(LineCrossingTest, CrossingSharesTheCarNumberLineNameAndFlagItMatches_Issue164)
+{
+    cross("5", "T1", 100000);
+    const TCompetitorInfo &c = car("5");
+    const TCrossingInfo &kept = c.LapList[c.CrossingLap].Crossings[line("T1")];
+    EXPECT_EQ(kept.Number, "5");
+    EXPECT_EQ(kept.Number.constData(), c.Number.constData());
+    EXPECT_EQ(kept.TimeLine.constData(), Track.TimeLines[line("T1")].Name.constData());
+    EXPECT_EQ(kept.TrackStatus.constData(), session.TrackStatus.constData());
+    const TCrossingInfo &listed = TimelineCrossings[line("T1")].Crossings[1];
+    EXPECT_EQ(listed.Number.constData(), c.Number.constData());
+
+    cross("5", "T3", 101000, "Y"); // a flag the session does not show keeps its own text
+    EXPECT_EQ(c.LapList[c.CrossingLap].Crossings[line("T3")].TrackStatus, "Y");
+}
+
 TEST_F(LineCrossingTest, PitLineGapCountsOnlyInARace)
 {
     Track.TimeLines[line("PO")].Pit = true;

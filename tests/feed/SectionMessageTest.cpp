@@ -162,6 +162,16 @@ TEST_F(SectionMessageTest, FillsTheSectionEntryAndItsRow)
     EXPECT_EQ(row.value(u"GapOnTrack").toInt(), 800);
 }
 
+// Every lap of a long race keeps an entry per section: the entry takes the track section's name, not a copy.
+TEST_F(SectionMessageTest, EntrySharesTheTrackSectionsName_Issue164)
+{
+    const TCompetitorInfo &c = addCar();
+    process(sectionLine());
+    const TSectionTimes &e = c.LapList[1].Sections[0];
+    EXPECT_EQ(e.Section, QStringLiteral("S1"));
+    EXPECT_EQ(e.Section.constData(), Track.SectionList[0].Name.constData());
+}
+
 // The timing system resends lines: the same key edits its row; a time of day before the start logs 0.
 TEST_F(SectionMessageTest, RepeatedLineEditsItsRow)
 {

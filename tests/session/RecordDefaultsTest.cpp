@@ -82,8 +82,8 @@ TEST(CloneTelemetryList, CopiesObjectsAndKeepsNullAndEmptyApart)
 
     TTelemetryData sample;
     sample.Speed = 201.5;
-    sample.SensorIdLF = QStringLiteral("LF-1");
-    sample.SampleTimeOfDay = 4.0e7;
+    sample.Distance = 812.25;
+    sample.TOD = 4.0e7;
     auto list = std::make_shared<TTelemetryList>();
     list->push_back(TTelemetryObj::fromSample(sample, 7));
     list->push_back(nullptr);
@@ -92,8 +92,8 @@ TEST(CloneTelemetryList, CopiesObjectsAndKeepsNullAndEmptyApart)
     ASSERT_EQ(copy->size(), 1u);
     EXPECT_NE(copy->front().get(), list->front().get());
     EXPECT_EQ(copy->front()->Speed, 201.5);
-    EXPECT_EQ(copy->front()->SensorIdLF, QStringLiteral("LF-1"));
-    EXPECT_EQ(copy->front()->SampleTimeOfDay, 4.0e7);
+    EXPECT_EQ(copy->front()->Distance, 812.25);
+    EXPECT_EQ(copy->front()->TOD, 4.0e7);
     EXPECT_EQ(copy->front()->Lap, 7);
 }
 
@@ -121,28 +121,37 @@ TEST(DynArray, CopiesShareElementsUntilOneChangesItsLength)
 }
 
 // A live session lengthens a car's lap list one lap at a time for the whole race: the laps already held stay
-// where they are (none is moved or copied again), a shorter length leaves the list alone, and a list shared
-// with a copy gets its own storage as any change of length does.
-TEST(LapList, LengtheningKeepsTheHeldLapsInPlace_Issue143)
+// where they are (none is moved or copied again), however the list grows; a shortened list gives default laps
+// when it grows again, and a list shared with a copy gets its own storage as any change of length does.
+TEST(LapList, GrowingKeepsTheHeldLapsInPlace_Issue164)
 {
     TLapTimesArray laps;
-    LengthenLapList(laps, 1);
+    laps.setLength(1);
     laps[0].LapTime = 41000;
     const TLapTimes *first = &laps[0];
-    for (qsizetype n = 2; n <= MaxSessionLaps + 1; ++n)
-        LengthenLapList(laps, n);
+    for (qsizetype n = 2; n <= 1000; ++n)
+        laps.setLength(n);
+    const TLapTimes *middle = &laps[500];
+    for (int i = 0; i < 1000; ++i)
+        laps.append(TLapTimes{});
     EXPECT_EQ(&laps[0], first);
-    EXPECT_EQ(laps.size(), MaxSessionLaps + 1);
-    EXPECT_EQ(laps.last().LapTime, 0);
+    EXPECT_EQ(&laps[500], middle);
+    EXPECT_EQ(laps.size(), 2000);
+    EXPECT_EQ(laps[0].LapTime, 41000);
 
-    LengthenLapList(laps, 5);
-    EXPECT_EQ(laps.size(), MaxSessionLaps + 1);
+    laps[1999].LapTime = 40000;
+    laps[1990].LapTime = 40500;
+    laps.setLength(1990);
+    laps.setLength(2000);
+    EXPECT_EQ(laps[1990].LapTime, 0);
+    EXPECT_EQ(laps[1999].LapTime, 0);
 
     TLapTimesArray shown = laps;
-    LengthenLapList(laps, MaxSessionLaps + 2);
+    laps.setLength(2001);
     EXPECT_FALSE(shown.sharesWith(laps));
-    EXPECT_EQ(shown.size(), MaxSessionLaps + 1);
+    EXPECT_EQ(shown.size(), 2000);
     EXPECT_EQ(laps[0].LapTime, 41000);
+    EXPECT_EQ(&shown[0], first);
 }
 
 TEST(ByteBool, KeepsTheByteItWasGiven)

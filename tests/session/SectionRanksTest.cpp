@@ -141,6 +141,30 @@ TEST_F(SectionRanks, DeltaRanks)
     }
 }
 
+// A parent's sub-sections are found as FindSection finds a name: by name without regard to the case of ASCII
+// letters, or by their exact alias. A sub-section passes its parent; any other section with a smaller loss
+// stays behind it.
+TEST_F(SectionRanks, ParentsAreFoundByTheirSubSectionsNameOrAlias_Issue164)
+{
+    const struct
+    {
+        const char *name;
+        const char *alias;
+        std::vector<int> ranks;
+    } cases[] = {
+        {"S1A", "", {2, 1}},   {"s1b", "", {2, 1}}, {"T9", "S1B", {2, 1}},
+        {"T9", "s1b", {1, 2}}, {"S1C", "", {1, 2}},
+    };
+    for (const auto &c : cases) {
+        Track.SectionList.clear();
+        sections({{"S1", "S"}, {c.name, "S"}});
+        Track.SectionList[1].Alias = QString::fromLatin1(c.alias);
+        DynArray<TSectionTimes> deltas = times({500, 100});
+        RankSectionDeltas(deltas, {}, false);
+        EXPECT_EQ(ranksOf(deltas), c.ranks) << c.name << " / " << c.alias;
+    }
+}
+
 TEST_F(SectionRanks, CompareLapsWithoutLapsGivesZeroDeltas)
 {
     sections({{"S1", "S"}, {"S2", "S"}, {"L2", "P"}});

@@ -97,3 +97,24 @@ TEST(DbRowTest, ColumnTrailFollowsAWriterThatChangesItsColumns)
     moved.set(u"Count", qint64(9));
     EXPECT_EQ(moved.value(3).toLongLong(), 9);
 }
+
+// A row holds one value per column, in the order its columns were first set: setting a column again replaces
+// its value, a value the column cannot hold leaves what the column held (unset when it held nothing), and a
+// copy of the row holds the same values.
+TEST(DbRowTest, ColumnsSetAgainOrRefusedKeepOneValueEach)
+{
+    const DbTableDef table = everyType();
+    DbRow row(&table);
+    row.set(u"Fuel", 2.5).set(u"Count", qint64(4)).set(u"Fuel", 3.5);
+    row.set(u"Count", QStringLiteral("many")).set(u"Ticks", QStringLiteral("x"));
+    EXPECT_FALSE(row.isValid());
+    EXPECT_EQ(row.value(u"Fuel").toDouble(), 3.5);
+    EXPECT_EQ(row.value(u"Count").toLongLong(), 4);
+    EXPECT_FALSE(row.isSet(3));
+    EXPECT_TRUE(row.value(3).isNull());
+    EXPECT_EQ(row.setMask(), columnBit(2) | columnBit(4));
+
+    const DbRow copy = row;
+    EXPECT_EQ(copy.value(u"Fuel").toDouble(), 3.5);
+    EXPECT_EQ(copy.value(2).toLongLong(), 4);
+}

@@ -154,6 +154,19 @@ TEST(TVelDynamic, ObjectReferencesAreWrittenAsZeroBytes)
     EXPECT_TRUE(TVelDynamic::Compare(lap, TLapTimes{}));
 }
 
+// Saving a session must leave its records as they were: a text that holds a literal's characters (a status
+// the decoder set) keeps them instead of taking a copy of its own for every record written.
+TEST(TVelDynamic, WritingLeavesTheTextsItWritesAsTheyAre_Issue164)
+{
+    TFlagInfo flag = sampleFlag();
+    const QChar *literal = flag.TrackStatus.constData();
+    const QByteArray bytes = writeBlock(flag);
+    EXPECT_EQ(flag.TrackStatus.constData(), literal);
+    TFlagInfo read;
+    ASSERT_TRUE(readBlock(bytes, read));
+    EXPECT_EQ(read.TrackStatus, QStringLiteral("G"));
+}
+
 TEST(TVelDynamic, Utf8OptionStoresUtf8AndRefusesWhatUtf8CannotHold)
 {
     const QString text = QStringLiteral("Ørsted 東京 🏁");
