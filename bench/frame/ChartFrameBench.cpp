@@ -1,6 +1,7 @@
 #include "session/ModelGlobals.h"
 #include "support/EnduranceHours.h"
 #include "support/EnduranceRace.h"
+#include "support/KeptLapsChart.h"
 #include "ui/chart/ChartData.h"
 #include "ui/widgets/QtChartView.h"
 
@@ -158,8 +159,9 @@ void BM_LapChartFirstDoc(benchmark::State &state)
 }
 BENCHMARK(BM_LapChartFirstDoc)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The refresh after one more lap per car: the builder's new doc has every series refilled with one more
-// point, the view appends the tails.
+// The refresh after one more lap per car, as the lap time builder makes it: every series keeps its points
+// but the newest and is given the newest again and the new lap's, and the view paints those over the picture
+// of the points it kept. Each run starts from the chart a lap before, drawn whole (not timed).
 void BM_LapChartOneMoreLap(benchmark::State &state)
 {
     if (!race().ready(state))
@@ -179,13 +181,23 @@ void BM_LapChartOneMoreLap(benchmark::State &state)
     double plainSeconds = 0;
     for (auto _ : state) {
         for (size_t h = 0; h < views.size(); ++h) {
-            showDoc(*views[h], before[h], paint);
-            const auto [windowSeconds, shown] = showDoc(*views[h], after[h], paint);
+            state.PauseTiming();
+            ChartDoc kept;
+            views[h]->releasePoints();
+            KeepLaps(kept, before[h]);
+            showDoc(*views[h], kept, paint);
+            // As the window's refresh does: the view lets go of the points the builder changes.
+            views[h]->releasePoints();
+            KeepLaps(kept, after[h]);
+            state.ResumeTiming();
+            const auto [windowSeconds, shown] = showDoc(*views[h], kept, paint);
             ownSeconds[h] += windowSeconds;
             shownSeconds[h] += shown;
         }
+        state.PauseTiming();
         plainReplaceSeconds(*plain.view.chart(), before[1]);
         settle();
+        state.ResumeTiming();
         plainSeconds += plainReplaceSeconds(*plain.view.chart(), after[1]);
         if (paint)
             settle();

@@ -5,6 +5,7 @@
 #include "session/OrderView.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <utility>
 #include <vector>
@@ -182,16 +183,31 @@ void sortLap(qint32 lap)
 
 void BuildLapInfoTable(bool SortByTime)
 {
-    if (LiveSessionInfo.RunType != u"R" || ResultsOrder.size() < 2 || LiveCompetitors.isEmpty())
+    if (!BeginLapInfoTable())
         return;
-    notedRows.clear();
-    sizeTable();
     if (SortByTime) {
         SortLapInfoByLap(-1);
         return;
     }
-    for (qsizetype k = 0; k < LapOrderTable.size(); ++k)
-        fillRowFromRanks(k);
+    qsizetype next = 0;
+    FillLapInfoTableRows(next, std::numeric_limits<qsizetype>::max());
+}
+
+bool BeginLapInfoTable()
+{
+    if (LiveSessionInfo.RunType != u"R" || ResultsOrder.size() < 2 || LiveCompetitors.isEmpty())
+        return false;
+    notedRows.clear();
+    sizeTable();
+    return true;
+}
+
+bool FillLapInfoTableRows(qsizetype &next, qsizetype rows)
+{
+    const qsizetype end = next + std::clamp<qsizetype>(LapOrderTable.size() - next, 0, rows);
+    for (; next < end; ++next)
+        fillRowFromRanks(next);
+    return next < LapOrderTable.size();
 }
 
 quint64 LapOrderRowStamp(qsizetype Row)

@@ -9,6 +9,12 @@
 // of the cars' lap records (SortByTime: orders every lap anew by elapsed time instead). Keeps the record of
 // each lap's leader in LapTemplate.
 void BuildLapInfoTable(bool SortByTime);
+// BuildLapInfoTable(false) in steps, for a caller that must not hold the display for the whole table of a
+// long race: BeginLapInfoTable sizes the table (false outside a race: there is nothing to fill), then each
+// FillLapInfoTableRows fills the `rows` rows from `next` on and moves `next` past them, true while rows are
+// left.
+bool BeginLapInfoTable();
+bool FillLapInfoTableRows(qsizetype &next, qsizetype rows);
 
 // The completed-lap handler wrote the cars' lap Lap: the next UpdateLapInfoTable refills that row.
 void NoteLapForLapInfoTable(qint32 Lap);

@@ -12,8 +12,18 @@
 #include "storage/TrackSessionStore.h"
 
 #include <QFileInfo>
+#include <QSqlQuery>
+#include <limits>
 
 namespace {
+
+enum Statement { LapLogPages = DbConnection::CallerStatement + 1700 };
+
+// Lap log rows read for their pages in one step.
+constexpr qint64 LapLogRowsPerStep = 4000;
+// Laps of the lap order table filled in one step: the cars' records of each lap are read from all over the
+// model.
+constexpr qsizetype LapOrderRowsPerStep = 250;
 
 // The session's SessionInfo row: the one started at startDateTime, else the newest one.
 bool chooseSessionRow(DbCursor &cursor, DbConnection &db, double startDateTime)
@@ -117,6 +127,9 @@ bool SessionRestoreJob::step()
         case Stage::Competitors:
             competitorStep();
             break;
+        case Stage::LapLogPages:
+            lapLogPagesStep();
+            break;
         case Stage::TeamLaps:
         case Stage::TeamSections:
             if (!teamStep(m_stage == Stage::TeamSections))
@@ -130,6 +143,9 @@ bool SessionRestoreJob::step()
             break;
         case Stage::Laps:
             lapStep();
+            break;
+        case Stage::LapOrder:
+            lapOrderStep();
             break;
         case Stage::Sections:
             sectionStep();
@@ -191,6 +207,33 @@ void SessionRestoreJob::afterCompetitors()
     for (const TCompetitorInfo &car : LiveCompetitors)
         m_context->totalLaps += car.Laps;
     m_carOpen = false;
+    m_lapLogRow = 0;
+    m_stage = Stage::LapLogPages;
+}
+
+// Every car's laps lie on pages all over the lap log, which the first cars' reads brought into the
+// connection's page cache page by page (a step of 40 ms at the end of a 24-hour race): the log's rows are
+// read in their own order first, for their pages only, a step of rows at a time.
+void SessionRestoreJob::lapLogPagesStep()
+{
+    QSqlQuery *query =
+        m_context->db.statement(LapLogPages, u"SessionLog", [](const QString &table) -> QString {
+            return QStringLiteral("SELECT IDX FROM ") + table +
+                   QStringLiteral(" WHERE IDX > ? ORDER BY IDX LIMIT ?");
+        });
+    qint64 rows = 0;
+    if (!stopping() && DbConnection::run(query, {m_lapLogRow, LapLogRowsPerStep}, nullptr)) {
+        for (; query->next(); ++rows)
+            m_lapLogRow = query->value(0).toLongLong();
+        query->finish();
+    }
+    if (rows == LapLogRowsPerStep)
+        return;
+    startLaps();
+}
+
+void SessionRestoreJob::startLaps()
+{
     if (FindRestoredTeamCar() >= 0) {
         m_stage = Stage::TeamLaps;
         return;
@@ -209,8 +252,9 @@ bool SessionRestoreJob::teamStep(bool sections)
     if (!m_carOpen) {
         sections ? BeginSectionTimes(context, car) : BeginLapTimes(context, car);
         m_carOpen = true;
+        return true;
     }
-    const bool more = !stopping() && (sections ? RestoreSectionRows(context, car, m_rowsPerStep)
+    const bool more = !stopping() && (sections ? RestoreSectionRows(context, car, sectionRowsPerStep())
                                                : RestoreLapRows(context, car, m_rowsPerStep));
     if (more)
         return true;
@@ -227,6 +271,8 @@ bool SessionRestoreJob::teamStep(bool sections)
 void SessionRestoreJob::lapStep()
 {
     RestoreContext &context = *m_context;
+    // A car's laps, and the lap order table after the last car, each take steps of their own: opening a
+    // car's rows reads and sorts them all, and the table goes through every lap of the race.
     if (m_car < LiveCompetitors.size()) {
         const int car = m_car;
         bool more = false;
@@ -234,6 +280,8 @@ void SessionRestoreJob::lapStep()
             if (!m_carOpen) {
                 BeginLapTimes(context, car);
                 m_carOpen = true;
+                more = true;
+                return;
             }
             more = !stopping() && RestoreLapRows(context, car, m_rowsPerStep);
             if (!more) {
@@ -246,12 +294,32 @@ void SessionRestoreJob::lapStep()
         context.sessionLog.close();
         m_carOpen = false;
         m_car = nextCar(car + 1);
-        if (m_car < LiveCompetitors.size())
-            return;
+        return;
     }
     if (m_hideWhenDone)
         context.progress.lapsRestored();
-    BuildLapInfoTable(false);
+    m_lapOrderRow = -1;
+    m_stage = Stage::LapOrder;
+}
+
+void SessionRestoreJob::lapOrderStep()
+{
+    // The table is sized in a step of its own, then filled a few hundred laps a step; what is left after a
+    // stop is filled at once, as the one-call restore fills the whole table.
+    if (m_lapOrderRow < 0) {
+        m_lapOrderRow = 0;
+        if (!BeginLapInfoTable())
+            startSections();
+        return;
+    }
+    const qsizetype rows = stopping() ? std::numeric_limits<qsizetype>::max() : LapOrderRowsPerStep;
+    if (!FillLapInfoTableRows(m_lapOrderRow, rows))
+        startSections();
+}
+
+void SessionRestoreJob::startSections()
+{
+    RestoreContext &context = *m_context;
     context.lapsDone = 0;
     context.phaseStart = m_clock.now();
     m_car = 0;
@@ -275,7 +343,7 @@ void SessionRestoreJob::sectionStep()
                 BeginSectionTimes(context, car);
                 m_carOpen = true;
             }
-            more = RestoreSectionRows(context, car, m_rowsPerStep);
+            more = RestoreSectionRows(context, car, sectionRowsPerStep());
             if (!more)
                 EndSectionTimes(context, car);
         });

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/SlicedRun.h"
 
+#include <algorithm>
 #include <memory>
 
 class RestoreProgress;
@@ -10,11 +11,11 @@ class SessionDatabase;
 struct RestoreContext;
 
 // RestoreSession cut into short steps for a SlicedRun: the session and its track; every car's entry; the
-// followed car's laps and sections; the laps of the other cars, then their sections, a car at a time and a
-// car with many rows in several steps; the laps' validation, a car at a time; then the completion. Ended
-// early (an abort, or the restore's progress asking to stop), it skips the rows still unread and still
-// completes what it restored: bests, orders, the team car and the flag periods, as the one-call restore does
-// after a stop.
+// pages of the lap log; the followed car's laps and sections; the laps of the other cars, the lap order table
+// a few hundred laps at a time, then the cars' sections, a car at a time and a car with many rows in several
+// steps; the laps' validation, a car at a time; then the completion. Ended early (an abort, or the restore's
+// progress asking to stop), it skips the rows still unread and still completes what it restored: bests,
+// orders, the team car and the flag periods, as the one-call restore does after a stop.
 class SessionRestoreJob : public SlicedJob
 {
 public:
@@ -22,8 +23,11 @@ public:
                       double startDateTime, const Clock &clock = Clock::system());
     ~SessionRestoreJob() override;
 
-    // Rows of one table read in one step: a few milliseconds of work.
+    // Rows of one table read in one step: a few milliseconds of work. A section or line crossing row, read
+    // from tables far larger than the connection's page cache, costs about as much as four lap rows: a step
+    // reads a quarter as many of them.
     static constexpr qint64 DefaultRowsPerStep = 500;
+    static constexpr qint64 LapRowsPerSectionRow = 4;
     void setRowsPerStep(qint64 rows) { m_rowsPerStep = rows > 0 ? rows : 1; }
 
     bool step() override;
@@ -33,9 +37,11 @@ private:
     enum class Stage {
         Session,
         Competitors,
+        LapLogPages,
         TeamLaps,
         TeamSections,
         Laps,
+        LapOrder,
         Sections,
         Validation,
         Completion,
@@ -46,13 +52,18 @@ private:
     void startSession();
     void competitorStep();
     void afterCompetitors();
+    void lapLogPagesStep();
+    void startLaps();
     bool teamStep(bool sections);
     void lapStep();
+    void lapOrderStep();
+    void startSections();
     void sectionStep();
     void validationStep();
     void complete();
     // The next car of a per-car stage from m_car on, or the car count when none is left.
     int nextCar(int from) const;
+    qint64 sectionRowsPerStep() const { return std::max<qint64>(m_rowsPerStep / LapRowsPerSectionRow, 1); }
 
     SessionDatabase &m_database;
     const Clock &m_clock;
@@ -63,6 +74,8 @@ private:
     int m_car = 0;
     bool m_carOpen = false;
     qint64 m_competitorRows = 0;
+    qint64 m_lapLogRow = 0;      // the IDX of the last lap log row read for its page
+    qsizetype m_lapOrderRow = 0; // the next row of the lap order table to fill; -1 before it is sized
     bool m_stop = false;
     qint64 m_rowsPerStep = DefaultRowsPerStep;
 };

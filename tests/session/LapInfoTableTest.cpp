@@ -115,6 +115,36 @@ TEST_F(LapInfoTableTest, Issue9RowsFollowTheLapRanksAndSkipNegativeOnes)
     EXPECT_EQ(LapTemplate[2].ElapsedTime, 1990);
 }
 
+// A restore fills the table a few laps a step: what the steps leave is the table one build gives.
+TEST_F(LapInfoTableTest, ATableFilledARowAtATimeIsTheTableOfOneBuild_Issue164)
+{
+    carWithLaps("1", {0, 1000, 2000, 3000}, {0, 1, 2, 1});
+    carWithLaps("2", {0, 1010, 1990, 3010}, {0, 2, 1, 2});
+    carWithLaps("3", {0, 1020}, {0, 3});
+    leaderOnLap(3);
+    BuildLapInfoTable(false);
+    std::vector<std::vector<QString>> whole;
+    for (qsizetype lap = 0; lap < LapOrderTable.size(); ++lap)
+        whole.push_back(row(lap));
+
+    LapOrderTable.setLength(0);
+    LapTemplate.setLength(0);
+    ASSERT_TRUE(BeginLapInfoTable());
+    qsizetype next = 0;
+    int steps = 1;
+    while (FillLapInfoTableRows(next, 1))
+        ++steps;
+    EXPECT_EQ(steps, 4);
+    ASSERT_EQ(LapOrderTable.size(), qsizetype(whole.size()));
+    for (qsizetype lap = 0; lap < LapOrderTable.size(); ++lap)
+        EXPECT_EQ(row(lap), whole[std::size_t(lap)]) << lap;
+    ASSERT_EQ(LapTemplate.size(), 4);
+    EXPECT_EQ(LapTemplate[2].ElapsedTime, 1990);
+
+    LiveSessionInfo.RunType = QStringLiteral("P");
+    EXPECT_FALSE(BeginLapInfoTable());
+}
+
 TEST_F(LapInfoTableTest, SortByLapOrdersByElapsedTimeAndLeavesUntimedSlotsEmpty)
 {
     carWithLaps("1", {0, 1000}, {0, 9});

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
 
 namespace {
 
@@ -25,15 +26,26 @@ struct Extent
     bool empty() const { return low > high; }
 };
 
-Extent dataExtent(const ChartDoc &doc, AxisId axis)
+// The extent of each series' points, by place.
+QList<PointsExtent> seriesExtents(const ChartDoc &doc)
+{
+    QList<PointsExtent> extents;
+    extents.reserve(doc.seriesCount());
+    for (const ChartSeries &series : doc.allSeries())
+        extents.append(series.extent());
+    return extents;
+}
+
+Extent dataExtent(const ChartDoc &doc, AxisId axis, const QList<PointsExtent> &extents)
 {
     Extent extent;
-    for (const ChartSeries &series : doc.allSeries()) {
+    for (qsizetype k = 0; k < doc.seriesCount(); ++k) {
+        const ChartSeries &series = doc.allSeries()[k];
         if (series.points.isEmpty())
             continue;
         if (axis != AxisId::Bottom && (series.axis == SeriesAxis::Left) != (axis == AxisId::Left))
             continue;
-        const PointsExtent points = series.extent();
+        const PointsExtent &points = extents[k];
         const bool bar = series.kind == SeriesKind::Bar;
         if (axis == AxisId::Bottom) {
             const double half = bar && points.hasX() ? BarSpacing(series) / 2 : 0;
@@ -47,6 +59,31 @@ Extent dataExtent(const ChartDoc &doc, AxisId axis)
             extent.take(0);
     }
     return extent;
+}
+
+// The smallest of 1, 2 and 5 times a power of ten that is at least `raw` (above 0).
+double roundStepOf(double raw)
+{
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = 10 * magnitude;
+    for (double factor : {5.0, 2.0, 1.0}) {
+        if (factor * magnitude >= raw)
+            step = factor * magnitude;
+    }
+    return step;
+}
+
+// The steps of a data span an automatic end moves ahead by (SteppedRange).
+constexpr double StepsPerSpan = 20;
+
+// The first multiple of a step at or beyond a value, upward or downward: the value itself where it is one
+// within rounding.
+double stepBeyond(double value, double step, bool up)
+{
+    const double steps = value / step;
+    if (std::abs(steps - std::round(steps)) < 1e-9)
+        return value;
+    return (up ? std::ceil(steps) : std::floor(steps)) * step;
 }
 
 } // namespace
@@ -66,12 +103,18 @@ double BarSpacing(const ChartSeries &series)
     return std::isfinite(gap) ? gap : 1;
 }
 
-AxisRange EffectiveRange(const ChartDoc &doc, AxisId id)
+namespace {
+
+// EffectiveRange with the extents of the series found once for every axis, when an axis needs them.
+AxisRange effectiveRange(const ChartDoc &doc, AxisId id, std::optional<QList<PointsExtent>> &extents)
 {
     const ChartAxis &axis = doc.axis(id);
     Extent data;
-    if (axis.autoMinimum() || axis.autoMaximum())
-        data = dataExtent(doc, id);
+    if (axis.autoMinimum() || axis.autoMaximum()) {
+        if (!extents)
+            extents = seriesExtents(doc);
+        data = dataExtent(doc, id, *extents);
+    }
     if (data.empty()) {
         // Nothing drawn against the axis: 0 to 1, or one unit beside a fixed end.
         data.low = axis.autoMaximum() ? (axis.autoMinimum() ? 0 : axis.minimum()) : axis.maximum() - 1;
@@ -95,6 +138,14 @@ AxisRange EffectiveRange(const ChartDoc &doc, AxisId id)
     return range;
 }
 
+} // namespace
+
+AxisRange EffectiveRange(const ChartDoc &doc, AxisId id)
+{
+    std::optional<QList<PointsExtent>> extents;
+    return effectiveRange(doc, id, extents);
+}
+
 AxisRange PaddedRange(const AxisRange &range, const ChartAxis &axis, double pixels, double length)
 {
     if (!(pixels > 0) || !(length > 4 * pixels))
@@ -103,10 +154,31 @@ AxisRange PaddedRange(const AxisRange &range, const ChartAxis &axis, double pixe
     return {range.minimum - (axis.autoMinimum() ? pad : 0), range.maximum + (axis.autoMaximum() ? pad : 0)};
 }
 
-double AxisScale::pixelOf(double value) const
+AxisRange SteppedRange(const AxisRange &range, const ChartAxis &axis)
 {
     const double span = range.span();
-    return span > 0 ? start + (value - range.minimum) / span * length : start;
+    if (!(span > 0) || !std::isfinite(span))
+        return range;
+    const double step = roundStepOf(span / StepsPerSpan);
+    AxisRange stepped = range;
+    if (axis.autoMinimum())
+        stepped.minimum = stepBeyond(range.minimum, step, false);
+    if (axis.autoMaximum())
+        stepped.maximum = stepBeyond(range.maximum, step, true);
+    return stepped;
+}
+
+std::array<AxisRange, 3> ShownRanges(const ChartDoc &doc)
+{
+    const bool keeps = std::any_of(doc.allSeries().begin(), doc.allSeries().end(),
+                                   [](const ChartSeries &series) { return series.keptCount() > 0; });
+    std::optional<QList<PointsExtent>> extents;
+    std::array<AxisRange, 3> ranges;
+    for (AxisId id : {AxisId::Left, AxisId::Right, AxisId::Bottom}) {
+        const AxisRange range = effectiveRange(doc, id, extents);
+        ranges[int(id)] = keeps ? SteppedRange(range, doc.axis(id)) : range;
+    }
+    return ranges;
 }
 
 double AxisScale::valueAt(double pixel) const
@@ -134,13 +206,7 @@ double TickIncrement(const AxisRange &range, double increment, int maxTicks, boo
         }
         return std::ceil(span / maxTicks);
     }
-    const double raw = span / maxTicks;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-    double step = 10 * magnitude;
-    for (double factor : {5.0, 2.0, 1.0}) {
-        if (factor * magnitude >= raw)
-            step = factor * magnitude;
-    }
+    double step = roundStepOf(span / maxTicks);
     // A round step that leaves fewer than two ticks in the range gives way to the next smaller one, so that
     // a value can always be read off between two labels.
     if (AxisTicks(range, step).size() < 2) {

@@ -2,6 +2,8 @@
 
 #include "ui/chart/ChartDoc.h"
 
+#include <array>
+
 class TextMetrics;
 
 struct AxisRange
@@ -27,6 +29,17 @@ double BarSpacing(const ChartSeries &series);
 // ends are not cut; fixed ends stay.
 AxisRange PaddedRange(const AxisRange &range, const ChartAxis &axis, double pixels, double length);
 
+// The range moved out at its automatic ends to the next multiples of a round step (1, 2 or 5 times a power of
+// ten, the smallest at least a twentieth of the span): a chart that keeps the points it drew shows it, so
+// that its scale, and so the picture of its points, stays while its data grow within the step. Fixed ends
+// stay.
+AxisRange SteppedRange(const AxisRange &range, const ChartAxis &axis);
+
+// The ranges a view shows the axes at (AxisId order), before the room for markers at their ends: the
+// effective ranges, stepped when a series of the chart keeps its points from one refresh to the next
+// (ChartSeries::keptCount()). Each series' points are read once for all axes.
+std::array<AxisRange, 3> ShownRanges(const ChartDoc &doc);
+
 // Where an axis lies on screen: the pixel of its minimum and its signed length in pixels (negative for a
 // vertical axis, whose values grow upward).
 struct AxisScale
@@ -35,7 +48,12 @@ struct AxisScale
     double start = 0;
     double length = 0;
 
-    double pixelOf(double value) const;
+    // Inline: a chart places every point of its series through it.
+    double pixelOf(double value) const
+    {
+        const double span = range.span();
+        return span > 0 ? start + (value - range.minimum) / span * length : start;
+    }
     double valueAt(double pixel) const;
 };
 

@@ -1,7 +1,18 @@
 #include "ui/chart/ChartSeries.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+
+namespace {
+
+quint64 nextKeptRun()
+{
+    static std::atomic<quint64> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+} // namespace
 
 void PointsExtent::take(const ChartPoint &point)
 {
@@ -34,9 +45,12 @@ ChartSeries ChartSeries::ofKind(SeriesKind kind)
 
 void ChartSeries::cutBack(int count)
 {
+    const bool held = keptHolds();
     points.resize(count);
     if (count < m_kept.count)
         forgetKept();
+    else if (held)
+        m_kept.data = points.constData(); // a shared list was copied: the points recorded are the same
 }
 
 bool ChartSeries::keptHolds() const
@@ -55,7 +69,8 @@ PointsExtent ChartSeries::extent() const
 
 void ChartSeries::recordKept()
 {
-    m_kept = {points.constData(), points.size(), extent()};
+    const quint64 run = keptHolds() && m_kept.run ? m_kept.run : nextKeptRun();
+    m_kept = {points.constData(), points.size(), extent(), run};
 }
 
 TColor ChartSeries::pointColor(int index) const

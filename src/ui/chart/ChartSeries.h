@@ -94,7 +94,11 @@ struct ChartSeries : ChartSeriesLooks
     void add(double x, double y, TColor color = ChartPoint::SeriesColor,
              double label = std::numeric_limits<double>::quiet_NaN())
     {
+        // An append moves no point: a record that holds follows the points into a larger list.
+        const bool held = keptHolds();
         points.append(ChartPoint{x, y, label, color});
+        if (held)
+            m_kept.data = points.constData();
     }
     void clear()
     {
@@ -110,10 +114,16 @@ struct ChartSeries : ChartSeriesLooks
     // Records the extent of the points the series holds now, which its builder leaves as they are until it
     // cuts the series back or clears it: extent() then reads only the points added after them. A chart that
     // keeps its series from one refresh to the next records them at each refresh, so that its axes are found
-    // from the new points alone. Points of another list (replaced, or copied on a change) are read anew.
+    // from the new points alone and a view paints only the points added since. Points of another list
+    // (replaced, or copied on a change other than add() and cutBack()) are read anew.
     void recordKept();
     // The points recorded may have changed.
     void forgetKept() { m_kept = {}; }
+    // How many of the first points the record covers; 0 without one that holds.
+    qsizetype keptCount() const { return keptHolds() ? m_kept.count : 0; }
+    // The records made while the points recorded stood share a run: the first points an earlier record of the
+    // run covered are the same points as then. 0 without a record that holds.
+    quint64 keptRun() const { return keptHolds() ? m_kept.run : 0; }
 
     // The point's colour with SeriesColor resolved.
     TColor pointColor(int index) const;
@@ -125,6 +135,7 @@ private:
         const ChartPoint *data = nullptr; // the list the points were recorded in
         qsizetype count = 0;
         PointsExtent extent;
+        quint64 run = 0;
     };
     // Whether the record covers the first points the series holds now.
     bool keptHolds() const;

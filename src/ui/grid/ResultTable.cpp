@@ -42,7 +42,7 @@ int ResultTable::addField(const QString &name, FieldType type, int size)
     Column &column = m_columns.emplace_back();
     for (int row = 0; row < m_rowCount; ++row) {
         column.appendNull(type);
-        m_rowStamps[size_t(row)] = nextRowStamp();
+        m_rowStamps[size_t(row)] = 0;
     }
     return int(m_fields.size()) - 1;
 }
@@ -103,7 +103,7 @@ int ResultTable::appendRow()
     }
     ++m_nextAutoIncrement;
     m_rowFlags.push_back(0);
-    m_rowStamps.push_back(nextRowStamp());
+    m_rowStamps.push_back(0);
     const int row = m_rowCount++;
     for (KeyHash &key : m_keys)
         insertKey(key, row);
@@ -112,7 +112,12 @@ int ResultTable::appendRow()
 
 quint64 ResultTable::rowStamp(int row) const
 {
-    return row >= 0 && row < m_rowCount ? m_rowStamps[size_t(row)] : 0;
+    if (row < 0 || row >= m_rowCount)
+        return 0;
+    quint64 &stamp = m_rowStamps[size_t(row)];
+    if (stamp == 0)
+        stamp = nextRowStamp();
+    return stamp;
 }
 
 bool ResultTable::validCell(int row, int field) const
@@ -270,7 +275,7 @@ void ResultTable::put(int row, int field, const Cell &cell)
 {
     if (!validCell(row, field) || cellAt(row, field) == cell)
         return;
-    m_rowStamps[size_t(row)] = nextRowStamp();
+    m_rowStamps[size_t(row)] = 0;
     Column &column = m_columns[size_t(field)];
     if (column.keyed)
         for (KeyHash &key : m_keys)

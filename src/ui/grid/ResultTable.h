@@ -124,9 +124,9 @@ public:
     // Null for an invalid or null QVariant.
     void setValue(int row, int field, const QVariant &value);
 
-    // A number the row is given when it is appended and again at every write that changes it, never given to
-    // another row of any table: a copy of the row made when it had this stamp still holds its values. 0 for a
-    // row out of range.
+    // A number the row is given when it is appended and again after every write that changes it, never given
+    // to another row of any table: a copy of the row made when it had this stamp still holds its values. 0
+    // for a row out of range.
     quint64 rowStamp(int row) const;
 
     // The first row (the lowest number) whose key fields hold exactly these values, compared as they would
@@ -193,7 +193,10 @@ private:
     int m_currentIndex = -1;
     Filter m_filter;
     mutable std::vector<KeyHash> m_keys;
-    std::vector<quint64> m_rowStamps;
+    // Each row's stamp, 0 until it is asked for after the row was appended or changed: a write marks the row,
+    // and the shared count of stamps, whose atomic step would hold up every read from memory around it, moves
+    // at most once between two looks at the row.
+    mutable std::vector<quint64> m_rowStamps;
 
     // The view and what is pending for it. Row flags: Pending (changed since the view was last ordered),
     // Entered (came into the view after the last takeViewChanges()).

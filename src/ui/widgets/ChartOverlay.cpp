@@ -113,11 +113,17 @@ void ChartOverlayItem::paintBars(QPainter &painter) const
 
 void ChartOverlayItem::paintSeries(QPainter &painter)
 {
+    const StripTarget screen = StripTarget::of(painter);
+    if (screen.isValid() && KeptSeriesPicture::worthKeeping(m_picture.doc) && !m_plot.isEmpty()) {
+        m_screen = screen;
+        paintKeptSeries(painter, screen);
+        return;
+    }
     if (m_asideVersion == m_version && m_asidePicture.laysOn(painter)) {
         m_asidePicture.lay(painter);
         return;
     }
-    if (const StripTarget screen = StripTarget::of(painter); screen.isValid())
+    if (screen.isValid())
         m_screen = screen;
     const ChartSeriesPainting painting(m_picture, m_plot);
     m_stamps.resize(size_t(StripPainterCount()));
@@ -127,10 +133,38 @@ void ChartOverlayItem::paintSeries(QPainter &painter)
                   });
 }
 
+void ChartOverlayItem::paintKeptSeries(QPainter &painter, const StripTarget &screen)
+{
+    m_stamps.resize(size_t(StripPainterCount()));
+    if (!m_kept.holds(m_picture, m_plot, screen)) {
+        // The chart painted aside as it is now, or painted now.
+        if (m_asideVersion == m_version && m_asidePicture.laysOn(painter)) {
+            m_kept.take(std::exchange(m_asidePicture, {}), m_picture, m_plot);
+        } else {
+            const ChartSeriesPainting painting(m_picture, m_plot);
+            if (!m_keptImages)
+                m_keptImages = std::make_shared<StripImages>();
+            const auto paintStrip = [&](QPainter &stripPainter, int index, const QRectF &strip) {
+                painting.paintStrip(stripPainter, strip, m_stamps[size_t(index)]);
+            };
+            const int strips = ChartSeriesPainting::stripsFor(m_picture.doc);
+            m_kept.take(PaintStripPicture(screen, m_plot, strips, m_keptImages, paintStrip), m_picture,
+                        m_plot);
+        }
+    } else if (m_keptVersion != m_version) {
+        m_kept.update(m_picture, m_stamps[0]);
+    }
+    m_keptVersion = m_version;
+    m_kept.lay(painter);
+}
+
 bool ChartOverlayItem::paintSeriesAside(QObject *context, std::function<void()> painted)
 {
     const int strips = ChartSeriesPainting::stripsFor(m_picture.doc);
     if (m_layer != Layer::Series || strips <= 1 || m_paintingAside || !m_screen.isValid() || m_plot.isEmpty())
+        return false;
+    // A picture of the points the chart keeps is brought up to date with the chart.
+    if (KeptSeriesPicture::worthKeeping(m_picture.doc) && m_kept.holds(m_picture, m_plot, m_screen))
         return false;
     m_paintingAside = true;
     // Once the series are painted aside, the window's own painting of them is rare: its images go.

@@ -2,6 +2,7 @@
 
 #include "ui/widgets/ChartMarkers.h"
 #include "ui/widgets/ChartPicture.h"
+#include "ui/widgets/KeptSeriesPicture.h"
 #include "ui/widgets/StripPainting.h"
 
 #include <QGraphicsItem>
@@ -13,7 +14,8 @@
 // The plot of a chart, painted in layers over the plot area of a QChart: the bands behind the grid, bars at
 // numeric x values in front of the axes, and in front of them each series in turn: its line (a segment in
 // the colour of the point it ends at where that has its own) and the markers of its pointer style in each
-// point's colour.
+// point's colour. The series of a chart that keeps many of its points from one refresh to the next are
+// painted into a picture a refresh brings up to date around the points that changed (KeptSeriesPicture).
 class ChartOverlayItem : public QGraphicsItem
 {
 public:
@@ -31,8 +33,9 @@ public:
     // Starts painting the series of a chart of many thousand points on helper threads, for the screen they
     // were last painted on, and returns at once: `painted` runs on `context`'s thread when the picture is
     // ready, and the next paint lays it if the chart has not changed since. False where the series are
-    // painted with the chart instead: few points, no screen painted on yet, or a painting aside under way.
-    // `context` is the view: it outlives this item, and its queued calls die with it.
+    // painted with the chart instead: few points, a picture of the points the chart keeps to bring up to
+    // date, no screen painted on yet, or a painting aside under way. `context` is the view: it outlives this
+    // item, and its queued calls die with it.
     bool paintSeriesAside(QObject *context, std::function<void()> painted);
 
     QRectF boundingRect() const override { return m_plot; }
@@ -42,6 +45,8 @@ private:
     void paintBands(QPainter &painter) const;
     void paintBars(QPainter &painter) const;
     void paintSeries(QPainter &painter);
+    // Paints the series of a chart that keeps its points: its picture of them, brought up to date.
+    void paintKeptSeries(QPainter &painter, const StripTarget &screen);
     void paintBarSeries(QPainter &painter, const ChartSeries &series, const AxisScale &x, const AxisScale &y,
                         int barIndex, int barCount) const;
 
@@ -63,4 +68,8 @@ private:
     bool m_paintingAside = false;
     StripPicture m_asidePicture;
     quint64 m_asideVersion = 0;
+
+    KeptSeriesPicture m_kept;
+    quint64 m_keptVersion = 0;                 // of the picture m_kept was last brought up to
+    std::shared_ptr<StripImages> m_keptImages; // the helpers' images of a kept picture painted at once
 };

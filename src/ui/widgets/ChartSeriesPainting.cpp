@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -46,6 +47,7 @@ bool paintsAsSeries(const ChartSeries &series)
 struct ChartSeriesPainting::PlacedSeries
 {
     const ChartSeries *series = nullptr;
+    qsizetype index = 0; // the series' place in the chart
     QPolygonF at;
     // More points than pixel columns: each column's run is drawn by its first, lowest, highest and last
     // point (`kept` indexes them in `at`; empty where the line goes through every point).
@@ -55,6 +57,17 @@ struct ChartSeriesPainting::PlacedSeries
     bool rising = false;
 
     bool drawsLine() const { return series->lineVisible && series->kind != SeriesKind::Point; }
+    // How far from a point its marker and line reach.
+    double reach() const
+    {
+        const double line = drawsLine() ? series->width / 2.0 + 2 : 0;
+        if (!series->pointsVisible)
+            return line + 1;
+        const double marker = series->marker.isNull()
+                                  ? std::max(series->pointSize, 2) + 3
+                                  : std::max(series->marker.width(), series->marker.height());
+        return std::max(line, marker) + 1;
+    }
     const QPolygonF &linePoints() const { return kept.isEmpty() ? at : line; }
     int pointOfLine(int i) const { return kept.isEmpty() ? i : kept[i]; }
 };
@@ -66,9 +79,12 @@ ChartSeriesPainting::ChartSeriesPainting(const ChartPicture &picture, const QRec
     const AxisScale x = m_picture.scale(AxisId::Bottom, m_plot);
     const AxisScale left = m_picture.scale(AxisId::Left, m_plot);
     const AxisScale right = m_picture.scale(AxisId::Right, m_plot);
-    for (const ChartSeries &series : m_picture.doc.allSeries()) {
-        if (paintsAsSeries(series))
-            m_drawn.push_back(place(series, x, series.axis == SeriesAxis::Left ? left : right));
+    const QList<ChartSeries> &all = m_picture.doc.allSeries();
+    for (qsizetype k = 0; k < all.size(); ++k) {
+        if (!paintsAsSeries(all[k]))
+            continue;
+        m_drawn.push_back(place(all[k], x, all[k].axis == SeriesAxis::Left ? left : right));
+        m_drawn.back().index = k;
     }
 }
 
@@ -115,6 +131,37 @@ void ChartSeriesPainting::paintStrip(QPainter &painter, const QRectF &strip, Mar
         if (series.series->pointsVisible)
             paintPoints(painter, series, strip, stamps);
     }
+}
+
+QList<QRectF> ChartSeriesPainting::reachFrom(const QList<qsizetype> &firsts) const
+{
+    QList<QRectF> reached;
+    for (const PlacedSeries &placed : m_drawn) {
+        const qsizetype from = firsts.value(placed.index);
+        if (from >= placed.at.size())
+            continue;
+        const qsizetype first = std::max<qsizetype>(from - 1, 0);
+        double left = std::numeric_limits<double>::infinity(), right = -left, top = left, bottom = -left;
+        for (qsizetype i = first; i < placed.at.size(); ++i) {
+            const QPointF &at = placed.at[i];
+            if (!std::isfinite(at.x()) || !std::isfinite(at.y()))
+                continue;
+            left = std::min(left, at.x());
+            right = std::max(right, at.x());
+            top = std::min(top, at.y());
+            bottom = std::max(bottom, at.y());
+        }
+        if (left > right)
+            continue;
+        if (!placed.kept.isEmpty()) {
+            top = m_plot.top();
+            bottom = m_plot.bottom();
+        }
+        const double reach = placed.reach();
+        reached.append(
+            QRectF(QPointF(left, top), QPointF(right, bottom)).adjusted(-reach, -reach, reach, reach));
+    }
+    return reached;
 }
 
 void ChartSeriesPainting::paintLine(QPainter &painter, const PlacedSeries &placed, const QRectF &strip) const

@@ -25,6 +25,11 @@ public:
     // Paints all of the series that reaches `strip` (the painter is clipped to it), stamping markers with a
     // set of stamps only this painter's thread uses.
     void paintStrip(QPainter &painter, const QRectF &strip, MarkerStamps &stamps) const;
+    // Where the points of each series from its point `firsts[k]` on (k the series' place) are painted, with
+    // their markers and the line from the point before: a rectangle on the plot per series that has such
+    // points. A line of more points than pixels is drawn through a few of each pixel column's: the whole
+    // height of their columns.
+    QList<QRectF> reachFrom(const QList<qsizetype> &firsts) const;
 
 private:
     struct PlacedSeries;
@@ -36,5 +41,5 @@ private:
 
     ChartPicture m_picture;
     QRectF m_plot;
-    std::vector<PlacedSeries> m_drawn;
+    std::vector<PlacedSeries> m_drawn; // the series painted, in their order
 };

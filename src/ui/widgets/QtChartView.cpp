@@ -90,8 +90,8 @@ QStringList distinctTexts(const QList<ChartAxisLabel> &labels)
 }
 
 // Qt Charts gives each label of a category axis an equal share of the axis's length and writes "..." for a
-// label wider than its share: of labels too many for the widest to fit, or more than the most the axis writes,
-// every second, third ... is kept.
+// label wider than its share: of labels too many for the widest to fit, or more than the most the axis
+// writes, every second, third ... is kept.
 QList<ChartAxisLabel> labelsFittingTheirShare(const QList<ChartAxisLabel> &labels, double length,
                                               const TextMetrics &metrics, int most)
 {
@@ -292,6 +292,7 @@ void QtChartView::syncAxes()
 {
     const QRectF plot = plotArea();
     m_syncedPlot = chart()->plotArea().size();
+    const std::array<AxisRange, 3> shown = ShownRanges(m_picture.doc);
     for (AxisId id : {AxisId::Left, AxisId::Right, AxisId::Bottom}) {
         // Markers and lines at the ends of an automatic range are shown whole.
         int marker = 0;
@@ -305,7 +306,7 @@ void QtChartView::syncAxes()
         }
         const double length = id == AxisId::Bottom ? plot.width() : plot.height();
         m_picture.ranges[int(id)] =
-            PaddedRange(EffectiveRange(m_picture.doc, id), m_picture.doc.axis(id), marker, length);
+            PaddedRange(shown[int(id)], m_picture.doc.axis(id), marker, length);
     }
     syncAxesLabels();
     for (ChartOverlayItem *overlay : std::as_const(m_overlays))

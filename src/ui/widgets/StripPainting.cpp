@@ -4,6 +4,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <atomic>
+#include <future>
 #include <latch>
 
 namespace {
@@ -219,4 +220,16 @@ void PaintInStripsAside(const StripTarget &target, const QRectF &area, int strip
             }
         });
     }
+}
+
+StripPicture PaintStripPicture(const StripTarget &target, const QRectF &area, int strips,
+                               std::shared_ptr<StripImages> images,
+                               std::function<void(QPainter &, int, const QRectF &)> paintStrip)
+{
+    // Shared with the helper that hands the picture on, which may still hold it after the wait is over.
+    const auto painted = std::make_shared<std::promise<StripPicture>>();
+    std::future<StripPicture> picture = painted->get_future();
+    PaintInStripsAside(target, area, strips, std::move(images), std::move(paintStrip),
+                       [painted](StripPicture done) { painted->set_value(std::move(done)); });
+    return picture.get();
 }

@@ -62,3 +62,8 @@ void PaintInStripsAside(const StripTarget &target, const QRectF &area, int strip
                         std::shared_ptr<StripImages> images,
                         std::function<void(QPainter &, int, const QRectF &)> paintStrip,
                         std::function<void(StripPicture)> painted);
+
+// The same painting, waited for: the picture of `area` painted on helper threads.
+StripPicture PaintStripPicture(const StripTarget &target, const QRectF &area, int strips,
+                               std::shared_ptr<StripImages> images,
+                               std::function<void(QPainter &, int, const QRectF &)> paintStrip);

@@ -85,9 +85,10 @@ QStringList PitStopCars(const PitStopInputs &inputs);
 // Fills the table in place: a row per (Car, Lap), new stops appended, unfinished rows rewritten, rows whose
 // "Pit+4" is set (finished) kept as they are but for the car's driver and engine; nothing is deleted.
 // Totals are not computed here. With `progress` (empty for a new table) the stops it counts as finished are
-// not looked at again.
+// not looked at again. A build of many stops into an empty table reads the cars' laps on up to
+// `readingThreads` threads (0: as many as the machine runs at once, up to four) and writes the same table.
 PitStopBuild BuildPitStopRows(const PitStopInputs &inputs, ResultTable &table,
-                              PitStopProgress *progress = nullptr);
+                              PitStopProgress *progress = nullptr, int readingThreads = 0);
 
 // The pit-lane entry and exit meet the timing lines on the stop's own lap: the pit control line is the
 // control line, or the pit-out line lies after the pit-in line.

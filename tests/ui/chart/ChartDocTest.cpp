@@ -124,7 +124,10 @@ TEST(ChartDocTest, AKeptRecordGivesTheExtentOnlyWhileItsPointsStand)
              for (int x = 1; x <= 4; ++x)
                  s.add(x, 5);
          }},
-        {"points of another list", [](ChartSeries &s) { s.points = QList<ChartPoint>(4, ChartPoint{7, 70}); }},
+        {"points of another list",
+         [](ChartSeries &s) {
+             s.points = QList<ChartPoint>(4, ChartPoint{7, 70});
+         }},
         {"copied on a change while shared",
          [](ChartSeries &s) {
              const QList<ChartPoint> shared = s.points;
@@ -152,4 +155,44 @@ TEST(ChartDocTest, AKeptRecordGivesTheExtentOnlyWhileItsPointsStand)
         EXPECT_EQ(series.extent(), expected);
         EXPECT_EQ(reread.extent(), expected);
     }
+}
+
+// The records of a series made while its recorded points stood share a run, whatever list the points moved
+// into as they grew; points changed behind the record start another run, even in the same list.
+TEST(ChartDocTest, KeptRecordsShareARunWhileTheirPointsStand_Issue164)
+{
+    ChartSeries series;
+    for (int x = 1; x <= 4; ++x)
+        series.add(x, 10 * x);
+    series.recordKept();
+    const quint64 run = series.keptRun();
+    EXPECT_NE(run, 0U);
+    EXPECT_EQ(series.keptCount(), 4);
+
+    // Grown through lists of its own and while another list shared it, and cut back to the record.
+    for (int x = 5; x <= 300; ++x) {
+        const QList<ChartPoint> shared = x % 50 == 0 ? series.points : QList<ChartPoint>();
+        series.add(x, 10 * x);
+    }
+    {
+        const QList<ChartPoint> shared = series.points;
+        series.cutBack(200);
+    }
+    EXPECT_EQ(series.keptRun(), run);
+    EXPECT_EQ(series.keptCount(), 4);
+    series.recordKept();
+    EXPECT_EQ(series.keptRun(), run);
+    EXPECT_EQ(series.keptCount(), 200);
+
+    // Cleared and drawn again in the same list: another run.
+    series.clear();
+    for (int x = 1; x <= 200; ++x)
+        series.add(x, 5);
+    series.recordKept();
+    EXPECT_NE(series.keptRun(), run);
+    EXPECT_NE(series.keptRun(), 0U);
+    // Cut back below the record: nothing kept.
+    series.cutBack(100);
+    EXPECT_EQ(series.keptCount(), 0);
+    EXPECT_EQ(series.keptRun(), 0U);
 }

@@ -34,6 +34,51 @@ TEST(ChartScaleTest, PixelsAndValuesConvertBothWays)
     EXPECT_EQ(PaddedRange({0, 10}, axis, 5, 12), (AxisRange{0, 10})); // no room to spare
 }
 
+// A chart that keeps its points shows its automatic ends a round step (at least a twentieth of the span)
+// ahead of its data, so that the next laps leave the range as it is; a chart that keeps none, and a fixed
+// end, show the data's range exactly.
+TEST(ChartScaleTest, AKeptChartsAutomaticEndsStepAheadOfItsData_Issue164)
+{
+    const struct
+    {
+        const char *name;
+        AxisRange data;
+        bool fixedMinimum;
+        AxisRange shown;
+    } cases[] = {
+        {"laps of a long race", {1, 1003}, false, {0, 1100}},
+        {"lap times", {81.2, 96.7}, false, {81, 97}},
+        {"gaps below 0", {-412.5, 3}, false, {-450, 50}},
+        {"a fixed minimum", {1, 1003}, true, {1, 1100}},
+        {"one lap", {1, 2}, false, {1, 2}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartDoc doc;
+        ChartSeries &series = doc.addSeries(SeriesKind::Line);
+        series.add(c.data.minimum, c.data.minimum);
+        series.add(c.data.maximum, c.data.maximum);
+        if (c.fixedMinimum) {
+            ASSERT_TRUE(doc.bottomAxis.setMinMax(c.data.minimum, c.data.maximum));
+            doc.bottomAxis.setAutoMaximum(true);
+        }
+        EXPECT_EQ(ShownRanges(doc)[int(AxisId::Bottom)], c.data);
+        series.recordKept();
+        const AxisRange shown = ShownRanges(doc)[int(AxisId::Bottom)];
+        EXPECT_NEAR(shown.minimum, c.shown.minimum, 1e-9);
+        EXPECT_NEAR(shown.maximum, c.shown.maximum, 1e-9);
+    }
+
+    // Both ends fixed: exactly as set.
+    ChartDoc fixed;
+    ChartSeries &laps = fixed.addSeries(SeriesKind::Line);
+    laps.add(1, 80);
+    laps.add(1003, 97);
+    laps.recordKept();
+    ASSERT_TRUE(fixed.leftAxis.setMinMax(82.5, 90.5));
+    EXPECT_EQ(ShownRanges(fixed)[int(AxisId::Left)], (AxisRange{82.5, 90.5}));
+}
+
 TEST(ChartScaleTest, TicksKeepTheIncrementOrAWholeMultipleOfIt)
 {
     const struct

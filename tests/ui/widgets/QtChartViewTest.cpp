@@ -2,6 +2,7 @@
 
 #include "ManyLapsDoc.h"
 #include "platform/ScriptedDialogs.h"
+#include "support/KeptLapsChart.h"
 #include "support/PdfPages.h"
 #include "support/PixelDifference.h"
 #include "support/Screenshot.h"
@@ -343,6 +344,42 @@ TEST_F(QtChartViewTest, SeriesPaintedAsideAreShownWithTheirChart_Issue143)
     const QImage painted = view.grab().toImage();
     ASSERT_EQ(shown.size(), painted.size());
     EXPECT_LE(DifferingPixels(shown, painted), 10);
+}
+
+// A lap chart that keeps its points shows its automatic axes stepped ahead of its laps: a lap more keeps the
+// ranges, and only around the new lap is painted again, with the chart, not aside. The window shows what a
+// new view of the chart shows.
+TEST_F(QtChartViewTest, AKeptLapChartKeepsItsRangesAndShowsALapMoreAsAWholeChart_Issue164)
+{
+    const ChartDoc whole = ManyLapsDoc();
+    ChartDoc kept;
+    KeepLaps(kept, whole, 910);
+    view.setDoc(kept);
+    ASSERT_TRUE(waitUntil([this] { return view.viewportUpdateMode() != QGraphicsView::NoViewportUpdate; }));
+    settle();
+    const AxisRange laps = view.axisPixels(AxisId::Bottom).range;
+    const AxisRange times = view.axisPixels(AxisId::Left).range;
+    EXPECT_GE(laps.maximum, 950);
+
+    view.releasePoints();
+    KeepLaps(kept, whole, 911);
+    view.setDoc(kept);
+    EXPECT_NE(view.viewportUpdateMode(), QGraphicsView::NoViewportUpdate) << "painted aside";
+    EXPECT_EQ(view.axisPixels(AxisId::Bottom).range, laps);
+    EXPECT_EQ(view.axisPixels(AxisId::Left).range, times);
+    settle();
+
+    QtChartView fresh;
+    fresh.resize(view.size());
+    fresh.show();
+    fresh.setDoc(kept);
+    ASSERT_TRUE(
+        waitUntil([&fresh] { return fresh.viewportUpdateMode() != QGraphicsView::NoViewportUpdate; }));
+    settle();
+    const QImage shown = view.screen()->grabWindow(view.winId()).toImage();
+    const QImage anew = fresh.grab().toImage();
+    ASSERT_EQ(shown.size(), anew.size());
+    EXPECT_LE(DifferingPixels(shown, anew), 20);
 }
 
 // A view closed while its series are painted aside waits for them, and nothing it let go of is touched after.

@@ -98,6 +98,48 @@ TEST_F(PitStopRowsTest, AStopWithoutItsFourthLapAfterIsFinishedOnceTheCarIsPastI
     EXPECT_EQ(early.cars.value(QStringLiteral("3")).finishedStops, 0);
 }
 
+// A build from nothing of a long race reads the cars' laps on several threads: the table, the rows it says it
+// wrote and the progress it keeps are those of a build on one thread.
+TEST_F(PitStopRowsTest, ABuildOnSeveralThreadsWritesWhatOneThreadWrites_Issue164)
+{
+    options.showAll = true;
+    session.TrackStatus = QStringLiteral("C");
+    for (int c = 0; c < 40; ++c) {
+        TCompetitorInfo &car = addCar(QString::number(c + 1), 120, c % 7 + 1);
+        car.TrackStatus = c % 3 == 0 ? QStringLiteral("C") : QStringLiteral("G");
+        car.Engine = QStringLiteral("E") + QString::number(c % 4);
+        for (int stop = 1; stop <= 10; ++stop)
+            addStop(car, stop * 11 + c % 5, 30000 + c * 100 + stop);
+        addStop(car, 55 + c % 5); // a second passage on a stop's lap
+        car.LapList[30 + c % 9].TrackStatus = QStringLiteral("Y");
+        car.LapList[60].LapTime = c % 2 ? 0 : 61000; // a lap without a time leaves Pit+4 empty
+        car.LapList[80].Sections.setLength(1);
+    }
+    const PitStopInputs inputs{competitors, session, track, lapOrder, followed, pitStart, pitEnd, options};
+    ResultTable one, several;
+    MakePitStopTable(one, track);
+    MakePitStopTable(several, track);
+    PitStopProgress oneKept, severalKept;
+    const PitStopBuild byOne = BuildPitStopRows(inputs, one, &oneKept, 1);
+    const PitStopBuild bySeveral = BuildPitStopRows(inputs, several, &severalKept, 4);
+
+    ASSERT_EQ(several.rowCount(), one.rowCount());
+    ASSERT_GT(one.rowCount(), 400);
+    for (int row = 0; row < one.rowCount(); ++row) {
+        for (int field = 0; field < one.fieldCount(); ++field)
+            ASSERT_EQ(several.value(row, field), one.value(row, field)) << row << ' ' << field;
+    }
+    EXPECT_EQ(bySeveral.written, byOne.written);
+    EXPECT_EQ(bySeveral.stale, byOne.stale);
+    ASSERT_EQ(severalKept.cars.size(), oneKept.cars.size());
+    for (auto car = oneKept.cars.cbegin(); car != oneKept.cars.cend(); ++car) {
+        const PitStopProgress::Car kept = severalKept.cars.value(car.key());
+        EXPECT_EQ(kept.finishedStops, car->finishedStops) << car.key().toStdString();
+        EXPECT_EQ(kept.lastFinishedLap, car->lastFinishedLap);
+        EXPECT_EQ(kept.engine, car->engine);
+    }
+}
+
 TEST_F(PitStopRowsTest, LapsSinceTheStopBeforeSplitIntoGreenAndYellow)
 {
     options.showAll = true;

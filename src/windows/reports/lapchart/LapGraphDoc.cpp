@@ -11,6 +11,35 @@ TColor LapGraphCarColor(const QString &number)
     return index >= 0 ? LiveCompetitors[index].CarColor : -1;
 }
 
+namespace {
+
+// Position 1 at the top: the axis runs from -deepest to -1 and its labels drop the sign.
+void labelPositions(ChartDoc &doc)
+{
+    int deepest = 1;
+    for (const ChartSeries &line : doc.allSeries()) {
+        const PointsExtent extent = line.extent();
+        if (extent.hasY())
+            deepest = std::max(deepest, int(-extent.yLow));
+    }
+    const int step = deepest <= 20 ? 1 : 5;
+    doc.leftAxis.increment = step;
+    doc.leftAxis.customLabels = {{-1, QStringLiteral("1")}};
+    for (int position = step; position <= deepest; position += step) {
+        if (position > 1)
+            doc.leftAxis.customLabels.append({double(-position), QString::number(position)});
+    }
+}
+
+void addPoints(ChartSeries &line, const LapGraphSeries &series)
+{
+    for (qsizetype i = line.count(); i < series.points.size(); ++i)
+        line.add(series.points[i].x(), -series.points[i].y());
+    line.recordKept();
+}
+
+} // namespace
+
 ChartDoc LapGraphDoc(const QList<LapGraphSeries> &series, const QList<LapGraphLooks> &looks,
                      TColor defaultCarColor)
 {
@@ -18,7 +47,6 @@ ChartDoc LapGraphDoc(const QList<LapGraphSeries> &series, const QList<LapGraphLo
     doc.title = QStringList{QStringLiteral("Lap Chart")};
     doc.bottomAxis.title = QStringLiteral("Lap");
     doc.leftAxis.title = QStringLiteral("Position");
-    int deepest = 1;
     for (qsizetype k = 0; k < series.size(); ++k) {
         const LapGraphLooks look = looks.value(k);
         ChartSeries &line = doc.addSeries(SeriesKind::Line);
@@ -30,18 +58,23 @@ ChartDoc LapGraphDoc(const QList<LapGraphSeries> &series, const QList<LapGraphLo
         else if (carColor >= 0 && carColor != defaultCarColor)
             line.color = carColor;
         line.transparent = !look.visible;
-        for (const QPointF &point : series[k].points) {
-            line.add(point.x(), -point.y());
-            deepest = std::max(deepest, int(point.y()));
-        }
+        line.points.reserve(series[k].points.size());
+        addPoints(line, series[k]);
     }
-    // Position 1 at the top: the axis runs from -deepest to -1 and its labels drop the sign.
-    const int step = deepest <= 20 ? 1 : 5;
-    doc.leftAxis.increment = step;
-    doc.leftAxis.customLabels.append({-1, QStringLiteral("1")});
-    for (int position = step; position <= deepest; position += step) {
-        if (position > 1)
-            doc.leftAxis.customLabels.append({double(-position), QString::number(position)});
-    }
+    labelPositions(doc);
     return doc;
+}
+
+bool AddLapGraphPoints(ChartDoc &doc, const QList<LapGraphSeries> &series)
+{
+    if (doc.seriesCount() != series.size())
+        return false;
+    for (qsizetype k = 0; k < series.size(); ++k) {
+        if (doc.series(int(k)).count() > series[k].points.size())
+            return false;
+    }
+    for (qsizetype k = 0; k < series.size(); ++k)
+        addPoints(doc.series(int(k)), series[k]);
+    labelPositions(doc);
+    return true;
 }

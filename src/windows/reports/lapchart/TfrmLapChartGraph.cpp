@@ -79,8 +79,14 @@ void TfrmLapChartGraph::refresh()
     const qsizetype before = m_data.pointCount();
     if (!m_data.refresh(database->connection(), LiveSessionInfo.SessionCode, &error))
         LogFile().writeError(key() + QStringLiteral(".RefreshChart"), error);
-    // The chart is built from every point of every series: only new laps make it worth building again.
-    if (m_data.pointCount() != before)
+    // Only new laps make the chart worth drawing again, and only they are drawn: the series read only laps
+    // beyond their last.
+    if (m_data.pointCount() == before)
+        return;
+    m_view->releasePoints();
+    if (AddLapGraphPoints(m_doc, m_data.series()))
+        m_view->setDoc(m_doc);
+    else
         redraw();
 }
 
@@ -114,8 +120,8 @@ void TfrmLapChartGraph::AddToLapChart(const QString &number)
 
 void TfrmLapChartGraph::AddCar()
 {
-    const std::optional<QString> answer = Dialogs::current().input(QStringLiteral("Car to add to Lap Chart"),
-                                                                   QStringLiteral("Car to Add to Lap Chart"), {});
+    const std::optional<QString> answer = Dialogs::current().input(
+        QStringLiteral("Car to add to Lap Chart"), QStringLiteral("Car to Add to Lap Chart"), {});
     if (!answer)
         return;
     for (const QString &car : LapGraphCarTokens(*answer))

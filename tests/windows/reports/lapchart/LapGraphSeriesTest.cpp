@@ -122,6 +122,39 @@ TEST(LapGraphDoc, PositionOneAtTheTopInTheCarsColourOrTheCharts)
     EXPECT_EQ(doc.leftAxis.customLabels.first().text, u"1");
 }
 
+// A graph brought up to its series' new laps is the graph built from them whole, its series keeping every
+// point they had; a graph of other series is left as it was.
+TEST(LapGraphDoc, NewLapsAreAddedToTheSeriesAsABuildOfThemWholeHasThem_Issue164)
+{
+    QList<LapGraphSeries> series(2);
+    series[0].points = {QPointF(1, 1), QPointF(2, 3)};
+    series[1].points = {QPointF(1, 2)};
+    ChartDoc graph = LapGraphDoc(series, {}, clWhite);
+    const quint64 run = graph.series(0).keptRun();
+    series[0].points << QPointF(3, 2);
+    for (int lap = 2; lap <= 30; ++lap)
+        series[1].points << QPointF(lap, 25);
+
+    ASSERT_TRUE(AddLapGraphPoints(graph, series));
+    const ChartDoc whole = LapGraphDoc(series, {}, clWhite);
+    for (int k = 0; k < 2; ++k) {
+        QList<QPointF> added, built;
+        for (const ChartPoint &point : graph.series(k).points)
+            added << QPointF(point.x, point.y);
+        for (const ChartPoint &point : whole.series(k).points)
+            built << QPointF(point.x, point.y);
+        EXPECT_EQ(added, built) << k;
+        EXPECT_EQ(graph.series(k).keptCount(), graph.series(k).count()) << k;
+    }
+    EXPECT_EQ(graph.series(0).keptRun(), run);
+    EXPECT_EQ(graph.leftAxis.customLabels, whole.leftAxis.customLabels);
+
+    EXPECT_FALSE(AddLapGraphPoints(graph, series.mid(0, 1)));
+    series[1].points.resize(5);
+    EXPECT_FALSE(AddLapGraphPoints(graph, series));
+    EXPECT_EQ(graph.series(1).count(), 30);
+}
+
 // The demo race through the real decoder: each car's series equals the positions its `$C` lines gave,
 // lap by lap.
 TEST_F(LapGraphSeriesTest, EverySeriesFollowsItsCarsReportedPositions)
