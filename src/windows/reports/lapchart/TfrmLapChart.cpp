@@ -9,6 +9,7 @@
 #include "session/LapInfoTable.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "ui/widgets/DetailsPanel.h"
 #include "ui/widgets/StringGridView.h"
 
 #include <QAction>
@@ -37,14 +38,6 @@ ReportOptions lapChartReport()
     ReportOptions options;
     options.copyTextCaption = QStringLiteral("Copy to Clipboard");
     return options;
-}
-
-QLabel *label(const QString &name, const QString &text = {})
-{
-    auto *made = new QLabel(text);
-    if (!name.isEmpty())
-        made->setObjectName(name);
-    return made;
 }
 
 // Draws the grid's cells as the grid does, then the black line along the top of a lapped car's cell.
@@ -145,34 +138,24 @@ TfrmLapChart::TfrmLapChart(TfrmMain &main)
 
 void TfrmLapChart::buildPanel()
 {
-    auto *panel = new QWidget;
-    panel->setObjectName(QStringLiteral("pnlCrossingDetails"));
-    auto *lines = new QGridLayout(panel);
-    lines->setContentsMargins(4, 2, 4, 2);
-    lines->setVerticalSpacing(5);
-    lines->setHorizontalSpacing(10);
-    labNr = label(QStringLiteral("labNr"));
-    labLap = label(QStringLiteral("labLap"));
-    labLapTime = label(QStringLiteral("labLapTime"));
-    labLeader = label(QStringLiteral("labLeader"));
-    labBehindLeader = label(QStringLiteral("labBehindLeader"));
-    labDriver = label(QStringLiteral("labDriver"));
-    labElapsedTime = label(QStringLiteral("labElapsedTime"));
-    labCarInFront = label(QStringLiteral("labCarInFront"));
-    labGapBehind = label(QStringLiteral("labGapBehind"));
-    lines->addWidget(label({}, QStringLiteral("Car#")), 0, 0);
-    lines->addWidget(labNr, 0, 1);
-    lines->addWidget(label({}, QStringLiteral("Lap")), 0, 2);
-    lines->addWidget(labLap, 0, 3);
-    lines->addWidget(labLapTime, 0, 4);
-    lines->addWidget(label({}, QStringLiteral("Gap")), 0, 5);
-    lines->addWidget(labLeader, 0, 6);
-    lines->addWidget(labBehindLeader, 0, 7);
-    lines->addWidget(labDriver, 1, 0, 1, 3);
-    lines->addWidget(labElapsedTime, 1, 3, 1, 2);
-    lines->addWidget(labCarInFront, 1, 6);
-    lines->addWidget(labGapBehind, 1, 7);
-    lines->setColumnStretch(8, 1);
+    auto *panel = new DetailsPanel;
+    QGridLayout &lines = panel->lines();
+    lines.setContentsMargins(4, 2, 4, 2);
+    lines.setVerticalSpacing(5);
+    lines.setHorizontalSpacing(10);
+    panel->add(0, 0, {}, QStringLiteral("Car#"));
+    labNr = panel->add(0, 1, QStringLiteral("labNr"));
+    panel->add(0, 2, {}, QStringLiteral("Lap"));
+    labLap = panel->add(0, 3, QStringLiteral("labLap"));
+    labLapTime = panel->add(0, 4, QStringLiteral("labLapTime"));
+    panel->add(0, 5, {}, QStringLiteral("Gap"));
+    labLeader = panel->add(0, 6, QStringLiteral("labLeader"));
+    labBehindLeader = panel->add(0, 7, QStringLiteral("labBehindLeader"));
+    labDriver = panel->add(1, 0, QStringLiteral("labDriver"), {}, 3);
+    labElapsedTime = panel->add(1, 3, QStringLiteral("labElapsedTime"), {}, 2);
+    labCarInFront = panel->add(1, 6, QStringLiteral("labCarInFront"));
+    labGapBehind = panel->add(1, 7, QStringLiteral("labGapBehind"));
+    lines.setColumnStretch(8, 1);
     insertAboveGrid(panel);
 }
 
@@ -304,14 +287,15 @@ void TfrmLapChart::selectCell(int column, int row)
     }
     if (selection.outcome != LapChartSelection::Outcome::Unchanged)
         m_details = selection.details;
-    const std::pair<QLabel *, const QString *> labels[] = {
-        {labNr, &m_details.nr},           {labLap, &m_details.lap},
-        {labLapTime, &m_details.lapTime}, {labLeader, &m_details.leader},
-        {labBehindLeader, &m_details.behindLeader}, {labDriver, &m_details.driver},
-        {labElapsedTime, &m_details.elapsedTime},   {labCarInFront, &m_details.carInFront},
-        {labGapBehind, &m_details.gapBehind}};
-    for (const auto &[shown, value] : labels)
-        shown->setText(*value);
+    DetailsPanel::setTexts({{labNr, &m_details.nr},
+                            {labLap, &m_details.lap},
+                            {labLapTime, &m_details.lapTime},
+                            {labLeader, &m_details.leader},
+                            {labBehindLeader, &m_details.behindLeader},
+                            {labDriver, &m_details.driver},
+                            {labElapsedTime, &m_details.elapsedTime},
+                            {labCarInFront, &m_details.carInFront},
+                            {labGapBehind, &m_details.gapBehind}});
     if (selection.highlight)
         setHighlight(selection.car);
 }

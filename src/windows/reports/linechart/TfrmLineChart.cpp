@@ -10,6 +10,7 @@
 #include "session/FlagStamps.h"
 #include "session/ModelGlobals.h"
 #include "storage/SessionDatabase.h"
+#include "ui/widgets/DetailsPanel.h"
 #include "ui/widgets/StringGridView.h"
 #include "windows/race/RaceWindows.h"
 #include "windows/race/TfrmRunningOrder.h"
@@ -87,13 +88,6 @@ const Clock &advancingClock()
 int trackTimelineCount()
 {
     return int(Track.TimeLines.size());
-}
-
-QLabel *label(const QString &name, const QString &text = {})
-{
-    auto *made = new QLabel(text);
-    made->setObjectName(name);
-    return made;
 }
 
 } // namespace
@@ -174,23 +168,27 @@ TfrmLineChart::~TfrmLineChart() = default;
 
 void TfrmLineChart::buildPanel()
 {
-    auto *panel = new QWidget;
-    panel->setObjectName(QStringLiteral("pnlCrossingDetails"));
+    auto *panel = new DetailsPanel;
     panel->setFixedHeight(35);
-    auto *grid = new QGridLayout(panel);
-    grid->setContentsMargins(4, 0, 4, 0);
-    grid->setVerticalSpacing(0);
-    labNr = label(QStringLiteral("labNr"));
-    labDriver = label(QStringLiteral("labDriver"));
-    labLap = label(QStringLiteral("labLap"));
-    labElapsedTime = label(QStringLiteral("labElapsedTime"));
-    labTOD = label(QStringLiteral("labTOD"));
-    labCarInFront = label(QStringLiteral("labCarInFront"));
-    labGapBehind = label(QStringLiteral("labGapBehind"));
-    labCarBehind = label(QStringLiteral("labCarBehind"));
-    labGapLead = label(QStringLiteral("labGapLead"));
-    Label4 = label(QStringLiteral("Label4"), QStringLiteral("TOD"));
+    QGridLayout &grid = panel->lines();
+    grid.setContentsMargins(4, 0, 4, 0);
+    grid.setVerticalSpacing(0);
+    panel->add(0, 0, {}, QStringLiteral("Car#"));
+    labNr = panel->add(0, 1, QStringLiteral("labNr"));
+    panel->add(0, 2, {}, QStringLiteral("Lap"));
+    labLap = panel->add(0, 3, QStringLiteral("labLap"));
+    labElapsedTime = panel->add(0, 4, QStringLiteral("labElapsedTime"));
+    panel->add(0, 5, {}, QStringLiteral("Gap"));
+    labCarInFront = panel->add(0, 6, QStringLiteral("labCarInFront"));
+    labGapBehind = panel->add(0, 7, QStringLiteral("labGapBehind"));
+    labDriver = panel->add(1, 0, QStringLiteral("labDriver"), {}, 2);
+    Label4 = panel->add(1, 2, QStringLiteral("Label4"), QStringLiteral("TOD"));
     Label4->installEventFilter(this);
+    labTOD = panel->add(1, 3, QStringLiteral("labTOD"), {}, 2);
+    labCarBehind = panel->add(1, 6, QStringLiteral("labCarBehind"));
+    labGapLead = panel->add(1, 7, QStringLiteral("labGapLead"));
+    grid.setColumnStretch(8, 1);
+
     btnPageLeft = new QPushButton(QStringLiteral("<<<"));
     btnPause = new QPushButton(QStringLiteral("Pause"));
     btnPageRight = new QPushButton(QStringLiteral(">>>"));
@@ -202,24 +200,9 @@ void TfrmLineChart::buildPanel()
     connect(btnPageLeft, &QPushButton::clicked, this, &TfrmLineChart::PageLeft);
     connect(btnPause, &QPushButton::clicked, this, &TfrmLineChart::PauseScroll);
     connect(btnPageRight, &QPushButton::clicked, this, &TfrmLineChart::PageRight);
-
-    grid->addWidget(label({}, QStringLiteral("Car#")), 0, 0);
-    grid->addWidget(labNr, 0, 1);
-    grid->addWidget(label({}, QStringLiteral("Lap")), 0, 2);
-    grid->addWidget(labLap, 0, 3);
-    grid->addWidget(labElapsedTime, 0, 4);
-    grid->addWidget(label({}, QStringLiteral("Gap")), 0, 5);
-    grid->addWidget(labCarInFront, 0, 6);
-    grid->addWidget(labGapBehind, 0, 7);
-    grid->addWidget(labDriver, 1, 0, 1, 2);
-    grid->addWidget(Label4, 1, 2);
-    grid->addWidget(labTOD, 1, 3, 1, 2);
-    grid->addWidget(labCarBehind, 1, 6);
-    grid->addWidget(labGapLead, 1, 7);
-    grid->setColumnStretch(8, 1);
-    grid->addWidget(btnPageLeft, 0, 9, 2, 1);
-    grid->addWidget(btnPause, 0, 10, 2, 1);
-    grid->addWidget(btnPageRight, 0, 11, 2, 1);
+    grid.addWidget(btnPageLeft, 0, 9, 2, 1);
+    grid.addWidget(btnPause, 0, 10, 2, 1);
+    grid.addWidget(btnPageRight, 0, 11, 2, 1);
     insertAboveGrid(panel);
 }
 
@@ -361,17 +344,15 @@ void TfrmLineChart::selectCell(int column, int row)
     const QString text = m_chart.crossings().cell(column, row);
     m_details = DetailsOfCrossing(text, (column - 1) / lines, (column - 1) % lines,
                                   row - LineChartGrid::FirstCrossingRow, m_details, LapDetails);
-    const std::pair<QLabel *, const QString *> labels[] = {{labNr, &m_details.number},
-                                                           {labDriver, &m_details.driver},
-                                                           {labLap, &m_details.lap},
-                                                           {labElapsedTime, &m_details.elapsed},
-                                                           {labTOD, &m_details.timeOfDay},
-                                                           {labCarInFront, &m_details.carInFront},
-                                                           {labGapBehind, &m_details.gapBehind},
-                                                           {labCarBehind, &m_details.carBehind},
-                                                           {labGapLead, &m_details.gapLead}};
-    for (const auto &[shown, value] : labels)
-        shown->setText(*value);
+    DetailsPanel::setTexts({{labNr, &m_details.number},
+                            {labDriver, &m_details.driver},
+                            {labLap, &m_details.lap},
+                            {labElapsedTime, &m_details.elapsed},
+                            {labTOD, &m_details.timeOfDay},
+                            {labCarInFront, &m_details.carInFront},
+                            {labGapBehind, &m_details.gapBehind},
+                            {labCarBehind, &m_details.carBehind},
+                            {labGapLead, &m_details.gapLead}});
     if (!m_details.number.isEmpty())
         setHighlight(m_details.number);
 }
