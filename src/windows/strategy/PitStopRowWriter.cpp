@@ -186,7 +186,7 @@ void PitStopRowWriter::writeCounts(int row, const TCompetitorInfo &car, int lap,
     *green = *yellow = 0;
     // A loop of reads only: a long race's laps are each a read from memory, and nothing between two of them
     // keeps the next from starting.
-    const TLapTimes *laps = car.LapList.begin();
+    const auto laps = car.LapList.begin();
     const qsizetype count = car.LapList.size();
     const qsizetype last = std::min<qsizetype>(lap, count - 1);
     for (qsizetype k = std::max(lap - lapsSincePit + 1, 0); k <= last; ++k) {
