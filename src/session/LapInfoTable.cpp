@@ -19,6 +19,8 @@ constexpr qint32 MaxLapRows = 10000;
 std::set<qint32> notedRows;
 // The field the rows were sized for when the table was last built; -1 before the first build.
 qsizetype rowsSizedForCars = -1;
+// The rows the last build sized the table for: each gets its slot per car as it is filled.
+qsizetype rowsToSize = 0;
 // Per row, the stamp of its last fill; the counter only grows, so a stamp once read is never given again.
 std::vector<quint64> rowStamps;
 quint64 lastStamp = 0;
@@ -60,18 +62,27 @@ void clearCars(DynArray<TLapInfo> &row)
 }
 
 // Grows the table to the scheduled laps or the leader's laps, whichever is more; rows are never shortened.
+// Each row gets its slot per car, emptied, only as it is filled (sizeRows): a row of a long race is an
+// allocation of its own, and a stepped build sizes a step's rows, not the whole table at once.
 void sizeTable()
 {
     const qint32 leaderLaps = ResultsOrder[1].Value;
     const qint32 totalLaps = LiveSessionInfo.TotalLaps;
     rowsSizedForCars = LiveCompetitors.size();
+    rowsToSize = 0;
     if (LapOrderTable.size() > totalLaps && LapOrderTable.size() > leaderLaps)
         return;
     const qint32 rows = wantedRows();
     if (LapOrderTable.size() < rows)
         LapOrderTable.setLength(rows);
+    rowsToSize = LapOrderTable.size();
+}
+
+// The rows from `first` to before `end` that sizeTable left to size get a slot per car, all emptied.
+void sizeRows(qsizetype first, qsizetype end)
+{
     const qsizetype slots = LiveCompetitors.size() + 1;
-    for (qsizetype k = 0; k < LapOrderTable.size(); ++k) {
+    for (qsizetype k = first; k < std::min(end, rowsToSize); ++k) {
         LapOrderTable[k].setLength(slots);
         clearCars(LapOrderTable[k]);
         stampRow(k);
@@ -186,6 +197,7 @@ void BuildLapInfoTable(bool SortByTime)
     if (!BeginLapInfoTable())
         return;
     if (SortByTime) {
+        sizeRows(0, LapOrderTable.size());
         SortLapInfoByLap(-1);
         return;
     }
@@ -205,6 +217,7 @@ bool BeginLapInfoTable()
 bool FillLapInfoTableRows(qsizetype &next, qsizetype rows)
 {
     const qsizetype end = next + std::clamp<qsizetype>(LapOrderTable.size() - next, 0, rows);
+    sizeRows(next, end);
     for (; next < end; ++next)
         fillRowFromRanks(next);
     return next < LapOrderTable.size();

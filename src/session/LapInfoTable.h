@@ -11,8 +11,8 @@
 void BuildLapInfoTable(bool SortByTime);
 // BuildLapInfoTable(false) in steps, for a caller that must not hold the display for the whole table of a
 // long race: BeginLapInfoTable sizes the table (false outside a race: there is nothing to fill), then each
-// FillLapInfoTableRows fills the `rows` rows from `next` on and moves `next` past them, true while rows are
-// left.
+// FillLapInfoTableRows gives the `rows` rows from `next` on their slot per car, fills them and moves `next`
+// past them, true while rows are left.
 bool BeginLapInfoTable();
 bool FillLapInfoTableRows(qsizetype &next, qsizetype rows);
 

@@ -130,6 +130,9 @@ TEST_F(LapInfoTableTest, ATableFilledARowAtATimeIsTheTableOfOneBuild_Issue164)
     LapOrderTable.setLength(0);
     LapTemplate.setLength(0);
     ASSERT_TRUE(BeginLapInfoTable());
+    // The rows get their slots as they are filled: a long race's table is not sized in one step.
+    ASSERT_EQ(LapOrderTable.size(), qsizetype(whole.size()));
+    EXPECT_TRUE(LapOrderTable[3].isEmpty());
     qsizetype next = 0;
     int steps = 1;
     while (FillLapInfoTableRows(next, 1))
