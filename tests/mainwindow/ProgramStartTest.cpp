@@ -240,12 +240,14 @@ TEST_F(ProgramStartTest, Issue140_TheTextLogOfTheRunTakesAFailedStepAndASilentFe
             runGuarded(QStringLiteral("UpdateSessionInfo"), [] { throw std::runtime_error("bad row"); }));
         EXPECT_TRUE(FileBytes(textLog).contains("*** Error in UpdateSessionInfo: bad row\n"));
 
-        // One line, then silence: the line names the session the feed has made by then.
+        // One line, then silence: the line names the session the feed has made by then. The feed's series
+        // heartbeat names the event; the silent feed is closed again and again, and a close after the
+        // heartbeat's pass names it (a close before it, on a loaded machine, names no event yet).
         QObject::connect(&silent, &QTcpServer::newConnection, &silent, [&silent] {
             if (QTcpSocket *client = silent.nextPendingConnection())
-                client->write("$X unknown\r\n");
+                client->write("$X\xa6U\xa6"
+                              "1\xa6RA.1\xa6Indy\r\n");
         });
-        LiveSessionInfo.EventName = QStringLiteral("Indy");
         LiveSessionInfo.RunName = QStringLiteral("Race");
         window.feedCommands()->inputCycleMs = 20;
         window.feedCommands()->ConnectToTimingScoring(true, false);

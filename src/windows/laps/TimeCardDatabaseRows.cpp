@@ -77,13 +77,13 @@ QString lapLogSql(const QString &table, bool byIdx)
            QStringLiteral(" AND IDX >= ? AND LapTime IS NOT NULL ORDER BY ElapsedTime, Laps");
 }
 
-// The section log rows of a car between two elapsed times: by the car's index for a whole race, by the
-// elapsed-time index (the car's term kept off its index) for the few laps of a live refresh.
+// The section log rows of a car after one elapsed time up to another: by the car's index for a whole race,
+// by the elapsed-time index (the car's term kept off its index) for the few laps of a live refresh.
 QString sectionLogSql(const QString &table, bool byElapsedTime)
 {
     return QStringLiteral("SELECT ElapsedTime, Section, SectionTime FROM ") + table +
            (byElapsedTime ? QStringLiteral(" WHERE +Number = ?") : QStringLiteral(" WHERE Number = ?")) +
-           QStringLiteral(" AND ElapsedTime >= ? AND ElapsedTime <= ? ORDER BY Number, ElapsedTime, Section");
+           QStringLiteral(" AND ElapsedTime > ? AND ElapsedTime <= ? ORDER BY Number, ElapsedTime, Section");
 }
 
 struct LoggedSection
@@ -151,15 +151,16 @@ void writeLoggedLap(ResultTable &table, const TimeCardFields &f, int row, const 
 }
 
 // The section fields of a logged lap: for each section, the first section row by elapsed time and name
-// within the lap (from its end less its time to its end) that names it; null when none does.
+// within the lap that names it; null when none does. A lap's rows come after its start (its end less its
+// time) up to its end: the row closing the previous lap's last section has the start's elapsed time.
 void writeLoggedSections(ResultTable &table, const TimeCardFields &f, int row, const LoggedLap &lap,
                          const std::vector<LoggedSection> &sections, const TimeCardOptions &options,
                          const TimeCardUnits &units)
 {
     const qint64 end = lap.ticks(LoggedLap::ElapsedTime);
     const qint64 start = end - lap.ticks(LoggedLap::LapTime);
-    const auto first = std::lower_bound(sections.begin(), sections.end(), start,
-                                        [](const LoggedSection &s, qint64 at) { return s.elapsed < at; });
+    const auto first = std::upper_bound(sections.begin(), sections.end(), start,
+                                        [](qint64 at, const LoggedSection &s) { return at < s.elapsed; });
     for (const TimeCardFields::Section &section : f.sections) {
         const TSectionData &named = Track.SectionList[section.position];
         std::optional<double> value;

@@ -4,6 +4,7 @@
 #include "windows/laps/TimeCardFixture.h"
 
 #include <QTemporaryDir>
+#include <array>
 
 namespace {
 
@@ -22,6 +23,14 @@ protected:
     void logLap(int lap, const QVariant &lapTime = 90000, const QString &status = QStringLiteral("Active"))
     {
         const qint64 end = 100000LL * lap;
+        logLapRow(lap, end, lapTime, status);
+        logSections(lap, end - 90000, {40000, 45000, 2000});
+    }
+
+    // The lap log row of lap `lap` of car 12, ending at `end`.
+    void logLapRow(int lap, qint64 end, const QVariant &lapTime,
+                   const QString &status = QStringLiteral("Active"))
+    {
         database.table(u"SessionLog")
             .insert({{"SessionCode", "RA.1"},
                      {"Number", "12"},
@@ -41,10 +50,15 @@ protected:
                      {"TrackTemp", 36.5},
                      {"Humidity", 0.125},
                      {"Brake", 5000.0}});
-        const qint64 times[] = {40000, 45000, 2000};
+    }
+
+    // The rows of the sections S1, S2 and T1 of lap `lap` of car 12, each closed `times` after the last,
+    // from `start` on.
+    void logSections(int lap, qint64 start, const std::array<qint64, 3> &times)
+    {
         const char *names[] = {"S1", "S2", "T1"};
-        qint64 at = end - 90000;
-        for (int s = 0; s < 3; ++s) {
+        qint64 at = start;
+        for (size_t s = 0; s < times.size(); ++s) {
             at += times[s];
             database.table(u"SectionLog")
                 .insert({{"SessionCode", "RA.1"},
@@ -90,6 +104,19 @@ TEST_F(TimeCardDatabaseRowsTest, LoggedLapsBecomeRowsWithTheirSections)
     // A car the model does not know is not added to it, and its team stays empty.
     EXPECT_EQ(LiveCompetitors.size(), 0);
     EXPECT_EQ(value(QStringLiteral("12"), 200.0, "Team").toString(), QString());
+}
+
+TEST_F(TimeCardDatabaseRowsTest, ALapsSectionsAreItsOwnWhenThePreviousLapEndsAtItsStart)
+{
+    // Back to back: lap 1 ends, with its trap T1, at 87 s, where lap 2 starts.
+    logLapRow(1, 87000, 87000);
+    logSections(1, 0, {40000, 45000, 2000});
+    logLapRow(2, 178000, 91000);
+    logSections(2, 87000, {42000, 45000, 4000});
+    writeLogged();
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("12"), 87.0, "T1").toDouble(), 180.0);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("12"), 178.0, "S1").toDouble(), 42.0);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("12"), 178.0, "T1").toDouble(), 90.0);
 }
 
 TEST_F(TimeCardDatabaseRowsTest, StatusLapTimeAndGapsAsLogged)
