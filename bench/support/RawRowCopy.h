@@ -14,7 +14,8 @@
 
 // The baseline of decoding with logging: the very rows a session wrote, written into the same tables of
 // another session file with the SQLite C interface alone (OpenPlainSessionFile; one prepared insert and one
-// prepared update per table and set of changed columns, the stored values bound as they are). After each
+// prepared update per table and set of changed columns, the stored values bound as they are, texts from
+// where the copy holds them as the program binds its own). After each
 // input pass the rows the pass added to the session file are read, outside the time taken, and inserted in
 // one transaction of their own; a row the pass inserted and then edited is inserted as it ended. A row of an
 // earlier pass that the pass changed (a car's Session row, rewritten with every lap it completes) is updated
@@ -46,7 +47,6 @@ public:
             sqlite3_finalize(table.read);
             sqlite3_finalize(table.insert);
             sqlite3_finalize(table.readOld);
-            forget(table);
         }
         for (sqlite3_stmt *update : std::as_const(m_updates))
             sqlite3_finalize(update);
@@ -61,19 +61,21 @@ public:
     // Writes the rows the last pass added or changed in one transaction; the seconds the writes took.
     double writePass()
     {
-        std::vector<Row> rows;
+        m_rows.clear();
+        m_values.clear();
+        m_bytes.clear();
         for (Table &table : m_tables) {
-            readChangedRows(table, rows);
-            readNewRows(table, rows);
+            readChangedRows(table);
+            readNewRows(table);
         }
         const auto start = std::chrono::steady_clock::now();
         sqlite3_exec(m_to, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        for (Row &row : rows) {
+        for (Row &row : m_rows) {
             sqlite3_stmt *statement = row.target ? row.update : row.table->insert;
             int position = 0;
-            for (int i = 0; i < int(row.values.size()); ++i) {
+            for (int i = 0; i < row.count; ++i) {
                 if (!row.target || row.changed[i] == '1')
-                    sqlite3_bind_value(statement, ++position, row.values[i]);
+                    bind(statement, ++position, m_values[size_t(row.first + i)], m_bytes.data());
             }
             if (row.target)
                 sqlite3_bind_int64(statement, ++position, row.target);
@@ -85,7 +87,7 @@ public:
         sqlite3_exec(m_to, "COMMIT", nullptr, nullptr, nullptr);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        for (Row &row : rows)
+        for (const Row &row : m_rows)
             keep(row);
         return seconds;
     }
@@ -94,79 +96,102 @@ private:
     // The most rows a table may hold for its earlier rows to be compared after every pass.
     static constexpr sqlite3_int64 SmallTable = 1000;
 
+    // A stored value as read; a text or blob's bytes are in a buffer beside it, from `at`.
+    struct Value
+    {
+        int type = SQLITE_NULL;
+        sqlite3_int64 integer = 0;
+        double real = 0;
+        size_t at = 0;
+        int size = 0;
+    };
     // A row as the copy last wrote it, and its IDX in the copy.
     struct Kept
     {
         sqlite3_int64 target = 0;
-        std::vector<sqlite3_value *> values;
+        std::vector<Value> values;
+        std::vector<char> bytes;
     };
     struct Table
     {
         sqlite3_stmt *read = nullptr;    // the rows after an IDX, every column but IDX
         sqlite3_stmt *readOld = nullptr; // the rows up to an IDX, every column but IDX
         sqlite3_stmt *insert = nullptr;  // every column but IDX, which the copy numbers itself
-        sqlite3_int64 lastIdx = 0;
         QByteArray name;                 // quoted
         QList<QByteArray> columns;       // quoted, every column but IDX
+        sqlite3_int64 lastIdx = 0;
         bool small = true;               // its rows are kept to find those a pass changed
         QHash<sqlite3_int64, Kept> kept; // by the session file's IDX
     };
+    // A row to write; its values are m_values[first .. first + count - 1].
     struct Row
     {
         Table *table = nullptr;
-        sqlite3_int64 idx = 0;               // in the session file
-        sqlite3_int64 target = 0;            // in the copy: the row to update, 0 for a new row
-        std::vector<sqlite3_value *> values; // every column but IDX
-        QByteArray changed;                  // an update's: '1' for each column whose value changed
-        sqlite3_stmt *update = nullptr;      // an update's: the changed columns, then the IDX
+        sqlite3_int64 idx = 0;    // in the session file
+        sqlite3_int64 target = 0; // in the copy: the row to update, 0 for a new row
+        size_t first = 0;
+        int count = 0;
+        QByteArray changed;             // an update's: '1' for each column whose value changed
+        sqlite3_stmt *update = nullptr; // an update's: the changed columns, then the IDX
     };
 
-    static void freeValues(std::vector<sqlite3_value *> &values)
+    // Bound as the program binds its own: a text or blob from where it is held, not copied.
+    static void bind(sqlite3_stmt *statement, int position, const Value &value, const char *bytes)
     {
-        for (sqlite3_value *value : values)
-            sqlite3_value_free(value);
-        values.clear();
-    }
-
-    static void forget(Table &table)
-    {
-        for (Kept &kept : table.kept)
-            freeValues(kept.values);
-        table.kept.clear();
-    }
-
-    static bool sameValue(sqlite3_value *a, sqlite3_value *b)
-    {
-        const int type = sqlite3_value_type(a);
-        if (type != sqlite3_value_type(b))
-            return false;
-        switch (type) {
+        switch (value.type) {
         case SQLITE_INTEGER:
-            return sqlite3_value_int64(a) == sqlite3_value_int64(b);
+            sqlite3_bind_int64(statement, position, value.integer);
+            break;
         case SQLITE_FLOAT:
-            return sqlite3_value_double(a) == sqlite3_value_double(b);
+            sqlite3_bind_double(statement, position, value.real);
+            break;
+        case SQLITE_TEXT:
+            sqlite3_bind_text(statement, position, bytes + value.at, value.size, SQLITE_STATIC);
+            break;
+        case SQLITE_BLOB:
+            sqlite3_bind_blob(statement, position, bytes + value.at, value.size, SQLITE_STATIC);
+            break;
+        default:
+            sqlite3_bind_null(statement, position);
+        }
+    }
+
+    static bool sameValue(const Value &a, const char *aBytes, const Value &b, const char *bBytes)
+    {
+        if (a.type != b.type)
+            return false;
+        switch (a.type) {
+        case SQLITE_INTEGER:
+            return a.integer == b.integer;
+        case SQLITE_FLOAT:
+            return a.real == b.real;
         case SQLITE_NULL:
             return true;
-        default: {
-            const int size = sqlite3_value_bytes(a);
-            return size == sqlite3_value_bytes(b) &&
-                   std::memcmp(sqlite3_value_blob(a), sqlite3_value_blob(b), size_t(size)) == 0;
-        }
+        default:
+            return a.size == b.size && std::memcmp(aBytes + a.at, bBytes + b.at, size_t(a.size)) == 0;
         }
     }
 
-    // The row as written is what the next pass compares with; a row of a long table is not kept.
-    void keep(Row &row)
+    // The row as written is what the next pass compares with; a row of a long table is not kept. A kept
+    // row reuses its room, so the copy's reading and keeping leave the heap as they found it.
+    void keep(const Row &row)
     {
         Table &table = *row.table;
-        if (!table.small) {
-            freeValues(row.values);
+        if (!table.small)
             return;
-        }
         Kept &kept = table.kept[row.idx];
-        freeValues(kept.values);
         kept.target = row.target;
-        kept.values = std::move(row.values);
+        kept.values.assign(m_values.begin() + qsizetype(row.first),
+                           m_values.begin() + qsizetype(row.first) + row.count);
+        kept.bytes.clear();
+        for (Value &value : kept.values) {
+            if (value.type == SQLITE_TEXT || value.type == SQLITE_BLOB) {
+                const size_t at = kept.bytes.size();
+                kept.bytes.insert(kept.bytes.end(), m_bytes.begin() + qsizetype(value.at),
+                                  m_bytes.begin() + qsizetype(value.at) + value.size);
+                value.at = at;
+            }
+        }
     }
 
     // A table with an IDX column, named as the session's schema names it.
@@ -208,43 +233,49 @@ private:
         }
     }
 
-    void readNewRows(Table &table, std::vector<Row> &rows)
+    void readNewRows(Table &table)
     {
         sqlite3_bind_int64(table.read, 1, table.lastIdx);
         while (sqlite3_step(table.read) == SQLITE_ROW) {
             table.lastIdx = sqlite3_column_int64(table.read, 0);
-            rows.push_back(readRow(table, table.read));
+            m_rows.push_back(readRow(table, table.read));
         }
         sqlite3_reset(table.read);
         if (table.small && table.lastIdx > SmallTable) {
             table.small = false;
-            forget(table);
+            table.kept.clear();
         }
     }
 
     // The rows of earlier passes whose values differ from those the copy last wrote.
-    void readChangedRows(Table &table, std::vector<Row> &rows)
+    void readChangedRows(Table &table)
     {
         if (!table.small || table.kept.isEmpty())
             return;
         sqlite3_bind_int64(table.readOld, 1, table.lastIdx);
         while (sqlite3_step(table.readOld) == SQLITE_ROW) {
-            Row row = readRow(table, table.readOld);
-            const auto kept = table.kept.constFind(row.idx);
+            const sqlite3_int64 idx = sqlite3_column_int64(table.readOld, 0);
+            const auto kept = table.kept.constFind(idx);
             if (kept == table.kept.constEnd())
                 continue; // written by no pass (before the copy began)
+            const size_t valuesFrom = m_values.size();
+            const size_t bytesFrom = m_bytes.size();
+            Row row = readRow(table, table.readOld);
             row.target = kept->target;
-            row.changed.fill('0', qsizetype(row.values.size()));
-            for (size_t i = 0; i < row.values.size(); ++i) {
-                if (i >= kept->values.size() || !sameValue(row.values[i], kept->values[i]))
-                    row.changed[qsizetype(i)] = '1';
+            row.changed.fill('0', row.count);
+            for (int i = 0; i < row.count; ++i) {
+                if (size_t(i) >= kept->values.size() ||
+                    !sameValue(m_values[row.first + size_t(i)], m_bytes.data(), kept->values[size_t(i)],
+                               kept->bytes.data()))
+                    row.changed[i] = '1';
             }
             if (!row.changed.contains('1')) {
-                freeValues(row.values);
+                m_values.resize(valuesFrom);
+                m_bytes.resize(bytesFrom);
                 continue;
             }
             row.update = updateOf(table, row.changed);
-            rows.push_back(std::move(row));
+            m_rows.push_back(std::move(row));
         }
         sqlite3_reset(table.readOld);
     }
@@ -268,13 +299,27 @@ private:
         return update;
     }
 
-    static Row readRow(Table &table, sqlite3_stmt *read)
+    Row readRow(Table &table, sqlite3_stmt *read)
     {
         const int columns = sqlite3_column_count(read);
-        Row row{&table, sqlite3_column_int64(read, 0), 0, {}};
-        row.values.reserve(columns - 1);
-        for (int i = 1; i < columns; ++i)
-            row.values.push_back(sqlite3_value_dup(sqlite3_column_value(read, i)));
+        Row row{&table, sqlite3_column_int64(read, 0), 0, m_values.size(), columns - 1, {}, nullptr};
+        for (int i = 1; i < columns; ++i) {
+            Value value;
+            value.type = sqlite3_column_type(read, i);
+            if (value.type == SQLITE_INTEGER) {
+                value.integer = sqlite3_column_int64(read, i);
+            } else if (value.type == SQLITE_FLOAT) {
+                value.real = sqlite3_column_double(read, i);
+            } else if (value.type != SQLITE_NULL) {
+                const char *bytes = value.type == SQLITE_TEXT
+                                        ? reinterpret_cast<const char *>(sqlite3_column_text(read, i))
+                                        : static_cast<const char *>(sqlite3_column_blob(read, i));
+                value.size = sqlite3_column_bytes(read, i);
+                value.at = m_bytes.size();
+                m_bytes.insert(m_bytes.end(), bytes, bytes + value.size);
+            }
+            m_values.push_back(value);
+        }
         return row;
     }
 
@@ -282,5 +327,10 @@ private:
     sqlite3 *m_to = nullptr;
     std::vector<Table> m_tables;
     QHash<QByteArray, sqlite3_stmt *> m_updates; // by table and changed columns
+    // The rows of the pass being written, their values and their texts' bytes: kept from pass to pass, so
+    // reading a pass's rows allocates nothing once they have grown to a pass's size.
+    std::vector<Row> m_rows;
+    std::vector<Value> m_values;
+    std::vector<char> m_bytes;
     bool m_valid = false;
 };
