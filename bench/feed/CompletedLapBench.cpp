@@ -3,7 +3,6 @@
 #include "session/ModelSettings.h"
 #include "storage/SessionDatabase.h"
 #include "support/DecoderSession.h"
-#include "support/RawSessionLog.h"
 #include "support/SimulatedFeed.h"
 
 #include <benchmark/benchmark.h>
@@ -43,33 +42,47 @@ const QList<QByteArray> &raceCrossingLines()
 // Decoding with database writing on, one transaction per pass of messages: 64 as the input timer drains a
 // busy live buffer, or 1000 as a replay at full speed commits once per slice of a second or more. Into a
 // session file on disk (first argument 0, where the commits dominate at 64 messages a pass) or with the
-// session tables in memory (1: the decoder and its SQL alone). "ratio" is the message rate over the rate at
-// which plain SQLite inserts lap rows into a file on disk in passes of 100, measured alongside: a completed
-// lap writes two rows, so about 0.5 is the limit at equal pass sizes.
+// session tables in memory (1: the decoder and its SQL alone). On disk, "ratio" is the time plain SQLite
+// takes to write the rows each pass wrote into another file on disk in a transaction of its own, right after
+// the pass (RawRowCopy: the new rows inserted, the car's Session row a completed lap rewrites updated), over
+// the time the passes took; the benchmark's own time is the decoding alone.
 void decodeWithDatabase(benchmark::State &state, const QList<QByteArray> &lines)
 {
+    const bool inMemory = state.range(0) == 1;
     double decodeSeconds = 0;
     double plainSeconds = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        DecoderSession session(QStringLiteral("race.abs"), state.range(0) == 1);
+        DecoderSession session(QStringLiteral("race.abs"), inMemory);
         if (!session.opened) {
             state.SkipWithError(qPrintable(session.database->lastError()));
             return;
         }
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-
-        const qint64 laps = session.decode(lines, FeedResult::Kind::LapCompleted, state.range(1));
-        benchmark::DoNotOptimize(laps);
-        decodeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-
-        state.PauseTiming();
+        if (inMemory) {
+            const auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(session.decode(lines, FeedResult::Kind::LapCompleted, state.range(1)));
+            const double taken =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            decodeSeconds += taken;
+            state.SetIterationTime(taken);
+        } else {
+            FreshSessionFile plainFile;
+            RawRowCopy plain(session.database->connection().files().sessionFile, plainFile.file);
+            if (!plain.isValid()) {
+                state.SkipWithError("the plain session file could not be made");
+                return;
+            }
+            double taken = 0;
+            session.decodeBesidePlain(lines, lines.size(), state.range(1), plain,
+                                      [&](qsizetype, qsizetype, double passSeconds, double plainPass) {
+                                          taken += passSeconds;
+                                          plainSeconds += plainPass;
+                                      });
+            decodeSeconds += taken;
+            state.SetIterationTime(taken);
+        }
         session.database->close();
-        plainSeconds += PlainLapRowSeconds(lines.size(), 100);
-        state.ResumeTiming();
     }
-    if (decodeSeconds > 0)
+    if (!inMemory && decodeSeconds > 0)
         state.counters["ratio"] = plainSeconds / decodeSeconds;
     state.SetItemsProcessed(state.iterations() * lines.size());
     state.counters["messages/s"] =
@@ -85,6 +98,7 @@ BENCHMARK(BM_CompletedLapsWithDatabase)
     ->Args({0, 64})
     ->Args({1, 64})
     ->Args({0, 1000})
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 void BM_SectionTimesWithDatabase(benchmark::State &state)
@@ -95,6 +109,7 @@ BENCHMARK(BM_SectionTimesWithDatabase)
     ->ArgNames({"memory", "perPass"})
     ->Args({0, 64})
     ->Args({1, 64})
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 void BM_LineCrossingsWithDatabase(benchmark::State &state)
@@ -105,6 +120,7 @@ BENCHMARK(BM_LineCrossingsWithDatabase)
     ->ArgNames({"memory", "perPass"})
     ->Args({0, 64})
     ->Args({1, 64})
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -11,12 +11,10 @@
 // Decoding with logging over the whole 24-hour, 60-car race of the window benchmarks: its lap, section and
 // line-crossing lines decoded into a session file on disk in input passes of 64 messages, each pass one
 // transaction. The microseconds per message of the passes in the race's first hour and in its last hour
-// show whether decoding grows with the race; each hour's "ratio" is the time plain SQLite takes to insert the
-// rows each pass wrote into another file on disk, right after the pass, over the time the pass took. A
-// completed lap inserts its row and then edits it, so about 0.5 is the limit of the lap lines.
+// show whether decoding grows with the race; each hour's "ratio" is the time plain SQLite takes to write the
+// rows each pass wrote into another file on disk (RawRowCopy: the new rows inserted, the car's Session row a
+// completed lap rewrites updated), right after the pass, over the time the pass took.
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr qsizetype PerPass = 64;
 
@@ -69,54 +67,77 @@ const EnduranceLines &enduranceLines()
     return made;
 }
 
+// Time taken and messages of the passes of one hour, with the time plain SQLite took for the same rows.
+struct HourFigures
+{
+    double seconds = 0;
+    double plainSeconds = 0;
+    qint64 messages = 0;
+
+    double ratio() const { return seconds > 0 ? plainSeconds / seconds : 0; }
+};
+
+// Decodes the race's lines up to `end` into a fresh session file, adding the passes of the first and the last
+// hour to `hours`; false, with the benchmark skipped, when a file could not be made.
+bool decodePasses(benchmark::State &state, const RaceLines &race, qsizetype end,
+                  std::array<HourFigures, 2> &hours)
+{
+    DecoderSession session(QStringLiteral("race.abs"), false);
+    FreshSessionFile plainFile;
+    RawRowCopy plain(session.database->connection().files().sessionFile, plainFile.file);
+    if (!session.opened || !plain.isValid()) {
+        state.SkipWithError(qPrintable(session.database->lastError()));
+        return false;
+    }
+    session.decodeBesidePlain(
+        race.lines, end, PerPass, plain,
+        [&](qsizetype at, qsizetype passEnd, double taken, double plainTaken) {
+            const int hour = passEnd <= race.firstHourEnd ? 0 : at >= race.lastHourStart ? 1 : -1;
+            if (hour < 0)
+                return;
+            hours[hour].seconds += taken;
+            hours[hour].messages += passEnd - at;
+            hours[hour].plainSeconds += plainTaken;
+        });
+    session.database->close();
+    ResetModelGlobals();
+    return true;
+}
+
+// The whole race once, then its first hour again in fresh files until it has been decoded FirstHourRuns
+// times: the first hour is too short to judge from one run on a loaded machine. "h1 ratio" is over every
+// run, "h1 ratio min" and "max" the spread of the runs.
+constexpr int FirstHourRuns = 8;
+
 void decodeRace(benchmark::State &state, const RaceLines &race)
 {
-    std::array<double, 2> seconds{};
-    std::array<qint64, 2> messages{};
-    std::array<double, 2> plainSeconds{};
+    std::array<HourFigures, 2> hours{};
+    double lowest = 0;
+    double highest = 0;
     for (auto _ : state) {
-        DecoderSession session(QStringLiteral("race.abs"), false);
-        FreshSessionFile plainFile;
-        RawRowCopy plain(session.database->connection().files().sessionFile, plainFile.file);
-        if (!session.opened || !plain.isValid()) {
-            state.SkipWithError(qPrintable(session.database->lastError()));
-            return;
-        }
-        QByteArray buffer;
-        for (qsizetype at = 0; at < race.lines.size(); at += PerPass) {
-            const qsizetype end = qMin(at + PerPass, race.lines.size());
-            const auto start = Clock::now();
-            {
-                DbPass pass(session.database->connection());
-                for (qsizetype i = at; i < end; ++i) {
-                    buffer = race.lines[i];
-                    session.gear.ProcessMessage(buffer);
-                }
+        for (int run = 0; run < FirstHourRuns; ++run) {
+            std::array<HourFigures, 2> once{};
+            if (!decodePasses(state, race, run == 0 ? race.lines.size() : race.firstHourEnd, once))
+                return;
+            const double ratio = once[0].ratio();
+            lowest = run == 0 ? ratio : qMin(lowest, ratio);
+            highest = qMax(highest, ratio);
+            for (int h = 0; h < 2; ++h) {
+                hours[h].seconds += once[h].seconds;
+                hours[h].plainSeconds += once[h].plainSeconds;
+                hours[h].messages += once[h].messages;
             }
-            const double taken = std::chrono::duration<double>(Clock::now() - start).count();
-            // The same rows right after the pass, so both see the same machine load; every pass, so both
-            // files grow alike.
-            const double plainTaken = plain.insertPass();
-            const int hour = end <= race.firstHourEnd ? 0 : at >= race.lastHourStart ? 1 : -1;
-            if (hour < 0)
-                continue;
-            seconds[hour] += taken;
-            messages[hour] += end - at;
-            plainSeconds[hour] += plainTaken;
         }
-        session.database->close();
     }
-    std::array<double, 2> perMessage{};
-    std::array<double, 2> ratio{};
-    for (int h = 0; h < 2; ++h) {
-        perMessage[h] = messages[h] > 0 ? seconds[h] / double(messages[h]) : 0;
-        ratio[h] = seconds[h] > 0 ? plainSeconds[h] / seconds[h] : 0;
-    }
-    SetHourCounters(state, "us/msg", perMessage[0] * 1e6, perMessage[1] * 1e6);
-    state.counters["h1 ratio"] = ratio[0];
-    state.counters["h24 ratio"] = ratio[1];
+    const auto perMessage = [](const HourFigures &hour) {
+        return hour.messages > 0 ? hour.seconds / double(hour.messages) * 1e6 : 0;
+    };
+    SetHourCounters(state, "us/msg", perMessage(hours[0]), perMessage(hours[1]));
+    state.counters["h1 ratio"] = hours[0].ratio();
+    state.counters["h1 ratio min"] = lowest;
+    state.counters["h1 ratio max"] = highest;
+    state.counters["h24 ratio"] = hours[1].ratio();
     state.counters["messages"] = double(race.lines.size());
-    ResetModelGlobals();
 }
 
 void BM_EnduranceLapsDecoded(benchmark::State &state)

@@ -4,9 +4,11 @@
 #include "session/ModelGlobals.h"
 #include "storage/DbConnection.h"
 #include "storage/SessionDatabase.h"
+#include "support/RawRowCopy.h"
 #include "support/SessionSettingsIn.h"
 
 #include <QTemporaryDir>
+#include <chrono>
 #include <memory>
 
 // A decoder with its default options logging into a fresh session database in a temporary folder, over a
@@ -36,6 +38,30 @@ struct DecoderSession
             }
         }
         return count;
+    }
+
+    // Decodes lines [0, end) in input passes of `perPass` messages, each pass one transaction, and right
+    // after each pass has `plain` write the rows the pass wrote, so both see the same machine load;
+    // onPass(first, end, seconds, plainSeconds) gets each pass's messages and times.
+    template <class OnPass>
+    void decodeBesidePlain(const QList<QByteArray> &lines, qsizetype end, qsizetype perPass,
+                           RawRowCopy &plain, OnPass onPass)
+    {
+        using Clock = std::chrono::steady_clock;
+        QByteArray buffer;
+        for (qsizetype at = 0; at < end; at += perPass) {
+            const qsizetype passEnd = qMin(at + perPass, end);
+            const auto start = Clock::now();
+            {
+                DbPass pass(database->connection());
+                for (qsizetype i = at; i < passEnd; ++i) {
+                    buffer = lines[i];
+                    gear.ProcessMessage(buffer);
+                }
+            }
+            const double taken = std::chrono::duration<double>(Clock::now() - start).count();
+            onPass(at, passEnd, taken, plain.writePass());
+        }
     }
 
     QTemporaryDir dir;

@@ -158,6 +158,7 @@ private:
     qint64 lastInsertRowId() const;
     void finalizePrepared(int table = -1); // every table's statements when -1
     void beginWrite();
+    bool runPassStatement(int kind, const QString &sql); // BEGIN or COMMIT, prepared once
     void setError(const QString &error);
 
     QString m_name;

@@ -1,5 +1,19 @@
 #include "storage/DbConnection.h"
 
+namespace {
+
+// The pass's own statements, kept prepared under no table: a pass begins and commits without parsing SQL
+// (and without the parser's room, the largest block a pass would ask the heap for).
+enum PassStatement { BeginPass = 1, CommitPass };
+
+} // namespace
+
+bool DbConnection::runPassStatement(int kind, const QString &sql)
+{
+    sqlite3_stmt *statement = prepared({kind, -1}, [&] { return sql; });
+    return statement && step(statement, [&] { return sql; });
+}
+
 void DbConnection::beginPass()
 {
     ++m_passDepth;
@@ -18,7 +32,7 @@ bool DbConnection::commit()
         return true;
     m_inTransaction = false;
     m_savepointDepth = 0; // the end of the transaction ends its savepoints
-    if (execSql(QStringLiteral("COMMIT")))
+    if (runPassStatement(CommitPass, QStringLiteral("COMMIT")))
         return true;
     // A failed commit keeps the transaction open in SQLite: roll it back so later writes are not held
     // hostage.
@@ -60,5 +74,5 @@ void DbConnection::rollBackSavepoint()
 void DbConnection::beginWrite()
 {
     if (m_passDepth > 0 && !m_inTransaction && m_db.isOpen())
-        m_inTransaction = execSql(QStringLiteral("BEGIN IMMEDIATE"));
+        m_inTransaction = runPassStatement(BeginPass, QStringLiteral("BEGIN IMMEDIATE"));
 }
