@@ -28,12 +28,10 @@ struct Race : EnduranceRace
     {
         const PitStopBuild build = BuildPitStopRows(inputs(), table, progress);
         const bool sameLine = Track.PitControlLine == Track.ControlLine;
-        if (!progress) {
+        if (progress)
+            ApplyPitStopTotals(table, build.written, sameLine);
+        else
             ApplyPitStopTotals(table, sameLine);
-            return;
-        }
-        for (const int row : build.written)
-            ApplyPitStopTotals(table, row, sameLine);
     }
 };
 

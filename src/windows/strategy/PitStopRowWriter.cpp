@@ -10,11 +10,8 @@ namespace {
 
 const double KilometresPerMile = 1.609344;
 
-
 // The last lap a stop's row reads, counted from the stop lap: the fourth after its out lap.
 constexpr int LapsReadAfterAStop = 5;
-// Cells a stop's row is given about: room for them is made at once.
-constexpr size_t RecordedCellsPerRow = 64;
 
 const char *const PrePitNames[4] = {"Pit-1", "Pit-2", "Pit-3", "Pit-4"};
 const char *const PostPitNames[4] = {"Pit+1", "Pit+2", "Pit+3", "Pit+4"};
@@ -29,10 +26,8 @@ int PitStopRowWriter::rowFor(const QString &car, int lap)
         if (held && held->finished)
             return -1;
         const int row = held ? int(held - rows.data()) : int(rows.size());
-        if (!held) {
-            rows.push_back({lap, false, {}, {}});
-            rows.back().cells.reserve(RecordedCellsPerRow);
-        }
+        if (!held)
+            rows.push_back({lap, false});
         m_recording->written.push_back(row);
         return row;
     }
@@ -68,7 +63,8 @@ PitStopCarRecording::Cell &PitStopRowWriter::recordCell(int row, int field,
 {
     PitStopCarRecording::Row &recorded = m_recording->rows[size_t(row)];
     recorded.finished = recorded.finished || field == m_pitPlus4Field;
-    PitStopCarRecording::Cell &cell = recorded.cells.emplace_back();
+    PitStopCarRecording::Cell &cell = m_recording->cells.emplace_back();
+    cell.row = row;
     cell.field = field;
     cell.kind = kind;
     return cell;
@@ -93,7 +89,7 @@ void PitStopRowWriter::setInt(int row, const char *field, qint64 value)
 void PitStopRowWriter::setText(int row, const char *field, const QString &value)
 {
     if (m_recording) {
-        std::vector<QString> &texts = m_recording->rows[size_t(row)].texts;
+        std::vector<QString> &texts = m_recording->texts;
         recordCell(row, m_fields(field), PitStopCarRecording::Cell::Kind::Text).text =
             qsizetype(texts.size());
         texts.push_back(value);
@@ -106,34 +102,36 @@ void PitStopRowWriter::recordCar(const TCompetitorInfo &car, PitStopProgress::Ca
 {
     m_recording = &recording;
     recording.rows.reserve(size_t(car.PitStopList.size()) + 1);
+    // A row writes about as many cells as the table has fields: room for the car's is made at once.
+    recording.cells.reserve(recording.rows.capacity() * size_t(m_table.fieldCount()));
     recording.fits = writeCar(car, progress);
     m_recording = nullptr;
 }
 
 void PitStopRowWriter::writeRecording(const TCompetitorInfo &car, const PitStopCarRecording &recording)
 {
+    // The rows are appended in the order they were first written, then their cells are written.
     std::vector<int> rows(recording.rows.size(), -1);
     for (const int recorded : recording.written) {
         int &row = rows[size_t(recorded)];
-        if (row < 0) {
+        if (row < 0)
             row =
                 m_table.upsert({m_carField, m_lapField}, {car.Number, recording.rows[size_t(recorded)].lap});
-            for (const PitStopCarRecording::Cell &cell : recording.rows[size_t(recorded)].cells) {
-                switch (cell.kind) {
-                case PitStopCarRecording::Cell::Kind::Number:
-                    m_table.setNumber(row, cell.field, cell.number);
-                    break;
-                case PitStopCarRecording::Cell::Kind::Integer:
-                    m_table.setInteger(row, cell.field, cell.integer);
-                    break;
-                case PitStopCarRecording::Cell::Kind::Text:
-                    m_table.setText(row, cell.field,
-                                    recording.rows[size_t(recorded)].texts[size_t(cell.text)]);
-                    break;
-                }
-            }
-        }
         m_written.append(row);
+    }
+    for (const PitStopCarRecording::Cell &cell : recording.cells) {
+        const int row = rows[size_t(cell.row)];
+        switch (cell.kind) {
+        case PitStopCarRecording::Cell::Kind::Number:
+            m_table.setNumber(row, cell.field, cell.number);
+            break;
+        case PitStopCarRecording::Cell::Kind::Integer:
+            m_table.setInteger(row, cell.field, cell.integer);
+            break;
+        case PitStopCarRecording::Cell::Kind::Text:
+            m_table.setText(row, cell.field, recording.texts[size_t(cell.text)]);
+            break;
+        }
     }
 }
 

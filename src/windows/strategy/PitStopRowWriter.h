@@ -45,22 +45,25 @@ struct PitStopCarRecording
     struct Cell
     {
         enum class Kind : quint8 { Number, Integer, Text };
+        int row = -1; // in `rows`
         int field = -1;
         Kind kind = Kind::Number;
         union {
             double number;
             qint64 integer;
-            qsizetype text; // in the row's texts
+            qsizetype text; // in `texts`
         };
     };
     struct Row
     {
         int lap = 0;
         bool finished = false; // its "Pit+4" holds a value
-        std::vector<Cell> cells;
-        std::vector<QString> texts;
     };
     std::vector<Row> rows;
+    // The cells of all the car's rows in the order they were written, and their texts: one list per car, not
+    // one per row, so a car's recording is a few allocations.
+    std::vector<Cell> cells;
+    std::vector<QString> texts;
     std::vector<int> written; // the rows in the order the build wrote them, as its `written` lists them
     bool fits = true;         // the kept progress fitted the car's stops
 };

@@ -200,6 +200,13 @@ void ApplyPitStopTotals(ResultTable &table, int row, bool sameLine)
     TotalFields(table).apply(table, row, sameLine);
 }
 
+void ApplyPitStopTotals(ResultTable &table, const QList<int> &rows, bool sameLine)
+{
+    const TotalFields fields(table);
+    for (const int row : rows)
+        fields.apply(table, row, sameLine);
+}
+
 void ApplyPitStopTotals(ResultTable &table, bool sameLine)
 {
     const TotalFields fields(table);

@@ -100,3 +100,5 @@ bool PitStopSameLapLayout(const TTrackData &track, int pitLaneStart, int pitLane
 void ApplyPitStopTotals(ResultTable &table, bool sameLine);
 // The same for one row.
 void ApplyPitStopTotals(ResultTable &table, int row, bool sameLine);
+// The same for the rows listed (a fill's `written`), the fields looked up once for all of them.
+void ApplyPitStopTotals(ResultTable &table, const QList<int> &rows, bool sameLine);

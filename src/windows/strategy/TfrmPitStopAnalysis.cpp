@@ -195,8 +195,7 @@ bool TfrmPitStopAnalysis::updateTable(ResultTable &table)
     if (build.stale)
         return false;
     // The rows kept keep their totals (and a base lap the user set).
-    for (const int row : build.written)
-        ApplyPitStopTotals(table, row, pitControlIsControlLine());
+    ApplyPitStopTotals(table, build.written, pitControlIsControlLine());
     takeLook(build);
     return true;
 }
