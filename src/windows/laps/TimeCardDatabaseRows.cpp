@@ -194,9 +194,11 @@ TimeCardWrite WriteDatabaseRows(ResultTable &table, const TimeCardFields &fields
     qint64 fromIdx = 0;
     if (pass == TimeCardPass::NewLaps && progress.loggedIdx >= 0)
         fromIdx = progress.loggedIdx;
-    const bool byIdx = fromIdx > 0;
-    QSqlQuery *lapQuery = database.statement(byIdx ? NewLapRows : LapRows, u"SessionLog",
-                                             [byIdx](const QString &name) { return lapLogSql(name, byIdx); });
+    // Only a live refresh reads from a row on: its few laps and their sections are found by other indexes.
+    const bool fewLaps = fromIdx > 0;
+    QSqlQuery *lapQuery =
+        database.statement(fewLaps ? NewLapRows : LapRows, u"SessionLog",
+                           [fewLaps](const QString &name) { return lapLogSql(name, fewLaps); });
     if (!lapQuery)
         return written;
     lapQuery->bindValue(0, car);
@@ -221,7 +223,6 @@ TimeCardWrite WriteDatabaseRows(ResultTable &table, const TimeCardFields &fields
             from = std::min(from, lap.ticks(LoggedLap::ElapsedTime) - lap.ticks(LoggedLap::LapTime));
             to = std::max(to, lap.ticks(LoggedLap::ElapsedTime));
         }
-        const bool fewLaps = pass == TimeCardPass::NewLaps && fromIdx > 0;
         QSqlQuery *sectionQuery =
             database.statement(fewLaps ? NewSectionRows : AllSectionRows, u"SectionLog",
                                [fewLaps](const QString &name) { return sectionLogSql(name, fewLaps); });
