@@ -201,7 +201,6 @@ public:
     QCheckBox *&ckOdranBridge2 = m_bridgeRows[1].bridge;
     QLineEdit *&edtBridgeAddress2 = m_bridgeRows[1].address;
     QLineEdit *&edtBridgePort2 = m_bridgeRows[1].port;
-    QLabel *&labOdranServer2 = m_bridgeRows[1].serverStatus;
     QComboBox *&cbxOdranServerAddress2 = m_bridgeRows[1].serverAddress;
     QLineEdit *&edtOdranServerPort2 = m_bridgeRows[1].serverPort;
     QCheckBox *&ckOdranServer2 = m_bridgeRows[1].server;
