@@ -1,5 +1,7 @@
 #include "feed/FeedText.h"
 
+#include <array>
+
 namespace {
 
 // Bytes 0x80 to 0x9F, the only ones where the code page differs from Latin-1; its five unassigned bytes
@@ -16,10 +18,26 @@ char16_t modelChar(char c)
     return byte >= 0x80 && byte < 0xA0 ? HighControls[byte - 0x80] : char16_t(byte);
 }
 
+// The one-character texts of the first 128 bytes, made once: the flag and status letters every lap keeps
+// (a lap's "T" and "G") share one copy each instead of a block of the heap per lap, which also keeps the
+// letters a scan over the laps reads in the cache.
+const QString &oneCharacterText(char c)
+{
+    static const auto texts = [] {
+        std::array<QString, 128> made;
+        for (char16_t u = 0; u < made.size(); ++u)
+            made[u] = QString(QChar(u));
+        return made;
+    }();
+    return texts[static_cast<unsigned char>(c)];
+}
+
 } // namespace
 
 QString fromFeedText(QByteArrayView text)
 {
+    if (text.size() == 1 && static_cast<unsigned char>(text.front()) < 0x80)
+        return oneCharacterText(text.front());
     QString result(text.size(), Qt::Uninitialized);
     QChar *out = result.data();
     for (char c : text)
