@@ -165,6 +165,15 @@ void DbConnection::refreshTable(int table)
     state.exists = false;
     state.presentColumns = 0;
     state.textRoom = 0;
+    state.indexedColumns = 0;
+    for (const DbIndex &index : state.def->indexes) {
+        if (DbTableDef::isRowidOrder(index))
+            continue;
+        for (const DbIndexField &field : index.fields) {
+            if (const int column = state.def->columnIndex(field.column); column >= 0)
+                state.indexedColumns |= columnBit(column);
+        }
+    }
     QSqlQuery query(m_db);
     query.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"));
     query.addBindValue(state.def->name);

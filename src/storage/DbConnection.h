@@ -104,6 +104,7 @@ private:
         bool exists = false;
         DbColumnMask presentColumns = 0; // columns the table in the file has (an older file may lack some)
         qsizetype textRoom = 0;          // UTF-16 units of a row whose String columns are all full
+        DbColumnMask indexedColumns = 0; // columns an index of the definition is made of, but IDX
         QList<DbIndex> sortIndexes;      // made by FindOrCreateSortIndex
 
         // The table in the file has that column of its definition.

@@ -12,7 +12,7 @@
 
 namespace {
 
-enum StatementKind { Insert = 1, Update, Locate, Read, Remove, Empty, Count, UpdateWithKey };
+enum StatementKind { Insert = 1, Update, Locate, Read, Remove, Empty, Count, UpdateWithKey, ReadIndexed };
 
 QString placeholders(int count)
 {
@@ -105,6 +105,54 @@ DbColumnMask DbTable::unchangedKeyColumns(const Key &key, const DbRow &row)
         ++position;
     });
     return unchanged;
+}
+
+// SQLite deletes and adds the index entries of every indexed column an UPDATE sets, whether its value
+// changed or not. A row rewritten again and again with mostly the same ranks (a car's Session row, every lap)
+// reads the stored values of its indexed columns by IDX first, which costs less than the index writes it
+// spares. Integers, reals and NULL are compared; a text is always written.
+DbColumnMask DbTable::repeatedIndexedValues(qint64 idx, const DbRow &row, DbColumnMask mask)
+{
+    const DbColumnMask candidates = mask & m_connection->m_tables.at(m_table).indexedColumns;
+    if (candidates == 0)
+        return 0;
+    sqlite3_stmt *statement = m_connection->prepared({ReadIndexed, m_table, candidates}, [&] {
+        QStringList columns;
+        forEachColumn(candidates, [&](int column) { columns.append(quoteIdentifier(def().columns.at(column).name)); });
+        return QStringLiteral("SELECT %1 FROM %2 WHERE IDX = ?")
+            .arg(columns.join(u", "), m_connection->qualified(m_table));
+    });
+    if (!statement || sqlite3_bind_int64(statement, 1, idx) != SQLITE_OK)
+        return 0;
+    DbColumnMask repeated = 0;
+    if (sqlite3_step(statement) == SQLITE_ROW) {
+        int position = 0;
+        forEachColumn(candidates, [&](int column) {
+            const QVariant &value = row.value(column);
+            const int stored = sqlite3_column_type(statement, position);
+            bool same = false;
+            switch (value.metaType().id()) {
+            case QMetaType::UnknownType:
+                same = stored == SQLITE_NULL;
+                break;
+            case QMetaType::LongLong:
+                same = stored == SQLITE_INTEGER &&
+                       sqlite3_column_int64(statement, position) == *static_cast<const qlonglong *>(value.constData());
+                break;
+            case QMetaType::Double:
+                same = stored == SQLITE_FLOAT &&
+                       sqlite3_column_double(statement, position) == *static_cast<const double *>(value.constData());
+                break;
+            default:
+                break;
+            }
+            if (same)
+                repeated |= columnBit(column);
+            ++position;
+        });
+    }
+    sqlite3_reset(statement);
+    return repeated;
 }
 
 bool DbTable::makeKey(QStringView keyFields, const QVariantList &values, Key &key) const
@@ -248,6 +296,8 @@ int DbTable::updateWithKey(qint64 idx, const Key &key, const DbRow &row)
     const DbColumnMask unchanged = unchangedKeyColumns(key, row);
     if ((mask & ~unchanged) != 0)
         mask &= ~unchanged;
+    if (const DbColumnMask repeated = repeatedIndexedValues(idx, row, mask); (mask & ~repeated) != 0)
+        mask &= ~repeated;
     sqlite3_stmt *statement = m_connection->prepared({UpdateWithKey, m_table, mask, key.mask}, [&] {
         QStringList assignments;
         QStringList conditions{QStringLiteral("IDX = ?")};

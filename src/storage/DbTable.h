@@ -73,6 +73,8 @@ private:
     bool checkRow(const DbRow &row) const;
     // The key columns the row sets to the key's own value: a row found by the key holds those already.
     static DbColumnMask unchangedKeyColumns(const Key &key, const DbRow &row);
+    // The indexed columns among `mask` whose value in row idx the row repeats.
+    DbColumnMask repeatedIndexedValues(qint64 idx, const DbRow &row, DbColumnMask mask);
     bool update(qint64 idx, const DbRow &row, DbColumnMask leftOut);
     bool bindColumns(sqlite3_stmt *statement, const DbRow &row, DbColumnMask mask) const;
     bool makeKey(QStringView keyFields, const QVariantList &values, Key &key) const;
