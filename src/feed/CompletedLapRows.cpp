@@ -120,7 +120,7 @@ bool TTimeGear::writeCompletedLapRows(CompletedLap &message)
     const double now = message.startedAt;
     const TLapTimes *lap = message.lap();
     const MessageValues values(message);
-    DbRow standing = session.row(RowColumns.session);
+    DbRow &standing = m_standingRow.startAgain(&session.def(), &RowColumns.session);
     setStandings(standing, message, values, c, now);
     if (lap)
         setLapValues(standing.set(u"LeaderLap", lap->LeaderLap), c, *lap);
@@ -136,7 +136,7 @@ bool TTimeGear::writeCompletedLapRows(CompletedLap &message)
     DbTable sessionLog = sessionTable(u"SessionLog");
     if (!sessionLog.isValid())
         return false;
-    DbRow logged = sessionLog.row(RowColumns.sessionLog);
+    DbRow &logged = m_loggedRow.startAgain(&sessionLog.def(), &RowColumns.sessionLog);
     setStandings(logged, message, values, c, now);
     logged.set(u"Driver", c.Driver)
         .set(u"GapOnTrack", c.GapOnTrack)

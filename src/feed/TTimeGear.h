@@ -168,6 +168,9 @@ private:
     // The Session row each car's last completed lap wrote, by competitor index: the next one edits it
     // without a lookup while it still holds the car's key.
     QHash<int, qint64> m_sessionRows;
+    // The Session and SessionLog rows the last completed lap wrote: the next lap's rows set their values
+    // where these hold theirs.
+    DbRow m_standingRow, m_loggedRow;
 };
 
 // The program's decoder: created by the main window at its first settings load, freed when it closes.

@@ -132,6 +132,22 @@ DbRow::DbRow(const DbTableDef *table, DbColumnTrail *trail)
     }
 }
 
+DbRow &DbRow::startAgain(const DbTableDef *table, DbColumnTrail *trail)
+{
+    if (table != m_table)
+        return *this = DbRow(table, trail);
+    if (trail && trail->m_table != table) {
+        trail->m_table = table;
+        trail->m_columns.clear();
+    }
+    m_trail = trail;
+    m_step = 0;
+    m_setMask = 0;
+    m_nextColumn = 0;
+    m_error.clear();
+    return *this;
+}
+
 DbRow::DbRow(const DbTableDef *table, DbValues values)
     : DbRow(table)
 {
@@ -200,7 +216,7 @@ DbRow &DbRow::setInteger(QAnyStringView column, qint64 value)
         const bool fits32 =
             value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max();
         if (c.type == DbColumnType::LargeInt || (c.type == DbColumnType::Integer && fits32)) {
-            slot = qlonglong(value);
+            slot.setValue(qlonglong(value));
             return true;
         }
         return convertInto(c, QVariant(qlonglong(value)), slot, why);
@@ -212,7 +228,10 @@ DbRow &DbRow::setReal(QAnyStringView column, double value)
     return store(column, [value](const DbColumn &c, QVariant &slot, QString &why) {
         if (c.type == DbColumnType::Float || c.type == DbColumnType::DateTime) {
             // SQLite stores NaN as NULL; say so instead of leaving a NaN that would read back as 0.
-            slot = std::isnan(value) ? QVariant() : QVariant(value);
+            if (std::isnan(value))
+                slot = QVariant();
+            else
+                slot.setValue(value);
             return true;
         }
         return convertInto(c, QVariant(value), slot, why);
@@ -223,7 +242,7 @@ DbRow &DbRow::setText(QAnyStringView column, const QString &value)
 {
     return store(column, [&value](const DbColumn &c, QVariant &slot, QString &why) {
         if (c.isText()) {
-            slot = value.size() <= c.textLimit() ? value : value.left(c.textLimit());
+            slot.setValue(value.size() <= c.textLimit() ? value : value.left(c.textLimit()));
             return true;
         }
         return convertInto(c, QVariant(value), slot, why);

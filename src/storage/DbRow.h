@@ -42,6 +42,11 @@ public:
     explicit DbRow(const DbTableDef *table, DbColumnTrail *trail = nullptr);
     DbRow(const DbTableDef *table, DbValues values);
 
+    // Empties the row for another row of `table`, keeping the room its values took: a writer that writes rows
+    // of the same columns again and again (the decoder, two rows per completed lap) then sets each value in
+    // place of the last row's, where making and dropping it would cost more than the value itself.
+    DbRow &startAgain(const DbTableDef *table, DbColumnTrail *trail);
+
     const DbTableDef *table() const { return m_table; }
     bool isNull() const { return m_table == nullptr; }
 
