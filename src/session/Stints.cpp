@@ -117,10 +117,10 @@ bool isLetter(const QString &text, char16_t letter)
     return text.size() == 1 && text.front() == letter;
 }
 
-bool isGreenLap(const TLapTimes &lap, const TLapTimes &previous)
+// A lap is green when its flag is green and the lap before it was green or not yet flagged.
+bool leadsIntoGreen(const TLapTimes &lap)
 {
-    return startsWithLetter(lap.TrackStatus, u'G') &&
-           (isLetter(previous.TrackStatus, u'U') || startsWithLetter(previous.TrackStatus, u'G'));
+    return isLetter(lap.TrackStatus, u'U') || startsWithLetter(lap.TrackStatus, u'G');
 }
 
 // The statistics of one stint over laps `from` to `to` of the car. Sums are 64-bit: a stint's lap times
@@ -136,11 +136,17 @@ void computeStint(const TCompetitorInfo &c, TStint &stint, int32_t from, int32_t
     int64_t bestTime = std::numeric_limits<int32_t>::max();
     int32_t bestLap = 0;
     const int32_t last = int32_t(std::min<int64_t>(to, c.LapList.size() - 1));
-    for (int32_t lap = std::max(from, 1); lap <= last; ++lap) {
+    const int32_t first = std::max(from, 1);
+    // The flag of the lap before is read once, as the lap of the step before.
+    bool afterGreen = first <= last && leadsIntoGreen(c.LapList[first - 1]);
+    for (int32_t lap = first; lap <= last; ++lap) {
         const TLapTimes &l = c.LapList[lap];
         const TLapTimes &previous = c.LapList[lap - 1];
         total = SaturatingAdd(total, l.LapTime);
-        if (isGreenLap(l, previous) && l.LapTime > 0) {
+        const bool green = startsWithLetter(l.TrackStatus, u'G');
+        const bool greenLap = green && afterGreen;
+        afterGreen = green || isLetter(l.TrackStatus, u'U');
+        if (greenLap && l.LapTime > 0) {
             ++greenLaps;
             // In-laps and out-laps are green but not the car's pace.
             if (!isLetter(l.LapStatus, u'P') && !isLetter(previous.LapStatus, u'P')) {
