@@ -118,7 +118,8 @@ DbColumnMask DbTable::repeatedIndexedValues(qint64 idx, const DbRow &row, DbColu
         return 0;
     sqlite3_stmt *statement = m_connection->prepared({ReadIndexed, m_table, candidates}, [&] {
         QStringList columns;
-        forEachColumn(candidates, [&](int column) { columns.append(quoteIdentifier(def().columns.at(column).name)); });
+        forEachColumn(candidates,
+                      [&](int column) { columns.append(quoteIdentifier(def().columns.at(column).name)); });
         return QStringLiteral("SELECT %1 FROM %2 WHERE IDX = ?")
             .arg(columns.join(u", "), m_connection->qualified(m_table));
     });
@@ -136,12 +137,12 @@ DbColumnMask DbTable::repeatedIndexedValues(qint64 idx, const DbRow &row, DbColu
                 same = stored == SQLITE_NULL;
                 break;
             case QMetaType::LongLong:
-                same = stored == SQLITE_INTEGER &&
-                       sqlite3_column_int64(statement, position) == *static_cast<const qlonglong *>(value.constData());
+                same = stored == SQLITE_INTEGER && sqlite3_column_int64(statement, position) ==
+                                                       *static_cast<const qlonglong *>(value.constData());
                 break;
             case QMetaType::Double:
-                same = stored == SQLITE_FLOAT &&
-                       sqlite3_column_double(statement, position) == *static_cast<const double *>(value.constData());
+                same = stored == SQLITE_FLOAT && sqlite3_column_double(statement, position) ==
+                                                     *static_cast<const double *>(value.constData());
                 break;
             default:
                 break;

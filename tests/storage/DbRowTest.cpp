@@ -1,5 +1,6 @@
 #include "storage/DbRow.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -48,10 +49,11 @@ TEST(DbRowTest, TypedValuesConvertAsTheirVariants)
             DbRow variant(&table);
             typed.set(column, value);
             variant.set(column, QVariant::fromValue(value));
-            EXPECT_EQ(describe(typed, at), describe(variant, at)) << QVariant::fromValue(value).toString().toStdString();
+            EXPECT_EQ(describe(typed, at), describe(variant, at))
+                << QVariant::fromValue(value).toString().toStdString();
         };
-        for (const qint64 value : {qint64(0), qint64(-7), qint64(41234), big, -big,
-                                   std::numeric_limits<qint64>::min()})
+        for (const qint64 value :
+             {qint64(0), qint64(-7), qint64(41234), big, -big, std::numeric_limits<qint64>::min()})
             same(value);
         for (const int value : {0, 1, -1, std::numeric_limits<int>::max()})
             same(value);
@@ -117,4 +119,36 @@ TEST(DbRowTest, ColumnsSetAgainOrRefusedKeepOneValueEach)
     const DbRow copy = row;
     EXPECT_EQ(copy.value(u"Fuel").toDouble(), 3.5);
     EXPECT_EQ(copy.value(2).toLongLong(), 4);
+}
+
+// A row started again, as a writer of one row after another keeps it, holds only what is set after: nothing
+// of the row before leaks into a column left unset, a refused value or a NaN, and another table makes it new.
+TEST(DbRowTest, ARowStartedAgainHoldsOnlyWhatIsSetSince)
+{
+    const DbTableDef table = everyType();
+    DbColumnTrail trail;
+    DbRow row(&table, &trail);
+    row.set(u"Code", QStringLiteral("AB")).set(u"Count", qint64(4)).set(u"Fuel", 2.5);
+    row.set(u"Ticks", QStringLiteral("x"));
+    ASSERT_FALSE(row.isValid());
+
+    row.startAgain(&table, &trail).set(u"Count", qint64(7)).set(u"Fuel", std::nan(""));
+    EXPECT_TRUE(row.isValid());
+    EXPECT_EQ(row.setMask(), columnBit(2) | columnBit(4));
+    EXPECT_EQ(row.value(u"Count").toLongLong(), 7);
+    EXPECT_TRUE(row.value(u"Fuel").isNull());
+    EXPECT_TRUE(row.value(u"Code").isNull());
+    EXPECT_FALSE(row.isSet(1));
+
+    row.startAgain(&table, &trail).set(u"Code", QStringLiteral("WXYZ")).set(u"Fuel", 3.5);
+    EXPECT_EQ(row.value(u"Code").toString(), "WXY");
+    EXPECT_EQ(row.value(u"Fuel").toDouble(), 3.5);
+    EXPECT_FALSE(row.isSet(2));
+
+    DbTableDef other = everyType();
+    other.columns.swapItemsAt(2, 3);
+    row.startAgain(&other, &trail).set(u"Count", qint64(9));
+    EXPECT_EQ(row.table(), &other);
+    EXPECT_EQ(row.setMask(), columnBit(3));
+    EXPECT_EQ(row.value(3).toLongLong(), 9);
 }

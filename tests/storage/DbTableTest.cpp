@@ -171,8 +171,11 @@ TEST_F(DbTableTest, WriteAtARememberedRowChecksTheKey)
         const char *what;
         qint64 known;
     };
-    const Case cases[] = {{"its own row", five}, {"another car's row", six}, {"a deleted row", gone},
-                          {"no row yet", DbTable::NotFound}, {"a failed write", DbTable::Failed}};
+    const Case cases[] = {{"its own row", five},
+                          {"another car's row", six},
+                          {"a deleted row", gone},
+                          {"no row yet", DbTable::NotFound},
+                          {"a failed write", DbTable::Failed}};
     int laps = 1;
     for (const Case &c : cases) {
         ++laps;
@@ -196,6 +199,45 @@ TEST_F(DbTableTest, WriteAtARememberedRowChecksTheKey)
               five);
     EXPECT_EQ(session.read(five).value(u"Number").toString(), "55");
     EXPECT_EQ(session.read(five).value(u"Laps").toInt(), 21);
+}
+
+// An update at a remembered row leaves an indexed column out only when the row holds that very value
+// already: whatever type the stored value has and whether it changes, the row ends holding what was written.
+TEST_F(DbTableTest, AnUpdateAtARememberedRowEndsHoldingEveryValueWritten)
+{
+    DbTable session = m_db.table(u"Session");
+    const QVariantList car{"R1", "5"};
+    const qint64 idx = session.write(u"SessionCode;Number", car, {{"Rank", 3}, {"Laps", 1}});
+    struct Case
+    {
+        const char *stored; // SQL literal put in the row first
+        QVariant written;
+        const char *type; // the type of what the row holds afterwards
+        int value;        // what it holds when that is an integer
+    };
+    const Case cases[] = {
+        {"3", 3, "integer", 3},       {"3", 4, "integer", 4},          {"NULL", 3, "integer", 3},
+        {"3", QVariant(), "null", 0}, {"NULL", QVariant(), "null", 0}, {"'3x'", 3, "integer", 3},
+        {"3.5", 3, "integer", 3},     {"3", 3.0, "integer", 3},
+    };
+    int laps = 1;
+    for (const Case &c : cases) {
+        QSqlQuery put(m_db.connection().database());
+        ASSERT_TRUE(
+            put.exec(QStringLiteral("UPDATE Session SET Rank = %1 WHERE IDX = %2").arg(c.stored).arg(idx)));
+        ++laps;
+        const DbRow row = session.row({{"Rank", c.written}, {"Laps", laps}});
+        ASSERT_EQ(session.write(u"SessionCode;Number", car, row, idx), idx) << c.stored;
+        QSqlQuery read(m_db.connection().database());
+        ASSERT_TRUE(read.exec(
+            QStringLiteral("SELECT typeof(Rank), Rank, Laps FROM Session WHERE IDX = %1").arg(idx)));
+        ASSERT_TRUE(read.next());
+        const QString what = QStringLiteral("%1 then %2").arg(c.stored, c.written.toString());
+        EXPECT_EQ(read.value(0).toString(), c.type) << qPrintable(what);
+        if (read.value(0).toString() == u"integer")
+            EXPECT_EQ(read.value(1).toInt(), c.value) << qPrintable(what);
+        EXPECT_EQ(read.value(2).toInt(), laps) << qPrintable(what);
+    }
 }
 
 TEST_F(DbTableTest, ExactSearchOnADateTimeRoundTrips)
