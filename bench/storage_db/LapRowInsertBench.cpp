@@ -11,14 +11,14 @@
 // the same rows through the storage layer against plain SQLite, pass by pass, with the ratio of their rates.
 namespace {
 
-// Built as the completed-lap handler builds its rows: set one by one, the columns found by the steps of the
-// writer's last row. The constant texts are QStringLiterals, as the model's texts are QStrings it already
-// holds: the row costs what the storage layer does with it, not making the texts (the plain baseline binds
-// them from constants).
-DbRow lapRow(DbTable &table, DbColumnTrail &columns, int lap)
+// Built as the completed-lap handler builds its rows: set one by one into the row it wrote last, started
+// again, the columns found by the steps of that row. The constant texts are QStringLiterals, as the model's
+// texts are QStrings it already holds: the row costs what the storage layer does with it, not making the
+// texts (the plain baseline binds them from constants).
+const DbRow &lapRow(DbTable &table, DbColumnTrail &columns, DbRow &row, int lap)
 {
-    DbRow row = table.row(columns);
-    row.set(u"SessionCode", QStringLiteral("R1"))
+    row.startAgain(&table.def(), &columns)
+        .set(u"SessionCode", QStringLiteral("R1"))
         .set(u"Number", QString::number(lap % 33))
         .set(u"TransponderID", 1000 + lap % 33)
         .set(u"Class", QStringLiteral("PRO"))
@@ -61,14 +61,15 @@ void BM_LapRowInserts(benchmark::State &state)
     }
     DbTable laps = db.table(u"SessionLog");
     DbColumnTrail columns;
+    DbRow row;
     int lap = 0;
     for (auto _ : state) {
         if (rowsPerPass > 0) {
             DbPass pass(db.connection());
             for (int i = 0; i < rowsPerPass; ++i)
-                benchmark::DoNotOptimize(laps.insert(lapRow(laps, columns, lap++)));
+                benchmark::DoNotOptimize(laps.insert(lapRow(laps, columns, row, lap++)));
         } else {
-            benchmark::DoNotOptimize(laps.insert(lapRow(laps, columns, lap++)));
+            benchmark::DoNotOptimize(laps.insert(lapRow(laps, columns, row, lap++)));
         }
     }
     state.SetItemsProcessed(lap); // items per second = rows per second
@@ -105,6 +106,7 @@ void BM_LapRowsAgainstRawSqlite(benchmark::State &state)
     }
     DbTable laps = db->table(u"SessionLog");
     DbColumnTrail columns;
+    DbRow row;
     int lap = 0;
     double storageSeconds = 0;
     double rawSeconds = 0;
@@ -113,7 +115,7 @@ void BM_LapRowsAgainstRawSqlite(benchmark::State &state)
         {
             DbPass pass(db->connection());
             for (int i = 0; i < RowsPerPass; ++i)
-                benchmark::DoNotOptimize(laps.insert(lapRow(laps, columns, lap + i)));
+                benchmark::DoNotOptimize(laps.insert(lapRow(laps, columns, row, lap + i)));
         }
         storageSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         rawSeconds += raw.insertPass(lap, RowsPerPass);
