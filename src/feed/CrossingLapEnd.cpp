@@ -1,5 +1,6 @@
 #include "common/Saturate.h"
 #include "feed/LineCrossing.h"
+#include "session/LapInfoTable.h"
 #include "session/ModelSettings.h"
 #include "session/TrackSettings.h"
 
@@ -59,8 +60,10 @@ void countLap(const LineCrossing &crossing)
     }
     if (crossing.flag != Caution)
         c.TrackStatus = crossing.flag;
-    if (!c.LapList.isEmpty())
+    if (!c.LapList.isEmpty()) {
         c.LapList.last().TrackStatus = crossing.flag;
+        NoteLapForLapInfoTable(qint32(c.LapList.size() - 1));
+    }
 }
 
 bool inPitLane(int timelineIndex)

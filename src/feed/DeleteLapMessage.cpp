@@ -3,6 +3,7 @@
 #include "feed/TTimeGear.h"
 #include "session/CompetitorRegistry.h"
 #include "session/LapEdits.h"
+#include "session/LapInfoTable.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "storage/DbTable.h"
@@ -54,6 +55,7 @@ FeedResult TTimeGear::ProcessDeleteLap(const QByteArray &message)
             // The spelling lap validation reads.
             if (lap >= 0 && lap < laps.size()) {
                 laps[lap].LapStatus = QStringLiteral("INVALIDATED");
+                NoteLapForLapInfoTable(lap);
                 LapsEdited = true;
             }
         }

@@ -33,6 +33,8 @@ public:
     virtual void fitLiveSectionsToTrack() {}
     virtual void refreshEventDrivenWindows() {}
     virtual void refreshSplitWindows() {}
+    // The pass brought new laps: the lap order table takes them (the rows of laps changed since it was last
+    // brought up to date) and the chart windows are told.
     virtual void refreshChartWindows() {}
     virtual void refreshBestLapWindows() {}
     // A car crossed the pit-in line or the blend line (the running order's blend list).

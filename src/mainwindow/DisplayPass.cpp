@@ -71,8 +71,8 @@ void DisplayPass::refreshChartWindows(LapTableWork work)
     NewLapData = false;
     if (LiveSessionInfo.RunType == u"R") {
         try {
-            // A pass takes the laps completed since the last one; a command (options, a section minimum, the
-            // replay) may have changed any lap, so it rebuilds the table.
+            // A pass takes the laps changed since the last one; a command (options, a section minimum, the
+            // replay, the results) may have changed any lap, so it rebuilds the table.
             if (work == LapTableWork::NewLaps)
                 UpdateLapInfoTable();
             else

@@ -61,6 +61,9 @@ public:
     // The refreshers: each clears its change mark, does its model work and names its windows in the
     // notice; outside a pass each sends a notice of its own.
     void RefreshChartWindows();
+    // The input pass's refresh: the lap order table takes only the laps changed since it was last brought
+    // up to date, as the display pass's own does.
+    void RefreshChartWindowsForNewLaps() { refreshChartWindows(LapTableWork::NewLaps); }
     void RefreshBestLapWindows();
     void RefreshSplitWindows();
     void RefreshEventDrivenWindows();

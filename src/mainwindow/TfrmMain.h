@@ -445,7 +445,7 @@ public:
     void addToBlendList(int index) override;
     void blendCarAtLine(int index) override;
     void refreshSplitWindows() override { m_display.RefreshSplitWindows(); }
-    void refreshChartWindows() override { m_display.RefreshChartWindows(); }
+    void refreshChartWindows() override { m_display.RefreshChartWindowsForNewLaps(); }
     void refreshBestLapWindows() override { m_display.RefreshBestLapWindows(); }
     void redrawMapBackground() override { m_neighbours.primaryMap->RedrawBackground(); }
     bool excelWantsLap(int index) const override

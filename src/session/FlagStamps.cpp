@@ -3,6 +3,7 @@
 #include "platform/FormatSettings.h"
 #include "session/CrossingRows.h"
 #include "session/LapEdits.h"
+#include "session/LapInfoTable.h"
 #include "session/ModelGlobals.h"
 
 #include <algorithm>
@@ -90,6 +91,7 @@ void BuildLapFlagTable()
             stampList(list);
     }
     LapsEdited = true;
+    RebuildLapInfoTableWhole();
 
     if (!LineCrossingLogTable || FlagPeriods.isEmpty())
         return;

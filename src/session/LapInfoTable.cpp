@@ -21,6 +21,14 @@ std::set<qint32> notedRows;
 qsizetype rowsSizedForCars = -1;
 // The rows the last build sized the table for: each gets its slot per car as it is filled.
 qsizetype rowsToSize = 0;
+// Per car in list order, its number and the length of its lap list when the table was last built or brought
+// up to date: a lap record added since (a car's laps are listed ahead of its running) may take a row's
+// unplaced slot, and a row holds the last car in list order of those its slot fits.
+std::vector<std::pair<QString, qsizetype>> lapsListed;
+// Rows whose leader's record in LapTemplate has no lap time: each fill takes the leader's record anew.
+std::set<qint32> openLeaderRows;
+// A change to every lap (their flags stamped anew, every lap ordered by time): the next update builds whole.
+bool wholeWanted = false;
 // Per row, the stamp of its last fill; the counter only grows, so a stamp once read is never given again.
 std::vector<quint64> rowStamps;
 quint64 lastStamp = 0;
@@ -89,16 +97,46 @@ void sizeRows(qsizetype first, qsizetype end)
     }
 }
 
-// Adds the rows a grown race needs, each with a slot per car; the rows held stay as they are.
-void addRows()
+// The first leader stored for a lap stays, even when a reorder makes another car its leader; one stored
+// without a lap time is taken anew.
+void takeLeaderLap(qsizetype k, const TLapTimes &lap)
 {
-    const qsizetype held = LapOrderTable.size();
-    const qint32 rows = wantedRows();
-    if (held >= rows)
-        return;
-    LapOrderTable.setLength(rows);
-    for (qsizetype k = held; k < rows; ++k)
-        LapOrderTable[k].setLength(LiveCompetitors.size() + 1);
+    if (LapTemplate.size() < LapOrderTable.size())
+        LapTemplate.setLength(LapOrderTable.size());
+    if (LapTemplate[k].LapTime < 1)
+        LapTemplate[k] = lap;
+}
+
+bool placed(const TCompetitorInfo &car, qsizetype k, qint32 pos)
+{
+    return car.LapList.isValidIndex(k) && car.LapList[k].Rank == pos;
+}
+
+void noteOpenLeader(qsizetype k, bool led)
+{
+    if (led && LapTemplate[k].LapTime < 1)
+        openLeaderRows.insert(qint32(k));
+    else
+        openLeaderRows.erase(qint32(k));
+}
+
+void takeLeaderLapsAnew(qsizetype k)
+{
+    bool led = false;
+    for (const TCompetitorInfo &car : LiveCompetitors) {
+        if (placed(car, k, 1)) {
+            takeLeaderLap(k, car.LapList[k]);
+            led = true;
+        }
+    }
+    noteOpenLeader(k, led);
+}
+
+void noteListedLaps()
+{
+    lapsListed.resize(std::size_t(LiveCompetitors.size()));
+    for (qsizetype i = 0; i < LiveCompetitors.size(); ++i)
+        lapsListed[std::size_t(i)] = {LiveCompetitors[i].Number, LiveCompetitors[i].LapList.size()};
 }
 
 void fillRowFromRanks(qsizetype k)
@@ -106,6 +144,7 @@ void fillRowFromRanks(qsizetype k)
     stampRow(k);
     DynArray<TLapInfo> &row = LapOrderTable[k];
     qint32 top = 0;
+    bool led = false;
     // Positions run from 0 to the number of cars: a larger rank from the feed would size every row by it.
     const qsizetype fieldSize = LiveCompetitors.size();
     for (const TCompetitorInfo &car : LiveCompetitors) {
@@ -121,12 +160,10 @@ void fillRowFromRanks(qsizetype k)
         fill(row[pos], car, lap);
         if (pos != 1)
             continue;
-        if (LapTemplate.size() < LapOrderTable.size())
-            LapTemplate.setLength(LapOrderTable.size());
-        // The first leader stored for a lap stays, even when a reorder makes another car its leader.
-        if (LapTemplate[k].LapTime < 1)
-            LapTemplate[k] = lap;
+        takeLeaderLap(k, lap);
+        led = true;
     }
+    noteOpenLeader(k, led);
     for (qsizetype p = top + 1; p < row.size(); ++p) {
         clearCar(row[p]);
         row[p].FullElapsedTime = 0;
@@ -210,6 +247,9 @@ bool BeginLapInfoTable()
     if (LiveSessionInfo.RunType != u"R" || ResultsOrder.size() < 2 || LiveCompetitors.isEmpty())
         return false;
     notedRows.clear();
+    openLeaderRows.clear();
+    wholeWanted = false;
+    noteListedLaps();
     sizeTable();
     return true;
 }
@@ -234,23 +274,45 @@ void NoteLapForLapInfoTable(qint32 Lap)
         notedRows.insert(Lap);
 }
 
+void RebuildLapInfoTableWhole()
+{
+    wholeWanted = true;
+}
+
 void UpdateLapInfoTable()
 {
-    const std::set<qint32> rows = std::exchange(notedRows, {});
+    std::set<qint32> rows = std::exchange(notedRows, {});
     if (LiveSessionInfo.RunType != u"R" || ResultsOrder.size() < 2 || LiveCompetitors.isEmpty())
         return;
-    // A table not built yet, or built for another field, has no rows to keep.
-    if (LapOrderTable.isEmpty() || rowsSizedForCars != LiveCompetitors.size()) {
+    // A table not built yet, built for another field or car order, or short of the race's laps is built
+    // whole: a build that sizes the table gives every row its slots anew, and a row's unplaced slot holds
+    // the last car in list order without a place.
+    const qsizetype held = LapOrderTable.size();
+    const auto sameCar = [](const TCompetitorInfo &car, const std::pair<QString, qsizetype> &listed) {
+        return car.Number == listed.first;
+    };
+    if (held == 0 || rowsSizedForCars != LiveCompetitors.size() || wholeWanted ||
+        held <= LiveSessionInfo.TotalLaps || held <= ResultsOrder[1].Value ||
+        !std::equal(LiveCompetitors.begin(), LiveCompetitors.end(), lapsListed.begin(), lapsListed.end(),
+                    sameCar)) {
         BuildLapInfoTable(false);
         return;
     }
-    addRows();
+    for (qsizetype i = 0; i < LiveCompetitors.size(); ++i) {
+        const qsizetype listed = LiveCompetitors[i].LapList.size();
+        qsizetype &before = lapsListed[std::size_t(i)].second;
+        for (qsizetype k = std::min(before, listed); k < std::max(before, listed) && k < held; ++k)
+            rows.insert(qint32(k));
+        before = listed;
+    }
     for (const qint32 k : rows) {
-        if (k >= LapOrderTable.size())
+        if (k >= held)
             break;
-        clearCars(LapOrderTable[k]);
         fillRowFromRanks(k);
     }
+    for (const qint32 k : std::set<qint32>(openLeaderRows))
+        if (!rows.contains(k))
+            takeLeaderLapsAnew(k);
 }
 
 void SortLapInfoByLap(qint32 Lap)
@@ -259,8 +321,11 @@ void SortLapInfoByLap(qint32 Lap)
         return;
     if (Lap >= 0) {
         sortLap(Lap);
+        // The ranks written may place a car without a time for the lap elsewhere than this order does.
+        NoteLapForLapInfoTable(Lap);
         return;
     }
+    wholeWanted = true;
     for (qint32 k = 1; k < LapOrderTable.size(); ++k)
         sortLap(k);
 }

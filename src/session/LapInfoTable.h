@@ -16,12 +16,16 @@ void BuildLapInfoTable(bool SortByTime);
 bool BeginLapInfoTable();
 bool FillLapInfoTableRows(qsizetype &next, qsizetype rows);
 
-// The completed-lap handler wrote the cars' lap Lap: the next UpdateLapInfoTable refills that row.
+// A car's lap Lap changed in what its row holds (its rank, flag, status or time): the next
+// UpdateLapInfoTable refills that row.
 void NoteLapForLapInfoTable(qint32 Lap);
+// Every lap may have changed (their flags stamped anew): the next UpdateLapInfoTable builds the table whole.
+void RebuildLapInfoTableWhole();
 
-// The display pass's work on new laps: adds the rows a grown race needs and refills the rows noted since the
-// table was last built or updated, each anew from the Rank of the cars' lap records, so a pass does not
-// grow with the race. A table not built yet, or built for another field size, is built whole. Races only.
+// The passes' work on new laps: refills the rows noted since the table was last built or updated and the
+// rows of lap records listed since, each from the Rank of the cars' lap records, so a pass does not grow
+// with the race; the table ends as BuildLapInfoTable(false) would leave it. A table not built yet, built for
+// another field or car order, short of the race's laps or wanted whole is built whole. Races only.
 void UpdateLapInfoTable();
 
 // A new stamp each time row Row of LapOrderTable is filled or emptied here, so a window can tell the rows

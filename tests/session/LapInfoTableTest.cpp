@@ -175,16 +175,18 @@ TEST_F(LapInfoTableTest, SortByLapOrdersByElapsedTimeAndLeavesUntimedSlotsEmpty)
     EXPECT_EQ(LapOrderTable.size(), 5);
 }
 
-// The display pass refills only the rows of laps completed since the last pass, and adds the rows the leader
-// needs: the table it keeps is the one a whole build gives, while a change to an older lap waits for one.
+// The passes refill only the rows of laps changed since the last one: the table they keep is the one a whole
+// build gives, while a change to an older lap nobody noted waits for one. A table short of the leader's laps
+// is built whole, as a build that sizes it gives every row its slots anew.
 TEST_F(LapInfoTableTest, Issue130UpdateTakesTheNotedLapsAsAWholeBuildWould)
 {
     carWithLaps("1", {0, 1000, 2000}, {0, 1, 1});
     carWithLaps("2", {0, 1010, 2010}, {0, 2, 2});
     carWithLaps("3", {0, 1020}, {0, 3});
     leaderOnLap(2);
+    LiveSessionInfo.TotalLaps = 4;
     UpdateLapInfoTable(); // no table yet: built whole
-    ASSERT_EQ(LapOrderTable.size(), 3);
+    ASSERT_EQ(LapOrderTable.size(), 5);
     EXPECT_EQ(row(2), listOf({"1", "2", ""}));
 
     // Car 2 takes the lead on lap 3, car 3 completes lap 2 behind both, and lap 1's ranks change unnoted.
@@ -209,11 +211,11 @@ TEST_F(LapInfoTableTest, Issue130UpdateTakesTheNotedLapsAsAWholeBuildWould)
     EXPECT_EQ(LapOrderRowStamp(1), stamps[1]);
     EXPECT_GT(LapOrderRowStamp(2), stamps[2]);
     EXPECT_GT(LapOrderRowStamp(3), LapOrderRowStamp(2));
-    ASSERT_EQ(LapOrderTable.size(), 4);
+    ASSERT_EQ(LapOrderTable.size(), 5);
     EXPECT_EQ(row(3), listOf({"2", "1", ""}));
     EXPECT_EQ(row(2), listOf({"1", "2", "3"}));
     EXPECT_EQ(row(1), listOf({"1", "2", "3"})); // not noted: kept until a whole build
-    ASSERT_EQ(LapTemplate.size(), 4);
+    ASSERT_EQ(LapTemplate.size(), 5);
     EXPECT_EQ(LapTemplate[3].ElapsedTime, 2990);
 
     BuildLapInfoTable(false);

@@ -2,6 +2,7 @@
 
 #include "session/BestTimeOrders.h"
 #include "session/LapEdits.h"
+#include "session/LapInfoTable.h"
 #include "session/LapValidation.h"
 #include "session/RunningOrder.h"
 
@@ -18,6 +19,7 @@ FastLapService::Outcome FastLapService::invalidateLap(TCompetitorInfo &car, int 
     Outcome outcome;
     outcome.oldFastLap = car.FastLap;
     car.LapList[lap].LapStatus = QStringLiteral("INVALIDATED");
+    NoteLapForLapInfoTable(lap);
     LapsEdited = true;
     const QString number = QString::number(lap);
     if (lap != car.FastLap) {
@@ -44,6 +46,7 @@ FastLapService::Outcome FastLapService::invalidateLap(TCompetitorInfo &car, int 
 void FastLapService::markTowLap(TCompetitorInfo &car, int lap) const
 {
     car.LapList[lap].LapStatus = QStringLiteral("TOWLAP");
+    NoteLapForLapInfoTable(lap);
     LapsEdited = true;
     ValidateLaps();
 }
@@ -58,6 +61,7 @@ void FastLapService::resetMarks(TCompetitorInfo &car, bool towFilter, const QStr
         const bool pitted = std::any_of(car.PitStopList.begin(), car.PitStopList.end(),
                                         [i](const TSectionTimes &stop) { return stop.Lap == i; });
         status = pitted ? QStringLiteral("P") : QStringLiteral("T");
+        NoteLapForLapInfoTable(i);
     }
     LapsEdited = true;
     if (towFilter) {
