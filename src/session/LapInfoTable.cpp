@@ -69,16 +69,27 @@ void clearCars(DynArray<TLapInfo> &row)
         entry.Number.clear();
 }
 
+// Only a race with cars and a leader has a table.
+bool raceWithLeader()
+{
+    return LiveSessionInfo.RunType == u"R" && ResultsOrder.size() >= 2 && !LiveCompetitors.isEmpty();
+}
+
+// The table lacks a row for the scheduled laps or the leader's laps.
+bool tableShortOfRace()
+{
+    const qsizetype held = LapOrderTable.size();
+    return held <= LiveSessionInfo.TotalLaps || held <= ResultsOrder[1].Value;
+}
+
 // Grows the table to the scheduled laps or the leader's laps, whichever is more; rows are never shortened.
 // Each row gets its slot per car, emptied, only as it is filled (sizeRows): a row of a long race is an
 // allocation of its own, and a stepped build sizes a step's rows, not the whole table at once.
 void sizeTable()
 {
-    const qint32 leaderLaps = ResultsOrder[1].Value;
-    const qint32 totalLaps = LiveSessionInfo.TotalLaps;
     rowsSizedForCars = LiveCompetitors.size();
     rowsToSize = 0;
-    if (LapOrderTable.size() > totalLaps && LapOrderTable.size() > leaderLaps)
+    if (!tableShortOfRace())
         return;
     const qint32 rows = wantedRows();
     if (LapOrderTable.size() < rows)
@@ -244,7 +255,7 @@ void BuildLapInfoTable(bool SortByTime)
 
 bool BeginLapInfoTable()
 {
-    if (LiveSessionInfo.RunType != u"R" || ResultsOrder.size() < 2 || LiveCompetitors.isEmpty())
+    if (!raceWithLeader())
         return false;
     notedRows.clear();
     openLeaderRows.clear();
@@ -282,7 +293,7 @@ void RebuildLapInfoTableWhole()
 void UpdateLapInfoTable()
 {
     std::set<qint32> rows = std::exchange(notedRows, {});
-    if (LiveSessionInfo.RunType != u"R" || ResultsOrder.size() < 2 || LiveCompetitors.isEmpty())
+    if (!raceWithLeader())
         return;
     // A table not built yet, built for another field or car order, or short of the race's laps is built
     // whole: a build that sizes the table gives every row its slots anew, and a row's unplaced slot holds
@@ -291,8 +302,7 @@ void UpdateLapInfoTable()
     const auto sameCar = [](const TCompetitorInfo &car, const std::pair<QString, qsizetype> &listed) {
         return car.Number == listed.first;
     };
-    if (held == 0 || rowsSizedForCars != LiveCompetitors.size() || wholeWanted ||
-        held <= LiveSessionInfo.TotalLaps || held <= ResultsOrder[1].Value ||
+    if (held == 0 || rowsSizedForCars != LiveCompetitors.size() || wholeWanted || tableShortOfRace() ||
         !std::equal(LiveCompetitors.begin(), LiveCompetitors.end(), lapsListed.begin(), lapsListed.end(),
                     sameCar)) {
         BuildLapInfoTable(false);

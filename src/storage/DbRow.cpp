@@ -123,9 +123,14 @@ bool toColumnValue(const DbColumn &column, const QVariant &value, QVariant &stor
 
 DbRow::DbRow(const DbTableDef *table, DbColumnTrail *trail)
     : m_table(table)
-    , m_trail(trail)
 {
     Q_ASSERT(!m_table || m_table->columns.size() <= MaxTableColumns);
+    followTrail(trail);
+}
+
+void DbRow::followTrail(DbColumnTrail *trail)
+{
+    m_trail = trail;
     if (m_trail && m_trail->m_table != m_table) {
         m_trail->m_table = m_table;
         m_trail->m_columns.clear();
@@ -136,11 +141,7 @@ DbRow &DbRow::startAgain(const DbTableDef *table, DbColumnTrail *trail)
 {
     if (table != m_table)
         return *this = DbRow(table, trail);
-    if (trail && trail->m_table != table) {
-        trail->m_table = table;
-        trail->m_columns.clear();
-    }
-    m_trail = trail;
+    followTrail(trail);
     m_step = 0;
     m_setMask = 0;
     m_nextColumn = 0;

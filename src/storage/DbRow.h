@@ -84,6 +84,9 @@ public:
 private:
     static const QVariant &unsetValue(); // a null QVariant
 
+    // Writes along `trail`; a trail learnt on another table starts again.
+    void followTrail(DbColumnTrail *trail);
+
     DbRow &setInteger(QAnyStringView column, qint64 value);
     DbRow &setReal(QAnyStringView column, double value);
     DbRow &setText(QAnyStringView column, const QString &value);
