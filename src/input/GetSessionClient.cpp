@@ -96,8 +96,9 @@ void GetSessionClient::setStatus(const QString &status)
 
 QString GetSessionClient::figures() const
 {
-    return TransferTexts::kilobytes(m_received) + u'/' + TransferTexts::kilobytes(qMax<qint64>(m_expected, 0)) +
-           QStringLiteral(" KB (") + TransferTexts::seconds(m_started.elapsed()) + QStringLiteral(" s)");
+    return TransferTexts::kilobytes(m_received) + u'/' +
+           TransferTexts::kilobytes(qMax<qint64>(m_expected, 0)) + QStringLiteral(" KB (") +
+           TransferTexts::seconds(m_started.elapsed()) + QStringLiteral(" s)");
 }
 
 QString GetSessionClient::progressText() const
@@ -196,6 +197,13 @@ bool GetSessionClient::readHeader()
 {
     while (m_socket->canReadLine()) {
         QByteArray line = m_socket->readLine(MaxHeaderLine + 1);
+        if (line.startsWith(TransferTexts::RefusedPrefix)) {
+            const QString reason =
+                QString::fromUtf8(line.mid(TransferTexts::RefusedPrefix.size()).trimmed().left(200));
+            fail(QStringLiteral("the server refused the request: ") + reason);
+            setStatus(QStringLiteral("Get Session - Refused: ") + reason);
+            return false;
+        }
         // Relayed feed lines arrive before the size line: they are dropped.
         if (!line.contains("SIZE:"))
             continue;
@@ -237,8 +245,8 @@ void GetSessionClient::complete()
     setStatus(QStringLiteral("Get Session - Receiving: ") + figures());
     QSaveFile copy(DataFolder + QStringLiteral("instream.bin"));
     if (!copy.open(QIODevice::WriteOnly) || copy.write(m_buffer) != m_buffer.size() || !copy.commit())
-        LogFile().writeError(QStringLiteral("Get Session"), copy.fileName() + QStringLiteral(": ") +
-                                                                copy.errorString());
+        LogFile().writeError(QStringLiteral("Get Session"),
+                             copy.fileName() + QStringLiteral(": ") + copy.errorString());
     QBuffer session;
     try {
         session.setData(zlibInflate(m_buffer, qMin(MaxSize, m_expected * MaxInflation)));
@@ -247,8 +255,8 @@ void GetSessionClient::complete()
         return;
     }
     setStatus(QStringLiteral("Get Session - Received: ") + figures());
-    m_announcements.post(QStringLiteral("Session Received from: ") + m_socket->peerAddress().toString() + u':' +
-                         m_port + QStringLiteral(" - ") + figures() + QStringLiteral(" @ ") +
+    m_announcements.post(QStringLiteral("Session Received from: ") + m_socket->peerAddress().toString() +
+                         u':' + m_port + QStringLiteral(" - ") + figures() + QStringLiteral(" @ ") +
                          TransferTexts::stamp());
     session.open(QIODevice::ReadOnly);
     QString error;

@@ -117,8 +117,10 @@ void OutputServers::apply(const OutputServerSettings &settings)
 void OutputServers::heartbeatTick()
 {
     m_zeklo.sendHeartbeats();
-    if (m_settings.rmonOn)
+    if (m_settings.rmonOn) {
+        m_rmon.sendEntryChanges();
         m_rmon.sendHeartbeat();
+    }
 }
 
 void OutputServers::refreshTick()

@@ -77,9 +77,9 @@ public:
     void onResultsRecord(const TCompetitorInfo &car);
     void onTelemetry(const TCompetitorInfo &car) { m_zeklo.onTelemetry(car); }
     // A car named by the bridge's competitor records, the followed run's values applied: the comma
-    // records of what changed.
-    void onCompetitor(const TCompetitorInfo &car) { m_rmon.onCompetitor(car); }
-    void onRun() { m_rmon.onRun(); }
+    // records of what changed. The heartbeat tick sends them too, whatever changed them (the feed's
+    // entries and run).
+    void onEntriesChanged() { m_rmon.sendEntryChanges(); }
 
 private:
     ZekloServer m_zeklo;

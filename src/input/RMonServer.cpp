@@ -99,36 +99,39 @@ void RMonServer::noteEntriesSent()
                 m_sentCompetitors.insert(car.Number, competitor(car));
 }
 
-void RMonServer::sendChanged(const QByteArray &record, QByteArray &sent)
+bool RMonServer::sendChanged(const QByteArray &record, QByteArray &sent)
 {
     if (record.isEmpty() || record == sent)
-        return;
+        return false;
     sent = record;
     send(record);
+    return true;
 }
 
-void RMonServer::onCompetitor(const TCompetitorInfo &car)
+void RMonServer::sendEntryChanges()
 {
+    if (m_server.clientCount() == 0)
+        return; // the first client's state is what the next changes are judged by
+    if (options.run && sendChanged(run(LiveSessionInfo), m_sentRun)) {
+        m_sentClasses.clear();
+        m_sentCompetitors.clear();
+    }
     if (options.classes) {
         if (m_sentClasses.size() < ClassLeaders.size())
             m_sentClasses.resize(ClassLeaders.size());
         for (int i = 0; i < ClassLeaders.size(); ++i)
             sendChanged(classRecord(i, ClassLeaders[i].Class), m_sentClasses[i]);
     }
-    if (options.competitor && !car.Number.isEmpty())
-        sendChanged(competitor(car), m_sentCompetitors[car.Number]);
-}
-
-void RMonServer::onRun()
-{
-    if (options.run)
-        sendChanged(run(LiveSessionInfo), m_sentRun);
+    if (options.competitor)
+        for (const TCompetitorInfo &car : LiveCompetitors)
+            if (!car.Number.isEmpty())
+                sendChanged(competitor(car), m_sentCompetitors[car.Number]);
 }
 
 void RMonServer::onResultsRecord(const TCompetitorInfo &car)
 {
     if (options.competitor && !car.Number.isEmpty() && !m_sentCompetitors.contains(car.Number))
-        onCompetitor(car);
+        sendEntryChanges();
     sendResults(car, nullptr, false);
     if (options.passing && car.Laps >= 0 && car.Laps < car.LapList.size())
         send(passing(car, car.LapList[car.Laps], LiveSessionInfo));

@@ -22,8 +22,9 @@ struct RMonOptions
 };
 
 // Serves the live session as RMonitor-style comma records (banner "dAZAR Server"): a new client gets the
-// whole state, then heartbeats, refreshes and the bridge's crossing and results records. Position records
-// go out only when a car's position changed since the last one sent (to any client), unless forced.
+// whole state, then heartbeats, refreshes, the entries as they change and the bridge's crossing and results
+// records. Position records go out only when a car's position changed since the last one sent (to any
+// client), unless forced.
 // GUI thread only: the bridge queues its records here.
 class RMonServer : public QObject
 {
@@ -51,16 +52,16 @@ public:
     // of its latest lap).
     void onLineCrossing(const TCrossingInfo &crossing);
     void onResultsRecord(const TCompetitorInfo &car);
-    // The bridge's entries, to every client: a car named by a competitor record ($C for each class new or
-    // renamed since last sent, then the car's $A when it is new or changed) and the followed run's values
-    // applied ($B when it changed). A client connected before the entries arrive learns them so.
-    void onCompetitor(const TCompetitorInfo &car);
-    void onRun();
+    // The entry records that changed since they were last sent, to every client, in the order a new client
+    // gets them: the run ($B), each class new or renamed ($C), each car new or changed ($A). A new run sends
+    // every class and car again after it, as a client starts a new race on it. A client connected before
+    // the entries arrive, by the bridge or the feed, learns them so.
+    void sendEntryChanges();
 
 private:
     void send(const QByteArray &record, QTcpSocket *client = nullptr) { m_server.send(record, client); }
-    // `record` to all clients unless it is what `sent` holds, which then holds it.
-    void sendChanged(const QByteArray &record, QByteArray &sent);
+    // `record` to all clients unless it is what `sent` holds, which then holds it. True when sent.
+    bool sendChanged(const QByteArray &record, QByteArray &sent);
     // The entry records of the current state as the ones every client holds.
     void noteEntriesSent();
 

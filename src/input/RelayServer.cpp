@@ -96,8 +96,8 @@ void RelayServer::toggle(bool fromMenu, const std::optional<FeedEndpoint> &feed)
         m_address = dialogs.inputBox(QStringLiteral("Relay Server IP Address"),
                                      QStringLiteral("Set Relay Server Listen Address (0.0.0.0 for all IP's)"),
                                      m_address);
-        m_port = dialogs.inputBox(QStringLiteral("Relay Server Port"), QStringLiteral("Set Relay Server Listen Port"),
-                                  m_port);
+        m_port = dialogs.inputBox(QStringLiteral("Relay Server Port"),
+                                  QStringLiteral("Set Relay Server Listen Port"), m_port);
         setCaption(QStringLiteral("Relay Server (") + m_port + u')');
     }
     if (feed && feed->port == m_port &&
@@ -238,8 +238,8 @@ bool RelayServer::makeRoomFor(QTcpSocket *socket, const QString &peer)
     });
     if (sameAddress != m_clients.end()) {
         if (!sameAddress->stuck) {
-            LogFile().writeLine(QStringLiteral("Relay Server: refused a session request of ") + peer +
-                                QStringLiteral(", a session transfer to it is running"));
+            refuse(socket, QStringLiteral("a session transfer to it is running"),
+                   QStringLiteral("a session transfer to this address is running"));
             return false;
         }
         yieldSlot(*sameAddress, peer);
@@ -263,12 +263,34 @@ void RelayServer::yieldSlot(const Client &stuck, const QString &to)
     dropClient(stuck.socket);
 }
 
-void RelayServer::startTransfer(QTcpSocket *socket)
+void RelayServer::refuse(QTcpSocket *socket, const QString &logReason, const QString &reason)
 {
-    if (!makeRoomFor(socket, clientOf(socket)->peer)) {
-        dropClient(socket);
+    LogFile().writeLine(QStringLiteral("Relay Server: refused a session request of ") +
+                        clientOf(socket)->peer + QStringLiteral(", ") + logReason);
+    closeWith(socket, TransferTexts::RefusedPrefix + reason.toUtf8() + "\r\n");
+}
+
+void RelayServer::closeWith(QTcpSocket *socket, const QByteArray &line)
+{
+    socket->write(line);
+    removeClient(socket);
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    socket->disconnectFromHost();
+    // A peer that already hung up sends no further disconnection; one that takes nothing cannot keep it.
+    if (socket->state() == QAbstractSocket::UnconnectedState) {
+        socket->deleteLater();
         return;
     }
+    QTimer::singleShot(CloseWaitMs, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
+}
+
+void RelayServer::startTransfer(QTcpSocket *socket)
+{
+    if (!makeRoomFor(socket, clientOf(socket)->peer))
+        return;
     Client &client = *clientOf(socket);
     int tag = -1;
     int running = 0;
@@ -279,10 +301,8 @@ void RelayServer::startTransfer(QTcpSocket *socket)
             tag = int(i);
     }
     if (running >= MaxTransfers) {
-        LogFile().writeLine(QStringLiteral("Relay Server: refused a session request of ") + client.peer +
-                            QStringLiteral(", ") + QString::number(MaxTransfers) +
-                            QStringLiteral(" transfers running"));
-        dropClient(socket);
+        refuse(socket, QString::number(MaxTransfers) + QStringLiteral(" transfers running"),
+               QStringLiteral("all %1 session transfers are taken").arg(MaxTransfers));
         return;
     }
     if (tag < 0) {
@@ -374,14 +394,8 @@ void RelayServer::bytesWritten(QTcpSocket *socket, qint64 bytes)
     const qint64 sent = client->written - client->bodyStartWritten;
     const QString peer = client->peer;
     const qint64 elapsed = client->bodyStarted.elapsed();
-    socket->write("TRANSFER COMPLETE.\r\n");
     // The connection ends once the closing line is out; the slot is free now.
-    removeClient(socket);
-    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    socket->disconnectFromHost();
-    // A peer that already hung up sends no further disconnection.
-    if (socket->state() == QAbstractSocket::UnconnectedState)
-        socket->deleteLater();
+    closeWith(socket, "TRANSFER COMPLETE.\r\n");
     announce(QStringLiteral("Session Sent to: ") + peer + QStringLiteral(" (") + QString::number(sent) +
              QStringLiteral(" bytes in ") + TransferTexts::seconds(elapsed) + QStringLiteral(" s) @ ") +
              TransferTexts::clock());

@@ -47,6 +47,8 @@ public:
     static constexpr int TransferDeadlineMs = 10 * 60 * 1000;
     static constexpr int TransferYieldMs = 5000;
     static inline const QByteArray Banner = QByteArrayLiteral("Pellumo Relay Server\r\n");
+    // A closing connection whose peer takes nothing more is cut after this long.
+    static constexpr int CloseWaitMs = 10000;
 
     explicit RelayServer(Announcements &announcements, QObject *parent = nullptr);
     ~RelayServer() override;
@@ -124,8 +126,14 @@ private:
     void dropStalledClients();
     // Makes room for a session request of the client on `socket` from `peer`: refuses it while a transfer
     // to that address moves; a stuck transfer gives its slot, to that address's or, while every slot is
-    // taken, any. False when refused. Drops clients: a Client reference held across it dangles.
+    // taken, any. False when refused (the requester is told and closed). Drops clients: a Client reference
+    // held across it dangles.
     bool makeRoomFor(QTcpSocket *socket, const QString &peer);
+    // Turns a session request away: the text log gets `logReason`, the client the refusal line with
+    // `reason`, then the connection is closed.
+    void refuse(QTcpSocket *socket, const QString &logReason, const QString &reason);
+    // Sends the client its last line and closes the connection once it is out; the client is off the list.
+    void closeWith(QTcpSocket *socket, const QByteArray &line);
     void yieldSlot(const Client &stuck, const QString &to);
     Client *clientOf(QTcpSocket *socket);
     void announce(const QString &text);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractSocket>
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -26,6 +27,10 @@ inline QString kilobytes(qint64 bytes)
 {
     return QString::number(double(bytes) / 1000.0, 'f', 3);
 }
+
+// The relay server's answer to a session request it turns away, followed by the reason, as one line before
+// it closes the connection.
+inline const QByteArray RefusedPrefix = QByteArrayLiteral("REFUSED: ");
 
 // The status line's text for a state of a socket that carries a session.
 QString socketState(QAbstractSocket::SocketState state);

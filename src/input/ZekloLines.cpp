@@ -51,7 +51,6 @@ qint64 trunc64(double value)
     return SaturatingTrunc<qint64>(value);
 }
 
-
 // The fields of a completed lap that come from the lap or from the car.
 struct LapValues
 {
@@ -140,8 +139,8 @@ qint64 unixSeconds(double dateTimeValue)
 
 int windSector(const QString &direction)
 {
-    static const char *const compass[] = {"N",  "NNE", "NE", "ENE", "E",  "ESE", "SE", "SSE",
-                                          "S",  "SSW", "SW", "WSW", "W",  "WNW", "NW", "NNW"};
+    static const char *const compass[] = {"N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE",
+                                          "S", "SSW", "SW", "WSW", "W", "WNW", "NW", "NNW"};
     for (int i = 0; i < 16; ++i)
         if (direction == QLatin1String(compass[i]))
             return i * 16 + 8;
@@ -150,7 +149,10 @@ int windSector(const QString &direction)
 
 QByteArray version()
 {
-    return QByteArrayLiteral("$V\xa6R\xa6" "1\xa6O.D\xa6" "1\xa6" "3\xa6Odran Zeklo Feed by Zembrit\r\n");
+    return QByteArrayLiteral("$V\xa6R\xa6"
+                             "1\xa6O.D\xa6"
+                             "1\xa6"
+                             "3\xa6Odran Zeklo Feed by Zembrit\r\n");
 }
 
 QByteArray run(const TSessionInfo &session)
@@ -269,9 +271,9 @@ QByteArray liveRank(const TCompetitorInfo &car, const TSessionInfo &session)
 QByteArray completedLap(const TCompetitorInfo &car, const TSessionInfo &session)
 {
     return completedLapLine(car,
-                            {car.Laps, car.Rank, car.ElapsedTime, car.LapTime, car.TimeBLeader, car.LapsBLeader,
-                             car.TimeBPrec, car.LapsBPrec, car.OverallRank, car.Status, car.TrackStatus,
-                             car.Driver},
+                            {car.Laps, car.Rank, car.ElapsedTime, car.LapTime, car.TimeBLeader,
+                             car.LapsBLeader, car.TimeBPrec, car.LapsBPrec, car.OverallRank, car.Status,
+                             car.TrackStatus, car.Driver},
                             session);
 }
 
@@ -279,19 +281,19 @@ QByteArray completedLap(const TCompetitorInfo &car, const TLapTimes &lap, const 
 {
     // A lap keeps its gaps only as texts: the numbers of the car stand in for them.
     return completedLapLine(car,
-                            {lap.Lap, lap.Rank, lap.ElapsedTime, lap.LapTime, car.TimeBLeader, car.LapsBLeader,
-                             car.TimeBPrec, car.LapsBPrec, car.OverallRank, lap.LapStatus, lap.TrackStatus,
-                             lap.Driver.isEmpty() ? car.Driver : lap.Driver},
+                            {lap.Lap, lap.Rank, lap.ElapsedTime, lap.LapTime, car.TimeBLeader,
+                             car.LapsBLeader, car.TimeBPrec, car.LapsBPrec, car.OverallRank, lap.LapStatus,
+                             lap.TrackStatus, lap.Driver.isEmpty() ? car.Driver : lap.Driver},
                             session);
 }
 
 QByteArray section(const QString &number, qint32 transponder, const TSectionTimes &time,
-                   const TSessionInfo &session, bool clientClockRuns)
+                   const TSessionInfo &session)
 {
     if (time.Section.isEmpty() || time.SectionTime < 1)
         return {};
-    // Never below 0: a client without a running clock refuses a lap of eight F ("lap index -1").
-    const auto lap = qint32(std::max<qint64>(0, qint64(time.Lap) - (clientClockRuns ? 1 : 0)));
+    // Never below 0: no car has completed fewer laps, and a reader without a clock refuses eight F.
+    const auto lap = qint32(std::max<qint64>(0, qint64(time.Lap) - 1));
     return Line("$S", "U")
         .add("0")
         .text(session.SessionCode)
@@ -400,14 +402,17 @@ QByteArray seriesHeartbeat(quint64 counter, const TSessionInfo &session, const T
         .hex32(trunc64(session.TimeToGoSeconds))
         .hex(session.TotalLaps)
         .hex32(unixSeconds(session.TimeOfDay))
-        .hex32(ticks(session.ElapsedSeconds, session))
+        .hex32(trunc64(session.ElapsedSeconds)) // whole seconds, as this layout's readers take it
         .hex(session.StartTime)
         .end();
 }
 
 QByteArray message(quint64 counter, const TSessionInfo &session)
 {
-    return Line("$M", "U").add(hex64(qint64(counter)).rightJustified(16, '0')).text(session.SessionCode).end();
+    return Line("$M", "U")
+        .add(hex64(qint64(counter)).rightJustified(16, '0'))
+        .text(session.SessionCode)
+        .end();
 }
 
 QByteArray invalidLap(const TCompetitorInfo &car, const TLapTimes &lap, const TSessionInfo &session)

@@ -50,11 +50,11 @@ QByteArray completedLap(const TCompetitorInfo &car, const TSessionInfo &session)
 // The same line with the values of one of the car's laps.
 QByteArray completedLap(const TCompetitorInfo &car, const TLapTimes &lap, const TSessionInfo &session);
 // Empty without a section name or a time of at least one tick. The transponder is the car's: the decoder
-// finds the car by number and transponder. The decoder reads the lap field by its own session clock: as the
-// laps the car had completed (the lap one more) while its clock runs, as the lap itself before. So the field
-// is the lap minus one when the client's clock runs (`clientClockRuns`), else the lap; never below 0.
+// finds the car by number and transponder. The lap field is the number of laps the car had completed, the
+// lap minus one, never below 0: a reader whose session clock runs (its heartbeats give it one) files the
+// section in its lap, one without a clock a lap early.
 QByteArray section(const QString &number, qint32 transponder, const TSectionTimes &time,
-                   const TSessionInfo &session, bool clientClockRuns);
+                   const TSessionInfo &session);
 // Empty without a timeline name or a time of day. The transponder is the car's, as for a section.
 QByteArray lineCrossing(const TCrossingInfo &crossing, qint32 transponder, const TSessionInfo &session);
 QByteArray overallResults(const TCompetitorInfo &car, const TSessionInfo &session);

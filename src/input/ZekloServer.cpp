@@ -78,8 +78,6 @@ void ZekloServer::sendCompetitorHistory(const TCompetitorInfo &car)
     if (options.entry)
         send(entry(car, LiveSessionInfo));
     send(liveRank(car, LiveSessionInfo));
-    // A client runs this session's clock from its heartbeat lines, or no clock at all.
-    const bool clientClockRuns = options.heartbeat && LiveSessionInfo.ElapsedSeconds > 0;
     const qsizetype last = std::min<qsizetype>(car.Laps, car.LapList.size() - 1);
     for (qsizetype j = 0; j <= last; ++j) {
         const TLapTimes &lap = car.LapList[j];
@@ -87,7 +85,7 @@ void ZekloServer::sendCompetitorHistory(const TCompetitorInfo &car)
             send(completedLap(car, lap, LiveSessionInfo));
         if (options.section)
             for (const TSectionTimes &time : lap.Sections)
-                send(section(car.Number, car.TransponderID, time, LiveSessionInfo, clientClockRuns));
+                send(section(car.Number, car.TransponderID, time, LiveSessionInfo));
         if (options.lineCrossing)
             for (const TCrossingInfo &crossing : lap.Crossings)
                 send(lineCrossing(crossing, car.TransponderID, LiveSessionInfo));

@@ -82,6 +82,25 @@ TEST(BridgeRunRecords, TheFollowedRunStartsOneNewSessionAndOtherRunsOnlyTheirRow
     EXPECT_EQ(LiveSessionInfo.RunName, u"Race 812");
 }
 
+// The bridge keeps its run ids in 32 bits: a run record whose id is beyond them is refused with its error,
+// is not followed and leaves the followed run in the session, run id included (issue 171).
+TEST(BridgeRunRecords, Issue171_ARunIdBeyond32BitsIsRefusedAndTheFollowedRunStays)
+{
+    RunDecoding d;
+    d.run(QStringLiteral("Run"), runJson(812, true));
+    d.steps.clear();
+    d.run(QStringLiteral("Run"), QStringLiteral("{\"Id\":3000000000,\"Name\":\"Night\",\"Preamble\":\"R2\","
+                                                "\"RunType\":2,\"FinishAtLap\":200,\"Active\":true}"));
+    EXPECT_EQ(
+        linesContaining(dayLogLines(d.client), QStringLiteral("*** ERROR Posting Run Id=3000000000")).size(),
+        1);
+    EXPECT_EQ(d.table("Run").count(), 1);
+    EXPECT_TRUE(d.steps.isEmpty()) << "nothing cleared, nothing applied";
+    EXPECT_EQ(d.client.state().activeRunId.load(), 812);
+    EXPECT_EQ(LiveSessionInfo.RunId, 812);
+    EXPECT_EQ(LiveSessionInfo.RunName, u"Race 812");
+}
+
 TEST(BridgeRunRecords, TheFollowedRunsNumbersReachTheSessionAsTheProgramReadsThem)
 {
     RunDecoding d;

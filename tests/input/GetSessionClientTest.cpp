@@ -41,7 +41,8 @@ protected:
         client = std::make_unique<GetSessionClient>(*m_db, announcements);
         client->setBusy = [this](bool busy) { busyMarks.append(busy); };
         client->silenceMs = 300;
-        QObject::connect(client.get(), &GetSessionClient::finished, [this](bool loaded) { results.append(loaded); });
+        QObject::connect(client.get(), &GetSessionClient::finished,
+                         [this](bool loaded) { results.append(loaded); });
     }
 
     // Runs the menu command against the port, answering its two prompts.
@@ -73,7 +74,9 @@ TEST_F(GetSessionClientTest, BodyInAnyPiecesCompletesOnceAfterTheFeedLinesAreDro
     fillSession();
     const QByteArray model = savedModel();
     const QByteArray body = SessionSnapshotBytes();
-    const QByteArray header = "$H\xa6U\xa6" "1\r\nnoise\r\nSIZE:" + QByteArray::number(body.size()) + "\r\n";
+    const QByteArray header = "$H\xa6U\xa6"
+                              "1\r\nnoise\r\nSIZE:" +
+                              QByteArray::number(body.size()) + "\r\n";
     const QByteArray end = "TRANSFER COMPLETE.\r\n";
     const QList<QByteArrayList> pieces = {
         {header + body + end},
@@ -309,6 +312,35 @@ TEST_F(GetSessionClientTest, SessionLoadedFromAnotherInstanceEqualsTheSessionSen
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(savedModel(), sent);
     EXPECT_TRUE(waitUntil([&] { return relay.clientCount() == 0; }));
+}
+
+// A request the relay server turns away is told why, and the requester shows it: the status line and the
+// announcements give the server's reason, the download ends and the live session stays (issue 171).
+TEST_F(GetSessionClientTest, Issue171_ARefusedRequestShowsTheServersReason)
+{
+    RelayServer relay(announcements);
+    relay.setEndpoint(QStringLiteral("127.0.0.1"), QStringLiteral("0"));
+    relay.setChecked(true);
+    relay.toggle(false, std::nullopt);
+    useIncompressibleSnapshots(relay, 16 << 20);
+    relay.stallMs = 10 * 60 * 1000;
+    relay.yieldMs = 10 * 60 * 1000;
+    RecordingClient reader(relay.serverPort());
+    ASSERT_TRUE(waitUntil([&] { return reader.received.startsWith(RelayServer::Banner); }));
+    askAndNeverRead(reader);
+    ASSERT_TRUE(waitUntil([&] { return relay.transferCount() == 1; }));
+
+    fillOtherSession();
+    const QByteArray before = savedModel();
+    start(relay.serverPort());
+    ASSERT_TRUE(waitUntil([&] { return !results.isEmpty(); }, 10000));
+    EXPECT_EQ(results, QList<bool>{false});
+    const QString reason = QStringLiteral("a session transfer to this address is running");
+    EXPECT_EQ(client->status(), QStringLiteral("Get Session - Refused: ") + reason);
+    EXPECT_TRUE(announcements.texts().contains(
+        QStringLiteral("Get Session failed: the server refused the request: ") + reason));
+    EXPECT_EQ(busyMarks, (QList<bool>{true, false}));
+    EXPECT_EQ(savedModel(), before);
 }
 
 namespace {

@@ -26,6 +26,11 @@ public:
     QStringList firstNames;
     QStringList lastNames;
     int lines = 0;
+    // The race as the client holds it: a run record with a new number starts a new one, without classes
+    // or cars. Each car's class by the class records' names.
+    QString race;
+    QMap<QString, QString> classes;
+    QMap<QString, QString> carClasses;
 
 private:
     void read()
@@ -64,7 +69,9 @@ private:
         }
         for (int i = 0; kinds[i]; ++i) {
             const QString &field = f[i + 1];
-            const bool ok = kinds[i] == 'N' ? isNumber(field) : kinds[i] == 'T' ? isText(field) : isTime(field);
+            const bool ok = kinds[i] == 'N'   ? isNumber(field)
+                            : kinds[i] == 'T' ? isText(field)
+                                              : isTime(field);
             if (!ok) {
                 fail(line, "field kind");
                 return false;
@@ -91,9 +98,17 @@ private:
             if (fields(f, "TTNTTTN", line)) {
                 firstNames << textOf(f[4]);
                 lastNames << textOf(f[5]);
+                carClasses[textOf(f[1])] = classes.value(f[7]);
             }
-        } else if (tag == u"$B" || tag == u"$C") {
-            fields(f, "NT", line);
+        } else if (tag == u"$B") {
+            if (fields(f, "NT", line) && f[1] != race) {
+                race = f[1];
+                classes.clear();
+                carClasses.clear();
+            }
+        } else if (tag == u"$C") {
+            if (fields(f, "NT", line))
+                classes[f[1]] = textOf(f[2]);
         } else if (tag == u"$F") {
             static const QStringList words = {"\"Green \"", "\"Yellow\"", "\"Red   \"", "\"Finish\"",
                                               "\"      \""};
@@ -185,7 +200,8 @@ TEST_F(RMonProtocolClientTest, APublicProtocolClientReadsEveryRecordOfASimulator
     }
     servers.heartbeatTick();
     // Its own set's heartbeat, then every one of the race; the servers' own one-second heartbeat adds more
-    // when the race takes longer (a loaded machine, the sanitizers), and the records may still be on their way.
+    // when the race takes longer (a loaded machine, the sanitizers), and the records may still be on their
+    // way.
     const int heartbeats = 1 + count / 50 + 1;
     ASSERT_TRUE(waitUntil([&] { return early.counts.value(QStringLiteral("$F")) >= heartbeats; }, 60000));
 
@@ -194,9 +210,18 @@ TEST_F(RMonProtocolClientTest, APublicProtocolClientReadsEveryRecordOfASimulator
         for (const char *tag : {"$D", "$F", "$G", "$H", "$I", "$J", "$L", "$T"})
             EXPECT_GT(client->counts.value(QString::fromLatin1(tag)), 0) << tag;
     }
-    // The early client came before any car; the late one got the cars and classes with its set.
-    EXPECT_GT(late->counts.value(QStringLiteral("$A")), 0);
-    EXPECT_GT(late->counts.value(QStringLiteral("$C")), 0);
-    EXPECT_TRUE(late->firstNames.contains(u"Zoë"));
-    EXPECT_TRUE(late->lastNames.contains(u"Núñez  Jr."));
+    // The late client got the cars and classes with its set; the early one, there before any car, as the
+    // feed brought them (issue 171): both hold every car of the race with its class.
+    QMap<QString, QString> carClasses;
+    for (const TCompetitorInfo &car : LiveCompetitors)
+        carClasses[car.Number] =
+            ClassLeaders.isValidIndex(car.ClassNr) ? ClassLeaders[car.ClassNr].Class : QString();
+    ASSERT_GE(carClasses.size(), 4);
+    EXPECT_FALSE(carClasses.values().contains(QString())) << "every car of the race has a class";
+    for (const ProtocolClient *client : {&early, late.get()}) {
+        EXPECT_FALSE(client->race.isEmpty());
+        EXPECT_EQ(client->carClasses, carClasses);
+        EXPECT_TRUE(client->firstNames.contains(u"Zoë"));
+        EXPECT_TRUE(client->lastNames.contains(u"Núñez  Jr."));
+    }
 }

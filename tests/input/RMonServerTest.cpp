@@ -130,19 +130,21 @@ TEST_F(RMonServerTest, CrossingKindsAndTheTrackKeepTheirTexts)
     t.SectionList[0].End = QStringLiteral("T1");
     t.SectionList[0].Length = 0.5;
     t.SectionList[1].Name = QStringLiteral("STOPTIME");
-    EXPECT_EQ(track(t), "$T,\"Lime \"Rock\"\",\"R\",\"1.500\",2,\"LAP\",\"SF\",\"SFP\",95040,\"S\"1\"\",\"SF\","
-                        "\"T1\",31680\r\n");
+    EXPECT_EQ(track(t),
+              "$T,\"Lime \"Rock\"\",\"R\",\"1.500\",2,\"LAP\",\"SF\",\"SFP\",95040,\"S\"1\"\",\"SF\","
+              "\"T1\",31680\r\n");
 
     t.PitControlLine = QStringLiteral("PIT");
     const struct
     {
         const char *timeline;
         const char *kind;
-    } kinds[] = {{"PO", "POP"}, {"PI", "PIP"}, {"SF", "SFT"}, {"PIT", "SFP"},
+    } kinds[] = {{"PO", "POP"},   {"PI", "PIP"},   {"SF", "SFT"}, {"PIT", "SFP"},
                  {"SFP", "SFPx"}, {"POP", "POPx"}, {"T3", "T3"}};
     for (const auto &k : kinds)
-        EXPECT_EQ(crossingKind(QString::fromLatin1(k.timeline), t, QStringLiteral("PO"), QStringLiteral("PI")),
-                  QString::fromLatin1(k.kind))
+        EXPECT_EQ(
+            crossingKind(QString::fromLatin1(k.timeline), t, QStringLiteral("PO"), QStringLiteral("PI")),
+            QString::fromLatin1(k.kind))
             << k.timeline;
 
     TCrossingInfo crossing;
@@ -152,7 +154,8 @@ TEST_F(RMonServerTest, CrossingKindsAndTheTrackKeepTheirTexts)
     EXPECT_EQ(lineCrossing(crossing, QStringLiteral("T1"), LiveSessionInfo),
               "$L,\"7\",\"T1\",\"T1\",\"07/05/2026\",\"13:04:05.678\"\r\n");
     LiveSessionInfo.TicksPerMs = 10;
-    EXPECT_TRUE(lineCrossing(crossing, QStringLiteral("T1"), LiveSessionInfo).endsWith(",\"13:04:05.6780\"\r\n"));
+    EXPECT_TRUE(
+        lineCrossing(crossing, QStringLiteral("T1"), LiveSessionInfo).endsWith(",\"13:04:05.6780\"\r\n"));
 }
 
 TEST_F(RMonServerTest, PositionsByLapsThenTimeThenListOrder)
@@ -221,22 +224,22 @@ TEST_F(RMonServerTest, Issue161_AClientConnectedBeforeTheEntriesLearnsThemAsThey
 
     LiveSessionInfo.Venue = QStringLiteral("KMS");
     LiveSessionInfo.RunId = 812;
-    rmon.onRun();
-    rmon.onRun();
+    rmon.sendEntryChanges();
+    rmon.sendEntryChanges();
     ClassLeaders.setLength(1);
     ClassLeaders[0].Class = QStringLiteral("GTP");
     LiveCompetitors = {car("7", 0, 0)};
     LiveCompetitors[0].FirstName = QStringLiteral("Ana");
     LiveCompetitors[0].ClassNr = 0;
-    rmon.onCompetitor(LiveCompetitors[0]);
-    rmon.onCompetitor(LiveCompetitors[0]);
+    rmon.sendEntryChanges();
+    rmon.sendEntryChanges();
     ClassLeaders.setLength(2);
     ClassLeaders[1].Class = QStringLiteral("LMP");
     LiveCompetitors.append(car("12", 0, 0));
     LiveCompetitors[1].ClassNr = 1;
-    rmon.onCompetitor(LiveCompetitors[1]);
+    rmon.sendEntryChanges();
     LiveCompetitors[0].FirstName = QStringLiteral("Ben");
-    rmon.onCompetitor(LiveCompetitors[0]);
+    rmon.sendEntryChanges();
     LiveCompetitors.append(car("3", 1, 90000));
     rmon.onResultsRecord(LiveCompetitors[2]);
     rmon.onResultsRecord(LiveCompetitors[2]);
@@ -258,11 +261,58 @@ TEST_F(RMonServerTest, Issue161_AClientConnectedBeforeTheEntriesLearnsThemAsThey
     ASSERT_TRUE(waitUntil([&] { return late.received.endsWith("dAZAR Server\r\n"); }));
     EXPECT_TRUE(late.received.contains("$A,\"7\",\"7\",0,\"Ben\""));
     early.received.clear();
-    rmon.onRun();
-    rmon.onCompetitor(LiveCompetitors[1]);
+    rmon.sendEntryChanges();
     rmon.sendHeartbeat();
     ASSERT_TRUE(waitUntil([&] { return early.received.contains("$F"); }));
     records = recordsOf(early.received);
     ASSERT_EQ(records.size(), 1);
     EXPECT_TRUE(records[0].startsWith("$F"));
+}
+
+// The entries pushed go in the order a new client gets them: the run, the classes, then the cars. Cars named
+// before their run is applied (as the bridge names them) go again after the run's record, on which the
+// protocol's clients start a new race: such a client ends with every car and its name (issue 171).
+TEST_F(RMonServerTest, Issue171_AClientStartingANewRaceOnTheRunRecordEndsWithEveryCarNamed)
+{
+    LiveCompetitors = {};
+    ClassLeaders.setLength(0);
+    LiveSessionInfo.Venue.clear();
+    ASSERT_TRUE(rmon.server().toggle(true, QStringLiteral("127.0.0.1"), QStringLiteral("0")));
+    RecordingClient early(rmon.server().serverPort());
+    ASSERT_TRUE(waitUntil([&] { return early.received.endsWith("dAZAR Server\r\n"); }));
+    early.received.clear();
+
+    ClassLeaders.setLength(1);
+    ClassLeaders[0].Class = QStringLiteral("GTP");
+    for (const char *number : {"7", "12"}) {
+        LiveCompetitors.append(car(number, 0, 0));
+        LiveCompetitors.last().FirstName = QStringLiteral("Ana");
+        LiveCompetitors.last().ClassNr = 0;
+        rmon.sendEntryChanges();
+    }
+    LiveSessionInfo.Venue = QStringLiteral("KMS");
+    LiveSessionInfo.RunId = 812;
+    rmon.sendEntryChanges();
+    rmon.sendHeartbeat(); // the end of what this test sends
+    ASSERT_TRUE(waitUntil([&] { return early.received.contains("$F"); }));
+    const QList<QByteArray> records = recordsOf(early.received);
+    const QByteArray gtp = "$C,0,\"GTP\"\r\n";
+    const QByteArray ana7 = "$A,\"7\",\"7\",0,\"Ana\",\"\",\"\",0\r\n";
+    const QByteArray ana12 = "$A,\"12\",\"12\",0,\"Ana\",\"\",\"\",0\r\n";
+    EXPECT_EQ(records.mid(0, records.size() - 1),
+              (QList<QByteArray>{gtp, ana7, ana12, "$B,812,\"KMS\"\r\n", gtp, ana7, ana12}));
+
+    // A client of the protocol: a run record with a new number starts a new race without cars.
+    QString race;
+    QStringList named;
+    for (const QByteArray &record : records) {
+        const QList<QByteArray> f = record.trimmed().split(',');
+        if (f[0] == "$B" && QString::fromLatin1(f[1]) != race) {
+            race = QString::fromLatin1(f[1]);
+            named.clear();
+        } else if (f[0] == "$A" && f[4] != "\"\"") {
+            named.append(QString::fromLatin1(f[1]));
+        }
+    }
+    EXPECT_EQ(named, (QStringList{"\"7\"", "\"12\""}));
 }

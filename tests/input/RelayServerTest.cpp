@@ -58,7 +58,9 @@ TEST_F(RelayServerTest, BannerThenEveryLineByteExactToEveryIdleClient)
     auto second = connectClient();
     EXPECT_EQ(relay.caption(), u"Relay Server (0) - 2");
 
-    const QByteArray lines[] = {"$H\xa6U\xa6" "1\r\n", "$C\xa6U\xa6\xe9\r\n", "\r\n", "$X\xa6U\r\n"};
+    const QByteArray lines[] = {"$H\xa6U\xa6"
+                                "1\r\n",
+                                "$C\xa6U\xa6\xe9\r\n", "\r\n", "$X\xa6U\r\n"};
     QByteArray expected = RelayServer::Banner;
     for (const QByteArray &line : lines) {
         relay.relayLine(line);
@@ -87,11 +89,13 @@ TEST_F(RelayServerTest, SessionRequestSendsTheCompressedSnapshotAndClosesWithNoF
     client->socket.write("xx $GETSESSION yy\r\n");
     ASSERT_TRUE(waitUntil([&] { return relay.clientTags().contains(1); }));
     int relayed = 0;
-    ASSERT_TRUE(waitUntil([&] {
-        relay.relayLine("$H\xa6U\r\n");
-        ++relayed;
-        return client->closed();
-    }, 10000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            relay.relayLine("$H\xa6U\r\n");
+            ++relayed;
+            return client->closed();
+        },
+        10000));
     client->received += client->socket.readAll();
 
     const QByteArray snapshot = transferBody(client->received);
@@ -171,30 +175,6 @@ TEST_F(RelayServerTest, AClientThatReadsNothingIsDroppedOnceFarBehind)
 QString loopback(int n)
 {
     return QStringLiteral("127.0.0.%1").arg(n);
-}
-
-// Asks for the session and takes nothing of the answer: the system's buffers fill and stay full.
-void askAndNeverRead(RecordingClient &client)
-{
-    QObject::disconnect(&client.socket, &QTcpSocket::readyRead, nullptr, nullptr);
-    client.socket.setReadBufferSize(1);
-    client.socket.write("$GETSESSION\r\n");
-}
-
-// Snapshots that compress slowly and not at all: transfers that take long and fill the socket buffers.
-void useIncompressibleSnapshots(RelayServer &relay, qsizetype size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    quint32 state = 2463534242u;
-    for (char &byte : bytes) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        byte = char(state);
-    }
-    relay.saveSnapshot = [bytes](QIODevice &snapshot, QString *) {
-        return snapshot.write(bytes) == bytes.size();
-    };
 }
 
 TEST_F(RelayServerTest, Issue131_RequestsFromClientsThatHangUpHoldTheirSlotsUntilTheirWorkEnds)
@@ -344,11 +324,26 @@ TEST_F(RelayServerTest, Issue161AnAddressHasOneTransferAtATime)
     EXPECT_TRUE(transferBody(again->received).isEmpty());
     EXPECT_TRUE(logged(
         QStringLiteral("refused a session request of 127.0.0.2, a session transfer to it is running")));
+    // The requester is told why before the connection closes (issue 171).
+    EXPECT_TRUE(again->received.endsWith("REFUSED: a session transfer to this address is running\r\n"));
 
     auto other = connectClient(loopback(3));
     askAndNeverRead(*other);
     EXPECT_TRUE(waitUntil([&] { return relay.transferCount() == 2; }));
     EXPECT_FALSE(first->closed());
+
+    // So is one that finds every slot taken by a transfer that moves.
+    std::vector<std::unique_ptr<RecordingClient>> more;
+    for (int n : {4, 5}) {
+        more.push_back(connectClient(loopback(n)));
+        askAndNeverRead(*more.back());
+    }
+    ASSERT_TRUE(waitUntil([&] { return relay.transferCount() == RelayServer::MaxTransfers; }));
+    auto late = connectClient(loopback(6));
+    late->socket.write("$GETSESSION\r\n");
+    ASSERT_TRUE(waitUntil([&] { return late->closed(); }));
+    EXPECT_TRUE(late->received.endsWith("REFUSED: all 4 session transfers are taken\r\n"));
+    EXPECT_TRUE(logged(QStringLiteral("refused a session request of 127.0.0.6, 4 transfers running")));
 }
 
 TEST_F(RelayServerTest, OverLongRequestLineClosesTheConnection)
@@ -367,7 +362,7 @@ TEST_F(RelayServerTest, RelayOnTheFeedPortOfThisComputerIsRefused)
         const char *port;
         bool refused;
     } cases[] = {
-        {"LOCALHOST", "9000", true}, {"127.0.0.1", "9000", true}, {"10.0.0.7", "9000", false},
+        {"LOCALHOST", "9000", true},  {"127.0.0.1", "9000", true},   {"10.0.0.7", "9000", false},
         {"localhost", "9001", false}, {"127.0.0.01", "9000", false},
     };
     for (const auto &c : cases) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "InputTestSupport.h"
+#include "input/RelayServer.h"
 #include "platform/Announcements.h"
 #include "platform/ScriptedDialogs.h"
 #include "storage/ModelStorageTest.h"
@@ -75,3 +76,27 @@ struct RecordingClient
     }
     bool closed() const { return socket.state() == QAbstractSocket::UnconnectedState; }
 };
+
+// Asks for the session and takes nothing of the answer: the system's buffers fill and stay full.
+inline void askAndNeverRead(RecordingClient &client)
+{
+    QObject::disconnect(&client.socket, &QTcpSocket::readyRead, nullptr, nullptr);
+    client.socket.setReadBufferSize(1);
+    client.socket.write("$GETSESSION\r\n");
+}
+
+// Snapshots that compress slowly and not at all: transfers that take long and fill the socket buffers.
+inline void useIncompressibleSnapshots(RelayServer &relay, qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 state = 2463534242u;
+    for (char &byte : bytes) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = char(state);
+    }
+    relay.saveSnapshot = [bytes](QIODevice &snapshot, QString *) {
+        return snapshot.write(bytes) == bytes.size();
+    };
+}

@@ -54,8 +54,10 @@ protected:
         Track.Venue = QStringLiteral("R");
         Track.TrackLength = 1.5;
         Track.SectionList.setLength(2);
-        Track.SectionList[0] = section(QStringLiteral("S1"), QStringLiteral("SF"), QStringLiteral("T1"), 0.75);
-        Track.SectionList[1] = section(QStringLiteral("S2"), QStringLiteral("T1"), QStringLiteral("SF"), 0.75);
+        Track.SectionList[0] =
+            section(QStringLiteral("S1"), QStringLiteral("SF"), QStringLiteral("T1"), 0.75);
+        Track.SectionList[1] =
+            section(QStringLiteral("S2"), QStringLiteral("T1"), QStringLiteral("SF"), 0.75);
         Track.TimeLines.setLength(2);
         Track.TimeLines[0].Name = QStringLiteral("SF");
         Track.TimeLines[1].Name = QStringLiteral("T1");
@@ -167,27 +169,27 @@ TEST_F(ZekloServerTest, NumbersAndFieldsAsTheFeedWritesThem)
               (QList<QByteArray>{"2", "S1", "47520", "SF", "T1"}));
 }
 
-// The decoder reads a section's lap field by its own clock: the lap is the field plus one while its clock
-// runs, the field itself while it runs none. A client without heartbeats runs none: it reads each section
-// back into its lap, lap 0 too, which went out as eight F and was refused ("lap index -1").
-TEST_F(ZekloServerTest, Issue161_TheDecoderReadsEachSectionBackIntoItsLap)
+// A section's lap field is the number of laps the car had completed: its lap minus one, never below 0,
+// whatever the server's switches. The decoder files it in its lap while its session clock runs (a client
+// given heartbeats), a lap early before (issue 171).
+TEST_F(ZekloServerTest, Issue171_ASectionsLapFieldIsTheLapsTheCarHadCompleted)
 {
     const struct
     {
-        bool clientClockRuns;
         int lap;
         const char *field;
-    } cases[] = {{false, 0, "0"}, {false, 1, "1"}, {false, 5, "5"}, {true, 1, "0"}, {true, 5, "4"}};
+        bool clockRuns;
+        int lapRead;
+    } cases[] = {{0, "0", false, 0}, {1, "0", true, 1}, {5, "4", true, 5}, {5, "4", false, 4}};
     const TSectionData s1 = Track.SectionList[0];
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << "lap " << c.lap << (c.clientClockRuns ? ", clock running" : ""));
+        SCOPED_TRACE(testing::Message() << "lap " << c.lap << (c.clockRuns ? ", clock running" : ""));
         TSectionTimes time;
         time.Section = QStringLiteral("S1");
         time.Lap = c.lap;
         time.SectionTime = 50000;
         time.ElapsedTime = 150000;
-        const QByteArray line =
-            ZekloLines::section(QStringLiteral("7"), 7007, time, LiveSessionInfo, c.clientClockRuns);
+        const QByteArray line = ZekloLines::section(QStringLiteral("7"), 7007, time, LiveSessionInfo);
         ASSERT_EQ(fieldsOf(line).value(9), c.field);
 
         ResetModelGlobals();
@@ -195,7 +197,7 @@ TEST_F(ZekloServerTest, Issue161_TheDecoderReadsEachSectionBackIntoItsLap)
         Track.SectionList.setLength(1);
         Track.SectionList[0] = s1;
         Track.Sections = 1;
-        LiveSessionInfo.ElapsedSeconds = c.clientClockRuns ? 1.5 : 0.0;
+        LiveSessionInfo.ElapsedSeconds = c.clockRuns ? 1.5 : 0.0;
         TTimeGear gear;
         gear.OptionBoxes.buildDefaults();
         for (QByteArray buffer : {version(), line}) {
@@ -204,11 +206,38 @@ TEST_F(ZekloServerTest, Issue161_TheDecoderReadsEachSectionBackIntoItsLap)
         }
         ASSERT_EQ(LiveCompetitors.size(), 1);
         const TCompetitorInfo &car = LiveCompetitors[0];
-        ASSERT_TRUE(car.LapList.isValidIndex(c.lap));
-        ASSERT_FALSE(car.LapList[c.lap].Sections.isEmpty());
-        EXPECT_EQ(car.LapList[c.lap].Sections[0].SectionTime, 50000);
+        ASSERT_TRUE(car.LapList.isValidIndex(c.lapRead));
+        ASSERT_FALSE(car.LapList[c.lapRead].Sections.isEmpty());
+        EXPECT_EQ(car.LapList[c.lapRead].Sections[0].SectionTime, 50000);
         WriteToDatabase = true;
         LiveSessionInfo.SessionCode = QStringLiteral("R1");
+    }
+}
+
+// A series heartbeat carries the session's elapsed time in whole seconds, the unit its readers take: the
+// program's own decoder reads it back as it was, not a thousand or ten thousand times it (issue 171).
+TEST_F(ZekloServerTest, Issue171_ASeriesHeartbeatGivesItsReaderTheElapsedTime)
+{
+    for (int ticksPerMs : {1, 10}) {
+        SCOPED_TRACE(testing::Message() << ticksPerMs << " ticks per millisecond");
+        LiveSessionInfo.TicksPerMs = ticksPerMs;
+        LiveSessionInfo.ElapsedSeconds = 1234.75;
+        LiveSessionInfo.TimeOfDay = 46166.5; // the session's clock: the short layout's field 15
+        const QByteArray line = seriesHeartbeat(3, LiveSessionInfo, Track);
+        ASSERT_EQ(fieldsOf(line).value(16), "4D2");
+
+        ResetModelGlobals();
+        LiveSessionInfo.TicksPerMs = ticksPerMs;
+        TTimeGear gear;
+        gear.OptionBoxes.buildDefaults();
+        for (QByteArray buffer : {version(), line}) {
+            const FeedResult result = gear.ProcessMessage(buffer);
+            EXPECT_TRUE(result.error().isEmpty()) << result.error().toStdString();
+        }
+        EXPECT_EQ(LiveSessionInfo.ElapsedSeconds, 1234.0);
+        EXPECT_EQ(LiveSessionInfo.TrackStatus, u"G");
+        LiveSessionInfo.SessionCode = QStringLiteral("R1");
+        LiveSessionInfo.TrackStatus = QStringLiteral("G");
     }
 }
 
@@ -220,8 +249,8 @@ TEST_F(ZekloServerTest, NewClientGetsTheStateInOrderWithTheBannerLast)
     for (const QByteArray &line : newClientLines())
         letters.append(letterOf(line));
     // No flag period yet: no $F. Car 12 has no lap record: no $C or $O.
-    EXPECT_EQ(letters, (QList<QByteArray>{"$V", "$R", "$T", "$U", "$E", "$Y", "$C", "$O", "$E", "$Y", "$W",
-                                          "Ze"}));
+    EXPECT_EQ(letters,
+              (QList<QByteArray>{"$V", "$R", "$T", "$U", "$E", "$Y", "$C", "$O", "$E", "$Y", "$W", "Ze"}));
 
     FlagPeriods = {TFlagInfo{}};
     FlagPeriods.append(TFlagInfo{});
@@ -306,92 +335,127 @@ TEST_F(ZekloServerTest, Issue129TheProgramsOwnDecoderReadsTheStateBack)
     ResetModelGlobals();
 }
 
-// A simulated race decoded up to the leader's chequered lap, served whole ("Refresh All") and decoded again
-// by a second decoder, every line without an error: the second model holds the first one's standings, laps,
-// sections, crossing flags and flag period.
-TEST_F(ZekloServerTest, Issue129ARaceServedAndDecodedAgainKeepsStandingsLapsAndFlags)
+// A simulated race decoded up to the leader's chequered lap and served whole ("Refresh All") after the
+// heartbeats switched on; the lines a client received, the first model kept in `first`.
+class ZekloRaceTest : public ZekloServerTest
 {
-    feedsim::SimulationConfig config;
-    config.cars = 6;
-    config.laps = 8;
-    config.cautions = 1;
-    config.telemetryRate = 0;
-    config.seed = 5;
-    const auto decoder = [] {
+protected:
+    static std::unique_ptr<TTimeGear> decoder()
+    {
         auto gear = std::make_unique<TTimeGear>();
         gear->OptionBoxes.buildDefaults();
         gear->OptionBoxes.setChecked(FeedOption::TenthMs, true);
         gear->ApplyTimeBase();
         return gear;
-    };
-    ResetModelGlobals();
-    // Without a session database: the decoders keep the crossings in the model only.
-    WriteToDatabase = false;
-    {
-        const std::unique_ptr<TTimeGear> gear = decoder();
-        QByteArray buffer;
-        for (const QByteArray &line : feedsim::generateFeed(config).split('\n')) {
-            if (!line.trimmed().startsWith('$'))
-                continue;
-            buffer += line.trimmed() + "\r\n";
-            gear->ProcessMessage(buffer);
-            // The leader's lap under the chequered flag ends the part served.
-            if (line.startsWith("$C") && !FlagPeriods.isEmpty() && FlagPeriods.last().TrackStatus == u"K")
-                break;
-        }
     }
-    ASSERT_GE(LiveCompetitors.size(), 6);
-    ASSERT_EQ(FlagPeriods.last().TrackStatus, u"K");
-    const ArrayOfCompetitors first = LiveCompetitors.copy();
-    const TFlagInfo lastPeriod = FlagPeriods.last();
 
-    zeklo.options.entry = true;
-    listen();
-    RecordingClient client(zeklo.server().serverPort());
-    ASSERT_TRUE(waitUntil([&] { return client.received.endsWith("Server\r\n"); }));
-    client.received.clear();
-    zeklo.sendHistory();
-    ASSERT_TRUE(waitUntil([&] { return !zeklo.historyRunning(); }, 20000));
-    ASSERT_TRUE(waitUntil([&] { return client.received.contains("$W"); }));
-    ResetModelGlobals();
-    WriteToDatabase = false;
-    // The lap each section time of the first model is in, by car, section and elapsed time.
-    QHash<QString, int> sectionLaps;
-    const auto sectionKey = [](const QString &number, const QString &section, qint64 elapsed) {
-        return QStringLiteral("%1 %2 %3").arg(number, section).arg(elapsed);
-    };
-    for (const TCompetitorInfo &car : first)
-        for (int lap = 0; lap <= car.Laps && lap < car.LapList.size(); ++lap)
-            for (const TSectionTimes &time : car.LapList[lap].Sections)
-                sectionLaps.insert(sectionKey(car.Number, time.Section, time.ElapsedTime), lap);
+    QList<QByteArray> servedRace(bool heartbeat, bool seriesHeartbeat)
+    {
+        feedsim::SimulationConfig config;
+        config.cars = 6;
+        config.laps = 8;
+        config.cautions = 1;
+        config.telemetryRate = 0;
+        config.seed = 5;
+        ResetModelGlobals();
+        // Without a session database: the decoders keep the crossings in the model only.
+        WriteToDatabase = false;
+        {
+            const std::unique_ptr<TTimeGear> gear = decoder();
+            QByteArray buffer;
+            for (const QByteArray &line : feedsim::generateFeed(config).split('\n')) {
+                if (!line.trimmed().startsWith('$'))
+                    continue;
+                buffer += line.trimmed() + "\r\n";
+                gear->ProcessMessage(buffer);
+                // The leader's lap under the chequered flag ends the part served.
+                if (line.startsWith("$C") && !FlagPeriods.isEmpty() && FlagPeriods.last().TrackStatus == u"K")
+                    break;
+            }
+        }
+        EXPECT_GE(LiveCompetitors.size(), 6);
+        first = LiveCompetitors.copy();
+        lastPeriod = FlagPeriods.isEmpty() ? TFlagInfo{} : FlagPeriods.last();
+
+        zeklo.options.entry = true;
+        zeklo.options.heartbeat = heartbeat;
+        zeklo.options.seriesHeartbeat = seriesHeartbeat;
+        listen();
+        RecordingClient client(zeklo.server().serverPort());
+        EXPECT_TRUE(waitUntil([&] { return client.received.endsWith("Server\r\n"); }));
+        client.received.clear();
+        zeklo.sendHeartbeats();
+        zeklo.sendHistory();
+        EXPECT_TRUE(waitUntil([&] { return !zeklo.historyRunning(); }, 20000));
+        EXPECT_TRUE(waitUntil([&] { return client.received.contains("$W"); }));
+        ResetModelGlobals();
+        WriteToDatabase = false;
+        return linesOf(client.received);
+    }
+
+    // Decodes the lines with a second decoder: each section line carries the laps completed and lands in the
+    // lap the first model had it in, lap 0's in lap 1.
+    void expectSectionsInTheirLaps(const QList<QByteArray> &lines)
+    {
+        // The lap each section time of the first model is in, by car, section and elapsed time.
+        QHash<QString, int> sectionLaps;
+        const auto sectionKey = [](const QString &number, const QString &section, qint64 elapsed) {
+            return QStringLiteral("%1 %2 %3").arg(number, section).arg(elapsed);
+        };
+        for (const TCompetitorInfo &car : first)
+            for (int lap = 0; lap <= car.Laps && lap < car.LapList.size(); ++lap)
+                for (const TSectionTimes &time : car.LapList[lap].Sections)
+                    sectionLaps.insert(sectionKey(car.Number, time.Section, time.ElapsedTime), lap);
+        const std::unique_ptr<TTimeGear> second = decoder();
+        qsizetype sections = 0;
+        for (const QByteArray &line : lines) {
+            QByteArray buffer = line.trimmed() + "\r\n";
+            const FeedResult result = second->ProcessMessage(buffer);
+            EXPECT_TRUE(result.error().isEmpty()) << line.constData() << result.error().toStdString();
+            if (!line.startsWith("$S"))
+                continue;
+            const QList<QByteArray> f = fieldsOf(line);
+            const QString number = QString::fromLatin1(f[4]);
+            const QString name = QString::fromLatin1(f[6]);
+            const qint64 time = f[8].toLongLong(nullptr, 16);
+            const int lap = sectionLaps.value(sectionKey(number, name, f[7].toLongLong(nullptr, 16)), -1);
+            const int car = FindCompetitor(number);
+            const int index = FindSection(name);
+            ASSERT_TRUE(lap >= 0 && car >= 0 && index >= 0) << line.constData();
+            EXPECT_EQ(f[9], ZekloLines::hex(std::max(lap - 1, 0))) << line.constData();
+            const int lapRead = std::max(lap, 1);
+            const DynArray<TLapTimes> &laps = LiveCompetitors[car].LapList;
+            ASSERT_TRUE(laps.isValidIndex(lapRead) && laps[lapRead].Sections.isValidIndex(index))
+                << line.constData();
+            EXPECT_EQ(laps[lapRead].Sections[index].SectionTime, time) << line.constData();
+            sections += lap >= 1;
+        }
+        EXPECT_GT(sections, 100);
+    }
+
+    void TearDown() override
+    {
+        WriteToDatabase = true;
+        ZekloServerTest::TearDown();
+    }
+
+    ArrayOfCompetitors first;
+    TFlagInfo lastPeriod;
+};
+
+// Every line of the race decoded again without an error: the second model holds the first one's standings,
+// laps, crossing flags and flag period.
+TEST_F(ZekloRaceTest, Issue129ARaceServedAndDecodedAgainKeepsStandingsLapsAndFlags)
+{
+    const QList<QByteArray> lines = servedRace(false, false);
     const std::unique_ptr<TTimeGear> second = decoder();
-    qsizetype sections = 0;
-    qsizetype lapZeroSections = 0;
-    for (const QByteArray &line : linesOf(client.received)) {
+    for (const QByteArray &line : lines) {
         QByteArray buffer = line.trimmed() + "\r\n";
         const FeedResult result = second->ProcessMessage(buffer);
         EXPECT_NE(result.kind(), FeedResult::Kind::EndPass)
             << line.constData() << result.error().toStdString();
         EXPECT_TRUE(result.error().isEmpty()) << line.constData() << result.error().toStdString();
-        if (!line.startsWith("$S"))
-            continue;
-        // Each section goes into the lap it was in, those before the start into lap 0 (issue 161).
-        const QList<QByteArray> f = fieldsOf(line);
-        const QString number = QString::fromLatin1(f[4]);
-        const QString name = QString::fromLatin1(f[6]);
-        const qint64 time = f[8].toLongLong(nullptr, 16);
-        const int lap = sectionLaps.value(sectionKey(number, name, f[7].toLongLong(nullptr, 16)), -1);
-        const int car = FindCompetitor(number);
-        const int index = FindSection(name);
-        ASSERT_TRUE(lap >= 0 && car >= 0 && index >= 0) << line.constData();
-        const DynArray<TLapTimes> &laps = LiveCompetitors[car].LapList;
-        ASSERT_TRUE(laps.isValidIndex(lap) && laps[lap].Sections.isValidIndex(index)) << line.constData();
-        EXPECT_EQ(laps[lap].Sections[index].SectionTime, time) << line.constData();
-        ++sections;
-        lapZeroSections += lap == 0;
     }
-    EXPECT_GT(sections, 100);
-    EXPECT_GT(lapZeroSections, 0);
 
     ASSERT_EQ(LiveCompetitors.size(), first.size());
     ASSERT_FALSE(FlagPeriods.isEmpty());
@@ -445,6 +509,19 @@ TEST_F(ZekloServerTest, Issue129ARaceServedAndDecodedAgainKeepsStandingsLapsAndF
         crossings += crossingsOf(a, a.Laps).size();
     }
     EXPECT_GT(crossings, 100);
-    WriteToDatabase = true;
-    ResetModelGlobals();
+}
+
+// Served with either heartbeat, as a client of this server must be to place a history's sections: every
+// section goes into the lap it was in, read back as it arrives. A section before the start (lap 0) goes out
+// as no lap completed, which a reader whose clock runs cannot tell from the first lap's (issues 161, 171).
+TEST_F(ZekloRaceTest, Issue171_WithHeartbeatsEverySectionOfARaceGoesIntoItsLap)
+{
+    for (const char *heartbeat : {"$H", "$X"}) {
+        SCOPED_TRACE(heartbeat);
+        const QList<QByteArray> lines =
+            servedRace(heartbeat == QByteArrayView("$H"), heartbeat == QByteArrayView("$X"));
+        ASSERT_TRUE(lines.value(0).startsWith(heartbeat));
+        expectSectionsInTheirLaps(lines);
+        zeklo.server().toggle(false, {}, {});
+    }
 }

@@ -350,7 +350,7 @@ void OdranRunGrids::SetActiveRunID(int row)
 void OdranRunGrids::runApplied()
 {
     if (TfrmMain *main = m_window.mainWindow(); main && main->outputServers())
-        main->outputServers()->onRun();
+        main->outputServers()->onEntriesChanged();
 }
 
 void OdranRunGrids::sendNextRunChoiceRefresh()

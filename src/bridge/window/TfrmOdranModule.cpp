@@ -129,9 +129,9 @@ void TfrmOdranModule::wireBridge()
         });
     const auto outputServers = [this] { return m_main ? m_main->outputServers() : nullptr; };
     BridgeSessionRecords::Hooks recordHooks;
-    recordHooks.competitorApplied = [outputServers](const TCompetitorInfo &car) {
+    recordHooks.competitorApplied = [outputServers](const TCompetitorInfo &) {
         if (OutputServers *servers = outputServers())
-            servers->onCompetitor(car);
+            servers->onEntriesChanged();
     };
     recordHooks.resultsApplied = [outputServers](const TCompetitorInfo &car) {
         if (OutputServers *servers = outputServers())
