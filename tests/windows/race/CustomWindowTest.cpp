@@ -337,6 +337,45 @@ TEST_F(CustomWindowTest, APenaltyWaitsForGreen)
     EXPECT_FALSE(clock->penaltyWaiting());
 }
 
+// Issue 170: Count Down from counts from the moment the answer is taken. The box stood open 10.5 s: five
+// minutes typed end five minutes after the answer. Asked again, the box offers what is left of them, and a
+// cancelled box keeps the target where it was.
+TEST_F(CustomWindowTest, CountDownFromStartsWhenTheAnswerIsTaken_Issue170)
+{
+    // Each answer is given while the race's clock runs on by the time the box stands open.
+    class SlowAnswers : public ScriptedDialogs
+    {
+    public:
+        std::optional<QString> input(const QString &title, const QString &prompt, const QString &text,
+                                     bool hidden) override
+        {
+            const std::optional<double> seconds = ReadTimeTextSeconds(LiveSessionInfo.TimeOfDayText);
+            LiveSessionInfo.TimeOfDayText = SecondsToTimeText(seconds.value_or(0) + 10.5, false, 3);
+            return ScriptedDialogs::input(title, prompt, text, hidden);
+        }
+    };
+    TfrmMain main;
+    TfrmCustomWindow *clock = openClock(main);
+    ASSERT_TRUE(clock);
+    SlowAnswers slow;
+    const DialogsScope scope{slow};
+    LiveSessionInfo.TimeOfDayText = QStringLiteral("14:00:00");
+    slow.queueInput(QStringLiteral("5:00"));
+    slow.queueInput(QStringLiteral("Stint"));
+    typeItem(*clock, "mnuCountDownFrom")->trigger();
+    EXPECT_EQ(clock->clockType(), ClockType::CountDownFrom);
+    EXPECT_NEAR(clock->state().TargetTime * 86400, 14 * 3600 + 10.5 + 300, 1e-3);
+
+    slow.clear();
+    slow.queueInput(std::nullopt);
+    slow.queueInput(std::nullopt);
+    clock->SetCountDownFromClock();
+    ASSERT_FALSE(slow.questions().isEmpty());
+    // Asked at 14:00:21, with 4:49.5 to go.
+    EXPECT_EQ(ReadTimeTextSeconds(slow.questions()[0].defaultText).value_or(0), 289.5);
+    EXPECT_NEAR(clock->state().TargetTime * 86400, 14 * 3600 + 10.5 + 300, 1e-3);
+}
+
 // Guaranteed green before any green time asks only for the amount.
 TEST_F(CustomWindowTest, GuaranteedGreenBeforeAnyGreenAsksTheAmount)
 {
