@@ -503,8 +503,8 @@ TEST_F(CustomWindowTest, TheLegendAndALinkedClockBesideTheMap)
 
 // A template saved with a clock linked to the map, a countdown with a stage and the legend open brings them
 // back in a second program: the linked clock with its offset, the legend at its bounds, and the template
-// counts two clocks. The countdown is not kept (issue 161): its section holds its stage alone, which comes
-// back in a clock of the default type, asking nothing.
+// counts two clocks. The countdown is not kept (issue 161): its section holds its stage alone, and that
+// makes no clock (issue 170: it came back as a Time Of Day clock the user never had).
 TEST_F(CustomWindowTest, ClocksAndTheLegendComeBackFromATemplate)
 {
     const QString templateFile = folder.path() + QStringLiteral("/clocks.ini");
@@ -553,16 +553,13 @@ TEST_F(CustomWindowTest, ClocksAndTheLegendComeBackFromATemplate)
     EXPECT_EQ(dialogs.questions().size(), 1); // the file
     EXPECT_EQ(dialogs.pendingReplies(), 0);
     const QList<QPointer<QWidget>> &clocks = second.windowList(ListKind::CustomWindows);
-    ASSERT_EQ(clocks.size(), 2);
+    ASSERT_EQ(
+        std::count_if(clocks.begin(), clocks.end(), [](const QPointer<QWidget> &clock) { return clock; }), 1);
     auto *linked = qobject_cast<TfrmCustomWindow *>(clocks[0].data());
-    auto *staged = qobject_cast<TfrmCustomWindow *>(clocks[1].data());
-    ASSERT_TRUE(linked && staged);
+    ASSERT_TRUE(linked);
     EXPECT_EQ(linked->clockType(), ClockType::Date);
     EXPECT_TRUE(linked->checked(QStringLiteral("mnuLinktoTrackMap")));
     EXPECT_EQ(linked->relativeToMap(), offset);
-    ASSERT_EQ(staged->state().Stages.size(), 1);
-    EXPECT_EQ(staged->state().Stages[0].Time, 60);
-    EXPECT_EQ(staged->clockType(), ClockType::TimeOfDay);
     auto *legend = qobject_cast<WindowFrame *>(second.programWindow(QStringLiteral("frmLegend")));
     ASSERT_TRUE(legend);
     EXPECT_TRUE(legend->isVisible());
