@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -158,6 +159,15 @@ void SaveLiveSectionsColumns(const GridModel &liveSections, IniFile &settings)
 int TemplateWindowCount(const IniFile &layout, const QString &section, const QString &key)
 {
     return std::clamp(layout.readInteger(section, key, 0), 0, MaxTemplateWindows);
+}
+
+bool TemplateClockWanted(const IniFile &layout, const QString &section)
+{
+    static const QRegularExpression stageKey(QStringLiteral("^(Stages|Stage_\\d+_(Time|Color))$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const QStringList keys = layout.keys(section);
+    return std::any_of(keys.begin(), keys.end(),
+                       [](const QString &key) { return !stageKey.match(key).hasMatch(); });
 }
 
 int TemplateMapWidth(const IniFile &layout, int currentWidth, int minimumWidth)

@@ -44,6 +44,10 @@ void SaveLiveSectionsColumns(const GridModel &liveSections, IniFile &settings);
 int TemplateWindowCount(const IniFile &layout, const QString &section, const QString &key);
 constexpr int MaxTemplateWindows = 50;
 
+// Whether the template's clock section ("Clock_<n>") makes a clock: it must exist and hold more than colour
+// stages. A countdown or penalty clock is not kept, only its stages are: that section makes no clock.
+bool TemplateClockWanted(const IniFile &layout, const QString &section);
+
 // [Layout] MapWidth, never below the map panel's minimum width.
 int TemplateMapWidth(const IniFile &layout, int currentWidth, int minimumWidth);
 

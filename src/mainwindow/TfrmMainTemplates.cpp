@@ -265,8 +265,8 @@ void TfrmMain::LoadTemplate(QObject *sender)
         const auto [section, key] = countKey(kind);
         const int count = TemplateWindowCount(layout, section, key);
         for (int slot = 0; slot < count; ++slot) {
-            // Custom windows exist only where their section does.
-            if (kind == ListKind::CustomWindows && !layout.sectionExists(listSection(kind, slot)))
+            // Custom windows exist only where their section holds one.
+            if (kind == ListKind::CustomWindows && !TemplateClockWanted(layout, listSection(kind, slot)))
                 continue;
             QWidget *window = openListWindow(kind, slot);
             if (!window)

@@ -117,6 +117,29 @@ TEST_F(LayoutTemplateTest, WindowCountsAreCappedAndTheMapKeepsItsMinimumWidth)
     EXPECT_EQ(TemplateMapWidth(layout, 300, 120), 120);
 }
 
+// Issue 170: the section a countdown leaves (its colour stages alone) makes no clock; a section with anything
+// of a kept clock does.
+TEST_F(LayoutTemplateTest, OnlyAClockSectionWithMoreThanItsStagesMakesAClock_Issue170)
+{
+    const struct
+    {
+        const char *keys;
+        bool wanted;
+    } cases[] = {
+        {"", false},
+        {"Stages;Stage_0_Time;Stage_0_Color;Stage_11_Time;Stage_11_Color", false},
+        {"Stages;Stage_0_Time;Stage_0_Color;Title", true},
+        {"Display", true},
+        {"Stage_0_Timer", true},
+    };
+    for (int n = 0; n < int(std::size(cases)); ++n) {
+        const QString section = QStringLiteral("Clock_%1").arg(n);
+        for (const QString &key : QString::fromLatin1(cases[n].keys).split(u';', Qt::SkipEmptyParts))
+            layout.writeString(section, key, QStringLiteral("1"));
+        EXPECT_EQ(TemplateClockWanted(layout, section), cases[n].wanted) << cases[n].keys;
+    }
+}
+
 TEST_F(LayoutTemplateTest, PointsStopAtTheFirstMissingPosition)
 {
     IniFile points(dir.filePath(QStringLiteral("Points.txt")), IniFile::Mode::InMemory);
@@ -151,14 +174,31 @@ TEST_F(LayoutTemplateTest, TheMapsFolderFallsBackToTheRegistryAndTheMapFileIsLoo
         MapLocation expected;
     };
     const Case cases[] = {
-        {"an existing folder and map stay", folder, QStringLiteral("other.trk"), {}, {{}, existingMap},
+        {"an existing folder and map stay",
+         folder,
+         QStringLiteral("other.trk"),
+         {},
+         {{}, existingMap},
          {folder, existingMap}},
-        {"a missing folder: the registry's", QStringLiteral("/no/such"), {}, registryPath, {folder, {}}, {registryPath, {}}},
+        {"a missing folder: the registry's",
+         QStringLiteral("/no/such"),
+         {},
+         registryPath,
+         {folder, {}},
+         {registryPath, {}}},
         {"no registry value: beside the program", {}, {}, {}, {}, {programMaps, {}}},
-        {"an empty map file takes the template's, found in the folder", folder,
-         QStringLiteral("C:\\Race\\Maps\\oval.trk"), {}, {}, {folder, folder + QStringLiteral("/oval.trk")}},
-        {"a missing map file keeps its name in the folder", folder, {}, {},
-         {{}, QStringLiteral("/gone/road.trk")}, {folder, folder + QStringLiteral("/road.trk")}},
+        {"an empty map file takes the template's, found in the folder",
+         folder,
+         QStringLiteral("C:\\Race\\Maps\\oval.trk"),
+         {},
+         {},
+         {folder, folder + QStringLiteral("/oval.trk")}},
+        {"a missing map file keeps its name in the folder",
+         folder,
+         {},
+         {},
+         {{}, QStringLiteral("/gone/road.trk")},
+         {folder, folder + QStringLiteral("/road.trk")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

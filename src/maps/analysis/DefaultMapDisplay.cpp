@@ -116,7 +116,7 @@ QString labelText(const MapDrawOwner &owner, const TSectionData &section)
 void drawLabels(TMapDrawContext &context, const TTrackData &track)
 {
     const MapDrawOwner &owner = *context.Owner;
-    if (!owner.isChecked("mnuSectionLabels"))
+    if (!owner.isChecked("mnuSectionLabels") || (owner.labelsOverPicture && !context.Paper))
         return;
     const int lap = lapLength(track);
     const LabelStyle sectionStyle{owner.LabelColor, ReadableTextColor(owner.LabelColor, owner.MapFontColor)};

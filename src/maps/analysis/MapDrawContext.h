@@ -53,6 +53,9 @@ struct MapDrawOwner
     QList<CustomMapLabel> CustomLabels;
     QList<QFont> CustomLabelFonts; // one per custom label: its own font or CustomLabelFont
     bool UseAlternateSectionNames = false;
+    // The window shows its section and trap names as labels over its picture (every map but the primary):
+    // a screen pass draws none into the picture, or each name would show twice.
+    bool labelsOverPicture = false;
     // The window sits in a dock site or the main window's panel.
     bool docked = false;
 

@@ -42,6 +42,7 @@ MapDrawOwner TfrmCarTracker::drawOwner() const
             owner.CustomLabelFonts.append(customFont(label));
     }
     owner.UseAlternateSectionNames = UseAlternateSectionNames;
+    owner.labelsOverPicture = !isPrimary();
     owner.docked = isDocked() || m_imgTrack != m_imgWTrack;
     owner.checked = checkedThisPass();
     owner.measure = &m_textMeasure;

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -29,6 +30,28 @@ void writeText(QPainter &painter, int x, int y, const QString &text)
 {
     painter.drawText(QRect(x, y, painter.device()->width() - x, textHeight(painter)),
                      Qt::AlignLeft | Qt::AlignTop, text);
+}
+
+// The smallest type a map block's title or footer is set in to keep it on one line.
+constexpr int LeastPointSize = 5;
+
+// Writes a line of a map block from x to `right`: in a smaller type where it is too long for that room, and
+// wrapped where even the smallest is, so that no text runs off the page (a block beside a table has half a
+// page). Returns the height it took, at least a line of the painter's font.
+int writeFitted(QPainter &painter, int x, int y, int right, const QString &text)
+{
+    const QFont kept = painter.font();
+    QFont font = kept;
+    const int room = std::max(right - x, 1);
+    while (font.pointSize() > LeastPointSize &&
+           QFontMetrics(font, painter.device()).horizontalAdvance(text) > room)
+        font.setPointSize(font.pointSize() - 1);
+    painter.setFont(font);
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    const QRect used = QFontMetrics(font, painter.device()).boundingRect(QRect(x, y, room, 0), flags, text);
+    painter.drawText(QRect(x, y, room, used.height()), flags, text);
+    painter.setFont(kept);
+    return std::max(used.height(), textHeight(painter));
 }
 
 void blackOnWhite(QPainter &painter, int pointSize)
@@ -134,9 +157,12 @@ int TfrmCarTracker::DrawPrintPage(QPainter &painter, QSize page, int dpi, int le
     facts.decimals = DisplaySessionInfo.Decimals;
 
     blackOnWhite(painter, TitlePointSize);
-    writeText(painter, blockLeft, blockTop, PrintTitle(MapDisplayTypeOf(checkedThisPass(), true), facts));
-    const int footerTop = blockTop + textHeight(painter);
-    writeText(painter, blockLeft, footerTop, PrintFooter(DisplaySessionInfo));
+    // The texts keep to the right margin, whatever width the block has.
+    const int right = std::min(left + width, page.width()) - int(std::lround(PrintRightMargin * dpi));
+    const int footerTop =
+        blockTop + writeFitted(painter, blockLeft, blockTop, right,
+                               PrintTitle(MapDisplayTypeOf(checkedThisPass(), true), facts));
+    writeFitted(painter, blockLeft, footerTop, right, PrintFooter(DisplaySessionInfo));
     --Printing;
     FormResize();
     return footerTop + height;

@@ -172,6 +172,8 @@ void TfrmGraphAnalysis::loadOwnSettings(const IniFile &settings, const QString &
     // A docked window whose Visible is off stays in its site as a hidden tab.
     if (isDocked())
         setVisible(settings.readBool(section, QStringLiteral("Visible"), false));
+    // The chart follows the checks just read (its type, axis and timer), not those it had before.
+    applyRestoredMenu();
 }
 
 void TfrmGraphAnalysis::saveOwnSettings(IniFile &settings, const QString &section) const

@@ -35,7 +35,7 @@ public:
     void sessionCleared() override;
 
     // Runs the chart menu handler without a sender and sets the axes automatic unless "Lock Scale": what a
-    // new window does once its settings are read.
+    // window does whenever it has read its settings, and a new window once more whatever it read.
     void applyRestoredMenu();
 
     // The chart popup's exports: the chart into a PDF file, its data table into a CSV file or onto the

@@ -248,18 +248,23 @@ void TfrmCustomWindow::SetCountdownToClock()
 void TfrmCustomWindow::SetCountDownFromClock()
 {
     SetClockType(ClockType::CountDownFrom);
-    const std::optional<double> now = liveTimeOfDay();
+    const std::optional<double> asked = liveTimeOfDay();
     if (m_state.TargetTime == 0)
-        m_state.TargetTime = now.value_or(0);
-    const QString answer = Dialogs::current().inputBox(
+        m_state.TargetTime = asked.value_or(0);
+    const std::optional<QString> answer = Dialogs::current().input(
         QStringLiteral("Countdown from.."), QStringLiteral("h:mm:ss"),
-        SecondsToTimeText((m_state.TargetTime - now.value_or(0)) * 86400, false, 3));
-    const qint64 ms = TimeTextToMs(answer);
-    if (!now || ms >= 86400000) {
-        showError(QStringLiteral("Error setting Countdown Clock, please re-enter"));
-        return;
+        SecondsToTimeText((m_state.TargetTime - asked.value_or(0)) * 86400, false, 3));
+    // The count starts when the answer is taken, not when the box opened; a cancelled box keeps the
+    // target it offered instead of moving it on by the time the box stood open.
+    if (answer) {
+        const std::optional<double> now = liveTimeOfDay();
+        const qint64 ms = TimeTextToMs(*answer);
+        if (!now || ms >= 86400000) {
+            showError(QStringLiteral("Error setting Countdown Clock, please re-enter"));
+            return;
+        }
+        m_state.TargetTime = *now + ms / 86400000.0;
     }
-    m_state.TargetTime = *now + ms / 86400000.0;
     mnuTitleClick();
 }
 

@@ -187,4 +187,43 @@ TEST_F(MapWindowTest, PrintedPageKeepsToItsMarginsWithHeadingMapAndFooter)
     EXPECT_EQ(map.TrackScreenPoints.size(), TrackMapPoints.size());
 }
 
+// Issue 170: a map block beside a table has half a page; its title and footer stay on the page, in a smaller
+// type, and keep to the right margin.
+TEST_F(MapWindowTest, AHalfPageMapBlockKeepsItsFooterOnThePage_Issue170)
+{
+    TfrmCarTracker &map = *primary();
+    PrintLeftMargin = 1.0;
+    PrintTopMargin = 1.0;
+    PrintRightMargin = 1.0;
+    DisplaySessionInfo.EventName = QStringLiteral("Twelve Hours of the Northern Lakes, Round Four");
+    DisplaySessionInfo.TrackName = QStringLiteral("Lakeside International Raceway");
+    DisplaySessionInfo.SessionCode = QStringLiteral("R1");
+    DisplaySessionInfo.TimeOfDayText = QStringLiteral("14:05:00");
+    constexpr int Dpi = 300;
+    QImage page(QSize(8 * Dpi, 10 * Dpi), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    page.setDotsPerMeterX(int(Dpi / 0.0254));
+    page.setDotsPerMeterY(int(Dpi / 0.0254));
+    {
+        QPainter painter(&page);
+        QFont font = painter.font();
+        font.setPointSize(10);
+        painter.setFont(font);
+        map.DrawPrintPage(painter, page.size(), Dpi, 4 * Dpi, 2 * Dpi, 4 * Dpi, 6 * Dpi);
+    }
+    const auto inked = [&](QRect area) {
+        area = area.intersected(page.rect());
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (page.pixel(x, y) != qRgb(255, 255, 255))
+                    return true;
+        return false;
+    };
+    const QRect textRows(4 * Dpi, 2 * Dpi, 4 * Dpi, Dpi / 3);
+    EXPECT_TRUE(inked(textRows.adjusted(0, 0, -3 * Dpi, 0)));
+    EXPECT_FALSE(inked(textRows.adjusted(3 * Dpi, 0, 0, 0))) << "the right margin";
+    EXPECT_TRUE(page.save(QCoreApplication::applicationDirPath() +
+                          QStringLiteral("/maps_window_half_page_block.png")));
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "mainwindow/MainSettingsFolder.h"
 #include "mainwindow/PopUpCommands.h"
 #include "mainwindow/TfrmMain.h"
+#include "maps/analysis/DefaultMapDisplay.h"
 #include "maps/window/MapCanvas.h"
 #include "maps/window/MapPanel.h"
 #include "maps/window/MapWindows.h"
@@ -121,6 +122,45 @@ TEST_F(MapWindowTest, ExtraMapPlacesSectionNamesRoundTheCircuitAndThePrimaryItsC
     }
     EXPECT_EQ(extra->imgTrack()->labels().size(), labels.size());
     EXPECT_TRUE(SaveScreenshot(*extra, QStringLiteral("maps_window_extra_map.png")));
+}
+
+// Issue 170: every map shows each section and trap name once. The primary draws them into its picture; a map
+// added with Add Map shows them as labels over its picture, which its screen pass leaves out (a printed
+// page, which carries no labels, draws them).
+TEST_F(MapWindowTest, EveryMapShowsEachSectionNameOnce_Issue170)
+{
+    decodeTrack();
+    ASSERT_GE(Track.SectionList.size(), 4);
+    TfrmCarTracker *extra = addMap();
+    ASSERT_TRUE(extra);
+    extra->resize(700, 500);
+    m_main.menuItem(QStringLiteral("mnuFixMap"))->trigger();
+
+    const auto namesShown = [](TfrmCarTracker &map, bool paper) {
+        MapDrawOwner owner = map.drawOwner();
+        MapScene scene;
+        TMapDrawContext context;
+        context.Owner = &owner;
+        context.Target = &scene;
+        context.Paper = paper;
+        if (paper)
+            DrawDefaultMapOnCanvas(context, Track, DisplaySessionInfo);
+        else
+            DrawDefaultMap(context, Track, DisplaySessionInfo);
+        QStringList names;
+        for (const MapSceneItem *item : scene.itemsOf(MapSceneItem::Kind::Text))
+            names << item->text;
+        if (!paper)
+            for (const MapLabelHandle &label : map.imgTrack()->labels())
+                if (label.visible && label.kind != MapLabelHandle::Kind::Custom)
+                    names << label.caption;
+        names.sort();
+        return names;
+    };
+    const QStringList primaryNames = namesShown(*primary(), false);
+    ASSERT_GE(primaryNames.size(), 4);
+    EXPECT_EQ(namesShown(*extra, false), primaryNames);
+    EXPECT_EQ(namesShown(*extra, true), primaryNames);
 }
 
 TEST_F(MapWindowTest, ValidateTrackmapSetsBothAnswersAndACancelledBoxKeepsItsLine)

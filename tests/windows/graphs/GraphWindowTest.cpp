@@ -180,11 +180,14 @@ TEST_F(GraphWindowTest, EveryWindowKeepsItsOptionsUnderItsNameAndSharesOneChartT
 
     const QStringList templates = QDir(DataFolder).entryList({QStringLiteral("*.tee")});
     EXPECT_EQ(templates, QStringList{QStringLiteral("PopupGraph.tee")});
-    const IniFile saved(graphs.main->mainSettingsFile(), IniFile::Mode::InMemory);
+    IniFile saved(graphs.main->mainSettingsFile(), IniFile::Mode::InMemory);
     for (int i = 0; i < windows.size(); ++i)
         EXPECT_EQ(saved.readInteger(windows[i]->key(), QStringLiteral("GraphPointSize")), 10 + i);
     EXPECT_EQ(saved.readInteger(QStringLiteral("Application"), QStringLiteral("Graphs")), 2);
 
+    // Read into a hidden window, which draws nothing: the chart stays as the template file holds it, and
+    // My Class as saved (a refresh of a shown window without a known own class would choose for it).
+    saved.writeBool(windows[2]->key(), QStringLiteral("Visible"), false);
     windows[0]->LoadSettings(saved, windows[2]->key());
     EXPECT_EQ(windows[0]->state().chart.title, QStringList{QStringLiteral("chart 2")})
         << "the last one saved";
@@ -240,6 +243,35 @@ TEST_F(GraphWindowTest, ALayoutTemplateBringsBackTheWindowsTheirNamesSitesAndCha
     Graphs fresh;
     fresh.main->LoadTemplate(fresh.main.get());
     expectRestored(fresh);
+}
+
+// Issue 170: a layout loaded during a run brings a graph back drawing the chart its template saved, not the
+// one of the main settings that made the window: the Weather chart against the time of day, with its clock
+// axis and its 30-second update.
+TEST_F(GraphWindowTest, ALayoutLoadedDuringARunDrawsTheTemplatesChart_Issue170)
+{
+    const QString templateFile = folder.path() + QStringLiteral("/weather.ini");
+    QObject saveItem;
+    saveItem.setObjectName(QStringLiteral("mnuSaveTemplate"));
+    graphs.addGraph();
+    graphs.graph(0)->state().menu.item(QStringLiteral("mnuWeather"))->trigger();
+    dialogs.queueFile(templateFile);
+    graphs.main->SaveTemplate(&saveItem);
+    graphs.graph(0)->state().menu.item(QStringLiteral("mnuLapTimeAnalysis"))->trigger();
+    graphs.graph(0)->state().menu.item(QStringLiteral("mnuVsLap"))->trigger();
+    graphs.main->SaveTemplate(nullptr);
+
+    dialogs.queueFile(templateFile);
+    graphs.main->LoadTemplate(nullptr);
+    TfrmGraphAnalysis *restored = graphs.graph(0);
+    ASSERT_NE(restored, nullptr);
+    GraphWindowState &state = restored->state();
+    EXPECT_TRUE(state.checked(QStringLiteral("mnuWeather")));
+    EXPECT_TRUE(state.checked(QStringLiteral("mnuvsTimeOfDay")));
+    EXPECT_EQ(restored->windowTitle(), u"Weather");
+    EXPECT_EQ(state.chart.title, QStringList{QStringLiteral("Weather")});
+    EXPECT_EQ(state.chart.bottomAxis.dateTimeFormat, u"h:mm:ss");
+    EXPECT_TRUE(state.tmrUpdate.enabled());
 }
 
 TEST_F(GraphWindowTest, ANewSessionClearsTheCarsOfFurtherWindowsOnly)

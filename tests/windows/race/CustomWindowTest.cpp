@@ -337,6 +337,45 @@ TEST_F(CustomWindowTest, APenaltyWaitsForGreen)
     EXPECT_FALSE(clock->penaltyWaiting());
 }
 
+// Issue 170: Count Down from counts from the moment the answer is taken. The box stood open 10.5 s: five
+// minutes typed end five minutes after the answer. Asked again, the box offers what is left of them, and a
+// cancelled box keeps the target where it was.
+TEST_F(CustomWindowTest, CountDownFromStartsWhenTheAnswerIsTaken_Issue170)
+{
+    // Each answer is given while the race's clock runs on by the time the box stands open.
+    class SlowAnswers : public ScriptedDialogs
+    {
+    public:
+        std::optional<QString> input(const QString &title, const QString &prompt, const QString &text,
+                                     bool hidden) override
+        {
+            const std::optional<double> seconds = ReadTimeTextSeconds(LiveSessionInfo.TimeOfDayText);
+            LiveSessionInfo.TimeOfDayText = SecondsToTimeText(seconds.value_or(0) + 10.5, false, 3);
+            return ScriptedDialogs::input(title, prompt, text, hidden);
+        }
+    };
+    TfrmMain main;
+    TfrmCustomWindow *clock = openClock(main);
+    ASSERT_TRUE(clock);
+    SlowAnswers slow;
+    const DialogsScope scope{slow};
+    LiveSessionInfo.TimeOfDayText = QStringLiteral("14:00:00");
+    slow.queueInput(QStringLiteral("5:00"));
+    slow.queueInput(QStringLiteral("Stint"));
+    typeItem(*clock, "mnuCountDownFrom")->trigger();
+    EXPECT_EQ(clock->clockType(), ClockType::CountDownFrom);
+    EXPECT_NEAR(clock->state().TargetTime * 86400, 14 * 3600 + 10.5 + 300, 1e-3);
+
+    slow.clear();
+    slow.queueInput(std::nullopt);
+    slow.queueInput(std::nullopt);
+    clock->SetCountDownFromClock();
+    ASSERT_FALSE(slow.questions().isEmpty());
+    // Asked at 14:00:21, with 4:49.5 to go.
+    EXPECT_EQ(ReadTimeTextSeconds(slow.questions()[0].defaultText).value_or(0), 289.5);
+    EXPECT_NEAR(clock->state().TargetTime * 86400, 14 * 3600 + 10.5 + 300, 1e-3);
+}
+
 // Guaranteed green before any green time asks only for the amount.
 TEST_F(CustomWindowTest, GuaranteedGreenBeforeAnyGreenAsksTheAmount)
 {
@@ -464,8 +503,8 @@ TEST_F(CustomWindowTest, TheLegendAndALinkedClockBesideTheMap)
 
 // A template saved with a clock linked to the map, a countdown with a stage and the legend open brings them
 // back in a second program: the linked clock with its offset, the legend at its bounds, and the template
-// counts two clocks. The countdown is not kept (issue 161): its section holds its stage alone, which comes
-// back in a clock of the default type, asking nothing.
+// counts two clocks. The countdown is not kept (issue 161): its section holds its stage alone, and that
+// makes no clock (issue 170: it came back as a Time Of Day clock the user never had).
 TEST_F(CustomWindowTest, ClocksAndTheLegendComeBackFromATemplate)
 {
     const QString templateFile = folder.path() + QStringLiteral("/clocks.ini");
@@ -514,16 +553,13 @@ TEST_F(CustomWindowTest, ClocksAndTheLegendComeBackFromATemplate)
     EXPECT_EQ(dialogs.questions().size(), 1); // the file
     EXPECT_EQ(dialogs.pendingReplies(), 0);
     const QList<QPointer<QWidget>> &clocks = second.windowList(ListKind::CustomWindows);
-    ASSERT_EQ(clocks.size(), 2);
+    ASSERT_EQ(
+        std::count_if(clocks.begin(), clocks.end(), [](const QPointer<QWidget> &clock) { return clock; }), 1);
     auto *linked = qobject_cast<TfrmCustomWindow *>(clocks[0].data());
-    auto *staged = qobject_cast<TfrmCustomWindow *>(clocks[1].data());
-    ASSERT_TRUE(linked && staged);
+    ASSERT_TRUE(linked);
     EXPECT_EQ(linked->clockType(), ClockType::Date);
     EXPECT_TRUE(linked->checked(QStringLiteral("mnuLinktoTrackMap")));
     EXPECT_EQ(linked->relativeToMap(), offset);
-    ASSERT_EQ(staged->state().Stages.size(), 1);
-    EXPECT_EQ(staged->state().Stages[0].Time, 60);
-    EXPECT_EQ(staged->clockType(), ClockType::TimeOfDay);
     auto *legend = qobject_cast<WindowFrame *>(second.programWindow(QStringLiteral("frmLegend")));
     ASSERT_TRUE(legend);
     EXPECT_TRUE(legend->isVisible());

@@ -147,20 +147,21 @@ private:
         ++m_result.printed;
     }
 
+    // The map beside the trap speeds reaches down to the footer's line, not only to the table's end: nothing
+    // else prints below it on that page, and a table of a few rows would leave it a sliver. Where the page
+    // has too little room beside or below the table's top, the map takes a page of its own.
     void mapBesideTable(const QuickPrintTableEnd &end, int mapTop)
     {
         int x = end.right + m_page.gapWidth;
-        int bottom = m_y;
-        if (m_page.width - x < 0.2 * m_page.width) {
+        const int bottom = m_page.height - m_page.offsetY - m_page.noticeHeight;
+        if (mapTop - m_y >= 1)
+            mapTop = m_page.offsetY; // the table went on to another page
+        if (m_page.width - x < 0.2 * m_page.width || bottom - mapTop < 0.2 * m_page.height) {
             footer();
             header();
             x = m_page.offsetX;
             mapTop = top();
-            // The map stops above the footer's line, so the page keeps its footer.
-            bottom = m_page.height - m_page.offsetY - m_page.noticeHeight;
             m_y = bottom;
-        } else if (mapTop - m_y >= 1) {
-            mapTop = m_page.offsetY; // the table went on to another page
         }
         mapTop += m_page.noticeHeight;
         m_target.map(QuickPrintPrimaryMap, QRect(x, mapTop, m_page.width - x, bottom - mapTop));

@@ -24,9 +24,10 @@ TEST(QuickPrintPlan, GroupedTrapSpeedsHaveTheMapBesideThemAndAFooter)
     RecordingPrintTarget target;
     target.tables[Item::TrapSpeeds] = {500, 600};
     const QuickPrintResult result = RunQuickPrint(ticked({Item::TrapSpeeds}, true), target);
-    // The map starts a heading's height below the table's top and reaches down to the table's end.
+    // The map starts a heading's height below the table's top and reaches down to the footer's line
+    // (issue 170: down to the table's end, three rows left it a sliver).
     EXPECT_EQ(target.steps, QStringList({"begin", Header, "table F2 top 60 font 0",
-                                         "map frmCarTracker 610 80 390 420", Footer, "end"}));
+                                         "map frmCarTracker 610 80 390 1260", Footer, "end"}));
     EXPECT_EQ(result.printed, 1);
     EXPECT_TRUE(result.error.isEmpty());
 }
@@ -63,7 +64,20 @@ TEST(QuickPrintPlan, ATrapSpeedTableThatWentOnToAnotherPageHasItsMapFromThatPage
     target.tables[Item::TrapSpeeds] = {400, 600};
     RunQuickPrint(ticked({Item::BestLaps, Item::TrapSpeeds}, true), target);
     ASSERT_EQ(target.steps.size(), 7);
-    EXPECT_EQ(target.steps[4], QStringLiteral("map frmCarTracker 610 60 390 340"));
+    EXPECT_EQ(target.steps[4], QStringLiteral("map frmCarTracker 610 60 390 1280"));
+}
+
+// Issue 170: a trap-speed table that starts low on its page leaves the map too little room beside it: the map
+// goes to a page of its own, as when the table is too wide.
+TEST(QuickPrintPlan, ATrapSpeedTableLowOnThePageSendsItsMapToAPageOfItsOwn_Issue170)
+{
+    RecordingPrintTarget target;
+    target.tables[Item::BestLaps] = {1100, 600};
+    target.tables[Item::TrapSpeeds] = {1160, 600};
+    RunQuickPrint(ticked({Item::BestLaps, Item::TrapSpeeds}, true), target);
+    EXPECT_EQ(target.steps,
+              QStringList({"begin", Header, "table F4 top 60 font 0", "table F2 top 1100 font 0", Footer,
+                           "end", "begin", Header, "map frmCarTracker 50 80 950 1260", Footer, "end"}));
 }
 
 TEST(QuickPrintPlan, GroupedMapsShareAPageTheSecondFromMidPageOrBelowTheFirst)
