@@ -67,7 +67,14 @@ void TRemoteClientThread::run()
             FOwner.Status(QStringLiteral("Stopped: the server did not prove the secret"));
             break;
         }
-        QDeadlineTimer wait(reconnectWait());
+        const qint64 waitMs = reconnectWait();
+        if (waitMs > m_target.reconnectMs)
+            FOwner.Log(
+                QStringLiteral("client: the server did not prove the secret in %1 openings in a row; next "
+                               "attempt in %2 s")
+                    .arg(m_failedProofs)
+                    .arg(QString::number(waitMs / 1000.0)));
+        QDeadlineTimer wait(waitMs);
         while (!halting() && !wait.hasExpired())
             QThread::msleep(qMin<qint64>(WaitStepMs, wait.remainingTime()));
     }

@@ -470,6 +470,10 @@ TEST_F(RemoteCoreTest, AClientBacksOffFromAServerThatDoesNotProveTheSecretAndSto
         EXPECT_GE(arrivals[i + 1] - arrivals[i], qint64(intervals[i]) * IntervalMs * 1000000) << i;
     EXPECT_EQ(clientEvents.statuses.last(), stopped);
     EXPECT_EQ(
+        clientEvents.logs.count(QStringLiteral("client: the server did not prove the secret in 4 openings "
+                                               "in a row; next attempt in 0.02 s")),
+        2);
+    EXPECT_EQ(
         clientEvents.logs.last(),
         QStringLiteral("client: the server did not prove the secret in 10 openings in a row; no further "
                        "attempt until the client is started again (check the host name and the secret "
