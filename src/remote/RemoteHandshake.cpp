@@ -172,27 +172,33 @@ void ClientHandshake(TRemoteSession &session, const QString &host, const QString
     const QString nc = RandomHex(NonceBytes);
     // As the server will read it back: a lone surrogate would not survive the way there.
     const QString name = QString::fromUtf8(clientName.toUtf8());
-    const RemoteOpeningKeys keys =
-        OpeningKeys(premaster.bytes(), RemoteTranscript{session.KeyBind(), ns, nc, name, *salt, *serverPublic,
-                                                        exchange->publicValue});
-    session.Send(RemoteMessage()
-                     .set(QStringLiteral("t"), QStringLiteral("hello"))
-                     .set(QStringLiteral("v"), ProtocolVersion)
-                     .set(QStringLiteral("n"), nc)
-                     .set(QStringLiteral("name"), name)
-                     .set(QStringLiteral("A"), hexOf(exchange->publicValue))
-                     .set(QStringLiteral("mac"), keys.clientProof));
-
-    const auto welcome =
-        receiveMessage(session, QStringLiteral("welcome"), QStringLiteral("no reply from server"));
-    if (!welcome)
-        throw RemoteError(QStringLiteral("server refused the secret"));
-    if (!SameTextConstTime(JsonStr(*welcome, QStringLiteral("mac")), keys.serverProof))
-        throw RemoteError(QStringLiteral("server failed authentication"));
+    const RemoteOpeningKeys keys = OpeningKeys(
+        premaster.bytes(), RemoteTranscript{session.KeyBind(), RemoteOpeningKind(useTls, useCipher), ns, nc,
+                                            name, *salt, *serverPublic, exchange->publicValue});
+    // From the hello on, whoever answered holds a proof of this end's secret: an opening that ends without
+    // the server's proof has given it one guess, however it ends.
+    try {
+        session.Send(RemoteMessage()
+                         .set(QStringLiteral("t"), QStringLiteral("hello"))
+                         .set(QStringLiteral("v"), ProtocolVersion)
+                         .set(QStringLiteral("n"), nc)
+                         .set(QStringLiteral("name"), name)
+                         .set(QStringLiteral("A"), hexOf(exchange->publicValue))
+                         .set(QStringLiteral("mac"), keys.clientProof));
+        const auto welcome =
+            receiveMessage(session, QStringLiteral("welcome"), QStringLiteral("no reply from server"));
+        if (!welcome)
+            throw RemoteError(QStringLiteral("server refused the secret"));
+        if (!SameTextConstTime(JsonStr(*welcome, QStringLiteral("mac")), keys.serverProof))
+            throw RemoteError(QStringLiteral("server failed authentication"));
+    } catch (const RemoteError &error) {
+        throw RemoteAuthError(error.message());
+    }
     authenticate(session, keys, useCipher);
 }
 
-void ServerHandshake(TRemoteSession &session, const RemoteLinkOptions &options, const TTlsServerCreds *creds)
+void ServerHandshake(TRemoteSession &session, const RemoteLinkOptions &options, const TTlsServerCreds *creds,
+                     RemoteProofThrottle::Turn *turn)
 {
     RemoteConnection &conn = *session.connection();
     const QString address = conn.peerAddress();
@@ -222,6 +228,9 @@ void ServerHandshake(TRemoteSession &session, const RemoteLinkOptions &options, 
     const auto hello = receiveMessage(session, QStringLiteral("hello"), QStringLiteral("no hello"));
     if (!hello)
         throw RemoteError(QStringLiteral("bad hello"));
+    // Asked again now: the address may have come to wait while this opening was under way.
+    if (turn && !turn->take())
+        throw RemoteMustWait(QStringLiteral("proof from %1 not checked: it must wait").arg(address));
     const QString nc = JsonStr(*hello, QStringLiteral("n"));
     const auto failed = [&address] {
         return RemoteAuthError(QStringLiteral("authentication failed from ") + address);
@@ -244,8 +253,10 @@ void ServerHandshake(TRemoteSession &session, const RemoteLinkOptions &options, 
     const Cleansed premaster(std::move(*agreed));
     const QString name = JsonStr(*hello, QStringLiteral("name"));
     const RemoteOpeningKeys keys =
-        OpeningKeys(premaster.bytes(), RemoteTranscript{session.KeyBind(), ns, nc, name, exchange.salt(),
-                                                        exchange.publicValue(), *clientPublic});
+        OpeningKeys(premaster.bytes(),
+                    RemoteTranscript{session.KeyBind(),
+                                     RemoteOpeningKind(opening == Opening::Tls, opening == Opening::Cipher),
+                                     ns, nc, name, exchange.salt(), exchange.publicValue(), *clientPublic});
     if (!SameTextConstTime(JsonStr(*hello, QStringLiteral("mac")), keys.clientProof))
         throw failed();
     session.setName(name.left(MaxClientName));

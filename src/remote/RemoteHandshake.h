@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RemoteProofThrottle.h"
 #include "RemoteProtocol.h"
 
 #include <QString>
@@ -7,8 +8,18 @@
 class TRemoteSession;
 class TTlsServerCreds;
 
-// A failed proof, one guess at the secret: the server slows further attempts from its address down.
+// A failed proof, one online guess at the secret: on the server a hello whose proof it checked and found
+// wrong, which slows further attempts from its address down; on the client an opening that ended after its
+// hello, its own proof, without the server's proof, which slows its reconnecting down.
 class RemoteAuthError : public RemoteError
+{
+public:
+    using RemoteError::RemoteError;
+};
+
+// Server: an opening closed unchecked because its address must wait. No guess, so neither counted nor
+// logged.
+class RemoteMustWait : public RemoteError
 {
 public:
     using RemoteError::RemoteError;
@@ -32,11 +43,11 @@ struct RemoteLinkOptions
 // The key exchange is SRP-6a (RemoteSrp.h): the secret never crosses the wire in any form, and each end's
 // proof covers the whole transcript and the TLS channel's binding, so a relay between two TLS sessions
 // fails. The client proves first; that gives a fake server nothing, since the proof only tells it whether
-// the one secret it committed to in its challenge was right. The session key comes from the exchange. The
-// challenge and the hello keep the nonces and the "v" of the version before, which reads them first, so a
-// peer of another version reports the difference rather than a bad message. Any failure throws RemoteError
-// with a text that names no secret (RemoteAuthError for a hello whose proof fails: one online guess,
-// counted by the caller); the caller closes the connection.
+// the one secret it committed to in its challenge was right. The proofs also cover the opening's kind. The
+// session key comes from the exchange. The challenge and the hello keep the nonces and the "v" of the
+// version before, which reads them first, so a peer of another version reports the difference rather than a
+// bad message. Any failure throws RemoteError with a text that names no secret (RemoteAuthError for a
+// failed proof: one online guess, counted by the caller); the caller closes the connection.
 
 // Client: opens with TLS (`host` is its server name), "RSP1" or "RSP0" as the options choose, answers the
 // challenge with `clientName` and its proof, and checks the server's.
@@ -45,5 +56,8 @@ void ClientHandshake(TRemoteSession &session, const QString &host, const QString
 
 // Server: tells the opening from the first bytes, refuses one its options do not allow, runs TLS with
 // `creds` (null when the server holds none), challenges the client, checks its proof and proves in turn.
-// Sets the session's address, and its name from the hello.
-void ServerHandshake(TRemoteSession &session, const RemoteLinkOptions &options, const TTlsServerCreds *creds);
+// With `turn`, the hello's proof is checked only when the turn can be taken as the hello arrives; otherwise
+// the opening ends with RemoteMustWait. The caller counts a RemoteAuthError under the turn. Sets the
+// session's address, and its name from the hello.
+void ServerHandshake(TRemoteSession &session, const RemoteLinkOptions &options, const TTlsServerCreds *creds,
+                     RemoteProofThrottle::Turn *turn = nullptr);

@@ -27,8 +27,9 @@ enum class RemoteRole { Client, Server };
 namespace RemoteProtocol {
 
 // The handshake's version, sent in the challenge and the hello: a peer of another version is told apart from
-// one with the wrong secret. 3: the secret is proved by a password-authenticated key exchange.
-inline constexpr int ProtocolVersion = 3;
+// one with the wrong secret. 3: the secret is proved by a password-authenticated key exchange; 4: the proofs
+// also cover the opening's kind.
+inline constexpr int ProtocolVersion = 4;
 
 inline constexpr char ClientDir = 'C';
 inline constexpr char ServerDir = 'S';
@@ -60,6 +61,13 @@ inline constexpr int MaxServerConnections = 20;
 // Of which at most this many may still be opening from one address.
 inline constexpr int MaxOpeningsPerAddress = 4;
 
+// Each end's brake on online guessing, counted in failed proofs in a row: the server counts the proofs it
+// checked per address, the client the openings in which it proved itself and the server did not. This many
+// cost no wait, so a mistyped secret is tried again at once; each further one doubles the wait; at the last
+// the server locks the address out and the client stops connecting.
+inline constexpr int FreeFailedProofs = 3;
+inline constexpr int MaxFailedProofs = 10;
+
 // TLS 1.2 suites both ends allow: forward secrecy (ECDHE) and AEAD only. TLS 1.3's own suites all qualify.
 inline constexpr char Tls12Ciphers[] = "ECDHE+AESGCM:ECDHE+CHACHA20:!aNULL:!eNULL";
 
@@ -76,4 +84,11 @@ inline constexpr int StallLimitMs = 15000;
 inline QByteArray RemotePreamble(bool useCipher)
 {
     return useCipher ? QByteArrayLiteral("RSP1") : QByteArrayLiteral("RSP0");
+}
+
+// The opening's kind as the proofs cover it: "TLS", else the preamble. Covered, a preamble rewritten on the
+// way (the built-in cipher's to a plain one, toward a server that takes plain links) fails the proofs.
+inline QByteArray RemoteOpeningKind(bool tls, bool useCipher)
+{
+    return tls ? QByteArrayLiteral("TLS") : RemotePreamble(useCipher);
 }

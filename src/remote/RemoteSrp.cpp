@@ -132,8 +132,8 @@ RemoteOpeningKeys OpeningKeys(const QByteArray &premaster, const RemoteTranscrip
     // Every part carries its length, so no two transcripts read alike.
     QByteArray message;
     for (const QByteArray &part :
-         {transcript.binding, transcript.ns.toUtf8(), transcript.nc.toUtf8(), transcript.name.toUtf8(),
-          transcript.salt, transcript.serverPublic, transcript.clientPublic})
+         {transcript.binding, transcript.opening, transcript.ns.toUtf8(), transcript.nc.toUtf8(),
+          transcript.name.toUtf8(), transcript.salt, transcript.serverPublic, transcript.clientPublic})
         appendPart(message, part);
     QByteArray material = HmacSha256(premaster, message);
     RemoteOpeningKeys keys{HmacHex(material, QLatin1String(RemoteProtocol::ClientProofLabel)),

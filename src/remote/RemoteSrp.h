@@ -55,10 +55,12 @@ struct RemoteSrpClient
 std::optional<RemoteSrpClient> SrpClientAgree(const QByteArray &secret, const QByteArray &salt,
                                               const QByteArray &serverPublic);
 
-// Everything the two ends sent each other in the opening, and the TLS channel's binding (empty without TLS).
+// Everything the two ends sent each other in the opening, the TLS channel's binding (empty without TLS) and
+// the opening's kind (RemoteOpeningKind).
 struct RemoteTranscript
 {
     QByteArray binding;
+    QByteArray opening;
     QString ns;
     QString nc;
     QString name;

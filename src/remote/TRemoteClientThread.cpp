@@ -43,8 +43,11 @@ void TRemoteClientThread::run()
                 conn->close();
             RunSession(*conn);
         } catch (const std::exception &error) {
-            if (!halting())
+            if (!halting()) {
                 FOwner.Log(QStringLiteral("client: ") + QString::fromStdString(error.what()));
+                if (dynamic_cast<const RemoteAuthError *>(&error))
+                    ++m_failedProofs;
+            }
         }
         {
             // Forgotten before it is freed, however the session ended: a halt may be closing it just now.
@@ -55,10 +58,32 @@ void TRemoteClientThread::run()
         FOwner.Status(QStringLiteral("Disconnected"));
         if (!FOwner.AutoReconnect())
             break;
-        QDeadlineTimer wait(m_target.reconnectMs);
+        if (m_failedProofs >= RemoteProtocol::MaxFailedProofs) {
+            FOwner.Log(
+                QStringLiteral("client: the server did not prove the secret in %1 openings in a row; no "
+                               "further attempt until the client is started again (check the host "
+                               "name and the secret at both ends)")
+                    .arg(m_failedProofs));
+            FOwner.Status(QStringLiteral("Stopped: the server did not prove the secret"));
+            break;
+        }
+        const qint64 waitMs = reconnectWait();
+        if (waitMs > m_target.reconnectMs)
+            FOwner.Log(
+                QStringLiteral("client: the server did not prove the secret in %1 openings in a row; next "
+                               "attempt in %2 s")
+                    .arg(m_failedProofs)
+                    .arg(QString::number(waitMs / 1000.0)));
+        QDeadlineTimer wait(waitMs);
         while (!halting() && !wait.hasExpired())
             QThread::msleep(qMin<qint64>(WaitStepMs, wait.remainingTime()));
     }
+}
+
+qint64 TRemoteClientThread::reconnectWait() const
+{
+    const int beyondFree = m_failedProofs - RemoteProtocol::FreeFailedProofs;
+    return beyondFree > 0 ? qint64(m_target.reconnectMs) << beyondFree : m_target.reconnectMs;
 }
 
 void TRemoteClientThread::RunSession(RemoteConnection &conn)
@@ -71,6 +96,7 @@ void TRemoteClientThread::RunSession(RemoteConnection &conn)
         session->Detach();
         throw;
     }
+    m_failedProofs = 0;
     FOwner.AddSession(session);
     FOwner.Status(QStringLiteral("Connected"));
     // However the session ends, its waiting replies fail and it is forgotten before the connection goes.

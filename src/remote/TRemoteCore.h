@@ -67,6 +67,7 @@ private:
 struct TRemoteWaits
 {
     int openingMs = RemoteProtocol::OpeningWaitMs;
+    // The client's wait between attempts; it doubles after failed proofs beyond the free ones.
     int reconnectMs = 5000;
 };
 

@@ -14,26 +14,36 @@ constexpr int ReceiveStepMs = 100;
 void TRemoteCore::ServerConnect(RemoteTcpServer::Context &context)
 {
     const QString address = context.connection().peerAddress();
-    // An address still waiting after failed proofs gets no opening at all: nothing is read or derived.
+    // An address that must wait after failed proofs (its own, or past the budget everyone's) gets no opening
+    // at all: nothing is read or derived.
     // Failed openings end by throwing: the listener then counts the slot free before the peer sees the close,
     // so a client that connects again at once is not turned away by its own ended opening.
     if (m_throttle->waitOf(address) > 0)
-        throw RemoteError(QStringLiteral("%1 must wait").arg(address));
+        throw RemoteMustWait(QStringLiteral("%1 must wait").arg(address));
     auto session = std::make_shared<TRemoteSession>(&context.connection(), RemoteRole::Server);
     context.session = session;
+    RemoteProofThrottle::Turn turn(*m_throttle, address);
     try {
-        ServerHandshake(*session, m_linkOptions, m_tlsCreds.get());
-        m_throttle->succeeded(address);
+        ServerHandshake(*session, m_linkOptions, m_tlsCreds.get(), &turn);
         AddSession(session);
+    } catch (const RemoteMustWait &) {
+        throw;
     } catch (const std::exception &error) {
         // Closed by the listener to make room for a newer connection (or by a stop, whose log is dropped).
         Log(QStringLiteral("server: ") +
             (context.isDisconnected() ? QStringLiteral("opening from %1 closed to make room").arg(address)
                                       : QString::fromStdString(error.what())));
-        if (dynamic_cast<const RemoteAuthError *>(&error) && m_throttle->failed(address))
-            Log(QStringLiteral("server: too many failed proofs from %1; refused for %2 minutes")
-                    .arg(address)
-                    .arg(RemoteProofThrottle::LockoutMs / 60000));
+        if (dynamic_cast<const RemoteAuthError *>(&error)) {
+            const RemoteProofThrottle::Failure failure = turn.failed();
+            if (failure.lockedOut)
+                Log(QStringLiteral("server: too many failed proofs from %1; refused for %2 minutes")
+                        .arg(address)
+                        .arg(RemoteProofThrottle::LockoutMs / 60000));
+            if (failure.budgetSpent)
+                Log(QStringLiteral("server: %1 failed proofs within a minute from all addresses; no proof is "
+                                   "checked until the minute has passed")
+                        .arg(RemoteProofThrottle::FailureBudget));
+        }
         throw;
     }
     context.connection().setKeepAlive();

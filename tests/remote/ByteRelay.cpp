@@ -23,6 +23,12 @@ void ByteRelay::setShape(Direction direction, const Shape &shape)
     m_shapes[direction] = shape;
 }
 
+void ByteRelay::rewriteStart(Direction direction, const QByteArray &start)
+{
+    QMutexLocker lock(&m_mutex);
+    m_starts[direction] = start;
+}
+
 QByteArray ByteRelay::passed(Direction direction) const
 {
     QMutexLocker lock(&m_mutex);
@@ -53,7 +59,11 @@ bool ByteRelay::pass(Direction direction, RemoteConnection &from, RemoteConnecti
     const Shape shape = m_shapes[direction];
     if (steady_clock::now() - m_lastArrival[direction] < milliseconds(shape.quietMs))
         return true;
-    const QByteArray bytes = from.readAll();
+    QByteArray bytes = from.readAll();
+    const QByteArray &start = m_starts[direction];
+    const qsizetype offset = m_passed[direction].size();
+    for (qsizetype i = 0; i < bytes.size() && offset + i < start.size(); ++i)
+        bytes[i] = start.at(offset + i);
     m_passed[direction] += bytes;
     lock.unlock();
     const qsizetype piece = shape.piece > 0 ? shape.piece : bytes.size();

@@ -10,7 +10,8 @@
 
 // Sits between a client and a server on 127.0.0.1 and passes every byte on, each direction reshaped as
 // set: held until the sender has been quiet for a while and then passed on in one write, and cut into
-// pieces with a pause after each. It keeps everything that passed. When either side ends, both are closed.
+// pieces with a pause after each; its first bytes may be rewritten. It keeps everything that passed. When
+// either side ends, both are closed.
 class ByteRelay
 {
 public:
@@ -27,6 +28,8 @@ public:
 
     quint16 port() const { return m_listener.port(); }
     void setShape(Direction direction, const Shape &shape);
+    // The first bytes passed on that way are these instead of the sender's.
+    void rewriteStart(Direction direction, const QByteArray &start);
     QByteArray passed(Direction direction) const;
 
 private:
@@ -37,6 +40,7 @@ private:
     RemoteListener m_listener;
     mutable QMutex m_mutex;
     Shape m_shapes[2];
+    QByteArray m_starts[2];
     QByteArray m_passed[2];
     std::chrono::steady_clock::time_point m_lastArrival[2];
     std::atomic<bool> m_stop{false};

@@ -170,7 +170,7 @@ TEST_F(RemoteHandshakeTest, TheClientChecksTheChallengeAndTheServerProof)
         SCOPED_TRACE(c.name);
         auto dialled = dialOne(listener.port(), Tls);
         ScriptedPeer server = scriptedServer(listener, creds);
-        HandServer hand;
+        HandServer hand(Opening::Tls);
         QJsonObject challenge = hand.challenge().toObject();
         if (c.change && c.change->second.isNull())
             challenge.remove(QLatin1String(c.change->first));
@@ -261,14 +261,14 @@ TEST_F(RemoteHandshakeTest, TheServerChecksTheHello)
          [](HandClient &client, const QByteArray &binding) {
              return client.hello(binding, {}).set(QStringLiteral("v"), ProtocolVersion + 1);
          },
-         QStringLiteral("client from 127.0.0.1 speaks remote-support protocol 4, this program 3"),
+         QStringLiteral("client from 127.0.0.1 speaks remote-support protocol 5, this program 4"),
          {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto served = serveOne(listener, Tls, creds);
         ScriptedPeer peer = scriptedClient(listener.port(), Opening::Tls);
-        HandClient client(peer.receive());
+        HandClient client(Opening::Tls, peer.receive());
         peer.send(c.make(client, peer.session->KeyBind()));
         const LinkEnd server = served.get();
         EXPECT_EQ(server.error, c.error);
@@ -279,18 +279,16 @@ TEST_F(RemoteHandshakeTest, TheServerChecksTheHello)
 
 TEST_F(RemoteHandshakeTest, APeerOfTheVersionBeforeIsToldTheVersionsAndNothingElse_Issue163)
 {
-    // A server of the version before: its challenge has a nonce and version 2, no key exchange. The client
-    // says so and sends nothing.
+    // A server of the version before: its challenge is the same but for the version. The client says so and
+    // sends nothing.
     {
         auto dialled = dialOne(listener.port(), Tls);
         ScriptedPeer server = scriptedServer(listener, creds);
-        server.send(RemoteMessage()
-                        .set(QStringLiteral("t"), QStringLiteral("challenge"))
-                        .set(QStringLiteral("v"), 2)
-                        .set(QStringLiteral("n"), RandomHex(NonceBytes)));
+        const HandServer hand(Opening::Tls);
+        server.send(challengeMessage(hand.ns, hand.exchange.salt(), hand.exchange.publicValue(), 3));
         const LinkEnd client = dialled.get();
-        EXPECT_EQ(client.error, QStringLiteral("the support server speaks remote-support protocol 2, this "
-                                               "program 3: both ends need the same version of the program"));
+        EXPECT_EQ(client.error, QStringLiteral("the support server speaks remote-support protocol 3, this "
+                                               "program 4: both ends need the same version of the program"));
         EXPECT_EQ(errorOf([&] { server.receive(); }), QStringLiteral("connection closed"));
     }
     // A client of the version before reads the nonce, then the version, and stops; had it gone on, its hello
@@ -302,16 +300,13 @@ TEST_F(RemoteHandshakeTest, APeerOfTheVersionBeforeIsToldTheVersionsAndNothingEl
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{32}$"))
                         .match(JsonStr(challenge, QStringLiteral("n")))
                         .hasMatch());
-        EXPECT_EQ(JsonInt(challenge, QStringLiteral("v"), 0), 3);
-        client.send(RemoteMessage()
-                        .set(QStringLiteral("t"), QStringLiteral("hello"))
-                        .set(QStringLiteral("v"), 2)
-                        .set(QStringLiteral("n"), RandomHex(NonceBytes))
-                        .set(QStringLiteral("name"), QStringLiteral("Old"))
-                        .set(QStringLiteral("mac"), RandomHex(32)));
+        EXPECT_EQ(JsonInt(challenge, QStringLiteral("v"), 0), 4);
+        const HandClient hand(Opening::Tls, challenge);
+        client.send(
+            helloMessage(hand.nc, QStringLiteral("Old"), hand.exchange.publicValue, RandomHex(32), 3));
         const LinkEnd server = served.get();
-        EXPECT_EQ(server.error, QStringLiteral("client from 127.0.0.1 speaks remote-support protocol 2, this "
-                                               "program 3"));
+        EXPECT_EQ(server.error, QStringLiteral("client from 127.0.0.1 speaks remote-support protocol 3, this "
+                                               "program 4"));
         EXPECT_FALSE(server.authed());
     }
 }
@@ -389,6 +384,35 @@ TEST_F(RemoteHandshakeTest, ARelayBetweenTwoTlsSessionsIsRefusedAtTheHello_Issue
     }
 }
 
+TEST_F(RemoteHandshakeTest, AnOpeningKindRewrittenOnTheWayFailsTheProofs_Issue172)
+{
+    // A relay rewrites the preamble to the kind the server takes. Without TLS there is no channel binding,
+    // so only the opening's kind in the proofs tells the two ends apart.
+    struct Case
+    {
+        const char *name;
+        RemoteLinkOptions server;
+        RemoteLinkOptions client;
+        QByteArray rewritten;
+    } const cases[] = {
+        {"built-in cipher to plain", Plain, Cipher, RemotePreamble(false)},
+        {"plain to built-in cipher", Cipher, Plain, RemotePreamble(true)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto served = serveOne(listener, c.server, nullptr);
+        ByteRelay relay(listener.port());
+        relay.rewriteStart(ByteRelay::ToServer, c.rewritten);
+        auto dialled = dialOne(relay.port(), c.client);
+        const LinkEnd server = served.get();
+        const LinkEnd client = dialled.get();
+        EXPECT_EQ(server.error, QStringLiteral("authentication failed from 127.0.0.1"));
+        EXPECT_FALSE(server.authed());
+        EXPECT_FALSE(client.authed());
+        EXPECT_TRUE(relay.passed(ByteRelay::ToServer).startsWith(c.rewritten));
+    }
+}
+
 TEST_F(RemoteHandshakeTest, TheFirstTaggedFrameEachWayCarriesSequenceZeroUnderTheExchangedKey)
 {
     const QByteArray payload = R"({"t":"event","ev":"first"})";
@@ -406,7 +430,7 @@ TEST_F(RemoteHandshakeTest, TheFirstTaggedFrameEachWayCarriesSequenceZeroUnderTh
     {
         auto dialled = dialOne(listener.port(), Plain);
         ScriptedPeer server = scriptedServer(listener, nullptr);
-        HandServer hand;
+        HandServer hand(Opening::Plain);
         server.send(hand.challenge());
         const RemoteOpeningKeys keys = hand.keysFor(server.receive(), {});
         server.send(welcomeMessage(keys.serverProof));
@@ -424,7 +448,7 @@ TEST_F(RemoteHandshakeTest, TheFirstTaggedFrameEachWayCarriesSequenceZeroUnderTh
     {
         auto served = serveOne(listener, Plain, nullptr);
         ScriptedPeer client = scriptedClient(listener.port(), Opening::Plain);
-        const HandClient hand(client.receive());
+        const HandClient hand(Opening::Plain, client.receive());
         const RemoteOpeningKeys keys = hand.keys({}, QStringLiteral("by hand"));
         client.send(hand.hello({}, QStringLiteral("by hand")));
         EXPECT_EQ(JsonStr(client.receive(), QStringLiteral("mac")), keys.serverProof);

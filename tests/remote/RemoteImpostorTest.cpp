@@ -61,8 +61,9 @@ TEST_F(RemoteImpostorTest, AFakeServerLearnsOnlyWhetherItsOneGuessWasRight_Issue
         const auto confirms = [&](const QString &candidate) {
             const RemoteOpeningKeys keys = OpeningKeys(
                 srp.serverPremaster(candidate, salt, serverPublic, clientPublic),
-                RemoteTranscript{impostor.session->KeyBind(), ns, JsonStr(hello, QStringLiteral("n")),
-                                 JsonStr(hello, QStringLiteral("name")), salt, serverPublic, clientPublic});
+                RemoteTranscript{impostor.session->KeyBind(), kindOf(Opening::Tls), ns,
+                                 JsonStr(hello, QStringLiteral("n")), JsonStr(hello, QStringLiteral("name")),
+                                 salt, serverPublic, clientPublic});
             return record.join(u'\n').contains(keys.clientProof);
         };
         EXPECT_EQ(confirms(TestSecret), c.guess == TestSecret);
@@ -86,8 +87,8 @@ TEST_F(RemoteImpostorTest, AFakeClientLearnsOnlyWhetherItsOneGuessWasRight_Issue
         const QString name = QStringLiteral("Impostor");
         const auto keysOf = [&](const QString &candidate) {
             return OpeningKeys(srp.clientPremaster(candidate, salt, serverPublic),
-                               RemoteTranscript{impostor.session->KeyBind(), ns, nc, name, salt, serverPublic,
-                                                srp.clientPublic()});
+                               RemoteTranscript{impostor.session->KeyBind(), kindOf(Opening::Tls), ns, nc,
+                                                name, salt, serverPublic, srp.clientPublic()});
         };
         impostor.send(helloMessage(nc, name, srp.clientPublic(), keysOf(c.guess).clientProof));
         const LinkEnd server = served.get();

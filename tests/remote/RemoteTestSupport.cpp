@@ -194,8 +194,14 @@ QByteArray hexMember(const QJsonObject &message, const QString &name)
     return QByteArray::fromHex(JsonStr(message, name).toLatin1());
 }
 
-HandServer::HandServer(const QString &secret)
-    : exchange(secret.toUtf8())
+QByteArray kindOf(Opening opening)
+{
+    return RemoteOpeningKind(opening == Opening::Tls, opening == Opening::Cipher);
+}
+
+HandServer::HandServer(Opening opening, const QString &secret)
+    : opening(opening)
+    , exchange(secret.toUtf8())
     , ns(RandomHex(RemoteProtocol::NonceBytes))
 {
 }
@@ -209,13 +215,14 @@ RemoteOpeningKeys HandServer::keysFor(const QJsonObject &hello, const QByteArray
 {
     const QByteArray clientPublic = hexMember(hello, QStringLiteral("A"));
     return OpeningKeys(exchange.agree(clientPublic).value_or(QByteArray()),
-                       RemoteTranscript{binding, ns, JsonStr(hello, QStringLiteral("n")),
+                       RemoteTranscript{binding, kindOf(opening), ns, JsonStr(hello, QStringLiteral("n")),
                                         JsonStr(hello, QStringLiteral("name")), exchange.salt(),
                                         exchange.publicValue(), clientPublic});
 }
 
-HandClient::HandClient(const QJsonObject &challenge, const QString &secret)
-    : ns(JsonStr(challenge, QStringLiteral("n")))
+HandClient::HandClient(Opening opening, const QJsonObject &challenge, const QString &secret)
+    : opening(opening)
+    , ns(JsonStr(challenge, QStringLiteral("n")))
     , salt(hexMember(challenge, QStringLiteral("s")))
     , serverPublic(hexMember(challenge, QStringLiteral("B")))
     , exchange(SrpClientAgree(secret.toUtf8(), salt, serverPublic).value_or(RemoteSrpClient()))
@@ -225,8 +232,8 @@ HandClient::HandClient(const QJsonObject &challenge, const QString &secret)
 
 RemoteOpeningKeys HandClient::keys(const QByteArray &binding, const QString &name) const
 {
-    return OpeningKeys(exchange.premaster,
-                       RemoteTranscript{binding, ns, nc, name, salt, serverPublic, exchange.publicValue});
+    return OpeningKeys(exchange.premaster, RemoteTranscript{binding, kindOf(opening), ns, nc, name, salt,
+                                                            serverPublic, exchange.publicValue});
 }
 
 RemoteMessage HandClient::hello(const QByteArray &binding, const QString &name) const

@@ -125,27 +125,35 @@ QString hexOf(const QByteArray &bytes);
 // Member `name`, hex as the messages carry it, as bytes.
 QByteArray hexMember(const QJsonObject &message, const QString &name);
 
-// A server played by hand that knows `secret`: the real exchange behind a challenge of its own.
+// The opening's kind, as the proofs cover it.
+QByteArray kindOf(Opening opening);
+
+// A server played by hand that knows `secret`, on a link opened with `opening`: the real exchange behind a
+// challenge of its own.
 struct HandServer
 {
-    explicit HandServer(const QString &secret = SecretWatch::TestSecret);
+    explicit HandServer(Opening opening, const QString &secret = SecretWatch::TestSecret);
     RemoteMessage challenge() const;
     // The keys of the opening `hello` answers, over a channel bound by `binding`.
     RemoteOpeningKeys keysFor(const QJsonObject &hello, const QByteArray &binding);
 
+    Opening opening;
     RemoteSrpServer exchange;
     QString ns;
 };
 
-// A client played by hand that knows `secret`, answering `challenge` with the real exchange.
+// A client played by hand that knows `secret`, on a link opened with `opening`, answering `challenge` with
+// the real exchange.
 struct HandClient
 {
-    explicit HandClient(const QJsonObject &challenge, const QString &secret = SecretWatch::TestSecret);
+    HandClient(Opening opening, const QJsonObject &challenge,
+               const QString &secret = SecretWatch::TestSecret);
     // The keys of a hello naming `name`, with this client's nonce, over a channel bound by `binding`.
     RemoteOpeningKeys keys(const QByteArray &binding, const QString &name) const;
     // That hello, its proof made over `binding`.
     RemoteMessage hello(const QByteArray &binding, const QString &name) const;
 
+    Opening opening;
     QString ns;
     QByteArray salt;
     QByteArray serverPublic;

@@ -2,6 +2,7 @@
 #include "RemoteCoreFixture.h"
 
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QSysInfo>
 #include <QThread>
 #include <future>
@@ -321,16 +322,166 @@ TEST_F(RemoteCoreTest, AWrongSecretFailsAtBothEndsAndCostsOneOnlineGuess_Issue16
     for (int i = 0; i < RemoteProofThrottle::FreeFailures; ++i)
         guess();
     EXPECT_TRUE(rightGetsIn());
-    // One more than are free, and the address must wait: every one counted.
-    for (int i = 0; i <= RemoteProofThrottle::FreeFailures; ++i)
-        guess();
+    // One more, and the address must wait: every one counted, and the good proof between forgave none (the
+    // address may be shared with a guesser).
+    guess();
     EXPECT_FALSE(rightGetsIn());
 
-    const int failures = 2 * RemoteProofThrottle::FreeFailures + 1;
+    const int failures = RemoteProofThrottle::FreeFailures + 1;
     ASSERT_TRUE(PumpUntil([&] { return serverEvents.logs.size() >= failures; }));
     PumpFor(50);
     EXPECT_EQ(serverEvents.logs,
               QStringList(failures, QStringLiteral("server: authentication failed from 127.0.0.1")));
+}
+
+TEST_F(RemoteCoreTest, OpeningsUnderWayWhenTheAddressComesToWaitHaveNoProofChecked_Issue172)
+{
+    auto now = std::make_shared<std::atomic<qint64>>(0);
+    server.setClock([now] { return now->load(); });
+    // Long enough for the openings held below to outlast the failures between, under the sanitizers.
+    server.setWaits(TRemoteWaits{60000, 200});
+    server.setEncrypt(false);
+    ASSERT_NO_THROW(startServer());
+    const RemoteLinkOptions wrong = linkOptions(false, rcTls, SecretWatch::OtherSecret);
+
+    // Eight openings from one address. Three are under way, challenged, their hellos held back: two with a
+    // wrong proof, one with the right one.
+    const QString secrets[] = {SecretWatch::OtherSecret, SecretWatch::OtherSecret, SecretWatch::TestSecret};
+    std::vector<ScriptedPeer> held;
+    std::vector<HandClient> hands;
+    for (const QString &secret : secrets) {
+        held.push_back(scriptedClient(port, Opening::Plain));
+        hands.emplace_back(Opening::Plain, held.back().receive(), secret);
+    }
+    // Four more, one after the other, fail until the address must wait.
+    for (int i = 0; i <= RemoteProofThrottle::FreeFailures; ++i)
+        EXPECT_FALSE(dialOne(port, wrong).get().authed()) << i;
+
+    // Now the held hellos arrive: closed unchecked, the right one too.
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        held[i].send(hands[i].hello({}, QStringLiteral("Held")));
+        EXPECT_EQ(errorOf([&] { held[i].receive(); }), QStringLiteral("connection closed")) << i;
+    }
+    PumpFor(100);
+    EXPECT_EQ(serverEvents.logs, QStringList(RemoteProofThrottle::FreeFailures + 1,
+                                             QStringLiteral("server: authentication failed from 127.0.0.1")));
+    EXPECT_EQ(server.ClientCount(), 0);
+
+    // None of them counted: the wait is the one the four failures set.
+    *now += RemoteProofThrottle::delayAfter(RemoteProofThrottle::FreeFailures + 1);
+    EXPECT_TRUE(dialOne(port, linkOptions(false, rcTls)).get().authed());
+}
+
+namespace {
+
+// How a fake support server answers one opening: closes it before its challenge, closes it after the hello
+// without proving the secret, or proves it with the test secret and then closes.
+enum class Answer { Close, Fail, Prove };
+
+// A support server played by hand on plain links, answering the openings to it as the script says, one
+// after the other, and noting when each arrived.
+class FakeSupportServer
+{
+public:
+    FakeSupportServer(quint16 port, QList<Answer> script)
+        : m_script(std::move(script))
+    {
+        m_listener.listen(QStringLiteral("127.0.0.1"), port);
+        m_clock.start();
+        m_thread = std::thread([this] { run(); });
+    }
+    ~FakeSupportServer()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    QList<qint64> arrivals() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_arrivals;
+    }
+
+private:
+    void run()
+    {
+        for (const Answer answer : std::as_const(m_script)) {
+            std::unique_ptr<RemoteConnection> conn;
+            while (!conn && !m_stop)
+                conn = m_listener.accept(100);
+            if (!conn)
+                return;
+            {
+                QMutexLocker lock(&m_mutex);
+                m_arrivals.append(m_clock.nsecsElapsed());
+            }
+            if (answer == Answer::Close)
+                continue;
+            errorOf([&] {
+                conn->waitForData(10000);
+                conn->read(4);
+                TRemoteSession session(conn.get(), RemoteRole::Server);
+                HandServer hand(Opening::Plain,
+                                answer == Answer::Prove ? SecretWatch::TestSecret : SecretWatch::OtherSecret);
+                session.Send(hand.challenge());
+                QString hello;
+                if (!session.Receive(hello, RemoteProtocol::HandshakeMaxLen, 10000))
+                    throw RemoteError(QStringLiteral("no hello"));
+                if (answer == Answer::Prove) {
+                    const auto keys = hand.keysFor(ParseJsonObject(hello).value_or(QJsonObject()), {});
+                    session.Send(welcomeMessage(keys.serverProof));
+                }
+                session.Detach();
+            });
+        }
+    }
+
+    QList<Answer> m_script;
+    RemoteListener m_listener;
+    QElapsedTimer m_clock;
+    mutable QMutex m_mutex;
+    QList<qint64> m_arrivals;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+} // namespace
+
+TEST_F(RemoteCoreTest, AClientBacksOffFromAServerThatDoesNotProveTheSecretAndStopsAfterTen_Issue172)
+{
+    constexpr int IntervalMs = 10;
+    client.setEncrypt(false);
+    client.setWaits(TRemoteWaits{RemoteProtocol::OpeningWaitMs, IntervalMs});
+    // Closed before the hello, an opening gave nothing away; a server that proves the secret starts the count
+    // afresh. The last opening comes after the user starts the client again.
+    QList<Answer> script{Answer::Close};
+    script += QList<Answer>(RemoteProtocol::MaxFailedProofs - 1, Answer::Fail);
+    script += Answer::Prove;
+    script += QList<Answer>(RemoteProtocol::MaxFailedProofs + 1, Answer::Fail);
+    FakeSupportServer fake(port, script);
+    // The wait after each opening, in reconnect intervals, until the client stops.
+    const QList<int> intervals{1, 1, 1, 1, 2, 4, 8, 16, 32, 64, 1, 1, 1, 1, 2, 4, 8, 16, 32, 64};
+
+    const QString stopped = QStringLiteral("Stopped: the server did not prove the secret");
+    ASSERT_NO_THROW(client.StartClient());
+    ASSERT_TRUE(PumpUntil([&] { return clientEvents.statuses.contains(stopped); }));
+    const QList<qint64> arrivals = fake.arrivals();
+    ASSERT_EQ(arrivals.size(), intervals.size() + 1);
+    for (int i = 0; i < intervals.size(); ++i)
+        EXPECT_GE(arrivals[i + 1] - arrivals[i], qint64(intervals[i]) * IntervalMs * 1000000) << i;
+    EXPECT_EQ(clientEvents.statuses.last(), stopped);
+    EXPECT_EQ(
+        clientEvents.logs.count(QStringLiteral("client: the server did not prove the secret in 4 openings "
+                                               "in a row; next attempt in 0.02 s")),
+        2);
+    EXPECT_EQ(
+        clientEvents.logs.last(),
+        QStringLiteral("client: the server did not prove the secret in 10 openings in a row; no further "
+                       "attempt until the client is started again (check the host name and the secret "
+                       "at both ends)"));
+    EXPECT_EQ(clientEvents.statuses.count(QStringLiteral("Connected")), 1);
+
+    ASSERT_NO_THROW(client.StartClient());
+    EXPECT_TRUE(PumpUntil([&] { return fake.arrivals().size() == script.size(); }));
 }
 
 TEST(TRemoteCoreNameTest, TheClientNameComesFromTheEnvironmentElseTheHostName)
