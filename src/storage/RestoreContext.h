@@ -100,6 +100,8 @@ void EndSectionTimes(RestoreContext &context, int car);
 void RestoreCompetitorSections(RestoreContext &context, int car);
 // The section rows of one lap of the car (its fast lap, while the cars are read).
 void RestoreLapSections(RestoreContext &context, int car, int32_t lap);
+// The stationary times of the session's stops, as the feed measured them, into their laps.
+void RestorePitStopTimes(RestoreContext &context);
 
 // Lap numbers a restore accepts, as the feed does; a row outside them is skipped with a log line.
 constexpr int32_t MaxRestoredLap = 10000;
