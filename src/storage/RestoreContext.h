@@ -50,6 +50,7 @@ struct RestoreContext
     int64_t totalLaps = 0;
     int64_t lapsDone = 0;
     int32_t lapIndex = 0;
+    int lapSection = -1;           // the track's "LAP" section, which each lap fills from its own record
     bool readingCrossings = false; // a car's section rows are read; its crossing rows come now
 
     bool cancelled() const { return progress.cancelled(); }
