@@ -2,6 +2,7 @@
 #include "feed/CompletedLap.h"
 #include "session/BestTimeOrders.h"
 #include "session/LapInfoTable.h"
+#include "session/LapSection.h"
 #include "session/ModelSettings.h"
 #include "session/SectionBests.h"
 #include "session/TrackLookups.h"
@@ -10,40 +11,14 @@ namespace {
 
 using F = CompletedLap;
 
-constexpr double TicksPerDay = 86400000.0;
-
-QString sectionStatusOf(const QString &lapStatus)
-{
-    if (lapStatus == QLatin1String("Active"))
-        return QStringLiteral("T");
-    if (lapStatus == QLatin1String("In Pit"))
-        return QStringLiteral("P");
-    return QStringLiteral("U");
-}
-
 // The lap's own entry of the track's "LAP" section, when the track has one.
 void fillLapSection(TCompetitorInfo &c, TLapTimes &lap)
 {
     const int i = FindSection(QStringLiteral("LAP"));
     if (i < 0)
         return;
-    const TSessionInfo &s = LiveSessionInfo;
     Track.SectionList[i].Active = true;
-    if (lap.Sections.size() < i + 1)
-        lap.Sections.setLength(i + 1);
-    TSectionTimes &section = lap.Sections[i];
-    section.Lap = lap.Lap;
-    section.Section = QStringLiteral("LAP");
-    section.SectionTime = lap.LapTime;
-    section.ElapsedTime = lap.ElapsedTime;
-    section.TOD = lap.TOD;
-    section.StartTime = SaturatingSub(lap.ElapsedTime, lap.LapTime);
-    section.EndTime = lap.ElapsedTime;
-    section.StartStamp = s.StartDateTime + double(section.StartTime) / TicksPerDay / s.TicksPerMs;
-    section.EndStamp = s.StartDateTime + double(lap.ElapsedTime) / TicksPerDay / s.TicksPerMs;
-    section.Status = sectionStatusOf(lap.LapStatus);
-    section.TrackStatus = lap.TrackStatus;
-    section.Rank = lap.Rank;
+    FillLapSection(lap, i);
     UpdateSectionBests(c, i);
 }
 

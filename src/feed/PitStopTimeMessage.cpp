@@ -1,9 +1,13 @@
 #include "feed/FeedFields.h"
 #include "feed/TTimeGear.h"
+#include "platform/TextLog.h"
 #include "session/CompetitorRegistry.h"
 #include "session/ModelGlobals.h"
+#include "session/ModelSettings.h"
+#include "session/PitLanePassages.h"
 #include "session/TrackLookups.h"
 #include "session/TrackModel.h"
+#include "storage/DbTable.h"
 
 namespace {
 
@@ -23,6 +27,24 @@ int stopTimeSection()
         section = FindSection(StopTime);
     }
     return section;
+}
+
+// The stop's row of the session's pit stops, found by car and lap: the model keeps the time in the lap alone,
+// and a restore reads it back from here.
+void logStopTime(TTimeGear &decoder, const QString &number, int lap, qint64 ticks)
+{
+    DbTable table = decoder.sessionTable(u"PitStops");
+    if (!WriteToDatabase || !table.isValid())
+        return;
+    const QString session = LiveSessionInfo.SessionCode;
+    const qint64 row = table.write(u"SessionCode;Number;Lap", {session, number, lap},
+                                   {{QStringLiteral("SessionCode"), session},
+                                    {QStringLiteral("Number"), number},
+                                    {QStringLiteral("Lap"), lap},
+                                    {QStringLiteral("PitStopTime"), ticks}});
+    if (row == DbTable::Failed)
+        LogFile().writeError(QStringLiteral("ProcessPitStopTime"),
+                             QStringLiteral("PitStops row not written"));
 }
 
 } // namespace
@@ -49,13 +71,9 @@ FeedResult TTimeGear::ProcessPitStopTime(const QByteArray &message)
             if (lap < 0 || lap >= car.LapList.size())
                 continue;
             const int stop = pairs.hex(2 * i + 1);
-            DynArray<TSectionTimes> &sections = car.LapList[lap].Sections;
-            if (section >= sections.size())
-                continue;
-            TSectionTimes &entry = sections[section];
-            entry.Lap = lap;
-            entry.Section = StopTime;
-            entry.SectionTime = stop > LargestHundredths ? stop : qint64(stop) * 10 * ticksPerMs;
+            const qint64 ticks = stop > LargestHundredths ? stop : qint64(stop) * 10 * ticksPerMs;
+            if (StoreStopTime(car, lap, section, ticks))
+                logStopTime(*this, car.Number, lap, ticks);
         }
     } catch (const std::exception &) {
         // An unreadable count, lap or time ends the message; the pairs before it stay stored.

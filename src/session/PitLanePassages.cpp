@@ -50,13 +50,14 @@ void RecordPitLaneEntry(TCompetitorInfo &car, const TCrossingInfo &crossing, int
     passage.PriorCar = crossing.PriorCar;
 }
 
-void RecordPitLaneExit(TCompetitorInfo &car, const TCrossingInfo &crossing, int lap, const TSectionTimes &section)
+void RecordPitLaneExit(TCompetitorInfo &car, const TCrossingInfo &crossing, int lap,
+                       const TSectionTimes &section)
 {
     if (!recordsPassages(LiveSessionInfo.TrackStatus))
         return;
     // A new passage unless the last one is still open or is this one.
-    if (car.PitStopList.isEmpty() ||
-        (car.PitStopList.last().SectionTime >= 1 && car.PitStopList.last().ElapsedTime < crossing.ElapsedTime))
+    if (car.PitStopList.isEmpty() || (car.PitStopList.last().SectionTime >= 1 &&
+                                      car.PitStopList.last().ElapsedTime < crossing.ElapsedTime))
         appendPassage(car);
     qsizetype index = car.PitStopList.size() - 1;
     while (index >= 0 && car.PitStopList[index].Lap > lap)
@@ -79,8 +80,8 @@ void RecordPitLaneExit(TCompetitorInfo &car, const TCrossingInfo &crossing, int 
         passage.SectionTime = passage.EndTime - section.StartTime;
     } else if (passage.StartStamp < passage.EndStamp) {
         // Over midnight the times of day do not tell; the stamps do, unless they claim more than the session.
-        const int64_t time =
-            SaturatingTrunc<int64_t>((passage.EndStamp - passage.StartStamp) * 86400000.0 * double(ticksPerMs));
+        const int64_t time = SaturatingTrunc<int64_t>((passage.EndStamp - passage.StartStamp) * 86400000.0 *
+                                                      double(ticksPerMs));
         const double session = LiveSessionInfo.ElapsedSeconds * 1000.0 * double(ticksPerMs);
         passage.SectionTime = double(time) > session ? 0 : time;
     }
@@ -115,7 +116,19 @@ void ApplyStintTrigger(TCompetitorInfo &car, const TCrossingInfo &crossing)
             return;
         stint.StartTime = elapsed;
         stint.StartLap = crossing.Lap;
-        stint.StartTOD = double(crossing.TOD) / (86400000.0 * double(std::max(1, LiveSessionInfo.TicksPerMs)));
+        stint.StartTOD =
+            double(crossing.TOD) / (86400000.0 * double(std::max(1, LiveSessionInfo.TicksPerMs)));
         UpdateStint(car);
     }
+}
+
+bool StoreStopTime(TCompetitorInfo &car, int lap, int section, int64_t ticks)
+{
+    if (!car.LapList.isValidIndex(lap) || !car.LapList[lap].Sections.isValidIndex(section))
+        return false;
+    TSectionTimes &entry = car.LapList[lap].Sections[section];
+    entry.Lap = lap;
+    entry.Section = QStringLiteral("STOPTIME");
+    entry.SectionTime = ticks;
+    return true;
 }

@@ -13,3 +13,6 @@ void RecordPitLaneExit(TCompetitorInfo &competitor, const TCrossingInfo &crossin
 // After the sections of a crossing: the control line refreshes the running stint, the pit lines end and
 // start stints.
 void ApplyStintTrigger(TCompetitorInfo &competitor, const TCrossingInfo &crossing);
+// The measured stationary time of the car's stop in lap `lap` (ticks), kept as the lap's time of the STOPTIME
+// section, the track's section `section`. False when the car has no such lap or the lap no such section.
+bool StoreStopTime(TCompetitorInfo &competitor, int lap, int section, int64_t ticks);

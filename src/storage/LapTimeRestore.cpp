@@ -1,5 +1,7 @@
+#include "session/LapSection.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "session/TrackLookups.h"
 #include "storage/RestoreContext.h"
 
 #include <algorithm>
@@ -19,6 +21,16 @@ QString lapProgressText(const RestoreContext &context)
            QStringLiteral(" Estimated: ") + durationText(context.phaseEstimate());
 }
 
+// The time of day at which the session clock read zero is learnt from the feed and kept in no column: a
+// lap's time of day less its elapsed time gives it back, as the feed's first timed lines gave it.
+void learnStartTime(const TLapTimes &lap)
+{
+    TSessionInfo &s = LiveSessionInfo;
+    const int64_t start = lap.TOD - lap.ElapsedTime;
+    if (s.StartTime < 1 && lap.ElapsedTime >= 1 && start >= 1 && start <= std::numeric_limits<int32_t>::max())
+        s.StartTime = int32_t(start);
+}
+
 void readLap(const DbCursor &row, TCompetitorInfo &c, TLapTimes &lap)
 {
     readColumn(row, u"Driver", lap.Driver);
@@ -34,10 +46,12 @@ void readLap(const DbCursor &row, TCompetitorInfo &c, TLapTimes &lap)
     readColumn(row, u"ElapsedTime", lap.ElapsedTime);
     const QVariant tod = row.value(u"TOD");
     const QVariant elapsed = row.value(u"ElapsedTime");
-    if (!tod.isNull())
+    if (!tod.isNull()) {
         readColumn(row, u"TOD", lap.TOD);
-    else if (!elapsed.isNull()) // rows written without a time of day: the elapsed time from the start
+        learnStartTime(lap);
+    } else if (!elapsed.isNull()) { // rows written without a time of day: the elapsed time from the start
         lap.TOD = lap.ElapsedTime + LiveSessionInfo.StartTime;
+    }
     readColumn(row, u"LapStatus", lap.LapStatus);
     readColumn(row, u"TrackStatus", lap.TrackStatus);
     readColumn(row, u"GapOnTrack", lap.GapOnTrack);
@@ -88,6 +102,7 @@ void BeginLapTimes(RestoreContext &context, int car)
         .setIndexFieldNames(u"IDX");
     if (!row.open())
         throw RestoreError(row.lastError());
+    context.lapSection = FindSection(QStringLiteral("LAP"));
 }
 
 bool RestoreLapRows(RestoreContext &context, int car, qint64 limit)
@@ -107,6 +122,7 @@ bool RestoreLapRows(RestoreContext &context, int car, qint64 limit)
         TLapTimes &lap = c.LapList[context.lapIndex];
         lap.Lap = context.lapIndex;
         readLap(row, c, lap);
+        FillLapSection(lap, context.lapSection);
         ++context.lapsDone;
         offerNonTowLap(c, lap, context.lapIndex);
     }

@@ -1,13 +1,145 @@
+#include "common/DateTimeValue.h"
+#include "common/Saturate.h"
 #include "session/CompetitorRegistry.h"
 #include "session/LapAverages.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "session/SecondBestLap.h"
 #include "session/SectionBests.h"
+#include "session/Stints.h"
+#include "session/TrackSettings.h"
 #include "storage/RestoreContext.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+namespace {
+
+bool isControlLine(int timeline)
+{
+    const QString &name = Track.TimeLines[timeline].Name;
+    return !name.isEmpty() && (name == Track.ControlLine || name == Track.PitControlLine);
+}
+
+// The car as its line crossings left it. Its Session row holds it as of its last completed lap; the crossings
+// after that one (the lap under way, the slowing-down lap and the pit lane after the flag) moved it on as
+// they came: the lap it is on, its gap on the road, and at a control line the time and flag of the crossing.
+void followLatestCrossings(TCompetitorInfo &c)
+{
+    const bool race = LiveSessionInfo.RunType == u"R";
+    int32_t crossingLap = c.Laps >= 1 ? SaturatingAdd<int32_t>(c.Laps, 1) : 0;
+    const TCrossingInfo *latest = nullptr;
+    const TCrossingInfo *latestAtControlLine = nullptr;
+    for (const TLapTimes &lap : c.LapList) {
+        const qsizetype lines = std::min(lap.Crossings.size(), Track.TimeLines.size());
+        for (qsizetype line = 0; line < lines; ++line) {
+            const TCrossingInfo &crossing = lap.Crossings[line];
+            if (crossing.ElapsedTime < 1)
+                continue;
+            crossingLap = std::max(crossingLap, crossing.Lap);
+            // Outside races a pit-lane line says nothing about the car ahead on the road.
+            if ((race || !Track.TimeLines[line].Pit) &&
+                (!latest || crossing.ElapsedTime > latest->ElapsedTime))
+                latest = &crossing;
+            if (isControlLine(int(line)) &&
+                (!latestAtControlLine || crossing.ElapsedTime > latestAtControlLine->ElapsedTime))
+                latestAtControlLine = &crossing;
+        }
+    }
+    c.CrossingLap = crossingLap;
+    if (latest)
+        c.GapOnTrack =
+            int32_t(std::clamp<int64_t>(latest->GapOnTrack, 0, std::numeric_limits<int32_t>::max()));
+    if (latestAtControlLine && latestAtControlLine->ElapsedTime > c.ElapsedTime) {
+        c.ElapsedTime = latestAtControlLine->ElapsedTime;
+        c.TOD = latestAtControlLine->TOD;
+        if (latestAtControlLine->TrackStatus != u"C")
+            c.TrackStatus = latestAtControlLine->TrackStatus;
+    }
+}
+
+// A pit stop's flag is the one the car met at the pit-in line, as the feed gives it; the pit lane's section
+// row carries the flag at its end.
+void flagStopsAtPitIn(TCompetitorInfo &c)
+{
+    for (TSectionTimes &stop : c.PitStopList) {
+        if (PitLaneStartIndex < 0 || !c.LapList.isValidIndex(stop.Lap))
+            continue;
+        const DynArray<TCrossingInfo> &crossings = c.LapList[stop.Lap].Crossings;
+        if (crossings.isValidIndex(PitLaneStartIndex) && !crossings[PitLaneStartIndex].TrackStatus.isEmpty())
+            stop.TrackStatus = crossings[PitLaneStartIndex].TrackStatus;
+    }
+}
+
+// The current driver: the driver of the car's latest stint, else of its latest lap.
+void restoreCurrentDriver(TCompetitorInfo &c)
+{
+    if (!c.Stints.isEmpty() && !c.Stints.last().DriverName.isEmpty()) {
+        c.Driver = c.Stints.last().DriverName;
+        return;
+    }
+    for (qsizetype lap = std::min<qsizetype>(c.Laps, c.LapList.size() - 1); lap >= 0; --lap) {
+        if (!c.LapList[lap].Driver.isEmpty()) {
+            c.Driver = c.LapList[lap].Driver;
+            return;
+        }
+    }
+}
+
+double ticksPerSecond()
+{
+    return 1000.0 * std::max(1, LiveSessionInfo.TicksPerMs);
+}
+
+// The session's clock, flag and flag totals as its flag periods leave them: the latest period's row holds the
+// totals the flag messages last gave, its start and duration how far the session clock got, its flag the
+// session's; the latest green or yellow period is the racing flag the scoreboard shows.
+void followFlagPeriods()
+{
+    if (FlagPeriods.isEmpty())
+        return;
+    TSessionInfo &s = LiveSessionInfo;
+    const TFlagInfo &last = FlagPeriods.last();
+    const double start = last.ElapsedTime / ticksPerSecond();
+    s.ElapsedSeconds = std::max(s.ElapsedSeconds, start + std::max(0.0, last.Duration));
+    s.FlagStartSeconds = start;
+    s.GreenSeconds = last.GreenTime / ticksPerSecond();
+    s.YellowSeconds = last.YellowTime / ticksPerSecond();
+    s.RedSeconds = last.RedTime / ticksPerSecond();
+    s.GreenLaps = last.GreenLaps;
+    s.YellowLaps = last.YellowLaps;
+    s.NumYellows = last.NumYellows;
+    s.LeadChanges = last.LeadChanges;
+    s.AverageSpeed = last.AverageSpeed;
+    if (!last.TrackStatus.isEmpty()) {
+        s.TrackStatus = last.TrackStatus;
+        const QChar letter = last.TrackStatus.front();
+        if (QStringView(u"GKRWY").contains(letter))
+            s.SessionStatus = QStringLiteral("In Progress");
+        else if (letter == u'C')
+            s.SessionStatus = QStringLiteral("FINISHED");
+    }
+    for (qsizetype i = FlagPeriods.size() - 1; i >= 0; --i) {
+        const QString &flag = FlagPeriods[i].TrackStatus;
+        if (flag.startsWith(u'G') || flag.startsWith(u'Y')) {
+            s.FlagStatus = flag;
+            break;
+        }
+    }
+}
+
+// The time of day at the session clock's reading: the feed's own clock is not kept in the database.
+void followSessionClock()
+{
+    TSessionInfo &s = LiveSessionInfo;
+    if (s.StartTime < 1 || s.ElapsedSeconds <= 0)
+        return;
+    const double day = double(s.StartTime) / ticksPerSecond() + s.ElapsedSeconds;
+    s.TimeOfDayText = ClockTimeText(day / SecondsPerDay);
+}
+
+} // namespace
 
 int FindRestoredTeamCar()
 {
@@ -20,6 +152,10 @@ int FindRestoredTeamCar()
 void RecalculateRestoredCar(int car)
 {
     TCompetitorInfo &c = LiveCompetitors[car];
+    followLatestCrossings(c);
+    flagStopsAtPitIn(c);
+    restoreCurrentDriver(c);
+    CalculateStintAverages(c);
     if (c.FastLap >= 0 && c.FastLap < c.LapList.size())
         c.FastLapTimes = c.LapList[c.FastLap];
     c.BestSections.LapTime = TheoreticalBestSum(c.BestSections.Sections);
@@ -75,4 +211,6 @@ void RestoreFlagPeriods(RestoreContext &context)
         FlagPeriods.append(period);
     }
     row.close();
+    followFlagPeriods();
+    followSessionClock();
 }

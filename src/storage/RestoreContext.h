@@ -50,6 +50,7 @@ struct RestoreContext
     int64_t totalLaps = 0;
     int64_t lapsDone = 0;
     int32_t lapIndex = 0;
+    int lapSection = -1;           // the track's "LAP" section, which each lap fills from its own record
     bool readingCrossings = false; // a car's section rows are read; its crossing rows come now
 
     bool cancelled() const { return progress.cancelled(); }
@@ -100,6 +101,8 @@ void EndSectionTimes(RestoreContext &context, int car);
 void RestoreCompetitorSections(RestoreContext &context, int car);
 // The section rows of one lap of the car (its fast lap, while the cars are read).
 void RestoreLapSections(RestoreContext &context, int car, int32_t lap);
+// The stationary times of the session's stops, as the feed measured them, into their laps.
+void RestorePitStopTimes(RestoreContext &context);
 
 // Lap numbers a restore accepts, as the feed does; a row outside them is skipped with a log line.
 constexpr int32_t MaxRestoredLap = 10000;

@@ -1,5 +1,7 @@
+#include "session/CompetitorRegistry.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "session/PitLanePassages.h"
 #include "session/TrackLookups.h"
 #include "storage/DbConnection.h"
 #include "storage/DbTable.h"
@@ -243,4 +245,34 @@ void RestoreLapSections(RestoreContext &context, int car, int32_t lap)
     for (; !sections.eof() && !context.cancelled(); sections.next())
         restoreSectionRow(sections, c, lap);
     sections.close();
+}
+
+void RestorePitStopTimes(RestoreContext &context)
+{
+    const int section = FindSection(QStringLiteral("STOPTIME"));
+    DbTable table = context.db.table(u"PitStops");
+    // Files from before the stops' rows were written restore without their stop times.
+    if (section < 0 || !table.exists() || !table.hasField(u"PitStopTime"))
+        return;
+    DbCursor rows = table.cursor()
+                        .where(u"SessionCode", LiveSessionInfo.SessionCode)
+                        .where(u"PitStopTime", QVariant(), DbCompare::NotEqual)
+                        .setIndexFieldNames(u"IDX");
+    openRows(rows);
+    for (; !rows.eof(); rows.next()) {
+        const int car = FindCompetitor(rows.value(u"Number").toString());
+        const QVariant lap = rows.value(u"Lap");
+        if (car < 0 || lap.isNull() ||
+            !acceptedLap(lap, LiveCompetitors[car].Number, QStringLiteral("PitStops")))
+            continue;
+        TCompetitorInfo &c = LiveCompetitors[car];
+        const int32_t number = lap.toInt();
+        int64_t ticks = 0;
+        readColumn(rows, u"PitStopTime", ticks);
+        // A lap read back holds the sections its rows named; the stop's has room for every section.
+        if (number <= c.Laps && c.LapList.isValidIndex(number) &&
+            c.LapList[number].Sections.size() <= section)
+            c.LapList[number].Sections.setLength(Track.SectionList.size());
+        StoreStopTime(c, number, section, ticks);
+    }
 }

@@ -330,6 +330,7 @@ void SessionRestoreJob::sectionStep()
 {
     RestoreContext &context = *m_context;
     if (m_car >= LiveCompetitors.size()) {
+        RestorePitStopTimes(context);
         BeginLapValidation(displayOrderView());
         m_car = 0;
         m_stage = Stage::Validation;

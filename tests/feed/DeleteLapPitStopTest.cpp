@@ -64,6 +64,7 @@ TEST_F(DeleteLapPitStop, DeleteMarksTheLoggedRow)
 
 TEST_F(DeleteLapPitStop, PitStopTimesInTheStopTimeSection)
 {
+    session.SessionCode = QStringLiteral("R1");
     EXPECT_EQ(process(feed("$G|N|1|R1|7|1|3|929")).code(), 0); // no sections yet: ignored
     Track.ControlLine = QStringLiteral("SF");
     FindTimeLine(QStringLiteral("SF"), true);
@@ -99,6 +100,14 @@ TEST_F(DeleteLapPitStop, PitStopTimesInTheStopTimeSection)
     }
     process(feed("$G|N|1|R1|7|2|20|1|6|zz")); // a lap not run yet, then an unreadable pair
     EXPECT_EQ(FindSection(QStringLiteral("STOPTIME")), stop);
+    // The session's pit stops keep the times stored, one row per car and lap, for a restore to read back.
+    QStringList logged;
+    for (const DbRow &row : rows(u"PitStops"))
+        logged << QStringList{row.value(u"SessionCode").toString(), row.value(u"Number").toString(),
+                              row.value(u"Lap").toString(), row.value(u"PitStopTime").toString()}
+                      .join(u' ');
+    EXPECT_EQ(logged, (QStringList{QStringLiteral("R1 7 3 234500"), QStringLiteral("R1 7 4 20000"),
+                                   QStringLiteral("R1 7 5 23450")}));
     int stopSections = 0;
     for (const TSectionData &section : Track.SectionList)
         stopSections += section.Name == u"STOPTIME";

@@ -124,11 +124,13 @@ bool StintDrivers(DbConnection &connection, const QString &sessionCode, const QS
 const QHash<QString, DriverLapTally::Driver> &DriverLapTally::drivers(const TCompetitorInfo &car)
 {
     Car &kept = m_cars[car.Number];
-    // The time order holds laps 0 .. its size - 1, each counted once whatever its place in the order.
-    const qsizetype laps = std::min(car.TimeOrder.size(), car.LapList.size());
+    // The car's completed laps, each counted once whatever its place in the time order. Lap 0 is the start,
+    // which nobody drove; a lap under way has no driver or flag yet, and once counted it would not be
+    // counted again when it has them.
+    const qsizetype laps = std::min<qsizetype>(qsizetype(car.Laps) + 1, car.LapList.size());
     if (laps < kept.counted)
         kept = {};
-    for (qsizetype index = kept.counted; index < laps; ++index) {
+    for (qsizetype index = std::max<qsizetype>(kept.counted, 1); index < laps; ++index) {
         const TLapTimes &lap = car.LapList[index];
         Driver &driver = kept.drivers[lap.Driver];
         ++driver.laps;

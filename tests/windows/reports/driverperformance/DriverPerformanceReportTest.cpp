@@ -42,7 +42,7 @@ TEST(ReadLapsToCompare, PercentAndDecimalsAreSharesWholeNumbersLaps)
     EXPECT_EQ(CarListTokens(QStringLiteral("5,CLASS=GT,5")), (QStringList{"5", "CLASS=GT"}));
 }
 
-// Car 7 driven by Ann (5 timed laps and an untimed one, two under yellow) and by Bob (2 laps).
+// Car 7 driven by Ann from the start (5 timed laps and an untimed one, two under yellow) and by Bob (2 laps).
 class DriverPerformanceTest : public LapFeedTest
 {
 protected:
@@ -53,8 +53,9 @@ protected:
         TCompetitorInfo car;
         car.Number = QStringLiteral("7");
         const std::tuple<const char *, qint64, const char *> laps[] = {
-            {"Ann", 0, "G"},     {"Ann", 92000, "G"}, {"Ann", 90000, "G"}, {"Ann", 95000, "Y"},
-            {"Ann", 91000, "Y"}, {"Ann", 93000, "G"}, {"Bob", 89000, "G"}, {"Bob", 99000, "G"},
+            {"Ann", 0, "G"},     {"Ann", 92000, "G"}, {"Ann", 90000, "G"},
+            {"Ann", 95000, "Y"}, {"Ann", 91000, "Y"}, {"Ann", 93000, "G"},
+            {"Ann", 0, "G"},     {"Bob", 89000, "G"}, {"Bob", 99000, "G"},
         };
         for (const auto &[driver, time, flag] : laps)
             appendLap(car, driver, time, flag);
@@ -63,7 +64,7 @@ protected:
         MakeDriverPerformanceTable(table);
     }
 
-    // The car's next lap, under the driver's name.
+    // The car's next completed lap (the first is lap 0, the start), under the driver's name.
     static void appendLap(TCompetitorInfo &car, const char *driver, qint64 time, const char *flag)
     {
         TLapTimes lap;
@@ -72,6 +73,7 @@ protected:
         lap.LapTime = time;
         lap.TrackStatus = QString::fromLatin1(flag);
         car.LapList.append(lap);
+        car.Laps = lap.Lap;
     }
 
     QVariant field(int row, const char *name) const
@@ -139,12 +141,38 @@ TEST_F(DriverPerformanceTest, AKeptTallyGivesTheRowsOfACountFromNothing_Issue143
     EXPECT_EQ(tally.drivers(car).value(QStringLiteral("Ann")).laps, 8);
 
     car.LapList.setLength(4);
+    car.Laps = 3;
     car.TimeOrder.rebuild(car.LapList);
     EXPECT_EQ(rows(&tally), rows(nullptr)) << "laps cut";
     car.LapList[2].LapTime = 99000;
     car.TimeOrder.update(car.LapList);
     tally.clear();
     EXPECT_EQ(rows(&tally), rows(nullptr)) << "a lap edited, the tally cleared";
+}
+
+// The start is nobody's lap, and a lap counts once it is completed: a refresh while the car is on its next
+// lap (its record made by the crossings, without driver or flag yet) leaves that lap for the refresh after it
+// completes, so a kept tally and a count from nothing (a restore's) agree.
+TEST_F(DriverPerformanceTest, OnlyCompletedLapsCountAndTheStartIsNobodysIssue170)
+{
+    DriverLapTally tally;
+    TCompetitorInfo &car = LiveCompetitors.last();
+    EXPECT_EQ(tally.drivers(car).value(QStringLiteral("Ann")).laps, 6);
+    EXPECT_EQ(tally.drivers(car).value(QStringLiteral("Ann")).greenLaps, 4);
+
+    car.LapList.append(TLapTimes{}); // lap 9 under way
+    car.TimeOrder.update(car.LapList);
+    tally.drivers(car);
+    car.LapList.last().Driver = QStringLiteral("Bob");
+    car.LapList.last().TrackStatus = QStringLiteral("G");
+    car.LapList.last().LapTime = 98000;
+    car.Laps = 9;
+    car.TimeOrder.update(car.LapList);
+    DriverLapTally fresh;
+    EXPECT_EQ(tally.drivers(car).value(QStringLiteral("Bob")).laps, 3);
+    EXPECT_EQ(tally.drivers(car).value(QStringLiteral("Bob")).greenLaps, 3);
+    EXPECT_EQ(tally.drivers(car).value(QStringLiteral("Bob")).times,
+              fresh.drivers(car).value(QStringLiteral("Bob")).times);
 }
 
 TEST_F(DriverPerformanceTest, OnlyTheLiveSessionsStintsOfTheChosenCarsAreRead)
@@ -202,7 +230,7 @@ TEST_F(DriverPerformanceTest, CarListFromFollowedCheckedAndShownClasses)
 }
 
 // A road race with driver changes at the pit stops through the real decoder: every driver's laps and best
-// lap in each car equal what the log's `$C` lines give.
+// lap in each car equal what the log's `$C` lines of completed laps (not the start's) give.
 TEST_F(DriverPerformanceTest, LapsAndBestLapOfEveryDriverFollowTheLog)
 {
     LiveCompetitors.clear();
@@ -215,6 +243,8 @@ TEST_F(DriverPerformanceTest, LapsAndBestLapOfEveryDriverFollowTheLog)
         if (!line.startsWith("$C"))
             continue;
         const QList<QByteArray> f = line.split('\xa6');
+        if (f[CompletedLap::Laps].toInt(nullptr, 16) == 0)
+            continue; // the start, not a lap
         auto &[laps, best] = expected[{QString::fromLatin1(f[CompletedLap::Number]),
                                        QString::fromLatin1(f[CompletedLap::Driver])}];
         ++laps;

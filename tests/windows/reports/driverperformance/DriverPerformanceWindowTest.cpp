@@ -52,6 +52,7 @@ protected:
             competitor.LapList.setLength(lap + 1);
             competitor.LapList[lap] = record;
         }
+        competitor.Laps = 3;
         competitor.TimeOrder.rebuild(competitor.LapList);
         LiveCompetitors.append(competitor);
         DbTable stints = main.sessionDatabase()->connection().table(u"Stints");
