@@ -10,6 +10,7 @@
 #include "platform/Announcements.h"
 #include "session/DisplayView.h"
 #include "session/ModelGlobals.h"
+#include "session/TrackStatusLists.h"
 #include "storage/SessionRestore.h"
 
 #include <QLabel>
@@ -87,6 +88,8 @@ void TfrmMain::followLoadedSession()
 {
     if (m_inputPass)
         m_inputPass->updateTrackDefinition(false);
+    // The cars' places on the track and in the pit lane, which live the next crossing would set.
+    UpdateTrackStatusLists(isChecked(QStringLiteral("mnuMergePitLane")));
     // The leader's projections from the loaded laps, and the map laid out for the loaded track.
     if (ResultsOrder.size() > 1 && LiveCompetitors.isValidIndex(ResultsOrder[1].Index))
         RefreshDisplayState(LiveCompetitors[ResultsOrder[1].Index]);

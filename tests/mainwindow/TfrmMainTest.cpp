@@ -153,7 +153,8 @@ TEST(TfrmMain, LoadSettingsClearsTheReplayStopPoint)
 }
 
 // Another instance's session taken with Get Session lays the live sections out for its track, as a track
-// message of the feed and a restore do (issue 170: a fresh instance showed none of the section columns).
+// message of the feed and a restore do, and its cars in the pit lane are there (issue 170: a fresh instance
+// showed none of the section columns, and an empty pit lane monitor).
 TEST(TfrmMain, Issue170_GetSessionLaysTheLiveSectionsOutForTheLoadedTrack)
 {
     const MainWindowDataFolder folder;
@@ -170,6 +171,10 @@ TEST(TfrmMain, Issue170_GetSessionLaysTheLiveSectionsOutForTheLoadedTrack)
         section.Type = QStringLiteral("S");
         Track.SectionList.append(section);
     }
+    TCompetitorInfo car;
+    car.Number = car.CarNumber = QStringLiteral("21");
+    car.Status = QStringLiteral("In Pit");
+    LiveCompetitors.append(car);
     const QByteArray body = SessionSnapshotBytes();
     ASSERT_FALSE(body.isEmpty());
     ResetModelGlobals();
@@ -202,5 +207,7 @@ TEST(TfrmMain, Issue170_GetSessionLaysTheLiveSectionsOutForTheLoadedTrack)
         ASSERT_EQ(loaded, std::optional<bool>(true));
         for (const char *title : {"S1", "DS1", "S3", "DS3"})
             EXPECT_GE(live.findTitle(QString::fromLatin1(title)), 0) << title;
+        ASSERT_EQ(PitLaneOrder.size(), 2);
+        EXPECT_EQ(PitLaneOrder[1].Index, 0);
     }
 }
