@@ -143,8 +143,13 @@ void arrangeStrip(SessionPanelArrangement &panel, const SessionPanelInput &input
 
 void arrangeColumn(SessionPanelArrangement &panel, const SessionPanelInput &input, Placer &at)
 {
-    const int width =
-        std::max({input.logo1.width(), input.logo2.width(), at.size(L::labYellowTime).width()}) + Gap;
+    // As wide as the widest caption: outside races "Yellow Periods" and "Session Time" are wider than the
+    // yellow-time caption, and would be cut.
+    int captions = 0;
+    for (const L caption : {L::labSession, L::labSessionTime, L::labTimeToGo, L::labGreenTime,
+                            L::labYellowTime, L::labYellowPeriods, L::labTimeOfDay, L::labTotalLaps})
+        captions = std::max(captions, at.size(caption).width());
+    const int width = std::max({input.logo1.width(), input.logo2.width(), captions}) + Gap;
     const int height = input.clientHeight;
     panel.panel = QSize(width, height);
     panel.logo1 = QRect(QPoint(Margin, Margin), input.logo1);

@@ -175,11 +175,11 @@ TEST(SessionPanelLayoutTest, ColumnStacksUnderTheLogoAndFlag)
 {
     const FixedTextMetrics metrics(10, 20);
     const SessionPanelArrangement panel = ArrangeSessionPanel(panelOf("P", false), metrics, metrics);
-    // As wide as "Yellow Time" (11 characters) and 10.
-    EXPECT_EQ(panel.panel, QSize(120, 700));
+    // As wide as the widest caption, "Yellow Periods" (14 characters), and 10 (issue 170: cut).
+    EXPECT_EQ(panel.panel, QSize(150, 700));
     EXPECT_EQ(panel.logo1, QRect(5, 5, 60, 30));
-    EXPECT_EQ(panel.flag, QRect(36, 45, 48, 32));
-    EXPECT_EQ(panel.labels[int(PanelLabel::labSession)], QRect(25, 87, 70, 20));
+    EXPECT_EQ(panel.flag, QRect(51, 45, 48, 32));
+    EXPECT_EQ(panel.labels[int(PanelLabel::labSession)], QRect(40, 87, 70, 20));
     EXPECT_EQ(panel.labels[int(PanelLabel::valSession)].topLeft(), QPoint(0, 107));
     EXPECT_EQ(panel.logo2.top(), 700 - 20 - 10);
 
@@ -197,9 +197,9 @@ TEST(SessionPanelLayoutTest, Issue170TheSessionStateWrapsInTheColumn)
     SessionPanelInput input = panelOf("P", false);
     input.values.session = QStringLiteral("Waiting to Begin");
     const SessionPanelArrangement panel = ArrangeSessionPanel(input, metrics, bold);
-    ASSERT_EQ(panel.panel.width(), 120);
-    // "Waiting to" fits the 110 pixels in bold, "Waiting to Begin" does not.
-    EXPECT_EQ(panel.labels[int(PanelLabel::valSession)], QRect(0, 107, 110, 40));
+    ASSERT_EQ(panel.panel.width(), 150);
+    // "Waiting to Begin" is 176 pixels wide in bold: "Waiting to" fits the 140 and "Begin" goes below.
+    EXPECT_EQ(panel.labels[int(PanelLabel::valSession)], QRect(0, 107, 140, 40));
     EXPECT_EQ(panel.labels[int(PanelLabel::labSessionTime)].top(), 157);
 
     input.values.session = QStringLiteral("FINISHED");
