@@ -49,7 +49,8 @@ public:
 
     // Sets and clears the input pass's busy mark.
     std::function<void(bool busy)> setBusy;
-    // Runs after a session was loaded: the team car selection is applied again.
+    // Runs after a session was loaded: the team car selection is applied again and the windows take up
+    // the loaded session (its track's live sections among them).
     std::function<void()> sessionLoaded;
     // Tests shorten the waits.
     int connectWaitMs = ConnectWaitMs;

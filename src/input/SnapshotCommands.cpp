@@ -117,11 +117,15 @@ bool SnapshotCommands::loadSessionFile(const QString &fileName)
         }
         announce(finished(QStringLiteral("Session Loaded"), fileName));
         applyTeamCar();
+        if (m_hooks.sessionLoaded)
+            m_hooks.sessionLoaded();
         return true;
     }
     // Any other file names the session only in the announcements: the open session database is restored.
     RestoreProgress silent;
     RestoreSession(m_database, m_hooks.restoreProgress ? m_hooks.restoreProgress() : silent, true, 0, m_clock);
+    if (m_hooks.sessionLoaded)
+        m_hooks.sessionLoaded();
     announce(finished(QStringLiteral("Session Loaded"), fileName));
     return true;
 }

@@ -20,6 +20,7 @@ public:
     {
         std::function<void(const QString &)> setCaption;
         std::function<void()> applyTeamCar;  // the stored team car, again, after a load
+        std::function<void()> sessionLoaded; // the windows take up a session loaded whole
         std::function<bool()> logTelemetry;  // "Log Telemetry" is checked
         std::function<void()> sessionSaved;  // clears the main window's "flag seen since the last save"
         std::function<RestoreProgress &()> restoreProgress; // where a database restore shows its progress

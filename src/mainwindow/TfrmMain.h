@@ -498,6 +498,10 @@ private:
     void startInputPass();
     void createSessionTransfer(const IniFile &settings);
     void createSessionDataCommands();
+    // A session restored or loaded whole (a snapshot, Get Session) is taken up as a new track message of
+    // the feed is: the track definition step fits the live sections and the map to it; the cars are placed
+    // on the track and in the pit lane, and the leader's projections come from the loaded laps.
+    void followLoadedSession();
     // The menu checks the input pass reads, copied before each pass.
     void updatePassOptions();
     void createReplay();

@@ -10,6 +10,7 @@
 #include "platform/Announcements.h"
 #include "session/DisplayView.h"
 #include "session/ModelGlobals.h"
+#include "session/TrackStatusLists.h"
 #include "storage/SessionRestore.h"
 
 #include <QLabel>
@@ -43,6 +44,7 @@ void TfrmMain::createSessionDataCommands()
     snapshot.setCaption = [this](const QString &caption) { setWindowTitle(caption); };
     snapshot.applyTeamCar = [this] { setTeamCar(); };
     snapshot.logTelemetry = [this] { return isChecked(QStringLiteral("mnuLogTelemetry")); };
+    snapshot.sessionLoaded = [this] { followLoadedSession(); };
     snapshot.sessionSaved = [this] {
         if (m_inputPass)
             m_inputPass->sessionFlagSeen = false;
@@ -77,14 +79,19 @@ void TfrmMain::createSessionDataCommands()
     };
     data.restoreProgress = [this]() -> RestoreProgress & { return *m_restoreProgress; };
     data.setCaption = [this](const QString &caption) { setWindowTitle(caption); };
-    data.afterRestore = [this] {
-        if (m_inputPass)
-            m_inputPass->updateTrackDefinition(false);
-        // The leader's projections from the restored laps, and the map laid out for the restored track.
-        if (ResultsOrder.size() > 1 && LiveCompetitors.isValidIndex(ResultsOrder[1].Index))
-            RefreshDisplayState(LiveCompetitors[ResultsOrder[1].Index]);
-        m_neighbours.primaryMap->FormResize();
-    };
+    data.afterRestore = [this] { followLoadedSession(); };
     data.captionTitle = [] { return applicationTitle(); };
     data.captionSuffix = [this] { return BridgeCaptionSuffix(Bridge); };
+}
+
+void TfrmMain::followLoadedSession()
+{
+    if (m_inputPass)
+        m_inputPass->updateTrackDefinition(false);
+    // The cars' places on the track and in the pit lane, which live the next crossing would set.
+    UpdateTrackStatusLists(isChecked(QStringLiteral("mnuMergePitLane")));
+    // The leader's projections from the loaded laps, and the map laid out for the loaded track.
+    if (ResultsOrder.size() > 1 && LiveCompetitors.isValidIndex(ResultsOrder[1].Index))
+        RefreshDisplayState(LiveCompetitors[ResultsOrder[1].Index]);
+    m_neighbours.primaryMap->FormResize();
 }

@@ -39,6 +39,10 @@ void TfrmMain::createSessionTransfer(const IniFile &settings)
     MainForm.ClientPort = settings.readString(QStringLiteral("ClientSocket"), QStringLiteral("Port"), DefaultFeedPort);
     m_getSession->setEndpoint(MainForm.ClientAddress, MainForm.ClientPort);
     m_getSession->setBusy = [this](bool busy) { m_inputPass->clearingData = busy; };
+    m_getSession->sessionLoaded = [this] {
+        setTeamCar();
+        followLoadedSession();
+    };
     connect(m_getSession, &GetSessionClient::statusChanged, this,
             [this](const QString &status) { showAnnouncement(status); });
     new GetSessionProgress(*m_getSession, this);

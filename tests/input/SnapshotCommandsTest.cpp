@@ -30,6 +30,7 @@ protected:
         m_commands = std::make_unique<SnapshotCommands>(*m_database, m_announcements, m_clock);
         m_commands->hooks().applyTeamCar = [this] { ++m_teamCarApplied; };
         m_commands->hooks().sessionSaved = [this] { ++m_saved; };
+        m_commands->hooks().sessionLoaded = [this] { ++m_loaded; };
     }
     void TearDown() override
     {
@@ -54,6 +55,7 @@ protected:
     std::unique_ptr<SnapshotCommands> m_commands;
     int m_teamCarApplied = 0;
     int m_saved = 0;
+    int m_loaded = 0;
 };
 
 TEST_F(SnapshotCommandsTest, TheDefaultNameIsBuiltFromTheSessionAndCleaned)
@@ -115,6 +117,7 @@ TEST_F(SnapshotCommandsTest, ABinFileLoadsTheSnapshotAnyOtherRestoresTheDatabase
     ASSERT_TRUE(m_commands->loadSessionFile(file));
     EXPECT_EQ(LiveSessionInfo.SessionCode, QStringLiteral("R1"));
     EXPECT_EQ(m_teamCarApplied, 1);
+    EXPECT_EQ(m_loaded, 1) << "the windows take the loaded session up (issue 170)";
     EXPECT_TRUE(m_announcements.texts().first().startsWith(QStringLiteral("Session Loaded ") + file));
 
     // ".BIN" is not a snapshot: the newest session of the open database is restored.
@@ -126,6 +129,7 @@ TEST_F(SnapshotCommandsTest, ABinFileLoadsTheSnapshotAnyOtherRestoresTheDatabase
     EXPECT_EQ(m_dialogs.questions().first().title, QStringLiteral("Restore Session"));
     EXPECT_EQ(LiveSessionInfo.SessionCode, QStringLiteral("R9"));
     EXPECT_EQ(m_teamCarApplied, 1);
+    EXPECT_EQ(m_loaded, 2);
 }
 
 TEST_F(SnapshotCommandsTest, ABrokenSnapshotLeavesTheModelAndIsAnnouncedAsAnError)
@@ -139,6 +143,7 @@ TEST_F(SnapshotCommandsTest, ABrokenSnapshotLeavesTheModelAndIsAnnouncedAsAnErro
     EXPECT_FALSE(m_commands->loadSessionFile(file));
     EXPECT_EQ(LiveCompetitors.size(), 2);
     EXPECT_EQ(m_teamCarApplied, 0);
+    EXPECT_EQ(m_loaded, 0);
     EXPECT_TRUE(m_announcements.texts().first().startsWith(QStringLiteral("ERROR: Session NOT Loaded ")));
 }
 

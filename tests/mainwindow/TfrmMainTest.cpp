@@ -2,6 +2,7 @@
 
 #include "MainWindowDataFolder.h"
 #include "input/CloseSession.h"
+#include "input/GetSessionClient.h"
 #include "input/RelayServer.h"
 #include "input/ReplayPlayer.h"
 #include "input/SnapshotCommands.h"
@@ -11,11 +12,17 @@
 #include "platform/ScriptedDialogs.h"
 #include "session/ModelGlobals.h"
 #include "storage/SessionDatabase.h"
+#include "storage/SessionSnapshotFile.h"
+#include "ui/grid/GridModel.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QListView>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
+#include <optional>
 
 TEST(TfrmMain, CarriesTheProgramTitle)
 {
@@ -143,4 +150,64 @@ TEST(TfrmMain, LoadSettingsClearsTheReplayStopPoint)
                                         window.menuItem(QStringLiteral("mnuLoadSettings"))));
     EXPECT_EQ(window.replayPlayer()->stopPoints().lap, -1);
     EXPECT_TRUE(window.replayPlayer()->stopPoints().flag.isEmpty());
+}
+
+// Another instance's session taken with Get Session lays the live sections out for its track, as a track
+// message of the feed and a restore do, and its cars in the pit lane are there (issue 170: a fresh instance
+// showed none of the section columns, and an empty pit lane monitor).
+TEST(TfrmMain, Issue170_GetSessionLaysTheLiveSectionsOutForTheLoadedTrack)
+{
+    const MainWindowDataFolder folder;
+    ScriptedDialogs dialogs;
+    DialogsScope scope(dialogs);
+    LiveSessionInfo.EventName = QStringLiteral("Spring Event");
+    LiveSessionInfo.SessionCode = QStringLiteral("R1");
+    const char *const lines[] = {"SF", "T1", "T2", "SF"};
+    for (int i = 0; i < 3; ++i) {
+        TSectionData section;
+        section.Name = QStringLiteral("S%1").arg(i + 1);
+        section.Start = QString::fromLatin1(lines[i]);
+        section.End = QString::fromLatin1(lines[i + 1]);
+        section.Type = QStringLiteral("S");
+        Track.SectionList.append(section);
+    }
+    TCompetitorInfo car;
+    car.Number = car.CarNumber = QStringLiteral("21");
+    car.Status = QStringLiteral("In Pit");
+    LiveCompetitors.append(car);
+    const QByteArray body = SessionSnapshotBytes();
+    ASSERT_FALSE(body.isEmpty());
+    ResetModelGlobals();
+
+    // The sending instance: answers the request with the session.
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&server, &QTcpServer::newConnection, [&server, &body] {
+        QTcpSocket *peer = server.nextPendingConnection();
+        QObject::connect(peer, &QTcpSocket::readyRead, [peer, &body] {
+            if (!peer->readAll().contains("$GETSESSION"))
+                return;
+            peer->write("SIZE:" + QByteArray::number(body.size()) + "\r\n" + body + "TRANSFER COMPLETE.\r\n");
+        });
+    });
+    {
+        TfrmMain window;
+        window.FormShow();
+        const GridModel &live = window.liveSectionsModel();
+        ASSERT_LT(live.findTitle(QStringLiteral("S1")), 0);
+        std::optional<bool> loaded;
+        QObject::connect(window.getSessionClient(), &GetSessionClient::finished,
+                         [&loaded](bool ok) { loaded = ok; });
+        dialogs.queueInput(QStringLiteral("127.0.0.1"));
+        dialogs.queueInput(QString::number(server.serverPort()));
+        window.menuItem(QStringLiteral("mnuGetSession"))->trigger();
+        const QDeadlineTimer deadline(20000);
+        while (!loaded && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_EQ(loaded, std::optional<bool>(true));
+        for (const char *title : {"S1", "DS1", "S3", "DS3"})
+            EXPECT_GE(live.findTitle(QString::fromLatin1(title)), 0) << title;
+        ASSERT_EQ(PitLaneOrder.size(), 2);
+        EXPECT_EQ(PitLaneOrder[1].Index, 0);
+    }
 }

@@ -80,6 +80,11 @@ bool ApplyImport::begin()
             return false;
         }
     }
+    // The reports are of a session that is over: it reads as a finished one, a race in its finishing order
+    // rather than on its starting grid.
+    LiveSessionInfo.TrackStatus = QStringLiteral("C");
+    LiveSessionInfo.SessionStatus = QStringLiteral("FINISHED");
+    DisplaySessionInfo = LiveSessionInfo;
     m_begun = true;
     return true;
 }
@@ -182,6 +187,7 @@ void ApplyImport::fail(const QString &reason)
 {
     m_savepoint.reset(); // rolls back
     m_restorePoint.restore();
+    DisplaySessionInfo = LiveSessionInfo;
     BuildRunningOrder();
     SortByOverallBestTime();
     m_error = reason;

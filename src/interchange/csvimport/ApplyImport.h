@@ -8,12 +8,13 @@
 class DbSavepoint;
 class SessionDatabase;
 
-// "Apply": finishes an import. The orders are rebuilt, the analysis runs, the standings go into the session
-// tables with the SessionInfo row, the team car is found again, and a session database that still has the
-// program's default file name gets a file named after the event, run and session code (an older file of
-// that name moved aside as "_bak"); then the lap-info table is rebuilt. All of it up to the tables lands
-// whole or not at all: a failure puts the model and the tables back as they were before Apply. The rename
-// comes last, after the commit; when the older file cannot be moved aside nothing is renamed.
+// "Apply": finishes an import. The session becomes a finished one (flag "C", "FINISHED"), the orders are
+// rebuilt, the analysis runs, the standings go into the session tables with the SessionInfo row, the team
+// car is found again, and a session database that still has the program's default file name gets a file
+// named after the event, run and session code (an older file of that name moved aside as "_bak"); then the
+// lap-info table is rebuilt. All of it up to the tables lands whole or not at all: a failure puts the model
+// and the tables back as they were before Apply. The rename comes last, after the commit; when the older
+// file cannot be moved aside nothing is renamed.
 class ApplyImport : public SlicedJob
 {
 public:

@@ -1,9 +1,11 @@
 #include "SimulatorRace.h"
 #include "feedsim/ReportWriter.h"
+#include "interchange/csvimport/ApplyImport.h"
 #include "interchange/csvimport/CarAnalysis.h"
 #include "interchange/csvimport/EntrantRow.h"
 #include "interchange/csvimport/PassingRow.h"
 #include "interchange/csvimport/ReportApply.h"
+#include "interchange/csvimport/ReportFile.h"
 #include "interchange/csvimport/ResultRow.h"
 #include "interchange/csvimport/SectionRow.h"
 #include "platform/FormatSettings.h"
@@ -306,4 +308,54 @@ TEST_F(SimulatorReportsTest, Issue161ATrackBuiltFromASectionsReportKeepsTheOrder
         trapOrder << trap.Name;
     EXPECT_GE(traps.size(), 2);
     EXPECT_EQ(trapOrder.join(u' ').toStdString(), traps.join(u' ').toStdString());
+}
+
+// A race's four reports read in the order the importer's instructions give, then applied with the
+// window's own choice of analysis: the session reads as the finished race it was, its cars in the
+// finishing order of the results report (issue 170: the starting grid with the finishing gaps, and
+// "Waiting to Begin").
+TEST_F(SimulatorReportsTest, Issue170AnAppliedImportReadsInTheFinishingOrderOfTheResults)
+{
+    const SimulationConfig config = roadRace();
+    ASSERT_EQ(writeReports(config, m_dir.filePath(QStringLiteral("reports"))).size(), 4);
+    ResetSessionInfo(); // as the program starts: no flag yet, "Waiting to Begin"
+    const auto db = openDatabase(QStringLiteral("imported.abs"));
+    DecodeFeed(feedLines(config), db->connection(), TrackLines);
+    for (const char *name :
+         {"Session-Detail.csv", "Passings-RawData.csv", "Sections-RawData.csv", "Results-Detail.csv"}) {
+        const QString path = report(name);
+        ParsedReport parsed = ReportFile::read(path, LiveSessionInfo.TicksPerMs);
+        ASSERT_TRUE(parsed.ok()) << parsed.error.toStdString();
+        ReportApply job(std::move(parsed), path, &db->connection());
+        ASSERT_TRUE(job.begin()) << job.error().toStdString();
+        SlicedRun::runToEnd(job);
+        ASSERT_EQ(job.outcome(), ReportApply::Outcome::Applied) << name << ": " << job.error().toStdString();
+    }
+    ImportAnalysis::Hooks hooks;
+    hooks.checked = [](ImportAnalysis::Option option) {
+        return option == ImportAnalysis::Option::PitStops || option == ImportAnalysis::Option::Laps ||
+               option == ImportAnalysis::Option::RaceRank;
+    };
+    ApplyImport apply(db.get(), hooks, QStringLiteral("/opt/pellumo/Pellumo"));
+    ASSERT_TRUE(apply.begin()) << apply.error().toStdString();
+    SlicedRun::runToEnd(apply);
+    ASSERT_TRUE(apply.applied()) << apply.error().toStdString();
+
+    QStringList finishing;
+    std::map<qint32, QString> grid; // start position: car
+    for (const QString &line : reportRows(report("Results-Detail.csv"), ResultsHeader)) {
+        const ResultRecord result = ResultRow::parse(line, 0, 10);
+        finishing << result.number;
+        grid[result.startPosition] = result.number;
+    }
+    QStringList starting;
+    for (const auto &[position, number] : grid)
+        starting << number;
+    ASSERT_NE(starting, finishing) << "the race changes the order of its grid";
+    QStringList order;
+    for (qsizetype slot = 1; slot < ResultsOrder.size(); ++slot)
+        order << LiveCompetitors[ResultsOrder[slot].Index].Number;
+    EXPECT_EQ(order, finishing);
+    EXPECT_EQ(LiveSessionInfo.SessionStatus, u"FINISHED");
+    EXPECT_EQ(LiveSessionInfo.TrackStatus, u"C");
 }

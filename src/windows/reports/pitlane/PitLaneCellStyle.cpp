@@ -129,8 +129,14 @@ CellStyle PitLaneCellStyle(const GridModel &grid, int column, int row, const Pit
         }
     }
     if (title == u"PitIn") {
+        // The flag the car entered the pit lane under; for a car still in it (no pit-out time) at an entry
+        // no passage records, that crossing's.
         const TCompetitorInfo *found = competitor(car);
-        if (found && !found->PitStopList.isEmpty() && found->PitStopList.last().TrackStatus == u"Y")
+        const TCrossingInfo *unrecorded =
+            found && entry.PitOutTime == 0 ? UnrecordedPitLaneEntry(*found) : nullptr;
+        if (unrecorded
+                ? unrecorded->TrackStatus == u"Y"
+                : found && !found->PitStopList.isEmpty() && found->PitStopList.last().TrackStatus == u"Y")
             style.brush = clYellow;
     }
     if (paint.shadedRows && paint.rowsToShade > 0 && ((row - 1) / paint.rowsToShade) % 2 == 1 &&

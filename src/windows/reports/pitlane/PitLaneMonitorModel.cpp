@@ -43,6 +43,20 @@ TPitLaneDetail liveEntry(const TCompetitorInfo &car)
     return entry;
 }
 
+// When a car now in the pit lane entered it: at its entry no passage records, else at its last passage's
+// entry; counted from the session start by stamp, or the elapsed time where there is no stamp.
+qint32 pitLaneEntryTime(const TCompetitorInfo &car, double start, int ticksPerMs)
+{
+    if (const TCrossingInfo *unrecorded = UnrecordedPitLaneEntry(car))
+        return start > 1.0 && unrecorded->TimeStamp > 0.0
+                   ? StampDifferenceTicks(unrecorded->TimeStamp, start, ticksPerMs)
+                   : SaturatingNarrow<qint32>(unrecorded->ElapsedTime);
+    const TSectionTimes &passage = car.PitStopList.last();
+    return start > 1.0 && passage.StartStamp > 0.0
+               ? StampDifferenceTicks(passage.StartStamp, start, ticksPerMs)
+               : car.Telemetry.LastCrossingTime;
+}
+
 QString timeText(qint64 ticks, int decimals)
 {
     const double ticksPerMs = std::max(1, LiveSessionInfo.TicksPerMs);
@@ -54,6 +68,23 @@ QString timeText(qint64 ticks, int decimals)
 bool IsFollowedCar(const QString &number, const QString &followedCars)
 {
     return !number.isEmpty() && QString(u',' + followedCars + u',').contains(QString(u',' + number + u','));
+}
+
+const TCrossingInfo *UnrecordedPitLaneEntry(const TCompetitorInfo &car)
+{
+    const int pitIn = FindTimeLine(PitInTimeline, false);
+    if (pitIn < 0 || car.PitStopList.isEmpty())
+        return nullptr;
+    // The pit lane is entered in the lap in progress, or in the one before when it spans the control line:
+    // the last few laps hold the entry, however long the race.
+    const qsizetype last = car.LapList.size() - 1;
+    for (qsizetype lap = last; lap > car.PitStopList.last().Lap && lap >= last - 2; --lap) {
+        const DynArray<TCrossingInfo> &crossings = car.LapList[lap].Crossings;
+        if (crossings.isValidIndex(pitIn) &&
+            (crossings[pitIn].ElapsedTime > 0 || crossings[pitIn].TimeStamp > 0.0))
+            return &crossings[pitIn];
+    }
+    return nullptr;
 }
 
 qint32 StampDifferenceTicks(double stamp, double start, int ticksPerMs)
@@ -110,12 +141,8 @@ bool PitLaneMonitorModel::UpdateCars()
         if (!car || car->PitStopList.isEmpty() || !shown(*car))
             continue;
         TPitLaneDetail entry = liveEntry(*car);
-        if (pitIn) {
-            const TSectionTimes &passage = car->PitStopList.last();
-            entry.PitInTime = start > 1.0 && passage.StartStamp > 0.0
-                                  ? StampDifferenceTicks(passage.StartStamp, start, ticksPerMs)
-                                  : car->Telemetry.LastCrossingTime;
-        }
+        if (pitIn)
+            entry.PitInTime = pitLaneEntryTime(*car, start, ticksPerMs);
         PitLaneCars.append(entry);
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "session/CompetitorInfo.h"
 #include "session/LapRecords.h"
 
 #include <QList>
@@ -96,6 +97,11 @@ private:
     void addPaused();
 };
 
+// The car's entry into the pit lane that no passage records: its latest crossing of the pit-in line in its
+// last laps, when that lies in a lap after its last passage's. After the chequered flag no passage is
+// recorded, so a car that comes in then is in the pit lane since this crossing, not since its last stop.
+// Null when the last passage is the latest entry, the car has none, or the track no pit-in line.
+const TCrossingInfo *UnrecordedPitLaneEntry(const TCompetitorInfo &car);
 // (stamp − start) days as ticks, truncated, saturated into 32 bits.
 qint32 StampDifferenceTicks(double stamp, double start, int ticksPerMs);
 // A followed car: its number is one of the comma list's.

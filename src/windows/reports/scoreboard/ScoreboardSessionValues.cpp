@@ -1,5 +1,6 @@
 #include "windows/reports/scoreboard/ScoreboardSessionValues.h"
 
+#include "common/NumberText.h"
 #include "common/TimeText.h"
 #include "session/SessionInfo.h"
 
@@ -34,6 +35,8 @@ QString pictureFileOf(QChar flag)
         return QStringLiteral("images/flag_yellow.png");
     case 'R':
         return QStringLiteral("images/flag_red.png");
+    // The chequered flag, and the cold track after it.
+    case 'K':
     case 'C':
         return QStringLiteral("images/flag_checker.png");
     case 'W':
@@ -45,11 +48,17 @@ QString pictureFileOf(QChar flag)
 
 } // namespace
 
+QString PanelTimeToGoText(const TSessionInfo &session)
+{
+    return IntegerPartText(session.TimeToGoText);
+}
+
 ScoreboardSessionValues SessionPanelValues(const TSessionInfo &session, bool oval)
 {
     ScoreboardSessionValues values;
     values.session = session.SessionStatus;
-    values.flag = session.FlagStatus.isEmpty() ? QChar(u'U') : session.FlagStatus.at(0);
+    // The flag out now; FlagStatus keeps only the last green or yellow.
+    values.flag = session.TrackStatus.isEmpty() ? QChar(u'U') : session.TrackStatus.at(0);
     values.pictureFile = pictureFileOf(values.flag);
 
     const double green = session.GreenSeconds;
@@ -67,12 +76,13 @@ ScoreboardSessionValues SessionPanelValues(const TSessionInfo &session, bool ova
         values.yellowTime = shortTime(underYellow ? yellow + running : yellow);
     }
     values.sessionTime = shortTime(session.ElapsedSeconds);
-    values.timeToGo = session.TimeToGoText;
+    const QString timeToGo = PanelTimeToGoText(session);
+    values.timeToGo = timeToGo;
     if (session.RunType == u"R") {
-        if (session.TimeToGoText == u"0")
+        if (timeToGo == u"0")
             values.timeToGo = QString::number(session.LapsToGo);
         else if (session.LapsToGo > 0 && session.LapsToGo < 90000)
-            values.timeToGo = QString::number(session.LapsToGo) + u'/' + session.TimeToGoText;
+            values.timeToGo = QString::number(session.LapsToGo) + u'/' + timeToGo;
     }
     values.totalLaps = QString::number(session.TotalLaps);
     values.yellowPeriods = QString::number(session.NumYellows);
@@ -99,6 +109,7 @@ QImage BuiltInFlagPicture(QChar flag)
     case 'W':
         painter.fillRect(cloth, Qt::white);
         break;
+    case 'K':
     case 'C': {
         constexpr int square = 8;
         for (int y = 0; y < FlagSize.height(); y += square)

@@ -17,10 +17,13 @@ struct ScoreboardSessionValues
     QString yellowPeriods;
     QString timeOfDay;
     QString totalLaps;
-    QChar flag;          // the flag letter: "U" when the session gives none
+    QChar flag;          // the session's flag letter: "U" when the session gives none
     QString pictureFile; // the flag's picture under the data folder
 };
 
+// The time-to-go text to the second, the way the status grid shows it: the main window's clock writes the
+// text with the display decimals ("0.0000" once the time is up), and "0" means no time left to count.
+QString PanelTimeToGoText(const TSessionInfo &session);
 ScoreboardSessionValues SessionPanelValues(const TSessionInfo &session, bool oval);
 
 // The flag picture the program carries for a flag letter, shown when the data folder has no picture file.

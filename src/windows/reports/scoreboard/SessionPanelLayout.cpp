@@ -14,16 +14,38 @@ using L = PanelLabel;
 class Placer
 {
 public:
-    Placer(SessionPanelArrangement &panel, const TextMetrics &metrics)
+    Placer(SessionPanelArrangement &panel, const TextMetrics &metrics, const TextMetrics &boldMetrics)
         : m_panel(panel)
         , m_metrics(metrics)
+        , m_boldMetrics(boldMetrics)
     {
     }
 
     QSize size(L label) const
     {
         const QString &text = m_panel.texts[int(label)];
-        return {m_metrics.width(text), m_metrics.height(text)};
+        const TextMetrics &metrics = metricsOf(label);
+        return {metrics.width(text), metrics.height(text)};
+    }
+    // The label's text wrapped at blanks within its width: as many lines high as that takes. A word wider
+    // than the width keeps a line of its own.
+    void wrap(L label)
+    {
+        const QString &text = m_panel.texts[int(label)];
+        const TextMetrics &metrics = metricsOf(label);
+        const int width = rect(label).width();
+        int lines = 1;
+        QString line;
+        for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
+            const QString longer = line.isEmpty() ? word : line + u' ' + word;
+            if (!line.isEmpty() && metrics.width(longer) > width) {
+                ++lines;
+                line = word;
+            } else {
+                line = longer;
+            }
+        }
+        rect(label).setHeight(lines * metrics.height(text));
     }
     QRect &rect(L label) { return m_panel.labels[int(label)]; }
     // The label at that place, as large as its text.
@@ -35,8 +57,12 @@ public:
     void below(L label, L above, int left, int gap = 0) { put(label, left, rect(above).bottom() + 1 + gap); }
 
 private:
+    // The session value is drawn bold.
+    const TextMetrics &metricsOf(L label) const { return label == L::valSession ? m_boldMetrics : m_metrics; }
+
     SessionPanelArrangement &m_panel;
     const TextMetrics &m_metrics;
+    const TextMetrics &m_boldMetrics;
 };
 
 void setTexts(SessionPanelArrangement &panel, const SessionPanelInput &input)
@@ -117,8 +143,13 @@ void arrangeStrip(SessionPanelArrangement &panel, const SessionPanelInput &input
 
 void arrangeColumn(SessionPanelArrangement &panel, const SessionPanelInput &input, Placer &at)
 {
-    const int width =
-        std::max({input.logo1.width(), input.logo2.width(), at.size(L::labYellowTime).width()}) + Gap;
+    // As wide as the widest caption: outside races "Yellow Periods" and "Session Time" are wider than the
+    // yellow-time caption, and would be cut.
+    int captions = 0;
+    for (const L caption : {L::labSession, L::labSessionTime, L::labTimeToGo, L::labGreenTime,
+                            L::labYellowTime, L::labYellowPeriods, L::labTimeOfDay, L::labTotalLaps})
+        captions = std::max(captions, at.size(caption).width());
+    const int width = std::max({input.logo1.width(), input.logo2.width(), captions}) + Gap;
     const int height = input.clientHeight;
     panel.panel = QSize(width, height);
     panel.logo1 = QRect(QPoint(Margin, Margin), input.logo1);
@@ -131,6 +162,8 @@ void arrangeColumn(SessionPanelArrangement &panel, const SessionPanelInput &inpu
         at.rect(value).setWidth(width - Gap);
     };
     pair(L::labSession, L::valSession, panel.flag.bottom() + 1 + Gap);
+    // The session's state may be wider than the panel ("Waiting to Begin" in bold): it wraps.
+    at.wrap(L::valSession);
     pair(L::labSessionTime, L::valSessionTime, at.rect(L::valSession).bottom() + 1 + Gap);
     pair(L::labTimeToGo, L::valTimeToGo, at.rect(L::valSessionTime).bottom() + 1 + Gap);
     pair(L::labGreenTime, L::valGreenTime, at.rect(L::valTimeToGo).bottom() + 1 + Gap);
@@ -143,12 +176,13 @@ void arrangeColumn(SessionPanelArrangement &panel, const SessionPanelInput &inpu
 
 } // namespace
 
-SessionPanelArrangement ArrangeSessionPanel(const SessionPanelInput &input, const TextMetrics &metrics)
+SessionPanelArrangement ArrangeSessionPanel(const SessionPanelInput &input, const TextMetrics &metrics,
+                                            const TextMetrics &boldMetrics)
 {
     SessionPanelArrangement panel;
     panel.strip = input.runType == u"Q" && input.series == u"Brambo" && !input.oval;
     setTexts(panel, input);
-    Placer at(panel, metrics);
+    Placer at(panel, metrics, boldMetrics);
     if (panel.strip)
         arrangeStrip(panel, input, at);
     else

@@ -58,5 +58,7 @@ struct SessionPanelArrangement
 };
 
 // The strip in "Brambo" qualifying on a road course, else the column; the captions follow the session
-// type. Labels are as wide and high as their texts measure.
-SessionPanelArrangement ArrangeSessionPanel(const SessionPanelInput &input, const TextMetrics &metrics);
+// type. Labels are as wide and high as their texts measure, the session value (drawn bold) by
+// `boldMetrics`, every other by `metrics`; in the column the session value wraps within the panel.
+SessionPanelArrangement ArrangeSessionPanel(const SessionPanelInput &input, const TextMetrics &metrics,
+                                            const TextMetrics &boldMetrics);

@@ -135,6 +135,7 @@ void TF7::buildPage()
         m_labels[i]->setObjectName(QString::fromLatin1(LabelNames[i]));
         m_labels[i]->setAlignment(Qt::AlignCenter);
     }
+    m_labels[int(PanelLabel::valSession)]->setWordWrap(true);
     imgLogo1 = new QLabel(pnlSessionInfo);
     imgLogo1->setObjectName(QStringLiteral("imgLogo1"));
     imgLogo2 = new QLabel(pnlSessionInfo);

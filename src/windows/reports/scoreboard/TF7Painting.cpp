@@ -220,7 +220,7 @@ void TF7::ResetSessionInfo()
     input.runType = session.RunType;
     input.series = session.Series;
     input.oval = Track.Oval;
-    input.timeToGoText = session.TimeToGoText;
+    input.timeToGoText = PanelTimeToGoText(session);
     input.lapsToGo = session.LapsToGo;
     input.values = m_sessionValues;
     input.logo1 = imgLogo1->isHidden() ? QSize() : imgLogo1->size();
@@ -229,7 +229,10 @@ void TF7::ResetSessionInfo()
     QWidget *page = pnlSessionInfo->parentWidget();
     input.parentWidth = page->width();
     input.clientHeight = page->height();
-    const SessionPanelArrangement panel = ArrangeSessionPanel(input, FontTextMetrics(m_sessionFont));
+    QFont bold = m_sessionFont;
+    bold.setBold(true);
+    const SessionPanelArrangement panel =
+        ArrangeSessionPanel(input, FontTextMetrics(m_sessionFont), FontTextMetrics(bold));
     m_stripLayout = panel.strip;
     for (int i = 0; i < PanelLabelCount; ++i) {
         m_labels[i]->setText(panel.texts[i]);

@@ -76,6 +76,19 @@ TEST_F(PitLaneCellStyleTest, LappedCarsInRacesAndPitEntriesUnderYellow)
     EXPECT_EQ(style(3, 1, QStringLiteral("11")).brush, clWhite);
 }
 
+// A car that came in after the chequered flag entered the pit lane under it, not under its stop's caution
+// (issue 170); among the last stops the stop's flag still counts.
+TEST_F(PitLaneCellStyleTest, Issue170APitInAfterTheFlagIsNoPitInUnderYellow)
+{
+    TCompetitorInfo &car = addCar(QStringLiteral("7"), 1, 100, 140);
+    car.PitStopList.last().TrackStatus = QStringLiteral("Y");
+    enterUnrecorded(car, 3, 9, 600, QStringLiteral("K"));
+    grid.setCell(1, 1, QStringLiteral("P7"));
+    EXPECT_EQ(style(4, 1, QStringLiteral("10:00")).brush, clWhite);
+    live[1].PitOutTime = 140000;
+    EXPECT_EQ(style(4, 1, QStringLiteral("1:40")).brush, clYellow);
+}
+
 TEST_F(PitLaneCellStyleTest, ShadesBlocksOfRowsButNotTheTeamCar)
 {
     paint.shadedRows = true;

@@ -68,6 +68,21 @@ protected:
         LiveCompetitors.append(car);
         return LiveCompetitors.last();
     }
+    // The car came into the pit lane again in lap `lap` of its lap list, under `flag`, `seconds` into the
+    // session, after a stop on lap `stopLap`: as after the chequered flag, no passage records it.
+    static void enterUnrecorded(TCompetitorInfo &car, int stopLap, int lap, double seconds,
+                                const QString &flag)
+    {
+        car.PitStopList.last().Lap = stopLap;
+        car.Status = QStringLiteral("IN PIT");
+        car.LapList.setLength(lap + 1);
+        DynArray<TCrossingInfo> &crossings = car.LapList[lap].Crossings;
+        crossings.setLength(Track.TimeLines.size());
+        TCrossingInfo &pitIn = crossings[1];
+        pitIn.ElapsedTime = qint64(seconds * 1000);
+        pitIn.TimeStamp = stamp(seconds);
+        pitIn.TrackStatus = flag;
+    }
     static void inPitLane(const QString &number) { PitLaneOrder.append(slotOf(number)); }
     static void inResults(const QString &number) { ResultsOrder.append(slotOf(number)); }
     static TScoreboard slotOf(const QString &number)

@@ -87,6 +87,28 @@ TEST_F(PitLaneModelTest, TimesWithoutPitTimelinesOrStampsComeFromElsewhere)
     EXPECT_EQ(model.PitLaneCars[1].PitInTime, 0);
 }
 
+// After the chequered flag no passage is recorded: a car that comes in then is in the pit lane since that
+// crossing, not since its last stop (issue 170: every car showed its lap-36 pit-in after the finish).
+TEST_F(PitLaneModelTest, Issue170ACarComingInAfterTheFlagIsInThePitLaneSinceItsCrossing)
+{
+    TCompetitorInfo &car = addCar(QStringLiteral("44"), 1, 3029.5, 3070);
+    enterUnrecorded(car, 36, 61, 5420, QStringLiteral("K"));
+    inPitLane(QStringLiteral("44"));
+    PitLaneMonitorModel model;
+    model.UpdateCars();
+    ASSERT_EQ(numbers(model.PitLaneCars), QStringList{"44"});
+    EXPECT_EQ(model.PitLaneCars[1].PitInTime, 5420000);
+    LiveSessionInfo.StartDateTime = 0; // no start stamp: the crossing's elapsed time
+    model.UpdateCars();
+    EXPECT_EQ(model.PitLaneCars[1].PitInTime, 5420000);
+
+    // The entry of the stop itself, in the passage's own lap, leaves the passage's time.
+    LiveSessionInfo.StartDateTime = Start;
+    enterUnrecorded(car, 36, 36, 3029.5, QStringLiteral("Y"));
+    model.UpdateCars();
+    EXPECT_EQ(model.PitLaneCars[1].PitInTime, 3029500);
+}
+
 TEST_F(PitLaneModelTest, AStampFromAnotherYearSaturatesInsteadOfWrapping)
 {
     EXPECT_EQ(StampDifferenceTicks(Start + 400, Start, 10), std::numeric_limits<qint32>::max());

@@ -1,10 +1,15 @@
 #include "feed/DecoderFixture.h"
 #include "session/CompetitorRegistry.h"
 #include "session/DisplayView.h"
+#include "session/TrackLookups.h"
+#include "session/TrackSettings.h"
 #include "session/TrackStatusLists.h"
+#include "storage/SessionDatabase.h"
 #include "support/RecordedFeed.h"
+#include "support/SessionSettingsIn.h"
 #include "windows/reports/pitlane/PitLaneMonitorModel.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,4 +97,47 @@ TEST(PitLaneRaceTest, Issue139EveryCarStandsOnceInTheListAtEveryMoment)
         }
     }
     EXPECT_EQ(twice, 0);
+}
+
+// After the chequered flag the cars come into the pit lane and no passage is recorded: each is listed in it
+// since its pit-in crossing under the flag, not since its stop under the caution (issue 170).
+TEST(PitLaneRaceTest, Issue170AfterTheFlagEachCarIsInThePitLaneSinceItsPitInCrossing)
+{
+    DecoderFixture decoder;
+    decoder.gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
+    // The crossings reach the cars once they are logged, as live.
+    QTemporaryDir folder;
+    SessionDatabase database(SessionSettingsIn(folder.path()));
+    ASSERT_TRUE(database.OpenSessionDatabase(QStringLiteral("race.abs"), true));
+    decoder.gear.Database = &database.connection();
+    const QList<QByteArray> lines = RecordedFeedLines(DemoRaceLog());
+    ASSERT_FALSE(lines.isEmpty());
+    database.connection().beginPass();
+    for (const QByteArray &line : lines)
+        decoder.process(line);
+    database.connection().endPass();
+    SelectDisplayView();
+    UpdateTrackStatusLists(false);
+    PitLaneMonitorModel model;
+    model.UpdateCars();
+    const int pitIn = FindTimeLine(PitInTimeline);
+    ASSERT_GE(pitIn, 0);
+    int inLane = 0;
+    for (qsizetype slot = 1; slot < model.PitLaneCars.size(); ++slot) {
+        const TPitLaneDetail &entry = model.PitLaneCars[slot];
+        if (entry.PitOutTime != 0)
+            continue;
+        const TCompetitorInfo &car = LiveCompetitors[FindCompetitor(entry.Number)];
+        const TCrossingInfo *latest = nullptr;
+        for (qsizetype lap = car.LapList.size() - 1; lap >= 0 && !latest; --lap)
+            if (car.LapList[lap].Crossings.isValidIndex(pitIn) &&
+                car.LapList[lap].Crossings[pitIn].ElapsedTime > 0)
+                latest = &car.LapList[lap].Crossings[pitIn];
+        ASSERT_TRUE(latest) << qPrintable(entry.Number);
+        EXPECT_EQ(latest->TrackStatus, u"K") << qPrintable(entry.Number);
+        // By the crossing's stamp from the session's: to the tick.
+        EXPECT_NEAR(entry.PitInTime, latest->ElapsedTime, 1) << qPrintable(entry.Number);
+        ++inLane;
+    }
+    EXPECT_GT(inLane, 0);
 }

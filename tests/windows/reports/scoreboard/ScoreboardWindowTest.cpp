@@ -33,7 +33,7 @@ protected:
         ResetModelGlobals();
         LiveSessionInfo.SessionCode = QStringLiteral("R1");
         LiveSessionInfo.RunType = QStringLiteral("R");
-        LiveSessionInfo.FlagStatus = QStringLiteral("G");
+        LiveSessionInfo.TrackStatus = QStringLiteral("G");
         LiveSessionInfo.TicksPerMs = 1;
         LiveSessionInfo.Decimals = 3;
         int position = 0;
