@@ -74,6 +74,8 @@ public:
     void clearData();
     // Opens the session's own database after a new track message; false when it could not be opened.
     bool updateTrackDefinition(bool newSession);
+    // Loads the layout of the session's run type and track kind unless it is the checked one already.
+    void loadAutoLayout();
 
     // Set while a pass or a clearing runs; no pass starts meanwhile.
     bool clearingData = false;
@@ -93,7 +95,6 @@ private:
     // "Auto": a changed run type or track kind asks for the session's layout (and sets the oval series'
     // qualifying laps); the layout is loaded once the pass has read its messages.
     void autoLayout(PassState &state);
-    void loadAutoLayout();
     void closeFinishedSession(PassState &state, const QString &logPrefix);
     void handleResult(const FeedResult &result, PassState &state);
     void announce(const QString &text);

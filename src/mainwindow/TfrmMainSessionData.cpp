@@ -94,4 +94,7 @@ void TfrmMain::followLoadedSession()
     if (ResultsOrder.size() > 1 && LiveCompetitors.isValidIndex(ResultsOrder[1].Index))
         RefreshDisplayState(LiveCompetitors[ResultsOrder[1].Index]);
     m_neighbours.primaryMap->FormResize();
+    // With "Auto" a session loaded whole takes its run's layout, as the feed's run message would give it.
+    if (m_inputPass && isChecked(QStringLiteral("mnuAutoTemplate")))
+        m_inputPass->loadAutoLayout();
 }

@@ -211,3 +211,27 @@ TEST(TfrmMain, Issue170_GetSessionLaysTheLiveSectionsOutForTheLoadedTrack)
         EXPECT_EQ(PitLaneOrder[1].Index, 0);
     }
 }
+
+// With "Auto" a session loaded whole takes the layout of its run and track kind, as the feed's run message
+// gives it live (issue 170: a fetched or restored race kept whatever layout the instance had).
+TEST(TfrmMain, Issue170_ALoadedSessionTakesItsRunsLayoutWithAuto)
+{
+    const MainWindowDataFolder folder;
+    LiveSessionInfo.SessionCode = QStringLiteral("R1");
+    LiveSessionInfo.RunType = QStringLiteral("R");
+    Track.Oval = false;
+    TCompetitorInfo car;
+    car.Number = car.CarNumber = QStringLiteral("21");
+    LiveCompetitors.append(car);
+    const QString file = DataFolder + QStringLiteral("R1.bin");
+    ASSERT_TRUE(SaveSessionSnapshotFile(file));
+    ResetModelGlobals();
+
+    TfrmMain window;
+    window.FormShow();
+    window.menuItem(QStringLiteral("mnuAutoTemplate"))->setChecked(true);
+    ASSERT_FALSE(window.menuItem(QStringLiteral("mnuRaceRoad"))->isChecked());
+    ASSERT_TRUE(window.snapshotCommands()->loadSessionFile(file));
+    EXPECT_TRUE(window.menuItem(QStringLiteral("mnuRaceRoad"))->isChecked());
+    EXPECT_FALSE(window.menuItem(QStringLiteral("mnuRaceOval"))->isChecked());
+}
