@@ -66,17 +66,6 @@ void countLap(const LineCrossing &crossing)
     }
 }
 
-bool inPitLane(int timelineIndex)
-{
-    const int start = PitLaneStartIndex;
-    const int end = PitLaneEndIndex;
-    if (start < end)
-        return start <= timelineIndex && timelineIndex < end;
-    if (end < start) // the pit lane wraps past the end of the timeline list
-        return timelineIndex < end || timelineIndex >= start;
-    return true;
-}
-
 } // namespace
 
 void EndLapAtControlLine(LineCrossing &crossing)
@@ -112,6 +101,6 @@ void UpdateCrossingPitStatus(LineCrossing &crossing)
     if (crossing.flag.isEmpty() || !QStringView(u"GKRUY").contains(crossing.flag.at(0)))
         return;
     const bool inPit =
-        crossing.crossingStatus == QLatin1String("P") && (inPitLane(crossing.timelineIndex) || Track.Oval);
+        crossing.crossingStatus == QLatin1String("P") && (TimeLineInPitLane(crossing.timelineIndex) || Track.Oval);
     c.Status = inPit ? QStringLiteral("In Pit") : QStringLiteral("Active");
 }

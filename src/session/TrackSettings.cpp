@@ -40,3 +40,14 @@ void ResetTrackSettings()
     PitLaneStartIndex = -1;
     PitLaneEndIndex = -1;
 }
+
+bool TimeLineInPitLane(int timelineIndex)
+{
+    const int start = PitLaneStartIndex;
+    const int end = PitLaneEndIndex;
+    if (start < end)
+        return start <= timelineIndex && timelineIndex < end;
+    if (end < start)
+        return timelineIndex < end || timelineIndex >= start;
+    return true;
+}

@@ -20,6 +20,10 @@ extern int PitEntryPointIndex; // index of the pit-lane section in SectionList; 
 extern int PitLaneStartIndex;  // index of PitInTimeline in TimeLines; -1 = none
 extern int PitLaneEndIndex;    // index of PitOutTimeline in TimeLines; -1 = none
 
+// Whether the timeline lies in the pit lane: from its start line up to, not including, its end line (the lane
+// may wrap past the end of the timeline list); every timeline while the lane's ends are one line or unknown.
+bool TimeLineInPitLane(int timelineIndex);
+
 // MapFileName with its extension changed to ".ini"; empty while no map is loaded.
 QString TrackDefinitionFileName();
 // The track definition file beside a map file: its path with the extension changed to ".ini".

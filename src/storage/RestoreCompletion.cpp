@@ -31,6 +31,8 @@ void followLatestCrossings(TCompetitorInfo &c)
     int32_t crossingLap = c.Laps >= 1 ? SaturatingAdd<int32_t>(c.Laps, 1) : 0;
     const TCrossingInfo *latest = nullptr;
     const TCrossingInfo *latestAtControlLine = nullptr;
+    const TCrossingInfo *latestOfAll = nullptr;
+    qsizetype latestLine = -1;
     for (const TLapTimes &lap : c.LapList) {
         const qsizetype lines = std::min(lap.Crossings.size(), Track.TimeLines.size());
         for (qsizetype line = 0; line < lines; ++line) {
@@ -38,6 +40,10 @@ void followLatestCrossings(TCompetitorInfo &c)
             if (crossing.ElapsedTime < 1)
                 continue;
             crossingLap = std::max(crossingLap, crossing.Lap);
+            if (!latestOfAll || crossing.ElapsedTime > latestOfAll->ElapsedTime) {
+                latestOfAll = &crossing;
+                latestLine = line;
+            }
             // Outside races a pit-lane line says nothing about the car ahead on the road.
             if ((race || !Track.TimeLines[line].Pit) &&
                 (!latest || crossing.ElapsedTime > latest->ElapsedTime))
@@ -48,6 +54,13 @@ void followLatestCrossings(TCompetitorInfo &c)
         }
     }
     c.CrossingLap = crossingLap;
+    // In the pit lane or on the track, as the car's last crossing after its last lap set it under a flag.
+    if (latestOfAll && latestOfAll->ElapsedTime > c.ElapsedTime && !latestOfAll->TrackStatus.isEmpty() &&
+        QStringView(u"GKRUY").contains(latestOfAll->TrackStatus.front())) {
+        const bool inPit = latestOfAll->CrossingStatus == u"P" &&
+                           (TimeLineInPitLane(int(latestLine)) || Track.Oval);
+        c.Status = inPit ? QStringLiteral("In Pit") : QStringLiteral("Active");
+    }
     if (latest)
         c.GapOnTrack =
             int32_t(std::clamp<int64_t>(latest->GapOnTrack, 0, std::numeric_limits<int32_t>::max()));

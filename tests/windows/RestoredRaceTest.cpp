@@ -72,14 +72,14 @@ QStringList carNumbers()
 // What the windows of a finished race show, computed as they compute it from the model and the session
 // database: the stint report, the pit stop analysis and the driver performance report of every car, the
 // scoreboard's session panel after the status strip's update, and each car's current driver (the split
-// analysis' Driver).
+// analysis' Driver), status and tyre (the results grid's and the scoreboard's columns).
 struct WindowValues
 {
     Rows stints;
     Rows pitStops;
     Rows driverPerformance;
     Rows sessionPanel;
-    Rows drivers;
+    Rows cars;
 };
 
 WindowValues windowValues(DbConnection &database)
@@ -124,7 +124,9 @@ WindowValues windowValues(DbConnection &database)
                                                  {QStringLiteral("Flag"), QString(panel.flag)}});
 
     for (const TCompetitorInfo &car : LiveCompetitors)
-        values.drivers.byKey.insert(car.Number, {{QStringLiteral("Driver"), car.Driver}});
+        values.cars.byKey.insert(car.Number, {{QStringLiteral("Driver"), car.Driver},
+                                              {QStringLiteral("Status"), car.Status},
+                                              {QStringLiteral("Tire"), car.TireType}});
     return values;
 }
 
@@ -229,6 +231,10 @@ TEST_F(RestoredRaceTest, ARestoredFinishedRaceReadsInTheWindowsAsItDidLiveIssue1
             const double end = session.StartTime / 1000.0 / session.TicksPerMs + session.ElapsedSeconds;
             return std::abs(secondsOf(restoredValue) - end) <= 1.0;
         }
+        // A tyre the overall results give after a car's last lap is kept in no row: the overall message
+        // logs nothing, so a restore shows the tyre of the last lap.
+        if (window == u"cars" && field == u"Tire")
+            return true;
         // The stint's fuel counts are the completed laps' fuel step's, kept in no column.
         return window == u"Pit Stop Analysis" && (field == u"FuelUsed" || field == u"FuelEconomy");
     };
@@ -237,7 +243,7 @@ TEST_F(RestoredRaceTest, ARestoredFinishedRaceReadsInTheWindowsAsItDidLiveIssue1
     expectSameRows(QStringLiteral("Driver Performance"), restored.driverPerformance, live.driverPerformance,
                    allowed);
     expectSameRows(QStringLiteral("session panel"), restored.sessionPanel, live.sessionPanel, allowed);
-    expectSameRows(QStringLiteral("current drivers"), restored.drivers, live.drivers, allowed);
+    expectSameRows(QStringLiteral("cars"), restored.cars, live.cars, allowed);
 }
 
 } // namespace
