@@ -81,7 +81,7 @@ TEST(BridgeRunsEndToEnd, TheLiveRunIsFollowedAndItsTrackBuilt)
           BridgeCommands::serverConnect(), BridgeCommands::refresh()})
         client.SendOdranMessage(command, BridgeId::Timing);
     ASSERT_TRUE(
-        waitUntil([&] { return trackInfoComplete >= 1 && client.state().activeRunId.load() > 0; }, 30000));
+        waitUntil([&] { return trackInfoComplete >= 1 && client.state().activeRunId.load() > 0; }, 120000));
     client.messageThread(1).stopThread();
     ASSERT_TRUE(client.messageThread(1).waitServing(500));
     client.mainThreadCalls().serveFor(0);

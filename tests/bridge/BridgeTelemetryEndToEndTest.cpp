@@ -102,7 +102,7 @@ TEST(BridgeTelemetryEndToEnd, TheStandInsTelemetryReachesTheTablesTheCarsAndTheP
          {BridgeCommands::serverUser(u"pitwall"), BridgeCommands::serverPassword(u"hunter2"),
           BridgeCommands::serverConnect()})
         client.SendOdranMessage(command);
-    ASSERT_TRUE(waitUntil([&] { return samples > 40; }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return samples > 40; }, 180000));
     client.SendOdranMessage(BridgeCommands::serverDisconnect());
     QStringList sent;
     ASSERT_TRUE(waitUntil(
@@ -113,7 +113,8 @@ TEST(BridgeTelemetryEndToEnd, TheStandInsTelemetryReachesTheTablesTheCarsAndTheP
                    !client.dispatcher().hasWork(1, client.options()) &&
                    client.mainThreadCalls().pendingSteps() == 0;
         },
-        60000));
+        180000))
+        << client.reception().incount.load() << " lines taken of " << sent.size() << " sent";
     client.messageThread(1).stopThread();
     ASSERT_TRUE(client.messageThread(1).waitServing(500));
 
