@@ -427,16 +427,16 @@ TEST_F(MainCommandsTest, AboutConfigurationAndValidation)
                                                  QString(QStringLiteral("00")).repeated(4) +
                                                  QString(QStringLiteral("01")).repeated(4));
 
-    // About: the feed options on the alert, or the updater window once an update server is set.
+    // About: the feed options on the alert while there is no updater window; the updater window whenever
+    // it exists, also without an update server (Issue 171: its double click was out of reach).
     auto *alert = new TfrmAlert(m_window.get());
-    auto *updater = new TZembritUpdater(QStringLiteral("/nowhere/program"), m_window.get());
     m_window->registerProgramWindow(QStringLiteral("frmAlert"), alert);
-    m_window->registerProgramWindow(QStringLiteral("ZembritUpdater"), updater);
     click("mnuAbout");
     EXPECT_TRUE(alert->isVisible());
     EXPECT_TRUE(alert->txtAlert->text().contains(FeedOptionNumbersLine()));
-    EXPECT_FALSE(updater->isVisible());
-    MainForm.UpdaterHost = QStringLiteral("updates.example");
+    auto *updater = new TZembritUpdater(QStringLiteral("/nowhere/program"), m_window.get());
+    m_window->registerProgramWindow(QStringLiteral("ZembritUpdater"), updater);
+    MainForm.UpdaterHost.clear();
     click("mnuAbout");
     EXPECT_FALSE(alert->isVisible());
     EXPECT_TRUE(updater->isVisible());
