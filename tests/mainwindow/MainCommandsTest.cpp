@@ -488,6 +488,8 @@ TEST_F(MainCommandsTest, SaveAnnouncementsWritesTheListToTheChosenFile_Issue161)
     EXPECT_EQ(asked.title, QStringLiteral("Save Announcements"));
     EXPECT_EQ(asked.file.filter, QStringLiteral("Text Files|*.txt|All Files|*.*"));
     EXPECT_EQ(asked.file.folder, LogPath);
+    // A name typed without ".txt" gets it, as the print dialogs add ".pdf" (Issue 171).
+    EXPECT_EQ(asked.file.defaultSuffix, QStringLiteral("txt"));
     QFile file(chosen);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("Caution: debris in T3\r\nCar 12 in pit\r\nGreen flag\r\n"));
