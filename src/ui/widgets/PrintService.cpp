@@ -116,6 +116,19 @@ bool PrintService::print(const PrintRequest &request, const std::function<void(P
     return ask(request) && run(request, paint);
 }
 
+bool PrintService::print(const std::function<PrintRequest()> &request,
+                         const std::function<void(PrintJob &)> &paint)
+{
+    const PrintRequest proposed = request();
+    if (!ask(proposed))
+        return false;
+    const PrintRequest printed = request();
+    QPrinter &chosen = printer();
+    if (printsToFile(chosen) && chosen.outputFileName() == proposed.pdfFile())
+        chosen.setOutputFileName(printed.pdfFile());
+    return run(printed, paint);
+}
+
 bool PrintService::ask(const PrintRequest &request)
 {
     QPrinter &chosen = printer();

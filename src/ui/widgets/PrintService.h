@@ -74,6 +74,9 @@ public:
     // Print: the print dialog, then `paint` in a job on the printer as the dialog left it (run()). Cancel
     // prints nothing. True when printed.
     bool print(const PrintRequest &request, const std::function<void(PrintJob &)> &paint);
+    // The same for a request taken anew when the printing starts: a live window's caption moves on while
+    // the dialog is open, and a PDF file left as the dialog proposed it is named as the window is then.
+    bool print(const std::function<PrintRequest()> &request, const std::function<void(PrintJob &)> &paint);
     // The print dialog alone; printing to a PDF file proposes the request's file. False when cancelled.
     bool ask(const PrintRequest &request);
     // Readies the chosen printer without the print dialog: printing to a PDF file asks for its file by the
