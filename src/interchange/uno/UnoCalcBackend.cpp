@@ -185,10 +185,10 @@ void UnoCalcBackend::settle()
                 if (std::exchange(link.toldUnreachable, false))
                     LogFile().writeLine(QStringLiteral("Spreadsheet: the office answers again"));
             }
-        } catch (const SpreadsheetError &error) {
+        } catch (const std::exception &error) {
             if (ended.connecting) {
                 release(ended.session, std::move(link.thread), std::chrono::milliseconds(0));
-                noteUnreachable(error.message(), true);
+                noteUnreachable(QString::fromLocal8Bit(error.what()), true);
             }
             // A call's caller has moved on; a connection it lost is noticed below.
         }
