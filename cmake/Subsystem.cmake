@@ -39,16 +39,26 @@ set(TT_TESTS_BUILT_ELSEWHERE "" CACHE STRING "Test programs (folder names, ;-sep
 # SOURCES adds files from other folders, DEFINITIONS compile definitions; PROGRAMS names the programs the tests
 # start, as <definition>=<program target>: each is built first and its file handed to the tests in that
 # definition.
+# A build that leaves a program out (TT_TESTS_BUILT_ELSEWHERE) but compiles file by file still compiles its
+# files, as compile_test_<name>, never linked or run: so that such a build finds every file of the tree that
+# does not include what it uses.
 # tt_tests(<name> [GUI] LINKS <targets...> [SOURCES <files...>] [DEFINITIONS <definitions...>]
 #          [PROGRAMS <definition>=<target>...])
 function(tt_tests name)
-    if(name IN_LIST TT_TESTS_BUILT_ELSEWHERE)
-        return()
-    endif()
     cmake_parse_arguments(ARG "GUI" "" "LINKS;SOURCES;DEFINITIONS;PROGRAMS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     set(target test_${name})
-    add_executable(${target} ${sources} ${ARG_SOURCES})
+    set(program ON)
+    if(name IN_LIST TT_TESTS_BUILT_ELSEWHERE)
+        if(CMAKE_UNITY_BUILD)
+            return()
+        endif()
+        set(target compile_test_${name})
+        set(program OFF)
+        add_library(${target} OBJECT ${sources} ${ARG_SOURCES})
+    else()
+        add_executable(${target} ${sources} ${ARG_SOURCES})
+    endif()
     if(ARG_GUI)
         target_link_libraries(${target} PRIVATE tt_testmain_gui)
     else()
@@ -58,13 +68,16 @@ function(tt_tests name)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_compile_definitions(${target} PRIVATE TT_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
         ${ARG_DEFINITIONS})
-    foreach(program ${ARG_PROGRAMS})
-        string(REPLACE "=" ";" program ${program})
-        list(GET program 0 definition)
-        list(GET program 1 program_target)
+    foreach(started ${ARG_PROGRAMS})
+        string(REPLACE "=" ";" started ${started})
+        list(GET started 0 definition)
+        list(GET started 1 program_target)
         add_dependencies(${target} ${program_target})
         target_compile_definitions(${target} PRIVATE ${definition}="$<TARGET_FILE:${program_target}>")
     endforeach()
+    if(NOT program)
+        return()
+    endif()
     # One CTest entry per program: starting a process per case costs more than most cases take.
     add_test(NAME ${name} COMMAND ${target} --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

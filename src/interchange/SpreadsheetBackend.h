@@ -14,7 +14,8 @@ inline const QString WorkbookFileFilter = QStringLiteral("Spreadsheets|*.xl*;*.o
 
 // The spreadsheet application the exports write into: exactly the operations they use. Synchronous and for
 // the main thread only; every operation throws SpreadsheetError, with the application's message, when the
-// application refuses it. Rows and columns count from 1.
+// application refuses it, and SpreadsheetPending when it has not answered yet (the caller tries again
+// later). Rows and columns count from 1.
 class SpreadsheetBackend
 {
 public:
@@ -49,8 +50,11 @@ public:
 
     virtual ~SpreadsheetBackend() = default;
 
-    // Attaches to the running application, or starts one.
+    // Attaches to the running application, or starts one. SpreadsheetPending while that goes on.
     virtual void connect() = 0;
+    // Why the application cannot be asked now, for the user; empty while it answers, and before the first
+    // connect.
+    virtual QString unreachable() { return {}; }
     // The open workbook whose file name, without its folder, matches regardless of case.
     virtual std::optional<Workbook> findWorkbook(const QString &fileName) = 0;
     virtual Workbook openWorkbook(const QString &path) = 0;

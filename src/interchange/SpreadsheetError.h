@@ -15,3 +15,11 @@ public:
 
     QString message() const { return QString::fromStdString(what()); }
 };
+
+// The application has not answered yet: an earlier request, or the connect, still runs in the background.
+// Nothing of this request was done; asked again later, it may go through.
+class SpreadsheetPending : public SpreadsheetError
+{
+public:
+    using SpreadsheetError::SpreadsheetError;
+};

@@ -66,6 +66,15 @@ DockManager::DockManager(QMainWindow &master, QWidget *liveSections)
     master.resizeDocks({m_mainDock}, {master.height()}, Qt::Vertical);
     m_current.insert(DockSite::Master, m_mainDock);
     m_current.insert(DockSite::Main, m_liveSectionsDock);
+    // The user's click on a permanent page's tab makes it the current page, as one on a window's tab does.
+    const auto followTab = [this](QDockWidget *page, DockSite site) {
+        connect(page, &QDockWidget::visibilityChanged, this, [this, page, site](bool visible) {
+            if (visible && !m_moving)
+                m_current.insert(site, page);
+        });
+    };
+    followTab(m_mainDock, DockSite::Master);
+    followTab(m_liveSectionsDock, DockSite::Main);
 
     m_host = new TfrmDockHost(&master);
     connect(m_host, &TfrmDockHost::hidden, &master, [&master] { master.activateWindow(); });

@@ -40,7 +40,7 @@ void PaintGridReport(QPainter &painter, QPaintDevice &device, const PrintPage &p
     drawHeading(placement.footer);
 }
 
-bool PrintReport(const PrintRequest &request, const std::function<GridReport()> &report)
+bool PrintReport(const std::function<PrintRequest()> &request, const std::function<GridReport()> &report)
 {
     return PrintService::current().print(request, [&report](PrintJob &job) {
         PaintGridReport(job.painter(), job.printer(), job.page(), report(), [&job] { job.newPage(); });

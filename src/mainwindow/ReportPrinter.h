@@ -33,5 +33,6 @@ void PaintGridReport(QPainter &painter, QPaintDevice &device, const PrintPage &p
                      const std::function<void()> &newPage);
 
 // Print: the print dialog, then the report, taken when the printing starts, on the printer as the dialog
-// left it (PrintService::print). True when printed.
-bool PrintReport(const PrintRequest &request, const std::function<GridReport()> &report);
+// left it (PrintService::print); the request too is taken again then, for a caption that moved on. True
+// when printed.
+bool PrintReport(const std::function<PrintRequest()> &request, const std::function<GridReport()> &report);

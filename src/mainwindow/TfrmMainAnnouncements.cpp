@@ -52,6 +52,7 @@ void TfrmMain::SaveAnnouncements()
     question.title = QStringLiteral("Save Announcements");
     question.filter = QStringLiteral("Text Files|*.txt|All Files|*.*");
     question.folder = LogPath;
+    question.defaultSuffix = QStringLiteral("txt");
     const std::optional<QString> fileName = Dialogs::current().saveFile(question);
     if (!fileName)
         return;

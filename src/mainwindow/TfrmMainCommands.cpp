@@ -99,9 +99,9 @@ void TfrmMain::PopulateLapData()
 void TfrmMain::DisplayAbout()
 {
     auto *alert = qobject_cast<TfrmAlert *>(programWindow(QStringLiteral("frmAlert")));
-    // With an update server set, About is the updater window: version details, check, download and install.
-    if (QWidget *updater = programWindow(QStringLiteral("ZembritUpdater"));
-        updater && !MainForm.UpdaterHost.isEmpty()) {
+    // About is the updater window (version details, check, download and install) whenever it exists; without
+    // an update server only its check has nothing to ask.
+    if (QWidget *updater = programWindow(QStringLiteral("ZembritUpdater"))) {
         if (alert)
             alert->HideAlert();
         updater->show();

@@ -1,25 +1,25 @@
 #include "common/DataFolder.h"
 #include "common/FileNames.h"
-#include "mainwindow/ReportPrinter.h"
-#include "mainwindow/results/ResultsPrint.h"
 #include "mainwindow/ClassesSubMenu.h"
 #include "mainwindow/ColorCommands.h"
-#include "mainwindow/DisplaySettings.h"
 #include "mainwindow/DisplayPass.h"
+#include "mainwindow/DisplaySettings.h"
 #include "mainwindow/DockManager.h"
 #include "mainwindow/LiveSectionsPage.h"
+#include "mainwindow/ReportPrinter.h"
 #include "mainwindow/TfrmMain.h"
 #include "mainwindow/results/CheckMarks.h"
 #include "mainwindow/results/LapCsv.h"
 #include "mainwindow/results/ResultsGrid.h"
+#include "mainwindow/results/ResultsPrint.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/TextLog.h"
-#include "ui/grid/GridModel.h"
-#include "ui/widgets/StringGridView.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
 #include "session/TeamCar.h"
+#include "ui/grid/GridModel.h"
+#include "ui/widgets/StringGridView.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -83,10 +83,11 @@ void TfrmMain::FindCar()
 {
     const QString answer =
         Dialogs::current()
-            .input(QStringLiteral("Find Car (") + FollowedCars + u')',
-                   QStringLiteral("Enter Car Number(s) to Find. Use comma or space to separate car numbers.\r\n"
-                                  "Enter 'x' to clear all, 'xNr' to remove Nr"),
-                   QString())
+            .input(
+                QStringLiteral("Find Car (") + FollowedCars + u')',
+                QStringLiteral("Enter Car Number(s) to Find. Use comma or space to separate car numbers.\r\n"
+                               "Enter 'x' to clear all, 'xNr' to remove Nr"),
+                QString())
             .value_or(QString());
     FollowedCars = FindCarList(FollowedCars, answer);
     ApplyFollowedCars(false);
@@ -142,7 +143,8 @@ void TfrmMain::HideCompetitor()
     if (!grid || grid->objectName() != u"sgdLiveSections" || SelectedRow <= 0)
         return;
     const GridModel &model = grid->grid();
-    ::HideCompetitor(model.title(SelectedColumn) == u"Nr" ? model.cell(SelectedColumn, SelectedRow) : QString());
+    ::HideCompetitor(model.title(SelectedColumn) == u"Nr" ? model.cell(SelectedColumn, SelectedRow)
+                                                          : QString());
 }
 
 void TfrmMain::SaveCSV(bool ask)
@@ -226,8 +228,10 @@ void TfrmMain::CopyGraphicToClipboard(const QAction &item)
 
 void TfrmMain::PrintResults()
 {
-    const PrintRequest request{
-        LiveSessionInfo.EventName + QStringLiteral(" results"), LogPath, {}, QStringLiteral("PrintResults")};
+    const auto request = [] {
+        const QString title = LiveSessionInfo.EventName + QStringLiteral(" results");
+        return PrintRequest{title, LogPath, {}, QStringLiteral("PrintResults")};
+    };
     PrintReport(request, [this] {
         return GridReport{
             resultsModel(),

@@ -22,6 +22,7 @@
 #include "session/ModelSettings.h"
 #include "ui/grid/CellStyle.h"
 #include "ui/widgets/FormLayout.h"
+#include "ui/widgets/PrintService.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -100,6 +101,10 @@ void TfrmMain::InitForm(QObject *sender)
     RestoreFormLayout(this, settings);
     ApplyForcedMenuStates(*m_menu);
     ReadMainSettings(settings);
+    // The program's printer prints as the settings say; without the key it keeps its own orientation.
+    if (MainForm.PrintOrientation == 0 || MainForm.PrintOrientation == 1)
+        PrintService::current().setOrientation(MainForm.PrintOrientation == 1 ? QPageLayout::Landscape
+                                                                              : QPageLayout::Portrait);
 
     PlaybackSpeed = MainForm.PlaybackSpeed;
     if (m_replayPlayer) {
@@ -173,6 +178,9 @@ void TfrmMain::saveProgramSettings()
     SaveLiveSectionsColumns(liveSectionsModel(), file);
     MainForm.Version = VersionText;
     MainForm.WindowState = isMaximized() ? 2 : isMinimized() ? 1 : 0;
+    // The orientation the print dialogs left on the printer; a printer never made keeps the setting read.
+    if (const std::optional<QPageLayout::Orientation> orientation = PrintService::current().orientation())
+        MainForm.PrintOrientation = *orientation == QPageLayout::Landscape ? 1 : 0;
     MainForm.PlaybackSpeed = PlaybackSpeed;
     MainForm.AnnouncementsFont = FontSettingOf(lstAnnouncements);
     MainForm.AnnouncementsHeight = lstAnnouncements->height();

@@ -3,6 +3,7 @@
 #include "input/FeedCommands.h"
 #include "input/InputPass.h"
 #include "input/ReplayPlayer.h"
+#include "mainwindow/DockManager.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
@@ -50,7 +51,23 @@ bool TfrmMain::FormCloseQuery()
     const bool playing = m_replayPlayer && m_replayPlayer->isPlaying();
     if (playing)
         togglePlay();
-    const bool close = Dialogs::current().confirm(QStringLiteral("Close Pellumo?"));
+    bool close = false;
+    // Closed from a docked window's tab, the user may mean that window only.
+    auto *shown = qobject_cast<WindowFrame *>(dockManager().currentPage(DockSite::Master));
+    if (!shown) {
+        close = Dialogs::current().confirm(QStringLiteral("Close Pellumo?"));
+    } else {
+        const Dialogs::Button answer = Dialogs::current().message(
+            QString(),
+            QStringLiteral("Close Tab ") + shown->windowTitle() +
+                QStringLiteral(" (Yes)? or Close Application (All)?"),
+            Dialogs::Icon::Question, Dialogs::Button::Yes | Dialogs::Button::Cancel | Dialogs::Button::All);
+        if (answer == Dialogs::Button::Yes) {
+            shown->Undock();
+            shown->close();
+        }
+        close = answer == Dialogs::Button::All;
+    }
     if (playing && !close)
         togglePlay();
     else if (m_replayPlayer && m_replayPlayer->isLoaded())

@@ -22,8 +22,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -146,9 +146,11 @@ TEST_F(ProgramShutdownTest, ClosingDuringARaceFreesEveryWindowFirstAndSavesTheir
     // A display pass and a feed pass are due when the user closes.
     EXPECT_TRUE(main.tmrDisplay.isActive());
     EXPECT_TRUE(main.inputTimer().isActive());
-    m_dialogs.queueButton(Dialogs::Button::Yes); // "Close Pellumo?"
+    // The timing window docked last beside the Main page shows: the user closes the application from its tab.
+    m_dialogs.queueButton(Dialogs::Button::All); // "Close Tab … (Yes)? or Close Application (All)?"
     m_dialogs.queueButton(Dialogs::Button::Yes); // "Save Settings"
     EXPECT_TRUE(main.close());
+    EXPECT_EQ(m_dialogs.texts().filter(QStringLiteral("Close Application (All)?")).size(), 1);
     EXPECT_TRUE(m_dialogs.texts().contains(QStringLiteral("Save Settings")));
     // The close freed every window before anything of the main window went.
     for (const QPointer<QWidget> &window : std::as_const(windows))
@@ -189,8 +191,8 @@ TEST_F(ProgramShutdownTest, ClosingDuringARaceFreesEveryWindowFirstAndSavesTheir
     EXPECT_TRUE(settings.sectionExists(QStringLiteral("Clock_1")));
 }
 
-// Issue 161: the bridge connected when the program closes. "Save Settings" saves it switched on, as it is, and
-// only then is it switched off: the next start connects it again.
+// Issue 161: the bridge connected when the program closes. "Save Settings" saves it switched on, as it is,
+// and only then is it switched off: the next start connects it again.
 TEST_F(ProgramShutdownTest, AConnectedBridgeIsSavedSwitchedOnThenSwitchedOff_Issue161)
 {
     FakeBridgeHelper timing(QHostAddress(QStringLiteral("127.0.0.2")));
@@ -199,19 +201,20 @@ TEST_F(ProgramShutdownTest, AConnectedBridgeIsSavedSwitchedOnThenSwitchedOff_Iss
         QStringLiteral("bridge/pellumo"), "program", TfrmMain::applicationTitle(), QStringLiteral("2.0.0.1"));
     // The program connects the switched-on bridge by itself, to a helper it does not start. The direct feed
     // points at a port where nothing listens.
-    const QString settingsFile = file(QStringLiteral("bridge/pellumo.ini"),
-                                      FeedSettings(1) +
-                                          "[frmOdranModule]\r\nckOdranBridge=1\r\nedtBridgeAddress=127.0.0.2\r\n"
-                                          "edtBridgePort=" +
-                                          QByteArray::number(timing.port()) + "\r\n");
+    const QString settingsFile =
+        file(QStringLiteral("bridge/pellumo.ini"),
+             FeedSettings(1) +
+                 "[frmOdranModule]\r\nckOdranBridge=1\r\nedtBridgeAddress=127.0.0.2\r\n"
+                 "edtBridgePort=" +
+                 QByteArray::number(timing.port()) + "\r\n");
     auto run = std::make_unique<ProgramRun>(env);
     ASSERT_TRUE(run->startupAllowed());
     TfrmMain &main = run->mainWindow();
     main.show();
     auto *bridge = qobject_cast<TfrmOdranModule *>(main.programWindow(QStringLiteral("frmOdranModule")));
     ASSERT_NE(bridge, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return bridge->client().isConnected(BridgeId::Timing) && timing.hasClient(); },
-                          30000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return bridge->client().isConnected(BridgeId::Timing) && timing.hasClient(); }, 30000));
 
     m_dialogs.queueButton(Dialogs::Button::Yes); // "Close Pellumo?"
     m_dialogs.queueButton(Dialogs::Button::Yes); // "Save Settings"

@@ -427,16 +427,16 @@ TEST_F(MainCommandsTest, AboutConfigurationAndValidation)
                                                  QString(QStringLiteral("00")).repeated(4) +
                                                  QString(QStringLiteral("01")).repeated(4));
 
-    // About: the feed options on the alert, or the updater window once an update server is set.
+    // About: the feed options on the alert while there is no updater window; the updater window whenever
+    // it exists, also without an update server (Issue 171: its double click was out of reach).
     auto *alert = new TfrmAlert(m_window.get());
-    auto *updater = new TZembritUpdater(QStringLiteral("/nowhere/program"), m_window.get());
     m_window->registerProgramWindow(QStringLiteral("frmAlert"), alert);
-    m_window->registerProgramWindow(QStringLiteral("ZembritUpdater"), updater);
     click("mnuAbout");
     EXPECT_TRUE(alert->isVisible());
     EXPECT_TRUE(alert->txtAlert->text().contains(FeedOptionNumbersLine()));
-    EXPECT_FALSE(updater->isVisible());
-    MainForm.UpdaterHost = QStringLiteral("updates.example");
+    auto *updater = new TZembritUpdater(QStringLiteral("/nowhere/program"), m_window.get());
+    m_window->registerProgramWindow(QStringLiteral("ZembritUpdater"), updater);
+    MainForm.UpdaterHost.clear();
     click("mnuAbout");
     EXPECT_FALSE(alert->isVisible());
     EXPECT_TRUE(updater->isVisible());
@@ -488,6 +488,8 @@ TEST_F(MainCommandsTest, SaveAnnouncementsWritesTheListToTheChosenFile_Issue161)
     EXPECT_EQ(asked.title, QStringLiteral("Save Announcements"));
     EXPECT_EQ(asked.file.filter, QStringLiteral("Text Files|*.txt|All Files|*.*"));
     EXPECT_EQ(asked.file.folder, LogPath);
+    // A name typed without ".txt" gets it, as the print dialogs add ".pdf" (Issue 171).
+    EXPECT_EQ(asked.file.defaultSuffix, QStringLiteral("txt"));
     QFile file(chosen);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("Caution: debris in T3\r\nCar 12 in pit\r\nGreen flag\r\n"));

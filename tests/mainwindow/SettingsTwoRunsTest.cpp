@@ -8,6 +8,7 @@
 #include "platform/ScriptedDialogs.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "support/PdfPages.h"
 #include "support/ProgramTree.h"
 
 #include <QAction>
@@ -142,4 +143,31 @@ TEST_F(SettingsTwoRunsTest, ClickedItemsAndTheirOptionsComeBackInTheNextRun)
             << qPrintable(name);
     }
     close(*window);
+}
+
+// The orientation the print dialog left on the printer is saved with the settings and set on the printer at
+// the next start (Issue 171: it was read and written back, but never reached the printer nor came from it).
+TEST_F(SettingsTwoRunsTest, ThePrintersOrientationComesBackInTheNextRun_Issue171)
+{
+    const auto saved = [](const QString &file) {
+        return IniFile(file, IniFile::Mode::InMemory)
+            .readInteger(QStringLiteral("Application"), QStringLiteral("PrintOrientation"), -1);
+    };
+    QString settingsFile;
+    {
+        PdfPrintServiceScope printing;
+        const std::unique_ptr<TfrmMain> window = start();
+        settingsFile = SettingsFileBase + QStringLiteral(".ini");
+        printing.printer().setPageOrientation(QPageLayout::Landscape);
+        close(*window);
+    }
+    EXPECT_EQ(saved(settingsFile), 1);
+    resetProgram();
+
+    PdfPrintServiceScope printing;
+    const std::unique_ptr<TfrmMain> window = start();
+    EXPECT_EQ(printing.printer().pageLayout().orientation(), QPageLayout::Landscape);
+    printing.printer().setPageOrientation(QPageLayout::Portrait);
+    close(*window);
+    EXPECT_EQ(saved(settingsFile), 0);
 }

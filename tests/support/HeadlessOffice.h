@@ -72,7 +72,8 @@ public:
     }
 
     // How the backend under test reaches this office: attach only, never start another one, and wait longer
-    // than the program does: on a loaded test machine the first workbook takes the office seconds.
+    // than the program does: on a loaded test machine the first workbook takes the office seconds. Every
+    // call is waited for to its end or its deadline, and a failed connect may be tried again at once.
     UnoCalcOptions options() const
     {
         UnoCalcOptions options;
@@ -80,6 +81,8 @@ public:
         options.officeProgram.clear();
         options.openHidden = true;
         options.callDeadline = std::chrono::seconds(30);
+        options.answerWait = std::chrono::minutes(2);
+        options.retryInterval = std::chrono::milliseconds(0);
         return options;
     }
 

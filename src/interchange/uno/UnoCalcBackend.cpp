@@ -2,20 +2,42 @@
 
 #include "UnoCalcSession.h"
 #include "UnoCallThread.h"
+#include "platform/TextLog.h"
 
+#include <QTime>
 #include <algorithm>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <type_traits>
 
+using Clock = std::chrono::steady_clock;
+
 // The connection to one office, with the thread its calls run on.
 struct UnoCalcLink
 {
+    // A connect or a call the office has not answered yet, going on in the background.
+    struct Pending
+    {
+        QString operation;
+        bool connecting = false;
+        std::chrono::milliseconds deadline;
+        Clock::time_point giveUpAt;
+        std::shared_future<void> done;
+        // The connection it runs on; a connect's, once it has linked.
+        std::shared_ptr<UnoCalcSession> session;
+    };
+
     std::shared_ptr<UnoCalcSession> session;
+    // The thread of the connection, or of the connect under way.
     std::unique_ptr<UnoCallThread> thread;
-    // Why the last connection was lost, for the errors of the calls after it.
+    std::optional<Pending> pending;
+    // Why the office cannot be reached, for the errors of the calls after it; empty while it answers.
     QString lostReason;
+    // When the last connect failed: the next waits the retry interval.
+    std::optional<Clock::time_point> failedAt;
+    // The text log has been told that the office cannot be reached.
+    bool toldUnreachable = false;
 };
 
 namespace {
@@ -41,14 +63,45 @@ QString seconds(std::chrono::milliseconds duration)
     return QString::number(duration.count() / 1000.0);
 }
 
+bool hasEnded(const std::shared_future<void> &done)
+{
+    return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 // Runs one operation of the session, turning the office's exceptions into SpreadsheetError.
-void runGuarded(const char *operation, const std::function<void()> &work)
+void runOfficeCall(const char *operation, const std::function<void()> &work)
 {
     try {
         work();
     } catch (const css::uno::Exception &) {
         throw SpreadsheetError(QString::fromLatin1(operation) + QStringLiteral(": ") + CaughtOfficeError());
     }
+}
+
+// Lets go of a connection on its own thread, so that a hung office cannot hold the caller; waits for that
+// at most `wait`, then closes the connection under it.
+void release(std::shared_ptr<UnoCalcSession> session, std::unique_ptr<UnoCallThread> thread,
+             std::chrono::milliseconds wait)
+{
+    if (!session)
+        return;
+    if (!thread || thread->isBusy() || thread->isAbandoned()) {
+        // The call it hangs in ends with an error once the connection is closed, and its job lets go.
+        session->closeConnection();
+        return;
+    }
+    const std::weak_ptr<UnoCalcSession> left = session;
+    try {
+        const std::shared_future<void> released =
+            thread->start([session = std::move(session)]() mutable { session.reset(); });
+        if (released.wait_for(wait) != std::future_status::ready) {
+            if (const std::shared_ptr<UnoCalcSession> hung = left.lock())
+                hung->closeConnection();
+        }
+    } catch (const std::exception &) {
+        // Letting go failed: the link is gone with the session.
+    }
+    thread->abandon();
 }
 
 } // namespace
@@ -62,7 +115,7 @@ UnoCalcBackend::UnoCalcBackend(UnoCalcOptions options)
 UnoCalcBackend::~UnoCalcBackend()
 {
     if (m_link.use_count() == 1)
-        dropConnection(QString());
+        dropConnection(QString(), true);
 }
 
 bool UnoCalcBackend::isConnected() const
@@ -70,57 +123,134 @@ bool UnoCalcBackend::isConnected() const
     return m_link->session && m_link->session->isLinked();
 }
 
-void UnoCalcBackend::dropConnection(const QString &reason)
+void UnoCalcBackend::noteUnreachable(const QString &reason, bool connectFailed)
 {
     UnoCalcLink &link = *m_link;
     link.lostReason = reason;
-    if (!link.session)
-        return;
-    const std::weak_ptr<UnoCalcSession> left = link.session;
-    // The session lets go of the office on its own thread, so that a hung office cannot hold this one.
-    if (link.thread && !link.thread->isAbandoned()) {
+    if (connectFailed)
+        link.failedAt = Clock::now();
+    if (!std::exchange(link.toldUnreachable, true))
+        LogFile().writeLine(
+            QStringLiteral("Spreadsheet: the office cannot be reached (%1); it is tried again "
+                           "every %2 s")
+                .arg(reason, seconds(m_options.retryInterval)));
+}
+
+void UnoCalcBackend::dropConnection(const QString &reason, bool wait)
+{
+    UnoCalcLink &link = *m_link;
+    if (!reason.isEmpty())
+        noteUnreachable(reason, false);
+    std::shared_ptr<UnoCalcSession> session = std::move(link.session);
+    if (link.pending) {
+        if (!session)
+            session = link.pending->session;
+        link.pending.reset();
+    }
+    release(std::move(session), std::move(link.thread),
+            wait ? m_options.callDeadline : std::chrono::milliseconds(0));
+}
+
+void UnoCalcBackend::giveUp()
+{
+    UnoCalcLink &link = *m_link;
+    const UnoCalcLink::Pending pending = *link.pending;
+    if (pending.session)
+        pending.session->closeConnection();
+    const QString reason =
+        pending.connecting
+            ? QStringLiteral("the office did not answer within %1 s").arg(seconds(pending.deadline))
+            : QStringLiteral("the office did not answer %1 within %2 s")
+                  .arg(pending.operation, seconds(pending.deadline));
+    dropConnection(QString());
+    noteUnreachable(reason, pending.connecting);
+}
+
+void UnoCalcBackend::settle()
+{
+    UnoCalcLink &link = *m_link;
+    if (link.pending) {
+        if (!hasEnded(link.pending->done)) {
+            if (Clock::now() >= link.pending->giveUpAt)
+                giveUp();
+            return;
+        }
+        const UnoCalcLink::Pending ended = *std::exchange(link.pending, std::nullopt);
         try {
-            if (!link.thread->run([session = std::move(link.session)]() mutable { session.reset(); },
-                                  m_options.callDeadline)) {
-                if (const std::shared_ptr<UnoCalcSession> session = left.lock())
-                    session->closeConnection();
+            ended.done.get();
+            if (ended.connecting) {
+                link.session = ended.session;
+                link.lostReason.clear();
+                link.failedAt.reset();
+                if (std::exchange(link.toldUnreachable, false))
+                    LogFile().writeLine(QStringLiteral("Spreadsheet: the office answers again"));
             }
-        } catch (const std::exception &) {
-            // Letting go failed: the link is gone with the session.
+        } catch (const std::exception &error) {
+            if (ended.connecting) {
+                release(ended.session, std::move(link.thread), std::chrono::milliseconds(0));
+                noteUnreachable(QString::fromLocal8Bit(error.what()), true);
+            }
+            // A call's caller has moved on; a connection it lost is noticed below.
         }
     }
-    link.session.reset();
-    link.thread.reset();
+    if (link.session && !link.session->isLinked())
+        dropConnection(QStringLiteral("the office went away"));
+}
+
+QString UnoCalcBackend::unreachable()
+{
+    settle();
+    const UnoCalcLink &link = *m_link;
+    if (link.pending)
+        return link.pending->connecting
+                   ? QStringLiteral("Waiting for the office to answer.")
+                   : QStringLiteral("Waiting for the office to answer %1.").arg(link.pending->operation);
+    if (link.session || link.lostReason.isEmpty())
+        return {};
+    QString text = QStringLiteral("The office cannot be reached: ") + link.lostReason;
+    if (link.failedAt) {
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+            *link.failedAt + m_options.retryInterval - Clock::now());
+        text += QStringLiteral(". Trying again @ ") + QTime::currentTime()
+                                                          .addMSecs(std::max<qint64>(0, wait.count()))
+                                                          .toString(QStringLiteral("h:mm:ss"));
+    }
+    return text + u'.';
 }
 
 void UnoCalcBackend::runOnSession(const char *operation, const std::function<void(UnoCalcSession &)> &work,
                                   std::chrono::milliseconds deadline)
 {
-    if (m_link->session && !m_link->session->isLinked())
-        dropConnection(QStringLiteral("the office went away"));
-    if (!m_link->session) {
-        const QString &lost = m_link->lostReason;
-        const QString why = lost.isEmpty() ? QString() : QStringLiteral(" (") + lost + u')';
-        throw SpreadsheetError(QString::fromLatin1(operation) +
-                               QStringLiteral(": the office is not connected") + why);
+    settle();
+    UnoCalcLink &link = *m_link;
+    const QString name = QString::fromLatin1(operation);
+    if (link.pending)
+        throw SpreadsheetPending(
+            name + QStringLiteral(": the office has not answered %1 yet").arg(link.pending->operation));
+    if (!link.session) {
+        const QString why =
+            link.lostReason.isEmpty() ? QString() : QStringLiteral(" (") + link.lostReason + u')';
+        throw SpreadsheetError(name + QStringLiteral(": the office is not connected") + why);
     }
-    const std::shared_ptr<UnoCalcSession> session = m_link->session;
-    bool inTime = false;
-    try {
-        inTime = m_link->thread->run(
-            [session, work, operation] { runGuarded(operation, [&] { work(*session); }); }, deadline);
-    } catch (const SpreadsheetError &error) {
-        if (!session->isLinked())
-            dropConnection(error.message());
-        throw;
+    const std::shared_ptr<UnoCalcSession> session = link.session;
+    const std::shared_future<void> done =
+        link.thread->start([session, work, operation] { runOfficeCall(operation, [&] { work(*session); }); });
+    const Clock::time_point giveUpAt = Clock::now() + deadline;
+    if (done.wait_for(std::min(m_options.answerWait, deadline)) == std::future_status::ready) {
+        try {
+            done.get();
+        } catch (const SpreadsheetError &error) {
+            if (!session->isLinked())
+                dropConnection(error.message());
+            throw;
+        }
+        return;
     }
-    if (!inTime) {
-        session->closeConnection();
-        const QString reason = QStringLiteral("the office did not answer %1 within %2 s")
-                                   .arg(QString::fromLatin1(operation), seconds(deadline));
-        dropConnection(reason);
-        throw SpreadsheetError(QString::fromLatin1(operation) + QStringLiteral(": ") + reason);
-    }
+    link.pending = UnoCalcLink::Pending{name, false, deadline, giveUpAt, done, session};
+    if (Clock::now() < giveUpAt)
+        throw SpreadsheetPending(name + QStringLiteral(": the office has not answered yet"));
+    giveUp();
+    throw SpreadsheetError(name + QStringLiteral(": ") + link.lostReason);
 }
 
 template <typename Result>
@@ -141,26 +271,36 @@ Result UnoCalcBackend::call(const char *operation, std::function<Result(UnoCalcS
 
 void UnoCalcBackend::connect()
 {
+    settle();
+    UnoCalcLink &link = *m_link;
+    if (link.pending)
+        throw SpreadsheetPending(QStringLiteral("connect: ") + unreachable());
     if (isConnected()) {
         try {
             workbookCount();
             return;
+        } catch (const SpreadsheetPending &) {
+            throw;
         } catch (const SpreadsheetError &) {
             // It no longer answers: connect anew.
         }
     }
+    if (link.failedAt && Clock::now() < *link.failedAt + m_options.retryInterval)
+        throw SpreadsheetError(QStringLiteral("connect: ") + unreachable());
     dropConnection(QString());
     auto session = std::make_shared<UnoCalcSession>(m_options);
-    auto thread = std::make_unique<UnoCallThread>();
+    link.thread = std::make_unique<UnoCallThread>();
     const std::chrono::milliseconds deadline = m_options.startDeadline + m_options.callDeadline;
-    if (!thread->run([session] { runGuarded("connect", [&] { session->connect(); }); }, deadline)) {
-        session->closeConnection();
-        m_link->lostReason = QStringLiteral("the office did not answer within %1 s").arg(seconds(deadline));
-        throw SpreadsheetError(QStringLiteral("connect: ") + m_link->lostReason);
-    }
-    m_link->session = std::move(session);
-    m_link->thread = std::move(thread);
-    m_link->lostReason.clear();
+    const std::shared_future<void> done =
+        link.thread->start([session] { runOfficeCall("connect", [&] { session->connect(); }); });
+    link.pending = UnoCalcLink::Pending{QStringLiteral("connect"), true, deadline,
+                                        Clock::now() + deadline,   done, session};
+    done.wait_for(std::min(m_options.answerWait, deadline));
+    settle();
+    if (link.pending)
+        throw SpreadsheetPending(QStringLiteral("connect: ") + unreachable());
+    if (!link.session)
+        throw SpreadsheetError(QStringLiteral("connect: ") + link.lostReason);
 }
 
 std::optional<SpreadsheetBackend::Workbook> UnoCalcBackend::findWorkbook(const QString &fileName)

@@ -30,12 +30,22 @@ struct UnoCalcOptions
     std::chrono::milliseconds openDeadline{30000};
     // How long a started office may take to listen.
     std::chrono::milliseconds startDeadline{20000};
+    // How long a caller waits for the office's answer (at most the call's deadline). A call or a connect not
+    // answered by then goes on in the background and the caller gets SpreadsheetPending: the program's GUI
+    // thread never waits longer for the office. A caller that waits out every deadline sets it longer.
+    std::chrono::milliseconds answerWait{250};
+    // After a connect that failed, the next one is tried no sooner.
+    std::chrono::milliseconds retryInterval{30000};
 };
 
-// LibreOffice Calc driven over UNO. Every call runs on a private thread while the caller waits at most the
-// call deadline (an open, the open deadline): a hung office costs the feed one deadline, then every call
-// fails at once until connect() succeeds again. Backends on the same pipe share one connection, and so its
-// loss. The program never saves, closes or quits a document or the office.
+// LibreOffice Calc driven over UNO. Every call, and the connect, runs on a private thread while the caller
+// waits at most the answer wait: what the office has not answered by then goes on in the background, and
+// every call fails as pending until it ends. One that outlives its deadline (an open, the open deadline; a
+// connect, the start and call deadlines) drops the connection: every call then fails at once until
+// connect() succeeds again, and after a failed connect the next is tried no sooner than the retry interval.
+// The text log is told once when the office cannot be reached, and again when it answers. Backends on the
+// same pipe share one connection, and so its loss. The program never saves, closes or quits a document or
+// the office.
 class UnoCalcBackend : public SpreadsheetBackend
 {
 public:
@@ -45,6 +55,7 @@ public:
     // Whether the last connect() succeeded and no call has lost the connection since.
     bool isConnected() const;
 
+    QString unreachable() override;
     void connect() override;
     std::optional<Workbook> findWorkbook(const QString &fileName) override;
     Workbook openWorkbook(const QString &path) override;
@@ -74,13 +85,21 @@ public:
     double columnWidth(Sheet sheet, int column) override;
 
 private:
-    // Runs the work on the session's thread within the call deadline.
+    // Runs the work on the session's thread, waiting for it as the options say.
     template <typename Result>
     Result call(const char *operation, std::function<Result(UnoCalcSession &)> work,
                 std::optional<std::chrono::milliseconds> deadline = std::nullopt);
     void runOnSession(const char *operation, const std::function<void(UnoCalcSession &)> &work,
                       std::chrono::milliseconds deadline);
-    void dropConnection(const QString &reason);
+    // Takes what the background has finished since: a connect's connection or its failure, the end of a
+    // call left to the office; gives up what outlived its deadline, and a connection the office closed.
+    void settle();
+    // The connect or call left to the office outlived its deadline: its connection goes.
+    void giveUp();
+    // Lets go of the connection and of a connect under way; a reason notes the connection as lost. The
+    // office is let go of on the call thread, waited for only at the end (`wait`).
+    void dropConnection(const QString &reason, bool wait = false);
+    void noteUnreachable(const QString &reason, bool connectFailed);
 
     UnoCalcOptions m_options;
     std::shared_ptr<UnoCalcLink> m_link;

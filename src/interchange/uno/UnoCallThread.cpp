@@ -3,7 +3,6 @@
 #include "interchange/SpreadsheetError.h"
 
 #include <condition_variable>
-#include <future>
 #include <mutex>
 
 struct UnoCallThread::Channel
@@ -35,6 +34,10 @@ UnoCallThread::UnoCallThread()
 
 UnoCallThread::~UnoCallThread()
 {
+    if (isBusy()) {
+        abandon();
+        return;
+    }
     {
         std::lock_guard lock(m_channel->mutex);
         m_channel->stop = true;
@@ -44,27 +47,48 @@ UnoCallThread::~UnoCallThread()
         m_thread.join();
 }
 
-bool UnoCallThread::run(std::function<void()> job, std::chrono::milliseconds deadline)
+std::shared_future<void> UnoCallThread::start(std::function<void()> job)
 {
     if (m_abandoned)
         throw SpreadsheetError(
             QStringLiteral("The office call thread was given up after a call that did not end."));
+    if (isBusy())
+        throw SpreadsheetError(QStringLiteral("The office call thread is still in a call."));
     std::packaged_task<void()> task(std::move(job));
-    std::future<void> done = task.get_future();
+    m_last = task.get_future().share();
     {
         std::lock_guard lock(m_channel->mutex);
         m_channel->task = std::move(task);
     }
     m_channel->wake.notify_one();
+    return m_last;
+}
+
+bool UnoCallThread::run(std::function<void()> job, std::chrono::milliseconds deadline)
+{
+    const std::shared_future<void> done = start(std::move(job));
     if (done.wait_for(deadline) == std::future_status::timeout) {
-        {
-            std::lock_guard lock(m_channel->mutex);
-            m_channel->stop = true;
-        }
-        m_thread.detach();
-        m_abandoned = true;
+        abandon();
         return false;
     }
     done.get();
     return true;
+}
+
+bool UnoCallThread::isBusy() const
+{
+    return m_last.valid() && m_last.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
+void UnoCallThread::abandon()
+{
+    if (m_abandoned)
+        return;
+    {
+        std::lock_guard lock(m_channel->mutex);
+        m_channel->stop = true;
+    }
+    m_channel->wake.notify_one();
+    m_thread.detach();
+    m_abandoned = true;
 }

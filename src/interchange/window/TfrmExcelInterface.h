@@ -114,8 +114,8 @@ public:
     void ToggleLiveUpdate();
     LiveLapOptions liveLapOptions() const;
 
-    // LiveExportTarget.
-    void reloadLiveWorkbook() override { LoadWorkbook(Side::Live); }
+    // LiveExportTarget. The live export's own reload asks nobody: its failures go to the caption.
+    void reloadLiveWorkbook() override { connectWorkbook(Side::Live, true, true); }
     bool liveUpdateEnabled() override;
     QString updateCarNumber() override;
     TCompetitorInfo &UpdateCar() override { return m_updateCar; }
@@ -187,8 +187,15 @@ private:
     void restoreLayout(const IniFile &file);
     void LoadCarSettings(const IniFile &file);
 
-    bool connectWorkbook(Side side, bool mayAsk);
-    void populateSheets(Side side);
+    // The workbook step of Load. `mayAsk`: a missing file opens the file dialog; `quiet` (the live export's
+    // own reload): no message box, the caption says what failed. While the office has not answered yet the
+    // step is taken up again later.
+    bool connectWorkbook(Side side, bool mayAsk, bool quiet = false);
+    void loadLater(Side side, bool quiet);
+    void loadPending();
+    // Whether the office can be asked; when not, a connect is tried when it is due and the caption says why.
+    bool officeAnswers();
+    void populateSheets(Side side, bool quiet);
     QList<QComboBox *> sideSheetBoxes(Side side) const;
 
     // The rows' contents into their controls, controls made or removed to match; each control writes its
@@ -238,6 +245,14 @@ private:
     QWidget *m_rowsArea = nullptr;
     QMenu *m_lapTimesMenu = nullptr;
     QTimer *m_liveUpdateTimer = nullptr;
+    // Loads waiting for the office to answer, by side, and whether each asks nobody.
+    struct PendingLoad
+    {
+        bool pending = false;
+        bool quiet = true;
+    };
+    std::array<PendingLoad, 2> m_pendingLoads;
+    QTimer *m_loadRetry = nullptr;
     LapTimeRows m_rows;
     QList<RowControls> m_rowControls;
     QPointer<QCheckBox> m_activeObject;

@@ -130,7 +130,7 @@ void TfrmExcelInterface::checkLiveWorkbook()
     } catch (const SpreadsheetError &) {
     }
     if (!attached)
-        LoadWorkbook(Side::Live);
+        reloadLiveWorkbook();
 }
 
 void TfrmExcelInterface::LiveTitles()
@@ -211,6 +211,8 @@ void TfrmExcelInterface::UpdateLap(int lap)
 
 void TfrmExcelInterface::writeSummaries()
 {
+    // A connection made again since the last lap has the workbook to attach anew first.
+    checkLiveWorkbook();
     const auto averageText = [this](qint32 ticks) {
         const double seconds = TickSeconds(ticks, LiveSessionInfo.TicksPerMs);
         return control<QCheckBox>("ckLapTimeMinutes")->isChecked()
@@ -246,6 +248,9 @@ void TfrmExcelInterface::LiveUpdateCheck()
     // A refresh or an update still writing owns the workbook until it ends.
     if (isRefreshing())
         return;
+    // While the office cannot be asked the export waits, its laps written once it answers again.
+    if (!officeAnswers())
+        return;
     // The exported car's own new laps count as a notice too, so the export follows any car it is given.
     if (const qint32 car = FindCompetitor(updateCarNumber().trimmed());
         car >= 0 && LiveCompetitors[car].Laps > m_lastLapUpdated)
@@ -266,6 +271,22 @@ void TfrmExcelInterface::LiveUpdateCheck()
         }
     }
     UpdateNewLapTimes(*this);
+}
+
+bool TfrmExcelInterface::officeAnswers()
+{
+    if (m_backend.unreachable().isEmpty())
+        return true;
+    // Asks nothing of an office that has not answered yet, or before its next try is due.
+    try {
+        m_backend.connect();
+        return true;
+    } catch (const SpreadsheetError &) {
+    }
+    // Said once in the caption, until it changes; the text log was told by the connection itself.
+    if (const QString why = m_backend.unreachable(); windowTitle() != why)
+        setCaption(why);
+    return false;
 }
 
 void TfrmExcelInterface::UpdateAllLaps(bool allLaps)

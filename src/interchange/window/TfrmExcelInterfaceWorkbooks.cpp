@@ -35,15 +35,52 @@ void TfrmExcelInterface::SelectWorkBook(Side side)
     connectWorkbook(side, false);
 }
 
-bool TfrmExcelInterface::connectWorkbook(Side side, bool mayAsk)
+void TfrmExcelInterface::loadLater(Side side, bool quiet)
+{
+    PendingLoad &load = m_pendingLoads[size_t(side)];
+    // A load the user asked for stays one: its failure is shown as such.
+    load.quiet = load.pending ? load.quiet && quiet : quiet;
+    load.pending = true;
+    m_loadRetry->start();
+}
+
+void TfrmExcelInterface::loadPending()
+{
+    // Still waiting: looked at again later, the caption left as it is.
+    try {
+        m_backend.connect();
+    } catch (const SpreadsheetPending &) {
+        m_loadRetry->start();
+        return;
+    } catch (const SpreadsheetError &) {
+        // The load itself says so.
+    }
+    for (const Side side : {Side::Live, Side::Report}) {
+        PendingLoad &load = m_pendingLoads[size_t(side)];
+        if (std::exchange(load.pending, false))
+            connectWorkbook(side, true, load.quiet);
+    }
+}
+
+bool TfrmExcelInterface::connectWorkbook(Side side, bool mayAsk, bool quiet)
 {
     const QString path = control<QLineEdit>(sideNames(side).workbook)->text();
     setCaption(QStringLiteral("Try connecting to Excel Application."));
     try {
         m_backend.connect();
+    } catch (const SpreadsheetPending &) {
+        // The office is starting, or busy with an earlier call: the step is taken up once it answers.
+        loadLater(side, quiet);
+        return false;
     } catch (const SpreadsheetError &failure) {
-        LogFile().writeError(QStringLiteral("Excel Interface connect"), failure.message());
+        // The live export's own reload ends here: the text log was told once, the caption says why.
+        if (quiet) {
+            const QString why = m_backend.unreachable();
+            setCaption(why.isEmpty() ? failure.message() : why);
+            return false;
+        }
         setCaption(QStringLiteral("Failed connection to Excel Application."));
+        LogFile().writeError(QStringLiteral("Excel Interface connect"), failure.message());
         Dialogs::current().showError(QStringLiteral("This version of Excel not supported."));
     }
 
@@ -77,16 +114,23 @@ bool TfrmExcelInterface::connectWorkbook(Side side, bool mayAsk)
         }
         m_backend.show();
         setCaption(QStringLiteral("Connected to Excel Application, ") + name + u'.');
+    } catch (const SpreadsheetPending &) {
+        // An open the office is still at: the next try finds the workbook open.
+        loadLater(side, quiet);
+        return false;
     } catch (const SpreadsheetError &failure) {
         LogFile().writeError(QStringLiteral("Excel Interface workbook ") + path, failure.message());
-        Dialogs::current().showError(InteractiveModeMessage);
+        if (quiet)
+            setCaption(InteractiveModeMessage);
+        else
+            Dialogs::current().showError(InteractiveModeMessage);
         return false;
     }
 
     // The workbook the office handed back, not whichever is active: writing the session into another open
     // document would spoil it.
     (side == Side::Live ? m_liveWorkbook : m_reportWorkbook) = book;
-    populateSheets(side);
+    populateSheets(side, quiet);
     if (side == Side::Report)
         setReportButtonsEnabled(true);
     m_liveUpdateTimer->start();
@@ -106,7 +150,7 @@ QList<QComboBox *> TfrmExcelInterface::sideSheetBoxes(Side side) const
     return boxes;
 }
 
-void TfrmExcelInterface::populateSheets(Side side)
+void TfrmExcelInterface::populateSheets(Side side, bool quiet)
 {
     const QList<QComboBox *> boxes = sideSheetBoxes(side);
     QList<SheetBox> lists;
@@ -119,9 +163,15 @@ void TfrmExcelInterface::populateSheets(Side side)
     try {
         PopulateWorkSheets(m_backend, side == Side::Live ? *m_liveWorkbook : *m_reportWorkbook, lists.first(),
                            others);
+    } catch (const SpreadsheetPending &) {
+        loadLater(side, quiet);
+        return;
     } catch (const SpreadsheetError &failure) {
         LogFile().writeError(QStringLiteral("Excel Interface sheets"), failure.message());
-        Dialogs::current().showError(InteractiveModeMessage);
+        if (quiet)
+            setCaption(InteractiveModeMessage);
+        else
+            Dialogs::current().showError(InteractiveModeMessage);
     }
     for (qsizetype i = 0; i < boxes.size(); ++i) {
         const QSignalBlocker blocker(boxes[i]);

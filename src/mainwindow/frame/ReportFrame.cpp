@@ -101,7 +101,10 @@ CellStyler ReportFrame::styler() const
 
 void ReportFrame::printWindow()
 {
-    PrintReport({windowTitle(), LogPath, {}, key() + QStringLiteral(".Print")}, [this] { return report(); });
+    const auto request = [this] {
+        return PrintRequest{windowTitle(), LogPath, {}, key() + QStringLiteral(".Print")};
+    };
+    PrintReport(request, [this] { return report(); });
 }
 
 GridReport ReportFrame::report()

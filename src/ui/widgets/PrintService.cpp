@@ -106,14 +106,45 @@ PrintService::~PrintService() = default;
 
 QPrinter &PrintService::printer()
 {
-    if (!m_printer)
+    if (!m_printer) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        if (m_orientation)
+            m_printer->setPageOrientation(*m_orientation);
+    }
     return *m_printer;
+}
+
+void PrintService::setOrientation(QPageLayout::Orientation orientation)
+{
+    if (m_printer)
+        m_printer->setPageOrientation(orientation);
+    else
+        m_orientation = orientation;
+}
+
+std::optional<QPageLayout::Orientation> PrintService::orientation() const
+{
+    if (m_printer)
+        return m_printer->pageLayout().orientation();
+    return m_orientation;
 }
 
 bool PrintService::print(const PrintRequest &request, const std::function<void(PrintJob &)> &paint)
 {
     return ask(request) && run(request, paint);
+}
+
+bool PrintService::print(const std::function<PrintRequest()> &request,
+                         const std::function<void(PrintJob &)> &paint)
+{
+    const PrintRequest proposed = request();
+    if (!ask(proposed))
+        return false;
+    const PrintRequest printed = request();
+    QPrinter &chosen = printer();
+    if (printsToFile(chosen) && chosen.outputFileName() == proposed.pdfFile())
+        chosen.setOutputFileName(printed.pdfFile());
+    return run(printed, paint);
 }
 
 bool PrintService::ask(const PrintRequest &request)

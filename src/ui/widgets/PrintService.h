@@ -2,10 +2,12 @@
 
 #include "ui/grid/GridPrintLayout.h"
 
+#include <QPageLayout>
 #include <QPainter>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPrinter;
 
@@ -70,10 +72,18 @@ public:
     PrintService &operator=(const PrintService &) = delete;
 
     QPrinter &printer();
+    // The orientation the printer prints in from now on: set at once on a printer made already, else on the
+    // printer when it is made.
+    void setOrientation(QPageLayout::Orientation orientation);
+    // The printer's orientation as the print dialogs left it; none while no printer was made and none set.
+    std::optional<QPageLayout::Orientation> orientation() const;
 
     // Print: the print dialog, then `paint` in a job on the printer as the dialog left it (run()). Cancel
     // prints nothing. True when printed.
     bool print(const PrintRequest &request, const std::function<void(PrintJob &)> &paint);
+    // The same for a request taken anew when the printing starts: a live window's caption moves on while
+    // the dialog is open, and a PDF file left as the dialog proposed it is named as the window is then.
+    bool print(const std::function<PrintRequest()> &request, const std::function<void(PrintJob &)> &paint);
     // The print dialog alone; printing to a PDF file proposes the request's file. False when cancelled.
     bool ask(const PrintRequest &request);
     // Readies the chosen printer without the print dialog: printing to a PDF file asks for its file by the
@@ -98,4 +108,5 @@ private:
     static PrintService &program();
 
     std::unique_ptr<QPrinter> m_printer;
+    std::optional<QPageLayout::Orientation> m_orientation;
 };

@@ -289,7 +289,10 @@ void TfrmGraphAnalysis::showChartEditor()
 
 void TfrmGraphAnalysis::printWindow()
 {
-    PrintService::current().print({windowTitle(), LogPath, {}, key() + QStringLiteral(".Print")},
+    const auto request = [this] {
+        return PrintRequest{windowTitle(), LogPath, {}, key() + QStringLiteral(".Print")};
+    };
+    PrintService::current().print(request,
                                   [this](PrintJob &job) { dbcLapTimes->printPage(job, ChartPrintMargins); });
 }
 

@@ -3,6 +3,7 @@
 #include "common/TimeText.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/Dialogs.h"
+#include "platform/TextLog.h"
 #include "session/ModelGlobals.h"
 #include "storage/SessionDatabase.h"
 #include "ui/widgets/DataGridView.h"

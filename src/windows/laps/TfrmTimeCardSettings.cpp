@@ -6,6 +6,8 @@
 #include "ui/widgets/MenuChecks.h"
 #include "windows/laps/TfrmTimeCard.h"
 
+#include <QMenu>
+
 namespace {
 
 // Place and font of every card.

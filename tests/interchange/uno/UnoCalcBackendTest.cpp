@@ -1,5 +1,8 @@
 #include "SharedOffice.h"
+#include "platform/TextLog.h"
+#include "support/MuteOffice.h"
 #include "support/TestFiles.h"
+#include "support/WaitUntil.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -51,6 +54,7 @@ TEST(UnoCalcBackendTest, StartsAnOfficeOnItsOwnPipeWhenNoneListens)
     options.officeProgram = office.program();
     options.officeArguments = {QStringLiteral("--headless")};
     options.startDeadline = 500ms;
+    options.answerWait = 10s;
     UnoCalcBackend backend(options);
     try {
         backend.connect();
@@ -74,6 +78,71 @@ TEST(UnoCalcBackendTest, AttachOnlyFailsAtOnceWhenNoOfficeListens)
     const auto start = Clock::now();
     EXPECT_THROW(backend.connect(), SpreadsheetError);
     EXPECT_LT(Clock::now() - start, 3s);
+}
+
+// The lines of the text log since it was last cleared that contain the text.
+int logLinesWith(const QString &text)
+{
+    return int(LogFile().recentLines().filter(text).size());
+}
+
+// Issue 171: an office that takes the connection and never answers held the caller for the start and call
+// deadlines at every connect. The connect now goes on in the background after the answer wait, and every
+// call meanwhile fails at once as pending.
+TEST(UnoCalcBackendTest, AnOfficeThatNeverAnswersHoldsTheCallerOnlyForTheAnswerWait_Issue171)
+{
+    UnoCalcOptions options;
+    options.pipeName = uniquePipe("mute");
+    options.officeProgram.clear();
+    options.startDeadline = 30s;
+    options.callDeadline = 30s;
+    MuteOffice office(options.pipeName);
+    ASSERT_TRUE(office.isListening());
+    UnoCalcBackend backend(options);
+    const auto start = Clock::now();
+    EXPECT_THROW(backend.connect(), SpreadsheetPending);
+    EXPECT_THROW(backend.workbookCount(), SpreadsheetPending);
+    EXPECT_THROW(backend.connect(), SpreadsheetPending);
+    // A minute of deadlines against a quarter of a second's wait: far apart on any machine.
+    EXPECT_LT(Clock::now() - start, 10s);
+    EXPECT_EQ(backend.unreachable(), QStringLiteral("Waiting for the office to answer."));
+    EXPECT_TRUE(waitUntil([&] { return office.connections() == 1; }));
+    EXPECT_FALSE(backend.isConnected());
+}
+
+// Issue 171: a connect that failed is tried again only after the retry interval, not at every call of the
+// export, and the text log is told once until the office answers again.
+TEST(UnoCalcBackendTest, AFailedConnectIsTriedAgainOnlyAfterTheRetryIntervalAndLoggedOnce_Issue171)
+{
+    UnoCalcOptions options;
+    options.pipeName = uniquePipe("retry");
+    options.officeProgram.clear();
+    options.startDeadline = 200ms;
+    options.callDeadline = 200ms;
+    MuteOffice office(options.pipeName);
+    ASSERT_TRUE(office.isListening());
+    LogFile().clearRecentLines();
+    UnoCalcBackend backend(options);
+    EXPECT_THROW(backend.connect(), SpreadsheetPending);
+    const QString unreachable =
+        QStringLiteral("The office cannot be reached: the office did not answer within");
+    ASSERT_TRUE(waitUntil([&] { return backend.unreachable().startsWith(unreachable); }, 30000))
+        << backend.unreachable().toStdString();
+    EXPECT_TRUE(backend.unreachable().contains(QStringLiteral(". Trying again @ ")));
+    for (int lap = 0; lap < 5; ++lap) {
+        EXPECT_THROW(backend.connect(), SpreadsheetError);
+        EXPECT_THROW(backend.put({}, 1, 1, qint32(lap)), SpreadsheetError);
+    }
+    EXPECT_EQ(office.connections(), 1);
+
+    // Due again (here at once): one more connect, and one more failure, told no more.
+    UnoCalcOptions due = options;
+    due.retryInterval = 0ms;
+    UnoCalcBackend again(due);
+    EXPECT_THROW(again.connect(), SpreadsheetPending);
+    EXPECT_TRUE(waitUntil([&] { return office.connections() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return again.unreachable().startsWith(unreachable); }, 30000));
+    EXPECT_EQ(logLinesWith(QStringLiteral("Spreadsheet: the office cannot be reached")), 1);
 }
 
 TEST(UnoCalcBackendTest, RefusesAPipeNameThatCouldNameAnotherAcceptor)
@@ -139,6 +208,7 @@ TEST(UnoCalcBackendTest, AHungOfficeCostsOneDeadlineThenEveryCallFailsAtOnceUnti
     options.callDeadline = 1000ms;
     UnoCalcBackend backend(options);
     backend.connect();
+    LogFile().clearRecentLines();
     {
         Thaw thaw{office};
         office->suspend();
@@ -161,12 +231,53 @@ TEST(UnoCalcBackendTest, AHungOfficeCostsOneDeadlineThenEveryCallFailsAtOnceUnti
     }
     backend.connect();
     EXPECT_TRUE(patient.isConnected());
+    // The text log was told once that the office cannot be reached, and that it answers again.
+    EXPECT_EQ(
+        logLinesWith(QStringLiteral("Spreadsheet: the office cannot be reached (the office did not answer "
+                                    "put within 1 s)")),
+        1);
+    EXPECT_EQ(logLinesWith(QStringLiteral("Spreadsheet: the office answers again")), 1);
     const std::optional<SpreadsheetBackend::Workbook> book = patient.findWorkbook(QStringLiteral("Hung.ods"));
     ASSERT_TRUE(book);
     const SpreadsheetBackend::Sheet again = patient.sheet(*book, 1);
     patient.put(again, 2, 2, qint32(7));
     EXPECT_EQ(patient.text(again, 2, 2), QStringLiteral("7"));
     EXPECT_THROW(patient.text(laps, 1, 1), SpreadsheetError); // a handle of the lost connection
+}
+
+// Issue 171: the program waits for a hung office no longer than the answer wait; what the office then does
+// goes on in the background, every call failing as pending meanwhile, and goes through once it is thawed.
+TEST(UnoCalcBackendTest, AHungOfficeHoldsTheCallerOnlyForTheAnswerWaitAndGoesOnOnceThawed_Issue171)
+{
+    QString skip;
+    HeadlessOffice *office = SharedOffice(&skip);
+    if (!skip.isEmpty())
+        GTEST_SKIP() << skip.toStdString();
+    ASSERT_TRUE(office);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Frozen.ods"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TT_TEST_DATA_DIR "/interchange/Contract.ods"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    UnoCalcBackend patient(office->options());
+    patient.connect();
+    const SpreadsheetBackend::Sheet laps = patient.sheet(patient.openWorkbook(path), 1);
+    // The program's answer wait, and deadlines far beyond it.
+    UnoCalcOptions options = office->options();
+    options.answerWait = UnoCalcOptions().answerWait;
+    options.callDeadline = 60s;
+    UnoCalcBackend backend(options);
+    {
+        Thaw thaw{office};
+        office->suspend();
+        const auto start = Clock::now();
+        EXPECT_THROW(backend.put(laps, 3, 2, qint32(5)), SpreadsheetPending);
+        EXPECT_THROW(backend.text(laps, 3, 2), SpreadsheetPending);
+        EXPECT_LT(Clock::now() - start, 20s);
+        EXPECT_EQ(backend.unreachable(), QStringLiteral("Waiting for the office to answer put."));
+        EXPECT_TRUE(backend.isConnected());
+    }
+    ASSERT_TRUE(waitUntil([&] { return backend.unreachable().isEmpty(); }, 30000));
+    EXPECT_EQ(backend.text(laps, 3, 2), QStringLiteral("5"));
 }
 
 } // namespace

@@ -138,16 +138,30 @@ TEST(CalcExportTest, Issue141_LoadAndTheLiveExportFillTheWorkbookThroughTheWindo
     window.findChild<QLineEdit *>(QStringLiteral("edtCarNo"))->setText(QStringLiteral("21"));
     window.findChild<QCheckBox *>(QStringLiteral("ckLapTimeMinutes"))->setChecked(false);
     window.findChild<QPushButton *>(QStringLiteral("btnLoadLiveWorkbook"))->click();
-    ASSERT_TRUE(window.liveWorkbook()) << dialogs.texts().join(u'\n').toStdString();
+    // The program waits for the office a moment only: a slower connect or open is taken up again later.
+    ASSERT_TRUE(waitUntil([&] { return window.liveWorkbook().has_value(); }, 60000))
+        << dialogs.texts().join(u'\n').toStdString();
     window.findChild<QComboBox *>(QStringLiteral("cbxLapSheet"))->setEditText(QStringLiteral("Live"));
     window.findChild<QAction *>(QStringLiteral("mnuApplySheettoAllTeams"))->trigger();
     window.findChild<QCheckBox *>(QStringLiteral("ckLiveUpdate"))->click();
 
-    const SpreadsheetBackend::Sheet live = backend.sheetNamed(*window.liveWorkbook(), QStringLiteral("Live"));
+    // What the office answers, asked again while it is still at an earlier call of the window.
+    const auto answered = [](auto ask) {
+        for (;;) {
+            try {
+                return ask();
+            } catch (const SpreadsheetPending &) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            }
+        }
+    };
+    const SpreadsheetBackend::Sheet live =
+        answered([&] { return backend.sheetNamed(*window.liveWorkbook(), QStringLiteral("Live")); });
     const auto lapsWritten = [&](int laps) {
         return waitUntil(
             [&] {
-                return !window.isRefreshing() && backend.text(live, 1 + laps, 1) == QString::number(laps);
+                return !window.isRefreshing() &&
+                       answered([&] { return backend.text(live, 1 + laps, 1); }) == QString::number(laps);
             },
             60000);
     };
@@ -155,7 +169,7 @@ TEST(CalcExportTest, Issue141_LoadAndTheLiveExportFillTheWorkbookThroughTheWindo
     completeLap(3);
     ASSERT_TRUE(lapsWritten(3)) << window.windowTitle().toStdString();
     for (int lap = 1; lap <= 3; ++lap)
-        EXPECT_EQ(backend.text(live, 1 + lap, 3), QStringLiteral("83.456")) << lap;
+        EXPECT_EQ(answered([&] { return backend.text(live, 1 + lap, 3); }), QStringLiteral("83.456")) << lap;
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
     ResetModelGlobals();
 }

@@ -9,6 +9,7 @@
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/TextLog.h"
+#include "session/ModelSettings.h"
 #include "support/PdfPages.h"
 #include "support/TestFiles.h"
 #include "ui/grid/DataGridExport.h"
@@ -189,6 +190,34 @@ TEST_F(ReportFrameTest, APrintThatFailsIsEndedReportedAndLeavesNoFile)
     window->printWindow();
     EXPECT_EQ(dialogs.questions().last().kind, ScriptedDialogs::Kind::Print);
     EXPECT_FALSE(QFile::exists(file("report.pdf")));
+}
+
+// A live window's caption moves on while the print dialog is open: the PDF file the dialog proposed, left as
+// it was, is named after the caption the window has when it prints, as the print's title is (Issue 171).
+TEST_F(ReportFrameTest, APdfLeftAsProposedIsNamedAfterTheCaptionWhenPrinted_Issue171)
+{
+    const QString logPath = LogPath;
+    const auto restore = qScopeGuard([&logPath] { LogPath = logPath; });
+    LogPath = folder.path() + u'/';
+    ReportFrame *window = report(QStringLiteral("frmReport"), 5);
+    window->refreshNow();
+    window->setWindowTitle(QStringLiteral("Lap Times [Race at 1:33.000]"));
+    dialogs.queuePrinter(
+        [window](QPrinter &) { window->setWindowTitle(QStringLiteral("Lap Times [Race at 2:10.000]")); });
+    window->printWindow();
+
+    EXPECT_EQ(dialogs.questions().last().print.fileName, file("Lap Times [Race at 1_33.000].pdf"));
+    EXPECT_FALSE(QFile::exists(file("Lap Times [Race at 1_33.000].pdf")));
+    EXPECT_EQ(PdfPageCount(file("Lap Times [Race at 2_10.000].pdf")), 1);
+
+    // A file the user named in the dialog keeps its name.
+    dialogs.queuePrinter([this, window](QPrinter &printer) {
+        window->setWindowTitle(QStringLiteral("Lap Times [Race at 2:30.000]"));
+        printer.setOutputFileName(file("chosen.pdf"));
+    });
+    window->printWindow();
+    EXPECT_EQ(PdfPageCount(file("chosen.pdf")), 1);
+    EXPECT_FALSE(QFile::exists(file("Lap Times [Race at 2_30.000].pdf")));
 }
 
 // The heading stands at the left and top margins of the settings, the rows end above the bottom margin,

@@ -194,3 +194,20 @@ TEST_F(PrintServiceTest, AGridPrintsItsLaidOutPagesOnThePrinter)
     EXPECT_GE(pages[0].inked().left(),
               printing.printer().pageLayout().paintRect(QPageLayout::Point).left() + 36 - 0.5);
 }
+
+// The orientation of the settings reaches the printer whether it was made before or only when first needed,
+// and what the print dialog left on it is what is read back.
+TEST_F(PrintServiceTest, TheOrientationSetReachesThePrinterMadeBeforeOrAfter_Issue171)
+{
+    EXPECT_EQ(printing.orientation(), QPageLayout::Portrait);
+    printing.setOrientation(QPageLayout::Landscape);
+    EXPECT_EQ(printing.printer().pageLayout().orientation(), QPageLayout::Landscape);
+    printing.printer().setPageOrientation(QPageLayout::Portrait); // as the print dialog leaves it
+    EXPECT_EQ(printing.orientation(), QPageLayout::Portrait);
+
+    PrintService later;
+    EXPECT_EQ(later.orientation(), std::nullopt); // no printer asked yet
+    later.setOrientation(QPageLayout::Landscape);
+    EXPECT_EQ(later.orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(later.printer().pageLayout().orientation(), QPageLayout::Landscape);
+}

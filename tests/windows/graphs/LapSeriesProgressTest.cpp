@@ -1,4 +1,5 @@
 #include "feed/LapFeedFixture.h"
+#include "session/DisplayView.h"
 #include "session/LapInfoTable.h"
 #include "windows/graphs/AverageLapChart.h"
 #include "windows/graphs/GapAnalysis.h"

@@ -37,6 +37,11 @@ bool PrinterTarget::finish(QString *error)
     return m_job.finish(error);
 }
 
+void PrinterTarget::abandon()
+{
+    m_job.abandon();
+}
+
 QSize PrinterTarget::pageSize() const
 {
     return QSize(m_job.page().width, m_job.page().height);

@@ -27,6 +27,8 @@ public:
 
     // Ends the job; false with the reason when the printer could not take it.
     bool finish(QString *error);
+    // Ends a job that failed part way: a print queue is asked to drop it, a PDF file is removed.
+    void abandon();
     int pageCount() const { return m_job.pageCount(); }
 
     QuickPrintPage page() override;

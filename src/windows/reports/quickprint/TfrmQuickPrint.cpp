@@ -197,8 +197,10 @@ void TfrmQuickPrint::PrintReports()
     {
         PrinterTarget target(printer, m_windows);
         result = RunQuickPrint(chosen, target);
-        QString error;
-        if (!target.finish(&error) && result.error.isEmpty())
+        // A print that failed part way leaves no half-written file behind, as every other print.
+        if (!result.error.isEmpty())
+            target.abandon();
+        else if (QString error; !target.finish(&error))
             result.error = error;
     }
     printer.setCopyCount(copies);

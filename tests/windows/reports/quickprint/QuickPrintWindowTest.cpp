@@ -187,7 +187,7 @@ TEST_F(QuickPrintWindowTest, CopiesThatAreNotAWholeNumberKeepTheWindowOpen)
     EXPECT_FALSE(QFileInfo::exists(pdf()));
 }
 
-TEST_F(QuickPrintWindowTest, ASourceThatFailsEndsTheDocumentAndLeavesTheWindowUsable)
+TEST_F(QuickPrintWindowTest, ASourceThatFailsAbandonsTheFileAndLeavesTheWindowUsable_Issue171)
 {
     report(QStringLiteral("F4"), 3);
     report(QStringLiteral("F1"), 3, true);
@@ -197,8 +197,8 @@ TEST_F(QuickPrintWindowTest, ASourceThatFailsEndsTheDocumentAndLeavesTheWindowUs
     window().PrintReports();
     EXPECT_TRUE(window().isVisible());
     EXPECT_EQ(m_dialogs.texts().last(), QStringLiteral("Error Printing! source failed"));
-    // What printed before the failure is a finished file.
-    EXPECT_EQ(PdfPageCount(pdf()), 1);
+    // A print that failed part way leaves no half-written file, as every other print (Issue 171).
+    EXPECT_FALSE(QFileInfo::exists(pdf()));
 
     tick({QuickPrintItem::BestLaps});
     m_dialogs.queueFile(pdf());
