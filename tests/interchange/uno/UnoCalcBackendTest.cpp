@@ -159,6 +159,16 @@ TEST(UnoCalcBackendTest, RefusesAPipeNameThatCouldNameAnotherAcceptor)
     }
 }
 
+// A writable copy of the test workbook in the folder under the name; empty when it could not be made.
+QString copiedWorkbook(const QTemporaryDir &folder, const QString &name)
+{
+    const QString path = folder.filePath(name);
+    if (!QFile::copy(QStringLiteral(TT_TEST_DATA_DIR "/interchange/Contract.ods"), path))
+        return {};
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+}
+
 // Opening a workbook has its own, longer deadline: a just-started office loading one into a window takes
 // longer than the program's 5 s for a call, and the first "Load" failed on it (Issue 141). No open answers
 // within a millisecond.
@@ -170,9 +180,8 @@ TEST(UnoCalcBackendTest, Issue141_OpeningAWorkbookWaitsItsOwnDeadline)
         GTEST_SKIP() << skip.toStdString();
     ASSERT_TRUE(office);
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("Slow.ods"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TT_TEST_DATA_DIR "/interchange/Contract.ods"), path));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const QString path = copiedWorkbook(folder, QStringLiteral("Slow.ods"));
+    ASSERT_FALSE(path.isEmpty());
     UnoCalcOptions options = office->options();
     options.callDeadline = 1ms;
     UnoCalcBackend backend(options);
@@ -196,9 +205,8 @@ TEST(UnoCalcBackendTest, AHungOfficeCostsOneDeadlineThenEveryCallFailsAtOnceUnti
         GTEST_SKIP() << skip.toStdString();
     ASSERT_TRUE(office);
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("Hung.ods"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TT_TEST_DATA_DIR "/interchange/Contract.ods"), path));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const QString path = copiedWorkbook(folder, QStringLiteral("Hung.ods"));
+    ASSERT_FALSE(path.isEmpty());
     // Both backends share the one connection to the office: the patient one sets up and checks, the one with
     // a short deadline (the program's is 5 s) meets the hung office.
     UnoCalcBackend patient(office->options());
@@ -255,9 +263,8 @@ TEST(UnoCalcBackendTest, AHungOfficeHoldsTheCallerOnlyForTheAnswerWaitAndGoesOnO
         GTEST_SKIP() << skip.toStdString();
     ASSERT_TRUE(office);
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("Frozen.ods"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TT_TEST_DATA_DIR "/interchange/Contract.ods"), path));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const QString path = copiedWorkbook(folder, QStringLiteral("Frozen.ods"));
+    ASSERT_FALSE(path.isEmpty());
     UnoCalcBackend patient(office->options());
     patient.connect();
     const SpreadsheetBackend::Sheet laps = patient.sheet(patient.openWorkbook(path), 1);
