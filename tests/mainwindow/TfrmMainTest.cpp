@@ -16,7 +16,9 @@
 #include "ui/grid/GridModel.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QListView>
 #include <QTcpServer>
