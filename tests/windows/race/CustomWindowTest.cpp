@@ -1,3 +1,4 @@
+#include "common/TimeText.h"
 #include "mainwindow/DockManager.h"
 #include "mainwindow/MainSettingsFolder.h"
 #include "mainwindow/TfrmMain.h"
