@@ -7,6 +7,7 @@
 #include "session/ModelGlobals.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace RMonRecords;
 
@@ -49,6 +50,22 @@ protected:
     {
         ResetModelGlobals();
         FormatSettings::resetToSystem();
+    }
+
+    // No entries yet, the server listening and a client connected that has read its banner; null when the
+    // client could not connect.
+    std::unique_ptr<RecordingClient> clientBeforeTheEntries()
+    {
+        LiveCompetitors = {};
+        ClassLeaders.setLength(0);
+        LiveSessionInfo.Venue.clear();
+        if (!rmon.server().toggle(true, QStringLiteral("127.0.0.1"), QStringLiteral("0")))
+            return nullptr;
+        auto client = std::make_unique<RecordingClient>(rmon.server().serverPort());
+        if (!waitUntil([&] { return client->received.endsWith("dAZAR Server\r\n"); }))
+            return nullptr;
+        client->received.clear();
+        return client;
     }
 
     RMonServer rmon;
@@ -214,13 +231,8 @@ TEST_F(RMonServerTest, NewClientSetThenPositionsOnlyWhenTheyChange)
 // before its results. What did not change goes out no more.
 TEST_F(RMonServerTest, Issue161_AClientConnectedBeforeTheEntriesLearnsThemAsTheyChange)
 {
-    LiveCompetitors = {};
-    ClassLeaders.setLength(0);
-    LiveSessionInfo.Venue.clear();
-    ASSERT_TRUE(rmon.server().toggle(true, QStringLiteral("127.0.0.1"), QStringLiteral("0")));
-    RecordingClient early(rmon.server().serverPort());
-    ASSERT_TRUE(waitUntil([&] { return early.received.endsWith("dAZAR Server\r\n"); }));
-    early.received.clear();
+    const std::unique_ptr<RecordingClient> early = clientBeforeTheEntries();
+    ASSERT_TRUE(early);
 
     LiveSessionInfo.Venue = QStringLiteral("KMS");
     LiveSessionInfo.RunId = 812;
@@ -244,8 +256,8 @@ TEST_F(RMonServerTest, Issue161_AClientConnectedBeforeTheEntriesLearnsThemAsThey
     rmon.onResultsRecord(LiveCompetitors[2]);
     rmon.onResultsRecord(LiveCompetitors[2]);
     rmon.sendHeartbeat(); // the end of what this test sends
-    ASSERT_TRUE(waitUntil([&] { return early.received.contains("$F"); }));
-    QList<QByteArray> records = recordsOf(early.received);
+    ASSERT_TRUE(waitUntil([&] { return early->received.contains("$F"); }));
+    QList<QByteArray> records = recordsOf(early->received);
     ASSERT_EQ(records.size(), 12);
     EXPECT_EQ(records.mid(0, 6),
               (QList<QByteArray>{"$B,812,\"KMS\"\r\n", "$C,0,\"GTP\"\r\n",
@@ -260,11 +272,11 @@ TEST_F(RMonServerTest, Issue161_AClientConnectedBeforeTheEntriesLearnsThemAsThey
     RecordingClient late(rmon.server().serverPort());
     ASSERT_TRUE(waitUntil([&] { return late.received.endsWith("dAZAR Server\r\n"); }));
     EXPECT_TRUE(late.received.contains("$A,\"7\",\"7\",0,\"Ben\""));
-    early.received.clear();
+    early->received.clear();
     rmon.sendEntryChanges();
     rmon.sendHeartbeat();
-    ASSERT_TRUE(waitUntil([&] { return early.received.contains("$F"); }));
-    records = recordsOf(early.received);
+    ASSERT_TRUE(waitUntil([&] { return early->received.contains("$F"); }));
+    records = recordsOf(early->received);
     ASSERT_EQ(records.size(), 1);
     EXPECT_TRUE(records[0].startsWith("$F"));
 }
@@ -274,13 +286,8 @@ TEST_F(RMonServerTest, Issue161_AClientConnectedBeforeTheEntriesLearnsThemAsThey
 // protocol's clients start a new race: such a client ends with every car and its name (issue 171).
 TEST_F(RMonServerTest, Issue171_AClientStartingANewRaceOnTheRunRecordEndsWithEveryCarNamed)
 {
-    LiveCompetitors = {};
-    ClassLeaders.setLength(0);
-    LiveSessionInfo.Venue.clear();
-    ASSERT_TRUE(rmon.server().toggle(true, QStringLiteral("127.0.0.1"), QStringLiteral("0")));
-    RecordingClient early(rmon.server().serverPort());
-    ASSERT_TRUE(waitUntil([&] { return early.received.endsWith("dAZAR Server\r\n"); }));
-    early.received.clear();
+    const std::unique_ptr<RecordingClient> early = clientBeforeTheEntries();
+    ASSERT_TRUE(early);
 
     ClassLeaders.setLength(1);
     ClassLeaders[0].Class = QStringLiteral("GTP");
@@ -294,8 +301,8 @@ TEST_F(RMonServerTest, Issue171_AClientStartingANewRaceOnTheRunRecordEndsWithEve
     LiveSessionInfo.RunId = 812;
     rmon.sendEntryChanges();
     rmon.sendHeartbeat(); // the end of what this test sends
-    ASSERT_TRUE(waitUntil([&] { return early.received.contains("$F"); }));
-    const QList<QByteArray> records = recordsOf(early.received);
+    ASSERT_TRUE(waitUntil([&] { return early->received.contains("$F"); }));
+    const QList<QByteArray> records = recordsOf(early->received);
     const QByteArray gtp = "$C,0,\"GTP\"\r\n";
     const QByteArray ana7 = "$A,\"7\",\"7\",0,\"Ana\",\"\",\"\",0\r\n";
     const QByteArray ana12 = "$A,\"12\",\"12\",0,\"Ana\",\"\",\"\",0\r\n";

@@ -2,6 +2,7 @@
 
 #include "interchange/SpreadsheetError.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -62,17 +63,6 @@ std::shared_future<void> UnoCallThread::start(std::function<void()> job)
     }
     m_channel->wake.notify_one();
     return m_last;
-}
-
-bool UnoCallThread::run(std::function<void()> job, std::chrono::milliseconds deadline)
-{
-    const std::shared_future<void> done = start(std::move(job));
-    if (done.wait_for(deadline) == std::future_status::timeout) {
-        abandon();
-        return false;
-    }
-    done.get();
-    return true;
 }
 
 bool UnoCallThread::isBusy() const

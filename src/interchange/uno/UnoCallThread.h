@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
@@ -20,9 +19,6 @@ public:
     // Starts the job on the thread without waiting for it; its end, and its exception, come through the
     // future. Throws while the job before it runs, and once the thread was given up.
     std::shared_future<void> start(std::function<void()> job);
-    // Runs the job on the thread and waits at most the deadline. An exception of the job is thrown here.
-    // False when the job did not end in time: the thread is then given up.
-    bool run(std::function<void()> job, std::chrono::milliseconds deadline);
     // Whether the last job started has not ended yet.
     bool isBusy() const;
     // Takes no further job: the thread ends once the job it runs has, without anyone waiting for it.

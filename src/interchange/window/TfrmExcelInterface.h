@@ -196,6 +196,8 @@ private:
     // Whether the office can be asked; when not, a connect is tried when it is due and the caption says why.
     bool officeAnswers();
     void populateSheets(Side side, bool quiet);
+    // A workbook or its sheets could not be read: a box, or for a quiet load the caption.
+    void tellLoadFailed(bool quiet);
     QList<QComboBox *> sideSheetBoxes(Side side) const;
 
     // The rows' contents into their controls, controls made or removed to match; each control writes its

@@ -62,6 +62,14 @@ void TfrmExcelInterface::loadPending()
     }
 }
 
+void TfrmExcelInterface::tellLoadFailed(bool quiet)
+{
+    if (quiet)
+        setCaption(InteractiveModeMessage);
+    else
+        Dialogs::current().showError(InteractiveModeMessage);
+}
+
 bool TfrmExcelInterface::connectWorkbook(Side side, bool mayAsk, bool quiet)
 {
     const QString path = control<QLineEdit>(sideNames(side).workbook)->text();
@@ -120,10 +128,7 @@ bool TfrmExcelInterface::connectWorkbook(Side side, bool mayAsk, bool quiet)
         return false;
     } catch (const SpreadsheetError &failure) {
         LogFile().writeError(QStringLiteral("Excel Interface workbook ") + path, failure.message());
-        if (quiet)
-            setCaption(InteractiveModeMessage);
-        else
-            Dialogs::current().showError(InteractiveModeMessage);
+        tellLoadFailed(quiet);
         return false;
     }
 
@@ -168,10 +173,7 @@ void TfrmExcelInterface::populateSheets(Side side, bool quiet)
         return;
     } catch (const SpreadsheetError &failure) {
         LogFile().writeError(QStringLiteral("Excel Interface sheets"), failure.message());
-        if (quiet)
-            setCaption(InteractiveModeMessage);
-        else
-            Dialogs::current().showError(InteractiveModeMessage);
+        tellLoadFailed(quiet);
     }
     for (qsizetype i = 0; i < boxes.size(); ++i) {
         const QSignalBlocker blocker(boxes[i]);

@@ -131,7 +131,7 @@ std::optional<QPageLayout::Orientation> PrintService::orientation() const
 
 bool PrintService::print(const PrintRequest &request, const std::function<void(PrintJob &)> &paint)
 {
-    return ask(request) && run(request, paint);
+    return print([&request] { return request; }, paint);
 }
 
 bool PrintService::print(const std::function<PrintRequest()> &request,

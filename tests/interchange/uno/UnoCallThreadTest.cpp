@@ -15,11 +15,11 @@ TEST(UnoCallThreadTest, RunsJobsInTurnAndPassesTheirErrorsOn)
     UnoCallThread thread;
     int total = 0;
     for (int k = 1; k <= 3; ++k)
-        EXPECT_TRUE(thread.run([&] { total += k; }, 1000ms));
+        EXPECT_NO_THROW(thread.start([&] { total += k; }).get());
     EXPECT_EQ(total, 6);
-    EXPECT_THROW(thread.run([] { throw SpreadsheetError(QStringLiteral("refused")); }, 1000ms),
+    EXPECT_THROW(thread.start([] { throw SpreadsheetError(QStringLiteral("refused")); }).get(),
                  SpreadsheetError);
-    EXPECT_TRUE(thread.run([] {}, 1000ms));
+    EXPECT_NO_THROW(thread.start([] {}).get());
 }
 
 TEST(UnoCallThreadTest, GivesUpAJobPastTheDeadlineWithoutWaitingForIt)
@@ -30,14 +30,16 @@ TEST(UnoCallThreadTest, GivesUpAJobPastTheDeadlineWithoutWaitingForIt)
     const auto start = std::chrono::steady_clock::now();
     {
         UnoCallThread thread;
-        EXPECT_FALSE(thread.run(
-            [released, ended] {
-                released.wait();
-                *ended = true;
-            },
-            100ms));
+        const std::shared_future<void> done = thread.start([released, ended] {
+            released.wait();
+            *ended = true;
+        });
+        EXPECT_EQ(done.wait_for(100ms), std::future_status::timeout);
+        EXPECT_TRUE(thread.isBusy());
+        EXPECT_THROW(thread.start([] {}), SpreadsheetError) << "one call at a time";
+        thread.abandon();
         EXPECT_TRUE(thread.isAbandoned());
-        EXPECT_THROW(thread.run([] {}, 100ms), SpreadsheetError);
+        EXPECT_THROW(thread.start([] {}), SpreadsheetError);
     } // destroyed while its job still hangs
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
     EXPECT_FALSE(*ended);

@@ -1,3 +1,4 @@
+#include "ExportedCar.h"
 #include "interchange/window/ProgramCalcOptions.h"
 #include "interchange/window/TfrmExcelInterface.h"
 #include "platform/IniFile.h"
@@ -109,23 +110,8 @@ TEST(CalcExportTest, Issue141_LoadAndTheLiveExportFillTheWorkbookThroughTheWindo
     options.officeProgram.clear();
     options.callDeadline = office.options().callDeadline;
 
-    ResetModelGlobals();
-    LiveSessionInfo.TicksPerMs = 10;
-    LiveSessionInfo.Decimals = 3;
-    TCompetitorInfo car;
-    car.Number = QStringLiteral("21");
-    car.LapList.append(TLapTimes{});
-    LiveCompetitors.append(car);
-    const auto completeLap = [](int lap) {
-        TCompetitorInfo &team = LiveCompetitors[0];
-        TLapTimes record;
-        record.Lap = lap;
-        record.Rank = 1;
-        record.LapTime = 834560 + lap;
-        record.ElapsedTime = lap * 834560;
-        team.LapList.append(record);
-        team.Laps = lap;
-    };
+    StartExportedCar();
+    const auto completeLap = [](int lap) { CompleteExportedLap(lap, 834560 + lap); };
     completeLap(1);
     completeLap(2);
 

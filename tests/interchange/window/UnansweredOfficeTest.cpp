@@ -1,3 +1,4 @@
+#include "ExportedCar.h"
 #include "interchange/uno/UnoCalcBackend.h"
 #include "interchange/window/TfrmExcelInterface.h"
 #include "platform/ScriptedDialogs.h"
@@ -70,14 +71,8 @@ class UnansweredOfficeTest : public ::testing::Test
 protected:
     UnansweredOfficeTest()
     {
-        ResetModelGlobals();
-        LiveSessionInfo.TicksPerMs = 10;
-        LiveSessionInfo.Decimals = 3;
-        TCompetitorInfo car;
-        car.Number = QStringLiteral("21");
-        car.LapList.append(TLapTimes{});
-        LiveCompetitors.append(car);
-        completeLap(1);
+        StartExportedCar();
+        CompleteExportedLap(1);
         options.pipeName = QStringLiteral("tt_unanswered_%1").arg(QCoreApplication::applicationPid());
         options.officeProgram.clear();
         QFile(workbook()).open(QIODevice::WriteOnly);
@@ -85,17 +80,6 @@ protected:
     ~UnansweredOfficeTest() override { ResetModelGlobals(); }
 
     QString workbook() const { return folder.filePath(QStringLiteral("LiveExport.ods")); }
-    void completeLap(int lap)
-    {
-        TCompetitorInfo &car = LiveCompetitors[0];
-        TLapTimes record;
-        record.Lap = lap;
-        record.Rank = 1;
-        record.LapTime = 834560;
-        record.ElapsedTime = lap * 834560;
-        car.LapList.append(record);
-        car.Laps = lap;
-    }
     void prepare(TfrmExcelInterface &window)
     {
         window.show();
@@ -134,7 +118,7 @@ TEST_F(UnansweredOfficeTest, TheGuiThreadNeverWaitsForAnOfficeThatDoesNotAnswer_
     watch.step([&] { window.findChild<QPushButton *>(QStringLiteral("btnLoadLiveWorkbook"))->click(); });
     watch.step([&] { enabled(window)->click(); });
     for (int lap = 2; lap <= 5; ++lap) {
-        completeLap(lap);
+        CompleteExportedLap(lap);
         watch.run(1200ms);
     }
     EXPECT_LT(watch.longest(), 10s);
@@ -167,7 +151,7 @@ TEST_F(UnansweredOfficeTest, AnOfficeThatCannotBeReachedIsToldOnceAndNotAskedAtE
 
     StallWatch watch;
     for (int lap = 2; lap <= 5; ++lap) {
-        completeLap(lap);
+        CompleteExportedLap(lap);
         watch.run(1200ms);
     }
     EXPECT_EQ(dialogs.texts().size(), boxes) << dialogs.texts().join(u'\n').toStdString();

@@ -30,6 +30,28 @@ TArrayOfScoreboard resultsOrder(const QList<int> &indexes)
     return slots;
 }
 
+// A white 8 × 10 inch page at Dpi.
+constexpr int Dpi = 300;
+QImage blankPage()
+{
+    QImage page(QSize(8 * Dpi, 10 * Dpi), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    page.setDotsPerMeterX(int(Dpi / 0.0254));
+    page.setDotsPerMeterY(int(Dpi / 0.0254));
+    return page;
+}
+
+// Whether anything is drawn in the area of the page.
+bool inkedIn(const QImage &page, QRect area)
+{
+    area = area.intersected(page.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (page.pixel(x, y) != qRgb(255, 255, 255))
+                return true;
+    return false;
+}
+
 TEST(MapPrintTitle, EachDisplayTypeNamesItsComparison)
 {
     using T = TMapDisplayType;
@@ -158,23 +180,12 @@ TEST_F(MapWindowTest, PrintedPageKeepsToItsMarginsWithHeadingMapAndFooter)
     PrintLeftMargin = 1.0;
     PrintTopMargin = 1.0;
     DisplaySessionInfo.EventName = QStringLiteral("Enduro");
-    constexpr int Dpi = 300;
-    QImage page(QSize(8 * Dpi, 10 * Dpi), QImage::Format_RGB32);
-    page.fill(Qt::white);
-    page.setDotsPerMeterX(int(Dpi / 0.0254));
-    page.setDotsPerMeterY(int(Dpi / 0.0254));
+    QImage page = blankPage();
     {
         QPainter painter(&page);
         map.PaintMapPage(painter, page.size(), Dpi, QStringLiteral("Car #12"));
     }
-    const auto inked = [&](QRect area) {
-        area = area.intersected(page.rect());
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x)
-                if (page.pixel(x, y) != qRgb(255, 255, 255))
-                    return true;
-        return false;
-    };
+    const auto inked = [&page](const QRect &area) { return inkedIn(page, area); };
     EXPECT_FALSE(inked(QRect(0, 0, page.width(), Dpi - 1)));
     EXPECT_FALSE(inked(QRect(0, 0, Dpi - 1, page.height())));
     EXPECT_TRUE(inked(QRect(Dpi, Dpi, Dpi, 60)));                         // the heading
@@ -199,11 +210,7 @@ TEST_F(MapWindowTest, AHalfPageMapBlockKeepsItsFooterOnThePage_Issue170)
     DisplaySessionInfo.TrackName = QStringLiteral("Lakeside International Raceway");
     DisplaySessionInfo.SessionCode = QStringLiteral("R1");
     DisplaySessionInfo.TimeOfDayText = QStringLiteral("14:05:00");
-    constexpr int Dpi = 300;
-    QImage page(QSize(8 * Dpi, 10 * Dpi), QImage::Format_RGB32);
-    page.fill(Qt::white);
-    page.setDotsPerMeterX(int(Dpi / 0.0254));
-    page.setDotsPerMeterY(int(Dpi / 0.0254));
+    QImage page = blankPage();
     {
         QPainter painter(&page);
         QFont font = painter.font();
@@ -211,14 +218,7 @@ TEST_F(MapWindowTest, AHalfPageMapBlockKeepsItsFooterOnThePage_Issue170)
         painter.setFont(font);
         map.DrawPrintPage(painter, page.size(), Dpi, 4 * Dpi, 2 * Dpi, 4 * Dpi, 6 * Dpi);
     }
-    const auto inked = [&](QRect area) {
-        area = area.intersected(page.rect());
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x)
-                if (page.pixel(x, y) != qRgb(255, 255, 255))
-                    return true;
-        return false;
-    };
+    const auto inked = [&page](const QRect &area) { return inkedIn(page, area); };
     const QRect textRows(4 * Dpi, 2 * Dpi, 4 * Dpi, Dpi / 3);
     EXPECT_TRUE(inked(textRows.adjusted(0, 0, -3 * Dpi, 0)));
     EXPECT_FALSE(inked(textRows.adjusted(3 * Dpi, 0, 0, 0))) << "the right margin";
