@@ -65,9 +65,15 @@ void TRemoteCore::LogFailure(const QString &address, const RemoteProofThrottle::
                            "it within the day are still served)")
                 .arg(Throttle::DayBudget)
                 .arg(until));
-        Status(QStringLiteral("Listening on port %1; new addresses refused until %2 (too many wrong secrets)")
-                   .arg(m_port)
-                   .arg(until));
+        // The port is read on the main thread, which alone sets it.
+        QueueMain([this, until](bool valid) {
+            if (valid && OnStatus)
+                OnStatus(
+                    QStringLiteral("Listening on port %1; new addresses refused until %2 (too many wrong "
+                                   "secrets)")
+                        .arg(m_port)
+                        .arg(until));
+        });
     }
 }
 
