@@ -138,7 +138,7 @@ void TRemoteClientThread::reportEnd(const std::optional<RemoteRefused> &refused,
     const QString at = QTime::currentTime().addMSecs(int(waitMs)).toString(QStringLiteral("HH:mm:ss"));
     if (refused) {
         QString text = QStringLiteral("client: ") + refused->message();
-        QString status = QStringLiteral("Refused by the server (") + refused->reason() + u')';
+        QString status = QStringLiteral("Refused by the server: ") + refused->reason();
         if (waitMs >= 0) {
             text += QStringLiteral("; next attempt in %1 s (at %2)").arg(seconds, at);
             status += QStringLiteral("; next attempt at ") + at;

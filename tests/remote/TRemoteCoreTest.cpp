@@ -613,8 +613,8 @@ TEST_F(RemoteCoreTest, ARefusalIsToldApartFromANetworkFaultAndItsWaitTakenOnlyUp
         << clientEvents.logs.first().toStdString();
     ASSERT_TRUE(PumpUntil([&] { return clientEvents.statuses.size() >= 2; }));
     EXPECT_TRUE(
-        QRegularExpression(QStringLiteral(R"(^Refused by the server \(too many wrong secrets came from )"
-                                          R"(new addresses\); next attempt at \d\d:\d\d:\d\d$)"))
+        QRegularExpression(QStringLiteral(R"(^Refused by the server: too many wrong secrets came from )"
+                                          R"(new addresses; next attempt at \d\d:\d\d:\d\d$)"))
             .match(clientEvents.statuses[1])
             .hasMatch())
         << clientEvents.statuses[1].toStdString();

@@ -309,7 +309,7 @@ TEST_F(RemoteSupportMenuTest, ARefusedClientsMenuAndLogNameTheRefusalAndTheNextA
     menu.InitRemoteSupport();
     menu.RemoteSupportMenuClick(RemoteSupportMenu::ClientTag);
     const QRegularExpression caption(
-        QStringLiteral(R"(^Remote Support \(Refused by the server \(wrong secrets came from this address\); )"
+        QStringLiteral(R"(^Remote Support \(Refused by the server: wrong secrets came from this address; )"
                        R"(next attempt at \d\d:\d\d:\d\d\)$)"));
     EXPECT_TRUE(PumpUntil([&] { return caption.match(menu.submenu()->title()).hasMatch(); }))
         << menu.submenu()->title().toStdString();
