@@ -8,6 +8,7 @@
 #include "TTlsChannel.h"
 
 #include <QDeadlineTimer>
+#include <algorithm>
 
 using namespace RemoteProtocol;
 
@@ -72,15 +73,56 @@ int versionOf(const QJsonObject &message)
     return JsonInt(message, QStringLiteral("v"), 1);
 }
 
-// The next handshake message, or nothing when none began within the wait or it is not a JSON object.
+const QString RefusedKind = QStringLiteral("refused");
+
+// The refusal's "why" on the wire.
+const struct
+{
+    RemoteRefused::Why why;
+    RemoteProofThrottle::Reason reason;
+    const char *text;
+} RefusalReasons[] = {
+    {RemoteRefused::Why::Address, RemoteProofThrottle::Reason::Address, "address"},
+    {RemoteRefused::Why::Checking, RemoteProofThrottle::Reason::Checking, "checking"},
+    {RemoteRefused::Why::Strangers, RemoteProofThrottle::Reason::Strangers, "strangers"},
+};
+
+// What the client's user is told of a refusal: nothing a guesser could use.
+QString reasonText(RemoteRefused::Why why)
+{
+    switch (why) {
+    case RemoteRefused::Why::Checking:
+        return QStringLiteral("another opening from this address is being checked");
+    case RemoteRefused::Why::Strangers:
+        return QStringLiteral("too many wrong secrets came from new addresses");
+    case RemoteRefused::Why::Address:
+        break;
+    }
+    return QStringLiteral("wrong secrets came from this address");
+}
+
+// The next handshake message, or nothing when none began within the wait or it is not a JSON object of
+// that kind. The client, `refusable`, throws RemoteRefused for a refusal.
 std::optional<QJsonObject> receiveMessage(TRemoteSession &session, const QString &kind,
-                                          const QString &missing)
+                                          const QString &missing, bool refusable = false)
 {
     QString text;
     if (!session.Receive(text, HandshakeMaxLen, HandshakeFrameWaitMs))
         throw RemoteError(missing);
     std::optional<QJsonObject> message = ParseJsonObject(text);
-    if (message && JsonStr(*message, QStringLiteral("t")) != kind)
+    const QString got = message ? JsonStr(*message, QStringLiteral("t")) : QString();
+    if (refusable && got == RefusedKind) {
+        const QString why = JsonStr(*message, QStringLiteral("why"));
+        // An unknown reason is taken as the address's own: the user checks the secret either way.
+        RemoteRefused::Why told = RemoteRefused::Why::Address;
+        for (const auto &reason : RefusalReasons)
+            if (why == QLatin1String(reason.text))
+                told = reason.why;
+        const qint64 seconds = std::clamp<qint64>(JsonInt64(*message, QStringLiteral("wait")), 0,
+                                                  RemoteRefused::MaxToldWaitMs / 1000);
+        throw RemoteRefused(told, seconds * 1000, false);
+    }
+    if (got != kind)
         message.reset();
     return message;
 }
@@ -130,7 +172,42 @@ void refuseUnallowed(Opening opening, const RemoteLinkOptions &options, bool hav
     }
 }
 
+[[noreturn]] void mustWait(const QString &address, const RemoteProofThrottle::Refusal &refusal)
+{
+    throw RemoteMustWait(QStringLiteral("opening from %1 refused: it must wait").arg(address), refusal);
+}
+
 } // namespace
+
+void SendRefusal(TRemoteSession &session, const RemoteProofThrottle::Refusal &refusal)
+{
+    const char *why = "address";
+    for (const auto &reason : RefusalReasons)
+        if (reason.reason == refusal.reason)
+            why = reason.text;
+    // The peer may be gone already; the refusal stands all the same.
+    try {
+        session.Send(RemoteMessage()
+                         .set(QStringLiteral("t"), RefusedKind)
+                         .set(QStringLiteral("v"), ProtocolVersion)
+                         .set(QStringLiteral("why"), QString::fromLatin1(why))
+                         .set(QStringLiteral("wait"), (refusal.waitMs + 999) / 1000));
+    } catch (const RemoteError &) {
+    }
+}
+
+RemoteRefused::RemoteRefused(Why why, qint64 waitMs, bool afterProof)
+    : RemoteError(QStringLiteral("the server refused the opening (") + reasonText(why) + u')')
+    , why(why)
+    , waitMs(std::clamp<qint64>(waitMs, 0, MaxToldWaitMs))
+    , afterProof(afterProof)
+{
+}
+
+QString RemoteRefused::reason() const
+{
+    return reasonText(why);
+}
 
 void ClientHandshake(TRemoteSession &session, const QString &host, const QString &clientName,
                      const RemoteLinkOptions &options)
@@ -150,7 +227,7 @@ void ClientHandshake(TRemoteSession &session, const QString &host, const QString
 
     const auto challenge =
         receiveMessage(session, QStringLiteral("challenge"),
-                       QStringLiteral("no challenge from server (does Encrypt match on both ends?)"));
+                       QStringLiteral("no challenge from server (does Encrypt match on both ends?)"), true);
     const QString ns = challenge ? JsonStr(*challenge, QStringLiteral("n")) : QString();
     if (!isHexOf(ns, NonceBytes))
         throw RemoteError(QStringLiteral("bad challenge"));
@@ -186,11 +263,13 @@ void ClientHandshake(TRemoteSession &session, const QString &host, const QString
                          .set(QStringLiteral("A"), hexOf(exchange->publicValue))
                          .set(QStringLiteral("mac"), keys.clientProof));
         const auto welcome =
-            receiveMessage(session, QStringLiteral("welcome"), QStringLiteral("no reply from server"));
+            receiveMessage(session, QStringLiteral("welcome"), QStringLiteral("no reply from server"), true);
         if (!welcome)
             throw RemoteError(QStringLiteral("server refused the secret"));
         if (!SameTextConstTime(JsonStr(*welcome, QStringLiteral("mac")), keys.serverProof))
             throw RemoteError(QStringLiteral("server failed authentication"));
+    } catch (const RemoteRefused &refused) {
+        throw RemoteRefused(refused.why, refused.waitMs, true);
     } catch (const RemoteError &error) {
         throw RemoteAuthError(error.message());
     }
@@ -215,6 +294,11 @@ void ServerHandshake(TRemoteSession &session, const RemoteLinkOptions &options, 
         tls->Accept(*creds);
         session.setTls(std::move(tls));
     }
+    // Told before anything is derived from the secret.
+    if (turn) {
+        if (const RemoteProofThrottle::Refusal refusal = turn->admit())
+            mustWait(address, refusal);
+    }
 
     const QString ns = RandomHex(NonceBytes);
     RemoteSrpServer exchange(secret.bytes());
@@ -230,7 +314,7 @@ void ServerHandshake(TRemoteSession &session, const RemoteLinkOptions &options, 
         throw RemoteError(QStringLiteral("bad hello"));
     // Asked again now: the address may have come to wait while this opening was under way.
     if (turn && !turn->take())
-        throw RemoteMustWait(QStringLiteral("proof from %1 not checked: it must wait").arg(address));
+        mustWait(address, turn->refusal());
     const QString nc = JsonStr(*hello, QStringLiteral("n"));
     const auto failed = [&address] {
         return RemoteAuthError(QStringLiteral("authentication failed from ") + address);
@@ -259,6 +343,8 @@ void ServerHandshake(TRemoteSession &session, const RemoteLinkOptions &options, 
                                      ns, nc, name, exchange.salt(), exchange.publicValue(), *clientPublic});
     if (!SameTextConstTime(JsonStr(*hello, QStringLiteral("mac")), keys.clientProof))
         throw failed();
+    if (turn)
+        turn->proved();
     session.setName(name.left(MaxClientName));
 
     session.Send(RemoteMessage()

@@ -17,12 +17,43 @@ public:
     using RemoteError::RemoteError;
 };
 
-// Server: an opening closed unchecked because its address must wait. No guess, so neither counted nor
-// logged.
+// Server: an opening refused unchecked because its address must wait, and told so. No guess, so not
+// counted; logged once per address and wait, as the refusal says.
 class RemoteMustWait : public RemoteError
 {
 public:
-    using RemoteError::RemoteError;
+    RemoteMustWait(const QString &message, const RemoteProofThrottle::Refusal &refusal)
+        : RemoteError(message)
+        , refusal(refusal)
+    {
+    }
+    RemoteProofThrottle::Refusal refusal;
+};
+
+// Client: the server refused the opening for now after failed proofs. Whoever answered may be an impostor,
+// which can always refuse: the told wait is only ever taken up to MaxToldWaitMs, and a refusal that came
+// after this end's proof still counts as a failed proof, since the answer gave nothing back for it.
+class RemoteRefused : public RemoteError
+{
+public:
+    enum class Why {
+        // Failed proofs came from this address.
+        Address,
+        // Another opening of this address is being checked.
+        Checking,
+        // Too many failed proofs came from addresses that had not proved the secret.
+        Strangers
+    };
+    static constexpr qint64 MaxToldWaitMs = 15 * 60 * 1000;
+
+    RemoteRefused(Why why, qint64 waitMs, bool afterProof);
+    // What the user is told: why, in a few words.
+    QString reason() const;
+
+    Why why;
+    // The wait the server told, at most MaxToldWaitMs.
+    qint64 waitMs;
+    bool afterProof;
 };
 
 // What one end's settings say about the link.
@@ -40,6 +71,9 @@ struct RemoteLinkOptions
 //   challenge (server): "v" the protocol version, "n" its nonce Ns, "s" the salt and "B" its public value;
 //   hello (client): "v", "n" its nonce Nc, "name", "A" its public value and "mac" the client proof;
 //   welcome (server): "mac" the server proof.
+// Instead of the challenge, or of the welcome, the server may send a refusal: "t": "refused", "v", "why"
+// ("address", "checking" or "strangers") and "wait", the seconds until it may check a proof from this
+// address. It tells nothing of the proof (it is sent before the proof is checked) or of the secret.
 // The key exchange is SRP-6a (RemoteSrp.h): the secret never crosses the wire in any form, and each end's
 // proof covers the whole transcript and the TLS channel's binding, so a relay between two TLS sessions
 // fails. The client proves first; that gives a fake server nothing, since the proof only tells it whether
@@ -50,14 +84,17 @@ struct RemoteLinkOptions
 // failed proof: one online guess, counted by the caller); the caller closes the connection.
 
 // Client: opens with TLS (`host` is its server name), "RSP1" or "RSP0" as the options choose, answers the
-// challenge with `clientName` and its proof, and checks the server's.
+// challenge with `clientName` and its proof, and checks the server's; a refusal throws RemoteRefused.
 void ClientHandshake(TRemoteSession &session, const QString &host, const QString &clientName,
                      const RemoteLinkOptions &options);
 
 // Server: tells the opening from the first bytes, refuses one its options do not allow, runs TLS with
 // `creds` (null when the server holds none), challenges the client, checks its proof and proves in turn.
-// With `turn`, the hello's proof is checked only when the turn can be taken as the hello arrives; otherwise
-// the opening ends with RemoteMustWait. The caller counts a RemoteAuthError under the turn. Sets the
-// session's address, and its name from the hello.
+// With `turn`, an address that must wait is stopped before its challenge, and the hello's proof is checked
+// only when the turn can be taken as the hello arrives; either ends the opening with RemoteMustWait, and the
+// caller then tells the client with SendRefusal. The caller counts a RemoteAuthError under the turn; a good
+// proof marks the turn proved. Sets the session's address, and its name from the hello.
 void ServerHandshake(TRemoteSession &session, const RemoteLinkOptions &options, const TTlsServerCreds *creds,
                      RemoteProofThrottle::Turn *turn = nullptr);
+// Server: sends the refusal in place of the next handshake message; a peer already gone is no error.
+void SendRefusal(TRemoteSession &session, const RemoteProofThrottle::Refusal &refusal);

@@ -1,5 +1,7 @@
 #include "RemoteProofThrottle.h"
 
+#include <algorithm>
+
 RemoteProofThrottle::Turn::Turn(RemoteProofThrottle &throttle, QString address)
     : m_throttle(throttle)
     , m_address(std::move(address))
@@ -12,10 +14,16 @@ RemoteProofThrottle::Turn::~Turn()
         m_throttle.endTurn(m_address);
 }
 
+RemoteProofThrottle::Refusal RemoteProofThrottle::Turn::admit()
+{
+    m_refusal = m_throttle.admit(m_address);
+    return m_refusal;
+}
+
 bool RemoteProofThrottle::Turn::take()
 {
     if (!m_held)
-        m_held = m_throttle.takeTurn(m_address);
+        m_held = m_throttle.takeTurn(m_address, m_refusal);
     return m_held;
 }
 
@@ -25,6 +33,14 @@ RemoteProofThrottle::Failure RemoteProofThrottle::Turn::failed()
         return {};
     m_held = false;
     return m_throttle.failed(m_address);
+}
+
+void RemoteProofThrottle::Turn::proved()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    m_throttle.proved(m_address);
 }
 
 RemoteProofThrottle::RemoteProofThrottle(std::function<qint64()> clock)
@@ -45,30 +61,89 @@ qint64 RemoteProofThrottle::waitOf(const QString &address)
 {
     const qint64 now = m_clock();
     QMutexLocker lock(&m_mutex);
-    return waitLocked(address, now);
+    return refusalLocked(address, now).waitMs;
 }
 
-qint64 RemoteProofThrottle::waitLocked(const QString &address, qint64 now)
+RemoteProofThrottle::Refusal RemoteProofThrottle::refusalLocked(const QString &address, qint64 now)
 {
     forgetQuiet(now);
-    qint64 wait = 0;
-    if (qsizetype(m_recentFailures.size()) >= FailureBudget)
-        wait = m_recentFailures.front() + BudgetWindowMs - now;
+    Refusal refusal;
     const auto found = m_records.constFind(address);
-    if (found != m_records.cend())
-        wait = qMax(wait, found->until - now);
+    if (found != m_records.cend() && found->until > now)
+        refusal = Refusal{Reason::Address, found->until - now, found->failures};
+    if (!knownLocked(address, now)) {
+        const qint64 wait = strangersWaitLocked(now);
+        if (wait > refusal.waitMs)
+            refusal = Refusal{Reason::Strangers, wait};
+    }
+    return refusal;
+}
+
+bool RemoteProofThrottle::knownLocked(const QString &address, qint64 now) const
+{
+    const auto found = m_known.constFind(address);
+    return found != m_known.cend() && now - *found < ProvenMs;
+}
+
+qint64 RemoteProofThrottle::strangersWaitLocked(qint64 now) const
+{
+    qint64 wait = 0;
+    if (qsizetype(m_minuteFailures.size()) >= MinuteBudget)
+        wait = m_minuteFailures.front() + MinuteMs - now;
+    if (qsizetype(m_dayFailures.size()) >= DayBudget)
+        wait = qMax(wait, m_dayFailures.front() + DayMs - now);
     return qMax<qint64>(0, wait);
 }
 
-bool RemoteProofThrottle::takeTurn(const QString &address)
+void RemoteProofThrottle::noteRefusalLocked(const QString &address, Refusal &refusal)
+{
+    if (refusal.reason == Reason::Address) {
+        Record &record = m_records[address];
+        refusal.log = record.refusalLogged != record.until;
+        record.refusalLogged = record.until;
+    } else if (refusal.reason == Reason::Strangers && !m_loggedStrangers.contains(address)) {
+        // Bounded: a crowd of addresses gets a line each only up to LoggedStrangers, then one saying so.
+        if (m_loggedStrangers.size() < LoggedStrangers) {
+            m_loggedStrangers.insert(address);
+            refusal.log = true;
+        } else {
+            refusal.logNoMore = !std::exchange(m_toldNoMore, true);
+        }
+    }
+}
+
+RemoteProofThrottle::Refusal RemoteProofThrottle::admit(const QString &address)
 {
     const qint64 now = m_clock();
     QMutexLocker lock(&m_mutex);
-    // Proofs being checked count against the budget as if they failed: they may.
-    if (waitLocked(address, now) > 0 || m_checking.contains(address) ||
-        qsizetype(m_recentFailures.size()) + m_checking.size() >= FailureBudget)
+    Refusal refusal = refusalLocked(address, now);
+    noteRefusalLocked(address, refusal);
+    return refusal;
+}
+
+bool RemoteProofThrottle::takeTurn(const QString &address, Refusal &refusal)
+{
+    const qint64 now = m_clock();
+    QMutexLocker lock(&m_mutex);
+    refusal = refusalLocked(address, now);
+    noteRefusalLocked(address, refusal);
+    if (refusal)
         return false;
-    m_checking.insert(address);
+    if (m_checking.contains(address)) {
+        refusal = Refusal{Reason::Checking, CheckingWaitMs};
+        return false;
+    }
+    const bool stranger = !knownLocked(address, now);
+    if (stranger) {
+        // Proofs being checked count against the budgets as if they failed: they may.
+        const qsizetype inHand = std::count(m_checking.cbegin(), m_checking.cend(), true);
+        if (qsizetype(m_minuteFailures.size()) + inHand >= MinuteBudget ||
+            qsizetype(m_dayFailures.size()) + inHand >= DayBudget) {
+            refusal = Refusal{Reason::Strangers, CheckingWaitMs};
+            return false;
+        }
+    }
+    m_checking.insert(address, stranger);
     return true;
 }
 
@@ -76,14 +151,31 @@ RemoteProofThrottle::Failure RemoteProofThrottle::failed(const QString &address)
 {
     const qint64 now = m_clock();
     QMutexLocker lock(&m_mutex);
-    m_checking.remove(address);
+    const bool stranger = m_checking.take(address);
     forgetQuiet(now);
     Record &record = m_records[address];
     ++record.failures;
     record.lastFailure = now;
     record.until = now + delayAfter(record.failures);
-    m_recentFailures.push_back(now);
-    return Failure{record.failures == LockoutFailures, qsizetype(m_recentFailures.size()) == FailureBudget};
+    Failure failure;
+    failure.lockedOut = record.failures == LockoutFailures;
+    if (stranger) {
+        m_minuteFailures.push_back(now);
+        m_dayFailures.push_back(now);
+        failure.minuteSpent = qsizetype(m_minuteFailures.size()) == MinuteBudget;
+        failure.daySpent = qsizetype(m_dayFailures.size()) == DayBudget;
+        if (failure.daySpent)
+            failure.dayWaitMs = m_dayFailures.front() + DayMs - now;
+    }
+    return failure;
+}
+
+void RemoteProofThrottle::proved(const QString &address)
+{
+    const qint64 now = m_clock();
+    QMutexLocker lock(&m_mutex);
+    m_checking.remove(address);
+    m_known.insert(address, now);
 }
 
 void RemoteProofThrottle::endTurn(const QString &address)
@@ -97,6 +189,13 @@ void RemoteProofThrottle::forgetQuiet(qint64 now)
     m_records.removeIf([now](QHash<QString, Record>::iterator it) {
         return now - qMax(it->lastFailure, it->until) >= ForgetMs;
     });
-    while (!m_recentFailures.empty() && now - m_recentFailures.front() >= BudgetWindowMs)
-        m_recentFailures.pop_front();
+    m_known.removeIf([now](QHash<QString, qint64>::iterator it) { return now - it.value() >= ProvenMs; });
+    while (!m_minuteFailures.empty() && now - m_minuteFailures.front() >= MinuteMs)
+        m_minuteFailures.pop_front();
+    while (!m_dayFailures.empty() && now - m_dayFailures.front() >= DayMs)
+        m_dayFailures.pop_front();
+    if (strangersWaitLocked(now) == 0) {
+        m_loggedStrangers.clear();
+        m_toldNoMore = false;
+    }
 }

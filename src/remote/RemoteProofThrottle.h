@@ -10,15 +10,17 @@
 #include <functional>
 
 // The support server's brake on guessing. Failed proofs are counted per address: the first few cost nothing,
-// after that the address must wait, twice as long after each further failure, and after LockoutFailures it is
-// locked out. Failed proofs from all addresses together have a budget per minute, so many addresses guessing
-// at once get no more guesses than the budget. A proof is checked only under a turn, which an address gets
-// while neither it nor every address must wait and no other proof of it is being checked, so openings already
-// under way when an address comes to wait have no proof checked. A good proof forgives nothing (the address
-// may be shared with a guesser); an address is forgotten after a quiet ForgetMs. The budget also bounds the
-// records kept (at most FailureBudget new ones a minute, each forgotten within LockoutMs + ForgetMs), so none
-// is ever dropped to make room and every lockout lasts its whole time. Safe to use from every connection
-// thread.
+// after that the address must wait, twice as long after each further failure, and from LockoutFailures on
+// each failure locks it out for LockoutMs; an address is forgotten only after a quiet ForgetMs, so one that
+// keeps guessing gets one proof per LockoutMs however it paces itself. An address that proved the secret
+// within ProvenMs is known; the others are strangers, whose failed proofs all together have a budget per
+// minute and one per day: while either is spent every stranger waits, but a known address is held only by
+// its own failures, so strangers cannot keep out the peers that proved the secret before. A proof is checked
+// only under a turn, which an address gets while it need not wait and no other proof of it is being checked,
+// so openings already under way when an address comes to wait have no proof checked. A good proof forgives
+// nothing (the address may be shared with a guesser). The budgets also bound the records of strangers kept,
+// so none is ever dropped to make room and every lockout lasts its whole time. Safe to use from every
+// connection thread.
 class RemoteProofThrottle
 {
 public:
@@ -28,23 +30,59 @@ public:
     static constexpr qint64 FirstDelayMs = 1000;
     static constexpr int LockoutFailures = RemoteProtocol::MaxFailedProofs;
     static constexpr qint64 LockoutMs = 15 * 60 * 1000;
-    static constexpr qint64 ForgetMs = LockoutMs;
-    // Failed proofs from all addresses within BudgetWindowMs; at that many (proofs being checked included)
-    // every address waits until the oldest leaves the window.
-    static constexpr int FailureBudget = 20;
-    static constexpr qint64 BudgetWindowMs = 60 * 1000;
+    static constexpr qint64 DayMs = 24 * 60 * 60 * 1000;
+    static constexpr qint64 ForgetMs = DayMs;
+    static constexpr qint64 ProvenMs = DayMs;
+    // Failed proofs of strangers within MinuteMs, and within DayMs; at either (proofs being checked
+    // included) every stranger waits until the oldest leaves the window.
+    static constexpr int MinuteBudget = 20;
+    static constexpr qint64 MinuteMs = 60 * 1000;
+    static constexpr int DayBudget = 200;
+    // The wait told while another proof of the address, or the proofs in hand that may spend the budget,
+    // are being checked.
+    static constexpr qint64 CheckingWaitMs = 1000;
+    // Strangers refused while a budget is spent whose first refusal is logged, per spell.
+    static constexpr int LoggedStrangers = 20;
+
+    enum class Reason {
+        None,
+        // The address must wait after its own failed proofs.
+        Address,
+        // Another proof of the address is being checked.
+        Checking,
+        // The address is a stranger and the strangers' budget is spent.
+        Strangers
+    };
+
+    // Why an opening is refused now, and for how long.
+    struct Refusal
+    {
+        Reason reason = Reason::None;
+        qint64 waitMs = 0;
+        // Reason::Address: the address's failed proofs.
+        int failures = 0;
+        // The first refusal of this address in this wait: the one to log.
+        bool log = false;
+        // The first refusal past the strangers logged in this spell: to log that no more are.
+        bool logNoMore = false;
+        explicit operator bool() const { return reason != Reason::None; }
+    };
 
     // What a failed proof set off, each to be logged once.
     struct Failure
     {
         // The address is locked out from now on.
         bool lockedOut = false;
-        // The budget of all addresses is spent from now on.
-        bool budgetSpent = false;
+        // The strangers' budget of the minute, or of the day, is spent from now on.
+        bool minuteSpent = false;
+        bool daySpent = false;
+        // How long strangers wait when the day's budget is spent.
+        qint64 dayWaitMs = 0;
     };
 
     // One opening's turn at having its proof checked. Taken when the hello arrives; a turn that was not
-    // given leaves the proof unchecked and counts nothing. The turn ends with `failed` or when it goes.
+    // given leaves the proof unchecked and counts nothing. The turn ends with `failed`, `proved` or when it
+    // goes.
     class Turn
     {
     public:
@@ -53,15 +91,22 @@ public:
         Turn(const Turn &) = delete;
         Turn &operator=(const Turn &) = delete;
 
-        // Whether the proof may be checked now; true holds the address's turn.
+        // Before the opening is challenged: why the address may not try now; empty when it may.
+        Refusal admit();
+        // Whether the proof may be checked now; true holds the address's turn, false leaves why in
+        // `refusal`.
         bool take();
+        const Refusal &refusal() const { return m_refusal; }
         // Counts the proof checked under this turn as failed and ends the turn; nothing without a turn.
         Failure failed();
+        // The proof checked under this turn was right: the address is known from now on.
+        void proved();
 
     private:
         RemoteProofThrottle &m_throttle;
         const QString m_address;
         bool m_held = false;
+        Refusal m_refusal;
     };
 
     // `clock` gives monotonic milliseconds.
@@ -79,20 +124,36 @@ private:
         int failures = 0;
         qint64 lastFailure = 0;
         qint64 until = 0;
+        // The end of the wait whose refusal was logged.
+        qint64 refusalLogged = -1;
     };
     // Under the mutex.
-    qint64 waitLocked(const QString &address, qint64 now);
-    bool takeTurn(const QString &address);
+    Refusal refusalLocked(const QString &address, qint64 now);
+    bool knownLocked(const QString &address, qint64 now) const;
+    // How long strangers must wait for the budget; 0 when neither is spent.
+    qint64 strangersWaitLocked(qint64 now) const;
+    // Marks the refusal's first of its wait for the log.
+    void noteRefusalLocked(const QString &address, Refusal &refusal);
+    Refusal admit(const QString &address);
+    bool takeTurn(const QString &address, Refusal &refusal);
     Failure failed(const QString &address);
+    void proved(const QString &address);
     void endTurn(const QString &address);
-    // Forgets the quiet addresses and the failures that left the budget's window.
+    // Forgets the quiet addresses, the known ones not proved again in time, the failures that left the
+    // budgets' windows, and the strangers logged in a spell that is over.
     void forgetQuiet(qint64 now);
 
     std::function<qint64()> m_clock;
     QMutex m_mutex;
     QHash<QString, Record> m_records;
-    // The addresses whose proof is being checked.
-    QSet<QString> m_checking;
-    // When each failure within the budget's window came, oldest first.
-    std::deque<qint64> m_recentFailures;
+    // When each known address last proved the secret.
+    QHash<QString, qint64> m_known;
+    // The addresses whose proof is being checked, each with whether it is a stranger.
+    QHash<QString, bool> m_checking;
+    // When each failure of a stranger within the minute's, and the day's, window came, oldest first.
+    std::deque<qint64> m_minuteFailures;
+    std::deque<qint64> m_dayFailures;
+    // The strangers whose refusal was logged while a budget is spent, and whether the rest were told.
+    QSet<QString> m_loggedStrangers;
+    bool m_toldNoMore = false;
 };

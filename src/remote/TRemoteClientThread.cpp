@@ -4,7 +4,7 @@
 #include "TRemoteCore.h"
 #include "TRemoteSession.h"
 
-#include <QDeadlineTimer>
+#include <QTime>
 
 namespace {
 
@@ -32,6 +32,7 @@ void TRemoteClientThread::run()
     while (!halting()) {
         FOwner.Status(QStringLiteral("Connecting to ") + m_target.host);
         std::unique_ptr<RemoteConnection> conn;
+        std::optional<RemoteRefused> refused;
         try {
             conn = RemoteConnection::connectTo(m_target.host, m_target.port, ConnectTimeoutMs);
             {
@@ -42,11 +43,17 @@ void TRemoteClientThread::run()
             if (halting())
                 conn->close();
             RunSession(*conn);
+        } catch (const RemoteRefused &refusal) {
+            if (!halting()) {
+                refused = refusal;
+                if (refusal.afterProof)
+                    countFailedOpening();
+            }
         } catch (const std::exception &error) {
             if (!halting()) {
                 FOwner.Log(QStringLiteral("client: ") + QString::fromStdString(error.what()));
                 if (dynamic_cast<const RemoteAuthError *>(&error))
-                    ++m_failedProofs;
+                    countFailedOpening();
             }
         }
         {
@@ -55,35 +62,98 @@ void TRemoteClientThread::run()
             m_conn = nullptr;
         }
         conn.reset();
-        FOwner.Status(QStringLiteral("Disconnected"));
-        if (!FOwner.AutoReconnect())
-            break;
-        if (m_failedProofs >= RemoteProtocol::MaxFailedProofs) {
-            FOwner.Log(
-                QStringLiteral("client: the server did not prove the secret in %1 openings in a row; no "
-                               "further attempt until the client is started again (check the host "
-                               "name and the secret at both ends)")
-                    .arg(m_failedProofs));
-            FOwner.Status(QStringLiteral("Stopped: the server did not prove the secret"));
+        if (m_sessionStart && !halting())
+            sessionEnded();
+        m_sessionStart.reset();
+        const bool goOn = FOwner.AutoReconnect() && !halting();
+        const QString stop = goOn ? stopReason() : QString();
+        if (!goOn || !stop.isEmpty()) {
+            reportEnd(refused, -1);
+            if (!stop.isEmpty()) {
+                FOwner.Log(stop);
+                FOwner.Status(QStringLiteral("Stopped: the server did not prove the secret"));
+            }
             break;
         }
-        const qint64 waitMs = reconnectWait();
-        if (waitMs > m_target.reconnectMs)
-            FOwner.Log(
-                QStringLiteral("client: the server did not prove the secret in %1 openings in a row; next "
-                               "attempt in %2 s")
-                    .arg(m_failedProofs)
-                    .arg(QString::number(waitMs / 1000.0)));
-        QDeadlineTimer wait(waitMs);
-        while (!halting() && !wait.hasExpired())
-            QThread::msleep(qMin<qint64>(WaitStepMs, wait.remainingTime()));
+        const qint64 waitMs = reconnectWait(refused);
+        reportEnd(refused, waitMs);
+        const qint64 until = m_target.clock() + waitMs;
+        while (!halting()) {
+            const qint64 remaining = until - m_target.clock();
+            if (remaining <= 0)
+                break;
+            QThread::msleep(qMin<qint64>(WaitStepMs, remaining));
+        }
     }
 }
 
-qint64 TRemoteClientThread::reconnectWait() const
+void TRemoteClientThread::countFailedOpening()
+{
+    ++m_failedProofs;
+    const qint64 now = m_target.clock();
+    m_failedToday.push_back(now);
+    while (now - m_failedToday.front() >= DayMs)
+        m_failedToday.pop_front();
+}
+
+void TRemoteClientThread::sessionEnded()
+{
+    const qint64 lasted = m_target.clock() - *m_sessionStart;
+    if (lasted >= LastingSessionMs) {
+        m_failedProofs = 0;
+        m_shortSessions = 0;
+        return;
+    }
+    ++m_shortSessions;
+    QString text = QStringLiteral("client: the session ended after %1 s").arg(lasted / 1000);
+    if (m_shortSessions > 1)
+        text += QStringLiteral("; %1 sessions in a row ended within a minute: something on the way may be "
+                               "cutting them")
+                    .arg(m_shortSessions);
+    FOwner.Log(text);
+}
+
+QString TRemoteClientThread::stopReason() const
+{
+    const QString stop = QStringLiteral("client: the server did not prove the secret in %1 openings %2; no "
+                                        "further attempt until the client is started again (check the host "
+                                        "name and the secret at both ends)");
+    if (m_failedProofs >= RemoteProtocol::MaxFailedProofs)
+        return stop.arg(m_failedProofs).arg(QStringLiteral("in a row"));
+    if (qsizetype(m_failedToday.size()) >= DayFailedOpenings)
+        return stop.arg(m_failedToday.size()).arg(QStringLiteral("within a day"));
+    return {};
+}
+
+qint64 TRemoteClientThread::reconnectWait(const std::optional<RemoteRefused> &refused) const
 {
     const int beyondFree = m_failedProofs - RemoteProtocol::FreeFailedProofs;
-    return beyondFree > 0 ? qint64(m_target.reconnectMs) << beyondFree : m_target.reconnectMs;
+    const qint64 own = beyondFree > 0 ? qint64(m_target.reconnectMs) << beyondFree : m_target.reconnectMs;
+    return refused ? qMax(own, refused->waitMs) : own;
+}
+
+void TRemoteClientThread::reportEnd(const std::optional<RemoteRefused> &refused, qint64 waitMs)
+{
+    const QString seconds = QString::number(waitMs / 1000.0);
+    const QString at = QTime::currentTime().addMSecs(int(waitMs)).toString(QStringLiteral("HH:mm:ss"));
+    if (refused) {
+        QString text = QStringLiteral("client: ") + refused->message();
+        QString status = QStringLiteral("Refused by the server: ") + refused->reason();
+        if (waitMs >= 0) {
+            text += QStringLiteral("; next attempt in %1 s (at %2)").arg(seconds, at);
+            status += QStringLiteral("; next attempt at ") + at;
+        }
+        FOwner.Log(text);
+        FOwner.Status(status);
+        return;
+    }
+    FOwner.Status(m_shortSessions > 1 ? QStringLiteral("Disconnected: sessions keep ending within a minute")
+                                      : QStringLiteral("Disconnected"));
+    if (waitMs > m_target.reconnectMs)
+        FOwner.Log(QStringLiteral("client: the server did not prove the secret in %1 openings in a row; next "
+                                  "attempt in %2 s")
+                       .arg(m_failedProofs)
+                       .arg(seconds));
 }
 
 void TRemoteClientThread::RunSession(RemoteConnection &conn)
@@ -96,8 +166,8 @@ void TRemoteClientThread::RunSession(RemoteConnection &conn)
         session->Detach();
         throw;
     }
-    m_failedProofs = 0;
     FOwner.AddSession(session);
+    m_sessionStart = m_target.clock();
     FOwner.Status(QStringLiteral("Connected"));
     // However the session ends, its waiting replies fail and it is forgotten before the connection goes.
     struct Release

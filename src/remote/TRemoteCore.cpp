@@ -81,12 +81,7 @@ void TRemoteCore::StartServer()
     Stop();
     CheckSecret();
     m_linkOptions = RemoteLinkOptions{m_secret, m_encrypt, m_cipher, m_waits.openingMs};
-    m_clock = m_givenClock;
-    if (!m_clock) {
-        QElapsedTimer started;
-        started.start();
-        m_clock = [started] { return started.elapsed(); };
-    }
+    StartClock();
     m_throttle = std::make_unique<RemoteProofThrottle>(m_clock);
     if (m_encrypt && m_cipher == rcTls)
         m_tlsCreds = std::make_unique<TTlsServerCreds>();
@@ -113,12 +108,23 @@ void TRemoteCore::StartClient()
     if (m_serverHost.isEmpty())
         throw RemoteError(QStringLiteral("Remote support needs a ServerHost"));
     m_linkOptions = RemoteLinkOptions{m_secret, m_encrypt, m_cipher, m_waits.openingMs};
+    StartClock();
     m_mode = rmClient;
     DoStarted();
     m_clientThread = std::make_unique<TRemoteClientThread>(
-        *this,
-        TRemoteClientThread::Target{m_serverHost, m_port, m_clientName, m_linkOptions, m_waits.reconnectMs});
+        *this, TRemoteClientThread::Target{m_serverHost, m_port, m_clientName, m_linkOptions,
+                                           m_waits.reconnectMs, m_clock});
     m_clientThread->start();
+}
+
+void TRemoteCore::StartClock()
+{
+    m_clock = m_givenClock;
+    if (!m_clock) {
+        QElapsedTimer started;
+        started.start();
+        m_clock = [started] { return started.elapsed(); };
+    }
 }
 
 void TRemoteCore::Stop()

@@ -130,8 +130,8 @@ public:
     QStringList AllowedFolders() const;
     void setAllowedFolders(const QStringList &folders);
     void setWaits(const TRemoteWaits &waits) { m_waits = waits; }
-    // Server: the monotonic milliseconds failed proofs and dialog reports are timed by, from the next start;
-    // a steady clock unless set (tests set their own).
+    // The monotonic milliseconds failed proofs, dialog reports and the client's waits and sessions are timed
+    // by, from the next start; a steady clock unless set (tests set their own).
     void setClock(std::function<qint64()> clock) { m_givenClock = std::move(clock); }
 
     // Events, called on the main thread when assigned.
@@ -296,6 +296,8 @@ private:
     };
 
     void CheckSecret() const;
+    // The clock of the run that starts: the one given, else a steady one.
+    void StartClock();
     bool SynchronizeMain(const std::function<void()> &work);
     void AddSession(const std::shared_ptr<TRemoteSession> &session);
     // Fails every reply procedure waiting on the session with `reason`, on the main thread.
@@ -305,6 +307,9 @@ private:
     SessionEntry *EntryOf(const TRemoteSession &session);
 
     void ServerConnect(RemoteTcpServer::Context &context);
+    // The log lines, and the status, of what a failed proof set off and of a refused opening.
+    void LogFailure(const QString &address, const RemoteProofThrottle::Failure &failure);
+    void LogRefusal(const QString &address, const RemoteProofThrottle::Refusal &refusal);
     void ServerExecute(RemoteTcpServer::Context &context);
     void ServerDisconnect(RemoteTcpServer::Context &context);
     void HandleServerMessage(TRemoteSession &session, const QString &text);

@@ -5,6 +5,8 @@
 #include "TRemoteCore.h"
 #include "TRemoteSession.h"
 
+#include <QDateTime>
+
 namespace {
 
 constexpr int ReceiveStepMs = 100;
@@ -14,36 +16,26 @@ constexpr int ReceiveStepMs = 100;
 void TRemoteCore::ServerConnect(RemoteTcpServer::Context &context)
 {
     const QString address = context.connection().peerAddress();
-    // An address that must wait after failed proofs (its own, or past the budget everyone's) gets no opening
-    // at all: nothing is read or derived.
-    // Failed openings end by throwing: the listener then counts the slot free before the peer sees the close,
-    // so a client that connects again at once is not turned away by its own ended opening.
-    if (m_throttle->waitOf(address) > 0)
-        throw RemoteMustWait(QStringLiteral("%1 must wait").arg(address));
     auto session = std::make_shared<TRemoteSession>(&context.connection(), RemoteRole::Server);
     context.session = session;
     RemoteProofThrottle::Turn turn(*m_throttle, address);
+    // Failed openings end by throwing: the listener then counts the slot free before the peer sees the close,
+    // so a client that connects again at once is not turned away by its own ended opening.
     try {
         ServerHandshake(*session, m_linkOptions, m_tlsCreds.get(), &turn);
         AddSession(session);
-    } catch (const RemoteMustWait &) {
+    } catch (const RemoteMustWait &refused) {
+        // Logged before the client can hear of it, so the line comes before whatever the client does next.
+        LogRefusal(address, refused.refusal);
+        SendRefusal(*session, refused.refusal);
         throw;
     } catch (const std::exception &error) {
         // Closed by the listener to make room for a newer connection (or by a stop, whose log is dropped).
         Log(QStringLiteral("server: ") +
             (context.isDisconnected() ? QStringLiteral("opening from %1 closed to make room").arg(address)
                                       : QString::fromStdString(error.what())));
-        if (dynamic_cast<const RemoteAuthError *>(&error)) {
-            const RemoteProofThrottle::Failure failure = turn.failed();
-            if (failure.lockedOut)
-                Log(QStringLiteral("server: too many failed proofs from %1; refused for %2 minutes")
-                        .arg(address)
-                        .arg(RemoteProofThrottle::LockoutMs / 60000));
-            if (failure.budgetSpent)
-                Log(QStringLiteral("server: %1 failed proofs within a minute from all addresses; no proof is "
-                                   "checked until the minute has passed")
-                        .arg(RemoteProofThrottle::FailureBudget));
-        }
+        if (dynamic_cast<const RemoteAuthError *>(&error))
+            LogFailure(address, turn.failed());
         throw;
     }
     context.connection().setKeepAlive();
@@ -51,6 +43,57 @@ void TRemoteCore::ServerConnect(RemoteTcpServer::Context &context)
         if (valid && OnClientConnected)
             OnClientConnected(id, name);
     });
+}
+
+void TRemoteCore::LogFailure(const QString &address, const RemoteProofThrottle::Failure &failure)
+{
+    using Throttle = RemoteProofThrottle;
+    if (failure.lockedOut)
+        Log(QStringLiteral("server: too many failed proofs from %1; refused for %2 minutes")
+                .arg(address)
+                .arg(Throttle::LockoutMs / 60000));
+    if (failure.minuteSpent)
+        Log(QStringLiteral("server: %1 failed proofs within a minute from addresses that have not proved "
+                           "the secret; no proof of such an address is checked until the minute has passed")
+                .arg(Throttle::MinuteBudget));
+    if (failure.daySpent) {
+        const QString until = QDateTime::currentDateTime()
+                                  .addMSecs(failure.dayWaitMs)
+                                  .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        Log(QStringLiteral("server: %1 failed proofs within a day from addresses that have not proved the "
+                           "secret; no proof of such an address is checked until %2 (addresses that proved "
+                           "it within the day are still served)")
+                .arg(Throttle::DayBudget)
+                .arg(until));
+        // The port is read on the main thread, which alone sets it.
+        QueueMain([this, until](bool valid) {
+            if (valid && OnStatus)
+                OnStatus(
+                    QStringLiteral("Listening on port %1; new addresses refused until %2 (too many wrong "
+                                   "secrets)")
+                        .arg(m_port)
+                        .arg(until));
+        });
+    }
+}
+
+void TRemoteCore::LogRefusal(const QString &address, const RemoteProofThrottle::Refusal &refusal)
+{
+    const qint64 seconds = (refusal.waitMs + 999) / 1000;
+    if (refusal.log && refusal.reason == RemoteProofThrottle::Reason::Address)
+        Log(QStringLiteral("server: openings from %1 refused for %2 s after %3 failed proofs from it")
+                .arg(address)
+                .arg(seconds)
+                .arg(refusal.failures));
+    else if (refusal.log)
+        Log(QStringLiteral(
+                "server: openings from %1 refused for %2 s: the failed proofs of addresses that have "
+                "not proved the secret used up their budget")
+                .arg(address)
+                .arg(seconds));
+    if (refusal.logNoMore)
+        Log(QStringLiteral("server: openings from further addresses are refused while the budget is used up, "
+                           "without a line each"));
 }
 
 void TRemoteCore::ServerExecute(RemoteTcpServer::Context &context)

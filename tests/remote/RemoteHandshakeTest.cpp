@@ -7,7 +7,10 @@
 #include <QtEndian>
 #include <botan/dl_group.h>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -491,5 +494,62 @@ TEST_F(RemoteHandshakeTest, AnOpeningTrickledInIsCutAtItsDeadline_Issue142)
         // Cut while bytes trickled, or while it waited for the hello's first (a slow machine).
         EXPECT_TRUE(end.error.contains(u"timed out") || end.error == u"no hello") << end.error.toStdString();
         EXPECT_FALSE(dialled.get().authed());
+    }
+}
+
+// A refusal tells the client why and how long to wait, but whoever sends it may be an impostor: the wait is
+// taken only up to a bound, and a refusal after the client's proof counts as a failed proof all the same.
+TEST_F(RemoteHandshakeTest, ARefusalIsToldWithItsWaitBoundedAndCountedOnlyAfterTheProof_Issue178)
+{
+    struct Case
+    {
+        const char *name;
+        bool afterHello;
+        QJsonValue why;
+        qint64 waitSeconds;
+        RemoteRefused::Why told;
+        qint64 waitMs;
+    } const cases[] = {
+        {"before the hello", false, QStringLiteral("address"), 30, RemoteRefused::Why::Address, 30000},
+        {"after the hello", true, QStringLiteral("checking"), 1, RemoteRefused::Why::Checking, 1000},
+        {"a day", false, QStringLiteral("strangers"), 86400, RemoteRefused::Why::Strangers,
+         RemoteRefused::MaxToldWaitMs},
+        {"past any integer", false, QStringLiteral("strangers"), std::numeric_limits<qint64>::max(),
+         RemoteRefused::Why::Strangers, RemoteRefused::MaxToldWaitMs},
+        {"negative", true, QStringLiteral("address"), -5, RemoteRefused::Why::Address, 0},
+        {"an unknown reason", false, QStringLiteral("moon phase"), 2, RemoteRefused::Why::Address, 2000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dialled =
+            std::async(std::launch::async, [port = listener.port()]() -> std::optional<RemoteRefused> {
+                const auto conn = RemoteConnection::connectTo(QStringLiteral("127.0.0.1"), port, 5000);
+                TRemoteSession session(conn.get(), RemoteRole::Client);
+                try {
+                    ClientHandshake(session, QStringLiteral("127.0.0.1"), QStringLiteral("Pit wall"),
+                                    linkOptions(false, rcTls));
+                } catch (const RemoteRefused &refused) {
+                    SecretWatch::note(refused.message());
+                    return refused;
+                } catch (const RemoteError &) {
+                }
+                return std::nullopt;
+            });
+        ScriptedPeer server = scriptedServer(listener, creds);
+        if (c.afterHello) {
+            HandServer hand(Opening::Plain);
+            server.send(hand.challenge());
+            server.receive();
+        }
+        server.send(RemoteMessage()
+                        .set(QStringLiteral("t"), QStringLiteral("refused"))
+                        .set(QStringLiteral("v"), ProtocolVersion)
+                        .set(QStringLiteral("why"), c.why)
+                        .set(QStringLiteral("wait"), c.waitSeconds));
+        const std::optional<RemoteRefused> refused = dialled.get();
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->why, c.told);
+        EXPECT_EQ(refused->waitMs, c.waitMs);
+        EXPECT_EQ(refused->afterProof, c.afterHello);
     }
 }

@@ -123,7 +123,7 @@ TEST(RemoteProofThrottleTest, OnlyOneProofOfAnAddressIsCheckedAtATime_Issue172)
     EXPECT_EQ(throttle.waitOf(Guesser), 0);
 }
 
-TEST(RemoteProofThrottleTest, AllAddressesShareABudgetAndALockoutOutlastsAnyCrowdOfGuessers_Issue172)
+TEST(RemoteProofThrottleTest, StrangersShareABudgetAndALockoutOutlastsAnyCrowdOfGuessers_Issue172)
 {
     ThrottleOnClock clock;
     Throttle &throttle = clock.throttle;
@@ -132,8 +132,8 @@ TEST(RemoteProofThrottleTest, AllAddressesShareABudgetAndALockoutOutlastsAnyCrow
         failOnce(throttle, Guesser);
     }
     // A minute later the guesser's failures have left the budget's window; it is still locked out.
-    clock.now += Throttle::BudgetWindowMs;
-    ASSERT_EQ(throttle.waitOf(Guesser), Throttle::LockoutMs - Throttle::BudgetWindowMs);
+    clock.now += Throttle::MinuteMs;
+    ASSERT_EQ(throttle.waitOf(Guesser), Throttle::LockoutMs - Throttle::MinuteMs);
 
     // Thousands of addresses, one proof each: the budget's worth is checked, and its end is reported once.
     int checked = 0;
@@ -143,25 +143,188 @@ TEST(RemoteProofThrottleTest, AllAddressesShareABudgetAndALockoutOutlastsAnyCrow
         if (!turn.take())
             continue;
         ++checked;
-        if (turn.failed().budgetSpent)
+        if (turn.failed().minuteSpent)
             spentAt.append(checked);
     }
-    EXPECT_EQ(checked, Throttle::FailureBudget);
-    EXPECT_EQ(spentAt, QList<int>{Throttle::FailureBudget});
-    EXPECT_EQ(throttle.waitOf(Neighbour), Throttle::BudgetWindowMs);
-    EXPECT_EQ(throttle.waitOf(Guesser), Throttle::LockoutMs - Throttle::BudgetWindowMs);
+    EXPECT_EQ(checked, Throttle::MinuteBudget);
+    EXPECT_EQ(spentAt, QList<int>{Throttle::MinuteBudget});
+    EXPECT_EQ(throttle.waitOf(Neighbour), Throttle::MinuteMs);
+    EXPECT_EQ(throttle.waitOf(Guesser), Throttle::LockoutMs - Throttle::MinuteMs);
 
     // The minute over, addresses may try again; the lockout holds.
-    clock.now += Throttle::BudgetWindowMs;
+    clock.now += Throttle::MinuteMs;
     EXPECT_EQ(throttle.waitOf(Neighbour), 0);
-    EXPECT_EQ(throttle.waitOf(Guesser), Throttle::LockoutMs - 2 * Throttle::BudgetWindowMs);
+    EXPECT_EQ(throttle.waitOf(Guesser), Throttle::LockoutMs - 2 * Throttle::MinuteMs);
 
     // A proof being checked counts against the budget: with one failure short of it, the proof in hand
     // leaves no turn for another address.
-    for (int i = 0; i < Throttle::FailureBudget - 1; ++i)
+    for (int i = 0; i < Throttle::MinuteBudget - 1; ++i)
         failOnce(throttle, crowdAddress(5000 + i));
     Throttle::Turn inHand(throttle, Neighbour);
     ASSERT_TRUE(inHand.take());
     EXPECT_FALSE(mayTry(throttle, crowdAddress(6000)));
-    EXPECT_TRUE(inHand.failed().budgetSpent);
+    EXPECT_TRUE(inHand.failed().minuteSpent);
+}
+
+// Someone who can reach the port but knows no secret spent the budget from fresh addresses and kept every
+// peer out, the right secret included.
+TEST(RemoteProofThrottleTest, StrangersSpendingTheBudgetKeepOutNoAddressThatProvedTheSecret_Issue178)
+{
+    ThrottleOnClock clock;
+    Throttle &throttle = clock.throttle;
+    const QString pitWall = QStringLiteral("192.0.2.20");
+    {
+        Throttle::Turn turn(throttle, pitWall);
+        ASSERT_TRUE(turn.take());
+        turn.proved();
+    }
+    int checked = 0;
+    for (int i = 0; i < 500; ++i) {
+        Throttle::Turn turn(throttle, crowdAddress(i));
+        if (turn.take()) {
+            ++checked;
+            turn.failed();
+        } else {
+            EXPECT_EQ(turn.refusal().reason, Throttle::Reason::Strangers);
+        }
+    }
+    EXPECT_EQ(checked, Throttle::MinuteBudget);
+    EXPECT_EQ(throttle.waitOf(Neighbour), Throttle::MinuteMs);
+    EXPECT_EQ(throttle.waitOf(pitWall), 0);
+    EXPECT_EQ(Throttle::Turn(throttle, Neighbour).admit().reason, Throttle::Reason::Strangers);
+    EXPECT_FALSE(Throttle::Turn(throttle, pitWall).admit());
+
+    // The known address's own failures hold it back, and spend nothing of the strangers' budget.
+    clock.now += Throttle::MinuteMs;
+    for (int failure = 1; failure <= Throttle::FreeFailures + 1; ++failure) {
+        clock.now += throttle.waitOf(pitWall);
+        const Throttle::Failure spent = failOnce(throttle, pitWall);
+        EXPECT_FALSE(spent.minuteSpent || spent.daySpent);
+    }
+    const Throttle::Refusal own = Throttle::Turn(throttle, pitWall).admit();
+    EXPECT_EQ(own.reason, Throttle::Reason::Address);
+    EXPECT_EQ(own.waitMs, Throttle::delayAfter(Throttle::FreeFailures + 1));
+    EXPECT_EQ(own.failures, Throttle::FreeFailures + 1);
+    EXPECT_EQ(throttle.waitOf(Neighbour), 0);
+
+    // Not proved again within a day, it is a stranger like any other.
+    clock.now += Throttle::ProvenMs;
+    for (int i = 0; i < Throttle::MinuteBudget; ++i)
+        failOnce(throttle, crowdAddress(1000 + i));
+    EXPECT_EQ(throttle.waitOf(pitWall), Throttle::MinuteMs);
+}
+
+TEST(RemoteProofThrottleTest, StrangersGuessingAllDayFromFreshAddressesGetTheDaysBudgetAndNoMore_Issue178)
+{
+    ThrottleOnClock clock;
+    Throttle &throttle = clock.throttle;
+    const QString pitWall = QStringLiteral("192.0.2.20");
+    {
+        Throttle::Turn turn(throttle, pitWall);
+        ASSERT_TRUE(turn.take());
+        turn.proved();
+    }
+    const qint64 start = clock.now;
+    // Every ten seconds of a day, guesses from fresh addresses until one is refused.
+    int checked = 0;
+    int address = 0;
+    QList<int> daySpentAt;
+    for (; clock.now - start < Throttle::DayMs; clock.now += 10000) {
+        for (;;) {
+            Throttle::Turn turn(throttle, crowdAddress(address++));
+            if (!turn.take())
+                break;
+            ++checked;
+            if (turn.failed().daySpent)
+                daySpentAt.append(checked);
+        }
+        // The known address is served all along.
+        if (clock.now % 3600000 == start % 3600000) {
+            Throttle::Turn turn(throttle, pitWall);
+            ASSERT_TRUE(turn.take()) << (clock.now - start);
+            turn.proved();
+        }
+    }
+    EXPECT_EQ(checked, Throttle::DayBudget);
+    EXPECT_EQ(daySpentAt, QList<int>{Throttle::DayBudget});
+    // The first of the day's failures leaves the window a day after it came: then strangers may try again.
+    clock.now = start + Throttle::DayMs;
+    EXPECT_EQ(throttle.waitOf(crowdAddress(address)), 0);
+}
+
+TEST(RemoteProofThrottleTest, OneAddressGuessingAsFastAsItMayGetsTenAndThenOneAFifteenMinutes_Issue178)
+{
+    ThrottleOnClock clock;
+    Throttle &throttle = clock.throttle;
+    // Known, so no budget of the strangers holds it: only its own waits do.
+    {
+        Throttle::Turn turn(throttle, Guesser);
+        ASSERT_TRUE(turn.take());
+        turn.proved();
+    }
+    const qint64 start = clock.now;
+    int checked = 0;
+    while (true) {
+        clock.now += throttle.waitOf(Guesser);
+        if (clock.now - start >= Throttle::DayMs)
+            break;
+        failOnce(throttle, Guesser);
+        ++checked;
+        // Proved again now and then, as a shared address might be: it forgives nothing.
+        if (checked % 20 == 0) {
+            Throttle::Turn turn(throttle, Guesser);
+            clock.now += throttle.waitOf(Guesser);
+            ASSERT_TRUE(turn.take());
+            turn.proved();
+        }
+    }
+    // Ten within the first minute, then one each lockout: 10 + 95 in the first day.
+    EXPECT_EQ(checked, Throttle::LockoutFailures + int((Throttle::DayMs - 63000 - 1) / Throttle::LockoutMs));
+}
+
+TEST(RemoteProofThrottleTest, ARefusalIsToLogOncePerAddressAndWait_Issue178)
+{
+    ThrottleOnClock clock;
+    Throttle &throttle = clock.throttle;
+    for (int failure = 0; failure <= Throttle::FreeFailures; ++failure)
+        failOnce(throttle, Guesser);
+    const auto admit = [&](const QString &address) { return Throttle::Turn(throttle, address).admit(); };
+    const Throttle::Refusal first = admit(Guesser);
+    EXPECT_EQ(first.reason, Throttle::Reason::Address);
+    EXPECT_TRUE(first.log);
+    EXPECT_FALSE(admit(Guesser).log);
+    // Refused at its hello within the same wait: not again.
+    Throttle::Turn atHello(throttle, Guesser);
+    EXPECT_FALSE(atHello.take());
+    EXPECT_FALSE(atHello.refusal().log);
+    // The next wait is logged once again.
+    clock.now += throttle.waitOf(Guesser);
+    failOnce(throttle, Guesser);
+    EXPECT_TRUE(admit(Guesser).log);
+    EXPECT_FALSE(admit(Guesser).log);
+
+    // With the strangers' budget spent, each stranger's first refusal up to a count, then one line for the
+    // rest, then none.
+    clock.now += Throttle::MinuteMs;
+    for (int i = 0; i < Throttle::MinuteBudget; ++i)
+        failOnce(throttle, crowdAddress(i));
+    QList<int> logged;
+    QList<int> noMore;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 100; i < 100 + Throttle::LoggedStrangers + 5; ++i) {
+            const Throttle::Refusal refusal = admit(crowdAddress(i));
+            EXPECT_EQ(refusal.reason, Throttle::Reason::Strangers);
+            if (refusal.log)
+                logged.append(i);
+            if (refusal.logNoMore)
+                noMore.append(i);
+        }
+    }
+    EXPECT_EQ(logged.size(), Throttle::LoggedStrangers);
+    EXPECT_EQ(noMore, QList<int>{100 + Throttle::LoggedStrangers});
+    // A new spell is told afresh.
+    clock.now += Throttle::MinuteMs;
+    for (int i = 0; i < Throttle::MinuteBudget; ++i)
+        failOnce(throttle, crowdAddress(200 + i));
+    EXPECT_TRUE(admit(crowdAddress(100)).log);
 }

@@ -1,8 +1,10 @@
 #include "ByteRelay.h"
 #include "RemoteCoreFixture.h"
+#include "remote/TRemoteClientThread.h"
 
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QThread>
 #include <future>
@@ -97,7 +99,11 @@ TEST_F(RemoteCoreTest, WithoutAutoReconnectALostSessionEndsTheClientThread)
               (QStringList{QStringLiteral("Connecting to 127.0.0.1"), QStringLiteral("Connected"),
                            QStringLiteral("Disconnected")}));
     EXPECT_EQ(client.Mode(), rmClient);
-    EXPECT_EQ(clientEvents.logs, QStringList{QStringLiteral("client: connection closed")});
+    ASSERT_EQ(clientEvents.logs.size(), 2) << clientEvents.logs.join(u'\n').toStdString();
+    EXPECT_EQ(clientEvents.logs.first(), QStringLiteral("client: connection closed"));
+    // A session that ended this soon is told.
+    EXPECT_TRUE(clientEvents.logs.last().startsWith(u"client: the session ended after "))
+        << clientEvents.logs.last().toStdString();
 }
 
 TEST_F(RemoteCoreTest, WithTheServerDownTheClientLogsEveryReconnectInterval)
@@ -279,12 +285,21 @@ TEST_F(RemoteCoreTest, QuickWrongProofsFromOneAddressAreNotEvenCheckedAndALockou
         return arrived;
     };
 
+    const auto refused = [](int failures, int seconds) {
+        return QStringLiteral(
+                   "server: openings from 127.0.0.1 refused for %1 s after %2 failed proofs from it")
+            .arg(seconds)
+            .arg(failures);
+    };
+
     // Ten at once: the free failures and the first that makes the address wait are checked; the rest come
-    // too soon and are closed before their opening.
+    // too soon and are refused before their challenge, logged once for the wait.
     for (int i = 0; i < 10; ++i)
         EXPECT_FALSE(attempt(wrong)) << i;
-    ASSERT_TRUE(logsSettled(4));
-    EXPECT_EQ(serverEvents.logs, QStringList(4, failed));
+    ASSERT_TRUE(logsSettled(5));
+    QStringList expected(4, failed);
+    expected.append(refused(4, 1));
+    EXPECT_EQ(serverEvents.logs, expected);
     // Even the right secret waits its turn.
     EXPECT_FALSE(attempt(right));
 
@@ -296,9 +311,10 @@ TEST_F(RemoteCoreTest, QuickWrongProofsFromOneAddressAreNotEvenCheckedAndALockou
     *now += RemoteProofThrottle::LockoutMs - 1;
     EXPECT_FALSE(attempt(wrong));
     EXPECT_FALSE(attempt(right));
-    ASSERT_TRUE(logsSettled(RemoteProofThrottle::LockoutFailures + 1));
-    QStringList expected(RemoteProofThrottle::LockoutFailures, failed);
+    ASSERT_TRUE(logsSettled(RemoteProofThrottle::LockoutFailures + 3));
+    expected += QStringList(RemoteProofThrottle::LockoutFailures - 4, failed);
     expected.append(QStringLiteral("server: too many failed proofs from 127.0.0.1; refused for 15 minutes"));
+    expected.append(refused(RemoteProofThrottle::LockoutFailures, 1));
     EXPECT_EQ(serverEvents.logs, expected);
 
     *now += 1;
@@ -316,7 +332,12 @@ TEST_F(RemoteCoreTest, AWrongSecretFailsAtBothEndsAndCostsOneOnlineGuess_Issue16
         EXPECT_FALSE(client.authed());
         EXPECT_EQ(client.error, QStringLiteral("connection closed"));
     };
-    const auto rightGetsIn = [&] { return dialOne(port, linkOptions(true, rcTls)).get().authed(); };
+    const auto rightGetsIn = [&] {
+        const LinkEnd client = dialOne(port, linkOptions(true, rcTls)).get();
+        EXPECT_TRUE(client.authed() || client.error.startsWith(u"the server refused the opening"))
+            << client.error.toStdString();
+        return client.authed();
+    };
 
     // As many wrong openings as are free cost nothing yet: none counted twice.
     for (int i = 0; i < RemoteProofThrottle::FreeFailures; ++i)
@@ -328,10 +349,13 @@ TEST_F(RemoteCoreTest, AWrongSecretFailsAtBothEndsAndCostsOneOnlineGuess_Issue16
     EXPECT_FALSE(rightGetsIn());
 
     const int failures = RemoteProofThrottle::FreeFailures + 1;
-    ASSERT_TRUE(PumpUntil([&] { return serverEvents.logs.size() >= failures; }));
+    ASSERT_TRUE(PumpUntil([&] { return serverEvents.logs.size() >= failures + 1; }));
     PumpFor(50);
-    EXPECT_EQ(serverEvents.logs,
-              QStringList(failures, QStringLiteral("server: authentication failed from 127.0.0.1")));
+    QStringList expected(failures, QStringLiteral("server: authentication failed from 127.0.0.1"));
+    expected.append(
+        QStringLiteral("server: openings from 127.0.0.1 refused for 1 s after %1 failed proofs from it")
+            .arg(failures));
+    EXPECT_EQ(serverEvents.logs, expected);
 }
 
 TEST_F(RemoteCoreTest, OpeningsUnderWayWhenTheAddressComesToWaitHaveNoProofChecked_Issue172)
@@ -357,14 +381,21 @@ TEST_F(RemoteCoreTest, OpeningsUnderWayWhenTheAddressComesToWaitHaveNoProofCheck
     for (int i = 0; i <= RemoteProofThrottle::FreeFailures; ++i)
         EXPECT_FALSE(dialOne(port, wrong).get().authed()) << i;
 
-    // Now the held hellos arrive: closed unchecked, the right one too.
+    // Now the held hellos arrive: refused unchecked, the right one too, and the refusal logged once.
     for (std::size_t i = 0; i < held.size(); ++i) {
         held[i].send(hands[i].hello({}, QStringLiteral("Held")));
+        const QJsonObject answer = held[i].receive();
+        EXPECT_EQ(JsonStr(answer, QStringLiteral("t")), QStringLiteral("refused")) << i;
+        EXPECT_EQ(JsonStr(answer, QStringLiteral("why")), QStringLiteral("address")) << i;
+        EXPECT_EQ(JsonInt(answer, QStringLiteral("wait"), 0), 1) << i;
         EXPECT_EQ(errorOf([&] { held[i].receive(); }), QStringLiteral("connection closed")) << i;
     }
     PumpFor(100);
-    EXPECT_EQ(serverEvents.logs, QStringList(RemoteProofThrottle::FreeFailures + 1,
-                                             QStringLiteral("server: authentication failed from 127.0.0.1")));
+    QStringList expected(RemoteProofThrottle::FreeFailures + 1,
+                         QStringLiteral("server: authentication failed from 127.0.0.1"));
+    expected.append(
+        QStringLiteral("server: openings from 127.0.0.1 refused for 1 s after 4 failed proofs from it"));
+    EXPECT_EQ(serverEvents.logs, expected);
     EXPECT_EQ(server.ClientCount(), 0);
 
     // None of them counted: the wait is the one the four failures set.
@@ -375,16 +406,28 @@ TEST_F(RemoteCoreTest, OpeningsUnderWayWhenTheAddressComesToWaitHaveNoProofCheck
 namespace {
 
 // How a fake support server answers one opening: closes it before its challenge, closes it after the hello
-// without proving the secret, or proves it with the test secret and then closes.
-enum class Answer { Close, Fail, Prove };
+// without proving the secret, refuses it with a wait, or proves the secret with the test secret (as a relay
+// gives when it passes the opening through to the real server) and then cuts the session at once, or only
+// once it has lasted, moving the client's clock on by a minute meanwhile.
+enum class Answer { Close, Fail, Refuse, Pass, PassAndLast };
+
+// A clock that runs with the real one and that a test can move on.
+struct JumpingClock
+{
+    JumpingClock() { timer.start(); }
+    qint64 now() const { return timer.elapsed() + jumped; }
+    QElapsedTimer timer;
+    std::atomic<qint64> jumped{0};
+};
 
 // A support server played by hand on plain links, answering the openings to it as the script says, one
 // after the other, and noting when each arrived.
 class FakeSupportServer
 {
 public:
-    FakeSupportServer(quint16 port, QList<Answer> script)
+    FakeSupportServer(quint16 port, QList<Answer> script, std::shared_ptr<JumpingClock> clock = {})
         : m_script(std::move(script))
+        , m_clientClock(std::move(clock))
     {
         m_listener.listen(QStringLiteral("127.0.0.1"), port);
         m_clock.start();
@@ -416,26 +459,46 @@ private:
             }
             if (answer == Answer::Close)
                 continue;
-            errorOf([&] {
-                conn->waitForData(10000);
-                conn->read(4);
-                TRemoteSession session(conn.get(), RemoteRole::Server);
-                HandServer hand(Opening::Plain,
-                                answer == Answer::Prove ? SecretWatch::TestSecret : SecretWatch::OtherSecret);
-                session.Send(hand.challenge());
-                QString hello;
-                if (!session.Receive(hello, RemoteProtocol::HandshakeMaxLen, 10000))
-                    throw RemoteError(QStringLiteral("no hello"));
-                if (answer == Answer::Prove) {
-                    const auto keys = hand.keysFor(ParseJsonObject(hello).value_or(QJsonObject()), {});
-                    session.Send(welcomeMessage(keys.serverProof));
-                }
-                session.Detach();
-            });
+            errorOf([&] { answerOne(*conn, answer); });
         }
     }
 
+    void answerOne(RemoteConnection &conn, Answer answer)
+    {
+        conn.waitForData(10000);
+        conn.read(4);
+        TRemoteSession session(&conn, RemoteRole::Server);
+        if (answer == Answer::Refuse) {
+            // As long as a genuine server may tell, when the day's budget was spent just now.
+            SendRefusal(session, {RemoteProofThrottle::Reason::Strangers, RemoteProofThrottle::DayMs});
+            session.Detach();
+            return;
+        }
+        const bool proves = answer == Answer::Pass || answer == Answer::PassAndLast;
+        HandServer hand(Opening::Plain, proves ? SecretWatch::TestSecret : SecretWatch::OtherSecret);
+        session.Send(hand.challenge());
+        QString hello;
+        if (!session.Receive(hello, RemoteProtocol::HandshakeMaxLen, 10000))
+            throw RemoteError(QStringLiteral("no hello"));
+        if (proves) {
+            const auto keys = hand.keysFor(ParseJsonObject(hello).value_or(QJsonObject()), {});
+            session.Send(welcomeMessage(keys.serverProof));
+            if (answer == Answer::PassAndLast) {
+                // Answered, a ping shows the client's session is under way before its clock moves on.
+                session.Authenticate(keys.sessionKey, false);
+                session.Send(NewCommand(QStringLiteral("ping"))
+                                 .set(QStringLiteral("t"), QStringLiteral("cmd"))
+                                 .set(QStringLiteral("id"), 1));
+                QString reply;
+                session.Receive(reply, RemoteProtocol::FrameMaxLen, 10000);
+                m_clientClock->jumped += TRemoteClientThread::LastingSessionMs;
+            }
+        }
+        session.Detach();
+    }
+
     QList<Answer> m_script;
+    std::shared_ptr<JumpingClock> m_clientClock;
     RemoteListener m_listener;
     QElapsedTimer m_clock;
     mutable QMutex m_mutex;
@@ -444,44 +507,125 @@ private:
     std::thread m_thread;
 };
 
+// The waits between the fake server's arrivals are at least these, in intervals of `intervalMs`.
+void ExpectWaits(const FakeSupportServer &fake, const QList<int> &intervals, int intervalMs)
+{
+    const QList<qint64> arrivals = fake.arrivals();
+    ASSERT_EQ(arrivals.size(), intervals.size() + 1);
+    for (int i = 0; i < intervals.size(); ++i)
+        EXPECT_GE(arrivals[i + 1] - arrivals[i], qint64(intervals[i]) * intervalMs * 1000000) << i;
+}
+
 } // namespace
 
-TEST_F(RemoteCoreTest, AClientBacksOffFromAServerThatDoesNotProveTheSecretAndStopsAfterTen_Issue172)
+// Whoever answers for the server's host could pass one opening in four through to the real server: its proof
+// reset the client's count, the session was cut, and the client never left its free tries.
+TEST_F(RemoteCoreTest, AClientBehindARelayThatPassesSomeOpeningsThroughStillBacksOffAndStops_Issue178)
 {
     constexpr int IntervalMs = 10;
     client.setEncrypt(false);
     client.setWaits(TRemoteWaits{RemoteProtocol::OpeningWaitMs, IntervalMs});
-    // Closed before the hello, an opening gave nothing away; a server that proves the secret starts the count
-    // afresh. The last opening comes after the user starts the client again.
+    // Closed before the hello, an opening gave nothing away. The last opening comes after the user starts
+    // the client again.
+    const QList<Answer> relayed{Answer::Fail, Answer::Fail, Answer::Fail, Answer::Pass};
     QList<Answer> script{Answer::Close};
-    script += QList<Answer>(RemoteProtocol::MaxFailedProofs - 1, Answer::Fail);
-    script += Answer::Prove;
-    script += QList<Answer>(RemoteProtocol::MaxFailedProofs + 1, Answer::Fail);
+    script += relayed + relayed + relayed;
+    script += {Answer::Fail, Answer::Fail};
     FakeSupportServer fake(port, script);
-    // The wait after each opening, in reconnect intervals, until the client stops.
-    const QList<int> intervals{1, 1, 1, 1, 2, 4, 8, 16, 32, 64, 1, 1, 1, 1, 2, 4, 8, 16, 32, 64};
-
     const QString stopped = QStringLiteral("Stopped: the server did not prove the secret");
     ASSERT_NO_THROW(client.StartClient());
     ASSERT_TRUE(PumpUntil([&] { return clientEvents.statuses.contains(stopped); }));
-    const QList<qint64> arrivals = fake.arrivals();
-    ASSERT_EQ(arrivals.size(), intervals.size() + 1);
-    for (int i = 0; i < intervals.size(); ++i)
-        EXPECT_GE(arrivals[i + 1] - arrivals[i], qint64(intervals[i]) * IntervalMs * 1000000) << i;
+    // The wait after each opening, in reconnect intervals, until the client stops: the sessions between
+    // forgive nothing.
+    ExpectWaits(fake, {1, 1, 1, 1, 1, 2, 4, 8, 8, 16, 32, 64, 64}, IntervalMs);
     EXPECT_EQ(clientEvents.statuses.last(), stopped);
+    EXPECT_EQ(clientEvents.statuses.count(QStringLiteral("Connected")), 3);
+    EXPECT_TRUE(
+        clientEvents.statuses.contains(QStringLiteral("Disconnected: sessions keep ending within a minute")));
+    EXPECT_EQ(
+        clientEvents.logs.count(QStringLiteral("client: the server did not prove the secret in 4 openings "
+                                               "in a row; next attempt in 0.02 s")),
+        1);
+    EXPECT_EQ(std::count_if(clientEvents.logs.cbegin(), clientEvents.logs.cend(),
+                            [](const QString &line) {
+                                return line.startsWith(u"client: the session ended after ") &&
+                                       line.endsWith(
+                                           u"; 3 sessions in a row ended within a minute: something "
+                                           u"on the way may be cutting them");
+                            }),
+              1);
+    EXPECT_EQ(
+        clientEvents.logs.last(),
+        QStringLiteral("client: the server did not prove the secret in 10 openings in a row; no further "
+                       "attempt until the client is started again (check the host name and the secret "
+                       "at both ends)"));
+
+    ASSERT_NO_THROW(client.StartClient());
+    EXPECT_TRUE(PumpUntil([&] { return fake.arrivals().size() == script.size(); }));
+}
+
+TEST_F(RemoteCoreTest, SessionsThatLastForgiveTheRowButNotTheDay_Issue178)
+{
+    constexpr int IntervalMs = 10;
+    auto clock = std::make_shared<JumpingClock>();
+    client.setClock([clock] { return clock->now(); });
+    client.setEncrypt(false);
+    client.setWaits(TRemoteWaits{RemoteProtocol::OpeningWaitMs, IntervalMs});
+    const QList<Answer> failures(RemoteProtocol::MaxFailedProofs - 1, Answer::Fail);
+    QList<Answer> script = failures;
+    script += Answer::PassAndLast;
+    script += failures;
+    script += Answer::PassAndLast;
+    script += {Answer::Fail, Answer::Fail};
+    FakeSupportServer fake(port, script, clock);
+    const QString stopped = QStringLiteral("Stopped: the server did not prove the secret");
+    ASSERT_NO_THROW(client.StartClient());
+    ASSERT_TRUE(PumpUntil([&] { return clientEvents.statuses.contains(stopped); }));
+    EXPECT_EQ(fake.arrivals().size(), script.size());
+    // Each session that lasted started the row afresh: the back-off began again after it.
     EXPECT_EQ(
         clientEvents.logs.count(QStringLiteral("client: the server did not prove the secret in 4 openings "
                                                "in a row; next attempt in 0.02 s")),
         2);
     EXPECT_EQ(
         clientEvents.logs.last(),
-        QStringLiteral("client: the server did not prove the secret in 10 openings in a row; no further "
+        QStringLiteral("client: the server did not prove the secret in 20 openings within a day; no further "
                        "attempt until the client is started again (check the host name and the secret "
                        "at both ends)"));
-    EXPECT_EQ(clientEvents.statuses.count(QStringLiteral("Connected")), 1);
+}
 
+TEST_F(RemoteCoreTest, ARefusalIsToldApartFromANetworkFaultAndItsWaitTakenOnlyUpToABound_Issue178)
+{
+    auto clock = std::make_shared<JumpingClock>();
+    client.setClock([clock] { return clock->now(); });
+    client.setEncrypt(false);
+    client.setWaits(TRemoteWaits{RemoteProtocol::OpeningWaitMs, 10});
+    FakeSupportServer fake(port, {Answer::Refuse, Answer::Close, Answer::Pass});
     ASSERT_NO_THROW(client.StartClient());
-    EXPECT_TRUE(PumpUntil([&] { return fake.arrivals().size() == script.size(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !clientEvents.logs.isEmpty(); }));
+    // Whoever answered may be an impostor: a day's wait is taken as a quarter of an hour.
+    EXPECT_TRUE(
+        QRegularExpression(
+            QStringLiteral(R"(^client: the server refused the opening \(too many wrong secrets came from )"
+                           R"(new addresses\); next attempt in 900 s \(at \d\d:\d\d:\d\d\)$)"))
+            .match(clientEvents.logs.first())
+            .hasMatch())
+        << clientEvents.logs.first().toStdString();
+    ASSERT_TRUE(PumpUntil([&] { return clientEvents.statuses.size() >= 2; }));
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral(R"(^Refused by the server: too many wrong secrets came from )"
+                                          R"(new addresses; next attempt at \d\d:\d\d:\d\d$)"))
+            .match(clientEvents.statuses[1])
+            .hasMatch())
+        << clientEvents.statuses[1].toStdString();
+    PumpFor(200);
+    EXPECT_EQ(fake.arrivals().size(), 1);
+
+    clock->jumped += RemoteRefused::MaxToldWaitMs;
+    ASSERT_TRUE(PumpUntil([&] { return clientEvents.statuses.contains(QStringLiteral("Connected")); }));
+    // A connection closed before the challenge is a network fault, told as such.
+    EXPECT_EQ(clientEvents.logs.value(1), QStringLiteral("client: connection closed"));
+    EXPECT_EQ(clientEvents.statuses.value(3), QStringLiteral("Disconnected"));
 }
 
 TEST(TRemoteCoreNameTest, TheClientNameComesFromTheEnvironmentElseTheHostName)

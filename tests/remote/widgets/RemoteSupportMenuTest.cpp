@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -289,4 +290,37 @@ TEST_F(RemoteSupportMenuTest, TheMainWindowPushesItsSettingsToAClientInAnotherPr
     const QStringList copies = QDir(clientFolder.path()).entryList({QStringLiteral("*.ini")}, QDir::Files);
     ASSERT_EQ(copies.size(), 1);
     EXPECT_EQ(FileBytes(clientFolder.filePath(copies.first())), FileBytes(main.mainSettingsFile()));
+}
+
+// A client refused for guessing logged "client: connection closed", as for any network fault, and its menu
+// said "Disconnected".
+TEST_F(RemoteSupportMenuTest, ARefusedClientsMenuAndLogNameTheRefusalAndTheNextAttempt_Issue178)
+{
+    // A server whose clock stands still, and wrong secrets from this address until it must wait.
+    TestRemoteCore server;
+    server.setPort(port);
+    server.setSecret(SecretWatch::TestSecret);
+    server.setClock([] { return qint64(0); });
+    ASSERT_NO_THROW(server.StartServer());
+    for (int i = 0; i <= RemoteProofThrottle::FreeFailures; ++i)
+        dialOne(port, linkOptions(true, rcTls, SecretWatch::OtherSecret)).get();
+
+    saveRemoteSettings(SecretWatch::TestSecret, QStringLiteral("127.0.0.1"));
+    menu.InitRemoteSupport();
+    menu.RemoteSupportMenuClick(RemoteSupportMenu::ClientTag);
+    const QRegularExpression caption(
+        QStringLiteral(R"(^Remote Support \(Refused by the server: wrong secrets came from this address; )"
+                       R"(next attempt at \d\d:\d\d:\d\d\)$)"));
+    EXPECT_TRUE(PumpUntil([&] { return caption.match(menu.submenu()->title()).hasMatch(); }))
+        << menu.submenu()->title().toStdString();
+    const QRegularExpression logLine(QStringLiteral(
+        R"(Remote support: client: the server refused the opening \(wrong secrets came from this address\); )"
+        R"(next attempt in 1 s \(at \d\d:\d\d:\d\d\)$)"));
+    EXPECT_TRUE(PumpUntil([&] {
+        const QStringList lines = LogFile().recentLines();
+        return std::any_of(lines.cbegin(), lines.cend(),
+                           [&](const QString &line) { return logLine.match(line).hasMatch(); });
+    })) << LogFile().recentLines().join(u'\n').toStdString();
+    menu.Stop();
+    server.Stop();
 }

@@ -1,0 +1,83 @@
+#include "RemoteCoreFixture.h"
+
+// Someone who can reach the support server's port but knows no secret guesses from ever new addresses.
+
+namespace {
+
+QString strangerAddress(int i)
+{
+    return QStringLiteral("127.0.%1.%2").arg(1 + i / 250).arg(1 + i % 250);
+}
+
+// One guess with a wrong secret from `source` on a plain link: true when the server checked it, false when
+// it refused the opening, whose refusal then lands in `refusal`.
+bool strangerGuess(const QString &source, quint16 port, QJsonObject &refusal)
+{
+    ScriptedPeer peer;
+    peer.conn = connectFrom(source, port);
+    peer.session = std::make_unique<TRemoteSession>(peer.conn.get(), RemoteRole::Client);
+    peer.conn->write(RemotePreamble(false));
+    const QJsonObject challenge = peer.receive();
+    if (JsonStr(challenge, QStringLiteral("t")) == u"refused") {
+        refusal = challenge;
+        return false;
+    }
+    const HandClient hand(Opening::Plain, challenge, SecretWatch::OtherSecret);
+    peer.send(hand.hello({}, QStringLiteral("Stranger")));
+    // Checked and wrong, the opening closes without an answer.
+    const QString answer = errorOf([&] { refusal = peer.receive(); });
+    return answer == u"connection closed";
+}
+
+} // namespace
+
+// Twenty wrong proofs from any mix of addresses closed the server to every opening, the right secret
+// included, and across ever new addresses 20 guesses a minute were checked all day long.
+TEST_F(RemoteCoreTest,
+       StrangersGuessingAllDayKeepOutNoPeerThatProvedTheSecretAndStayUnderTheDaysBound_Issue178)
+{
+    auto now = std::make_shared<std::atomic<qint64>>(0);
+    server.setClock([now] { return now->load(); });
+    server.setEncrypt(false);
+    client.setEncrypt(false);
+    // The peer proves the secret from 127.0.0.1 once; the strangers come from 127.0.1.1 on.
+    ASSERT_NO_FATAL_FAILURE(link());
+    client.Stop();
+    const auto peerConnects = [&] { return dialOne(port, linkOptions(false, rcTls)).get().authed(); };
+
+    constexpr qint64 StepMs = 30 * 60 * 1000;
+    int checked = 0;
+    int address = 0;
+    for (qint64 at = 0; at < RemoteProofThrottle::DayMs; at += StepMs) {
+        *now = at;
+        QJsonObject refusal;
+        while (strangerGuess(strangerAddress(address++), port, refusal))
+            ++checked;
+        EXPECT_EQ(JsonStr(refusal, QStringLiteral("why")), QStringLiteral("strangers")) << at;
+        EXPECT_GT(JsonInt(refusal, QStringLiteral("wait"), 0), 0) << at;
+        if (at % (3 * StepMs) == 0)
+            EXPECT_TRUE(peerConnects()) << at;
+    }
+    EXPECT_EQ(checked, RemoteProofThrottle::DayBudget);
+    const auto failedLines = [&] {
+        return std::count_if(serverEvents.logs.cbegin(), serverEvents.logs.cend(), [](const QString &line) {
+            return line.startsWith(u"server: authentication failed");
+        });
+    };
+    ASSERT_TRUE(PumpUntil([&] { return failedLines() == checked; }));
+    const QString spent = QStringLiteral("server: %1 failed proofs within a day from addresses that have not "
+                                         "proved the secret; no proof of such an address is checked until ")
+                              .arg(RemoteProofThrottle::DayBudget);
+    EXPECT_EQ(std::count_if(serverEvents.logs.cbegin(), serverEvents.logs.cend(),
+                            [&](const QString &line) { return line.startsWith(spent); }),
+              1);
+    ASSERT_TRUE(PumpUntil([&] { return serverEvents.statuses.size() > 1; }));
+    EXPECT_TRUE(serverEvents.statuses.last().startsWith(
+        QStringLiteral("Listening on port %1; new addresses refused until ").arg(port)))
+        << serverEvents.statuses.last().toStdString();
+
+    // A day after the first of them, the first failures leave the day's window.
+    *now = RemoteProofThrottle::DayMs;
+    QJsonObject refusal;
+    EXPECT_TRUE(strangerGuess(strangerAddress(address), port, refusal));
+}
