@@ -29,10 +29,13 @@ class QTimer;
 // while all MaxClients places are taken a newcomer takes the newest feed place of the address that holds the
 // most, when that address holds at least two more than the newcomer's. One compression runs at a time: every
 // request that arrives while it runs shares its snapshot and its body, so a request costs a socket and not a
-// compression, and none is turned away for want of one. A client that stops taking its body is dropped. What
-// the client takes is judged by what has left the system's send queue, at a useful rate: bytes the system's
-// socket buffer takes are no reading client. An address has one transfer at a time; its transfer that has
-// made no progress for TransferYieldMs gives way to a new request from that address.
+// compression, and none is turned away for want of one.
+//
+// A feed client never sends, so silence is no sign of a dead one: clients are judged by what they take. One
+// that stops taking the feed is dropped once MaxBacklog behind; one that stops taking its body, once it takes
+// less than a useful rate, judged by what has left the system's send queue (bytes the system's socket buffer
+// takes are no reading client). An address has one transfer at a time; its transfer that has made no
+// progress for TransferYieldMs gives way to a new request from that address.
 class RelayServer : public QObject
 {
     Q_OBJECT
