@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <benchmark/benchmark.h>
@@ -39,7 +40,8 @@ qint64 feedBytes()
     return bytes;
 }
 
-// Clients on 127.0.0.1 that count what they receive.
+// Clients that count what they receive, each from an address of its own on the loopback network (127.0.0.2,
+// ...), as computers of their own: the relay holds only a few connections of one address.
 struct Clients
 {
     std::vector<std::unique_ptr<QTcpSocket>> sockets;
@@ -51,7 +53,9 @@ struct Clients
         for (int i = 0; i < ClientCount; ++i) {
             auto socket = std::make_unique<QTcpSocket>();
             QTcpSocket *raw = socket.get();
-            QObject::connect(raw, &QTcpSocket::readyRead, [this, raw, i] { received[i] += raw->readAll().size(); });
+            QObject::connect(raw, &QTcpSocket::readyRead,
+                             [this, raw, i] { received[i] += raw->readAll().size(); });
+            raw->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(i + 2)), 0);
             raw->connectToHost(QStringLiteral("127.0.0.1"), port);
             raw->waitForConnected(5000);
             sockets.push_back(std::move(socket));

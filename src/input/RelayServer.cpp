@@ -9,6 +9,7 @@
 #include "storage/SessionSnapshot.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -23,6 +24,7 @@ RelayServer::RelayServer(Announcements &announcements, QObject *parent)
     , m_transferWatch(new QTimer(this))
 {
     saveSnapshot = [](QIODevice &snapshot, QString *error) { return SaveSessionSnapshot(snapshot, error); };
+    compress = [](const QByteArray &snapshot) { return zlibCompress(snapshot); };
     m_server->setMaxPendingConnections(15);
     connect(m_server, &QTcpServer::newConnection, this, &RelayServer::acceptClients);
     m_transferWatch->setInterval(250);
@@ -32,11 +34,10 @@ RelayServer::RelayServer(Announcements &announcements, QObject *parent)
 RelayServer::~RelayServer()
 {
     // A compression still running delivers into this object: wait for it rather than leave it dangling.
-    for (const QPointer<QThread> &thread : std::as_const(m_compressions))
-        if (thread) {
-            thread->wait();
-            delete thread;
-        }
+    if (m_compression) {
+        m_compression->wait();
+        delete m_compression;
+    }
     closeServer();
 }
 
@@ -141,24 +142,31 @@ void RelayServer::closeServer()
     m_server->close();
     const QList<Client> clients = m_clients;
     m_clients.clear();
+    m_refusalsLogged.clear();
     for (const Client &client : clients) {
         freeSlot(client.tag);
         client.socket->disconnect(this);
         client.socket->abort();
         client.socket->deleteLater();
     }
-    // Transfers still being compressed find their client gone.
+    // A compression still running finds no client waiting.
 }
 
 void RelayServer::acceptClients()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
         const QString peer = socket->peerAddress().toString();
-        if (m_clients.size() >= MaxClients) {
-            LogFile().writeLine(QStringLiteral("Relay Server: refused ") + peer + QStringLiteral(", ") +
-                                QString::number(MaxClients) + QStringLiteral(" clients connected"));
-            socket->abort();
-            socket->deleteLater();
+        const int held = int(std::count_if(m_clients.cbegin(), m_clients.cend(),
+                                           [&](const Client &client) { return client.peer == peer; }));
+        if (held >= MaxClientsPerAddress) {
+            refuseConnection(socket, peer,
+                             QString::number(held) + QStringLiteral(" connections from it are open"),
+                             QStringLiteral("this address holds %1 connections").arg(held));
+            continue;
+        }
+        if (m_clients.size() >= MaxClients && !makePlaceFor(peer, held)) {
+            refuseConnection(socket, peer, QString::number(MaxClients) + QStringLiteral(" clients connected"),
+                             QStringLiteral("all %1 places are taken").arg(MaxClients));
             continue;
         }
         Client client;
@@ -173,6 +181,46 @@ void RelayServer::acceptClients()
         setCaption(QStringLiteral("Relay Server (") + m_port + QStringLiteral(") - ") +
                    QString::number(m_clients.size()));
     }
+}
+
+bool RelayServer::makePlaceFor(const QString &peer, int held)
+{
+    QHash<QString, int> places;
+    for (const Client &client : std::as_const(m_clients))
+        ++places[client.peer];
+    const auto most = std::max_element(places.cbegin(), places.cend());
+    if (most == places.cend() || *most < held + 2)
+        return false;
+    // Its newest feed place: an address has at most one transfer, and holds two places or more here.
+    const auto newest = std::find_if(m_clients.crbegin(), m_clients.crend(), [&](const Client &client) {
+        return client.peer == most.key() && client.tag <= 0;
+    });
+    if (newest == m_clients.crend())
+        return false;
+    LogFile().writeLine(
+        QStringLiteral("Relay Server: dropped a connection of ") + most.key() +
+        QStringLiteral(", which held %1 of the %2 places, to make room for ").arg(*most).arg(MaxClients) +
+        peer);
+    dropClient(newest->socket);
+    return true;
+}
+
+void RelayServer::refuseConnection(QTcpSocket *socket, const QString &peer, const QString &logReason,
+                                   const QString &reason)
+{
+    if (m_refusalsLogged.size() < MaxClients * MaxClientsPerAddress && !m_refusalsLogged.contains(peer)) {
+        m_refusalsLogged.insert(peer);
+        LogFile().writeLine(QStringLiteral("Relay Server: refused ") + peer + QStringLiteral(", ") +
+                            logReason);
+    }
+    // Closed at once, not after its last line is taken: a flood of connections must not pile up sockets.
+    // What the peer sent already is taken first, as unread bytes would make the close a reset that loses
+    // the line.
+    socket->write(TransferTexts::RefusedPrefix + reason.toUtf8() + "\r\n");
+    socket->flush();
+    socket->waitForReadyRead(0);
+    socket->abort();
+    socket->deleteLater();
 }
 
 RelayServer::Client *RelayServer::clientOf(QTcpSocket *socket)
@@ -236,30 +284,23 @@ bool RelayServer::makeRoomFor(QTcpSocket *socket, const QString &peer)
     const auto sameAddress = std::find_if(m_clients.begin(), m_clients.end(), [&](const Client &other) {
         return other.socket != socket && other.tag > 0 && other.peer == peer;
     });
-    if (sameAddress != m_clients.end()) {
-        if (!sameAddress->stuck) {
-            refuse(socket, QStringLiteral("a session transfer to it is running"),
-                   QStringLiteral("a session transfer to this address is running"));
-            return false;
-        }
-        yieldSlot(*sameAddress, peer);
+    if (sameAddress == m_clients.end())
         return true;
+    if (!sameAddress->stuck) {
+        refuse(socket, QStringLiteral("a session transfer to it is running"),
+               QStringLiteral("a session transfer to this address is running"));
+        return false;
     }
-    if (transferCount() < MaxTransfers)
-        return true;
-    const auto stuck = std::find_if(m_clients.begin(), m_clients.end(),
-                                    [](const Client &other) { return other.tag > 0 && other.stuck; });
-    if (stuck != m_clients.end())
-        yieldSlot(*stuck, peer);
+    yieldSlot(*sameAddress);
     return true;
 }
 
-void RelayServer::yieldSlot(const Client &stuck, const QString &to)
+void RelayServer::yieldSlot(const Client &stuck)
 {
     LogFile().writeLine(QStringLiteral("Relay Server: dropped ") + stuck.peer +
-                        QStringLiteral(", its session transfer made no progress for %1 s; its slot goes to ")
-                            .arg(yieldMs / 1000.0) +
-                        to);
+                        QStringLiteral(", its session transfer made no progress for %1 s; a new request "
+                                       "from that address takes its place")
+                            .arg(yieldMs / 1000.0));
     dropClient(stuck.socket);
 }
 
@@ -292,23 +333,10 @@ void RelayServer::startTransfer(QTcpSocket *socket)
     if (!makeRoomFor(socket, clientOf(socket)->peer))
         return;
     Client &client = *clientOf(socket);
-    int tag = -1;
-    int running = 0;
-    for (qsizetype i = 1; i < m_slots.size(); ++i) {
-        if (m_slots[i])
-            ++running;
-        else if (tag < 0)
-            tag = int(i);
-    }
-    if (running >= MaxTransfers) {
-        refuse(socket, QString::number(MaxTransfers) + QStringLiteral(" transfers running"),
-               QStringLiteral("all %1 session transfers are taken").arg(MaxTransfers));
-        return;
-    }
-    if (tag < 0) {
-        tag = int(m_slots.size());
+    const auto free = std::find(m_slots.begin() + 1, m_slots.end(), false);
+    const int tag = int(free - m_slots.begin());
+    if (free == m_slots.end())
         m_slots.append(false);
-    }
     m_slots[tag] = true;
     client.tag = tag;
     connect(socket, &QTcpSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
@@ -316,8 +344,20 @@ void RelayServer::startTransfer(QTcpSocket *socket)
     });
     client.requested.start();
     const QString peer = client.peer;
+    const QElapsedTimer requested = client.requested;
     announce(QStringLiteral("Session requested by: ") + peer + QStringLiteral(" Creating Snapshot ") +
              TransferTexts::stamp());
+    const auto saved = [&](qint64 size) {
+        announce(QStringLiteral("Session Save: ") + peer + QStringLiteral(" Session Saved (") +
+                 QString::number(size) + QStringLiteral(" bytes @ ") + TransferTexts::clock() +
+                 QStringLiteral(" (") + TransferTexts::seconds(requested.elapsed()) + u')');
+    };
+    // A request made while a compression runs takes its snapshot and its body: the session as it was a
+    // moment ago, rather than one compression for every requester.
+    if (m_compression) {
+        saved(m_compressedSnapshotSize);
+        return;
+    }
 
     // The snapshot is written here, between input passes; only the compression leaves the GUI thread.
     QBuffer snapshot;
@@ -327,31 +367,36 @@ void RelayServer::startTransfer(QTcpSocket *socket)
         sendBody(socket, {}, error);
         return;
     }
-    announce(QStringLiteral("Session Save: ") + peer + QStringLiteral(" Session Saved (") +
-             QString::number(snapshot.size()) + QStringLiteral(" bytes @ ") + TransferTexts::clock() +
-             QStringLiteral(" (") + TransferTexts::seconds(client.requested.elapsed()) + u')');
+    saved(snapshot.size());
 
     auto result = std::make_shared<std::pair<QByteArray, QString>>();
-    QThread *thread = QThread::create([raw = snapshot.data(), result] {
+    QThread *thread = QThread::create([raw = snapshot.data(), compress = compress, result] {
         try {
-            result->first = zlibCompress(raw);
+            result->first = compress(raw);
         } catch (const std::exception &e) {
             result->second = QString::fromUtf8(e.what());
         }
     });
-    m_compressions.append(thread);
-    m_compressing.insert(tag);
-    QPointer<QTcpSocket> target(socket);
-    connect(thread, &QThread::finished, this, [this, thread, target, result, tag] {
-        m_compressions.removeAll(thread);
-        m_compressing.remove(tag);
+    m_compression = thread;
+    m_compressedSnapshotSize = snapshot.size();
+    connect(thread, &QThread::finished, this, [this, thread, result] {
+        m_compression = nullptr;
         thread->deleteLater();
-        if (target && clientOf(target))
-            sendBody(target, result->first, result->second);
-        else
-            freeSlot(tag); // its client left during the compression
+        compressionDone(result->first, result->second);
     });
     thread->start();
+}
+
+void RelayServer::compressionDone(const QByteArray &body, const QString &error)
+{
+    // Every client in a transfer without a body waited for this compression; sending may drop clients.
+    QList<QPointer<QTcpSocket>> waiting;
+    for (const Client &client : std::as_const(m_clients))
+        if (client.tag > 0 && !client.bodyQueued)
+            waiting.append(client.socket);
+    for (const QPointer<QTcpSocket> &socket : std::as_const(waiting))
+        if (socket)
+            sendBody(socket, body, error);
 }
 
 void RelayServer::sendBody(QTcpSocket *socket, const QByteArray &body, const QString &error)
@@ -419,6 +464,8 @@ void RelayServer::removeClient(QTcpSocket *socket)
         if (m_clients[i].socket == socket) {
             freeSlot(m_clients[i].tag);
             m_clients.removeAt(i);
+            // A place is free: a refusal from now on is news to the log.
+            m_refusalsLogged.clear();
             break;
         }
     socket->disconnect(this);
@@ -433,8 +480,7 @@ void RelayServer::dropClient(QTcpSocket *socket)
 
 void RelayServer::freeSlot(int tag)
 {
-    // A slot whose compression still runs stays taken; the compression's end gives it back.
-    if (tag > 0 && tag < m_slots.size() && !m_compressing.contains(tag))
+    if (tag > 0 && tag < m_slots.size())
         m_slots[tag] = false;
 }
 

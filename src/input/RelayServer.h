@@ -25,19 +25,24 @@ class QTimer;
 // count, that many bytes of the compressed session snapshot and "TRANSFER COMPLETE.", after which the
 // connection is closed. Runs on the GUI thread; only the compression runs in a thread of its own.
 //
-// A transfer holds its slot until its work has ended, also when its client hangs up meanwhile, so no more
-// than MaxTransfers compressions ever run; a client that stops taking the body is dropped. What the client
-// takes is judged by what has left the system's send queue, at a useful rate: bytes the system's socket
-// buffer takes are no reading client. An address has one transfer at a time, and requesters that never read
-// cannot keep the slots from one that does: while every slot is taken, a transfer that has made no progress
-// for TransferYieldMs gives its slot to a new request.
+// No host, nor a few, keeps the others out. An address holds at most MaxClientsPerAddress connections, and
+// while all MaxClients places are taken a newcomer takes the newest feed place of the address that holds the
+// most, when that address holds at least two more than the newcomer's. One compression runs at a time: every
+// request that arrives while it runs shares its snapshot and its body, so a request costs a socket and not a
+// compression, and none is turned away for want of one.
+//
+// A feed client never sends, so silence is no sign of a dead one: clients are judged by what they take. One
+// that stops taking the feed is dropped once MaxBacklog behind; one that stops taking its body, once it takes
+// less than a useful rate, judged by what has left the system's send queue (bytes the system's socket buffer
+// takes are no reading client). An address has one transfer at a time; its transfer that has made no
+// progress for TransferYieldMs gives way to a new request from that address.
 class RelayServer : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int MaxClients = 32;
-    static constexpr int MaxTransfers = 4;
+    static constexpr int MaxClientsPerAddress = 4;
     static constexpr qint64 MaxRequestLine = 4 * 1024;
     // A client this far behind the feed is dropped rather than kept in memory.
     static constexpr qint64 MaxBacklog = 8 * 1024 * 1024;
@@ -77,11 +82,14 @@ public:
 
     // The slot of each client in connection order: -1 while idle, the transfer slot while sending.
     QList<int> clientTags() const;
-    // Transfers whose work goes on: their snapshot being compressed or their body being sent.
+    // Clients in a transfer: waiting for the compression or being sent their body.
     int transferCount() const;
+    bool isCompressing() const { return !m_compression.isNull(); }
 
     // Writes the snapshot a transfer sends; SaveSessionSnapshot unless a test gives its own.
     std::function<bool(QIODevice &snapshot, QString *error)> saveSnapshot;
+    // Compresses it, in a thread of its own; zlibCompress unless a test gives its own.
+    std::function<QByteArray(const QByteArray &snapshot)> compress;
     // Tests shorten the limits.
     int stallMs = TransferStallMs;
     int deadlineMs = TransferDeadlineMs;
@@ -114,8 +122,16 @@ private:
     void closeServer();
     bool listen();
     void acceptClients();
+    // Whether a newcomer from `peer`, whose address holds `held` places, may have one: frees the place of
+    // the address that holds the most when it holds two more. False when the newcomer must be turned away.
+    bool makePlaceFor(const QString &peer, int held);
+    // Tells a connection it gets no place and closes it at once; the log hears of it once per address
+    // until a place frees.
+    void refuseConnection(QTcpSocket *socket, const QString &peer, const QString &logReason,
+                          const QString &reason);
     void readRequests(QTcpSocket *socket);
     void startTransfer(QTcpSocket *socket);
+    void compressionDone(const QByteArray &body, const QString &error);
     void sendBody(QTcpSocket *socket, const QByteArray &body, const QString &error);
     void bytesWritten(QTcpSocket *socket, qint64 bytes);
     void clientGone(QTcpSocket *socket);
@@ -125,16 +141,15 @@ private:
     void freeSlot(int tag);
     void dropStalledClients();
     // Makes room for a session request of the client on `socket` from `peer`: refuses it while a transfer
-    // to that address moves; a stuck transfer gives its slot, to that address's or, while every slot is
-    // taken, any. False when refused (the requester is told and closed). Drops clients: a Client reference
-    // held across it dangles.
+    // to that address moves; a stuck one gives way. False when refused (the requester is told and closed).
+    // Drops clients: a Client reference held across it dangles.
     bool makeRoomFor(QTcpSocket *socket, const QString &peer);
     // Turns a session request away: the text log gets `logReason`, the client the refusal line with
     // `reason`, then the connection is closed.
     void refuse(QTcpSocket *socket, const QString &logReason, const QString &reason);
     // Sends the client its last line and closes the connection once it is out; the client is off the list.
     void closeWith(QTcpSocket *socket, const QByteArray &line);
-    void yieldSlot(const Client &stuck, const QString &to);
+    void yieldSlot(const Client &stuck);
     Client *clientOf(QTcpSocket *socket);
     void announce(const QString &text);
 
@@ -147,8 +162,10 @@ private:
     QList<Client> m_clients;
     // Index 0 is never used; a taken slot is reserved from the request until its transfer ends.
     QList<bool> m_slots{false};
-    // The compression threads and the slots they hold: a slot is given back only once its thread is done.
-    QList<QPointer<QThread>> m_compressions;
-    QSet<int> m_compressing;
+    // The one compression running; the clients in a transfer that have no body yet wait for it.
+    QPointer<QThread> m_compression;
+    qint64 m_compressedSnapshotSize = 0;
+    // Addresses whose refusal the log already heard of since a place last freed.
+    QSet<QString> m_refusalsLogged;
     QTimer *m_transferWatch;
 };

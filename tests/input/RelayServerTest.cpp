@@ -177,31 +177,35 @@ QString loopback(int n)
     return QStringLiteral("127.0.0.%1").arg(n);
 }
 
-TEST_F(RelayServerTest, Issue131_RequestsFromClientsThatHangUpHoldTheirSlotsUntilTheirWorkEnds)
+// Requesters that ask and hang up, again and again, never have more than one compression run: a request made
+// while one runs shares it, and one that finds none starts the next (issues 131, 178).
+TEST_F(RelayServerTest, Issue178_RequestersThatHangUpNeverHaveMoreThanOneCompressionRun)
 {
-    useIncompressibleSnapshots(relay, 12 << 20);
+    useIncompressibleSnapshots(relay, 4 << 20);
+    CompressionGate gate(relay);
+    const auto askAndHangUp = [&](int n) {
+        auto client = std::make_unique<RecordingClient>(relay.serverPort(), loopback(n));
+        EXPECT_TRUE(waitUntil([&] { return client->received.startsWith(RelayServer::Banner); }));
+        client->socket.write("$GETSESSION\r\n");
+        client->socket.disconnectFromHost();
+        return client;
+    };
     std::vector<std::unique_ptr<RecordingClient>> clients;
-    for (int i = 0; i < 2 * RelayServer::MaxTransfers; ++i) {
-        clients.push_back(std::make_unique<RecordingClient>(relay.serverPort(), loopback(i + 2)));
-        RecordingClient &client = *clients.back();
-        ASSERT_TRUE(waitUntil([&] { return client.received.startsWith(RelayServer::Banner); }));
-        client.socket.write("$GETSESSION\r\n");
-        client.socket.disconnectFromHost();
-    }
-    int most = 0;
-    ASSERT_TRUE(waitUntil([&] {
-        most = qMax(most, relay.transferCount());
-        return relay.clientCount() == 0;
-    }));
-    // The clients are gone, their compressions are not: their slots stay taken until those end.
-    EXPECT_GT(relay.transferCount(), 0);
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            most = qMax(most, relay.transferCount());
-            return relay.transferCount() == 0;
-        },
-        60000));
-    EXPECT_LE(most, RelayServer::MaxTransfers);
+    for (int n = 2; n < 10; ++n)
+        clients.push_back(askAndHangUp(n));
+    ASSERT_TRUE(waitUntil([&] { return relay.clientCount() == 0; }));
+    // The clients are gone, and with them their transfers; the one compression they shared goes on.
+    EXPECT_EQ(relay.transferCount(), 0);
+    EXPECT_TRUE(relay.isCompressing());
+    EXPECT_EQ(gate.started(), 1);
+
+    gate.open();
+    for (int round = 0; round < 3; ++round)
+        for (int n = 2; n < 10; ++n)
+            clients.push_back(askAndHangUp(n));
+    EXPECT_TRUE(waitUntil([&] { return relay.clientCount() == 0 && !relay.isCompressing(); }, 60000));
+    EXPECT_EQ(relay.transferCount(), 0);
+    EXPECT_EQ(gate.most(), 1);
 }
 
 TEST_F(RelayServerTest, Issue131_ClientsThatAskAndNeverReadAreDroppedAfterTheTimeLimit)
@@ -209,11 +213,11 @@ TEST_F(RelayServerTest, Issue131_ClientsThatAskAndNeverReadAreDroppedAfterTheTim
     useIncompressibleSnapshots(relay, 16 << 20);
     relay.stallMs = 500;
     std::vector<std::unique_ptr<RecordingClient>> stuck;
-    for (int i = 0; i < RelayServer::MaxTransfers; ++i) {
+    for (int i = 0; i < 4; ++i) {
         stuck.push_back(connectClient(loopback(i + 2)));
         askAndNeverRead(*stuck.back());
     }
-    ASSERT_TRUE(waitUntil([&] { return relay.transferCount() == RelayServer::MaxTransfers; }));
+    ASSERT_TRUE(waitUntil([&] { return relay.transferCount() == 4; }));
     ASSERT_TRUE(waitUntil([&] { return relay.clientCount() == 0; }, 60000));
     EXPECT_EQ(relay.transferCount(), 0);
 
@@ -254,43 +258,123 @@ bool logged(const QString &text)
                        [&text](const QString &line) { return line.contains(text); });
 }
 
-// Six requesters that never read take every slot and ask again as they are turned away; a reader that asks
-// (and, refused, asks again) gets its session once a stuck transfer has made no progress for the yield
-// time: that transfer gives its slot, and the log says so. No more than MaxTransfers run at any time. The
-// stuck transfers' own time limit lies beyond the test (issue 161).
-TEST_F(RelayServerTest, Issue161RequestersThatNeverReadGiveTheirSlotsToAReader)
+// One host opens every place of the relay with connections that take the feed and never send, and six
+// requesters from six other addresses ask for the session and never read it: a reader at another address
+// still gets the feed and its session. The host holds no more than its share; the seven requests share one
+// snapshot and one compression (issue 178).
+TEST_F(RelayServerTest, Issue178_SilentConnectionsAndRequestersThatNeverReadKeepNoReaderOut)
+{
+    LogFile().clearRecentLines();
+    useIncompressibleSnapshots(relay, 4 << 20);
+    int snapshots = 0;
+    relay.saveSnapshot = [&snapshots, save = relay.saveSnapshot](QIODevice &snapshot, QString *error) {
+        ++snapshots;
+        return save(snapshot, error);
+    };
+    CompressionGate gate(relay);
+    relay.stallMs = 10 * 60 * 1000;
+
+    std::vector<std::unique_ptr<RecordingClient>> silent;
+    for (int i = 0; i < RelayServer::MaxClients; ++i)
+        silent.push_back(std::make_unique<RecordingClient>(relay.serverPort(), loopback(2)));
+    const auto answered = [](const std::unique_ptr<RecordingClient> &client) {
+        return client->received.startsWith(RelayServer::Banner) || client->closed();
+    };
+    ASSERT_TRUE(waitUntil([&] { return std::all_of(silent.begin(), silent.end(), answered); }));
+    const auto held =
+        std::count_if(silent.begin(), silent.end(), [](const auto &client) { return !client->closed(); });
+    EXPECT_EQ(held, RelayServer::MaxClientsPerAddress);
+    for (const auto &client : silent)
+        if (client->closed())
+            EXPECT_EQ(client->received, "REFUSED: this address holds 4 connections\r\n");
+    const QStringList log = LogFile().recentLines();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const QString &line) { return line.contains(u"refused 127.0.0.2"); }),
+              1);
+
+    std::vector<std::unique_ptr<RecordingClient>> stuck;
+    for (int n = 3; n < 9; ++n) {
+        stuck.push_back(connectClient(loopback(n)));
+        askAndNeverRead(*stuck.back());
+    }
+    ASSERT_TRUE(waitUntil([&] { return relay.transferCount() == 6; }));
+
+    auto reader = connectClient(loopback(9));
+    relay.relayLine("$H\xa6U\r\n");
+    EXPECT_TRUE(waitUntil([&] { return reader->received.endsWith("$H\xa6U\r\n"); }));
+    reader->socket.write("$GETSESSION\r\n");
+    ASSERT_TRUE(waitUntil([&] { return relay.transferCount() == 7; }));
+    gate.open();
+    ASSERT_TRUE(waitUntil([&] { return reader->closed(); }, 60000));
+    const QByteArray received = reader->received + reader->socket.readAll();
+    // The feed line came before the answer.
+    EXPECT_EQ(transferBody(RelayServer::Banner + received.mid(received.indexOf("SIZE:"))).size(), 4 << 20);
+    EXPECT_EQ(snapshots, 1);
+    EXPECT_EQ(gate.started(), 1);
+    for (const auto &client : stuck)
+        EXPECT_FALSE(client->closed());
+}
+
+// While every place is taken, a newcomer takes the newest place of an address that holds at least two more
+// than its own, and is told when there is none (issue 178).
+TEST_F(RelayServerTest, Issue178_AFullRelayMakesRoomForANewAddressFromOneThatHoldsMore)
+{
+    LogFile().clearRecentLines();
+    std::vector<std::unique_ptr<RecordingClient>> clients;
+    for (int n = 2; n < 10; ++n)
+        for (int i = 0; i < RelayServer::MaxClientsPerAddress; ++i)
+            clients.push_back(connectClient(loopback(n)));
+    ASSERT_EQ(relay.clientCount(), RelayServer::MaxClients);
+
+    // A requester from an address at its limit asks at once, and is told why it gets no place.
+    RecordingClient capped(relay.serverPort(), loopback(2));
+    capped.socket.write("$GETSESSION COMPRESSED\r\n");
+    ASSERT_TRUE(waitUntil([&] { return capped.closed(); }));
+    EXPECT_EQ(capped.received, "REFUSED: this address holds 4 connections\r\n");
+
+    auto newcomer = std::make_unique<RecordingClient>(relay.serverPort(), loopback(10));
+    ASSERT_TRUE(waitUntil([&] { return newcomer->received.startsWith(RelayServer::Banner); }));
+    EXPECT_EQ(relay.clientCount(), RelayServer::MaxClients);
+    ASSERT_TRUE(waitUntil([&] {
+        return std::count_if(clients.begin(), clients.end(), [](const auto &c) { return c->closed(); }) == 1;
+    }));
+    // The newest of its address went.
+    const auto gone = std::find_if(clients.begin(), clients.end(), [](const auto &c) { return c->closed(); });
+    EXPECT_EQ((gone - clients.begin()) % RelayServer::MaxClientsPerAddress,
+              RelayServer::MaxClientsPerAddress - 1);
+    EXPECT_TRUE(logged(QStringLiteral("which held 4 of the 32 places, to make room for 127.0.0.10")));
+
+    // Thirty-two addresses with a place each: nobody holds more than a newcomer's share.
+    relay.setChecked(false);
+    relay.toggle(false, std::nullopt);
+    relay.setChecked(true);
+    relay.toggle(false, std::nullopt);
+    clients.clear();
+    newcomer.reset();
+    for (int n = 2; n < 2 + RelayServer::MaxClients; ++n)
+        clients.push_back(connectClient(loopback(n)));
+    ASSERT_EQ(relay.clientCount(), RelayServer::MaxClients);
+    RecordingClient late(relay.serverPort(), loopback(100));
+    ASSERT_TRUE(waitUntil([&] { return late.closed(); }));
+    EXPECT_EQ(late.received, "REFUSED: all 32 places are taken\r\n");
+    EXPECT_TRUE(std::none_of(clients.begin(), clients.end(), [](const auto &c) { return c->closed(); }));
+}
+
+// A transfer of an address that has made no progress for the yield time gives way to a new request from that
+// address, and the log says so.
+TEST_F(RelayServerTest, Issue161AStuckTransferGivesWayToANewRequestFromItsAddress)
 {
     LogFile().clearRecentLines();
     useIncompressibleSnapshots(relay, 16 << 20);
     relay.stallMs = 10 * 60 * 1000;
     relay.yieldMs = 300;
-    std::vector<std::unique_ptr<RecordingClient>> stuck;
-    for (int i = 0; i < 6; ++i) {
-        stuck.push_back(std::make_unique<RecordingClient>(relay.serverPort(), loopback(i + 2)));
-        askAndNeverRead(*stuck.back());
-    }
-    int most = 0;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            most = std::max(most, relay.transferCount());
-            return relay.transferCount() == RelayServer::MaxTransfers;
-        },
-        60000));
-
+    auto stuck = connectClient(loopback(2));
+    askAndNeverRead(*stuck);
     QByteArray body;
     int asked = 0;
     const bool served = waitUntil(
         [&] {
-            most = std::max(most, relay.transferCount());
-            // Every requester turned away asks again, from its own address.
-            for (auto &client : stuck)
-                if (client->closed()) {
-                    const QString from = client->socket.localAddress().toString();
-                    client = std::make_unique<RecordingClient>(relay.serverPort(), from);
-                    askAndNeverRead(*client);
-                }
-            // Other clients come and go meanwhile: the reader waits for its banner alone.
-            auto reader = std::make_unique<RecordingClient>(relay.serverPort(), loopback(9));
+            auto reader = std::make_unique<RecordingClient>(relay.serverPort(), loopback(2));
             if (!waitUntil([&] { return reader->received.startsWith(RelayServer::Banner); }, 60000))
                 return false;
             reader->socket.write("$GETSESSION\r\n");
@@ -303,8 +387,9 @@ TEST_F(RelayServerTest, Issue161RequestersThatNeverReadGiveTheirSlotsToAReader)
         60000);
     ASSERT_TRUE(served) << asked << " requests of the reader refused";
     EXPECT_EQ(body.size(), 16 << 20);
-    EXPECT_LE(most, RelayServer::MaxTransfers);
-    EXPECT_TRUE(logged(QStringLiteral("its slot goes to 127.0.0.9")));
+    EXPECT_TRUE(
+        logged(QStringLiteral("dropped 127.0.0.2, its session transfer made no progress for 0.3 s; a new "
+                              "request from that address takes its place")));
 }
 
 // An address has one transfer at a time: a second request from it while its first transfer runs is turned
@@ -332,18 +417,13 @@ TEST_F(RelayServerTest, Issue161AnAddressHasOneTransferAtATime)
     EXPECT_TRUE(waitUntil([&] { return relay.transferCount() == 2; }));
     EXPECT_FALSE(first->closed());
 
-    // So is one that finds every slot taken by a transfer that moves.
+    // Other addresses are served alongside, however many transfers run.
     std::vector<std::unique_ptr<RecordingClient>> more;
-    for (int n : {4, 5}) {
+    for (int n : {4, 5, 6, 7}) {
         more.push_back(connectClient(loopback(n)));
         askAndNeverRead(*more.back());
     }
-    ASSERT_TRUE(waitUntil([&] { return relay.transferCount() == RelayServer::MaxTransfers; }));
-    auto late = connectClient(loopback(6));
-    late->socket.write("$GETSESSION\r\n");
-    ASSERT_TRUE(waitUntil([&] { return late->closed(); }));
-    EXPECT_TRUE(late->received.endsWith("REFUSED: all 4 session transfers are taken\r\n"));
-    EXPECT_TRUE(logged(QStringLiteral("refused a session request of 127.0.0.6, 4 transfers running")));
+    EXPECT_TRUE(waitUntil([&] { return relay.transferCount() == 6; }));
 }
 
 TEST_F(RelayServerTest, OverLongRequestLineClosesTheConnection)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "InputTestSupport.h"
+#include "common/Compression.h"
 #include "input/RelayServer.h"
 #include "platform/Announcements.h"
 #include "platform/ScriptedDialogs.h"
@@ -9,7 +10,10 @@
 #include "storage/SessionSnapshot.h"
 
 #include <QHostAddress>
+#include <QSemaphore>
 #include <QTcpSocket>
+#include <atomic>
+#include <memory>
 
 // A live model of two cars over a test data folder, the dialogs answered by script and the announcements
 // kept apart from the program's.
@@ -100,3 +104,48 @@ inline void useIncompressibleSnapshots(RelayServer &relay, qsizetype size)
         return snapshot.write(bytes) == bytes.size();
     };
 }
+
+// Holds the relay's compressions until opened, and counts them: the test decides when a body is ready. It
+// opens when it goes, so that no compression waits past the test.
+class CompressionGate
+{
+public:
+    explicit CompressionGate(RelayServer &relay)
+    {
+        relay.compress = [state = m_state](const QByteArray &snapshot) {
+            ++state->started;
+            const int now = ++state->running;
+            int most = state->most;
+            while (most < now && !state->most.compare_exchange_weak(most, now)) {
+            }
+            state->gate.acquire();
+            state->gate.release();
+            QByteArray body = zlibCompress(snapshot);
+            --state->running;
+            return body;
+        };
+    }
+    ~CompressionGate() { open(); }
+    CompressionGate(const CompressionGate &) = delete;
+    CompressionGate &operator=(const CompressionGate &) = delete;
+
+    void open()
+    {
+        if (!m_opened.exchange(true))
+            m_state->gate.release();
+    }
+    int started() const { return m_state->started; }
+    // The most compressions that ran at one time.
+    int most() const { return m_state->most; }
+
+private:
+    struct State
+    {
+        QSemaphore gate;
+        std::atomic<int> started = 0;
+        std::atomic<int> running = 0;
+        std::atomic<int> most = 0;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+    std::atomic<bool> m_opened = false;
+};
