@@ -299,7 +299,7 @@ TEST_F(TfrmMainTemplatesTest, AHandWrittenTemplateGivesItsWindowsColumnsAndPanel
 TEST_F(TfrmMainTemplatesTest, ALayoutKeepsItsDockedWindowsAndLeavesTheOnesItDoesNotMention_Issue177)
 {
     QList<WindowFrame *> tabs;
-    for (const char *key : {"frmTimeLineAudit", "frmStintReport"}) {
+    for (const char *key : {"frmTimeLineAudit", "frmDriverPerformance", "frmStintReport"}) {
         WindowFrame *tab = testFrame(QString::fromLatin1(key));
         main.registerProgramWindow(tab->key(), tab);
         main.dockManager().placeFrame(*tab, DockSite::Master);
