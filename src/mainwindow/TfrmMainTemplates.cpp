@@ -36,7 +36,9 @@ using ListKind = WindowRegistration::ListKind;
 const QString TemplateFilter = QStringLiteral("Templates|*.ini|All Files|*.*");
 
 // The windows a template opens or closes, in the order it does so, with the default of their "Visible" and
-// "Docked" keys. The frames of F1 to F4 are toggled where they are; the others are floated first.
+// "Docked" keys. The frames of F1 to F4 are toggled where they are; the others are floated first. A
+// template without a window's section leaves the window as it is: several of these have no menu item
+// that would bring them back.
 struct ToggledWindow
 {
     const char *key;
@@ -67,11 +69,15 @@ const QList<ToggledWindow> &ToggledWindows()
     return windows;
 }
 
-// The windows a template save writes, each into its own section.
+// The windows a template save writes, each into its own section: every window the load opens or closes is
+// among them, so that a layout loads as it was saved.
 const QStringList &SavedWindows()
 {
     static const QStringList keys{
         QStringLiteral("frmCarTracker"),
+        QStringLiteral("BestLap"),
+        QStringLiteral("BestSplits"),
+        QStringLiteral("BestRollingLap"),
         QStringLiteral("frmLinearMap"),
         QStringLiteral("frmGraphAnalysis"),
         QStringLiteral("frmPitStopAnalysis"),
@@ -88,6 +94,8 @@ const QStringList &SavedWindows()
         QStringLiteral("frmLapChartGraph"),
         QStringLiteral("frmLineChart"),
         QStringLiteral("frmDriverPerformance"),
+        QStringLiteral("frmTimeLineAudit"),
+        QStringLiteral("frmStintReport"),
         QStringLiteral("frmFlagTimes"),
         QStringLiteral("frmLegend"),
         QStringLiteral("frmPostPitCar"),
@@ -227,7 +235,7 @@ void TfrmMain::LoadTemplate(QObject *sender)
     for (const ToggledWindow &toggled : ToggledWindows()) {
         const QString key = QString::fromLatin1(toggled.key);
         QWidget *window = programWindow(key);
-        if (!window)
+        if (!window || !layout.sectionExists(key))
             continue;
         const bool wanted = layout.readBool(key, QStringLiteral("Visible"), toggled.wantedByDefault) ||
                             layout.readBool(key, QStringLiteral("Docked"), toggled.wantedByDefault);
@@ -280,6 +288,8 @@ void TfrmMain::LoadTemplate(QObject *sender)
         for (const char *name : {"BestLap", "BestSplits", "BestRollingLap"}) {
             const QString key = QString::fromLatin1(name);
             const QWidget *map = programWindow(key);
+            if (!layout.sectionExists(key))
+                continue;
             const bool wanted = layout.readBool(key, QStringLiteral("Visible"), false) ||
                                 layout.readBool(key, QStringLiteral("Docked"), false);
             if (!map || wanted != map->isVisible())

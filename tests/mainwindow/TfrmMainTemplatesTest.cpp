@@ -293,6 +293,49 @@ TEST_F(TfrmMainTemplatesTest, AHandWrittenTemplateGivesItsWindowsColumnsAndPanel
     EXPECT_EQ(saved.readInteger(QStringLiteral("Clock"), QStringLiteral("Number")), 1);
 }
 
+// The timeline audit and the stint report have no menu item that shows them: docked as tabs, as the demo
+// settings have them, a layout saved and loaded again must keep them there, and a layout that does not
+// mention a window leaves it as it is.
+TEST_F(TfrmMainTemplatesTest, ALayoutKeepsItsDockedWindowsAndLeavesTheOnesItDoesNotMention_Issue177)
+{
+    QList<WindowFrame *> tabs;
+    for (const char *key : {"frmTimeLineAudit", "frmDriverPerformance", "frmStintReport"}) {
+        WindowFrame *tab = testFrame(QString::fromLatin1(key));
+        main.registerProgramWindow(tab->key(), tab);
+        main.dockManager().placeFrame(*tab, DockSite::Master);
+        frames.append(tab);
+        tabs.append(tab);
+    }
+    const auto expectDockedTabs = [&](const char *step) {
+        for (WindowFrame *tab : tabs) {
+            EXPECT_TRUE(tab->isDocked()) << step << " " << tab->key().toStdString();
+            EXPECT_EQ(tab->dockSite(), DockSite::Master) << step << " " << tab->key().toStdString();
+            EXPECT_FALSE(tab->isHidden()) << step << " " << tab->key().toStdString();
+        }
+    };
+    expectDockedTabs("before");
+
+    m_scripted.queueFile(DataFolder + QStringLiteral("saved.ini"));
+    main.menuItem(QStringLiteral("mnuSaveTemplate"))->trigger();
+    m_scripted.queueFile(DataFolder + QStringLiteral("saved.ini"));
+    main.menuItem(QStringLiteral("mnuLoadTemplate"))->trigger();
+    expectDockedTabs("after Save and Load");
+
+    // The save at close into the active layout, then a load of it.
+    main.menuItem(QStringLiteral("mnuRaceRoad"))->trigger();
+    main.SaveTemplate(nullptr);
+    main.LoadTemplate(main.menuItem(QStringLiteral("mnuRaceRoad")));
+    expectDockedTabs("after the save at close and a load");
+
+    // A template written by hand that names none of these windows.
+    WriteFileBytes(DataFolder + QStringLiteral("bare.ini"), "[Layout]\nTopHeight=150\n");
+    ASSERT_FALSE(frame("F3")->isHidden());
+    m_scripted.queueFile(DataFolder + QStringLiteral("bare.ini"));
+    main.menuItem(QStringLiteral("mnuLoadTemplate"))->trigger();
+    expectDockedTabs("after a layout that does not name them");
+    EXPECT_FALSE(frame("F3")->isHidden());
+}
+
 TEST_F(TfrmMainTemplatesTest, ScoreboardReusesAHiddenSlotAndReadsItsSectionOfTheActiveLayout)
 {
     WriteFileBytes(templateFile("_RaceRoad.ini"),

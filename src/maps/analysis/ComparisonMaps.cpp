@@ -3,6 +3,7 @@
 #include "common/FormatFixed.h"
 #include "common/Units.h"
 #include "maps/analysis/DefaultMapDisplay.h"
+#include "maps/analysis/ShownLap.h"
 #include "maps/analysis/SummaryMap.h"
 #include "session/CompetitorRegistry.h"
 #include "session/DisplayView.h"
@@ -93,8 +94,8 @@ private:
     const TCompetitorInfo &team() const { return *m_view.teamCar; }
     QString teamNumber() const { return team().Number; }
     bool valid(qint64 index) const { return index >= 0 && index < cars().size(); }
-    const TLapTimes &lapOf(qint64 index) const { return cars()[index].*m_display.slot; }
-    const TLapTimes &teamLap() const { return team().*m_display.slot; }
+    TLapTimes lapOf(qint64 index) const { return ShownLap(cars()[index], m_display.slot, m_view.ticksPerMs); }
+    TLapTimes teamLap() const { return ShownLap(team(), m_display.slot, m_view.ticksPerMs); }
     bool race() const { return m_view.runType.startsWith(u'R'); }
 
     // A lap holds data: a lap time, and (but for the team car's best lap) a section per track section.
@@ -112,18 +113,22 @@ private:
     {
         return ComparisonSeconds(lap.LapTime, m_view.ticksPerMs, m_view.decimals);
     }
+    // The speed with its unit.
     QString speed(const TLapTimes &lap) const
     {
+        if (lap.LapTime <= 0)
+            return NoLapTimeText();
         return ComparisonSpeed(lap.LapTime, m_view.trackMiles, m_view.metric, m_view.ticksPerMs,
-                               m_view.decimals);
+                               m_view.decimals) +
+               (m_view.metric ? QStringLiteral("Kph") : QStringLiteral("mph"));
     }
     QString numberOf(qint64 index) const { return cars()[index].Number; }
 
-    static void compare(ComparisonChoice &choice, const TLapTimes &lap, const TLapTimes &reference)
+    void compare(ComparisonChoice &choice, const TLapTimes &lap, const TLapTimes &reference) const
     {
         choice.outcome = Outcome::Compare;
-        choice.lap = lap;
-        choice.reference = reference;
+        choice.lap = ShownLap(lap, m_view.ticksPerMs);
+        choice.reference = ShownLap(reference, m_view.ticksPerMs);
     }
 
     ComparisonChoice notAvailable() const
@@ -144,9 +149,8 @@ private:
         if (!m_view.showSpeed)
             return QStringLiteral("%1: Car #%2 (%3) vs. %4 (%5)")
                 .arg(times, teamNumber(), seconds(lap), referenceName, seconds(reference));
-        const QString unit = m_view.metric ? QStringLiteral("Kph") : QStringLiteral("mph");
-        return QStringLiteral("%1: Car #%2 (%3%4) vs. %5 (%6%4)")
-            .arg(speeds, teamNumber(), speed(lap), unit, referenceName, speed(reference));
+        return QStringLiteral("%1: Car #%2 (%3) vs. %4 (%5)")
+            .arg(speeds, teamNumber(), speed(lap), referenceName, speed(reference));
     }
 
     ComparisonChoice bestLap() const
@@ -318,6 +322,8 @@ ComparisonChoice ChooseComparison(TMapDisplayType type, bool twoCarMode, const C
 
 QString ComparisonSeconds(qint64 ticks, int ticksPerMs, int decimals)
 {
+    if (ticks <= 0)
+        return NoLapTimeText();
     return FormatFixed(double(ticks) / 1000.0 / std::max(ticksPerMs, 1), CaptionPrecision,
                        std::clamp(decimals, 0, 6));
 }
@@ -330,18 +336,22 @@ QString ComparisonSpeed(qint64 ticks, double trackMiles, bool metric, int ticksP
     return FormatFixed(speed, CaptionPrecision, std::clamp(decimals, 0, 6));
 }
 
+const TCompetitorInfo &ComparedTeamCar()
+{
+    // The live record rather than the team car's copy: its sections carry the ranks of this pass.
+    if (ReplayState.Active)
+        return ReplayState.TeamCar;
+    if (LiveCompetitors.isValidIndex(TeamCarIndex))
+        return LiveCompetitors[TeamCarIndex];
+    return TeamCar;
+}
+
 ComparisonView CurrentComparisonView(const MapDrawOwner &owner, bool paper, bool excludeOtherClasses)
 {
     ComparisonView view;
     view.competitors = &*DisplayCompetitors;
     view.liveCount = LiveCompetitors.size();
-    // The live record rather than the team car's copy: its sections carry the ranks of this pass.
-    if (ReplayState.Active)
-        view.teamCar = &ReplayState.TeamCar;
-    else if (LiveCompetitors.isValidIndex(TeamCarIndex))
-        view.teamCar = &LiveCompetitors[TeamCarIndex];
-    else
-        view.teamCar = &TeamCar;
+    view.teamCar = &ComparedTeamCar();
     view.displayOrder = &*DisplayOrder;
     view.bestTimeOrder = ReplayState.Active ? &ReplayState.Orders[1] : &BestTimeOrder;
     view.nonTowOrder = ReplayState.Active ? &ReplayState.Orders[3] : &NonTowLapOrder;

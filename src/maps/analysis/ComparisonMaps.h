@@ -60,10 +60,13 @@ struct ComparisonChoice
 // The pair a comparison display shows, its captions and its fallback.
 ComparisonChoice ChooseComparison(TMapDisplayType type, bool twoCarMode, const ComparisonView &view);
 
-// A lap time in seconds, or the lap's average speed over `trackMiles` (km/h when metric); the time must
-// be above 0 for a speed.
+// A lap time in seconds ("no time" for a lap without one), or the lap's average speed over `trackMiles`
+// (km/h when metric); the time must be above 0 for a speed.
 QString ComparisonSeconds(qint64 ticks, int ticksPerMs, int decimals);
 QString ComparisonSpeed(qint64 ticks, double trackMiles, bool metric, int ticksPerMs, int decimals);
+
+// The team car the comparisons and their printed titles show: the replayed one, else its live record.
+const TCompetitorInfo &ComparedTeamCar();
 
 // The view of the display pass: the display view, the team car and the model's options.
 ComparisonView CurrentComparisonView(const MapDrawOwner &owner, bool paper, bool excludeOtherClasses);

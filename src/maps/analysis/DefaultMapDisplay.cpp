@@ -178,7 +178,7 @@ TColor statusColorOf(const TMapDrawContext &context, const TSessionInfo &session
     const MapDrawOwner &owner = *context.Owner;
     return TrackStatusColor(
         session.TrackStatus, session.FlagStatus,
-        {owner.TrackColor, owner.BGColor, owner.CautionColor, owner.isChecked("mnuTrackFlag")});
+        {owner.TrackColor, context.background(), owner.CautionColor, owner.isChecked("mnuTrackFlag")});
 }
 
 void finish(TMapDrawContext &context)

@@ -14,6 +14,11 @@ QSize FontMapTextMeasure::size(const QFont &font, const QString &text) const
     return QSize(metrics.horizontalAdvance(text), metrics.height());
 }
 
+TColor TMapDrawContext::background() const
+{
+    return Paper || !Owner ? clWhite : Owner->BGColor;
+}
+
 int TMapDrawContext::smoothFactor() const
 {
     return std::max(Owner->SmoothFactor, 1);

@@ -105,6 +105,8 @@ struct TMapDrawContext
     // The owner's values as the pass uses them: never below 1.
     int smoothFactor() const;
     int trackWidth() const;
+    // The colour under what the pass draws: the map's background on the screen, the white page on paper.
+    TColor background() const;
 };
 
 // Strokes the context's Points as one line: on the screen a polyline at `lineWidth` in SegmentColor, on

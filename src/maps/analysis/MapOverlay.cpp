@@ -54,7 +54,7 @@ void drawTimeline(TMapDrawContext &context, TTimeLine &line, double trackLength,
             *tick = TimelineLabelCorners(*tick, extent);
             const QPoint at = flip ? tick->P : tick->Q;
             context.Target->addText(at, line.Name, owner.MapFont,
-                                    ReadableTextColor(owner.BGColor, owner.MapFontColor));
+                                    ReadableTextColor(context.background(), owner.MapFontColor));
         });
     if (context.Paper || !owner.isChecked("mnuTrackTemperatures") || line.TrackTempTime <= 0)
         return;

@@ -1,12 +1,21 @@
 #include "maps/window/MapPrintTitle.h"
 
 #include "common/TimeText.h"
+#include "maps/analysis/ShownLap.h"
 
 namespace {
 
 QString seconds(qint64 ticks, const MapPrintFacts &facts)
 {
+    if (!IsShownTime(ticks, facts.ticksPerMs))
+        return NoLapTimeText();
     return QString::number(double(ticks) / 1000.0 / std::max(facts.ticksPerMs, 1), 'f', facts.decimals);
+}
+
+// A car's best lap, best splits or best rolling lap time as the map windows show it.
+qint64 timeOf(const TCompetitorInfo &car, TLapTimes TCompetitorInfo::*slot, const MapPrintFacts &facts)
+{
+    return ShownLap(car, slot, facts.ticksPerMs).LapTime;
 }
 
 // The car of an order slot; none for an order too short or a slot naming no car.
@@ -37,8 +46,9 @@ QString bestLapTitle(const MapPrintFacts &facts)
     if (shown <= 1)
         return {};
     if (facts.compareTwoCars && facts.car1 && facts.car2)
-        return versus(QStringLiteral("Best Lap"), *facts.car1, facts.car1->FastLapTimes.LapTime, *facts.car2,
-                      facts.car2->FastLapTimes.LapTime, facts);
+        return versus(QStringLiteral("Best Lap"), *facts.car1,
+                      timeOf(*facts.car1, &TCompetitorInfo::FastLapTimes, facts), *facts.car2,
+                      timeOf(*facts.car2, &TCompetitorInfo::FastLapTimes, facts), facts);
     const TCompetitorInfo *fastest = nullptr;
     if (facts.race && sizeOf(facts.bestTimeOrder) > 1)
         fastest = carOfSlot(facts.bestTimeOrder, 1, facts);
@@ -48,37 +58,41 @@ QString bestLapTitle(const MapPrintFacts &facts)
         fastest = carOfSlot(facts.displayOrder, 1, facts);
     if (!fastest)
         return {};
-    return versus(QStringLiteral("Best Lap"), facts.team, facts.team.FastLapTimes.LapTime, *fastest,
-                  fastest->FastLapTimes.LapTime, facts);
+    return versus(QStringLiteral("Best Lap"), facts.team,
+                  timeOf(facts.team, &TCompetitorInfo::FastLapTimes, facts), *fastest,
+                  timeOf(*fastest, &TCompetitorInfo::FastLapTimes, facts), facts);
 }
 
 QString bestSplitsTitle(const MapPrintFacts &facts)
 {
     const TCompetitorInfo &team = facts.team;
     if (facts.compareTwoCars && facts.car1 && facts.car2)
-        return versus(QStringLiteral("Best Splits"), *facts.car1, facts.car1->BestSections.LapTime,
-                      *facts.car2, facts.car2->BestSections.LapTime, facts);
+        return versus(QStringLiteral("Best Splits"), *facts.car1,
+                      timeOf(*facts.car1, &TCompetitorInfo::BestSections, facts), *facts.car2,
+                      timeOf(*facts.car2, &TCompetitorInfo::BestSections, facts), facts);
     if (facts.vsP1 && facts.classLeaders && facts.classLeaders->isValidIndex(team.ClassNr) &&
         facts.competitors) {
         const qint32 leader = (*facts.classLeaders)[team.ClassNr].LeaderIndex;
         if (facts.competitors->isValidIndex(leader)) {
             const TCompetitorInfo &p1 = (*facts.competitors)[leader];
             return QStringLiteral("Best Splits: Car #") + team.CarNumber + QStringLiteral(" (") +
-                   seconds(team.BestSections.LapTime, facts) + QStringLiteral(") vs. P1 - #") + p1.CarNumber +
-                   QStringLiteral(" (") + seconds(p1.BestSections.LapTime, facts) + u')';
+                   seconds(timeOf(team, &TCompetitorInfo::BestSections, facts), facts) +
+                   QStringLiteral(") vs. P1 - #") + p1.CarNumber + QStringLiteral(" (") +
+                   seconds(timeOf(p1, &TCompetitorInfo::BestSections, facts), facts) + u')';
         }
     }
     // Without a class leader "vs P1" compares with the optimal lap, as the drawing does.
     return QStringLiteral("Best Splits Comparison: Car #") + team.CarNumber + QStringLiteral(" (") +
-           seconds(team.BestSections.LapTime, facts) + QStringLiteral(") Vs. Optimal Lap (") +
-           seconds(facts.theoreticalBestLap.LapTime, facts) + u')';
+           seconds(timeOf(team, &TCompetitorInfo::BestSections, facts), facts) +
+           QStringLiteral(") Vs. Optimal Lap (") + seconds(facts.theoreticalBestLap.LapTime, facts) + u')';
 }
 
 QString rollingLapTitle(const MapPrintFacts &facts)
 {
     if (facts.compareTwoCars && facts.car1 && facts.car2)
-        return versus(QStringLiteral("Best Rolling Lap"), *facts.car1, facts.car1->BestRollingLap.LapTime,
-                      *facts.car2, facts.car2->BestRollingLap.LapTime, facts);
+        return versus(QStringLiteral("Best Rolling Lap"), *facts.car1,
+                      timeOf(*facts.car1, &TCompetitorInfo::BestRollingLap, facts), *facts.car2,
+                      timeOf(*facts.car2, &TCompetitorInfo::BestRollingLap, facts), facts);
     const TCompetitorInfo *p1 =
         sizeOf(facts.displayOrder) > 2 ? carOfSlot(facts.displayOrder, 1, facts) : nullptr;
     if (!p1 && facts.competitors && !facts.competitors->isEmpty())
@@ -86,8 +100,9 @@ QString rollingLapTitle(const MapPrintFacts &facts)
     if (!p1)
         return {};
     return QStringLiteral("Best Rolling Lap: Car #") + facts.team.CarNumber + QStringLiteral(" (") +
-           seconds(facts.team.BestRollingLap.LapTime, facts) + QStringLiteral(") vs. P1 - Car #") +
-           p1->CarNumber + QStringLiteral(" (") + seconds(p1->BestRollingLap.LapTime, facts) + u')';
+           seconds(timeOf(facts.team, &TCompetitorInfo::BestRollingLap, facts), facts) +
+           QStringLiteral(") vs. P1 - Car #") + p1->CarNumber + QStringLiteral(" (") +
+           seconds(timeOf(*p1, &TCompetitorInfo::BestRollingLap, facts), facts) + u')';
 }
 
 } // namespace

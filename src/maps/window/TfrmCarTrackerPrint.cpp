@@ -1,6 +1,7 @@
 // The track map's printed page: the map at page size with a title naming its comparison and a footer.
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/TfrmMain.h"
+#include "maps/analysis/ComparisonMaps.h"
 #include "maps/window/MapPrintTitle.h"
 #include "maps/window/TfrmCarTracker.h"
 #include "platform/Dialogs.h"
@@ -145,7 +146,7 @@ int TfrmCarTracker::DrawPrintPage(QPainter &painter, QSize page, int dpi, int le
     facts.displayOrder = &*DisplayOrder;
     facts.bestTimeOrder = &BestTimeOrder;
     facts.classLeaders = &DisplayClassLeaders();
-    facts.team = TeamCar;
+    facts.team = ComparedTeamCar();
     facts.car1 = comparedCar(Settings.RegNr1);
     facts.car2 = comparedCar(Settings.RegNr2);
     facts.carNumber1 = Settings.RegNr1;

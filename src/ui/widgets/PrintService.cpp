@@ -8,8 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
+#include <QTemporaryFile>
 #include <atomic>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 namespace {
 
@@ -29,7 +32,67 @@ QString destination(const QPrinter &printer)
     return printsToFile(printer) ? printer.outputFileName() : printer.printerName();
 }
 
+// A free name beside `file` for the job to write; empty when the folder takes no file. The printer makes
+// the file, so that it has the permissions of any other file the program writes.
+QString partialFileBeside(const QString &file)
+{
+    QTemporaryFile partial(file + QStringLiteral(".XXXXXX"));
+    return partial.open() ? partial.fileName() : QString();
+}
+
+// Puts `from` in the place of `to` in one step, replacing a file of that name.
+bool replaceFile(const QString &from, const QString &to)
+{
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
+                            std::filesystem::path(QFile::encodeName(to).toStdString()), error);
+    return !error;
+}
+
+// The same printer made anew: what the dialogs and the program set on it.
+std::unique_ptr<QPrinter> copyOf(const QPrinter &old)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(old.outputFormat());
+    if (old.outputFormat() == QPrinter::NativeFormat)
+        printer->setPrinterName(old.printerName());
+    if (!old.outputFileName().isEmpty())
+        printer->setOutputFileName(old.outputFileName());
+    printer->setResolution(old.resolution());
+    printer->setPageLayout(old.pageLayout());
+    printer->setFullPage(old.fullPage());
+    printer->setCopyCount(old.copyCount());
+    printer->setCollateCopies(old.collateCopies());
+    printer->setColorMode(old.colorMode());
+    printer->setDuplex(old.duplex());
+    printer->setPageOrder(old.pageOrder());
+    printer->setPaperSource(old.paperSource());
+    printer->setPrintRange(old.printRange());
+    printer->setFromTo(old.fromPage(), old.toPage());
+    printer->setPdfVersion(old.pdfVersion());
+    printer->setCreator(old.creator());
+    return printer;
+}
+
 } // namespace
+
+bool IsWholePdfFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    constexpr qint64 TailLength = 64;
+    if (!file.seek(std::max<qint64>(0, size - TailLength)))
+        return false;
+    const QByteArray tail = file.read(TailLength).trimmed();
+    const qsizetype start = tail.lastIndexOf("startxref");
+    if (start < 0 || !tail.endsWith("%%EOF"))
+        return false;
+    bool number = false;
+    const qint64 table = tail.mid(start + 9, tail.size() - 5 - start - 9).trimmed().toLongLong(&number);
+    return number && table >= 0 && table < size && file.seek(table) && file.read(4) == "xref";
+}
 
 QString PrintRequest::pdfName() const
 {
@@ -53,14 +116,22 @@ PrintJob::PrintJob(QPrinter &printer)
 
 PrintJob::~PrintJob()
 {
-    if (m_painter.isActive())
-        m_painter.end();
+    endPainter();
+    dropPartial();
 }
 
 bool PrintJob::begin(const QString &title, QString *error)
 {
     m_printer.setDocName(title);
-    if (!m_painter.begin(&m_printer)) {
+    if (printsToFile(m_printer) && !m_printer.outputFileName().isEmpty()) {
+        m_file = m_printer.outputFileName();
+        m_partial = partialFileBeside(m_file);
+        if (!m_partial.isEmpty())
+            m_printer.setOutputFileName(m_partial);
+    }
+    if (m_partial.isEmpty() != m_file.isEmpty() || !m_painter.begin(&m_printer)) {
+        endPainter();
+        dropPartial();
         if (error)
             *error = QStringLiteral("Cannot print to ") + destination(m_printer);
         return false;
@@ -69,20 +140,55 @@ bool PrintJob::begin(const QString &title, QString *error)
     return true;
 }
 
+void PrintJob::endPainter()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+    if (!m_partial.isEmpty())
+        m_printer.setOutputFileName(m_file);
+}
+
+void PrintJob::dropPartial()
+{
+    if (!m_partial.isEmpty())
+        QFile::remove(m_partial);
+    m_partial.clear();
+}
+
 void PrintJob::newPage()
 {
+    // A PDF file's page fails only when the file could not take the page before.
     if (!m_printer.newPage())
-        throw std::runtime_error("Cannot start a new page");
+        throw std::runtime_error(
+            (m_file.isEmpty() ? QStringLiteral("Cannot start a new page") : writeFailure()).toStdString());
     ++m_pages;
+}
+
+QString PrintJob::writeFailure() const
+{
+    return QStringLiteral("Cannot write all of ") + m_file + QStringLiteral(": the disk may be full");
 }
 
 bool PrintJob::finish(QString *error)
 {
-    if (!m_painter.isActive() || m_painter.end())
+    if (!m_painter.isActive())
         return true;
+    const bool ended = m_painter.end();
+    endPainter();
+    QString failure;
+    if (!ended)
+        failure = QStringLiteral("Cannot finish printing to ") + destination(m_printer);
+    else if (!m_partial.isEmpty() && !IsWholePdfFile(m_partial))
+        // The PDF writer says nothing of a write it could not make; the file it left says it.
+        failure = writeFailure();
+    else if (!m_partial.isEmpty() && !replaceFile(m_partial, m_file))
+        failure = QStringLiteral("Cannot write ") + m_file;
+    else
+        m_partial.clear();
+    dropPartial();
     if (error)
-        *error = QStringLiteral("Cannot finish printing to ") + destination(m_printer);
-    return false;
+        *error = failure;
+    return failure.isEmpty();
 }
 
 void PrintJob::abandon()
@@ -91,10 +197,8 @@ void PrintJob::abandon()
         return;
     // A queue that cannot drop the job prints what was painted; half a PDF file helps nobody.
     m_printer.abort();
-    if (m_painter.isActive())
-        m_painter.end();
-    if (printsToFile(m_printer))
-        QFile::remove(m_printer.outputFileName());
+    endPainter();
+    dropPartial();
 }
 
 PrintService::PrintService(std::unique_ptr<QPrinter> printer)
@@ -171,22 +275,31 @@ bool PrintService::prepare(const PrintRequest &request)
 
 bool PrintService::run(const PrintRequest &request, const std::function<void(PrintJob &)> &paint)
 {
-    PrintJob job(printer());
     QString error;
-    bool printed = job.begin(request.title, &error);
-    if (printed) {
-        try {
-            paint(job);
-            printed = job.finish(&error);
-        } catch (const std::exception &failure) {
-            job.abandon();
-            error = QString::fromLocal8Bit(failure.what());
-            printed = false;
+    bool printed = false;
+    {
+        PrintJob job(printer());
+        printed = job.begin(request.title, &error);
+        if (printed) {
+            try {
+                paint(job);
+                printed = job.finish(&error);
+            } catch (const std::exception &failure) {
+                job.abandon();
+                error = QString::fromLocal8Bit(failure.what());
+                printed = false;
+            }
         }
     }
     if (!printed)
         reportFailure(request.source, error);
     return printed;
+}
+
+void PrintService::renewPrinter()
+{
+    if (m_printer)
+        m_printer = copyOf(*m_printer);
 }
 
 bool PrintService::setup(const PrintRequest &request)
@@ -197,6 +310,8 @@ bool PrintService::setup(const PrintRequest &request)
 
 void PrintService::reportFailure(const QString &source, const QString &error)
 {
+    // Qt's PDF writer drops every write after one it could not make, for the rest of the printer's life.
+    renewPrinter();
     LogFile().writeError(source, error);
     Dialogs::current().showError(QStringLiteral("Error Printing! ") + error);
 }

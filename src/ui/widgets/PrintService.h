@@ -27,7 +27,9 @@ struct PrintRequest
 // A print job on a printer: the painter on the current page and the page in printer pixels. The page is
 // the area within the printer's page margins (a print queue's edge it cannot reach, a PDF file's margins of
 // the page setup), so that the program's margins of 0 still print. The page is known before the job
-// begins; a job still running when it goes is ended.
+// begins. A PDF file is written beside its name and takes the name only when the job finished it whole,
+// so that a print that fails leaves no file and replaces none printed before. A job still running when it
+// goes is ended and its file dropped.
 class PrintJob
 {
 public:
@@ -46,17 +48,29 @@ public:
     int pageCount() const { return m_pages; }
     // Goes on to the next page; throws when the printer cannot start it.
     void newPage();
-    // Ends the job; false with the reason when the printer could not take it.
+    // Ends the job; false with the reason when the printer could not take it or its file was not written
+    // whole (a full disk).
     bool finish(QString *error);
     // Ends a job that failed part way: a print queue is asked to drop it, a PDF file is removed.
     void abandon();
 
 private:
+    // Ends the painter and gives the printer its file name back; the file written stays where it is.
+    void endPainter();
+    void dropPartial();
+    QString writeFailure() const;
+
     QPrinter &m_printer;
     QPainter m_painter;
     PrintPage m_page;
     int m_pages = 0;
+    QString m_file;    // the PDF file the job prints to; empty: a print queue
+    QString m_partial; // the file the printer writes until the job is finished
 };
+
+// Whether a PDF file ends as a whole one does: its cross-reference table stands where its trailer says.
+// Bytes lost on the way (a write refused part way) move the table or cut off the trailer.
+bool IsWholePdfFile(const QString &fileName);
 
 // The program's printer and the questions about it. The printer is made when first needed - the system's
 // default print queue, or a PDF file where there is none - and keeps what the print dialog and the printer
@@ -96,8 +110,10 @@ public:
     // cancelled.
     bool setup(const PrintRequest &request);
 
-    // The error in the log under the command and "Error Printing! " with the reason in a box.
-    static void reportFailure(const QString &source, const QString &error);
+    // A failed print: the error in the log under the command, "Error Printing! " with the reason in a box,
+    // and the printer made anew with its settings for the next print - a printer whose file could not be
+    // written writes nothing more.
+    void reportFailure(const QString &source, const QString &error);
 
     // The service installed, else the program's own.
     static PrintService &current();
@@ -106,6 +122,7 @@ public:
 
 private:
     static PrintService &program();
+    void renewPrinter();
 
     std::unique_ptr<QPrinter> m_printer;
     std::optional<QPageLayout::Orientation> m_orientation;

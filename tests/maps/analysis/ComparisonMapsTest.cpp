@@ -2,6 +2,7 @@
 
 #include "MapFixture.h"
 #include "session/CompetitorRegistry.h"
+#include "session/SectionRanks.h"
 
 #include <gtest/gtest.h>
 
@@ -225,4 +226,63 @@ TEST(ComparisonNumbersTest, SpeedsAndSeconds)
     EXPECT_EQ(ComparisonSpeed(600000, 2.5, true, 10, 1), QStringLiteral("241.4"));
     EXPECT_EQ(ComparisonSpeed(0, 2.5, false, 1, 3), QStringLiteral("0.000"));
     EXPECT_EQ(ComparisonSeconds(85123, 1, 3), QStringLiteral("85.123"));
+}
+
+// A race the program joined after its start: car 21 (the team car) drove its best lap before, so its record
+// is the empty lap the list holds for it, with only the feed's best lap time; car 30 has no best lap yet.
+// The drawing pass ranks the records first, which gives a record without a time an hour. The maps show car
+// 21's best lap as every other window does, car 30's absence as no time, and compare no hour.
+TEST_F(ComparisonMapsTest, ABestLapBeforeJoiningOrNoneYetReadsAsInEveryWindow_Issue177)
+{
+    Track.SectionList.setLength(2);
+    Track.SectionList[0].Name = QStringLiteral("S1");
+    Track.SectionList[1].Name = QStringLiteral("S2");
+    cars[1].FastLapTimes = TLapTimes();
+    cars[1].FastLap = 3;
+    cars[1].FastTime = 60500;
+    cars[2].FastLapTimes = TLapTimes();
+    cars[2].BestSections.Sections[1].SectionTime = 0;
+    LiveCompetitors.clear();
+    for (const TCompetitorInfo &car : cars)
+        LiveCompetitors.append(car);
+    RankBestSections();
+    cars.clear();
+    for (const TCompetitorInfo &car : LiveCompetitors)
+        cars.append(car);
+    ASSERT_EQ(cars[2].FastLapTimes.LapTime, 3600000) << "the ranking's hour the maps must not show";
+    view.runType = QStringLiteral("R");
+    best = orderOf({0, 1});
+
+    for (const bool paper : {false, true}) {
+        view.paper = paper;
+        team = cars[1];
+        ComparisonChoice choice = choose(T::mdtVsBestLap);
+        EXPECT_EQ(choice.caption(false), QStringLiteral("Best LapTimes: Car #21 (60.500) vs. Car #7 (60.000)"))
+            << "paper " << paper;
+        EXPECT_EQ(choice.lap.LapTime, 60500);
+        for (const TSectionTimes &e : choice.lap.Sections)
+            EXPECT_EQ(e.SectionTime, 0) << "a best lap before joining has no section times";
+
+        view.regNr1 = QStringLiteral("30");
+        view.regNr2 = QStringLiteral("7");
+        choice = choose(T::mdtVsBestLap, true);
+        EXPECT_EQ(choice.caption(false), QStringLiteral("Best LapTimes: Car #30 (no time) vs. Car #7 (60.000)"))
+            << "paper " << paper;
+        for (const TSectionTimes &e : choice.lap.Sections)
+            EXPECT_EQ(e.SectionTime, 0);
+        view.regNr1 = QStringLiteral("7");
+        view.regNr2 = QStringLiteral("30");
+        choice = choose(T::mdtVsBestSplits, true);
+        EXPECT_EQ(choice.reference.Sections[1].SectionTime, 0) << "an untimed best section is no hour";
+
+        team = cars[2];
+        choice = choose(T::mdtVsBestLap);
+        if (paper)
+            EXPECT_EQ(choice.caption(false),
+                      QStringLiteral("Best LapTimes: Car #30 (no time) vs. Car #7 (60.000)"));
+        else
+            EXPECT_EQ(choice.caption(false), QStringLiteral("Best LapTimes: Car #30 data not available."));
+    }
+    Track = TTrackData();
+    LiveCompetitors.clear();
 }

@@ -67,6 +67,23 @@ TEST(MapOverlayTest, LabelLiesOutsideTheTickOnItsSide)
     EXPECT_EQ(flipped[0]->position, QPoint(75 - 14, 400 - 6));
 }
 
+// A timeline's name is written readable on what lies under it: the map's dark background on the screen, the
+// white page on paper, where white names vanished.
+TEST(MapOverlayTest, TimelineNamesAreReadableOnTheScreenAndOnThePage_Issue177)
+{
+    MapFixture fixture(600, true);
+    fixture.owner.BGColor = clBlack;
+    fixture.owner.MapFontColor = clWhite;
+    Track.TimeLines.append(MapFixture::timeline("T1", 100));
+    for (const bool paper : {false, true}) {
+        const MapScene scene = overlay(fixture, paper);
+        const QList<const MapSceneItem *> texts = scene.itemsOf(Kind::Text);
+        ASSERT_EQ(texts.size(), 1) << paper;
+        EXPECT_EQ(texts[0]->text, QStringLiteral("T1"));
+        EXPECT_EQ(texts[0]->color, paper ? clBlack : clWhite) << "paper " << paper;
+    }
+}
+
 TEST(MapOverlayTest, TemperatureIsWrittenInTheUnitAndItsPlaceStoredOnce)
 {
     EXPECT_EQ(TemperatureText(20, false),

@@ -128,6 +128,36 @@ TEST(MapPrintTitle, EachDisplayTypeNamesItsComparison)
     }
 }
 
+// In a race joined after its start: the team car's best lap was driven before (its record holds no lap, the
+// feed gave its time), car 44 has no best lap yet and its record holds the ranking's hour, car 9 none at
+// all. The printed titles read as every other window: the feed's time, else no time, never 0 or 3600.
+TEST(MapPrintTitle, ABestLapBeforeJoiningOrNoneYetIsNeverZeroOrAnHour_Issue177)
+{
+    ArrayOfCompetitors cars;
+    cars.append(car("21", 0, 0, 0, 2));
+    cars[0].FastTime = 40300;
+    cars[0].FastLap = 2;
+    cars.append(car("44", 3600000, 3600000, 3600000, 1));
+    cars.append(car("9", 0, 0, 0, 3));
+    const TArrayOfScoreboard running = resultsOrder({1, 0, 2});
+    MapPrintFacts facts;
+    facts.competitors = &cars;
+    facts.displayOrder = &running;
+    facts.bestTimeOrder = &running;
+    facts.race = true;
+    facts.team = cars[0];
+    facts.decimals = 4;
+    EXPECT_EQ(PrintTitle(TMapDisplayType::mdtVsBestLap, facts),
+              QStringLiteral("Best Lap Comparison: Car #21 (40.3000) Vs. Car #44 (no time)"));
+    facts.team = cars[2];
+    EXPECT_EQ(PrintTitle(TMapDisplayType::mdtVsBestLap, facts),
+              QStringLiteral("Best Lap Comparison: Car #9 (no time) Vs. Car #44 (no time)"));
+    EXPECT_EQ(PrintTitle(TMapDisplayType::mdtVsBestRollingLap, facts),
+              QStringLiteral("Best Rolling Lap: Car #9 (no time) vs. P1 - Car #44 (no time)"));
+    EXPECT_EQ(PrintTitle(TMapDisplayType::mdtVsBestSplits, facts),
+              QStringLiteral("Best Splits Comparison: Car #9 (no time) Vs. Optimal Lap (no time)"));
+}
+
 TEST(MapPrintTitle, FooterNamesEventTrackSessionAndTimes)
 {
     TSessionInfo session;

@@ -2,12 +2,14 @@
 
 #include "platform/ScriptedDialogs.h"
 #include "platform/TextLog.h"
+#include "support/FileSizeLimit.h"
 #include "support/PdfPages.h"
 #include "ui/grid/GridModel.h"
 #include "ui/grid/GridRows.h"
 #include "ui/grid/TextMetrics.h"
 #include "ui/widgets/GridPrinter.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QPrinter>
@@ -167,6 +169,75 @@ TEST_F(PrintServiceTest, AFailedPrintIsReportedAndLeavesNoFile)
     dialogs.queuePrinter(PrintToPdfFile(file("after.pdf")));
     EXPECT_TRUE(printing.print(request(QStringLiteral("Report")), twoPages()));
     EXPECT_EQ(PdfPageCount(file("after.pdf")), 2);
+}
+
+// A disk that fills while a print is written: the PDF writer says nothing and the painter ends as if all were
+// well, the printer writes nothing from then on. The print must fail, keep the file printed before under
+// that name, leave no file of its own, and the next print must work. The disk fills on a page before the
+// last, or on the last, which only the file left can tell.
+TEST_F(PrintServiceTest, APrintWhoseDiskFillsFailsKeepsTheEarlierFileAndTheNextPrintWorks_Issue177)
+{
+    const auto lines = [](PrintJob &job, int pages, int perPage) {
+        for (int page = 0; page < pages; ++page) {
+            if (page > 0)
+                job.newPage();
+            for (int line = 0; line < perPage; ++line)
+                job.painter().drawText(
+                    QPoint(job.page().dpiX + line % 7, job.page().dpiY + line * 30),
+                    QStringLiteral("Lap %1 of page %2: 1:23.456 %3").arg(line).arg(page).arg(line * 7919));
+        }
+    };
+    struct Case
+    {
+        const char *name;
+        int pages;
+        int linesPerPage;
+    };
+    const Case cases[] = {{"full on an early page", 40, 60}, {"full on the last page", 1, 3000}};
+    for (const Case &c : cases) {
+        QFile::remove(file("Report.pdf"));
+        dialogs.clear();
+        dialogs.queuePrinter(PrintToPdfFile(file("Report.pdf")));
+        ASSERT_TRUE(printing.print(request(QStringLiteral("Report")), twoPages()));
+        const QByteArray earlier = [this] {
+            QFile printed(file("Report.pdf"));
+            return printed.open(QIODevice::ReadOnly) ? printed.readAll() : QByteArray();
+        }();
+        ASSERT_TRUE(IsWholePdfFile(file("Report.pdf")));
+
+        dialogs.clear();
+        LogFile().clearRecentLines();
+        dialogs.queuePrinter([](QPrinter &) {}); // OK on the file proposed: the same
+        bool printed = true;
+        {
+            const FileSizeLimit full(rlim_t(earlier.size()) * 3);
+            printed = printing.print(request(QStringLiteral("Report")),
+                                     [&](PrintJob &job) { lines(job, c.pages, c.linesPerPage); });
+        }
+        EXPECT_FALSE(printed) << c.name;
+        ASSERT_FALSE(dialogs.texts().isEmpty());
+        EXPECT_EQ(dialogs.texts().last().toStdString(), QString("Error Printing! Cannot write all of " +
+                                                                file("Report.pdf") + ": the disk may be full")
+                                                            .toStdString())
+            << c.name;
+        EXPECT_TRUE(
+            LogFile().recentLines().join(u'\n').contains(QStringLiteral("*** Error in frmTest.Print")))
+            << c.name;
+        QFile kept(file("Report.pdf"));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), earlier) << c.name << ": the file printed before is replaced by nothing";
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("Report*")}, QDir::Files),
+                  QStringList{QStringLiteral("Report.pdf")})
+            << c.name;
+
+        // The next prints, to the same file and another, are whole.
+        for (const char *name : {"Report.pdf", "after.pdf"}) {
+            dialogs.queuePrinter(PrintToPdfFile(file(name)));
+            EXPECT_TRUE(printing.print(request(QStringLiteral("Report")), twoPages())) << c.name << name;
+            EXPECT_TRUE(IsWholePdfFile(file(name))) << c.name << name;
+            EXPECT_EQ(PdfPageCount(file(name)), 2) << c.name << name;
+        }
+    }
 }
 
 TEST_F(PrintServiceTest, AGridPrintsItsLaidOutPagesOnThePrinter)

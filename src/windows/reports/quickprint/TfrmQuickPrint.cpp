@@ -208,7 +208,7 @@ void TfrmQuickPrint::PrintReports()
         LogFile().writeLine(QStringLiteral("QuickPrint: ") + key +
                             QStringLiteral(" is not open, not printed"));
     if (!result.error.isEmpty()) {
-        PrintService::reportFailure(request.source, result.error);
+        printing.reportFailure(request.source, result.error);
         return;
     }
     // Out of the way first, so the message is not shown behind it.

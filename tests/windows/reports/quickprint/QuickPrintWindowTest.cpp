@@ -3,11 +3,14 @@
 #include "mainwindow/frame/ReportFrame.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/TextLog.h"
+#include "support/FileSizeLimit.h"
 #include "support/PdfPages.h"
 #include "windows/reports/quickprint/TfrmQuickPrint.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QMap>
 #include <QToolButton>
@@ -204,6 +207,50 @@ TEST_F(QuickPrintWindowTest, ASourceThatFailsAbandonsTheFileAndLeavesTheWindowUs
     m_dialogs.queueFile(pdf());
     window().PrintReports();
     EXPECT_EQ(m_dialogs.texts().last(), QStringLiteral("1 Reports Printed."));
+}
+
+// A disk that fills during a Quick Print: the error box instead of the count, a log line, the file printed
+// before under that name kept, no file of the failed print, and the next print whole.
+TEST_F(QuickPrintWindowTest, ADiskThatFillsFailsThePrintAndTheNextPrintWorks_Issue177)
+{
+    report(QStringLiteral("F4"), 3);
+    report(QStringLiteral("F3"), 3000);
+    tick({QuickPrintItem::BestLaps});
+    window().show();
+    m_dialogs.queueFile(pdf());
+    window().PrintReports();
+    ASSERT_EQ(m_dialogs.texts().last(), QStringLiteral("1 Reports Printed."));
+    QFile earlierFile(pdf());
+    ASSERT_TRUE(earlierFile.open(QIODevice::ReadOnly));
+    const QByteArray earlier = earlierFile.readAll();
+    earlierFile.close();
+
+    tick({QuickPrintItem::BestLaps, QuickPrintItem::LapTimes});
+    window().show();
+    m_dialogs.clear();
+    LogFile().clearRecentLines();
+    m_dialogs.queueFile(pdf());
+    {
+        const FileSizeLimit full(rlim_t(earlier.size()) * 2);
+        window().PrintReports();
+    }
+    ASSERT_FALSE(m_dialogs.texts().isEmpty());
+    EXPECT_TRUE(m_dialogs.texts().last().startsWith(QStringLiteral("Error Printing! Cannot write all of ")))
+        << m_dialogs.texts().last().toStdString();
+    EXPECT_FALSE(m_dialogs.texts().contains(QStringLiteral("2 Reports Printed.")));
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_TRUE(LogFile().recentLines().join(u'\n').contains(QStringLiteral("frmQuickPrint.PrintReports")));
+    QFile kept(pdf());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), earlier);
+    EXPECT_EQ(QDir(m_folder.path()).entryList({QStringLiteral("quick.pdf*")}, QDir::Files),
+              QStringList{QStringLiteral("quick.pdf")});
+
+    m_dialogs.queueFile(pdf());
+    window().PrintReports();
+    EXPECT_EQ(m_dialogs.texts().last(), QStringLiteral("2 Reports Printed."));
+    EXPECT_TRUE(IsWholePdfFile(pdf()));
+    EXPECT_GT(PdfPageCount(pdf()), 2);
 }
 
 } // namespace
