@@ -175,7 +175,7 @@ bool holdsSessionRows(SessionDatabase &database, const QString &sessionCode)
         if (!table.exists())
             continue;
         const qint64 found = table.hasField(u"SessionCode") ? table.locate(u"SessionCode", {sessionCode})
-                                                             : (table.count() == 0 ? DbTable::NotFound : 1);
+                                                            : (table.count() == 0 ? DbTable::NotFound : 1);
         if (found != DbTable::NotFound)
             return true;
     }

@@ -358,9 +358,9 @@ TEST_F(CompletedLapTest, Issue14ExtremeNumbersCarriedIntoTheNextMessage)
     }
 }
 
-// The race start's `$C` (no lap completed yet) makes the record its crossings built as lap 1 the start's lap 0,
-// all but the sections the start crossing opened: lap 1 runs and closes them, as the section messages number
-// them; kept in lap 0 they were closed there and logged a second time (issue 176).
+// The race start's `$C` (no lap completed yet) makes the record its crossings built as lap 1 the start's lap
+// 0, all but the sections the start crossing opened: lap 1 runs and closes them, as the section messages
+// number them; kept in lap 0 they were closed there and logged a second time (issue 176).
 TEST_F(CompletedLapTest, TheStartsLapZeroLeavesTheSectionsTheStartOpenedToLapOneIssue176)
 {
     session.RunType = QStringLiteral("R");

@@ -273,12 +273,13 @@ TEST_F(RestoredRaceTest, ARaceLoggedIntoAFileUsedByAnEarlierRunRestoresAsFromAFr
     const QMap<QString, int64_t> freshStops = stopTimes();
     ASSERT_FALSE(freshStops.isEmpty());
 
-    // The earlier run stopped car 1 of the entry list on a lap where this run's cars do not.
+    // The earlier run stopped the first car of the list on lap 3, where this run's car makes no stop.
     const QString car = LiveCompetitors[0].Number;
-    ASSERT_GT(database->table(u"PitStops").insert({{"SessionCode", LiveSessionInfo.SessionCode},
-                                                   {"Number", car},
-                                                   {"Lap", 3},
-                                                   {"PitStopTime", 987654}}),
+    ASSERT_GT(database->table(u"PitStops")
+                  .insert({{"SessionCode", LiveSessionInfo.SessionCode},
+                           {"Number", car},
+                           {"Lap", 3},
+                           {"PitStopTime", 987654}}),
               0);
     ASSERT_FALSE(freshStops.contains(car + QStringLiteral("/3")));
 
