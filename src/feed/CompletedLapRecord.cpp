@@ -7,6 +7,8 @@
 #include "session/SectionBests.h"
 #include "session/TrackLookups.h"
 
+#include <utility>
+
 namespace {
 
 using F = CompletedLap;
@@ -20,6 +22,21 @@ void fillLapSection(TCompetitorInfo &c, TLapTimes &lap)
     Track.SectionList[i].Active = true;
     FillLapSection(lap, i);
     UpdateSectionBests(c, i);
+}
+
+// The sections a crossing opened and none closed yet, moved out of `sections` into a list of the same length
+// that holds them alone; empty when there is none.
+DynArray<TSectionTimes> takeOpenSections(DynArray<TSectionTimes> &sections)
+{
+    DynArray<TSectionTimes> open;
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        if (sections[i].StartTime == 0 || sections[i].EndTime != 0)
+            continue;
+        if (open.isEmpty())
+            open.setLength(sections.size());
+        open[i] = std::exchange(sections[i], TSectionTimes{});
+    }
+    return open;
 }
 
 void copyWeather(TLapTimes &lap)
@@ -128,10 +145,11 @@ void PrepareCompletedLapRecord(CompletedLap &lap)
         if (c.WorstPosition == 0 || c.WorstPosition < c.Rank)
             c.WorstPosition = c.Rank;
     }
-    // Lap 0 is the start: it takes the record the crossings built as lap 1.
+    // Lap 0 is the start: it takes the record the crossings built as lap 1, but for the sections the start
+    // crossing opened, which lap 1 runs and closes, as the section messages number them.
     if (c.Laps == 0 && c.LapList.size() > 1) {
         c.LapList[0] = c.LapList[1];
-        c.LapList[1].Sections.clear();
+        c.LapList[1].Sections = takeOpenSections(c.LapList[0].Sections);
         c.LapList[1].LapTime = 0;
         if (c.LapList[0].TrackStatus.isEmpty() || c.LapList[0].TrackStatus == QLatin1String("U")) {
             c.LapList[0].TrackStatus = lap.text(F::TrackStatus);

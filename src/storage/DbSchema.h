@@ -62,7 +62,7 @@ struct DbIndex
 // Which rule a table follows when the session database is opened.
 enum class DbTableGroup {
     Session,    // follows the in-memory option and the clear flag
-    Persistent, // always on disk in the session file, never emptied on opening
+    Persistent, // always on disk in the session file; only PitStops is emptied, by the clear flag
     Weather,    // follows the in-memory option, never emptied, lives in the weather database
     Scratch,    // a window's own working table, private to one connection
 };

@@ -258,6 +258,10 @@ bool SessionDatabase::prepareTables(bool clear)
                 ok = m_connection.createTable(def.name) && ok;
             else
                 addMissingIndexes(def.name);
+            // The stop times belong to the laps just emptied: kept, a restore of the next run logged here
+            // with the same session code would put them into its laps.
+            if (clear && def.name == u"PitStops")
+                m_connection.table(def.name).empty();
             break;
         case DbTableGroup::Scratch:
             break;

@@ -50,10 +50,11 @@ public:
     SessionDatabase &operator=(const SessionDatabase &) = delete;
 
     // Opens (creating when missing) the session file and the weather database and prepares the fourteen
-    // tables; clear empties the session group. A bare file name goes into the databases folder; a file held
-    // by another instance gives way to name_<pid>.abs beside it. False when nothing could be opened; the
-    // reason is in lastError() (and was shown through Dialogs where the user must be told). Clears the
-    // track's SavedToSession mark, so the track is written into the new database.
+    // tables; clear empties the session group and PitStops (the stop times of its laps). A bare file name
+    // goes into the databases folder; a file held by another instance gives way to name_<pid>.abs beside it.
+    // False when nothing could be opened; the reason is in lastError() (and was shown through Dialogs where
+    // the user must be told). Clears the track's SavedToSession mark, so the track is written into the new
+    // database.
     bool OpenSessionDatabase(const QString &fileName, bool clear);
     void close(); // commits and closes both databases
 

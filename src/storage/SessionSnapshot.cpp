@@ -19,6 +19,8 @@
 #include "session/SectionRanks.h"
 #include "session/Stints.h"
 #include "session/TrackModel.h"
+#include "storage/DbSchema.h"
+#include "storage/DbTable.h"
 #include "storage/SessionDatabase.h"
 
 #include <QIODevice>
@@ -28,6 +30,8 @@
 namespace {
 
 constexpr qsizetype MaxDatabaseNameLength = 200;
+// Files of one event and session tried for a load whose own file holds an earlier run; the last is used.
+constexpr int MaxDatabaseVariants = 99;
 
 SnapshotCaptionHook &captionHook()
 {
@@ -159,12 +163,43 @@ void rebuildCompetitor(TCompetitorInfo &c)
     RecalculateBestSection(c, -1);
 }
 
+// Whether the open session file already holds rows of the session: another run's with the same event and
+// code, or an earlier load's, which the windows reading the database would take for the loaded session's.
+// A table without a session code counts any row.
+bool holdsSessionRows(SessionDatabase &database, const QString &sessionCode)
+{
+    for (const DbTableDef &def : sessionSchema()) {
+        if (def.group != DbTableGroup::Session && def.group != DbTableGroup::Persistent)
+            continue;
+        DbTable table = database.table(def.name);
+        if (!table.exists())
+            continue;
+        const qint64 found = table.hasField(u"SessionCode") ? table.locate(u"SessionCode", {sessionCode})
+                                                            : (table.count() == 0 ? DbTable::NotFound : 1);
+        if (found != DbTable::NotFound)
+            return true;
+    }
+    return false;
+}
+
+// The event's session database, or, when that file already holds rows of the session, the first of
+// "<name>_2.abs", "<name>_3.abs" ... that holds none: the loaded session's rows are then its own alone, and
+// the file of the earlier run keeps its rows.
 void attachDatabase(SessionDatabase &database)
 {
     const QString name = SnapshotDatabaseName(LiveSessionInfo);
-    if (!database.OpenSessionDatabase(name, false))
-        LogFile().writeError(QStringLiteral("LoadSessionSnapshot"),
-                             QStringLiteral("session database %1: %2").arg(name, database.lastError()));
+    const QString base = name.chopped(4);
+    QString file = name;
+    for (int n = 2;; ++n) {
+        if (!database.OpenSessionDatabase(file, false)) {
+            LogFile().writeError(QStringLiteral("LoadSessionSnapshot"),
+                                 QStringLiteral("session database %1: %2").arg(file, database.lastError()));
+            return;
+        }
+        if (n > MaxDatabaseVariants || !holdsSessionRows(database, LiveSessionInfo.SessionCode))
+            return;
+        file = base + u'_' + QString::number(n) + QStringLiteral(".abs");
+    }
 }
 
 // Everything the live model derives from the four loaded values, in the order each step needs the ones

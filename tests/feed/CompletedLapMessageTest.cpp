@@ -357,3 +357,39 @@ TEST_F(CompletedLapTest, Issue14ExtremeNumbersCarriedIntoTheNextMessage)
         EXPECT_TRUE(car().LapList.isValidIndex(car().Laps));
     }
 }
+
+// The race start's `$C` (no lap completed yet) makes the record its crossings built as lap 1 the start's lap
+// 0, all but the sections the start crossing opened: lap 1 runs and closes them, as the section messages
+// number them; kept in lap 0 they were closed there and logged a second time (issue 176).
+TEST_F(CompletedLapTest, TheStartsLapZeroLeavesTheSectionsTheStartOpenedToLapOneIssue176)
+{
+    session.RunType = QStringLiteral("R");
+    classify();
+    TCompetitorInfo &c = car();
+    c.LapList.setLength(2);
+    TLapTimes &built = c.LapList[1];
+    built.Crossings.setLength(1);
+    built.Crossings[0].ElapsedTime = 11000;
+    built.Sections.setLength(3);
+    built.Sections[0].StartTime = 100; // a section of the laps before the start, closed
+    built.Sections[0].EndTime = 900;
+    built.Sections[0].SectionTime = 800;
+    built.Sections[2].StartTime = 11000; // opened by the start crossing
+    built.Sections[2].Section = QStringLiteral("S1");
+
+    process(lapLine({{7, "0"}, {8, "2AF8"}, {9, "0"}, {11, "0"}, {18, "0"}}));
+
+    ASSERT_EQ(c.Laps, 0);
+    const TLapTimes &start = c.LapList[0];
+    ASSERT_EQ(start.Sections.size(), 3);
+    EXPECT_EQ(start.Sections[0].SectionTime, 800);
+    EXPECT_EQ(start.Sections[2].StartTime, 0);
+    ASSERT_FALSE(start.Crossings.isEmpty());
+    EXPECT_EQ(start.Crossings[0].ElapsedTime, 11000);
+    const TLapTimes &first = c.LapList[1];
+    ASSERT_EQ(first.Sections.size(), 3);
+    EXPECT_EQ(first.Sections[2].StartTime, 11000);
+    EXPECT_EQ(first.Sections[2].Section, QStringLiteral("S1"));
+    EXPECT_EQ(first.Sections[0].StartTime, 0);
+    EXPECT_EQ(first.LapTime, 0);
+}

@@ -334,14 +334,14 @@ TEST_F(DbTableTest, ReopeningCommitsThePendingPassWhichGoesOnInTheNewFile)
 {
     {
         DbPass pass(m_db.connection());
-        ASSERT_GT(m_db.table(u"PitStops").insert({{"Number", "8"}, {"Lap", 20}}), 0);
+        ASSERT_GT(m_db.table(u"Leaders").insert({{"Car", "8"}, {"Lap", 20}}), 0);
         ASSERT_TRUE(m_db.OpenSessionDatabase(QStringLiteral("t.abs"), true));
-        EXPECT_EQ(m_db.table(u"PitStops").count(), 1);
-        ASSERT_GT(m_db.table(u"PitStops").insert({{"Number", "8"}, {"Lap", 21}}), 0);
+        EXPECT_EQ(m_db.table(u"Leaders").count(), 1);
+        ASSERT_GT(m_db.table(u"Leaders").insert({{"Car", "8"}, {"Lap", 21}}), 0);
         EXPECT_TRUE(m_db.connection().inTransaction());
     }
     EXPECT_FALSE(m_db.connection().inTransaction());
-    EXPECT_EQ(m_db.table(u"PitStops").count(), 2);
+    EXPECT_EQ(m_db.table(u"Leaders").count(), 2);
 }
 
 TEST_F(DbTableTest, HandlesOfSessionTablesOutliveAReopeningAndOthersTurnInvalid)

@@ -96,7 +96,9 @@ TEST_F(StorageTest, NoWritableFolderAnywhereShowsBothMessagesAndOpensNothing)
     EXPECT_TRUE(dialogs.texts().at(1).endsWith(". Please check database path and file for write permission"));
 }
 
-TEST_F(StorageTest, ClearEmptiesTheSessionGroupOnly)
+// The stop times in PitStops belong to the laps the clear empties: kept, a restore of the next run logged
+// into the file with the same session code read them as its own (issue 176).
+TEST_F(StorageTest, ClearEmptiesTheSessionGroupAndItsStopTimesOnlyIssue176)
 {
     SessionDatabase db(settings());
     ASSERT_TRUE(db.OpenSessionDatabase(QStringLiteral("s.abs"), true));
@@ -107,9 +109,9 @@ TEST_F(StorageTest, ClearEmptiesTheSessionGroupOnly)
         EXPECT_EQ(db.table(def.name).count(), 1) << def.name.toStdString();
 
     ASSERT_TRUE(db.OpenSessionDatabase(QStringLiteral("s.abs"), true));
-    for (const QString &name : SessionGroup)
+    for (const QString &name : SessionGroup + QStringList{"PitStops"})
         EXPECT_EQ(db.table(name).count(), 0) << name.toStdString();
-    for (const QString &name : KeptTables)
+    for (const QString &name : {"Leaders", "Announcements", "Weather"})
         EXPECT_EQ(db.table(name).count(), 1) << name.toStdString();
 }
 

@@ -268,6 +268,42 @@ TEST_F(SessionSnapshotTest, EventDatabaseNameIsSafeForAFile)
     EXPECT_EQ(SnapshotDatabaseName(LiveSessionInfo).size(), 200 + 4);
 }
 
+// A load whose event database was used before, by another run with the same event and session code, takes
+// a file of its own beside it: the windows that read the database find the loaded session's rows alone, as
+// after a load into an unused folder, and the earlier run's file keeps its rows (issue 176).
+TEST_F(SessionSnapshotTest, ALoadIntoAnEventDatabaseUsedBeforeReadsAsIntoAFreshOneIssue176)
+{
+    fillSession();
+    const QByteArray stream = saved();
+    ResetModelGlobals();
+
+    ASSERT_TRUE(m_db->OpenSessionDatabase(QStringLiteral("Spring Event_R1.abs"), true));
+    const QString earlier = m_db->fileName();
+    ASSERT_GT(m_db->table(u"Stints").insert({{"SessionCode", "R1"}, {"Number", "99"}, {"StartLap", 1}}), 0);
+    ASSERT_GT(m_db->table(u"SessionLog").insert({{"SessionCode", "R1"}, {"Number", "99"}, {"Laps", 5}}), 0);
+    ASSERT_GT(m_db->table(u"PitStops").insert({{"SessionCode", "R1"}, {"Number", "7"}, {"Lap", 2}}), 0);
+
+    ASSERT_TRUE(load(stream));
+    ASSERT_TRUE(m_db->isOpen());
+    EXPECT_EQ(QFileInfo(m_db->fileName()).fileName(), QStringLiteral("Spring Event_R1_2.abs"));
+    for (const char *table : {"Stints", "SessionLog", "PitStops", "LineCrossingLog", "SectionLog"}) {
+        const QString name = QString::fromLatin1(table);
+        EXPECT_EQ(m_db->table(name).locate(u"Number", {"99"}), DbTable::NotFound) << table;
+    }
+    EXPECT_EQ(m_db->table(u"Stints").count(), 2); // the loaded cars' stints, as in a fresh folder
+    EXPECT_EQ(m_db->table(u"PitStops").count(), 0);
+
+    // Loaded again, the session finds its rows of the first load in that file and takes the next one.
+    ResetModelGlobals();
+    ASSERT_TRUE(load(stream));
+    EXPECT_EQ(QFileInfo(m_db->fileName()).fileName(), QStringLiteral("Spring Event_R1_3.abs"));
+    EXPECT_EQ(m_db->table(u"Stints").count(), 2);
+
+    ASSERT_TRUE(m_db->OpenSessionDatabase(earlier, false));
+    EXPECT_EQ(m_db->table(u"Stints").count(), 1);
+    EXPECT_EQ(m_db->table(u"SessionLog").count(), 1);
+}
+
 TEST_F(SessionSnapshotTest, FilesAndBytesRoundTripAndRefuseWhatIsNoSnapshot)
 {
     fillSession();

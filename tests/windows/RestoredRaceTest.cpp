@@ -5,6 +5,7 @@
 #include "mainwindow/status/SessionStatus.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "session/TrackLookups.h"
 #include "session/TrackSettings.h"
 #include "storage/SessionRestore.h"
 #include "support/RecordedFeed.h"
@@ -244,6 +245,61 @@ TEST_F(RestoredRaceTest, ARestoredFinishedRaceReadsInTheWindowsAsItDidLiveIssue1
                    allowed);
     expectSameRows(QStringLiteral("session panel"), restored.sessionPanel, live.sessionPanel, allowed);
     expectSameRows(QStringLiteral("cars"), restored.cars, live.cars, allowed);
+}
+
+// Each car's measured stop times by lap, as the pit stop windows read them from the laps.
+QMap<QString, int64_t> stopTimes()
+{
+    QMap<QString, int64_t> times;
+    const int section = FindSection(QStringLiteral("STOPTIME"));
+    for (const TCompetitorInfo &car : LiveCompetitors) {
+        for (const TLapTimes &lap : car.LapList) {
+            if (section >= 0 && lap.Sections.isValidIndex(section) && lap.Sections[section].SectionTime > 0)
+                times.insert(car.Number + u'/' + QString::number(lap.Lap), lap.Sections[section].SectionTime);
+        }
+    }
+    return times;
+}
+
+// The race logged into its session file a second time, as the next run with the same event and session code
+// is after the session data were cleared, then restored: it reads as the race restored from a file of its
+// own, stop times included, though the earlier run had its stop on another lap (issue 176).
+TEST_F(RestoredRaceTest, ARaceLoggedIntoAFileUsedByAnEarlierRunRestoresAsFromAFreshOneIssue176)
+{
+    runRace(QStringLiteral("restored-race.log"));
+    const QString file = database->fileName();
+    restoreIntoFreshModel();
+    const WindowValues fresh = windowValues(database->connection());
+    const QMap<QString, int64_t> freshStops = stopTimes();
+    ASSERT_FALSE(freshStops.isEmpty());
+
+    // The earlier run stopped the first car of the list on lap 3, where this run's car makes no stop.
+    const QString car = LiveCompetitors[0].Number;
+    ASSERT_GT(database->table(u"PitStops")
+                  .insert({{"SessionCode", LiveSessionInfo.SessionCode},
+                           {"Number", car},
+                           {"Lap", 3},
+                           {"PitStopTime", 987654}}),
+              0);
+    ASSERT_FALSE(freshStops.contains(car + QStringLiteral("/3")));
+
+    ResetModelGlobals();
+    ASSERT_TRUE(database->OpenSessionDatabase(file, true)); // the new session's clear
+    runRace(QStringLiteral("restored-race.log"));
+    ASSERT_EQ(database->fileName(), file);
+    restoreIntoFreshModel();
+    const WindowValues again = windowValues(database->connection());
+
+    const Allowance none = [](const QString &, const QString &, const QString &, const QString &) {
+        return false;
+    };
+    expectSameRows(QStringLiteral("Stint Report"), again.stints, fresh.stints, none);
+    expectSameRows(QStringLiteral("Pit Stop Analysis"), again.pitStops, fresh.pitStops, none);
+    expectSameRows(QStringLiteral("Driver Performance"), again.driverPerformance, fresh.driverPerformance,
+                   none);
+    expectSameRows(QStringLiteral("session panel"), again.sessionPanel, fresh.sessionPanel, none);
+    expectSameRows(QStringLiteral("cars"), again.cars, fresh.cars, none);
+    EXPECT_EQ(stopTimes(), freshStops);
 }
 
 } // namespace
