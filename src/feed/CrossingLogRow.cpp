@@ -38,7 +38,7 @@ void FillCrossingRecord(LineCrossing &crossing)
     record.TimeLine = crossing.timeline;
     record.Source = crossing.source;
     record.OT_Remain = c.PushToPass;
-    record.TimeStamp = s.StartDate + double(s.StartTime + crossing.elapsed) / MsPerDay / s.TicksPerMs;
+    record.TimeStamp = CrossingTimeStamp(s, crossing.elapsed);
     record.Brake = std::nearbyint(c.Telemetry.SectionBrake);
     record.Throttle = std::nearbyint(c.Telemetry.SectionThrottle);
     c.TimeToLine = c.LastLineTime - c.LapStartTime;

@@ -70,10 +70,31 @@ FeedResult TTimeGear::ProcessHeartBeat(const QByteArray &message)
     } catch (const std::exception &) {
         // A malformed field ends the clock update; the heartbeat still counts as seen.
     }
+    if (LiveSessionInfo.TotalLaps != m_keptRaceLength || LiveSessionInfo.SessionCode != m_keptRaceLengthCode)
+        keepRaceLength();
     LastHeartbeatElapsed = fields[Elapsed];
     LastHeartbeatTime = NowDateTimeValue();
     HeartbeatSeen = true;
     return FeedResult(FeedResult::Kind::Nothing);
+}
+
+// The race's length in laps, which only the heartbeats give, kept with the session for a restore; files
+// written before the session row had room for it go without.
+void TTimeGear::keepRaceLength()
+{
+    const QString &code = LiveSessionInfo.SessionCode;
+    if (!WriteToDatabase || code.isEmpty())
+        return;
+    m_keptRaceLength = LiveSessionInfo.TotalLaps;
+    m_keptRaceLengthCode = code;
+    DbTable table = sessionTable(u"SessionInfo");
+    if (LiveSessionInfo.TotalLaps < 1 || !table.isValid() || !table.hasField(u"TotalLaps"))
+        return;
+    if (table.write(u"SessionCode", {code},
+                    {{QStringLiteral("SessionCode"), code},
+                     {QStringLiteral("TotalLaps"), LiveSessionInfo.TotalLaps}}) == DbTable::Failed)
+        LogFile().writeError(QStringLiteral("ProcessHeartBeat"),
+                             QStringLiteral("SessionInfo row not written"));
 }
 
 // The clock, flag and session state of one heartbeat; false when the heartbeat is to be skipped whole.

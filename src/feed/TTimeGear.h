@@ -156,6 +156,7 @@ private:
     FeedResult routeTelemetry(const QByteArray &message, QByteArray &buffer);
     FeedResult unknownMessage(const QByteArray &message);
     bool applyHeartbeat(const class FeedFields &fields);
+    void keepRaceLength();
     void warnClock(double feedDateTime);
     void checkControlLine(int timeline);
     void setControlLines(const QString &line, const QString &pitLine);
@@ -171,6 +172,9 @@ private:
     // The Session and SessionLog rows the last completed lap wrote: the next lap's rows set their values
     // where these hold theirs.
     DbRow m_standingRow, m_loggedRow;
+    // The race length last kept in the session row, and the session it was kept for.
+    int32_t m_keptRaceLength = 0;
+    QString m_keptRaceLengthCode;
 };
 
 // The program's decoder: created by the main window at its first settings load, freed when it closes.

@@ -77,6 +77,7 @@ struct InputPass::PassState
     QString previousRunType = LiveSessionInfo.RunType;
     bool ovalAtStart = Track.Oval;
     QString previousTrackMessage;
+    QString previousTimelineMessage;
     QString previousFlag = LiveSessionInfo.TrackStatus;
     // The session as it stood before the message being handled: a message that ends a session may already
     // have changed or cleared its names.
@@ -157,6 +158,7 @@ bool InputPass::run()
     DbPass dbPass(m_database.connection());
     PassState state;
     state.previousTrackMessage = m_trackUpdateFailed ? m_trackMessageBeforeFailure : Track.LastTrackMessage;
+    state.previousTimelineMessage = Track.LastTimelineMessage;
     m_excelNewLapPending = false;
     m_passTook = 0;
 
@@ -199,7 +201,13 @@ bool InputPass::run()
                 LogFile().writeLine(QStringLiteral("*** Error in UpdateTrackDefinition"));
             }
             m_services.rebuildTables();
+        } else if (Track.LastTimelineMessage != state.previousTimelineMessage &&
+                   !Track.LastTrackMessage.isEmpty() && m_database.isOpen()) {
+            // The timeline message places the track's lines: the stored track keeps their places for a
+            // restore.
+            SaveTrackToSession(m_database.connection());
         }
+        state.previousTimelineMessage = Track.LastTimelineMessage;
         const QString &flag = LiveSessionInfo.TrackStatus;
         if (flag.startsWith(u'G') || flag.startsWith(u'Y'))
             sessionFlagSeen = true;

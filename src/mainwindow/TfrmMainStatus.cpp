@@ -52,12 +52,14 @@ void TfrmMain::UpdateSessionInfo()
     options.timeDistanceRace = isChecked(QStringLiteral("mnuTimeDistanceRace"));
     InputThread *input = m_feedCommands ? m_feedCommands->inputThread() : nullptr;
     options.feedConnected = input && input->connectionState().connected;
+    options.bridgeConnected = Bridge.timingConnected;
     options.oval = Track.Oval;
     options.liveSessionStatus = LiveSessionInfo.SessionStatus;
     const SessionStatusOrders orders{ResultsOrder, LiveCompetitors, *DisplayOrder, *DisplayCompetitors,
                                      LeaderAverageLapTime};
     m_sessionStatus->setSessionTimeTitle(options.sessionTime);
-    const SessionStatusEffects effects = m_sessionStatus->update(session, options, orders, NowDateTimeValue());
+    const SessionStatusEffects effects =
+        m_sessionStatus->update(session, options, orders, NowDateTimeValue());
     if (effects.switchToTimeDistanceRace) {
         if (QAction *item = menuItem(QStringLiteral("mnuTimeDistanceRace")))
             item->setChecked(true);
@@ -89,8 +91,9 @@ void TfrmMain::SetSessionDuration(int column)
         SetTODoffset();
         return;
     }
-    ::SetSessionDuration(column, m_sessionStatus->grid().title(column), LiveSessionInfo, TodayDateTimeValue(), [] {
-        for (TCompetitorInfo &car : LiveCompetitors)
-            runGuarded(QStringLiteral("RefreshDisplayState"), [&] { RefreshDisplayState(car); });
-    });
+    ::SetSessionDuration(
+        column, m_sessionStatus->grid().title(column), LiveSessionInfo, TodayDateTimeValue(), [] {
+            for (TCompetitorInfo &car : LiveCompetitors)
+                runGuarded(QStringLiteral("RefreshDisplayState"), [&] { RefreshDisplayState(car); });
+        });
 }

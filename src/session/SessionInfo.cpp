@@ -1,5 +1,9 @@
 #include "session/SessionInfo.h"
 
+#include "common/DateTimeValue.h"
+
+#include <algorithm>
+
 void ResetSessionInfo(TSessionInfo &sessionInfo)
 {
     TSessionInfo &s = sessionInfo;
@@ -36,4 +40,10 @@ void ResetSessionInfo(TSessionInfo &sessionInfo)
         s.TicksPerMs = 1;
     s.SessionLap.Telemetry.reset();
     s.FlagStartSeconds = 0.0;
+}
+
+double CrossingTimeStamp(const TSessionInfo &session, int64_t elapsed)
+{
+    return session.StartDate +
+           double(session.StartTime + elapsed) / MsPerDay / std::max(1, session.TicksPerMs);
 }

@@ -302,3 +302,10 @@ struct TSessionInfo
 
 // Prepares a session record for a new session: clears the session state, keeps names, settings and weather.
 void ResetSessionInfo(TSessionInfo &sessionInfo);
+
+// How the header and the scoreboard show a race's laps while its length is unknown (TotalLaps below 1).
+inline const QString UnknownLapsText = QStringLiteral("-");
+
+// The date-time stamp of a crossing at `elapsed` ticks of the session's clock: its start date and the time
+// of day its clock read zero, plus the elapsed time. The feed's crossings and their restore stamp alike.
+double CrossingTimeStamp(const TSessionInfo &session, int64_t elapsed);

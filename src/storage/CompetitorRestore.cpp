@@ -19,8 +19,9 @@ bool fitsRange(const QString &number, QStringView column, int32_t value, int32_t
 {
     if (value >= low && value <= high)
         return true;
-    LogFile().writeLine(
-        QStringLiteral("Restore: car %1 has %2 %3; its standings are skipped").arg(number, column).arg(value));
+    LogFile().writeLine(QStringLiteral("Restore: car %1 has %2 %3; its standings are skipped")
+                            .arg(number, column)
+                            .arg(value));
     return false;
 }
 
@@ -33,7 +34,8 @@ double lapSpeed(int64_t ticks)
     return s.TrackLength / (double(ticks) / 1000 / s.TicksPerMs) * 3600;
 }
 
-// In a race a car laps down shows its laps behind ("1 L"); otherwise the time gap in seconds.
+// In a race a car laps down shows its laps behind ("1 L"); otherwise the time gap in seconds. A gap of 0
+// is the feed's "no gap" (the leader's, the first car's): the text stays empty, as the feed leaves it.
 void readGapText(const DbCursor &row, QStringView lapsColumn, QStringView timeColumn, QString &text)
 {
     const QVariant laps = row.value(lapsColumn);
@@ -42,7 +44,11 @@ void readGapText(const DbCursor &row, QStringView lapsColumn, QStringView timeCo
         return;
     }
     const QVariant time = row.value(timeColumn);
-    if (!time.isNull())
+    if (time.isNull())
+        return;
+    if (time.toLongLong() == 0)
+        text.clear();
+    else
         text = GapText(time.toLongLong(), 7, std::min(ResultsDigits, LiveSessionInfo.Decimals));
 }
 
@@ -94,7 +100,8 @@ bool readEntry(const DbCursor &row, TCompetitorInfo &c)
     readNames(row, c);
 
     readColumn(row, u"StartPosition", c.StartPosition);
-    if (c.StartPosition < std::numeric_limits<int32_t>::min() || c.StartPosition > std::numeric_limits<int32_t>::max())
+    if (c.StartPosition < std::numeric_limits<int32_t>::min() ||
+        c.StartPosition > std::numeric_limits<int32_t>::max())
         throw RestoreError(QStringLiteral("StartPosition of car %1 does not fit its field").arg(c.Number));
     c.BestPosition = c.WorstPosition = int32_t(c.StartPosition);
 
@@ -186,6 +193,7 @@ void readStandings(RestoreContext &context, int index)
 
     readColumn(row, u"ElapsedTime", c.ElapsedTime);
     readColumn(row, u"TrackStatus", c.TrackStatus);
+    readColumn(row, u"LapStatus", c.LapStatus);
     readColumn(row, u"TOD", c.TOD);
     if (!row.value(u"LapTime").isNull()) {
         readColumn(row, u"LapTime", c.LapTime);
@@ -205,6 +213,14 @@ void readStandings(RestoreContext &context, int index)
     if (!readPosition(row, u"OverallRank", c, c.QualifyingPosition))
         return;
     readColumn(row, u"OverallRank", c.OverallRank);
+    // The best-time order the live session kept beside the results order: the best splits, the live
+    // sections' projections and the fastest-lap reference read it.
+    if (c.OverallRank >= 1) {
+        if (BestTimeOrder.size() < c.OverallRank + 1)
+            BestTimeOrder.setLength(c.OverallRank + 1);
+        BestTimeOrder[c.OverallRank].Index = index;
+        BestTimeOrder[c.OverallRank].Value = laps;
+    }
     readColumn(row, u"OverallBestTime", c.OverallBestTime);
     readColumn(row, u"Status", c.Status);
     readColumn(row, u"PitStops", c.PitStops);
@@ -218,6 +234,10 @@ void readStandings(RestoreContext &context, int index)
     readColumn(row, u"Brake", c.Telemetry.Brake);
     readColumn(row, u"Throttle", c.Telemetry.Throttle);
 
+    readColumn(row, u"LapsBLeader", c.LapsBLeader);
+    readColumn(row, u"TimeBLeader", c.TimeBLeader);
+    readColumn(row, u"LapsBPrec", c.LapsBPrec);
+    readColumn(row, u"TimeBPrec", c.TimeBPrec);
     readGapText(row, u"LapsBLeader", u"TimeBLeader", c.GapToLeader);
     readGapText(row, u"LapsBPrec", u"TimeBPrec", c.GapToPrevious);
 

@@ -270,22 +270,23 @@ QList<DbTableDef> buildSchema()
                     plain("RRank", "Laps,ElapsedTime", "ElapsedTime"), plain("Number", "Number,Laps")},
                    QStringLiteral("Rank")});
 
-    tables.append(
-        {QStringLiteral("SessionInfo"),
-         G::Session,
-         {idx(), str("SessionCode", 5), str("EventName", 80), str("EventShortName", 20), str("RunName", 80),
-          str("Series", 50), str("RunType", 1), integer("RunNr"), largeInt("StartDate"),
-          largeInt("StartTime"), dateTime("StartDateTime"), integer("QLaps"), integer("PitLaps"),
-          str("TrackName", 80), str("Venue", 20), real("TrackLength"), integer("Sections")},
-         {primary()},
-         QStringLiteral("Primary")});
-
-    tables.append({QStringLiteral("SectionInfo"),
+    tables.append({QStringLiteral("SessionInfo"),
                    G::Session,
-                   {idx(), str("SessionCode", 5), integer("ID"), str("Name", 4), integer("Length"),
-                    str("Start", 6), str("End", 6)},
-                   {primary(), plain("ID", "ID")},
+                   {idx(), str("SessionCode", 5), str("EventName", 80), str("EventShortName", 20),
+                    str("RunName", 80), str("Series", 50), str("RunType", 1), integer("RunNr"),
+                    largeInt("StartDate"), largeInt("StartTime"), dateTime("StartDateTime"), integer("QLaps"),
+                    integer("PitLaps"), str("TrackName", 80), str("Venue", 20), real("TrackLength"),
+                    integer("Sections"), integer("TotalLaps")},
+                   {primary()},
                    QStringLiteral("Primary")});
+
+    tables.append(
+        {QStringLiteral("SectionInfo"),
+         G::Session,
+         {idx(), str("SessionCode", 5), integer("ID"), str("Name", 4), integer("Length"), str("Start", 6),
+          str("End", 6), str("Type", 4), real("StartDistance"), real("EndDistance")},
+         {primary(), plain("ID", "ID")},
+         QStringLiteral("Primary")});
 
     tables.append({QStringLiteral("SectionLog"),
                    G::Session,

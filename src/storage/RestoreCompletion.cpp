@@ -1,12 +1,15 @@
 #include "common/DateTimeValue.h"
 #include "common/Saturate.h"
+#include "common/TimeText.h"
 #include "session/CompetitorRegistry.h"
 #include "session/LapAverages.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "session/PitLanePassages.h"
 #include "session/SecondBestLap.h"
 #include "session/SectionBests.h"
 #include "session/Stints.h"
+#include "session/TrackLookups.h"
 #include "session/TrackSettings.h"
 #include "storage/RestoreContext.h"
 
@@ -54,12 +57,31 @@ void followLatestCrossings(TCompetitorInfo &c)
         }
     }
     c.CrossingLap = crossingLap;
+    // The line it crossed last, where the pit lane monitor, the projected order and the map place it.
+    if (latestOfAll) {
+        TTelemetryData &t = c.Telemetry;
+        c.LastLineTime = latestOfAll->ElapsedTime;
+        t.LastCrossingTime = SaturatingNarrow<int32_t>(latestOfAll->ElapsedTime);
+        t.LastLine = Track.TimeLines[latestLine].Name;
+        t.LastTimeLineIndex = int32_t(latestLine);
+        t.TrackTimeLineIndex = TrackLineIndex(Track, int(latestLine));
+        t.LastLineTrackStatus = latestOfAll->TrackStatus;
+        t.LastLineDistance = Track.TimeLines[latestLine].LapDistance;
+    }
+    if (latestAtControlLine)
+        c.LapStartTime = latestAtControlLine->ElapsedTime;
+    c.TimeToLine = c.LastLineTime - c.LapStartTime;
     // In the pit lane or on the track, as the car's last crossing after its last lap set it under a flag.
     if (latestOfAll && latestOfAll->ElapsedTime > c.ElapsedTime && !latestOfAll->TrackStatus.isEmpty() &&
         QStringView(u"GKRUY").contains(latestOfAll->TrackStatus.front())) {
-        const bool inPit = latestOfAll->CrossingStatus == u"P" &&
-                           (TimeLineInPitLane(int(latestLine)) || Track.Oval);
+        const bool inPit =
+            latestOfAll->CrossingStatus == u"P" && (TimeLineInPitLane(int(latestLine)) || Track.Oval);
         c.Status = inPit ? QStringLiteral("In Pit") : QStringLiteral("Active");
+    }
+    // A car the results report in the pit stands at the pit lane's start, as the results message puts it.
+    if (c.Status == u"IN PIT") {
+        c.Telemetry.CurrentSection = FindSection(PitLaneSectionName);
+        c.Telemetry.LastTimeLineIndex = std::max(PitLaneStartIndex, 0);
     }
     if (latest)
         c.GapOnTrack =
@@ -70,6 +92,82 @@ void followLatestCrossings(TCompetitorInfo &c)
         if (latestAtControlLine->TrackStatus != u"C")
             c.TrackStatus = latestAtControlLine->TrackStatus;
     }
+}
+
+// The pit-lane passages as the feed opened them, at the crossing of the pit lane's start line in the lap
+// the section started in: its time of day, stamp, flag and gap. The passage of a car still in the pit lane
+// has no section row yet; its crossing opens it, as live. The car ahead is the one at the pit lane's end.
+void enterPitLanePassages(TCompetitorInfo &c)
+{
+    const int section = FindSection(PitLaneSectionName);
+    if (section < 0 || section >= Track.SectionList.size())
+        return;
+    const int entry = FindTimeLine(Track.SectionList[section].Start, false);
+    if (entry < 0)
+        return;
+    for (qsizetype lap = 0; lap < c.LapList.size(); ++lap) {
+        const DynArray<TCrossingInfo> &crossings = c.LapList[lap].Crossings;
+        if (!crossings.isValidIndex(entry) || crossings[entry].ElapsedTime < 1)
+            continue;
+        const auto passage = [&] {
+            return std::find_if(c.PitStopList.begin(), c.PitStopList.end(),
+                                [&](const TSectionTimes &p) { return p.Lap == lap; });
+        };
+        // A passage read from its row keeps the gap and the car ahead at its end, as the exit leaves them.
+        const auto logged = passage();
+        const bool ended = logged != c.PitStopList.end() && logged->ElapsedTime > 0;
+        const TSectionTimes atExit = ended ? *logged : TSectionTimes();
+        RecordPitLaneEntry(c, crossings[entry], int(lap));
+        if (const auto recorded = passage(); ended && recorded != c.PitStopList.end()) {
+            recorded->GapOnTrack = atExit.GapOnTrack;
+            recorded->PriorCar = atExit.PriorCar;
+        }
+    }
+}
+
+// The sections of the lap in progress that a crossing opened and none has closed yet: live they stand open
+// at their start line's time, which the live sections row reads; no row logs them.
+void openSectionsInProgress(TCompetitorInfo &c)
+{
+    const qsizetype lap = qsizetype(c.Laps) + 1;
+    if (!c.LapList.isValidIndex(lap))
+        return;
+    TLapTimes &inProgress = c.LapList[lap];
+    for (qsizetype i = 0; i < Track.SectionList.size(); ++i) {
+        const TSectionData &section = Track.SectionList[i];
+        const int start = FindTimeLine(section.Start, false);
+        if (section.Name.isEmpty() || start < 0 || !inProgress.Crossings.isValidIndex(start) ||
+            inProgress.Crossings[start].ElapsedTime < 1)
+            continue;
+        if (inProgress.Sections.size() < Track.SectionList.size())
+            inProgress.Sections.setLength(Track.SectionList.size());
+        TSectionTimes &opened = inProgress.Sections[i];
+        if (!opened.Section.isEmpty())
+            continue;
+        const TCrossingInfo &crossing = inProgress.Crossings[start];
+        opened.Lap = int32_t(lap);
+        opened.Section = section.Name;
+        opened.StartTime = crossing.TOD;
+        opened.TOD = crossing.TOD;
+        opened.OT_Remain = crossing.OT_Remain;
+    }
+}
+
+// The last completed laps with a timed in-lap and out-lap section, which the pit strategy reads.
+void findInAndOutLaps(TCompetitorInfo &c)
+{
+    const auto last = [&](int section, TLapTimes &target) {
+        for (qsizetype lap = std::min<qsizetype>(c.Laps, c.LapList.size() - 1); section >= 0 && lap >= 1;
+             --lap) {
+            const DynArray<TSectionTimes> &sections = c.LapList[lap].Sections;
+            if (sections.isValidIndex(section) && sections[section].SectionTime > 0) {
+                target = c.LapList[lap];
+                return;
+            }
+        }
+    };
+    last(Track.InLapIndex, c.LastInLap);
+    last(Track.OutLapIndex, c.LastOutLap);
 }
 
 // A pit stop's flag is the one the car met at the pit-in line, as the feed gives it; the pit lane's section
@@ -142,14 +240,44 @@ void followFlagPeriods()
     }
 }
 
+// While the session runs its clock got at least to the latest crossing of any car; the flag periods and the
+// cars' laps may end well before it.
+void followLatestCrossing()
+{
+    TSessionInfo &s = LiveSessionInfo;
+    if (s.TrackStatus.isEmpty() || !QStringView(u"GRWY").contains(s.TrackStatus.front()))
+        return;
+    for (const TCompetitorInfo &c : LiveCompetitors)
+        s.ElapsedSeconds = std::max(s.ElapsedSeconds, c.LastLineTime / ticksPerSecond());
+}
+
 // The time of day at the session clock's reading: the feed's own clock is not kept in the database.
 void followSessionClock()
 {
     TSessionInfo &s = LiveSessionInfo;
+    s.ElapsedText = SecondsToTimeText(s.ElapsedSeconds, true, 0);
+    s.TimeToGoText = SecondsToTimeText(std::max(0.0, s.TimeToGoSeconds), true, 0);
     if (s.StartTime < 1 || s.ElapsedSeconds <= 0)
         return;
     const double day = double(s.StartTime) / ticksPerSecond() + s.ElapsedSeconds;
     s.TimeOfDayText = ClockTimeText(day / SecondsPerDay);
+    if (s.StartDate >= 1)
+        s.TimeOfDay = s.StartDate + day / SecondsPerDay;
+}
+
+// The leader and the lap it is on, as its last completed lap left them.
+void followLeader()
+{
+    TSessionInfo &s = LiveSessionInfo;
+    const bool race = s.RunType == u"R";
+    if (race && ResultsOrder.size() > 1 && LiveCompetitors.isValidIndex(ResultsOrder[1].Index)) {
+        const TCompetitorInfo &leader = LiveCompetitors[ResultsOrder[1].Index];
+        s.LeaderNumber = leader.Number;
+        s.LeaderLap = leader.Laps + 1;
+    } else if (!race) {
+        for (const TCompetitorInfo &c : LiveCompetitors)
+            s.LeaderLap = std::max(s.LeaderLap, c.Laps + 1);
+    }
 }
 
 } // namespace
@@ -166,7 +294,10 @@ void RecalculateRestoredCar(int car)
 {
     TCompetitorInfo &c = LiveCompetitors[car];
     followLatestCrossings(c);
+    enterPitLanePassages(c);
     flagStopsAtPitIn(c);
+    openSectionsInProgress(c);
+    findInAndOutLaps(c);
     restoreCurrentDriver(c);
     CalculateStintAverages(c);
     if (c.FastLap >= 0 && c.FastLap < c.LapList.size())
@@ -225,5 +356,7 @@ void RestoreFlagPeriods(RestoreContext &context)
     }
     row.close();
     followFlagPeriods();
+    followLatestCrossing();
     followSessionClock();
+    followLeader();
 }

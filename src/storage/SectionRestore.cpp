@@ -59,6 +59,13 @@ void offerSectionBests(TCompetitorInfo &c, const TLapTimes &lap, int section, co
     }
 }
 
+bool recordsPassage(const QString &rowFlag, const QString &lapFlag)
+{
+    if (rowFlag.isEmpty())
+        return lapFlag != u"K";
+    return QStringView(u"GRY").contains(rowFlag.front());
+}
+
 void restoreSectionRow(const DbCursor &row, TCompetitorInfo &c, int32_t lapNumber)
 {
     const QVariant name = row.value(u"Section");
@@ -90,9 +97,16 @@ void restoreSectionRow(const DbCursor &row, TCompetitorInfo &c, int32_t lapNumbe
     readColumn(row, u"TOD", time.TOD);
     readColumn(row, u"Brake", time.Brake);
     readColumn(row, u"Throttle", time.Throttle);
+    // The times of day of its lines, as the crossings that timed it set them.
+    if (time.SectionTime > 0 && time.TOD > time.SectionTime) {
+        time.EndTime = time.TOD;
+        time.StartTime = time.TOD - time.SectionTime;
+    }
 
-    // A passage of the pit lane, unless the chequered flag was out; every row is a passage of its own.
-    if (sectionName == PitLaneSectionName && lap.TrackStatus != u"K") {
+    // A passage of the pit lane, as the feed records one: while the session runs under green, red or yellow
+    // (the flag the row ends under; rows written without one go by their lap's). Every row is a passage of
+    // its own, entered its section time before it ended, at the times and stamps of its crossings.
+    if (sectionName == PitLaneSectionName && recordsPassage(time.TrackStatus, lap.TrackStatus)) {
         TSectionTimes stop;
         stop.Lap = lapNumber;
         stop.Section = sectionName;
@@ -100,7 +114,17 @@ void restoreSectionRow(const DbCursor &row, TCompetitorInfo &c, int32_t lapNumbe
         stop.ElapsedTime = time.ElapsedTime;
         stop.TrackStatus = time.TrackStatus;
         stop.GapOnTrack = time.GapOnTrack;
+        stop.PriorCar = time.PriorCar;
+        stop.Status = time.Status;
         stop.TOD = time.TOD;
+        stop.EndTime = time.TOD;
+        if (time.ElapsedTime > 0) {
+            stop.EndStamp = CrossingTimeStamp(LiveSessionInfo, time.ElapsedTime);
+            if (time.SectionTime > 0 && time.SectionTime < time.ElapsedTime) {
+                stop.StartTime = time.TOD - time.SectionTime;
+                stop.StartStamp = CrossingTimeStamp(LiveSessionInfo, time.ElapsedTime - time.SectionTime);
+            }
+        }
         c.PitStopList.append(stop);
         c.LastPitLap = lapNumber;
         c.PitStops = c.PitStopList.size();
@@ -132,6 +156,7 @@ void restoreCrossingRow(const DbCursor &row, TCompetitorInfo &c, int32_t lapNumb
     readColumn(row, u"OT_Event", crossing.OT_Event);
     readColumn(row, u"OT_Remain", crossing.OT_Remain);
     crossing.TimeLine = name.toString();
+    crossing.TimeStamp = CrossingTimeStamp(LiveSessionInfo, crossing.ElapsedTime);
     readColumn(row, u"Brake", crossing.Brake);
     readColumn(row, u"Throttle", crossing.Throttle);
 }

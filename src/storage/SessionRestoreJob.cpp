@@ -3,9 +3,11 @@
 #include "platform/Dialogs.h"
 #include "platform/TextLog.h"
 #include "session/ClassLeaderOrder.h"
+#include "session/DisplayView.h"
 #include "session/LapInfoTable.h"
 #include "session/LapValidation.h"
 #include "session/ModelGlobals.h"
+#include "session/ProjectedCrossing.h"
 #include "storage/DatabaseServices.h"
 #include "storage/RestoreContext.h"
 #include "storage/SessionDatabase.h"
@@ -13,6 +15,7 @@
 
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -57,6 +60,12 @@ void readSessionInformation(RestoreContext &context)
     readColumn(row, u"StartTime", s.StartTime);
     readColumn(row, u"StartDate", s.StartDate);
     readColumn(row, u"StartDateTime", s.StartDateTime);
+    readColumn(row, u"EventShortName", s.EventShortName);
+    readColumn(row, u"TotalLaps", s.TotalLaps);
+    // The day the feed's clock gives the crossings' stamps; rows written by the run message keep only the
+    // start's date and time.
+    if (s.StartDate < 1 && s.StartDateTime >= 1 && s.StartDateTime < std::numeric_limits<int32_t>::max())
+        s.StartDate = int32_t(std::floor(s.StartDateTime));
 }
 
 void showCompetitorProgress(RestoreContext &context, qint64 rows)
@@ -375,6 +384,15 @@ void SessionRestoreJob::complete()
     if (TeamCarIndex >= 0 && TeamCarIndex < LiveCompetitors.size())
         TeamCar = LiveCompetitors[TeamCarIndex];
     RestoreFlagPeriods(context);
+    // The projections and the projected order, as each car's last crossing left them live: the order was
+    // last sorted under the racing flag, before a closed session stopped sorting it.
+    SelectDisplayView();
+    const QString flag = DisplaySessionInfo.TrackStatus;
+    if (!LiveSessionInfo.FlagStatus.isEmpty())
+        DisplaySessionInfo.TrackStatus = LiveSessionInfo.FlagStatus;
+    for (TCompetitorInfo &car : LiveCompetitors)
+        UpdateProjectedCrossing(car, 0);
+    DisplaySessionInfo.TrackStatus = flag;
     context.percentDone = 100;
     context.showProgress(QStringLiteral("Loaded Session ") + RestoreLineBreak + context.displayName +
                          RestoreLineBreak + QStringLiteral(" Load Time: ") +

@@ -113,6 +113,21 @@ void deriveRestoredKind(int index)
         kind.Type += u'P';
 }
 
+// A line of the section at the distance the feed's timeline message gave it, which the rebuild keeps; the
+// lines of the pit lane lie in the pit, as the rebuild marks the lines it adds.
+void restoreLine(const TSectionData &sec, const QString &name, const QVariant &distance)
+{
+    if (name.isEmpty() || distance.isNull() || distance.toDouble() <= -1)
+        return;
+    const qsizetype before = Track.TimeLines.size();
+    const int line = FindTimeLine(Track, name, true);
+    if (line < 0)
+        return;
+    Track.TimeLines[line].LapDistance = distance.toDouble();
+    if (Track.TimeLines.size() > before)
+        Track.TimeLines[line].Pit = sec.Type == QStringLiteral("P");
+}
+
 void restoreSection(const DbRow &row)
 {
     const QString name = row.value(u"Name").toString();
@@ -130,7 +145,31 @@ void restoreSection(const DbRow &row)
         sec.End = end.toString();
     sec.LapDistance = -1;
     sec.StartDistance = -1;
-    deriveRestoredKind(index);
+    // The kind the track message gave; files written before it was kept work it out from the name.
+    const QVariant type = row.value(u"Type");
+    if (type.isNull() || type.toString().isEmpty()) {
+        deriveRestoredKind(index);
+    } else {
+        sec.Type = type.toString();
+        const QString upper = toUpperAscii(sec.Type);
+        if (upper.contains(u'T'))
+            MarkSpeedTrap(Track, index);
+        ++(upper.contains(u'S') ? Track.SSections : Track.LSections);
+    }
+    const TSectionData &kept = Track.SectionList[index];
+    restoreLine(kept, kept.Start, row.value(u"StartDistance"));
+    restoreLine(kept, kept.End, row.value(u"EndDistance"));
+}
+
+// The distance of a line of the track as the timeline message placed it; NULL before one has (the rebuild's
+// own guesses are made again by the rebuild after a restore).
+void setDistance(DbRow &row, QStringView column, const QString &name)
+{
+    const int line = FindTimeLine(Track, name, false);
+    if (Track.LastTimelineMessage.isEmpty() || line < 0 || Track.TimeLines[line].LapDistance <= -1)
+        row.setNull(column);
+    else
+        row.set(column, Track.TimeLines[line].LapDistance);
 }
 
 // The rebuild's own pit-stop section, also as the four letters that older files kept of its name.
@@ -183,6 +222,8 @@ bool SaveTrackToSession(DbConnection &db, QString *error)
         return fail(error, QStringLiteral("Track not saved to SessionInfo: ") + db.lastError());
 
     bool complete = true;
+    const bool kindAndPlaces = sections.hasField(u"Type") && sections.hasField(u"StartDistance") &&
+                               sections.hasField(u"EndDistance");
     removeSessionSections(sections, sessionCode);
     int id = 0;
     for (const TSectionData &sec : Track.SectionList) {
@@ -191,12 +232,19 @@ bool SaveTrackToSession(DbConnection &db, QString *error)
             continue;
         if (definition)
             definition->writeString(QStringLiteral("Alias"), sec.Name, sec.Alias);
-        const qint64 row = sections.insert({{QStringLiteral("SessionCode"), sessionCode},
-                                            {QStringLiteral("ID"), id++},
-                                            {QStringLiteral("Name"), sec.Name},
-                                            {QStringLiteral("Length"), sec.Length * InchesPerMile},
-                                            {QStringLiteral("Start"), sec.Start},
-                                            {QStringLiteral("End"), sec.End}});
+        DbRow values = sections.row({{QStringLiteral("SessionCode"), sessionCode},
+                                     {QStringLiteral("ID"), id++},
+                                     {QStringLiteral("Name"), sec.Name},
+                                     {QStringLiteral("Length"), sec.Length * InchesPerMile},
+                                     {QStringLiteral("Start"), sec.Start},
+                                     {QStringLiteral("End"), sec.End}});
+        // The section's kind and its lines' places, which no name tells; files from before keep without.
+        if (kindAndPlaces) {
+            values.set(u"Type", sec.Type);
+            setDistance(values, u"StartDistance", sec.Start);
+            setDistance(values, u"EndDistance", sec.End);
+        }
+        const qint64 row = sections.insert(values);
         if (row == DbTable::Failed)
             return fail(error, QStringLiteral("Track not saved to SectionInfo: ") + db.lastError());
         // A section without both labels is incomplete: the next track update saves it again.

@@ -5,8 +5,8 @@
 TEST(DbSchemaTest, FourteenTablesInOpeningOrderWithTheirColumnCounts)
 {
     const QList<std::pair<QString, int>> expected{
-        {"Competitors", 26}, {"Session", 59},     {"SessionLog", 57},      {"SessionInfo", 17},
-        {"SectionInfo", 7},  {"SectionLog", 19},  {"LineCrossingLog", 26}, {"Telemetry", 40},
+        {"Competitors", 26}, {"Session", 59},     {"SessionLog", 57},      {"SessionInfo", 18},
+        {"SectionInfo", 10}, {"SectionLog", 19},  {"LineCrossingLog", 26}, {"Telemetry", 40},
         {"Stints", 20},      {"PitStops", 14},    {"FlagTimes", 17},       {"Weather", 13},
         {"Leaders", 7},      {"Announcements", 7}};
     const QList<DbTableDef> &tables = sessionSchema();

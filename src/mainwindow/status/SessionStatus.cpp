@@ -4,8 +4,8 @@
 #include "common/TimeText.h"
 #include "platform/FormatSettings.h"
 #include "session/FlagRecords.h"
-#include "ui/grid/GridModel.h"
 #include "session/SessionInfo.h"
+#include "ui/grid/GridModel.h"
 
 #include <QTime>
 #include <cmath>
@@ -51,7 +51,8 @@ const TCompetitorInfo *leaderOf(const TArrayOfScoreboard &order, const ArrayOfCo
 // A "h:mm:ss" text as a fraction of a day; nothing when it does not read as a time.
 std::optional<double> timeOfDayValue(const QString &text)
 {
-    for (const QString &format : {QStringLiteral("H:mm:ss"), QStringLiteral("H:mm:ss.zzz"), QStringLiteral("H:mm")}) {
+    for (const QString &format :
+         {QStringLiteral("H:mm:ss"), QStringLiteral("H:mm:ss.zzz"), QStringLiteral("H:mm")}) {
         const QTime time = QTime::fromString(text.trimmed(), format);
         if (time.isValid())
             return time.msecsSinceStartOfDay() / (SecondsPerDay * 1000);
@@ -66,7 +67,8 @@ void recomputeClock(TSessionInfo &session)
     session.TimeToGoText = SecondsToTimeText(session.TimeToGoSeconds, true, session.Decimals);
 }
 
-void runClock(TSessionInfo &session, const SessionStatusOptions &options, double now, SessionStatusState &state)
+void runClock(TSessionInfo &session, const SessionStatusOptions &options, double now,
+              SessionStatusState &state)
 {
     if (options.useSystemClock && !options.replayFileOpen && now - session.StartDateTime < SystemClockDays) {
         session.TimeOfDayText = ClockTimeText(now);
@@ -79,11 +81,13 @@ void runClock(TSessionInfo &session, const SessionStatusOptions &options, double
     }
     // The text this update wrote while running on comes back in the record; it is no new heartbeat.
     const QString &text = session.TimeOfDayText;
+    // Only a session that a feed drives runs on: a restored or loaded one keeps the time its clock ended at.
+    const bool fed = options.feedConnected || options.bridgeConnected || options.replayFileOpen;
     if (text != state.lastTimeOfDayText && text != state.runOnText) {
         state.lastTimeOfDayText = text;
         state.lastTimeOfDayStamp = now;
         state.runOnText.clear();
-    } else if (!state.lastTimeOfDayText.isEmpty()) {
+    } else if (fed && !state.lastTimeOfDayText.isEmpty()) {
         if (const std::optional<double> received = timeOfDayValue(state.lastTimeOfDayText)) {
             const double value = now - state.lastTimeOfDayStamp + *received;
             session.TimeOfDayText = ClockTimeText(value - std::floor(value));
@@ -128,7 +132,8 @@ std::optional<QString> lapsToGo(TSessionInfo &session, const SessionStatusOption
     const double ticksPerSecond = 1000.0 * session.TicksPerMs;
     const TCompetitorInfo *displayLeader = leaderOf(orders.displayOrder, orders.displayCompetitors);
     const qint64 average = orders.leaderAverageLapTime;
-    const double remaining = displayLeader ? session.SessionLengthSeconds * ticksPerSecond - displayLeader->ElapsedTime : 0;
+    const double remaining =
+        displayLeader ? session.SessionLengthSeconds * ticksPerSecond - displayLeader->ElapsedTime : 0;
     const bool timeRunsOut = options.timeDistanceRace && displayLeader && average > 0 &&
                              displayLeader->ElapsedTime > 0 && remaining > 0 &&
                              (session.LapsToGo == 0 || session.LapsToGo > 65535 ||
@@ -136,6 +141,9 @@ std::optional<QString> lapsToGo(TSessionInfo &session, const SessionStatusOption
     if (!timeRunsOut) {
         if (!options.replayViewing)
             session.LapsToGo = leader ? std::max(0, session.TotalLaps - leader->Laps) : session.TotalLaps;
+        // No heartbeat has given the race's length (nor a row kept it): the laps are unknown, not over.
+        if (session.TotalLaps < 1)
+            return UnknownLapsText + QStringLiteral(" / ") + UnknownLapsText;
         return plain(session.LapsToGo, session.TotalLaps);
     }
     qint64 shown = session.LapsToGo;
@@ -144,7 +152,8 @@ std::optional<QString> lapsToGo(TSessionInfo &session, const SessionStatusOption
         shown = session.LeaderLapsToGo;
         total = shown + session.LeaderLap - 1;
     } else if (flag == u'R') {
-        shown = qint64(std::ceil((session.SessionLengthSeconds - session.ElapsedSeconds) * ticksPerSecond / average));
+        shown = qint64(
+            std::ceil((session.SessionLengthSeconds - session.ElapsedSeconds) * ticksPerSecond / average));
         total = shown + session.LeaderLap - 1;
     }
     if ((session.TotalLaps != 0 && session.LapsToGo != 0 && total >= session.TotalLaps) ||
@@ -209,7 +218,8 @@ void flagCells(TSessionInfo &session, const SessionStatusOptions &options, Sessi
             background = clRed;
             text = clWhite;
         } else {
-            // The checkered flag after the white one, or no racing flag: the cells stay, and so does the colour.
+            // The checkered flag after the white one, or no racing flag: the cells stay, and so does the
+            // colour.
             label = racing == u'K' ? QStringLiteral("CHECKERED") : QString();
             background = state.background;
             text = background == clBlue || background == clRed || background == clBlack ? clWhite : clBlack;
@@ -249,7 +259,8 @@ void flagCells(TSessionInfo &session, const SessionStatusOptions &options, Sessi
 } // namespace
 
 SessionStatusEffects UpdateSessionInfo(TSessionInfo &session, const SessionStatusOptions &options,
-                                       const SessionStatusOrders &orders, double now, SessionStatusState &state)
+                                       const SessionStatusOrders &orders, double now,
+                                       SessionStatusState &state)
 {
     SessionStatusEffects effects;
     if (session.TicksPerMs < 1)

@@ -26,6 +26,7 @@ struct SessionStatusOptions
     bool timedRace = false;                      // "Timed Race"
     bool timeDistanceRace = false;               // "Time/Distance Race"
     bool feedConnected = false;                  // the direct feed is connected
+    bool bridgeConnected = false;                // the bridge's timing feed is connected
     bool oval = false;                           // the track is an oval
     QString liveSessionStatus;                   // SessionStatus of the live record
     QString toGoTitle = QStringLiteral("To Go"); // the title of column 2

@@ -1,16 +1,15 @@
 #include "mainwindow/status/SessionStatus.h"
-#include "mainwindow/status/SessionStatusDialogs.h"
 
 #include "common/DateTimeValue.h"
+#include "mainwindow/status/SessionStatusDialogs.h"
 #include "platform/FormatSettings.h"
 #include "platform/ScriptedDialogs.h"
-#include "ui/grid/GridModel.h"
 #include "session/ModelGlobals.h"
 #include "session/SessionInfo.h"
+#include "ui/grid/GridModel.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
-
 
 namespace {
 
@@ -86,6 +85,30 @@ TEST_F(SessionStatusTest, TheClockRunsOnBetweenHeartbeats)
     EXPECT_EQ(state.cells[0], u"11:30:03");
 }
 
+// A restored session, or one whose feed went away, is driven by nothing: its time of day stays at the end of
+// its clock; the bridge or a replay drive it as the feed does.
+TEST_F(SessionStatusTest, Issue176TheClockRunsOnOnlyWhileAFeedDrivesTheSession)
+{
+    struct Case
+    {
+        bool feed;
+        bool bridge;
+        bool replay;
+        const char *after;
+    };
+    for (const Case &c : {Case{false, false, false, "10:00:00"}, Case{false, true, false, "10:01:00"},
+                          Case{false, false, true, "10:01:00"}, Case{true, false, false, "10:01:00"}}) {
+        state = SessionStatusState();
+        session.TimeOfDayText = QStringLiteral("10:00:00");
+        options.feedConnected = c.feed;
+        options.bridgeConnected = c.bridge;
+        options.replayFileOpen = c.replay;
+        update(Morning);
+        update(Morning + 60 * Second);
+        EXPECT_EQ(state.cells[0], QLatin1String(c.after)) << c.feed << c.bridge << c.replay;
+    }
+}
+
 TEST_F(SessionStatusTest, TheSystemClockOnlyForARecentStart)
 {
     options.useSystemClock = true;
@@ -114,8 +137,7 @@ TEST_F(SessionStatusTest, LapsToGoInRaces)
     };
     const Case cases[] = {
         {"W", true, "*1 / 13*", 13}, // the white flag: the leader's next lap is the last
-        {"K", true, "*0 / 12*", 12},
-        {"C", true, "*0 / 12*", 12},
+        {"K", true, "*0 / 12*", 12},    {"C", true, "*0 / 12*", 12},
         {"G", false, "200 / 200", 200}, // a distance race without a leader
         {"G", true, "188 / 200", 200},
     };

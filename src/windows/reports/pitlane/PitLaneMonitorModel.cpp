@@ -76,8 +76,11 @@ const TCrossingInfo *UnrecordedPitLaneEntry(const TCompetitorInfo &car)
     if (pitIn < 0 || car.PitStopList.isEmpty())
         return nullptr;
     // The pit lane is entered in the lap in progress, or in the one before when it spans the control line:
-    // the last few laps hold the entry, however long the race.
-    const qsizetype last = car.LapList.size() - 1;
+    // the last few laps hold the entry, however long the race. The lap list may keep spare laps past the
+    // one in progress (a restored one keeps a score): the search starts at the last lap with a crossing.
+    qsizetype last = car.LapList.size() - 1;
+    while (last > car.PitStopList.last().Lap && car.LapList[last].Crossings.isEmpty())
+        --last;
     for (qsizetype lap = last; lap > car.PitStopList.last().Lap && lap >= last - 2; --lap) {
         const DynArray<TCrossingInfo> &crossings = car.LapList[lap].Crossings;
         if (crossings.isValidIndex(pitIn) &&

@@ -78,13 +78,15 @@ ScoreboardSessionValues SessionPanelValues(const TSessionInfo &session, bool ova
     values.sessionTime = shortTime(session.ElapsedSeconds);
     const QString timeToGo = PanelTimeToGoText(session);
     values.timeToGo = timeToGo;
+    // A race whose length no heartbeat has given (nor a row kept) shows its laps as unknown, not as over.
+    const bool lengthKnown = session.RunType != u"R" || session.TotalLaps >= 1;
     if (session.RunType == u"R") {
         if (timeToGo == u"0")
-            values.timeToGo = QString::number(session.LapsToGo);
+            values.timeToGo = lengthKnown ? QString::number(session.LapsToGo) : UnknownLapsText;
         else if (session.LapsToGo > 0 && session.LapsToGo < 90000)
             values.timeToGo = QString::number(session.LapsToGo) + u'/' + timeToGo;
     }
-    values.totalLaps = QString::number(session.TotalLaps);
+    values.totalLaps = lengthKnown ? QString::number(session.TotalLaps) : UnknownLapsText;
     values.yellowPeriods = QString::number(session.NumYellows);
     values.timeOfDay = session.TimeOfDayText;
     return values;
