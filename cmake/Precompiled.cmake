@@ -1,8 +1,8 @@
 # Precompiled headers: the Qt, standard library and test framework headers most files include are parsed once
 # per build instead of once per file (or per batch of eight), so that a build that compiles file by file costs
-# little more than one in batches. Four headers, one for each kind of target: Qt without widgets, with widgets,
-# and each of those with GoogleTest. Each target takes the one of its kind, built once by a provider target;
-# a file that names a project header it does not include still fails to compile on its own.
+# little more than one in batches. Six headers, one for each kind of target: Qt's core, with its painting
+# classes, with its widgets, and each of those with GoogleTest. Each target takes the one of its kind, built
+# once by a provider target; a file that names a project header it does not include still fails on its own.
 # The headers hold only what a target of that kind may use: a library that links no widgets gets none.
 
 set(TT_PCH_CORE
@@ -10,8 +10,10 @@ set(TT_PCH_CORE
     <QByteArray> <QDateTime> <QDir> <QElapsedTimer> <QFile> <QFileInfo> <QHash> <QList> <QLocale> <QMap> <QObject>
     <QRegularExpression> <QSet> <QString> <QStringList> <QTimer> <QVariant>)
 set(TT_PCH_GUI ${TT_PCH_CORE}
+    <QBrush> <QColor> <QFont> <QFontMetrics> <QImage> <QPainter> <QPen> <QPixmap>)
+set(TT_PCH_WIDGETS ${TT_PCH_GUI}
     <QAction> <QApplication> <QCheckBox> <QComboBox> <QDialog> <QHeaderView> <QLabel> <QLineEdit> <QMenu>
-    <QPainter> <QPushButton> <QTableView> <QWidget>)
+    <QPushButton> <QTableView> <QWidget>)
 set(TT_PCH_TEST <gtest/gtest.h> <QTemporaryDir>)
 
 # One provider per kind: a library of one empty file whose precompiled header the others reuse.
@@ -61,10 +63,12 @@ endfunction()
 # tt_precompile_headers(<folder>)
 function(tt_precompile_headers folder)
     if(NOT TARGET tt_pch_core)
-        tt_pch_provider(core "${TT_PCH_CORE}" "Qt6::Core")
-        tt_pch_provider(gui "${TT_PCH_GUI}" "Qt6::Widgets")
+        tt_pch_provider(core "${TT_PCH_CORE}" Qt6::Core)
+        tt_pch_provider(gui "${TT_PCH_GUI}" Qt6::Gui)
+        tt_pch_provider(widgets "${TT_PCH_WIDGETS}" Qt6::Widgets)
         tt_pch_provider(core_test "${TT_PCH_CORE};${TT_PCH_TEST}" "Qt6::Core;GTest::gtest")
-        tt_pch_provider(gui_test "${TT_PCH_GUI};${TT_PCH_TEST}" "Qt6::Widgets;GTest::gtest")
+        tt_pch_provider(gui_test "${TT_PCH_GUI};${TT_PCH_TEST}" "Qt6::Gui;GTest::gtest")
+        tt_pch_provider(widgets_test "${TT_PCH_WIDGETS};${TT_PCH_TEST}" "Qt6::Widgets;GTest::gtest")
     endif()
     get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(target ${targets})
@@ -72,10 +76,13 @@ function(tt_precompile_headers folder)
         if(NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$" OR target MATCHES "^tt_pch_")
             continue()
         endif()
-        tt_links_to(${target} Qt6::Widgets gui)
+        tt_links_to(${target} Qt6::Widgets widgets)
+        tt_links_to(${target} Qt6::Gui gui)
         tt_links_to(${target} GTest::gtest test)
         set(kind core)
-        if(gui)
+        if(widgets)
+            set(kind widgets)
+        elseif(gui)
             set(kind gui)
         endif()
         if(test)
