@@ -27,9 +27,7 @@ function(tt_pch_provider kind headers links)
     set_target_properties(tt_pch_${kind} PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
     target_precompile_headers(tt_pch_${kind} PRIVATE ${headers})
     # Without its time stamp the header comes out the same at every build, and the files using it stay cached.
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-        target_compile_options(tt_pch_${kind} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
-    endif()
+    target_compile_options(tt_pch_${kind} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
 endfunction()
 
 # Whether <target> links <wanted> directly or through the project's own libraries.
@@ -61,7 +59,12 @@ endfunction()
 
 # Gives every C++ target below <folder> the precompiled header of its kind. Called once every target exists.
 # tt_precompile_headers(<folder>)
+# Clang only: GCC 12 crashes compiling files against them (the test command builds with Clang; ./scripts/run and
+# ./scripts/bench build with GCC in unity batches, where they would save little).
 function(tt_precompile_headers folder)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        return()
+    endif()
     if(NOT TARGET tt_pch_core)
         tt_pch_provider(core "${TT_PCH_CORE}" Qt6::Core)
         tt_pch_provider(gui "${TT_PCH_GUI}" Qt6::Gui)
