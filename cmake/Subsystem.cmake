@@ -30,35 +30,18 @@ function(tt_subsystem target)
     target_link_libraries(${target} PUBLIC ${ARG_LINKS})
 endfunction()
 
-# Test programs a build leaves out because another build runs them: scripts/test builds and runs the ones that
-# read hostile input only with the sanitizers.
-set(TT_TESTS_BUILT_ELSEWHERE "" CACHE STRING "Test programs (folder names, ;-separated) this build leaves out")
-
 # One test program per test folder: every .cpp directly in the calling folder, with the
 # shared test main (a QCoreApplication, or a QApplication on the offscreen platform with GUI).
 # SOURCES adds files from other folders, DEFINITIONS compile definitions; PROGRAMS names the programs the tests
 # start, as <definition>=<program target>: each is built first and its file handed to the tests in that
 # definition.
-# A build that leaves a program out (TT_TESTS_BUILT_ELSEWHERE) but compiles file by file still compiles its
-# files, as compile_test_<name>, never linked or run: so that such a build finds every file of the tree that
-# does not include what it uses.
 # tt_tests(<name> [GUI] LINKS <targets...> [SOURCES <files...>] [DEFINITIONS <definitions...>]
 #          [PROGRAMS <definition>=<target>...])
 function(tt_tests name)
     cmake_parse_arguments(ARG "GUI" "" "LINKS;SOURCES;DEFINITIONS;PROGRAMS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     set(target test_${name})
-    set(program ON)
-    if(name IN_LIST TT_TESTS_BUILT_ELSEWHERE)
-        if(CMAKE_UNITY_BUILD)
-            return()
-        endif()
-        set(target compile_test_${name})
-        set(program OFF)
-        add_library(${target} OBJECT ${sources} ${ARG_SOURCES})
-    else()
-        add_executable(${target} ${sources} ${ARG_SOURCES})
-    endif()
+    add_executable(${target} ${sources} ${ARG_SOURCES})
     if(ARG_GUI)
         target_link_libraries(${target} PRIVATE tt_testmain_gui)
     else()
@@ -75,9 +58,6 @@ function(tt_tests name)
         add_dependencies(${target} ${program_target})
         target_compile_definitions(${target} PRIVATE ${definition}="$<TARGET_FILE:${program_target}>")
     endforeach()
-    if(NOT program)
-        return()
-    endif()
     # One CTest entry per program: starting a process per case costs more than most cases take.
     add_test(NAME ${name} COMMAND ${target} --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
