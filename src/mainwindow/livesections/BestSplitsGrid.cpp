@@ -10,6 +10,7 @@
 #include "ui/grid/GridModel.h"
 #include "session/LapValidation.h"
 #include "session/SectionBests.h"
+#include "session/ShownLap.h"
 #include "session/TrackLookups.h"
 
 #include <cmath>
@@ -129,13 +130,14 @@ BestSplitsTexts WriteBestSplitsColumn(const BestSplitsValues &values, bool speed
     BestSplitsTexts texts;
 
     // The optimal value and the team car against it.
-    texts[1] = valid(a) || (forms.minutes() && a > 0) ? forms.value(a) : QString();
+    // An hour or more is the section ranking's mark of no time, in the minutes form as in the others.
+    texts[1] = valid(a) ? forms.value(a) : QString();
     if (forms.speed() && !valid(a)) {
         texts[2] = QString();
     } else if (options.hideDeltas) {
-        texts[2] = c > 0 && c != a && (forms.speed() || c < hour) ? forms.difference(c, a) : QString();
+        texts[2] = valid(c) && valid(a) && c != a ? forms.difference(c, a) : QString();
     } else {
-        texts[2] = c > 0 && (forms.speed() || c < hour) ? forms.value(c) : QString();
+        texts[2] = valid(c) ? forms.value(c) : QString();
     }
 
     // The best lap's value and the team car's.
@@ -144,11 +146,10 @@ BestSplitsTexts WriteBestSplitsColumn(const BestSplitsValues &values, bool speed
         texts[5] = QString();
     } else {
         texts[4] = forms.value(b);
-        const bool eShown = e > 0 && (forms.speed() || forms.minutes() || e < hour);
         if (options.hideDeltas)
-            texts[5] = eShown && e != b ? forms.difference(e, b) : QString();
+            texts[5] = valid(e) && e != b ? forms.difference(e, b) : QString();
         else
-            texts[5] = eShown ? forms.value(e) : QString();
+            texts[5] = valid(e) ? forms.value(e) : QString();
     }
 
     // The live value: a section against the chosen reference, a lap as it stands.
@@ -170,12 +171,13 @@ BestSplitsTexts WriteBestSplitsColumn(const BestSplitsValues &values, bool speed
     if (g == 0)
         texts[3] = QString();
     else
-        texts[3] = rankText(g, l != 0 && c < hour && options.showLoss ? std::optional(double(a - c) / double(l) * 100.0)
-                                                                       : std::nullopt);
+        texts[3] = rankText(g, l != 0 && valid(c) && valid(a) && options.showLoss
+                                   ? std::optional(double(a - c) / double(l) * 100.0)
+                                   : std::nullopt);
     if (h == 0)
         texts[6] = QString();
     else
-        texts[6] = rankText(h, options.showLoss && m != 0 && b != e && e != hour && b - e + m != 0
+        texts[6] = rankText(h, options.showLoss && m != 0 && b != e && valid(e) && b - e + m != 0
                                    ? std::optional(double(b - e) / double(m) * 100.0)
                                    : std::nullopt);
     return texts;
@@ -317,10 +319,10 @@ int UpdateFastestSplits(GridModel &fastest, const LiveColumns &live, LiveSection
             optimal = leaders.ClassLap;
         }
         if (p1)
-            best = p1->FastLapTimes;
+            best = ShownLap(*p1, &TCompetitorInfo::FastLapTimes, session.TicksPerMs);
     } else if (p1) {
-        optimal = p1->BestSections;
-        best = p1->FastLapTimes;
+        optimal = ShownLap(p1->BestSections, session.TicksPerMs);
+        best = ShownLap(*p1, &TCompetitorInfo::FastLapTimes, session.TicksPerMs);
     } else if (classValid) {
         optimal = context.classLeaders[teamCar.ClassNr].ClassLap;
         best = optimal;
@@ -330,6 +332,12 @@ int UpdateFastestSplits(GridModel &fastest, const LiveColumns &live, LiveSection
     const TCompetitorInfo &team = teamSet ? teamCar : noCar;
     const bool teamFilled = !team.CarNumber.isEmpty();
     const qint64 k = std::max(session.TicksPerMs, 1);
+    // The team car's and the live car's laps as every window shows them: without the ranking's hour, and
+    // with the feed's best lap time for a best lap driven before the program joined the session.
+    const TLapTimes teamBest = ShownLap(team, &TCompetitorInfo::BestSections, session.TicksPerMs);
+    const TLapTimes teamFast = ShownLap(team, &TCompetitorInfo::FastLapTimes, session.TicksPerMs);
+    const qint64 liveFast = ShownLap(liveCar, &TCompetitorInfo::FastLapTimes, session.TicksPerMs).LapTime;
+    const auto shown = [&session](qint64 ticks) { return IsShownTime(ticks, session.TicksPerMs); };
     const auto liveSection = [&](int s) -> qint64 {
         if (!liveSet)
             return 0;
@@ -339,7 +347,12 @@ int UpdateFastestSplits(GridModel &fastest, const LiveColumns &live, LiveSection
         const qint64 t = liveCar.LapList[lap].sectionTime(s);
         return t > 0 && t < 3600000 ? t : 0;
     };
-    const qint64 teamLoss = options.vsSessionOptimal ? team.BestSectionsToOptimal.LapTime : team.BestSectionsDelta.LapTime;
+    // A deficit taken from a lap without a time is the ranking's hour less a lap: no share of it is shown.
+    qint64 teamLoss =
+        options.vsSessionOptimal ? team.BestSectionsToOptimal.LapTime : team.BestSectionsDelta.LapTime;
+    if (!shown(team.BestSections.LapTime))
+        teamLoss = 0;
+    const qint64 teamFastLoss = shown(team.FastLapTimes.LapTime) ? team.FastLapDelta.LapTime : 0;
 
     SplitsWriter out(fastest);
     const auto columnFor = [&](const QString &title, bool typeSpeed, bool &speed) {
@@ -363,15 +376,15 @@ int UpdateFastestSplits(GridModel &fastest, const LiveColumns &live, LiveSection
             BestSplitsValues values;
             values.a = optimal.sectionTime(s);
             values.b = best.sectionTime(s);
-            values.c = team.BestSections.sectionTime(s);
-            values.e = team.FastLapTimes.sectionTime(s);
+            values.c = teamBest.sectionTime(s);
+            values.e = teamFast.sectionTime(s);
             values.length = section.Length;
-            const TSectionTimes *teamBest = team.BestSections.sectionEntry(s);
-            const TSectionTimes *teamFast = team.FastLapTimes.sectionEntry(s);
-            values.g = teamBest ? teamBest->Rank : 0;
-            values.h = teamFast ? teamFast->Rank : 0;
+            const TSectionTimes *bestEntry = team.BestSections.sectionEntry(s);
+            const TSectionTimes *fastEntry = team.FastLapTimes.sectionEntry(s);
+            values.g = bestEntry ? bestEntry->Rank : 0;
+            values.h = fastEntry ? fastEntry->Rank : 0;
             values.l = teamLoss;
-            values.m = team.FastLapDelta.LapTime;
+            values.m = teamFastLoss;
             values.o = liveSection(s);
             out.texts(column, WriteBestSplitsColumn(values, speed, fastest.title(column), session, options));
         }
@@ -389,7 +402,9 @@ int UpdateFastestSplits(GridModel &fastest, const LiveColumns &live, LiveSection
         const auto teamDelta = [&](int row, const TLapTimes &teamLap, const TLapTimes &against) {
             const qint64 own = teamLap.sectionTime(s);
             const qint64 other = against.sectionTime(s);
-            if (deltaSpeed && section.Length > 0 && own > 0 && other > 0) {
+            if (!shown(own) || !shown(other)) {
+                out.set(delta, row, QString());
+            } else if (deltaSpeed && section.Length > 0 && own > 0 && other > 0) {
                 out.set(delta, row,
                         LiveSpeedDecimals(section.Length * (1.0 / double(own) - 1.0 / double(other)) * 3600000.0 * k,
                                           options));
@@ -397,11 +412,11 @@ int UpdateFastestSplits(GridModel &fastest, const LiveColumns &live, LiveSection
                 out.set(delta, row, ColumnForms(false, 0, session, options).seconds(own - other));
             }
         };
-        teamDelta(2, team.BestSections, optimal);
+        teamDelta(2, teamBest, optimal);
         const TSectionTimes *teamBest = team.BestSections.sectionEntry(s);
         out.set(delta, 3, teamFilled && team.Laps > 0 ? QString(u'L' + QString::number(teamBest ? teamBest->Lap : 0)) : QString());
         out.set(delta, 4, QString());
-        teamDelta(5, team.FastLapTimes, best);
+        teamDelta(5, teamFast, best);
         out.set(delta, 6, QString());
     }
 
@@ -416,8 +431,8 @@ int UpdateFastestSplits(GridModel &fastest, const LiveColumns &live, LiveSection
             return;
         values.a = optimal.LapTime;
         values.b = best.LapTime;
-        values.c = team.BestSections.LapTime;
-        values.e = team.FastLapTimes.LapTime;
+        values.c = teamBest.LapTime;
+        values.e = teamFast.LapTime;
         values.length = session.TrackLength;
         out.texts(column, WriteBestSplitsColumn(values, speed, liveTitle, session, options));
     };
@@ -425,14 +440,14 @@ int UpdateFastestSplits(GridModel &fastest, const LiveColumns &live, LiveSection
         BestSplitsValues values;
         values.g = team.BestSections.Rank;
         values.h = team.FastLapTimes.Rank;
-        values.l = team.BestSectionsDelta.LapTime;
-        values.m = team.FastLapDelta.LapTime;
+        values.l = shown(team.BestSections.LapTime) ? team.BestSectionsDelta.LapTime : 0;
+        values.m = teamFastLoss;
         values.o = liveSet ? liveCar.LapTime : 0;
         const bool time = out.find(QStringLiteral("Time")) >= 0;
         lapColumn(out.find(time ? QStringLiteral("Time") : QStringLiteral("LapSpeed")),
                   time ? QStringLiteral("Time") : QStringLiteral("LapSpeed"), !time, values);
         values.g = values.h = 0;
-        values.o = liveSet ? liveCar.FastLapTimes.LapTime : 0;
+        values.o = liveSet ? liveFast : 0;
         const bool fastTime = out.find(QStringLiteral("FastTime")) >= 0;
         lapColumn(out.find(fastTime ? QStringLiteral("FastTime") : QStringLiteral("FastSpeed")),
                   fastTime ? QStringLiteral("FastTime") : QStringLiteral("FastSpeed"), !fastTime, values);
@@ -485,13 +500,13 @@ int UpdateFastestSplits(GridModel &fastest, const LiveColumns &live, LiveSection
         out.rows(column, {1, 2, 3, 6, 7}, QString());
         QString threshold, margin;
         const double x = options.diffThreshold;
-        const qint64 t = p1 ? p1->FastLapTimes.LapTime : 0;
+        const qint64 t = p1 && shown(best.LapTime) ? best.LapTime : 0;
         if (p1 && x > 1 && x < 5 && t > 0) {
             threshold = times.seconds(qint64(std::nearbyint(double(t) * x)));
             margin = times.seconds(qint64(std::nearbyint(double(t) * (x - 1))));
         } else if (p1 && x >= 5) {
             threshold = times.seconds(qint64(std::nearbyint(x * 1000.0 * k)));
-            margin = times.seconds(qint64(std::nearbyint(x * 1000.0 * k)) - t);
+            margin = t > 0 ? times.seconds(qint64(std::nearbyint(x * 1000.0 * k)) - t) : QString();
         }
         out.set(column, 4, threshold);
         out.set(column, 5, margin);
@@ -499,10 +514,10 @@ int UpdateFastestSplits(GridModel &fastest, const LiveColumns &live, LiveSection
     if (const int column = live.find(QStringLiteral("± FLT")); out.usable(column)) {
         out.rows(column, {1, 2, 3, 4, 5, 6}, QString());
         const qint64 projected = liveSet ? liveCar.ProjectedLapTime : 0;
-        const qint64 fast = liveCar.FastLapTimes.LapTime;
+        const qint64 fast = liveFast;
         QString text;
         // Without a best lap there is nothing to compare with (the percentage would divide by zero).
-        if (projected > 0 && (!options.fltAsPercentage || fast > 0)) {
+        if (projected > 0 && shown(fast)) {
             text = options.fltAsPercentage ? QString(FormatFixed(double(projected - fast) / double(fast) * 100.0, 7, 2) + u'%')
                                            : times.seconds(projected - fast);
         }
@@ -512,12 +527,16 @@ int UpdateFastestSplits(GridModel &fastest, const LiveColumns &live, LiveSection
         out.rows(column, {2, 3, 5, 6}, QString());
         const int decimals = std::clamp(session.Decimals, 0, 9);
         const auto seconds = [k](qint64 ticks) { return double(ticks) / 1000.0 / k; };
-        out.set(column, 1, optimal.LapTime > 0 ? FormatFixed(seconds(optimal.LapTime), 7, decimals) : QString());
-        out.set(column, 4, best.LapTime > 0 ? (options.showMinutes ? SecondsToTimeText(seconds(best.LapTime), true, decimals)
-                                                                    : FormatFixed(seconds(best.LapTime), 7, decimals))
-                                            : QString());
+        out.set(column, 1,
+                shown(optimal.LapTime) ? FormatFixed(seconds(optimal.LapTime), 7, decimals) : QString());
+        out.set(column, 4,
+                shown(best.LapTime)
+                    ? (options.showMinutes ? SecondsToTimeText(seconds(best.LapTime), true, decimals)
+                                           : FormatFixed(seconds(best.LapTime), 7, decimals))
+                    : QString());
         const qint64 projected = liveSet ? liveCar.ProjectedLapTime : 0;
-        out.set(column, 7, projected > 0 ? times.seconds(projected - best.LapTime) : QString());
+        out.set(column, 7,
+                projected > 0 && shown(best.LapTime) ? times.seconds(projected - best.LapTime) : QString());
     }
     return teamIndex;
 }

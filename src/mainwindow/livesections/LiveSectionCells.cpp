@@ -2,6 +2,7 @@
 
 #include "mainwindow/livesections/LiveSectionTexts.h"
 #include "mainwindow/livesections/LiveSectionsContext.h"
+#include "session/ShownLap.h"
 
 #include <cmath>
 
@@ -25,13 +26,13 @@ LiveSectionLaps LiveSectionReferenceLaps(const TCompetitorInfo &car, const LiveS
     if (order.size() >= 2 && context.competitors.isValidIndex(order[1].Index)) {
         const TLapTimes &fast = context.competitors[order[1].Index].FastLapTimes;
         if (!fast.Sections.isEmpty())
-            laps.p1Lap = fast;
+            laps.p1Lap = ShownLap(fast, context.ticksPerMs());
     }
     const TCompetitorInfo *other = context.liveCar(context.options.compareCarNumber);
     const TCompetitorInfo &compared = other ? *other : car;
     switch (context.options.deltaReference) {
     case Reference::BestLap:
-        laps.reference = car.FastLapTimes;
+        laps.reference = ShownLap(car.FastLapTimes, context.ticksPerMs());
         break;
     case Reference::BestSplits:
         laps.reference = context.theoreticalBestLap;
@@ -40,10 +41,10 @@ LiveSectionLaps LiveSectionReferenceLaps(const TCompetitorInfo &car, const LiveS
         laps.reference = laps.p1Lap;
         break;
     case Reference::CarBestSplits:
-        laps.reference = compared.BestSections;
+        laps.reference = ShownLap(compared.BestSections, context.ticksPerMs());
         break;
     case Reference::CarBestLap:
-        laps.reference = compared.FastLapTimes;
+        laps.reference = ShownLap(compared.FastLapTimes, context.ticksPerMs());
         break;
     case Reference::None:
         break;

@@ -32,7 +32,8 @@ struct LiveRowWrites
 };
 
 // The two laps a car's sections are compared with, built once per row: the P1 car's best lap (the best-time
-// leader in a race, else the running leader) and the reference the "Delta" submenu chose.
+// leader in a race, else the running leader) and the reference the "Delta" submenu chose, each without the
+// section ranking's hour in an untimed section.
 struct LiveSectionLaps
 {
     TLapTimes p1Lap;

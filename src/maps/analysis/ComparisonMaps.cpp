@@ -3,12 +3,12 @@
 #include "common/FormatFixed.h"
 #include "common/Units.h"
 #include "maps/analysis/DefaultMapDisplay.h"
-#include "maps/analysis/ShownLap.h"
 #include "maps/analysis/SummaryMap.h"
 #include "session/CompetitorRegistry.h"
 #include "session/DisplayView.h"
 #include "session/ModelSettings.h"
 #include "session/SectionRanks.h"
+#include "session/ShownLap.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "maps/window/MapPrintTitle.h"
 
 #include "common/TimeText.h"
-#include "maps/analysis/ShownLap.h"
+#include "session/ShownLap.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "session/DisplayView.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "session/ShownLap.h"
 #include "ui/grid/GridExport.h"
 #include "ui/grid/GridModel.h"
 #include "ui/grid/ResultTable.h"
@@ -112,8 +113,10 @@ private:
 
 void Filler::lapColumns(int row, int line)
 {
+    // The section ranking's hour (a car without an optimal or best lap yet) is no time, and no difference
+    // is taken with it.
     const std::optional<qint64> lap = value(row, t.fieldIndex(u"LapTime"));
-    if (!lap || *lap <= 0)
+    if (!lap || !IsShownTime(*lap, m_u))
         return;
     const double L = m_units.trackLength;
     const bool speed = m_layout.options.showSpeed && L > 0;
@@ -135,12 +138,12 @@ void Filler::lapColumns(int row, int line)
     } else if (m_units.deltaPercentage) {
         if (m_reference.percentLap > 0)
             set(5, line, fixed(-double(D) / m_reference.percentLap * 100, dS));
-    } else {
+    } else if (IsShownTime(*lap - D, m_u)) {
         set(5, line, seconds(D, dT));
     }
 
     const std::optional<qint64> E = value(row, t.fieldIndex(u"DeltaFL2OL"));
-    if (!E || (*E < 0 && !m_layout.options.averageTimes))
+    if (!E || (*E < 0 && !m_layout.options.averageTimes) || !IsShownTime(*lap + *E, m_u))
         return;
     if (speed && *E > 0)
         set(6, line, fixed((1 / lapTime - 1 / (lapTime + *E)) * m_m * L * 3600000.0 * m_u, dS));

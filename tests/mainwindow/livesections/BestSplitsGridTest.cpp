@@ -3,6 +3,9 @@
 #include "LiveSectionsFixture.h"
 #include "feed/TwoClassRace.h"
 #include "platform/ScriptedDialogs.h"
+#include "session/SectionRanks.h"
+
+#include <QRegularExpression>
 
 using Reference = LiveSectionsOptions::DeltaReference;
 
@@ -153,6 +156,86 @@ TEST_F(BestSplitsGridTest, TheLiveProjectionAgainstTheBestLap)
     LiveCompetitors[1].ProjectedLapTime = 61000;
     fill();
     EXPECT_EQ(cell("± FLT", 7), QStringLiteral("1.67%"));
+}
+
+// Issue 177: a race the program joined after its start. The leader's and the team car's best laps were driven
+// before that (the lap list holds no sections for them, the feed gave their best lap times), and the team
+// car has timed no section since; the section ranking gives every untimed record one hour. The best laps
+// read as the feed gave them, every missing time stays empty, and no cell reads the hour, or a sum or
+// difference with it, in seconds or in minutes, with the values or with "Hide Deltas".
+TEST_F(BestSplitsGridTest, Issue177ARaceJoinedLateShowsNoHour)
+{
+    LiveSessionInfo.RunType = QStringLiteral("R");
+    TCompetitorInfo &leader = LiveCompetitors[0];
+    leader.FastLapTimes = TLapTimes();
+    TCompetitorInfo &team = LiveCompetitors[1];
+    team.FastLapTimes = TLapTimes();
+    team.FastTime = 61000;
+    team.BestSections = TLapTimes();
+    team.BestSectionsToOptimal = TLapTimes();
+    RecalculateAllSectionStats();
+    ASSERT_EQ(team.FastLapTimes.LapTime, 3600000) << "the ranking's hour the grid must not show";
+
+    // Any time of a minute or more (no lap here is that long), and any share of the loss beyond the whole.
+    const auto hourCells = [this] {
+        static const QRegularExpression minutes(QStringLiteral("^-?(\\d+):"));
+        static const QRegularExpression share(QStringLiteral("\\((-?\\d+)%\\)"));
+        QStringList found;
+        for (int column = 0; column < fastest.columnCount(); ++column) {
+            for (int row = 1; row < BestSplitsRowCount; ++row) {
+                const QString text = fastest.cell(column, row).trimmed();
+                bool number = false;
+                const double seconds = text.toDouble(&number);
+                const QRegularExpressionMatch m = minutes.match(text);
+                const QRegularExpressionMatch s = share.match(text);
+                if ((number && std::abs(seconds) >= 100) || (m.hasMatch() && m.captured(1).toInt() >= 2) ||
+                    (s.hasMatch() && std::abs(s.captured(1).toInt()) > 100))
+                    found << QStringLiteral("%1/%2: %3").arg(fastest.title(column)).arg(row).arg(text);
+            }
+        }
+        return found;
+    };
+    for (const bool minutes : {false, true}) {
+        for (const bool hideDeltas : {false, true}) {
+            SCOPED_TRACE(
+                QStringLiteral("minutes %1, hide deltas %2").arg(minutes).arg(hideDeltas).toStdString());
+            options.showMinutes = minutes;
+            options.hideDeltas = hideDeltas;
+            options.showLoss = true;
+            TeamCar = LiveCompetitors[1];
+            fill();
+            EXPECT_EQ(hourCells(), QStringList());
+            EXPECT_EQ(cell("S1", 2), QString()) << "the team car has no best section";
+            EXPECT_EQ(cell("S1", 5), QString()) << "nor a section of its best lap";
+            if (!hideDeltas) {
+                EXPECT_EQ(cell("DS1", 2), QString());
+                EXPECT_EQ(cell("DS1", 5), QString());
+            }
+            if (!minutes) {
+                EXPECT_EQ(cell("Time", 4), QStringLiteral("60.000")) << "the leader's best lap from the feed";
+                EXPECT_EQ(cell("± P1", 4), QStringLiteral("60.000"));
+                EXPECT_EQ(cell("Time", 5), hideDeltas ? QStringLiteral("1.000") : QStringLiteral("61.000"))
+                    << "the team car's best lap from the feed";
+                EXPECT_EQ(cell("FastTime", 7), QStringLiteral("61.000"));
+                EXPECT_EQ(cell("± FLT", 7), QStringLiteral("0.000"));
+            }
+            EXPECT_EQ(cell("Time", 2), QString()) << "no optimal lap of the team car";
+        }
+    }
+
+    // A team car without any timed lap yet: its best lap reads as none.
+    LiveCompetitors[1].FastTime = 0;
+    LiveCompetitors[1].FastLap = 0;
+    RecalculateAllSectionStats();
+    TeamCar = LiveCompetitors[1];
+    options.showMinutes = false;
+    options.hideDeltas = false;
+    fill();
+    EXPECT_EQ(hourCells(), QStringList());
+    EXPECT_EQ(cell("Time", 5), QString());
+    EXPECT_EQ(cell("FastTime", 7), QString());
+    EXPECT_EQ(cell("± FLT", 7), QString());
+    EXPECT_EQ(cell("Time", 4), QStringLiteral("60.000"));
 }
 
 TEST_F(BestSplitsGridTest, TheLapSectionAndHiddenColumnsGetNoCells)

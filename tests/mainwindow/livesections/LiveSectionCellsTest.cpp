@@ -1,4 +1,5 @@
 #include "LiveSectionsFixture.h"
+#include "session/SectionRanks.h"
 
 using Reference = LiveSectionsOptions::DeltaReference;
 
@@ -65,6 +66,25 @@ TEST_F(LiveSectionCellsTest, AnUnknownCompareCarComparesWithTheCarsOwnRecords)
     options.deltaReference = Reference::CarBestSplits;
     options.compareCarNumber = QStringLiteral("99");
     EXPECT_EQ(text(section("S1"), QStringLiteral("DS1")), QStringLiteral("1.000"));
+}
+
+// Issue 177: in a race joined after its start the car's best lap has no sections in the lap list, and the
+// section ranking gives its record one hour in each: a delta against it is no delta, not the hour less a
+// section.
+TEST_F(LiveSectionCellsTest, Issue177AnUntimedBestLapGivesNoDelta)
+{
+    LiveSessionInfo.RunType = QStringLiteral("R");
+    BestTimeOrder = ResultsOrder;
+    RankBestSections();
+    ASSERT_EQ(car().FastLapTimes.sectionTime(SP1), 3600000);
+    for (const Reference reference : {Reference::BestLap, Reference::CarBestLap, Reference::CarBestSplits}) {
+        SCOPED_TRACE(int(reference));
+        options.deltaReference = reference;
+        EXPECT_EQ(text(section("SP1"), QStringLiteral("DSP1")), QStringLiteral("-.---")) << "not run yet";
+        EXPECT_EQ(text(section("SP1"), QStringLiteral("SP1")), QStringLiteral("72.000"));
+        EXPECT_EQ(text(section("S2"), QStringLiteral("DS2")), QString()) << "run";
+        EXPECT_EQ(text(section("S1"), QStringLiteral("DS1")), QString()) << "run on the lap in progress";
+    }
 }
 
 TEST_F(LiveSectionCellsTest, DeltaPercentShowsTheShareOfTheReference)

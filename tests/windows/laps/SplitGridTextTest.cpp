@@ -133,6 +133,19 @@ TEST_F(SplitGridTextTest, ZeroReferencesLeaveDeltasEmpty)
     EXPECT_EQ(fill().rows[1][5], QString());
 }
 
+// Issue 177: the section ranking gives a car without an optimal lap, or without a best lap (driven before the
+// program joined the race), one hour. The lap cells show no such hour, nor a difference taken with it.
+TEST_F(SplitGridTextTest, Issue177TheRankingsHourIsNoLapTime)
+{
+    addCar(QStringLiteral("7"), 1, 3600000);
+    addCar(QStringLiteral("8"), 2, 60000);
+    set(1, "DeltaLap", 60000 - 3600000);
+    set(1, "DeltaFL2OL", 3600000 - 60000);
+    const SplitGridFill grid = fill();
+    EXPECT_EQ(grid.rows[1].mid(4, 3), QStringList({"", "", ""}));
+    EXPECT_EQ(grid.rows[2].mid(4, 3), QStringList({"60.000", "", ""}));
+}
+
 TEST_F(SplitGridTextTest, IndividualLayoutListsEachSectionInItsRankOrder)
 {
     options.individual = true;

@@ -1,4 +1,4 @@
-#include "maps/analysis/ShownLap.h"
+#include "session/ShownLap.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 
 #include <QString>
 
-// The lap records of a car as the map windows compare and show them, so that a car's best lap, or its
-// absence, reads in a map as in every other window.
+// The lap records of a car as the windows compare and show them, so that a car's best lap, or its
+// absence, reads the same in every window.
 
 // A lap record without the ranking's hour: a lap time or section time of one hour or more is none (0).
 TLapTimes ShownLap(const TLapTimes &record, int ticksPerMs);
