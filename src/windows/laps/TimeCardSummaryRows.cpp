@@ -1,8 +1,25 @@
 #include "mainwindow/DisplaySettings.h"
+#include "session/ShownLap.h"
 #include "windows/laps/TimeCardRows.h"
 #include "windows/laps/TimeCardUnits.h"
 
+#include <optional>
+
 namespace {
+
+// A time of the summary rows: none (a null cell) for a lap without one, as the ranking's hour or before any.
+using SummaryTime = std::optional<qint64>;
+
+SummaryTime shown(qint64 ticks)
+{
+    return ticks > 0 ? SummaryTime(ticks) : std::nullopt;
+}
+
+// time − reference, when both are times.
+SummaryTime difference(qint64 time, qint64 reference)
+{
+    return time > 0 && reference > 0 ? SummaryTime(time - reference) : std::nullopt;
+}
 
 // The summary row of that code: found by Car alone, else added.
 int summaryRow(ResultTable &table, const TimeCardFields &f, const QString &code)
@@ -34,21 +51,30 @@ void writeSummarySections(ResultTable &table, const TimeCardFields &f, int row, 
         const int j = section.position;
         if (j >= lap.Sections.size() || (minus && j >= minus->Sections.size()))
             continue;
-        const qint64 ticks = lap.Sections[j].SectionTime - (minus ? minus->Sections[j].SectionTime : 0);
-        table.setNumber(row, section.field, units.seconds(ticks));
+        const qint64 ticks = lap.Sections[j].SectionTime;
+        const SummaryTime value = minus ? difference(ticks, minus->Sections[j].SectionTime) : shown(ticks);
+        if (value)
+            table.setNumber(row, section.field, units.seconds(*value));
+        else
+            table.setNull(row, section.field);
     }
 }
 
 void writeSummary(ResultTable &table, const TimeCardFields &f, const QString &code, const QString &rank,
-                  const QString &driver, int lap, qint64 time, double speed, const TLapTimes &sections,
+                  const QString &driver, int lap, SummaryTime time, double speed, const TLapTimes &sections,
                   const TLapTimes *minus, const TimeCardUnits &units)
 {
     const int row = summaryRow(table, f, code);
     table.setText(row, f.P, rank);
     table.setText(row, f.Driver, driver);
     table.setInteger(row, f.Lap, lap);
-    table.setNumber(row, f.LapTime, units.seconds(time));
-    table.setNumber(row, f.Speed, speed);
+    if (time) {
+        table.setNumber(row, f.LapTime, units.seconds(*time));
+        table.setNumber(row, f.Speed, speed);
+    } else {
+        table.setNull(row, f.LapTime);
+        table.setNull(row, f.Speed);
+    }
     writeSummarySections(table, f, row, sections, minus, units);
 }
 
@@ -67,17 +93,21 @@ const TCompetitorInfo *summaryLeader()
 
 } // namespace
 
+// The laps as every window shows them: the ranking's hour is no time, and a best lap driven before the
+// program joined is the feed's best lap time.
 void WriteSummaryRows(ResultTable &table, const TimeCardFields &f, const TCompetitorInfo &C)
 {
     const TimeCardUnits units;
+    const int ticksPerMs = int(units.ticksPerMs);
     const double length = units.trackLength;
-    const TLapTimes &best = TheoreticalBestLap;
+    const TLapTimes best = ShownLap(TheoreticalBestLap, ticksPerMs);
+    const TLapTimes carTheoretical = ShownLap(C.BestSections, ticksPerMs);
     writeSummary(table, f, QStringLiteral("BTL"), QString::number(best.Rank),
-                 QStringLiteral("Best Theoretical"), 0, best.LapTime, lapSpeed(length, best.LapTime, units),
+                 QStringLiteral("Best Theoretical"), 0, shown(best.LapTime), lapSpeed(length, best.LapTime, units),
                  best, nullptr, units);
     writeSummary(table, f, QStringLiteral("VsTL"), QStringLiteral("0"),
-                 QStringLiteral("Vs. Best Theoretical"), 0, C.BestSections.LapTime - best.LapTime,
-                 speedDifference(length, best.LapTime, C.BestSections.LapTime, units), C.BestSections, &best,
+                 QStringLiteral("Vs. Best Theoretical"), 0, difference(carTheoretical.LapTime, best.LapTime),
+                 speedDifference(length, best.LapTime, carTheoretical.LapTime, units), carTheoretical, &best,
                  units);
     const TCompetitorInfo *P1 = summaryLeader();
     if (!P1)
@@ -87,22 +117,26 @@ void WriteSummaryRows(ResultTable &table, const TimeCardFields &f, const TCompet
     if (driver.isEmpty())
         driver = P1->TeamName.isEmpty() ? QString(QStringLiteral("Car #") + P1->Number)
                                         : QString(u'#' + P1->Number + QStringLiteral(" - ") + P1->TeamName);
-    writeSummary(table, f, QStringLiteral("P1TL"), rank, driver, 0, P1->BestSections.LapTime,
-                 lapSpeed(length, P1->BestSections.LapTime, units), P1->BestSections, nullptr, units);
+    const TLapTimes leaderTheoretical = ShownLap(P1->BestSections, ticksPerMs);
+    writeSummary(table, f, QStringLiteral("P1TL"), rank, driver, 0, shown(leaderTheoretical.LapTime),
+                 lapSpeed(length, leaderTheoretical.LapTime, units), leaderTheoretical, nullptr, units);
     writeSummary(table, f, QStringLiteral("VsP1TL"), QStringLiteral("0"),
-                 QStringLiteral("Vs. P1 Theoretical"), 0, C.BestSections.LapTime - P1->BestSections.LapTime,
-                 speedDifference(length, P1->BestSections.LapTime, C.BestSections.LapTime, units),
-                 C.BestSections, &P1->BestSections, units);
-    const TLapTimes &leaderBest = P1->FastLapTimes;
+                 QStringLiteral("Vs. P1 Theoretical"), 0,
+                 difference(carTheoretical.LapTime, leaderTheoretical.LapTime),
+                 speedDifference(length, leaderTheoretical.LapTime, carTheoretical.LapTime, units), carTheoretical,
+                 &leaderTheoretical, units);
+    const TLapTimes leaderBest = ShownLap(*P1, &TCompetitorInfo::FastLapTimes, ticksPerMs);
     writeSummary(table, f, QStringLiteral("P1BL"), rank, leaderBest.Driver, leaderBest.Lap,
-                 leaderBest.LapTime, lapSpeed(length, leaderBest.LapTime, units), leaderBest, nullptr, units);
+                 shown(leaderBest.LapTime), lapSpeed(length, leaderBest.LapTime, units), leaderBest, nullptr,
+                 units);
     const int row = summaryRow(table, f, QStringLiteral("P1BL"));
     table.setText(row, f.Flag, leaderBest.TrackStatus);
     table.setNumber(row, f.ElapsedTime, units.seconds(leaderBest.ElapsedTime));
     table.setNumber(row, f.GapOnTrack, units.seconds(leaderBest.GapOnTrack));
     table.setNumber(row, f.TOD, units.seconds(leaderBest.TOD));
+    const TLapTimes carBest = ShownLap(C, &TCompetitorInfo::FastLapTimes, ticksPerMs);
     writeSummary(table, f, QStringLiteral("VsP1BL"), QStringLiteral("0"), QStringLiteral("Vs. P1 Best Lap"),
-                 0, C.FastLapTimes.LapTime - leaderBest.LapTime,
-                 speedDifference(length, leaderBest.LapTime, C.FastLapTimes.LapTime, units), C.FastLapTimes,
-                 &leaderBest, units);
+                 0, difference(carBest.LapTime, leaderBest.LapTime),
+                 speedDifference(length, leaderBest.LapTime, carBest.LapTime, units), carBest, &leaderBest,
+                 units);
 }

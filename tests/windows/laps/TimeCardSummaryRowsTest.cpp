@@ -112,3 +112,26 @@ TEST_F(TimeCardSummaryRowsTest, WithoutALeaderOnlyTheTheoreticalRowsAreWritten)
     EXPECT_GE(summary("BTL"), 0);
     EXPECT_GE(summary("VsTL"), 0);
 }
+
+// In a race the program joined late the ranking gives a record without a time one hour: the leader's best
+// lap, driven before the program joined, is the feed's time, and the team car's theoretical lap is none.
+TEST_F(TimeCardSummaryRowsTest, ARaceJoinedLateComparesNoHourAndNoneAsNoTime_Issue177)
+{
+    const qint64 hour = 3600000;
+    theoretical(LiveCompetitors[0].FastLapTimes, hour, {hour, hour, hour});
+    LiveCompetitors[0].FastTime = 84000;
+    LiveCompetitors[0].FastLap = 3;
+    theoretical(LiveCompetitors[1].BestSections, hour, {hour, 45000, hour});
+    summarize();
+
+    EXPECT_DOUBLE_EQ(value(summary("P1BL"), "LapTime").toDouble(), 84.0);
+    EXPECT_EQ(value(summary("P1BL"), "Lap").toInt(), 3);
+    EXPECT_FALSE(value(summary("P1BL"), "S1").isValid());
+    EXPECT_DOUBLE_EQ(value(summary("VsP1BL"), "LapTime").toDouble(), 4.0);
+    for (const char *code : {"VsTL", "VsP1TL"}) {
+        EXPECT_FALSE(value(summary(code), "LapTime").isValid()) << code;
+        EXPECT_FALSE(value(summary(code), "Speed").isValid()) << code;
+        EXPECT_FALSE(value(summary(code), "S1").isValid()) << code;
+        EXPECT_TRUE(value(summary(code), "S2").isValid()) << code;
+    }
+}
