@@ -18,6 +18,7 @@
 
 class DbConnection;
 class IniFile;
+class QueuedWrites;
 class QAction;
 class QComboBox;
 class QGridLayout;
@@ -187,15 +188,14 @@ private:
     void restoreLayout(const IniFile &file);
     void LoadCarSettings(const IniFile &file);
 
-    // The workbook step of Load. `mayAsk`: a missing file opens the file dialog; `quiet` (the live export's
-    // own reload): no message box, the caption says what failed. While the office has not answered yet the
-    // step is taken up again later.
-    bool connectWorkbook(Side side, bool mayAsk, bool quiet = false);
-    void loadLater(Side side, bool quiet);
-    void loadPending();
+    // The workbook step of Load, submitted to the office: the window goes on at once and takes the
+    // workbook and its sheet names once the office has answered. `mayAsk`: a missing file opens the file
+    // dialog; `quiet` (the live export's own reload): no message box, the caption says what failed.
+    void connectWorkbook(Side side, bool mayAsk, bool quiet = false);
     // Whether the office can be asked; when not, a connect is tried when it is due and the caption says why.
     bool officeAnswers();
-    void populateSheets(Side side, bool quiet);
+    // The side's sheet boxes list the workbook's sheet names, each keeping its text.
+    void showSheets(Side side, const QStringList &names);
     // A workbook or its sheets could not be read: a box, or for a quiet load the caption.
     void tellLoadFailed(bool quiet);
     QList<QComboBox *> sideSheetBoxes(Side side) const;
@@ -206,14 +206,18 @@ private:
     void buildRowControls(int index);
     int activeRow() const;
 
-    // Runs a report with the page's options; a failure it does not guard itself is logged as the handler's
-    // error and shown. No outcome after such a failure.
-    std::optional<ReportOutcome> exportReport(
-        const QString &handler,
-        const std::function<ReportOutcome(const ReportExportSettings &, const ReportStyle &)> &exporter);
-    void exportReport(const QString &handler,
-                      ReportOutcome (*exporter)(ReportWorkbookLink &, const ReportExportSettings &,
-                                                const ReportStyle &));
+    // A report export: it writes through the link it is given.
+    using ReportExporter = std::function<ReportOutcome(ReportWorkbookLink &link, const ReportExportSettings &,
+                                                       const ReportStyle &)>;
+    // Runs a report with the page's options against queued calls, then submits them to the office: the
+    // GUI thread never waits for it. A failure the report does not guard itself is logged as the handler's
+    // error and shown. `ended` runs once the office has taken the calls, failed or not.
+    void exportReport(const QString &handler, const ReportExporter &exporter,
+                      std::function<void(bool failed)> ended = {});
+    // Submits a report's queued calls; once the office has taken them the complete caption shows (none
+    // after a failure of the export itself). An office that fails them gets the box.
+    void submitReport(const QString &handler, const std::shared_ptr<QueuedWrites> &writes,
+                      const QString &completeCaption, std::function<void(bool failed)> ended);
     void setReportButtonsEnabled(bool enabled);
     // The Track Map row (button, cell and sheet): off until a report workbook is connected.
     void setTrackMapRowEnabled(bool enabled);
@@ -247,14 +251,6 @@ private:
     QWidget *m_rowsArea = nullptr;
     QMenu *m_lapTimesMenu = nullptr;
     QTimer *m_liveUpdateTimer = nullptr;
-    // Loads waiting for the office to answer, by side, and whether each asks nobody.
-    struct PendingLoad
-    {
-        bool pending = false;
-        bool quiet = true;
-    };
-    std::array<PendingLoad, 2> m_pendingLoads;
-    QTimer *m_loadRetry = nullptr;
     LapTimeRows m_rows;
     QList<RowControls> m_rowControls;
     QPointer<QCheckBox> m_activeObject;

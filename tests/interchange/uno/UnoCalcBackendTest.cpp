@@ -54,7 +54,7 @@ TEST(UnoCalcBackendTest, StartsAnOfficeOnItsOwnPipeWhenNoneListens)
     options.officeProgram = office.program();
     options.officeArguments = {QStringLiteral("--headless")};
     options.startDeadline = 500ms;
-    options.answerWait = 10s;
+    options.connectWait = 10s;
     UnoCalcBackend backend(options);
     try {
         backend.connect();
