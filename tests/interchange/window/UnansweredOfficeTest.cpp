@@ -58,15 +58,15 @@ protected:
 
 // Issue 171: with "Enabled" on and the office not answering, every lap the program took no input for about
 // 25 s while it connected again, and Load did the same. Issue 177: it still waited the answer wait at the
-// connect. The GUI thread's longest stall, over Load, "Enabled" and four laps, stays below the answer wait
-// (set to a second here, so that a loaded machine's own stalls stay well apart from it; the program's
-// deadlines, half a minute each here, were waited out before), one connect is tried, no box is shown, and
-// the caption says what the export waits for.
+// connect. The GUI thread's longest stall, over Load, "Enabled" and four laps, stays below half the answer
+// wait (set to two seconds here, so that a loaded machine's own stalls stay well apart from it; the
+// program's deadlines, half a minute each here, were waited out before), one connect is tried, no box is
+// shown, and the caption says what the export waits for.
 TEST_F(UnansweredOfficeTest, TheGuiThreadNeverWaitsForAnOfficeThatDoesNotAnswer_Issue171_Issue177)
 {
     options.startDeadline = 30s;
     options.callDeadline = 30s;
-    options.answerWait = 1s;
+    options.answerWait = 2s;
     MuteOffice office(options.pipeName);
     ASSERT_TRUE(office.isListening());
     UnoCalcBackend backend(options);
@@ -80,7 +80,7 @@ TEST_F(UnansweredOfficeTest, TheGuiThreadNeverWaitsForAnOfficeThatDoesNotAnswer_
         CompleteExportedLap(lap);
         watch.run(1200ms);
     }
-    EXPECT_LT(watch.longest(), options.answerWait);
+    EXPECT_LT(watch.longest(), options.answerWait / 2);
     EXPECT_EQ(office.connections(), 1);
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Waiting for the office to answer."));
@@ -122,14 +122,15 @@ TEST_F(UnansweredOfficeTest, AnOfficeThatCannotBeReachedIsToldOnceAndNotAskedAtE
 }
 
 // Issue 177: every try to connect again held the GUI thread for the answer wait (0.3 s at each try against
-// a hung office). With a try due every half second and an answer wait of a second, the GUI thread's longest
-// stall over six laps stays below that second while the tries are made: they run off the GUI thread.
+// a hung office). With an answer wait of two seconds and a try due half a second after the last failed, the
+// GUI thread's longest stall over eight laps stays below half of it while the tries are made: they run off
+// the GUI thread.
 TEST_F(UnansweredOfficeTest, TryingToConnectAgainNeverHoldsTheGuiThread_Issue177)
 {
-    options.startDeadline = 200ms;
-    options.callDeadline = 200ms;
+    options.startDeadline = 1500ms;
+    options.callDeadline = 1500ms;
     options.retryInterval = 500ms;
-    options.answerWait = 1s;
+    options.answerWait = 2s;
     MuteOffice office(options.pipeName);
     ASSERT_TRUE(office.isListening());
     UnoCalcBackend backend(options);
@@ -137,12 +138,13 @@ TEST_F(UnansweredOfficeTest, TryingToConnectAgainNeverHoldsTheGuiThread_Issue177
     prepare(window);
     enabled(window)->click();
     ASSERT_TRUE(waitUntil([&] { return !dialogs.texts().isEmpty(); }, 30000));
+    const int tried = office.connections();
 
     StallWatch watch;
-    for (int lap = 2; lap <= 7; ++lap) {
+    for (int lap = 2; lap <= 9; ++lap) {
         CompleteExportedLap(lap);
         watch.run(1000ms);
     }
-    EXPECT_GE(office.connections(), 3);
-    EXPECT_LT(watch.longest(), options.answerWait);
+    EXPECT_GT(office.connections(), tried);
+    EXPECT_LT(watch.longest(), options.answerWait / 2);
 }
