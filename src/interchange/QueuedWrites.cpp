@@ -2,7 +2,7 @@
 
 void QueuedWrites::run(SpreadsheetBackend &office) const
 {
-    FoundSheets found;
+    Found found;
     for (const Call &call : m_calls)
         call(office, found);
 }
@@ -13,10 +13,24 @@ void QueuedWrites::needsAnswer(const char *operation)
                            QStringLiteral(": needs the office's answer and cannot wait for it here"));
 }
 
-SpreadsheetBackend::Sheet QueuedWrites::lookUp(std::function<Sheet(SpreadsheetBackend &)> lookup)
+SpreadsheetBackend::Workbook QueuedWrites::workbookNamed(const QString &fileName)
 {
-    m_calls.append([lookup = std::move(lookup)](SpreadsheetBackend &office, FoundSheets &found) {
-        found.append(lookup(office));
+    m_calls.append([fileName](SpreadsheetBackend &office, Found &found) {
+        const std::optional<Workbook> book = office.findWorkbook(fileName);
+        if (!book)
+            throw SpreadsheetError(fileName + QStringLiteral(" is no longer open."));
+        found.books.append(*book);
+    });
+    return Workbook{quint32(m_books++)};
+}
+
+SpreadsheetBackend::Sheet QueuedWrites::lookUp(Workbook book,
+                                               std::function<Sheet(SpreadsheetBackend &, Workbook)> lookup)
+{
+    if (book.id >= quint32(m_books))
+        throw SpreadsheetError(QStringLiteral("A workbook not looked up through the queued calls."));
+    m_calls.append([book, lookup = std::move(lookup)](SpreadsheetBackend &office, Found &found) {
+        found.sheets.append(lookup(office, found.books.at(qsizetype(book.id))));
     });
     return Sheet{quint32(m_lookups++)};
 }
@@ -25,8 +39,8 @@ void QueuedWrites::onSheet(Sheet sheet, std::function<void(SpreadsheetBackend &,
 {
     if (sheet.id >= quint32(m_lookups))
         throw SpreadsheetError(QStringLiteral("A sheet not looked up through the queued calls."));
-    m_calls.append([sheet, call = std::move(call)](SpreadsheetBackend &office, FoundSheets &found) {
-        call(office, found.at(qsizetype(sheet.id)));
+    m_calls.append([sheet, call = std::move(call)](SpreadsheetBackend &office, Found &found) {
+        call(office, found.sheets.at(qsizetype(sheet.id)));
     });
 }
 
@@ -42,7 +56,7 @@ SpreadsheetBackend::Workbook QueuedWrites::openWorkbook(const QString &)
 
 void QueuedWrites::show()
 {
-    m_calls.append([](SpreadsheetBackend &office, FoundSheets &) { office.show(); });
+    m_calls.append([](SpreadsheetBackend &office, Found &) { office.show(); });
 }
 
 SpreadsheetBackend::Workbook QueuedWrites::activeWorkbook()
@@ -58,7 +72,7 @@ int QueuedWrites::workbookCount()
 void QueuedWrites::setCalculation(Calculation calculation)
 {
     m_calls.append(
-        [calculation](SpreadsheetBackend &office, FoundSheets &) { office.setCalculation(calculation); });
+        [calculation](SpreadsheetBackend &office, Found &) { office.setCalculation(calculation); });
 }
 
 SpreadsheetBackend::Calculation QueuedWrites::calculation()
@@ -73,7 +87,8 @@ int QueuedWrites::sheetCount(Workbook)
 
 SpreadsheetBackend::Sheet QueuedWrites::sheet(Workbook book, int position)
 {
-    return lookUp([=](SpreadsheetBackend &office) { return office.sheet(book, position); });
+    return lookUp(book,
+                  [=](SpreadsheetBackend &office, Workbook found) { return office.sheet(found, position); });
 }
 
 QString QueuedWrites::sheetName(Sheet)
@@ -83,17 +98,21 @@ QString QueuedWrites::sheetName(Sheet)
 
 SpreadsheetBackend::Sheet QueuedWrites::sheetNamed(Workbook book, const QString &name)
 {
-    return lookUp([=](SpreadsheetBackend &office) { return office.sheetNamed(book, name); });
+    return lookUp(book,
+                  [=](SpreadsheetBackend &office, Workbook found) { return office.sheetNamed(found, name); });
 }
 
 SpreadsheetBackend::Sheet QueuedWrites::sheetNamedOrAdded(Workbook book, const QString &name)
 {
-    return lookUp([=](SpreadsheetBackend &office) { return office.sheetNamedOrAdded(book, name); });
+    return lookUp(book, [=](SpreadsheetBackend &office, Workbook found) {
+        return office.sheetNamedOrAdded(found, name);
+    });
 }
 
 SpreadsheetBackend::Sheet QueuedWrites::addSheetAtEnd(Workbook book, const QString &name)
 {
-    return lookUp([=](SpreadsheetBackend &office) { return office.addSheetAtEnd(book, name); });
+    return lookUp(
+        book, [=](SpreadsheetBackend &office, Workbook found) { return office.addSheetAtEnd(found, name); });
 }
 
 void QueuedWrites::select(Sheet sheet)

@@ -8,8 +8,9 @@
 
 // An export's calls taken down in order instead of made, to be made later by submitted work: the export
 // runs on the GUI thread against the session as it stands, and none of its calls waits for the office
-// there. Writes and sheet lookups are kept; a sheet it hands out stands for the sheet its lookup finds when
-// the calls are made. What needs the office's answer at once (a read, a workbook) throws.
+// there. Writes and lookups are kept; a workbook or sheet it hands out stands for the one its lookup finds
+// when the calls are made, so a connection made anew meanwhile is no harm. What needs the office's answer
+// at once (a read) throws.
 class QueuedWrites : public SpreadsheetBackend
 {
 public:
@@ -17,6 +18,9 @@ public:
     // Makes the calls, in order, through the office's backend; the first that fails ends the run with its
     // SpreadsheetError.
     void run(SpreadsheetBackend &office) const;
+
+    // The workbook open in the office under that file name (without its folder) when the calls are made.
+    Workbook workbookNamed(const QString &fileName);
 
     void connect() override {}
     std::optional<Workbook> findWorkbook(const QString &fileName) override;
@@ -48,16 +52,22 @@ public:
     double columnWidth(Sheet sheet, int column) override;
 
 private:
-    // The office's sheets found so far in a run, by the position of the lookup that stands for them.
-    using FoundSheets = QList<Sheet>;
-    using Call = std::function<void(SpreadsheetBackend &office, FoundSheets &found)>;
+    // The office's workbooks and sheets found so far in a run, by the position of the lookup that stands
+    // for them.
+    struct Found
+    {
+        QList<Workbook> books;
+        QList<Sheet> sheets;
+    };
+    using Call = std::function<void(SpreadsheetBackend &office, Found &found)>;
 
-    // A sheet this object handed out: the lookup that finds it is made first.
-    Sheet lookUp(std::function<Sheet(SpreadsheetBackend &office)> lookup);
+    // A sheet of a workbook this object handed out: the lookup that finds it is made first.
+    Sheet lookUp(Workbook book, std::function<Sheet(SpreadsheetBackend &office, Workbook found)> lookup);
     // Queues a call on a sheet this object handed out.
     void onSheet(Sheet sheet, std::function<void(SpreadsheetBackend &office, Sheet found)> call);
     [[noreturn]] static void needsAnswer(const char *operation);
 
     QList<Call> m_calls;
+    int m_books = 0;
     int m_lookups = 0;
 };

@@ -24,12 +24,13 @@ protected:
 };
 
 // Issue 177: an export is taken down without asking the office anything, and its calls are made later in
-// the order taken, each on the sheet its own lookup found then.
+// the order taken, each on the workbook and sheet its own lookup found then.
 TEST_F(QueuedWritesTest, CallsAreMadeOnlyWhenRunInTheirOrderOnTheSheetsTheirLookupsFind)
 {
     QueuedWrites writes;
-    const Backend::Sheet laps = writes.sheet(book, 2);
-    const Backend::Sheet log = writes.sheetNamedOrAdded(book, QStringLiteral("S1"));
+    const Backend::Workbook queued = writes.workbookNamed(QStringLiteral("Reports.ods"));
+    const Backend::Sheet laps = writes.sheet(queued, 2);
+    const Backend::Sheet log = writes.sheetNamedOrAdded(queued, QStringLiteral("S1"));
     writes.put(laps, 1, 1, QStringLiteral("Lap"));
     writes.setFill(laps, CellRange(1, 1), clLime);
     writes.put(log, 2, 3, qint32(7));
@@ -46,7 +47,7 @@ TEST_F(QueuedWritesTest, CallsAreMadeOnlyWhenRunInTheirOrderOnTheSheetsTheirLook
 TEST_F(QueuedWritesTest, TheFirstRefusedCallEndsTheRun)
 {
     QueuedWrites writes;
-    const Backend::Sheet fast = writes.sheet(book, 1);
+    const Backend::Sheet fast = writes.sheet(writes.workbookNamed(QStringLiteral("Reports.ods")), 1);
     writes.put(fast, 1, 1, qint32(1));
     writes.put(fast, 1, 2, qint32(2));
     writes.put(fast, 1, 3, qint32(3));
@@ -61,11 +62,34 @@ TEST_F(QueuedWritesTest, TheFirstRefusedCallEndsTheRun)
 TEST_F(QueuedWritesTest, ReadsThrowAtOnce)
 {
     QueuedWrites writes;
-    const Backend::Sheet fast = writes.sheet(book, 1);
+    const Backend::Sheet fast = writes.sheet(writes.workbookNamed(QStringLiteral("Reports.ods")), 1);
     EXPECT_THROW(writes.text(fast, 1, 1), SpreadsheetError);
+    EXPECT_THROW(writes.sheet(book, 1), SpreadsheetError);
     EXPECT_THROW(writes.sheetCount(book), SpreadsheetError);
     EXPECT_THROW(writes.findWorkbook(QStringLiteral("Reports.ods")), SpreadsheetError);
     EXPECT_THROW(writes.put(Backend::Sheet{5}, 1, 1, qint32(1)), SpreadsheetError);
+}
+
+} // namespace
+
+namespace {
+
+// Issue 177: an export queued before the office was connected anew finds its workbook again by name: the
+// handle the window held belongs to the connection that was lost.
+TEST(QueuedWritesReconnectTest, TheWorkbookIsFoundByNameWhenTheCallsAreMade)
+{
+    QueuedWrites writes;
+    writes.put(writes.sheet(writes.workbookNamed(QStringLiteral("Reports.ods")), 1), 1, 1, qint32(4));
+    FakeSpreadsheetBackend office;
+    office.connect();
+    office.addOpenWorkbook(QStringLiteral("Other.ods"), {QStringLiteral("Other")});
+    const SpreadsheetBackend::Workbook book =
+        office.addOpenWorkbook(QStringLiteral("Reports.ods"), {QStringLiteral("Fast")});
+    writes.run(office);
+    EXPECT_EQ(office.text(office.sheetNamed(book, QStringLiteral("Fast")), 1, 1), u"4");
+
+    office.closeWorkbook(QStringLiteral("Reports.ods"));
+    EXPECT_THROW(writes.run(office), SpreadsheetError);
 }
 
 } // namespace

@@ -246,6 +246,8 @@ private:
     std::shared_ptr<SpreadsheetBackend> m_backendKept;
     std::optional<SpreadsheetBackend::Workbook> m_liveWorkbook;
     std::optional<SpreadsheetBackend::Workbook> m_reportWorkbook;
+    // The report workbook's file name, without its folder, as loaded: the reports look it up again by it.
+    QString m_reportWorkbookName;
 
     QTabWidget *m_pages = nullptr;
     QWidget *m_rowsArea = nullptr;

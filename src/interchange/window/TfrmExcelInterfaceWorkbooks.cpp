@@ -130,6 +130,8 @@ void TfrmExcelInterface::connectWorkbook(Side side, bool mayAsk, bool quiet)
             // The workbook the office handed back, not whichever is active: writing the session into another
             // open document would spoil it.
             (side == Side::Live ? window->m_liveWorkbook : window->m_reportWorkbook) = loaded->book;
+            if (side == Side::Report)
+                window->m_reportWorkbookName = name;
             window->showSheets(side, loaded->sheets);
             if (side == Side::Report)
                 window->setReportButtonsEnabled(true);
@@ -201,7 +203,7 @@ void TfrmExcelInterface::exportReport(const QString &handler, const ReportExport
                                       std::function<void(bool failed)> ended)
 {
     auto writes = std::make_shared<QueuedWrites>();
-    QueuedReportLink link(*this, *writes);
+    QueuedReportLink link(*this, *writes, m_reportWorkbookName);
     bool failed = true;
     // What the reports leave unguarded (the sheet lookup, the start cell) ends here, never past the slot.
     try {
@@ -287,9 +289,10 @@ public:
     using MakeJob = std::function<std::unique_ptr<SectorTimesLogJob>(QueuedReportLink &link,
                                                                      std::function<void()> complete)>;
 
-    QueuedLogJob(ReportWorkbookLink &window, const MakeJob &makeJob, Submit submit)
+    QueuedLogJob(ReportWorkbookLink &window, const QString &workbookName, const MakeJob &makeJob,
+                 Submit submit)
         : m_writes(std::make_shared<QueuedWrites>())
-        , m_link(std::make_unique<QueuedReportLink>(window, *m_writes))
+        , m_link(std::make_unique<QueuedReportLink>(window, *m_writes, workbookName))
         , m_job(makeJob(*m_link, [this] { m_complete = true; }))
         , m_submit(std::move(submit))
     {
@@ -332,7 +335,7 @@ void TfrmExcelInterface::ExportSectorTimesLog()
     button->setText(abort);
     const QString handler = QStringLiteral("ExportSectorTimesLog");
     auto job = std::make_unique<QueuedLogJob>(
-        *this,
+        *this, m_reportWorkbookName,
         [&](QueuedReportLink &link, std::function<void()> complete) {
             return std::make_unique<SectorTimesLogJob>(
                 link, *database, LiveSessionInfo.SessionCode, reportSettings(),
