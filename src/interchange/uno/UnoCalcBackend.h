@@ -32,9 +32,9 @@ struct UnoCalcOptions
     // How long a started office may take to listen.
     std::chrono::milliseconds startDeadline{20000};
     // How long a direct caller waits for the office's answer to a call (at most the call's deadline). A call
-    // not answered by then goes on in the background and the caller gets SpreadsheetPending. The program's
-    // windows submit their work instead and never wait; a caller that waits out every deadline sets it
-    // longer.
+    // not answered by then goes on in the background and the caller gets SpreadsheetPending. Load and the
+    // report exports submit their work instead and never wait; a caller that waits out every deadline sets
+    // it longer.
     std::chrono::milliseconds answerWait{250};
     // How long connect() waits for the office before it goes on in the background: the program does not.
     std::chrono::milliseconds connectWait{0};
