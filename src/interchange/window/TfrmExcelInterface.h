@@ -121,11 +121,15 @@ public:
     QString updateCarNumber() override;
     TCompetitorInfo &UpdateCar() override { return m_updateCar; }
     int LastLapUpdated() override { return m_lastLapUpdated; }
+    void setLastLapUpdated(int lap) override { m_lastLapUpdated = lap; }
     void clearNewLapsPending() override { updateNewLaps = false; }
     void setEnabledCaption(const QString &caption) override;
     void setWindowColor(TColor color) override;
-    void LiveTitles() override;
-    void UpdateLap(int lap) override;
+    LiveWrites liveTitleWrites() override;
+    LiveWrites lapWrites(int lap) override;
+    // "Update All Laps" and "Update New": the title cells, and one lap, written at once.
+    void LiveTitles();
+    void UpdateLap(int lap);
 
     // LapTimesTarget and ReportWorkbookLink.
     SpreadsheetBackend &backend() override { return m_backend; }
@@ -138,7 +142,8 @@ public:
     QStringList reportSheetNames() override;
     void reloadReportWorkbook() override { LoadWorkbook(Side::Report); }
 
-    // A refresh or a live update is writing, one lap per turn of the event loop.
+    // A refresh or an update is writing, one lap per turn of the event loop, or the live export's step
+    // waits for the office.
     bool isRefreshing() const;
     bool isLiveTimerRunning() const;
 
@@ -226,13 +231,17 @@ private:
     // names; none while its check box is clear or its list says "Select".
     struct ItemCell
     {
-        SpreadsheetBackend::Sheet sheet;
+        // The sheet's position in the live workbook, from 1.
+        int position = 0;
         int row = 0;
         int column = 0;
     };
     std::optional<ItemCell> itemCell(const char *checkBox, const char *sheetBox, const char *cellEdit);
     // Asks the live workbook for its sheets; reconnects it when it has none or does not answer.
     void checkLiveWorkbook();
+    // The calls that write the values into their items' cells.
+    LiveWrites writesOf(const QList<LiveLapValue> &values);
+    // The team's and the leader's summary items, submitted to the office.
     void writeSummaries();
     void timingCaption(qint64 elapsedMs);
     bool startRun(std::unique_ptr<SlicedJob> job, const QString &name);
@@ -263,6 +272,8 @@ private:
     std::function<DbConnection *()> m_database;
     TCompetitorInfo m_updateCar;
     int m_lastLapUpdated = 0;
+    // The live export's step has been submitted and its outcome is not taken yet.
+    bool m_liveWriting = false;
     const int m_lastLapP1Updated = 0;
 };
 

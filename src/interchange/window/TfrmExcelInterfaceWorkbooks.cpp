@@ -322,7 +322,7 @@ void TfrmExcelInterface::ExportSectorTimesLog()
     if (button->text() == abort) {
         // A running log sees it before its next row; after a failure the click ends the run at once.
         button->setText(QStringLiteral("Export"));
-        if (!isRefreshing())
+        if (!m_refreshRun->isRunning())
             setCaption(SectorTimesLogJob::Complete);
         return;
     }
