@@ -272,8 +272,8 @@ private:
     std::function<DbConnection *()> m_database;
     TCompetitorInfo m_updateCar;
     int m_lastLapUpdated = 0;
-    // The live export's step has been submitted and its outcome is not taken yet.
-    bool m_liveWriting = false;
+    // The live export's submitted writes whose outcome is not taken yet.
+    int m_liveWrites = 0;
     const int m_lastLapP1Updated = 0;
 };
 

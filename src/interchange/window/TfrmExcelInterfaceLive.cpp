@@ -323,19 +323,22 @@ void TfrmExcelInterface::LiveUpdateCheck()
     if (const qint32 car = FindCompetitor(updateCarNumber().trimmed());
         car >= 0 && LiveCompetitors[car].Laps > m_lastLapUpdated)
         updateNewLaps = true;
+    // The live export's writes are made away from the GUI thread; none starts before the last one's outcome
+    // is taken, as it would write the same laps again.
+    const auto alive = [window = QPointer(this)] { return !window.isNull(); };
     if (updateNewLaps && liveUpdateEnabled()) {
         updateNewLaps = false;
         writeSummaries();
         if ((m_updateCar.Laps - m_lastLapUpdated) % interval(control<QLineEdit>("edtUpdateInterval")) == 0) {
-            // The laps are written away from the GUI thread; no other step starts before this one's outcome
-            // is taken, as it would write the same laps again.
-            m_liveWriting = true;
-            if (!LiveUpdateStep(*this).submit([this] { m_liveWriting = false; },
-                                              [window = QPointer(this)] { return !window.isNull(); }))
-                m_liveWriting = false;
+            ++m_liveWrites;
+            if (!LiveUpdateStep(*this).submit([this] { --m_liveWrites; }, alive))
+                --m_liveWrites;
         }
     }
-    UpdateNewLapTimes(*this);
+    ++m_liveWrites;
+    if (!UpdateNewLapTimes(
+            *this, [this] { --m_liveWrites; }, alive))
+        --m_liveWrites;
 }
 
 bool TfrmExcelInterface::officeAnswers()

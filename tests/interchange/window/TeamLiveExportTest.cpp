@@ -280,14 +280,17 @@ TEST_F(TeamLiveExportTest, UncheckingEnabledWhileARowIsTickedKeepsTheTimerRunnin
     EXPECT_TRUE(window.isLiveTimerRunning());
 }
 
-// Issue 177: the laps the live export had missed were written from the GUI thread, every call waiting there
-// for the office: a catch-up of several laps against an office slow to answer held it for seconds. The
-// step's calls are made away from it, while the timer goes on ticking; every lap is written once, and
-// calculation is automatic again.
+// Issue 177: the laps the live export and the lap-time rows had missed were written from the GUI thread,
+// every call waiting there for the office: a catch-up of several laps against an office slow to answer held
+// it for seconds. The calls are made away from it, while the timer goes on ticking; every lap is written
+// once, and calculation is automatic again.
 TEST_F(TeamLiveExportTest, Issue177_ACatchUpAgainstASlowOfficeDoesNotHoldTheGuiThread)
 {
     race(4);
     control<QCheckBox>("ckLiveUpdate")->setChecked(true);
+    window.AddCarToList(QStringLiteral("1"));
+    window.lapTimeRows().row(0).enabled = true;
+    window.lapTimeRows().row(0).sheet = QStringLiteral("Laps");
     fake.clearCalls();
     fake.setSubmitsAway(true);
     // Each lap makes dozens of calls: seconds of them per lap.
@@ -310,6 +313,16 @@ TEST_F(TeamLiveExportTest, Issue177_ACatchUpAgainstASlowOfficeDoesNotHoldTheGuiT
         const QString lapCell = QStringLiteral("put Live!A%1 ").arg(lap + 1);
         EXPECT_EQ(std::count_if(fake.calls().begin(), fake.calls().end(),
                                 [&](const QString &call) { return call.startsWith(lapCell); }),
+                  1)
+            << lap;
+    }
+    EXPECT_EQ(window.lapTimeRows().row(0).LastLapUpdated, 4);
+    for (int lap = 1; lap <= 4; ++lap) {
+        ASSERT_NE(cell(lap + 1, 2, "Laps"), nullptr) << lap;
+        EXPECT_EQ(cell(lap + 1, 2, "Laps")->value, CellValue(qint32(lap)));
+        const QString rowCell = QStringLiteral("put Laps!B%1 ").arg(lap + 1);
+        EXPECT_EQ(std::count_if(fake.calls().begin(), fake.calls().end(),
+                                [&](const QString &call) { return call.startsWith(rowCell); }),
                   1)
             << lap;
     }
