@@ -4,6 +4,7 @@
 #include "interchange/SpreadsheetBackend.h"
 #include "platform/SlicedRun.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,5 +35,11 @@ void UpdateLapTimes(LapTimesTarget &target, TLapTimeSettings &row, const TLapTim
 // each row and car looked up again, so the feed may go on and rows may change between steps.
 std::unique_ptr<SlicedJob> RefreshLapTimesJob(LapTimesTarget &target);
 
-// The live timer's part: every ticked row's laps after its last lap written.
-void UpdateNewLapTimes(LapTimesTarget &target);
+// The live timer's part: every ticked row's laps after its last lap written. The cells are taken down on
+// the GUI thread and submitted to the target's backend, whose calls may run on a thread of their own; each
+// row's laps are written in order up to the first that fails, and the rows' last laps written are moved on
+// back on the GUI thread, so the next tick writes a failed lap again. False, and nothing submitted, when
+// there is nothing to write; else `ended` runs once the outcome is taken, unless `targetAlive` says the
+// target is gone.
+bool UpdateNewLapTimes(LapTimesTarget &target, std::function<void()> ended = {},
+                       std::function<bool()> targetAlive = {});

@@ -3,45 +3,31 @@
 #include "interchange/LiveExportTarget.h"
 #include "platform/Clock.h"
 
-#include <QList>
 #include <functional>
 
 // One step of the live export: a fresh copy of the update car, the car's state in the "Enabled" caption,
 // the live workbook checked, calculation switched to manual, the title cells on the first step, every lap
 // completed since the last step, calculation back to automatic and the step's duration in the caption.
 //
-// The step is a list of parts, so a runner can spread the laps over several event-loop turns; run() takes
-// them all at once. Calculation goes back to automatic on every path once it was switched to manual, also
-// when the window's title or lap writer fails.
+// What to write is taken down on the GUI thread and submitted to the target's backend, whose calls may run
+// on a thread of their own, each within its own deadline; the outcome is taken back on the GUI thread, so
+// a catch-up of many laps never holds it. The laps are written in order up to the first that fails: the
+// last lap written stays before it, so the next step writes it again. Calculation goes back to automatic
+// once it was switched to manual, also when a title or a lap fails, or when the office drops the calls.
 class LiveUpdateStep
 {
 public:
-    struct Part
-    {
-        QString name;
-        // False ends the step.
-        std::function<bool()> run;
-    };
-
     explicit LiveUpdateStep(LiveExportTarget &target, const Clock &clock = Clock::system());
 
-    // Starts a step: looks the car up, sets the "Enabled" caption and the start caption, and returns the
-    // parts that remain. Nothing happens, and nothing is returned, while "Enabled" is not ticked.
-    QList<Part> start();
-    // After a part threw, and at the end: calculation goes back to automatic when this step switched it to
-    // manual (a failure of that switch is ignored).
-    void restoreCalculation();
-    // start() and every part in order; a part's exception is passed on after restoreCalculation().
-    void run();
+    // Looks the car up, sets the "Enabled" caption and the start caption, and submits the step's calls.
+    // Nothing happens, and false is returned, while "Enabled" is not ticked. Otherwise `ended` runs on the
+    // GUI thread once the outcome is taken; while `targetAlive` says no (the window is gone) the outcome is
+    // dropped and `ended` does not run.
+    bool submit(std::function<void()> ended = {}, std::function<bool()> targetAlive = {});
 
 private:
-    void checkWorkbook();
-    bool switchToManual();
-    void finish();
     QString timeOfDay() const;
 
     LiveExportTarget &m_target;
     const Clock &m_clock;
-    QDateTime m_started;
-    bool m_manual = false;
 };

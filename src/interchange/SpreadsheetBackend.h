@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <optional>
 
 // The filter of every workbook file dialog: the Excel formats and the office's own.
@@ -15,7 +16,8 @@ inline const QString WorkbookFileFilter = QStringLiteral("Spreadsheets|*.xl*;*.o
 // The spreadsheet application the exports write into: exactly the operations they use. Synchronous and for
 // the main thread only; every operation throws SpreadsheetError, with the application's message, when the
 // application refuses it, and SpreadsheetPending when it has not answered yet (the caller tries again
-// later). Rows and columns count from 1.
+// later). Rows and columns count from 1. A window hands its office work to submit(), which a backend that
+// can runs away from the caller's thread.
 class SpreadsheetBackend
 {
 public:
@@ -48,7 +50,25 @@ public:
         bool bold = false;
     };
 
+    // Why submitted work failed: the application's words, and whether it could not be reached at all.
+    struct WorkFailure
+    {
+        QString message;
+        bool unreachable = false;
+    };
+    // Work for the application, given the backend to make its calls through; it runs wherever submit()
+    // runs it, so it reads nothing the caller's thread changes.
+    using Work = std::function<void(SpreadsheetBackend &office)>;
+    // Runs on the caller's thread once the work has ended: no value when every call went through.
+    using WorkDone = std::function<void(const std::optional<WorkFailure> &failure)>;
+
     virtual ~SpreadsheetBackend() = default;
+
+    // Runs the work, then `done`. Submitted work runs in the order given, one at a time. This one runs
+    // both at once; a backend to a process of its own runs the work on a thread of its own, connecting
+    // first when it must, each call waiting up to its own deadline there, and calls `done` from the
+    // caller's event loop: the caller never waits for the application.
+    virtual void submit(const QString &name, Work work, WorkDone done);
 
     // Attaches to the running application, or starts one. SpreadsheetPending while that goes on.
     virtual void connect() = 0;
@@ -71,6 +91,8 @@ public:
     virtual QString sheetName(Sheet sheet) = 0;
     // Throws when no sheet has the name (regardless of case).
     virtual Sheet sheetNamed(Workbook book, const QString &name) = 0;
+    // The sheet of that name (regardless of case), or a new one of that name after the last.
+    virtual Sheet sheetNamedOrAdded(Workbook book, const QString &name);
     // A new sheet after the last one, named.
     virtual Sheet addSheetAtEnd(Workbook book, const QString &name) = 0;
     // Makes the sheet the active one of its workbook.

@@ -16,6 +16,7 @@
 #include "support/FakeBridgeHelper.h"
 #include "support/HeadlessOffice.h"
 #include "support/ProgramTree.h"
+#include "support/WaitUntil.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -256,7 +257,9 @@ TEST_F(ProgramShutdownTest, ClosingAfterAWorkbookWasLoadedLetsGoOfTheOffice_Issu
     ASSERT_TRUE(excel->isVisible());
     excel->findChild<QLineEdit *>(QStringLiteral("edtLiveWorkbook"))->setText(workbook);
     excel->findChild<QPushButton *>(QStringLiteral("btnLoadLiveWorkbook"))->click();
-    ASSERT_TRUE(excel->liveWorkbook()) << m_dialogs.texts().join(u'\n').toStdString();
+    // The load is submitted to the office; the window takes the workbook once it has answered.
+    ASSERT_TRUE(waitUntil([&] { return excel->liveWorkbook().has_value(); }, 60000))
+        << m_dialogs.texts().join(u'\n').toStdString();
 
     m_dialogs.queueButton(Dialogs::Button::Yes); // "Close Pellumo?"
     m_dialogs.queueButton(Dialogs::Button::Yes); // "Save Settings"

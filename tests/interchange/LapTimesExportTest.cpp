@@ -199,4 +199,24 @@ TEST_F(LapTimesExportTest, TheTimerWritesOnlyTheLapsAfterTheLastWritten)
     EXPECT_NE(window.cell(5, 2), nullptr);
 }
 
+// The timer's laps are written away from the GUI thread; a refused cell still ends the row there, its last
+// lap written kept before it so that the next tick writes it again.
+TEST_F(LapTimesExportTest, TheTimerStopsARowAtARefusedLapAndWritesItAgainNextTime)
+{
+    car7(4);
+    row().LastLapUpdated = 1;
+    window.fake.failCell(QStringLiteral("Laps"), 4, 3); // the LapTime of lap 3
+    EXPECT_TRUE(UpdateNewLapTimes(window));
+    EXPECT_EQ(row().LastLapUpdated, 2);
+    EXPECT_EQ(window.captions,
+              QStringList{QStringLiteral("LapTime - Please make sure Excel is not in Interactive Mode.")});
+    EXPECT_EQ(window.cell(5, 2), nullptr);
+
+    window.fake.clearFailures();
+    EXPECT_TRUE(UpdateNewLapTimes(window));
+    EXPECT_EQ(row().LastLapUpdated, 4);
+    ASSERT_NE(window.cell(5, 2), nullptr);
+    EXPECT_FALSE(UpdateNewLapTimes(window)); // nothing left to write
+}
+
 } // namespace

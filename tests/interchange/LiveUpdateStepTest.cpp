@@ -8,7 +8,7 @@
 namespace {
 
 // The Excel interface window as the live step sees it: a live workbook in the fake spreadsheet, and title
-// and lap writers that note what they were asked and write a cell, as the window's writers do.
+// and lap writes that note what was written and write a cell, as the window's writes do.
 class FakeLiveWindow : public LiveExportTarget
 {
 public:
@@ -26,21 +26,25 @@ public:
     QString updateCarNumber() override { return carNumber; }
     TCompetitorInfo &UpdateCar() override { return updateCar; }
     int LastLapUpdated() override { return lastLapUpdated; }
+    void setLastLapUpdated(int lap) override { lastLapUpdated = lap; }
     void clearNewLapsPending() override { newLapsPending = false; }
     void setEnabledCaption(const QString &caption) override { enabledCaption = caption; }
     void setCaption(const QString &caption) override { captions << caption; }
     void setWindowColor(TColor c) override { color = c; }
-    void LiveTitles() override
+    LiveWrites liveTitleWrites() override
     {
-        written << QStringLiteral("titles");
-        fake.put(fake.sheet(*book, 1), 1, 1, QStringLiteral("LAP"));
+        return [this](SpreadsheetBackend &office, SpreadsheetBackend::Workbook at) {
+            written << QStringLiteral("titles");
+            office.put(office.sheet(at, 1), 1, 1, QStringLiteral("LAP"));
+        };
     }
-    void UpdateLap(int lap) override
+    LiveWrites lapWrites(int lap) override
     {
-        clock.advance(250);
-        fake.put(fake.sheet(*book, 1), lap + 1, 1, qint32(lap));
-        written << QStringLiteral("lap %1").arg(lap);
-        lastLapUpdated = lap;
+        return [this, lap](SpreadsheetBackend &office, SpreadsheetBackend::Workbook at) {
+            clock.advance(250);
+            office.put(office.sheet(at, 1), lap + 1, 1, qint32(lap));
+            written << QStringLiteral("lap %1").arg(lap);
+        };
     }
 
     ManualClock clock;
@@ -85,7 +89,7 @@ protected:
     void runStep()
     {
         LiveUpdateStep step(window, window.clock);
-        step.run();
+        step.submit();
     }
 
     FakeLiveWindow window;
@@ -164,16 +168,26 @@ TEST_F(LiveUpdateStepTest, ACarWithoutLapsOrNotInTheSession)
     }
 }
 
-// Issue 117: a lap writer that fails leaves the spreadsheet calculating again.
-TEST_F(LiveUpdateStepTest, Issue117ALapWriterFailingRestoresAutomaticCalculation)
+// Issue 117: a lap that fails leaves the spreadsheet calculating again, and the last lap written before
+// it, so the next step writes it again.
+TEST_F(LiveUpdateStepTest, Issue117ALapFailingRestoresAutomaticCalculationAndKeepsTheLastLapWritten)
 {
-    car7(3);
+    car7(4);
     window.lastLapUpdated = 1;
     window.fake.failCell(QStringLiteral("Laps"), 4, 1); // lap 3
-    EXPECT_THROW(runStep(), SpreadsheetError);
+    runStep();
     EXPECT_EQ(window.written, QStringList{QStringLiteral("lap 2")});
+    EXPECT_EQ(window.lastLapUpdated, 2);
     EXPECT_EQ(window.fake.calculation(), SpreadsheetBackend::Calculation::Automatic);
-    EXPECT_EQ(window.captions, QStringList{QStringLiteral("Update started @ 14:05:09")});
+    EXPECT_EQ(window.captions,
+              (QStringList{QStringLiteral("Update started @ 14:05:09"),
+                           QStringLiteral("Please make sure Excel is not in Interactive Mode.")}));
+
+    window.fake.clearFailures();
+    window.written.clear();
+    runStep();
+    EXPECT_EQ(window.written, (QStringList{QStringLiteral("lap 3"), QStringLiteral("lap 4")}));
+    EXPECT_EQ(window.lastLapUpdated, 4);
 }
 
 TEST_F(LiveUpdateStepTest, AFailedManualSwitchTurnsTheWindowRedAndWritesNothing)

@@ -77,9 +77,40 @@ void FakeSpreadsheetBackend::clearFailures()
     m_failingCells.clear();
 }
 
+void FakeSpreadsheetBackend::submit(const QString &name, Work work, WorkDone done)
+{
+    if (!m_submitsAway) {
+        SpreadsheetBackend::submit(name, std::move(work), std::move(done));
+        return;
+    }
+    if (!m_away)
+        m_away = std::make_unique<Away>();
+    QObject *teller = &m_away->endsTeller;
+    m_away->worker = std::thread([this, teller, before = std::move(m_away->worker), work = std::move(work),
+                                  done = std::move(done)]() mutable {
+        if (before.joinable())
+            before.join();
+        std::optional<WorkFailure> failure;
+        try {
+            work(*this);
+        } catch (const SpreadsheetError &error) {
+            failure = WorkFailure{error.message()};
+        }
+        QMetaObject::invokeMethod(
+            teller,
+            [done = std::move(done), failure] {
+                if (done)
+                    done(failure);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 void FakeSpreadsheetBackend::enter(const QString &operation, const QString &details, const QString &sheetName,
                                    const std::optional<CellRange> &touched)
 {
+    if (m_callDelay.count() > 0)
+        std::this_thread::sleep_for(m_callDelay);
     m_calls.append(details.isEmpty() ? operation : operation + QLatin1Char(' ') + details);
     const bool nthCall = m_callsUntilFailure > 0 && --m_callsUntilFailure == 0;
     const bool cell =

@@ -3,9 +3,13 @@
 #include "interchange/SpreadsheetBackend.h"
 
 #include <QMap>
+#include <QObject>
 #include <QSet>
 #include <QStringList>
+#include <chrono>
 #include <map>
+#include <memory>
+#include <thread>
 #include <vector>
 
 // A spreadsheet application in memory for the export tests: workbooks by file name with their sheets, every
@@ -44,6 +48,12 @@ public:
     void closeWorkbook(const QString &fileName);
     // Whether connect() succeeds (an application that cannot be reached when false).
     void setReachable(bool reachable) { m_reachable = reachable; }
+    // Every call takes that long, as in an application busy elsewhere.
+    void setCallDelay(std::chrono::milliseconds delay) { m_callDelay = delay; }
+    // Submitted work runs on a thread of its own, one after the other, its end told from the submitting
+    // thread's event loop, as the office's backend does; meanwhile the test leaves the fake alone.
+    void setSubmitsAway(bool away) { m_submitsAway = away; }
+    void submit(const QString &name, Work work, WorkDone done) override;
 
     // Failure injection: each throws SpreadsheetError in place of doing the call.
     // The n-th call from now on (1 is the next one).
@@ -150,6 +160,8 @@ private:
     bool m_connected = false;
     bool m_shown = false;
 
+    std::chrono::milliseconds m_callDelay{0};
+    bool m_submitsAway = false;
     QStringList m_calls;
     int m_callsUntilFailure = 0;
     QSet<QString> m_failingOperations;
@@ -160,4 +172,19 @@ private:
         int column;
     };
     std::vector<FailingCell> m_failingCells;
+
+    // Work submitted away: the thread of the last, which waits for the one before it first, and what
+    // tells their ends, gone with the fake and with it the ends not told yet.
+    struct Away
+    {
+        std::thread worker;
+        QObject endsTeller;
+        ~Away()
+        {
+            if (worker.joinable())
+                worker.join();
+        }
+    };
+    // Last, so that the work has ended before anything else of the fake goes.
+    std::unique_ptr<Away> m_away;
 };

@@ -82,6 +82,7 @@ public:
         options.openHidden = true;
         options.callDeadline = std::chrono::seconds(30);
         options.answerWait = std::chrono::minutes(2);
+        options.connectWait = std::chrono::minutes(2);
         options.retryInterval = std::chrono::milliseconds(0);
         return options;
     }

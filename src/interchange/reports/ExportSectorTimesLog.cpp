@@ -69,13 +69,8 @@ void SectorTimesLogJob::beginSection()
     if (!book)
         throw SpreadsheetError(QStringLiteral("No report workbook is attached."));
     SpreadsheetBackend &backend = m_link.backend();
-    SpreadsheetBackend::Sheet sheet;
-    try {
-        sheet = backend.sheetNamed(*book, section.Name);
-    } catch (const SpreadsheetError &) {
-        sheet = backend.addSheetAtEnd(*book, section.Name);
-    }
-    ReportSheet target(backend, sheet, ReportStart::parse(m_settings.sectorTimesLogCell));
+    ReportSheet target(backend, backend.sheetNamedOrAdded(*book, section.Name),
+                       ReportStart::parse(m_settings.sectorTimesLogCell));
     const QString mph = QStringLiteral("MPH");
     const QString tow = QStringLiteral("Tow");
     // Every column gets its width, the engine's also when it gets no title.

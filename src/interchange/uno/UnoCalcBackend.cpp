@@ -6,6 +6,8 @@
 
 #include <QTime>
 #include <algorithm>
+#include <atomic>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -13,9 +15,31 @@
 
 using Clock = std::chrono::steady_clock;
 
+// Where submitted work is: the call it makes now, since when, and how long that call may take.
+struct WorkClock
+{
+    std::atomic<Clock::rep> callStarted{Clock::now().time_since_epoch().count()};
+    std::atomic<std::chrono::milliseconds::rep> deadline{0};
+    std::atomic<const char *> operation{"work"};
+
+    Clock::time_point giveUpAt() const
+    {
+        return Clock::time_point(Clock::duration(callStarted.load())) +
+               std::chrono::milliseconds(deadline.load());
+    }
+};
+
 // The connection to one office, with the thread its calls run on.
 struct UnoCalcLink
 {
+    // Work submitted and not started yet.
+    struct Waiting
+    {
+        QString name;
+        SpreadsheetBackend::Work work;
+        SpreadsheetBackend::WorkDone done;
+    };
+
     // A connect or a call the office has not answered yet, going on in the background.
     struct Pending
     {
@@ -26,6 +50,9 @@ struct UnoCalcLink
         std::shared_future<void> done;
         // The connection it runs on; a connect's, once it has linked.
         std::shared_ptr<UnoCalcSession> session;
+        // Submitted work: where its calls are, and whom to tell of its end.
+        std::shared_ptr<WorkClock> clock;
+        SpreadsheetBackend::WorkDone workDone;
     };
 
     std::shared_ptr<UnoCalcSession> session;
@@ -38,6 +65,10 @@ struct UnoCalcLink
     std::optional<Clock::time_point> failedAt;
     // The text log has been told that the office cannot be reached.
     bool toldUnreachable = false;
+    std::deque<Waiting> waiting;
+    // Ends of submitted work, told from the event loop: never from inside a call of the caller's.
+    std::vector<std::pair<SpreadsheetBackend::WorkDone, std::optional<SpreadsheetBackend::WorkFailure>>>
+        ended;
 };
 
 namespace {
@@ -78,6 +109,134 @@ void runOfficeCall(const char *operation, const std::function<void()> &work)
     }
 }
 
+// The office's backend as submitted work sees it, on the call thread: each call made directly on the
+// connection, its start and deadline noted for the caller's thread, which gives up on one that outlives it.
+class TimedSession : public SpreadsheetBackend
+{
+    // Notes the call, then makes it.
+    template <typename Work>
+    auto timed(const char *operation, Work work, std::optional<std::chrono::milliseconds> deadline = {})
+    {
+        m_clock.operation = operation;
+        m_clock.deadline = deadline.value_or(m_options.callDeadline).count();
+        m_clock.callStarted = Clock::now().time_since_epoch().count();
+        using Result = decltype(work());
+        if constexpr (std::is_void_v<Result>) {
+            runOfficeCall(operation, work);
+        } else {
+            std::optional<Result> result;
+            runOfficeCall(operation, [&] { result.emplace(work()); });
+            return std::move(*result);
+        }
+    }
+
+public:
+    TimedSession(UnoCalcSession &session, WorkClock &clock, const UnoCalcOptions &options)
+        : m_session(session)
+        , m_clock(clock)
+        , m_options(options)
+    {
+    }
+
+    // The work runs on a connection that stands.
+    void connect() override {}
+    std::optional<Workbook> findWorkbook(const QString &fileName) override
+    {
+        return timed("findWorkbook", [&] { return m_session.findWorkbook(fileName); });
+    }
+    Workbook openWorkbook(const QString &path) override
+    {
+        return timed(
+            "openWorkbook", [&] { return m_session.openWorkbook(path); },
+            std::max(m_options.openDeadline, m_options.callDeadline));
+    }
+    void show() override
+    {
+        timed("show", [&] { m_session.show(); });
+    }
+    Workbook activeWorkbook() override
+    {
+        return timed("activeWorkbook", [&] { return m_session.activeWorkbook(); });
+    }
+    int workbookCount() override
+    {
+        return timed("workbookCount", [&] { return m_session.workbookCount(); });
+    }
+    void setCalculation(Calculation calculation) override
+    {
+        timed("setCalculation", [&] { m_session.setCalculation(calculation); });
+    }
+    Calculation calculation() override
+    {
+        return timed("calculation", [&] { return m_session.calculation(); });
+    }
+    int sheetCount(Workbook book) override
+    {
+        return timed("sheetCount", [&] { return m_session.sheetCount(book); });
+    }
+    Sheet sheet(Workbook book, int position) override
+    {
+        return timed("sheet", [&] { return m_session.sheet(book, position); });
+    }
+    QString sheetName(Sheet sheet) override
+    {
+        return timed("sheetName", [&] { return m_session.sheetName(sheet); });
+    }
+    Sheet sheetNamed(Workbook book, const QString &name) override
+    {
+        return timed("sheetNamed", [&] { return m_session.sheetNamed(book, name); });
+    }
+    Sheet addSheetAtEnd(Workbook book, const QString &name) override
+    {
+        return timed("addSheetAtEnd", [&] { return m_session.addSheetAtEnd(book, name); });
+    }
+    void select(Sheet sheet) override
+    {
+        timed("select", [&] { m_session.select(sheet); });
+    }
+    void put(Sheet sheet, int row, int column, const CellValue &value) override
+    {
+        timed("put", [&] { m_session.put(sheet, row, column, value); });
+    }
+    QString text(Sheet sheet, int row, int column) override
+    {
+        return timed("text", [&] { return m_session.text(sheet, row, column); });
+    }
+    void clear(Sheet sheet, const CellRange &range) override
+    {
+        timed("clear", [&] { m_session.clear(sheet, range); });
+    }
+    void setFill(Sheet sheet, const CellRange &range, TColor color) override
+    {
+        timed("setFill", [&] { m_session.setFill(sheet, range, color); });
+    }
+    void setFontColor(Sheet sheet, const CellRange &range, TColor color) override
+    {
+        timed("setFontColor", [&] { m_session.setFontColor(sheet, range, color); });
+    }
+    void setRowFont(Sheet sheet, const CellRange &range, TColor color, bool bold) override
+    {
+        timed("setRowFont", [&] { m_session.setRowFont(sheet, range, color, bold); });
+    }
+    void setColumnWidth(Sheet sheet, const CellRange &range, double characters) override
+    {
+        timed("setColumnWidth", [&] { m_session.setColumnWidth(sheet, range, characters); });
+    }
+    CellState cellState(Sheet sheet, int row, int column) override
+    {
+        return timed("cellState", [&] { return m_session.cellState(sheet, row, column); });
+    }
+    double columnWidth(Sheet sheet, int column) override
+    {
+        return timed("columnWidth", [&] { return m_session.columnWidth(sheet, column); });
+    }
+
+private:
+    UnoCalcSession &m_session;
+    WorkClock &m_clock;
+    const UnoCalcOptions &m_options;
+};
+
 // Lets go of a connection on its own thread, so that a hung office cannot hold the caller; waits for that
 // at most `wait`, then closes the connection under it.
 void release(std::shared_ptr<UnoCalcSession> session, std::unique_ptr<UnoCallThread> thread,
@@ -110,6 +269,8 @@ UnoCalcBackend::UnoCalcBackend(UnoCalcOptions options)
     : m_options(std::move(options))
     , m_link(sharedLink(m_options.pipeName))
 {
+    m_ticker.setInterval(50);
+    QObject::connect(&m_ticker, &QTimer::timeout, [this] { tick(); });
 }
 
 UnoCalcBackend::~UnoCalcBackend()
@@ -157,13 +318,31 @@ void UnoCalcBackend::giveUp()
     const UnoCalcLink::Pending pending = *link.pending;
     if (pending.session)
         pending.session->closeConnection();
-    const QString reason =
-        pending.connecting
-            ? QStringLiteral("the office did not answer within %1 s").arg(seconds(pending.deadline))
-            : QStringLiteral("the office did not answer %1 within %2 s")
-                  .arg(pending.operation, seconds(pending.deadline));
+    QString reason;
+    if (pending.connecting)
+        reason = QStringLiteral("the office did not answer within %1 s").arg(seconds(pending.deadline));
+    else if (pending.clock)
+        reason = QStringLiteral("the office did not answer %1 within %2 s")
+                     .arg(QString::fromLatin1(pending.clock->operation.load()),
+                          seconds(std::chrono::milliseconds(pending.clock->deadline.load())));
+    else
+        reason = QStringLiteral("the office did not answer %1 within %2 s")
+                     .arg(pending.operation, seconds(pending.deadline));
     dropConnection(QString());
     noteUnreachable(reason, pending.connecting);
+    if (pending.clock)
+        link.ended.emplace_back(pending.workDone,
+                                WorkFailure{pending.operation + QStringLiteral(": ") + reason});
+    if (pending.connecting)
+        failWaitingWork(reason);
+}
+
+void UnoCalcBackend::failWaitingWork(const QString &reason)
+{
+    UnoCalcLink &link = *m_link;
+    for (UnoCalcLink::Waiting &work : std::exchange(link.waiting, {}))
+        link.ended.emplace_back(std::move(work.done),
+                                WorkFailure{work.name + QStringLiteral(": ") + reason, true});
 }
 
 void UnoCalcBackend::settle()
@@ -171,13 +350,17 @@ void UnoCalcBackend::settle()
     UnoCalcLink &link = *m_link;
     if (link.pending) {
         if (!hasEnded(link.pending->done)) {
-            if (Clock::now() >= link.pending->giveUpAt)
+            const Clock::time_point giveUpAt =
+                link.pending->clock ? link.pending->clock->giveUpAt() : link.pending->giveUpAt;
+            if (Clock::now() >= giveUpAt)
                 giveUp();
             return;
         }
         const UnoCalcLink::Pending ended = *std::exchange(link.pending, std::nullopt);
         try {
             ended.done.get();
+            if (ended.clock)
+                link.ended.emplace_back(ended.workDone, std::nullopt);
             if (ended.connecting) {
                 link.session = ended.session;
                 link.lostReason.clear();
@@ -186,9 +369,14 @@ void UnoCalcBackend::settle()
                     LogFile().writeLine(QStringLiteral("Spreadsheet: the office answers again"));
             }
         } catch (const std::exception &error) {
+            const QString message = QString::fromLocal8Bit(error.what());
+            if (ended.clock)
+                link.ended.emplace_back(ended.workDone,
+                                        WorkFailure{ended.operation + QStringLiteral(": ") + message});
             if (ended.connecting) {
                 release(ended.session, std::move(link.thread), std::chrono::milliseconds(0));
-                noteUnreachable(QString::fromLocal8Bit(error.what()), true);
+                noteUnreachable(message, true);
+                failWaitingWork(message);
             }
             // A call's caller has moved on; a connection it lost is noticed below.
         }
@@ -227,6 +415,9 @@ void UnoCalcBackend::runOnSession(const char *operation, const std::function<voi
     if (link.pending)
         throw SpreadsheetPending(
             name + QStringLiteral(": the office has not answered %1 yet").arg(link.pending->operation));
+    if (!link.waiting.empty())
+        throw SpreadsheetPending(
+            name + QStringLiteral(": the office has %1 to do first").arg(link.waiting.front().name));
     if (!link.session) {
         const QString why =
             link.lostReason.isEmpty() ? QString() : QStringLiteral(" (") + link.lostReason + u')';
@@ -246,7 +437,7 @@ void UnoCalcBackend::runOnSession(const char *operation, const std::function<voi
         }
         return;
     }
-    link.pending = UnoCalcLink::Pending{name, false, deadline, giveUpAt, done, session};
+    link.pending = UnoCalcLink::Pending{name, false, deadline, giveUpAt, done, session, nullptr, nullptr};
     if (Clock::now() < giveUpAt)
         throw SpreadsheetPending(name + QStringLiteral(": the office has not answered yet"));
     giveUp();
@@ -269,6 +460,22 @@ Result UnoCalcBackend::call(const char *operation, std::function<Result(UnoCalcS
     }
 }
 
+bool UnoCalcBackend::startConnect()
+{
+    UnoCalcLink &link = *m_link;
+    if (link.failedAt && Clock::now() < *link.failedAt + m_options.retryInterval)
+        return false;
+    dropConnection(QString());
+    auto session = std::make_shared<UnoCalcSession>(m_options);
+    link.thread = std::make_unique<UnoCallThread>();
+    const std::chrono::milliseconds deadline = m_options.startDeadline + m_options.callDeadline;
+    const std::shared_future<void> done =
+        link.thread->start([session] { runOfficeCall("connect", [&] { session->connect(); }); });
+    link.pending = UnoCalcLink::Pending{
+        QStringLiteral("connect"), true, deadline, Clock::now() + deadline, done, session, nullptr, nullptr};
+    return true;
+}
+
 void UnoCalcBackend::connect()
 {
     settle();
@@ -285,22 +492,65 @@ void UnoCalcBackend::connect()
             // It no longer answers: connect anew.
         }
     }
-    if (link.failedAt && Clock::now() < *link.failedAt + m_options.retryInterval)
+    if (!startConnect())
         throw SpreadsheetError(QStringLiteral("connect: ") + unreachable());
-    dropConnection(QString());
-    auto session = std::make_shared<UnoCalcSession>(m_options);
-    link.thread = std::make_unique<UnoCallThread>();
-    const std::chrono::milliseconds deadline = m_options.startDeadline + m_options.callDeadline;
-    const std::shared_future<void> done =
-        link.thread->start([session] { runOfficeCall("connect", [&] { session->connect(); }); });
-    link.pending = UnoCalcLink::Pending{QStringLiteral("connect"), true, deadline,
-                                        Clock::now() + deadline,   done, session};
-    done.wait_for(std::min(m_options.answerWait, deadline));
+    link.pending->done.wait_for(std::min(m_options.connectWait, link.pending->deadline));
     settle();
     if (link.pending)
         throw SpreadsheetPending(QStringLiteral("connect: ") + unreachable());
     if (!link.session)
         throw SpreadsheetError(QStringLiteral("connect: ") + link.lostReason);
+}
+
+void UnoCalcBackend::submit(const QString &name, Work work, WorkDone done)
+{
+    m_link->waiting.push_back({name, std::move(work), std::move(done)});
+    settle();
+    startWork();
+    m_ticker.start();
+}
+
+void UnoCalcBackend::startWork()
+{
+    UnoCalcLink &link = *m_link;
+    if (link.pending || link.waiting.empty())
+        return;
+    if (!link.session) {
+        if (!startConnect())
+            failWaitingWork(link.lostReason.isEmpty() ? QStringLiteral("the office is not connected")
+                                                      : link.lostReason);
+        return;
+    }
+    UnoCalcLink::Waiting next = std::move(link.waiting.front());
+    link.waiting.pop_front();
+    auto clock = std::make_shared<WorkClock>();
+    clock->deadline = m_options.callDeadline.count();
+    const std::shared_ptr<UnoCalcSession> session = link.session;
+    try {
+        const std::shared_future<void> started =
+            link.thread->start([session, clock, work = std::move(next.work), options = m_options] {
+                TimedSession office(*session, *clock, options);
+                work(office);
+            });
+        link.pending = UnoCalcLink::Pending{
+            next.name, false, m_options.callDeadline, clock->giveUpAt(), started, session, clock, next.done};
+    } catch (const SpreadsheetError &error) {
+        link.ended.emplace_back(std::move(next.done),
+                                WorkFailure{next.name + QStringLiteral(": ") + error.message()});
+    }
+}
+
+void UnoCalcBackend::tick()
+{
+    settle();
+    startWork();
+    UnoCalcLink &link = *m_link;
+    if (!link.pending && link.waiting.empty())
+        m_ticker.stop();
+    for (auto &[done, failure] : std::exchange(link.ended, {})) {
+        if (done)
+            done(failure);
+    }
 }
 
 std::optional<SpreadsheetBackend::Workbook> UnoCalcBackend::findWorkbook(const QString &fileName)

@@ -3,6 +3,7 @@
 #include "interchange/SpreadsheetBackend.h"
 
 #include <QStringList>
+#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -30,17 +31,23 @@ struct UnoCalcOptions
     std::chrono::milliseconds openDeadline{30000};
     // How long a started office may take to listen.
     std::chrono::milliseconds startDeadline{20000};
-    // How long a caller waits for the office's answer (at most the call's deadline). A call or a connect not
-    // answered by then goes on in the background and the caller gets SpreadsheetPending: the program's GUI
-    // thread never waits longer for the office. A caller that waits out every deadline sets it longer.
+    // How long a direct caller waits for the office's answer to a call (at most the call's deadline). A call
+    // not answered by then goes on in the background and the caller gets SpreadsheetPending. Load and the
+    // report exports submit their work instead and never wait; a caller that waits out every deadline sets
+    // it longer.
     std::chrono::milliseconds answerWait{250};
+    // How long connect() waits for the office before it goes on in the background: the program does not.
+    std::chrono::milliseconds connectWait{0};
     // After a connect that failed, the next one is tried no sooner.
     std::chrono::milliseconds retryInterval{30000};
 };
 
 // LibreOffice Calc driven over UNO. Every call, and the connect, runs on a private thread while the caller
-// waits at most the answer wait: what the office has not answered by then goes on in the background, and
-// every call fails as pending until it ends. One that outlives its deadline (an open, the open deadline; a
+// waits at most the answer wait (the connect wait for a connect): what the office has not answered by then
+// goes on in the background, and every call fails as pending until it ends. Submitted work runs there too,
+// in turn, with each of its calls allowed its own deadline, and nothing waits for it: a connect is started
+// for it when none stands and one is due, and its end is told from the event loop of the thread that
+// submitted it. One that outlives its deadline (an open, the open deadline; a
 // connect, the start and call deadlines) drops the connection: every call then fails at once until
 // connect() succeeds again, and after a failed connect the next is tried no sooner than the retry interval.
 // The text log is told once when the office cannot be reached, and again when it answers. Backends on the
@@ -56,6 +63,7 @@ public:
     bool isConnected() const;
 
     QString unreachable() override;
+    void submit(const QString &name, Work work, WorkDone done) override;
     void connect() override;
     std::optional<Workbook> findWorkbook(const QString &fileName) override;
     Workbook openWorkbook(const QString &path) override;
@@ -100,7 +108,18 @@ private:
     // office is let go of on the call thread, waited for only at the end (`wait`).
     void dropConnection(const QString &reason, bool wait = false);
     void noteUnreachable(const QString &reason, bool connectFailed);
+    // Starts the connect in the background; false when the last failed and the next is not due yet.
+    bool startConnect();
+    // Starts the first submitted work when nothing else runs: connects first, or fails the work when the
+    // office cannot be reached.
+    void startWork();
+    // Fails every submitted work not started yet.
+    void failWaitingWork(const QString &reason);
+    // The event loop's look at submitted work: settles it and tells the ends.
+    void tick();
 
     UnoCalcOptions m_options;
     std::shared_ptr<UnoCalcLink> m_link;
+    // Looks at submitted work while there is any, on the thread that made the backend.
+    QTimer m_ticker;
 };

@@ -22,8 +22,6 @@ QList<QPointer<TfrmExcelInterface>> ExcelInterfaces;
 namespace {
 
 constexpr int LiveUpdateIntervalMs = 1000;
-// How often a load waiting for the office looks whether it has answered.
-constexpr int LoadRetryMs = 250;
 
 } // namespace
 
@@ -65,10 +63,6 @@ TfrmExcelInterface::TfrmExcelInterface(SpreadsheetBackend &backend, QWidget *par
     m_liveUpdateTimer->setObjectName(QStringLiteral("liveupdatetimer"));
     m_liveUpdateTimer->setInterval(LiveUpdateIntervalMs);
     connect(m_liveUpdateTimer, &QTimer::timeout, this, &TfrmExcelInterface::LiveUpdateCheck);
-    m_loadRetry = new QTimer(this);
-    m_loadRetry->setSingleShot(true);
-    m_loadRetry->setInterval(LoadRetryMs);
-    connect(m_loadRetry, &QTimer::timeout, this, &TfrmExcelInterface::loadPending);
     m_refreshRun = new SlicedRun(this);
     // A new session: the live export starts again at its first lap.
     connect(&DisplayNotice::program(), &DisplayNotice::changed, this, [this](DisplayChanges changes) {
@@ -172,7 +166,12 @@ void TfrmExcelInterface::btnExportAllClick()
     for (const char *name :
          {"btnExportFastLap", "btnExporttheoretical", "btnExportBestLapSectors", "btnExportBestSectors"})
         control<QPushButton>(name)->click();
-    Dialogs::current().showMessage(QStringLiteral("Export Complete. Continue."));
+    // Said once the office has taken the four reports' calls, which were submitted before it.
+    m_backend.submit(
+        QStringLiteral("Export All"), [](SpreadsheetBackend &) {},
+        [](const std::optional<SpreadsheetBackend::WorkFailure> &) {
+            Dialogs::current().showMessage(QStringLiteral("Export Complete. Continue."));
+        });
 }
 
 void TfrmExcelInterface::mnuAddInterfaceClick()

@@ -18,6 +18,7 @@
 
 class DbConnection;
 class IniFile;
+class QueuedWrites;
 class QAction;
 class QComboBox;
 class QGridLayout;
@@ -120,11 +121,15 @@ public:
     QString updateCarNumber() override;
     TCompetitorInfo &UpdateCar() override { return m_updateCar; }
     int LastLapUpdated() override { return m_lastLapUpdated; }
+    void setLastLapUpdated(int lap) override { m_lastLapUpdated = lap; }
     void clearNewLapsPending() override { updateNewLaps = false; }
     void setEnabledCaption(const QString &caption) override;
     void setWindowColor(TColor color) override;
-    void LiveTitles() override;
-    void UpdateLap(int lap) override;
+    LiveWrites liveTitleWrites() override;
+    LiveWrites lapWrites(int lap) override;
+    // "Update All Laps" and "Update New": the title cells, and one lap, written at once.
+    void LiveTitles();
+    void UpdateLap(int lap);
 
     // LapTimesTarget and ReportWorkbookLink.
     SpreadsheetBackend &backend() override { return m_backend; }
@@ -137,7 +142,8 @@ public:
     QStringList reportSheetNames() override;
     void reloadReportWorkbook() override { LoadWorkbook(Side::Report); }
 
-    // A refresh or a live update is writing, one lap per turn of the event loop.
+    // A refresh or an update is writing, one lap per turn of the event loop, or the live export's step
+    // waits for the office.
     bool isRefreshing() const;
     bool isLiveTimerRunning() const;
 
@@ -187,15 +193,14 @@ private:
     void restoreLayout(const IniFile &file);
     void LoadCarSettings(const IniFile &file);
 
-    // The workbook step of Load. `mayAsk`: a missing file opens the file dialog; `quiet` (the live export's
-    // own reload): no message box, the caption says what failed. While the office has not answered yet the
-    // step is taken up again later.
-    bool connectWorkbook(Side side, bool mayAsk, bool quiet = false);
-    void loadLater(Side side, bool quiet);
-    void loadPending();
+    // The workbook step of Load, submitted to the office: the window goes on at once and takes the
+    // workbook and its sheet names once the office has answered. `mayAsk`: a missing file opens the file
+    // dialog; `quiet` (the live export's own reload): no message box, the caption says what failed.
+    void connectWorkbook(Side side, bool mayAsk, bool quiet = false);
     // Whether the office can be asked; when not, a connect is tried when it is due and the caption says why.
     bool officeAnswers();
-    void populateSheets(Side side, bool quiet);
+    // The side's sheet boxes list the workbook's sheet names, each keeping its text.
+    void showSheets(Side side, const QStringList &names);
     // A workbook or its sheets could not be read: a box, or for a quiet load the caption.
     void tellLoadFailed(bool quiet);
     QList<QComboBox *> sideSheetBoxes(Side side) const;
@@ -206,14 +211,18 @@ private:
     void buildRowControls(int index);
     int activeRow() const;
 
-    // Runs a report with the page's options; a failure it does not guard itself is logged as the handler's
-    // error and shown. No outcome after such a failure.
-    std::optional<ReportOutcome> exportReport(
-        const QString &handler,
-        const std::function<ReportOutcome(const ReportExportSettings &, const ReportStyle &)> &exporter);
-    void exportReport(const QString &handler,
-                      ReportOutcome (*exporter)(ReportWorkbookLink &, const ReportExportSettings &,
-                                                const ReportStyle &));
+    // A report export: it writes through the link it is given.
+    using ReportExporter = std::function<ReportOutcome(ReportWorkbookLink &link, const ReportExportSettings &,
+                                                       const ReportStyle &)>;
+    // Runs a report with the page's options against queued calls, then submits them to the office: the
+    // GUI thread never waits for it. A failure the report does not guard itself is logged as the handler's
+    // error and shown. `ended` runs once the office has taken the calls, failed or not.
+    void exportReport(const QString &handler, const ReportExporter &exporter,
+                      std::function<void(bool failed)> ended = {});
+    // Submits a report's queued calls; once the office has taken them the complete caption shows (none
+    // after a failure of the export itself). An office that fails them gets the box.
+    void submitReport(const QString &handler, const std::shared_ptr<QueuedWrites> &writes,
+                      const QString &completeCaption, std::function<void(bool failed)> ended);
     void setReportButtonsEnabled(bool enabled);
     // The Track Map row (button, cell and sheet): off until a report workbook is connected.
     void setTrackMapRowEnabled(bool enabled);
@@ -222,13 +231,17 @@ private:
     // names; none while its check box is clear or its list says "Select".
     struct ItemCell
     {
-        SpreadsheetBackend::Sheet sheet;
+        // The sheet's position in the live workbook, from 1.
+        int position = 0;
         int row = 0;
         int column = 0;
     };
     std::optional<ItemCell> itemCell(const char *checkBox, const char *sheetBox, const char *cellEdit);
     // Asks the live workbook for its sheets; reconnects it when it has none or does not answer.
     void checkLiveWorkbook();
+    // The calls that write the values into their items' cells.
+    LiveWrites writesOf(const QList<LiveLapValue> &values);
+    // The team's and the leader's summary items, submitted to the office.
     void writeSummaries();
     void timingCaption(qint64 elapsedMs);
     bool startRun(std::unique_ptr<SlicedJob> job, const QString &name);
@@ -242,19 +255,13 @@ private:
     std::shared_ptr<SpreadsheetBackend> m_backendKept;
     std::optional<SpreadsheetBackend::Workbook> m_liveWorkbook;
     std::optional<SpreadsheetBackend::Workbook> m_reportWorkbook;
+    // The report workbook's file name, without its folder, as loaded: the reports look it up again by it.
+    QString m_reportWorkbookName;
 
     QTabWidget *m_pages = nullptr;
     QWidget *m_rowsArea = nullptr;
     QMenu *m_lapTimesMenu = nullptr;
     QTimer *m_liveUpdateTimer = nullptr;
-    // Loads waiting for the office to answer, by side, and whether each asks nobody.
-    struct PendingLoad
-    {
-        bool pending = false;
-        bool quiet = true;
-    };
-    std::array<PendingLoad, 2> m_pendingLoads;
-    QTimer *m_loadRetry = nullptr;
     LapTimeRows m_rows;
     QList<RowControls> m_rowControls;
     QPointer<QCheckBox> m_activeObject;
@@ -265,6 +272,8 @@ private:
     std::function<DbConnection *()> m_database;
     TCompetitorInfo m_updateCar;
     int m_lastLapUpdated = 0;
+    // The live export's submitted writes whose outcome is not taken yet.
+    int m_liveWrites = 0;
     const int m_lastLapP1Updated = 0;
 };
 

@@ -273,5 +273,5 @@ void TfrmExcelInterface::RefreshLapTimes()
 
 bool TfrmExcelInterface::isRefreshing() const
 {
-    return m_refreshRun->isRunning();
+    return m_refreshRun->isRunning() || m_liveWrites > 0;
 }

@@ -13,11 +13,18 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
-using Part = LiveUpdateStep::Part;
+// One part of an update run; false ends the run.
+struct Part
+{
+    QString name;
+    std::function<bool()> run;
+};
 
 // Parts of an update run one per turn of the event loop; the finish runs however the run ends, so the
 // spreadsheet never stays without recalculation.
@@ -118,8 +125,7 @@ TfrmExcelInterface::itemCell(const char *checkBox, const char *sheetBox, const c
     if (position < 0)
         return std::nullopt;
     const QString cell = control<QLineEdit>(cellEdit)->text();
-    return ItemCell{m_backend.sheet(*m_liveWorkbook, position + 1), CellRowNumber(cell),
-                    ColumnLettersToNumber(cell)};
+    return ItemCell{position + 1, CellRowNumber(cell), ColumnLettersToNumber(cell)};
 }
 
 void TfrmExcelInterface::checkLiveWorkbook()
@@ -133,29 +139,51 @@ void TfrmExcelInterface::checkLiveWorkbook()
         reloadLiveWorkbook();
 }
 
-void TfrmExcelInterface::LiveTitles()
+LiveExportTarget::LiveWrites TfrmExcelInterface::liveTitleWrites()
 {
     if (!control<QCheckBox>("ckTitle")->isChecked() || m_updateCar.Number.isEmpty())
+        return {};
+    struct Title
+    {
+        ItemCell at;
+        QString text;
+    };
+    QList<Title> titles;
+    for (const LiveItem &item : LiveItems()) {
+        const std::optional<ItemCell> at = itemCell(item.checkBox, item.sheetBox, item.cellEdit);
+        if (!at)
+            continue;
+        const bool classDiff =
+            qstrcmp(item.checkBox, "ckDiff") == 0 && control<QCheckBox>("ckClass")->isChecked();
+        titles.append({*at, classDiff ? QStringLiteral("CLS Diff") : QString::fromLatin1(item.title)});
+    }
+    if (titles.isEmpty())
+        return {};
+    const TColor fill = TitleColor;
+    const TColor font = ReadableTextColor(TitleColor, 0);
+    return [titles, fill, font](SpreadsheetBackend &office, SpreadsheetBackend::Workbook book) {
+        for (const Title &title : titles) {
+            const SpreadsheetBackend::Sheet sheet = office.sheet(book, title.at.position);
+            const CellRange cell(title.at.row, title.at.column);
+            office.put(sheet, title.at.row, title.at.column, title.text);
+            office.setFill(sheet, cell, fill);
+            office.setFontColor(sheet, cell, font);
+        }
+    };
+}
+
+void TfrmExcelInterface::LiveTitles()
+{
+    const LiveWrites writes = liveTitleWrites();
+    if (!writes)
         return;
     checkLiveWorkbook();
-    const TColor font = ReadableTextColor(TitleColor, 0);
-    for (const LiveItem &item : LiveItems()) {
-        try {
-            const std::optional<ItemCell> at = itemCell(item.checkBox, item.sheetBox, item.cellEdit);
-            if (!at)
-                continue;
-            const auto &[sheet, row, column] = *at;
-            const bool classDiff =
-                qstrcmp(item.checkBox, "ckDiff") == 0 && control<QCheckBox>("ckClass")->isChecked();
-            m_backend.put(sheet, row, column,
-                          classDiff ? QStringLiteral("CLS Diff") : QString::fromLatin1(item.title));
-            m_backend.setFill(sheet, CellRange(row, column), TitleColor);
-            m_backend.setFontColor(sheet, CellRange(row, column), font);
-        } catch (const SpreadsheetError &failure) {
-            LogFile().writeError(QStringLiteral("Live titles"), failure.message());
-            setCaption(InteractiveModeMessage);
-            return;
-        }
+    try {
+        if (m_liveWorkbook)
+            writes(m_backend, *m_liveWorkbook);
+    } catch (const SpreadsheetError &failure) {
+        LogFile().writeError(QStringLiteral("Live titles"), failure.message());
+        setCaption(InteractiveModeMessage);
     }
 }
 
@@ -163,6 +191,50 @@ void TfrmExcelInterface::timingCaption(qint64 elapsedMs)
 {
     setCaption(QStringLiteral("Update took ") + durationText(elapsedMs) + QStringLiteral(" @ ") +
                timeOfDay());
+}
+
+LiveExportTarget::LiveWrites TfrmExcelInterface::writesOf(const QList<LiveLapValue> &values)
+{
+    struct Write
+    {
+        ItemCell at;
+        LiveLapValue value;
+    };
+    QList<Write> writes;
+    for (const LiveLapValue &value : values) {
+        const LiveItem &item = LiveItems()[value.item];
+        if (const std::optional<ItemCell> at = itemCell(item.checkBox, item.sheetBox, item.cellEdit))
+            writes.append({{at->position, at->row + value.lap, at->column}, value});
+    }
+    return [writes](SpreadsheetBackend &office, SpreadsheetBackend::Workbook book) {
+        for (const auto &[at, value] : writes) {
+            const SpreadsheetBackend::Sheet sheet = office.sheet(book, at.position);
+            if (value.onlyOverPending) {
+                QString text;
+                try {
+                    text = office.text(sheet, at.row, at.column);
+                } catch (const SpreadsheetError &) {
+                }
+                if (!text.isEmpty() && text != u"-")
+                    continue;
+            }
+            if (value.value)
+                office.put(sheet, at.row, at.column, *value.value);
+            if (value.fill)
+                office.setFill(sheet, CellRange(at.row, at.column), *value.fill);
+            if (value.font)
+                office.setFontColor(sheet, CellRange(at.row, at.column), *value.font);
+        }
+    };
+}
+
+LiveExportTarget::LiveWrites TfrmExcelInterface::lapWrites(int lap)
+{
+    const QList<LiveLapValue> values =
+        LiveLapValues(m_updateCar, lap, LiveLapModel::live(), liveLapOptions());
+    if (values.isEmpty())
+        return {};
+    return writesOf(values);
 }
 
 void TfrmExcelInterface::UpdateLap(int lap)
@@ -174,68 +246,64 @@ void TfrmExcelInterface::UpdateLap(int lap)
     if (values.isEmpty())
         return;
     checkLiveWorkbook();
-    for (const LiveLapValue &value : values) {
-        const LiveItem &item = LiveItems()[value.item];
-        try {
-            const std::optional<ItemCell> at = itemCell(item.checkBox, item.sheetBox, item.cellEdit);
-            if (!at)
-                continue;
-            const auto &sheet = at->sheet;
-            const int row = at->row + value.lap;
-            const int column = at->column;
-            if (value.onlyOverPending) {
-                QString text;
-                try {
-                    text = m_backend.text(sheet, row, column);
-                } catch (const SpreadsheetError &) {
-                }
-                if (!text.isEmpty() && text != u"-")
-                    continue;
-            }
-            if (value.value)
-                m_backend.put(sheet, row, column, *value.value);
-            if (value.fill)
-                m_backend.setFill(sheet, CellRange(row, column), *value.fill);
-            if (value.font)
-                m_backend.setFontColor(sheet, CellRange(row, column), *value.font);
-            if (value.timingCaption)
-                timingCaption(started.elapsed());
-        } catch (const SpreadsheetError &failure) {
-            LogFile().writeError(QStringLiteral("Live lap %1").arg(lap), failure.message());
-            setCaption(InteractiveModeMessage);
-            return;
-        }
+    try {
+        if (m_liveWorkbook)
+            writesOf(values)(m_backend, *m_liveWorkbook);
+    } catch (const SpreadsheetError &failure) {
+        LogFile().writeError(QStringLiteral("Live lap %1").arg(lap), failure.message());
+        setCaption(InteractiveModeMessage);
+        return;
     }
+    if (std::any_of(values.begin(), values.end(),
+                    [](const LiveLapValue &value) { return value.timingCaption; }))
+        timingCaption(started.elapsed());
     m_lastLapUpdated = lap;
 }
 
 void TfrmExcelInterface::writeSummaries()
 {
-    // A connection made again since the last lap has the workbook to attach anew first.
-    checkLiveWorkbook();
     const auto averageText = [this](qint32 ticks) {
         const double seconds = TickSeconds(ticks, LiveSessionInfo.TicksPerMs);
         return control<QCheckBox>("ckLapTimeMinutes")->isChecked()
                    ? SecondsToTimeText(seconds, false, LiveSessionInfo.Decimals)
                    : FixedSecondsText(seconds, LiveSessionInfo.Decimals);
     };
-    const auto write = [this](const char *checkBox, const char *sheetBox, const char *cellEdit,
-                              const CellValue &value) {
+    QList<std::pair<ItemCell, CellValue>> writes;
+    const auto write = [&](const char *checkBox, const char *sheetBox, const char *cellEdit,
+                           const CellValue &value) {
         if (const std::optional<ItemCell> at = itemCell(checkBox, sheetBox, cellEdit))
-            m_backend.put(at->sheet, at->row, at->column, value);
+            writes.append({*at, value});
     };
     write("ckTeamAverage", "cbxTeamAverage", "edtTeamAverage", averageText(m_updateCar.AverageLapTime));
     write("ckTeamLaps", "cbxTeamLaps", "edtTeamLaps", CellValue(qint32(m_updateCar.Laps)));
-    if (ResultsOrder.size() < 2)
+    if (ResultsOrder.size() >= 2) {
+        const qint32 index = ResultsOrder[1].Index;
+        if (index >= 0 && index < LiveCompetitors.size()) {
+            const TCompetitorInfo &leader = LiveCompetitors[index];
+            if ((leader.Laps - m_lastLapP1Updated) % interval(control<QLineEdit>("edtP1UpdateInterval")) ==
+                0) {
+                write("ckP1Average", "cbxP1Average", "edtP1Average", averageText(leader.AverageLapTime));
+                write("ckP1Laps", "cbxP1Laps", "edtP1Laps", CellValue(qint32(leader.Laps)));
+            }
+        }
+    }
+    if (writes.isEmpty() || !m_liveWorkbook)
         return;
-    const qint32 index = ResultsOrder[1].Index;
-    if (index < 0 || index >= LiveCompetitors.size())
-        return;
-    const TCompetitorInfo &leader = LiveCompetitors[index];
-    if ((leader.Laps - m_lastLapP1Updated) % interval(control<QLineEdit>("edtP1UpdateInterval")) != 0)
-        return;
-    write("ckP1Average", "cbxP1Average", "edtP1Average", averageText(leader.AverageLapTime));
-    write("ckP1Laps", "cbxP1Laps", "edtP1Laps", CellValue(qint32(leader.Laps)));
+    // A connection made again since the last lap has the workbook attached anew by the update step that
+    // follows; until then these writes fail and are written again with the next lap.
+    m_backend.submit(
+        QStringLiteral("Live summary"),
+        [writes, book = *m_liveWorkbook](SpreadsheetBackend &office) {
+            for (const auto &[at, value] : writes)
+                office.put(office.sheet(book, at.position), at.row, at.column, value);
+        },
+        [window = QPointer(this)](const std::optional<SpreadsheetBackend::WorkFailure> &failure) {
+            if (!failure)
+                return;
+            LogFile().writeError(QStringLiteral("Live summary"), failure->message);
+            if (window)
+                window->setCaption(InteractiveModeMessage);
+        });
 }
 
 bool TfrmExcelInterface::startRun(std::unique_ptr<SlicedJob> job, const QString &name)
@@ -255,22 +323,22 @@ void TfrmExcelInterface::LiveUpdateCheck()
     if (const qint32 car = FindCompetitor(updateCarNumber().trimmed());
         car >= 0 && LiveCompetitors[car].Laps > m_lastLapUpdated)
         updateNewLaps = true;
+    // The live export's writes are made away from the GUI thread; none starts before the last one's outcome
+    // is taken, as it would write the same laps again.
+    const auto alive = [window = QPointer(this)] { return !window.isNull(); };
     if (updateNewLaps && liveUpdateEnabled()) {
         updateNewLaps = false;
-        try {
-            writeSummaries();
-        } catch (const SpreadsheetError &failure) {
-            LogFile().writeError(QStringLiteral("Live summary"), failure.message());
-            setCaption(InteractiveModeMessage);
-            return;
-        }
+        writeSummaries();
         if ((m_updateCar.Laps - m_lastLapUpdated) % interval(control<QLineEdit>("edtUpdateInterval")) == 0) {
-            auto step = std::make_shared<LiveUpdateStep>(*this);
-            startRun(std::make_unique<PartsJob>(step->start(), [step] { step->restoreCalculation(); }),
-                     QStringLiteral("Live update"));
+            ++m_liveWrites;
+            if (!LiveUpdateStep(*this).submit([this] { --m_liveWrites; }, alive))
+                --m_liveWrites;
         }
     }
-    UpdateNewLapTimes(*this);
+    ++m_liveWrites;
+    if (!UpdateNewLapTimes(
+            *this, [this] { --m_liveWrites; }, alive))
+        --m_liveWrites;
 }
 
 bool TfrmExcelInterface::officeAnswers()

@@ -1,3 +1,4 @@
+#include "QueuedReportLink.h"
 #include "SheetComboBox.h"
 #include "TfrmExcelInterface.h"
 #include "interchange/PopulateWorkSheets.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -35,33 +37,6 @@ void TfrmExcelInterface::SelectWorkBook(Side side)
     connectWorkbook(side, false);
 }
 
-void TfrmExcelInterface::loadLater(Side side, bool quiet)
-{
-    PendingLoad &load = m_pendingLoads[size_t(side)];
-    // A load the user asked for stays one: its failure is shown as such.
-    load.quiet = load.pending ? load.quiet && quiet : quiet;
-    load.pending = true;
-    m_loadRetry->start();
-}
-
-void TfrmExcelInterface::loadPending()
-{
-    // Still waiting: looked at again later, the caption left as it is.
-    try {
-        m_backend.connect();
-    } catch (const SpreadsheetPending &) {
-        m_loadRetry->start();
-        return;
-    } catch (const SpreadsheetError &) {
-        // The load itself says so.
-    }
-    for (const Side side : {Side::Live, Side::Report}) {
-        PendingLoad &load = m_pendingLoads[size_t(side)];
-        if (std::exchange(load.pending, false))
-            connectWorkbook(side, true, load.quiet);
-    }
-}
-
 void TfrmExcelInterface::tellLoadFailed(bool quiet)
 {
     if (quiet)
@@ -70,34 +45,15 @@ void TfrmExcelInterface::tellLoadFailed(bool quiet)
         Dialogs::current().showError(InteractiveModeMessage);
 }
 
-bool TfrmExcelInterface::connectWorkbook(Side side, bool mayAsk, bool quiet)
+void TfrmExcelInterface::connectWorkbook(Side side, bool mayAsk, bool quiet)
 {
     const QString path = control<QLineEdit>(sideNames(side).workbook)->text();
-    setCaption(QStringLiteral("Try connecting to Excel Application."));
-    try {
-        m_backend.connect();
-    } catch (const SpreadsheetPending &) {
-        // The office is starting, or busy with an earlier call: the step is taken up once it answers.
-        loadLater(side, quiet);
-        return false;
-    } catch (const SpreadsheetError &failure) {
-        // The live export's own reload ends here: the text log was told once, the caption says why.
-        if (quiet) {
-            const QString why = m_backend.unreachable();
-            setCaption(why.isEmpty() ? failure.message() : why);
-            return false;
-        }
-        setCaption(QStringLiteral("Failed connection to Excel Application."));
-        LogFile().writeError(QStringLiteral("Excel Interface connect"), failure.message());
-        Dialogs::current().showError(QStringLiteral("This version of Excel not supported."));
-    }
-
     const QFileInfo file(path);
     if (!file.isFile()) {
         if (!mayAsk) {
             setCaption(QStringLiteral("Workbook not found: ") + path);
             Dialogs::current().showError(QStringLiteral("Workbook not found: ") + path);
-            return false;
+            return;
         }
         // The live option is off while the dialog is open; its handler is held back, as it would load the
         // missing workbook again and again.
@@ -107,39 +63,80 @@ bool TfrmExcelInterface::connectWorkbook(Side side, bool mayAsk, bool quiet)
         live->setChecked(false);
         SelectWorkBook(side);
         live->setChecked(wasLive);
-        return false;
+        return;
     }
+    setCaption(QStringLiteral("Try connecting to Excel Application."));
 
+    // What the office answers, taken by the window once it has.
+    struct Loaded
+    {
+        std::optional<QString> connectFailure;
+        bool alreadyOpen = false;
+        SpreadsheetBackend::Workbook book;
+        QStringList sheets;
+    };
+    auto loaded = std::make_shared<Loaded>();
     const QString name = file.fileName();
-    SpreadsheetBackend::Workbook book;
-    try {
-        if (const std::optional<SpreadsheetBackend::Workbook> open = m_backend.findWorkbook(name)) {
-            setCaption(name + QStringLiteral(" already opened. Connecting to Excel Application."));
-            book = *open;
-        } else {
-            setCaption(name + QStringLiteral(" not opened. Opening workbook."));
-            book = m_backend.openWorkbook(file.absoluteFilePath());
-        }
-        m_backend.show();
-        setCaption(QStringLiteral("Connected to Excel Application, ") + name + u'.');
-    } catch (const SpreadsheetPending &) {
-        // An open the office is still at: the next try finds the workbook open.
-        loadLater(side, quiet);
-        return false;
-    } catch (const SpreadsheetError &failure) {
-        LogFile().writeError(QStringLiteral("Excel Interface workbook ") + path, failure.message());
-        tellLoadFailed(quiet);
-        return false;
-    }
-
-    // The workbook the office handed back, not whichever is active: writing the session into another open
-    // document would spoil it.
-    (side == Side::Live ? m_liveWorkbook : m_reportWorkbook) = book;
-    populateSheets(side, quiet);
-    if (side == Side::Report)
-        setReportButtonsEnabled(true);
-    m_liveUpdateTimer->start();
-    return true;
+    const QString fullPath = file.absoluteFilePath();
+    m_backend.submit(
+        QStringLiteral("Load ") + name,
+        [loaded, name, fullPath](SpreadsheetBackend &office) {
+            try {
+                office.connect();
+            } catch (const SpreadsheetError &failure) {
+                // Said once the office has answered the rest; the workbook calls may still reach it.
+                loaded->connectFailure = failure.message();
+            }
+            if (const std::optional<SpreadsheetBackend::Workbook> open = office.findWorkbook(name)) {
+                loaded->alreadyOpen = true;
+                loaded->book = *open;
+            } else {
+                loaded->book = office.openWorkbook(fullPath);
+            }
+            office.show();
+            SheetBox names;
+            PopulateWorkSheets(office, loaded->book, names, {});
+            loaded->sheets = names.items;
+        },
+        [window = QPointer(this), side, quiet, loaded, name,
+         path](const std::optional<SpreadsheetBackend::WorkFailure> &failure) {
+            if (!window)
+                return;
+            if (failure && failure->unreachable)
+                loaded->connectFailure = failure->message;
+            if (loaded->connectFailure) {
+                // The live export's own reload ends here: the text log was told once, the caption says why.
+                if (quiet) {
+                    const QString why = window->m_backend.unreachable();
+                    window->setCaption(why.isEmpty() ? *loaded->connectFailure : why);
+                    return;
+                }
+                window->setCaption(QStringLiteral("Failed connection to Excel Application."));
+                LogFile().writeError(QStringLiteral("Excel Interface connect"), *loaded->connectFailure);
+                Dialogs::current().showError(QStringLiteral("This version of Excel not supported."));
+                if (failure && failure->unreachable)
+                    return;
+            }
+            if (failure) {
+                LogFile().writeError(QStringLiteral("Excel Interface workbook ") + path, failure->message);
+                window->tellLoadFailed(quiet);
+                return;
+            }
+            window->setCaption(loaded->alreadyOpen
+                                   ? name +
+                                         QStringLiteral(" already opened. Connecting to Excel Application.")
+                                   : name + QStringLiteral(" not opened. Opening workbook."));
+            window->setCaption(QStringLiteral("Connected to Excel Application, ") + name + u'.');
+            // The workbook the office handed back, not whichever is active: writing the session into another
+            // open document would spoil it.
+            (side == Side::Live ? window->m_liveWorkbook : window->m_reportWorkbook) = loaded->book;
+            if (side == Side::Report)
+                window->m_reportWorkbookName = name;
+            window->showSheets(side, loaded->sheets);
+            if (side == Side::Report)
+                window->setReportButtonsEnabled(true);
+            window->m_liveUpdateTimer->start();
+        });
 }
 
 QList<QComboBox *> TfrmExcelInterface::sideSheetBoxes(Side side) const
@@ -155,31 +152,14 @@ QList<QComboBox *> TfrmExcelInterface::sideSheetBoxes(Side side) const
     return boxes;
 }
 
-void TfrmExcelInterface::populateSheets(Side side, bool quiet)
+void TfrmExcelInterface::showSheets(Side side, const QStringList &names)
 {
-    const QList<QComboBox *> boxes = sideSheetBoxes(side);
-    QList<SheetBox> lists;
-    for (QComboBox *box : boxes) {
-        lists.append({SheetNames(*box), box->currentText()});
-    }
-    QList<SheetBox *> others;
-    for (qsizetype i = 1; i < lists.size(); ++i)
-        others.append(&lists[i]);
-    try {
-        PopulateWorkSheets(m_backend, side == Side::Live ? *m_liveWorkbook : *m_reportWorkbook, lists.first(),
-                           others);
-    } catch (const SpreadsheetPending &) {
-        loadLater(side, quiet);
-        return;
-    } catch (const SpreadsheetError &failure) {
-        LogFile().writeError(QStringLiteral("Excel Interface sheets"), failure.message());
-        tellLoadFailed(quiet);
-    }
-    for (qsizetype i = 0; i < boxes.size(); ++i) {
-        const QSignalBlocker blocker(boxes[i]);
-        boxes[i]->clear();
-        boxes[i]->addItems(lists[i].items);
-        boxes[i]->setEditText(lists[i].text);
+    for (QComboBox *box : sideSheetBoxes(side)) {
+        const QSignalBlocker blocker(box);
+        const QString text = box->currentText();
+        box->clear();
+        box->addItems(names);
+        box->setEditText(text);
     }
     // The rows' sheet texts did not change; the signals were held back while the lists were refilled.
 }
@@ -219,50 +199,67 @@ ReportExportSettings TfrmExcelInterface::reportSettings() const
     return settings;
 }
 
-std::optional<ReportOutcome> TfrmExcelInterface::exportReport(
-    const QString &handler,
-    const std::function<ReportOutcome(const ReportExportSettings &, const ReportStyle &)> &exporter)
+void TfrmExcelInterface::exportReport(const QString &handler, const ReportExporter &exporter,
+                                      std::function<void(bool failed)> ended)
 {
+    auto writes = std::make_shared<QueuedWrites>();
+    QueuedReportLink link(*this, *writes, m_reportWorkbookName);
+    bool failed = true;
     // What the reports leave unguarded (the sheet lookup, the start cell) ends here, never past the slot.
     try {
-        return exporter(reportSettings(), {TitleColor, TeamCarColor, HighlightColor, ReportDigits});
+        failed = exporter(link, reportSettings(), {TitleColor, TeamCarColor, HighlightColor, ReportDigits}) ==
+                 ReportOutcome::Failed;
     } catch (const std::exception &failure) {
         const QString message = QString::fromLocal8Bit(failure.what());
         LogFile().writeError(handler, message);
         Dialogs::current().showError(message);
-        return std::nullopt;
     }
+    submitReport(handler, writes, failed ? QString() : link.lastCaption(), std::move(ended));
 }
 
-void TfrmExcelInterface::exportReport(const QString &handler,
-                                      ReportOutcome (*exporter)(ReportWorkbookLink &,
-                                                                const ReportExportSettings &,
-                                                                const ReportStyle &))
+void TfrmExcelInterface::submitReport(const QString &handler, const std::shared_ptr<QueuedWrites> &writes,
+                                      const QString &completeCaption, std::function<void(bool failed)> ended)
 {
-    exportReport(handler, [this, exporter](const ReportExportSettings &settings, const ReportStyle &style) {
-        return exporter(*this, settings, style);
-    });
+    const auto finish = [window = QPointer(this), handler, completeCaption, ended = std::move(ended)](
+                            const std::optional<SpreadsheetBackend::WorkFailure> &failure) {
+        // The office did not take every call: what it took stays, the "Exporting" caption too.
+        if (failure) {
+            LogFile().writeError(handler, failure->message);
+            Dialogs::current().showMessage(InteractiveModeMessage);
+        }
+        if (!window)
+            return;
+        if (!failure && !completeCaption.isEmpty())
+            window->setCaption(completeCaption);
+        if (ended)
+            ended(failure || completeCaption.isEmpty());
+    };
+    if (writes->isEmpty()) {
+        finish(std::nullopt);
+        return;
+    }
+    m_backend.submit(
+        handler, [writes](SpreadsheetBackend &office) { writes->run(office); }, finish);
 }
 
 void TfrmExcelInterface::ExportFastLap()
 {
     setCaption(QStringLiteral("Excel Interface - Exporting Fast Lap Report."));
     setReportButtonsEnabled(false);
-    const std::optional<ReportOutcome> outcome =
-        exportReport(QStringLiteral("ExportFastLap"), [this](const auto &settings, const auto &style) {
-            return ::ExportFastLap(*this, settings, style);
-        });
     // After a failure the buttons wait for the report workbook to be loaded again.
-    if (outcome && *outcome != ReportOutcome::Failed)
-        setReportButtonsEnabled(true);
+    exportReport(QStringLiteral("ExportFastLap"), ::ExportFastLap, [window = QPointer(this)](bool failed) {
+        if (window && !failed)
+            window->setReportButtonsEnabled(true);
+    });
 }
 
 void TfrmExcelInterface::ExportTrackMap()
 {
-    exportReport(QStringLiteral("ExportTrackMap"), [this](const ReportExportSettings &settings,
-                                                          const ReportStyle &) {
-        return ::ExportTrackMap(*this, settings, [this] { return m_mapPicture ? m_mapPicture() : QImage(); });
-    });
+    exportReport(QStringLiteral("ExportTrackMap"),
+                 [this](ReportWorkbookLink &link, const ReportExportSettings &settings, const ReportStyle &) {
+                     return ::ExportTrackMap(link, settings,
+                                             [this] { return m_mapPicture ? m_mapPicture() : QImage(); });
+                 });
 }
 
 void TfrmExcelInterface::setTrackMapRowEnabled(bool enabled)
@@ -280,6 +277,44 @@ void TfrmExcelInterface::setReportButtonsEnabled(bool enabled)
     setTrackMapRowEnabled(enabled && m_reportWorkbook.has_value());
 }
 
+namespace {
+
+// A sector times log taken down slice by slice on the GUI thread, its calls submitted to the office when
+// the run ends, however it ends: what was taken down is written.
+class QueuedLogJob : public SlicedJob
+{
+public:
+    using Submit = std::function<void(const std::shared_ptr<QueuedWrites> &writes, bool complete)>;
+
+    using MakeJob = std::function<std::unique_ptr<SectorTimesLogJob>(QueuedReportLink &link,
+                                                                     std::function<void()> complete)>;
+
+    QueuedLogJob(ReportWorkbookLink &window, const QString &workbookName, const MakeJob &makeJob,
+                 Submit submit)
+        : m_writes(std::make_shared<QueuedWrites>())
+        , m_link(std::make_unique<QueuedReportLink>(window, *m_writes, workbookName))
+        , m_job(makeJob(*m_link, [this] { m_complete = true; }))
+        , m_submit(std::move(submit))
+    {
+    }
+
+    bool step() override { return m_job->step(); }
+    void finish(bool aborted) override
+    {
+        m_job->finish(aborted);
+        m_submit(m_writes, m_complete);
+    }
+
+private:
+    std::shared_ptr<QueuedWrites> m_writes;
+    std::unique_ptr<QueuedReportLink> m_link;
+    std::unique_ptr<SectorTimesLogJob> m_job;
+    Submit m_submit;
+    bool m_complete = false;
+};
+
+} // namespace
+
 void TfrmExcelInterface::ExportSectorTimesLog()
 {
     QPushButton *button = control<QPushButton>("btnExportSectorTimesLog");
@@ -287,7 +322,7 @@ void TfrmExcelInterface::ExportSectorTimesLog()
     if (button->text() == abort) {
         // A running log sees it before its next row; after a failure the click ends the run at once.
         button->setText(QStringLiteral("Export"));
-        if (!isRefreshing())
+        if (!m_refreshRun->isRunning())
             setCaption(SectorTimesLogJob::Complete);
         return;
     }
@@ -298,13 +333,26 @@ void TfrmExcelInterface::ExportSectorTimesLog()
     }
     setCaption(SectorTimesLogJob::Exporting + u'.');
     button->setText(abort);
-    auto job = std::make_unique<SectorTimesLogJob>(
-        *this, *database, LiveSessionInfo.SessionCode, reportSettings(),
-        ReportStyle{TitleColor, TeamCarColor, HighlightColor, ReportDigits},
-        [button, abort] { return button->text() == abort; },
-        [button] { button->setText(QStringLiteral("Export")); });
-    // The live update waits while the log runs: both write through the same spreadsheet.
-    if (!startRun(std::move(job), QStringLiteral("ExportSectorTimesLog"))) {
+    const QString handler = QStringLiteral("ExportSectorTimesLog");
+    auto job = std::make_unique<QueuedLogJob>(
+        *this, m_reportWorkbookName,
+        [&](QueuedReportLink &link, std::function<void()> complete) {
+            return std::make_unique<SectorTimesLogJob>(
+                link, *database, LiveSessionInfo.SessionCode, reportSettings(),
+                ReportStyle{TitleColor, TeamCarColor, HighlightColor, ReportDigits},
+                [button, abort] { return button->text() == abort; }, std::move(complete));
+        },
+        [this, button, handler](const std::shared_ptr<QueuedWrites> &writes, bool complete) {
+            // After a failure the run's caption and the button stay as they were, as the message says
+            // what failed.
+            submitReport(handler, writes, complete ? SectorTimesLogJob::Complete : QString(),
+                         [button = QPointer(button)](bool failed) {
+                             if (button && !failed)
+                                 button->setText(QStringLiteral("Export"));
+                         });
+        });
+    // The live update waits while the log is taken down: both write through the same spreadsheet.
+    if (!startRun(std::move(job), handler)) {
         button->setText(QStringLiteral("Export"));
         setCaption(QStringLiteral("Excel Interface - busy, export again when the update has ended."));
     }
@@ -318,9 +366,9 @@ void TfrmExcelInterface::btnExportSectorAveragesClick()
                              QStringLiteral("no session database"));
         return;
     }
-    exportReport(QStringLiteral("btnExportSectorAveragesClick"),
-                 [this, database](const ReportExportSettings &settings, const ReportStyle &style) {
-                     return ExportSectorAverages(*this, *database, LiveSessionInfo.SessionCode, settings,
-                                                 style);
-                 });
+    exportReport(
+        QStringLiteral("btnExportSectorAveragesClick"),
+        [database](ReportWorkbookLink &link, const ReportExportSettings &settings, const ReportStyle &style) {
+            return ExportSectorAverages(link, *database, LiveSessionInfo.SessionCode, settings, style);
+        });
 }

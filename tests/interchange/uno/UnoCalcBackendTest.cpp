@@ -54,7 +54,7 @@ TEST(UnoCalcBackendTest, StartsAnOfficeOnItsOwnPipeWhenNoneListens)
     options.officeProgram = office.program();
     options.officeArguments = {QStringLiteral("--headless")};
     options.startDeadline = 500ms;
-    options.answerWait = 10s;
+    options.connectWait = 10s;
     UnoCalcBackend backend(options);
     try {
         backend.connect();
@@ -285,6 +285,57 @@ TEST(UnoCalcBackendTest, AHungOfficeHoldsTheCallerOnlyForTheAnswerWaitAndGoesOnO
     }
     ASSERT_TRUE(waitUntil([&] { return backend.unreachable().isEmpty(); }, 30000));
     EXPECT_EQ(backend.text(laps, 3, 2), QStringLiteral("5"));
+}
+
+// Issue 177: submitted work gives each of its calls the call's own deadline, not the caller's answer wait:
+// an office stopped for longer than the answer wait and less than the deadline finishes it, and only a call
+// that outlives its deadline fails it, saying which. The caller is never held meanwhile.
+TEST(UnoCalcBackendTest, SubmittedWorkWaitsEachCallsOwnDeadlineAndFailsOnlyPastIt_Issue177)
+{
+    QString skip;
+    HeadlessOffice *office = SharedOffice(&skip);
+    if (!skip.isEmpty())
+        GTEST_SKIP() << skip.toStdString();
+    ASSERT_TRUE(office);
+    QTemporaryDir folder;
+    const QString path = copiedWorkbook(folder, QStringLiteral("Submitted.ods"));
+    ASSERT_FALSE(path.isEmpty());
+    UnoCalcBackend patient(office->options());
+    patient.connect();
+    const SpreadsheetBackend::Sheet laps = patient.sheet(patient.openWorkbook(path), 1);
+    UnoCalcOptions options = office->options();
+    options.answerWait = UnoCalcOptions().answerWait;
+    options.callDeadline = 3s;
+    UnoCalcBackend backend(options);
+
+    std::optional<std::optional<SpreadsheetBackend::WorkFailure>> ended;
+    const auto submitPut = [&](qint32 value) {
+        ended.reset();
+        backend.submit(
+            QStringLiteral("Put"), [=](SpreadsheetBackend &office) { office.put(laps, 4, 2, value); },
+            [&](const std::optional<SpreadsheetBackend::WorkFailure> &failure) { ended = failure; });
+    };
+    {
+        Thaw thaw{office};
+        office->suspend();
+        const auto start = Clock::now();
+        submitPut(9);
+        EXPECT_LT(Clock::now() - start, 200ms);
+        EXPECT_FALSE(waitUntil([&] { return ended.has_value(); }, 1000));
+    }
+    ASSERT_TRUE(waitUntil([&] { return ended.has_value(); }, 30000));
+    EXPECT_FALSE(*ended) << ended->value().message.toStdString();
+    EXPECT_EQ(patient.text(laps, 4, 2), QStringLiteral("9"));
+
+    {
+        Thaw thaw{office};
+        office->suspend();
+        submitPut(10);
+        ASSERT_TRUE(waitUntil([&] { return ended.has_value(); }, 30000));
+    }
+    ASSERT_TRUE(*ended);
+    EXPECT_EQ(ended->value().message, QStringLiteral("Put: the office did not answer put within 3 s"));
+    EXPECT_FALSE(ended->value().unreachable);
 }
 
 } // namespace

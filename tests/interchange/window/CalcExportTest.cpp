@@ -5,19 +5,71 @@
 #include "platform/ScriptedDialogs.h"
 #include "session/ModelGlobals.h"
 #include "support/HeadlessOffice.h"
+#include "support/StallWatch.h"
 #include "support/WaitUntil.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <stdexcept>
+#include <thread>
 
 namespace {
+
+using namespace std::chrono_literals;
+
+// What the office answers, asked again while it is still at earlier work of the window; an office that
+// has not answered within a minute fails the test.
+template <typename Ask> auto answered(Ask ask)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        try {
+            return ask();
+        } catch (const SpreadsheetPending &) {
+            if (clock.elapsed() > 60000)
+                throw std::runtime_error("The office did not answer within a minute.");
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+    }
+}
+
+// Holds the office back for as long as it lives: stopped for 0.3 s, then let run for 30 ms, over and over,
+// so that nearly every call takes longer than the program's quarter-second answer wait, as on a loaded
+// machine; the office runs freely again when it goes.
+class SlowedOffice
+{
+public:
+    explicit SlowedOffice(HeadlessOffice &office)
+        : m_thread([this, &office] {
+            while (!m_stop) {
+                office.suspend();
+                std::this_thread::sleep_for(300ms);
+                office.resume();
+                std::this_thread::sleep_for(30ms);
+            }
+        })
+    {
+    }
+    ~SlowedOffice()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic_bool m_stop = false;
+    std::thread m_thread;
+};
 
 // Car 7's laps into the demo workbook in a headless office, through the window, read back from the office.
 TEST(CalcExportTest, LapTimeRowsAndTheLiveExportReadBackFromTheOffice)
@@ -55,7 +107,8 @@ TEST(CalcExportTest, LapTimeRowsAndTheLiveExportReadBackFromTheOffice)
     TfrmExcelInterface window(backend);
     window.findChild<QLineEdit *>(QStringLiteral("edtLiveWorkbook"))->setText(path);
     window.LoadWorkbook(TfrmExcelInterface::Side::Live);
-    ASSERT_TRUE(window.liveWorkbook()) << dialogs.texts().join(u'\n').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return window.liveWorkbook().has_value(); }, 60000))
+        << dialogs.texts().join(u'\n').toStdString();
     EXPECT_EQ(window.liveSheetNames(), (QStringList{QStringLiteral("Live"), QStringLiteral("Laps"),
                                                     QStringLiteral("Fast"), QStringLiteral("Sectors")}));
 
@@ -63,16 +116,16 @@ TEST(CalcExportTest, LapTimeRowsAndTheLiveExportReadBackFromTheOffice)
     window.lapTimeRows().row(0).enabled = true;
     window.lapTimeRows().row(0).sheet = QStringLiteral("Laps");
     window.RefreshLapTimes();
-    while (window.isRefreshing())
-        QCoreApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return !window.isRefreshing(); }, 60000))
+        << window.windowTitle().toStdString();
 
     window.findChild<QComboBox *>(QStringLiteral("cbxLapSheet"))->setEditText(QStringLiteral("Live"));
     window.ApplySheettoAllTeams();
     window.findChild<QCheckBox *>(QStringLiteral("ckLapTimeMinutes"))->setChecked(false);
     window.findChild<QLineEdit *>(QStringLiteral("edtCarNo"))->setText(QStringLiteral("7"));
     window.UpdateAllLaps(true);
-    while (window.isRefreshing())
-        QCoreApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return !window.isRefreshing(); }, 60000))
+        << window.windowTitle().toStdString();
 
     const SpreadsheetBackend::Sheet laps = backend.sheetNamed(*window.liveWorkbook(), QStringLiteral("Laps"));
     const SpreadsheetBackend::Sheet live = backend.sheetNamed(*window.liveWorkbook(), QStringLiteral("Live"));
@@ -131,16 +184,6 @@ TEST(CalcExportTest, Issue141_LoadAndTheLiveExportFillTheWorkbookThroughTheWindo
     window.findChild<QAction *>(QStringLiteral("mnuApplySheettoAllTeams"))->trigger();
     window.findChild<QCheckBox *>(QStringLiteral("ckLiveUpdate"))->click();
 
-    // What the office answers, asked again while it is still at an earlier call of the window.
-    const auto answered = [](auto ask) {
-        for (;;) {
-            try {
-                return ask();
-            } catch (const SpreadsheetPending &) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            }
-        }
-    };
     const SpreadsheetBackend::Sheet live =
         answered([&] { return backend.sheetNamed(*window.liveWorkbook(), QStringLiteral("Live")); });
     const auto lapsWritten = [&](int laps) {
@@ -157,6 +200,81 @@ TEST(CalcExportTest, Issue141_LoadAndTheLiveExportFillTheWorkbookThroughTheWindo
     for (int lap = 1; lap <= 3; ++lap)
         EXPECT_EQ(answered([&] { return backend.text(live, 1 + lap, 3); }), QStringLiteral("83.456")) << lap;
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    ResetModelGlobals();
+}
+
+// Issue 177: an office that answers, only slower than the program's quarter-second answer wait (as on a
+// loaded machine), failed every report export ("Please make sure Excel is not in Interactive Mode.") and
+// never let Load open a workbook. With the office held back so that nearly every call takes longer than
+// that, Load and the Fast Lap Ranking finish through the window's own buttons with the program's own
+// waits, the GUI thread never waits for the office, and an export started while the office is stopped
+// finishes once it runs again.
+TEST(CalcExportTest, Issue177_ASlowOfficeFinishesTheReportExportWithoutTheGuiThreadWaiting)
+{
+    if (HeadlessOffice::program().isEmpty())
+        GTEST_SKIP() << "No office is installed (soffice is not on the PATH).";
+    HeadlessOffice office;
+    QString error;
+    ASSERT_TRUE(office.start(&error)) << error.toStdString();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Reports.ods"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TT_SOURCE_DIR "/data/demo/LiveExport.ods"), path));
+
+    StartExportedCar();
+    CompleteExportedLap(1);
+    TCompetitorInfo &car = LiveCompetitors[0];
+    car.Driver = QStringLiteral("Ann Lee");
+    car.FastLapTimes = car.LapList[1];
+
+    UnoCalcOptions options;
+    options.pipeName = office.options().pipeName;
+    options.officeProgram.clear();
+    options.openHidden = true;
+    ScriptedDialogs dialogs;
+    const DialogsScope scope(dialogs);
+    UnoCalcBackend backend(options);
+    TfrmExcelInterface window(backend);
+    window.show();
+    window.findChild<QLineEdit *>(QStringLiteral("edtReportWorkbook"))->setText(path);
+    window.findChild<QComboBox *>(QStringLiteral("cbxFastLapSheet"))->setEditText(QStringLiteral("Fast"));
+    const QString complete = QStringLiteral("Excel Interface - Fast Lap Report complete.");
+    const auto exported = [&] { return window.windowTitle() == complete; };
+
+    StallWatch watch;
+    {
+        const SlowedOffice slowed(office);
+        watch.step(
+            [&] { window.findChild<QPushButton *>(QStringLiteral("btnLoadReportWorkbook"))->click(); });
+        ASSERT_TRUE(watch.runUntil([&] { return window.reportWorkbook().has_value(); }, 120s))
+            << window.windowTitle().toStdString() << dialogs.texts().join(u'\n').toStdString();
+        watch.step([&] { window.findChild<QPushButton *>(QStringLiteral("btnExportFastLap"))->click(); });
+        ASSERT_TRUE(watch.runUntil(exported, 120s))
+            << window.windowTitle().toStdString() << dialogs.texts().join(u'\n').toStdString();
+    }
+    {
+        // Stopped for less than a call's deadline: the export waits for it.
+        office.suspend();
+        struct Thaw
+        {
+            HeadlessOffice &office;
+            ~Thaw() { office.resume(); }
+        } thaw{office};
+        window.setCaption(QString());
+        watch.step([&] { window.findChild<QPushButton *>(QStringLiteral("btnExportFastLap"))->click(); });
+        watch.run(2s);
+        EXPECT_FALSE(exported());
+    }
+    ASSERT_TRUE(watch.runUntil(exported, 60s)) << dialogs.texts().join(u'\n').toStdString();
+    // The program's own quarter second, with room for a loaded machine's own stalls.
+    EXPECT_LT(watch.longest(), 1s);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+
+    const SpreadsheetBackend::Sheet fast =
+        answered([&] { return backend.sheetNamed(*window.reportWorkbook(), QStringLiteral("Fast")); });
+    EXPECT_EQ(answered([&] { return backend.text(fast, 1, 2); }), QStringLiteral("Car"));
+    EXPECT_EQ(answered([&] { return backend.text(fast, 2, 2); }), QStringLiteral("21"));
+    EXPECT_EQ(answered([&] { return backend.text(fast, 2, 3); }), QStringLiteral("Ann Lee"));
+    EXPECT_EQ(answered([&] { return backend.text(fast, 2, 5); }), QStringLiteral("83.456"));
     ResetModelGlobals();
 }
 

@@ -403,11 +403,13 @@ TEST_F(ExcelInterfaceWindowTest, AReportFailureOutsideItsGuardsIsLoggedAndShownB
     LogFile().clearRecentLines();
     fake.failOperation(QStringLiteral("sheet")); // the lookup of the sheet by position
     control<QPushButton>("btnExportBestLapSectors")->click();
-    ASSERT_EQ(messages().size(), 1);
+    // The office is asked once the report has been taken down: its refusal is the export's failure.
+    EXPECT_EQ(messages(), QStringList{interactiveMode});
     const QStringList logged =
         LogFile().recentLines().filter(QStringLiteral("*** Error in ExportBestLapSectors: "));
     ASSERT_EQ(logged.size(), 1);
-    EXPECT_TRUE(logged.first().endsWith(messages().first()));
+    EXPECT_TRUE(logged.first().contains(QStringLiteral("sheet"))) << logged.first().toStdString();
+    EXPECT_NE(window.windowTitle(), QStringLiteral("Excel Interface - Best Lap Sectors Report Complete."));
 }
 
 TEST_F(ExcelInterfaceWindowTest, TheSectorTimesLogButtonReadsAbortWhileTheLogRunsAndStopsIt)

@@ -3,6 +3,7 @@
 #include "platform/ScriptedDialogs.h"
 #include "session/ModelGlobals.h"
 #include "support/FakeSpreadsheetBackend.h"
+#include "support/StallWatch.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 const QString interactiveModeMessage = QStringLiteral("Please make sure Excel is not in Interactive Mode.");
 
@@ -275,6 +278,56 @@ TEST_F(TeamLiveExportTest, UncheckingEnabledWhileARowIsTickedKeepsTheTimerRunnin
     EXPECT_TRUE(window.isLiveTimerRunning());
     control<QCheckBox>("ckLiveUpdate")->setChecked(false);
     EXPECT_TRUE(window.isLiveTimerRunning());
+}
+
+// Issue 177: the laps the live export and the lap-time rows had missed were written from the GUI thread,
+// every call waiting there for the office: a catch-up of several laps against an office slow to answer held
+// it for seconds. The calls are made away from it, while the timer goes on ticking; every lap is written
+// once, and calculation is automatic again.
+TEST_F(TeamLiveExportTest, Issue177_ACatchUpAgainstASlowOfficeDoesNotHoldTheGuiThread)
+{
+    race(4);
+    control<QCheckBox>("ckLiveUpdate")->setChecked(true);
+    window.AddCarToList(QStringLiteral("1"));
+    window.lapTimeRows().row(0).enabled = true;
+    window.lapTimeRows().row(0).sheet = QStringLiteral("Laps");
+    fake.clearCalls();
+    fake.setSubmitsAway(true);
+    // Each lap makes dozens of calls: seconds of them per lap.
+    fake.setCallDelay(30ms);
+    StallWatch watch;
+    const auto tick = [&] {
+        window.LiveUpdateCheck();
+        return !window.isRefreshing();
+    };
+    watch.step([&] { window.LiveUpdateCheck(); });
+    ASSERT_TRUE(watch.runUntil(tick, 120s)) << window.windowTitle().toStdString();
+    // Far under a single lap's calls, with room for a loaded machine's own stalls.
+    EXPECT_LT(watch.longest(), 1s);
+    fake.setCallDelay(0ms);
+
+    EXPECT_EQ(window.LastLapUpdated(), 4);
+    for (int lap = 1; lap <= 4; ++lap) {
+        ASSERT_NE(cell(lap + 1, 1), nullptr) << lap;
+        EXPECT_EQ(cell(lap + 1, 1)->value, CellValue(qint32(lap)));
+        const QString lapCell = QStringLiteral("put Live!A%1 ").arg(lap + 1);
+        EXPECT_EQ(std::count_if(fake.calls().begin(), fake.calls().end(),
+                                [&](const QString &call) { return call.startsWith(lapCell); }),
+                  1)
+            << lap;
+    }
+    EXPECT_EQ(window.lapTimeRows().row(0).LastLapUpdated, 4);
+    for (int lap = 1; lap <= 4; ++lap) {
+        ASSERT_NE(cell(lap + 1, 2, "Laps"), nullptr) << lap;
+        EXPECT_EQ(cell(lap + 1, 2, "Laps")->value, CellValue(qint32(lap)));
+        const QString rowCell = QStringLiteral("put Laps!B%1 ").arg(lap + 1);
+        EXPECT_EQ(std::count_if(fake.calls().begin(), fake.calls().end(),
+                                [&](const QString &call) { return call.startsWith(rowCell); }),
+                  1)
+            << lap;
+    }
+    EXPECT_EQ(fake.calculation(), SpreadsheetBackend::Calculation::Automatic);
+    EXPECT_TRUE(captions.last().startsWith(u"Update took ")) << captions.last().toStdString();
 }
 
 } // namespace

@@ -5,64 +5,20 @@
 #include "platform/TextLog.h"
 #include "session/ModelGlobals.h"
 #include "support/MuteOffice.h"
+#include "support/StallWatch.h"
 #include "support/WaitUntil.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// The GUI thread's longest stall: the longest time between two ticks of a timer due every 10 ms, or taken
-// by one step the test runs on the GUI thread itself.
-class StallWatch
-{
-public:
-    StallWatch()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { note(); });
-        m_clock.start();
-        m_timer.start();
-    }
-    template <typename Step> void step(Step &&body)
-    {
-        note();
-        body();
-        note();
-    }
-    // The event loop runs for that long.
-    void run(std::chrono::milliseconds duration)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < duration.count())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        note();
-    }
-    std::chrono::milliseconds longest() const { return std::chrono::milliseconds(m_longest); }
-
-private:
-    void note()
-    {
-        const qint64 now = m_clock.elapsed();
-        m_longest = std::max(m_longest, now - m_last);
-        m_last = now;
-    }
-
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
 
 // The Excel window over the program's own way to the office, with an office on its pipe that takes the
 // connection and never answers; car 21 completes its laps, "Enabled" exports them.
@@ -101,13 +57,16 @@ protected:
 } // namespace
 
 // Issue 171: with "Enabled" on and the office not answering, every lap the program took no input for about
-// 25 s while it connected again, and Load did the same. The GUI thread's longest stall, over Load, "Enabled"
-// and four laps, stays far below the office's deadlines (half a minute each here: the program waited them
-// out), one connect is tried, no box is shown, and the caption says what the export waits for.
-TEST_F(UnansweredOfficeTest, TheGuiThreadNeverWaitsForAnOfficeThatDoesNotAnswer_Issue171)
+// 25 s while it connected again, and Load did the same. Issue 177: it still waited the answer wait at the
+// connect. The GUI thread's longest stall, over Load, "Enabled" and four laps, stays below half the answer
+// wait (set to two seconds here, so that a loaded machine's own stalls stay well apart from it; the
+// program's deadlines, half a minute each here, were waited out before), one connect is tried, no box is
+// shown, and the caption says what the export waits for.
+TEST_F(UnansweredOfficeTest, TheGuiThreadNeverWaitsForAnOfficeThatDoesNotAnswer_Issue171_Issue177)
 {
     options.startDeadline = 30s;
     options.callDeadline = 30s;
+    options.answerWait = 2s;
     MuteOffice office(options.pipeName);
     ASSERT_TRUE(office.isListening());
     UnoCalcBackend backend(options);
@@ -121,7 +80,7 @@ TEST_F(UnansweredOfficeTest, TheGuiThreadNeverWaitsForAnOfficeThatDoesNotAnswer_
         CompleteExportedLap(lap);
         watch.run(1200ms);
     }
-    EXPECT_LT(watch.longest(), 10s);
+    EXPECT_LT(watch.longest(), options.answerWait / 2);
     EXPECT_EQ(office.connections(), 1);
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Waiting for the office to answer."));
@@ -160,5 +119,32 @@ TEST_F(UnansweredOfficeTest, AnOfficeThatCannotBeReachedIsToldOnceAndNotAskedAtE
     EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("The office cannot be reached: ")))
         << window.windowTitle().toStdString();
     EXPECT_TRUE(window.windowTitle().contains(QStringLiteral("Trying again @ ")));
-    EXPECT_LT(watch.longest(), 10s);
+}
+
+// Issue 177: every try to connect again held the GUI thread for the answer wait (0.3 s at each try against
+// a hung office). With an answer wait of two seconds and a try due half a second after the last failed, the
+// GUI thread's longest stall over eight laps stays below half of it while the tries are made: they run off
+// the GUI thread.
+TEST_F(UnansweredOfficeTest, TryingToConnectAgainNeverHoldsTheGuiThread_Issue177)
+{
+    options.startDeadline = 1500ms;
+    options.callDeadline = 1500ms;
+    options.retryInterval = 500ms;
+    options.answerWait = 2s;
+    MuteOffice office(options.pipeName);
+    ASSERT_TRUE(office.isListening());
+    UnoCalcBackend backend(options);
+    TfrmExcelInterface window(backend);
+    prepare(window);
+    enabled(window)->click();
+    ASSERT_TRUE(waitUntil([&] { return !dialogs.texts().isEmpty(); }, 30000));
+    const int tried = office.connections();
+
+    StallWatch watch;
+    for (int lap = 2; lap <= 9; ++lap) {
+        CompleteExportedLap(lap);
+        watch.run(1000ms);
+    }
+    EXPECT_GT(office.connections(), tried);
+    EXPECT_LT(watch.longest(), options.answerWait / 2);
 }
