@@ -273,10 +273,10 @@ void followLeader()
     if (race && ResultsOrder.size() > 1 && LiveCompetitors.isValidIndex(ResultsOrder[1].Index)) {
         const TCompetitorInfo &leader = LiveCompetitors[ResultsOrder[1].Index];
         s.LeaderNumber = leader.Number;
-        s.LeaderLap = leader.Laps + 1;
+        s.LeaderLap = SaturatingAdd(leader.Laps, 1);
     } else if (!race) {
         for (const TCompetitorInfo &c : LiveCompetitors)
-            s.LeaderLap = std::max(s.LeaderLap, c.Laps + 1);
+            s.LeaderLap = std::max(s.LeaderLap, SaturatingAdd(c.Laps, 1));
     }
 }
 
