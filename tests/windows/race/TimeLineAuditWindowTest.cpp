@@ -291,14 +291,16 @@ TEST_F(TimeLineAuditWindowTest, ARenamedTimelineRelabelsItsButtons)
     EXPECT_EQ(window->monitors()[0].Buttons[count - 1]->text(), u"R9");
 }
 
-// A template that does not show the audit takes it out of its site and hides it, also while the dock host
-// holding it is out of sight (the user closed the host); the host stays closed.
+// A template that keeps the audit neither shown nor docked takes it out of its site and hides it, also while
+// the dock host holding it is out of sight (the user closed the host); the host stays closed.
 TEST_F(TimeLineAuditWindowTest, ATemplateWithoutTheAuditUndocksAndHidesIt_Issue140)
 {
     main.registerProgramWindow(QStringLiteral("frmTimeLineAudit"), window);
     const QString file = folder.path() + QStringLiteral("/layout.ini");
     IniFile layout(file, IniFile::Mode::InMemory);
     layout.writeInteger(QStringLiteral("Clock"), QStringLiteral("Number"), 0);
+    layout.writeBool(QStringLiteral("frmTimeLineAudit"), QStringLiteral("Visible"), false);
+    layout.writeBool(QStringLiteral("frmTimeLineAudit"), QStringLiteral("Docked"), false);
     ASSERT_TRUE(layout.flush());
     for (DockSite site : {DockSite::Master, DockSite::Host}) {
         main.dockManager().placeFrame(*window, site);
