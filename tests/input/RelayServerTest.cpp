@@ -151,13 +151,14 @@ TEST_F(RelayServerTest, AClientLeavingDuringItsTransferGivesItsSlotBack)
     ASSERT_TRUE(waitUntil([&] { return relay.clientCount() == 0; }));
     ASSERT_FALSE(statuses.isEmpty());
     EXPECT_EQ(statuses.last(), u"Get Session - Closed");
-    // The slot comes back once the transfer's work (its compression) has ended.
-    ASSERT_TRUE(waitUntil([&] { return relay.transferCount() == 0; }));
+    // The slot comes back once the transfer's work (its compression) has ended. A compression takes seconds
+    // under the sanitizers on a loaded machine, and the next one waits for one still running.
+    ASSERT_TRUE(waitUntil([&] { return relay.transferCount() == 0; }, 60000));
 
     auto next = connectClient();
     next->socket.write("$GETSESSION\r\n");
-    EXPECT_TRUE(waitUntil([&] { return relay.clientTags() == QList<int>{1}; }));
-    EXPECT_TRUE(waitUntil([&] { return next->closed(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return relay.clientTags() == QList<int>{1}; }, 60000));
+    EXPECT_TRUE(waitUntil([&] { return next->closed(); }, 60000));
 }
 
 TEST_F(RelayServerTest, AClientThatReadsNothingIsDroppedOnceFarBehind)
