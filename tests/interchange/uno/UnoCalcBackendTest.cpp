@@ -273,6 +273,9 @@ TEST(UnoCalcBackendTest, AHungOfficeHoldsTheCallerOnlyForTheAnswerWaitAndGoesOnO
     options.answerWait = UnoCalcOptions().answerWait;
     options.callDeadline = 60s;
     UnoCalcBackend backend(options);
+    // Connected before the office hangs: a first call would otherwise wait on the connect, not on itself.
+    backend.connect();
+    ASSERT_TRUE(backend.isConnected());
     {
         Thaw thaw{office};
         office->suspend();
