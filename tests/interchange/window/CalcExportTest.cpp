@@ -103,7 +103,11 @@ TEST(CalcExportTest, LapTimeRowsAndTheLiveExportReadBackFromTheOffice)
 
     ScriptedDialogs dialogs;
     const DialogsScope scope(dialogs);
-    UnoCalcBackend backend(office.options());
+    // Deadlines a loaded machine meets: this test reads back what was written, not how soon.
+    UnoCalcOptions options = office.options();
+    options.callDeadline = 60s;
+    options.openDeadline = 120s;
+    UnoCalcBackend backend(options);
     TfrmExcelInterface window(backend);
     window.findChild<QLineEdit *>(QStringLiteral("edtLiveWorkbook"))->setText(path);
     window.LoadWorkbook(TfrmExcelInterface::Side::Live);
