@@ -24,6 +24,16 @@ Throttle::Failure failOnce(Throttle &throttle, const QString &address)
     return turn.failed();
 }
 
+// One proof of `address` checked and found right; whether the turn was given.
+bool proveOnce(Throttle &throttle, const QString &address)
+{
+    Throttle::Turn turn(throttle, address);
+    if (!turn.take())
+        return false;
+    turn.proved();
+    return true;
+}
+
 // Whether a proof of `address` would be checked now.
 bool mayTry(Throttle &throttle, const QString &address)
 {
@@ -173,11 +183,7 @@ TEST(RemoteProofThrottleTest, StrangersSpendingTheBudgetKeepOutNoAddressThatProv
     ThrottleOnClock clock;
     Throttle &throttle = clock.throttle;
     const QString pitWall = QStringLiteral("192.0.2.20");
-    {
-        Throttle::Turn turn(throttle, pitWall);
-        ASSERT_TRUE(turn.take());
-        turn.proved();
-    }
+    ASSERT_TRUE(proveOnce(throttle, pitWall));
     int checked = 0;
     for (int i = 0; i < 500; ++i) {
         Throttle::Turn turn(throttle, crowdAddress(i));
@@ -219,11 +225,7 @@ TEST(RemoteProofThrottleTest, StrangersGuessingAllDayFromFreshAddressesGetTheDay
     ThrottleOnClock clock;
     Throttle &throttle = clock.throttle;
     const QString pitWall = QStringLiteral("192.0.2.20");
-    {
-        Throttle::Turn turn(throttle, pitWall);
-        ASSERT_TRUE(turn.take());
-        turn.proved();
-    }
+    ASSERT_TRUE(proveOnce(throttle, pitWall));
     const qint64 start = clock.now;
     // Every ten seconds of a day, guesses from fresh addresses until one is refused.
     int checked = 0;
@@ -239,11 +241,8 @@ TEST(RemoteProofThrottleTest, StrangersGuessingAllDayFromFreshAddressesGetTheDay
                 daySpentAt.append(checked);
         }
         // The known address is served all along.
-        if (clock.now % 3600000 == start % 3600000) {
-            Throttle::Turn turn(throttle, pitWall);
-            ASSERT_TRUE(turn.take()) << (clock.now - start);
-            turn.proved();
-        }
+        if (clock.now % 3600000 == start % 3600000)
+            ASSERT_TRUE(proveOnce(throttle, pitWall)) << (clock.now - start);
     }
     EXPECT_EQ(checked, Throttle::DayBudget);
     EXPECT_EQ(daySpentAt, QList<int>{Throttle::DayBudget});
@@ -257,11 +256,7 @@ TEST(RemoteProofThrottleTest, OneAddressGuessingAsFastAsItMayGetsTenAndThenOneAF
     ThrottleOnClock clock;
     Throttle &throttle = clock.throttle;
     // Known, so no budget of the strangers holds it: only its own waits do.
-    {
-        Throttle::Turn turn(throttle, Guesser);
-        ASSERT_TRUE(turn.take());
-        turn.proved();
-    }
+    ASSERT_TRUE(proveOnce(throttle, Guesser));
     const qint64 start = clock.now;
     int checked = 0;
     while (true) {
