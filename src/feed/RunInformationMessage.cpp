@@ -102,22 +102,36 @@ FeedResult TTimeGear::ProcessRunInformation(const QByteArray &message)
     if (session.StartTime < 0)
         session.StartTime = 0;
 
-    DbTable table = sessionTable(u"SessionInfo");
-    if (!WriteToDatabase || !table.isValid())
-        return FeedResult(FeedResult::Kind::Nothing);
     try {
-        const qint64 written =
-            table.write(u"SessionCode", {code},
-                        {{QStringLiteral("SessionCode"), code},
-                         {QStringLiteral("EventName"), session.EventName},
-                         {QStringLiteral("EventShortName"), eventShortName},
-                         {QStringLiteral("RunName"), runName},
-                         {QStringLiteral("RunType"), runType},
-                         {QStringLiteral("StartDateTime"), UnixTimeToDateTime(fields.hex(startField))}});
-        if (written == DbTable::Failed)
-            ++ErrorCount;
+        m_runRow = {code, session.EventName, eventShortName, runName, runType,
+                    UnixTimeToDateTime(fields.hex(startField))};
     } catch (const FeedFieldError &) {
         ++ErrorCount;
+        return FeedResult(FeedResult::Kind::Nothing);
     }
+    writeRunRow();
     return FeedResult(FeedResult::Kind::Nothing);
+}
+
+void TTimeGear::writeRunRow()
+{
+    DbTable table = sessionTable(u"SessionInfo");
+    if (!WriteToDatabase || !table.isValid() || m_runRow.code.isEmpty())
+        return;
+    const qint64 written = table.write(u"SessionCode", {m_runRow.code},
+                                       {{QStringLiteral("SessionCode"), m_runRow.code},
+                                        {QStringLiteral("EventName"), m_runRow.eventName},
+                                        {QStringLiteral("EventShortName"), m_runRow.eventShortName},
+                                        {QStringLiteral("RunName"), m_runRow.runName},
+                                        {QStringLiteral("RunType"), m_runRow.runType},
+                                        {QStringLiteral("StartDateTime"), m_runRow.start}});
+    if (written == DbTable::Failed)
+        ++ErrorCount;
+}
+
+void TTimeGear::WriteSessionRow()
+{
+    writeRunRow();
+    m_keptRaceLengthCode.clear();
+    keepRaceLength();
 }

@@ -107,6 +107,10 @@ public:
     DbConnection *Database = nullptr;
     // A table of Database that exists, or an invalid handle.
     DbTable sessionTable(QStringView name) const;
+    // The session's own database has just been opened: its SessionInfo row gets what the run message and the
+    // heartbeats gave while another file was open (the run message comes before the track message, which
+    // opens the session's file), so that a restore of it knows the run and its start.
+    void WriteSessionRow();
     // The columns each kind of row the handlers log sets, learnt from the rows written: a row finds its
     // columns without searching its table.
     struct LoggedColumns
@@ -157,6 +161,7 @@ private:
     FeedResult unknownMessage(const QByteArray &message);
     bool applyHeartbeat(const class FeedFields &fields);
     void keepRaceLength();
+    void writeRunRow();
     void warnClock(double feedDateTime);
     void checkControlLine(int timeline);
     void setControlLines(const QString &line, const QString &pitLine);
@@ -172,6 +177,12 @@ private:
     // The Session and SessionLog rows the last completed lap wrote: the next lap's rows set their values
     // where these hold theirs.
     DbRow m_standingRow, m_loggedRow;
+    // The last run message's values for the session row.
+    struct RunRow
+    {
+        QString code, eventName, eventShortName, runName, runType;
+        double start = 0;
+    } m_runRow;
     // The race length last kept in the session row, and the session it was kept for.
     int32_t m_keptRaceLength = 0;
     QString m_keptRaceLengthCode;

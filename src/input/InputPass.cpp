@@ -543,6 +543,7 @@ bool InputPass::updateTrackDefinition(bool newSession)
     }
     if (!opened)
         return false;
+    m_gear.WriteSessionRow();
     SaveTrackToSession(m_database.connection());
     fixMapPending = true;
     return true;

@@ -276,7 +276,7 @@ QList<DbTableDef> buildSchema()
                     str("RunName", 80), str("Series", 50), str("RunType", 1), integer("RunNr"),
                     largeInt("StartDate"), largeInt("StartTime"), dateTime("StartDateTime"), integer("QLaps"),
                     integer("PitLaps"), str("TrackName", 80), str("Venue", 20), real("TrackLength"),
-                    integer("Sections"), integer("TotalLaps")},
+                    integer("Sections"), integer("TotalLaps"), memo("TimeLines")},
                    {primary()},
                    QStringLiteral("Primary")});
 

@@ -94,6 +94,36 @@ void followLatestCrossings(TCompetitorInfo &c)
     }
 }
 
+// The lines and sections as the car's crossings and rows left them: passed (the maps label only those), and
+// at each line the latest car and its time, as the crossings set them when they came.
+void markPassedLines(const TCompetitorInfo &c)
+{
+    const TSessionInfo &s = LiveSessionInfo;
+    const double ticksPerDay = 86400000.0 * std::max(1, s.TicksPerMs);
+    for (const TLapTimes &lap : c.LapList) {
+        const qsizetype lines = std::min(lap.Crossings.size(), Track.TimeLines.size());
+        for (qsizetype i = 0; i < lines; ++i) {
+            const TCrossingInfo &crossing = lap.Crossings[i];
+            if (crossing.ElapsedTime < 1)
+                continue;
+            TTimeLine &line = Track.TimeLines[i];
+            line.Active = true;
+            if (crossing.ElapsedTime < line.LastElapsedTime)
+                continue;
+            line.LastElapsedTime = SaturatingTrunc<int32_t>(double(crossing.ElapsedTime));
+            line.LastTOD = s.StartTime + crossing.ElapsedTime;
+            line.LastNumber = c.Number;
+            if (s.StartDateTime > 0)
+                line.LastSeen = s.StartDateTime + double(crossing.ElapsedTime) / ticksPerDay;
+        }
+        const qsizetype sections = std::min(lap.Sections.size(), Track.SectionList.size());
+        for (qsizetype i = 0; i < sections; ++i) {
+            if (!lap.Sections[i].Section.isEmpty())
+                Track.SectionList[i].Active = true;
+        }
+    }
+}
+
 // The pit-lane passages as the feed opened them, at the crossing of the pit lane's start line in the lap
 // the section started in: its time of day, stamp, flag and gap. The passage of a car still in the pit lane
 // has no section row yet; its crossing opens it, as live. The car ahead is the one at the pit lane's end.
@@ -282,6 +312,20 @@ void followLeader()
 
 } // namespace
 
+// A section whose both lines were passed takes part, as the feed's validation takes it back when its lines
+// report again, though no row timed it yet.
+void CompleteRestoredTrack()
+{
+    const auto passed = [](const QString &name) {
+        const int line = FindTimeLine(Track, name, false);
+        return line >= 0 && Track.TimeLines[line].Active;
+    };
+    for (TSectionData &section : Track.SectionList) {
+        if (!section.Name.isEmpty() && passed(section.Start) && passed(section.End))
+            section.Active = true;
+    }
+}
+
 int FindRestoredTeamCar()
 {
     TeamCarIndex = -1;
@@ -294,6 +338,7 @@ void RecalculateRestoredCar(int car)
 {
     TCompetitorInfo &c = LiveCompetitors[car];
     followLatestCrossings(c);
+    markPassedLines(c);
     enterPitLanePassages(c);
     flagStopsAtPitIn(c);
     openSectionsInProgress(c);

@@ -81,6 +81,8 @@ int FindRestoredTeamCar();
 // After a car's sections: fast-lap record, best-sections total, qualifying slot, sorted laps, average and
 // second-best lap.
 void RecalculateRestoredCar(int car);
+// After every car: the track's sections whose both lines a car passed take part.
+void CompleteRestoredTrack();
 // FlagPeriods from the session's FlagTimes rows, in time order.
 void RestoreFlagPeriods(RestoreContext &context);
 

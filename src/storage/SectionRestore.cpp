@@ -129,7 +129,8 @@ void restoreSectionRow(const DbCursor &row, TCompetitorInfo &c, int32_t lapNumbe
         c.LastPitLap = lapNumber;
         c.PitStops = c.PitStopList.size();
     }
-    if (time.SectionTime > 0)
+    // A section of lap 0, driven before the car's first lap counted, is never a best.
+    if (time.SectionTime > 0 && lapNumber >= 1)
         offerSectionBests(c, lap, section, time);
 }
 

@@ -383,6 +383,7 @@ void SessionRestoreJob::complete()
     RestoreContext &context = *m_context;
     if (TeamCarIndex >= 0 && TeamCarIndex < LiveCompetitors.size())
         TeamCar = LiveCompetitors[TeamCarIndex];
+    CompleteRestoredTrack();
     RestoreFlagPeriods(context);
     // The projections and the projected order, as each car's last crossing left them live: the order was
     // last sorted under the racing flag, before a closed session stopped sorting it.

@@ -172,6 +172,45 @@ void setDistance(DbRow &row, QStringView column, const QString &name)
         row.set(column, Track.TimeLines[line].LapDistance);
 }
 
+// Every line of the track as the timeline message placed it, a line each: name, metres from the control line
+// and "P" for a line of the pit lane, tab-separated. The section rows name only the lines that bound a
+// section; the others (a turn's line, a trap's or the pit lane's own) are kept here. Empty before a timeline
+// message has placed the lines.
+QString timeLinesText()
+{
+    if (Track.LastTimelineMessage.isEmpty())
+        return {};
+    QStringList lines;
+    for (const TTimeLine &line : Track.TimeLines) {
+        if (line.Name.isEmpty() || line.Name.contains(u'\t') || line.Name.contains(u'\n'))
+            continue;
+        lines.append(line.Name + u'\t' + QString::number(line.LapDistance, 'g', 12) + u'\t' +
+                     (line.Pit ? u'P' : u'T'));
+    }
+    return lines.join(u'\n');
+}
+
+// The lines kept by timeLinesText that no section row named, in place before the rebuild orders them.
+void restoreTimeLines(const QVariant &text)
+{
+    if (text.isNull())
+        return;
+    for (const QString &entry : text.toString().split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = entry.split(u'\t');
+        bool known = false;
+        const double distance = fields.size() == 3 ? fields[1].toDouble(&known) : 0.0;
+        // The blend lines are the rebuild's own, which adds them where they are missing.
+        if (!known || fields[0].isEmpty() || fields[0] == BlendLine || fields[0] == BlendTrack ||
+            FindTimeLine(Track, fields[0], false) >= 0)
+            continue;
+        const int line = FindTimeLine(Track, fields[0], true);
+        if (line < 0)
+            continue;
+        Track.TimeLines[line].LapDistance = distance;
+        Track.TimeLines[line].Pit = fields[2] == u"P";
+    }
+}
+
 // The rebuild's own pit-stop section, also as the four letters that older files kept of its name.
 bool isStopTime(const QString &name)
 {
@@ -212,12 +251,15 @@ bool SaveTrackToSession(DbConnection &db, QString *error)
     DbSavepoint savepoint(db);
     if (!savepoint.isActive())
         return fail(error, QStringLiteral("Track not saved: ") + db.lastError());
-    const qint64 written = sessionInfo.write(u"SessionCode", {sessionCode},
-                                             {{QStringLiteral("SessionCode"), sessionCode},
-                                              {QStringLiteral("Venue"), Track.Venue},
-                                              {QStringLiteral("TrackLength"), Track.TrackLength},
-                                              {QStringLiteral("Sections"), Track.Sections},
-                                              {QStringLiteral("TrackName"), Track.TrackName}});
+    DbRow session = sessionInfo.row({{QStringLiteral("SessionCode"), sessionCode},
+                                     {QStringLiteral("Venue"), Track.Venue},
+                                     {QStringLiteral("TrackLength"), Track.TrackLength},
+                                     {QStringLiteral("Sections"), Track.Sections},
+                                     {QStringLiteral("TrackName"), Track.TrackName}});
+    // Files from before the lines were kept have no column for them.
+    if (const QString lines = timeLinesText(); !lines.isEmpty() && sessionInfo.hasField(u"TimeLines"))
+        session.set(u"TimeLines", lines);
+    const qint64 written = sessionInfo.write(u"SessionCode", {sessionCode}, session);
     if (written == DbTable::Failed)
         return fail(error, QStringLiteral("Track not saved to SessionInfo: ") + db.lastError());
 
@@ -287,6 +329,8 @@ void RestoreTrackFromSession(DbConnection &db, const DbRow &sessionRow)
             ++named;
         }
         Track.Sections = named;
+        if (!row.isNull())
+            restoreTimeLines(row.value(u"TimeLines"));
         try {
             BuildTrackSections(Track);
         } catch (...) {

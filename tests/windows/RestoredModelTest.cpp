@@ -247,17 +247,30 @@ void expectSameValues(const Values &restored, const Values &live, const QList<Ac
     EXPECT_EQ(differences, 0);
 }
 
-// The team car whose rows the best splits grid shows.
-const QString Team = QStringLiteral("46");
+// A recorded race and the team car whose rows the best splits grid shows.
+struct RecordedRaceCase
+{
+    const char *name;
+    const char *log;
+    const char *team;
+};
 
-class RestoredModelTest : public testing::Test, protected LivePathRig<PassServices>
+// The road race of three classes with two cautions and a stop for every car; the oval race behind a safety
+// car, where every car stops under the caution and the pit lane fills at once.
+const RecordedRaceCase Races[] = {{"RoadRace", "restored-race.log", "46"},
+                                  {"SafetyCarRace", "safety-car-race.log", "21"}};
+
+class RestoredModelTest : public testing::TestWithParam<RecordedRaceCase>,
+                          protected LivePathRig<PassServices>
 {
 protected:
     void SetUp() override
     {
         gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
-        lines = RecordedFeedLines(SimulatorLog(QStringLiteral("restored-race.log")));
+        lines = RecordedFeedLines(SimulatorLog(QLatin1String(GetParam().log)));
         ASSERT_FALSE(lines.isEmpty());
+        team = QLatin1String(GetParam().team);
+        FollowedCars = team;
     }
 
     void feed(qsizetype from, qsizetype to)
@@ -288,7 +301,7 @@ protected:
         pass.reset();
         ResetModelGlobals();
         gear.ApplyTimeBase();
-        FollowedCars = Team;
+        FollowedCars = team;
         ASSERT_TRUE(database->OpenSessionDatabase(file, false));
         RestoreProgress silent;
         RestoreSession(*database, silent, true, 0);
@@ -297,6 +310,7 @@ protected:
     }
 
     QList<QByteArray> lines;
+    QString team;
 };
 
 // Whether the key is a car's field (or a part of one) among `fields`: "46.LapList[3].Sections{S1}.Rank".
@@ -482,13 +496,11 @@ QList<Accepted> acceptedDifferences(const Values &restored, const Values &live)
                      key.endsWith(u".TransponderID") || key.endsWith(u".StintTime"));
          }},
         {QStringLiteral(
-             "the state of the lines and sections as the crossings passed them: last car, time and "
-             "temperature seen at a line"),
+             "when the program received a line's or a section's last message, and the temperatures "
+             "read at a line, which no table keeps"),
          [](const QString &key, const QString &, const QString &) {
              return (key.startsWith(u"timeline ") || key.startsWith(u"section ")) &&
-                    QStringList{u"Active"_s,          u"LastTOD"_s,   u"LastSeen"_s,     u"LastNumber"_s,
-                                u"LastElapsedTime"_s, u"TrackTemp"_s, u"TrackTempTime"_s}
-                        .contains(leafOf(key));
+                    QStringList{u"LastSeen"_s, u"TrackTemp"_s, u"TrackTempTime"_s}.contains(leafOf(key));
          }},
         {QStringLiteral("a restore adds the cars in the order of their numbers, the feed in the order they "
                         "came: the classes' numbers follow, and cars the pit lane and track orders do not "
@@ -533,6 +545,37 @@ QList<Accepted> acceptedDifferences(const Values &restored, const Values &live)
              return key == u"session.LapsToGo" || key == u"session.LeaderLapsToGo" ||
                     key == u"session.ProjectedFinishSeconds";
          }},
+        {QStringLiteral("the best splits' rank rows show the team car's place on the road where its sections "
+                        "began, which the section log does not keep"),
+         [](const QString &key, const QString &restoredValue, const QString &) {
+             return key.startsWith(u"best splits ") && restoredValue.isEmpty() &&
+                    (key.endsWith(u" row 3") || key.endsWith(u" row 6"));
+         }},
+        {QStringLiteral("a section a crossing closed keeps the time of day it opened at until the section's "
+                        "own message comes; its row keeps the time of day it ended at"),
+         [&live](const QString &key, const QString &restoredValue, const QString &liveValue) {
+             if (!key.contains(u".Sections{") || !key.endsWith(u".TOD"))
+                 return false;
+             const QString time = live.value(key.chopped(3) + u"SectionTime"_s);
+             return !time.isEmpty() && restoredValue.toLongLong() - liveValue.toLongLong() == time.toLongLong();
+         }},
+        {QStringLiteral("a car the results never rank (the safety car) counts its laps live from its crossings "
+                        "of the control line; the restore reads a car's laps from its standings rows, and "
+                        "such a car has none"),
+         [&live](const QString &key, const QString &restoredValue, const QString &liveValue) {
+             const auto unranked = [&live](const QString &car) {
+                 return !car.isEmpty() && live.contains(car + u".Number"_s) &&
+                        !live.contains(car + u".LapTime"_s);
+             };
+             if (key.startsWith(u"BestTimeOrder["))
+                 return unranked(liveValue) || unranked(restoredValue);
+             if (key.startsWith(u"pit lane monitor ") && key.endsWith(u" LSP"))
+                 return unranked(key.section(u' ', 3, 3));
+             return unranked(key.section(u'.', 0, 0)) &&
+                    (carField(key, {"Laps", "LapsBLeader", "OverallRank", "FastLapTimes", "SecondBestTime",
+                                    "BestSections.LapTime"}) ||
+                     (key.contains(u".LapList[") && key.endsWith(u"].TrackStatus")));
+         }},
         {QStringLiteral("the car ahead at a pit-lane entry the crossing log does not keep: the passage still "
                         "open has none"),
          [](const QString &key, const QString &restoredValue, const QString &) {
@@ -556,11 +599,10 @@ QList<Accepted> acceptedDifferences(const Values &restored, const Values &live)
 
 } // namespace
 
-// The road race of three classes with two cautions and a stop for every car, run to the chequered flag and
-// restored from its database into a fresh program: every value the windows read comes back as live.
-TEST_F(RestoredModelTest, AFinishedRaceComesBackAsLiveIssue176)
+// The race run to the chequered flag and restored from its database into a fresh program: every value the
+// windows read comes back as live.
+TEST_P(RestoredModelTest, AFinishedRaceComesBackAsLiveIssue176)
 {
-    FollowedCars = Team;
     feed(0, lines.size());
     const Values live = modelValues();
 
@@ -571,9 +613,8 @@ TEST_F(RestoredModelTest, AFinishedRaceComesBackAsLiveIssue176)
 
 // The same race's database copied while it was logging, with cars in the pit lane and others past their
 // stop, as a crash would leave it: restored, it reads as the race did live at that moment.
-TEST_F(RestoredModelTest, ARaceRestoredFromTheMiddleComesBackAsLiveIssue176)
+TEST_P(RestoredModelTest, ARaceRestoredFromTheMiddleComesBackAsLiveIssue176)
 {
-    FollowedCars = Team;
     qsizetype done = 0;
     const auto inPitLane = [] {
         for (qsizetype slot = 1; slot < PitLaneOrder.size(); ++slot) {
@@ -601,3 +642,6 @@ TEST_F(RestoredModelTest, ARaceRestoredFromTheMiddleComesBackAsLiveIssue176)
     const Values restored = modelValues();
     expectSameValues(restored, live, acceptedDifferences(restored, live));
 }
+
+INSTANTIATE_TEST_SUITE_P(RecordedRaces, RestoredModelTest, testing::ValuesIn(Races),
+                         [](const testing::TestParamInfo<RecordedRaceCase> &info) { return info.param.name; });
