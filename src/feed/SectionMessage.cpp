@@ -158,7 +158,7 @@ void fillSectionEntry(const SectionLine &line, int sectionIndex)
 
 // The SectionLog row of the line, found by its key so that a repeated line edits it. A field that is no
 // number abandons the row; the message goes on.
-void writeSectionRow(DbTable &sectionLog, DbColumnTrail &columns, const SectionLine &line,
+void writeSectionRow(DbTable &sectionLog, DbColumnTrail &columns, const SectionLine &line, int sectionIndex,
                      const DbConnection &database)
 {
     const TCompetitorInfo &c = LiveCompetitors[line.competitor];
@@ -188,6 +188,12 @@ void writeSectionRow(DbTable &sectionLog, DbColumnTrail &columns, const SectionL
             .set(u"OT_Status", bool(c.OT_Status))
             .set(u"Brake", c.Telemetry.SectionBrake)
             .set(u"Throttle", c.Telemetry.SectionThrottle);
+        // The car's place on the road where the section began, which its start crossing gave the entry.
+        if (c.LapList.isValidIndex(line.lapIndex) &&
+            c.LapList[line.lapIndex].Sections.isValidIndex(sectionIndex) && sectionLog.hasField(u"Rank")) {
+            if (const int32_t rank = c.LapList[line.lapIndex].Sections[sectionIndex].Rank; rank != 0)
+                row.set(u"Rank", rank);
+        }
     } catch (const FeedFieldError &e) {
         LogFile().writeError(QStringLiteral("ProcessSection"),
                              QStringLiteral("$S car %1: %2").arg(number, QString::fromLocal8Bit(e.what())));
@@ -248,7 +254,7 @@ FeedResult TTimeGear::ProcessSection(const QByteArray &message)
         DbTable sectionLog = sessionTable(u"SectionLog");
         if (!sectionLog.isValid())
             return FeedResult(Kind::SectionTime);
-        writeSectionRow(sectionLog, RowColumns.sectionLog, line, *Database);
+        writeSectionRow(sectionLog, RowColumns.sectionLog, line, sectionIndex, *Database);
     }
     UpdateSectionDeltas(c);
     return FeedResult(Kind::SectionTime);

@@ -31,6 +31,7 @@ struct SectionLogRow
     bool OT_Status = false;
     double Brake = 0.0;
     double Throttle = 0.0;
+    int32_t Rank = 0; // the car's place on the road where the section began
 };
 
 class SectionLogRows

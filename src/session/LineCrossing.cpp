@@ -82,6 +82,7 @@ void checkBestSection(TCompetitorInfo &car, int i, const TSectionTimes &timed, i
     best.Lap = timed.Lap;
     best.Status = timed.Status;
     best.TrackStatus = timed.TrackStatus;
+    best.Rank = timed.Rank;
     car.BestSections.LapTime = TheoreticalBestSum(car.BestSections.Sections);
 }
 
@@ -156,6 +157,7 @@ SectionLogRow carRow(const TCompetitorInfo &car, const TSectionTimes &timed, con
     row.OT_Status = car.OT_Status;
     row.Brake = car.Telemetry.Brake;
     row.Throttle = car.Telemetry.Throttle;
+    row.Rank = timed.Rank;
     return row;
 }
 

@@ -294,7 +294,7 @@ QList<DbTableDef> buildSchema()
                     integer("TransponderID"), str("Section", 5), largeInt("ElapsedTime"), largeInt("TOD"),
                     integer("SectionTime"), integer("Lap"), str("TrackStatus", 1), str("Status", 10),
                     integer("GapOnTrack"), str("PriorCar", 4), str("LapStatus", 1), str("TireType", 50),
-                    boolean("OT_Status"), integer("Brake"), integer("Throttle")},
+                    boolean("OT_Status"), integer("Brake"), integer("Throttle"), integer("Rank")},
                    {primary(), plain("Number", "Number"), plain("LastSection", "ElapsedTime", "ElapsedTime"),
                     plain("FastSection", "SectionTime"), plain("Lap", "Lap"), plain("Section", "Section"),
                     plain("ResendLookup", "SessionCode;Number;Section;Lap;SectionTime")},

@@ -97,6 +97,7 @@ void restoreSectionRow(const DbCursor &row, TCompetitorInfo &c, int32_t lapNumbe
     readColumn(row, u"TOD", time.TOD);
     readColumn(row, u"Brake", time.Brake);
     readColumn(row, u"Throttle", time.Throttle);
+    readColumn(row, u"Rank", time.Rank);
     // The times of day of its lines, as the crossings that timed it set them.
     if (time.SectionTime > 0 && time.TOD > time.SectionTime) {
         time.EndTime = time.TOD;

@@ -6,7 +6,7 @@ TEST(DbSchemaTest, FourteenTablesInOpeningOrderWithTheirColumnCounts)
 {
     const QList<std::pair<QString, int>> expected{
         {"Competitors", 26}, {"Session", 59},     {"SessionLog", 57},      {"SessionInfo", 19},
-        {"SectionInfo", 10}, {"SectionLog", 19},  {"LineCrossingLog", 26}, {"Telemetry", 40},
+        {"SectionInfo", 10}, {"SectionLog", 20},  {"LineCrossingLog", 26}, {"Telemetry", 40},
         {"Stints", 20},      {"PitStops", 14},    {"FlagTimes", 17},       {"Weather", 13},
         {"Leaders", 7},      {"Announcements", 7}};
     const QList<DbTableDef> &tables = sessionSchema();

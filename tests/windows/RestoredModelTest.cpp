@@ -387,7 +387,7 @@ QList<Accepted> acceptedDifferences(const Values &restored, const Values &live)
                                    "StintStartTime"});
          }},
         {QStringLiteral("the crossing log keeps no crossing's place on the road, source or car ahead, the "
-                        "section log no section's rank, push-to-pass count, crossing status or stamps, and "
+                        "section log no section's push-to-pass count, crossing status or stamps, and "
                         "the lap log no gap texts, weather sums or fuel step values"),
          [](const QString &key, const QString &, const QString &) {
              const QString leaf = leafOf(key);
@@ -395,7 +395,7 @@ QList<Accepted> acceptedDifferences(const Values &restored, const Values &live)
                                    (leaf == u"TrackPosition" || leaf == u"Source" || leaf == u"PriorCar");
              const bool section =
                  key.contains(u".Sections{") &&
-                 (leaf == u"Rank" || leaf == u"OT_Remain" || leaf == u"OT_Used" || leaf == u"Status" ||
+                 (leaf == u"OT_Remain" || leaf == u"OT_Used" || leaf == u"Status" ||
                   leaf == u"StartStamp" || leaf == u"EndStamp" || leaf == u"PriorCar");
              const bool lap = !key.contains(u'{') &&
                               carField(key, {"LapList", "FastLapTimes", "BestNonTowLapTimes", "LastInLap",
@@ -544,12 +544,6 @@ QList<Accepted> acceptedDifferences(const Values &restored, const Values &live)
          [](const QString &key, const QString &, const QString &) {
              return key == u"session.LapsToGo" || key == u"session.LeaderLapsToGo" ||
                     key == u"session.ProjectedFinishSeconds";
-         }},
-        {QStringLiteral("the best splits' rank rows show the team car's place on the road where its sections "
-                        "began, which the section log does not keep"),
-         [](const QString &key, const QString &restoredValue, const QString &) {
-             return key.startsWith(u"best splits ") && restoredValue.isEmpty() &&
-                    (key.endsWith(u" row 3") || key.endsWith(u" row 6"));
          }},
         {QStringLiteral("a section a crossing closed keeps the time of day it opened at until the section's "
                         "own message comes; its row keeps the time of day it ended at"),
