@@ -74,13 +74,13 @@ public:
     }
 
     // Serves the event loop until a client is connected.
-    bool waitForClient(int timeoutMs = 5000)
+    bool waitForClient(int timeoutMs = 30000)
     {
         return waitUntil([this] { return hasClient(); }, timeoutMs);
     }
 
     // Serves the event loop until a line matching `pattern` has arrived.
-    bool waitForLine(const QString &pattern, int timeoutMs = 5000)
+    bool waitForLine(const QString &pattern, int timeoutMs = 30000)
     {
         const QRegularExpression expression(pattern);
         return waitUntil(

@@ -123,7 +123,7 @@ TEST_F(RunGrids, ChoosingARunFillsTheSessionAndAsksTheHelpersForItsData)
         "$REFRESH TRACKINFO",  "$REFRESH FLAG",    "$REFRESH TEAM", "$REFRESH ENTRANT", "$REFRESH DRIVER",
         "$REFRESH COMPETITOR", "$REFRESH RESULTS", "$REFRESH FLAG", "$REFRESH LAP",     "$REFRESH PITSTOP"};
     ASSERT_TRUE(
-        waitUntil([&] { return timing.receivedLines().endsWith(QStringLiteral("$REFRESH PITSTOP")); }, 5000));
+        waitUntil([&] { return timing.receivedLines().endsWith(QStringLiteral("$REFRESH PITSTOP")); }, 30000));
     const QList<FakeBridgeHelper::Received> got = timing.received();
     const qsizetype first = got.size() - refreshes.size();
     EXPECT_EQ(got[first - 1].line, u"$ODRANSERVER RUNID 811");

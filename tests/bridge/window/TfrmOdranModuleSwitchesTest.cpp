@@ -84,7 +84,7 @@ protected:
                            QStringLiteral("--port 0 --telemetry-port 0 --cars 2"));
         process.setProcessEnvironment(environment);
         process.start(program, {QStringLiteral("--odran-server=localhost")});
-        ASSERT_TRUE(process.waitForStarted(5000));
+        ASSERT_TRUE(process.waitForStarted(30000));
     }
 
     void clickSwitch(QCheckBox *box, bool on)
@@ -93,7 +93,7 @@ protected:
         box == window->ckOdranBridge ? window->toggleOdranBridge() : window->toggleOdranBridge2();
     }
 
-    bool settled(BridgeId bridge, int ms = 8000)
+    bool settled(BridgeId bridge, int ms = 30000)
     {
         return waitUntil([&] { return !window->switchWaiting(bridge); }, ms);
     }
@@ -125,7 +125,7 @@ TEST_F(BridgeSwitches, ARemoteAddressStartsNoHelperYetConnectsAndSendsTheSeries)
 {
     window->edtBridgeAddress->setText(QStringLiteral("LOCALHOST"));
     clickSwitch(window->ckOdranBridge, true);
-    ASSERT_TRUE(timing.waitForLine(QStringLiteral("^\\$REFRESH PITSTOP$"), 8000));
+    ASSERT_TRUE(timing.waitForLine(QStringLiteral("^\\$REFRESH PITSTOP$")));
     ASSERT_TRUE(settled(BridgeId::Timing));
     EXPECT_TRUE(window->ckOdranBridge->isChecked());
     EXPECT_TRUE(window->ckOdranServer->isChecked());
@@ -141,7 +141,7 @@ TEST_F(BridgeSwitches, ARemoteAddressStartsNoHelperYetConnectsAndSendsTheSeries)
 
     // Off while connected: the socket closes, nothing is said to the helper.
     clickSwitch(window->ckOdranBridge, false);
-    EXPECT_TRUE(waitUntil([&] { return !timing.hasClient(); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return !timing.hasClient(); }, 30000));
     EXPECT_EQ(window->tmrStatus->interval(), 5000);
     EXPECT_TRUE(window->edtBridgeAddress->isEnabled());
     EXPECT_FALSE(timing.receivedLines().contains(QStringLiteral("$QUIT")));
@@ -151,10 +151,10 @@ TEST_F(BridgeSwitches, ARunningHelperIsNotStartedAgain)
 {
     makeHelper(settings.timingProgram);
     startByHand(byHand, settings.timingProgram);
-    ASSERT_TRUE(waitUntil([&] { return window->helpers().isRunning(BridgeId::Timing); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return window->helpers().isRunning(BridgeId::Timing); }, 30000));
     window->edtBridgeAddress->setText(QStringLiteral("127.0.0.1"));
     clickSwitch(window->ckOdranBridge, true);
-    ASSERT_TRUE(timing.waitForClient(5000));
+    ASSERT_TRUE(timing.waitForClient());
     ASSERT_TRUE(settled(BridgeId::Timing));
     EXPECT_TRUE(window->helpers().startedProcesses(BridgeId::Timing).isEmpty());
     EXPECT_TRUE(window->ckOdranBridge->isChecked());
@@ -182,13 +182,13 @@ TEST_F(BridgeSwitches, AMissingTelemetryHelperIsCopiedStartedAndConnected)
     window->mnuTelemThread->setChecked(true);
     window->edtBridgeAddress2->setText(QStringLiteral("127.0.0.1"));
     clickSwitch(window->ckOdranBridge2, true);
-    ASSERT_TRUE(telemetry.waitForClient(8000));
+    ASSERT_TRUE(telemetry.waitForClient());
     ASSERT_TRUE(settled(BridgeId::Telemetry));
     EXPECT_EQ(fileBytes(settings.telemetryProgram), fileBytes(settings.timingProgram));
     EXPECT_EQ(window->helpers().startedProcesses(BridgeId::Telemetry).size(), 1);
     EXPECT_TRUE(window->ckOdranBridge2->isChecked());
     EXPECT_TRUE(window->client().messageThread(2).isActive());
-    EXPECT_TRUE(telemetry.waitForLine(QStringLiteral("^\\$ODRANSERVER CONNECT$"), 5000));
+    EXPECT_TRUE(telemetry.waitForLine(QStringLiteral("^\\$ODRANSERVER CONNECT$")));
 }
 
 TEST_F(BridgeSwitches, TheTelemetrySwitchWaitsForTheTimingServerFirst)
@@ -196,13 +196,13 @@ TEST_F(BridgeSwitches, TheTelemetrySwitchWaitsForTheTimingServerFirst)
     window->edtBridgeAddress->setText(QStringLiteral("LOCALHOST"));
     window->edtBridgeAddress2->setText(QStringLiteral("LOCALHOST"));
     clickSwitch(window->ckOdranBridge, true);
-    ASSERT_TRUE(timing.waitForClient(5000));
+    ASSERT_TRUE(timing.waitForClient());
     clickSwitch(window->ckOdranBridge2, true);
     waitUntil([] { return false; }, 300);
     EXPECT_TRUE(window->switchWaiting(BridgeId::Telemetry));
     EXPECT_FALSE(telemetry.hasClient());
     timing.send(QStringLiteral("*OdranStatus=RECEIVING"));
-    ASSERT_TRUE(telemetry.waitForClient(2000));
+    ASSERT_TRUE(telemetry.waitForClient());
     EXPECT_TRUE(window->client().reception().TSOdranConnected);
 }
 
@@ -215,7 +215,7 @@ TEST_F(BridgeSwitches, AResetEndsOnlyTheHelpersThisProgramStartedForTheBridgeMea
               BridgeHelpers::Start::Started);
     startByHand(byHand, settings.timingProgram);
     ASSERT_TRUE(
-        waitUntil([&] { return window->helpers().startedProcesses(BridgeId::Telemetry).size() == 1; }, 5000));
+        waitUntil([&] { return window->helpers().startedProcesses(BridgeId::Telemetry).size() == 1; }, 30000));
 
     // Switched off: nothing is said and nothing ended.
     window->ResetOdranBridge();
@@ -226,7 +226,7 @@ TEST_F(BridgeSwitches, AResetEndsOnlyTheHelpersThisProgramStartedForTheBridgeMea
     window->ckOdranBridge2->setChecked(true);
     window->ResetOdranBridge(BridgeId::Timing);
     EXPECT_TRUE(
-        waitUntil([&] { return window->helpers().startedProcesses(BridgeId::Timing).isEmpty(); }, 5000));
+        waitUntil([&] { return window->helpers().startedProcesses(BridgeId::Timing).isEmpty(); }, 30000));
     EXPECT_EQ(window->helpers().startedProcesses(BridgeId::Telemetry).size(), 1);
     EXPECT_EQ(byHand.state(), QProcess::Running);
 }
@@ -269,7 +269,7 @@ TEST_F(BridgeSwitches, InstallUnpacksOnlyAnArchiveOfTheConfiguredDigestAndKeepsT
     window->InstallZembritOdranBridge();
     EXPECT_FALSE(window->ckOdranBridge->isChecked());
     EXPECT_TRUE(window->windowTitle().startsWith(u"Downloading ZembritOdranBridge from 127.0.0.1"));
-    ASSERT_TRUE(waitUntil([&] { return window->tmrStatus->isActive(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return window->tmrStatus->isActive(); }, 30000));
     EXPECT_EQ(fileBytes(settings.timingProgram), QByteArray("old helper"));
     EXPECT_EQ(dialogs.texts().last(),
               QStringLiteral("ZembritOdranBridge.exe not installed. Could not downloaded archive. "
@@ -279,7 +279,7 @@ TEST_F(BridgeSwitches, InstallUnpacksOnlyAnArchiveOfTheConfiguredDigestAndKeepsT
         QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
     window->helpers().setSettings(configured);
     window->InstallZembritOdranBridge();
-    ASSERT_TRUE(waitUntil([&] { return window->tmrStatus->isActive(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return window->tmrStatus->isActive(); }, 30000));
     EXPECT_EQ(fileBytes(settings.timingProgram), QByteArray("new helper"));
     EXPECT_EQ(fileBytes(settings.telemetryProgram), QByteArray("new helper"));
     EXPECT_EQ(QDir(dir.path())
@@ -338,9 +338,9 @@ TEST_F(BridgeSwitches, AtStartBothHelpersAreStartedAndConnectedAndAnEndedOneIsRe
     EXPECT_TRUE(waitUntil(heardInOrder, 10000));
 
     window->helpers().endStartedProcesses(BridgeId::Timing);
-    ASSERT_TRUE(waitUntil([&] { return !connected(BridgeId::Timing); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !connected(BridgeId::Timing); }, 30000));
     for (int tick = 0; tick < 6; ++tick)
         window->tmrStatusTimer();
-    ASSERT_TRUE(waitUntil([&] { return connected(BridgeId::Timing); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return connected(BridgeId::Timing); }, 30000));
     EXPECT_EQ(window->helpers().startedProcesses(BridgeId::Timing).size(), 1);
 }

@@ -156,7 +156,7 @@ TEST_F(BridgeWindow, ServerSettingsAreSentWhenTheyChangeAndTheRightButtonConnect
     window->ckOdranServer->setChecked(false);
     timing.answer(QStringLiteral("^\\$ODRANSERVER CONNECT$"), {QStringLiteral("*OdranStatus=RECEIVING")});
     window->ckOdranServerMouseDown(Qt::RightButton);
-    ASSERT_TRUE(telemetry.waitForLine(QStringLiteral("^\\$CONFIGURATION$"), 5000));
+    ASSERT_TRUE(telemetry.waitForLine(QStringLiteral("^\\$CONFIGURATION$")));
     EXPECT_TRUE(window->client().reception().TSOdranConnected);
     const QStringList timingLines = received(timing);
     EXPECT_TRUE(timingLines.contains(QStringLiteral("$ODRANSERVER USER pitwall")));

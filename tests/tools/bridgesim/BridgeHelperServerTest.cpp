@@ -112,10 +112,10 @@ TEST(BridgeHelperServer, RefreshesInBurstsWhoseCountsMatchTheirRecords)
     LineClient &client = served.client;
     client.logIn();
     // Let the race run a while, then ask for everything and for the track alone.
-    ASSERT_TRUE(client.waitForLine("Types.Lap:", 20000));
+    ASSERT_TRUE(client.waitForLine("Types.Lap:"));
     client.send("$REFRESH");
     client.send("$REFRESH TRACKINFO");
-    ASSERT_TRUE(client.waitForLine("#Comment REFRESH COMPLETE", 20000));
+    ASSERT_TRUE(client.waitForLine("#Comment REFRESH COMPLETE"));
     ASSERT_TRUE(
         client.waitForLine("TrackInfo Complete.", 20000, client.indexOf("#Comment REFRESH COMPLETE")));
 

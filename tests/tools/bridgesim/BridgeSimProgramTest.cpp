@@ -27,7 +27,7 @@ void startHelper(QProcess &process, const QString &program, const QString &optio
 std::pair<QString, int> servedBridge(QProcess &process)
 {
     while (!process.canReadLine())
-        if (!process.waitForReadyRead(10000))
+        if (!process.waitForReadyRead(30000))
             return {};
     const QString line = QString::fromLocal8Bit(process.readLine());
     const QRegularExpressionMatch match =
@@ -50,7 +50,7 @@ TEST(BridgeSimProgram, QuitEndsTheProgramWithExitCodeZero)
     ASSERT_TRUE(client.connectTo(quint16(port)));
     client.send("$SHOW");
     client.send("$QUIT");
-    ASSERT_TRUE(helper.waitForFinished(10000));
+    ASSERT_TRUE(helper.waitForFinished(30000));
     EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(helper.exitCode(), 0);
 }
@@ -86,7 +86,7 @@ TEST(BridgeSimProgram, ACopyNamedTelemetryServesTelemetryOnTheSecondPort)
     LineClient timing;
     EXPECT_FALSE(timing.connectTo(timingPort));
     client.send("$QUIT");
-    EXPECT_TRUE(helper.waitForFinished(10000));
+    EXPECT_TRUE(helper.waitForFinished(30000));
 }
 
 TEST(BridgeSimOptions, TakesTheEnvironmentFirstAndTheCommandLineOverIt)

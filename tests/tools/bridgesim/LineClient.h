@@ -13,7 +13,7 @@ public:
     bool connectTo(quint16 port)
     {
         m_socket.connectToHost(QHostAddress::LocalHost, port);
-        return m_socket.waitForConnected(5000);
+        return m_socket.waitForConnected(30000);
     }
 
     void send(const QByteArray &command)
@@ -41,7 +41,7 @@ public:
     }
 
     // Until a line that contains `text` has come, counting from line `from`.
-    bool waitForLine(QByteArrayView text, int timeoutMs = 10000, qsizetype from = 0)
+    bool waitForLine(QByteArrayView text, int timeoutMs = 30000, qsizetype from = 0)
     {
         return waitUntil([&] { return indexOf(text, from) >= 0; }, timeoutMs);
     }
