@@ -1,8 +1,9 @@
 # Precompiled headers: the Qt, standard library and test framework headers most files include are parsed once
 # per build instead of once per file (or per batch of eight), so that a build that compiles file by file costs
 # little more than one in batches. Six headers, one for each kind of target: Qt's core, with its painting
-# classes, with its widgets, and each of those with GoogleTest. Each target takes the one of its kind, built
-# once by a provider target; a file that names a project header it does not include still fails on its own.
+# classes, with its widgets, and each of those with GoogleTest; with the sanitizers, each also built with their
+# checks. Each target takes the one of its kind, built once by a provider target; a file that names a project
+# header it does not include still fails on its own.
 # The headers hold only what a target of that kind may use: a library that links no widgets gets none.
 
 set(TT_PCH_CORE
