@@ -190,7 +190,7 @@ void writeSectionRow(DbTable &sectionLog, DbColumnTrail &columns, const SectionL
             .set(u"Throttle", c.Telemetry.SectionThrottle);
         // The car's place on the road where the section began, which its start crossing gave the entry.
         if (c.LapList.isValidIndex(line.lapIndex) &&
-            c.LapList[line.lapIndex].Sections.isValidIndex(sectionIndex) && sectionLog.hasField(u"Rank")) {
+            c.LapList[line.lapIndex].Sections.isValidIndex(sectionIndex)) {
             if (const int32_t rank = c.LapList[line.lapIndex].Sections[sectionIndex].Rank; rank != 0)
                 row.set(u"Rank", rank);
         }

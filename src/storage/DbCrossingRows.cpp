@@ -47,8 +47,8 @@ bool DbSectionLogRows::insert(const SectionLogRow &r)
         row.set(u"ElapsedTime", qint64(r.ElapsedTime));
     if (r.HasTOD)
         row.set(u"TOD", qint64(r.TOD));
-    // Files from before the rank was kept have no column for it.
-    if (r.Rank != 0 && table.hasField(u"Rank"))
+    // A file from before the rank was kept has no column for it, and the insert leaves it out.
+    if (r.Rank != 0)
         row.set(u"Rank", r.Rank);
     return table.insert(row) != DbTable::Failed;
 }

@@ -256,16 +256,14 @@ bool SaveTrackToSession(DbConnection &db, QString *error)
                                      {QStringLiteral("TrackLength"), Track.TrackLength},
                                      {QStringLiteral("Sections"), Track.Sections},
                                      {QStringLiteral("TrackName"), Track.TrackName}});
-    // Files from before the lines were kept have no column for them.
-    if (const QString lines = timeLinesText(); !lines.isEmpty() && sessionInfo.hasField(u"TimeLines"))
+    // A file from before the lines were kept has no column for them, and the row leaves them out.
+    if (const QString lines = timeLinesText(); !lines.isEmpty())
         session.set(u"TimeLines", lines);
     const qint64 written = sessionInfo.write(u"SessionCode", {sessionCode}, session);
     if (written == DbTable::Failed)
         return fail(error, QStringLiteral("Track not saved to SessionInfo: ") + db.lastError());
 
     bool complete = true;
-    const bool kindAndPlaces = sections.hasField(u"Type") && sections.hasField(u"StartDistance") &&
-                               sections.hasField(u"EndDistance");
     removeSessionSections(sections, sessionCode);
     int id = 0;
     for (const TSectionData &sec : Track.SectionList) {
@@ -280,12 +278,11 @@ bool SaveTrackToSession(DbConnection &db, QString *error)
                                      {QStringLiteral("Length"), sec.Length * InchesPerMile},
                                      {QStringLiteral("Start"), sec.Start},
                                      {QStringLiteral("End"), sec.End}});
-        // The section's kind and its lines' places, which no name tells; files from before keep without.
-        if (kindAndPlaces) {
-            values.set(u"Type", sec.Type);
-            setDistance(values, u"StartDistance", sec.Start);
-            setDistance(values, u"EndDistance", sec.End);
-        }
+        // The section's kind and its lines' places, which no name tells; a file from before has no columns
+        // for them, and the row leaves them out.
+        values.set(u"Type", sec.Type);
+        setDistance(values, u"StartDistance", sec.Start);
+        setDistance(values, u"EndDistance", sec.End);
         const qint64 row = sections.insert(values);
         if (row == DbTable::Failed)
             return fail(error, QStringLiteral("Track not saved to SectionInfo: ") + db.lastError());
