@@ -2,11 +2,8 @@
 #include "feed/LapFeedFixture.h"
 #include "mainwindow/LiveSectionsPage.h"
 #include "mainwindow/TfrmMain.h"
-#include "mainwindow/livesections/BestSplitsGrid.h"
-#include "mainwindow/livesections/LiveSectionsRefresh.h"
-#include "ui/grid/TextMetrics.h"
 #include "ui/widgets/StringGridView.h"
-#include "session/DisplayView.h"
+#include "support/FilledLiveSections.h"
 #include "support/RecordedFeed.h"
 #include "support/Screenshot.h"
 
@@ -90,18 +87,9 @@ TEST_F(LiveSectionsRaceTest, BestLapRowHoldsTheFastestLapsSections)
         process(race.lines[i]);
     ASSERT_GT(Track.SectionList.size(), 2);
 
-    LiveSectionsOptions options;
-    options.showAllCars = true;
-    options.digits = 3;
-    const FixedTextMetrics metrics;
-    GridModel live;
-    GridModel fastest;
-    ResetLiveSectionColumns(live, {Track, options, metrics, LiveSessionInfo.RunType});
-    SetupFastestSplitsColumns(fastest, live, Track, options, QString());
-    SelectDisplayView();
-    LiveSectionsContext context = LiveSectionsContext::fromModel(options, GridPaintSettings());
-    ASSERT_TRUE(RefreshLiveSections(live, context).ran);
-    UpdateFastestSplits(fastest, LiveColumns(live), context);
+    const FilledLiveSections grids;
+    ASSERT_TRUE(grids.ran);
+    const GridModel &fastest = grids.fastest;
 
     const auto [number, lap] = race.fastestLap();
     const std::map<QString, qint64> sections = race.sectionsOf(number, lap);

@@ -2,15 +2,13 @@
 #include "feed/FeedOptions.h"
 #include "input/LivePathRig.h"
 #include "mainwindow/livesections/BestSplitsGrid.h"
-#include "mainwindow/livesections/LiveSectionsLayout.h"
-#include "mainwindow/livesections/LiveSectionsRefresh.h"
 #include "session/DisplayView.h"
 #include "session/ModelGlobals.h"
 #include "session/TrackStatusLists.h"
 #include "storage/SessionRestore.h"
+#include "support/FilledLiveSections.h"
 #include "support/RecordedFeed.h"
 #include "ui/grid/GridModel.h"
-#include "ui/grid/TextMetrics.h"
 #include "windows/reports/pitlane/PitLaneMonitorModel.h"
 
 #include <QFile>
@@ -145,18 +143,9 @@ void addOrder(Values &out, const QString &name, const TArrayOfScoreboard &order)
 // The best splits grid under the live sections grid, as the main window fills it with the team car set.
 void addBestSplits(Values &out)
 {
-    LiveSectionsOptions options;
-    options.showAllCars = true;
-    options.digits = 3;
-    const FixedTextMetrics metrics;
-    GridModel live;
-    GridModel fastest;
-    ResetLiveSectionColumns(live, {Track, options, metrics, LiveSessionInfo.RunType});
-    SetupFastestSplitsColumns(fastest, live, Track, options, QString());
-    SelectDisplayView();
-    LiveSectionsContext context = LiveSectionsContext::fromModel(options, GridPaintSettings());
-    const LiveSectionsRefresh refresh = RefreshLiveSections(live, context);
-    UpdateFastestSplits(fastest, refresh.columns, context);
+    const FilledLiveSections grids;
+    const GridModel &live = grids.live;
+    const GridModel &fastest = grids.fastest;
     for (int row = 1; row < BestSplitsRowCount; ++row) {
         for (int column = 0; column < fastest.columnCount(); ++column) {
             const QString text = fastest.cell(column, row);
