@@ -159,28 +159,40 @@ TEST(UnoCalcBackendTest, RefusesAPipeNameThatCouldNameAnotherAcceptor)
     }
 }
 
-// A writable copy of the test workbook in the folder under the name; empty when it could not be made.
-QString copiedWorkbook(const QTemporaryDir &folder, const QString &name)
+// The tests that drive the office the test programs share, with copies of the test workbook; skipped where
+// no office is installed.
+class SharedOfficeTest : public testing::Test
 {
-    const QString path = folder.filePath(name);
-    if (!QFile::copy(QStringLiteral(TT_TEST_DATA_DIR "/interchange/Contract.ods"), path))
-        return {};
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    return path;
-}
+protected:
+    void SetUp() override
+    {
+        QString skip;
+        office = SharedOffice(&skip);
+        if (!skip.isEmpty())
+            GTEST_SKIP() << skip.toStdString();
+        ASSERT_TRUE(office);
+    }
+
+    // A writable copy of the test workbook under the name; empty when it could not be made.
+    QString copiedWorkbook(const QString &name) const
+    {
+        const QString path = folder.filePath(name);
+        if (!QFile::copy(QStringLiteral(TT_TEST_DATA_DIR "/interchange/Contract.ods"), path))
+            return {};
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        return path;
+    }
+
+    HeadlessOffice *office = nullptr;
+    QTemporaryDir folder;
+};
 
 // Opening a workbook has its own, longer deadline: a just-started office loading one into a window takes
 // longer than the program's 5 s for a call, and the first "Load" failed on it (Issue 141). No open answers
 // within a millisecond.
-TEST(UnoCalcBackendTest, Issue141_OpeningAWorkbookWaitsItsOwnDeadline)
+TEST_F(SharedOfficeTest, Issue141_OpeningAWorkbookWaitsItsOwnDeadline)
 {
-    QString skip;
-    HeadlessOffice *office = SharedOffice(&skip);
-    if (!skip.isEmpty())
-        GTEST_SKIP() << skip.toStdString();
-    ASSERT_TRUE(office);
-    QTemporaryDir folder;
-    const QString path = copiedWorkbook(folder, QStringLiteral("Slow.ods"));
+    const QString path = copiedWorkbook(QStringLiteral("Slow.ods"));
     ASSERT_FALSE(path.isEmpty());
     UnoCalcOptions options = office->options();
     options.callDeadline = 1ms;
@@ -197,15 +209,9 @@ struct Thaw
     ~Thaw() { office->resume(); }
 };
 
-TEST(UnoCalcBackendTest, AHungOfficeCostsOneDeadlineThenEveryCallFailsAtOnceUntilReconnected)
+TEST_F(SharedOfficeTest, AHungOfficeCostsOneDeadlineThenEveryCallFailsAtOnceUntilReconnected)
 {
-    QString skip;
-    HeadlessOffice *office = SharedOffice(&skip);
-    if (!skip.isEmpty())
-        GTEST_SKIP() << skip.toStdString();
-    ASSERT_TRUE(office);
-    QTemporaryDir folder;
-    const QString path = copiedWorkbook(folder, QStringLiteral("Hung.ods"));
+    const QString path = copiedWorkbook(QStringLiteral("Hung.ods"));
     ASSERT_FALSE(path.isEmpty());
     // Both backends share the one connection to the office: the patient one sets up and checks, the one with
     // a short deadline (the program's is 5 s) meets the hung office.
@@ -255,15 +261,9 @@ TEST(UnoCalcBackendTest, AHungOfficeCostsOneDeadlineThenEveryCallFailsAtOnceUnti
 
 // Issue 171: the program waits for a hung office no longer than the answer wait; what the office then does
 // goes on in the background, every call failing as pending meanwhile, and goes through once it is thawed.
-TEST(UnoCalcBackendTest, AHungOfficeHoldsTheCallerOnlyForTheAnswerWaitAndGoesOnOnceThawed_Issue171)
+TEST_F(SharedOfficeTest, AHungOfficeHoldsTheCallerOnlyForTheAnswerWaitAndGoesOnOnceThawed_Issue171)
 {
-    QString skip;
-    HeadlessOffice *office = SharedOffice(&skip);
-    if (!skip.isEmpty())
-        GTEST_SKIP() << skip.toStdString();
-    ASSERT_TRUE(office);
-    QTemporaryDir folder;
-    const QString path = copiedWorkbook(folder, QStringLiteral("Frozen.ods"));
+    const QString path = copiedWorkbook(QStringLiteral("Frozen.ods"));
     ASSERT_FALSE(path.isEmpty());
     UnoCalcBackend patient(office->options());
     patient.connect();
@@ -293,15 +293,9 @@ TEST(UnoCalcBackendTest, AHungOfficeHoldsTheCallerOnlyForTheAnswerWaitAndGoesOnO
 // Issue 177: submitted work gives each of its calls the call's own deadline, not the caller's answer wait:
 // an office stopped for longer than the answer wait and less than the deadline finishes it, and only a call
 // that outlives its deadline fails it, saying which. The caller is never held meanwhile.
-TEST(UnoCalcBackendTest, SubmittedWorkWaitsEachCallsOwnDeadlineAndFailsOnlyPastIt_Issue177)
+TEST_F(SharedOfficeTest, SubmittedWorkWaitsEachCallsOwnDeadlineAndFailsOnlyPastIt_Issue177)
 {
-    QString skip;
-    HeadlessOffice *office = SharedOffice(&skip);
-    if (!skip.isEmpty())
-        GTEST_SKIP() << skip.toStdString();
-    ASSERT_TRUE(office);
-    QTemporaryDir folder;
-    const QString path = copiedWorkbook(folder, QStringLiteral("Submitted.ods"));
+    const QString path = copiedWorkbook(QStringLiteral("Submitted.ods"));
     ASSERT_FALSE(path.isEmpty());
     UnoCalcBackend patient(office->options());
     patient.connect();
