@@ -71,15 +71,26 @@ private:
     std::thread m_thread;
 };
 
-// Car 7's laps into the demo workbook in a headless office, through the window, read back from the office.
-TEST(CalcExportTest, LapTimeRowsAndTheLiveExportReadBackFromTheOffice)
+// The tests that export into a headless office of their own, with the workbooks they copy into a folder of
+// their own; skipped where no office is installed.
+class CalcExportTest : public testing::Test
 {
-    if (HeadlessOffice::program().isEmpty())
-        GTEST_SKIP() << "No office is installed (soffice is not on the PATH).";
+protected:
+    void SetUp() override
+    {
+        if (HeadlessOffice::program().isEmpty())
+            GTEST_SKIP() << "No office is installed (soffice is not on the PATH).";
+        QString error;
+        ASSERT_TRUE(office.start(&error)) << error.toStdString();
+    }
+
     HeadlessOffice office;
-    QString error;
-    ASSERT_TRUE(office.start(&error)) << error.toStdString();
     QTemporaryDir folder;
+};
+
+// Car 7's laps into the demo workbook in a headless office, through the window, read back from the office.
+TEST_F(CalcExportTest, LapTimeRowsAndTheLiveExportReadBackFromTheOffice)
+{
     const QString path = folder.filePath(QStringLiteral("LiveExport.ods"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(TT_SOURCE_DIR "/data/demo/LiveExport.ods"), path));
 
@@ -149,14 +160,8 @@ TEST(CalcExportTest, LapTimeRowsAndTheLiveExportReadBackFromTheOffice)
 // headless office, "Enabled" starts the live export, and the team car's laps arrive in the workbook's cells
 // as they are completed (Issue 141: the program loaded workbooks visibly, which ends an office without
 // windows).
-TEST(CalcExportTest, Issue141_LoadAndTheLiveExportFillTheWorkbookThroughTheWindowsOwnCommands)
+TEST_F(CalcExportTest, Issue141_LoadAndTheLiveExportFillTheWorkbookThroughTheWindowsOwnCommands)
 {
-    if (HeadlessOffice::program().isEmpty())
-        GTEST_SKIP() << "No office is installed (soffice is not on the PATH).";
-    HeadlessOffice office;
-    QString error;
-    ASSERT_TRUE(office.start(&error)) << error.toStdString();
-    QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("LiveExport.ods"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(TT_SOURCE_DIR "/data/demo/LiveExport.ods"), path));
     const IniFile settings(folder.filePath(QStringLiteral("settings.ini")), IniFile::Mode::InMemory);
@@ -213,14 +218,8 @@ TEST(CalcExportTest, Issue141_LoadAndTheLiveExportFillTheWorkbookThroughTheWindo
 // that, Load and the Fast Lap Ranking finish through the window's own buttons with the program's own
 // waits, the GUI thread never waits for the office, and an export started while the office is stopped
 // finishes once it runs again.
-TEST(CalcExportTest, Issue177_ASlowOfficeFinishesTheReportExportWithoutTheGuiThreadWaiting)
+TEST_F(CalcExportTest, Issue177_ASlowOfficeFinishesTheReportExportWithoutTheGuiThreadWaiting)
 {
-    if (HeadlessOffice::program().isEmpty())
-        GTEST_SKIP() << "No office is installed (soffice is not on the PATH).";
-    HeadlessOffice office;
-    QString error;
-    ASSERT_TRUE(office.start(&error)) << error.toStdString();
-    QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Reports.ods"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(TT_SOURCE_DIR "/data/demo/LiveExport.ods"), path));
 
