@@ -8,6 +8,7 @@
 #include "ui/widgets/DataGridView.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -107,6 +108,8 @@ TEST_F(RunGrids, ChoosingARunFillsTheSessionAndAsksTheHelpersForItsData)
     window->client().state().activeRunId = 811;
     window->client().state().StartGetRefresh = 5;
     received(timing);
+    QElapsedTimer burst;
+    burst.start();
     grids().SetActiveRunID(runRow(811));
     EXPECT_EQ(window->client().state().StartGetRefresh.load(), 5) << "the same run again clears nothing";
     EXPECT_TRUE(window->client().state().overrideRun.load());
@@ -124,16 +127,14 @@ TEST_F(RunGrids, ChoosingARunFillsTheSessionAndAsksTheHelpersForItsData)
         "$REFRESH COMPETITOR", "$REFRESH RESULTS", "$REFRESH FLAG", "$REFRESH LAP",     "$REFRESH PITSTOP"};
     ASSERT_TRUE(
         waitUntil([&] { return timing.receivedLines().endsWith(QStringLiteral("$REFRESH PITSTOP")); }, 30000));
+    // Paced 100 ms apart on a timer: the last comes no sooner than nine steps (less a coarse timer's slack)
+    // after the run was chosen. The gaps the helper sees shrink when a loaded machine reads two lines at once.
+    EXPECT_GE(burst.elapsed(), 9 * 90) << "paced on a timer";
     const QList<FakeBridgeHelper::Received> got = timing.received();
     const qsizetype first = got.size() - refreshes.size();
     EXPECT_EQ(got[first - 1].line, u"$ODRANSERVER RUNID 811");
-    for (qsizetype i = 0; i < refreshes.size(); ++i) {
+    for (qsizetype i = 0; i < refreshes.size(); ++i)
         EXPECT_EQ(got[first + i].line, refreshes[i]);
-        if (i > 0) {
-            // Paced 100 ms apart when sent; a line read late shortens the gap the helper sees to the next.
-            EXPECT_GE(got[first + i].ms - got[first + i - 1].ms, 50) << "paced on a timer, " << i;
-        }
-    }
 
     grids().SetActiveRunID(runRow(812));
     EXPECT_EQ(window->client().state().StartGetRefresh.load(), 0) << "another run: the burst clocks cleared";

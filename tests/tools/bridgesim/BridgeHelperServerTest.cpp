@@ -3,6 +3,7 @@
 #include "LineClient.h"
 #include "bridge/BridgeLines.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -221,15 +222,24 @@ TEST(BridgeHelperServer, MisbehavesOnRequest)
     ASSERT_TRUE(again.connectTo(served.server.port()));
     ASSERT_TRUE(again.waitForLine("*OdranStatus=RECEIVING"));
 
+    // Silent three seconds after the client connected: the log-in answers well before that on a loaded
+    // machine too; the wait past it is timed from after the connection, so the helper's clock is ahead.
     options.faults = {};
-    options.faults.silentAfter = 1;
+    options.faults.silentAfter = 3;
     Served silent(options);
     ASSERT_TRUE(silent.connected);
+    QElapsedTimer connected;
+    connected.start();
     silent.client.logIn();
     ASSERT_TRUE(silent.client.waitForLine("*OdranStatus=RECEIVING"));
-    QThread::msleep(1100);
-    silent.client.waitUntil([] { return false; }, 200);
-    const qsizetype heard = silent.client.lines.size();
+    QThread::msleep(std::max<qint64>(0, 3100 - connected.elapsed()));
+    // What the helper wrote before falling silent may still be on its way on a loaded machine: counted once
+    // half a second passes without a line.
+    qsizetype heard = -1;
+    while (heard != silent.client.lines.size()) {
+        heard = silent.client.lines.size();
+        silent.client.waitUntil([] { return false; }, 500);
+    }
     silent.client.send("$CONFIGURATION");
     silent.client.waitUntil([] { return false; }, 500);
     EXPECT_EQ(silent.client.lines.size(), heard);
