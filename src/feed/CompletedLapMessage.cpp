@@ -2,6 +2,7 @@
 #include "common/Tokens.h"
 #include "feed/CompletedLap.h"
 #include "feed/FeedHead.h"
+#include "session/BestTimeOrders.h"
 #include "session/CompetitorRegistry.h"
 #include "session/Stints.h"
 
@@ -68,6 +69,9 @@ FeedResult TTimeGear::ProcessCompletedLap(const QByteArray &message)
         checkRange(lap, CompletedLap::OverallRank, "overall rank", CompletedLap::MaxRank);
 
     UpdateCompletedLapStandings(lap);
+    // Every message may bring a car's best time; what the new lap works out next reads the order.
+    if (BestTimeOrderFollowsBestLaps())
+        SortByOverallBestTime();
     if (!lap.lapChanged) {
         UpdateRepeatedLapGapTexts(lap);
     } else {

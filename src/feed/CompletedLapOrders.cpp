@@ -179,7 +179,7 @@ void UpdateNewLapOrders(TTimeGear &decoder, CompletedLap &message)
 void UpdateCompletedLapOrders(TTimeGear &decoder, CompletedLap &message)
 {
     TCompetitorInfo &c = message.car();
-    if (!message.isEmpty(F::OverallRank) && message.overallRanks) {
+    if (!BestTimeOrderFollowsBestLaps() && !message.isEmpty(F::OverallRank) && message.overallRanks) {
         const int r = std::max(0, c.OverallRank);
         if (BestTimeOrder.size() <= r)
             BestTimeOrder.setLength(r + 1);

@@ -1,6 +1,5 @@
 #include "common/Saturate.h"
 #include "feed/CompletedLap.h"
-#include "session/BestTimeOrders.h"
 #include "session/LapInfoTable.h"
 #include "session/LapSection.h"
 #include "session/ModelSettings.h"
@@ -156,8 +155,6 @@ void PrepareCompletedLapRecord(CompletedLap &lap)
             NoteLapForLapInfoTable(0);
         }
     }
-    if (s.RunName == QLatin1String("Race") && c.QStatus.isEmpty())
-        SortByOverallBestTime();
     if (c.TrackStatus.isEmpty())
         c.TrackStatus = lap.text(F::TrackStatus);
 }

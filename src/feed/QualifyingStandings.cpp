@@ -6,6 +6,7 @@
 #include "feed/FeedFieldError.h"
 #include "feed/FeedText.h"
 #include "feed/TTimeGear.h"
+#include "session/BestTimeOrders.h"
 #include "session/ClassLeaderOrder.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
@@ -130,7 +131,8 @@ void PlaceInQualifyingOrders(int index)
     const TCompetitorInfo &car = LiveCompetitors[index];
     place(ResultsOrder, car.Rank, index, 0, false);
     place(QualifyingOrder, car.QualifyingPosition, index, car.QLaps, true);
-    place(BestTimeOrder, car.QualifyingPosition, index, car.QLaps, true);
+    if (!BestTimeOrderFollowsBestLaps())
+        place(BestTimeOrder, car.QualifyingPosition, index, car.QLaps, true);
     UpdateClassLeaders();
 }
 

@@ -224,7 +224,7 @@ bool InputPass::run()
     if (state.layoutWanted)
         loadAutoLayout();
 
-    if (state.changed && m_options.sortByQRank &&
+    if (state.changed && m_options.sortByQRank && !BestTimeOrderFollowsBestLaps() &&
         (m_gear.OptionBoxes.isChecked(FeedOption::Overall) ||
          m_gear.OptionBoxes.isChecked(FeedOption::Qualifying)))
         sortByQRank();

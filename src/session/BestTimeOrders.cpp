@@ -50,6 +50,11 @@ bool countsForRun(const TCompetitorInfo &car, int lap)
 
 } // namespace
 
+bool BestTimeOrderFollowsBestLaps()
+{
+    return LiveSessionInfo.RunType == u"R";
+}
+
 void SortByOverallBestTime()
 {
     InsertionOrder(

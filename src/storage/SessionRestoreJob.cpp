@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/TextLog.h"
+#include "session/BestTimeOrders.h"
 #include "session/ClassLeaderOrder.h"
 #include "session/DisplayView.h"
 #include "session/LapInfoTable.h"
@@ -305,6 +306,10 @@ void SessionRestoreJob::lapStep()
         m_car = nextCar(car + 1);
         return;
     }
+    // Every car's best lap is read: the section deltas and projections after this compare against the
+    // fastest car.
+    if (BestTimeOrderFollowsBestLaps())
+        SortByOverallBestTime();
     if (m_hideWhenDone)
         context.progress.lapsRestored();
     m_lapOrderRow = -1;
