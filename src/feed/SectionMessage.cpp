@@ -79,7 +79,7 @@ void learnStartTime(const TCompetitorInfo &c, const TSectionData &section, int64
         if (start < std::numeric_limits<int32_t>::min() || start > std::numeric_limits<int32_t>::max())
             throw std::runtime_error("start time of day outside 32 bits");
         s.StartTime = int32_t(start);
-        s.StartDateTime = SessionDateTimeAfter(s.StartDate, s.StartTime);
+        s.StartDateTime = TimeOfDayStamp(s, s.StartTime);
     } else if (s.RedSeconds > 0 && int64_t(s.StartTime) + s.ElapsedOffset != start) {
         s.ElapsedOffset = int32_t(start - s.StartTime);
     }
@@ -131,8 +131,8 @@ void fillSectionEntry(const SectionLine &line, int sectionIndex)
     entry.EndTime = entry.TOD;
     entry.GapOnTrack = c.GapOnTrack;
     entry.PriorCar = c.PriorCar;
-    entry.StartStamp = SessionDateTimeAfter(s.StartDateTime, entry.StartTime);
-    entry.EndStamp = SessionDateTimeAfter(s.StartDateTime, entry.EndTime);
+    entry.StartStamp = TimeOfDayStamp(s, entry.StartTime);
+    entry.EndStamp = TimeOfDayStamp(s, entry.EndTime);
     entry.Brake = c.Telemetry.SectionBrake;
     entry.Throttle = c.Telemetry.SectionThrottle;
 

@@ -170,8 +170,8 @@ void RecordPitLaneSection(int competitor, int lapIndex, int sectionIndex, const 
     stop.StartTime = stop.TOD - stop.SectionTime;
     stop.EndTime = stop.TOD;
     // From the start date, the whole days, where section entries start from the start date and time.
-    stop.StartStamp = SessionDateTimeAfter(s.StartDate, stop.StartTime);
-    stop.EndStamp = SessionDateTimeAfter(s.StartDate, stop.EndTime);
+    stop.StartStamp = TimeOfDayStamp(s, stop.StartTime);
+    stop.EndStamp = TimeOfDayStamp(s, stop.EndTime);
     const TCrossingInfo *pitIn = pitLaneStartCrossing(c, lapIndex);
     stop.TrackStatus = pitIn && !pitIn->TrackStatus.isEmpty() ? pitIn->TrackStatus : s.TrackStatus;
     stop.GapOnTrack = c.GapOnTrack;
@@ -193,9 +193,4 @@ void RecordPitLaneSection(int competitor, int lapIndex, int sectionIndex, const 
     }
     if (c.LastPitLap < lapIndex)
         c.LastPitLap = lapIndex;
-}
-
-double SessionDateTimeAfter(double origin, int64_t ticks)
-{
-    return origin + double(ticks) / MsPerDay / std::max(1, LiveSessionInfo.TicksPerMs);
 }

@@ -8,9 +8,6 @@
 // caution ones for IdealLap), and a pit-lane passage with its effect on the car's fuel count. The competitor
 // is an index in LiveCompetitors; lap and section indexes are those the section handler worked out.
 
-// The date-time `ticks` of the live session's clock after `origin` (a date-time value).
-double SessionDateTimeAfter(double origin, int64_t ticks);
-
 // The car's SectionPace: its fast-lap time in the section over its time there in its current lap, or 1.0.
 void UpdateSectionPace(int competitor, int lapIndex, int sectionIndex);
 

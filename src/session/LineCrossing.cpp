@@ -303,6 +303,8 @@ void closeSection(TCompetitorInfo &car, const TCrossingInfo &crossing, int i, in
     const std::optional<int64_t> time = start ? timeBetweenCrossings(*start, crossing) : std::nullopt;
     if (time) {
         closed.SectionTime = *time;
+        closed.StartStamp = TimeOfDayStamp(LiveSessionInfo, closed.StartTime);
+        closed.EndStamp = TimeOfDayStamp(LiveSessionInfo, closed.EndTime);
         if (section.Name == PitLaneSectionName)
             RecordPitLaneExit(car, crossing, k, closed);
         UpdateSectionBests(car, i);

@@ -44,6 +44,10 @@ void ResetSessionInfo(TSessionInfo &sessionInfo)
 
 double CrossingTimeStamp(const TSessionInfo &session, int64_t elapsed)
 {
-    return session.StartDate +
-           double(session.StartTime + elapsed) / MsPerDay / std::max(1, session.TicksPerMs);
+    return TimeOfDayStamp(session, session.StartTime + elapsed);
+}
+
+double TimeOfDayStamp(const TSessionInfo &session, int64_t timeOfDay)
+{
+    return session.StartDate + double(timeOfDay) / MsPerDay / std::max(1, session.TicksPerMs);
 }

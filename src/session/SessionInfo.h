@@ -309,3 +309,6 @@ inline const QString UnknownLapsText = QStringLiteral("-");
 // The date-time stamp of a crossing at `elapsed` ticks of the session's clock: its start date and the time
 // of day its clock read zero, plus the elapsed time. The feed's crossings and their restore stamp alike.
 double CrossingTimeStamp(const TSessionInfo &session, int64_t elapsed);
+
+// The date-time stamp of a time of day in ticks on the session's start date: a section's start and end.
+double TimeOfDayStamp(const TSessionInfo &session, int64_t timeOfDay);

@@ -102,6 +102,8 @@ void restoreSectionRow(const DbCursor &row, TCompetitorInfo &c, int32_t lapNumbe
     if (time.SectionTime > 0 && time.TOD > time.SectionTime) {
         time.EndTime = time.TOD;
         time.StartTime = time.TOD - time.SectionTime;
+        time.StartStamp = TimeOfDayStamp(LiveSessionInfo, time.StartTime);
+        time.EndStamp = TimeOfDayStamp(LiveSessionInfo, time.EndTime);
     }
 
     // A passage of the pit lane, as the feed records one: while the session runs under green, red or yellow

@@ -121,7 +121,8 @@ TEST_F(SectionMessageTest, FillsTheSectionEntryAndItsRow)
     c.PriorCar = QStringLiteral("12");
     c.PushToPass = 9;
     session.StartTime = 4000;
-    session.StartDateTime = 46000.0;
+    session.StartDate = 46000;
+    session.StartDateTime = 46000.0 + 4000.0 / 86400000.0;
     process(sectionLine());
 
     ASSERT_EQ(c.LapList.size(), 2);
@@ -134,6 +135,9 @@ TEST_F(SectionMessageTest, FillsTheSectionEntryAndItsRow)
     EXPECT_EQ(e.ElapsedTime, 6000);
     EXPECT_EQ(e.StartTime, 9000);
     EXPECT_EQ(e.EndTime, 10000);
+    // Stamped with its times of day on the session's date, the start's time of day not counted twice (issue
+    // 182).
+    EXPECT_DOUBLE_EQ(e.StartStamp, 46000.0 + 9000.0 / 86400000.0);
     EXPECT_DOUBLE_EQ(e.EndStamp, 46000.0 + 10000.0 / 86400000.0);
     EXPECT_EQ(e.Status, QStringLiteral("T"));
     EXPECT_EQ(e.TrackStatus, QStringLiteral("G"));
