@@ -148,6 +148,8 @@ void PrepareCompletedLapRecord(CompletedLap &lap)
     // crossing opened, which lap 1 runs and closes, as the section messages number them.
     if (c.Laps == 0 && c.LapList.size() > 1) {
         c.LapList[0] = c.LapList[1];
+        // The start keeps the crossings up to it; those lap 1 makes after it are lap 1's alone.
+        c.LapList[0].Crossings = c.LapList[1].Crossings.copy();
         c.LapList[1].Sections = takeOpenSections(c.LapList[0].Sections);
         c.LapList[1].LapTime = 0;
         if (c.LapList[0].TrackStatus.isEmpty() || c.LapList[0].TrackStatus == QLatin1String("U")) {

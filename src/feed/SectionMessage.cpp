@@ -156,6 +156,13 @@ void fillSectionEntry(const SectionLine &line, int sectionIndex)
     UpdateSectionAverages(line.competitor, endOfLapIndex, sectionIndex, line.section);
 }
 
+const TSectionTimes *sectionEntry(const TCompetitorInfo &c, int lap, int section)
+{
+    if (!c.LapList.isValidIndex(lap) || !c.LapList[lap].Sections.isValidIndex(section))
+        return nullptr;
+    return &c.LapList[lap].Sections[section];
+}
+
 // The SectionLog row of the line, found by its key so that a repeated line edits it. A field that is no
 // number abandons the row; the message goes on.
 void writeSectionRow(DbTable &sectionLog, DbColumnTrail &columns, const SectionLine &line, int sectionIndex,
@@ -166,16 +173,22 @@ void writeSectionRow(DbTable &sectionLog, DbColumnTrail &columns, const SectionL
     const QString sessionCode = line.fields.text(SessionCode);
     const QString number = line.fields.text(Number);
     DbRow row = sectionLog.row(columns);
+    const TSectionTimes *entry = sectionEntry(c, line.lapIndex, sectionIndex);
     qint64 sectionTime = 0;
     try {
         const int32_t tod = line.fields.hex(TimeOfDay);
         sectionTime = line.fields.hex(SectionTime);
+        // Before the session knows its start time of day a time of day is no elapsed time: the entry's, from
+        // the crossing that ended the section, stands instead.
+        int64_t elapsed = entry ? entry->ElapsedTime : 0;
+        if (s.StartTime > 0)
+            elapsed = std::max(0, elapsedOf(tod));
         row.set(u"SessionCode", sessionCode)
             .set(u"Number", number)
             .set(u"Driver", c.Driver)
             .set(u"TransponderID", line.transponder)
             .set(u"Section", line.section)
-            .set(u"ElapsedTime", std::max(0, elapsedOf(tod)))
+            .set(u"ElapsedTime", elapsed)
             .set(u"TOD", tod)
             .set(u"SectionTime", sectionTime)
             .set(u"Lap", line.lapIndex)
@@ -189,11 +202,8 @@ void writeSectionRow(DbTable &sectionLog, DbColumnTrail &columns, const SectionL
             .set(u"Brake", c.Telemetry.SectionBrake)
             .set(u"Throttle", c.Telemetry.SectionThrottle);
         // The car's place on the road where the section began, which its start crossing gave the entry.
-        if (c.LapList.isValidIndex(line.lapIndex) &&
-            c.LapList[line.lapIndex].Sections.isValidIndex(sectionIndex)) {
-            if (const int32_t rank = c.LapList[line.lapIndex].Sections[sectionIndex].Rank; rank != 0)
-                row.set(u"Rank", rank);
-        }
+        if (entry && entry->Rank != 0)
+            row.set(u"Rank", entry->Rank);
     } catch (const FeedFieldError &e) {
         LogFile().writeError(QStringLiteral("ProcessSection"),
                              QStringLiteral("$S car %1: %2").arg(number, QString::fromLocal8Bit(e.what())));

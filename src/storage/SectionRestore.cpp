@@ -163,6 +163,13 @@ void restoreCrossingRow(const DbCursor &row, TCompetitorInfo &c, int32_t lapNumb
     crossing.TimeStamp = CrossingTimeStamp(LiveSessionInfo, crossing.ElapsedTime);
     readColumn(row, u"Brake", crossing.Brake);
     readColumn(row, u"Throttle", crossing.Throttle);
+    // The start's record holds lap 1's crossings up to the start, as the feed numbers them.
+    if (lapNumber == 1 && crossing.ElapsedTime <= c.LapList[0].ElapsedTime) {
+        TLapTimes &start = c.LapList[0];
+        if (start.Crossings.size() <= timeline)
+            start.Crossings.setLength(std::max(trackTimelines, timeline + 1));
+        start.Crossings[timeline] = crossing;
+    }
 }
 
 // The lap of a row of every lap of the car, growing the lap list to reach it; -1 to skip the row.

@@ -376,7 +376,7 @@ QList<Accepted> acceptedDifferences(const Values &restored, const Values &live)
                                    "StintStartTime"});
          }},
         {QStringLiteral("the crossing log keeps no crossing's place on the road, source or car ahead, the "
-                        "section log no section's push-to-pass count, crossing status or stamps, and "
+                        "section log no section's push-to-pass count or crossing status, and "
                         "the lap log no gap texts, weather sums or fuel step values"),
          [](const QString &key, const QString &, const QString &) {
              const QString leaf = leafOf(key);
@@ -384,8 +384,7 @@ QList<Accepted> acceptedDifferences(const Values &restored, const Values &live)
                                    (leaf == u"TrackPosition" || leaf == u"Source" || leaf == u"PriorCar");
              const bool section =
                  key.contains(u".Sections{") &&
-                 (leaf == u"OT_Remain" || leaf == u"OT_Used" || leaf == u"Status" ||
-                  leaf == u"StartStamp" || leaf == u"EndStamp" || leaf == u"PriorCar");
+                 (leaf == u"OT_Remain" || leaf == u"OT_Used" || leaf == u"Status" || leaf == u"PriorCar");
              const bool lap = !key.contains(u'{') &&
                               carField(key, {"LapList", "FastLapTimes", "BestNonTowLapTimes", "LastInLap",
                                              "LastOutLap"}) &&
@@ -403,17 +402,6 @@ QList<Accepted> acceptedDifferences(const Values &restored, const Values &live)
              const QString entry = key.left(key.indexOf(u'}', open) + 1);
              return live.value(entry + u".SectionTime"_s).isEmpty() &&
                     restored.value(entry + u".SectionTime"_s).isEmpty();
-         }},
-        {QStringLiteral("the logs hold the first lap's and the slowing-down lap's passages twice (the "
-                        "start's under lap 0 and 1 with another clock, those after the flag again), and the "
-                        "crossings before the start were stamped before the session's start time was known"),
-         [&live](const QString &key, const QString &, const QString &) {
-             const qsizetype at = key.indexOf(u".LapList[");
-             if (at < 0 || (!key.contains(u".Sections{") && !key.contains(u".Crossings{")))
-                 return false;
-             const int lap = key.mid(at + 9, key.indexOf(u']', at) - at - 9).toInt();
-             const int laps = live.value(key.section(u'.', 0, 0) + u".Laps"_s).toInt();
-             return lap <= 1 || lap > laps;
          }},
         {QStringLiteral(
              "a best section keeps the lap, time and elapsed time of its row; live keeps the whole "
@@ -563,19 +551,6 @@ QList<Accepted> acceptedDifferences(const Values &restored, const Values &live)
                         "open has none"),
          [](const QString &key, const QString &restoredValue, const QString &) {
              return key.contains(u".PitStopList{") && key.endsWith(u".PriorCar") && restoredValue.isEmpty();
-         }},
-        {QStringLiteral("after a car's lap the overall results re-place the live best-time order by the "
-                        "positions they carry, which no row keeps; the restore places it by each car's "
-                        "best-time rank, and the best splits' best-lap rows follow its first car"),
-         [&restored, &live](const QString &key, const QString &, const QString &) {
-             // The order is there, with a first car the best splits name.
-             const bool firstDiffers =
-                 !restored.value(u"BestTimeOrder[1]"_s).isEmpty() &&
-                 !restored.value(u"best splits Nr row 4"_s).isEmpty() &&
-                 restored.value(u"BestTimeOrder[1]"_s) != live.value(u"BestTimeOrder[1]"_s);
-             const int row = key.section(u' ', -1).toInt();
-             return firstDiffers && (key.startsWith(u"BestTimeOrder[") ||
-                                     (key.startsWith(u"best splits ") && row >= 4 && row <= 6));
          }},
     };
 }
