@@ -485,17 +485,9 @@ void InputPass::recalculateQRollingAverages()
 void InputPass::clearData()
 {
     clearingData = true;
-    TrackOrder.setLength(0);
-    PitLaneOrder.setLength(0);
-    ClearCompetitors();
-    TimelineCrossings = {};
-    ResetSessionInfo();
-    LapOrderTable = {};
-    TheoreticalBestLap = {};
-    ReferenceLap = {};
+    ClearSessionModel();
     if (!m_defaultDatabase.isEmpty())
         m_database.OpenSessionDatabase(m_defaultDatabase, true);
-    TelemetryLog = {};
     // The next track and timeline messages of the feed build the track again; its name, type, length and
     // control lines stay.
     Track.SectionList = {};
@@ -508,10 +500,7 @@ void InputPass::clearData()
     Track.Sections = 0;
     Track.LSections = 0;
     Track.SPSections = 0;
-    TeamCar.Laps = 0;
-    TeamCarIndex = -1;
     m_announcements.clear();
-    LapDetails = {};
     clearingData = false;
     m_services.sessionCleared();
 }

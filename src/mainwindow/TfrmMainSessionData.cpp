@@ -86,6 +86,8 @@ void TfrmMain::createSessionDataCommands()
 
 void TfrmMain::followLoadedSession()
 {
+    // The windows let go of what they showed of the session before, which the model no longer holds.
+    m_display.notifySessionCleared();
     if (m_inputPass)
         m_inputPass->updateTrackDefinition(false);
     // The cars' places on the track and in the pit lane, which live the next crossing would set.

@@ -60,6 +60,34 @@ void ResetSessionInfo()
     ClassLeaders.clear();
 }
 
+void ClearSessionModel()
+{
+    ClearCompetitors();
+    TeamCar = {};
+    TeamCarIndex = -1;
+    for (TArrayOfScoreboard *order : {&QualifyingOrder, &NonTowLapOrder, &ProjectedOrder, &LastLapOrder,
+                                      &TrackOrder, &PitLaneOrder, &TrackAndPitOrder})
+        *order = {};
+    ResetSessionInfo();
+    LiveSessionInfo.Values = {};
+    LapOrderTable = {};
+    AnnouncementList = {};
+    TheoreticalBestLap = {};
+    ReferenceLap = {};
+    IdealLap = {};
+    FlagPeriods = {};
+    LapDetails = {};
+    TimelineCrossings = {};
+    LapTemplate = {};
+    TelemetryLog = {};
+    LeaderAverageLapTime = 0;
+    BiggestMoverIndex = -1;
+    NewLapData = false;
+    NewFastLap = false;
+    NewSectionData = false;
+    SelectDisplayView();
+}
+
 void ResetModelGlobals()
 {
     LiveCompetitors = {};

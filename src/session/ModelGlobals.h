@@ -68,6 +68,13 @@ void ClearCompetitors();
 // Prepares LiveSessionInfo for a new session and empties the class list.
 void ResetSessionInfo();
 
+// Empties everything the model holds of a session, so that the next one is read into nothing of the last:
+// the cars with every order list, class and the team car, the session record (its names, series, clock
+// resolution and weather stay), the lap and crossing tables, reference laps, flag periods, race-control
+// announcements and the telemetry logs. The track and the settings stay: the next session's track replaces
+// the track when it comes.
+void ClearSessionModel();
+
 // Puts every model global, the model settings and the display view back to their start-up values
 // (for tests, and before a whole new model is loaded).
 void ResetModelGlobals();

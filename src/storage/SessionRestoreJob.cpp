@@ -179,11 +179,18 @@ bool SessionRestoreJob::step()
 
 void SessionRestoreJob::startSession()
 {
+    // The restored session is read into a model that holds nothing of the one before; a file whose session
+    // row names no code is read for the code the program held.
+    const QString heldCode = LiveSessionInfo.SessionCode;
+    ClearSessionModel();
+    LiveSessionInfo.SessionCode = heldCode;
     RestoreContext &context = *m_context;
     context.restoreStart = context.phaseStart = m_clock.now();
     context.displayName = QFileInfo(m_database.fileName()).completeBaseName().replace(u'_', u' ');
     if (chooseSessionRow(context.sessionInfo, context.db, m_startDateTime))
         readSessionInformation(context);
+    // What the steps read of the session through the display view (its clock's ticks) is the restored one's.
+    SelectDisplayView();
     RestoreTrackFromSession(context.db, context.sessionInfo.row());
     context.sessionInfo.close();
 

@@ -209,7 +209,8 @@ void rebuildAfterLoad(SessionDatabase &database)
     BuildTrackSections(Track);
     attachDatabase(database);
     runGuarded(QStringLiteral("UpdateClassRank"), [] { UpdateClassRank(); });
-    DisplayCompetitors.referTo(LiveCompetitors);
+    // The orders are built through the display view, which shows the loaded session from here on.
+    SelectDisplayView();
     runGuarded(QStringLiteral("BuildRunningOrder"), [] { BuildRunningOrder(); });
     runGuarded(QStringLiteral("SortByOverallBestTime"), [] { SortByOverallBestTime(); });
     SortLapInfoByLap(-1);
@@ -324,6 +325,7 @@ bool ApplySessionSnapshot(SessionSnapshot &&snapshot, SessionDatabase &database,
 {
     if (database.isOpen())
         database.connection().commit();
+    ClearSessionModel();
     Track = std::move(snapshot.Track);
     LiveSessionInfo = std::move(snapshot.SessionInfo);
     LiveCompetitors = std::move(snapshot.Competitors);

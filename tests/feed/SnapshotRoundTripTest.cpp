@@ -119,13 +119,15 @@ TEST_P(SnapshotRoundTripTest, Issue129DecodedRaceLoadsBackAndSavesIdentically)
         "Track.OutLapIndex",
         "Track.InLapIndex",
         "LiveCompetitors[].Telemetry.CurrentSection",
-        // Building the running order ranks the cars, writes the gaps from the standings and names the leader.
+        // Building the running order of the loaded session ranks the cars, writes the gaps from the standings
+        // and names the leader with the lap it is on.
         "LiveCompetitors[].Rank",
         "LiveCompetitors[].GapToLeader",
         "LiveCompetitors[].GapToPrevious",
         "LiveCompetitors[].TimeBLeader",
         "LiveCompetitors[].TimeBPrec",
         "LiveSessionInfo.LeaderNumber",
+        "LiveSessionInfo.LeaderLap",
         // Lap validation: each lap's minimum gaps, the best laps with and without tow, the non-tow order.
         "LiveCompetitors[].LapList[].MinimumGap",
         "LiveCompetitors[].LapList[].MinGapOnStraights",

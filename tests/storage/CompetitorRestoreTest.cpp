@@ -207,8 +207,7 @@ TEST_F(CompetitorRestore, StintsOfThisSessionReplaceTheCarsList)
     EXPECT_EQ(stints[0].EndRank, 3);
     EXPECT_EQ(stints[1].DriverName, QStringLiteral("B"));
     EXPECT_EQ(stints[1].StintTime, 0);
-    ASSERT_EQ(car(QStringLiteral("8")).Stints.size(), 1) << "a car without rows keeps its list";
-    EXPECT_EQ(car(QStringLiteral("8")).Stints[0].DriverName, QStringLiteral("earlier"));
+    EXPECT_TRUE(car(QStringLiteral("8")).Stints.isEmpty()) << "nothing of the session held before stays";
 }
 
 TEST_F(CompetitorRestore, StintsOfAnOlderFileWithoutTheRankAndTimeOfDayColumns)

@@ -61,7 +61,9 @@ TEST_F(RestoreCompletion, QualifyingSlotsSortedLapsAndTheSecondBestLap)
     EXPECT_EQ(c.AverageLapTime, 60000);
 }
 
-TEST_F(RestoreCompletion, TheSecondBestLapStaysWhenTheFastLapIsLastInOrder)
+// The program held the car with a second-best lap before: the restore keeps none of it (issue 183), and makes
+// none up when the fast lap is last in time order.
+TEST_F(RestoreCompletion, NoSecondBestLapWhenTheFastLapIsLastInOrder)
 {
     competitor(QStringLiteral("7"));
     standings(QStringLiteral("7"), 1, {{QStringLiteral("Laps"), 1}, {QStringLiteral("FastTime"), 4000000}});
@@ -69,7 +71,7 @@ TEST_F(RestoreCompletion, TheSecondBestLapStaysWhenTheFastLapIsLastInOrder)
     LiveCompetitors.append(NewCompetitorInfo(QStringLiteral("7"), 7, -1, -1));
     LiveCompetitors[0].SecondBestLap = 4;
     restore();
-    EXPECT_EQ(car(QStringLiteral("7")).SecondBestLap, 4);
+    EXPECT_EQ(car(QStringLiteral("7")).SecondBestLap, 0);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QMap>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -249,12 +250,12 @@ struct RecordedRaceCase
 const RecordedRaceCase Races[] = {{"RoadRace", "restored-race.log", "46"},
                                   {"SafetyCarRace", "safety-car-race.log", "21"}};
 
-class RestoredModelTest : public testing::TestWithParam<RecordedRaceCase>,
-                          protected LivePathRig<PassServices>
+class RestoredModelTest : public testing::TestWithParam<RecordedRaceCase>, protected LivePathRig<PassServices>
 {
 protected:
     void SetUp() override
     {
+        ResetSessionInfo(); // the session record as the program starts it
         gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
         lines = RecordedFeedLines(SimulatorLog(QLatin1String(GetParam().log)));
         ASSERT_FALSE(lines.isEmpty());
@@ -291,6 +292,12 @@ protected:
         ResetModelGlobals();
         gear.ApplyTimeBase();
         FollowedCars = team;
+        restore(file);
+    }
+
+    // Restore Session in the program as it is.
+    void restore(const QString &file)
+    {
         ASSERT_TRUE(database->OpenSessionDatabase(file, false));
         RestoreProgress silent;
         RestoreSession(*database, silent, true, 0);
@@ -414,7 +421,7 @@ QList<Accepted> acceptedDifferences(const Values &restored, const Values &live)
         {QStringLiteral(
              "the restore validates every lap once at its end, which live does only when asked: "
              "the bests then leave out the laps never completed, mark sections without a valid time "
-             "(3600000) and take the whole lap and the stop times as sections"),
+             "(an hour of the session's clock) and take the whole lap and the stop times as sections"),
          [&live](const QString &key, const QString &restoredValue, const QString &) {
              const bool best = key.contains(u"BestSections.Sections{") || key.contains(u"BestLap.Sections{");
              if (!best)
@@ -422,7 +429,8 @@ QList<Accepted> acceptedDifferences(const Values &restored, const Values &live)
              const QString entry = key.left(key.indexOf(u'}') + 1);
              const int laps = live.value(key.section(u'.', 0, 0) + u".Laps"_s).toInt();
              return entry.endsWith(u"{LAP}") || entry.endsWith(u"{STOPTIME}") ||
-                    restoredValue == u"3600000" || live.value(entry + u".Lap"_s).toInt() > laps;
+                    restoredValue == QString::number(3600000LL * LiveTicksPerMs()) ||
+                    live.value(entry + u".Lap"_s).toInt() > laps;
          }},
         {QStringLiteral("the lap in progress has no row: live it holds the flag its crossings met; and live "
                         "lowers a lap's smallest gaps as the crossings after its row come"),
@@ -528,11 +536,13 @@ QList<Accepted> acceptedDifferences(const Values &restored, const Values &live)
              if (!key.contains(u".Sections{") || !key.endsWith(u".TOD"))
                  return false;
              const QString time = live.value(key.chopped(3) + u"SectionTime"_s);
-             return !time.isEmpty() && restoredValue.toLongLong() - liveValue.toLongLong() == time.toLongLong();
+             return !time.isEmpty() &&
+                    restoredValue.toLongLong() - liveValue.toLongLong() == time.toLongLong();
          }},
-        {QStringLiteral("a car the results never rank (the safety car) counts its laps live from its crossings "
-                        "of the control line; the restore reads a car's laps from its standings rows, and "
-                        "such a car has none"),
+        {QStringLiteral(
+             "a car the results never rank (the safety car) counts its laps live from its crossings "
+             "of the control line; the restore reads a car's laps from its standings rows, and "
+             "such a car has none"),
          [&live](const QString &key, const QString &restoredValue, const QString &liveValue) {
              const auto unranked = [&live](const QString &car) {
                  return !car.isEmpty() && live.contains(car + u".Number"_s) &&
@@ -601,5 +611,39 @@ TEST_P(RestoredModelTest, ARaceRestoredFromTheMiddleComesBackAsLiveIssue176)
     expectSameValues(restored, live, acceptedDifferences(restored, live));
 }
 
+// A restore into a program that holds a session: the same race copied mid-race, the same race finished, or
+// another race restored first. What comes back is what a fresh program restores, value for value.
+TEST_P(RestoredModelTest, ARestoreKeepsNothingOfTheSessionBeforeIssue183)
+{
+    feed(0, lines.size() / 2);
+    const QString middle = copyDatabase();
+    feed(lines.size() / 2, lines.size());
+    const QString finished = database->fileName();
+
+    // The other recorded race, logged by a program of its own.
+    const RecordedRaceCase &otherRace =
+        std::string_view(GetParam().name) == Races[0].name ? Races[1] : Races[0];
+    LivePathRig<PassServices> other;
+    other.gear.OptionBoxes.setChecked(FeedOption::TenthMs, true);
+    for (const QByteArray &line : RecordedFeedLines(SimulatorLog(QLatin1String(otherRace.log))))
+        other.buffer.append(QByteArray(line + "\r\n"));
+    other.pass->tickBudgetMs = 60000;
+    for (int passes = 0; other.buffer.size() > 4 && passes < 10000; ++passes)
+        other.pass->run();
+    ASSERT_LE(other.buffer.size(), 4);
+    const QString otherFile = other.database->fileName();
+
+    restoreIntoFreshModel(finished);
+    const Values fresh = modelValues();
+    for (const QString &first : {middle, finished, otherFile}) {
+        SCOPED_TRACE(first.toStdString());
+        restoreIntoFreshModel(first);
+        restore(finished);
+        expectSameValues(modelValues(), fresh, {});
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(RecordedRaces, RestoredModelTest, testing::ValuesIn(Races),
-                         [](const testing::TestParamInfo<RecordedRaceCase> &info) { return info.param.name; });
+                         [](const testing::TestParamInfo<RecordedRaceCase> &info) {
+                             return info.param.name;
+                         });
