@@ -120,6 +120,12 @@ void ReportSheet::clear(int firstOffset, int lastOffset, int rows)
                                         column(lastOffset)));
 }
 
+void ReportSheet::clearRanks(int firstRank, int lastRank, int lastOffset)
+{
+    checkStart();
+    m_backend->clear(m_sheet, CellRange(rowOf(firstRank), column(0), rowOf(lastRank), column(lastOffset)));
+}
+
 void ReportSheet::writeTitles(int firstOffset, const QList<ReportColumn> &columns, int bandEndOffset,
                               const ReportStyle &style)
 {

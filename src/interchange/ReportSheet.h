@@ -76,6 +76,9 @@ public:
 
     // Clears contents and formats from the title row down `rows` rows, from the first column to `lastOffset`.
     void clear(int firstOffset, int lastOffset, int rows);
+    // Clears contents and formats of the rows of ranks `firstRank` to `lastRank`, from the first column to
+    // `lastOffset`.
+    void clearRanks(int firstRank, int lastRank, int lastOffset);
     // The titles of the columns from `firstOffset` on (a column without a title, a separator, gets none),
     // their widths, then the title band in the title colour
     // from `firstOffset` to `bandEndOffset` and the title row's font, readable on that colour and bold.

@@ -3,6 +3,7 @@
 #include "common/AsciiCase.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "session/ShownLapRanks.h"
 #include "session/TrackLookups.h"
 
 #include <algorithm>
@@ -79,14 +80,6 @@ template <class Passes> std::vector<int> insertionList(const std::vector<int> &i
     return list;
 }
 
-std::vector<int> allCars()
-{
-    std::vector<int> cars(size_t(LiveCompetitors.size()));
-    for (size_t i = 0; i < cars.size(); ++i)
-        cars[i] = int(i);
-    return cars;
-}
-
 // Gives the slot section storage of its own, sized to the track, with the placeholder hour in every
 // untimed section. A slot copied from a lap shares the lap's sections, and neither the hour nor the ranks
 // written into the slot belong in the lap.
@@ -101,31 +94,39 @@ void prepareSlot(TLapTimes &slot, int count, int64_t hour)
     }
 }
 
-void rankSlot(TLapTimes TCompetitorInfo::*slot)
+// The ranks every window reads (ShownLapRanks), with the cars without a time after them in list order, as
+// the placeholder hour ranks them.
+void placeUntimedLast(std::vector<int> &ranks)
+{
+    int next = int(std::count_if(ranks.begin(), ranks.end(), [](int rank) { return rank > 0; })) + 1;
+    for (int &rank : ranks) {
+        if (rank == 0)
+            rank = next++;
+    }
+}
+
+void rankSlot(LapSlot slot)
 {
     const int64_t hour = hourTicks();
     const int count = sectionCount();
+    const int ticksPerMs = LiveSessionInfo.TicksPerMs;
     for (TCompetitorInfo &c : LiveCompetitors)
         prepareSlot(c.*slot, count, hour);
-    const std::vector<int> cars = allCars();
     for (int s = 0; s < count; ++s) {
-        const std::vector<int> order = insertionList(cars, [&](int a, int b) {
-            return (LiveCompetitors[b].*slot).Sections[s].SectionTime >
-                   (LiveCompetitors[a].*slot).Sections[s].SectionTime;
-        });
-        for (size_t k = 0; k < order.size(); ++k)
-            (LiveCompetitors[order[k]].*slot).Sections[s].Rank = int32_t(k + 1);
+        std::vector<int> ranks = SectionTimeRanks(LiveCompetitors, slot, s, ticksPerMs);
+        placeUntimedLast(ranks);
+        for (size_t i = 0; i < ranks.size(); ++i)
+            (LiveCompetitors[qsizetype(i)].*slot).Sections[s].Rank = int32_t(ranks[i]);
     }
 
-    for (TCompetitorInfo &c : LiveCompetitors) {
-        if ((c.*slot).LapTime == 0)
-            (c.*slot).LapTime = hour;
+    std::vector<int> ranks = LapTimeRanks(LiveCompetitors, slot, ticksPerMs);
+    placeUntimedLast(ranks);
+    for (size_t i = 0; i < ranks.size(); ++i) {
+        TLapTimes &lap = LiveCompetitors[qsizetype(i)].*slot;
+        if (lap.LapTime == 0)
+            lap.LapTime = hour;
+        lap.Rank = int32_t(ranks[i]);
     }
-    const std::vector<int> order = insertionList(cars, [&](int a, int b) {
-        return (LiveCompetitors[b].*slot).LapTime > (LiveCompetitors[a].*slot).LapTime;
-    });
-    for (size_t k = 0; k < order.size(); ++k)
-        (LiveCompetitors[order[k]].*slot).Rank = int32_t(k + 1);
 }
 
 // The reference car of the deltas, or -1.

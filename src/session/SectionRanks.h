@@ -7,8 +7,9 @@
 // against the reference car, best sections against TheoreticalBestLap) with their sections ranked from the
 // largest loss down, which the delta maps colour.
 
-// Ranks the three lap slots of every live car per section and by lap time. A slot without a time in a
-// section, or without a lap time, is given one hour there, so it ranks behind every car with a time.
+// Ranks the three lap slots of every live car per section and by lap time, by the rule every window reads
+// (ShownLapRanks). A slot without a time in a section, or without a lap time, is given one hour there and
+// ranks behind every car with a time.
 void RankBestSections();
 
 // The four delta laps of C. The reference car is the leader of ResultsOrder, or in a race the holder of the

@@ -37,11 +37,21 @@ TLapTimes ShownLap(const TLapTimes &record, int ticksPerMs)
 TLapTimes ShownLap(const TCompetitorInfo &car, TLapTimes TCompetitorInfo::*slot, int ticksPerMs)
 {
     TLapTimes lap = ShownLap(car.*slot, ticksPerMs);
-    if (slot == &TCompetitorInfo::FastLapTimes && lap.LapTime == 0 && IsShownTime(car.FastTime, ticksPerMs)) {
-        lap.LapTime = car.FastTime;
-        lap.Lap = car.FastLap;
+    if (lap.LapTime == 0) {
+        lap.LapTime = ShownLapTime(car, slot, ticksPerMs);
+        if (lap.LapTime != 0)
+            lap.Lap = car.FastLap;
     }
     return lap;
+}
+
+qint64 ShownLapTime(const TCompetitorInfo &car, TLapTimes TCompetitorInfo::*slot, int ticksPerMs)
+{
+    if (const qint64 own = (car.*slot).LapTime; IsShownTime(own, ticksPerMs))
+        return own;
+    if (slot == &TCompetitorInfo::FastLapTimes && IsShownTime(car.FastTime, ticksPerMs))
+        return car.FastTime;
+    return 0;
 }
 
 QString NoLapTimeText()

@@ -16,6 +16,9 @@ TLapTimes ShownLap(const TLapTimes &record, int ticksPerMs);
 // joined the session) takes the best lap time and number the feed gave, without sections.
 TLapTimes ShownLap(const TCompetitorInfo &car, TLapTimes TCompetitorInfo::*slot, int ticksPerMs);
 
+// The lap time of that lap alone, without a copy of the record: 0 for none.
+qint64 ShownLapTime(const TCompetitorInfo &car, TLapTimes TCompetitorInfo::*slot, int ticksPerMs);
+
 // Whether a lap or section time is one: above 0 and below the ranking's hour.
 bool IsShownTime(qint64 ticks, int ticksPerMs);
 

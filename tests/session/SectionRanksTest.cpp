@@ -2,6 +2,7 @@
 
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
+#include "session/ShownLapRanks.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,48 @@ TEST_F(SectionRanks, UntimedRanksLastInListOrder)
     EXPECT_EQ((std::vector<int>{a.FastLapTimes.Rank, b.FastLapTimes.Rank, c.FastLapTimes.Rank}),
               (std::vector<int>{1, 3, 2}));
     EXPECT_EQ(a.BestSections.Sections.size(), 2) << "every slot is sized to the track";
+}
+
+// Issue 182: the best laps rank as every window shows them, wherever a rank is read: car 2's best lap was
+// driven before the program joined (the feed gave its time), car 3 holds only an older ranking's hour, car 4
+// ties car 1 and ranks after it in list order. Read when needed, a car without a time has no rank; the
+// section ranking writes the same ranks into the records, with the cars without a time after them.
+TEST_F(SectionRanks, Issue182BestLapsRankAsShownWhereverRead)
+{
+    sections({{"S1", "S"}, {"S2", "S"}});
+    addCars({"1", "2", "3", "4", "5"});
+    LiveCompetitors[0].FastLapTimes.LapTime = 91000;
+    LiveCompetitors[0].FastLapTimes.Sections = times({30000, 0});
+    LiveCompetitors[1].FastTime = 90000;
+    LiveCompetitors[2].FastLapTimes.LapTime = OneHourMs;
+    LiveCompetitors[2].FastLapTimes.Sections = times({OneHourMs, OneHourMs});
+    LiveCompetitors[3].FastLapTimes.LapTime = 91000;
+    LiveCompetitors[3].FastLapTimes.Sections = times({29000, 31000});
+    constexpr LapSlot fast = &TCompetitorInfo::FastLapTimes;
+
+    const std::vector<int> lapRanks{2, 1, 0, 3, 0};
+    const std::vector<std::vector<int>> sectionRanks{{2, 0, 0, 1, 0}, {0, 0, 0, 1, 0}};
+    EXPECT_EQ(LapTimeRanks(LiveCompetitors, fast, 1), lapRanks);
+    for (int s = 0; s < 2; ++s)
+        EXPECT_EQ(SectionTimeRanks(LiveCompetitors, fast, s, 1), sectionRanks[size_t(s)]) << "S" << s + 1;
+    for (qsizetype car = 0; car < LiveCompetitors.size(); ++car) {
+        EXPECT_EQ(LapTimeRank(LiveCompetitors, car, fast, 1), lapRanks[size_t(car)]) << "car " << car;
+        for (int s = 0; s < 2; ++s)
+            EXPECT_EQ(SectionTimeRank(LiveCompetitors, car, fast, s, 1),
+                      sectionRanks[size_t(s)][size_t(car)]);
+    }
+
+    RankBestSections();
+    std::vector<int> written;
+    std::vector<int> writtenS1;
+    for (const TCompetitorInfo &car : LiveCompetitors) {
+        written.push_back(car.FastLapTimes.Rank);
+        writtenS1.push_back(car.FastLapTimes.Sections[0].Rank);
+    }
+    EXPECT_EQ(written, (std::vector<int>{2, 1, 4, 3, 5}));
+    EXPECT_EQ(writtenS1, (std::vector<int>{2, 3, 4, 1, 5}));
+    EXPECT_EQ(LapTimeRanks(LiveCompetitors, fast, 1), lapRanks)
+        << "the hours the ranking leaves are no times";
 }
 
 TEST_F(SectionRanks, DeltaRanks)

@@ -1,6 +1,8 @@
 #include "ExportBestLapSectors.h"
 
 #include "session/ModelGlobals.h"
+#include "session/ShownLap.h"
+#include "session/ShownLapRanks.h"
 
 #include <QLocale>
 
@@ -23,26 +25,28 @@ QList<int> chosenSections(const ReportExportSettings &settings)
     return sections;
 }
 
-void writeSection(ReportSheet &sheet, int row, int first, const TCompetitorInfo &car, int section,
+// A section the best lap has no time for (driven before the program joined the session, or a section the
+// track gained since) gets its group written empty, over what an earlier export left there: no hour, and
+// no Delta against nothing.
+void writeSection(ReportSheet &sheet, int row, int first, const TLapTimes &lap, int section, int rank,
                   const ReportStyle &style)
 {
     const TSectionData &data = Track.SectionList[section];
-    const DynArray<TSectionTimes> &times = car.FastLapTimes.Sections;
-    // A track that gained sections since the cars were last ranked.
-    if (!times.isValidIndex(section))
-        throw SpreadsheetError(
-            QStringLiteral("Car %1 has no fast lap time for section %2.").arg(car.Number, data.Name));
-    const TSectionTimes &time = times[section];
-    const std::optional<double> speed = ShowsSectionSpeed(data.Type, data.Name, data.Length)
-                                            ? ReportSpeed(data.Length, time.SectionTime)
-                                            : std::nullopt;
+    const qint64 time = lap.sectionTime(section);
+    if (time == 0) {
+        for (int offset : {Value, GroupDelta, GroupRank})
+            sheet.put(row, first + offset, QString());
+        return;
+    }
+    const std::optional<double> speed =
+        ShowsSectionSpeed(data.Type, data.Name, data.Length) ? ReportSpeed(data.Length, time) : std::nullopt;
     if (speed)
         sheet.put(row, first + Value, QLocale().toString(*speed, 'f', qBound(0, style.digits, 3)));
     else
-        sheet.put(row, first + Value, ReportSeconds(time.SectionTime));
+        sheet.put(row, first + Value, ReportSeconds(time));
     sheet.put(row, first + GroupDelta, sheet.deltaFormula(row, first + Value));
-    sheet.put(row, first + GroupRank, qint32(time.Rank));
-    if (time.Rank == 1)
+    sheet.put(row, first + GroupRank, qint32(rank));
+    if (rank == 1)
         sheet.fill(row, row, first + Value, first + GroupRank, FastestFill);
 }
 
@@ -89,20 +93,31 @@ ReportOutcome ExportBestLapSectors(ReportWorkbookLink &link, const ReportExportS
         }))
         return ReportOutcome::Failed;
 
-    for (const TCompetitorInfo &car : LiveCompetitors) {
-        const TLapTimes &lap = car.FastLapTimes;
-        if (lap.Rank < 1)
+    // Ranked once, when the export starts, so that every row reads one ranking.
+    constexpr LapSlot best = &TCompetitorInfo::FastLapTimes;
+    const int ticksPerMs = LiveSessionInfo.TicksPerMs;
+    const std::vector<int> ranks = LapTimeRanks(LiveCompetitors, best, ticksPerMs);
+    std::vector<std::vector<int>> sectionRanks;
+    for (int section : sections)
+        sectionRanks.push_back(SectionTimeRanks(LiveCompetitors, best, section, ticksPerMs));
+    int lastRank = 0;
+    for (qsizetype i = 0; i < cars; ++i) {
+        const int rank = ranks[size_t(i)];
+        if (rank < 1)
             continue;
-        const int row = sheet->rowOf(lap.Rank);
+        lastRank = std::max(lastRank, rank);
+        const TCompetitorInfo &car = LiveCompetitors[i];
+        const TLapTimes lap = ShownLap(car, best, ticksPerMs);
+        const int row = sheet->rowOf(rank);
         const bool written = frame.guarded([&] {
-            sheet->put(row, Rank, qint32(lap.Rank));
+            sheet->put(row, Rank, qint32(rank));
             sheet->put(row, Car, LiteralText(car.Number));
             std::optional<TColor> color = CarRowColor(car, settings.useCarColors);
             if (!color)
                 color = FollowedRowColor(car, style);
             if (color)
                 sheet->fill(row, row, Rank, tire, *color);
-            if (lap.Rank == 1)
+            if (rank == 1)
                 sheet->fill(row, row, FastTime, FastLap, FastestFill);
             sheet->put(row, Driver, LiteralText(car.Driver));
             sheet->put(row, FastTime, ReportSeconds(lap.LapTime));
@@ -112,12 +127,16 @@ ReportOutcome ExportBestLapSectors(ReportWorkbookLink &link, const ReportExportS
         if (!written)
             return ReportOutcome::Failed;
         for (qsizetype k = 0; k < sections.size(); ++k) {
-            if (!frame.guarded([&] { writeSection(*sheet, row, groupStart(k), car, sections[k], style); }))
+            const int sectionRank = sectionRanks[size_t(k)][size_t(i)];
+            if (!frame.guarded(
+                    [&] { writeSection(*sheet, row, groupStart(k), lap, sections[k], sectionRank, style); }))
                 return ReportOutcome::Failed;
         }
         if (!frame.guarded([&] { sheet->put(row, tire, LiteralText(lap.TireType)); }))
             return ReportOutcome::Failed;
     }
+    if (!frame.clearRowsLeft(*sheet, settings, lastRank, tire))
+        return ReportOutcome::Failed;
     frame.complete();
     return ReportOutcome::Complete;
 }

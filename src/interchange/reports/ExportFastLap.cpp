@@ -2,6 +2,8 @@
 
 #include "common/Units.h"
 #include "session/ModelGlobals.h"
+#include "session/ShownLap.h"
+#include "session/ShownLapRanks.h"
 
 namespace {
 
@@ -24,7 +26,11 @@ ReportTable FastLapTable(const ReportExportSettings &settings)
         table.columns.append({QStringLiteral("Engine"), 8});
     table.clearEnd = int(table.columns.size()) - 1;
     table.colorEnd = table.clearEnd;
-    table.rank = [](const TCompetitorInfo &car) { return car.FastLapTimes.Rank; };
+    // Ranked once, when the export takes the table, so that every row reads one ranking.
+    table.rank = [ranks = LapTimeRanks(LiveCompetitors, &TCompetitorInfo::FastLapTimes,
+                                       LiveSessionInfo.TicksPerMs)](qsizetype car) {
+        return ranks[size_t(car)];
+    };
     return table;
 }
 
@@ -36,15 +42,17 @@ ReportOutcome ExportFastLap(ReportWorkbookLink &link, const ReportExportSettings
     const int engineColumn = settings.includeEngine ? table.colorEnd : -1;
     table.rowBlocks = {
         [](ReportCarRow &r) {
-            r.sheet.put(r.row, Rank, qint32(r.car.FastLapTimes.Rank));
+            r.sheet.put(r.row, Rank, qint32(r.rank));
             r.sheet.put(r.row, Car, LiteralText(r.car.Number));
         },
         CarColorBlock(settings, table.colorEnd),
         FollowedColorBlock(style, table.colorEnd),
         [=](ReportCarRow &r) {
+            const TLapTimes best =
+                ShownLap(r.car, &TCompetitorInfo::FastLapTimes, LiveSessionInfo.TicksPerMs);
             r.sheet.put(r.row, Driver, LiteralText(r.car.Driver));
-            r.sheet.put(r.row, FastLap, qint32(r.car.FastLapTimes.Lap));
-            r.sheet.put(r.row, Time, ReportSeconds(r.car.FastLapTimes.LapTime));
+            r.sheet.put(r.row, FastLap, qint32(best.Lap));
+            r.sheet.put(r.row, Time, ReportSeconds(best.LapTime));
             r.sheet.put(r.row, Delta, r.sheet.deltaFormula(r.row, Time));
             if (speedColumn >= 0)
                 r.sheet.put(r.row, speedColumn,

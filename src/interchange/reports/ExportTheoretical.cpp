@@ -24,7 +24,7 @@ ReportTable TheoreticalTable(const ReportExportSettings &settings)
         table.columns.append({QStringLiteral("Engine"), 8});
     table.clearEnd = FastLapDistance;
     table.colorEnd = int(table.columns.size()) - 1;
-    table.rank = [](const TCompetitorInfo &car) { return car.BestSections.Rank; };
+    table.rank = [](qsizetype car) { return LiveCompetitors[car].BestSections.Rank; };
     return table;
 }
 

@@ -25,7 +25,7 @@ ReportTable TowReportsTable(const ReportExportSettings &settings)
     if (settings.includeEngine)
         table.columns.append({QStringLiteral("Engine"), 8});
     table.clearEnd = table.colorEnd = int(table.columns.size()) - 1;
-    table.rank = [](const TCompetitorInfo &car) { return car.NonTowRank; };
+    table.rank = [](qsizetype car) { return LiveCompetitors[car].NonTowRank; };
     return table;
 }
 

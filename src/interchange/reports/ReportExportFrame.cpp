@@ -36,6 +36,15 @@ bool ReportExportFrame::guarded(const std::function<void()> &block)
     return false;
 }
 
+bool ReportExportFrame::clearRowsLeft(ReportSheet &sheet, const ReportExportSettings &settings, int lastRank,
+                                      int lastOffset)
+{
+    const int cars = int(LiveCompetitors.size());
+    if (settings.clearCells || lastRank >= cars)
+        return true;
+    return guarded([&] { sheet.clearRanks(lastRank + 1, cars, lastOffset); });
+}
+
 void ReportExportFrame::complete()
 {
     m_link.setCaption(m_complete);
@@ -54,16 +63,20 @@ ReportOutcome RunReportExport(ReportWorkbookLink &link, const ReportTable &table
         return ReportOutcome::Failed;
     if (!frame.guarded([&] { sheet->writeTitles(0, table.columns, lastColumn, style); }))
         return ReportOutcome::Failed;
-    for (const TCompetitorInfo &car : LiveCompetitors) {
-        const int rank = table.rank(car);
+    int lastRank = 0;
+    for (qsizetype i = 0; i < LiveCompetitors.size(); ++i) {
+        const int rank = table.rank(i);
         if (rank <= 0)
             continue;
-        ReportCarRow row{*sheet, car, sheet->rowOf(rank)};
+        lastRank = std::max(lastRank, rank);
+        ReportCarRow row{*sheet, LiveCompetitors[i], rank, sheet->rowOf(rank)};
         for (const auto &block : table.rowBlocks) {
             if (!frame.guarded([&] { block(row); }))
                 return ReportOutcome::Failed;
         }
     }
+    if (!frame.clearRowsLeft(*sheet, settings, lastRank, lastColumn))
+        return ReportOutcome::Failed;
     frame.complete();
     return ReportOutcome::Complete;
 }

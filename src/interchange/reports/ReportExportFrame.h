@@ -7,10 +7,10 @@
 struct TCompetitorInfo;
 
 // The steps every ranking report runs: the caption while exporting, the target sheet, the clear, the title
-// row, one row per ranked live car in list order at its rank, and the caption at the end. Each group of
-// writes is a guarded block: a spreadsheet failure in one shows "Please make sure Excel is not in
-// Interactive Mode.", leaves what was written and ends the export with the "Exporting" caption kept; so does
-// a query of the session database that fails in it.
+// row, one row per ranked live car in list order at its rank, the rows below the last rank cleared, and the
+// caption at the end. Each group of writes is a guarded block: a spreadsheet failure in one shows "Please
+// make sure Excel is not in Interactive Mode.", leaves what was written and ends the export with the
+// "Exporting" caption kept; so does a query of the session database that fails in it.
 
 // How an export ended.
 enum class ReportOutcome {
@@ -24,6 +24,7 @@ struct ReportCarRow
 {
     ReportSheet &sheet;
     const TCompetitorInfo &car;
+    int rank;
     int row;
     // Set by a block that coloured the row, so that a later one leaves it alone.
     bool colored = false;
@@ -39,8 +40,8 @@ struct ReportTable
     QList<ReportColumn> columns; // from the start column on
     int clearEnd = 0;            // offset of the last column "Clear Cells" clears
     int colorEnd = 0;            // offset of the last column a row colour covers
-    // The car's rank in this report; a car ranked 0 or less gets no row.
-    std::function<int(const TCompetitorInfo &)> rank;
+    // The rank in this report of the live car at a list index; a car ranked 0 or less gets no row.
+    std::function<int(qsizetype car)> rank;
     // A row's guarded blocks, in order.
     QList<std::function<void(ReportCarRow &)>> rowBlocks;
 };
@@ -55,6 +56,10 @@ public:
     std::optional<ReportSheet> begin(const QString &sheetText, const QString &startCell);
     // Runs one guarded block; false, after the message, when the spreadsheet failed in it.
     bool guarded(const std::function<void()> &block);
+    // Clears, guarded, the rows below the last rank written down to one row per live car, which a longer
+    // export before may have filled; "Clear Cells" has cleared them already.
+    bool clearRowsLeft(ReportSheet &sheet, const ReportExportSettings &settings, int lastRank,
+                       int lastOffset);
     void complete();
 
 private:

@@ -7,11 +7,12 @@
 #include "platform/Dialogs.h"
 #include "platform/FormatSettings.h"
 #include "platform/TextLog.h"
-#include "ui/grid/GridModel.h"
 #include "session/LapValidation.h"
 #include "session/SectionBests.h"
 #include "session/ShownLap.h"
+#include "session/ShownLapRanks.h"
 #include "session/TrackLookups.h"
+#include "ui/grid/GridModel.h"
 
 #include <cmath>
 #include <limits>
@@ -353,6 +354,13 @@ int UpdateFastestSplits(GridModel &fastest, const LiveColumns &live, LiveSection
     if (!shown(team.BestSections.LapTime))
         teamLoss = 0;
     const qint64 teamFastLoss = shown(team.FastLapTimes.LapTime) ? team.FastLapDelta.LapTime : 0;
+    // The team car's best lap ranked among every car's, by its lap time and in each section, as the reports
+    // rank it: a rank copied with the lap, or left by an older ranking, is never shown.
+    constexpr LapSlot fastLap = &TCompetitorInfo::FastLapTimes;
+    const int teamFastRank = teamIndex >= 0 ? LapTimeRank(cars, teamIndex, fastLap, session.TicksPerMs) : 0;
+    const auto teamFastSectionRank = [&](int section) {
+        return teamIndex >= 0 ? SectionTimeRank(cars, teamIndex, fastLap, section, session.TicksPerMs) : 0;
+    };
 
     SplitsWriter out(fastest);
     const auto columnFor = [&](const QString &title, bool typeSpeed, bool &speed) {
@@ -380,9 +388,8 @@ int UpdateFastestSplits(GridModel &fastest, const LiveColumns &live, LiveSection
             values.e = teamFast.sectionTime(s);
             values.length = section.Length;
             const TSectionTimes *bestEntry = team.BestSections.sectionEntry(s);
-            const TSectionTimes *fastEntry = team.FastLapTimes.sectionEntry(s);
             values.g = bestEntry ? bestEntry->Rank : 0;
-            values.h = fastEntry ? fastEntry->Rank : 0;
+            values.h = teamFastSectionRank(s);
             values.l = teamLoss;
             values.m = teamFastLoss;
             values.o = liveSection(s);
@@ -439,7 +446,7 @@ int UpdateFastestSplits(GridModel &fastest, const LiveColumns &live, LiveSection
     {
         BestSplitsValues values;
         values.g = team.BestSections.Rank;
-        values.h = team.FastLapTimes.Rank;
+        values.h = teamFastRank;
         values.l = shown(team.BestSections.LapTime) ? team.BestSectionsDelta.LapTime : 0;
         values.m = teamFastLoss;
         values.o = liveSet ? liveCar.LapTime : 0;

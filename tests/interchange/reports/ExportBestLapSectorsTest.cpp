@@ -29,11 +29,7 @@ protected:
         return car;
     }
 
-    ReportOutcome exportBestLapSectors()
-    {
-        RankBestSections();
-        return ExportBestLapSectors(window, settings, style);
-    }
+    ReportOutcome exportBestLapSectors() { return ExportBestLapSectors(window, settings, style); }
 
     QStringList titleRow(int row, int first, int last) const
     {
@@ -54,7 +50,7 @@ TEST_F(BestLapSectorsTest, FromA1TheSectionGroupsFollowTheFastLapAndRankOneIsGre
     fastCar(QStringLiteral("5"), 92000, {31000, 5000, 61000});
     fastCar(QStringLiteral("9"), 90000, {32000, 5000, 58000});
     fastCar(QStringLiteral("12"), 93000, {30000, 5000, 63000});
-    fastCar(QStringLiteral("07"), 0); // untimed: one hour, last
+    fastCar(QStringLiteral("07"), 0); // no best lap: no row
     ASSERT_EQ(exportBestLapSectors(), ReportOutcome::Complete);
 
     EXPECT_EQ(titleRow(1, 1, 13), (QStringList{"P", "Car", "Driver", "FastTime", "Delta", "FastLap", "'S1",
@@ -69,11 +65,9 @@ TEST_F(BestLapSectorsTest, FromA1TheSectionGroupsFollowTheFastLapAndRankOneIsGre
     EXPECT_EQ(window.value(2, 6), CellValue(qint32(7)));
     EXPECT_EQ(window.value(2, 13), CellValue(QStringLiteral("'S")));
     EXPECT_EQ(window.value(4, 2), CellValue(QStringLiteral("'12")));
-    EXPECT_EQ(window.value(5, 2), CellValue(QStringLiteral("'07")));
-    EXPECT_EQ(window.value(5, 4), CellValue(3600.0));
-    EXPECT_EQ(window.value(5, 7), CellValue(3600.0));
-    EXPECT_EQ(window.value(5, 5), CellValue(QStringLiteral("=D5-D$2")));
-    EXPECT_EQ(window.value(5, 8), CellValue(QStringLiteral("=G5-G$2")));
+    EXPECT_EQ(window.value(4, 5), CellValue(QStringLiteral("=D4-D$2")));
+    EXPECT_EQ(window.value(4, 8), CellValue(QStringLiteral("=G4-G$2")));
+    EXPECT_FALSE(window.value(5, 2));
     EXPECT_EQ(window.value(4, 7), CellValue(30.0));
     EXPECT_EQ(window.value(4, 9), CellValue(qint32(1)));
     EXPECT_EQ(window.value(3, 12), CellValue(qint32(2)));

@@ -23,11 +23,7 @@ protected:
         return car;
     }
 
-    ReportOutcome exportFastLap()
-    {
-        RankBestSections();
-        return ExportFastLap(window, settings, style);
-    }
+    ReportOutcome exportFastLap() { return ExportFastLap(window, settings, style); }
 };
 
 TEST_F(FastLapTest, OptionalColumnsFollowTheDelta)
@@ -48,7 +44,7 @@ TEST_F(FastLapTest, RowsByFastLapRankWithDeltaSpeedAndEngine)
     fastCar(QStringLiteral("5"), 92000, 100);
     fastCar(QStringLiteral("9"), 90000, 102);
     fastCar(QStringLiteral("12"), 93000, 98);
-    fastCar(QStringLiteral("07"), 0); // untimed: last, one hour
+    fastCar(QStringLiteral("07"), 0); // no best lap: no row
     LiveSessionInfo.Metric = true;
     settings.includeSpeed = settings.includeEngine = true;
     settings.clearCells = true;
@@ -65,9 +61,8 @@ TEST_F(FastLapTest, RowsByFastLapRankWithDeltaSpeedAndEngine)
         EXPECT_EQ(window.value(2, column), fastest[column - 1]) << column;
     EXPECT_NEAR(window.value(3, 7)->number(), 160.9344, 1e-9);
     EXPECT_EQ(window.value(3, 8), CellValue(QStringLiteral("'Engine 5")));
-    EXPECT_EQ(window.value(5, 2), CellValue(QStringLiteral("'07")));
-    EXPECT_EQ(window.value(5, 5), CellValue(3600.0));
-    EXPECT_EQ(window.value(5, 6), CellValue(QStringLiteral("=E5-E$2")));
+    EXPECT_EQ(window.value(4, 6), CellValue(QStringLiteral("=E4-E$2")));
+    EXPECT_FALSE(window.value(5, 2));
     EXPECT_EQ(window.captions, (QStringList{QStringLiteral("Excel Interface - Exporting Fast Lap Report."),
                                             QStringLiteral("Excel Interface - Fast Lap Report complete.")}));
 }

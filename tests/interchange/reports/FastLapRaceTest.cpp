@@ -3,6 +3,7 @@
 #include "feed/LapFeedFixture.h"
 #include "interchange/reports/ExportBestLapSectors.h"
 #include "interchange/reports/ExportFastLap.h"
+#include "session/ShownLap.h"
 #include "support/HeadlessOffice.h"
 
 #include <QFile>
@@ -11,19 +12,31 @@
 
 namespace {
 
-// The simulator's road race decoded into a session database file and its cars ranked; the reports of the
-// fast laps are checked against the database's own rows.
+// The simulator's road race decoded into a session database file, as the window exports it: nothing ranks
+// the cars before. The reports of the fast laps are checked against the database's own rows.
 class FastLapRaceTest : public LapFeedTest
 {
 protected:
     void SetUp() override
     {
         LapFeedTest::SetUp();
-        decodeRecordedRace(QStringLiteral("road-race.log"));
-        RankBestSections();
         settings.bestLapSectorsSheet = settings.fastLapSheet = QStringLiteral("Report");
         settings.physical = true;
+    }
 
+    // Decodes the race as a program that joined it after `joinedAfter` of its completed laps: the laps,
+    // sections and crossings before are not seen. Then reads the cars' best lap times the database logged,
+    // fastest first.
+    void decode(int joinedAfter = 0)
+    {
+        int laps = 0;
+        for (const QByteArray &line : recordedRaceLines(QStringLiteral("road-race.log"))) {
+            if (line.startsWith("$C"))
+                ++laps;
+            if (laps > joinedAfter ||
+                !(line.startsWith("$C") || line.startsWith("$S") || line.startsWith("$L")))
+                process(line);
+        }
         QSqlQuery query(m_db->connection().database());
         query.prepare(
             QStringLiteral("SELECT Number, FastTime FROM Session WHERE SessionCode = ? AND FastTime > 0 "
@@ -33,6 +46,42 @@ protected:
         while (query.next())
             fastTimes.push_back({query.value(0).toString(), query.value(1).toLongLong()});
         ASSERT_GT(fastTimes.size(), 3u);
+    }
+
+    // Each report lists every car with a logged best lap once, fastest first, with that time, and no more.
+    void expectEveryLoggedBestLapOnce()
+    {
+        QStringList logged;
+        for (const auto &[car, time] : fastTimes)
+            logged << QStringLiteral("%1 %2").arg(car).arg(seconds(time));
+        struct Report
+        {
+            const char *name;
+            ReportOutcome (*run)(ReportWorkbookLink &, const ReportExportSettings &, const ReportStyle &);
+            int time;
+        };
+        for (const Report &report : {Report{"Best Lap Sectors", ExportBestLapSectors, 4},
+                                     Report{"Fast Lap Ranking", ExportFastLap, 5}}) {
+            SCOPED_TRACE(report.name);
+            FakeSpreadsheetBackend fake;
+            fake.connect();
+            ReportWindow window(
+                fake, fake.addOpenWorkbook(QStringLiteral("Report.xlsx"), {QStringLiteral("Report")}));
+            ASSERT_EQ(report.run(window, settings, style), ReportOutcome::Complete);
+            QStringList listed;
+            for (int row = 2; row <= 1 + int(LiveCompetitors.size()); ++row) {
+                const auto cell = [&](int column) {
+                    return fake.cell(QStringLiteral("Report.xlsx"), QStringLiteral("Report"), row, column);
+                };
+                if (!cell(2))
+                    continue;
+                EXPECT_EQ(cell(1)->value, CellValue(qint32(row - 1)));
+                listed << QStringLiteral("%1 %2")
+                              .arg(cell(2)->value.text().mid(1))
+                              .arg(cell(report.time)->value.number());
+            }
+            EXPECT_EQ(listed, logged);
+        }
     }
 
     // The section's time on the car's lap as the database logged it; none when it holds none.
@@ -60,8 +109,29 @@ protected:
     std::vector<std::pair<QString, qint64>> fastTimes;
 };
 
+// Issue 182: between two rankings each best lap carried the rank of the lap it was copied from, so rows
+// collided, cars went missing and the fastest car stood lower down.
+TEST_F(FastLapRaceTest, Issue182EachReportListsEveryLoggedBestLapOnceInItsOrder)
+{
+    decode();
+    expectEveryLoggedBestLapOnce();
+}
+
+// Issue 182: joined halfway, the program's lap lists lack the best laps driven before; the feed gave their
+// times, and the reports list those cars by them, never by the hour of no time.
+TEST_F(FastLapRaceTest, Issue182AfterJoiningLateTheFeedsBestLapsRank)
+{
+    decode(18);
+    const auto lapListLacksBestLap = [](const TCompetitorInfo &car) {
+        return car.FastTime > 0 && !IsShownTime(car.FastLapTimes.LapTime, LiveSessionInfo.TicksPerMs);
+    };
+    ASSERT_TRUE(std::any_of(LiveCompetitors.begin(), LiveCompetitors.end(), lapListLacksBestLap));
+    expectEveryLoggedBestLapOnce();
+}
+
 TEST_F(FastLapRaceTest, BestLapSectorsRowsFollowTheLoggedFastTimesAndSectionTimes)
 {
+    decode();
     FakeSpreadsheetBackend fake;
     fake.connect();
     ReportWindow window(fake,
@@ -100,6 +170,7 @@ TEST_F(FastLapRaceTest, CalcComputesEachDeltaAgainstTheFastest)
 {
     if (HeadlessOffice::program().isEmpty())
         GTEST_SKIP() << "No office is installed (soffice is not on the PATH).";
+    decode();
     HeadlessOffice office;
     QString failure;
     ASSERT_TRUE(office.start(&failure)) << failure.toStdString();

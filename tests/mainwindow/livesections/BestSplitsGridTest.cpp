@@ -36,7 +36,6 @@ protected:
         team.FastLap = 4;
         team.FastLapTimes = sectionLap({20400, 20900, 19700, 4100});
         team.FastLapTimes.LapTime = 61000;
-        team.FastLapTimes.Rank = 2;
         team.BestSections = sectionLap({20300, 20600, 19600, 4000});
         team.BestSections.LapTime = 60500;
         team.BestSections.Sections[0].Rank = 3;
@@ -76,7 +75,7 @@ protected:
 TEST_F(BestSplitsGridTest, ComparesTheOptimalAndBestLapWithTheTeamCar)
 {
     fill();
-    EXPECT_EQ(rowsOf("S1"), (QStringList{"19.800", "20.300", "3", "20.000", "20.400", "", "20.100"}));
+    EXPECT_EQ(rowsOf("S1"), (QStringList{"19.800", "20.300", "3", "20.000", "20.400", "2", "20.100"}));
     EXPECT_EQ(rowsOf("DS1"), (QStringList{"#1 - L4", "0.500", "L2", "", "0.400", "", ""}));
     EXPECT_EQ(rowsOf("Name"),
               (QStringList{"OPTIMAL LAP", "Team", "Rank", "A. Leader", "Team", "Rank", "Team"}));
@@ -236,6 +235,31 @@ TEST_F(BestSplitsGridTest, Issue177ARaceJoinedLateShowsNoHour)
     EXPECT_EQ(cell("FastTime", 7), QString());
     EXPECT_EQ(cell("± FLT", 7), QString());
     EXPECT_EQ(cell("Time", 4), QStringLiteral("60.000"));
+}
+
+// Issue 182: the team car's best lap carries the ranks of the lap it was copied from (its place in the race
+// on that lap, and on the road at each section) until something ranks the cars again. The best lap's rank
+// row reads its rank among every car's best lap, by lap time and section by section; a best lap driven
+// before the program joined ranks by the feed's best lap time.
+TEST_F(BestSplitsGridTest, Issue182TheBestLapRanksAmongEveryBestLap)
+{
+    TCompetitorInfo &team = LiveCompetitors[1];
+    team.FastLapTimes.Rank = 5;
+    team.FastLapTimes.Sections[2].SectionTime = 19000;
+    for (TSectionTimes &section : team.FastLapTimes.Sections)
+        section.Rank = 4;
+    TeamCar = team;
+    fill();
+    EXPECT_EQ(cell("Time", 6), QStringLiteral("2"));
+    EXPECT_EQ(cell("S1", 6), QStringLiteral("2"));
+    EXPECT_EQ(cell("S3", 6), QStringLiteral("1"));
+
+    team.FastLapTimes = TLapTimes();
+    team.FastTime = 59000;
+    TeamCar = team;
+    fill();
+    EXPECT_EQ(cell("Time", 6), QStringLiteral("1"));
+    EXPECT_EQ(cell("S1", 6), QString());
 }
 
 TEST_F(BestSplitsGridTest, TheLapSectionAndHiddenColumnsGetNoCells)
