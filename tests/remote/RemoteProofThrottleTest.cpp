@@ -232,7 +232,9 @@ TEST(RemoteProofThrottleTest, StrangersGuessingAllDayFromFreshAddressesGetTheDay
     int address = 0;
     QList<int> daySpentAt;
     for (; clock.now - start < Throttle::DayMs; clock.now += 10000) {
-        for (;;) {
+        for (int round = 0;; ++round) {
+            ASSERT_LE(round, Throttle::MinuteBudget)
+                << "no stranger refused " << (clock.now - start) << " ms in";
             Throttle::Turn turn(throttle, crowdAddress(address++));
             if (!turn.take())
                 break;
@@ -265,6 +267,8 @@ TEST(RemoteProofThrottleTest, OneAddressGuessingAsFastAsItMayGetsTenAndThenOneAF
             break;
         failOnce(throttle, Guesser);
         ++checked;
+        ASSERT_LE(checked, Throttle::LockoutFailures + Throttle::DayMs / Throttle::LockoutMs)
+            << "the address is not made to wait long enough";
         // Proved again now and then, as a shared address might be: it forgives nothing.
         if (checked % 20 == 0) {
             Throttle::Turn turn(throttle, Guesser);

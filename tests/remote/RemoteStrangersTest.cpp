@@ -29,6 +29,16 @@ bool strangerGuess(const QString &source, quint16 port, QJsonObject &refusal)
     return answer == u"connection closed";
 }
 
+// Wrong secrets from ever new strangers, from `address` on, until one is refused; how many were checked,
+// giving up at one more than `most`.
+int guessUntilRefused(int &address, quint16 port, QJsonObject &refusal, int most)
+{
+    int checked = 0;
+    while (checked <= most && strangerGuess(strangerAddress(address++), port, refusal))
+        ++checked;
+    return checked;
+}
+
 } // namespace
 
 // Twenty wrong proofs from any mix of addresses closed the server to every opening, the right secret
@@ -51,8 +61,9 @@ TEST_F(RemoteCoreTest,
     for (qint64 at = 0; at < RemoteProofThrottle::DayMs; at += StepMs) {
         *now = at;
         QJsonObject refusal;
-        while (strangerGuess(strangerAddress(address++), port, refusal))
-            ++checked;
+        const int guessed = guessUntilRefused(address, port, refusal, RemoteProofThrottle::MinuteBudget);
+        ASSERT_LE(guessed, RemoteProofThrottle::MinuteBudget) << "no stranger refused " << at << " ms in";
+        checked += guessed;
         EXPECT_EQ(JsonStr(refusal, QStringLiteral("why")), QStringLiteral("strangers")) << at;
         EXPECT_GT(JsonInt(refusal, QStringLiteral("wait"), 0), 0) << at;
         if (at % (3 * StepMs) == 0)
