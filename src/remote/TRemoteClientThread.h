@@ -59,8 +59,9 @@ private:
     QString stopReason() const;
     // The wait before the next attempt, after `refused` when the server refused the last.
     qint64 reconnectWait(const std::optional<RemoteRefused> &refused) const;
-    // Logs and shows the attempt's end; `waitMs` is the wait before the next, negative when none follows.
-    void reportEnd(const std::optional<RemoteRefused> &refused, qint64 waitMs);
+    // Logs and shows the attempt's end, `hadSession` when it was a session; `waitMs` is the wait before the
+    // next, negative when none follows.
+    void reportEnd(const std::optional<RemoteRefused> &refused, bool hadSession, qint64 waitMs);
 
     TRemoteCore &FOwner;
     const Target m_target;
