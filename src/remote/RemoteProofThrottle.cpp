@@ -64,6 +64,16 @@ qint64 RemoteProofThrottle::waitOf(const QString &address)
     return refusalLocked(address, now).waitMs;
 }
 
+qint64 RemoteProofThrottle::dayWait()
+{
+    const qint64 now = m_clock();
+    QMutexLocker lock(&m_mutex);
+    forgetQuiet(now);
+    if (qsizetype(m_dayFailures.size()) < DayBudget)
+        return 0;
+    return m_dayFailures.front() + DayMs - now;
+}
+
 RemoteProofThrottle::Refusal RemoteProofThrottle::refusalLocked(const QString &address, qint64 now)
 {
     forgetQuiet(now);
@@ -163,7 +173,7 @@ RemoteProofThrottle::Failure RemoteProofThrottle::failed(const QString &address)
         m_minuteFailures.push_back(now);
         m_dayFailures.push_back(now);
         failure.minuteSpent = qsizetype(m_minuteFailures.size()) == MinuteBudget;
-        failure.daySpent = qsizetype(m_dayFailures.size()) == DayBudget;
+        failure.daySpent = qsizetype(m_dayFailures.size()) >= DayBudget && !std::exchange(m_dayTold, true);
         if (failure.daySpent)
             failure.dayWaitMs = m_dayFailures.front() + DayMs - now;
     }
@@ -194,6 +204,8 @@ void RemoteProofThrottle::forgetQuiet(qint64 now)
         m_minuteFailures.pop_front();
     while (!m_dayFailures.empty() && now - m_dayFailures.front() >= DayMs)
         m_dayFailures.pop_front();
+    if (m_dayFailures.empty())
+        m_dayTold = false;
     if (strangersWaitLocked(now) == 0) {
         m_loggedStrangers.clear();
         m_toldNoMore = false;

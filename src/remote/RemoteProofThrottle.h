@@ -73,7 +73,9 @@ public:
     {
         // The address is locked out from now on.
         bool lockedOut = false;
-        // The strangers' budget of the minute, or of the day, is spent from now on.
+        // The strangers' budget of the minute, or of the day, is spent from now on. The day's is told once
+        // until a day has passed without a failure of a stranger, however often its window fills again
+        // meanwhile.
         bool minuteSpent = false;
         bool daySpent = false;
         // How long strangers wait when the day's budget is spent.
@@ -114,6 +116,8 @@ public:
 
     // How long an address must still wait before a proof of its own is checked; 0 when it may try now.
     qint64 waitOf(const QString &address);
+    // How long strangers must still wait for the day's budget; 0 when it has room.
+    qint64 dayWait();
 
     // The wait after `failures` failures in a row.
     static qint64 delayAfter(int failures);
@@ -156,4 +160,6 @@ private:
     // The strangers whose refusal was logged while a budget is spent, and whether the rest were told.
     QSet<QString> m_loggedStrangers;
     bool m_toldNoMore = false;
+    // The day's budget was told spent, and its window has not emptied since.
+    bool m_dayTold = false;
 };

@@ -14,6 +14,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -310,6 +311,9 @@ private:
     // The log lines, and the status, of what a failed proof set off and of a refused opening.
     void LogFailure(const QString &address, const RemoteProofThrottle::Failure &failure);
     void LogRefusal(const QString &address, const RemoteProofThrottle::Refusal &refusal);
+    // Main thread: shows that the day's budget refuses new clients until `until`, and "Listening on port"
+    // again once it has room.
+    void ShowDayRefusal(const QString &until);
     void ServerExecute(RemoteTcpServer::Context &context);
     void ServerDisconnect(RemoteTcpServer::Context &context);
     void HandleServerMessage(TRemoteSession &session, const QString &text);
@@ -354,6 +358,8 @@ private:
     std::function<qint64()> m_givenClock;
     std::function<qint64()> m_clock;
     std::unique_ptr<RemoteProofThrottle> m_throttle;
+    // Asks the throttle whether the day's budget has room again while the status says it has none.
+    QTimer m_dayWatch;
     std::unique_ptr<TTlsServerCreds> m_tlsCreds;
     std::shared_ptr<TRemoteLife> m_life;
     std::atomic<int> m_gen{0};

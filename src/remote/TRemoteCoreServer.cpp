@@ -65,16 +65,22 @@ void TRemoteCore::LogFailure(const QString &address, const RemoteProofThrottle::
                            "it within the day are still served)")
                 .arg(Throttle::DayBudget)
                 .arg(until));
-        // The port is read on the main thread, which alone sets it.
         QueueMain([this, until](bool valid) {
-            if (valid && OnStatus)
-                OnStatus(
-                    QStringLiteral("Listening on port %1; new addresses refused until %2 (too many wrong "
-                                   "secrets)")
-                        .arg(m_port)
-                        .arg(until));
+            if (valid)
+                ShowDayRefusal(until);
         });
     }
+}
+
+void TRemoteCore::ShowDayRefusal(const QString &until)
+{
+    // The port is read on the main thread, which alone sets it.
+    if (OnStatus)
+        OnStatus(
+            QStringLiteral("Listening on port %1; new addresses refused until %2 (too many wrong secrets)")
+                .arg(m_port)
+                .arg(until));
+    m_dayWatch.start();
 }
 
 void TRemoteCore::LogRefusal(const QString &address, const RemoteProofThrottle::Refusal &refusal)

@@ -327,3 +327,38 @@ TEST(RemoteProofThrottleTest, ARefusalIsToLogOncePerAddressAndWait_Issue178)
         failOnce(throttle, crowdAddress(200 + i));
     EXPECT_TRUE(admit(crowdAddress(100)).log);
 }
+
+// Once spent, the day's budget was reported again whenever a failure leaving its window let one more in.
+TEST(RemoteProofThrottleTest, TheDaysBudgetSpentIsReportedOnceUntilADayWithoutFailuresHasPassed_Issue185)
+{
+    ThrottleOnClock clock;
+    Throttle &throttle = clock.throttle;
+    int address = 0;
+    QList<qint64> reportedAt;
+    // Strangers guessing from fresh addresses, a minute's budget each minute, for `minutes` minutes.
+    const auto guessFor = [&](int minutes) {
+        for (int minute = 0; minute < minutes; ++minute, clock.now += Throttle::MinuteMs) {
+            for (int i = 0; i < Throttle::MinuteBudget; ++i) {
+                Throttle::Turn turn(throttle, crowdAddress(address++));
+                if (turn.take() && turn.failed().daySpent)
+                    reportedAt.append(clock.now);
+            }
+        }
+    };
+    const qint64 start = clock.now;
+    const int spendingMinutes = Throttle::DayBudget / Throttle::MinuteBudget;
+    guessFor(spendingMinutes);
+    ASSERT_EQ(reportedAt, QList<qint64>{start + (spendingMinutes - 1) * Throttle::MinuteMs});
+    EXPECT_GT(throttle.waitOf(crowdAddress(address)), 0);
+
+    // A day on, the first minute's failures leave the window and strangers fill it again, minute by minute.
+    clock.now = start + Throttle::DayMs;
+    EXPECT_EQ(throttle.waitOf(crowdAddress(address)), 0);
+    guessFor(spendingMinutes);
+    EXPECT_EQ(reportedAt.size(), 1);
+
+    // A day without failures ends the spell: the next one is reported again.
+    clock.now += Throttle::DayMs;
+    guessFor(spendingMinutes);
+    EXPECT_EQ(reportedAt.size(), 2);
+}

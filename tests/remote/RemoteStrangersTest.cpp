@@ -39,6 +39,13 @@ int guessUntilRefused(int &address, quint16 port, QJsonObject &refusal, int most
     return checked;
 }
 
+// The lines that start with `start`.
+qsizetype countStarting(const QStringList &lines, const QString &start)
+{
+    return std::count_if(lines.cbegin(), lines.cend(),
+                         [&](const QString &line) { return line.startsWith(start); });
+}
+
 } // namespace
 
 // Twenty wrong proofs from any mix of addresses closed the server to every opening, the right secret
@@ -91,4 +98,44 @@ TEST_F(RemoteCoreTest,
     *now = RemoteProofThrottle::DayMs;
     QJsonObject refusal;
     EXPECT_TRUE(strangerGuess(strangerAddress(address), port, refusal));
+}
+
+// Once the day's budget was spent, its log line and the menu's status came again each time the window filled
+// again, and the menu never went back to "Listening on port N".
+TEST_F(RemoteCoreTest, TheDaysBudgetIsToldOnceAndTheMenuShowsListeningAgainOnceItHasRoom_Issue185)
+{
+    using Throttle = RemoteProofThrottle;
+    auto now = std::make_shared<std::atomic<qint64>>(0);
+    server.setClock([now] { return now->load(); });
+    server.setEncrypt(false);
+    ASSERT_NO_THROW(startServer());
+    int address = 0;
+    int checked = 0;
+    QJsonObject refusal;
+    for (int minute = 0; minute < Throttle::DayBudget / Throttle::MinuteBudget; ++minute) {
+        *now = minute * Throttle::MinuteMs;
+        checked += guessUntilRefused(address, port, refusal, Throttle::MinuteBudget);
+    }
+    ASSERT_EQ(checked, Throttle::DayBudget);
+    const auto failedLines = [&] {
+        return countStarting(serverEvents.logs, QStringLiteral("server: authentication failed"));
+    };
+    ASSERT_TRUE(PumpUntil([&] { return failedLines() == checked; }));
+    const QString listening = QStringLiteral("Listening on port %1").arg(port);
+    const QString dayLine = QStringLiteral("server: %1 failed proofs within a day").arg(Throttle::DayBudget);
+    ASSERT_EQ(serverEvents.statuses.size(), 2);
+    const QString refusing = serverEvents.statuses.last();
+    EXPECT_TRUE(refusing.startsWith(listening + QStringLiteral("; new addresses refused until ")))
+        << refusing.toStdString();
+
+    // A day on, the first minute's failures have left the window: strangers may try again, and the menu says
+    // so.
+    *now = Throttle::DayMs;
+    ASSERT_TRUE(PumpUntil([&] { return serverEvents.statuses.last() == listening; }, 10000));
+    // They fill it again at once: told neither in the log nor in the menu.
+    checked += guessUntilRefused(address, port, refusal, Throttle::MinuteBudget);
+    EXPECT_EQ(checked, Throttle::DayBudget + Throttle::MinuteBudget);
+    ASSERT_TRUE(PumpUntil([&] { return failedLines() == checked; }));
+    EXPECT_EQ(countStarting(serverEvents.logs, dayLine), 1);
+    EXPECT_EQ(serverEvents.statuses, (QStringList{listening, refusing, listening}));
 }
