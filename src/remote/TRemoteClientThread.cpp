@@ -167,12 +167,16 @@ void TRemoteClientThread::RunSession(RemoteConnection &conn)
 {
     conn.setKeepAlive();
     auto session = std::make_shared<TRemoteSession>(&conn, RemoteRole::Client);
+    const QString server = m_target.host + u':' + QString::number(m_target.port);
+    RemoteTicket ticket = FOwner.HeldTicket(server);
     try {
-        ClientHandshake(*session, m_target.host, m_target.clientName, m_target.options);
+        ClientHandshake(*session, m_target.host, m_target.clientName, m_target.options, &ticket);
     } catch (...) {
+        FOwner.HoldTicket(server, ticket);
         session->Detach();
         throw;
     }
+    FOwner.HoldTicket(server, ticket);
     FOwner.AddSession(session);
     m_sessionStart = m_target.clock();
     FOwner.Status(QStringLiteral("Connected"));

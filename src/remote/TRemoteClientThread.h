@@ -20,7 +20,8 @@ class TRemoteCore;
 // MaxFailedProofs the loop stops and says so; whatever sessions come between, it also stops at
 // DayFailedOpenings within a day. Sessions that end before they lasted are logged, and shown once they
 // repeat. A refusal from the server is logged and shown with when the next attempt comes; its wait is taken
-// only up to RemoteRefused::MaxToldWaitMs, since an impostor can refuse as well.
+// only up to RemoteRefused::MaxToldWaitMs, since an impostor can refuse as well. The ticket each session
+// gives is kept by the core and shown in the next opening to the same server.
 class TRemoteClientThread : public QThread
 {
     Q_OBJECT

@@ -75,6 +75,19 @@ void TRemoteCore::setAllowedFolders(const QStringList &folders)
     m_allowedFolders = canonical;
 }
 
+RemoteTicket TRemoteCore::HeldTicket(const QString &server) const
+{
+    QMutexLocker lock(&m_ticketLock);
+    return server == m_ticketServer ? m_ticket : RemoteTicket();
+}
+
+void TRemoteCore::HoldTicket(const QString &server, const RemoteTicket &ticket)
+{
+    QMutexLocker lock(&m_ticketLock);
+    m_ticketServer = server;
+    m_ticket = ticket;
+}
+
 void TRemoteCore::CheckSecret() const
 {
     if (m_secret.size() < RemoteProtocol::MinSecret)

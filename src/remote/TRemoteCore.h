@@ -296,6 +296,10 @@ private:
         bool DialogsDropped = false;
     };
 
+    // Client, any thread: the ticket the last session with `server` ("host:port") gave, and keeping it.
+    RemoteTicket HeldTicket(const QString &server) const;
+    void HoldTicket(const QString &server, const RemoteTicket &ticket);
+
     void CheckSecret() const;
     // The clock of the run that starts: the one given, else a steady one.
     void StartClock();
@@ -358,6 +362,10 @@ private:
     std::function<qint64()> m_givenClock;
     std::function<qint64()> m_clock;
     std::unique_ptr<RemoteProofThrottle> m_throttle;
+    // Client: the ticket of the last session and the server it came from, in memory only, across starts.
+    mutable QMutex m_ticketLock;
+    QString m_ticketServer;
+    RemoteTicket m_ticket;
     // Asks the throttle whether the day's budget has room again while the status says it has none.
     QTimer m_dayWatch;
     std::unique_ptr<TTlsServerCreds> m_tlsCreds;

@@ -631,14 +631,14 @@ TEST_F(RemoteCoreTest, ARefusalIsToldApartFromANetworkFaultAndItsWaitTakenOnlyUp
     EXPECT_TRUE(
         QRegularExpression(
             QStringLiteral(R"(^client: the server refused the opening \(too many wrong secrets came from )"
-                           R"(new addresses\); next attempt in 900 s \(at \d\d:\d\d:\d\d\)$)"))
+                           R"(new clients\); next attempt in 900 s \(at \d\d:\d\d:\d\d\)$)"))
             .match(clientEvents.logs.first())
             .hasMatch())
         << clientEvents.logs.first().toStdString();
     ASSERT_TRUE(PumpUntil([&] { return clientEvents.statuses.size() >= 2; }));
     EXPECT_TRUE(
         QRegularExpression(QStringLiteral(R"(^Refused by the server: too many wrong secrets came from )"
-                                          R"(new addresses; next attempt at \d\d:\d\d:\d\d$)"))
+                                          R"(new clients; next attempt at \d\d:\d\d:\d\d$)"))
             .match(clientEvents.statuses[1])
             .hasMatch())
         << clientEvents.statuses[1].toStdString();
