@@ -94,11 +94,19 @@ QString reasonText(RemoteRefused::Why why)
     case RemoteRefused::Why::Checking:
         return QStringLiteral("another opening from this address is being checked");
     case RemoteRefused::Why::Strangers:
-        return QStringLiteral("too many wrong secrets came from new addresses");
+        return QStringLiteral("too many wrong secrets came from new clients");
     case RemoteRefused::Why::Address:
         break;
     }
     return QStringLiteral("wrong secrets came from this address");
+}
+
+// The wait a message tells, in "wait" as seconds; 0 when it tells none.
+qint64 toldWaitMs(const QJsonObject &message)
+{
+    return std::clamp<qint64>(JsonInt64(message, QStringLiteral("wait")), 0,
+                              RemoteRefused::MaxToldWaitMs / 1000) *
+           1000;
 }
 
 // The next handshake message, or nothing when none began within the wait or it is not a JSON object of
@@ -118,9 +126,7 @@ std::optional<QJsonObject> receiveMessage(TRemoteSession &session, const QString
         for (const auto &reason : RefusalReasons)
             if (why == QLatin1String(reason.text))
                 told = reason.why;
-        const qint64 seconds = std::clamp<qint64>(JsonInt64(*message, QStringLiteral("wait")), 0,
-                                                  RemoteRefused::MaxToldWaitMs / 1000);
-        throw RemoteRefused(told, seconds * 1000, false);
+        throw RemoteRefused(told, toldWaitMs(*message), false);
     }
     if (got != kind)
         message.reset();
@@ -172,6 +178,21 @@ void refuseUnallowed(Opening opening, const RemoteLinkOptions &options, bool hav
     }
 }
 
+// The ticket the hello shows, when its proof was made with that ticket's key for this very opening; empty
+// otherwise. The key is the server's own, so the check tells nothing of the secret.
+QByteArray shownTicket(const RemoteProofThrottle::Turn &turn, const QJsonObject &hello, const QString &ns,
+                       const QString &nc, const std::optional<QByteArray> &clientPublic)
+{
+    const std::optional<QByteArray> id = hexField(hello, QStringLiteral("tid"), TicketIdBytes);
+    if (!id || !clientPublic)
+        return {};
+    const std::optional<QByteArray> key = turn.ticketKey(*id);
+    if (!key ||
+        !SameTextConstTime(JsonStr(hello, QStringLiteral("tmac")), TicketProof(*key, ns, nc, *clientPublic)))
+        return {};
+    return *id;
+}
+
 [[noreturn]] void mustWait(const QString &address, const RemoteProofThrottle::Refusal &refusal)
 {
     throw RemoteMustWait(QStringLiteral("opening from %1 refused: it must wait").arg(address), refusal);
@@ -210,7 +231,7 @@ QString RemoteRefused::reason() const
 }
 
 void ClientHandshake(TRemoteSession &session, const QString &host, const QString &clientName,
-                     const RemoteLinkOptions &options)
+                     const RemoteLinkOptions &options, RemoteTicket *ticket)
 {
     const bool useTls = options.encrypt && options.cipher == rcTls;
     const bool useCipher = options.encrypt && options.cipher == rcBuiltin;
@@ -244,6 +265,10 @@ void ClientHandshake(TRemoteSession &session, const QString &host, const QString
         exchange = SrpClientAgree(secret.bytes(), *salt, *serverPublic);
     if (!exchange)
         throw RemoteError(QStringLiteral("bad challenge"));
+    // Told that the strangers' budget is spent, an end without a ticket gives no proof it would not check.
+    const bool showing = ticket && !ticket->isEmpty();
+    if (const qint64 waitMs = toldWaitMs(*challenge); waitMs > 0 && !showing)
+        throw RemoteRefused(RemoteRefused::Why::Strangers, waitMs, false);
     const Cleansed premaster(std::move(exchange->premaster));
 
     const QString nc = RandomHex(NonceBytes);
@@ -255,13 +280,17 @@ void ClientHandshake(TRemoteSession &session, const QString &host, const QString
     // From the hello on, whoever answered holds a proof of this end's secret: an opening that ends without
     // the server's proof has given it one guess, however it ends.
     try {
-        session.Send(RemoteMessage()
-                         .set(QStringLiteral("t"), QStringLiteral("hello"))
-                         .set(QStringLiteral("v"), ProtocolVersion)
-                         .set(QStringLiteral("n"), nc)
-                         .set(QStringLiteral("name"), name)
-                         .set(QStringLiteral("A"), hexOf(exchange->publicValue))
-                         .set(QStringLiteral("mac"), keys.clientProof));
+        RemoteMessage hello;
+        hello.set(QStringLiteral("t"), QStringLiteral("hello"))
+            .set(QStringLiteral("v"), ProtocolVersion)
+            .set(QStringLiteral("n"), nc)
+            .set(QStringLiteral("name"), name)
+            .set(QStringLiteral("A"), hexOf(exchange->publicValue))
+            .set(QStringLiteral("mac"), keys.clientProof);
+        if (showing)
+            hello.set(QStringLiteral("tid"), hexOf(ticket->id))
+                .set(QStringLiteral("tmac"), TicketProof(ticket->key, ns, nc, exchange->publicValue));
+        session.Send(hello);
         const auto welcome =
             receiveMessage(session, QStringLiteral("welcome"), QStringLiteral("no reply from server"), true);
         if (!welcome)
@@ -269,10 +298,15 @@ void ClientHandshake(TRemoteSession &session, const QString &host, const QString
         if (!SameTextConstTime(JsonStr(*welcome, QStringLiteral("mac")), keys.serverProof))
             throw RemoteError(QStringLiteral("server failed authentication"));
     } catch (const RemoteRefused &refused) {
+        // Refused for the strangers' budget, the ticket was not taken: it has expired or was spent.
+        if (showing && refused.why == RemoteRefused::Why::Strangers)
+            *ticket = {};
         throw RemoteRefused(refused.why, refused.waitMs, true);
     } catch (const RemoteError &error) {
         throw RemoteAuthError(error.message());
     }
+    if (ticket)
+        *ticket = keys.ticket;
     authenticate(session, keys, useCipher);
 }
 
@@ -294,28 +328,46 @@ void ServerHandshake(TRemoteSession &session, const RemoteLinkOptions &options, 
         tls->Accept(*creds);
         session.setTls(std::move(tls));
     }
-    // Told before anything is derived from the secret.
+    // Told before anything is derived from the secret. Only the hello can show a ticket, which gets past the
+    // strangers' budget: that wait is told in the challenge.
+    qint64 strangersWaitMs = 0;
     if (turn) {
-        if (const RemoteProofThrottle::Refusal refusal = turn->admit())
+        const RemoteProofThrottle::Refusal refusal = turn->admit();
+        if (refusal.reason == RemoteProofThrottle::Reason::Strangers)
+            strangersWaitMs = refusal.waitMs;
+        else if (refusal)
             mustWait(address, refusal);
     }
 
     const QString ns = RandomHex(NonceBytes);
     RemoteSrpServer exchange(secret.bytes());
-    session.Send(RemoteMessage()
-                     .set(QStringLiteral("t"), QStringLiteral("challenge"))
-                     .set(QStringLiteral("v"), ProtocolVersion)
-                     .set(QStringLiteral("n"), ns)
-                     .set(QStringLiteral("s"), hexOf(exchange.salt()))
-                     .set(QStringLiteral("B"), hexOf(exchange.publicValue())));
+    RemoteMessage challenge;
+    challenge.set(QStringLiteral("t"), QStringLiteral("challenge"))
+        .set(QStringLiteral("v"), ProtocolVersion)
+        .set(QStringLiteral("n"), ns)
+        .set(QStringLiteral("s"), hexOf(exchange.salt()))
+        .set(QStringLiteral("B"), hexOf(exchange.publicValue()));
+    if (strangersWaitMs > 0)
+        challenge.set(QStringLiteral("wait"), (strangersWaitMs + 999) / 1000);
+    session.Send(challenge);
 
-    const auto hello = receiveMessage(session, QStringLiteral("hello"), QStringLiteral("no hello"));
+    std::optional<QJsonObject> hello;
+    try {
+        hello = receiveMessage(session, QStringLiteral("hello"), QStringLiteral("no hello"));
+    } catch (const RemoteError &) {
+        // A client without a ticket ends the opening when told to wait: refused, as it was told.
+        if (turn && strangersWaitMs > 0 && !turn->take())
+            mustWait(address, turn->refusal());
+        throw;
+    }
     if (!hello)
         throw RemoteError(QStringLiteral("bad hello"));
-    // Asked again now: the address may have come to wait while this opening was under way.
-    if (turn && !turn->take())
-        mustWait(address, turn->refusal());
     const QString nc = JsonStr(*hello, QStringLiteral("n"));
+    const std::optional<QByteArray> clientPublic =
+        hexField(*hello, QStringLiteral("A"), RemoteSrp::ElementBytes);
+    // Asked again now: the address may have come to wait while this opening was under way.
+    if (turn && !turn->take(shownTicket(*turn, *hello, ns, nc, clientPublic)))
+        mustWait(address, turn->refusal());
     const auto failed = [&address] {
         return RemoteAuthError(QStringLiteral("authentication failed from ") + address);
     };
@@ -327,8 +379,6 @@ void ServerHandshake(TRemoteSession &session, const RemoteLinkOptions &options, 
                               .arg(address)
                               .arg(versionOf(*hello))
                               .arg(ProtocolVersion));
-    const std::optional<QByteArray> clientPublic =
-        hexField(*hello, QStringLiteral("A"), RemoteSrp::ElementBytes);
     std::optional<QByteArray> agreed;
     if (clientPublic)
         agreed = exchange.agree(*clientPublic);
@@ -344,7 +394,7 @@ void ServerHandshake(TRemoteSession &session, const RemoteLinkOptions &options, 
     if (!SameTextConstTime(JsonStr(*hello, QStringLiteral("mac")), keys.clientProof))
         throw failed();
     if (turn)
-        turn->proved();
+        turn->proved(keys.ticket);
     session.setName(name.left(MaxClientName));
 
     session.Send(RemoteMessage()

@@ -41,7 +41,7 @@ public:
         Address,
         // Another opening of this address is being checked.
         Checking,
-        // Too many failed proofs came from addresses that had not proved the secret.
+        // Too many failed proofs came from clients without a ticket.
         Strangers
     };
     static constexpr qint64 MaxToldWaitMs = 15 * 60 * 1000;
@@ -68,12 +68,16 @@ struct RemoteLinkOptions
 
 // The opening and the shared-secret handshake, on the thread that reads the session's connection, all of it
 // within the options' opening wait. Three messages, all untagged:
-//   challenge (server): "v" the protocol version, "n" its nonce Ns, "s" the salt and "B" its public value;
-//   hello (client): "v", "n" its nonce Nc, "name", "A" its public value and "mac" the client proof;
+//   challenge (server): "v" the protocol version, "n" its nonce Ns, "s" the salt and "B" its public value,
+//     and "wait", the seconds until it checks a proof of an opening that shows no ticket, while the
+//     strangers' budget is spent;
+//   hello (client): "v", "n" its nonce Nc, "name", "A" its public value and "mac" the client proof, and with
+//     a ticket from its last session "tid" its id and "tmac" its proof for this opening;
 //   welcome (server): "mac" the server proof.
 // Instead of the challenge, or of the welcome, the server may send a refusal: "t": "refused", "v", "why"
 // ("address", "checking" or "strangers") and "wait", the seconds until it may check a proof from this
-// address. It tells nothing of the proof (it is sent before the proof is checked) or of the secret.
+// address. It tells nothing of the proof (it is sent before the proof is checked) or of the secret. Told to
+// wait in the challenge, a client without a ticket ends the opening before its hello.
 // The key exchange is SRP-6a (RemoteSrp.h): the secret never crosses the wire in any form, and each end's
 // proof covers the whole transcript and the TLS channel's binding, so a relay between two TLS sessions
 // fails. The client proves first; that gives a fake server nothing, since the proof only tells it whether
@@ -84,16 +88,19 @@ struct RemoteLinkOptions
 // failed proof: one online guess, counted by the caller); the caller closes the connection.
 
 // Client: opens with TLS (`host` is its server name), "RSP1" or "RSP0" as the options choose, answers the
-// challenge with `clientName` and its proof, and checks the server's; a refusal throws RemoteRefused.
+// challenge with `clientName` and its proof, and checks the server's; a refusal throws RemoteRefused. With
+// `ticket`, shows the one it holds and takes the session's in its place; a ticket the server did not take is
+// dropped.
 void ClientHandshake(TRemoteSession &session, const QString &host, const QString &clientName,
-                     const RemoteLinkOptions &options);
+                     const RemoteLinkOptions &options, RemoteTicket *ticket = nullptr);
 
 // Server: tells the opening from the first bytes, refuses one its options do not allow, runs TLS with
 // `creds` (null when the server holds none), challenges the client, checks its proof and proves in turn.
 // With `turn`, an address that must wait is stopped before its challenge, and the hello's proof is checked
-// only when the turn can be taken as the hello arrives; either ends the opening with RemoteMustWait, and the
-// caller then tells the client with SendRefusal. The caller counts a RemoteAuthError under the turn; a good
-// proof marks the turn proved. Sets the session's address, and its name from the hello.
+// only when the turn can be taken as the hello arrives, with the ticket it shows; either ends the opening
+// with RemoteMustWait, and the caller then tells the client with SendRefusal. The caller counts a
+// RemoteAuthError under the turn; a good proof marks the turn proved with the session's ticket. Sets the
+// session's address, and its name from the hello.
 void ServerHandshake(TRemoteSession &session, const RemoteLinkOptions &options, const TTlsServerCreds *creds,
                      RemoteProofThrottle::Turn *turn = nullptr);
 // Server: sends the refusal in place of the next handshake message; a peer already gone is no error.

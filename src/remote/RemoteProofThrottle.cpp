@@ -20,10 +20,15 @@ RemoteProofThrottle::Refusal RemoteProofThrottle::Turn::admit()
     return m_refusal;
 }
 
-bool RemoteProofThrottle::Turn::take()
+std::optional<QByteArray> RemoteProofThrottle::Turn::ticketKey(const QByteArray &id) const
+{
+    return m_throttle.ticketKey(id);
+}
+
+bool RemoteProofThrottle::Turn::take(const QByteArray &ticket)
 {
     if (!m_held)
-        m_held = m_throttle.takeTurn(m_address, m_refusal);
+        m_held = m_throttle.takeTurn(m_address, ticket, m_refusal);
     return m_held;
 }
 
@@ -35,12 +40,12 @@ RemoteProofThrottle::Failure RemoteProofThrottle::Turn::failed()
     return m_throttle.failed(m_address);
 }
 
-void RemoteProofThrottle::Turn::proved()
+void RemoteProofThrottle::Turn::proved(const RemoteTicket &issued)
 {
     if (!m_held)
         return;
     m_held = false;
-    m_throttle.proved(m_address);
+    m_throttle.proved(m_address, issued);
 }
 
 RemoteProofThrottle::RemoteProofThrottle(std::function<qint64()> clock)
@@ -61,28 +66,33 @@ qint64 RemoteProofThrottle::waitOf(const QString &address)
 {
     const qint64 now = m_clock();
     QMutexLocker lock(&m_mutex);
-    return refusalLocked(address, now).waitMs;
+    return refusalLocked(address, now, false).waitMs;
 }
 
-RemoteProofThrottle::Refusal RemoteProofThrottle::refusalLocked(const QString &address, qint64 now)
+qint64 RemoteProofThrottle::dayWait()
+{
+    const qint64 now = m_clock();
+    QMutexLocker lock(&m_mutex);
+    forgetQuiet(now);
+    if (qsizetype(m_dayFailures.size()) < DayBudget)
+        return 0;
+    return m_dayFailures.front() + DayMs - now;
+}
+
+RemoteProofThrottle::Refusal RemoteProofThrottle::refusalLocked(const QString &address, qint64 now,
+                                                                bool spared)
 {
     forgetQuiet(now);
     Refusal refusal;
     const auto found = m_records.constFind(address);
     if (found != m_records.cend() && found->until > now)
         refusal = Refusal{Reason::Address, found->until - now, found->failures};
-    if (!knownLocked(address, now)) {
+    if (!spared) {
         const qint64 wait = strangersWaitLocked(now);
         if (wait > refusal.waitMs)
             refusal = Refusal{Reason::Strangers, wait};
     }
     return refusal;
-}
-
-bool RemoteProofThrottle::knownLocked(const QString &address, qint64 now) const
-{
-    const auto found = m_known.constFind(address);
-    return found != m_known.cend() && now - *found < ProvenMs;
 }
 
 qint64 RemoteProofThrottle::strangersWaitLocked(qint64 now) const
@@ -116,16 +126,39 @@ RemoteProofThrottle::Refusal RemoteProofThrottle::admit(const QString &address)
 {
     const qint64 now = m_clock();
     QMutexLocker lock(&m_mutex);
-    Refusal refusal = refusalLocked(address, now);
-    noteRefusalLocked(address, refusal);
+    Refusal refusal = refusalLocked(address, now, true);
+    if (refusal) {
+        noteRefusalLocked(address, refusal);
+        return refusal;
+    }
+    // Logged only if the hello shows no ticket and the opening is refused then.
+    if (const qint64 wait = strangersWaitLocked(now))
+        refusal = Refusal{Reason::Strangers, wait};
     return refusal;
 }
 
-bool RemoteProofThrottle::takeTurn(const QString &address, Refusal &refusal)
+std::optional<QByteArray> RemoteProofThrottle::ticketKey(const QByteArray &id)
 {
     const qint64 now = m_clock();
     QMutexLocker lock(&m_mutex);
-    refusal = refusalLocked(address, now);
+    if (!ticketHeldLocked(id, now))
+        return std::nullopt;
+    return m_tickets.value(id).key;
+}
+
+bool RemoteProofThrottle::ticketHeldLocked(const QByteArray &id, qint64 now) const
+{
+    const auto found = m_tickets.constFind(id);
+    return found != m_tickets.cend() && now - found->issued < TicketMs;
+}
+
+bool RemoteProofThrottle::takeTurn(const QString &address, const QByteArray &ticket, Refusal &refusal)
+{
+    const qint64 now = m_clock();
+    QMutexLocker lock(&m_mutex);
+    // Asked again: the ticket may have been spent since its proof was checked.
+    const bool spared = !ticket.isEmpty() && ticketHeldLocked(ticket, now);
+    refusal = refusalLocked(address, now, spared);
     noteRefusalLocked(address, refusal);
     if (refusal)
         return false;
@@ -133,17 +166,16 @@ bool RemoteProofThrottle::takeTurn(const QString &address, Refusal &refusal)
         refusal = Refusal{Reason::Checking, CheckingWaitMs};
         return false;
     }
-    const bool stranger = !knownLocked(address, now);
-    if (stranger) {
+    if (!spared) {
         // Proofs being checked count against the budgets as if they failed: they may.
-        const qsizetype inHand = std::count(m_checking.cbegin(), m_checking.cend(), true);
+        const qsizetype inHand = m_checking.size();
         if (qsizetype(m_minuteFailures.size()) + inHand >= MinuteBudget ||
             qsizetype(m_dayFailures.size()) + inHand >= DayBudget) {
             refusal = Refusal{Reason::Strangers, CheckingWaitMs};
             return false;
         }
     }
-    m_checking.insert(address, stranger);
+    m_checking.insert(address, spared ? ticket : QByteArray());
     return true;
 }
 
@@ -151,7 +183,8 @@ RemoteProofThrottle::Failure RemoteProofThrottle::failed(const QString &address)
 {
     const qint64 now = m_clock();
     QMutexLocker lock(&m_mutex);
-    const bool stranger = m_checking.take(address);
+    // A ticket shown with a wrong proof is spent, so it spares no further guess.
+    m_tickets.remove(m_checking.take(address));
     forgetQuiet(now);
     Record &record = m_records[address];
     ++record.failures;
@@ -159,23 +192,27 @@ RemoteProofThrottle::Failure RemoteProofThrottle::failed(const QString &address)
     record.until = now + delayAfter(record.failures);
     Failure failure;
     failure.lockedOut = record.failures == LockoutFailures;
-    if (stranger) {
-        m_minuteFailures.push_back(now);
-        m_dayFailures.push_back(now);
-        failure.minuteSpent = qsizetype(m_minuteFailures.size()) == MinuteBudget;
-        failure.daySpent = qsizetype(m_dayFailures.size()) == DayBudget;
-        if (failure.daySpent)
-            failure.dayWaitMs = m_dayFailures.front() + DayMs - now;
-    }
+    m_minuteFailures.push_back(now);
+    m_dayFailures.push_back(now);
+    failure.minuteSpent = qsizetype(m_minuteFailures.size()) == MinuteBudget;
+    failure.daySpent = qsizetype(m_dayFailures.size()) >= DayBudget && !std::exchange(m_dayTold, true);
+    if (failure.daySpent)
+        failure.dayWaitMs = m_dayFailures.front() + DayMs - now;
     return failure;
 }
 
-void RemoteProofThrottle::proved(const QString &address)
+void RemoteProofThrottle::proved(const QString &address, const RemoteTicket &issued)
 {
     const qint64 now = m_clock();
     QMutexLocker lock(&m_mutex);
-    m_checking.remove(address);
-    m_known.insert(address, now);
+    m_tickets.remove(m_checking.take(address));
+    if (m_tickets.size() >= MaxTickets) {
+        const auto oldest =
+            std::min_element(m_tickets.cbegin(), m_tickets.cend(),
+                             [](const Ticket &a, const Ticket &b) { return a.issued < b.issued; });
+        m_tickets.erase(oldest);
+    }
+    m_tickets.insert(issued.id, Ticket{issued.key, now});
 }
 
 void RemoteProofThrottle::endTurn(const QString &address)
@@ -189,11 +226,14 @@ void RemoteProofThrottle::forgetQuiet(qint64 now)
     m_records.removeIf([now](QHash<QString, Record>::iterator it) {
         return now - qMax(it->lastFailure, it->until) >= ForgetMs;
     });
-    m_known.removeIf([now](QHash<QString, qint64>::iterator it) { return now - it.value() >= ProvenMs; });
+    m_tickets.removeIf(
+        [now](QHash<QByteArray, Ticket>::iterator it) { return now - it->issued >= TicketMs; });
     while (!m_minuteFailures.empty() && now - m_minuteFailures.front() >= MinuteMs)
         m_minuteFailures.pop_front();
     while (!m_dayFailures.empty() && now - m_dayFailures.front() >= DayMs)
         m_dayFailures.pop_front();
+    if (m_dayFailures.empty())
+        m_dayTold = false;
     if (strangersWaitLocked(now) == 0) {
         m_loggedStrangers.clear();
         m_toldNoMore = false;

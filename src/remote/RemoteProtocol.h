@@ -38,6 +38,10 @@ inline constexpr char ClientProofLabel[] = "c";
 inline constexpr char ServerProofLabel[] = "s";
 inline constexpr char SessionKeyLabel[] = "k";
 inline constexpr char EncryptionKeyLabel[] = "enc";
+// The labels of a ticket's id and key, and of the proof that shows it.
+inline constexpr char TicketIdLabel[] = "ti";
+inline constexpr char TicketKeyLabel[] = "tk";
+inline constexpr char TicketProofLabel[] = "tp";
 // The user name of the key exchange: both ends are the same program, so it only names the link.
 inline constexpr char ExchangeIdentity[] = "remote-support";
 // The label of the TLS channel's exported value (RFC 5705's private-use form) and its length.
@@ -45,6 +49,7 @@ inline constexpr char ChannelBindingLabel[] = "EXPORTER-remote-support-binding";
 inline constexpr int ChannelBindingBytes = 32;
 
 inline constexpr int NonceBytes = 16;
+inline constexpr int TicketIdBytes = 16;
 inline constexpr int HandshakeMaxLen = 4096;
 inline constexpr int FrameMaxLen = 33554432;
 inline constexpr int TagSize = 32;

@@ -125,6 +125,7 @@ std::optional<RemoteSrpClient> SrpClientAgree(const QByteArray &secret, const QB
 RemoteOpeningKeys::~RemoteOpeningKeys()
 {
     Cleanse(sessionKey);
+    Cleanse(ticket.key);
 }
 
 RemoteOpeningKeys OpeningKeys(const QByteArray &premaster, const RemoteTranscript &transcript)
@@ -136,9 +137,20 @@ RemoteOpeningKeys OpeningKeys(const QByteArray &premaster, const RemoteTranscrip
           transcript.name.toUtf8(), transcript.salt, transcript.serverPublic, transcript.clientPublic})
         appendPart(message, part);
     QByteArray material = HmacSha256(premaster, message);
-    RemoteOpeningKeys keys{HmacHex(material, QLatin1String(RemoteProtocol::ClientProofLabel)),
-                           HmacHex(material, QLatin1String(RemoteProtocol::ServerProofLabel)),
-                           HmacSha256(material, RemoteProtocol::SessionKeyLabel)};
+    RemoteOpeningKeys keys{
+        HmacHex(material, QLatin1String(RemoteProtocol::ClientProofLabel)),
+        HmacHex(material, QLatin1String(RemoteProtocol::ServerProofLabel)),
+        HmacSha256(material, RemoteProtocol::SessionKeyLabel),
+        RemoteTicket{HmacSha256(material, RemoteProtocol::TicketIdLabel).left(RemoteProtocol::TicketIdBytes),
+                     HmacSha256(material, RemoteProtocol::TicketKeyLabel)}};
     Cleanse(material);
     return keys;
+}
+
+QString TicketProof(const QByteArray &ticketKey, const QString &ns, const QString &nc,
+                    const QByteArray &clientPublic)
+{
+    // The nonces and the public value have fixed widths, so no two openings read alike.
+    return HmacHex(ticketKey, QLatin1String(RemoteProtocol::TicketProofLabel) + ns + nc +
+                                  QString::fromLatin1(clientPublic.toHex().toUpper()));
 }

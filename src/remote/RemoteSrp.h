@@ -69,14 +69,33 @@ struct RemoteTranscript
     QByteArray clientPublic;
 };
 
-// What an opening's exchange yields: both proofs (64 upper-case hex digits) and the session key. All three
-// are keyed by the premaster secret and cover the whole transcript, so a changed message, or a relay between
-// two TLS sessions (whose bindings differ), fails the proofs. The session key is cleansed with the keys.
+// What a client that proved the secret shows in its next opening, so that the server's budget for those that
+// have not does not hold it: an id to find it by and a key. Both ends derive it from the opening's exchange;
+// the key never crosses the wire, and the id crosses it only beside a proof made with the key for that one
+// opening (TicketProof), so a listener can neither show it nor learn anything of the secret from it.
+struct RemoteTicket
+{
+    QByteArray id;
+    QByteArray key;
+    bool isEmpty() const { return id.isEmpty(); }
+};
+
+// What an opening's exchange yields: both proofs (64 upper-case hex digits), the session key and the ticket.
+// All are keyed by the premaster secret and cover the whole transcript, so a changed message, or a relay
+// between two TLS sessions (whose bindings differ), fails the proofs. The session key is cleansed with the
+// keys.
 struct RemoteOpeningKeys
 {
     QString clientProof;
     QString serverProof;
     QByteArray sessionKey;
+    RemoteTicket ticket;
     ~RemoteOpeningKeys();
 };
 RemoteOpeningKeys OpeningKeys(const QByteArray &premaster, const RemoteTranscript &transcript);
+
+// The proof that shows a ticket in the opening of nonces `ns` and `nc` whose client public value is
+// `clientPublic`: it serves that opening only, and with that public value only, so it cannot be moved into a
+// hello of someone else's.
+QString TicketProof(const QByteArray &ticketKey, const QString &ns, const QString &nc,
+                    const QByteArray &clientPublic);

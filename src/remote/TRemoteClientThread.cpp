@@ -62,13 +62,14 @@ void TRemoteClientThread::run()
             m_conn = nullptr;
         }
         conn.reset();
-        if (m_sessionStart && !halting())
+        const bool hadSession = m_sessionStart.has_value();
+        if (hadSession && !halting())
             sessionEnded();
         m_sessionStart.reset();
         const bool goOn = FOwner.AutoReconnect() && !halting();
         const QString stop = goOn ? stopReason() : QString();
         if (!goOn || !stop.isEmpty()) {
-            reportEnd(refused, -1);
+            reportEnd(refused, hadSession, -1);
             if (!stop.isEmpty()) {
                 FOwner.Log(stop);
                 FOwner.Status(QStringLiteral("Stopped: the server did not prove the secret"));
@@ -76,7 +77,7 @@ void TRemoteClientThread::run()
             break;
         }
         const qint64 waitMs = reconnectWait(refused);
-        reportEnd(refused, waitMs);
+        reportEnd(refused, hadSession, waitMs);
         const qint64 until = m_target.clock() + waitMs;
         while (!halting()) {
             const qint64 remaining = until - m_target.clock();
@@ -132,7 +133,8 @@ qint64 TRemoteClientThread::reconnectWait(const std::optional<RemoteRefused> &re
     return refused ? qMax(own, refused->waitMs) : own;
 }
 
-void TRemoteClientThread::reportEnd(const std::optional<RemoteRefused> &refused, qint64 waitMs)
+void TRemoteClientThread::reportEnd(const std::optional<RemoteRefused> &refused, bool hadSession,
+                                    qint64 waitMs)
 {
     const QString seconds = QString::number(waitMs / 1000.0);
     const QString at = QTime::currentTime().addMSecs(int(waitMs)).toString(QStringLiteral("HH:mm:ss"));
@@ -149,23 +151,32 @@ void TRemoteClientThread::reportEnd(const std::optional<RemoteRefused> &refused,
     }
     FOwner.Status(m_shortSessions > 1 ? QStringLiteral("Disconnected: sessions keep ending within a minute")
                                       : QStringLiteral("Disconnected"));
-    if (waitMs > m_target.reconnectMs)
-        FOwner.Log(QStringLiteral("client: the server did not prove the secret in %1 openings in a row; next "
-                                  "attempt in %2 s")
-                       .arg(m_failedProofs)
-                       .arg(seconds));
+    if (waitMs <= m_target.reconnectMs)
+        return;
+    // Only failed openings lengthen the wait; after a session the wait is long because it did not last.
+    const QString text = hadSession
+                             ? QStringLiteral("client: the session did not last a minute, so the %1 openings "
+                                              "before it in which the server did not prove the secret still "
+                                              "count; next attempt in %2 s")
+                             : QStringLiteral("client: the server did not prove the secret in %1 openings in "
+                                              "a row; next attempt in %2 s");
+    FOwner.Log(text.arg(m_failedProofs).arg(seconds));
 }
 
 void TRemoteClientThread::RunSession(RemoteConnection &conn)
 {
     conn.setKeepAlive();
     auto session = std::make_shared<TRemoteSession>(&conn, RemoteRole::Client);
+    const QString server = m_target.host + u':' + QString::number(m_target.port);
+    RemoteTicket ticket = FOwner.HeldTicket(server);
     try {
-        ClientHandshake(*session, m_target.host, m_target.clientName, m_target.options);
+        ClientHandshake(*session, m_target.host, m_target.clientName, m_target.options, &ticket);
     } catch (...) {
+        FOwner.HoldTicket(server, ticket);
         session->Detach();
         throw;
     }
+    FOwner.HoldTicket(server, ticket);
     FOwner.AddSession(session);
     m_sessionStart = m_target.clock();
     FOwner.Status(QStringLiteral("Connected"));

@@ -20,7 +20,8 @@ class TRemoteCore;
 // MaxFailedProofs the loop stops and says so; whatever sessions come between, it also stops at
 // DayFailedOpenings within a day. Sessions that end before they lasted are logged, and shown once they
 // repeat. A refusal from the server is logged and shown with when the next attempt comes; its wait is taken
-// only up to RemoteRefused::MaxToldWaitMs, since an impostor can refuse as well.
+// only up to RemoteRefused::MaxToldWaitMs, since an impostor can refuse as well. The ticket each session
+// gives is kept by the core and shown in the next opening to the same server.
 class TRemoteClientThread : public QThread
 {
     Q_OBJECT
@@ -59,8 +60,9 @@ private:
     QString stopReason() const;
     // The wait before the next attempt, after `refused` when the server refused the last.
     qint64 reconnectWait(const std::optional<RemoteRefused> &refused) const;
-    // Logs and shows the attempt's end; `waitMs` is the wait before the next, negative when none follows.
-    void reportEnd(const std::optional<RemoteRefused> &refused, qint64 waitMs);
+    // Logs and shows the attempt's end, `hadSession` when it was a session; `waitMs` is the wait before the
+    // next, negative when none follows.
+    void reportEnd(const std::optional<RemoteRefused> &refused, bool hadSession, qint64 waitMs);
 
     TRemoteCore &FOwner;
     const Target m_target;

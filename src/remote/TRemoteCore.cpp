@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int SynchronizeStepMs = 100;
+constexpr int DayWatchMs = 1000;
 
 QString defaultClientName()
 {
@@ -33,6 +34,14 @@ TRemoteCore::TRemoteCore(QObject *parent)
     , m_clientName(defaultClientName())
     , m_life(std::make_shared<TRemoteLife>())
 {
+    m_dayWatch.setInterval(DayWatchMs);
+    connect(&m_dayWatch, &QTimer::timeout, this, [this] {
+        if (m_throttle && m_throttle->dayWait() > 0)
+            return;
+        m_dayWatch.stop();
+        if (m_throttle && OnStatus)
+            OnStatus(QStringLiteral("Listening on port %1").arg(m_port));
+    });
 }
 
 TRemoteCore::~TRemoteCore()
@@ -64,6 +73,19 @@ void TRemoteCore::setAllowedFolders(const QStringList &folders)
     const QStringList canonical = CanonicalFolders(folders);
     QMutexLocker lock(&m_folderLock);
     m_allowedFolders = canonical;
+}
+
+RemoteTicket TRemoteCore::HeldTicket(const QString &server) const
+{
+    QMutexLocker lock(&m_ticketLock);
+    return server == m_ticketServer ? m_ticket : RemoteTicket();
+}
+
+void TRemoteCore::HoldTicket(const QString &server, const RemoteTicket &ticket)
+{
+    QMutexLocker lock(&m_ticketLock);
+    m_ticketServer = server;
+    m_ticket = ticket;
 }
 
 void TRemoteCore::CheckSecret() const
@@ -142,6 +164,7 @@ void TRemoteCore::Stop()
         m_clientThread.reset();
     }
     ++m_gen;
+    m_dayWatch.stop();
     {
         QMutexLocker lock(&m_lock);
         // Procedures still waiting are released without a call.

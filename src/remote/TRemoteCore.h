@@ -14,6 +14,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -295,6 +296,10 @@ private:
         bool DialogsDropped = false;
     };
 
+    // Client, any thread: the ticket the last session with `server` ("host:port") gave, and keeping it.
+    RemoteTicket HeldTicket(const QString &server) const;
+    void HoldTicket(const QString &server, const RemoteTicket &ticket);
+
     void CheckSecret() const;
     // The clock of the run that starts: the one given, else a steady one.
     void StartClock();
@@ -310,6 +315,9 @@ private:
     // The log lines, and the status, of what a failed proof set off and of a refused opening.
     void LogFailure(const QString &address, const RemoteProofThrottle::Failure &failure);
     void LogRefusal(const QString &address, const RemoteProofThrottle::Refusal &refusal);
+    // Main thread: shows that the day's budget refuses new clients until `until`, and "Listening on port"
+    // again once it has room.
+    void ShowDayRefusal(const QString &until);
     void ServerExecute(RemoteTcpServer::Context &context);
     void ServerDisconnect(RemoteTcpServer::Context &context);
     void HandleServerMessage(TRemoteSession &session, const QString &text);
@@ -354,6 +362,12 @@ private:
     std::function<qint64()> m_givenClock;
     std::function<qint64()> m_clock;
     std::unique_ptr<RemoteProofThrottle> m_throttle;
+    // Client: the ticket of the last session and the server it came from, in memory only, across starts.
+    mutable QMutex m_ticketLock;
+    QString m_ticketServer;
+    RemoteTicket m_ticket;
+    // Asks the throttle whether the day's budget has room again while the status says it has none.
+    QTimer m_dayWatch;
     std::unique_ptr<TTlsServerCreds> m_tlsCreds;
     std::shared_ptr<TRemoteLife> m_life;
     std::atomic<int> m_gen{0};

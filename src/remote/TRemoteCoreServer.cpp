@@ -53,28 +53,33 @@ void TRemoteCore::LogFailure(const QString &address, const RemoteProofThrottle::
                 .arg(address)
                 .arg(Throttle::LockoutMs / 60000));
     if (failure.minuteSpent)
-        Log(QStringLiteral("server: %1 failed proofs within a minute from addresses that have not proved "
-                           "the secret; no proof of such an address is checked until the minute has passed")
+        Log(QStringLiteral(
+                "server: %1 failed proofs within a minute; until the minute has passed only clients "
+                "that proved the secret within the day are checked")
                 .arg(Throttle::MinuteBudget));
     if (failure.daySpent) {
         const QString until = QDateTime::currentDateTime()
                                   .addMSecs(failure.dayWaitMs)
                                   .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-        Log(QStringLiteral("server: %1 failed proofs within a day from addresses that have not proved the "
-                           "secret; no proof of such an address is checked until %2 (addresses that proved "
-                           "it within the day are still served)")
+        Log(QStringLiteral("server: %1 failed proofs within a day; until %2 only clients that proved the "
+                           "secret within the day are checked")
                 .arg(Throttle::DayBudget)
                 .arg(until));
-        // The port is read on the main thread, which alone sets it.
         QueueMain([this, until](bool valid) {
-            if (valid && OnStatus)
-                OnStatus(
-                    QStringLiteral("Listening on port %1; new addresses refused until %2 (too many wrong "
-                                   "secrets)")
-                        .arg(m_port)
-                        .arg(until));
+            if (valid)
+                ShowDayRefusal(until);
         });
     }
+}
+
+void TRemoteCore::ShowDayRefusal(const QString &until)
+{
+    // The port is read on the main thread, which alone sets it.
+    if (OnStatus)
+        OnStatus(QStringLiteral("Listening on port %1; new clients refused until %2 (too many wrong secrets)")
+                     .arg(m_port)
+                     .arg(until));
+    m_dayWatch.start();
 }
 
 void TRemoteCore::LogRefusal(const QString &address, const RemoteProofThrottle::Refusal &refusal)
@@ -86,9 +91,8 @@ void TRemoteCore::LogRefusal(const QString &address, const RemoteProofThrottle::
                 .arg(seconds)
                 .arg(refusal.failures));
     else if (refusal.log)
-        Log(QStringLiteral(
-                "server: openings from %1 refused for %2 s: the failed proofs of addresses that have "
-                "not proved the secret used up their budget")
+        Log(QStringLiteral("server: openings from %1 refused for %2 s: failed proofs used up the budget of "
+                           "clients that have not proved the secret within the day")
                 .arg(address)
                 .arg(seconds));
     if (refusal.logNoMore)

@@ -553,3 +553,48 @@ TEST_F(RemoteHandshakeTest, ARefusalIsToldWithItsWaitBoundedAndCountedOnlyAfterT
         EXPECT_EQ(refused->afterProof, c.afterHello);
     }
 }
+
+// Told in the challenge that openings without a ticket must wait, a client without one ends the opening
+// before its proof, so it counts nothing; one with a ticket shows it beside a proof made for that very
+// opening, and drops it when the server did not take it.
+TEST_F(RemoteHandshakeTest, AClientToldTheStrangersWaitGivesItsProofOnlyWithATicket_Issue185)
+{
+    const RemoteTicket held{QByteArray(TicketIdBytes, 't'), QByteArray(32, 'k')};
+    for (const bool withTicket : {false, true}) {
+        SCOPED_TRACE(withTicket);
+        auto dialled = std::async(std::launch::async, [port = listener.port(), withTicket, held] {
+            const auto conn = RemoteConnection::connectTo(QStringLiteral("127.0.0.1"), port, 5000);
+            TRemoteSession session(conn.get(), RemoteRole::Client);
+            RemoteTicket ticket = withTicket ? held : RemoteTicket();
+            std::optional<RemoteRefused> refused;
+            try {
+                ClientHandshake(session, QStringLiteral("127.0.0.1"), QStringLiteral("Pit wall"),
+                                linkOptions(false, rcTls), &ticket);
+            } catch (const RemoteRefused &refusal) {
+                SecretWatch::note(refusal.message());
+                refused = refusal;
+            } catch (const RemoteError &) {
+            }
+            return std::make_pair(refused, ticket);
+        });
+        ScriptedPeer server = scriptedServer(listener, creds);
+        HandServer hand(Opening::Plain);
+        server.send(hand.challenge().set(QStringLiteral("wait"), 30));
+        if (withTicket) {
+            const QJsonObject hello = server.receive();
+            EXPECT_EQ(hexMember(hello, QStringLiteral("tid")), held.id);
+            EXPECT_EQ(JsonStr(hello, QStringLiteral("tmac")),
+                      TicketProof(held.key, hand.ns, JsonStr(hello, QStringLiteral("n")),
+                                  hexMember(hello, QStringLiteral("A"))));
+            SendRefusal(*server.session, {RemoteProofThrottle::Reason::Strangers, 30000});
+        } else {
+            EXPECT_EQ(errorOf([&] { server.receive(); }), QStringLiteral("connection closed"));
+        }
+        const auto [refused, ticket] = dialled.get();
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->why, RemoteRefused::Why::Strangers);
+        EXPECT_EQ(refused->waitMs, 30000);
+        EXPECT_EQ(refused->afterProof, withTicket);
+        EXPECT_TRUE(ticket.isEmpty());
+    }
+}

@@ -594,6 +594,30 @@ TEST_F(RemoteCoreTest, SessionsThatLastForgiveTheRowButNotTheDay_Issue178)
                        "at both ends)"));
 }
 
+// After a short session the client logged that the server had not proved the secret in the openings before
+// it, as if the session had been one more such opening.
+TEST_F(RemoteCoreTest, AShortSessionIsLoggedAsASessionThatForgaveNothing_Issue185)
+{
+    constexpr int IntervalMs = 10;
+    client.setEncrypt(false);
+    client.setWaits(TRemoteWaits{RemoteProtocol::OpeningWaitMs, IntervalMs});
+    FakeSupportServer fake(port, {Answer::Fail, Answer::Fail, Answer::Fail, Answer::Fail, Answer::Pass});
+    ASSERT_NO_THROW(client.StartClient());
+    const QRegularExpression ended(QStringLiteral("client: the session ended after .*"));
+    ASSERT_TRUE(PumpUntil([&] {
+        const qsizetype at = clientEvents.logs.indexOf(ended);
+        return at >= 0 && at + 1 < clientEvents.logs.size();
+    }));
+    EXPECT_EQ(
+        clientEvents.logs.value(clientEvents.logs.indexOf(ended) + 1).toStdString(),
+        "client: the session did not last a minute, so the 4 openings before it in which the server did "
+        "not prove the secret still count; next attempt in 0.02 s");
+    EXPECT_EQ(
+        clientEvents.logs.count(QStringLiteral("client: the server did not prove the secret in 4 openings in "
+                                               "a row; next attempt in 0.02 s")),
+        1);
+}
+
 TEST_F(RemoteCoreTest, ARefusalIsToldApartFromANetworkFaultAndItsWaitTakenOnlyUpToABound_Issue178)
 {
     auto clock = std::make_shared<JumpingClock>();
@@ -607,14 +631,14 @@ TEST_F(RemoteCoreTest, ARefusalIsToldApartFromANetworkFaultAndItsWaitTakenOnlyUp
     EXPECT_TRUE(
         QRegularExpression(
             QStringLiteral(R"(^client: the server refused the opening \(too many wrong secrets came from )"
-                           R"(new addresses\); next attempt in 900 s \(at \d\d:\d\d:\d\d\)$)"))
+                           R"(new clients\); next attempt in 900 s \(at \d\d:\d\d:\d\d\)$)"))
             .match(clientEvents.logs.first())
             .hasMatch())
         << clientEvents.logs.first().toStdString();
     ASSERT_TRUE(PumpUntil([&] { return clientEvents.statuses.size() >= 2; }));
     EXPECT_TRUE(
         QRegularExpression(QStringLiteral(R"(^Refused by the server: too many wrong secrets came from )"
-                                          R"(new addresses; next attempt at \d\d:\d\d:\d\d$)"))
+                                          R"(new clients; next attempt at \d\d:\d\d:\d\d$)"))
             .match(clientEvents.statuses[1])
             .hasMatch())
         << clientEvents.statuses[1].toStdString();
