@@ -19,7 +19,6 @@
 #include "session/SectionRanks.h"
 #include "session/Stints.h"
 #include "session/TrackModel.h"
-#include "storage/DbSchema.h"
 #include "storage/DbTable.h"
 #include "storage/SessionDatabase.h"
 
@@ -163,26 +162,25 @@ void rebuildCompetitor(TCompetitorInfo &c)
     RecalculateBestSection(c, -1);
 }
 
-// Whether the open session file already holds rows of the session: another run's with the same event and
-// code, or an earlier load's, which the windows reading the database would take for the loaded session's.
-// A table without a session code counts any row.
-bool holdsSessionRows(SessionDatabase &database, const QString &sessionCode)
+// Whether the open session file holds another run of the session: laps of its code, none of them the last
+// lap of a loaded car as the program that logged this run wrote it (the car, its laps and elapsed time). The
+// laps of the same run are the loaded session's own, which the windows reading the database show with it.
+bool holdsAnotherRun(SessionDatabase &database, const QString &sessionCode)
 {
-    for (const DbTableDef &def : sessionSchema()) {
-        if (def.group != DbTableGroup::Session && def.group != DbTableGroup::Persistent)
+    DbTable laps = database.table(u"SessionLog");
+    if (!laps.exists() || laps.locate(u"SessionCode", {sessionCode}) <= DbTable::NotFound)
+        return false;
+    for (const TCompetitorInfo &c : LiveCompetitors) {
+        if (c.Laps < 1 || !c.LapList.isValidIndex(c.Laps) || c.LapList[c.Laps].ElapsedTime < 1)
             continue;
-        DbTable table = database.table(def.name);
-        if (!table.exists())
-            continue;
-        const qint64 found = table.hasField(u"SessionCode") ? table.locate(u"SessionCode", {sessionCode})
-                                                            : (table.count() == 0 ? DbTable::NotFound : 1);
-        if (found != DbTable::NotFound)
-            return true;
+        const QVariantList lastLap{sessionCode, c.Number, c.Laps, qint64(c.LapList[c.Laps].ElapsedTime)};
+        if (laps.locate(u"SessionCode;Number;Laps;ElapsedTime", lastLap) > DbTable::NotFound)
+            return false;
     }
-    return false;
+    return true;
 }
 
-// The event's session database, or, when that file already holds rows of the session, the first of
+// The event's session database, or, when that file holds another run of the session, the first of
 // "<name>_2.abs", "<name>_3.abs" ... that holds none: the loaded session's rows are then its own alone, and
 // the file of the earlier run keeps its rows.
 void attachDatabase(SessionDatabase &database)
@@ -196,7 +194,7 @@ void attachDatabase(SessionDatabase &database)
                                  QStringLiteral("session database %1: %2").arg(file, database.lastError()));
             return;
         }
-        if (n > MaxDatabaseVariants || !holdsSessionRows(database, LiveSessionInfo.SessionCode))
+        if (n > MaxDatabaseVariants || !holdsAnotherRun(database, LiveSessionInfo.SessionCode))
             return;
         file = base + u'_' + QString::number(n) + QStringLiteral(".abs");
     }

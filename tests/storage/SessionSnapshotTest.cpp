@@ -293,10 +293,10 @@ TEST_F(SessionSnapshotTest, ALoadIntoAnEventDatabaseUsedBeforeReadsAsIntoAFreshO
     EXPECT_EQ(m_db->table(u"Stints").count(), 2); // the loaded cars' stints, as in a fresh folder
     EXPECT_EQ(m_db->table(u"PitStops").count(), 0);
 
-    // Loaded again, the session finds its rows of the first load in that file and takes the next one.
+    // Loaded again, the same run keeps the file it took (issue 183).
     ResetModelGlobals();
     ASSERT_TRUE(load(stream));
-    EXPECT_EQ(QFileInfo(m_db->fileName()).fileName(), QStringLiteral("Spring Event_R1_3.abs"));
+    EXPECT_EQ(QFileInfo(m_db->fileName()).fileName(), QStringLiteral("Spring Event_R1_2.abs"));
     EXPECT_EQ(m_db->table(u"Stints").count(), 2);
 
     ASSERT_TRUE(m_db->OpenSessionDatabase(earlier, false));
