@@ -68,10 +68,18 @@ public:
 
     void AutoPopulateCells();
     void ApplySheettoAllTeams();
+    // "Export All": Fast Lap Ranking, Theoretical Ranking, Best Lap Sectors and Best Sectors, each started
+    // once the office has taken the calls of the one before or failed them; then a message says that the
+    // export is complete, or which failed.
     void btnExportAllClick();
+    // A report's end, once the office has taken its calls or failed them: whether it failed.
+    using ReportEnded = std::function<void(bool failed)>;
     // "Fast Lap Ranking": the report buttons are disabled while it runs, and stay so after a failure until
     // the report workbook is loaded again.
-    void ExportFastLap();
+    void ExportFastLap(ReportEnded ended = {});
+    void ExportTheoretical(ReportEnded ended = {});
+    void ExportBestLapSectors(ReportEnded ended = {});
+    void ExportBestSectors(ReportEnded ended = {});
     // "Track Map": the picture `setMapPicture` paints goes to the clipboard for the user to paste.
     void ExportTrackMap();
     void setMapPicture(std::function<QImage()> paint) { m_mapPicture = std::move(paint); }
@@ -217,12 +225,15 @@ private:
     // Runs a report with the page's options against queued calls, then submits them to the office: the
     // GUI thread never waits for it. A failure the report does not guard itself is logged as the handler's
     // error and shown. `ended` runs once the office has taken the calls, failed or not.
-    void exportReport(const QString &handler, const ReportExporter &exporter,
-                      std::function<void(bool failed)> ended = {});
+    void exportReport(const QString &handler, const ReportExporter &exporter, ReportEnded ended = {});
     // Submits a report's queued calls; once the office has taken them the complete caption shows (none
     // after a failure of the export itself). An office that fails them gets the box.
     void submitReport(const QString &handler, const std::shared_ptr<QueuedWrites> &writes,
-                      const QString &completeCaption, std::function<void(bool failed)> ended);
+                      const QString &completeCaption, ReportEnded ended);
+    // One report of "Export All": its name for the user, and its export.
+    using ExportAllReport = std::pair<QString, void (TfrmExcelInterface::*)(ReportEnded)>;
+    // Runs the first report, and the others once it has ended; after the last, says how the run went.
+    void exportInTurn(QList<ExportAllReport> reports, QStringList failed);
     void setReportButtonsEnabled(bool enabled);
     // The Track Map row (button, cell and sheet): off until a report workbook is connected.
     void setTrackMapRowEnabled(bool enabled);

@@ -2,9 +2,12 @@
 #include "SheetComboBox.h"
 #include "TfrmExcelInterface.h"
 #include "interchange/PopulateWorkSheets.h"
+#include "interchange/reports/ExportBestLapSectors.h"
+#include "interchange/reports/ExportBestSectors.h"
 #include "interchange/reports/ExportFastLap.h"
 #include "interchange/reports/ExportSectorAverages.h"
 #include "interchange/reports/ExportSectorTimesLog.h"
+#include "interchange/reports/ExportTheoretical.h"
 #include "interchange/reports/ExportTrackMap.h"
 #include "mainwindow/DisplaySettings.h"
 #include "platform/Dialogs.h"
@@ -200,7 +203,7 @@ ReportExportSettings TfrmExcelInterface::reportSettings() const
 }
 
 void TfrmExcelInterface::exportReport(const QString &handler, const ReportExporter &exporter,
-                                      std::function<void(bool failed)> ended)
+                                      ReportEnded ended)
 {
     auto writes = std::make_shared<QueuedWrites>();
     QueuedReportLink link(*this, *writes, m_reportWorkbookName);
@@ -218,7 +221,7 @@ void TfrmExcelInterface::exportReport(const QString &handler, const ReportExport
 }
 
 void TfrmExcelInterface::submitReport(const QString &handler, const std::shared_ptr<QueuedWrites> &writes,
-                                      const QString &completeCaption, std::function<void(bool failed)> ended)
+                                      const QString &completeCaption, ReportEnded ended)
 {
     const auto finish = [window = QPointer(this), handler, completeCaption, ended = std::move(ended)](
                             const std::optional<SpreadsheetBackend::WorkFailure> &failure) {
@@ -242,15 +245,33 @@ void TfrmExcelInterface::submitReport(const QString &handler, const std::shared_
         handler, [writes](SpreadsheetBackend &office) { writes->run(office); }, finish);
 }
 
-void TfrmExcelInterface::ExportFastLap()
+void TfrmExcelInterface::ExportFastLap(ReportEnded ended)
 {
     setCaption(QStringLiteral("Excel Interface - Exporting Fast Lap Report."));
     setReportButtonsEnabled(false);
     // After a failure the buttons wait for the report workbook to be loaded again.
-    exportReport(QStringLiteral("ExportFastLap"), ::ExportFastLap, [window = QPointer(this)](bool failed) {
-        if (window && !failed)
-            window->setReportButtonsEnabled(true);
-    });
+    exportReport(QStringLiteral("ExportFastLap"), ::ExportFastLap,
+                 [window = QPointer(this), ended = std::move(ended)](bool failed) {
+                     if (window && !failed)
+                         window->setReportButtonsEnabled(true);
+                     if (ended)
+                         ended(failed);
+                 });
+}
+
+void TfrmExcelInterface::ExportTheoretical(ReportEnded ended)
+{
+    exportReport(QStringLiteral("ExportTheoretical"), ::ExportTheoretical, std::move(ended));
+}
+
+void TfrmExcelInterface::ExportBestLapSectors(ReportEnded ended)
+{
+    exportReport(QStringLiteral("ExportBestLapSectors"), ::ExportBestLapSectors, std::move(ended));
+}
+
+void TfrmExcelInterface::ExportBestSectors(ReportEnded ended)
+{
+    exportReport(QStringLiteral("ExportBestSectors"), ::ExportBestSectors, std::move(ended));
 }
 
 void TfrmExcelInterface::ExportTrackMap()
