@@ -205,8 +205,11 @@ private:
     // workbook and its sheet names once the office has answered. `mayAsk`: a missing file opens the file
     // dialog; `quiet` (the live export's own reload): no message box, the caption says what failed.
     void connectWorkbook(Side side, bool mayAsk, bool quiet = false);
-    // Whether the office can be asked; when not, a connect is tried when it is due and the caption says why.
+    // Whether the office can be asked; when not, a connect is tried when it is due and the caption says why,
+    // until it answers again.
     bool officeAnswers();
+    // The caption says why the office cannot be asked now.
+    void showOfficeWait(const QString &why);
     // The side's sheet boxes list the workbook's sheet names, each keeping its text.
     void showSheets(Side side, const QStringList &names);
     // A workbook or its sheets could not be read: a box, or for a quiet load the caption.
@@ -285,6 +288,8 @@ private:
     int m_lastLapUpdated = 0;
     // The live export's submitted writes whose outcome is not taken yet.
     int m_liveWrites = 0;
+    // The caption's last word on why the office cannot be asked; empty once it answers again.
+    QString m_officeWait;
     const int m_lastLapP1Updated = 0;
 };
 

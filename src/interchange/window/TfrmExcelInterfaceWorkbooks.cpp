@@ -111,7 +111,10 @@ void TfrmExcelInterface::connectWorkbook(Side side, bool mayAsk, bool quiet)
                 // The live export's own reload ends here: the text log was told once, the caption says why.
                 if (quiet) {
                     const QString why = window->m_backend.unreachable();
-                    window->setCaption(why.isEmpty() ? *loaded->connectFailure : why);
+                    if (why.isEmpty())
+                        window->setCaption(*loaded->connectFailure);
+                    else
+                        window->showOfficeWait(why);
                     return;
                 }
                 window->setCaption(QStringLiteral("Failed connection to Excel Application."));

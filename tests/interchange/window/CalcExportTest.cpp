@@ -350,4 +350,49 @@ TEST_F(CalcExportTest, ExportAllWritesTheFourReportsBeforeItSaysSo_Issue184)
     ResetModelGlobals();
 }
 
+// Issue 184: after an export the office failed, the caption went on saying "Waiting for the office to
+// answer." once the office answered again, until the next export. An export is failed by an office stopped
+// past the call deadline; the window waits for it to answer, and once it does, says so.
+TEST_F(CalcExportTest, OnceTheOfficeAnswersAgainAfterAFailedExportTheCaptionSaysSo_Issue184)
+{
+    const QString path = folder.filePath(QStringLiteral("Reports.ods"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TT_SOURCE_DIR "/data/demo/LiveExport.ods"), path));
+    StartRankedCars();
+    // The program's waits and call deadline; the open and the connect get time to spare on a loaded machine.
+    UnoCalcOptions options = office.options();
+    options.answerWait = UnoCalcOptions().answerWait;
+    options.connectWait = UnoCalcOptions().connectWait;
+    options.callDeadline = UnoCalcOptions().callDeadline;
+    options.openDeadline = 120s;
+    options.startDeadline = 120s;
+    ScriptedDialogs dialogs;
+    const DialogsScope scope(dialogs);
+    UnoCalcBackend backend(options);
+    TfrmExcelInterface window(backend);
+    window.show();
+    window.findChild<QLineEdit *>(QStringLiteral("edtReportWorkbook"))->setText(path);
+    window.findChild<QComboBox *>(QStringLiteral("cbxFastLapSheet"))->setEditText(QStringLiteral("Fast"));
+    window.findChild<QPushButton *>(QStringLiteral("btnLoadReportWorkbook"))->click();
+    ASSERT_TRUE(waitUntil([&] { return window.reportWorkbook().has_value(); }, 120000))
+        << window.windowTitle().toStdString() << dialogs.texts().join(u'\n').toStdString();
+
+    const QString waiting = QStringLiteral("Waiting for the office to answer.");
+    {
+        office.suspend();
+        struct Thaw
+        {
+            HeadlessOffice &office;
+            ~Thaw() { office.resume(); }
+        } thaw{office};
+        window.findChild<QPushButton *>(QStringLiteral("btnExportFastLap"))->click();
+        ASSERT_TRUE(waitUntil([&] { return window.windowTitle() == waiting; }, 60000))
+            << window.windowTitle().toStdString();
+    }
+    EXPECT_TRUE(waitUntil([&] { return window.windowTitle() != waiting; }, 60000));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("The office answers again."));
+    EXPECT_TRUE(backend.isConnected());
+    EXPECT_EQ(dialogs.texts().join(u'\n'), TfrmExcelInterface::InteractiveModeMessage);
+    ResetModelGlobals();
+}
+
 } // namespace
