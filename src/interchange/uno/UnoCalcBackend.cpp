@@ -5,6 +5,7 @@
 #include "platform/TextLog.h"
 
 #include <QTime>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <deque>
@@ -29,15 +30,21 @@ struct WorkClock
     }
 };
 
-// The connection to one office, with the thread its calls run on.
+// The connection to one office, with the thread its calls run on, shared by every backend on its pipe, and
+// the work they submitted: its ticker runs that work to its end and tells each end, whichever backend
+// submitted it and whether that one is still there.
 struct UnoCalcLink
 {
+    using WorkFailure = SpreadsheetBackend::WorkFailure;
+
     // Work submitted and not started yet.
     struct Waiting
     {
         QString name;
         SpreadsheetBackend::Work work;
         SpreadsheetBackend::WorkDone done;
+        // The submitter's: the deadlines of the work's calls, and of a connect started for it.
+        UnoCalcOptions options;
     };
 
     // A connect or a call the office has not answered yet, going on in the background.
@@ -67,8 +74,36 @@ struct UnoCalcLink
     bool toldUnreachable = false;
     std::deque<Waiting> waiting;
     // Ends of submitted work, told from the event loop: never from inside a call of the caller's.
-    std::vector<std::pair<SpreadsheetBackend::WorkDone, std::optional<SpreadsheetBackend::WorkFailure>>>
-        ended;
+    std::vector<std::pair<SpreadsheetBackend::WorkDone, std::optional<WorkFailure>>> ended;
+    // Those of the connection, or of the connect under way: its retry interval as the text log tells it,
+    // and how long its release may take at the end.
+    UnoCalcOptions options;
+    // Looks at submitted work while there is any, on the thread that made the link.
+    QTimer ticker;
+
+    UnoCalcLink();
+    // The work that has not ended is given up, and the text log told, as nobody is left to tell.
+    ~UnoCalcLink();
+
+    // Takes what the background has finished since: a connect's connection or its failure, the end of a
+    // call left to the office; gives up what outlived its deadline, and a connection the office closed.
+    void settle();
+    // The connect or call left to the office outlived its deadline: its connection goes.
+    void giveUp();
+    // Lets go of the connection and of a connect under way; a reason notes the connection as lost. The
+    // office is let go of on the call thread, waited for only at the end (`wait`).
+    void dropConnection(const QString &reason, bool wait = false);
+    void noteUnreachable(const QString &reason, bool connectFailed);
+    // Starts the connect in the background; false when the last failed and the next is not due yet by the
+    // caller's retry interval.
+    bool startConnect(const UnoCalcOptions &caller);
+    // Starts the first submitted work when nothing else runs: connects first, or fails the work when the
+    // office cannot be reached.
+    void startWork();
+    // Fails every submitted work not started yet.
+    void failWaitingWork(const QString &reason);
+    // The event loop's look at submitted work: settles it and tells the ends.
+    void tick();
 };
 
 namespace {
@@ -265,129 +300,200 @@ void release(std::shared_ptr<UnoCalcSession> session, std::unique_ptr<UnoCallThr
 
 } // namespace
 
-UnoCalcBackend::UnoCalcBackend(UnoCalcOptions options)
-    : m_options(std::move(options))
-    , m_link(sharedLink(m_options.pipeName))
+UnoCalcLink::UnoCalcLink()
 {
-    m_ticker.setInterval(50);
-    QObject::connect(&m_ticker, &QTimer::timeout, [this] { tick(); });
+    ticker.setInterval(50);
+    QObject::connect(&ticker, &QTimer::timeout, [this] { tick(); });
 }
 
-UnoCalcBackend::~UnoCalcBackend()
+UnoCalcLink::~UnoCalcLink()
 {
-    if (m_link.use_count() == 1)
-        dropConnection(QString(), true);
+    settle();
+    const QString reason = QStringLiteral("the program let go of the office before it ended");
+    if (pending && pending->clock)
+        ended.emplace_back(pending->workDone,
+                           WorkFailure{pending->operation + QStringLiteral(": ") + reason});
+    failWaitingWork(reason);
+    for (const auto &[done, failure] : ended)
+        if (failure)
+            LogFile().writeLine(QStringLiteral("Spreadsheet: ") + failure->message);
+    dropConnection(QString(), true);
 }
 
-bool UnoCalcBackend::isConnected() const
+void UnoCalcLink::noteUnreachable(const QString &reason, bool connectFailed)
 {
-    return m_link->session && m_link->session->isLinked();
-}
-
-void UnoCalcBackend::noteUnreachable(const QString &reason, bool connectFailed)
-{
-    UnoCalcLink &link = *m_link;
-    link.lostReason = reason;
+    lostReason = reason;
     if (connectFailed)
-        link.failedAt = Clock::now();
-    if (!std::exchange(link.toldUnreachable, true))
+        failedAt = Clock::now();
+    if (!std::exchange(toldUnreachable, true))
         LogFile().writeLine(
             QStringLiteral("Spreadsheet: the office cannot be reached (%1); it is tried again "
                            "every %2 s")
-                .arg(reason, seconds(m_options.retryInterval)));
+                .arg(reason, seconds(options.retryInterval)));
 }
 
-void UnoCalcBackend::dropConnection(const QString &reason, bool wait)
+void UnoCalcLink::dropConnection(const QString &reason, bool wait)
 {
-    UnoCalcLink &link = *m_link;
     if (!reason.isEmpty())
         noteUnreachable(reason, false);
-    std::shared_ptr<UnoCalcSession> session = std::move(link.session);
-    if (link.pending) {
-        if (!session)
-            session = link.pending->session;
-        link.pending.reset();
+    std::shared_ptr<UnoCalcSession> dropped = std::move(session);
+    if (pending) {
+        if (!dropped)
+            dropped = pending->session;
+        pending.reset();
     }
-    release(std::move(session), std::move(link.thread),
-            wait ? m_options.callDeadline : std::chrono::milliseconds(0));
+    release(std::move(dropped), std::move(thread),
+            wait ? options.callDeadline : std::chrono::milliseconds(0));
 }
 
-void UnoCalcBackend::giveUp()
+void UnoCalcLink::giveUp()
 {
-    UnoCalcLink &link = *m_link;
-    const UnoCalcLink::Pending pending = *link.pending;
-    if (pending.session)
-        pending.session->closeConnection();
+    const Pending given = *pending;
+    if (given.session)
+        given.session->closeConnection();
     QString reason;
-    if (pending.connecting)
-        reason = QStringLiteral("the office did not answer within %1 s").arg(seconds(pending.deadline));
-    else if (pending.clock)
+    if (given.connecting)
+        reason = QStringLiteral("the office did not answer within %1 s").arg(seconds(given.deadline));
+    else if (given.clock)
         reason = QStringLiteral("the office did not answer %1 within %2 s")
-                     .arg(QString::fromLatin1(pending.clock->operation.load()),
-                          seconds(std::chrono::milliseconds(pending.clock->deadline.load())));
+                     .arg(QString::fromLatin1(given.clock->operation.load()),
+                          seconds(std::chrono::milliseconds(given.clock->deadline.load())));
     else
         reason = QStringLiteral("the office did not answer %1 within %2 s")
-                     .arg(pending.operation, seconds(pending.deadline));
+                     .arg(given.operation, seconds(given.deadline));
     dropConnection(QString());
-    noteUnreachable(reason, pending.connecting);
-    if (pending.clock)
-        link.ended.emplace_back(pending.workDone,
-                                WorkFailure{pending.operation + QStringLiteral(": ") + reason});
-    if (pending.connecting)
+    noteUnreachable(reason, given.connecting);
+    if (given.clock)
+        ended.emplace_back(given.workDone, WorkFailure{given.operation + QStringLiteral(": ") + reason});
+    if (given.connecting)
         failWaitingWork(reason);
 }
 
-void UnoCalcBackend::failWaitingWork(const QString &reason)
+void UnoCalcLink::failWaitingWork(const QString &reason)
 {
-    UnoCalcLink &link = *m_link;
-    for (UnoCalcLink::Waiting &work : std::exchange(link.waiting, {}))
-        link.ended.emplace_back(std::move(work.done),
-                                WorkFailure{work.name + QStringLiteral(": ") + reason, true});
+    for (Waiting &work : std::exchange(waiting, {}))
+        ended.emplace_back(std::move(work.done),
+                           WorkFailure{work.name + QStringLiteral(": ") + reason, true});
 }
 
-void UnoCalcBackend::settle()
+void UnoCalcLink::settle()
 {
-    UnoCalcLink &link = *m_link;
-    if (link.pending) {
-        if (!hasEnded(link.pending->done)) {
+    if (pending) {
+        if (!hasEnded(pending->done)) {
             const Clock::time_point giveUpAt =
-                link.pending->clock ? link.pending->clock->giveUpAt() : link.pending->giveUpAt;
+                pending->clock ? pending->clock->giveUpAt() : pending->giveUpAt;
             if (Clock::now() >= giveUpAt)
                 giveUp();
             return;
         }
-        const UnoCalcLink::Pending ended = *std::exchange(link.pending, std::nullopt);
+        const Pending finished = *std::exchange(pending, std::nullopt);
         try {
-            ended.done.get();
-            if (ended.clock)
-                link.ended.emplace_back(ended.workDone, std::nullopt);
-            if (ended.connecting) {
-                link.session = ended.session;
-                link.lostReason.clear();
-                link.failedAt.reset();
-                if (std::exchange(link.toldUnreachable, false))
+            finished.done.get();
+            if (finished.clock)
+                ended.emplace_back(finished.workDone, std::nullopt);
+            if (finished.connecting) {
+                session = finished.session;
+                lostReason.clear();
+                failedAt.reset();
+                if (std::exchange(toldUnreachable, false))
                     LogFile().writeLine(QStringLiteral("Spreadsheet: the office answers again"));
             }
         } catch (const std::exception &error) {
             const QString message = QString::fromLocal8Bit(error.what());
-            if (ended.clock)
-                link.ended.emplace_back(ended.workDone,
-                                        WorkFailure{ended.operation + QStringLiteral(": ") + message});
-            if (ended.connecting) {
-                release(ended.session, std::move(link.thread), std::chrono::milliseconds(0));
+            if (finished.clock)
+                ended.emplace_back(finished.workDone,
+                                   WorkFailure{finished.operation + QStringLiteral(": ") + message});
+            if (finished.connecting) {
+                release(finished.session, std::move(thread), std::chrono::milliseconds(0));
                 noteUnreachable(message, true);
                 failWaitingWork(message);
             }
             // A call's caller has moved on; a connection it lost is noticed below.
         }
     }
-    if (link.session && !link.session->isLinked())
+    if (session && !session->isLinked())
         dropConnection(QStringLiteral("the office went away"));
+}
+
+bool UnoCalcLink::startConnect(const UnoCalcOptions &caller)
+{
+    if (failedAt && Clock::now() < *failedAt + caller.retryInterval)
+        return false;
+    dropConnection(QString());
+    options = caller;
+    auto connecting = std::make_shared<UnoCalcSession>(caller);
+    thread = std::make_unique<UnoCallThread>();
+    const std::chrono::milliseconds deadline = caller.startDeadline + caller.callDeadline;
+    const std::shared_future<void> done =
+        thread->start([connecting] { runOfficeCall("connect", [&] { connecting->connect(); }); });
+    pending = Pending{QStringLiteral("connect"),
+                      true,
+                      deadline,
+                      Clock::now() + deadline,
+                      done,
+                      connecting,
+                      nullptr,
+                      nullptr};
+    return true;
+}
+
+void UnoCalcLink::startWork()
+{
+    if (pending || waiting.empty())
+        return;
+    if (!session) {
+        if (!startConnect(waiting.front().options))
+            failWaitingWork(lostReason.isEmpty() ? QStringLiteral("the office is not connected")
+                                                 : lostReason);
+        return;
+    }
+    Waiting next = std::move(waiting.front());
+    waiting.pop_front();
+    auto clock = std::make_shared<WorkClock>();
+    clock->deadline = next.options.callDeadline.count();
+    try {
+        const std::shared_future<void> started =
+            thread->start([session = session, clock, work = std::move(next.work), options = next.options] {
+                TimedSession office(*session, *clock, options);
+                work(office);
+            });
+        pending = Pending{next.name, false,    next.options.callDeadline, clock->giveUpAt(), started, session,
+                          clock,     next.done};
+    } catch (const SpreadsheetError &error) {
+        ended.emplace_back(std::move(next.done),
+                           WorkFailure{next.name + QStringLiteral(": ") + error.message()});
+    }
+}
+
+void UnoCalcLink::tick()
+{
+    settle();
+    startWork();
+    if (!pending && waiting.empty())
+        ticker.stop();
+    // Told last: an end may submit work, or let go of the last backend and with it this link.
+    for (auto &[done, failure] : std::exchange(ended, {})) {
+        if (done)
+            done(failure);
+    }
+}
+
+UnoCalcBackend::UnoCalcBackend(UnoCalcOptions options)
+    : m_options(std::move(options))
+    , m_link(sharedLink(m_options.pipeName))
+{
+}
+
+UnoCalcBackend::~UnoCalcBackend() = default;
+
+bool UnoCalcBackend::isConnected() const
+{
+    return m_link->session && m_link->session->isLinked();
 }
 
 QString UnoCalcBackend::unreachable()
 {
-    settle();
+    m_link->settle();
     const UnoCalcLink &link = *m_link;
     if (link.pending)
         return link.pending->connecting
@@ -409,8 +515,8 @@ QString UnoCalcBackend::unreachable()
 void UnoCalcBackend::runOnSession(const char *operation, const std::function<void(UnoCalcSession &)> &work,
                                   std::chrono::milliseconds deadline)
 {
-    settle();
     UnoCalcLink &link = *m_link;
+    link.settle();
     const QString name = QString::fromLatin1(operation);
     if (link.pending)
         throw SpreadsheetPending(
@@ -432,7 +538,7 @@ void UnoCalcBackend::runOnSession(const char *operation, const std::function<voi
             done.get();
         } catch (const SpreadsheetError &error) {
             if (!session->isLinked())
-                dropConnection(error.message());
+                link.dropConnection(error.message());
             throw;
         }
         return;
@@ -440,7 +546,7 @@ void UnoCalcBackend::runOnSession(const char *operation, const std::function<voi
     link.pending = UnoCalcLink::Pending{name, false, deadline, giveUpAt, done, session, nullptr, nullptr};
     if (Clock::now() < giveUpAt)
         throw SpreadsheetPending(name + QStringLiteral(": the office has not answered yet"));
-    giveUp();
+    link.giveUp();
     throw SpreadsheetError(name + QStringLiteral(": ") + link.lostReason);
 }
 
@@ -460,26 +566,10 @@ Result UnoCalcBackend::call(const char *operation, std::function<Result(UnoCalcS
     }
 }
 
-bool UnoCalcBackend::startConnect()
-{
-    UnoCalcLink &link = *m_link;
-    if (link.failedAt && Clock::now() < *link.failedAt + m_options.retryInterval)
-        return false;
-    dropConnection(QString());
-    auto session = std::make_shared<UnoCalcSession>(m_options);
-    link.thread = std::make_unique<UnoCallThread>();
-    const std::chrono::milliseconds deadline = m_options.startDeadline + m_options.callDeadline;
-    const std::shared_future<void> done =
-        link.thread->start([session] { runOfficeCall("connect", [&] { session->connect(); }); });
-    link.pending = UnoCalcLink::Pending{
-        QStringLiteral("connect"), true, deadline, Clock::now() + deadline, done, session, nullptr, nullptr};
-    return true;
-}
-
 void UnoCalcBackend::connect()
 {
-    settle();
     UnoCalcLink &link = *m_link;
+    link.settle();
     if (link.pending)
         throw SpreadsheetPending(QStringLiteral("connect: ") + unreachable());
     if (isConnected()) {
@@ -492,10 +582,10 @@ void UnoCalcBackend::connect()
             // It no longer answers: connect anew.
         }
     }
-    if (!startConnect())
+    if (!link.startConnect(m_options))
         throw SpreadsheetError(QStringLiteral("connect: ") + unreachable());
     link.pending->done.wait_for(std::min(m_options.connectWait, link.pending->deadline));
-    settle();
+    link.settle();
     if (link.pending)
         throw SpreadsheetPending(QStringLiteral("connect: ") + unreachable());
     if (!link.session)
@@ -504,53 +594,11 @@ void UnoCalcBackend::connect()
 
 void UnoCalcBackend::submit(const QString &name, Work work, WorkDone done)
 {
-    m_link->waiting.push_back({name, std::move(work), std::move(done)});
-    settle();
-    startWork();
-    m_ticker.start();
-}
-
-void UnoCalcBackend::startWork()
-{
     UnoCalcLink &link = *m_link;
-    if (link.pending || link.waiting.empty())
-        return;
-    if (!link.session) {
-        if (!startConnect())
-            failWaitingWork(link.lostReason.isEmpty() ? QStringLiteral("the office is not connected")
-                                                      : link.lostReason);
-        return;
-    }
-    UnoCalcLink::Waiting next = std::move(link.waiting.front());
-    link.waiting.pop_front();
-    auto clock = std::make_shared<WorkClock>();
-    clock->deadline = m_options.callDeadline.count();
-    const std::shared_ptr<UnoCalcSession> session = link.session;
-    try {
-        const std::shared_future<void> started =
-            link.thread->start([session, clock, work = std::move(next.work), options = m_options] {
-                TimedSession office(*session, *clock, options);
-                work(office);
-            });
-        link.pending = UnoCalcLink::Pending{
-            next.name, false, m_options.callDeadline, clock->giveUpAt(), started, session, clock, next.done};
-    } catch (const SpreadsheetError &error) {
-        link.ended.emplace_back(std::move(next.done),
-                                WorkFailure{next.name + QStringLiteral(": ") + error.message()});
-    }
-}
-
-void UnoCalcBackend::tick()
-{
-    settle();
-    startWork();
-    UnoCalcLink &link = *m_link;
-    if (!link.pending && link.waiting.empty())
-        m_ticker.stop();
-    for (auto &[done, failure] : std::exchange(link.ended, {})) {
-        if (done)
-            done(failure);
-    }
+    link.waiting.push_back({name, std::move(work), std::move(done), m_options});
+    link.settle();
+    link.startWork();
+    link.ticker.start();
 }
 
 std::optional<SpreadsheetBackend::Workbook> UnoCalcBackend::findWorkbook(const QString &fileName)

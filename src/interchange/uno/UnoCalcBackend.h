@@ -3,7 +3,6 @@
 #include "interchange/SpreadsheetBackend.h"
 
 #include <QStringList>
-#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -46,13 +45,14 @@ struct UnoCalcOptions
 // waits at most the answer wait (the connect wait for a connect): what the office has not answered by then
 // goes on in the background, and every call fails as pending until it ends. Submitted work runs there too,
 // in turn, with each of its calls allowed its own deadline, and nothing waits for it: a connect is started
-// for it when none stands and one is due, and its end is told from the event loop of the thread that
-// submitted it. One that outlives its deadline (an open, the open deadline; a
-// connect, the start and call deadlines) drops the connection: every call then fails at once until
-// connect() succeeds again, and after a failed connect the next is tried no sooner than the retry interval.
-// The text log is told once when the office cannot be reached, and again when it answers. Backends on the
-// same pipe share one connection, and so its loss. The program never saves, closes or quits a document or
-// the office.
+// for it when none stands and one is due, and its end is told from the event loop. One that outlives its
+// deadline (an open, the open deadline; a connect, the start and call deadlines) drops the connection:
+// every call then fails at once until connect() succeeds again, and after a failed connect the next is tried
+// no sooner than the retry interval. The text log is told once when the office cannot be reached, and again
+// when it answers. Backends on the same pipe, made and used on one thread, share one connection, its loss
+// and the work submitted to it: that work runs to its end, which is told, while any of them is left, and
+// when the last goes the work not ended is given up and the text log told. The program never saves, closes
+// or quits a document or the office.
 class UnoCalcBackend : public SpreadsheetBackend
 {
 public:
@@ -99,27 +99,7 @@ private:
                 std::optional<std::chrono::milliseconds> deadline = std::nullopt);
     void runOnSession(const char *operation, const std::function<void(UnoCalcSession &)> &work,
                       std::chrono::milliseconds deadline);
-    // Takes what the background has finished since: a connect's connection or its failure, the end of a
-    // call left to the office; gives up what outlived its deadline, and a connection the office closed.
-    void settle();
-    // The connect or call left to the office outlived its deadline: its connection goes.
-    void giveUp();
-    // Lets go of the connection and of a connect under way; a reason notes the connection as lost. The
-    // office is let go of on the call thread, waited for only at the end (`wait`).
-    void dropConnection(const QString &reason, bool wait = false);
-    void noteUnreachable(const QString &reason, bool connectFailed);
-    // Starts the connect in the background; false when the last failed and the next is not due yet.
-    bool startConnect();
-    // Starts the first submitted work when nothing else runs: connects first, or fails the work when the
-    // office cannot be reached.
-    void startWork();
-    // Fails every submitted work not started yet.
-    void failWaitingWork(const QString &reason);
-    // The event loop's look at submitted work: settles it and tells the ends.
-    void tick();
 
     UnoCalcOptions m_options;
     std::shared_ptr<UnoCalcLink> m_link;
-    // Looks at submitted work while there is any, on the thread that made the backend.
-    QTimer m_ticker;
 };

@@ -5,6 +5,7 @@
 #include "mainwindow/DisplayPass.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
+#include "platform/TextLog.h"
 #include "session/ModelGlobals.h"
 
 #include <QApplication>
@@ -163,14 +164,36 @@ void TfrmExcelInterface::ApplySheettoAllTeams()
 
 void TfrmExcelInterface::btnExportAllClick()
 {
-    for (const char *name :
-         {"btnExportFastLap", "btnExporttheoretical", "btnExportBestLapSectors", "btnExportBestSectors"})
-        control<QPushButton>(name)->click();
-    // Said once the office has taken the four reports' calls, which were submitted before it.
-    m_backend.submit(
-        QStringLiteral("Export All"), [](SpreadsheetBackend &) {},
-        [](const std::optional<SpreadsheetBackend::WorkFailure> &) {
+    // The buttons' exports, each once the one before has ended: the Fast Lap Ranking holds the buttons until
+    // then, and after a failure until the next Load.
+    exportInTurn({{QStringLiteral("Fast Lap Ranking"), &TfrmExcelInterface::ExportFastLap},
+                  {QStringLiteral("Theoretical Ranking"), &TfrmExcelInterface::ExportTheoretical},
+                  {QStringLiteral("Best Lap Sectors"), &TfrmExcelInterface::ExportBestLapSectors},
+                  {QStringLiteral("Best Sectors"), &TfrmExcelInterface::ExportBestSectors}},
+                 {});
+}
+
+void TfrmExcelInterface::exportInTurn(QList<ExportAllReport> reports, QStringList failed)
+{
+    if (reports.isEmpty()) {
+        if (failed.isEmpty()) {
             Dialogs::current().showMessage(QStringLiteral("Export Complete. Continue."));
+            return;
+        }
+        const QString text =
+            QStringLiteral("Export ended. Failed: ") + failed.join(QStringLiteral(", ")) + u'.';
+        LogFile().writeError(QStringLiteral("btnExportAllClick"), text);
+        Dialogs::current().showError(text);
+        return;
+    }
+    const ExportAllReport next = reports.takeFirst();
+    (this->*next.second)(
+        [window = QPointer(this), name = next.first, reports, failed](bool reportFailed) mutable {
+            if (!window)
+                return;
+            if (reportFailed)
+                failed.append(name);
+            window->exportInTurn(std::move(reports), std::move(failed));
         });
 }
 

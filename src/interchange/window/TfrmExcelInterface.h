@@ -68,10 +68,18 @@ public:
 
     void AutoPopulateCells();
     void ApplySheettoAllTeams();
+    // "Export All": Fast Lap Ranking, Theoretical Ranking, Best Lap Sectors and Best Sectors, each started
+    // once the office has taken the calls of the one before or failed them; then a message says that the
+    // export is complete, or which failed.
     void btnExportAllClick();
+    // A report's end, once the office has taken its calls or failed them: whether it failed.
+    using ReportEnded = std::function<void(bool failed)>;
     // "Fast Lap Ranking": the report buttons are disabled while it runs, and stay so after a failure until
     // the report workbook is loaded again.
-    void ExportFastLap();
+    void ExportFastLap(ReportEnded ended = {});
+    void ExportTheoretical(ReportEnded ended = {});
+    void ExportBestLapSectors(ReportEnded ended = {});
+    void ExportBestSectors(ReportEnded ended = {});
     // "Track Map": the picture `setMapPicture` paints goes to the clipboard for the user to paste.
     void ExportTrackMap();
     void setMapPicture(std::function<QImage()> paint) { m_mapPicture = std::move(paint); }
@@ -197,8 +205,11 @@ private:
     // workbook and its sheet names once the office has answered. `mayAsk`: a missing file opens the file
     // dialog; `quiet` (the live export's own reload): no message box, the caption says what failed.
     void connectWorkbook(Side side, bool mayAsk, bool quiet = false);
-    // Whether the office can be asked; when not, a connect is tried when it is due and the caption says why.
+    // Whether the office can be asked; when not, a connect is tried when it is due and the caption says why,
+    // until it answers again.
     bool officeAnswers();
+    // The caption says why the office cannot be asked now.
+    void showOfficeWait(const QString &why);
     // The side's sheet boxes list the workbook's sheet names, each keeping its text.
     void showSheets(Side side, const QStringList &names);
     // A workbook or its sheets could not be read: a box, or for a quiet load the caption.
@@ -217,12 +228,15 @@ private:
     // Runs a report with the page's options against queued calls, then submits them to the office: the
     // GUI thread never waits for it. A failure the report does not guard itself is logged as the handler's
     // error and shown. `ended` runs once the office has taken the calls, failed or not.
-    void exportReport(const QString &handler, const ReportExporter &exporter,
-                      std::function<void(bool failed)> ended = {});
+    void exportReport(const QString &handler, const ReportExporter &exporter, ReportEnded ended = {});
     // Submits a report's queued calls; once the office has taken them the complete caption shows (none
     // after a failure of the export itself). An office that fails them gets the box.
     void submitReport(const QString &handler, const std::shared_ptr<QueuedWrites> &writes,
-                      const QString &completeCaption, std::function<void(bool failed)> ended);
+                      const QString &completeCaption, ReportEnded ended);
+    // One report of "Export All": its name for the user, and its export.
+    using ExportAllReport = std::pair<QString, void (TfrmExcelInterface::*)(ReportEnded)>;
+    // Runs the first report, and the others once it has ended; after the last, says how the run went.
+    void exportInTurn(QList<ExportAllReport> reports, QStringList failed);
     void setReportButtonsEnabled(bool enabled);
     // The Track Map row (button, cell and sheet): off until a report workbook is connected.
     void setTrackMapRowEnabled(bool enabled);
@@ -274,6 +288,8 @@ private:
     int m_lastLapUpdated = 0;
     // The live export's submitted writes whose outcome is not taken yet.
     int m_liveWrites = 0;
+    // The caption's last word on why the office cannot be asked; empty once it answers again.
+    QString m_officeWait;
     const int m_lastLapP1Updated = 0;
 };
 

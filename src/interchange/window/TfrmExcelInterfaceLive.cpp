@@ -343,18 +343,32 @@ void TfrmExcelInterface::LiveUpdateCheck()
 
 bool TfrmExcelInterface::officeAnswers()
 {
-    if (m_backend.unreachable().isEmpty())
-        return true;
+    bool answers = m_backend.unreachable().isEmpty();
     // Asks nothing of an office that has not answered yet, or before its next try is due.
-    try {
-        m_backend.connect();
+    if (!answers) {
+        try {
+            m_backend.connect();
+            answers = true;
+        } catch (const SpreadsheetError &) {
+        }
+    }
+    if (answers) {
+        // The wait the caption tells of is over, though nothing else may say so for long.
+        if (!m_officeWait.isEmpty() && windowTitle() == m_officeWait)
+            setCaption(QStringLiteral("The office answers again."));
+        m_officeWait.clear();
         return true;
-    } catch (const SpreadsheetError &) {
     }
     // Said once in the caption, until it changes; the text log was told by the connection itself.
     if (const QString why = m_backend.unreachable(); windowTitle() != why)
-        setCaption(why);
+        showOfficeWait(why);
     return false;
+}
+
+void TfrmExcelInterface::showOfficeWait(const QString &why)
+{
+    setCaption(why);
+    m_officeWait = why;
 }
 
 void TfrmExcelInterface::UpdateAllLaps(bool allLaps)

@@ -3,10 +3,7 @@
 #include "SheetComboBox.h"
 #include "TfrmExcelInterface.h"
 #include "interchange/LiveItems.h"
-#include "interchange/reports/ExportBestLapSectors.h"
-#include "interchange/reports/ExportBestSectors.h"
 #include "interchange/reports/ExportStintReport.h"
-#include "interchange/reports/ExportTheoretical.h"
 #include "interchange/reports/ExportTowReports.h"
 #include "platform/Dialogs.h"
 
@@ -198,12 +195,9 @@ QWidget *TfrmExcelInterface::buildReportsPage()
     };
     onClick("btnExportTrackMap", [this] { ExportTrackMap(); });
     onClick("btnExportFastLap", [this] { ExportFastLap(); });
-    onClick("btnExporttheoretical",
-            [this] { exportReport(QStringLiteral("ExportTheoretical"), ExportTheoretical); });
-    onClick("btnExportBestLapSectors",
-            [this] { exportReport(QStringLiteral("ExportBestLapSectors"), ExportBestLapSectors); });
-    onClick("btnExportBestSectors",
-            [this] { exportReport(QStringLiteral("ExportBestSectors"), ExportBestSectors); });
+    onClick("btnExporttheoretical", [this] { ExportTheoretical(); });
+    onClick("btnExportBestLapSectors", [this] { ExportBestLapSectors(); });
+    onClick("btnExportBestSectors", [this] { ExportBestSectors(); });
     onClick("btnExportTowReports",
             [this] { exportReport(QStringLiteral("ExportTowReports"), ExportTowReports); });
     onClick("btnExportSectorTimesLog", [this] { ExportSectorTimesLog(); });

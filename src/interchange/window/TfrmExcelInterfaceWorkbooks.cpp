@@ -2,9 +2,12 @@
 #include "SheetComboBox.h"
 #include "TfrmExcelInterface.h"
 #include "interchange/PopulateWorkSheets.h"
+#include "interchange/reports/ExportBestLapSectors.h"
+#include "interchange/reports/ExportBestSectors.h"
 #include "interchange/reports/ExportFastLap.h"
 #include "interchange/reports/ExportSectorAverages.h"
 #include "interchange/reports/ExportSectorTimesLog.h"
+#include "interchange/reports/ExportTheoretical.h"
 #include "interchange/reports/ExportTrackMap.h"
 #include "mainwindow/DisplaySettings.h"
 #include "platform/Dialogs.h"
@@ -108,7 +111,10 @@ void TfrmExcelInterface::connectWorkbook(Side side, bool mayAsk, bool quiet)
                 // The live export's own reload ends here: the text log was told once, the caption says why.
                 if (quiet) {
                     const QString why = window->m_backend.unreachable();
-                    window->setCaption(why.isEmpty() ? *loaded->connectFailure : why);
+                    if (why.isEmpty())
+                        window->setCaption(*loaded->connectFailure);
+                    else
+                        window->showOfficeWait(why);
                     return;
                 }
                 window->setCaption(QStringLiteral("Failed connection to Excel Application."));
@@ -200,7 +206,7 @@ ReportExportSettings TfrmExcelInterface::reportSettings() const
 }
 
 void TfrmExcelInterface::exportReport(const QString &handler, const ReportExporter &exporter,
-                                      std::function<void(bool failed)> ended)
+                                      ReportEnded ended)
 {
     auto writes = std::make_shared<QueuedWrites>();
     QueuedReportLink link(*this, *writes, m_reportWorkbookName);
@@ -218,7 +224,7 @@ void TfrmExcelInterface::exportReport(const QString &handler, const ReportExport
 }
 
 void TfrmExcelInterface::submitReport(const QString &handler, const std::shared_ptr<QueuedWrites> &writes,
-                                      const QString &completeCaption, std::function<void(bool failed)> ended)
+                                      const QString &completeCaption, ReportEnded ended)
 {
     const auto finish = [window = QPointer(this), handler, completeCaption, ended = std::move(ended)](
                             const std::optional<SpreadsheetBackend::WorkFailure> &failure) {
@@ -242,15 +248,33 @@ void TfrmExcelInterface::submitReport(const QString &handler, const std::shared_
         handler, [writes](SpreadsheetBackend &office) { writes->run(office); }, finish);
 }
 
-void TfrmExcelInterface::ExportFastLap()
+void TfrmExcelInterface::ExportFastLap(ReportEnded ended)
 {
     setCaption(QStringLiteral("Excel Interface - Exporting Fast Lap Report."));
     setReportButtonsEnabled(false);
     // After a failure the buttons wait for the report workbook to be loaded again.
-    exportReport(QStringLiteral("ExportFastLap"), ::ExportFastLap, [window = QPointer(this)](bool failed) {
-        if (window && !failed)
-            window->setReportButtonsEnabled(true);
-    });
+    exportReport(QStringLiteral("ExportFastLap"), ::ExportFastLap,
+                 [window = QPointer(this), ended = std::move(ended)](bool failed) {
+                     if (window && !failed)
+                         window->setReportButtonsEnabled(true);
+                     if (ended)
+                         ended(failed);
+                 });
+}
+
+void TfrmExcelInterface::ExportTheoretical(ReportEnded ended)
+{
+    exportReport(QStringLiteral("ExportTheoretical"), ::ExportTheoretical, std::move(ended));
+}
+
+void TfrmExcelInterface::ExportBestLapSectors(ReportEnded ended)
+{
+    exportReport(QStringLiteral("ExportBestLapSectors"), ::ExportBestLapSectors, std::move(ended));
+}
+
+void TfrmExcelInterface::ExportBestSectors(ReportEnded ended)
+{
+    exportReport(QStringLiteral("ExportBestSectors"), ::ExportBestSectors, std::move(ended));
 }
 
 void TfrmExcelInterface::ExportTrackMap()

@@ -335,4 +335,56 @@ TEST_F(SharedOfficeTest, SubmittedWorkWaitsEachCallsOwnDeadlineAndFailsOnlyPastI
     EXPECT_FALSE(ended->value().unreachable);
 }
 
+// Issue 184: the backends on one pipe share its queue of submitted work, but each looked at it on its own
+// timer: when one went with its work still queued (a layout that removes a further Excel window), nothing
+// ran that work any more, its end was never told, and every call of the backends left failed as "the office
+// has ... to do first". The queue now runs on while any backend is left; when the last goes, what has not
+// ended is given up and the text log says so.
+TEST_F(SharedOfficeTest, WorkLeftByABackendThatGoesIsDoneOrGivenUpWithItsMessage_Issue184)
+{
+    const QString path = copiedWorkbook(QStringLiteral("Left.ods"));
+    ASSERT_FALSE(path.isEmpty());
+    auto staying = std::make_unique<UnoCalcBackend>(office->options());
+    staying->connect();
+    const SpreadsheetBackend::Sheet laps = staying->sheet(staying->openWorkbook(path), 1);
+    UnoCalcOptions options = office->options();
+    options.answerWait = UnoCalcOptions().answerWait;
+    int told = 0;
+    QStringList failures;
+    // Two puts, the second queued behind the first, by a backend that goes at once.
+    const auto putsOfABackendThatGoes = [&](qint32 row) {
+        UnoCalcBackend leaving(options);
+        for (qint32 value : {row, row + 1})
+            leaving.submit(
+                QStringLiteral("Put %1").arg(value),
+                [=](SpreadsheetBackend &office) { office.put(laps, value, 2, value); },
+                [&](const std::optional<SpreadsheetBackend::WorkFailure> &failure) {
+                    ++told;
+                    if (failure)
+                        failures << failure->message;
+                });
+    };
+
+    putsOfABackendThatGoes(5);
+    ASSERT_TRUE(waitUntil([&] { return told == 2; }, 60000)) << "told " << told;
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+    EXPECT_EQ(staying->text(laps, 5, 2), QStringLiteral("5"));
+    EXPECT_EQ(staying->text(laps, 6, 2), QStringLiteral("6"));
+
+    // The last backend on the pipe goes while the office, stopped, has not taken its work.
+    staying.reset();
+    LogFile().clearRecentLines();
+    {
+        Thaw thaw{office};
+        office->suspend();
+        putsOfABackendThatGoes(7);
+    }
+    for (const char *work : {"Put 7", "Put 8"})
+        EXPECT_EQ(
+            logLinesWith(QStringLiteral("Spreadsheet: %1: the program let go of the office before it ended")
+                             .arg(QString::fromLatin1(work))),
+            1)
+            << LogFile().recentLines().join(u'\n').toStdString();
+}
+
 } // namespace

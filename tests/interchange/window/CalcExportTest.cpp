@@ -1,4 +1,5 @@
 #include "ExportedCar.h"
+#include "RankedCars.h"
 #include "interchange/window/ProgramCalcOptions.h"
 #include "interchange/window/TfrmExcelInterface.h"
 #include "platform/IniFile.h"
@@ -278,6 +279,119 @@ TEST_F(CalcExportTest, Issue177_ASlowOfficeFinishesTheReportExportWithoutTheGuiT
     EXPECT_EQ(answered([&] { return backend.text(fast, 2, 2); }), QStringLiteral("21"));
     EXPECT_EQ(answered([&] { return backend.text(fast, 2, 3); }), QStringLiteral("Ann Lee"));
     EXPECT_EQ(answered([&] { return backend.text(fast, 2, 5); }), QStringLiteral("83.456"));
+    ResetModelGlobals();
+}
+
+// Issue 184: Export All wrote only the Fast Lap Ranking yet said "Export Complete. Continue.": it clicked
+// the other three reports' buttons at once, while the Fast Lap Ranking, waiting for the office, held them
+// disabled. Each report now runs once the one before has been written, and the message comes after the
+// last: all four read back from the office, one under the other on one sheet.
+TEST_F(CalcExportTest, ExportAllWritesTheFourReportsBeforeItSaysSo_Issue184)
+{
+    const QString path = folder.filePath(QStringLiteral("Reports.ods"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TT_SOURCE_DIR "/data/demo/LiveExport.ods"), path));
+    StartRankedCars();
+    // The program's waits; deadlines a loaded machine meets: this test reads back what was written, not how
+    // soon.
+    UnoCalcOptions options = office.options();
+    options.answerWait = UnoCalcOptions().answerWait;
+    options.connectWait = UnoCalcOptions().connectWait;
+    options.callDeadline = 60s;
+    options.openDeadline = 120s;
+    ScriptedDialogs dialogs;
+    const DialogsScope scope(dialogs);
+    UnoCalcBackend backend(options);
+    TfrmExcelInterface window(backend);
+    window.show();
+    window.findChild<QLineEdit *>(QStringLiteral("edtReportWorkbook"))->setText(path);
+    window.findChild<QPushButton *>(QStringLiteral("btnLoadReportWorkbook"))->click();
+    ASSERT_TRUE(waitUntil([&] { return window.reportWorkbook().has_value(); }, 120000))
+        << window.windowTitle().toStdString() << dialogs.texts().join(u'\n').toStdString();
+    window.findChild<QCheckBox *>(QStringLiteral("cbxSn"))->setChecked(true);
+    const char *reports[][2] = {{"cbxFastLapSheet", "edtFastLapCell"},
+                                {"cbxtheoreticalSheet", "edtTheoreticalCell"},
+                                {"cbxBestLapSectorsSheet", "edtBestLapSectorsCell"},
+                                {"cbxBestSectorsSheet", "edtBestSectorsCell"}};
+    for (int k = 0; k < 4; ++k) {
+        window.findChild<QComboBox *>(QString::fromLatin1(reports[k][0]))
+            ->setEditText(QStringLiteral("Fast"));
+        window.findChild<QLineEdit *>(QString::fromLatin1(reports[k][1]))
+            ->setText(QStringLiteral("A%1").arg(1 + 4 * k));
+    }
+
+    window.findChild<QPushButton *>(QStringLiteral("btnExportAll"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !dialogs.texts().isEmpty(); }, 240000))
+        << window.windowTitle().toStdString();
+    EXPECT_EQ(dialogs.texts().join(u'\n').toStdString(), "Export Complete. Continue.");
+
+    const SpreadsheetBackend::Sheet fast =
+        answered([&] { return backend.sheetNamed(*window.reportWorkbook(), QStringLiteral("Fast")); });
+    // The texts of a row's cells in those columns, joined by "|".
+    const auto row = [&](int row, std::initializer_list<int> columns) {
+        QStringList texts;
+        for (int column : columns)
+            texts << answered([&] { return backend.text(fast, row, column); });
+        return texts.join(u'|').toStdString();
+    };
+    // Fast Lap Ranking: car, driver, lap, time. Theoretical Ranking: car, driver, time. Best Lap Sectors:
+    // car, driver, time, lap, S1. Best Sectors: car, driver, lap, S1.
+    EXPECT_EQ(row(1, {2, 3, 4, 5}), "Car|Driver|FLap|Time");
+    EXPECT_EQ(row(2, {2, 3, 4, 5}), "21|Ann Lee|3|83.456");
+    EXPECT_EQ(row(3, {2, 3, 4, 5}), "7|Bo Park|2|84");
+    EXPECT_EQ(row(5, {2, 3, 4}), "Car|Driver|Time");
+    EXPECT_EQ(row(6, {2, 3, 4}), "7|Bo Park|82.5");
+    EXPECT_EQ(row(7, {2, 3, 4}), "21|Ann Lee|83");
+    EXPECT_EQ(row(9, {2, 3, 4, 6, 7}), "Car|Driver|FastTime|FastLap|S1");
+    EXPECT_EQ(row(10, {2, 3, 4, 6, 7}), "21|Ann Lee|83.456|3|30");
+    EXPECT_EQ(row(11, {2, 3, 4, 6, 7}), "7|Bo Park|84|2|30.5");
+    EXPECT_EQ(row(13, {2, 3, 4, 5}), "Car|Driver|Lap|S1");
+    EXPECT_EQ(row(14, {2, 3, 4, 5}), "7|Bo Park|2|28.9");
+    EXPECT_EQ(row(15, {2, 3, 4, 5}), "21|Ann Lee|2|29.5");
+    ResetModelGlobals();
+}
+
+// Issue 184: after an export the office failed, the caption went on saying "Waiting for the office to
+// answer." once the office answered again, until the next export. An export is failed by an office stopped
+// past the call deadline; the window waits for it to answer, and once it does, says so.
+TEST_F(CalcExportTest, OnceTheOfficeAnswersAgainAfterAFailedExportTheCaptionSaysSo_Issue184)
+{
+    const QString path = folder.filePath(QStringLiteral("Reports.ods"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TT_SOURCE_DIR "/data/demo/LiveExport.ods"), path));
+    StartRankedCars();
+    // The program's waits and call deadline; the open and the connect get time to spare on a loaded machine.
+    UnoCalcOptions options = office.options();
+    options.answerWait = UnoCalcOptions().answerWait;
+    options.connectWait = UnoCalcOptions().connectWait;
+    options.callDeadline = UnoCalcOptions().callDeadline;
+    options.openDeadline = 120s;
+    options.startDeadline = 120s;
+    ScriptedDialogs dialogs;
+    const DialogsScope scope(dialogs);
+    UnoCalcBackend backend(options);
+    TfrmExcelInterface window(backend);
+    window.show();
+    window.findChild<QLineEdit *>(QStringLiteral("edtReportWorkbook"))->setText(path);
+    window.findChild<QComboBox *>(QStringLiteral("cbxFastLapSheet"))->setEditText(QStringLiteral("Fast"));
+    window.findChild<QPushButton *>(QStringLiteral("btnLoadReportWorkbook"))->click();
+    ASSERT_TRUE(waitUntil([&] { return window.reportWorkbook().has_value(); }, 120000))
+        << window.windowTitle().toStdString() << dialogs.texts().join(u'\n').toStdString();
+
+    const QString waiting = QStringLiteral("Waiting for the office to answer.");
+    {
+        office.suspend();
+        struct Thaw
+        {
+            HeadlessOffice &office;
+            ~Thaw() { office.resume(); }
+        } thaw{office};
+        window.findChild<QPushButton *>(QStringLiteral("btnExportFastLap"))->click();
+        ASSERT_TRUE(waitUntil([&] { return window.windowTitle() == waiting; }, 60000))
+            << window.windowTitle().toStdString();
+    }
+    EXPECT_TRUE(waitUntil([&] { return window.windowTitle() != waiting; }, 60000));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("The office answers again."));
+    EXPECT_TRUE(backend.isConnected());
+    EXPECT_EQ(dialogs.texts().join(u'\n'), TfrmExcelInterface::InteractiveModeMessage);
     ResetModelGlobals();
 }
 

@@ -1,3 +1,4 @@
+#include "RankedCars.h"
 #include "interchange/window/TfrmExcelInterface.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
@@ -272,19 +273,60 @@ TEST_F(ExcelInterfaceWindowTest, AddInterfaceSetsTheNumberOfWindows)
     EXPECT_TRUE(ExcelInterfaces.isEmpty());
 }
 
-TEST_F(ExcelInterfaceWindowTest, ExportAllClicksTheFourReportsInOrderThenSaysSo)
+// Export All runs the four reports in order, each to its end, and says so. Issue 184: it clicked their
+// buttons, and after a failed Fast Lap Ranking, which keeps them disabled, wrote none of the others; and it
+// said "Export Complete. Continue." whatever failed. Each report now runs however the one before ended, and
+// the message names the ones that failed.
+TEST_F(ExcelInterfaceWindowTest, ExportAllRunsTheFourReportsInTurnAndNamesTheOnesThatFailed_Issue184)
 {
-    QStringList clicked;
-    for (const char *name :
-         {"btnExportBestSectors", "btnExportBestLapSectors", "btnExporttheoretical", "btnExportFastLap"})
-        QObject::connect(control<QPushButton>(name), &QPushButton::clicked,
-                         [&clicked, name] { clicked << QString::fromLatin1(name); });
+    StartRankedCars();
+    const QString path = workbookFile(QStringLiteral("Reports.ods"));
+    fake.addFile(path, {QStringLiteral("Fast")});
+    control<QLineEdit>("edtReportWorkbook")->setText(path);
+    window.LoadWorkbook(TfrmExcelInterface::Side::Report);
+    control<QCheckBox>("cbxSn")->setChecked(true);
+    const char *reports[][2] = {{"cbxFastLapSheet", "edtFastLapCell"},
+                                {"cbxtheoreticalSheet", "edtTheoreticalCell"},
+                                {"cbxBestLapSectorsSheet", "edtBestLapSectorsCell"},
+                                {"cbxBestSectorsSheet", "edtBestSectorsCell"}};
+    for (int k = 0; k < 4; ++k) {
+        control<QComboBox>(reports[k][0])->setEditText(QStringLiteral("Fast"));
+        control<QLineEdit>(reports[k][1])->setText(QStringLiteral("A%1").arg(1 + 4 * k));
+    }
+    // The car of each report's first row: 21 has the fast lap, 7 the best sections.
+    const auto firstCar = [&](int k) -> std::optional<CellValue> {
+        if (const auto *cell = fake.cell(QStringLiteral("Reports.ods"), QStringLiteral("Fast"), 2 + 4 * k, 2))
+            return cell->value;
+        return std::nullopt;
+    };
+
+    captions.clear();
     window.btnExportAllClick();
-    EXPECT_EQ(
-        clicked,
-        (QStringList{QStringLiteral("btnExportFastLap"), QStringLiteral("btnExporttheoretical"),
-                     QStringLiteral("btnExportBestLapSectors"), QStringLiteral("btnExportBestSectors")}));
-    EXPECT_EQ(messages().last(), u"Export Complete. Continue.");
+    QStringList exporting = captions.filter(QStringLiteral("Exporting"));
+    exporting.removeDuplicates();
+    EXPECT_EQ(exporting.join(u'\n').toStdString(), "Excel Interface - Exporting Fast Lap Report.\n"
+                                                   "Excel Interface - Exporting Theoretical Lap Report.\n"
+                                                   "Excel Interface - Exporting Best Lap Sectors Report.\n"
+                                                   "Excel Interface - Exporting Best Sectors Report.");
+    EXPECT_EQ(messages().join(u'\n').toStdString(), "Export Complete. Continue.");
+    EXPECT_EQ(firstCar(0), CellValue(QStringLiteral("'21")));
+    EXPECT_EQ(firstCar(1), CellValue(QStringLiteral("'7")));
+    EXPECT_EQ(firstCar(2), CellValue(QStringLiteral("'21")));
+    EXPECT_EQ(firstCar(3), CellValue(QStringLiteral("'7")));
+
+    // Start cells without a row: the Fast Lap Ranking and the Best Lap Sectors fail, the others are written.
+    fake.clear(fake.sheetNamed(*window.reportWorkbook(), QStringLiteral("Fast")), CellRange(1, 1, 20, 20));
+    control<QLineEdit>("edtFastLapCell")->setText(QStringLiteral("A"));
+    control<QLineEdit>("edtBestLapSectorsCell")->setText(QStringLiteral("A"));
+    dialogs.clear();
+    LogFile().clearRecentLines();
+    window.btnExportAllClick();
+    const QString failed = QStringLiteral("Export ended. Failed: Fast Lap Ranking, Best Lap Sectors.");
+    ASSERT_FALSE(messages().isEmpty());
+    EXPECT_EQ(messages().last().toStdString(), failed.toStdString());
+    EXPECT_EQ(LogFile().recentLines().filter(failed).size(), 1);
+    EXPECT_EQ(firstCar(1), CellValue(QStringLiteral("'7")));
+    EXPECT_EQ(firstCar(3), CellValue(QStringLiteral("'7")));
 }
 
 TEST_F(ExcelInterfaceWindowTest, DeleteCarMovesContentsUpAndRemovesTheLastRowsControls)

@@ -88,12 +88,14 @@ TEST_F(UnansweredOfficeTest, TheGuiThreadNeverWaitsForAnOfficeThatDoesNotAnswer_
 }
 
 // Issue 171: once the connect has failed, the laps ask the office nothing until the next try is due: no
-// connect at every lap, no box (the two boxes came every lap), one line in the text log, and the caption
-// says that the office cannot be reached and when it is tried again.
+// connect at every lap, no box (the two boxes came every lap), one line in the text log, the caption says
+// that the office cannot be reached and when it is tried again, and the GUI thread's longest stall over the
+// laps stays below half the answer wait (two seconds here, as in the test above).
 TEST_F(UnansweredOfficeTest, AnOfficeThatCannotBeReachedIsToldOnceAndNotAskedAtEveryLap_Issue171)
 {
     options.startDeadline = 200ms;
     options.callDeadline = 200ms;
+    options.answerWait = 2s;
     MuteOffice office(options.pipeName);
     ASSERT_TRUE(office.isListening());
     LogFile().clearRecentLines();
@@ -119,6 +121,7 @@ TEST_F(UnansweredOfficeTest, AnOfficeThatCannotBeReachedIsToldOnceAndNotAskedAtE
     EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("The office cannot be reached: ")))
         << window.windowTitle().toStdString();
     EXPECT_TRUE(window.windowTitle().contains(QStringLiteral("Trying again @ ")));
+    EXPECT_LT(watch.longest(), options.answerWait / 2);
 }
 
 // Issue 177: every try to connect again held the GUI thread for the answer wait (0.3 s at each try against
