@@ -187,7 +187,7 @@ void recalculateOneSection(TCompetitorInfo &c, int section, int lap = -1)
     best.Lap = found.lap;
     best.ElapsedTime = entry.ElapsedTime;
     best.TOD = entry.TOD;
-    best.Rank = entry.Rank; // the car's place on the road there, which the best splits' rank row shows
+    best.Rank = entry.Rank; // as the lap validation's whole-entry copy; readers rank the best sections
     if (best.SectionTime == found.time)
         return;
     best.SectionTime = found.time;

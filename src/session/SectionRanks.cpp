@@ -94,17 +94,6 @@ void prepareSlot(TLapTimes &slot, int count, int64_t hour)
     }
 }
 
-// The ranks every window reads (ShownLapRanks), with the cars without a time after them in list order, as
-// the placeholder hour ranks them.
-void placeUntimedLast(std::vector<int> &ranks)
-{
-    int next = int(std::count_if(ranks.begin(), ranks.end(), [](int rank) { return rank > 0; })) + 1;
-    for (int &rank : ranks) {
-        if (rank == 0)
-            rank = next++;
-    }
-}
-
 void rankSlot(LapSlot slot)
 {
     const int64_t hour = hourTicks();
@@ -114,13 +103,13 @@ void rankSlot(LapSlot slot)
         prepareSlot(c.*slot, count, hour);
     for (int s = 0; s < count; ++s) {
         std::vector<int> ranks = SectionTimeRanks(LiveCompetitors, slot, s, ticksPerMs);
-        placeUntimedLast(ranks);
+        PlaceUntimedLast(ranks);
         for (size_t i = 0; i < ranks.size(); ++i)
             (LiveCompetitors[qsizetype(i)].*slot).Sections[s].Rank = int32_t(ranks[i]);
     }
 
     std::vector<int> ranks = LapTimeRanks(LiveCompetitors, slot, ticksPerMs);
-    placeUntimedLast(ranks);
+    PlaceUntimedLast(ranks);
     for (size_t i = 0; i < ranks.size(); ++i) {
         TLapTimes &lap = LiveCompetitors[qsizetype(i)].*slot;
         if (lap.LapTime == 0)

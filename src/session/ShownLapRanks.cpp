@@ -82,3 +82,12 @@ int SectionTimeRank(const ArrayOfCompetitors &cars, qsizetype car, LapSlot slot,
 {
     return rankOf(sectionTimes(cars, slot, section, ticksPerMs), car);
 }
+
+void PlaceUntimedLast(std::vector<int> &ranks)
+{
+    int next = int(std::count_if(ranks.begin(), ranks.end(), [](int rank) { return rank > 0; })) + 1;
+    for (int &rank : ranks) {
+        if (rank == 0)
+            rank = next++;
+    }
+}

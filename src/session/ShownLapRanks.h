@@ -20,3 +20,7 @@ std::vector<int> SectionTimeRanks(const ArrayOfCompetitors &cars, LapSlot slot, 
 // One car's rank of the two above, for a reader of one car that refreshes often: one pass over the cars.
 int LapTimeRank(const ArrayOfCompetitors &cars, qsizetype car, LapSlot slot, int ticksPerMs);
 int SectionTimeRank(const ArrayOfCompetitors &cars, qsizetype car, LapSlot slot, int section, int ticksPerMs);
+
+// Gives the cars without a rank in `ranks` the places after every ranked car, in list order, as a ranking
+// that counts no time as an hour places them.
+void PlaceUntimedLast(std::vector<int> &ranks);

@@ -1,10 +1,24 @@
 #include "ExportTheoretical.h"
 
 #include "session/ModelGlobals.h"
+#include "session/ShownLap.h"
+#include "session/ShownLapRanks.h"
+
+#include <algorithm>
 
 namespace {
 
 enum Offset { Rank, Car, Driver, Time, Delta, FastLapDistance };
+
+constexpr LapSlot Theoretical = &TCompetitorInfo::BestSections;
+
+// The car's theoretical lap as the windows show it, or an hour for a car without one, which ranks it last.
+qint64 theoreticalTime(const TCompetitorInfo &car)
+{
+    const int ticksPerMs = LiveSessionInfo.TicksPerMs;
+    const qint64 time = ShownLapTime(car, Theoretical, ticksPerMs);
+    return time != 0 ? time : qint64(3600000) * std::max(1, ticksPerMs);
+}
 
 } // namespace
 
@@ -24,7 +38,10 @@ ReportTable TheoreticalTable(const ReportExportSettings &settings)
         table.columns.append({QStringLiteral("Engine"), 8});
     table.clearEnd = FastLapDistance;
     table.colorEnd = int(table.columns.size()) - 1;
-    table.rank = [](qsizetype car) { return LiveCompetitors[car].BestSections.Rank; };
+    // Ranked once, when the export takes the table, so that every row reads one ranking.
+    std::vector<int> ranks = LapTimeRanks(LiveCompetitors, Theoretical, LiveSessionInfo.TicksPerMs);
+    PlaceUntimedLast(ranks);
+    table.rank = [ranks = std::move(ranks)](qsizetype car) { return ranks[size_t(car)]; };
     return table;
 }
 
@@ -36,11 +53,11 @@ ReportOutcome ExportTheoretical(ReportWorkbookLink &link, const ReportExportSett
     const int engineColumn = settings.includeEngine ? table.colorEnd : -1;
     table.rowBlocks = {
         [](ReportCarRow &r) {
-            r.sheet.put(r.row, Rank, qint32(r.car.BestSections.Rank));
+            r.sheet.put(r.row, Rank, qint32(r.rank));
             r.sheet.put(r.row, Car, LiteralText(r.car.Number));
         },
         [=](ReportCarRow &r) {
-            const qint64 theoretical = r.car.BestSections.LapTime;
+            const qint64 theoretical = theoreticalTime(r.car);
             r.sheet.put(r.row, Driver, LiteralText(r.car.Driver));
             r.sheet.put(r.row, Time, ReportSeconds(theoretical));
             r.sheet.put(r.row, Delta, r.sheet.deltaFormula(r.row, Time));

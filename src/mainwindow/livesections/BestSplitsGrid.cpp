@@ -354,13 +354,17 @@ int UpdateFastestSplits(GridModel &fastest, const LiveColumns &live, LiveSection
     if (!shown(team.BestSections.LapTime))
         teamLoss = 0;
     const qint64 teamFastLoss = shown(team.FastLapTimes.LapTime) ? team.FastLapDelta.LapTime : 0;
-    // The team car's best lap ranked among every car's, by its lap time and in each section, as the reports
-    // rank it: a rank copied with the lap, or left by an older ranking, is never shown.
-    constexpr LapSlot fastLap = &TCompetitorInfo::FastLapTimes;
-    const int teamFastRank = teamIndex >= 0 ? LapTimeRank(cars, teamIndex, fastLap, session.TicksPerMs) : 0;
-    const auto teamFastSectionRank = [&](int section) {
-        return teamIndex >= 0 ? SectionTimeRank(cars, teamIndex, fastLap, section, session.TicksPerMs) : 0;
+    // The team car's best sections and best lap ranked among every car's, by lap time and in each section,
+    // as the reports rank them: a rank copied with a lap or a section, or left by an older ranking, is never
+    // shown.
+    const auto teamRank = [&](LapSlot slot) {
+        return teamIndex >= 0 ? LapTimeRank(cars, teamIndex, slot, session.TicksPerMs) : 0;
     };
+    const auto teamSectionRank = [&](LapSlot slot, int section) {
+        return teamIndex >= 0 ? SectionTimeRank(cars, teamIndex, slot, section, session.TicksPerMs) : 0;
+    };
+    constexpr LapSlot bestSections = &TCompetitorInfo::BestSections;
+    constexpr LapSlot fastLap = &TCompetitorInfo::FastLapTimes;
 
     SplitsWriter out(fastest);
     const auto columnFor = [&](const QString &title, bool typeSpeed, bool &speed) {
@@ -387,9 +391,8 @@ int UpdateFastestSplits(GridModel &fastest, const LiveColumns &live, LiveSection
             values.c = teamBest.sectionTime(s);
             values.e = teamFast.sectionTime(s);
             values.length = section.Length;
-            const TSectionTimes *bestEntry = team.BestSections.sectionEntry(s);
-            values.g = bestEntry ? bestEntry->Rank : 0;
-            values.h = teamFastSectionRank(s);
+            values.g = teamSectionRank(bestSections, s);
+            values.h = teamSectionRank(fastLap, s);
             values.l = teamLoss;
             values.m = teamFastLoss;
             values.o = liveSection(s);
@@ -445,8 +448,8 @@ int UpdateFastestSplits(GridModel &fastest, const LiveColumns &live, LiveSection
     };
     {
         BestSplitsValues values;
-        values.g = team.BestSections.Rank;
-        values.h = teamFastRank;
+        values.g = teamRank(bestSections);
+        values.h = teamRank(fastLap);
         values.l = shown(team.BestSections.LapTime) ? team.BestSectionsDelta.LapTime : 0;
         values.m = teamFastLoss;
         values.o = liveSet ? liveCar.LapTime : 0;

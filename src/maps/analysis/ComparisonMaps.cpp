@@ -9,13 +9,13 @@
 #include "session/ModelSettings.h"
 #include "session/SectionRanks.h"
 #include "session/ShownLap.h"
+#include "session/ShownLapRanks.h"
 
 #include <algorithm>
 
 namespace {
 
 using Outcome = ComparisonChoice::Outcome;
-using LapSlot = TLapTimes TCompetitorInfo::*;
 
 // Captions round to six significant digits.
 constexpr int CaptionPrecision = 6;
@@ -61,6 +61,7 @@ public:
                 choice.shortCaption = QStringLiteral("Best Non-Tow Laptime");
             }
             compare(choice, lapOf(first), lapOf(second));
+            rankSections(choice, first);
             choice.longCaption =
                 QStringLiteral("%1: Car #%2 (%3) vs. Car #%4 (%5)")
                     .arg(title, m_view.regNr1, seconds(choice.lap), m_view.regNr2, seconds(choice.reference));
@@ -79,14 +80,20 @@ public:
 
     ComparisonChoice teamCar() const
     {
+        ComparisonChoice choice;
         switch (m_type) {
         case TMapDisplayType::mdtVsBestSplits:
-            return bestSplits();
+            choice = bestSplits();
+            break;
         case TMapDisplayType::mdtVsBestRollingLap:
-            return bestRollingLap();
+            choice = bestRollingLap();
+            break;
         default:
-            return bestLap();
+            choice = bestLap();
+            break;
         }
+        rankSections(choice, teamIndex());
+        return choice;
     }
 
 private:
@@ -96,6 +103,14 @@ private:
     bool valid(qint64 index) const { return index >= 0 && index < cars().size(); }
     TLapTimes lapOf(qint64 index) const { return ShownLap(cars()[index], m_display.slot, m_view.ticksPerMs); }
     TLapTimes teamLap() const { return ShownLap(team(), m_display.slot, m_view.ticksPerMs); }
+    qint64 teamIndex() const
+    {
+        for (qsizetype i = 0; i < cars().size(); ++i) {
+            if (!teamNumber().isEmpty() && cars()[i].Number == teamNumber())
+                return i;
+        }
+        return -1;
+    }
     bool race() const { return m_view.runType.startsWith(u'R'); }
 
     // A lap holds data: a lap time, and (but for the team car's best lap) a section per track section.
@@ -129,6 +144,18 @@ private:
         choice.outcome = Outcome::Compare;
         choice.lap = ShownLap(lap, m_view.ticksPerMs);
         choice.reference = ShownLap(reference, m_view.ticksPerMs);
+    }
+
+    // The compared lap's section ranks among every shown car's same record, as every window ranks them
+    // (ShownLapRanks): a rank copied with a section, or left by an older ranking, is never labelled.
+    void rankSections(ComparisonChoice &choice, qint64 car) const
+    {
+        if (choice.outcome != Outcome::Compare)
+            return;
+        choice.lap.Sections = choice.lap.Sections.copy(); // the record keeps its own
+        for (qsizetype s = 0; s < choice.lap.Sections.size(); ++s)
+            choice.lap.Sections[s].Rank =
+                valid(car) ? SectionTimeRank(cars(), car, m_display.slot, int(s), m_view.ticksPerMs) : 0;
     }
 
     ComparisonChoice notAvailable() const
@@ -338,7 +365,7 @@ QString ComparisonSpeed(qint64 ticks, double trackMiles, bool metric, int ticksP
 
 const TCompetitorInfo &ComparedTeamCar()
 {
-    // The live record rather than the team car's copy: its sections carry the ranks of this pass.
+    // The live record rather than the team car's copy, as recent as the last refresh that took it.
     if (ReplayState.Active)
         return ReplayState.TeamCar;
     if (LiveCompetitors.isValidIndex(TeamCarIndex))

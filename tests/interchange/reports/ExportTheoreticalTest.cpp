@@ -99,6 +99,30 @@ TEST_F(ReportTest, TheoreticalRowsOfCarsWithoutAFastLapOrATheoreticalTime)
     EXPECT_EQ(window.value(4, 4), CellValue(3600.0));
 }
 
+// Issue 182: the cars as a race leaves them between two rankings. The last ranking placed car 5 first, car
+// 9 second, car 7 (no best sections, given the hour) third and car 3 fourth; since then car 9 and car 3 have
+// bettered their best sections and car 12 has joined. The report ranks the theoretical laps as the windows
+// show them when it exports: every car once, fastest first, the car without one last with the hour.
+TEST_F(ReportTest, Issue182TheoreticalRanksTheBestSectionsWhenItExports)
+{
+    addCar(QStringLiteral("5"), 91500).BestSections.Rank = 1;
+    addCar(QStringLiteral("9"), 90250).BestSections.Rank = 2;
+    addCar(QStringLiteral("7"), 3600000).BestSections.Rank = 3;
+    addCar(QStringLiteral("3"), 92000).BestSections.Rank = 4;
+    addCar(QStringLiteral("12"), 91000);
+    ASSERT_EQ(exportTheoretical(), ReportOutcome::Complete);
+    QStringList rows;
+    for (int row = 2; row <= 6; ++row) {
+        const std::optional<CellValue> car = window.value(row, 2);
+        rows << (car ? QStringLiteral("%1 %2 %3")
+                           .arg(window.value(row, 1)->integer())
+                           .arg(car->text())
+                           .arg(window.value(row, 4)->number())
+                     : QString());
+    }
+    EXPECT_EQ(rows, (QStringList{"1 '9 90.25", "2 '12 91", "3 '5 91.5", "4 '3 92", "5 '7 3600"}));
+}
+
 TEST_F(ReportTest, AFailingBlockEndsTheExportWithTheExportingCaption)
 {
     // Rows are written in list order, not by rank.

@@ -98,8 +98,6 @@ TEST_F(ReportTest, ClearCellsClearsARowPerLiveCarFromTheTitleRowUpToTheFastLapCo
     addCar(QStringLiteral("5"), 91000);
     addCar(QStringLiteral("9"), 90000);
     addCar(QStringLiteral("12"), 92000);
-    RankBestSections();
-    LiveCompetitors[2].BestSections.Rank = 0; // fewer ranked than live
     settings.clearCells = true;
     settings.theoreticalCell = QStringLiteral("C5");
     for (const bool options : {false, true}) {
@@ -108,7 +106,6 @@ TEST_F(ReportTest, ClearCellsClearsARowPerLiveCarFromTheTitleRowUpToTheFastLapCo
         settings.includeSpeed = settings.includeEngine = options;
         ASSERT_EQ(ExportTheoretical(window, settings, style), ReportOutcome::Complete);
         EXPECT_EQ(window.callsOf(QStringLiteral("clear")), QStringList{QStringLiteral("clear Report!C5:H8")});
-        EXPECT_FALSE(window.value(8, 4)); // the unranked car gets no row
     }
 }
 
@@ -147,10 +144,13 @@ TEST_F(ReportTest, TwoCarsOfOneRankShareARowWithTheLaterCarsValues)
 {
     addCar(QStringLiteral("5"), 90000);
     addCar(QStringLiteral("9"), 91000);
-    RankBestSections();
-    LiveCompetitors[0].BestSections.Rank = 1;
-    LiveCompetitors[1].BestSections.Rank = 1;
-    ASSERT_EQ(ExportTheoretical(window, settings, style), ReportOutcome::Complete);
+    ReportTable table = TheoreticalTable(settings);
+    table.rank = [](qsizetype) { return 1; };
+    table.rowBlocks = {[](ReportCarRow &r) {
+        r.sheet.put(r.row, 1, LiteralText(r.car.Number));
+        r.sheet.put(r.row, 3, ReportSeconds(r.car.BestSections.LapTime));
+    }};
+    ASSERT_EQ(RunReportExport(window, table, settings, style), ReportOutcome::Complete);
     EXPECT_EQ(window.value(2, 2), CellValue(QStringLiteral("'9")));
     EXPECT_EQ(window.value(2, 4), CellValue(91.0));
     EXPECT_FALSE(window.value(3, 2));

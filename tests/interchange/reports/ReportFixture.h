@@ -4,7 +4,6 @@
 #include "platform/ScriptedDialogs.h"
 #include "session/ModelGlobals.h"
 #include "session/ModelSettings.h"
-#include "session/SectionRanks.h"
 #include "support/FakeSpreadsheetBackend.h"
 
 #include <QRegularExpression>
@@ -59,7 +58,7 @@ public:
     QStringList captions;
 };
 
-// A fresh live model with cars added by the tests, ranked by the model as the split analysis ranks them.
+// A fresh live model with cars added by the tests; each report ranks them when it exports.
 class ReportTest : public ::testing::Test
 {
 protected:
@@ -100,11 +99,7 @@ protected:
         Track.SectionList.append(section);
     }
 
-    ReportOutcome exportTheoretical()
-    {
-        RankBestSections();
-        return ExportTheoretical(window, settings, style);
-    }
+    ReportOutcome exportTheoretical() { return ExportTheoretical(window, settings, style); }
 
     FakeReportWindow window;
     ScriptedDialogs dialogs;

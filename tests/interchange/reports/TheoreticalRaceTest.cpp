@@ -1,6 +1,7 @@
 #include "ReportFixture.h"
 #include "ReportWindow.h"
 #include "feed/LapFeedFixture.h"
+#include "session/ShownLap.h"
 #include "support/HeadlessOffice.h"
 
 #include <QFile>
@@ -9,8 +10,8 @@
 
 namespace {
 
-// The demo race decoded headless, its cars' best sections ranked as the split analysis ranks them, and the
-// theoretical ranking written from start cell B3.
+// The demo race decoded headless, nothing ranking the cars after, and the theoretical ranking written from
+// start cell B3.
 class TheoreticalRaceTest : public LapFeedTest
 {
 protected:
@@ -22,17 +23,20 @@ protected:
         ASSERT_FALSE(lines.isEmpty());
         for (const QByteArray &line : lines)
             process(line);
-        RecalculateAllSectionStats();
         settings.theoreticalSheet = QStringLiteral("Report");
         settings.theoreticalCell = QStringLiteral("B3");
 
-        // The theoretical times in rank order, ties in list order, from the cars' own best sections.
-        for (const TCompetitorInfo &car : LiveCompetitors)
-            expected.push_back({car.BestSections.LapTime, car.Number});
+        // The theoretical times in rank order, ties in list order, from the cars' own best sections; a car
+        // without a theoretical lap counts as an hour.
+        const qint64 hour = 3600000LL * LiveSessionInfo.TicksPerMs;
+        for (const TCompetitorInfo &car : LiveCompetitors) {
+            const qint64 time = car.BestSections.LapTime;
+            expected.push_back({IsShownTime(time, LiveSessionInfo.TicksPerMs) ? time : hour, car.Number});
+        }
         std::stable_sort(expected.begin(), expected.end(),
                          [](const auto &a, const auto &b) { return a.first < b.first; });
         ASSERT_GT(expected.size(), 3u);
-        ASSERT_LT(expected[2].first, 3600000LL * LiveSessionInfo.TicksPerMs) << "too few cars with sections";
+        ASSERT_LT(expected[2].first, hour) << "too few cars with sections";
     }
 
     double seconds(qint64 ticks) const { return double(ticks) / 1000 / LiveSessionInfo.TicksPerMs; }

@@ -38,7 +38,6 @@ protected:
         team.FastLapTimes.LapTime = 61000;
         team.BestSections = sectionLap({20300, 20600, 19600, 4000});
         team.BestSections.LapTime = 60500;
-        team.BestSections.Sections[0].Rank = 3;
         team.BestSections.Sections[0].Lap = 2;
         team.BestSectionsToOptimal.LapTime = 1000;
         team.ProjectedLapTime = 61000;
@@ -75,7 +74,7 @@ protected:
 TEST_F(BestSplitsGridTest, ComparesTheOptimalAndBestLapWithTheTeamCar)
 {
     fill();
-    EXPECT_EQ(rowsOf("S1"), (QStringList{"19.800", "20.300", "3", "20.000", "20.400", "2", "20.100"}));
+    EXPECT_EQ(rowsOf("S1"), (QStringList{"19.800", "20.300", "2", "20.000", "20.400", "2", "20.100"}));
     EXPECT_EQ(rowsOf("DS1"), (QStringList{"#1 - L4", "0.500", "L2", "", "0.400", "", ""}));
     EXPECT_EQ(rowsOf("Name"),
               (QStringList{"OPTIMAL LAP", "Team", "Rank", "A. Leader", "Team", "Rank", "Team"}));
@@ -260,6 +259,35 @@ TEST_F(BestSplitsGridTest, Issue182TheBestLapRanksAmongEveryBestLap)
     fill();
     EXPECT_EQ(cell("Time", 6), QStringLiteral("1"));
     EXPECT_EQ(cell("S1", 6), QString());
+}
+
+// Issue 182: a car's best section keeps the rank of the lap's entry it was set from, the car's place on the
+// road where the section began, and its best sections keep the rank of the last ranking. The optimal lap's
+// rank row reads the team car's rank among every car's best sections, by each section and by their sum; a
+// car with no best sections (the hour a ranking left) ranks nowhere.
+TEST_F(BestSplitsGridTest, Issue182TheBestSectionsRankAmongEveryCarsBestSections)
+{
+    TCompetitorInfo &untimed = addCar(QStringLiteral("3"));
+    untimed.BestSections = sectionLap({3600000, 3600000, 3600000, 3600000});
+    untimed.BestSections.LapTime = 3600000;
+    TCompetitorInfo &team = LiveCompetitors[1];
+    team.BestSections.Rank = 3;
+    team.BestSections.Sections[2].SectionTime = 19000;
+    team.BestSections.LapTime = 59900;
+    for (TSectionTimes &section : team.BestSections.Sections)
+        section.Rank = 1;
+    TeamCar = team;
+    fill();
+    EXPECT_EQ(rowsOf("S1").at(2), QStringLiteral("2"));
+    EXPECT_EQ(rowsOf("S3").at(2), QStringLiteral("1"));
+    EXPECT_EQ(rowsOf("Time").at(2), QStringLiteral("2"));
+
+    team.BestSections.Sections[0].SectionTime = 19700;
+    team.BestSections.LapTime = 59400;
+    TeamCar = team;
+    fill();
+    EXPECT_EQ(rowsOf("S1").at(2), QStringLiteral("1")) << "a new best section ranks at once";
+    EXPECT_EQ(rowsOf("Time").at(2), QStringLiteral("1"));
 }
 
 TEST_F(BestSplitsGridTest, TheLapSectionAndHiddenColumnsGetNoCells)

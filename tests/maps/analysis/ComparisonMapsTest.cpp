@@ -286,3 +286,31 @@ TEST_F(ComparisonMapsTest, ABestLapBeforeJoiningOrNoneYetReadsAsInEveryWindow_Is
     Track = TTrackData();
     LiveCompetitors.clear();
 }
+
+// Issue 182: each best section carries the rank of the lap's entry it was set from (the car's place on the
+// road where the section began) and each best lap its place in the race, and nothing ranks a replay's cars.
+// The labels read the compared lap's rank among every shown car's same record, section by section, and the
+// record keeps its own.
+TEST_F(ComparisonMapsTest, Issue182TheLabelsRankTheComparedLapAmongEveryCar)
+{
+    cars[1].BestSections.Sections[1].SectionTime = 29000;
+    for (TCompetitorInfo &car : cars) {
+        for (TSectionTimes &e : car.BestSections.Sections)
+            e.Rank = 1;
+        for (TSectionTimes &e : car.FastLapTimes.Sections)
+            e.Rank = 5;
+    }
+    team = cars[1];
+    const auto ranks = [](const ComparisonChoice &choice) {
+        std::vector<int> ranks;
+        for (const TSectionTimes &e : choice.lap.Sections)
+            ranks.push_back(e.Rank);
+        return ranks;
+    };
+    EXPECT_EQ(ranks(choose(T::mdtVsBestSplits)), (std::vector<int>{2, 1}));
+    EXPECT_EQ(ranks(choose(T::mdtVsBestLap)), (std::vector<int>{2, 2}));
+    view.regNr1 = QStringLiteral("30");
+    view.regNr2 = QStringLiteral("7");
+    EXPECT_EQ(ranks(choose(T::mdtVsBestSplits, true)), (std::vector<int>{3, 3}));
+    EXPECT_EQ(cars[1].BestSections.Sections[0].Rank, 1) << "the record keeps its own";
+}
