@@ -196,6 +196,8 @@ TEST_F(RelayServerTest, Issue178_RequestersThatHangUpNeverHaveMoreThanOneCompres
     // The clients are gone, and with them their transfers; the one compression they shared goes on.
     EXPECT_EQ(relay.transferCount(), 0);
     EXPECT_TRUE(relay.isCompressing());
+    // Its thread may not have begun on a loaded machine.
+    EXPECT_TRUE(waitUntil([&] { return gate.started() > 0; }));
     EXPECT_EQ(gate.started(), 1);
 
     gate.open();
