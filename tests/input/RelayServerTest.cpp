@@ -389,7 +389,8 @@ TEST_F(RelayServerTest, Issue185_OneAddressTakesTheFreePlacesAndTheLimitBindsOnc
             auto client = std::make_unique<RecordingClient>(relay.serverPort(), loopback(step.address));
             ASSERT_TRUE(waitUntil(
                 [&] { return client->received.startsWith(RelayServer::Banner) || client->closed(); }));
-            ASSERT_EQ(client->received, step.refusal ? QByteArray(step.refusal) : RelayServer::Banner)
+            ASSERT_EQ(client->received.toStdString(),
+                      step.refusal ? step.refusal : RelayServer::Banner.toStdString())
                 << "connection " << i + 1 << " from 127.0.0." << step.address;
             if (!step.refusal)
                 placed.push_back(std::move(client));
