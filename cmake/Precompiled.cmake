@@ -1,8 +1,8 @@
 # Precompiled headers: the Qt, standard library and test framework headers most files include are parsed once
 # per build instead of once per file (or per batch of eight), so that a build that compiles file by file costs
 # little more than one in batches. Six headers, one for each kind of target: Qt's core, with its painting
-# classes, with its widgets, and each of those with GoogleTest; with the sanitizers, each also built with their
-# checks. Each target takes the one of its kind, built once by a provider target; a file that names a project
+# classes, with its widgets, and each of those with GoogleTest; with the sanitizers, built with their checks like
+# every file. Each target takes the one of its kind, built once by a provider target; a file that names a project
 # header it does not include still fails on its own.
 # The headers hold only what a target of that kind may use: a library that links no widgets gets none.
 
@@ -18,13 +18,9 @@ set(TT_PCH_WIDGETS ${TT_PCH_GUI}
 set(TT_PCH_TEST <gtest/gtest.h> <QTemporaryDir>)
 
 # One provider per kind, made when a target first needs it: a library of one empty file whose precompiled header
-# the others reuse. With the sanitizers a kind has a second one built with their checks, for the targets that
-# compile with them (cmake/Sanitizers.cmake).
-function(tt_pch_provider kind sanitized result)
+# the others reuse.
+function(tt_pch_provider kind result)
     set(name tt_pch_${kind})
-    if(sanitized)
-        string(APPEND name _sanitized)
-    endif()
     set(${result} ${name} PARENT_SCOPE)
     if(TARGET ${name})
         return()
@@ -52,9 +48,9 @@ function(tt_pch_provider kind sanitized result)
     target_precompile_headers(${name} PRIVATE ${headers})
     # Without its time stamp the header comes out the same at every build, and the files using it stay cached.
     target_compile_options(${name} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
-    if(sanitized)
-        target_compile_options(${name} PRIVATE -fsanitize=${TT_SANITIZE} -fno-sanitize-recover=all
-                                               -fno-omit-frame-pointer)
+    if(TT_SANITIZE)
+        tt_sanitize_options(${name} options)
+        target_compile_options(${name} PRIVATE ${options})
     endif()
 endfunction()
 
@@ -110,8 +106,7 @@ function(tt_precompile_headers folder)
         if(test)
             string(APPEND kind _test)
         endif()
-        tt_is_sanitized(${target} sanitized)
-        tt_pch_provider(${kind} ${sanitized} provider)
+        tt_pch_provider(${kind} provider)
         target_precompile_headers(${target} REUSE_FROM ${provider})
     endforeach()
 endfunction()

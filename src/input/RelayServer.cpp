@@ -158,16 +158,20 @@ void RelayServer::acceptClients()
         const QString peer = socket->peerAddress().toString();
         const int held = int(std::count_if(m_clients.cbegin(), m_clients.cend(),
                                            [&](const Client &client) { return client.peer == peer; }));
-        if (held >= MaxClientsPerAddress) {
-            refuseConnection(socket, peer,
-                             QString::number(held) + QStringLiteral(" connections from it are open"),
-                             QStringLiteral("this address holds %1 connections").arg(held));
-            continue;
-        }
-        if (m_clients.size() >= MaxClients && !makePlaceFor(peer, held)) {
-            refuseConnection(socket, peer, QString::number(MaxClients) + QStringLiteral(" clients connected"),
-                             QStringLiteral("all %1 places are taken").arg(MaxClients));
-            continue;
+        // A free place goes to whoever asks; only a place taken from another address is bound by the limit.
+        if (m_clients.size() >= MaxClients) {
+            if (held >= MaxClientsPerAddress) {
+                refuseConnection(socket, peer,
+                                 QString::number(held) + QStringLiteral(" connections from it are open"),
+                                 QStringLiteral("this address holds %1 connections").arg(held));
+                continue;
+            }
+            if (!makePlaceFor(peer, held)) {
+                refuseConnection(socket, peer,
+                                 QString::number(MaxClients) + QStringLiteral(" clients connected"),
+                                 QStringLiteral("all %1 places are taken").arg(MaxClients));
+                continue;
+            }
         }
         Client client;
         client.socket = socket;

@@ -25,11 +25,14 @@ class QTimer;
 // count, that many bytes of the compressed session snapshot and "TRANSFER COMPLETE.", after which the
 // connection is closed. Runs on the GUI thread; only the compression runs in a thread of its own.
 //
-// No host, nor a few, keeps the others out. An address holds at most MaxClientsPerAddress connections, and
-// while all MaxClients places are taken a newcomer takes the newest feed place of the address that holds the
-// most, when that address holds at least two more than the newcomer's. One compression runs at a time: every
-// request that arrives while it runs shares its snapshot and its body, so a request costs a socket and not a
-// compression, and none is turned away for want of one.
+// No host, nor a few, keeps the others out, and a team behind one address is served as well as the same
+// programs on several: while a place is free, anyone takes it. The per-address limit binds only when places
+// run short, that is when all MaxClients are taken: then a newcomer whose address holds fewer than
+// MaxClientsPerAddress takes the newest feed place of the address that holds the most, when that one holds at
+// least two more than the newcomer's. So an address that grew while places were free gives them back to
+// addresses under the limit, and none grows past the limit at another's cost. One compression runs at a time:
+// every request that arrives while it runs shares its snapshot and its body, so a request costs a socket and
+// not a compression, and none is turned away for want of one.
 //
 // A feed client never sends, so silence is no sign of a dead one: clients are judged by what they take. One
 // that stops taking the feed is dropped once MaxBacklog behind; one that stops taking its body, once it takes
@@ -122,8 +125,8 @@ private:
     void closeServer();
     bool listen();
     void acceptClients();
-    // Whether a newcomer from `peer`, whose address holds `held` places, may have one: frees the place of
-    // the address that holds the most when it holds two more. False when the newcomer must be turned away.
+    // Whether a newcomer from `peer`, whose address holds `held` places of a full relay, may have one: frees
+    // the place of the address that holds the most when it holds two more. False when it must be turned away.
     bool makePlaceFor(const QString &peer, int held);
     // Tells a connection it gets no place and closes it at once; the log hears of it once per address
     // until a place frees.

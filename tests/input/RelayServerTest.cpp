@@ -24,11 +24,9 @@ protected:
 
     std::unique_ptr<RecordingClient> connectClient(const QString &from = {})
     {
+        // The banner goes out once the client holds its place; a full relay may have freed another for it.
         auto client = std::make_unique<RecordingClient>(relay.serverPort(), from);
-        const int before = relay.clientCount();
-        EXPECT_TRUE(waitUntil([&] {
-            return relay.clientCount() > before && client->received.startsWith(RelayServer::Banner);
-        }));
+        EXPECT_TRUE(waitUntil([&] { return client->received.startsWith(RelayServer::Banner); }));
         return client;
     }
 
@@ -198,6 +196,8 @@ TEST_F(RelayServerTest, Issue178_RequestersThatHangUpNeverHaveMoreThanOneCompres
     // The clients are gone, and with them their transfers; the one compression they shared goes on.
     EXPECT_EQ(relay.transferCount(), 0);
     EXPECT_TRUE(relay.isCompressing());
+    // Its thread may not have begun on a loaded machine.
+    EXPECT_TRUE(waitUntil([&] { return gate.started() > 0; }));
     EXPECT_EQ(gate.started(), 1);
 
     gate.open();
@@ -261,8 +261,8 @@ bool logged(const QString &text)
 
 // One host opens every place of the relay with connections that take the feed and never send, and six
 // requesters from six other addresses ask for the session and never read it: a reader at another address
-// still gets the feed and its session. The host holds no more than its share; the seven requests share one
-// snapshot and one compression (issue 178).
+// still gets the feed and its session. The host gives a place back to each newcomer; the seven requests share
+// one snapshot and one compression (issue 178).
 TEST_F(RelayServerTest, Issue178_SilentConnectionsAndRequestersThatNeverReadKeepNoReaderOut)
 {
     LogFile().clearRecentLines();
@@ -276,18 +276,19 @@ TEST_F(RelayServerTest, Issue178_SilentConnectionsAndRequestersThatNeverReadKeep
     relay.stallMs = 10 * 60 * 1000;
 
     std::vector<std::unique_ptr<RecordingClient>> silent;
-    for (int i = 0; i < RelayServer::MaxClients; ++i)
+    for (int i = 0; i < RelayServer::MaxClients + 2; ++i)
         silent.push_back(std::make_unique<RecordingClient>(relay.serverPort(), loopback(2)));
     const auto answered = [](const std::unique_ptr<RecordingClient> &client) {
         return client->received.startsWith(RelayServer::Banner) || client->closed();
     };
     ASSERT_TRUE(waitUntil([&] { return std::all_of(silent.begin(), silent.end(), answered); }));
-    const auto held =
-        std::count_if(silent.begin(), silent.end(), [](const auto &client) { return !client->closed(); });
-    EXPECT_EQ(held, RelayServer::MaxClientsPerAddress);
+    const auto closed = [&silent] {
+        return std::count_if(silent.begin(), silent.end(), [](const auto &c) { return c->closed(); });
+    };
+    EXPECT_EQ(closed(), 2);
     for (const auto &client : silent)
         if (client->closed())
-            EXPECT_EQ(client->received, "REFUSED: this address holds 4 connections\r\n");
+            EXPECT_EQ(client->received, "REFUSED: this address holds 32 connections\r\n");
     const QStringList log = LogFile().recentLines();
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
                             [](const QString &line) { return line.contains(u"refused 127.0.0.2"); }),
@@ -314,6 +315,7 @@ TEST_F(RelayServerTest, Issue178_SilentConnectionsAndRequestersThatNeverReadKeep
     EXPECT_EQ(gate.started(), 1);
     for (const auto &client : stuck)
         EXPECT_FALSE(client->closed());
+    EXPECT_TRUE(waitUntil([&] { return closed() == 2 + 7; }));
 }
 
 // While every place is taken, a newcomer takes the newest place of an address that holds at least two more
@@ -359,6 +361,47 @@ TEST_F(RelayServerTest, Issue178_AFullRelayMakesRoomForANewAddressFromOneThatHol
     ASSERT_TRUE(waitUntil([&] { return late.closed(); }));
     EXPECT_EQ(late.received, "REFUSED: all 32 places are taken\r\n");
     EXPECT_TRUE(std::none_of(clients.begin(), clients.end(), [](const auto &c) { return c->closed(); }));
+}
+
+// A team behind one address takes every free place; the limit of an address binds only once none is left.
+// Then an address under it takes a place from the one that grew beyond it while places were free, and an
+// address at or beyond the limit is told it gets none (issue 185).
+TEST_F(RelayServerTest, Issue185_OneAddressTakesTheFreePlacesAndTheLimitBindsOnceNoneIsLeft)
+{
+    constexpr int limit = RelayServer::MaxClientsPerAddress;
+    constexpr int team = RelayServer::MaxClients - limit;
+    const struct
+    {
+        int address;
+        int connections;
+        const char *refusal; // none: each gets a place
+    } steps[] = {
+        {2, team, nullptr},
+        {3, limit, nullptr},
+        {3, 1, "REFUSED: this address holds 4 connections\r\n"},
+        {4, limit, nullptr},
+        {4, 1, "REFUSED: this address holds 4 connections\r\n"},
+        {2, 1, "REFUSED: this address holds 24 connections\r\n"},
+    };
+    std::vector<std::unique_ptr<RecordingClient>> placed;
+    for (const auto &step : steps)
+        for (int i = 0; i < step.connections; ++i) {
+            auto client = std::make_unique<RecordingClient>(relay.serverPort(), loopback(step.address));
+            ASSERT_TRUE(waitUntil(
+                [&] { return client->received.startsWith(RelayServer::Banner) || client->closed(); }));
+            ASSERT_EQ(client->received.toStdString(),
+                      step.refusal ? step.refusal : RelayServer::Banner.toStdString())
+                << "connection " << i + 1 << " from 127.0.0." << step.address;
+            if (!step.refusal)
+                placed.push_back(std::move(client));
+        }
+
+    // The four places the newcomer took were the newest of the team's.
+    EXPECT_EQ(relay.clientCount(), RelayServer::MaxClients);
+    const auto closed = [](const auto &client) { return client->closed(); };
+    ASSERT_TRUE(waitUntil([&] { return std::count_if(placed.begin(), placed.end(), closed) == limit; }));
+    for (int i = 0; i < team; ++i)
+        EXPECT_EQ(placed[i]->closed(), i >= team - limit) << i;
 }
 
 // A transfer of an address that has made no progress for the yield time gives way to a new request from that

@@ -234,9 +234,10 @@ TEST(BridgeHelperServer, MisbehavesOnRequest)
     ASSERT_TRUE(silent.client.waitForLine("*OdranStatus=RECEIVING"));
     QThread::msleep(std::max<qint64>(0, 3100 - connected.elapsed()));
     // What the helper wrote before falling silent may still be on its way on a loaded machine: counted once
-    // half a second passes without a line.
+    // half a second passes without a line. A helper that goes on writing fails here instead of hanging.
     qsizetype heard = -1;
-    while (heard != silent.client.lines.size()) {
+    for (int round = 0; heard != silent.client.lines.size(); ++round) {
+        ASSERT_LT(round, 40) << "the helper still writes 20 s after it was to fall silent";
         heard = silent.client.lines.size();
         silent.client.waitUntil([] { return false; }, 500);
     }
