@@ -67,7 +67,6 @@ int64_t LastSectionTime(const TCompetitorInfo &car, int section)
 
 CarPositionEstimator::CarPositionEstimator(const CarPositionInput &input, const Clock &clock)
     : m_input(input)
-    , m_clock(clock)
     , m_now(ToDateTimeValue(clock.now()))
 {
     m_input.TicksPerMs = std::max(m_input.TicksPerMs, 1);

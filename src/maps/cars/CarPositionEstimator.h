@@ -77,7 +77,6 @@ private:
     double cautionSpeed() const;
 
     CarPositionInput m_input;
-    const Clock &m_clock;
     double m_now;
 };
 
