@@ -90,36 +90,17 @@ void ClearSessionModel()
 
 void ResetModelGlobals()
 {
-    LiveCompetitors = {};
-    TeamCar = {};
-    TeamCarIndex = -1;
+    ClearSessionModel();
     LiveSessionInfo = {};
     Track = {};
-    for (TArrayOfScoreboard *order :
-         {&ResultsOrder, &BestTimeOrder, &QualifyingOrder, &NonTowLapOrder, &ProjectedOrder, &LastLapOrder,
-          &TrackOrder, &PitLaneOrder, &TrackAndPitOrder})
-        *order = {};
+    ResultsOrder = {};
+    BestTimeOrder = {};
     ClassLeaders = {};
-    LapOrderTable = {};
-    AnnouncementList = {};
-    TheoreticalBestLap = {};
-    ReferenceLap = {};
-    IdealLap = {};
-    FlagPeriods = {};
-    LapDetails = {};
-    TimelineCrossings = {};
     SectionDefaults = {};
-    LapTemplate = {};
-    TelemetryLog = {};
     TelemetrySourceState = 0;
     CautionLapRanges = {};
     HeatMap = {};
     GraphColors = {};
-    LeaderAverageLapTime = 0;
-    BiggestMoverIndex = -1;
-    NewLapData = false;
-    NewFastLap = false;
-    NewSectionData = false;
     LapsEdited = false;
 
     ResetModelSettings();
