@@ -85,6 +85,27 @@ protected:
         ASSERT_TRUE(office.start(&error)) << error.toStdString();
     }
 
+    // The demo's workbook, copied into the test's folder.
+    QString reportWorkbookCopy()
+    {
+        const QString path = folder.filePath(QStringLiteral("Reports.ods"));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(TT_SOURCE_DIR "/data/demo/LiveExport.ods"), path));
+        return path;
+    }
+
+    // Loads the workbook on the window's Reports page, as the user does; false when it is not loaded within
+    // what a loaded machine needs.
+    static bool loadReportWorkbook(TfrmExcelInterface &window, const QString &path,
+                                   const ScriptedDialogs &dialogs)
+    {
+        window.findChild<QLineEdit *>(QStringLiteral("edtReportWorkbook"))->setText(path);
+        window.findChild<QPushButton *>(QStringLiteral("btnLoadReportWorkbook"))->click();
+        const bool loaded = waitUntil([&] { return window.reportWorkbook().has_value(); }, 120000);
+        EXPECT_TRUE(loaded) << window.windowTitle().toStdString()
+                            << dialogs.texts().join(u'\n').toStdString();
+        return loaded;
+    }
+
     HeadlessOffice office;
     QTemporaryDir folder;
 };
@@ -221,8 +242,7 @@ TEST_F(CalcExportTest, Issue141_LoadAndTheLiveExportFillTheWorkbookThroughTheWin
 // finishes once it runs again.
 TEST_F(CalcExportTest, Issue177_ASlowOfficeFinishesTheReportExportWithoutTheGuiThreadWaiting)
 {
-    const QString path = folder.filePath(QStringLiteral("Reports.ods"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TT_SOURCE_DIR "/data/demo/LiveExport.ods"), path));
+    const QString path = reportWorkbookCopy();
 
     StartExportedCar();
     CompleteExportedLap(1);
@@ -288,8 +308,7 @@ TEST_F(CalcExportTest, Issue177_ASlowOfficeFinishesTheReportExportWithoutTheGuiT
 // last: all four read back from the office, one under the other on one sheet.
 TEST_F(CalcExportTest, ExportAllWritesTheFourReportsBeforeItSaysSo_Issue184)
 {
-    const QString path = folder.filePath(QStringLiteral("Reports.ods"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TT_SOURCE_DIR "/data/demo/LiveExport.ods"), path));
+    const QString path = reportWorkbookCopy();
     StartRankedCars();
     // The program's waits; deadlines a loaded machine meets: this test reads back what was written, not how
     // soon.
@@ -303,10 +322,7 @@ TEST_F(CalcExportTest, ExportAllWritesTheFourReportsBeforeItSaysSo_Issue184)
     UnoCalcBackend backend(options);
     TfrmExcelInterface window(backend);
     window.show();
-    window.findChild<QLineEdit *>(QStringLiteral("edtReportWorkbook"))->setText(path);
-    window.findChild<QPushButton *>(QStringLiteral("btnLoadReportWorkbook"))->click();
-    ASSERT_TRUE(waitUntil([&] { return window.reportWorkbook().has_value(); }, 120000))
-        << window.windowTitle().toStdString() << dialogs.texts().join(u'\n').toStdString();
+    ASSERT_TRUE(loadReportWorkbook(window, path, dialogs));
     window.findChild<QCheckBox *>(QStringLiteral("cbxSn"))->setChecked(true);
     const char *reports[][2] = {{"cbxFastLapSheet", "edtFastLapCell"},
                                 {"cbxtheoreticalSheet", "edtTheoreticalCell"},
@@ -355,8 +371,7 @@ TEST_F(CalcExportTest, ExportAllWritesTheFourReportsBeforeItSaysSo_Issue184)
 // past the call deadline; the window waits for it to answer, and once it does, says so.
 TEST_F(CalcExportTest, OnceTheOfficeAnswersAgainAfterAFailedExportTheCaptionSaysSo_Issue184)
 {
-    const QString path = folder.filePath(QStringLiteral("Reports.ods"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TT_SOURCE_DIR "/data/demo/LiveExport.ods"), path));
+    const QString path = reportWorkbookCopy();
     StartRankedCars();
     // The program's waits and call deadline; the open and the connect get time to spare on a loaded machine.
     UnoCalcOptions options = office.options();
@@ -370,11 +385,8 @@ TEST_F(CalcExportTest, OnceTheOfficeAnswersAgainAfterAFailedExportTheCaptionSays
     UnoCalcBackend backend(options);
     TfrmExcelInterface window(backend);
     window.show();
-    window.findChild<QLineEdit *>(QStringLiteral("edtReportWorkbook"))->setText(path);
     window.findChild<QComboBox *>(QStringLiteral("cbxFastLapSheet"))->setEditText(QStringLiteral("Fast"));
-    window.findChild<QPushButton *>(QStringLiteral("btnLoadReportWorkbook"))->click();
-    ASSERT_TRUE(waitUntil([&] { return window.reportWorkbook().has_value(); }, 120000))
-        << window.windowTitle().toStdString() << dialogs.texts().join(u'\n').toStdString();
+    ASSERT_TRUE(loadReportWorkbook(window, path, dialogs));
 
     const QString waiting = QStringLiteral("Waiting for the office to answer.");
     {
