@@ -140,6 +140,13 @@ void StrategyReportWindow::displayChanged(DisplayChanges changes)
     ReportFrame::displayChanged(changes);
 }
 
+void StrategyReportWindow::sessionCleared()
+{
+    // No refresh writes the table while the session has no cars: the rows go here, the columns stay.
+    m_table.empty();
+    m_model.refresh();
+}
+
 bool StrategyReportWindow::updateTable(ResultTable &)
 {
     return false;

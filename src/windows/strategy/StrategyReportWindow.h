@@ -15,7 +15,7 @@ class TfrmMain;
 // - what a window keeps of the laps between refreshes goes when laps are edited or the session cleared;
 // - refresh only when shown, on F5 and after the window's own commands - never on the display notice; a
 //   docked window whose tab is not the current one does no work, and nothing is rebuilt while the session
-//   has no cars (the grid keeps what it shows);
+//   has no cars (the grid keeps what it shows, except the rows of a session cleared, which go at once);
 // - title clicks sort by the field, with the field sorted by before as second key; the same field again
 //   flips the order; the sort survives refreshes;
 // - "Hide Column" (the column right-clicked, only over the title row), "Reset Columns", "Save layout" (the
@@ -41,7 +41,7 @@ public:
 
     void refresh() final;
     void displayChanged(DisplayChanges changes) override;
-    void sessionCleared() override {}
+    void sessionCleared() override;
 
     // A title click on that field.
     void SelectIndex(const QString &field);
