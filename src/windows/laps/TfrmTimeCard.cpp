@@ -95,8 +95,9 @@ void TfrmTimeCard::displayChanged(DisplayChanges changes)
 
 void TfrmTimeCard::sessionCleared()
 {
-    // The rows stay (no refresh deletes one); the laps of the next session are written afresh.
-    forgetWritten();
+    // No refresh deletes a row: the last session's go with the table, made again for the next session's
+    // track. The cars the card shows stay.
+    dropTable();
     LapWindow::sessionCleared();
 }
 

@@ -118,6 +118,24 @@ TEST_F(TimeCardRefreshTest, EditedLapsAreWrittenAgainByTheNextLiveRefresh)
     EXPECT_EQ(cardText(cardRow(QStringLiteral("12"), 100.0), "Status"), "I");
 }
 
+// Issue 183: no refresh deletes a row, so a card kept the last session's laps after New Session. The
+// clearing drops them; the card's cars stay, and its next refresh writes the next session's laps.
+TEST_F(TimeCardRefreshTest, ASessionClearedDropsTheRowsAndKeepsTheCars_Issue183)
+{
+    addCar(QStringLiteral("12"), 3);
+    card.RefreshTimeCard(QStringLiteral("12"));
+    ASSERT_EQ(card.tableModel().rowCount(), 3);
+
+    ClearSessionModel();
+    Q_EMIT DisplayNotice::program().changed(DisplayChange::SessionCleared);
+    EXPECT_EQ(card.tableModel().rowCount(), 0);
+    EXPECT_EQ(card.CarList, QStringList{"12"});
+
+    addCar(QStringLiteral("12"), 1);
+    card.FormShow(TfrmTimeCard::Show::LiveUpdate);
+    EXPECT_EQ(card.tableModel().rowCount(), 1);
+}
+
 TEST_F(TimeCardRefreshTest, SectionColumnsTakeTheirAlternateNames)
 {
     Track.SectionList[0].Alias = QStringLiteral("Turn 1");
