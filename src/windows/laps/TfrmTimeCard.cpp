@@ -95,8 +95,8 @@ void TfrmTimeCard::displayChanged(DisplayChanges changes)
 
 void TfrmTimeCard::sessionCleared()
 {
-    // No refresh deletes a row: the last session's go with the table, made again for the next session's
-    // track. The cars the card shows stay.
+    // No refresh deletes a row: the last session's go with the table, which the rebuild that follows makes
+    // for the session read and writes its laps of the cars the card shows.
     dropTable();
     LapWindow::sessionCleared();
 }
