@@ -143,7 +143,8 @@ TEST_F(StintReportWindowTest, EditsInsertsAndDeletesKeepTheStintsTableInStep)
 }
 
 // Issue 183: a report writes nothing while the session has no cars, so a cleared session's rows went only
-// with the next session's first car. They go with the clearing; the columns stay.
+// with the next session's first car. They go with the clearing, the columns stay, and a session read in
+// its place shows at once.
 TEST_F(StintReportWindowTest, ASessionClearedEmptiesTheReportAtOnce_Issue183)
 {
     TfrmStintReport *window = open();
@@ -157,6 +158,15 @@ TEST_F(StintReportWindowTest, ASessionClearedEmptiesTheReportAtOnce_Issue183)
     EXPECT_EQ(window->tableModel().columnCount(), columns);
     window->refreshNow();
     EXPECT_EQ(window->tableModel().rowCount(), 0);
+
+    // A session of one stint restored: the model holds it when the windows hear of the clearing.
+    TCompetitorInfo car;
+    car.Number = QStringLiteral("7");
+    car.Class = QStringLiteral("GT");
+    car.Stints = {stint("A", 1, 9, 60, 590)};
+    LiveCompetitors.append(car);
+    Q_EMIT DisplayNotice::program().changed(DisplayChange::SessionCleared);
+    EXPECT_EQ(window->tableModel().rowCount(), 1);
 }
 
 } // namespace
