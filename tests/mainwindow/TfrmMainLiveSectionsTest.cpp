@@ -3,8 +3,8 @@
 #include "mainwindow/LiveSectionsPage.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/ScriptedDialogs.h"
-#include "ui/widgets/StringGridView.h"
 #include "session/OrderTestModel.h"
+#include "ui/widgets/StringGridView.h"
 
 #include <QAction>
 #include <QFile>
