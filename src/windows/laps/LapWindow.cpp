@@ -51,7 +51,9 @@ void LapWindow::refresh()
 {
     // A docked window takes no drops: windows dropped on it would go into the dock host without it.
     setAcceptsDrops(!isDocked());
-    refreshLaps(std::exchange(m_rebuildNext, false) ? Refresh::Rebuild : m_refresh);
+    // A docked window behind another tab does no work: a rebuild it owes waits for its tab.
+    const bool works = !isDocked() || isShownToUser();
+    refreshLaps(works && std::exchange(m_rebuildNext, false) ? Refresh::Rebuild : m_refresh);
 }
 
 void LapWindow::refreshLaps(Refresh) {}

@@ -22,7 +22,7 @@ class TfrmMain;
 // from 1.
 //
 // A refresh writes rows and never deletes one; a cleared session drops the table, which the next refresh
-// makes for the track as it is then. The card remembers what it wrote of each car: a live
+// makes anew for the session read. The card remembers what it wrote of each car: a live
 // refresh (the display pass) writes each car's laps from the one written last, the Refresh command every
 // lap; laps edited after they were completed (LapsEdited) make the next refresh write every lap again.
 //
