@@ -139,6 +139,12 @@ void LiveSectionsPage::RefreshLiveSections()
         Q_EMIT captionWanted(QStringLiteral("Error updateFastestSplits"));
 }
 
+void LiveSectionsPage::sessionCleared()
+{
+    ClearLiveSections(m_live);
+    SetupFastestSplitsColumns();
+}
+
 void LiveSectionsPage::relayout(const std::function<void(const LiveLayoutInputs &)> &step)
 {
     const LiveSectionsOptions options = m_options();

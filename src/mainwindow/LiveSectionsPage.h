@@ -36,6 +36,9 @@ public:
     // One refresh: the rows of the chosen cars, then the best splits (a failure there only sets the caption
     // "Error updateFastestSplits"). Does nothing without track sections.
     void RefreshLiveSections();
+    // The session was cleared: no car row stays, and the best splits keep only their labels (a refresh
+    // writes nothing while the track has no sections).
+    void sessionCleared();
 
     // Column layout; every step ends with the best splits columns rebuilt.
     void SetupLiveSectionsColumns(LiveLayoutSender sender);

@@ -82,6 +82,8 @@ void TfrmMain::createLiveSectionsPage()
         if (changes.testFlag(DisplayChange::TeamCar))
             runGuarded(QStringLiteral("pnlSplitsResize"),
                        [this] { m_neighbours.liveSections->pnlSplitsResize(); });
+        if (changes.testFlag(DisplayChange::SessionCleared))
+            runGuarded(QStringLiteral("LiveSections"), [this] { m_liveSections->sessionCleared(); });
         if (!changes.testFlag(DisplayChange::LiveSections) || !liveSectionsShown())
             return;
         if (!runGuarded(QStringLiteral("RefreshLiveSections"), [this] { m_liveSections->RefreshLiveSections(); }))

@@ -69,7 +69,23 @@ void ClearSessionModel()
                                       &TrackOrder, &PitLaneOrder, &TrackAndPitOrder})
         *order = {};
     ResetSessionInfo();
-    LiveSessionInfo.Values = {};
+    // What the feed and the display counted of the session, which a reset for the next one keeps.
+    TSessionInfo &session = LiveSessionInfo;
+    session.GreenLaps = 0;
+    session.YellowLaps = 0;
+    session.RedLaps = 0;
+    session.PitLaps = 0;
+    session.AverageSpeed = 0.0;
+    session.PitStatus = QChar();
+    session.LeaderNumber.clear();
+    session.LeaderLapsToGo = 0;
+    session.LastCarOnLeadLap = 0;
+    session.ProjectedFinishSeconds = 0.0;
+    session.BestNonTowIndex = 0;
+    session.BestNonTowTime = 0;
+    session.SessionLap = {};
+    session.TelemetryReferenceLap = {};
+    session.Values = {};
     LapOrderTable = {};
     AnnouncementList = {};
     TheoreticalBestLap = {};

@@ -69,10 +69,10 @@ void ClearCompetitors();
 void ResetSessionInfo();
 
 // Empties everything the model holds of a session, so that the next one is read into nothing of the last:
-// the cars with every order list, class and the team car, the session record (its names, series, clock
-// resolution and weather stay), the lap and crossing tables, reference laps, flag periods, race-control
-// announcements and the telemetry logs. The track and the settings stay: the next session's track replaces
-// the track when it comes.
+// the cars with every order list, class and the team car, the session record with its flag and lap counts
+// (its names, series, run type, clock resolution, weather and settings stay), the lap and crossing tables,
+// reference laps, flag periods, race-control announcements and the telemetry logs. The track and the
+// settings stay: the next session's track replaces the track when it comes.
 void ClearSessionModel();
 
 // Puts every model global, the model settings and the display view back to their start-up values

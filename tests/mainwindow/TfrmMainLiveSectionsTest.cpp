@@ -1,12 +1,14 @@
 #include "common/DataFolder.h"
+#include "mainwindow/DisplayPass.h"
 #include "mainwindow/LiveSectionsPage.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/ScriptedDialogs.h"
-#include "ui/widgets/StringGridView.h"
 #include "session/OrderTestModel.h"
+#include "ui/widgets/StringGridView.h"
 
 #include <QAction>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -232,4 +234,52 @@ TEST_F(TfrmMainLiveSectionsTest, ANewTrackRebuildsTheHeaderOrReadsTheLayoutByRes
     EXPECT_EQ(live.title(0), QStringLiteral("Name"));
     EXPECT_EQ(live.columnWidth(0), 77);
     EXPECT_EQ(live.title(1), QStringLiteral("LapSpeed")) << "the speed forms are applied to what was read";
+}
+
+// Issue 183: New Session after a race. The track loses its sections, so no refresh writes the page again:
+// the session-cleared notice leaves no car row, and the best splits only their labels.
+TEST_F(TfrmMainLiveSectionsTest, ASessionClearedLeavesNoCarRowAndOnlyTheBestSplitsLabels_Issue183)
+{
+    TfrmMain window;
+    LiveSectionsPage &page = *window.liveSectionsPage();
+    window.menuItem(QStringLiteral("mnuResetLiveSectionColumns"))->trigger();
+    window.menuItem(QStringLiteral("mnuShowAllLiveSections"))->setChecked(true);
+    ResultsOrder.setLength(1);
+    for (const char *number : {"7", "12"}) {
+        TCompetitorInfo &car = addCar(QString::fromLatin1(number));
+        car.Rank = int32_t(LiveCompetitors.size());
+        ResultsOrder.append(TScoreboard{car.Number, int32_t(LiveCompetitors.size() - 1), 0});
+    }
+    TheoreticalBestLap.LapTime = 61234;
+    TheoreticalBestLap.Sections.setLength(3);
+    for (TSectionTimes &section : TheoreticalBestLap.Sections)
+        section.SectionTime = 20411;
+    SelectDisplayView();
+    page.RefreshLiveSections();
+    const GridModel &live = page.liveModel();
+    const GridModel &splits = page.fastestModel();
+    const auto texts = [](const GridModel &grid) {
+        QStringList cells;
+        for (int row = 1; row < grid.rowCount(); ++row)
+            for (int column = 0; column < grid.columnCount(); ++column)
+                if (!grid.cell(column, row).isEmpty())
+                    cells << grid.cell(column, row);
+        return cells;
+    };
+    ASSERT_TRUE(texts(live).contains(QStringLiteral("12")));
+    const QStringList labels = texts(splits);
+    ASSERT_TRUE(labels.contains(QStringLiteral("OPTIMAL LAP")));
+    ASSERT_GT(labels.filter(QStringLiteral("20.411")).size(), 0);
+    const QStringList titles = live.titles();
+
+    ClearSessionModel();
+    Track.SectionList = {};
+    Q_EMIT DisplayNotice::program().changed(DisplayChange::SessionCleared | DisplayChange::LiveSections);
+    page.RefreshLiveSections();
+    EXPECT_EQ(texts(live), QStringList());
+    EXPECT_EQ(live.rowCount(), 5);
+    EXPECT_EQ(live.titles(), titles) << "the columns stay until the next track comes";
+    const QStringList kept = texts(splits);
+    EXPECT_TRUE(kept.contains(QStringLiteral("OPTIMAL LAP")));
+    EXPECT_EQ(kept.filter(QRegularExpression(QStringLiteral("\\d"))), QStringList()) << "no time stays";
 }

@@ -54,6 +54,15 @@ void PaintLiveRow(GridModel &grid, const LiveRowWrites &writes, const QString &c
     }
 }
 
+void ClearLiveSections(GridModel &grid)
+{
+    constexpr int NewSessionRows = 5;
+    GridUpdate update(grid);
+    grid.setRowCount(NewSessionRows);
+    for (int row = 1; row < NewSessionRows; ++row)
+        grid.clearRow(row);
+}
+
 LiveSectionsRefresh RefreshLiveSections(GridModel &grid, const LiveSectionsContext &context)
 {
     LiveSectionsRefresh result;

@@ -20,6 +20,9 @@ struct LiveSectionsRefresh
     LiveColumns columns;           // the grid's columns as the refresh found them, for the best splits fill
 };
 
+// A new session's grid: the rows below the titles emptied, five of them kept; the columns stay.
+void ClearLiveSections(GridModel &grid);
+
 // One refresh of the live sections grid: the cars chosen by the options in track, projected or results
 // order, one row each; the rows below the last car are emptied and stay. Nothing without track sections.
 LiveSectionsRefresh RefreshLiveSections(GridModel &grid, const LiveSectionsContext &context);

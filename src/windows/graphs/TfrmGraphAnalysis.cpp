@@ -145,6 +145,8 @@ void TfrmGraphAnalysis::sessionCleared()
     m_state.forgetLaps();
     if (!isPrimary())
         ClearAllCars(m_state);
+    // No lap of the next session may come for a while: the chart lets go of the last one's now.
+    requestRefresh();
 }
 
 void TfrmGraphAnalysis::applyRestoredMenu()

@@ -110,7 +110,9 @@ TLapTimes ChooseBaseLap(bool combineQualifying, bool towFilter)
 
 void BestLapAnalysis::clear()
 {
-    m_table.empty();
+    // The table goes with its fields: the next session's track may have other sections.
+    m_table.drop();
+    m_sections.clear();
     m_scans.clear();
     m_log.reset();
 }

@@ -78,7 +78,8 @@ public:
     bool readsTheLogAnew(const BestLapOptions &options, const BestLapLogReader *reader) const;
     // Takes a log read from nothing (BestLapLog::readWhole on a thread of its own) as read through `reader`.
     void adoptLog(BestLapLog &&read, const BestLapLogReader *reader);
-    // The session was cleared: rows, scans and what was read of the database go.
+    // The session was cleared: the table, scans and what was read of the database go; the next computation
+    // makes the table anew for the track as it is then.
     void clear();
     // Laps were edited: the model's laps are scanned again. What was read of the lap log is kept: an edit
     // marks a logged lap's status, which the log's reading does not look at.

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -50,7 +51,9 @@ void LapWindow::refresh()
 {
     // A docked window takes no drops: windows dropped on it would go into the dock host without it.
     setAcceptsDrops(!isDocked());
-    refreshLaps(m_refresh);
+    // A docked window behind another tab does no work: a rebuild it owes waits for its tab.
+    const bool works = !isDocked() || isShownToUser();
+    refreshLaps(works && std::exchange(m_rebuildNext, false) ? Refresh::Rebuild : m_refresh);
 }
 
 void LapWindow::refreshLaps(Refresh) {}
@@ -243,6 +246,8 @@ void LapWindow::applyReportFont(const QFont &font)
 void LapWindow::sessionCleared()
 {
     dropLogRead();
+    // The session read next may run on a track of other sections: the window is made anew for it.
+    m_rebuildNext = true;
     ReportFrame::sessionCleared();
 }
 

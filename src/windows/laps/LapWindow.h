@@ -24,8 +24,9 @@ struct LapOption
 // "detach" switch, the report commands' captions and keys, what a new font does, how the settings are kept.
 //
 // Its refresh is the window's one refresh entry: the window takes drops while it floats, then fills its
-// page in refreshLaps(). The window's own "Refresh" item asks for a rebuild (the result table's structure
-// and the grid's header made again); a display notice, the window shown or an option only refills.
+// page in refreshLaps(). The window's own "Refresh" item and a cleared session ask for a rebuild (the result
+// table's structure and the grid's header made again); a display notice, the window shown or an option only
+// refills.
 //
 // A window that reads a log of the session database whole (the first time, or for another database) reads
 // it on a thread of its own through readLogAside(): a log of a 24-hour race is hundreds of thousands of
@@ -124,7 +125,7 @@ protected:
     void allowRemake() { m_remakes = 0; }
     // Also: rows as high as "Xg", and time columns as wide as "0:00.0000" and 10 pixels, in the new font.
     void applyReportFont(const QFont &font) override;
-    // Also: a log read under way is dropped.
+    // Also: a log read under way is dropped, and the next refresh rebuilds.
     void sessionCleared() override;
 
 private:
@@ -134,6 +135,7 @@ private:
 
     LapWindowRow m_row;
     Refresh m_refresh = Refresh::Refill;
+    bool m_rebuildNext = false; // the session was cleared since the last refresh
     DbReadAside m_logRead;
     std::function<void()> m_adoptRead;
     Refresh m_afterRead = Refresh::Refill; // what a refresh while the log was read asked for

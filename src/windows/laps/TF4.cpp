@@ -170,6 +170,7 @@ void TF4::refreshLaps(Refresh kind)
     BestLapOptions shown = options();
     if (readingTheLogAside(shown, kind))
         return;
+    const bool madeAnew = kind == Refresh::Rebuild || m_analysis.table().fieldCount() == 0;
     const LapAnalysisOutcome outcome = m_analysis.compute(
         shown, kind == Refresh::Rebuild ? BestLapAnalysis::Rebuild : BestLapAnalysis::Refill, m_reader.get());
     if (outcome.reading) {
@@ -181,7 +182,7 @@ void TF4::refreshLaps(Refresh kind)
     if (!acceptOutcome(outcome))
         return;
     // A table made anew keeps the order the header chose.
-    if (kind == Refresh::Rebuild)
+    if (madeAnew)
         applySort(m_sort);
     DisplayResults();
 }

@@ -95,8 +95,9 @@ void TfrmTimeCard::displayChanged(DisplayChanges changes)
 
 void TfrmTimeCard::sessionCleared()
 {
-    // The rows stay (no refresh deletes one); the laps of the next session are written afresh.
-    forgetWritten();
+    // No refresh deletes a row: the last session's go with the table, which the rebuild that follows makes
+    // for the session read and writes its laps of the cars the card shows.
+    dropTable();
     LapWindow::sessionCleared();
 }
 

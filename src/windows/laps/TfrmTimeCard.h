@@ -21,7 +21,8 @@ class TfrmMain;
 // instance made at start-up ("frmTimeCard", Tag -1) never fills its table; the cards of cars are numbered
 // from 1.
 //
-// A refresh writes rows and never deletes one. The card remembers what it wrote of each car: a live
+// A refresh writes rows and never deletes one; a cleared session drops the table, which the next refresh
+// makes anew for the session read. The card remembers what it wrote of each car: a live
 // refresh (the display pass) writes each car's laps from the one written last, the Refresh command every
 // lap; laps edited after they were completed (LapsEdited) make the next refresh write every lap again.
 //

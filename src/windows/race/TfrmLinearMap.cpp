@@ -307,10 +307,19 @@ void TfrmLinearMap::imgGapMapMouseDown(int x, int y)
 
 void TfrmLinearMap::displayChanged(DisplayChanges changes)
 {
+    if (changes.testFlag(DisplayChange::SessionCleared))
+        sessionCleared();
     if (changes.testFlag(DisplayChange::EventDrivenWindows))
         RefreshDisplay();
-    else
-        AnalysisWindow::displayChanged(changes);
+}
+
+void TfrmLinearMap::sessionCleared()
+{
+    // The pass draws nothing while the session has no cars: the last one's markers and hit zones go here.
+    m_image.fill(Qt::transparent);
+    m_hitZones.clear();
+    m_gaps.clear();
+    m_view->update();
 }
 
 void TfrmLinearMap::RefreshDisplay()

@@ -38,6 +38,7 @@ public:
     void RefreshDisplay();
     void refresh() override { RefreshDisplay(); }
     void displayChanged(DisplayChanges changes) override;
+    void sessionCleared() override;
 
     // The commands of the popup menu.
     void setCustomScale();

@@ -140,6 +140,15 @@ void StrategyReportWindow::displayChanged(DisplayChanges changes)
     ReportFrame::displayChanged(changes);
 }
 
+void StrategyReportWindow::sessionCleared()
+{
+    // No refresh writes the table while the session has no cars: the rows go here, the columns stay. A
+    // session read in its place (a restore, a load) is shown at once.
+    m_table.empty();
+    m_model.refresh();
+    requestRefresh();
+}
+
 bool StrategyReportWindow::updateTable(ResultTable &)
 {
     return false;

@@ -13,9 +13,10 @@ class TfrmMain;
 // window's result table through its column set. At a refresh the window brings the shown table up to date
 // in place when it can, else builds it anew; the frame owns what is around it:
 // - what a window keeps of the laps between refreshes goes when laps are edited or the session cleared;
-// - refresh only when shown, on F5 and after the window's own commands - never on the display notice; a
-//   docked window whose tab is not the current one does no work, and nothing is rebuilt while the session
-//   has no cars (the grid keeps what it shows);
+// - refresh only when shown, on F5, after the window's own commands and after a cleared session - never on
+//   another display notice; a docked window whose tab is not the current one does no work, and nothing is
+//   rebuilt while the session has no cars (the grid keeps what it shows, except the rows of a session
+//   cleared, which go at once);
 // - title clicks sort by the field, with the field sorted by before as second key; the same field again
 //   flips the order; the sort survives refreshes;
 // - "Hide Column" (the column right-clicked, only over the title row), "Reset Columns", "Save layout" (the
@@ -41,7 +42,7 @@ public:
 
     void refresh() final;
     void displayChanged(DisplayChanges changes) override;
-    void sessionCleared() override {}
+    void sessionCleared() override;
 
     // A title click on that field.
     void SelectIndex(const QString &field);

@@ -1,5 +1,6 @@
 #include "windows/telemetry/TfrmTelemDisplay.h"
 
+#include "mainwindow/DisplayPass.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/Dialogs.h"
 #include "session/CompetitorRegistry.h"
@@ -81,6 +82,12 @@ TfrmTelemDisplay::TfrmTelemDisplay(TfrmMain *main)
         askMaximum(*gfxRPM, QStringLiteral("Set Maximum RPM"), QStringLiteral("Enter Maximum RPM"));
     });
 
+    // A cleared session takes its car's last readings away: no refresh finds the car to show anything else.
+    connect(&DisplayNotice::program(), &DisplayNotice::changed, this, [this](DisplayChanges changes) {
+        if (changes.testFlag(DisplayChange::SessionCleared))
+            showReadings(TelemCar{m_regNr});
+    });
+
     move(0, 0);
     resize(304, 201);
     m_position = pos();
@@ -109,7 +116,12 @@ void TfrmTelemDisplay::UpdateDisplay()
     const int index = FindCompetitor(m_regNr);
     if (index < 0)
         return;
-    m_car = TelemCarOf(LiveCompetitors[index]);
+    showReadings(TelemCarOf(LiveCompetitors[index]));
+}
+
+void TfrmTelemDisplay::showReadings(const TelemCar &car)
+{
+    m_car = car;
     const GaugeReadings readings = GaugeReadingsOf(m_car.Telemetry);
 
     labP2P->setText(readings.pushToPass.text);

@@ -15,8 +15,9 @@ class TfrmMain;
 
 // A telemetry gauge window: one car's number and push-to-pass on the left, steering, throttle and brake
 // across the top, speed, gear and engine speed below, the window coloured by the car's status. It shows the
-// car of `RegNr`, or, in autoswitch, the first car on track of the results order. It has no timer: the
-// telemetry table's timer calls UpdateDisplay. A floating tool window: it never docks, keeps no settings
+// car of `RegNr`, or, in autoswitch, the first car on track of the results order; a car the session does
+// not hold keeps the readings shown, unless the session was cleared. It has no timer: the telemetry table's
+// timer calls UpdateDisplay. A floating tool window: it never docks, keeps no settings
 // and closing it only hides it; the main window's TelemDisplays list owns it. With Telemetry > "Grouped"
 // checked, dragging it drags the other gauge windows along.
 class TfrmTelemDisplay : public QWidget, public TelemDisplayControl
@@ -47,6 +48,8 @@ protected:
 
 private:
     void AutoSelectCar();
+    // The car's readings on the gauges and the window's status colour.
+    void showReadings(const TelemCar &car);
     void FormActivate();
     void FormClick();
     void askMaximum(CircularGauge &gauge, const QString &caption, const QString &prompt);

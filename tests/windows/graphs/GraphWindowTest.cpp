@@ -274,6 +274,22 @@ TEST_F(GraphWindowTest, ALayoutLoadedDuringARunDrawsTheTemplatesChart_Issue170)
     EXPECT_TRUE(state.tmrUpdate.enabled());
 }
 
+// Issue 183: a chart drew the last session until a lap of the next one came; one hidden meanwhile does so
+// once it is shown.
+TEST_F(GraphWindowTest, ANewSessionEmptiesEveryChartShownOrNot_Issue183)
+{
+    graphs.addGraph();
+    graphs.primary()->show();
+    graphs.graph(0)->hide();
+    for (TfrmGraphAnalysis *window : {graphs.primary(), graphs.graph(0)})
+        window->state().chart.addSeries(SeriesKind::Line).add(1, 61.2);
+    graphs.main->sessionCleared();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(graphs.primary()->state().chart.seriesCount(), 0);
+    graphs.graph(0)->show();
+    EXPECT_EQ(graphs.graph(0)->state().chart.seriesCount(), 0);
+}
+
 TEST_F(GraphWindowTest, ANewSessionClearsTheCarsOfFurtherWindowsOnly)
 {
     graphs.addGraph();

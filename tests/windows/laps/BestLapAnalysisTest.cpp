@@ -180,6 +180,23 @@ TEST_F(BestLapAnalysisTest, NothingToListChecksShowAllCarsAndComputesOnceMore)
     EXPECT_FALSE(compute().checkedShowAll) << "once on, it stays on";
 }
 
+// Issue 183: New Session empties the track's sections with the session; the analysis cleared then makes its
+// table for the track as it is (it read the sections the table was made for, past the end of the list).
+TEST_F(BestLapAnalysisTest, AfterTheSessionIsClearedTheTableIsMadeForTheTrackAsItIs_Issue183)
+{
+    addCar(QStringLiteral("1"), 1, {{30000, 40000, 2000}});
+    ASSERT_TRUE(compute().computed);
+    ASSERT_GE(analysis.table().fieldIndex(u"S1"), 0);
+
+    analysis.clear();
+    ClearSessionModel();
+    Track.SectionList = {};
+    Track.Sections = 0;
+    ASSERT_TRUE(compute().computed);
+    EXPECT_EQ(analysis.table().rowCount(), 0);
+    EXPECT_EQ(analysis.table().fieldIndex(u"S1"), -1);
+}
+
 TEST_F(BestLapAnalysisTest, MetricWeatherIsConverted)
 {
     TCompetitorInfo &car = addCar(QStringLiteral("1"), 1, {{30000, 40000, 2000}});

@@ -118,6 +118,27 @@ TEST_F(TimeCardRefreshTest, EditedLapsAreWrittenAgainByTheNextLiveRefresh)
     EXPECT_EQ(cardText(cardRow(QStringLiteral("12"), 100.0), "Status"), "I");
 }
 
+// Issue 183: no refresh deletes a row, so a card kept the last session's laps after New Session, and added
+// a restored session's to them. The clearing drops them; the card stays on its cars and shows the laps of
+// the session read.
+TEST_F(TimeCardRefreshTest, ASessionClearedOrReadAnewLeavesOnlyItsLaps_Issue183)
+{
+    addCar(QStringLiteral("12"), 3);
+    card.show();
+    card.RefreshTimeCard(QStringLiteral("12"));
+    ASSERT_EQ(card.tableModel().rowCount(), 3);
+
+    ClearSessionModel();
+    Q_EMIT DisplayNotice::program().changed(DisplayChange::SessionCleared);
+    EXPECT_EQ(card.tableModel().rowCount(), 0);
+    EXPECT_EQ(card.CarList, QStringList{"12"});
+
+    // A session of one lap restored: the model holds it when the windows hear of the clearing.
+    addCar(QStringLiteral("12"), 1);
+    Q_EMIT DisplayNotice::program().changed(DisplayChange::SessionCleared);
+    EXPECT_EQ(card.tableModel().rowCount(), 1);
+}
+
 TEST_F(TimeCardRefreshTest, SectionColumnsTakeTheirAlternateNames)
 {
     Track.SectionList[0].Alias = QStringLiteral("Turn 1");

@@ -1,3 +1,4 @@
+#include "mainwindow/DisplayPass.h"
 #include "mainwindow/DisplaySettings.h"
 #include "mainwindow/DockManager.h"
 #include "mainwindow/MainSettingsFolder.h"
@@ -186,4 +187,30 @@ TEST(LinearMapWindowTest, DrawsTheFieldAndNamesTheCarClicked)
         ASSERT_EQ(dialogs.questions().size(), 1);
         EXPECT_EQ(dialogs.questions()[0].text, u"Hit Car 5");
     }
+}
+
+// Issue 183: the pass draws nothing without cars, so after New Session the map kept the last race's
+// markers, and a click on one named its car.
+TEST(LinearMapWindowTest, ASessionClearedTakesTheMarkersAway_Issue183)
+{
+    MainSettingsFolder folder;
+    ScriptedDialogs dialogs;
+    const DialogsScope scope(dialogs);
+    TfrmMain main;
+    main.show();
+    tenCars();
+    TfrmLinearMap *map = openLinearMap(main);
+    ASSERT_TRUE(map);
+    map->RefreshDisplay();
+    ASSERT_FALSE(map->hitZones().isEmpty());
+    const QRect marker = map->hitZones()[4].Zone;
+    ASSERT_TRUE(marker.isValid());
+
+    ClearSessionModel();
+    Q_EMIT DisplayNotice::program().changed(DisplayChange::SessionCleared);
+    map->RefreshDisplay();
+    EXPECT_EQ(map->image().pixelColor(marker.topRight()).alpha(), 0);
+    EXPECT_TRUE(map->hitZones().isEmpty());
+    map->imgGapMapMouseDown(marker.center().x(), marker.center().y());
+    EXPECT_TRUE(dialogs.questions().isEmpty());
 }

@@ -1,4 +1,5 @@
 #include "StintFixture.h"
+#include "mainwindow/DisplayPass.h"
 #include "mainwindow/MainSettingsFolder.h"
 #include "mainwindow/PopUpCommands.h"
 #include "mainwindow/TfrmMain.h"
@@ -139,6 +140,33 @@ TEST_F(StintReportWindowTest, EditsInsertsAndDeletesKeepTheStintsTableInStep)
     window->DeleteStint();
     EXPECT_EQ(LiveCompetitors[0].Stints.size(), 3);
     EXPECT_EQ(savedStints(), (QStringList{"Dana", "C", "Eve"}));
+}
+
+// Issue 183: a report writes nothing while the session has no cars, so a cleared session's rows went only
+// with the next session's first car. They go with the clearing, the columns stay, and a session read in
+// its place shows at once.
+TEST_F(StintReportWindowTest, ASessionClearedEmptiesTheReportAtOnce_Issue183)
+{
+    TfrmStintReport *window = open();
+    ASSERT_TRUE(window);
+    ASSERT_EQ(window->tableModel().rowCount(), 3);
+    const int columns = window->tableModel().columnCount();
+
+    ClearSessionModel();
+    Q_EMIT DisplayNotice::program().changed(DisplayChange::SessionCleared);
+    EXPECT_EQ(window->tableModel().rowCount(), 0);
+    EXPECT_EQ(window->tableModel().columnCount(), columns);
+    window->refreshNow();
+    EXPECT_EQ(window->tableModel().rowCount(), 0);
+
+    // A session of one stint restored: the model holds it when the windows hear of the clearing.
+    TCompetitorInfo car;
+    car.Number = QStringLiteral("7");
+    car.Class = QStringLiteral("GT");
+    car.Stints = {stint("A", 1, 9, 60, 590)};
+    LiveCompetitors.append(car);
+    Q_EMIT DisplayNotice::program().changed(DisplayChange::SessionCleared);
+    EXPECT_EQ(window->tableModel().rowCount(), 1);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "TelemFixture.h"
+#include "mainwindow/DisplayPass.h"
 #include "mainwindow/MainSettingsFolder.h"
 #include "mainwindow/TelemetryCommands.h"
 #include "mainwindow/TfrmMain.h"
@@ -180,6 +181,23 @@ TEST_F(TelemDisplayTest, ReadingsAndStatusColourOfARefresh)
     LiveCompetitors[0].Status.clear();
     window->UpdateDisplay();
     EXPECT_EQ(window->color(), clNavy);
+}
+
+// Issue 183: a gauge on a car the session does not hold keeps its readings, so after New Session it showed
+// the last session's.
+TEST_F(TelemDisplayTest, ACarNoLongerInTheSessionReadsNothing_Issue183)
+{
+    TfrmTelemDisplay *window = addDisplay(QStringLiteral("7"));
+    window->UpdateDisplay();
+    ASSERT_EQ(dial(*window, "gfxSpeed").value().reading(), 150);
+
+    ClearSessionModel();
+    Q_EMIT DisplayNotice::program().changed(DisplayChange::SessionCleared);
+    window->UpdateDisplay();
+    EXPECT_EQ(dial(*window, "gfxSpeed").value().reading(), 0);
+    EXPECT_EQ(dial(*window, "gfxRPM").value().reading(), 0);
+    EXPECT_EQ(text(*window, "labGear"), u"0");
+    EXPECT_EQ(window->Car().Number, u"7") << "the gauge stays on its car";
 }
 
 TEST_F(TelemDisplayTest, ResizingLaysThePanelOutAndShowsTheSize)

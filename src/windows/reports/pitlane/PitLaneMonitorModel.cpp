@@ -242,6 +242,13 @@ void PitLaneMonitorModel::optionsCaption()
         Caption += QStringLiteral(" - Exclude Other Classes");
 }
 
+void PitLaneMonitorModel::clear()
+{
+    PitLaneCars.clear();
+    FrozenCars.clear();
+    optionsCaption();
+}
+
 void PitLaneMonitorModel::hideCar(const QString &number)
 {
     if (!HiddenCars.contains(number))

@@ -86,6 +86,10 @@ public:
     void optionsCaption();
     bool hasFrozenEntries() const { return FrozenCars.size() > 1; }
 
+    // The session was cleared: both lists go, paused or not, and the caption is the plain one. The freeze
+    // reference drops itself at the next refresh, which finds no lap entry.
+    void clear();
+
     // Hides the car from both lists (the live list at the next rebuild); Undo shows every car again.
     void hideCar(const QString &number);
     void undo();

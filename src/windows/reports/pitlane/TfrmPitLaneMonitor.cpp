@@ -216,6 +216,14 @@ void TfrmPitLaneMonitor::refresh()
     showCaption();
 }
 
+void TfrmPitLaneMonitor::sessionCleared()
+{
+    m_model.clear();
+    SetupColumns();
+    FillGrid();
+    showCaption();
+}
+
 void TfrmPitLaneMonitor::refreshFromItem()
 {
     SetupColumns();

@@ -24,7 +24,8 @@ public:
     QTimer &updateTimer() { return m_timer; }
 
     void refresh() override;
-    void sessionCleared() override {}
+    // The lists go at once: the timer's refresh keeps a paused list and a frozen one.
+    void sessionCleared() override;
 
     // The column set again from the column file (or the default set with `reset`).
     void SetupColumns(bool reset = false);

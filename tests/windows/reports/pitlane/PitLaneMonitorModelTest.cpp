@@ -170,6 +170,28 @@ TEST_F(PitLaneModelTest, FreezesTheCrossingOrderOnlyUnderYellow)
     EXPECT_EQ(model.FrozenCars[2].Position, 3) << "skipped crossings keep their places";
 }
 
+// Issue 183: a cleared session drops the freeze reference, but the refresh kept the frozen list, and a
+// paused monitor its live one.
+TEST_F(PitLaneModelTest, ASessionClearedEmptiesBothListsPausedOrNot_Issue183)
+{
+    addCar(QStringLiteral("7"), 1, 100);
+    inPitLane(QStringLiteral("7"));
+    crossings({"7"});
+    LiveSessionInfo.TrackStatus = QStringLiteral("Y");
+    PitLaneMonitorModel model;
+    model.refresh();
+    ASSERT_EQ(numbers(model.FrozenCars), QStringList{"7"});
+    model.options.pause = true;
+
+    ClearSessionModel();
+    model.clear();
+    model.refresh();
+    EXPECT_TRUE(numbers(model.PitLaneCars).isEmpty());
+    EXPECT_TRUE(numbers(model.FrozenCars).isEmpty());
+    EXPECT_EQ(model.Caption, u"PAUSED - Pit Lane Monitor");
+    EXPECT_EQ(model.FreezeLap, -1);
+}
+
 TEST_F(PitLaneModelTest, AFreezeTurnsStoppedTimedRefreshesBackOn)
 {
     crossings({"7"});
