@@ -6,7 +6,7 @@
 
 // The archive Package and Send builds for support: crash reports, settings, layouts and debug files, and
 // the raw feed logs the user picks. It carries no secrets: RemoteSupport.ini is left out and every INI file
-// goes in as a copy with its passwords, secrets and keys blanked.
+// goes in as a copy with its passwords, secrets, keys and tickets blanked.
 
 // "<data folder><team>_<yyyy-MM-dd_HHmmss>_<program name>_debugfiles.zip"
 QString DiagnosticArchiveName(const QString &dataFolder, const QString &teamName, const QString &programFile,

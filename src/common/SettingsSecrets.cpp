@@ -8,6 +8,7 @@ bool isSecretName(const QString &name)
 {
     return name.contains(QStringLiteral("password"), Qt::CaseInsensitive) ||
            name.contains(QStringLiteral("secret"), Qt::CaseInsensitive) ||
+           name.contains(QStringLiteral("ticket"), Qt::CaseInsensitive) ||
            name.endsWith(QStringLiteral("key"), Qt::CaseInsensitive);
 }
 

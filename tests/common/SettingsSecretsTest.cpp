@@ -12,11 +12,13 @@ TEST(SettingsSecrets, SecretValuesAndTheEncryptionSectionAreEmptied)
         "[FTP]\r\nHost=ftp.example.com\r\nPassword=hunter2\r\nUserPassword = x\r\n"
         "[Upload]\r\nApiKey=abc\r\nKeyboard=on\r\nClientSecret=s\r\n;Password=kept comment\r\n"
         "[Encryption]\r\nSeed=1234\r\nMode=AES\r\n[Colors]\r\nBack=\xe9\r\nLast=1\r\n"
+        "[RemoteSupport]\r\nHost=h\r\nTicketServer=h:7655\r\nTicketId=5A5A\r\nTicketIssued=2026-12-18\r\n"
         "[FTP]\r\nPassword=repeated section\r\n";
     const QByteArray expected = "Password=\n"
                                 "[FTP]\nHost=ftp.example.com\nPassword=\nUserPassword=\n"
                                 "[Upload]\nApiKey=\nKeyboard=on\nClientSecret=\n;Password=kept comment\n"
                                 "[Encryption]\nSeed=\nMode=\n[Colors]\nBack=\xc3\xa9\nLast=1\n"
+                                "[RemoteSupport]\nHost=h\nTicketServer=\nTicketId=\nTicketIssued=\n"
                                 "[FTP]\nPassword=\n";
     EXPECT_EQ(SettingsWithoutSecrets(ini), expected);
     // Nothing to empty: the file leaves as it is, line ends and a last line without one kept.
