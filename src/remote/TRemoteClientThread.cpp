@@ -29,6 +29,8 @@ void TRemoteClientThread::halt()
 
 void TRemoteClientThread::run()
 {
+    // Read here, not at the start: the main thread never waits on the file.
+    FOwner.m_tickets.open(m_target.ticketFile);
     while (!halting()) {
         FOwner.Status(QStringLiteral("Connecting to ") + m_target.host);
         std::unique_ptr<RemoteConnection> conn;
@@ -168,15 +170,15 @@ void TRemoteClientThread::RunSession(RemoteConnection &conn)
     conn.setKeepAlive();
     auto session = std::make_shared<TRemoteSession>(&conn, RemoteRole::Client);
     const QString server = m_target.host + u':' + QString::number(m_target.port);
-    RemoteTicket ticket = FOwner.HeldTicket(server);
+    RemoteTicket ticket = FOwner.m_tickets.held(server);
     try {
         ClientHandshake(*session, m_target.host, m_target.clientName, m_target.options, &ticket);
     } catch (...) {
-        FOwner.HoldTicket(server, ticket);
+        FOwner.m_tickets.hold(server, ticket);
         session->Detach();
         throw;
     }
-    FOwner.HoldTicket(server, ticket);
+    FOwner.m_tickets.hold(server, ticket);
     FOwner.AddSession(session);
     m_sessionStart = m_target.clock();
     FOwner.Status(QStringLiteral("Connected"));

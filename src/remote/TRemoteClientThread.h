@@ -21,7 +21,8 @@ class TRemoteCore;
 // DayFailedOpenings within a day. Sessions that end before they lasted are logged, and shown once they
 // repeat. A refusal from the server is logged and shown with when the next attempt comes; its wait is taken
 // only up to RemoteRefused::MaxToldWaitMs, since an impostor can refuse as well. The ticket each session
-// gives is kept by the core and shown in the next opening to the same server.
+// gives is kept by the core, in the target's ticket file too, and shown in the next opening to the same
+// server, also by a client started again.
 class TRemoteClientThread : public QThread
 {
     Q_OBJECT
@@ -41,6 +42,8 @@ public:
         int reconnectMs = 5000;
         // Monotonic milliseconds that waits and sessions are timed by.
         std::function<qint64()> clock;
+        // The settings file that keeps the ticket across runs of the program; none keeps it in memory only.
+        QString ticketFile;
     };
 
     TRemoteClientThread(TRemoteCore &owner, Target target);

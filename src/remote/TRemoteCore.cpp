@@ -32,6 +32,7 @@ QString defaultClientName()
 TRemoteCore::TRemoteCore(QObject *parent)
     : QObject(parent)
     , m_clientName(defaultClientName())
+    , m_tickets([this](const QString &text) { Log(text); })
     , m_life(std::make_shared<TRemoteLife>())
 {
     m_dayWatch.setInterval(DayWatchMs);
@@ -73,19 +74,6 @@ void TRemoteCore::setAllowedFolders(const QStringList &folders)
     const QStringList canonical = CanonicalFolders(folders);
     QMutexLocker lock(&m_folderLock);
     m_allowedFolders = canonical;
-}
-
-RemoteTicket TRemoteCore::HeldTicket(const QString &server) const
-{
-    QMutexLocker lock(&m_ticketLock);
-    return server == m_ticketServer ? m_ticket : RemoteTicket();
-}
-
-void TRemoteCore::HoldTicket(const QString &server, const RemoteTicket &ticket)
-{
-    QMutexLocker lock(&m_ticketLock);
-    m_ticketServer = server;
-    m_ticket = ticket;
 }
 
 void TRemoteCore::CheckSecret() const
@@ -135,7 +123,7 @@ void TRemoteCore::StartClient()
     DoStarted();
     m_clientThread = std::make_unique<TRemoteClientThread>(
         *this, TRemoteClientThread::Target{m_serverHost, m_port, m_clientName, m_linkOptions,
-                                           m_waits.reconnectMs, m_clock});
+                                           m_waits.reconnectMs, m_clock, m_ticketFile});
     m_clientThread->start();
 }
 

@@ -6,6 +6,7 @@
 #include "RemoteProofThrottle.h"
 #include "RemoteProtocol.h"
 #include "RemoteTcpServer.h"
+#include "RemoteTicketStore.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -131,6 +132,10 @@ public:
     QStringList AllowedFolders() const;
     void setAllowedFolders(const QStringList &folders);
     void setWaits(const TRemoteWaits &waits) { m_waits = waits; }
+    // Client: the owner-only settings file that keeps the ticket of the last session from one run of the
+    // program to the next, read and written by the client thread from the next start; none keeps it in
+    // memory only.
+    void setTicketFile(const QString &fileName) { m_ticketFile = fileName; }
     // The monotonic milliseconds failed proofs, dialog reports and the client's waits and sessions are timed
     // by, from the next start; a steady clock unless set (tests set their own).
     void setClock(std::function<qint64()> clock) { m_givenClock = std::move(clock); }
@@ -296,10 +301,6 @@ private:
         bool DialogsDropped = false;
     };
 
-    // Client, any thread: the ticket the last session with `server` ("host:port") gave, and keeping it.
-    RemoteTicket HeldTicket(const QString &server) const;
-    void HoldTicket(const QString &server, const RemoteTicket &ticket);
-
     void CheckSecret() const;
     // The clock of the run that starts: the one given, else a steady one.
     void StartClock();
@@ -362,10 +363,10 @@ private:
     std::function<qint64()> m_givenClock;
     std::function<qint64()> m_clock;
     std::unique_ptr<RemoteProofThrottle> m_throttle;
-    // Client: the ticket of the last session and the server it came from, in memory only, across starts.
-    mutable QMutex m_ticketLock;
-    QString m_ticketServer;
-    RemoteTicket m_ticket;
+    QString m_ticketFile;
+    // Client: the ticket of the last session and the server it came from, across starts and, in
+    // m_ticketFile, across runs of the program.
+    RemoteTicketStore m_tickets;
     // Asks the throttle whether the day's budget has room again while the status says it has none.
     QTimer m_dayWatch;
     std::unique_ptr<TTlsServerCreds> m_tlsCreds;

@@ -1,4 +1,8 @@
 #include "RemoteCoreFixture.h"
+#include "remote/RemoteSupportFile.h"
+#include "support/TestFiles.h"
+
+#include <sys/stat.h>
 
 // Someone who can reach the support server's port but knows no secret guesses from ever new addresses.
 
@@ -51,6 +55,39 @@ QString ownerOpensFrom(const QString &source, quint16 port, RemoteTicket &ticket
                         linkOptions(false, rcTls), &ticket);
     });
 }
+
+// A run of a client program: a core of its own that reads and keeps its ticket in the settings file `file`,
+// started at once, and what it reported.
+struct ClientRun
+{
+    CoreEvents events;
+    TestRemoteCore core;
+
+    ClientRun(quint16 port, const QString &file)
+    {
+        events.attach(core);
+        core.setPort(port);
+        core.setSecret(SecretWatch::TestSecret);
+        core.setServerHost(QStringLiteral("127.0.0.1"));
+        core.setEncrypt(false);
+        core.setWaits(TRemoteWaits{RemoteProtocol::OpeningWaitMs, 200});
+        core.setTicketFile(file);
+        core.StartClient();
+    }
+    bool connected() const { return events.statuses.contains(QStringLiteral("Connected")); }
+    bool refused() const
+    {
+        return std::any_of(events.statuses.cbegin(), events.statuses.cend(), [](const QString &status) {
+            return status.startsWith(u"Refused by the server: too many wrong secrets came from new clients");
+        });
+    }
+    // Waits until the run got in or was refused; gives whether it got in.
+    bool getsIn() const
+    {
+        EXPECT_TRUE(PumpUntil([this] { return connected() || refused(); }));
+        return connected();
+    }
+};
 
 // The lines that start with `start`.
 qsizetype countStarting(const QStringList &lines, const QString &start)
@@ -219,4 +256,74 @@ TEST_F(RemoteCoreTest, TheDaysBudgetIsToldOnceAndTheMenuShowsListeningAgainOnceI
     ASSERT_TRUE(PumpUntil([&] { return failedLines() == checked; }));
     EXPECT_EQ(countStarting(serverEvents.logs, dayLine), 1);
     EXPECT_EQ(serverEvents.statuses, (QStringList{listening, refusing, listening}));
+}
+
+// The client kept its ticket in memory only: a client program started again, while strangers had spent the
+// budget, was refused with them for up to a day.
+TEST_F(RemoteCoreTest, AClientStartedAgainGetsInWithTheTicketItsLastRunKept_Issue185)
+{
+    using RemoteSupportFile::KeptTicket;
+    auto now = std::make_shared<std::atomic<qint64>>(0);
+    server.setClock([now] { return now->load(); });
+    server.setEncrypt(false);
+    ASSERT_NO_THROW(startServer());
+    const QString file = folder.filePath(QStringLiteral("RemoteSupport.ini"));
+    const QByteArray secretLine = "Secret=" + SecretWatch::TestSecret.toUtf8() + '\n';
+    WriteFileBytes(file, "[RemoteSupport]\nHost=127.0.0.1\n" + secretLine);
+    int address = 0;
+    QJsonObject refusal;
+    const auto strangersSpendTheBudget = [&] {
+        return guessUntilRefused(address, port, refusal, RemoteProofThrottle::MinuteBudget) ==
+               RemoteProofThrottle::MinuteBudget;
+    };
+
+    auto run = std::make_unique<ClientRun>(port, file);
+    ASSERT_TRUE(run->getsIn());
+    const std::optional<KeptTicket> first = RemoteSupportFile::ReadTicket(file);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->server, QStringLiteral("127.0.0.1:%1").arg(port));
+    EXPECT_TRUE(FileBytes(file).contains(secretLine));
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    // The program ends and is started again once strangers have spent the budget: it shows the ticket its
+    // last run kept and keeps the one of its session.
+    run.reset();
+    ASSERT_TRUE(strangersSpendTheBudget());
+    run = std::make_unique<ClientRun>(port, file);
+    EXPECT_TRUE(run->getsIn()) << run->events.statuses.join(QStringLiteral("; ")).toStdString();
+    const std::optional<KeptTicket> second = RemoteSupportFile::ReadTicket(file);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second->ticket.id, first->ticket.id);
+    run.reset();
+
+    // A ticket past its day is not shown, though this server still holds it, and leaves the file.
+    KeptTicket stale = *second;
+    stale.issued = QDateTime::currentDateTimeUtc().addSecs(-RemoteProofThrottle::TicketMs / 1000 - 60);
+    RemoteSupportFile::WriteTicket(file, stale);
+    run = std::make_unique<ClientRun>(port, file);
+    EXPECT_FALSE(run->getsIn());
+    EXPECT_FALSE(RemoteSupportFile::ReadTicket(file));
+    EXPECT_TRUE(FileBytes(file).contains(secretLine));
+    run.reset();
+
+    // One the server no longer holds, as it was started again, is refused and leaves the file too.
+    RemoteSupportFile::WriteTicket(file, *second);
+    server.Stop();
+    ASSERT_NO_THROW(startServer());
+    ASSERT_TRUE(strangersSpendTheBudget());
+    run = std::make_unique<ClientRun>(port, file);
+    EXPECT_FALSE(run->getsIn());
+    EXPECT_FALSE(RemoteSupportFile::ReadTicket(file));
+    run.reset();
+
+    // No log line or status told a ticket.
+    for (const QString &text : SecretWatch::seen())
+        for (const KeptTicket &kept : {*first, *second})
+            for (const QByteArray &part : {kept.ticket.id, kept.ticket.key})
+                EXPECT_FALSE(text.contains(QString::fromLatin1(part.toHex()), Qt::CaseInsensitive))
+                    << text.toStdString();
 }

@@ -5,21 +5,20 @@
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/TextLog.h"
+#include "remote/RemoteSupportFile.h"
 #include "remote/widgets/TRemoteSupport.h"
 
 #include <QAction>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 
 namespace {
 
-const QString Section = QStringLiteral("RemoteSupport");
+using RemoteSupportFile::Section;
 const QString Title = QStringLiteral("Remote Support");
 constexpr int DefaultPort = 7655;
-constexpr auto OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 int tagOf(const QAction *action)
 {
@@ -61,6 +60,7 @@ void RemoteSupportMenu::InitRemoteSupport()
     m_support.setSecret(settings.readString(Section, QStringLiteral("Secret")));
     m_support.setServerHost(settings.readString(Section, QStringLiteral("Host")));
     m_support.setClientName(settings.readString(Section, QStringLiteral("Name"), m_support.ClientName()));
+    m_support.setTicketFile(settingsFileName());
     m_support.setSettingsFiles({m_main.mainSettingsFile()});
     m_support.setAllowedFolders({DataFolder, QDir::homePath()});
     m_support.setMainForm(&m_main);
@@ -176,25 +176,12 @@ bool RemoteSupportMenu::askStartSettings(bool asClient)
 
 void RemoteSupportMenu::saveSettings() const
 {
-    const QString fileName = settingsFileName();
-    // The file holds the secret: it is made readable by its owner alone before the secret goes in, and
-    // replacing it keeps that.
-    if (!QFileInfo::exists(fileName)) {
-        QFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly))
-            throw RemoteError(QStringLiteral("cannot write ") + fileName + QStringLiteral(": ") +
-                              file.errorString());
-    }
-    QFile::setPermissions(fileName, OwnerOnly);
-    IniFile settings(fileName, IniFile::Mode::InMemory);
-    settings.writeInteger(Section, QStringLiteral("Port"), m_support.Port());
-    settings.writeString(Section, QStringLiteral("Secret"), m_support.Secret());
-    settings.writeString(Section, QStringLiteral("Host"), m_support.ServerHost());
-    settings.writeString(Section, QStringLiteral("Name"), m_support.ClientName());
-    if (!settings.flush())
-        throw RemoteError(QStringLiteral("cannot write ") + fileName + QStringLiteral(": ") +
-                          settings.errorString());
-    QFile::setPermissions(fileName, OwnerOnly);
+    RemoteSupportFile::Update(settingsFileName(), [this](IniFile &settings) {
+        settings.writeInteger(Section, QStringLiteral("Port"), m_support.Port());
+        settings.writeString(Section, QStringLiteral("Secret"), m_support.Secret());
+        settings.writeString(Section, QStringLiteral("Host"), m_support.ServerHost());
+        settings.writeString(Section, QStringLiteral("Name"), m_support.ClientName());
+    });
 }
 
 void RemoteSupportMenu::RemoteSupportMenuClick(int tag)
@@ -209,6 +196,8 @@ void RemoteSupportMenu::RemoteSupportMenuClick(int tag)
         case ClientTag:
             if (!askStartSettings(tag == ClientTag))
                 return;
+            // Stopped first: a client thread may be keeping its ticket in the same file.
+            m_support.Stop();
             saveSettings();
             m_support.setMirroring(tag == ServerTag);
             if (tag == ServerTag)

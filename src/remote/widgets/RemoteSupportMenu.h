@@ -14,7 +14,8 @@ class TRemoteSupport;
 // tag each carries as data), the submenu's caption showing the link's status, a disabled "Remote clients: n"
 // item at the end of the menu bar while the program is the support server, and the settings a pull brings
 // loaded, as the supporter confirms before a pull. The port, secret, host and name are kept in
-// "RemoteSupport.ini" in the data folder, which only its owner may read since it holds the secret.
+// "RemoteSupport.ini" in the data folder, which only its owner may read since it holds the secret; the
+// client keeps its ticket there too.
 class RemoteSupportMenu : public QObject, public RemoteSupportHooks
 {
     Q_OBJECT

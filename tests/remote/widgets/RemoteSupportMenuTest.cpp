@@ -7,6 +7,7 @@
 #include "platform/TextLog.h"
 #include "remote/RemoteClientProcess.h"
 #include "remote/RemoteCoreFixture.h"
+#include "remote/RemoteSupportFile.h"
 #include "remote/widgets/TRemoteSupport.h"
 #include "support/TestFiles.h"
 
@@ -323,4 +324,44 @@ TEST_F(RemoteSupportMenuTest, ARefusedClientsMenuAndLogNameTheRefusalAndTheNextA
     })) << LogFile().recentLines().join(u'\n').toStdString();
     menu.Stop();
     server.Stop();
+}
+
+// The client kept its ticket in memory only, so the program started again showed none.
+TEST_F(RemoteSupportMenuTest, TheClientKeepsItsTicketBesideTheSecret_Issue185)
+{
+    TestRemoteCore server;
+    server.setPort(port);
+    server.setSecret(SecretWatch::TestSecret);
+    ASSERT_NO_THROW(server.StartServer());
+    saveRemoteSettings(SecretWatch::TestSecret, QStringLiteral("127.0.0.1"));
+    const QString file = RemoteSupportMenu::settingsFileName();
+    // The last run's ticket, which this run of the server does not hold.
+    const RemoteSupportFile::KeptTicket last{
+        QStringLiteral("127.0.0.1:%1").arg(port),
+        RemoteTicket{QByteArray(RemoteProtocol::TicketIdBytes, '\x5a'), QByteArray(32, '\xc3')},
+        QDateTime::currentDateTimeUtc()};
+    RemoteSupportFile::WriteTicket(file, last);
+
+    menu.InitRemoteSupport();
+    menu.item(RemoteSupportMenu::ClientTag)->trigger();
+    // The start saves the settings, the ticket kept; the session's then takes its place.
+    std::optional<RemoteSupportFile::KeptTicket> kept;
+    ASSERT_TRUE(PumpUntil([&] {
+        kept = RemoteSupportFile::ReadTicket(file);
+        return kept && kept->ticket.id != last.ticket.id;
+    }));
+    const QByteArray bytes = FileBytes(file);
+    EXPECT_TRUE(bytes.contains(QByteArray("Secret=" + SecretWatch::TestSecret.toUtf8())))
+        << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains(QStringLiteral("Port=%1").arg(port).toUtf8())) << bytes.toStdString();
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    menu.Stop();
+    for (const QString &line : LogFile().recentLines())
+        for (const QByteArray &part : {kept->ticket.id, kept->ticket.key})
+            EXPECT_FALSE(line.contains(QString::fromLatin1(part.toHex()), Qt::CaseInsensitive))
+                << line.toStdString();
 }
