@@ -5,7 +5,9 @@
 #include "support/WaitUntil.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <future>
 #include <gtest/gtest.h>
 
 namespace {
@@ -257,6 +259,47 @@ TEST_F(SharedOfficeTest, AHungOfficeCostsOneDeadlineThenEveryCallFailsAtOnceUnti
     patient.put(again, 2, 2, qint32(7));
     EXPECT_EQ(patient.text(again, 2, 2), QStringLiteral("7"));
     EXPECT_THROW(patient.text(laps, 1, 1), SpreadsheetError); // a handle of the lost connection
+}
+
+// A connection given up on may still be letting go of the office, on its own thread, when the program
+// connects again; the runtime hands the office's objects to this process over the connection holding them
+// already, so the new one was handed the old one's, held none of its own and closed itself at once: the
+// reconnect after a hung office failed as "the office went away". It now waits for the old one to let go.
+TEST_F(SharedOfficeTest, AReconnectWaitsForTheConnectionGivenUpOnToLetGo)
+{
+    UnoCalcBackend patient(office->options());
+    patient.connect();
+    // Work that holds the connection in the program's own hands past its call's deadline, until let go.
+    std::promise<void> letGo;
+    const std::shared_future<void> held = letGo.get_future().share();
+    auto holding = qScopeGuard([&] { letGo.set_value(); });
+    UnoCalcOptions options = office->options();
+    options.callDeadline = 200ms;
+    options.connectWait = 0ms;
+    UnoCalcBackend backend(options);
+    std::optional<std::optional<SpreadsheetBackend::WorkFailure>> ended;
+    backend.submit(
+        QStringLiteral("Hold"),
+        [held](SpreadsheetBackend &office) {
+            office.workbookCount();
+            held.wait();
+        },
+        [&](const std::optional<SpreadsheetBackend::WorkFailure> &failure) { ended = failure; });
+    ASSERT_TRUE(waitUntil([&] { return ended.has_value(); }, 30000));
+    ASSERT_TRUE(*ended) << "the work was not given up on";
+    EXPECT_FALSE(patient.isConnected());
+
+    const QString waiting = QStringLiteral("Waiting for the office to answer.");
+    EXPECT_THROW(backend.connect(), SpreadsheetPending);
+    // While the old connection is held the reconnect waits: it neither fails nor links.
+    ASSERT_FALSE(waitUntil([&] { return backend.unreachable() != waiting; }, 2000))
+        << backend.unreachable().toStdString();
+    holding.dismiss();
+    letGo.set_value();
+    ASSERT_TRUE(waitUntil([&] { return backend.unreachable().isEmpty(); }, 60000))
+        << backend.unreachable().toStdString();
+    EXPECT_TRUE(patient.isConnected());
+    EXPECT_NO_THROW(patient.workbookCount());
 }
 
 // Issue 171: the program waits for a hung office no longer than the answer wait; what the office then does
