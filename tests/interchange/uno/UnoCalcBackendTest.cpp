@@ -227,7 +227,7 @@ TEST_F(SharedOfficeTest, AHungOfficeCostsOneDeadlineThenEveryCallFailsAtOnceUnti
     LogFile().clearRecentLines();
     {
         Thaw thaw{office};
-        office->suspend();
+        ASSERT_TRUE(office->suspend());
         auto start = Clock::now();
         EXPECT_THROW(backend.put(laps, 2, 2, qint32(1)), SpreadsheetError);
         const auto hung = Clock::now() - start;
@@ -321,7 +321,7 @@ TEST_F(SharedOfficeTest, AHungOfficeHoldsTheCallerOnlyForTheAnswerWaitAndGoesOnO
     ASSERT_TRUE(backend.isConnected());
     {
         Thaw thaw{office};
-        office->suspend();
+        ASSERT_TRUE(office->suspend());
         const auto start = Clock::now();
         EXPECT_THROW(backend.put(laps, 3, 2, qint32(5)), SpreadsheetPending);
         EXPECT_THROW(backend.text(laps, 3, 2), SpreadsheetPending);
@@ -357,7 +357,7 @@ TEST_F(SharedOfficeTest, SubmittedWorkWaitsEachCallsOwnDeadlineAndFailsOnlyPastI
     };
     {
         Thaw thaw{office};
-        office->suspend();
+        ASSERT_TRUE(office->suspend());
         const auto start = Clock::now();
         submitPut(9);
         EXPECT_LT(Clock::now() - start, 200ms);
@@ -369,7 +369,7 @@ TEST_F(SharedOfficeTest, SubmittedWorkWaitsEachCallsOwnDeadlineAndFailsOnlyPastI
 
     {
         Thaw thaw{office};
-        office->suspend();
+        ASSERT_TRUE(office->suspend());
         submitPut(10);
         ASSERT_TRUE(waitUntil([&] { return ended.has_value(); }, 30000));
     }
@@ -419,7 +419,7 @@ TEST_F(SharedOfficeTest, WorkLeftByABackendThatGoesIsDoneOrGivenUpWithItsMessage
     LogFile().clearRecentLines();
     {
         Thaw thaw{office};
-        office->suspend();
+        ASSERT_TRUE(office->suspend());
         putsOfABackendThatGoes(7);
     }
     for (const char *work : {"Put 7", "Put 8"})
