@@ -231,8 +231,9 @@ TEST_F(SharedOfficeTest, AHungOfficeCostsOneDeadlineThenEveryCallFailsAtOnceUnti
         auto start = Clock::now();
         EXPECT_THROW(backend.put(laps, 2, 2, qint32(1)), SpreadsheetError);
         const auto hung = Clock::now() - start;
+        // Its one deadline, not the answer wait: a second against two minutes, far apart on any machine.
         EXPECT_GE(hung, 900ms);
-        EXPECT_LT(hung, 4s);
+        EXPECT_LT(hung, options.answerWait / 4);
         EXPECT_FALSE(backend.isConnected());
         EXPECT_FALSE(patient.isConnected());
 
@@ -243,7 +244,8 @@ TEST_F(SharedOfficeTest, AHungOfficeCostsOneDeadlineThenEveryCallFailsAtOnceUnti
         } catch (const SpreadsheetError &error) {
             EXPECT_TRUE(error.message().contains(QStringLiteral("not connected"))) << error.what();
         }
-        EXPECT_LT(Clock::now() - start, 200ms);
+        // Refused without asking the office, which would have taken the call its deadline at least.
+        EXPECT_LT(Clock::now() - start, options.callDeadline);
     }
     backend.connect();
     EXPECT_TRUE(patient.isConnected());
@@ -343,15 +345,18 @@ TEST_F(SharedOfficeTest, SubmittedWorkWaitsEachCallsOwnDeadlineAndFailsOnlyPastI
     UnoCalcBackend patient(office->options());
     patient.connect();
     const SpreadsheetBackend::Sheet laps = patient.sheet(patient.openWorkbook(path), 1);
+    // The program's answer wait, with the fixture's deadline, far beyond a stop and a thawed office's answer
+    // on a loaded machine, and with one that the second stop outlasts.
     UnoCalcOptions options = office->options();
     options.answerWait = UnoCalcOptions().answerWait;
-    options.callDeadline = 3s;
     UnoCalcBackend backend(options);
+    options.callDeadline = 3s;
+    UnoCalcBackend hasty(options);
 
     std::optional<std::optional<SpreadsheetBackend::WorkFailure>> ended;
-    const auto submitPut = [&](qint32 value) {
+    const auto submitPut = [&](UnoCalcBackend &submitter, qint32 value) {
         ended.reset();
-        backend.submit(
+        submitter.submit(
             QStringLiteral("Put"), [=](SpreadsheetBackend &office) { office.put(laps, 4, 2, value); },
             [&](const std::optional<SpreadsheetBackend::WorkFailure> &failure) { ended = failure; });
     };
@@ -359,8 +364,8 @@ TEST_F(SharedOfficeTest, SubmittedWorkWaitsEachCallsOwnDeadlineAndFailsOnlyPastI
         Thaw thaw{office};
         ASSERT_TRUE(office->suspend());
         const auto start = Clock::now();
-        submitPut(9);
-        EXPECT_LT(Clock::now() - start, 200ms);
+        submitPut(backend, 9);
+        EXPECT_LT(Clock::now() - start, options.answerWait);
         EXPECT_FALSE(waitUntil([&] { return ended.has_value(); }, 1000));
     }
     ASSERT_TRUE(waitUntil([&] { return ended.has_value(); }, 30000));
@@ -370,7 +375,7 @@ TEST_F(SharedOfficeTest, SubmittedWorkWaitsEachCallsOwnDeadlineAndFailsOnlyPastI
     {
         Thaw thaw{office};
         ASSERT_TRUE(office->suspend());
-        submitPut(10);
+        submitPut(hasty, 10);
         ASSERT_TRUE(waitUntil([&] { return ended.has_value(); }, 30000));
     }
     ASSERT_TRUE(*ended);
