@@ -7,6 +7,8 @@
 #include "interchange/uno/UnoCalcBackend.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -87,8 +89,22 @@ public:
         return options;
     }
 
-    // Freezes and thaws the office, as a hung office looks to the program.
-    void suspend() { signalGroup(SIGSTOP); }
+    // Freezes the office, as a hung office looks to the program. A thread of it stops only once it is next
+    // scheduled, and one that reads a call before then still answers it, so this waits until every thread
+    // has stopped; false when they have not within the wait.
+    bool suspend(std::chrono::seconds wait = std::chrono::seconds(30))
+    {
+        if (m_group == 0)
+            return false;
+        signalGroup(SIGSTOP);
+        const auto giveUp = std::chrono::steady_clock::now() + wait;
+        while (!isStopped()) {
+            if (std::chrono::steady_clock::now() >= giveUp)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
     void resume() { signalGroup(SIGCONT); }
 
     void stop()
@@ -109,6 +125,28 @@ private:
     {
         if (m_group > 0)
             ::kill(-m_group, signal);
+    }
+
+    // Whether every thread of every process in the office's group is stopped, or has ended.
+    bool isStopped() const
+    {
+        const QDir processes(QStringLiteral("/proc"));
+        for (const QString &process : processes.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QDir threads(processes.filePath(process + QStringLiteral("/task")));
+            for (const QString &thread : threads.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                QFile stat(threads.filePath(thread + QStringLiteral("/stat")));
+                if (!stat.open(QIODevice::ReadOnly))
+                    continue;
+                // "tid (name) state ppid pgrp ...": the name may hold spaces and parentheses.
+                const QByteArray line = stat.readAll();
+                const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+                if (fields.size() < 3 || fields[2].toLong() != m_group)
+                    break;
+                if (!QByteArray("TtZX").contains(fields[0]))
+                    return false;
+            }
+        }
+        return true;
     }
 
     QTemporaryDir m_profile;

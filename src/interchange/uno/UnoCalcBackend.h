@@ -48,7 +48,8 @@ struct UnoCalcOptions
 // for it when none stands and one is due, and its end is told from the event loop. One that outlives its
 // deadline (an open, the open deadline; a connect, the start and call deadlines) drops the connection:
 // every call then fails at once until connect() succeeds again, and after a failed connect the next is tried
-// no sooner than the retry interval. The text log is told once when the office cannot be reached, and again
+// no sooner than the retry interval. A connect waits, within its deadline, until the connection dropped
+// before it has let go of the office. The text log is told once when the office cannot be reached, and again
 // when it answers. Backends on the same pipe, made and used on one thread, share one connection, its loss
 // and the work submitted to it: that work runs to its end, which is told, while any of them is left, and
 // when the last goes the work not ended is given up and the text log told. The program never saves, closes

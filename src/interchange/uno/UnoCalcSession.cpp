@@ -31,6 +31,7 @@
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
+#include <condition_variable>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/exc_hlp.hxx>
 #include <cppuhelper/implbase1.hxx>
@@ -127,6 +128,21 @@ constexpr sal_Int32 ClearFlags =
 // Handles are unique across connections: one kept from a lost connection names nothing in the next.
 std::atomic<quint32> nextHandle{1};
 
+// The connections of this process to each office, by pipe, from their link until they have let go of it.
+struct LiveLinks
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::map<QString, int> count;
+};
+
+// Kept for the whole run: a connection may be let go of on its own thread while the program ends.
+LiveLinks &liveLinks()
+{
+    static LiveLinks *links = new LiveLinks;
+    return *links;
+}
+
 } // namespace
 
 QString CaughtOfficeError()
@@ -166,6 +182,15 @@ UnoCalcSession::~UnoCalcSession()
     } catch (const uno::Exception &) {
         // The link is gone already.
     }
+    if (m_bridge.is()) {
+        LiveLinks &links = liveLinks();
+        {
+            std::lock_guard lock(links.mutex);
+            if (--links.count[m_options.pipeName] == 0)
+                links.count.erase(m_options.pipeName);
+        }
+        links.changed.notify_all();
+    }
 }
 
 bool UnoCalcSession::isLinked() const
@@ -194,6 +219,7 @@ void UnoCalcSession::connect()
     if (!pipeName.match(m_options.pipeName).hasMatch())
         throw SpreadsheetError(
             QStringLiteral("The office pipe name \"%1\" is not allowed.").arg(m_options.pipeName));
+    waitForEarlierLinks();
     const Reference<uno::XComponentContext> context = localContext();
     const Reference<connection::XConnector> connector = connection::Connector::create(context);
     const rtl::OUString description = toOffice(QStringLiteral("pipe,name=") + m_options.pipeName);
@@ -217,12 +243,27 @@ void UnoCalcSession::connect()
                         .arg(m_options.startDeadline.count() / 1000.0));
             }
         }
-        {
-            std::lock_guard lock(m_connectionMutex);
-            if (m_closed)
-                throw SpreadsheetError(QStringLiteral("Connecting to the office was given up."));
-        }
+        throwIfGivenUp();
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+}
+
+void UnoCalcSession::throwIfGivenUp() const
+{
+    std::lock_guard lock(m_connectionMutex);
+    if (m_closed)
+        throw SpreadsheetError(QStringLiteral("Connecting to the office was given up."));
+}
+
+void UnoCalcSession::waitForEarlierLinks() const
+{
+    LiveLinks &links = liveLinks();
+    std::unique_lock lock(links.mutex);
+    while (!links.changed.wait_for(lock, std::chrono::milliseconds(200),
+                                   [&] { return !links.count.contains(m_options.pipeName); })) {
+        lock.unlock();
+        throwIfGivenUp();
+        lock.lock();
     }
 }
 
@@ -251,6 +292,11 @@ void UnoCalcSession::link(const Reference<connection::XConnection> &connection)
     const Reference<bridge::XBridge> bridge =
         factory->createBridge(rtl::OUString(), rtl::OUString("urp"), connection, nullptr);
     m_bridge.set(bridge, UNO_QUERY_THROW);
+    {
+        LiveLinks &links = liveLinks();
+        std::lock_guard lock(links.mutex);
+        ++links.count[m_options.pipeName];
+    }
     *m_unlinked = false;
     listenForDisposal(m_bridge, m_unlinked);
     const Reference<uno::XComponentContext> office(

@@ -78,6 +78,11 @@ private:
     };
 
     void link(const css::uno::Reference<css::connection::XConnection> &connection);
+    // The runtime hands an office's object to this process over the connection that met it first, for as
+    // long as that one holds it: a connection linked while an earlier one still lets go would be handed that
+    // one's objects, hold none of its own, and close itself at once. Waits until no earlier one is left.
+    void waitForEarlierLinks() const;
+    void throwIfGivenUp() const;
     void startOffice();
     css::uno::Sequence<css::beans::PropertyValue> loadArguments() const;
     std::vector<SpreadsheetDocument> openSpreadsheets() const;

@@ -5,7 +5,9 @@
 #include "support/WaitUntil.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <future>
 #include <gtest/gtest.h>
 
 namespace {
@@ -225,12 +227,13 @@ TEST_F(SharedOfficeTest, AHungOfficeCostsOneDeadlineThenEveryCallFailsAtOnceUnti
     LogFile().clearRecentLines();
     {
         Thaw thaw{office};
-        office->suspend();
+        ASSERT_TRUE(office->suspend());
         auto start = Clock::now();
         EXPECT_THROW(backend.put(laps, 2, 2, qint32(1)), SpreadsheetError);
         const auto hung = Clock::now() - start;
+        // Its one deadline, not the answer wait: a second against two minutes, far apart on any machine.
         EXPECT_GE(hung, 900ms);
-        EXPECT_LT(hung, 4s);
+        EXPECT_LT(hung, options.answerWait / 4);
         EXPECT_FALSE(backend.isConnected());
         EXPECT_FALSE(patient.isConnected());
 
@@ -241,7 +244,8 @@ TEST_F(SharedOfficeTest, AHungOfficeCostsOneDeadlineThenEveryCallFailsAtOnceUnti
         } catch (const SpreadsheetError &error) {
             EXPECT_TRUE(error.message().contains(QStringLiteral("not connected"))) << error.what();
         }
-        EXPECT_LT(Clock::now() - start, 200ms);
+        // Refused without asking the office, which would have taken the call its deadline at least.
+        EXPECT_LT(Clock::now() - start, options.callDeadline);
     }
     backend.connect();
     EXPECT_TRUE(patient.isConnected());
@@ -257,6 +261,47 @@ TEST_F(SharedOfficeTest, AHungOfficeCostsOneDeadlineThenEveryCallFailsAtOnceUnti
     patient.put(again, 2, 2, qint32(7));
     EXPECT_EQ(patient.text(again, 2, 2), QStringLiteral("7"));
     EXPECT_THROW(patient.text(laps, 1, 1), SpreadsheetError); // a handle of the lost connection
+}
+
+// A connection given up on may still be letting go of the office, on its own thread, when the program
+// connects again; the runtime hands the office's objects to this process over the connection holding them
+// already, so the new one was handed the old one's, held none of its own and closed itself at once: the
+// reconnect after a hung office failed as "the office went away". It now waits for the old one to let go.
+TEST_F(SharedOfficeTest, AReconnectWaitsForTheConnectionGivenUpOnToLetGo)
+{
+    UnoCalcBackend patient(office->options());
+    patient.connect();
+    // Work that holds the connection in the program's own hands past its call's deadline, until let go.
+    std::promise<void> letGo;
+    const std::shared_future<void> held = letGo.get_future().share();
+    auto holding = qScopeGuard([&] { letGo.set_value(); });
+    UnoCalcOptions options = office->options();
+    options.callDeadline = 200ms;
+    options.connectWait = 0ms;
+    UnoCalcBackend backend(options);
+    std::optional<std::optional<SpreadsheetBackend::WorkFailure>> ended;
+    backend.submit(
+        QStringLiteral("Hold"),
+        [held](SpreadsheetBackend &office) {
+            office.workbookCount();
+            held.wait();
+        },
+        [&](const std::optional<SpreadsheetBackend::WorkFailure> &failure) { ended = failure; });
+    ASSERT_TRUE(waitUntil([&] { return ended.has_value(); }, 30000));
+    ASSERT_TRUE(*ended) << "the work was not given up on";
+    EXPECT_FALSE(patient.isConnected());
+
+    const QString waiting = QStringLiteral("Waiting for the office to answer.");
+    EXPECT_THROW(backend.connect(), SpreadsheetPending);
+    // While the old connection is held the reconnect waits: it neither fails nor links.
+    ASSERT_FALSE(waitUntil([&] { return backend.unreachable() != waiting; }, 2000))
+        << backend.unreachable().toStdString();
+    holding.dismiss();
+    letGo.set_value();
+    ASSERT_TRUE(waitUntil([&] { return backend.unreachable().isEmpty(); }, 60000))
+        << backend.unreachable().toStdString();
+    EXPECT_TRUE(patient.isConnected());
+    EXPECT_NO_THROW(patient.workbookCount());
 }
 
 // Issue 171: the program waits for a hung office no longer than the answer wait; what the office then does
@@ -278,7 +323,7 @@ TEST_F(SharedOfficeTest, AHungOfficeHoldsTheCallerOnlyForTheAnswerWaitAndGoesOnO
     ASSERT_TRUE(backend.isConnected());
     {
         Thaw thaw{office};
-        office->suspend();
+        ASSERT_TRUE(office->suspend());
         const auto start = Clock::now();
         EXPECT_THROW(backend.put(laps, 3, 2, qint32(5)), SpreadsheetPending);
         EXPECT_THROW(backend.text(laps, 3, 2), SpreadsheetPending);
@@ -300,24 +345,27 @@ TEST_F(SharedOfficeTest, SubmittedWorkWaitsEachCallsOwnDeadlineAndFailsOnlyPastI
     UnoCalcBackend patient(office->options());
     patient.connect();
     const SpreadsheetBackend::Sheet laps = patient.sheet(patient.openWorkbook(path), 1);
+    // The program's answer wait, with the fixture's deadline, far beyond a stop and a thawed office's answer
+    // on a loaded machine, and with one that the second stop outlasts.
     UnoCalcOptions options = office->options();
     options.answerWait = UnoCalcOptions().answerWait;
-    options.callDeadline = 3s;
     UnoCalcBackend backend(options);
+    options.callDeadline = 3s;
+    UnoCalcBackend hasty(options);
 
     std::optional<std::optional<SpreadsheetBackend::WorkFailure>> ended;
-    const auto submitPut = [&](qint32 value) {
+    const auto submitPut = [&](UnoCalcBackend &submitter, qint32 value) {
         ended.reset();
-        backend.submit(
+        submitter.submit(
             QStringLiteral("Put"), [=](SpreadsheetBackend &office) { office.put(laps, 4, 2, value); },
             [&](const std::optional<SpreadsheetBackend::WorkFailure> &failure) { ended = failure; });
     };
     {
         Thaw thaw{office};
-        office->suspend();
+        ASSERT_TRUE(office->suspend());
         const auto start = Clock::now();
-        submitPut(9);
-        EXPECT_LT(Clock::now() - start, 200ms);
+        submitPut(backend, 9);
+        EXPECT_LT(Clock::now() - start, options.answerWait);
         EXPECT_FALSE(waitUntil([&] { return ended.has_value(); }, 1000));
     }
     ASSERT_TRUE(waitUntil([&] { return ended.has_value(); }, 30000));
@@ -326,8 +374,8 @@ TEST_F(SharedOfficeTest, SubmittedWorkWaitsEachCallsOwnDeadlineAndFailsOnlyPastI
 
     {
         Thaw thaw{office};
-        office->suspend();
-        submitPut(10);
+        ASSERT_TRUE(office->suspend());
+        submitPut(hasty, 10);
         ASSERT_TRUE(waitUntil([&] { return ended.has_value(); }, 30000));
     }
     ASSERT_TRUE(*ended);
@@ -376,7 +424,7 @@ TEST_F(SharedOfficeTest, WorkLeftByABackendThatGoesIsDoneOrGivenUpWithItsMessage
     LogFile().clearRecentLines();
     {
         Thaw thaw{office};
-        office->suspend();
+        ASSERT_TRUE(office->suspend());
         putsOfABackendThatGoes(7);
     }
     for (const char *work : {"Put 7", "Put 8"})
