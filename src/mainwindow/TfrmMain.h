@@ -554,6 +554,8 @@ private:
     EntryListCommands *m_entryLists = nullptr;
     DiagnosticUploads *m_diagnostics = nullptr;
     LiveSectionsPage *m_liveSections = nullptr;
+    // The names of the track sections the live sections grid was last fitted to.
+    QStringList m_liveSectionsTrack;
     RelayServer *m_relayServer = nullptr;
     GetSessionClient *m_getSession = nullptr;
     OutputServers *m_outputServers = nullptr;

@@ -145,12 +145,17 @@ void TfrmMain::fitLiveSectionsToTrack()
 {
     runGuarded(QStringLiteral("LiveSections"), [this] {
         GridModel &grid = liveSectionsModel();
-        // The header the rebuild below makes fits: the next session on the same track keeps the grid.
-        const int fitting =
-            int(LiveSectionsHeaderTitles(Track, liveSectionsOptions(), LiveSessionInfo.RunType).size());
-        if (grid.columnCount() == fitting)
+        QStringList sections;
+        for (const TSectionData &section : Track.SectionList)
+            sections << section.Name;
+        // The next session on the same track keeps the grid, whether the header below or a template laid it
+        // out: a session loaded again shows the columns it showed. Another track is laid out again, even one
+        // with fewer sections of the same names, whose columns the grid holds.
+        if (sections == m_liveSectionsTrack && LiveSectionsFitTrack(grid, Track))
             return;
-        grid.setColumnCount(fitting);
+        m_liveSectionsTrack = sections;
+        grid.setColumnCount(
+            int(LiveSectionsHeaderTitles(Track, liveSectionsOptions(), LiveSessionInfo.RunType).size()));
         LiveSectionsHooks &layout = *m_neighbours.liveSections;
         if (isChecked(QStringLiteral("mnuResetonNewSession"))) {
             layout.SetupLiveSectionsColumns(LiveLayoutSender::Program);

@@ -1,9 +1,16 @@
+#include "MainWindowDataFolder.h"
 #include "common/DataFolder.h"
+#include "input/SnapshotCommands.h"
 #include "mainwindow/DisplayPass.h"
 #include "mainwindow/LiveSectionsPage.h"
 #include "mainwindow/TfrmMain.h"
 #include "platform/ScriptedDialogs.h"
 #include "session/OrderTestModel.h"
+#include "session/TrackLookups.h"
+#include "storage/SessionDatabase.h"
+#include "storage/SessionSnapshotFile.h"
+#include "storage/TrackSessionStore.h"
+#include "support/SessionSettingsIn.h"
 #include "ui/widgets/StringGridView.h"
 
 #include <QAction>
@@ -216,6 +223,14 @@ TEST_F(TfrmMainLiveSectionsTest, ANewTrackRebuildsTheHeaderOrReadsTheLayoutByRes
     live.setTitle(0, QStringLiteral("kept"));
     window.fitLiveSectionsToTrack();
     EXPECT_EQ(live.title(0), QStringLiteral("kept")) << "a grid that fits the track is left alone";
+    // A track of fewer sections, whose columns the grid holds, is another track (issue 183).
+    const TTrackData three = Track;
+    Track.SectionList.setLength(2);
+    window.fitLiveSectionsToTrack();
+    EXPECT_EQ(live.title(0), QStringLiteral("P"));
+    EXPECT_LT(live.findTitle(QStringLiteral("DS3")), 0);
+    Track = three;
+    window.fitLiveSectionsToTrack();
 
     // Without it: the main settings file's layout, which is created when missing.
     window.menuItem(QStringLiteral("mnuResetonNewSession"))->setChecked(false);
@@ -282,4 +297,66 @@ TEST_F(TfrmMainLiveSectionsTest, ASessionClearedLeavesNoCarRowAndOnlyTheBestSpli
     const QStringList kept = texts(splits);
     EXPECT_TRUE(kept.contains(QStringLiteral("OPTIMAL LAP")));
     EXPECT_EQ(kept.filter(QRegularExpression(QStringLiteral("\\d"))), QStringList()) << "no time stays";
+}
+
+// Issue 183: a race restored again, restored after New Session or loaded from its snapshot shows the live
+// sections columns that one restore into a fresh program gives. With "Auto" the run's layout took the first
+// restore's grid; the second found that grid not fitting the track and rebuilt it, "Rolling" coming in
+// before the sections (or, without "Reset on NewSession", blank columns after them).
+TEST_F(TfrmMainLiveSectionsTest, ARaceLoadedAgainShowsTheColumnsOfItsFirstRestore_Issue183)
+{
+    struct Case
+    {
+        bool resetOnNewSession;
+        bool autoLayout;
+    };
+    const TTrackData track = Track;
+    for (const Case c : {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
+        SCOPED_TRACE(testing::Message() << "reset " << c.resetOnNewSession << ", auto " << c.autoLayout);
+        const MainWindowDataFolder folder;
+        QString race;
+        {
+            Track = track;
+            SessionDatabase database(SessionSettingsIn(DataFolder));
+            ASSERT_TRUE(database.OpenSessionDatabase(QStringLiteral("race.abs"), true));
+            ASSERT_NE(database.table(u"SessionInfo")
+                          .insert({{"SessionCode", QStringLiteral("R1")},
+                                   {"RunType", QStringLiteral("R")},
+                                   {"StartDateTime", 1.0}}),
+                      DbTable::Failed);
+            LiveSessionInfo.SessionCode = QStringLiteral("R1");
+            ASSERT_TRUE(SaveTrackToSession(database.connection()));
+            race = database.fileName();
+        }
+        ResetModelGlobals();
+
+        TfrmMain window;
+        window.FormShow();
+        window.menuItem(QStringLiteral("mnuResetonNewSession"))->setChecked(c.resetOnNewSession);
+        window.menuItem(QStringLiteral("mnuAutoTemplate"))->setChecked(c.autoLayout);
+        const GridModel &live = window.liveSectionsModel();
+        const auto columns = [&live] {
+            QStringList shown;
+            for (int column = 0; column < live.columnCount(); ++column)
+                shown << live.title(column) + u' ' + QString::number(live.columnWidth(column));
+            return shown.join(QStringLiteral(", ")).toStdString();
+        };
+        const auto restore = [&] {
+            m_scripted.queueFile(race);
+            window.menuItem(QStringLiteral("mnuRestoreSession"))->trigger();
+            return columns();
+        };
+        const std::string first = restore();
+        ASSERT_GE(FindSection(Track, QStringLiteral("S3")), 0) << "the race's track is restored";
+        if (c.resetOnNewSession || c.autoLayout)
+            EXPECT_GT(live.columnWidth(live.findTitle(QStringLiteral("S3"))), 0);
+        EXPECT_EQ(restore(), first) << "restored again";
+        window.menuItem(QStringLiteral("mnuNewSession"))->trigger();
+        EXPECT_EQ(restore(), first) << "restored after New Session";
+        const QString snapshot = DataFolder + QStringLiteral("race.bin");
+        ASSERT_TRUE(SaveSessionSnapshotFile(snapshot));
+        window.menuItem(QStringLiteral("mnuNewSession"))->trigger();
+        ASSERT_TRUE(window.snapshotCommands()->loadSessionFile(snapshot));
+        EXPECT_EQ(columns(), first) << "its snapshot loaded";
+    }
 }

@@ -92,6 +92,17 @@ SectionGroups sectionGroups(const QString &type, const LiveSectionsOptions &opti
     return result;
 }
 
+// A track section's value or delta column: the title without its first "*" and then its leading "D" names a
+// section ("Lap" stays a column of its own).
+bool isSectionColumn(const TTrackData &track, QString title)
+{
+    if (const qsizetype star = title.indexOf(u'*'); star >= 0)
+        title.remove(star, 1);
+    if (title.startsWith(u'D'))
+        title.remove(0, 1);
+    return title != u"Lap" && FindSection(track, title) >= 0;
+}
+
 } // namespace
 
 LiveLayoutSender LiveLayoutSenderOfItem(QStringView itemName)
@@ -209,12 +220,7 @@ void ResetSectionColumns(GridModel &grid, const LiveLayoutInputs &inputs)
     const int timeWidth = LiveSectionTimeColumnWidth(inputs.metrics, options.digits);
     GridUpdate update(grid);
     for (int column = 0; column < grid.columnCount() && grid.columnCount() > 1;) {
-        QString name = grid.title(column);
-        if (const qsizetype star = name.indexOf(u'*'); star >= 0)
-            name.remove(star, 1);
-        if (name.startsWith(u'D'))
-            name.remove(0, 1);
-        if (name != u"Lap" && FindSection(track, name) >= 0)
+        if (isSectionColumn(track, grid.title(column)))
             grid.removeColumn(column);
         else
             ++column;
@@ -231,6 +237,23 @@ void ResetSectionColumns(GridModel &grid, const LiveLayoutInputs &inputs)
         grid.setTitle(value + 1, u'D' + section.Name);
         grid.setColumnWidth(value + 1, deltaShown ? timeWidth + 5 : 0);
     }
+}
+
+bool LiveSectionsFitTrack(const GridModel &grid, const TTrackData &track)
+{
+    QStringList wanted;
+    for (const TSectionData &section : track.SectionList)
+        wanted << section.Name << u'D' + section.Name;
+    QStringList held;
+    for (int column = 0; column < grid.columnCount(); ++column) {
+        const QString title = grid.title(column);
+        if (isSectionColumn(track, title))
+            held << QString(title).remove(u'*');
+    }
+    // Columns the user moved still fit: which there are counts, not where.
+    wanted.sort();
+    held.sort();
+    return !wanted.isEmpty() && held == wanted;
 }
 
 void ResetLiveSectionColumns(GridModel &grid, const LiveLayoutInputs &inputs)

@@ -35,7 +35,7 @@ struct LiveLayoutInputs
 QStringList LiveSectionsFixedTitles();
 
 // The header the program and "Reset Columns" build: the fixed titles, "QTotal+" in oval qualifying, each
-// section's value and delta titles, "Rolling". Its size is the column count that fits the track.
+// section's value and delta titles, "Rolling".
 QStringList LiveSectionsHeaderTitles(const TTrackData &track, const LiveSectionsOptions &options,
                                      const QString &liveRunType);
 
@@ -48,6 +48,10 @@ void SizeLiveSectionsColumns(GridModel &grid, LiveLayoutSender sender, const Liv
 // Takes the section columns out and appends a value and a delta column per track section, shown by the
 // section groups switched on.
 void ResetSectionColumns(GridModel &grid, const LiveLayoutInputs &inputs);
+// True when the section columns (those ResetSectionColumns takes out) are each track section's value and
+// delta column once, in any order and width: a grid laid out for the track, by the program's header or by a
+// template.
+bool LiveSectionsFitTrack(const GridModel &grid, const TTrackData &track);
 // "Reset Columns": 12 columns, then the rebuild and the sizing.
 void ResetLiveSectionColumns(GridModel &grid, const LiveLayoutInputs &inputs);
 // "Show Column as Speed" on one column: "Time" ↔ "LapSpeed", "FastTime" ↔ "FastSpeed", T ↔ T + "*"; the

@@ -109,3 +109,35 @@ TEST_F(LiveSectionsLayoutTest, SizingDropsColumnsWithoutATitle)
     EXPECT_EQ(grid.findTitle(QStringLiteral("Time")), -1);
     EXPECT_EQ(grid.defaultRowHeight(), metrics.height(QStringLiteral("X0g")));
 }
+
+// A grid fits the track by its section columns alone: a template's fewer columns fit as well as the full
+// header, so a session on the same track keeps either (issue 183).
+TEST_F(LiveSectionsLayoutTest, AGridFitsTheTrackByItsSectionColumnsIssue183)
+{
+    const QStringList sections{"S1", "DS1", "S2", "DS2", "S3", "DS3", "SP1", "DSP1"};
+    struct Case
+    {
+        const char *what;
+        QStringList titles;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"a template's columns", QStringList{"P", "Nr", "Name"} + sections, true},
+        {"moved, speed forms", {"DS1", "S1*", "P", "DSP1", "SP1", "S3*", "DS3", "S2", "DS2"}, true},
+        {"a delta missing", QStringList{"P"} + sections.mid(0, 7), false},
+        {"a section twice", QStringList{"P"} + sections + QStringList{"S2"}, false},
+        {"no sections", {"P", "Nr", "Name", "Lap", "Rolling"}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        grid.setTitles(c.titles);
+        EXPECT_EQ(LiveSectionsFitTrack(grid, Track), c.fits);
+    }
+    reset();
+    EXPECT_TRUE(LiveSectionsFitTrack(grid, Track)) << "the program's header";
+    addSection(QStringLiteral("S4"), QStringLiteral("SF"), 0, QStringLiteral("S"), 0);
+    EXPECT_FALSE(LiveSectionsFitTrack(grid, Track)) << "a track with one more section";
+    Track.SectionList.clear();
+    grid.setTitles({QStringLiteral("P")});
+    EXPECT_FALSE(LiveSectionsFitTrack(grid, Track)) << "a track without sections fits no grid";
+}
