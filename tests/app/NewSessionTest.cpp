@@ -1,4 +1,5 @@
 #include "ProgramParts.h"
+#include "app/EveryWindow.h"
 #include "app/ProgramRunSupport.h"
 #include "feedsim/FeedServer.h"
 #include "mainwindow/DisplayPass.h"
@@ -165,19 +166,8 @@ TEST_F(NewSessionTest, NewSessionAfterARaceLeavesEveryWindowEmpty_Issue183)
     main.menuItem(QStringLiteral("mnuConnecttoTimingScoring"))->trigger();
     ASSERT_FALSE(main.menuItem(QStringLiteral("mnuConnecttoTimingScoring"))->isChecked());
 
-    // Every window the PopUps menu opens, the list windows twice, two time cards.
-    const QStringList notClicked{QStringLiteral("mnuUndockAll"), QStringLiteral("mnuCloseAllPopups"),
-                                 QStringLiteral("mnuTimeCard"), QStringLiteral("mnuCompare2Laps")};
-    for (QAction *item : main.menu(QStringLiteral("mnuPopUps"))->actions())
-        if (!item->isSeparator() && !item->menu() && item->isEnabled() &&
-            !notClicked.contains(item->objectName())) {
-            item->trigger();
-            QCoreApplication::processEvents();
-        }
-    for (const char *item : {"mnuAddMap", "mnuAddGraph", "mnuAddCustom", "mnuTelemetryTable"}) {
-        main.menuItem(QLatin1String(item))->trigger();
-        QCoreApplication::processEvents();
-    }
+    // Every window the menus open, the list windows twice, two time cards.
+    OpenEveryMenuWindow(main);
     for (const ListKind kind : {ListKind::TimingWindows, ListKind::TelemDisplays})
         ASSERT_NE(main.openListWindow(kind, int(main.windowList(kind).size())), nullptr);
     for (qsizetype car : {0, 1})

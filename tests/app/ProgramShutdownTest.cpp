@@ -1,4 +1,5 @@
 #include "ProgramParts.h"
+#include "app/EveryWindow.h"
 #include "app/ProgramRunSupport.h"
 #include "bridge/BridgeClient.h"
 #include "bridge/window/TfrmOdranModule.h"
@@ -99,18 +100,8 @@ TEST_F(ProgramShutdownTest, ClosingDuringARaceFreesEveryWindowFirstAndSavesTheir
     // The race under way: the session's layout has been applied, and the windows open over it.
     ASSERT_TRUE(waitUntil([] { return mostLaps() >= 3; }, 60000)) << mostLaps();
 
-    // Every window the PopUps menu opens, the list items twice.
-    const QStringList notClicked{QStringLiteral("mnuUndockAll"), QStringLiteral("mnuCloseAllPopups"),
-                                 QStringLiteral("mnuTimeCard"), QStringLiteral("mnuCompare2Laps")};
-    for (QAction *item : main.menu(QStringLiteral("mnuPopUps"))->actions())
-        if (!item->isSeparator() && !item->menu() && item->isEnabled() &&
-            !notClicked.contains(item->objectName())) {
-            item->trigger();
-            QCoreApplication::processEvents();
-        }
-    for (const QString &item : {QStringLiteral("mnuAddMap"), QStringLiteral("mnuAddGraph"),
-                                QStringLiteral("mnuAddCustom"), QStringLiteral("mnuTelemetryTable")})
-        trigger(main, item);
+    // Every window the menus open, the list windows twice.
+    OpenEveryMenuWindow(main);
     // A second scoreboard and a gauge, as a layout brings them.
     for (const ListKind kind : {ListKind::TimingWindows, ListKind::TelemDisplays}) {
         QWidget *window = main.openListWindow(kind, int(main.windowList(kind).size()));
