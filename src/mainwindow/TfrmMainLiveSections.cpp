@@ -149,8 +149,11 @@ void TfrmMain::fitLiveSectionsToTrack()
         for (const TSectionData &section : Track.SectionList)
             sections << section.Name;
         // The next session on the same track keeps the grid, whether the header below or a template laid it
-        // out: a session loaded again shows the columns it showed. Another track is laid out again, even one
-        // with fewer sections of the same names, whose columns the grid holds.
+        // out: a session loaded again shows the columns it showed. The same track is the same sections in
+        // any order: live, the lines the cars' crossings place move the sections along the lap, which a
+        // restore lists as the track message gave them. Another track is laid out again, even one with
+        // fewer sections of the same names, whose columns the grid holds.
+        sections.sort();
         if (sections == m_liveSectionsTrack && LiveSectionsFitTrack(grid, Track))
             return;
         m_liveSectionsTrack = sections;

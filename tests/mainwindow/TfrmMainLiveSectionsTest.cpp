@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <utility>
 
 namespace {
 
@@ -223,6 +224,12 @@ TEST_F(TfrmMainLiveSectionsTest, ANewTrackRebuildsTheHeaderOrReadsTheLayoutByRes
     live.setTitle(0, QStringLiteral("kept"));
     window.fitLiveSectionsToTrack();
     EXPECT_EQ(live.title(0), QStringLiteral("kept")) << "a grid that fits the track is left alone";
+    // The same sections in another order are the same track: a restore lists them as the track message gave
+    // them, live the cars' crossings moved them along the lap (issue 183).
+    std::swap(Track.SectionList[0], Track.SectionList[2]);
+    window.fitLiveSectionsToTrack();
+    EXPECT_EQ(live.title(0), QStringLiteral("kept")) << "the same track in another order is left alone";
+    std::swap(Track.SectionList[0], Track.SectionList[2]);
     // A track of fewer sections, whose columns the grid holds, is another track (issue 183).
     const TTrackData three = Track;
     Track.SectionList.setLength(2);
