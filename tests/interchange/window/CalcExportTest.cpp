@@ -106,6 +106,17 @@ protected:
         return loaded;
     }
 
+    // The test office's options with the program's answer and connect waits, the workbook's open given what
+    // a loaded machine needs.
+    UnoCalcOptions programWaits() const
+    {
+        UnoCalcOptions options = office.options();
+        options.answerWait = UnoCalcOptions().answerWait;
+        options.connectWait = UnoCalcOptions().connectWait;
+        options.openDeadline = 120s;
+        return options;
+    }
+
     HeadlessOffice office;
     QTemporaryDir folder;
 };
@@ -312,11 +323,8 @@ TEST_F(CalcExportTest, ExportAllWritesTheFourReportsBeforeItSaysSo_Issue184)
     StartRankedCars();
     // The program's waits; deadlines a loaded machine meets: this test reads back what was written, not how
     // soon.
-    UnoCalcOptions options = office.options();
-    options.answerWait = UnoCalcOptions().answerWait;
-    options.connectWait = UnoCalcOptions().connectWait;
+    UnoCalcOptions options = programWaits();
     options.callDeadline = 60s;
-    options.openDeadline = 120s;
     ScriptedDialogs dialogs;
     const DialogsScope scope(dialogs);
     UnoCalcBackend backend(options);
@@ -374,11 +382,8 @@ TEST_F(CalcExportTest, OnceTheOfficeAnswersAgainAfterAFailedExportTheCaptionSays
     const QString path = reportWorkbookCopy();
     StartRankedCars();
     // The program's waits and call deadline; the open and the connect get time to spare on a loaded machine.
-    UnoCalcOptions options = office.options();
-    options.answerWait = UnoCalcOptions().answerWait;
-    options.connectWait = UnoCalcOptions().connectWait;
+    UnoCalcOptions options = programWaits();
     options.callDeadline = UnoCalcOptions().callDeadline;
-    options.openDeadline = 120s;
     options.startDeadline = 120s;
     ScriptedDialogs dialogs;
     const DialogsScope scope(dialogs);

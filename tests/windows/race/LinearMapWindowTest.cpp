@@ -149,19 +149,30 @@ TEST(LinearMapWindowTest, DocksAtTheRightSideAndTurnsVertical)
     EXPECT_EQ(saved.readString(QStringLiteral("frmLinearMap"), QStringLiteral("DockSite")), u"pnlRightSide");
 }
 
+// The main window shown over ten cars on track, with the linear map open.
+class LinearMapFieldTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        main.show();
+        tenCars();
+        map = openLinearMap(main);
+        ASSERT_TRUE(map);
+    }
+
+    MainSettingsFolder folder;
+    ScriptedDialogs dialogs;
+    const DialogsScope scope{dialogs};
+    TfrmMain main;
+    TfrmLinearMap *map = nullptr;
+};
+
 // Ten cars two seconds apart behind the team car, drawn horizontally and vertically into PNGs of the build
 // folder: the team car's reference line runs through the middle, each car's marker fills its hit zone, and
 // a click on a marker names its car.
-TEST(LinearMapWindowTest, DrawsTheFieldAndNamesTheCarClicked)
+TEST_F(LinearMapFieldTest, DrawsTheFieldAndNamesTheCarClicked)
 {
-    MainSettingsFolder folder;
-    ScriptedDialogs dialogs;
-    const DialogsScope scope(dialogs);
-    TfrmMain main;
-    main.show();
-    tenCars();
-    TfrmLinearMap *map = openLinearMap(main);
-    ASSERT_TRUE(map);
     map->Undock();
     map->item(QStringLiteral("mnu1Lap"))->trigger();
     map->resize(1120, 397);
@@ -191,16 +202,8 @@ TEST(LinearMapWindowTest, DrawsTheFieldAndNamesTheCarClicked)
 
 // Issue 183: the pass draws nothing without cars, so after New Session the map kept the last race's
 // markers, and a click on one named its car.
-TEST(LinearMapWindowTest, ASessionClearedTakesTheMarkersAway_Issue183)
+TEST_F(LinearMapFieldTest, ASessionClearedTakesTheMarkersAway_Issue183)
 {
-    MainSettingsFolder folder;
-    ScriptedDialogs dialogs;
-    const DialogsScope scope(dialogs);
-    TfrmMain main;
-    main.show();
-    tenCars();
-    TfrmLinearMap *map = openLinearMap(main);
-    ASSERT_TRUE(map);
     map->RefreshDisplay();
     ASSERT_FALSE(map->hitZones().isEmpty());
     const QRect marker = map->hitZones()[4].Zone;
