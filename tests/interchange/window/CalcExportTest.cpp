@@ -261,13 +261,11 @@ TEST_F(CalcExportTest, Issue177_ASlowOfficeFinishesTheReportExportWithoutTheGuiT
     car.Driver = QStringLiteral("Ann Lee");
     car.FastLapTimes = car.LapList[1];
 
-    UnoCalcOptions options;
-    options.pipeName = office.options().pipeName;
-    options.officeProgram.clear();
-    options.openHidden = true;
+    // The program's waits; deadlines an office held back on a loaded machine meets (it runs a tenth of the
+    // time, less when the machine is busy).
     ScriptedDialogs dialogs;
     const DialogsScope scope(dialogs);
-    UnoCalcBackend backend(options);
+    UnoCalcBackend backend(programWaits());
     TfrmExcelInterface window(backend);
     window.show();
     window.findChild<QLineEdit *>(QStringLiteral("edtReportWorkbook"))->setText(path);
